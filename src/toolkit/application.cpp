@@ -1,0 +1,29 @@
+#include "toolkit/application.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tk {
+
+namespace {
+std::unique_ptr<QApplication> application;
+}
+
+void InitApplication(int& argc, char** argv) {
+    if (QApplication::instance() != nullptr) return;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 0);
+    application = std::make_unique<QApplication>(argc, argv);
+}
+
+int RunShellWindow(const char* title) {
+    QWidget window;
+    window.setWindowTitle(QString::fromUtf8(title));
+    window.resize(582, 300);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace tk

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tk {
+
+// Starts the platform (Qt) once for the process; the program asks for X11
+// unless the user chose a platform.
+void InitApplication(int& argc, char** argv);
+
+// Shows an empty top-level window titled `title` and runs until it is closed.
+int RunShellWindow(const char* title);
+
+}  // namespace tk
