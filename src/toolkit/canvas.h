@@ -1,0 +1,31 @@
+#pragma once
+
+// Canvas back stores: the drawing code paints into a canvas's QImage outside
+// paint events; the canvas widget only copies that image to the screen.
+
+class QImage;
+
+namespace tk {
+
+// Unnumbered canvases (page items) get handles from this range, so they never
+// collide with the program's documented control numbers.
+inline constexpr int kFirstDynamicControl = 100000;
+inline constexpr int kLastDynamicControl = 199999;
+
+// True for a handle of the dynamic range.
+inline constexpr bool IsDynamicControl(int control) {
+    return control >= kFirstDynamicControl && control <= kLastDynamicControl;
+}
+
+// The back store of canvas `control`, or nullptr when there is no such canvas.
+// The image is sized to the canvas in device pixels (logical size times the
+// device pixel ratio, which is set on the image). It stays valid until the
+// canvas is resized or freed. Safe to draw on from a worker thread while the
+// UI thread does not resize or free the canvas.
+QImage* CanvasBackStore(int control);
+
+// Asks the canvas to copy its back store to the screen at the next paint.
+// UI thread only; a missing control is a no-op.
+void CanvasUpdated(int control);
+
+}  // namespace tk
