@@ -1,0 +1,216 @@
+#include "toolkit/image.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QTransform>
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace tk {
+
+namespace {
+
+struct ImageRegistry {
+    std::mutex mutex;
+    std::unordered_map<int, std::unique_ptr<QImage>> images;
+    int nextNumber = kFirstDynamicImage;
+};
+
+ImageRegistry& Registry() {
+    static ImageRegistry registry;
+    return registry;
+}
+
+// Every stored image is in one of these two formats: depth 24 is RGB32,
+// depth 32 is ARGB32 premultiplied (fast to draw on).
+QImage Normalised(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return image.format() == format ? image : image.convertToFormat(format);
+}
+
+// Stores a normalised image under number (kNewImage: a new number); an
+// existing object is assigned in place so that pointers handed out by
+// ImageObject stay valid. Returns the number, 0 on failure.
+int Store(QImage&& image, int number) {
+    if (image.isNull() || number < kNewImage) return 0;
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const int target = number == kNewImage ? registry.nextNumber++ : number;
+    auto& slot = registry.images[target];
+    if (slot) {
+        *slot = std::move(image);
+    } else {
+        slot = std::make_unique<QImage>(std::move(image));
+    }
+    return target;
+}
+
+QImage* Find(int number) {
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const auto it = registry.images.find(number);
+    return it == registry.images.end() ? nullptr : it->second.get();
+}
+
+QRgb ToQRgb(quint32 abgr) {
+    return qRgba(int(abgr & 0xFF), int((abgr >> 8) & 0xFF), int((abgr >> 16) & 0xFF),
+                 int(abgr >> 24));
+}
+
+quint32 FromQRgb(QRgb rgb) {
+    return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16) |
+           (quint32(qAlpha(rgb)) << 24);
+}
+
+bool IsAcceptedFormat(const QByteArray& format) {
+    return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp";
+}
+
+}  // namespace
+
+int CreateImage(int number, int width, int height, int depth, quint32 colour) {
+    if (width < 1 || height < 1 || (depth != 24 && depth != 32)) return 0;
+    if (qint64(width) * height > kMaxDecodePixels) return 0;
+    QImage image(width, height,
+                 depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull()) return 0;
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    if (depth == 32) {
+        image.fill(Qt::transparent);
+    } else {
+        image.fill(ToQRgb(colour | 0xFF000000u));
+    }
+    return Store(std::move(image), number);
+}
+
+bool ImageExists(int number) { return Find(number) != nullptr; }
+
+void FreeImage(int number) {
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    registry.images.erase(number);
+}
+
+void FreeAllImages() {
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    registry.images.clear();
+}
+
+int ImageWidth(int number) {
+    const QImage* image = Find(number);
+    return image ? image->width() : 0;
+}
+
+int ImageHeight(int number) {
+    const QImage* image = Find(number);
+    return image ? image->height() : 0;
+}
+
+int ImageDepth(int number) {
+    const QImage* image = Find(number);
+    if (!image) return 0;
+    return image->hasAlphaChannel() ? 32 : 24;
+}
+
+QImage* ImageObject(int number) { return Find(number); }
+
+QImage ImageCopy(int number) {
+    const QImage* image = Find(number);
+    return image ? image->copy() : QImage();
+}
+
+int StoreImage(const QImage& image, int number) {
+    QImage normalised = Normalised(image);
+    if (normalised.isNull()) return 0;
+    normalised.setDotsPerMeterX(2835);
+    normalised.setDotsPerMeterY(2835);
+    return Store(std::move(normalised), number);
+}
+
+int CopyImage(int source, int number) {
+    const QImage* image = Find(source);
+    if (!image) return 0;
+    if (number == source) return source;
+    return StoreImage(image->copy(), number);
+}
+
+bool ResizeImage(int number, int width, int height, bool smooth) {
+    QImage* image = Find(number);
+    if (!image || width < 1 || height < 1) return false;
+    QImage scaled = image->scaled(width, height, Qt::IgnoreAspectRatio,
+                                  smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    if (scaled.isNull()) return false;
+    *image = Normalised(scaled);
+    image->setDotsPerMeterX(2835);
+    image->setDotsPerMeterY(2835);
+    return true;
+}
+
+int MirrorImage(int source, int number) {
+    const QImage* image = Find(source);
+    if (!image) return 0;
+    return StoreImage(image->mirrored(true, false), number);
+}
+
+int FlipImage(int source, int number) {
+    const QImage* image = Find(source);
+    if (!image) return 0;
+    return StoreImage(image->mirrored(false, true), number);
+}
+
+int RotateImage(int source, int angle, int number) {
+    const QImage* image = Find(source);
+    if (!image || angle % 90 != 0) return 0;
+    const int turn = ((angle % 360) + 360) % 360;
+    if (turn == 0) return StoreImage(image->copy(), number);
+    // Whole quarter turns take Qt's exact pixel-moving path (no filtering).
+    return StoreImage(image->transformed(QTransform().rotate(turn)), number);
+}
+
+int DecodeImage(const QByteArray& data, int number) {
+    if (data.isEmpty()) return 0;
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return 0;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (!IsAcceptedFormat(reader.format())) return 0;
+    // The header's size is checked before the pixels are allocated.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxDecodeSide || size.height() > kMaxDecodeSide ||
+        qint64(size.width()) * size.height() > kMaxDecodePixels) {
+        return 0;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return 0;
+    if (image.width() != size.width() || image.height() != size.height()) return 0;
+    return StoreImage(image, number);
+}
+
+quint32 ImagePixel(int number, int x, int y) {
+    const QImage* image = Find(number);
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return 0;
+    const QRgb raw = reinterpret_cast<const QRgb*>(image->constScanLine(y))[x];
+    if (image->format() == QImage::Format_ARGB32_Premultiplied) return FromQRgb(qUnpremultiply(raw));
+    return FromQRgb(raw | 0xFF000000u);
+}
+
+void SetImagePixel(int number, int x, int y, quint32 abgr) {
+    QImage* image = Find(number);
+    if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return;
+    QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(y))[x];
+    const QRgb rgb = ToQRgb(abgr);
+    pixel = image->format() == QImage::Format_ARGB32_Premultiplied ? qPremultiply(rgb)
+                                                                    : (rgb | 0xFF000000u);
+}
+
+}  // namespace tk
