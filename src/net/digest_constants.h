@@ -5,6 +5,16 @@
 
 namespace qm::wire {
 
+// Digest inputs: salt + password + suffix, prefix + user name + suffix, and
+// prefix + text + suffix for the local sign-in record. The service recomputes
+// the first two, so both sides take them from here.
+inline constexpr char kPasswordSalt[] = "qm7#Reports!Salt-19";   // 19 characters
+inline constexpr char kCheckPrefix[] = "QmChk:v";                // 7 characters
+inline constexpr char kLastLoginPrefix[] = "QmLst:";             // 6 characters
+inline constexpr char kDigestSuffix[] = "&z";                    // 2 characters
+static_assert(sizeof(kPasswordSalt) == 20 && sizeof(kCheckPrefix) == 8
+              && sizeof(kLastLoginPrefix) == 7 && sizeof(kDigestSuffix) == 3);
+
 // Fixed initialisation vector of the "~" server text cipher (AES-256-CBC with
 // ciphertext stealing, CS1). This is the default of the setting
 // `serverCipherIv` (net/state.h); the service enciphers with the same value.
