@@ -1,0 +1,139 @@
+#include "pdf/pdf_annotations.h"
+
+#include "pdf/pdf_output.h"
+
+namespace qm {
+
+namespace {
+
+QString N2(double value) {
+    return PdfNumber(2, float(value));
+}
+
+QString U32(int value) {
+    return QString::number(quint32(value));
+}
+
+QString Ref(int object) {
+    return QString::number(object) + QLatin1String(" 0 R");
+}
+
+// "<</Type /Annot /Subtype /Link /Rect [...] /Border [0 0 0] "
+QString LinkStart(const PdfAnnotation& a) {
+    return QLatin1String("<</Type /Annot /Subtype /Link /Rect [") + N2(a.x) + QLatin1Char(' ') +
+           N2(a.y) + QLatin1Char(' ') + N2(double(a.x) + a.w) + QLatin1Char(' ') +
+           N2(double(a.y) - a.h) + QLatin1String("] /Border [0 0 0] ");
+}
+
+// A link into the document names its target page's own object and measures
+// the target ordinate on that page; a target outside the document is left out.
+QString InternalLink(const PdfAnnotation& a, int firstPageObject) {
+    if (a.destPage < 1 || size_t(a.destPage) > pdfPageList.size())
+        return QString();
+    const PdfPage& target = pdfPageList[size_t(a.destPage - 1)];
+    const double top = double(target.heightPt) - double(a.destY) * double(pdfWriter.scale);
+    return LinkStart(a) + QLatin1String("/Dest [") + Ref(firstPageObject + 2 * (a.destPage - 1)) +
+           QLatin1String(" /XYZ 0 ") + N2(top) + QLatin1String(" null]>>\n");
+}
+
+QString LaunchLink(const PdfAnnotation& a) {
+    QString entry = LinkStart(a) + QLatin1String("/A <</Type /Action /S /Launch /Win <</F ") +
+                    PdfTextString(a.name);
+    if (!a.contents.isEmpty())
+        entry += QLatin1String("/D ") + PdfTextString(a.contents);
+    if (!a.title.isEmpty())
+        entry += QLatin1String("/O ") + PdfTextString(a.title);
+    if (!a.date.isEmpty())
+        entry += QLatin1String("/P ") + PdfTextString(a.date);
+    return entry + QLatin1String(">>>>>>\n");
+}
+
+QString TextNote(const PdfAnnotation& a) {
+    return QLatin1String("<</Type /Annot /Subtype /Text /Name /") + PdfNameText(a.name) +
+           QLatin1String(" /Rect [") + N2(a.x) + QLatin1Char(' ') + N2(double(a.y) - a.h) +
+           QLatin1Char(' ') + N2(double(a.x) + a.w) + QLatin1Char(' ') + N2(a.y) +
+           QLatin1String("] /Border [0 0 0] /Contents ") + PdfTextString(a.contents) +
+           QLatin1String(" /F ") + U32(a.flags) + QLatin1String(" /T ") + PdfTextString(a.title) +
+           QLatin1String(" /M ") + PdfTextString(a.date) + QLatin1String(" >>\n");
+}
+
+QString FileAttachment(PdfAnnotation& a) {
+    if (a.fileIndex < 1 || size_t(a.fileIndex) > pdfEmbeddedFileList.size())
+        return QString();
+    a.fileObject = int(pdfEmbeddedFileList[size_t(a.fileIndex - 1)].objectNumber);
+    const double scale = pdfWriter.scale;
+    QString rect;
+    if (a.boxX != -1) {
+        const double left = double(a.boxX) * scale;
+        rect = N2(left) + QLatin1Char(' ') + N2(a.y) + QLatin1Char(' ') + N2(left + a.boxWidth) +
+               QLatin1Char(' ') + N2(double(a.y) - a.boxHeight);
+    } else {
+        const double left = double(a.x) + a.w;
+        rect = N2(left) + QLatin1Char(' ') + N2(a.y) + QLatin1Char(' ') + N2(left + a.boxWidth) +
+               QLatin1Char(' ') + N2(double(a.y) - a.boxHeight);
+    }
+    return QLatin1String("<</Type /Annot /Subj ") + PdfTextString(a.name) +
+           QLatin1String(" /Subtype /FileAttachment /FS ") + Ref(a.fileObject) +
+           QLatin1String(" /Contents ") + PdfTextString(a.contents) + QLatin1String(" /Name /") +
+           PdfNameText(a.name) + QLatin1String(" /T ") + PdfTextString(a.title) +
+           QLatin1String(" /M ") + PdfTextString(a.date) + QLatin1String(" /Rect [") + rect +
+           QLatin1String("] >>\n");
+}
+
+}  // namespace
+
+int PdfAddAnnotation(const PdfAnnotation& annotation) {
+    pdfAnnotationList.push_back(annotation);
+    return int(pdfAnnotationList.size());
+}
+
+void PdfPutPopupNotes() {
+    PdfWriter& w = pdfWriter;
+    for (PdfAnnotation& a : pdfAnnotationList) {
+        if (a.type != 4)
+            continue;
+        PdfNewObject();
+        const int p = w.objectCount;
+        a.objectNumber = p;
+        PdfOut(QLatin1String("<</Type /Annot /Subtype /Popup /Rect [") + N2(a.x) + QLatin1Char(' ') +
+               N2(a.y) + QLatin1Char(' ') + N2(double(a.x) + a.boxWidth) + QLatin1Char(' ') +
+               N2(double(a.y) - a.boxHeight) + QLatin1String("] /F ") + U32(a.flags) +
+               QLatin1String(" /Parent ") + Ref(p + 1) + QLatin1String(">>\nendobj"));
+        PdfNewObject();
+        PdfOut(QLatin1String("<</Type /Annot /Subtype /Text /Rect [") + N2(a.x) + QLatin1Char(' ') +
+               N2(double(a.y) - a.h) + QLatin1Char(' ') + N2(double(a.x) + a.w) + QLatin1Char(' ') +
+               N2(a.y) + QLatin1String("] /Name /") + PdfNameText(a.name) + QLatin1String(" /F ") +
+               U32(a.flags) + QLatin1String(" /Popup ") + Ref(p) + QLatin1String(" /T ") +
+               PdfTextString(a.title) + QLatin1String(" /M ") + PdfTextString(a.date) +
+               QLatin1String(" /Contents ") + PdfTextString(a.contents) +
+               QLatin1String(">>\nendobj"));
+    }
+}
+
+QString PdfAnnotationEntries(int page, int firstPageObject) {
+    QString entries;
+    for (PdfAnnotation& a : pdfAnnotationList) {
+        if (a.page != page)
+            continue;
+        switch (a.type) {
+        case 1:
+            if (a.name.trimmed().isEmpty())
+                entries += InternalLink(a, firstPageObject);
+            else
+                entries += LinkStart(a) + QLatin1String("/A <</S /URI /URI ") + PdfTextString(a.name) +
+                           QLatin1String(">>>>\n");
+            break;
+        case 2: entries += LaunchLink(a); break;
+        case 3: entries += TextNote(a); break;
+        case 4:
+            entries += Ref(a.objectNumber) + QLatin1Char(' ') + Ref(a.objectNumber + 1) +
+                       QLatin1Char('\n');
+            break;
+        case 5: entries += FileAttachment(a); break;
+        default: break;
+        }
+    }
+    return entries;
+}
+
+}  // namespace qm

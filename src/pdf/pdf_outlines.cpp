@@ -1,0 +1,132 @@
+#include "pdf/pdf_outlines.h"
+
+#include "pdf/pdf_output.h"
+#include "pdf/state.h"
+
+namespace qm {
+
+namespace {
+
+// Links parent, first/last child and siblings through pdfOutlineLevelLast.
+// Returns the number of entries linked: linking stops (status 19) at an entry
+// more than one level deeper than any before it.
+int LinkOutlines() {
+    const int count = int(pdfOutlineList.size());
+    std::vector<int>& levelLast = pdfOutlineLevelLast;
+    levelLast.clear();
+    int lastLevel = 0;
+    for (int i = 0; i < count; ++i) {
+        PdfOutline& entry = pdfOutlineList[size_t(i)];
+        const int level = entry.level < 0 ? 0 : entry.level;
+        if (level > 0) {
+            if (int(levelLast.size()) < level) {
+                pdfWriter.status = 19;
+                return i;
+            }
+            const int parent = levelLast[size_t(level - 1)];
+            entry.parent = parent;
+            pdfOutlineList[size_t(parent)].last = i;
+            if (level > lastLevel)
+                pdfOutlineList[size_t(parent)].first = i;
+        } else {
+            entry.parent = count;
+        }
+        if (level <= lastLevel && i > 0) {
+            const int prev = levelLast[size_t(level)];
+            pdfOutlineList[size_t(prev)].next = i;
+            entry.prev = prev;
+        }
+        lastLevel = level;
+        if (int(levelLast.size()) <= level)
+            levelLast.resize(size_t(level) + 1, -1);
+        levelLast[size_t(level)] = i;
+    }
+    return count;
+}
+
+QString Ref(int object) {
+    return QString::number(object) + QLatin1String(" 0 R");
+}
+
+// The top of the target measured on the target page itself, whatever size the
+// last page of the document has.
+QString Destination(const PdfOutline& entry) {
+    const PdfWriter& w = pdfWriter;
+    int page = entry.page;
+    if (page < 1)
+        page = 1;
+    if (size_t(page) > pdfPageList.size())
+        page = int(pdfPageList.size());
+    if (page < 1)
+        return QString();
+    const PdfPage& target = pdfPageList[size_t(page - 1)];
+    const float pageHeight = float(double(target.heightPt) / double(w.scale));
+    const float top = float((double(pageHeight) - double(entry.y)) * double(w.scale));
+    return QLatin1String("/Dest [") + Ref(target.objectNumber) + QLatin1String(" /XYZ 0 ") +
+           PdfNumber(2, top) + QLatin1String(" null]");
+}
+
+}  // namespace
+
+int PdfAddOutline(const QString& title, int level, float y) {
+    PdfOutline entry;
+    entry.title = title;
+    entry.level = level;
+    entry.y = y == -1 ? pdfWriter.y : y;
+    entry.page = pdfWriter.currentPage;
+    pdfOutlineList.push_back(entry);
+    return 0;
+}
+
+void PdfOutlines() {
+    if (pdfOutlineList.empty())
+        return;
+    PdfWriter& w = pdfWriter;
+    // Entries after a level jump were never linked; they are left out rather
+    // than written with links into unrelated objects.
+    const int linked = LinkOutlines();
+    if (linked == 0)
+        return;
+    const int n = w.objectCount + 1;
+    for (int i = 0; i < linked; ++i) {
+        const PdfOutline& entry = pdfOutlineList[size_t(i)];
+        PdfNewObject();
+        PdfOut(QLatin1String("<</Title ") + PdfTextString(entry.title));
+        const int parent = entry.parent >= linked ? linked : entry.parent;
+        PdfOut(QLatin1String("/Parent ") + Ref(n + parent));
+        if (entry.prev != -1)
+            PdfOut(QLatin1String("/Prev ") + Ref(n + entry.prev));
+        if (entry.next != -1)
+            PdfOut(QLatin1String("/Next ") + Ref(n + entry.next));
+        if (entry.first != -1)
+            PdfOut(QLatin1String("/First ") + Ref(n + entry.first));
+        if (entry.last != -1)
+            PdfOut(QLatin1String("/Last ") + Ref(n + entry.last));
+        PdfOut(Destination(entry));
+        PdfOut(QStringLiteral("/Count 0>>"));
+        PdfOut(QStringLiteral("endobj"));
+    }
+    PdfNewObject();
+    w.outlineRoot = w.objectCount;
+    PdfOut(QLatin1String("<</Type /Outlines /First ") + Ref(n));
+    PdfOut(QLatin1String("/Last ") + Ref(n + pdfOutlineLevelLast[0]) + QLatin1String(">>"));
+    PdfOut(QStringLiteral("endobj"));
+}
+
+void PdfCatalogOutlines() {
+    PdfWriter& w = pdfWriter;
+    if (pdfOutlineList.empty() || w.outlineRoot == 0)
+        return;
+    PdfOut(QLatin1String("/Outlines ") + Ref(w.outlineRoot));
+    if (!w.pageModeWritten) {
+        PdfOut(QStringLiteral("/PageMode /UseOutlines"));
+        w.pageModeWritten = 1;
+    }
+}
+
+void PdfClearOutlines() {
+    pdfOutlineList.clear();
+    pdfOutlineLevelLast.clear();
+}
+
+}  // namespace qm

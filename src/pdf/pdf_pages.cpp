@@ -1,0 +1,150 @@
+#include "pdf/pdf_pages.h"
+
+#include "pdf/pdf_annotations.h"
+#include "pdf/pdf_buffer.h"
+#include "pdf/pdf_output.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace qm {
+
+namespace {
+
+QByteArray Latin1Bytes(const QString& text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = char(text[i].unicode() & 0xFF);
+    return bytes;
+}
+
+// Start positions of the matches, found from the end so that matches never overlap.
+std::vector<qint64> FindMatchesFromEnd(const PdfByteBuffer& content, const QByteArray& alias) {
+    std::vector<qint64> starts;
+    const qint64 a = alias.size();
+    const unsigned char* bytes = content.data;
+    qint64 end = content.length;  // a match ends at `end` (exclusive)
+    while (end >= a) {
+        if (std::memcmp(bytes + end - a, alias.constData(), size_t(a)) == 0) {
+            starts.push_back(end - a);
+            end -= a;
+        } else {
+            --end;
+        }
+    }
+    return starts;
+}
+
+void WritePageObject(PdfPage& page, int pageNumber, int firstPageObject, QString& kids) {
+    PdfWriter& w = pdfWriter;
+    PdfNewObject();
+    const int n = w.objectCount;
+    page.objectNumber = n;
+    kids += QString::number(n) + QLatin1String(" 0 R ");
+
+    PdfOut(QStringLiteral("<</Type /Page"));
+    PdfOut(QStringLiteral("/Parent 1 0 R"));
+    PdfOut(QLatin1String("/MediaBox [0 0 ") + PdfNumber(2, page.widthPt) + QLatin1Char(' ') +
+           PdfNumber(2, page.heightPt) + QLatin1Char(']'));
+    PdfOut(QStringLiteral("/Resources 2 0 R"));
+    const QString annotations = PdfAnnotationEntries(pageNumber, firstPageObject);
+    if (!annotations.isEmpty())
+        PdfOut(QLatin1String("/Annots [\n") + annotations + QLatin1Char(']'));
+    PdfOut(QLatin1String("/Contents ") + QString::number(n + 1) + QLatin1String(" 0 R>>"));
+    PdfOut(QStringLiteral("endobj"));
+
+    QString filter;
+    if (w.compressProcedure && w.compressProcedure(page.content))
+        filter = QStringLiteral("/Filter /FlateDecode ");
+    PdfNewObject();
+    PdfOut(QLatin1String("<<") + filter + QLatin1String("/Length ") +
+           QString::number(page.content.data ? page.content.length : 0) + QLatin1String(">>"));
+    PdfStream(page.content);
+    PdfOut(QStringLiteral("endobj"));
+    page.content.reset();
+}
+
+}  // namespace
+
+int PdfReplaceAlias(PdfByteBuffer& content, const QString& alias, const QString& replacement) {
+    if (alias.isEmpty() || !content.data)
+        return 1;
+    const QByteArray aliasBytes = Latin1Bytes(alias);
+    const QByteArray replacementBytes = Latin1Bytes(replacement);
+    const std::vector<qint64> starts = FindMatchesFromEnd(content, aliasBytes);
+    if (starts.empty())
+        return 1;
+    const qint64 a = aliasBytes.size();
+    const qint64 r = replacementBytes.size();
+    const qint64 d = r - a;
+    const qint64 count = qint64(starts.size());
+    if (d > 0 && !PdfBufferReserve(content, content.capacity + count * d))
+        return 0;
+    const qint64 newLength = content.length + count * d;
+    unsigned char* scratch = PdfAllocate(newLength > 0 ? newLength : 1);
+    if (!scratch)
+        return 0;
+
+    // Rebuild front to back: `starts` runs from the end, so walk it backwards.
+    qint64 from = 0;
+    qint64 to = 0;
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        const qint64 gap = *it - from;
+        std::memcpy(scratch + to, content.data + from, size_t(gap));
+        to += gap;
+        std::memcpy(scratch + to, replacementBytes.constData(), size_t(r));
+        to += r;
+        from = *it + a;
+    }
+    std::memcpy(scratch + to, content.data + from, size_t(content.length - from));
+    std::memcpy(content.data, scratch, size_t(newLength));
+    content.length = newLength;
+    std::free(scratch);
+    return 1;
+}
+
+void PdfSetPageCountAlias(const QString& alias) {
+    pdfWriter.pageCountAlias = alias;
+}
+
+void PdfSetCompressProcedure(PdfCompressProcedure procedure) {
+    pdfWriter.compressProcedure = procedure;
+}
+
+void PdfPutPages() {
+    PdfWriter& w = pdfWriter;
+    const int pageCount = int(pdfPageList.size());
+    if (!w.pageCountAlias.isEmpty()) {
+        const QString total = QString::number(pageCount);
+        for (PdfPage& page : pdfPageList)
+            PdfReplaceAlias(page.content, w.pageCountAlias, total);
+    }
+    if (w.defaultOrientation == QLatin1String("P")) {
+        w.pageWidthPt = w.formatWidthPt;
+        w.pageHeightPt = w.formatHeightPt;
+    } else {
+        w.pageWidthPt = w.formatHeightPt;
+        w.pageHeightPt = w.formatWidthPt;
+    }
+
+    PdfPutPopupNotes();
+
+    // Each page writes exactly two objects, so every page's number is known
+    // before the first is written; links to later pages rely on that.
+    const int firstPageObject = w.objectCount + 1;
+    QString kids;
+    for (int i = 0; i < pageCount; ++i)
+        WritePageObject(pdfPageList[size_t(i)], i + 1, firstPageObject, kids);
+
+    pdfObjectOffsets[0] = w.buffer.length;
+    PdfOut(QStringLiteral("1 0 obj"));
+    PdfOut(QStringLiteral("<</Type /Pages"));
+    kids.chop(1);
+    PdfOut(QLatin1String("/Kids [") + kids + QLatin1Char(']'));
+    PdfOut(QLatin1String("/Count ") + QString::number(pageCount));
+    PdfOut(QStringLiteral(">>"));
+    PdfOut(QStringLiteral("endobj"));
+}
+
+}  // namespace qm

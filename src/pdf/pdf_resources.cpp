@@ -1,0 +1,121 @@
+#include "pdf/pdf_resources.h"
+
+#include "pdf/pdf_output.h"
+#include "pdf/state.h"
+
+namespace qm {
+
+namespace {
+
+QString Number(qint64 value) {
+    return QString::number(value);
+}
+
+// Writes a form or image object. Returns false when writing has to stop.
+bool WriteXObject(PdfImage& image) {
+    PdfWriter& w = pdfWriter;
+    PdfNewObject();
+    const int n = w.objectCount;
+    image.objectNumber = n;
+    PdfOut(QStringLiteral("<</Type /XObject"));
+    if (image.filter == QLatin1String("WMF")) {
+        PdfOut(QStringLiteral("/Subtype /Form"));
+        PdfOut(QLatin1String("/BBox [") + Number(image.originX) + QLatin1Char(' ') +
+               Number(image.originY) + QLatin1Char(' ') + Number(qint64(image.width) + image.originX) +
+               QLatin1Char(' ') + Number(qint64(image.height) + image.originY) + QLatin1Char(']'));
+        if (w.compressProcedure && w.compressProcedure(image.data))
+            PdfOut(QStringLiteral("/Filter /FlateDecode"));
+        PdfOut(QLatin1String("/Length ") + Number(image.data.length) + QLatin1String(">>"));
+        PdfStream(image.data);
+        PdfOut(QStringLiteral("endobj"));
+        return true;
+    }
+    PdfOut(QStringLiteral("/Subtype /Image"));
+    PdfOut(QLatin1String("/Width ") + Number(image.width));
+    PdfOut(QLatin1String("/Height ") + Number(image.height));
+    const bool indexed = image.colourSpace == QLatin1String("Indexed");
+    if (indexed) {
+        PdfOut(QLatin1String("/ColorSpace [/Indexed /DeviceRGB ") + Number(image.palette.length / 3 - 1) +
+               QLatin1Char(' ') + Number(n + 1) + QLatin1String(" 0 R]"));
+    } else {
+        PdfOut(QLatin1String("/ColorSpace /") + image.colourSpace);
+        if (image.colourSpace == QLatin1String("DeviceCMYK"))
+            PdfOut(QStringLiteral("/Decode [1 0 1 0 1 0 1 0]"));
+    }
+    PdfOut(QLatin1String("/BitsPerComponent ") + Number(image.bitsPerComponent));
+    PdfOut(QLatin1String("/Filter /") + image.filter);
+    if (!image.decodeParms.isEmpty())
+        PdfOut(image.decodeParms);
+    PdfOut(QLatin1String("/Length ") + Number(image.data.length) + QLatin1String(">>"));
+    PdfStream(image.data);
+    if (w.status != 0)
+        return false;
+    PdfOut(QStringLiteral("endobj"));
+    if (indexed) {
+        PdfNewObject();
+        PdfOut(QLatin1String("<</Length ") + Number(image.palette.length) + QLatin1String(">>"));
+        PdfStream(image.palette);
+        PdfOut(QStringLiteral("endobj"));
+    }
+    return true;
+}
+
+}  // namespace
+
+void PdfPutXObjects() {
+    PdfWriter& w = pdfWriter;
+    bool stopped = false;
+    for (PdfImage& image : pdfImageList) {
+        // After a failure the remaining images get no object; pages that draw
+        // them would refer to nothing, so the document must not be saved.
+        if (stopped || w.status != 0) {
+            w.objectsMissing = 1;
+        } else if (!WriteXObject(image)) {
+            stopped = true;
+            w.objectsMissing = 1;
+        }
+        image.palette.reset();
+        image.data.reset();
+    }
+}
+
+void PdfPutResources() {
+    PdfWriter& w = pdfWriter;
+    if (w.putFontsProcedure)
+        w.putFontsProcedure();
+    PdfPutXObjects();
+
+    pdfObjectOffsets[1] = w.buffer.length;
+    PdfOut(QStringLiteral("2 0 obj"));
+    PdfOut(QStringLiteral("<<"));
+    PdfOut(QStringLiteral("/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]"));
+    PdfOut(QStringLiteral("/Font <<"));
+    for (const PdfFont& font : pdfFontList) {
+        if (font.objectNumber <= 0) {
+            w.objectsMissing = 1;  // a page selects a font that has no object
+            continue;
+        }
+        PdfOut(QLatin1String("/F") + Number(font.index) + QLatin1Char(' ') +
+                   Number(font.objectNumber) + QLatin1String(" 0 R"));
+    }
+    PdfOut(QStringLiteral(">>"));
+    if (!pdfImageList.empty()) {
+        PdfOut(QStringLiteral("/XObject <<"));
+        for (const PdfImage& image : pdfImageList) {
+            if (image.objectNumber <= 0)
+                continue;  // never written: naming object 0 would be invalid
+            const QLatin1String prefix(image.filter == QLatin1String("WMF") ? "/FO" : "/I");
+            PdfOut(prefix + Number(image.index) + QLatin1Char(' ') + Number(image.objectNumber) +
+                   QLatin1String(" 0 R"));
+        }
+        PdfOut(QStringLiteral(">>"));
+    }
+    PdfOut(QStringLiteral(">>"));
+    PdfOut(QStringLiteral("endobj"));
+
+    for (size_t i = 0; i < pdfObjectHooks.size(); ++i)
+        pdfObjectHooks[i]();
+}
+
+}  // namespace qm
+

@@ -1,0 +1,219 @@
+#include "pdf/pdf_save.h"
+
+#include "pdf/pdf_ascii85.h"
+#include "pdf/pdf_buffer.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_info.h"
+#include "pdf/pdf_output.h"
+#include "pdf/pdf_pages.h"
+#include "pdf/pdf_resources.h"
+#include "pdf/state.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+
+QString Ref(qint64 object) {
+    return QString::number(object) + QLatin1String(" 0 R");
+}
+
+bool ValidFileName(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty())
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; });
+}
+
+// Through a temporary file renamed over the target, so that a failed write
+// leaves no half document and keeps any older file of that name.
+bool WriteWholeFile(const QString& path, const PdfByteBuffer& buffer) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 length = buffer.data ? buffer.length : 0;
+    if (length > 0 && file.write(reinterpret_cast<const char*>(buffer.data), length) != length) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void WriteCrossReference() {
+    PdfWriter& w = pdfWriter;
+    const qint64 xref = w.buffer.length;
+    PdfOut(QStringLiteral("xref"));
+    PdfOut(QLatin1String("0 ") + QString::number(w.objectCount + 1));
+    PdfOut(QStringLiteral("0000000000 65535 f "));
+    char entry[32];
+    for (int k = 1; k <= w.objectCount; ++k) {
+        const qint64 offset = size_t(k - 1) < pdfObjectOffsets.size() ? pdfObjectOffsets[size_t(k - 1)] : 0;
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n ", static_cast<long long>(offset));
+        PdfOut(QLatin1String(entry));
+    }
+    PdfOut(QStringLiteral("trailer"));
+    PdfOut(QStringLiteral("<<"));
+    PdfPutTrailer();
+    PdfOut(QStringLiteral(">>"));
+    PdfOut(QStringLiteral("startxref"));
+    PdfOut(QString::number(xref));
+    PdfOut(QStringLiteral("%%EOF"));
+}
+
+void WriteEmbeddedFile(PdfEmbeddedFile& file) {
+    PdfWriter& w = pdfWriter;
+    PdfNewObject();
+    file.objectNumber = w.objectCount;
+    PdfOut(QLatin1String("<</F") + PdfTextString(file.fileName) + QLatin1String("/EF<</F ") +
+           Ref(w.objectCount + 1) + QLatin1String(">>/Desc ") + PdfTextString(file.description) +
+           QLatin1String("/Type/Filespec>>"));
+    PdfOut(QStringLiteral("endobj"));
+
+    PdfNewObject();
+    PdfOut(QStringLiteral("<</Type/EmbeddedFile/Params<<"));
+    PdfOut(QLatin1String("/Size ") + QString::number(file.size));
+    PdfOut(QLatin1String("/CreationDate ") + PdfTextString(file.creationDate));
+    PdfOut(QLatin1String("/ModDate ") + PdfTextString(file.modDate));
+    PdfOut(QStringLiteral(">>"));
+    if (w.compressProcedure && file.data.data && w.compressProcedure(file.data)) {
+        PdfOut(QLatin1String("/Length ") + QString::number(file.data.length));
+        PdfOut(QStringLiteral("/Filter/FlateDecode"));
+    } else if (PdfAscii85Encode(file.data, 73)) {
+        PdfOut(QLatin1String("/Length ") + QString::number(file.data.length));
+        PdfOut(QStringLiteral("/Filter/ASCII85Decode"));
+    } else {
+        // Nothing to encode (or no memory for it): the bytes go in as they are.
+        PdfOut(QLatin1String("/Length ") + QString::number(file.data.data ? file.data.length : 0));
+    }
+    PdfOut(QStringLiteral(">>"));
+    PdfStream(file.data);
+    PdfOut(QStringLiteral("endobj"));
+    file.data.reset();
+}
+
+// Name-tree keys must be in byte order for a reader to find them.
+QByteArray KeyBytes(const QString& name) {
+    return name.toLatin1();
+}
+
+}  // namespace
+
+int PdfAddEmbeddedFile(const QString& fileName, const QString& description, const QByteArray& bytes,
+                       const QString& creationDate, const QString& modDate) {
+    PdfEmbeddedFile file;
+    file.fileName = fileName;
+    file.description = description;
+    file.creationDate = creationDate;
+    file.modDate = modDate;
+    file.size = bytes.size();
+    if (!bytes.isEmpty() &&
+        !PdfBufferAppendBytes(file.data, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              bytes.size()))
+        return 0;
+    pdfEmbeddedFileList.push_back(std::move(file));
+    return int(pdfEmbeddedFileList.size());
+}
+
+void PdfEmbeddedFileObjects() {
+    PdfWriter& w = pdfWriter;
+    if (pdfEmbeddedFileList.empty())
+        return;
+    for (PdfEmbeddedFile& file : pdfEmbeddedFileList)
+        WriteEmbeddedFile(file);
+
+    std::vector<const PdfEmbeddedFile*> sorted;
+    for (const PdfEmbeddedFile& file : pdfEmbeddedFileList)
+        sorted.push_back(&file);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PdfEmbeddedFile* a, const PdfEmbeddedFile* b) {
+        return KeyBytes(a->fileName) < KeyBytes(b->fileName);
+    });
+
+    PdfNewObject();
+    const int tree = w.objectCount;
+    PdfOut(QLatin1String("<</Kids [") + Ref(tree + 1) + QLatin1String("]>>"));
+    PdfOut(QStringLiteral("endobj"));
+    PdfNewObject();
+    PdfOut(QStringLiteral("<<"));
+    PdfOut(QStringLiteral("/Names ["));
+    for (const PdfEmbeddedFile* file : sorted)
+        PdfOut(PdfTextString(file->fileName) + QLatin1Char(' ') + Ref(file->objectNumber));
+    PdfOut(QStringLiteral("]"));
+    PdfOut(QStringLiteral("/Limits ["));
+    PdfOut(PdfTextString(sorted.front()->fileName));
+    PdfOut(PdfTextString(sorted.back()->fileName));
+    PdfOut(QStringLiteral("]"));
+    PdfOut(QStringLiteral(">>"));
+    PdfOut(QStringLiteral("endobj"));
+    PdfNewObject();
+    w.namesObject = w.objectCount;
+    w.embeddedFilesObject = tree;
+    PdfOut(QLatin1String("<</EmbeddedFiles ") + Ref(tree) + QLatin1String(">>"));
+    PdfOut(QStringLiteral("endobj"));
+}
+
+void PdfFinishDocument() {
+    PdfWriter& w = pdfWriter;
+    PdfEmbeddedFileObjects();
+    PdfPutPages();
+    PdfPutResources();
+
+    PdfNewObject();
+    PdfOut(QStringLiteral("<<"));
+    PdfPutInfo();
+    PdfOut(QStringLiteral(">>"));
+    PdfOut(QStringLiteral("endobj"));
+
+    PdfNewObject();
+    PdfOut(QStringLiteral("<<"));
+    PdfPutCatalog();
+    PdfOut(QStringLiteral(">>"));
+    PdfOut(QStringLiteral("endobj"));
+
+    WriteCrossReference();
+    w.state = 3;
+    for (size_t i = 0; i < pdfDocumentEndHooks.size(); ++i)
+        pdfDocumentEndHooks[i]();
+    w.namesObject = 0;
+    w.embeddedFilesObject = 0;
+    w.javaScript.clear();
+    w.currentFont = 0;
+    ResetPdfDocumentLists();
+}
+
+void PdfClose() {
+    PdfWriter& w = pdfWriter;
+    if (w.state == 3)
+        return;
+    if (w.currentPage == 0)
+        PdfAddPage(QString(), QString());
+    PdfRunFooter();
+    PdfEndPage();
+    PdfFinishDocument();
+}
+
+int PdfSave(const QString& path) {
+    PdfWriter& w = pdfWriter;
+    // A second save of the same document has nothing left to write.
+    const bool hasDocument = w.state != 3 || w.buffer.data != nullptr;
+    if (hasDocument) {
+        PdfClose();
+        // A document whose pages name objects that were never written is not
+        // saved; the failure that caused it stays in status.
+        if (w.objectsMissing && w.status == 0)
+            w.status = 16;
+        if (!path.isEmpty() && w.status != 18 && !w.objectsMissing) {
+            if (!ValidFileName(path))
+                w.status = 15;
+            else if (!WriteWholeFile(path, w.buffer))
+                w.status = 16;
+        }
+    }
+    w.buffer.reset();
+    return 0;
+}
+
+}  // namespace qm
