@@ -1,5 +1,7 @@
 #include "toolkit/image.h"
 
+#include "toolkit/draw_detail.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -44,6 +46,7 @@ int Store(QImage&& image, int number) {
     const int target = number == kNewImage ? registry.nextNumber++ : number;
     auto& slot = registry.images[target];
     if (slot) {
+        detail::StopDrawingOnImage(slot.get());
         *slot = std::move(image);
     } else {
         slot = std::make_unique<QImage>(std::move(image));
@@ -95,12 +98,16 @@ bool ImageExists(int number) { return Find(number) != nullptr; }
 void FreeImage(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
-    registry.images.erase(number);
+    const auto it = registry.images.find(number);
+    if (it == registry.images.end()) return;
+    detail::StopDrawingOnImage(it->second.get());
+    registry.images.erase(it);
 }
 
 void FreeAllImages() {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
+    for (const auto& entry : registry.images) detail::StopDrawingOnImage(entry.second.get());
     registry.images.clear();
 }
 
@@ -148,6 +155,7 @@ bool ResizeImage(int number, int width, int height, bool smooth) {
     QImage scaled = image->scaled(width, height, Qt::IgnoreAspectRatio,
                                   smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
     if (scaled.isNull()) return false;
+    detail::StopDrawingOnImage(image);
     *image = Normalised(scaled);
     image->setDotsPerMeterX(2835);
     image->setDotsPerMeterY(2835);

@@ -1,0 +1,651 @@
+#include "toolkit/draw.h"
+
+#include "toolkit/canvas.h"
+#include "toolkit/colour.h"
+#include "toolkit/draw_detail.h"
+#include "toolkit/font.h"
+#include "toolkit/image.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+#include <QTextLayout>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+namespace tk {
+
+namespace {
+
+struct DrawingContext {
+    detail::OutputKind kind = detail::OutputKind::Image;
+    QImage* image = nullptr;              // image-backed outputs
+    std::unique_ptr<QPainter> ownPainter;  // image-backed outputs
+    QPainter* painter = nullptr;           // the painter in use
+    int number = 0;                        // image number or canvas control
+    int width = 0, height = 0;             // printer page size
+    int savedDepth = 0;                    // SaveDrawingState calls not yet restored
+    DrawMode mode = DrawMode::AlphaBlend;
+    QPainterPath path;
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+};
+
+thread_local std::unique_ptr<DrawingContext> current;
+
+// Every output is 72 dpi, so that a font's point size is its size in user
+// units; QPainter resolves fonts for its device's dpi.
+constexpr int kDotsPerMetre72 = 2835;
+
+QColor Colour(quint32 colour, int alpha) {
+    QColor c = ToQColor(colour & 0xFFFFFFu);
+    c.setAlpha(qBound(0, alpha, 255));
+    return c;
+}
+
+QPen Pen(quint32 colour, double width, int alpha) {
+    QPen pen(Colour(colour, alpha), width);
+    pen.setCapStyle(Qt::SquareCap);  // one cap on every output, as in the PDFs
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QPainter::CompositionMode CompositionFor(DrawMode mode) {
+    switch (mode) {
+    case DrawMode::Plain: return QPainter::CompositionMode_Source;
+    case DrawMode::AlphaChannel: return QPainter::CompositionMode_DestinationIn;
+    case DrawMode::AlphaBlend: break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+void PreparePainter(DrawingContext& context) {
+    QPainter& painter = *context.painter;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::NoPen);
+    context.font = SlotFont(-1);
+    painter.setFont(context.font);
+    context.metrics.reset();
+}
+
+bool OnUiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+void CloseCurrent() {
+    if (!current) return;
+    std::unique_ptr<DrawingContext> context = std::move(current);
+    if (context->ownPainter) {
+        context->ownPainter->end();
+    } else if (context->painter != nullptr) {
+        while (context->savedDepth-- > 0) context->painter->restore();
+        context->painter->restore();
+    }
+    if (context->kind == detail::OutputKind::Canvas && OnUiThread()) CanvasUpdated(context->number);
+}
+
+DrawingContext* Open() { return current.get(); }
+
+const QFontMetricsF& Metrics(DrawingContext& context) {
+    // The painter's font is the selected font resolved for the 72-dpi device.
+    if (!context.metrics) context.metrics.emplace(context.painter->font());
+    return *context.metrics;
+}
+
+QString WithLineSeparators(QString text) {
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
+// Lays text out in lines of width; each line's y is set, from 0 down.
+void LayOut(QTextLayout& layout, double width, TextAlign align) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align == TextAlign::Right    ? Qt::AlignRight
+                        : align == TextAlign::Centre ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+QGradientStops Stops(std::span<const GradientStop> stops) {
+    QGradientStops result;
+    for (const GradientStop& stop : stops) {
+        result.append({qBound(0.0, stop.at, 1.0), Colour(stop.colour, stop.alpha)});
+    }
+    return result;
+}
+
+// Sets the alpha of the device pixels whose centres lie inside rect (user
+// units) to alpha, keeping their colour. Image outputs only.
+void SetAlphaInRect(DrawingContext& context, const QRectF& rect, int alpha) {
+    QImage* image = context.image;
+    if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRectF device = context.painter->deviceTransform().mapRect(rect);
+    const int x0 = qMax(0, qRound(device.left())), x1 = qMin(image->width(), qRound(device.right()));
+    const int y0 = qMax(0, qRound(device.top())), y1 = qMin(image->height(), qRound(device.bottom()));
+    for (int y = y0; y < y1; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb plain = qUnpremultiply(row[x]);
+            row[x] = qPremultiply(qRgba(qRed(plain), qGreen(plain), qBlue(plain), alpha));
+        }
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+bool StartDrawingOnImage(QImage* image, OutputKind kind, int number) {
+    CloseCurrent();
+    if (image == nullptr || image->isNull()) return false;
+    if (image->dotsPerMeterX() != kDotsPerMetre72) image->setDotsPerMeterX(kDotsPerMetre72);
+    if (image->dotsPerMeterY() != kDotsPerMetre72) image->setDotsPerMeterY(kDotsPerMetre72);
+    auto context = std::make_unique<DrawingContext>();
+    context->kind = kind;
+    context->image = image;
+    context->number = number;
+    context->ownPainter = std::make_unique<QPainter>();
+    if (!context->ownPainter->begin(image)) return false;
+    context->painter = context->ownPainter.get();
+    PreparePainter(*context);
+    current = std::move(context);
+    return true;
+}
+
+bool StartDrawingOnPainter(QPainter* painter, OutputKind kind, int width, int height) {
+    CloseCurrent();
+    if (painter == nullptr || !painter->isActive()) return false;
+    auto context = std::make_unique<DrawingContext>();
+    context->kind = kind;
+    context->painter = painter;
+    context->width = width;
+    context->height = height;
+    painter->save();
+    PreparePainter(*context);
+    current = std::move(context);
+    return true;
+}
+
+void StopDrawingOnPainter(const QPainter* painter) {
+    if (current && current->painter == painter) CloseCurrent();
+}
+
+void StopDrawingOnImage(const QImage* image) {
+    if (current && current->image == image) CloseCurrent();
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------- outputs
+
+bool StartDrawingImage(int number) {
+    return detail::StartDrawingOnImage(ImageObject(number), detail::OutputKind::Image, number);
+}
+
+bool StartDrawingScratch() {
+    if (!ImageExists(kScratchImage) && CreateImage(kScratchImage, 1, 1, 24, 0xFFFFFF) == 0) {
+        CloseCurrent();
+        return false;
+    }
+    return detail::StartDrawingOnImage(ImageObject(kScratchImage), detail::OutputKind::Scratch,
+                                       kScratchImage);
+}
+
+bool StartDrawingCanvas(int control) {
+    return detail::StartDrawingOnImage(CanvasBackStore(control), detail::OutputKind::Canvas, control);
+}
+
+void StopDrawing() { CloseCurrent(); }
+
+bool DrawingOpen() { return current != nullptr; }
+
+int OutputWidth() {
+    const DrawingContext* c = Open();
+    if (!c) return 0;
+    return c->image ? c->image->width() : c->width;
+}
+
+int OutputHeight() {
+    const DrawingContext* c = Open();
+    if (!c) return 0;
+    return c->image ? c->image->height() : c->height;
+}
+
+double OutputPixelRatio() {
+    const DrawingContext* c = Open();
+    if (!c) return 1;
+    return c->image ? c->image->devicePixelRatio() : 1;
+}
+
+// --------------------------------------------------------------- state
+
+void SetDrawingMode(DrawMode mode) {
+    DrawingContext* c = Open();
+    if (!c) return;
+    c->mode = mode;
+    c->painter->setCompositionMode(CompositionFor(mode));
+}
+
+void FillOutput(quint32 colour, int alpha) {
+    DrawingContext* c = Open();
+    if (!c) return;
+    QPainter& p = *c->painter;
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (c->image) {
+        p.fillRect(QRectF(0, 0, c->image->width(), c->image->height()), Colour(colour, alpha));
+    } else {
+        p.fillRect(p.window(), Colour(colour, alpha));
+    }
+    p.restore();
+}
+
+void SaveDrawingState() {
+    DrawingContext* c = Open();
+    if (!c) return;
+    c->painter->save();
+    ++c->savedDepth;
+}
+
+void RestoreDrawingState() {
+    DrawingContext* c = Open();
+    if (!c || c->savedDepth == 0) return;
+    c->painter->restore();
+    --c->savedDepth;
+    c->mode = c->painter->compositionMode() == QPainter::CompositionMode_Source          ? DrawMode::Plain
+              : c->painter->compositionMode() == QPainter::CompositionMode_DestinationIn ? DrawMode::AlphaChannel
+                                                                                          : DrawMode::AlphaBlend;
+    if (c->painter->font() != c->font) {
+        c->painter->setFont(c->font);
+        c->metrics.reset();
+    }
+}
+
+void ScaleDrawing(double sx, double sy) {
+    if (DrawingContext* c = Open()) c->painter->scale(sx, sy);
+}
+
+void TranslateDrawing(double dx, double dy) {
+    if (DrawingContext* c = Open()) c->painter->translate(dx, dy);
+}
+
+void ClipRect(double x, double y, double width, double height) {
+    DrawingContext* c = Open();
+    if (!c) return;
+    const Qt::ClipOperation op = c->painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    c->painter->setClipRect(QRectF(x, y, width, height), op);
+}
+
+void ClipToPath() {
+    DrawingContext* c = Open();
+    if (!c) return;
+    const Qt::ClipOperation op = c->painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    c->painter->setClipPath(c->path, op);
+    c->path = QPainterPath();
+}
+
+// ----------------------------------------------------- boxes and lines
+
+void FillBox(double x, double y, double width, double height, quint32 colour, int alpha) {
+    DrawingContext* c = Open();
+    if (!c || width <= 0 || height <= 0) return;
+    const QRectF rect(x, y, width, height);
+    if (c->mode == DrawMode::AlphaChannel) {
+        SetAlphaInRect(*c, rect, alpha);
+        return;
+    }
+    c->painter->fillRect(rect, Colour(colour, alpha));
+}
+
+void FrameBox(double x, double y, double width, double height, quint32 colour, double lineWidth,
+              int alpha) {
+    DrawingContext* c = Open();
+    if (!c || width <= 0 || height <= 0 || lineWidth <= 0) return;
+    const double inset = lineWidth / 2;
+    if (width <= lineWidth || height <= lineWidth) {
+        FillBox(x, y, width, height, colour, alpha);
+        return;
+    }
+    QPainter& p = *c->painter;
+    p.save();
+    QPen pen = Pen(colour, lineWidth, alpha);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(x + inset, y + inset, width - lineWidth, height - lineWidth));
+    p.restore();
+}
+
+void DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth,
+              int alpha) {
+    DrawingContext* c = Open();
+    if (!c || lineWidth <= 0) return;
+    QPainter& p = *c->painter;
+    p.save();
+    p.setPen(Pen(colour, lineWidth, alpha));
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    p.restore();
+}
+
+void FillCircle(double cx, double cy, double radius, quint32 colour, int alpha) {
+    DrawingContext* c = Open();
+    if (!c || radius <= 0) return;
+    QPainterPath disc;
+    disc.addEllipse(QPointF(cx, cy), radius, radius);
+    c->painter->fillPath(disc, Colour(colour, alpha));
+}
+
+// --------------------------------------------------------------- paths
+
+void PathMoveTo(double x, double y) {
+    if (DrawingContext* c = Open()) c->path.moveTo(x, y);
+}
+
+void PathLineTo(double x, double y) {
+    if (DrawingContext* c = Open()) c->path.lineTo(x, y);
+}
+
+void PathCurveTo(double x1, double y1, double x2, double y2, double x, double y) {
+    if (DrawingContext* c = Open()) c->path.cubicTo(x1, y1, x2, y2, x, y);
+}
+
+void PathClose() {
+    if (DrawingContext* c = Open()) c->path.closeSubpath();
+}
+
+void PathAddRect(double x, double y, double width, double height) {
+    if (DrawingContext* c = Open()) c->path.addRect(QRectF(x, y, width, height));
+}
+
+void PathAddCircle(double cx, double cy, double radius) {
+    if (DrawingContext* c = Open()) c->path.addEllipse(QPointF(cx, cy), radius, radius);
+}
+
+void ClearPath() {
+    if (DrawingContext* c = Open()) c->path = QPainterPath();
+}
+
+bool PathFromText(const QString& text) {
+    DrawingContext* c = Open();
+    if (!c) return false;
+    QString spaced = text;
+    spaced.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QStringList tokens = spaced.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QPainterPath path;
+    qsizetype i = 0;
+    // Reads n numbers after the command at tokens[i]; false when missing.
+    auto numbers = [&](int n, double* out) {
+        if (i + n >= tokens.size()) return false;
+        for (int k = 0; k < n; ++k) {
+            bool ok = false;
+            out[k] = tokens[i + 1 + k].toDouble(&ok);
+            if (!ok) return false;
+        }
+        i += n + 1;
+        return true;
+    };
+    while (i < tokens.size()) {
+        const QString command = tokens[i].toUpper();
+        double v[6];
+        if (command == QLatin1String("M")) {
+            if (!numbers(2, v)) return false;
+            path.moveTo(v[0], v[1]);
+        } else if (command == QLatin1String("L")) {
+            if (!numbers(2, v)) return false;
+            path.lineTo(v[0], v[1]);
+        } else if (command == QLatin1String("C")) {
+            if (!numbers(6, v)) return false;
+            path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+        } else if (command == QLatin1String("Z")) {
+            path.closeSubpath();
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    c->path.addPath(path);
+    return true;
+}
+
+void FillPath(quint32 colour, int alpha, bool keep) {
+    DrawingContext* c = Open();
+    if (!c) return;
+    c->painter->fillPath(c->path, Colour(colour, alpha));
+    if (!keep) c->path = QPainterPath();
+}
+
+void StrokePath(quint32 colour, double lineWidth, int alpha, bool keep) {
+    DrawingContext* c = Open();
+    if (!c) return;
+    if (lineWidth > 0) c->painter->strokePath(c->path, Pen(colour, lineWidth, alpha));
+    if (!keep) c->path = QPainterPath();
+}
+
+void FillPathGradient(double x1, double y1, double x2, double y2, std::span<const GradientStop> stops,
+                      bool keep) {
+    DrawingContext* c = Open();
+    if (!c) return;
+    QLinearGradient gradient(QPointF(x1, y1), QPointF(x2, y2));
+    gradient.setStops(Stops(stops));
+    c->painter->fillPath(c->path, QBrush(gradient));
+    if (!keep) c->path = QPainterPath();
+}
+
+void FillBoxGradient(double x, double y, double width, double height, double x1, double y1,
+                     double x2, double y2, std::span<const GradientStop> stops) {
+    DrawingContext* c = Open();
+    if (!c || width <= 0 || height <= 0) return;
+    QLinearGradient gradient(QPointF(x1, y1), QPointF(x2, y2));
+    gradient.setStops(Stops(stops));
+    c->painter->fillRect(QRectF(x, y, width, height), QBrush(gradient));
+}
+
+// ---------------------------------------------------------------- text
+
+bool SelectFont(int slot, double pointSize) {
+    DrawingContext* c = Open();
+    if (!c || !FontLoaded(slot)) return false;
+    c->font = SlotFont(slot, pointSize);
+    c->painter->setFont(c->font);
+    c->metrics.reset();
+    return true;
+}
+
+double TextWidth(const QString& text) {
+    DrawingContext* c = Open();
+    return c ? Metrics(*c).horizontalAdvance(text) : 0;
+}
+
+double TextHeight() {
+    DrawingContext* c = Open();
+    if (!c) return 0;
+    const QFontMetricsF& m = Metrics(*c);
+    return m.ascent() + m.descent();
+}
+
+double TextAscent() {
+    DrawingContext* c = Open();
+    return c ? Metrics(*c).ascent() : 0;
+}
+
+double TextWidthOfFirst(const QString& text, int count) {
+    DrawingContext* c = Open();
+    if (!c || count <= 0) return 0;
+    return Metrics(*c).horizontalAdvance(text.left(count));
+}
+
+QList<double> TextCaretPositions(const QString& text) {
+    QList<double> positions;
+    DrawingContext* c = Open();
+    if (!c) return positions;
+    QTextLayout layout(text, c->painter->font(), c->painter->device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    positions.reserve(text.size() + 1);
+    for (int i = 0; i <= text.size(); ++i) positions.append(line.isValid() ? line.cursorToX(i) : 0);
+    return positions;
+}
+
+void DrawText(double x, double y, const QString& text, quint32 colour, int alpha, int back) {
+    DrawingContext* c = Open();
+    if (!c || text.isEmpty()) return;
+    const QFontMetricsF& m = Metrics(*c);
+    if (back != kTransparent) {
+        c->painter->fillRect(QRectF(x, y, m.horizontalAdvance(text), m.ascent() + m.descent()),
+                             Colour(quint32(back), 255));
+    }
+    c->painter->setPen(Colour(colour, alpha));
+    c->painter->drawText(QPointF(x, y + m.ascent()), text);
+    c->painter->setPen(Qt::NoPen);
+}
+
+void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, int alpha) {
+    DrawingContext* c = Open();
+    if (!c || text.isEmpty()) return;
+    const QFontMetricsF& m = Metrics(*c);
+    QPainter& p = *c->painter;
+    p.save();
+    p.translate(x, y);
+    p.rotate(-90);
+    p.setPen(Colour(colour, alpha));
+    p.drawText(QPointF(0, m.ascent()), text);
+    p.restore();
+}
+
+// ----------------------------------------------------------- paragraphs
+
+double ParagraphHeight(const QString& text, double width, double maxHeight) {
+    DrawingContext* c = Open();
+    if (!c || text.isEmpty()) return 0;
+    QTextLayout layout(WithLineSeparators(text), c->painter->font(), c->painter->device());
+    LayOut(layout, width, TextAlign::Left);
+    double height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double bottom = line.y() + line.height();
+        if (maxHeight > 0 && bottom > maxHeight) break;
+        height = bottom;
+    }
+    return height;
+}
+
+QList<int> ParagraphLineStarts(const QString& text, double width) {
+    QList<int> starts;
+    DrawingContext* c = Open();
+    if (!c) return starts;
+    QTextLayout layout(WithLineSeparators(text), c->painter->font(), c->painter->device());
+    LayOut(layout, width, TextAlign::Left);
+    for (int i = 0; i < layout.lineCount(); ++i) starts.append(layout.lineAt(i).textStart());
+    return starts;
+}
+
+void DrawParagraph(double x, double y, double width, double height, const QString& text,
+                   quint32 colour, TextAlign align, int alpha) {
+    DrawingContext* c = Open();
+    if (!c || text.isEmpty() || width <= 0) return;
+    QTextLayout layout(WithLineSeparators(text), c->painter->font(), c->painter->device());
+    LayOut(layout, width, align);
+    QPainter& p = *c->painter;
+    p.save();
+    p.setPen(Colour(colour, alpha));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (height > 0 && line.y() + line.height() > height) break;
+        line.draw(&p, QPointF(x, y));
+    }
+    p.restore();
+}
+
+// -------------------------------------------------------------- images
+
+void DrawImage(int number, double x, double y, int alpha) {
+    const QImage* image = ImageObject(number);
+    if (!image) return;
+    DrawImageScaled(number, x, y, image->width(), image->height(), alpha);
+}
+
+void DrawImageScaled(int number, double x, double y, double width, double height, int alpha) {
+    DrawingContext* c = Open();
+    const QImage* image = ImageObject(number);
+    if (!c || !image || width <= 0 || height <= 0 || alpha <= 0) return;
+    // Drawing an image into itself goes through a copy.
+    const QImage source = image == c->image ? image->copy() : *image;
+    QPainter& p = *c->painter;
+    p.save();
+    if (alpha < 255) p.setOpacity(alpha / 255.0);
+    p.drawImage(QRectF(x, y, width, height), source);
+    p.restore();
+}
+
+// -------------------------------------------------------------- pixels
+
+quint32 ReadPixel(int x, int y) {
+    const DrawingContext* c = Open();
+    if (!c || !c->image) return 0;
+    const QImage& image = *c->image;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
+    QRgb raw = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+    if (image.format() == QImage::Format_ARGB32_Premultiplied) {
+        raw = qUnpremultiply(raw);
+    } else if (!image.hasAlphaChannel()) {
+        raw |= 0xFF000000u;
+    } else {
+        raw = image.pixel(x, y);
+    }
+    return quint32(qRed(raw)) | (quint32(qGreen(raw)) << 8) | (quint32(qBlue(raw)) << 16) |
+           (quint32(qAlpha(raw)) << 24);
+}
+
+void WritePixel(int x, int y, quint32 colour, int alpha) {
+    DrawingContext* c = Open();
+    if (!c || !c->image) return;
+    QImage& image = *c->image;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+    alpha = qBound(0, alpha, 255);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) {
+        if (c->mode != DrawMode::AlphaChannel) image.setPixelColor(x, y, Colour(colour, alpha));
+        return;
+    }
+    QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+    if (image.format() == QImage::Format_RGB32) {
+        if (c->mode != DrawMode::AlphaChannel) pixel = Colour(colour, 255).rgb();
+        return;
+    }
+    if (c->mode == DrawMode::AlphaChannel) {
+        const QRgb plain = qUnpremultiply(pixel);
+        pixel = qPremultiply(qRgba(qRed(plain), qGreen(plain), qBlue(plain), alpha));
+    } else {
+        pixel = qPremultiply(Colour(colour, alpha).rgba());
+    }
+}
+
+}  // namespace tk
