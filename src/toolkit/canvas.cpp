@@ -1,0 +1,239 @@
+#include "toolkit/canvas.h"
+
+#include "toolkit/controls.h"
+#include "toolkit/registry.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace tk {
+
+namespace {
+
+// Control+click stands for a right click: Meta, or Ctrl+Alt.
+bool IsControlChord(Qt::KeyboardModifiers mods) {
+    return (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && (mods & Qt::AltModifier));
+}
+
+int KeyCodeOf(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return kKeyTab;
+    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Delete: return kKeyDelete;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Down: return kKeyDown;
+    default: break;
+    }
+    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) return event->key() - Qt::Key_A + 'a';
+    const QString text = event->text();
+    if (!text.isEmpty() && text[0].unicode() >= 32) return text[0].unicode();
+    return event->key() < 0x01000000 ? event->key() : 0;
+}
+
+// The one printable character a key press types, or 0.
+char16_t TypedCharacter(const QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return 0;
+    const QString text = event->text();
+    if (text.isEmpty()) return 0;
+    const char16_t c = text[0].unicode();
+    return c >= 32 && c != 127 ? c : 0;
+}
+
+class CanvasWidget : public QWidget {
+public:
+    CanvasWidget(QWidget* parent, int flags) : QWidget(parent), takesKeys_(flags & kTakesKeys) {
+        setMouseTracking(true);
+        setFocusPolicy(takesKeys_ ? Qt::StrongFocus : Qt::ClickFocus);
+        setAttribute(Qt::WA_InputMethodEnabled, takesKeys_);
+    }
+
+    QImage* store() {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (store_.size() != pixels) {
+            QImage fresh(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            fresh.setDevicePixelRatio(ratio);
+            fresh.fill(palette().color(QPalette::Window));
+            if (!store_.isNull()) {
+                QPainter painter(&fresh);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(QPointF(0, 0), store_);
+            }
+            store_ = std::move(fresh);
+        }
+        return &store_;
+    }
+
+    int pointerShape = -1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), *store(), QRectF(QPointF(event->rect().topLeft()) * store_.devicePixelRatio(),
+                                                          QSizeF(event->rect().size()) * store_.devicePixelRatio()));
+    }
+
+    void resizeEvent(QResizeEvent*) override { store(); }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        if (IsControlChord(event->modifiers())) {
+            emulatedRight_ = true;
+            return;
+        }
+        queueMouse(kSubLeftDown, event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        if (IsControlChord(event->modifiers())) {
+            emulatedRight_ = true;
+            return;
+        }
+        queueMouse(kSubLeftDown, event);
+        pendingDouble_ = true;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            queueMouse(kSubRightClick, event);
+        } else if (event->button() == Qt::LeftButton) {
+            if (emulatedRight_) {
+                emulatedRight_ = false;
+                queueMouse(kSubRightClick, event);
+                return;
+            }
+            queueMouse(kSubLeftUp, event);
+            queueMouse(pendingDouble_ ? kSubDoubleClick : kSubClick, event);
+            pendingDouble_ = false;
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override { queueMouse(kSubMouseMove, event); }
+
+    void enterEvent(QEnterEvent* event) override {
+        Event e = base(kSubMouseEnter);
+        e.x = int(event->position().x());
+        e.y = int(event->position().y());
+        QueueEvent(e);
+    }
+
+    void leaveEvent(QEvent*) override { QueueEvent(base(kSubMouseLeave)); }
+
+    void wheelEvent(QWheelEvent* event) override {
+        wheelRest_ += event->angleDelta().y();
+        const int notches = wheelRest_ / 120;
+        wheelRest_ -= notches * 120;
+        if (notches == 0) return;
+        Event e = base(kSubWheel);
+        e.wheel = notches;
+        e.x = int(event->position().x());
+        e.y = int(event->position().y());
+        e.modifiers = detail::ModifierFlags(event->modifiers());
+        QueueEvent(e);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!takesKeys_) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        // The typed character comes just before the key-down of the same press.
+        if (const char16_t c = TypedCharacter(event)) {
+            Event text = keyEvent(kSubTextInput, event);
+            text.character = c;
+            text.keyCode = c;
+            QueueEvent(text);
+        }
+        QueueEvent(keyEvent(kSubKeyDown, event));
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (!takesKeys_ || event->isAutoRepeat()) return;
+        QueueEvent(keyEvent(kSubKeyUp, event));
+    }
+
+    bool focusNextPrevChild(bool next) override {
+        return takesKeys_ ? false : QWidget::focusNextPrevChild(next);
+    }
+
+private:
+    Event base(int subtype) const {
+        Event e;
+        e.kind = kEventControl;
+        e.control = detail::ControlOf(this);
+        e.window = ControlWindow(e.control);
+        e.subtype = subtype;
+        return e;
+    }
+
+    Event keyEvent(int subtype, const QKeyEvent* event) const {
+        Event e = base(subtype);
+        e.keyCode = KeyCodeOf(event);
+        e.modifiers = detail::ModifierFlags(event->modifiers());
+        return e;
+    }
+
+    void queueMouse(int subtype, const QMouseEvent* event) {
+        Event e = base(subtype);
+        if (e.control < 0) return;
+        e.x = int(event->position().x());
+        e.y = int(event->position().y());
+        e.modifiers = detail::ModifierFlags(event->modifiers());
+        if (subtype == kSubRightClick && !(e.modifiers & kModControl) && IsControlChord(event->modifiers()))
+            e.modifiers = (e.modifiers & ~(kModCommand | kModOption)) | kModControl;
+        const Qt::MouseButtons held = event->buttons() | event->button();
+        e.buttons = ((held & Qt::LeftButton) ? 1 : 0) | ((held & Qt::RightButton) ? 2 : 0);
+        QueueEvent(e);
+    }
+
+    QImage store_;
+    bool takesKeys_;
+    bool pendingDouble_ = false;
+    bool emulatedRight_ = false;
+    int wheelRest_ = 0;
+};
+
+CanvasWidget* FindCanvas(int control) {
+    detail::ControlRecord* record = detail::FindControl(control);
+    return record && record->kind == kCanvas ? static_cast<CanvasWidget*>(record->widget.data()) : nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+QWidget* CreateCanvasWidget(QWidget* parent, int flags) { return new CanvasWidget(parent, flags); }
+
+void SetCanvasPointer(QWidget* widget, int shape) {
+    auto* canvas = dynamic_cast<CanvasWidget*>(widget);
+    if (canvas && canvas->pointerShape == shape) return;
+    if (canvas) canvas->pointerShape = shape;
+    switch (shape) {
+    case kPointerHand: widget->setCursor(Qt::PointingHandCursor); break;
+    case kPointerBusy: widget->setCursor(Qt::BusyCursor); break;
+    case kPointerText: widget->setCursor(Qt::IBeamCursor); break;
+    default: widget->setCursor(Qt::ArrowCursor); break;
+    }
+}
+
+}  // namespace detail
+
+QImage* CanvasBackStore(int control) {
+    CanvasWidget* canvas = FindCanvas(control);
+    return canvas ? canvas->store() : nullptr;
+}
+
+void CanvasUpdated(int control) {
+    if (CanvasWidget* canvas = FindCanvas(control)) canvas->update();
+}
+
+}  // namespace tk

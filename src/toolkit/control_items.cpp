@@ -1,0 +1,476 @@
+// Rows of combos, lists, multi-column lists, trees and tab strips.
+
+#include "toolkit/colour.h"
+#include "toolkit/controls.h"
+#include "toolkit/registry.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace tk {
+
+using detail::ControlRecord;
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kReferenceRole = Qt::UserRole + 1;
+
+QIcon IconOf(const QImage& image) {
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+ControlRecord* Find(int n) { return detail::FindControl(n); }
+
+// Rows of a flat multi-column list or every node of a tree in creation order.
+QTreeWidgetItem* TreeRow(const ControlRecord* record, int index) {
+    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+    if (index < 0) return nullptr;
+    if (record->kind == kMultiList) return tree->topLevelItem(index);
+    int i = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++i)
+        if (i == index) return *it;
+    return nullptr;
+}
+
+int TreeRowCount(const ControlRecord* record) {
+    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+    if (record->kind == kMultiList) return tree->topLevelItemCount();
+    int count = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) ++count;
+    return count;
+}
+
+QTreeWidgetItem* NewRow(QTreeWidget* tree, const QString& text, qint64 data, const QImage& icon) {
+    auto* item = new QTreeWidgetItem(text.split(QLatin1Char('\t')));
+    item->setData(0, kDataRole, data);
+    if (!icon.isNull()) item->setIcon(0, IconOf(icon));
+    if (tree->property("tkTickBoxes").toBool()) item->setCheckState(0, Qt::Unchecked);
+    item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
+    return item;
+}
+
+// A non-editable combo selects its first entry by itself; the program expects
+// "none" until it selects, or the index it had before the last clear.
+void AfterComboAdd(ControlRecord* record, QComboBox* combo, int previous, const QString& editText) {
+    if (record->rememberedIndex >= 0 && record->rememberedIndex < combo->count()) {
+        combo->setCurrentIndex(record->rememberedIndex);
+        record->rememberedIndex = -1;
+    } else if (previous < 0) {
+        combo->setCurrentIndex(-1);
+    }
+    if (record->kind == kEditableCombo) combo->setEditText(editText);
+}
+
+void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& icon) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        const QSignalBlocker editBlocker(combo->lineEdit());
+        const int previous = combo->currentIndex();
+        const QString editText = combo->currentText();
+        combo->insertItem(at < 0 ? combo->count() : at, IconOf(icon), text, data);
+        AfterComboAdd(record, combo, previous, editText);
+        break;
+    }
+    case kList: {
+        auto* list = static_cast<QListWidget*>(widget);
+        auto* item = new QListWidgetItem(IconOf(icon), text);
+        item->setData(kDataRole, data);
+        list->insertItem(at < 0 ? list->count() : at, item);
+        break;
+    }
+    case kMultiList: {
+        auto* tree = static_cast<QTreeWidget*>(widget);
+        tree->insertTopLevelItem(at < 0 ? tree->topLevelItemCount() : at, NewRow(tree, text, data, icon));
+        break;
+    }
+    case kTree: AddTreeItem(n, 0, text, data, QString(), icon); break;
+    case kTabStrip: {
+        auto* tabs = static_cast<QTabBar*>(widget);
+        QString caption = text;
+        tabs->insertTab(at < 0 ? tabs->count() : at, IconOf(icon), caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+        tabs->setTabData(at < 0 ? tabs->count() - 1 : at, data);
+        tabs->show();
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+void ClearItems(int n) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        const QSignalBlocker editBlocker(combo->lineEdit());
+        const QString editText = combo->currentText();
+        if (combo->currentIndex() >= 0) record->rememberedIndex = combo->currentIndex();
+        combo->clear();
+        if (record->kind == kEditableCombo) combo->setEditText(editText);
+        break;
+    }
+    case kList: static_cast<QListWidget*>(widget)->clear(); break;
+    case kMultiList:
+    case kTree: static_cast<QTreeWidget*>(widget)->clear(); break;
+    case kTabStrip: {
+        auto* tabs = static_cast<QTabBar*>(widget);
+        while (tabs->count() > 0) tabs->removeTab(tabs->count() - 1);
+        tabs->hide();
+        break;
+    }
+    default: break;
+    }
+}
+
+void AddItem(int n, const QString& text, qint64 data, const QImage& icon) { AddOrInsert(n, -1, text, data, icon); }
+
+void InsertItemAtTop(int n, const QString& text, qint64 data, const QImage& icon) {
+    AddOrInsert(n, 0, text, data, icon);
+}
+
+void RemoveItem(int n, int index) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || index < 0) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: static_cast<QComboBox*>(widget)->removeItem(index); break;
+    case kList: delete static_cast<QListWidget*>(widget)->takeItem(index); break;
+    case kMultiList:
+    case kTree: delete TreeRow(record, index); break;
+    case kTabStrip: {
+        auto* tabs = static_cast<QTabBar*>(widget);
+        tabs->removeTab(index);
+        if (tabs->count() == 0) tabs->hide();
+        break;
+    }
+    default: break;
+    }
+}
+
+int ItemCount(int n) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return 0;
+    QWidget* widget = record->widget;
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: return static_cast<QComboBox*>(widget)->count();
+    case kList: return static_cast<QListWidget*>(widget)->count();
+    case kMultiList:
+    case kTree: return TreeRowCount(record);
+    case kTabStrip: return static_cast<QTabBar*>(widget)->count();
+    default: return 0;
+    }
+}
+
+QString ItemText(int n, int index) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || index < 0) return QString();
+    QWidget* widget = record->widget;
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: return static_cast<QComboBox*>(widget)->itemText(index);
+    case kList: {
+        QListWidgetItem* item = static_cast<QListWidget*>(widget)->item(index);
+        return item ? item->text() : QString();
+    }
+    case kMultiList:
+    case kTree: {
+        QTreeWidgetItem* item = TreeRow(record, index);
+        if (item == nullptr) return QString();
+        QStringList cells;
+        for (int c = 0; c < item->columnCount(); ++c) cells << item->text(c);
+        return cells.join(QLatin1Char('\t'));
+    }
+    case kTabStrip: return static_cast<QTabBar*>(widget)->tabText(index).replace(QLatin1String("&&"), QLatin1String("&"));
+    default: return QString();
+    }
+}
+
+void SetItemText(int n, int index, const QString& text) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || index < 0) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: static_cast<QComboBox*>(widget)->setItemText(index, text); break;
+    case kList:
+        if (QListWidgetItem* item = static_cast<QListWidget*>(widget)->item(index)) item->setText(text);
+        break;
+    case kMultiList:
+    case kTree:
+        if (QTreeWidgetItem* item = TreeRow(record, index)) {
+            const QStringList cells = text.split(QLatin1Char('\t'));
+            for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
+        }
+        break;
+    case kTabStrip: {
+        QString caption = text;
+        static_cast<QTabBar*>(widget)->setTabText(index, caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+        break;
+    }
+    default: break;
+    }
+}
+
+void SetItemIcon(int n, int index, const QImage& icon) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || index < 0) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: static_cast<QComboBox*>(widget)->setItemIcon(index, IconOf(icon)); break;
+    case kList:
+        if (QListWidgetItem* item = static_cast<QListWidget*>(widget)->item(index)) item->setIcon(IconOf(icon));
+        break;
+    case kMultiList:
+    case kTree:
+        if (QTreeWidgetItem* item = TreeRow(record, index)) item->setIcon(0, IconOf(icon));
+        break;
+    case kTabStrip: static_cast<QTabBar*>(widget)->setTabIcon(index, IconOf(icon)); break;
+    default: break;
+    }
+}
+
+qint64 ItemData(int n, int index) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || index < 0) return 0;
+    QWidget* widget = record->widget;
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: return static_cast<QComboBox*>(widget)->itemData(index).toLongLong();
+    case kList: {
+        QListWidgetItem* item = static_cast<QListWidget*>(widget)->item(index);
+        return item ? item->data(kDataRole).toLongLong() : 0;
+    }
+    case kMultiList:
+    case kTree: {
+        QTreeWidgetItem* item = TreeRow(record, index);
+        return item ? item->data(0, kDataRole).toLongLong() : 0;
+    }
+    case kTabStrip: return static_cast<QTabBar*>(widget)->tabData(index).toLongLong();
+    default: return 0;
+    }
+}
+
+void SetItemData(int n, int index, qint64 value) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || index < 0) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    switch (record->kind) {
+    case kDropDown:
+    case kEditableCombo: static_cast<QComboBox*>(widget)->setItemData(index, value); break;
+    case kList:
+        if (QListWidgetItem* item = static_cast<QListWidget*>(widget)->item(index)) item->setData(kDataRole, value);
+        break;
+    case kMultiList:
+    case kTree:
+        if (QTreeWidgetItem* item = TreeRow(record, index)) item->setData(0, kDataRole, value);
+        break;
+    case kTabStrip: static_cast<QTabBar*>(widget)->setTabData(index, value); break;
+    default: break;
+    }
+}
+
+bool SelectItemByData(int n, qint64 data) {
+    const int count = ItemCount(n);
+    for (int i = 0; i < count; ++i) {
+        if (ItemData(n, i) == data) {
+            SetState(n, i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- multi-column lists ---------------------------------------------------------------
+
+QString CellText(int n, int row, int column) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || (record->kind != kMultiList && record->kind != kTree)) return QString();
+    QTreeWidgetItem* item = TreeRow(record, row);
+    return item ? item->text(column) : QString();
+}
+
+void SetColumnTitle(int n, int column, const QString& title) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kMultiList || column < 0) return;
+    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+    if (column < tree->columnCount()) tree->headerItem()->setText(column, title);
+}
+
+void SetColumnWidth(int n, int column, int width) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kMultiList || column < 0) return;
+    static_cast<QTreeWidget*>(record->widget.data())->setColumnWidth(column, width);
+}
+
+void SetHeaderVisible(int n, bool visible) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kMultiList) return;
+    static_cast<QTreeWidget*>(record->widget.data())->setHeaderHidden(!visible);
+}
+
+void SetItemLines(int n, const QString& text) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kMultiList) return;
+    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+    const QSignalBlocker blocker(tree);
+    tree->clear();
+    if (text.isEmpty()) return;
+    QList<QTreeWidgetItem*> rows;
+    for (const QString& line : text.split(QLatin1Char('\n'))) rows << NewRow(tree, line, 0, QImage());
+    tree->addTopLevelItems(rows);
+}
+
+void SetRowColour(int n, int row, quint32 bgr) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || (record->kind != kMultiList && record->kind != kTree)) return;
+    QTreeWidgetItem* item = TreeRow(record, row);
+    if (item == nullptr) return;
+    const QSignalBlocker blocker(record->widget);
+    for (int c = 0; c < item->columnCount(); ++c) item->setForeground(c, ToQColor(bgr));
+}
+
+void SetCellColour(int n, int row, int column, quint32 bgr) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kMultiList) return;
+    QTreeWidgetItem* item = TreeRow(record, row);
+    if (item == nullptr) return;
+    const QSignalBlocker blocker(record->widget);
+    item->setForeground(column, ToQColor(bgr));
+}
+
+int ItemState(int n, int row) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return 0;
+    if (record->kind == kList) {
+        QListWidgetItem* item = static_cast<QListWidget*>(record->widget.data())->item(row);
+        return item && item->isSelected() ? kRowSelected : 0;
+    }
+    if (record->kind != kMultiList && record->kind != kTree) return 0;
+    QTreeWidgetItem* item = TreeRow(record, row);
+    if (item == nullptr) return 0;
+    int state = item->isSelected() ? kRowSelected : 0;
+    if (item->data(0, Qt::CheckStateRole).isValid() && item->checkState(0) == Qt::Checked) state |= kRowTicked;
+    return state;
+}
+
+void SetItemState(int n, int row, int state) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return;
+    const QSignalBlocker blocker(record->widget);
+    if (record->kind == kList) {
+        if (QListWidgetItem* item = static_cast<QListWidget*>(record->widget.data())->item(row))
+            item->setSelected(state & kRowSelected);
+        return;
+    }
+    if (record->kind != kMultiList && record->kind != kTree) return;
+    QTreeWidgetItem* item = TreeRow(record, row);
+    if (item == nullptr) return;
+    item->setSelected(state & kRowSelected);
+    if (item->data(0, Qt::CheckStateRole).isValid())
+        item->setCheckState(0, (state & kRowTicked) ? Qt::Checked : Qt::Unchecked);
+}
+
+int SelectedCount(int n) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return 0;
+    if (auto* view = qobject_cast<QAbstractItemView*>(record->widget.data()))
+        return int(view->selectionModel()->selectedRows().size());
+    return 0;
+}
+
+int ScrollRow(int n) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return 0;
+    auto* view = qobject_cast<QAbstractItemView*>(record->widget.data());
+    if (view == nullptr) return 0;
+    const QModelIndex top = view->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+void SetScrollRow(int n, int row) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return;
+    if (record->kind == kList) {
+        auto* list = static_cast<QListWidget*>(record->widget.data());
+        if (QListWidgetItem* item = list->item(row)) list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    } else if (record->kind == kMultiList || record->kind == kTree) {
+        auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+        if (QTreeWidgetItem* item = TreeRow(record, row)) tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    }
+}
+
+// --- trees ---------------------------------------------------------------------------------
+
+void AddTreeItem(int n, int level, const QString& text, qint64 data, const QString& reference, const QImage& icon) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kTree) return;
+    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+    const QSignalBlocker blocker(tree);
+    // The parent is the last node one level up; a level with no parent goes to the top.
+    QTreeWidgetItem* parent = nullptr;
+    if (level > 0 && tree->topLevelItemCount() > 0) {
+        QTreeWidgetItem* candidate = tree->topLevelItem(tree->topLevelItemCount() - 1);
+        for (int depth = 1; depth < level && candidate->childCount() > 0; ++depth)
+            candidate = candidate->child(candidate->childCount() - 1);
+        parent = candidate;
+    }
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, kDataRole, data);
+    item->setData(0, kReferenceRole, reference);
+    if (!icon.isNull()) item->setIcon(0, IconOf(icon));
+    if (parent) parent->addChild(item);
+    else tree->addTopLevelItem(item);
+}
+
+QString ItemReference(int n, int index) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kTree) return QString();
+    QTreeWidgetItem* item = TreeRow(record, index);
+    return item ? item->data(0, kReferenceRole).toString() : QString();
+}
+
+void ExpandAll(int n) {
+    ControlRecord* record = Find(n);
+    if (record && record->kind == kTree) static_cast<QTreeWidget*>(record->widget.data())->expandAll();
+}
+
+void SetIconSize(int n, int size) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr) return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(record->widget.data())) view->setIconSize(QSize(size, size));
+    else if (auto* combo = qobject_cast<QComboBox*>(record->widget.data())) combo->setIconSize(QSize(size, size));
+}
+
+int TabStripHeight(int n) {
+    ControlRecord* record = Find(n);
+    if (record == nullptr || record->kind != kTabStrip) return 0;
+    return static_cast<QTabBar*>(record->widget.data())->sizeHint().height();
+}
+
+}  // namespace tk

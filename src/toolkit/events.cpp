@@ -1,0 +1,206 @@
+#include "toolkit/events.h"
+
+#include "toolkit/registry.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <deque>
+#include <mutex>
+
+namespace tk {
+
+namespace {
+
+std::mutex queueMutex;
+std::deque<Event> queue;
+QSet<quint64> pendingTimers;  // (window, timer) with a tick in the queue
+QList<QEventLoop*> waitLoops;  // innermost last
+QHash<int, EventCallback> controlBindings;
+QHash<int, EventCallback> windowMoveBindings;
+int callbackDepth = 0;
+
+quint64 TimerKey(int window, int timer) {
+    return (quint64(quint32(window)) << 32) | quint32(timer);
+}
+
+bool TakeQueued(Event& out) {
+    std::lock_guard lock(queueMutex);
+    if (queue.empty()) return false;
+    out = std::move(queue.front());
+    queue.pop_front();
+    if (out.kind == kEventTimer) pendingTimers.remove(TimerKey(out.window, out.timer));
+    return true;
+}
+
+bool QueueEmpty() {
+    std::lock_guard lock(queueMutex);
+    return queue.empty();
+}
+
+void RunCallback(const EventCallback& callback, const Event& event) {
+    ++callbackDepth;
+    callback(event);
+    --callbackDepth;
+}
+
+// Puts back events that a pump kept, ahead of anything that came later.
+void RequeueFront(const QList<Event>& kept) {
+    std::lock_guard lock(queueMutex);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        if (it->kind == kEventTimer) pendingTimers.insert(TimerKey(it->window, it->timer));
+        queue.push_front(*it);
+    }
+}
+
+}  // namespace
+
+namespace detail {
+bool InCallback() { return callbackDepth > 0; }
+}  // namespace detail
+
+void QueueEvent(const Event& event) {
+    if (event.kind == kEventControl || event.kind == kEventDrop) {
+        auto it = controlBindings.constFind(event.control);
+        if (it != controlBindings.constEnd()) {
+            RunCallback(*it, event);
+            return;
+        }
+    }
+    if (event.kind == kEventMove) {
+        auto it = windowMoveBindings.constFind(event.window);
+        if (it != windowMoveBindings.constEnd()) {
+            RunCallback(*it, event);
+            return;
+        }
+    }
+    {
+        std::lock_guard lock(queueMutex);
+        if (event.kind == kEventTimer) {
+            // At most one pending tick per timer.
+            const quint64 key = TimerKey(event.window, event.timer);
+            if (pendingTimers.contains(key)) return;
+            pendingTimers.insert(key);
+        }
+        if ((event.kind == kEventSize || event.kind == kEventMove) && !queue.empty() &&
+            queue.back().kind == event.kind && queue.back().window == event.window) {
+            queue.back() = event;  // only the last of a run of sizes/moves counts
+        } else {
+            queue.push_back(event);
+        }
+    }
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(qApp, [] {
+            if (!waitLoops.isEmpty()) waitLoops.last()->quit();
+        }, Qt::QueuedConnection);
+    } else if (!waitLoops.isEmpty()) {
+        waitLoops.last()->quit();
+    }
+}
+
+void PostEvent(int window, int menu, int type, qint64 data) {
+    Event event;
+    event.kind = kEventMenu;
+    event.window = window;
+    event.menu = menu;
+    event.type = type;
+    event.data = data;
+    QueueEvent(event);
+}
+
+Event PollEvent() {
+    detail::EnsureInstalled();
+    Event event;
+    if (TakeQueued(event)) return event;
+    if (!detail::InCallback()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    TakeQueued(event);
+    return event;
+}
+
+Event WaitEvent(int ms) {
+    Q_ASSERT_X(!detail::InCallback(), "tk::WaitEvent", "waiting inside a bound callback");
+    if (detail::InCallback()) return Event{};
+    Event event = PollEvent();
+    if (event.kind != kEventNone || ms == 0) return event;
+
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.setTimerType(ms <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    waitLoops.append(&loop);
+    while (QueueEmpty()) {
+        if (ms > 0) {
+            const qint64 left = ms - clock.elapsed();
+            if (left <= 0) break;
+            timeout.start(int(left));
+        }
+        loop.exec();
+        if (ms > 0 && clock.elapsed() >= ms) break;
+    }
+    waitLoops.removeOne(&loop);
+    TakeQueued(event);
+    return event;
+}
+
+bool TakeAndDropEvent(int ms) {
+    const Event event = WaitEvent(ms);
+    if (event.kind == kEventNone) return false;
+    if (event.kind == kEventClose) RequeueFront({event});
+    return true;
+}
+
+void PumpEventsFor(int ms, unsigned keepMask) {
+    if (detail::InCallback()) return;
+    QList<Event> kept;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cap = qint64(ms) * 10 + 1000;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    int quiet = 0;
+    while (quiet < ms && clock.elapsed() < cap) {
+        const Event event = WaitEvent(10);
+        if (event.kind == kEventNone) {
+            quiet += 10;
+        } else if (event.kind < 32 && (keepMask & KeepKind(event.kind))) {
+            kept.append(event);
+        }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    RequeueFront(kept);
+}
+
+void WaitWithEvents(int steps, unsigned keepMask) {
+    PumpEventsFor(steps * 10, keepMask);
+}
+
+int PendingEvents() {
+    std::lock_guard lock(queueMutex);
+    return int(queue.size());
+}
+
+void ClearEvents() {
+    std::lock_guard lock(queueMutex);
+    queue.clear();
+    pendingTimers.clear();
+}
+
+void BindControl(int control, EventCallback callback) {
+    if (callback) controlBindings.insert(control, std::move(callback));
+    else controlBindings.remove(control);
+}
+
+void BindWindowMove(int window, EventCallback callback) {
+    if (callback) windowMoveBindings.insert(window, std::move(callback));
+    else windowMoveBindings.remove(window);
+}
+
+}  // namespace tk

@@ -1,0 +1,140 @@
+#pragma once
+
+// The program's event model: one FIFO of plain records, filled from Qt's
+// signals and events, read by polling. Waits sleep in Qt's dispatcher.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace tk {
+
+enum EventKind : int {
+    kEventNone = 0,
+    kEventMenu = 1,
+    kEventClose = 2,
+    kEventControl = 3,
+    kEventRepaint = 4,
+    kEventMove = 5,
+    kEventSize = 6,
+    kEventActivate = 7,
+    kEventDeactivate = 8,
+    kEventDrop = 11,
+    kEventMinimise = 12,
+    kEventMaximise = 13,
+    kEventRestore = 14,
+    kEventTimer = 15,
+    kEventRightUpOnWindow = 16,
+    kEventLeftUpOnWindow = 18,
+};
+
+// Sub-types of control events.
+enum ControlSubtype : int {
+    kSubClick = 0,
+    kSubRightClick = 1,
+    kSubDoubleClick = 2,
+    kSubRightDoubleClick = 3,
+    kSubGotFocus = 256,
+    kSubLostFocus = 512,
+    kSubChange = 768,
+    kSubStepUp = 769,
+    kSubStepDown = 770,
+    kSubMouseEnter = 0x10001,
+    kSubMouseLeave = 0x10002,
+    kSubMouseMove = 0x10003,
+    kSubLeftDown = 0x10004,
+    kSubLeftUp = 0x10005,
+    kSubKeyDown = 0x10006,
+    kSubKeyUp = 0x10007,
+    kSubTextInput = 0x10008,
+    kSubWheel = 0x1000A,
+};
+
+// Modifier flags of canvas events and of posted toolbar commands.
+enum ModifierFlag : int {
+    kModShift = 1,
+    kModOption = 2,    // Alt
+    kModControl = 4,   // Meta, or Ctrl+Alt
+    kModCommand = 8,   // Ctrl
+};
+
+// Key codes of canvas key events that are not characters.
+enum KeyCode : int {
+    kKeyBackspace = 8,
+    kKeyTab = 9,
+    kKeyReturn = 13,   // Return and keypad Enter
+    kKeyEscape = 27,
+    kKeyLeft = 28,
+    kKeyRight = 29,
+    kKeyUp = 30,
+    kKeyDown = 31,
+    kKeyDelete = 127,  // forward delete
+};
+
+struct Event {
+    int kind = kEventNone;
+    int window = -1;
+    int control = 0;
+    int subtype = 0;
+    int menu = 0;
+    int type = 0;          // posted events: the poster's type word
+    int timer = 0;
+    qint64 data = 0;
+    int x = 0, y = 0;      // control-relative
+    int buttons = 0;       // 1 left, 2 right
+    int modifiers = 0;     // ModifierFlag bits
+    int keyCode = 0;       // KeyCode or the character's code
+    char16_t character = 0;
+    int wheel = 0;         // whole notches, positive = towards the top
+    QString dropText;      // LF-joined local paths
+    int dropRow = -1;      // private drags: insert before this row
+};
+
+// Waits up to `ms` (negative = no limit) for an event and takes it; kind 0 when
+// the time ran out. Sleeps while nothing happens. Must not be called from a
+// bound callback.
+Event WaitEvent(int ms);
+
+// Takes the next event without waiting (after handling what Qt has pending).
+Event PollEvent();
+
+// Waits up to `ms` for one event and drops it; close requests are kept.
+// Returns true when an event was dropped.
+bool TakeAndDropEvent(int ms);
+
+// Bit masks for the pumps' keep parameter: events of these kinds survive the
+// pump and are delivered afterwards, in order.
+inline constexpr unsigned KeepKind(int kind) { return 1u << kind; }
+inline constexpr unsigned kKeepCloseRequests = 1u << kEventClose;
+
+// Runs the event loop for `ms` of quiet time in 10 ms waits: only waits that end
+// without an event count. Events are dropped except the kinds in keepMask;
+// bound callbacks still run. The whole pump never exceeds 10 times `ms` plus
+// one second, so a stream of events cannot hold it forever.
+void PumpEventsFor(int ms, unsigned keepMask = kKeepCloseRequests);
+
+// `steps` pumps of one 10 ms wait each, with the pump's rules.
+void WaitWithEvents(int steps, unsigned keepMask = kKeepCloseRequests);
+
+// Queues a menu event (kind 1) for `window`.
+void PostEvent(int window, int menu, int type = 0, qint64 data = 0);
+
+// Queues any record; used by the layer itself and by tests.
+void QueueEvent(const Event& event);
+
+// Number of queued events, and dropping all of them (tests, shutdown).
+int PendingEvents();
+void ClearEvents();
+
+using EventCallback = std::function<void(const Event&)>;
+
+// Every event of `control` goes to `callback` at once, inside whatever loop is
+// running, and is never queued. An empty callback removes the binding. The
+// callback must not wait for events.
+void BindControl(int control, EventCallback callback);
+
+// Move events of `window` go to `callback` instead of the queue.
+void BindWindowMove(int window, EventCallback callback);
+
+}  // namespace tk

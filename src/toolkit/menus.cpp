@@ -1,0 +1,140 @@
+#include "toolkit/menus.h"
+
+#include "toolkit/events.h"
+#include "toolkit/registry.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPixmap>
+
+#include <memory>
+
+namespace tk {
+
+namespace {
+
+struct Popup {
+    std::unique_ptr<QMenu> menu;
+    QList<QMenu*> open;            // submenus being filled, innermost last
+    QHash<int, QAction*> items;    // number -> action, submenus included
+    int window = -1;               // where the chosen item goes
+};
+
+QHash<int, Popup*> popups;
+
+QIcon IconOrBlank(const QImage& image) {
+    if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
+    static const QIcon blank = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        return QIcon(pixmap);
+    }();
+    return blank;
+}
+
+Popup* Find(int popup) { return popups.value(popup, nullptr); }
+
+QMenu* Current(Popup* p) { return p->open.isEmpty() ? p->menu.get() : p->open.last(); }
+
+QAction* Item(int popup, int number) {
+    Popup* p = Find(popup);
+    return p ? p->items.value(number, nullptr) : nullptr;
+}
+
+}  // namespace
+
+QString MenuText(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1String(" & "), QLatin1String(" "));
+    shown.remove(QLatin1Char('&'));
+    return shown;
+}
+
+void CreatePopup(int popup) {
+    Popup* p = Find(popup);
+    if (p == nullptr) {
+        p = new Popup;
+        popups.insert(popup, p);
+    }
+    p->menu = std::make_unique<QMenu>();
+    p->open.clear();
+    p->items.clear();
+    QObject::connect(p->menu.get(), &QMenu::triggered, p->menu.get(), [p](QAction* action) {
+        // Check marks are the program's to set: undo Qt's own toggle.
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        const QVariant number = action->data();
+        if (number.isValid()) PostEvent(p->window, number.toInt());
+    });
+}
+
+void FreePopup(int popup) { delete popups.take(popup); }
+
+bool PopupExists(int popup) { return Find(popup) != nullptr; }
+
+void AddMenuItem(int popup, int number, const QString& text, const QImage& icon, int flags) {
+    Popup* p = Find(popup);
+    if (p == nullptr) return;
+    QAction* action = Current(p)->addAction(IconOrBlank(icon), MenuText(text));
+    action->setData(number);
+    action->setCheckable(flags & kItemChecked);
+    action->setChecked(flags & kItemChecked);
+    action->setEnabled(!(flags & kItemDisabled));
+    action->setIconVisibleInMenu(true);
+    p->items.insert(number, action);
+}
+
+void AddMenuSeparator(int popup) {
+    if (Popup* p = Find(popup)) Current(p)->addSeparator();
+}
+
+void OpenSubmenu(int popup, const QString& text, const QImage& icon) {
+    Popup* p = Find(popup);
+    if (p == nullptr) return;
+    QMenu* sub = Current(p)->addMenu(IconOrBlank(icon), MenuText(text));
+    p->open.append(sub);
+}
+
+void CloseSubmenu(int popup) {
+    Popup* p = Find(popup);
+    if (p && !p->open.isEmpty()) p->open.removeLast();
+}
+
+void SetMenuItemText(int popup, int number, const QString& text) {
+    QAction* action = Item(popup, number);
+    const QString shown = MenuText(text);
+    if (action && action->text() != shown) action->setText(shown);
+}
+
+void EnableMenuItem(int popup, int number, bool enabled) {
+    if (QAction* action = Item(popup, number)) action->setEnabled(enabled);
+}
+
+void CheckMenuItem(int popup, int number, bool checked) {
+    if (QAction* action = Item(popup, number)) {
+        action->setCheckable(checked);
+        action->setChecked(checked);
+    }
+}
+
+bool MenuItemChecked(int popup, int number) {
+    QAction* action = Item(popup, number);
+    return action && action->isChecked();
+}
+
+bool MenuItemExists(int popup, int number) { return Item(popup, number) != nullptr; }
+
+void ShowPopup(int popup, int window, int screenX, int screenY) {
+    Popup* p = Find(popup);
+    if (p == nullptr) return;
+    p->window = window;
+    p->open.clear();
+    p->menu->popup(QPoint(screenX, screenY));
+}
+
+void ShowPopupAtMouse(int popup, int window) {
+    const QPoint at = QCursor::pos();
+    ShowPopup(popup, window, at.x(), at.y());
+}
+
+}  // namespace tk

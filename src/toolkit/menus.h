@@ -1,0 +1,41 @@
+#pragma once
+
+// Numbered popup menus (a number space of their own). Items carry the
+// program's command numbers; choosing one posts a menu event to the window
+// the popup was shown for. "&" never shows in item texts.
+
+#include <QImage>
+#include <QString>
+
+namespace tk {
+
+enum MenuItemFlag : int { kItemChecked = 1, kItemDisabled = 2 };
+
+// Creates popup p, or empties it when it exists.
+void CreatePopup(int popup);
+void FreePopup(int popup);
+bool PopupExists(int popup);
+
+// Items go into the innermost open submenu. A null icon gets a blank 16x16
+// placeholder so that texts line up.
+void AddMenuItem(int popup, int number, const QString& text, const QImage& icon = QImage(), int flags = 0);
+void AddMenuSeparator(int popup);
+void OpenSubmenu(int popup, const QString& text, const QImage& icon = QImage());
+void CloseSubmenu(int popup);
+
+// Item changes by number anywhere in the popup, submenus included.
+void SetMenuItemText(int popup, int number, const QString& text);
+void EnableMenuItem(int popup, int number, bool enabled);
+void CheckMenuItem(int popup, int number, bool checked);
+bool MenuItemChecked(int popup, int number);
+bool MenuItemExists(int popup, int number);
+
+// Shows the popup without waiting; the chosen item arrives as a menu event of
+// `window`.
+void ShowPopup(int popup, int window, int screenX, int screenY);
+void ShowPopupAtMouse(int popup, int window);
+
+// The text as shown: "&" removed ("Symbols & marks" -> "Symbols marks").
+QString MenuText(const QString& text);
+
+}  // namespace tk

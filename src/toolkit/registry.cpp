@@ -1,0 +1,228 @@
+#include "toolkit/registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <array>
+
+namespace tk::detail {
+
+namespace {
+
+std::array<WindowRecord, kWindowSlots> windows;
+QHash<int, ControlRecord> controls;
+Qt::FocusReason lastFocusReason = Qt::OtherFocusReason;
+
+class ApplicationFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            lastFocusReason = static_cast<QFocusEvent*>(event)->reason();
+            break;
+        case QEvent::KeyPress:
+            if (watched->isWidgetType() && HandleShortcutKey(watched, static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// Focus moves between controls become 512/256 events; moves caused only by a
+// window (de)activation or a popup opening are not reported.
+void OnFocusChanged(QWidget* old, QWidget* now) {
+    const Qt::FocusReason reason = lastFocusReason;
+    lastFocusReason = Qt::OtherFocusReason;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    const int from = ControlOf(old);
+    const int to = ControlOf(now);
+    if (from == to) return;
+    if (from >= 0) QueueControlEvent(from, kSubLostFocus);
+    if (to >= 0) QueueControlEvent(to, kSubGotFocus);
+}
+
+}  // namespace
+
+void EnsureInstalled() {
+    static bool installed = false;
+    if (installed || qApp == nullptr) return;
+    installed = true;
+    qApp->installEventFilter(new ApplicationFilter);
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
+}
+
+WindowRecord* FindWindow(int n) {
+    if (n < 0 || n >= kWindowSlots || windows[size_t(n)].widget.isNull()) return nullptr;
+    return &windows[size_t(n)];
+}
+
+QWidget* WindowWidget(int n) {
+    WindowRecord* record = FindWindow(n);
+    return record ? record->widget.data() : nullptr;
+}
+
+ControlRecord* FindControl(int n) {
+    auto it = controls.find(n);
+    if (it == controls.end() || it->widget.isNull()) return nullptr;
+    return &*it;
+}
+
+QWidget* ControlWidget(int n) {
+    ControlRecord* record = FindControl(n);
+    return record ? record->widget.data() : nullptr;
+}
+
+int ControlOf(const QObject* object) {
+    for (; object != nullptr; object = object->parent()) {
+        const QVariant value = object->property("tkControl");
+        if (value.isValid()) {
+            const int n = value.toInt();
+            return FindControl(n) ? n : -1;
+        }
+        if (object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow()) break;
+    }
+    return -1;
+}
+
+int WindowOf(const QWidget* widget) {
+    if (widget == nullptr) return -1;
+    const QWidget* top = widget->window();
+    const QVariant value = top->property("tkWindow");
+    return value.isValid() ? value.toInt() : -1;
+}
+
+void RegisterControl(int n, ControlRecord record) {
+    record.widget->setProperty("tkControl", n);
+    controls.insert(n, std::move(record));
+}
+
+void ForgetControl(int n) { controls.remove(n); }
+
+QList<int> ControlsOfWindow(int n) {
+    QList<int> result;
+    for (auto it = controls.cbegin(); it != controls.cend(); ++it)
+        if (it->window == n) result.append(it.key());
+    return result;
+}
+
+int ModifierFlags(Qt::KeyboardModifiers mods) {
+    int flags = 0;
+    if (mods & Qt::ShiftModifier) flags |= kModShift;
+    if (mods & Qt::AltModifier) flags |= kModOption;
+    if (mods & Qt::MetaModifier) flags |= kModControl;
+    if (mods & Qt::ControlModifier) flags |= kModCommand;
+    return flags;
+}
+
+void QueueControlEvent(int control, int subtype, qint64 data) {
+    const ControlRecord* record = FindControl(control);
+    if (record == nullptr) return;
+    Event event;
+    event.kind = kEventControl;
+    event.window = record->window;
+    event.control = control;
+    event.subtype = subtype;
+    event.data = data;
+    event.modifiers = ModifierFlags(QGuiApplication::keyboardModifiers());
+    QueueEvent(event);
+}
+
+// --- windows -----------------------------------------------------------------
+
+TkWindow::TkWindow(int number, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), number_(number) {
+    setProperty("tkWindow", number);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    windows[size_t(number)].widget = this;
+}
+
+void TkWindow::placeStatusBar() {
+    if (statusBar == nullptr) return;
+    const int h = statusBar->height();
+    statusBar->setGeometry(0, height() - h, width(), h);
+}
+
+namespace {
+void QueueWindowEvent(int window, int kind) {
+    Event event;
+    event.kind = kind;
+    event.window = window;
+    QueueEvent(event);
+}
+}  // namespace
+
+void TkWindow::closeEvent(QCloseEvent* event) {
+    // The program decides: a close box only asks.
+    event->ignore();
+    QueueWindowEvent(number_, kEventClose);
+}
+
+void TkWindow::moveEvent(QMoveEvent*) {
+    if (isVisible()) QueueWindowEvent(number_, kEventMove);
+}
+
+void TkWindow::resizeEvent(QResizeEvent*) {
+    placeStatusBar();
+    if (isVisible()) QueueWindowEvent(number_, kEventSize);
+}
+
+void TkWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const auto now = windowState();
+        if (now & Qt::WindowMinimized) QueueWindowEvent(number_, kEventMinimise);
+        else if (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) QueueWindowEvent(number_, kEventMaximise);
+        else if (old & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            QueueWindowEvent(number_, kEventRestore);
+    } else if (event->type() == QEvent::ActivationChange) {
+        QueueWindowEvent(number_, isActiveWindow() ? kEventActivate : kEventDeactivate);
+    }
+    QWidget::changeEvent(event);
+}
+
+void TkWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) QueueWindowEvent(number_, kEventLeftUpOnWindow);
+    else if (event->button() == Qt::RightButton) QueueWindowEvent(number_, kEventRightUpOnWindow);
+}
+
+// --- image buttons -----------------------------------------------------------
+
+QSize ImageButton::sizeHint() const {
+    if (!face.isNull()) return face.deviceIndependentSize().toSize();
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.text = text();
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, option.text);
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, text + QSize(16, 6), this);
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    const bool down = isDown() || isChecked();
+    const QImage& image = down && !pressedFace.isNull() ? pressedFace : face;
+    if (!image.isNull()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image);
+        return;
+    }
+    // No face drawn yet: a plain push button with the caption.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.text = text();
+    if (down) option.state |= QStyle::State_Sunken;
+    else option.state |= QStyle::State_Raised;
+    painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+}  // namespace tk::detail

@@ -1,0 +1,114 @@
+#pragma once
+
+// Internal to the toolkit: the number -> widget tables and the widget classes
+// that turn Qt's input into tk events. Not for program code.
+
+#include "toolkit/events.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QButtonGroup;
+class QKeyEvent;
+class QStatusBar;
+
+namespace tk::detail {
+
+inline constexpr int kWindowSlots = 69;  // windows 0..68
+
+struct WindowRecord {
+    QPointer<QWidget> widget;
+    qint64 data = 0;
+    bool centreOnOwner = false;
+};
+
+struct ControlRecord {
+    QPointer<QWidget> widget;
+    int kind = 0;
+    int window = -1;
+    qint64 data = 0;
+    QString caption;              // unescaped caption of buttons and tabs
+    QImage face, pressedFace;     // image buttons
+    int rememberedIndex = -1;     // combo selection kept across a refill
+    QButtonGroup* group = nullptr;  // radio buttons
+};
+
+// Installs the application event filter and the focus tracking once.
+void EnsureInstalled();
+
+WindowRecord* FindWindow(int n);
+QWidget* WindowWidget(int n);
+ControlRecord* FindControl(int n);
+QWidget* ControlWidget(int n);
+
+// The tk control or window that `object` (or one of its parents) belongs to;
+// -1 when none.
+int ControlOf(const QObject* object);
+int WindowOf(const QWidget* widget);
+
+void RegisterControl(int n, ControlRecord record);
+void ForgetControl(int n);
+// All controls of window n (used when the window is freed).
+QList<int> ControlsOfWindow(int n);
+
+// Queue a control event with the current keyboard modifiers.
+void QueueControlEvent(int control, int subtype, qint64 data = 0);
+
+// Modifier flags (kModShift ...) of Qt modifiers, through the one mapping table.
+int ModifierFlags(Qt::KeyboardModifiers mods);
+
+// True while a bound callback runs (waits are refused then).
+bool InCallback();
+
+// Shortcut matching for a key press aimed at `receiver`; true when the press
+// was taken by a window's shortcut table (shortcuts.cpp).
+bool HandleShortcutKey(QObject* receiver, QKeyEvent* event);
+
+// Timers and shortcuts of a window that is being freed.
+void ForgetWindowTimers(int window);
+void ForgetWindowShortcuts(int window);
+
+// Canvas widgets (canvas.cpp).
+QWidget* CreateCanvasWidget(QWidget* parent, int flags);
+void SetCanvasPointer(QWidget* canvas, int shape);
+
+// Drops and private drags on a control's widget (controls_drop.cpp).
+void InstallDropHandling(QWidget* widget);
+
+// The window widget: closes become requests, moves/sizes/states become events.
+class TkWindow : public QWidget {
+public:
+    TkWindow(int number, QWidget* parent, Qt::WindowFlags flags);
+    int number() const { return number_; }
+    QStatusBar* statusBar = nullptr;
+    int statusBarNumber = -1;
+    void placeStatusBar();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int number_;
+};
+
+// A program-drawn button: shows `face`, or `pressedFace` while pressed or
+// toggled down.
+class ImageButton : public QAbstractButton {
+public:
+    explicit ImageButton(QWidget* parent) : QAbstractButton(parent) {}
+    QImage face, pressedFace;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace tk::detail

@@ -1,0 +1,280 @@
+#include "toolkit/windows.h"
+
+#include "toolkit/colour.h"
+#include "toolkit/controls.h"
+#include "toolkit/registry.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+
+namespace tk {
+
+using detail::TkWindow;
+
+namespace {
+
+TkWindow* Find(int n) { return static_cast<TkWindow*>(detail::WindowWidget(n)); }
+
+Qt::WindowFlags FlagsFor(int flags) {
+    if (flags & kWindowBorderless) return Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags result = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (flags & kWindowCloseBox) result |= Qt::WindowCloseButtonHint;
+    if (flags & kWindowResizable)
+        result |= Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint;
+    return result;
+}
+
+bool IsFixed(int flags) {
+    return (flags & (kWindowTitleOnly | kWindowFixedDialog)) != 0 ||
+           (flags & (kWindowCloseBox | kWindowResizable | kWindowBorderless)) == 0;
+}
+
+int ClampSize(int v) { return v < 0 ? 0 : v; }
+
+void Centre(TkWindow* window) {
+    QRect area;
+    QWidget* owner = window->parentWidget();
+    const bool onOwner = detail::FindWindow(window->number())->centreOnOwner && owner;
+    if (onOwner) area = owner->frameGeometry();
+    else if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty()) return;
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+}
+
+}  // namespace
+
+bool OpenWindow(int n, int width, int height, const QString& title, int flags, int owner) {
+    if (n < 0 || n >= detail::kWindowSlots) return false;
+    detail::EnsureInstalled();
+    TkWindow* window = Find(n);
+    QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
+    const Qt::WindowFlags qtFlags = FlagsFor(flags);
+    if (window == nullptr) {
+        window = new TkWindow(n, ownerWidget, qtFlags);
+    } else {
+        const bool visible = window->isVisible();
+        window->setParent(ownerWidget, qtFlags);
+        if (visible) window->show();
+    }
+    detail::WindowRecord* record = detail::FindWindow(n);
+    record->centreOnOwner = (flags & kWindowCentredOnOwner) != 0;
+    window->setProperty("tkCentre", (flags & (kWindowCentred | kWindowCentredOnOwner)) != 0);
+    window->setWindowTitle(title);
+    const QSize size(ClampSize(width), ClampSize(height));
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->resize(size);
+    if (IsFixed(flags)) window->setFixedSize(size);
+    const bool translucent = (flags & kWindowBorderless) && (flags & kWindowNonOpaque);
+    window->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    return true;
+}
+
+bool WindowExists(int n) { return Find(n) != nullptr; }
+
+void ShowWindow(int n) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    if (!window->isVisible() && window->property("tkCentre").toBool()) {
+        window->winId();  // a native window gives a frame size to centre with
+        Centre(window);
+    }
+    window->show();
+}
+
+void HideWindow(int n) {
+    if (TkWindow* window = Find(n)) window->hide();
+}
+
+bool WindowVisible(int n) {
+    TkWindow* window = Find(n);
+    return window && window->isVisible();
+}
+
+void CloseWindow(int n) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    for (int control : detail::ControlsOfWindow(n)) FreeControl(control);
+    detail::ForgetWindowTimers(n);
+    detail::ForgetWindowShortcuts(n);
+    // Owned windows survive their owner: they are numbered and freed by number.
+    for (QObject* child : window->children()) {
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+            static_cast<QWidget*>(child)->setParent(nullptr, static_cast<QWidget*>(child)->windowFlags());
+    }
+    window->hide();
+    detail::FindWindow(n)->data = 0;
+    delete window;
+}
+
+void SetWindowTitle(int n, const QString& title) {
+    if (TkWindow* window = Find(n)) window->setWindowTitle(title);
+}
+
+QString WindowTitle(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->windowTitle() : QString();
+}
+
+void SetInnerSize(int n, int width, int height) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    const int w = width == kLeaveUnchanged ? window->width() : ClampSize(width);
+    const int h = height == kLeaveUnchanged ? window->height() : ClampSize(height);
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    if (fixed) window->setFixedSize(w, h);
+    else window->resize(w, h);
+}
+
+void SetInnerHeight(int n, int height) { SetInnerSize(n, kLeaveUnchanged, height); }
+
+int InnerWidth(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->width() : 0;
+}
+
+int InnerHeight(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->height() : 0;
+}
+
+void SetInnerSizeLimits(int n, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    window->setMinimumSize(ClampSize(minWidth), ClampSize(minHeight));
+    window->setMaximumSize(maxWidth > 0 ? maxWidth : QWIDGETSIZE_MAX,
+                           maxHeight > 0 ? maxHeight : QWIDGETSIZE_MAX);
+}
+
+void MoveWindow(int n, int x, int y) {
+    if (TkWindow* window = Find(n)) window->move(x, y);
+}
+
+int FrameX(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->frameGeometry().x() : 0;
+}
+
+int FrameY(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->frameGeometry().y() : 0;
+}
+
+int FrameWidth(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->frameGeometry().width() : 0;
+}
+
+int FrameHeight(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->frameGeometry().height() : 0;
+}
+
+int ContentX(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->geometry().x() : 0;
+}
+
+int ContentY(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->geometry().y() : 0;
+}
+
+int TitleBarHeight(int n) {
+    TkWindow* window = Find(n);
+    return window ? window->geometry().y() - window->frameGeometry().y() : 0;
+}
+
+void ActivateWindow(int n) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    window->raise();
+    window->activateWindow();
+}
+
+int ActiveWindow() { return detail::WindowOf(QApplication::activeWindow()); }
+
+void MinimiseWindow(int n) {
+    if (TkWindow* window = Find(n)) window->showMinimized();
+}
+
+void MaximiseWindow(int n) {
+    if (TkWindow* window = Find(n)) window->showMaximized();
+}
+
+void RestoreWindow(int n) {
+    if (TkWindow* window = Find(n)) window->showNormal();
+}
+
+void SetFullScreen(int n, bool on) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    if (on) window->showFullScreen();
+    else window->showNormal();
+}
+
+void SetParentWindow(int n, int owner) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
+    if (window->parentWidget() == ownerWidget) return;
+    const bool visible = window->isVisible();
+    const QPoint position = window->pos();
+    window->setParent(ownerWidget, window->windowFlags());
+    window->move(position);
+    if (visible) window->show();
+}
+
+void SetKeepAbove(int n, bool on) {
+    TkWindow* window = Find(n);
+    if (window == nullptr || KeepAbove(n) == on) return;
+    // Changing the flag re-creates the native window: put back what it loses.
+    const QRect geometry = window->geometry();
+    const bool visible = window->isVisible();
+    QWidget* focus = window->focusWidget();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    window->setGeometry(geometry);
+    if (visible) window->show();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool KeepAbove(int n) {
+    TkWindow* window = Find(n);
+    return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void SetWindowEnabled(int n, bool enabled) {
+    if (TkWindow* window = Find(n)) window->setEnabled(enabled);
+}
+
+bool WindowEnabled(int n) {
+    TkWindow* window = Find(n);
+    return window && window->isEnabled();
+}
+
+void SetWindowData(int n, qint64 value) {
+    if (detail::WindowRecord* record = detail::FindWindow(n)) record->data = value;
+}
+
+qint64 WindowData(int n) {
+    detail::WindowRecord* record = detail::FindWindow(n);
+    return record ? record->data : 0;
+}
+
+void SetWindowBackground(int n, quint32 bgr) {
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, ToQColor(bgr));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+}  // namespace tk
