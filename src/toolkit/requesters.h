@@ -1,0 +1,30 @@
+#pragma once
+
+// System requesters. They run modal loops of their own; events keep queueing
+// meanwhile.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tk {
+
+enum AlertButtons : int { kAlertOk = 0, kAlertYesNo = 1, kAlertYesNoCancel = 2 };
+enum AlertAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+
+// A plain alert with no owner window; usable before any window exists.
+int Alert(const QString& title, const QString& text, int buttons = kAlertOk);
+
+// Each returns "" when cancelled.
+QString ChooseFolder(const QString& title, const QString& startFolder);
+// patterns: "Label|*.a;*.b|Label|*.c" ("" = any file).
+QString ChooseOpenFile(const QString& title, const QString& patterns, const QString& startPath);
+QString ChooseSaveFile(const QString& title, const QString& proposedName, const QString& patterns,
+                       const QString& startFolder = QString());
+// The chosen colour as 0xBBGGRR, or -1 when cancelled.
+qint64 ChooseColour(quint32 bgr, const QString& title = QString());
+QString AskText(const QString& title, const QString& prompt, const QString& defaultText);
+
+// "JPEG|*.jpg;*.jpeg|PNG|*.png" -> "JPEG (*.jpg *.jpeg);;PNG (*.png)".
+QString FileDialogFilters(const QString& patterns);
+
+}  // namespace tk

@@ -1,0 +1,52 @@
+#pragma once
+
+// The program's own facts, starting programs and documents, standard places,
+// and the OS facts the program reads.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tk {
+
+QString ProgramPath();
+QString ProgramFolder();  // ends with "/"
+QString ProgramName();
+// The command line without the program and without "-psn_..." arguments.
+QStringList ProgramArguments();
+// Ends the program after Qt and static objects are cleaned up.
+[[noreturn]] void EndProgram(int code);
+// Ends at once, with nothing cleaned up.
+[[noreturn]] void EndProgramNow(int code);
+
+// Starts `program` detached with an argument vector (never through a shell);
+// false when it could not be started.
+bool StartProgram(const QString& program, const QStringList& arguments);
+// Opens a URL, mail link, file or folder with the desktop's handler; false
+// when nothing could open it.
+bool OpenWithSystem(const QString& urlOrPath);
+QString PercentEncode(const QString& text);
+
+QString HomeFolder();        // "/tmp/" when unknown
+QString DesktopFolder();
+QString DocumentsFolder();
+QString ApplicationsFolder();  // $HOME/Applications/
+// A new folder only this user can use, e.g. for "-temp"; "" on failure.
+QString MakePrivateTempFolder(const QString& prefix);
+
+QString LoginName();
+QString HostName();
+QString OsVersionName();
+int OsVersionCode();
+
+struct ScreenInfo {
+    int x = 0, y = 0, width = 0, height = 0;
+    int refreshHz = 0;
+};
+QList<ScreenInfo> Screens();
+
+// Dark appearance: QUILLMARK_APPEARANCE=dark|light overrides; otherwise the
+// lightness of the window colour of the application palette.
+bool IsDarkMode();
+
+}  // namespace tk

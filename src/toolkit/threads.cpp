@@ -1,0 +1,260 @@
+#include "toolkit/threads.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTimeZone>
+
+#include <openssl/rand.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tk {
+
+namespace {
+
+struct ThreadState {
+    ThreadFunction fn = nullptr;
+    void* argument = nullptr;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+};
+
+std::mutex threadsMutex;
+std::map<ThreadHandle, std::shared_ptr<ThreadState>> threads;
+ThreadHandle nextHandle = 1;
+
+void* ThreadMain(void* raw) {
+    auto* held = static_cast<std::shared_ptr<ThreadState>*>(raw);
+    std::shared_ptr<ThreadState> state = std::move(*held);
+    delete held;
+    state->fn(state->argument);
+    {
+        std::lock_guard lock(state->mutex);
+        state->done = true;
+    }
+    state->ended.notify_all();
+    return nullptr;
+}
+
+std::shared_ptr<ThreadState> Lookup(ThreadHandle handle) {
+    std::lock_guard lock(threadsMutex);
+    auto it = threads.find(handle);
+    return it == threads.end() ? nullptr : it->second;
+}
+
+std::mutex clockMutex;
+std::function<qint64()> testClock;
+
+}  // namespace
+
+ThreadHandle StartThread(ThreadFunction fn, void* argument, std::size_t stackBytes) {
+    if (fn == nullptr) return 0;
+    auto state = std::make_shared<ThreadState>();
+    state->fn = fn;
+    state->argument = argument;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return 0;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, std::max(stackBytes, std::size_t(PTHREAD_STACK_MIN)));
+    auto* held = new std::shared_ptr<ThreadState>(state);
+    pthread_t thread;
+    const int rc = pthread_create(&thread, &attributes, &ThreadMain, held);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0) {
+        delete held;
+        return 0;
+    }
+    std::lock_guard lock(threadsMutex);
+    const ThreadHandle handle = nextHandle++;
+    threads.emplace(handle, std::move(state));
+    return handle;
+}
+
+bool JoinThread(ThreadHandle thread, int timeoutMs) {
+    std::shared_ptr<ThreadState> state = Lookup(thread);
+    if (state == nullptr) return true;
+    {
+        std::unique_lock lock(state->mutex);
+        const auto isDone = [&] { return state->done; };
+        if (timeoutMs < 0) state->ended.wait(lock, isDone);
+        else if (!state->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), isDone)) return false;
+    }
+    std::lock_guard lock(threadsMutex);
+    threads.erase(thread);
+    return true;
+}
+
+bool ThreadEnded(ThreadHandle thread) {
+    std::shared_ptr<ThreadState> state = Lookup(thread);
+    if (state == nullptr) return true;
+    std::lock_guard lock(state->mutex);
+    return state->done;
+}
+
+bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs) {
+    const qint64 start = MonotonicMs();
+    while (!flag.load(std::memory_order_acquire)) {
+        if (MonotonicMs() - start >= timeoutMs) return flag.load(std::memory_order_acquire);
+        SleepMs(pollMs);
+    }
+    return true;
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+qint64 MonotonicMs() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+qint64 NowSeconds() {
+    {
+        std::lock_guard lock(clockMutex);
+        if (testClock) return testClock();
+    }
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+void SetClockForTests(std::function<qint64()> secondsNow) {
+    std::lock_guard lock(clockMutex);
+    testClock = std::move(secondsNow);
+}
+
+LocalTime ToLocalTime(qint64 seconds) {
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+    LocalTime t;
+    t.year = local.date().year();
+    t.month = local.date().month();
+    t.day = local.date().day();
+    t.hour = local.time().hour();
+    t.minute = local.time().minute();
+    t.second = local.time().second();
+    t.dayOfWeek = local.date().dayOfWeek() % 7;
+    return t;
+}
+
+qint64 FromLocalTime(const LocalTime& time) {
+    const QDate date(time.year, time.month, time.day);
+    const QTime clock(time.hour, time.minute, time.second);
+    if (!date.isValid() || !clock.isValid()) return -1;
+    return QDateTime(date, clock).toSecsSinceEpoch();
+}
+
+namespace {
+
+// The token at mask[i] ("%yyyy" ...): its letter and width, or width 0.
+struct Token {
+    QChar letter;
+    int width = 0;
+};
+
+Token TokenAt(const QString& mask, qsizetype i) {
+    static const char* const tokens[] = {"%yyyy", "%yy", "%mm", "%dd", "%hh", "%ii", "%ss"};
+    for (const char* token : tokens) {
+        const QLatin1String t(token);
+        if (mask.mid(i, t.size()) == t) return Token{QChar::fromLatin1(token[1]), int(t.size()) - 1};
+    }
+    return Token{};
+}
+
+}  // namespace
+
+QString FormatDate(const QString& mask, qint64 seconds) {
+    const LocalTime t = ToLocalTime(seconds);
+    QString out;
+    for (qsizetype i = 0; i < mask.size();) {
+        const Token token = TokenAt(mask, i);
+        if (token.width == 0) {
+            out += mask[i++];
+            continue;
+        }
+        int value = 0;
+        switch (token.letter.unicode()) {
+        case 'y': value = token.width == 4 ? t.year : t.year % 100; break;
+        case 'm': value = t.month; break;
+        case 'd': value = t.day; break;
+        case 'h': value = t.hour; break;
+        case 'i': value = t.minute; break;
+        default: value = t.second; break;
+        }
+        out += QStringLiteral("%1").arg(value, token.width, 10, QLatin1Char('0'));
+        i += token.width + 1;
+    }
+    return out;
+}
+
+qint64 ParseDate(const QString& mask, const QString& text) {
+    LocalTime t;
+    t.year = 2000;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < mask.size();) {
+        const Token token = TokenAt(mask, i);
+        if (token.width == 0) {
+            if (at >= text.size() || text[at] != mask[i]) return -1;
+            ++at;
+            ++i;
+            continue;
+        }
+        int value = 0;
+        for (int k = 0; k < token.width; ++k, ++at) {
+            if (at >= text.size() || !text[at].isDigit() || text[at].unicode() > '9') return -1;
+            value = value * 10 + (text[at].unicode() - '0');
+        }
+        switch (token.letter.unicode()) {
+        case 'y': t.year = token.width == 4 ? value : 2000 + value; break;
+        case 'm': t.month = value; break;
+        case 'd': t.day = value; break;
+        case 'h': t.hour = value; break;
+        case 'i': t.minute = value; break;
+        default: t.second = value; break;
+        }
+        i += token.width + 1;
+    }
+    if (at != text.size()) return -1;
+    return FromLocalTime(t);
+}
+
+qint64 ParseDateTrimmed(const QString& mask, const QString& text) {
+    const qsizetype length = mask.size() - mask.count(QLatin1Char('%'));
+    return ParseDate(mask, text.left(length));
+}
+
+int ProcessorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(online) : 1;
+}
+
+int RandomInt(int maximum) {
+    if (maximum <= 0) return 0;
+    return int(QRandomGenerator::global()->bounded(qint64(maximum) + 1));
+}
+
+bool SecureRandomBytes(unsigned char* out, std::size_t count) {
+    return RAND_bytes(out, int(count)) == 1;
+}
+
+void SetNumericLocale() {
+    if (std::setlocale(LC_ALL, "en_US.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace tk

@@ -1,0 +1,68 @@
+#pragma once
+
+// Threads with a chosen stack size, timed waits, sleeps and clocks. Safe from
+// any thread.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+
+namespace tk {
+
+using ThreadHandle = quint64;
+using ThreadFunction = void (*)(void* argument);
+
+inline constexpr std::size_t kDefaultThreadStack = 1024 * 1024;
+
+// Starts fn(argument) on a new thread; 0 when the thread could not be created.
+ThreadHandle StartThread(ThreadFunction fn, void* argument, std::size_t stackBytes = kDefaultThreadStack);
+// Waits up to timeoutMs (negative = no limit) for the thread to end. When it
+// has ended the handle is released and true returned.
+bool JoinThread(ThreadHandle thread, int timeoutMs);
+bool ThreadEnded(ThreadHandle thread);
+
+// Polls `flag` (acquire) every pollMs until it is true or timeoutMs passed.
+bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs = 2);
+
+void SleepMs(int ms);
+
+// Monotonic milliseconds since the first call in this process.
+qint64 MonotonicMs();
+
+// Wall-clock seconds since 1970-01-01 UTC (64 bits); replaceable for tests
+// (an empty function restores the real clock).
+qint64 NowSeconds();
+void SetClockForTests(std::function<qint64()> secondsNow);
+
+struct LocalTime {
+    int year = 1970, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+    int dayOfWeek = 4;  // 0 = Sunday
+};
+inline constexpr LocalTime kZeroDate{};  // the calendar zero date of NowSeconds
+
+LocalTime ToLocalTime(qint64 seconds);
+// -1 for a date that does not exist.
+qint64 FromLocalTime(const LocalTime& time);
+
+// Masks of "%yyyy %yy %mm %dd %hh %ii %ss" tokens and literal characters.
+QString FormatDate(const QString& mask, qint64 seconds);
+// -1 when the text does not match the mask or names no real date.
+qint64 ParseDate(const QString& mask, const QString& text);
+// As ParseDate, after cutting the text to the length the mask formats to.
+qint64 ParseDateTrimmed(const QString& mask, const QString& text);
+
+// Processors this process may run on.
+int ProcessorCount();
+// A random integer in 0..maximum (not for secrets).
+int RandomInt(int maximum);
+// Cryptographically strong random bytes; false when none could be had.
+bool SecureRandomBytes(unsigned char* out, std::size_t count);
+
+// Sets the C locale's number format to "C" so "." is the decimal point.
+void SetNumericLocale();
+
+}  // namespace tk
