@@ -1,6 +1,5 @@
-#include "toolkit/application.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
-    tk::InitApplication(argc, argv);
-    return tk::RunShellWindow("Quillmark");
+    return qm::StartProgram(argc, argv);
 }

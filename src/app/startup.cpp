@@ -1,0 +1,250 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <clocale>
+
+#include "app/global_containers.h"
+#include "app/startup_message.h"
+#include "app/state.h"
+#include "app/user_settings.h"
+#include "toolkit/application.h"
+
+namespace qm {
+
+namespace {
+
+// The process's argument count and vector, which the platform keeps
+// referring to for as long as it runs.
+int* programArgc = nullptr;
+char** programArgv = nullptr;
+
+StepResult Continue(void (*step)()) {
+    step();
+    return StepResult::Continue;
+}
+
+// ---- steps that other parts of the program provide; wired in as they land ----
+
+void FillVocabularyTablesStep() {
+    // The fixed vocabulary tables and catalogues (FillVocabularyTables).
+}
+
+void InitPdfWriterStep() {
+    // The PDF writer's lists and output hooks (InitPdfWriter).
+}
+
+void DetectProgramIdentityStep() {
+    // Program path, title, edition flags and values (DetectProgramIdentity).
+}
+
+StepResult RunSelfUpdateStep() {
+    // The self-update mode (RunSelfUpdate) replaces the installed copy; until
+    // it exists the program ends here without touching anything.
+    return EndStartup(StartupExit::SelfUpdate);
+}
+
+StepResult FoldersAndCommandLineStep() {
+    // RemoveBundleSignature, DetectStorageLocation, ReadCommandLine, then
+    // CreateProgramDataFolder, which ends start-up with NoDataFolder on failure.
+    return StepResult::Continue;
+}
+
+StepResult LoadStartupResourcesStep() {
+    // darkMode, programVersion, the translation table, the dictionary loader
+    // thread (waited for at most 500 ms), firstNameGenders, LoadBankSubjects,
+    // the numbered icons and images, the numbered fonts. A missing entry ends
+    // start-up with NoDictionary, NoNames or MissingImage.
+    return StepResult::Continue;
+}
+
+void ReadConnectionSettingsStep() {
+    // "proxy.txt" into connectionSettings (ReadConnectionSettings).
+}
+
+void BuildLoginWindowsStep() {
+    // Windows 6 and 1, hidden, their timers and shortcuts, the message
+    // requester window and the known accounts (BuildLoginWindows).
+}
+
+void CheckOperatingSystemStep() {
+    // A warning on too old a system (CheckOperatingSystem); never ends start-up.
+}
+
+StepResult CheckRunLocationStep() {
+    // The offer to copy the program from a temporary place (CheckRunLocation);
+    // ends start-up with RunLocation when a copy was started or it was closed.
+    return StepResult::Continue;
+}
+
+void ShowLoginWindowOnScreen() {
+    // Window 1 shown and floating above all others.
+}
+
+void ShowSlateStep() {
+    // ShowSlate(1, 1): the Slate window above the login window.
+}
+
+AutoSignInHooks DefaultAutoSignInHooks() {
+    AutoSignInHooks hooks;
+    hooks.userRowCount = [] { return 0; };  // rows of list 79
+    hooks.searchAccount = [] {};            // SearchAccount
+    hooks.pumpEventsFor = [](int) {};       // PumpEventsFor
+    hooks.signIn = [] {};                   // SignIn
+    return hooks;
+}
+
+StepResult RunLoginLoopStep() {
+    // The login loop (RunLoginLoop) takes over here; until it exists the
+    // program shows its shell window until it is closed.
+    const QString title = programIdentity.programTitle.isEmpty() ? QStringLiteral("Quillmark")
+                                                                 : programIdentity.programTitle;
+    startupState.exitCode = tk::RunShellWindow(title.toUtf8().constData());
+    return StepResult::EndProgram;
+}
+
+}  // namespace
+
+StepResult StartRuntime() {
+    if (!QCoreApplication::instance() && programArgc) tk::InitApplication(*programArgc, programArgv);
+    // After the platform: it sets the locale from the environment itself.
+    if (!std::setlocale(LC_ALL, "en_US.UTF-8")) std::setlocale(LC_ALL, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+    if (QCoreApplication::instance()) QDir::setCurrent(QCoreApplication::applicationDirPath());
+    return StepResult::Continue;
+}
+
+void PrepareStartupConstants() {
+    StartupState& s = startupState;
+    s.soundexLetters = QStringLiteral("bfpvcgjkqsxzdtlmnr");
+    s.soundexDigits = QStringLiteral("111122222222334556");
+    s.suggestionWork.fill(QString());
+    s.lastLegacyReportFile.clear();
+    s.lastHandledAccountText = QStringLiteral("*");
+    s.pageWidth = 2100;
+    s.pageHeight = 2970;
+    s.layoutPageWidth = 2100;
+    s.layoutPageHeight = 2970;
+    InitPdfWriterStep();
+}
+
+void CreateDataModel() {
+    schoolRecords.reset();
+    reportContent.reset();
+    CreateGlobalContainers(ElapsedMilliseconds());
+}
+
+void EnableImageCodecs() {
+    // PNG and JPEG go through libpng and libjpeg, archives through libarchive:
+    // all usable without set-up, so there is nothing to switch on.
+}
+
+void ShowLoginWindow() {
+    ShowLoginWindowOnScreen();
+    if (connectionSettings.RenderSlate != 0) ShowSlateStep();
+    // connectionSettingsChanged keeps what the run-location check counted.
+    startupState.signedIn = 0;
+}
+
+void StartAutoSignIn(const AutoSignInHooks& hooks) {
+    startupState.autoSignIn = 0;
+    if (loginDetails.userPassword.isEmpty()) return;
+    startupState.autoSignIn = 1;
+    if (!loginDetails.userName.isEmpty() && (!hooks.userRowCount || hooks.userRowCount() == 0)) {
+        if (hooks.searchAccount) hooks.searchAccount();
+    }
+    if (hooks.pumpEventsFor) hooks.pumpEventsFor(120);
+    if (hooks.signIn) hooks.signIn();
+}
+
+StartupSequence DefaultStartupSequence() {
+    return {
+        {QStringLiteral("StartRuntime"), StartRuntime},
+        {QStringLiteral("PrepareStartupConstants"), [] { return Continue(PrepareStartupConstants); }},
+        {QStringLiteral("CreateGlobalContainers"), [] {
+             CreateDataModel();
+             FillVocabularyTablesStep();
+             return StepResult::Continue;
+         }},
+        {QStringLiteral("DetectProgramIdentity"), [] { return Continue(DetectProgramIdentityStep); }},
+        {QStringLiteral("RunSelfUpdate"), [] {
+             if (programIdentity.programTitle.toLower().startsWith(QLatin1String("update")))
+                 return RunSelfUpdateStep();
+             return StepResult::Continue;
+         }},
+        {QStringLiteral("ReadCommandLine"), FoldersAndCommandLineStep},
+        {QStringLiteral("SetSettingDefaults"), [] {
+             SetSettingDefaults();
+             return StepResult::Continue;
+         }},
+        {QStringLiteral("EnableImageCodecs"), [] { return Continue(EnableImageCodecs); }},
+        {QStringLiteral("LoadStartupResources"), LoadStartupResourcesStep},
+        {QStringLiteral("ReadConnectionSettings"), [] { return Continue(ReadConnectionSettingsStep); }},
+        {QStringLiteral("BuildLoginWindows"), [] { return Continue(BuildLoginWindowsStep); }},
+        {QStringLiteral("CheckOperatingSystem"), [] { return Continue(CheckOperatingSystemStep); }},
+        {QStringLiteral("CheckRunLocation"), CheckRunLocationStep},
+        {QStringLiteral("ShowLoginWindow"), [] { return Continue(ShowLoginWindow); }},
+        {QStringLiteral("StartAutoSignIn"), [] {
+             StartAutoSignIn(DefaultAutoSignInHooks());
+             return StepResult::Continue;
+         }},
+        {QStringLiteral("RunLoginLoop"), RunLoginLoopStep},
+    };
+}
+
+int RunStartupSequence(const StartupSequence& sequence, int& argc, char** argv) {
+    programArgc = &argc;
+    programArgv = argv;
+    startupState.exitCode = 0;
+    startupState.programArguments.clear();
+    for (int i = 0; i < argc; ++i) startupState.programArguments.append(QString::fromLocal8Bit(argv[i]));
+    for (const StartupStep& step : sequence) {
+        if (step.run && step.run() == StepResult::EndProgram) break;
+    }
+    return startupState.exitCode;
+}
+
+int StartProgram(int& argc, char** argv) {
+    return RunStartupSequence(DefaultStartupSequence(), argc, argv);
+}
+
+const std::vector<StartupFatalExit>& StartupFatalExits() {
+    static const std::vector<StartupFatalExit> exits = {
+        {StartupExit::SelfUpdate, 5, nullptr, nullptr},
+        {StartupExit::NoDataFolder, 6, nullptr, "Cannot create cache folder:\r"},
+        {StartupExit::NoDictionary, 9, nullptr, "Cannot load dictionary."},
+        {StartupExit::NoNames, 9, nullptr, "Cannot load names."},
+        {StartupExit::MissingImage, 9, "Error loading", "Unable to decompress '"},
+        {StartupExit::RunLocation, 13, nullptr, nullptr},
+    };
+    return exits;
+}
+
+QString StartupExitMessage(StartupExit reason, const QString& detail) {
+    for (const StartupFatalExit& exit : StartupFatalExits()) {
+        if (exit.reason != reason || !exit.message) continue;
+        QString text = QString::fromUtf8(exit.message);
+        if (reason == StartupExit::NoDataFolder) text += detail;
+        if (reason == StartupExit::MissingImage) text += detail + QStringLiteral("'.");
+        return text;
+    }
+    return QString();
+}
+
+StepResult EndStartup(StartupExit reason, const QString& detail) {
+    for (const StartupFatalExit& exit : StartupFatalExits()) {
+        if (exit.reason != reason) continue;
+        const QString text = StartupExitMessage(reason, detail);
+        if (!text.isEmpty()) {
+            const QString title =
+                exit.title ? QString::fromUtf8(exit.title) : programIdentity.programTitle;
+            ShowStartupMessage(title, text);
+        }
+    }
+    // A copy started by the run-location check is a normal end, not a failure.
+    startupState.exitCode = (reason == StartupExit::RunLocation || reason == StartupExit::SelfUpdate) ? 0 : 1;
+    return StepResult::EndProgram;
+}
+
+}  // namespace qm
