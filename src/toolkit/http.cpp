@@ -1,0 +1,255 @@
+#include "toolkit/http.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace tk {
+
+namespace {
+
+struct Transfer {
+    std::mutex mutex;
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    curl_slist* headers = nullptr;
+    QByteArray body;
+    QByteArray reply;
+    QString status;
+    QString error;
+    QByteArray caFile;
+    HttpState state = kHttpRunning;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (multi && easy) curl_multi_remove_handle(multi, easy);
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+std::mutex tableMutex;
+std::map<HttpHandle, std::shared_ptr<Transfer>> transfers;
+HttpHandle nextHandle = 1;
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::shared_ptr<Transfer> Lookup(HttpHandle handle) {
+    std::lock_guard lock(tableMutex);
+    auto it = transfers.find(handle);
+    return it == transfers.end() ? nullptr : it->second;
+}
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->reply.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const qsizetype space = line.indexOf(' ');
+        static_cast<Transfer*>(user)->status = space < 0 ? QString() : QString::fromLatin1(line.mid(space + 1));
+    }
+    return size * count;
+}
+
+// Adds the extra CA file to the certificates curl already trusts.
+CURLcode OnSslContext(CURL*, void* context, void* user) {
+    const auto* transfer = static_cast<const Transfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    if (!transfer->caFile.isEmpty() && X509_STORE_load_locations(store, transfer->caFile.constData(), nullptr) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+long ProxyType(const QString& type) {
+    if (type == QLatin1String("socks4")) return CURLPROXY_SOCKS4;
+    if (type == QLatin1String("socks5")) return CURLPROXY_SOCKS5;
+    return CURLPROXY_HTTP;
+}
+
+bool Configure(Transfer* t, const HttpRequest& request) {
+    CURL* e = t->easy;
+    const QByteArray url = request.url.toUtf8();
+    curl_easy_setopt(e, CURLOPT_URL, url.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    t->caFile = qgetenv("QUILLMARK_CA_FILE");
+    if (!t->caFile.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
+    }
+    if (!request.userAgent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, request.userAgent.toUtf8().constData());
+    if (request.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
+    for (const auto& [name, value] : request.headers) {
+        // A header value never carries a line break into the request.
+        QByteArray line = name + ": " + value;
+        line.replace('\r', ' ').replace('\n', ' ');
+        t->headers = curl_slist_append(t->headers, line.constData());
+    }
+    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (!request.body.isEmpty()) {
+        t->body = request.body;
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.constData());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
+    }
+    if (!request.proxy.type.isEmpty() && !request.proxy.host.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.host.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPORT, long(request.proxy.port));
+        curl_easy_setopt(e, CURLOPT_PROXYTYPE, ProxyType(request.proxy.type));
+        if (!request.proxy.user.isEmpty()) {
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, request.proxy.user.toUtf8().constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
+        }
+    }
+    return curl_multi_add_handle(t->multi, e) == CURLM_OK;
+}
+
+// One non-blocking step; the caller holds t->mutex.
+void Step(Transfer* t, int waitMs) {
+    if (t->state != kHttpRunning) return;
+    if (waitMs > 0) curl_multi_poll(t->multi, nullptr, 0, waitMs, nullptr);
+    int running = 0;
+    if (curl_multi_perform(t->multi, &running) != CURLM_OK) {
+        t->state = kHttpFailed;
+        t->error = QStringLiteral("The transfer failed.");
+        return;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(t->multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const CURLcode result = message->data.result;
+        if (result == CURLE_OK) {
+            t->state = kHttpFinished;
+        } else {
+            t->state = kHttpFailed;
+            t->error = QString::fromUtf8(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result));
+        }
+    }
+}
+
+}  // namespace
+
+HttpHandle HttpStart(const HttpRequest& request) {
+    GlobalInit();
+    auto transfer = std::make_shared<Transfer>();
+    transfer->easy = curl_easy_init();
+    transfer->multi = curl_multi_init();
+    if (transfer->easy == nullptr || transfer->multi == nullptr || !Configure(transfer.get(), request)) return 0;
+    HttpHandle handle = 0;
+    {
+        std::lock_guard lock(tableMutex);
+        handle = nextHandle++;
+        transfers.emplace(handle, transfer);
+    }
+    if (request.synchronous) {
+        std::lock_guard lock(transfer->mutex);
+        while (transfer->state == kHttpRunning) Step(transfer.get(), 100);
+    }
+    return handle;
+}
+
+qint64 HttpWait(HttpHandle handle, int ms, HttpState* state) {
+    std::shared_ptr<Transfer> t = Lookup(handle);
+    if (t == nullptr) {
+        if (state) *state = kHttpFailed;
+        return -1;
+    }
+    std::lock_guard lock(t->mutex);
+    Step(t.get(), ms);
+    if (state) *state = t->state;
+    return t->reply.size();
+}
+
+qint64 HttpProgress(HttpHandle handle, HttpState* state) { return HttpWait(handle, 0, state); }
+
+void HttpAbort(HttpHandle handle) {
+    std::shared_ptr<Transfer> t = Lookup(handle);
+    if (t == nullptr) return;
+    std::lock_guard lock(t->mutex);
+    if (t->state != kHttpRunning) return;
+    curl_multi_remove_handle(t->multi, t->easy);
+    t->state = kHttpAborted;
+    t->error = QStringLiteral("The request was cancelled.");
+}
+
+QString HttpStatus(HttpHandle handle) {
+    std::shared_ptr<Transfer> t = Lookup(handle);
+    if (t == nullptr) return QString();
+    std::lock_guard lock(t->mutex);
+    return t->status;
+}
+
+int HttpStatusCode(HttpHandle handle) { return HttpStatus(handle).section(QLatin1Char(' '), 0, 0).toInt(); }
+
+QByteArray HttpReplyBytes(HttpHandle handle) {
+    std::shared_ptr<Transfer> t = Lookup(handle);
+    if (t == nullptr) return QByteArray();
+    std::lock_guard lock(t->mutex);
+    return t->reply;
+}
+
+QString HttpError(HttpHandle handle) {
+    std::shared_ptr<Transfer> t = Lookup(handle);
+    if (t == nullptr) return QString();
+    std::lock_guard lock(t->mutex);
+    return t->error;
+}
+
+void HttpFree(HttpHandle handle) {
+    std::shared_ptr<Transfer> t;
+    {
+        std::lock_guard lock(tableMutex);
+        auto it = transfers.find(handle);
+        if (it == transfers.end()) return;
+        t = std::move(it->second);
+        transfers.erase(it);
+    }
+    std::lock_guard lock(t->mutex);  // waits for a poll in progress on another thread
+}
+
+int HttpHead(const QString& url, int timeoutMs) {
+    GlobalInit();
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) return 0;
+    const QByteArray address = url.toUtf8();
+    const QByteArray caFile = qgetenv("QUILLMARK_CA_FILE");
+    Transfer holder;  // only for the CA callback's data
+    holder.caFile = caFile;
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &holder);
+    }
+    long code = 0;
+    if (curl_easy_perform(easy) == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_cleanup(easy);
+    return int(code);
+}
+
+}  // namespace tk

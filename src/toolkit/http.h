@@ -1,0 +1,55 @@
+#pragma once
+
+// Asynchronous HTTP(S) requests over libcurl, usable from any thread and
+// independent of the UI event loop: the caller drives a request by polling
+// HttpProgress (every 100 ms or so). Certificates and host names are always
+// verified; QUILLMARK_CA_FILE may name an extra CA file to trust.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace tk {
+
+using HttpHandle = quint64;
+
+struct HttpProxy {
+    QString type;  // "socks4", "socks5", "http"; empty = no proxy
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+
+struct HttpRequest {
+    QString url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;            // POST when not empty, GET otherwise
+    HttpProxy proxy;
+    QString userAgent;
+    bool synchronous = false;   // HttpStart returns once the transfer ended
+    int timeoutSeconds = 0;     // 0 = none; the caller counts stalls itself
+};
+
+enum HttpState : int { kHttpRunning = 0, kHttpFinished = 1, kHttpFailed = 2, kHttpAborted = 3 };
+
+// 0 when the request could not be created.
+HttpHandle HttpStart(const HttpRequest& request);
+// Moves the transfer on without blocking; returns the reply bytes received so
+// far and sets *state. A missing handle gives -1 and kHttpFailed.
+qint64 HttpProgress(HttpHandle handle, HttpState* state = nullptr);
+// Waits up to ms for network activity, then moves the transfer on.
+qint64 HttpWait(HttpHandle handle, int ms, HttpState* state = nullptr);
+void HttpAbort(HttpHandle handle);
+// Status line after the protocol, e.g. "200 OK"; "" before any reply.
+QString HttpStatus(HttpHandle handle);
+int HttpStatusCode(HttpHandle handle);
+QByteArray HttpReplyBytes(HttpHandle handle);
+QString HttpError(HttpHandle handle);
+void HttpFree(HttpHandle handle);
+
+// Status code of a HEAD request, 0 when the server could not be reached.
+int HttpHead(const QString& url, int timeoutMs = 10000);
+
+}  // namespace tk
