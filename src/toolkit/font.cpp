@@ -37,8 +37,10 @@ constexpr FontAlias kFontAliases[] = {
     {"Courier", {{{"Liberation Mono", 0}, {nullptr, 0}}}},
     {"Times New Roman", {{{"Liberation Serif", 0}, {nullptr, 0}}}},
     {"Times", {{{"Liberation Serif", 0}, {nullptr, 0}}}},
-    {"Lucida Handwriting", {{{"Z003", 0}, {"DejaVu Serif", kFontItalic}}}},
-    {"Brush Script MT Italic", {{{"Z003", 0}, {"DejaVu Serif", kFontItalic}}}},
+    // Z003 exists only as an italic; asking for it upright lets Qt's
+    // matcher wander off to another family.
+    {"Lucida Handwriting", {{{"Z003", kFontItalic}, {"DejaVu Serif", kFontItalic}}}},
+    {"Brush Script MT Italic", {{{"Z003", kFontItalic}, {"DejaVu Serif", kFontItalic}}}},
 };
 
 struct FontSlot {
@@ -83,18 +85,24 @@ QFont MakeFont(const QString& family, double pointSize, int style) {
     return font;
 }
 
+// Qt names a family installed by several foundries "Family [foundry]".
+QString WithoutFoundry(const QString& family) {
+    const qsizetype bracket = family.indexOf(QLatin1String(" ["));
+    return (bracket > 0 && family.endsWith(QLatin1Char(']'))) ? family.left(bracket) : family;
+}
+
 // The real check behind the seam; caller holds the mutex.
-bool FamilyInstalled(FontState& state, const QString& family) {
+bool FamilyInstalled(FontState& state, const QString& family, int style = 0) {
     if (state.availableForTest) return state.availableForTest(family);
     if (!state.familiesCached) {
         for (const QString& installed : QFontDatabase::families()) {
-            state.families.insert(installed.toLower());
+            state.families.insert(WithoutFoundry(installed).toLower());
         }
         state.familiesCached = true;
     }
     if (!state.families.contains(family.toLower())) return false;
-    const QFontInfo info(MakeFont(family, 12, 0));
-    return info.family().compare(family, Qt::CaseInsensitive) == 0;
+    const QFontInfo info(MakeFont(family, 12, style));
+    return WithoutFoundry(info.family()).compare(family, Qt::CaseInsensitive) == 0;
 }
 
 // The family and extra style that name stands for, or an empty family when
@@ -105,7 +113,7 @@ FontCandidate Resolve(FontState& state, const QString& name, QString* family) {
         for (const FontCandidate& candidate : alias->candidates) {
             if (candidate.family == nullptr) break;
             const QString stand = QLatin1String(candidate.family);
-            if (FamilyInstalled(state, stand)) {
+            if (FamilyInstalled(state, stand, candidate.extraStyle)) {
                 *family = stand;
                 return candidate;
             }
