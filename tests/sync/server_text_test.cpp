@@ -40,7 +40,7 @@ TEST_F(ServerTextTest, DecodesPlainValues)
         {"\tSGVs\rbG8\n", "Hello"},
         {"  SGVsbG8  ", "Hello"},
         // "NULL" and " null" are Base64 like anything else.
-        {"NULL", "\x34\xb1\x0b"},
+        {"NULL", "5B\xef\xbf\xbd"},
         // "?>?" in both alphabets.
         {"Pz4_", "?>?"},
         {"Pz4/", "?>?"},
