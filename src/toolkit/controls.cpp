@@ -479,6 +479,9 @@ void FreeControl(int n) {
         lastRadioGroup = nullptr;
     detail::ForgetControl(n);
     BindControl(n, nullptr);
+    // Qt would hand the focus to the next control; the program expects none.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == widget || widget->isAncestorOf(focus))) focus->clearFocus();
     widget->hide();
     delete widget;
 }
@@ -624,7 +627,8 @@ QString GetText(int n) {
     }
     case kTabStrip: {
         auto* tabs = static_cast<QTabBar*>(widget);
-        return tabs->currentIndex() >= 0 ? tabs->tabText(tabs->currentIndex()) : QString();
+        return tabs->currentIndex() >= 0 ? tabs->tabText(tabs->currentIndex()).replace(QLatin1String("&&"), QLatin1String("&"))
+                                         : QString();
     }
     default: return QString();
     }

@@ -1,0 +1,278 @@
+#include "tk_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+
+using namespace tk;
+using namespace tktest;
+
+namespace {
+
+struct KindCase {
+    int control;
+    int kind;
+};
+
+TEST_F(ExampleWindow, EveryKindIsCreatedByNumberAndFreedByNumber) {
+    const KindCase cases[] = {
+        {cLabel, kLabel}, {cLink, kHyperlink}, {cButton, kButton}, {cImageButton, kImageButton},
+        {cRadioA, kRadio}, {cCheck, kCheckBox}, {cField, kTextField}, {cEditor, kTextEditor}, {cSpin, kSpin},
+        {cSlider, kSlider}, {cDropDown, kDropDown}, {cCombo, kEditableCombo}, {cList, kList},
+        {cMultiList, kMultiList}, {cTree, kTree}, {cTabs, kTabStrip}, {cSplitter, kSplitter},
+        {cContainer, kContainer}, {cScrollArea, kScrollArea}, {cScrollBar, kScrollBar},
+        {cProgress, kProgressBar}, {cCanvas, kCanvas}, {cPicture, kPictureBox}, {cSwatch, kSwatch},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_TRUE(ControlExists(c.control));
+        EXPECT_EQ(ControlKindOf(c.control), c.kind);
+        EXPECT_EQ(ControlWindow(c.control), kWin);
+        FreeControl(c.control);
+        EXPECT_FALSE(ControlExists(c.control));
+        EXPECT_EQ(ControlKindOf(c.control), kNoControl);
+    }
+    for (const Event& e : Drain()) ADD_FAILURE() << "kind " << e.kind << " control " << e.control << " sub " << e.subtype;
+}
+
+TEST_F(ExampleWindow, NumbersAreNotReusedWhileTakenAndHoldersMustExist) {
+    EXPECT_FALSE(AddButton(cButton, Place{kWin, 0, 0, 10, 10}, QStringLiteral("again")));
+    EXPECT_EQ(GetText(cButton), QStringLiteral("Save & close"));
+    EXPECT_FALSE(AddLabel(900, Place{kWin, 0, 0, 10, 10, 12345}, QStringLiteral("no holder")));
+    EXPECT_FALSE(AddLabel(901, Place{42, 0, 0, 10, 10}, QStringLiteral("no window")));
+    EXPECT_FALSE(ControlExists(900));
+    EXPECT_FALSE(ControlExists(901));
+}
+
+TEST_F(ExampleWindow, FreeingAContainerForgetsTheControlsInside) {
+    FreeControl(cScrollArea);
+    EXPECT_FALSE(ControlExists(cInScroll));
+    SetText(cInScroll, QStringLiteral("x"));  // must not touch a freed widget
+    EXPECT_EQ(GetText(cInScroll), QString());
+}
+
+TEST_F(ExampleWindow, CallsOnAMissingNumberDoNothing) {
+    const int missing = 4242;
+    SetText(missing, QStringLiteral("x"));
+    SetState(missing, 3);
+    MoveControl(missing, 1, 2, 3, 4);
+    AddItem(missing, QStringLiteral("row"));
+    SetControlData(missing, 9);
+    FreeControl(missing);
+    SetFocus(missing);
+    EXPECT_EQ(GetText(missing), QString());
+    EXPECT_EQ(GetState(missing), 0);
+    EXPECT_EQ(ControlX(missing), 0);
+    EXPECT_EQ(ControlWidth(missing), 0);
+    EXPECT_EQ(ItemCount(missing), 0);
+    EXPECT_EQ(ItemText(missing, 0), QString());
+    EXPECT_EQ(ControlData(missing), 0);
+    EXPECT_EQ(ControlWindow(missing), -1);
+    EXPECT_EQ(CanvasBackStore(missing), nullptr);
+    EXPECT_EQ(InnerWidth(60), 0);
+    EXPECT_EQ(WindowTitle(60), QString());
+    EXPECT_TRUE(Drain().empty());
+}
+
+struct ValueCase {
+    const char* name;
+    int control;
+    std::function<void()> set;
+    std::function<bool()> check;
+};
+
+TEST_F(ExampleWindow, SettersWriteWhatGettersReadAndQueueNothing) {
+    AddItem(cDropDown, QStringLiteral("Autumn"), 10);
+    AddItem(cDropDown, QStringLiteral("Spring"), 20);
+    AddItem(cList, QStringLiteral("first"));
+    AddItem(cList, QStringLiteral("second"));
+    AddItem(cTabs, QStringLiteral("Pupils & forms"));
+    AddItem(cTabs, QStringLiteral("Subjects"));
+    SetRange(cScrollBar, 0, 500);
+    SetInnerSizeIfChanged(cScrollArea, kLeaveUnchanged, 1000);
+    Drain();
+    const ValueCase cases[] = {
+        {"label", cLabel, [] { SetText(cLabel, QStringLiteral("Name:")); }, [] { return GetText(cLabel) == QStringLiteral("Name:"); }},
+        {"button caption keeps &", cButton, [] { SetText(cButton, QStringLiteral("A & B")); },
+         [] { return GetText(cButton) == QStringLiteral("A & B"); }},
+        {"toggle", cToggle, [] { SetState(cToggle, 1); }, [] { return GetState(cToggle) == 1; }},
+        {"check", cCheck, [] { SetState(cCheck, 1); }, [] { return GetState(cCheck) == 1; }},
+        {"field", cField, [] { SetText(cField, QStringLiteral("Jo")); }, [] { return GetText(cField) == QStringLiteral("Jo"); }},
+        {"editor CR", cEditor, [] { SetText(cEditor, QStringLiteral("a\rb\r\nc")); },
+         [] { return GetText(cEditor) == QStringLiteral("a\nb\nc"); }},
+        {"spin value", cSpin, [] { SetState(cSpin, 1234); }, [] { return GetState(cSpin) == 1234; }},
+        {"spin as text", cSpin, [] { SetText(cSpin, QStringLiteral("77")); }, [] { return GetState(cSpin) == 77; }},
+        {"slider", cSlider, [] { SetState(cSlider, 7); }, [] { return GetState(cSlider) == 7; }},
+        {"drop-down by data", cDropDown, [] { SelectItemByData(cDropDown, 20); },
+         [] { return GetState(cDropDown) == 1 && GetText(cDropDown) == QStringLiteral("Spring"); }},
+        {"drop-down none", cDropDown, [] { SetState(cDropDown, -1); }, [] { return GetState(cDropDown) == -1; }},
+        {"combo text", cCombo, [] { SetText(cCombo, QStringLiteral("typed")); },
+         [] { return GetText(cCombo) == QStringLiteral("typed") && GetState(cCombo) == -1; }},
+        {"list row", cList, [] { SetState(cList, 1); }, [] { return GetState(cList) == 1 && GetText(cList) == QStringLiteral("second"); }},
+        {"tab", cTabs, [] { SetState(cTabs, 0); },
+         [] { return GetState(cTabs) == 0 && GetText(cTabs) == QStringLiteral("Pupils & forms"); }},
+        {"scroll bar", cScrollBar, [] { SetState(cScrollBar, 250); }, [] { return GetState(cScrollBar) == 250; }},
+        {"scroll area clamps", cScrollArea, [] { SetState(cScrollArea, 100000); },
+         [] { return GetState(cScrollArea) > 0 && GetState(cScrollArea) <= 1000; }},
+        {"progress clamps", cProgress, [] { SetState(cProgress, 140); }, [] { return GetState(cProgress) == 100; }},
+        {"splitter", cSplitter, [] { SetState(cSplitter, 60); }, [] { return GetState(cSplitter) == 60; }},
+        {"data", cCanvas, [] { SetControlData(cCanvas, Q_INT64_C(1) << 40); },
+         [] { return ControlData(cCanvas) == (Q_INT64_C(1) << 40); }},
+        {"move keeps unchanged", cLabel, [] { MoveControl(cLabel, 10, kLeaveUnchanged, kLeaveUnchanged, 30); },
+         [] { return ControlX(cLabel) == 10 && ControlY(cLabel) == 4 && ControlWidth(cLabel) == 90 && ControlHeight(cLabel) == 30; }},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        EXPECT_TRUE(c.check());
+        EXPECT_TRUE(Drain().empty()) << "a setter queued an event";
+    }
+    EXPECT_EQ(ItemText(cTabs, 0), QStringLiteral("Pupils & forms"));
+}
+
+TEST_F(ExampleWindow, RadioGroupAllowsOneOrNone) {
+    SetState(cRadioA, 1);
+    EXPECT_EQ(GetState(cRadioA), 1);
+    SetState(cRadioB, 1);
+    EXPECT_EQ(GetState(cRadioA), 0);
+    EXPECT_EQ(GetState(cRadioB), 1);
+    SetState(cRadioB, 0);
+    EXPECT_EQ(GetState(cRadioA) + GetState(cRadioB), 0);
+    // A check box in between starts a new group.
+    AddRadio(60, Place{kWin, 0, 460, 50, 20}, QStringLiteral("C"));
+    SetState(60, 1);
+    SetState(cRadioA, 1);
+    EXPECT_EQ(GetState(60), 1);
+}
+
+TEST_F(ExampleWindow, DropDownStartsWithNoneAndKeepsItsSelectionAcrossARefill) {
+    AddItem(cDropDown, QStringLiteral("Autumn"), 1);
+    AddItem(cDropDown, QStringLiteral("Spring"), 2);
+    EXPECT_EQ(GetState(cDropDown), -1);
+    SetState(cDropDown, 1);
+    ClearItems(cDropDown);
+    AddItem(cDropDown, QStringLiteral("Autumn"), 1);
+    AddItem(cDropDown, QStringLiteral("Spring"), 2);
+    EXPECT_EQ(GetState(cDropDown), 1);
+    EXPECT_EQ(ItemData(cDropDown, 1), 2);
+    EXPECT_FALSE(SelectItemByData(cDropDown, 99));
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(ExampleWindow, EditableComboTellsTypedTextFromAChosenEntry) {
+    AddItem(cCombo, QStringLiteral("school1"));
+    AddItem(cCombo, QStringLiteral("school2"));
+    SetState(cCombo, 1);
+    EXPECT_EQ(GetState(cCombo), 1);
+    auto* combo = static_cast<QComboBox*>(widget(cCombo));
+    combo->lineEdit()->setFocus();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_X);
+    EXPECT_EQ(GetText(cCombo), QStringLiteral("school2x"));
+    EXPECT_EQ(GetState(cCombo), -1);
+    const auto subtypes = Subtypes(ControlEvents(cCombo));
+    EXPECT_NE(std::find(subtypes.begin(), subtypes.end(), int(kSubChange)), subtypes.end());
+}
+
+TEST_F(ExampleWindow, MultiListRowsCellsTicksAndSelection) {
+    SetItemLines(cMultiList, QStringLiteral("Ann\t7A\nBen\t7B\nCal\t8C"));
+    EXPECT_EQ(ItemCount(cMultiList), 3);
+    EXPECT_EQ(CellText(cMultiList, 1, 1), QStringLiteral("7B"));
+    EXPECT_EQ(ItemText(cMultiList, 2), QStringLiteral("Cal\t8C"));
+    SetItemState(cMultiList, 0, kRowSelected | kRowTicked);
+    SetItemState(cMultiList, 2, kRowSelected);
+    EXPECT_EQ(ItemState(cMultiList, 0), kRowSelected | kRowTicked);
+    EXPECT_EQ(ItemState(cMultiList, 1), 0);
+    EXPECT_EQ(SelectedCount(cMultiList), 2);
+    InsertItemAtTop(cMultiList, QStringLiteral("Abe\t7C"), 5);
+    EXPECT_EQ(ItemData(cMultiList, 0), 5);
+    EXPECT_EQ(CellText(cMultiList, 1, 0), QStringLiteral("Ann"));
+    RemoveItem(cMultiList, 0);
+    EXPECT_EQ(ItemCount(cMultiList), 3);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(ExampleWindow, TreeNodesNestByLevelInCreationOrder) {
+    AddTreeItem(cTree, 0, QStringLiteral("Bank"), 1, QStringLiteral("r|1"));
+    AddTreeItem(cTree, 1, QStringLiteral("Section"), 2, QStringLiteral("p|2"));
+    AddTreeItem(cTree, 2, QStringLiteral("Statement"), 3, QStringLiteral("s|3|path"));
+    AddTreeItem(cTree, 1, QStringLiteral("Section 2"), 4);
+    AddTreeItem(cTree, 0, QStringLiteral("Bank 2"), 5);
+    ExpandAll(cTree);
+    EXPECT_EQ(ItemCount(cTree), 5);
+    EXPECT_EQ(ItemText(cTree, 2), QStringLiteral("Statement"));
+    EXPECT_EQ(ItemReference(cTree, 2), QStringLiteral("s|3|path"));
+    EXPECT_EQ(ItemData(cTree, 3), 4);
+    SetState(cTree, 3);
+    EXPECT_EQ(GetState(cTree), 3);
+}
+
+TEST_F(ExampleWindow, TabStripHidesWhenEmpty) {
+    EXPECT_FALSE(widget(cTabs)->isVisible());
+    AddItem(cTabs, QStringLiteral("One"));
+    EXPECT_TRUE(widget(cTabs)->isVisible());
+    EXPECT_GT(TabStripHeight(cTabs), 0);
+    ClearItems(cTabs);
+    EXPECT_FALSE(widget(cTabs)->isVisible());
+    EXPECT_EQ(GetState(cTabs), -1);
+}
+
+TEST_F(ExampleWindow, MaskingInPlaceKeepsTextDataGeometryAndFocus) {
+    SetControlData(cField, 1);
+    EnableControl(cField, false);
+    EnableControl(cField, true);
+    SetFocus(cField);
+    Drain();
+    const QRect before = widget(cField)->geometry();
+    SetMasked(cField, true);
+    EXPECT_EQ(static_cast<QLineEdit*>(widget(cField))->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(GetText(cField), QStringLiteral("field"));
+    EXPECT_EQ(ControlData(cField), 1);
+    EXPECT_EQ(widget(cField)->geometry(), before);
+    EXPECT_EQ(FocusedControl(kWin), cField);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(ExampleWindow, CanvasBackStoreFollowsTheCanvasSize) {
+    QImage* store = CanvasBackStore(cCanvas);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->deviceIndependentSize().toSize(), QSize(200, 120));
+    store->fill(Qt::red);
+    MoveControl(cCanvas, kLeaveUnchanged, kLeaveUnchanged, 300, 150);
+    store = CanvasBackStore(cCanvas);
+    EXPECT_EQ(store->deviceIndependentSize().toSize(), QSize(300, 150));
+    // The old picture stays where it was.
+    EXPECT_EQ(store->pixelColor(5, 5), QColor(Qt::red));
+    CanvasUpdated(cCanvas);
+    const int dynamic = AddDynamicCanvas(Place{kWin, 0, 0, 10, 10});
+    EXPECT_TRUE(IsDynamicControl(dynamic));
+    EXPECT_NE(CanvasBackStore(dynamic), nullptr);
+}
+
+TEST(Windows, SizesFlagsDataAndFreeing) {
+    ASSERT_TRUE(OpenWindow(6, 400, 89, QStringLiteral("Progress"), kWindowTitleOnly));
+    SetInnerSize(6, kLeaveUnchanged, 118);
+    EXPECT_EQ(InnerWidth(6), 400);
+    EXPECT_EQ(InnerHeight(6), 118);
+    SetInnerSize(6, -20, 50);
+    EXPECT_EQ(InnerWidth(6), 0);
+    SetWindowData(6, 7);
+    EXPECT_EQ(WindowData(6), 7);
+    SetKeepAbove(6, true);
+    EXPECT_TRUE(KeepAbove(6));
+    SetWindowEnabled(6, false);
+    EXPECT_FALSE(WindowEnabled(6));
+    // Reopening refills the same window.
+    AddLabel(600, Place{6, 0, 0, 10, 10}, QStringLiteral("kept"));
+    ASSERT_TRUE(OpenWindow(6, 300, 100, QStringLiteral("Again"), kWindowTitleOnly));
+    EXPECT_EQ(GetText(600), QStringLiteral("kept"));
+    EXPECT_EQ(WindowTitle(6), QStringLiteral("Again"));
+    CloseWindow(6);
+    EXPECT_FALSE(WindowExists(6));
+    EXPECT_FALSE(ControlExists(600));
+    EXPECT_EQ(WindowData(6), 0);
+    EXPECT_FALSE(OpenWindow(69, 10, 10, QString(), 0));
+    ClearEvents();
+}
+
+}  // namespace
