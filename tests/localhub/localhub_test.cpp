@@ -1,0 +1,238 @@
+// The stand-in service, driven over loopback with the client's own request
+// builders, so that both sides of the wire are checked against each other.
+
+#include "hub.h"
+#include "net/json.h"
+#include "net/request_envelope.h"
+#include "sync/server_text.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+using namespace qm;
+
+namespace {
+
+struct HubFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<localhub::Hub> hub;
+
+    void SetUp() override { StartHub(); }
+
+    void StartHub() {
+        localhub::Options options;
+        options.database = (dir.path() + "/hub.sqlite").toStdString();
+        options.fixture = LOCALHUB_DEMO_FIXTURE;
+        hub = std::make_unique<localhub::Hub>(options);
+        std::string error;
+        ASSERT_TRUE(hub->Start(error)) << error;
+    }
+
+    httplib::Result Post(int port, const QString& command, const QString& body, const char* agent = "Firefox 54.0") {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(5, 0);
+        const httplib::Headers headers = {{"User-Agent", agent}};
+        const QByteArray wire = SwapRequestQuotes(body).toUtf8();
+        return client.Post(("/live/" + command).toStdString().c_str(), headers, wire.constData(), size_t(wire.size()),
+                           "application/json; charset=UTF-8");
+    }
+
+    JsonValue Call(const QString& command, const QString& body) {
+        auto res = Post(hub->PrimaryPort(), command, body);
+        EXPECT_TRUE(res) << "no reply to " << command.toStdString();
+        JsonValue root;
+        JsonError error;
+        if (res) {
+            EXPECT_TRUE(ParseJson(QByteArray::fromStdString(res->body), root, error)) << res->body;
+        }
+        return root;
+    }
+
+    static QString Text(const JsonValue& object, const char* member) {
+        const JsonValue* v = object.Member(QString::fromLatin1(member));
+        return v ? v->text : QString();
+    }
+
+    QString ValidateBody(const QString& user, const QString& password, const QString& licence = "larkspur") {
+        ValidateBodyInput in;
+        in.userName = user;
+        in.password = password;
+        in.accountCode = licence;
+        in.programVersion = "2025r1.2.03";
+        in.systemUser = "teacher x64 ";
+        return BuildValidateBody(in);
+    }
+};
+
+TEST_F(HubFixture, SignInChecksTheEnvelope) {
+    const struct {
+        const char* name;
+        QString body;
+        QString status;
+    } rows[] = {
+        {"right password, mixed-case name", ValidateBody("JPatel", "Bluebell2024"), "ok"},
+        {"wrong password", ValidateBody("jpatel", "bluebell2024"), "Incorrect username or password."},
+        {"unknown teacher", ValidateBody("nobody", "Bluebell2024"), "Incorrect username or password."},
+        {"teacher of another school", ValidateBody("hawthorn", "Bluebell2024"), "Unable to find licence code."},
+        {"wrong check digest",
+         QString(ValidateBody("jpatel", "Bluebell2024")).replace(ComputeCheckHash("jpatel"), ComputeCheckHash("rmorgan")),
+         "Incorrect username or password."},
+        {"not JSON", "{'username':", "Invalid request."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const JsonValue reply = Call("validate", row.body);
+        EXPECT_EQ(Text(reply, "status"), row.status);
+    }
+    const JsonValue ok = Call("validate", ValidateBody("jpatel", "Bluebell2024"));
+    EXPECT_EQ(Text(ok, "id"), "2");
+    EXPECT_EQ(Text(ok, "customer"), "1001");
+    EXPECT_EQ(Text(ok, "schoolupdate").size(), 19);
+    EXPECT_EQ(Text(ok, "serverdate"), "2025-03-10 10:00:00");
+}
+
+TEST_F(HubFixture, AccountSearchListsTheTeachersOnlyWithTheRightCheck) {
+    const JsonValue reply = Call("getusernames", BuildUserNamesBody("LarkSpur"));
+    const JsonValue* results = reply.Member("results");
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->items.size(), 5u);
+    EXPECT_EQ(Text(results->items[1], "login"), "jpatel");
+    EXPECT_EQ(DecodeServerText(Text(results->items[1], "fullname")), "Mr Jay Patel");
+
+    QString forged = BuildUserNamesBody("larkspur");
+    forged.replace(ComputeCheckHash("larkspur"), ComputeCheckHash("hawthorn"));
+    EXPECT_TRUE(Call("getusernames", forged).Member("results")->items.empty());
+    EXPECT_TRUE(Call("getusernames", BuildUserNamesBody("nosuchschool")).Member("results")->items.empty());
+}
+
+TEST_F(HubFixture, DetailsAndListsServeTheDemoSchool) {
+    const QString envelope = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+    const JsonValue details = Call("getdetails", envelope);
+    EXPECT_EQ(Text(details, "status"), "ok");
+    EXPECT_EQ(DecodeServerText(Text(details, "name")), "Larkspur Primary School");
+    EXPECT_EQ(Text(details, "report"), "41");
+    for (const char* list : {"users", "forms", "profiles", "students", "subjects", "reports", "images"})
+        EXPECT_EQ(Text(details, list).size(), 19) << list;
+    const QString variables = Text(details, "variables");
+    EXPECT_TRUE(variables.startsWith("top=200\r"));
+    EXPECT_TRUE(variables.contains("reportf=Arial,10\r"));
+    // The school's AI key travels as a text value of a text value.
+    const qsizetype at = variables.indexOf("openaikey=") + 10;
+    EXPECT_EQ(DecodeServerText(DecodeServerText(variables.mid(at, variables.indexOf('\r', at) - at))), "sk-standin-0001");
+
+    const JsonValue users = Call("getusers", envelope);
+    ASSERT_EQ(users.Member("users")->items.size(), 5u);
+    for (const JsonValue& user : users.Member("users")->items) EXPECT_EQ(user.Member("password"), nullptr);
+
+    const JsonValue students = Call("getstudents", envelope);
+    EXPECT_EQ(students.Member("students")->items.size(), 25u);  // the deleted pupil is left out
+    EXPECT_EQ(DecodeServerText(Text(students.Member("students")->items[5], "forename")), QString::fromUtf8("Zoë"));
+
+    const JsonValue images = Call("getimages", envelope);
+    ASSERT_EQ(images.Member("images")->items.size(), 6u);
+    EXPECT_EQ(images.Member("images")->items[0].Member("graphic"), nullptr);
+    const JsonValue picture = Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'"));
+    EXPECT_EQ(Text(picture, "id"), "50");
+    EXPECT_FALSE(Text(picture, "graphic").isEmpty());
+
+    const JsonValue documents = Call("getdocuments", BuildRequestEnvelope("jpatel", "Bluebell2024", "'report':'41'"));
+    EXPECT_EQ(documents.Member("documents")->items.size(), 13u);
+}
+
+TEST_F(HubFixture, VersionListsNewerReleasesWithChangesGroupedByKind) {
+    JsonValue reply = Call("version", BuildVersionBody("2025r1.2.03", false));
+    ASSERT_EQ(reply.Member("revisions")->items.size(), 1u);  // the beta is left out
+    EXPECT_EQ(Text(reply, "revision"), "2025r1.3.00");
+    QStringList kinds;
+    for (const JsonValue& change : reply.Member("changes")->items) kinds << Text(change, "changetype_id");
+    EXPECT_EQ(kinds, QStringList({"1", "1", "2", "4"}));
+
+    reply = Call("version", BuildVersionBody("2025r1.2.03", true));
+    EXPECT_EQ(Text(reply, "revision"), "2025r1.4.00");
+    EXPECT_EQ(Text(reply, "beta"), "1");
+
+    EXPECT_EQ(Call("getpackages", "{}").Member("packages")->items.size(), 1u);
+}
+
+TEST_F(HubFixture, LogShowsEachTransportAndHidesPasswords) {
+    Post(hub->PrimaryPort(), "validate", ValidateBody("jpatel", "Bluebell2024"), "Firefox 54.0");
+    Post(hub->SecondaryPort(), "getusers", BuildRequestEnvelope("jpatel", "Bluebell2024", QString()), "Quillmark");
+    const auto log = hub->Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].host, "primary");
+    EXPECT_EQ(log[0].userAgent, "Firefox 54.0");
+    EXPECT_EQ(log[1].host, "secondary");
+    EXPECT_EQ(log[1].command, "getusers");
+    EXPECT_EQ(log[1].userAgent, "Quillmark");
+    const std::string digest = HashPassword("Bluebell2024").toStdString();
+    for (const auto& entry : log) {
+        EXPECT_EQ(entry.body.find(digest), std::string::npos);
+        EXPECT_NE(entry.body.find("\"password\":\"***\""), std::string::npos);
+    }
+}
+
+TEST_F(HubFixture, FaultsFireForTheirCountThenTheServiceAnswers) {
+    const struct {
+        localhub::Fault fault;
+        int httpStatus;
+        std::string bodyStart;
+    } rows[] = {
+        {{"getpackages", "*", "http", 2, 0, 418, ""}, 418, "Service error"},
+        {{"*", "primary", "html", 2, 0, 0, ""}, 200, "<!DOCTYPE html>"},
+        {{"getpackages", "*", "passenger", 2, 0, 0, ""}, 200, "<h1>\"Phusion Passenger\""},
+        {{"getpackages", "*", "empty", 2, 0, 0, ""}, 200, ""},
+        {{"getpackages", "*", "array", 2, 0, 0, ""}, 200, "[1,2,3]"},
+        {{"getpackages", "*", "upperok", 2, 0, 0, ""}, 200, "{\"status\":\"OK\""},
+        {{"getpackages", "*", "stall", 2, 300, 0, ""}, 200, "{\"status\":\"ok\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault.mode);
+        hub->AddFault(row.fault);
+        for (int i = 0; i < 2; ++i) {
+            auto res = Post(hub->PrimaryPort(), "getpackages", "{}");
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, row.httpStatus);
+            EXPECT_EQ(res->body.substr(0, row.bodyStart.size()), row.bodyStart);
+        }
+        auto res = Post(hub->PrimaryPort(), "getpackages", "{}");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body.rfind("{\"status\":\"ok\",\"packages\":[", 0), 0u);
+    }
+    // A fault on one host leaves the other alone.
+    hub->AddFault({"*", "secondary", "html", 1, 0, 0, ""});
+    EXPECT_EQ(Post(hub->PrimaryPort(), "getpackages", "{}")->body.rfind("{", 0), 0u);
+}
+
+TEST_F(HubFixture, StoppedListenerRefusesAndComesBackOnItsPort) {
+    const int port = hub->PrimaryPort();
+    ASSERT_TRUE(hub->SetListener("primary", false));
+    EXPECT_FALSE(Post(port, "getpackages", "{}"));
+    EXPECT_TRUE(Post(hub->SecondaryPort(), "getpackages", "{}"));
+    ASSERT_TRUE(hub->SetListener("primary", true));
+    EXPECT_TRUE(Post(port, "getpackages", "{}"));
+}
+
+TEST_F(HubFixture, RecordedSignInsSurviveARestart) {
+    Call("validate", ValidateBody("jpatel", "Bluebell2024"));
+    Call("validate", ValidateBody("jpatel", "Bluebell2024"));
+    hub.reset();
+    StartHub();
+    const JsonValue reply = Call("getusernames", BuildUserNamesBody("larkspur"));
+    EXPECT_EQ(Text(reply.Member("results")->items[1], "weblogincount"), "2");
+    EXPECT_EQ(Text(reply.Member("results")->items[1], "weblastlogin"), "2025-03-10 10:00:00");
+}
+
+TEST_F(HubFixture, ControlPortPinsTheClockAndReseeds) {
+    httplib::Client control("127.0.0.1", hub->ControlPort());
+    ASSERT_TRUE(control.Post("/__standin/clock", R"({"now":"2025-04-01 08:30:00"})", "application/json"));
+    EXPECT_EQ(Text(Call("validate", ValidateBody("jpatel", "Bluebell2024")), "serverdate"), "2025-04-01 08:30:00");
+    auto log = control.Get("/__standin/log");
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->body.find("\"command\":\"validate\""), std::string::npos);
+    ASSERT_TRUE(control.Post("/__standin/reset", "{}", "application/json"));
+    EXPECT_EQ(Text(Call("validate", ValidateBody("jpatel", "Bluebell2024")), "serverdate"), "2025-03-10 10:00:00");
+    EXPECT_EQ(Text(Call("getusernames", BuildUserNamesBody("larkspur")).Member("results")->items[1], "weblogincount"), "1");
+}
+
+}  // namespace

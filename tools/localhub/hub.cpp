@@ -1,0 +1,566 @@
+#include "hub.h"
+
+#include "json_util.h"
+#include "wire_text.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace localhub {
+
+struct Request {
+    Json body;
+    int64_t userId = 0;
+    int64_t accountId = 0;
+    std::string login;
+};
+
+struct Hub::Listener {
+    std::string name;
+    int port = 0;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+};
+
+namespace {
+
+const char* kBadCredentials = "Incorrect username or password.";
+
+// Commands that answer without the teacher's credentials.
+bool IsOpenCommand(const std::string& command) {
+    return command == "getusernames" || command == "getpackages" || command == "version" || command == "subscribe";
+}
+
+std::string RedactSecrets(const std::string& body) {
+    static const std::regex secret(R"re(("(?:password|pass|openaikey)"\s*:\s*")[^"]*")re", std::regex::icase);
+    return std::regex_replace(body, secret, "$1***\"");
+}
+
+std::string FormatTime(std::time_t t) {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
+    return buffer;
+}
+
+std::time_t ParseTime(const std::string& text) {
+    std::tm tm{};
+    if (!strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) return 0;
+    return timegm(&tm);
+}
+
+// The listen loop starts on its own thread; until it runs, stop() would be lost.
+void WaitRunning(httplib::Server& server) {
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes {"status":"ok", <extra members...>, "<arrayName>":[raw records]}.
+std::string ListReply(const std::string& arrayName, const std::vector<std::string>& records) {
+    std::string out = "{\"status\":\"ok\",\"" + arrayName + "\":[";
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i) out += ',';
+        out += records[i];
+    }
+    out += "]}";
+    return out;
+}
+
+}  // namespace
+
+Hub::Hub(Options options) : options_(std::move(options)) {}
+
+Hub::~Hub() { Stop(); }
+
+bool Hub::Start(std::string& error) {
+    if (!store_.Open(options_.database, error)) return false;
+    if (!options_.fixture.empty()) fixtureText_ = ReadFile(options_.fixture);
+    if (store_.IsEmpty() && !Seed(error)) return false;
+    pinnedClock_ = store_.Meta("clock");
+
+    primary_ = std::make_unique<Listener>();
+    primary_->name = "primary";
+    primary_->port = options_.primaryPort;
+    secondary_ = std::make_unique<Listener>();
+    secondary_->name = "secondary";
+    secondary_->port = options_.secondaryPort;
+    if (!StartListener(*primary_, error) || !StartListener(*secondary_, error)) {
+        Stop();
+        return false;
+    }
+    primaryPort_ = primary_->port;
+    secondaryPort_ = secondary_->port;
+    StartControl();
+    if (controlPort_ <= 0) {
+        error = "cannot bind the control port";
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool Hub::StartListener(Listener& listener, std::string& error) {
+    listener.server = std::make_unique<httplib::Server>();
+    httplib::Server& server = *listener.server;
+    server.set_payload_max_length(64 * 1024 * 1024);
+    const std::string name = listener.name;
+    server.Post(R"(/live/([A-Za-z0-9_]+))", [this, name](const httplib::Request& req, httplib::Response& res) {
+        const std::string command = ToLower(req.matches[1].str());
+        LogEntry entry;
+        entry.host = name;
+        entry.method = req.method;
+        entry.path = req.path;
+        entry.command = command;
+        entry.userAgent = req.get_header_value("User-Agent");
+        for (const auto& [key, value] : req.headers) entry.headers[key] = value;
+        entry.body = RedactSecrets(req.body);
+
+        Fault fault;
+        bool faulted = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            log_.push_back(entry);
+            faulted = TakeFault(command, name, fault) != nullptr;
+        }
+        if (faulted && fault.mode == "delay") std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        std::string reply = HandleCommand(command, req.body);
+        if (!faulted || fault.mode == "delay") {
+            res.set_content(reply, "application/json; charset=UTF-8");
+            return;
+        }
+        if (fault.mode == "http") {
+            res.status = fault.status ? fault.status : 503;
+            res.set_content(fault.text.empty() ? "Service error" : fault.text, "text/plain");
+        } else if (fault.mode == "html") {
+            res.set_content("<!DOCTYPE html><html><body>Maintenance</body></html>", "text/html");
+        } else if (fault.mode == "passenger") {
+            res.set_content("<h1>\"Phusion Passenger\" is starting</h1>", "text/html");
+        } else if (fault.mode == "text") {
+            res.set_content(fault.text.empty() ? "Service temporarily unavailable" : fault.text, "text/plain");
+        } else if (fault.mode == "truncated") {
+            res.set_content(reply.substr(0, reply.size() / 2), "application/json");
+        } else if (fault.mode == "empty") {
+            res.set_content("", "application/json");
+        } else if (fault.mode == "nostatus") {
+            res.set_content(WithoutMember(reply, "status"), "application/json");
+        } else if (fault.mode == "upperok") {
+            res.set_content(WithMember(reply, "status", std::string("OK")), "application/json");
+        } else if (fault.mode == "statustext") {
+            res.set_content(WithMember(reply, "status", fault.text), "application/json");
+        } else if (fault.mode == "array") {
+            res.set_content("[1,2,3]", "application/json");
+        } else if (fault.mode == "body") {
+            res.set_content(fault.text, "application/json");
+        } else if (fault.mode == "stall") {
+            // Headers and the first bytes go out, then nothing until the delay ends.
+            const int delay = fault.delayMs;
+            res.set_chunked_content_provider("application/json", [reply, delay](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write(reply.data(), std::min<size_t>(1, reply.size()));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                    return true;
+                }
+                sink.write(reply.data() + 1, reply.size() - 1);
+                sink.done();
+                return true;
+            });
+        } else {
+            res.set_content(reply, "application/json; charset=UTF-8");
+        }
+    });
+    if (listener.port > 0) {
+        if (!server.bind_to_port(options_.host, listener.port)) {
+            error = "cannot bind " + options_.host + ":" + std::to_string(listener.port);
+            return false;
+        }
+    } else {
+        listener.port = server.bind_to_any_port(options_.host);
+        if (listener.port <= 0) {
+            error = "cannot bind a free port on " + options_.host;
+            return false;
+        }
+    }
+    listener.thread = std::thread([&server] { server.listen_after_bind(); });
+    WaitRunning(server);
+    return true;
+}
+
+bool Hub::SetListener(const std::string& host, bool up) {
+    Listener* listener = host == "primary" ? primary_.get() : host == "secondary" ? secondary_.get() : nullptr;
+    if (!listener) return false;
+    const bool running = listener->server && listener->server->is_running();
+    if (running == up) return true;
+    if (!up) {
+        listener->server->stop();
+        if (listener->thread.joinable()) listener->thread.join();
+        return true;
+    }
+    std::string error;
+    return StartListener(*listener, error);  // the same port again
+}
+
+void Hub::StartControl() {
+    control_ = std::make_unique<httplib::Server>();
+    httplib::Server& c = *control_;
+    auto json = [](httplib::Response& res, const std::string& body) { res.set_content(body, "application/json"); };
+    c.Post("/__standin/fault", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));
+        Fault f;
+        if (HasMember(doc, "endpoint")) f.endpoint = ToLower(MemberText(doc, "endpoint"));
+        if (HasMember(doc, "host")) f.host = MemberText(doc, "host");
+        f.mode = MemberText(doc, "mode");
+        if (HasMember(doc, "count")) f.count = int(MemberInt(doc, "count"));
+        f.delayMs = int(MemberInt(doc, "delay_ms"));
+        f.status = int(MemberInt(doc, "status"));
+        f.text = MemberText(doc, "text");
+        AddFault(f);
+        json(res, StatusReply("ok"));
+    });
+    c.Post("/__standin/faults/clear", [this, json](const httplib::Request&, httplib::Response& res) {
+        ClearFaults();
+        json(res, StatusReply("ok"));
+    });
+    c.Post("/__standin/clock", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));
+        PinClock(MemberText(doc, "now"));
+        json(res, StatusReply("ok"));
+    });
+    c.Post("/__standin/reset", [this, json](const httplib::Request&, httplib::Response& res) {
+        std::string error;
+        json(res, StatusReply(Reseed(error) ? "ok" : error));
+    });
+    c.Post("/__standin/listener", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));
+        json(res, StatusReply(SetListener(MemberText(doc, "host"), MemberInt(doc, "up") != 0) ? "ok" : "Unknown host."));
+    });
+    c.Get("/__standin/log", [this, json](const httplib::Request&, httplib::Response& res) {
+        rapidjson::StringBuffer buffer;
+        JsonWriter w(buffer);
+        w.StartArray();
+        for (const LogEntry& e : Log()) {
+            w.StartObject();
+            w.Key("host"); w.String(e.host.c_str());
+            w.Key("method"); w.String(e.method.c_str());
+            w.Key("command"); w.String(e.command.c_str());
+            w.Key("user_agent"); w.String(e.userAgent.c_str());
+            w.Key("headers");
+            w.StartObject();
+            for (const auto& [k, v] : e.headers) { w.Key(k.c_str()); w.String(v.c_str()); }
+            w.EndObject();
+            w.Key("body"); w.String(e.body.c_str(), rapidjson::SizeType(e.body.size()));
+            w.EndObject();
+        }
+        w.EndArray();
+        json(res, buffer.GetString());
+    });
+    c.Post("/__standin/log/clear", [this, json](const httplib::Request&, httplib::Response& res) {
+        ClearLog();
+        json(res, StatusReply("ok"));
+    });
+    c.Post("/__standin/shutdown", [this, json](const httplib::Request&, httplib::Response& res) {
+        json(res, StatusReply("ok"));
+        std::thread([this] { Stop(); }).detach();
+    });
+    controlPort_ = options_.controlPort > 0 ? (c.bind_to_port(options_.host, options_.controlPort) ? options_.controlPort : -1)
+                                            : c.bind_to_any_port(options_.host);
+    if (controlPort_ <= 0) return;
+    controlThread_ = std::thread([&c] { c.listen_after_bind(); });
+    WaitRunning(c);
+}
+
+void Hub::Stop() {
+    if (stopped_.exchange(true)) return;
+    for (Listener* l : {primary_.get(), secondary_.get()}) {
+        if (!l || !l->server) continue;
+        l->server->stop();
+        if (l->thread.joinable()) l->thread.join();
+    }
+    if (control_) control_->stop();
+    if (controlThread_.joinable() && controlThread_.get_id() != std::this_thread::get_id()) controlThread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    store_.Close();
+}
+
+void Hub::Wait() {
+    while (!stopped_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+std::vector<LogEntry> Hub::Log() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+}
+
+void Hub::ClearLog() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.clear();
+}
+
+void Hub::AddFault(const Fault& fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.push_back(fault);
+}
+
+void Hub::ClearFaults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+}
+
+const Fault* Hub::TakeFault(const std::string& command, const std::string& host, Fault& taken) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if ((it->endpoint != "*" && it->endpoint != command) || (it->host != "*" && it->host != host)) continue;
+        taken = *it;
+        if (it->count > 0 && --it->count == 0) faults_.erase(it);
+        return &taken;
+    }
+    return nullptr;
+}
+
+void Hub::PinClock(const std::string& now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pinnedClock_ = now;
+    store_.SetMeta("clock", now);
+}
+
+bool Hub::Reseed(std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    store_.Wipe();
+    faults_.clear();
+    log_.clear();
+    const bool ok = Seed(error);
+    pinnedClock_ = store_.Meta("clock");
+    return ok;
+}
+
+std::string Hub::Now() {
+    if (!pinnedClock_.empty()) return pinnedClock_;
+    return FormatTime(std::time(nullptr));
+}
+
+// Stamps come from one clock per account and never repeat, even within a second.
+std::string Hub::NextStamp(int64_t account) {
+    const std::string key = "laststamp:" + std::to_string(account);
+    std::time_t t = ParseTime(Now());
+    const std::time_t last = ParseTime(store_.Meta(key));
+    if (t <= last) t = last + 1;
+    const std::string stamp = FormatTime(t);
+    store_.SetMeta(key, stamp);
+    return stamp;
+}
+
+// A list's stamp lives inside the details reply, so moving it moves the
+// details stamp too, or clients would keep using a stale cache.
+void Hub::MoveStamp(int64_t account, const std::string& list) {
+    const std::string stamp = NextStamp(account);
+    store_.SetStamp(account, list, stamp);
+    store_.SetStamp(account, "details", stamp);
+}
+
+std::string Hub::HandleCommand(const std::string& command, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Request r;
+    if (!ParseObject(body, r.body)) return StatusReply("Invalid request.");
+    if (command == "getusernames") return GetUserNames(r);
+    if (command == "getpackages") return GetPackages();
+    if (command == "version") return Version(r);
+    if (IsOpenCommand(command)) return StatusReply("Unknown command.");
+
+    // Every other command carries the teacher's credentials.
+    r.login = ToLower(MemberText(r.body, "username"));
+    const auto user = store_.UserByLogin(r.login);
+    if (!user || user->deleted || MemberText(r.body, "check") != CheckDigest(r.login) ||
+        !store_.CheckPassword(user->id, MemberText(r.body, "password")))
+        return StatusReply(kBadCredentials);
+    r.userId = user->id;
+    r.accountId = user->account;
+
+    if (command == "validate") return Validate(r);
+    if (command == "getdetails") return GetDetails(r);
+    if (command == "getusers") return GetList(r, "users");
+    if (command == "getforms") return GetList(r, "forms");
+    if (command == "getprofiles") return GetList(r, "profiles");
+    if (command == "getstudents") return GetList(r, "students");
+    if (command == "getsubjects") return GetList(r, "subjects");
+    if (command == "getreports") return GetList(r, "reports");
+    if (command == "getimages") return GetList(r, "images");
+    if (command == "getdocuments") return GetDocuments(r);
+    if (command == "downloadimage") return DownloadImage(r);
+    return StatusReply("Unknown command.");
+}
+
+std::string Hub::Validate(const Request& r) {
+    const auto account = store_.AccountById(r.accountId);
+    if (!account || account->code != ToLower(Trim(MemberText(r.body, "licence"))))
+        return StatusReply("Unable to find licence code.");
+    // Sign-ins are recorded on the teacher without moving the teachers' stamp.
+    if (auto record = store_.Record(r.accountId, "users", r.userId)) {
+        Json user;
+        ParseObject(*record, user);
+        std::string updated = WithMember(*record, "weblogincount", MemberInt(user, "weblogincount") + 1);
+        updated = WithMember(updated, "weblastlogin", Now());
+        store_.PutRecord(r.accountId, "users", r.userId, updated);
+    }
+    Json details;
+    ParseObject(account->details, details);
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("status"); w.String("ok");
+    w.Key("id"); w.Int64(r.userId);
+    w.Key("customer"); w.Int64(account->customer);
+    w.Key("beta"); w.Int(0);
+    w.Key("version"); w.String(options_.clientVersion.c_str());
+    w.Key("forced"); w.Int(0);
+    w.Key("hebrew"); w.Int(0);
+    w.Key("schoolupdate"); w.String(store_.Stamp(r.accountId, "details").c_str());
+    w.Key("serverdate"); w.String(Now().c_str());
+    const std::string backup = MemberText(details, "gdprbackup");
+    const std::string gdprDate = MemberText(details, "gdprdate");
+    w.Key("gdprbackup"); w.String(backup.c_str());
+    w.Key("gdprdate"); w.String(gdprDate.c_str());
+    w.EndObject();
+    return buffer.GetString();
+}
+
+std::string Hub::GetUserNames(const Request& r) {
+    const std::string licence = ToLower(Trim(MemberText(r.body, "licence")));
+    const auto account = store_.AccountByCode(licence);
+    std::vector<std::string> results;
+    if (account && MemberText(r.body, "check") == CheckDigest(licence)) {
+        for (const std::string& record : store_.Records(account->id, "users")) {
+            Json user;
+            ParseObject(record, user);
+            rapidjson::StringBuffer buffer;
+            JsonWriter w(buffer);
+            w.StartObject();
+            w.Key("id"); w.Int64(MemberInt(user, "id"));
+            const std::string login = MemberText(user, "login");
+            const std::string last = MemberText(user, "weblastlogin");
+            const std::string fullname = MemberText(user, "fullname");
+            w.Key("login"); w.String(login.c_str());
+            w.Key("weblastlogin"); w.String(last.c_str());
+            w.Key("fullname"); w.String(fullname.c_str());
+            w.Key("weblogincount"); w.Int64(MemberInt(user, "weblogincount"));
+            w.Key("tokens"); w.Int64(MemberInt(user, "tokens"));
+            w.Key("avatar_id"); w.Int64(MemberInt(user, "image_id"));
+            w.EndObject();
+            results.emplace_back(buffer.GetString());
+        }
+    }
+    return ListReply("results", results);
+}
+
+std::string Hub::GetPackages() {
+    Json fixture;
+    ParseObject(fixtureText_, fixture);
+    std::vector<std::string> packages;
+    const auto it = fixture.FindMember("packages");
+    if (it != fixture.MemberEnd() && it->value.IsArray())
+        for (const auto& p : it->value.GetArray()) packages.push_back(ToJson(p));
+    return ListReply("packages", packages);
+}
+
+std::string Hub::Version(const Request& r) {
+    Json fixture;
+    ParseObject(fixtureText_, fixture);
+    const bool betas = MemberText(r.body, "beta") == "1";
+    const bool changes = MemberText(r.body, "changes") == "1";
+    const std::string from = ToLower(MemberText(r.body, "from"));
+
+    std::vector<const rapidjson::Value*> revisions;
+    if (auto it = fixture.FindMember("revisions"); it != fixture.MemberEnd() && it->value.IsArray()) {
+        bool after = from.empty();
+        bool known = false;
+        for (const auto& rev : it->value.GetArray()) known = known || ToLower(MemberText(rev, "version")) == from;
+        for (const auto& rev : it->value.GetArray()) {
+            if (after || !known) {
+                if (betas || MemberInt(rev, "beta") == 0) revisions.push_back(&rev);
+            }
+            if (ToLower(MemberText(rev, "version")) == from) after = true;
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("status"); w.String("ok");
+    int forced = 0;
+    for (const auto* rev : revisions) forced |= MemberInt(*rev, "forced") != 0;
+    const std::string newest = revisions.empty() ? options_.clientVersion : MemberText(*revisions.back(), "version");
+    w.Key("beta"); w.Int(!revisions.empty() && MemberInt(*revisions.back(), "beta") != 0);
+    w.Key("revision"); w.String(newest.c_str());
+    w.Key("forced"); w.Int(forced);
+    w.Key("revisions");
+    w.StartArray();
+    for (const auto* rev : revisions) rev->Accept(w);
+    w.EndArray();
+    if (changes) {
+        w.Key("changes");
+        w.StartArray();
+        if (auto it = fixture.FindMember("changes"); it != fixture.MemberEnd() && it->value.IsArray()) {
+            // Grouped by kind: the client numbers each kind from 1.
+            for (int kind = 1; kind <= 4; ++kind)
+                for (const auto& change : it->value.GetArray()) {
+                    bool listed = false;
+                    for (const auto* rev : revisions) listed = listed || MemberInt(*rev, "id") == MemberInt(change, "liverevision_id");
+                    if (listed && MemberInt(change, "changetype_id") == kind) change.Accept(w);
+                }
+        }
+        w.EndArray();
+    }
+    w.EndObject();
+    return buffer.GetString();
+}
+
+std::string Hub::GetDetails(const Request& r) {
+    const auto account = store_.AccountById(r.accountId);
+    Json details;
+    ParseObject(account ? account->details : std::string("{}"), details);
+    std::string out = "{\"status\":\"ok\"";
+    for (const auto& m : details.GetObject()) {
+        out += ",\"" + std::string(m.name.GetString()) + "\":" + ToJson(m.value);
+    }
+    for (const char* list : {"users", "forms", "profiles", "students", "subjects", "reports", "images"})
+        out += ",\"" + std::string(list) + "\":\"" + store_.Stamp(r.accountId, list) + "\"";
+    out += "}";
+    return out;
+}
+
+std::string Hub::GetList(const Request& r, const std::string& kind) {
+    std::vector<std::string> records = store_.Records(r.accountId, kind);
+    if (kind == "images")  // pictures come one at a time through downloadimage
+        for (std::string& record : records) record = WithoutMember(record, "graphic");
+    return ListReply(kind, records);
+}
+
+std::string Hub::GetDocuments(const Request& r) {
+    const int64_t report = MemberInt(r.body, "report");
+    std::vector<std::string> documents;
+    for (const std::string& record : store_.Records(r.accountId, "documents")) {
+        Json doc;
+        ParseObject(record, doc);
+        if (MemberInt(doc, "report_id") == report) documents.push_back(record);
+    }
+    return ListReply("documents", documents);
+}
+
+std::string Hub::DownloadImage(const Request& r) {
+    const auto record = store_.Record(r.accountId, "images", MemberInt(r.body, "image"));
+    if (!record) return StatusReply("Image not found.");
+    return "{\"status\":\"ok\"," + record->substr(1);
+}
+
+}  // namespace localhub

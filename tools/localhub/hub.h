@@ -1,0 +1,118 @@
+#pragma once
+
+// The local stand-in of the school's online service: two listeners that play
+// the primary and secondary hosts, speaking the service's request envelope, and
+// a control listener through which tests pin the clock, inject faults and read
+// the request log.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace localhub {
+
+struct Options {
+    std::string database;          // SQLite file; ":memory:" for a throw-away hub
+    std::string fixture;           // demo-school JSON used to seed an empty database
+    std::string host = "127.0.0.1";
+    int primaryPort = 0;           // 0 = any free port
+    int secondaryPort = 0;
+    int controlPort = 0;
+    std::string clientVersion = "2025r1.2.03";  // what "validate" reports as newest
+};
+
+struct LogEntry {
+    std::string host;      // "primary" or "secondary"
+    std::string method;
+    std::string path;
+    std::string command;   // the /live/ command, lower case
+    std::string userAgent;
+    std::map<std::string, std::string> headers;
+    std::string body;      // passwords redacted
+};
+
+struct Fault {
+    std::string endpoint = "*";  // command or "*"
+    std::string host = "*";      // "primary", "secondary" or "*"
+    std::string mode;            // http, html, passenger, text, truncated, empty, nostatus, upperok,
+                                 // statustext, array, delay, stall, body
+    int count = 1;               // -1 = for ever
+    int delayMs = 0;
+    int status = 0;              // http status for "http"
+    std::string text;            // status text or raw body
+};
+
+class Hub {
+public:
+    explicit Hub(Options options);
+    ~Hub();
+    Hub(const Hub&) = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    bool Start(std::string& error);
+    void Stop();
+    void Wait();  // until Stop() or a shutdown request
+
+    int PrimaryPort() const { return primaryPort_; }
+    int SecondaryPort() const { return secondaryPort_; }
+    int ControlPort() const { return controlPort_; }
+
+    // Test hooks, the same as the control listener's.
+    std::vector<LogEntry> Log();
+    void ClearLog();
+    void AddFault(const Fault& fault);
+    void ClearFaults();
+    void PinClock(const std::string& now);  // "" = the real clock
+    bool Reseed(std::string& error);
+    bool SetListener(const std::string& host, bool up);
+
+    // Handles one /live/ command body as the service would; exposed for tests.
+    std::string HandleCommand(const std::string& command, const std::string& body);
+
+private:
+    struct Listener;
+    bool StartListener(Listener& listener, std::string& error);
+    void StartControl();
+    bool Seed(std::string& error);
+    std::string Now();
+    std::string NextStamp(int64_t account);
+    void MoveStamp(int64_t account, const std::string& list);
+    const Fault* TakeFault(const std::string& command, const std::string& host, Fault& taken);
+
+    // Endpoints
+    std::string Validate(const struct Request& r);
+    std::string GetUserNames(const struct Request& r);
+    std::string GetPackages();
+    std::string Version(const struct Request& r);
+    std::string GetDetails(const struct Request& r);
+    std::string GetList(const struct Request& r, const std::string& kind);
+    std::string GetDocuments(const struct Request& r);
+    std::string DownloadImage(const struct Request& r);
+
+    Options options_;
+    Store store_;
+    std::mutex mutex_;  // one request at a time touches the store
+    std::unique_ptr<Listener> primary_, secondary_;
+    std::unique_ptr<httplib::Server> control_;
+    std::thread controlThread_;
+    int primaryPort_ = 0, secondaryPort_ = 0, controlPort_ = 0;
+    std::vector<LogEntry> log_;
+    std::vector<Fault> faults_;
+    std::string pinnedClock_;
+    std::string fixtureText_;
+    std::atomic<bool> stopped_{false};
+    std::mutex waitMutex_;
+};
+
+}  // namespace localhub

@@ -1,0 +1,157 @@
+// Seeds an empty database from the demo-school fixture. The fixture holds plain
+// texts; here they become the wire forms the service stores and sends.
+
+#include "hub.h"
+#include "json_util.h"
+#include "wire_text.h"
+
+#include <zlib.h>
+
+#include <set>
+
+namespace localhub {
+
+namespace {
+
+const std::map<std::string, std::set<std::string>>& TextMembers() {
+    static const std::map<std::string, std::set<std::string>> members = {
+        {"users", {"fullname", "email", "favourites", "spelling", "groups", "banks"}},
+        {"students", {"knownas", "forename", "surname", "email"}},
+        {"paragraphs", {"assesstext", "body", "grade"}},
+        {"details", {"name", "address", "telephone", "website", "email", "alert", "banks", "vsubjects", "gdprname",
+                     "gdprdelname", "actions"}},
+    };
+    return members;
+}
+
+// Values of the settings block that travel as server text values.
+const std::set<std::string>& TextVariables() {
+    static const std::set<std::string> keys = {"smtpserver", "smtpuser",   "smtpfrom",      "smtpsubject", "smtpcomment",
+                                               "lportraits", "lportraitsosx", "openaiorg"};
+    return keys;
+}
+
+void AppendChunk(std::string& png, const char* type, const std::string& data) {
+    const uint32_t length = uint32_t(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) png += char((length >> shift) & 0xFF);
+    std::string body = std::string(type, 4) + data;
+    png += body;
+    const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) png += char((crc >> shift) & 0xFF);
+}
+
+// A small picture: a coloured field with a lighter band, enough to tell images apart.
+std::string MakePng(int width, int height, uint32_t rgb) {
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < width; ++x) {
+            const bool band = (y * 3 / std::max(1, height)) == 1;
+            const int lift = band ? 80 : 0;
+            raw += char(std::min(255, int((rgb >> 16) & 0xFF) + lift));
+            raw += char(std::min(255, int((rgb >> 8) & 0xFF) + lift));
+            raw += char(std::min(255, int(rgb & 0xFF) + lift));
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              uLong(raw.size()), 9);
+    packed.resize(packedSize);
+
+    std::string header;
+    for (uint32_t v : {uint32_t(width), uint32_t(height)})
+        for (int shift = 24; shift >= 0; shift -= 8) header += char((v >> shift) & 0xFF);
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, not interlaced
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", packed);
+    AppendChunk(png, "IEND", "");
+    return png;
+}
+
+std::string SettingsBlock(const rapidjson::Value& variables) {
+    std::string block;
+    for (const auto& m : variables.GetObject()) {
+        const std::string key = m.name.GetString();
+        std::string value = MemberText(variables, key.c_str());
+        if (key == "openaikey") value = EncodeText(EncodeText(value));  // held as a text value, sent as one again
+        else if (TextVariables().count(key)) value = EncodeText(value);
+        block += key + "=" + value + "\r";
+    }
+    return block;
+}
+
+// Rewrites a fixture object into its stored form.
+std::string StoredForm(const std::string& kind, const rapidjson::Value& source) {
+    Json out;
+    out.SetObject();
+    auto& alloc = out.GetAllocator();
+    const auto found = TextMembers().find(kind);
+    const std::set<std::string> empty;
+    const std::set<std::string>& textMembers = found == TextMembers().end() ? empty : found->second;
+    for (const auto& m : source.GetObject()) {
+        const std::string name = m.name.GetString();
+        if (name == "password" || (kind == "images" && (name == "width" || name == "height" || name == "colour")))
+            continue;
+        rapidjson::Value value;
+        if (kind == "details" && name == "variables" && m.value.IsObject()) {
+            const std::string block = SettingsBlock(m.value);
+            value.SetString(block.c_str(), rapidjson::SizeType(block.size()), alloc);
+        } else if (textMembers.count(name) && m.value.IsString()) {
+            const std::string encoded = EncodeText(m.value.GetString());
+            value.SetString(encoded.c_str(), rapidjson::SizeType(encoded.size()), alloc);
+        } else {
+            value.CopyFrom(m.value, alloc);
+        }
+        out.AddMember(rapidjson::Value(name.c_str(), alloc), value, alloc);
+    }
+    if (kind == "paragraphs") {
+        out.AddMember("checksum", SignedCrc32(MemberText(source, "body")), alloc);
+    }
+    if (kind == "images") {
+        const int width = int(MemberInt(source, "width"));
+        const int height = int(MemberInt(source, "height"));
+        const uint32_t colour = uint32_t(std::stoul(MemberText(source, "colour").empty() ? "808080" : MemberText(source, "colour"), nullptr, 16));
+        const std::string graphic = Base64UrlEncode(MakePng(std::max(1, width), std::max(1, height), colour));
+        int64_t crc = SignedCrc32(graphic);
+        if (MemberInt(source, "broken_crc")) crc ^= 0x5A5A;  // a picture whose checksum is wrong on purpose
+        out.EraseMember("broken_crc");
+        out.AddMember("crc", crc, alloc);
+        out.AddMember("graphic", rapidjson::Value(graphic.c_str(), rapidjson::SizeType(graphic.size()), alloc), alloc);
+    }
+    return ToJson(out);
+}
+
+}  // namespace
+
+bool Hub::Seed(std::string& error) {
+    Json fixture;
+    if (fixtureText_.empty() || !ParseObject(fixtureText_, fixture)) {
+        error = "the demo-school fixture is missing or not valid JSON";
+        return false;
+    }
+    store_.Exec("BEGIN");
+    store_.SetMeta("clock", MemberText(fixture, "clock"));
+    for (const auto& a : fixture["accounts"].GetArray()) {
+        const std::string details = a.HasMember("details") ? StoredForm("details", a["details"]) : "{}";
+        const int64_t account = store_.AddAccount(ToLower(MemberText(a, "code")), MemberInt(a, "customer"), details);
+        if (a.HasMember("stamps"))
+            for (const auto& s : a["stamps"].GetObject()) store_.SetStamp(account, s.name.GetString(), s.value.GetString());
+        for (const char* kind : {"users", "forms", "profiles", "subjects", "reports", "students", "documents",
+                                 "paragraphs", "images"}) {
+            if (!a.HasMember(kind) || !a[kind].IsArray()) continue;
+            for (const auto& record : a[kind].GetArray()) {
+                const int64_t id = MemberInt(record, "id");
+                store_.PutRecord(account, kind, id, StoredForm(kind, record), MemberInt(record, "deleted_id"));
+                if (std::string(kind) == "users")
+                    store_.SetCredential(id, account, ToLower(MemberText(record, "login")),
+                                         PasswordDigest(MemberText(record, "password")));
+            }
+        }
+    }
+    store_.Exec("COMMIT");
+    return true;
+}
+
+}  // namespace localhub
