@@ -92,7 +92,8 @@ QString BuildRequestEnvelope(const QString& userName, const QString& password, c
     return QStringLiteral("{'username':'") + EscapeJsonValue(name)
            + QStringLiteral("','password':'") + EscapeJsonValue(HashPassword(password))
            + QStringLiteral("','check':'") + ComputeCheckHash(name)
-           + QStringLiteral("',") + fields + QLatin1Char('}');
+           // The list downloads carry no fields; a comma before "}" would not be JSON.
+           + (fields.isEmpty() ? QStringLiteral("'}") : QStringLiteral("',") + fields + QLatin1Char('}'));
 }
 
 QString BuildValidateBody(const ValidateBodyInput& in)
