@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "net/state.h"
@@ -25,7 +26,7 @@ constexpr QChar kCr = QLatin1Char('\r');
 QString MaskSecrets(const QString& line)
 {
     static const QRegularExpression secret(
-        QStringLiteral(R"rx(("(?:openaikey|[^"]*pass(?:word|wd|hash)?[^"]*)"\s*:\s*)("(?:[^"\\]|\\.)*"?|[^,}\]\s]+))rx"),
+        QStringLiteral(R"rx(("(?:openaikey|[^"]*pass[^"]*)"\s*:\s*)("(?:[^"\\]|\\.)*"?|[^,}\]\s]+))rx"),
         QRegularExpression::CaseInsensitiveOption);
     QString masked = line;
     masked.replace(secret, QStringLiteral("\\1\"***\""));
@@ -99,9 +100,10 @@ QString JsonValueText(const JsonValue& value)
         break;
     }
     // Whole numbers keep their digits exactly, however long.
-    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
-    if (integer.match(value.text).hasMatch() && value.text != QStringLiteral("-0"))
-        return value.text;
+    const QStringView digits = QStringView(value.text).mid(value.text.startsWith(QLatin1Char('-')) ? 1 : 0);
+    const bool whole = !digits.isEmpty()
+                       && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    if (whole && value.text != QStringLiteral("-0")) return value.text;
     bool ok = false;
     const double number = value.text.toDouble(&ok);
     QString text = QString::number(ok ? number : 0.0, 'f', 10);

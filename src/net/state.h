@@ -36,6 +36,13 @@ struct ServerCipherSettings {
 
     ServerCipherSettings() { reset(); }
     void reset() { std::memcpy(iv.data(), wire::kDefaultServerTextIv, iv.size()); }
+    // Takes a setting's value of 32 hex digits; anything else leaves the IV as it is.
+    bool setHex(const QByteArray& hex) {
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        if (hex.size() != 32 || bytes.size() != 16 || bytes.toHex() != hex.toLower()) return false;
+        std::memcpy(iv.data(), bytes.constData(), iv.size());
+        return true;
+    }
 };
 inline ServerCipherSettings serverCipherIv;
 

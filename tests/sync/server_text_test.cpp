@@ -159,6 +159,20 @@ TEST_F(ServerTextTest, DamagedEncipheredValuesAreEmpty)
     EXPECT_NE(DecodeServerText(good), QStringLiteral("Seventeen bytes!!"));
 }
 
+TEST_F(ServerTextTest, InitialisationVectorSetting)
+{
+    schoolKeyBuffer.store("demo-school");
+    const QString good = QStringLiteral("~q8YFz6M1i9o8XXg50dzRilY=");
+    const QByteArray defaultHex = QByteArray(reinterpret_cast<const char*>(serverCipherIv.iv.data()), 16).toHex();
+    for (const QByteArray& bad : {QByteArray("00"), QByteArray("zz") + defaultHex.mid(2), defaultHex + "00"})
+        EXPECT_FALSE(serverCipherIv.setHex(bad)) << bad.constData();
+    EXPECT_EQ(DecodeServerText(good), QStringLiteral("Seventeen bytes!!"));
+    ASSERT_TRUE(serverCipherIv.setHex(QByteArray(32, '0')));
+    EXPECT_NE(DecodeServerText(good), QStringLiteral("Seventeen bytes!!"));
+    ASSERT_TRUE(serverCipherIv.setHex(defaultHex.toUpper()));
+    EXPECT_EQ(DecodeServerText(good), QStringLiteral("Seventeen bytes!!"));
+}
+
 TEST_F(ServerTextTest, KeyBufferKeepsSixtyBytes)
 {
     schoolKeyBuffer.store(QByteArray(70, 'k'));
