@@ -38,6 +38,23 @@ int KeyCodeOf(const QKeyEvent* event) {
     return event->key() < 0x01000000 ? event->key() : 0;
 }
 
+// Modifier keys alone give no key events, as on the original platform.
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
+    }
+}
+
 // The one printable character a key press types, or 0.
 char16_t TypedCharacter(const QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return 0;
@@ -146,6 +163,7 @@ protected:
             QWidget::keyPressEvent(event);
             return;
         }
+        if (IsModifierKey(event->key())) return;
         // The typed character comes just before the key-down of the same press.
         if (const char16_t c = TypedCharacter(event)) {
             Event text = keyEvent(kSubTextInput, event);
@@ -157,7 +175,7 @@ protected:
     }
 
     void keyReleaseEvent(QKeyEvent* event) override {
-        if (!takesKeys_ || event->isAutoRepeat()) return;
+        if (!takesKeys_ || event->isAutoRepeat() || IsModifierKey(event->key())) return;
         QueueEvent(keyEvent(kSubKeyUp, event));
     }
 
