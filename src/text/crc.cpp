@@ -20,8 +20,16 @@ qint32 TextCrc32(const QString& text)
 qint32 ComputeTextChecksum(const QString& text)
 {
     if (text.isEmpty()) return 0;
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) bytes[i] = char(text.at(i).unicode() & 0xff);
+    // Latin-1 units in order; every wider unit adds a zero byte at the end, so
+    // the service computes the same value from the same text.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype wide = 0;
+    for (const QChar c : text) {
+        if (c.unicode() <= 0xff) bytes.append(char(c.unicode()));
+        else ++wide;
+    }
+    bytes.append(wide, '\0');
     return ComputeBufferCrc32(bytes);
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "text/crc.h"
+#include "wire_text.h"
 
 namespace qm {
 namespace {
@@ -49,3 +50,25 @@ TEST(CrcTest, TextCrcUsesUtf8AndChecksumOneBytePerCharacter)
 
 }  // namespace
 }  // namespace qm
+
+namespace {
+
+// Units above Latin-1 add zero bytes at the end, not their low byte in place:
+// the service computes the same checksums, so a mismatch is a false conflict.
+TEST(CrcTest, ChecksumMovesWideCharactersToZeroBytesAtTheEnd)
+{
+    const struct {
+        const char* text;
+        qint32 checksum;
+    } rows[] = {
+        {"abc", 891568578}, {"a", -390611389}, {"a\u20ac", 1027557401},
+        {"\u20ac", -771559539}, {"Zo\u00eb", 1272397548}, {"\u0141ukasz", 70429854},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(qm::ComputeTextChecksum(QString::fromUtf8(row.text)), row.checksum);
+        EXPECT_EQ(localhub::SignedCrc32(row.text), row.checksum);
+    }
+}
+
+}  // namespace
