@@ -35,7 +35,8 @@ struct DrawingContext {
     int savedDepth = 0;                    // SaveDrawingState calls not yet restored
     DrawMode mode = DrawMode::AlphaBlend;
     QPainterPath path;
-    QFont font;
+    QFont font;            // the selected font at kReferenceSize
+    double fontScale = 1;  // selected size / kReferenceSize
     std::optional<QFontMetricsF> metrics;
 };
 
@@ -44,6 +45,12 @@ thread_local std::unique_ptr<DrawingContext> current;
 // Every output is 72 dpi, so that a font's point size is its size in user
 // units; QPainter resolves fonts for its device's dpi.
 constexpr int kDotsPerMetre72 = 2835;
+
+// Qt rounds a font's size to whole pixels when it loads it, so text is
+// always laid out at this one size and scaled to the size asked for. With
+// hinting off, every size and every output then measures and breaks lines
+// exactly in proportion.
+constexpr double kReferenceSize = 1000;
 
 QColor Colour(quint32 colour, int alpha) {
     QColor c = ToQColor(colour & 0xFFFFFFu);
@@ -75,7 +82,8 @@ void PreparePainter(DrawingContext& context) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(Qt::NoPen);
-    context.font = SlotFont(-1);
+    context.font = SlotFont(-1, kReferenceSize);
+    context.fontScale = 10 / kReferenceSize;
     painter.setFont(context.font);
     context.metrics.reset();
 }
@@ -99,10 +107,18 @@ void CloseCurrent() {
 
 DrawingContext* Open() { return current.get(); }
 
+// Metrics at the reference size: multiply by fontScale.
 const QFontMetricsF& Metrics(DrawingContext& context) {
     // The painter's font is the selected font resolved for the 72-dpi device.
     if (!context.metrics) context.metrics.emplace(context.painter->font());
     return *context.metrics;
+}
+
+// Scales the painter from user units at (x, y) to reference-size units.
+void EnterTextSpace(DrawingContext& context, double x, double y) {
+    context.painter->save();
+    context.painter->translate(x, y);
+    context.painter->scale(context.fontScale, context.fontScale);
 }
 
 QString WithLineSeparators(QString text) {
@@ -112,8 +128,8 @@ QString WithLineSeparators(QString text) {
     return text;
 }
 
-// Lays text out in lines of width; each line's y is set, from 0 down.
-void LayOut(QTextLayout& layout, double width, TextAlign align) {
+// Lays text out in lines of width, one lineHeight apart from y 0 down.
+void LayOut(QTextLayout& layout, double width, double lineHeight, TextAlign align) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(align == TextAlign::Right    ? Qt::AlignRight
@@ -128,7 +144,7 @@ void LayOut(QTextLayout& layout, double width, TextAlign align) {
         if (!line.isValid()) break;
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
-        y += line.height();
+        y += lineHeight;
     }
     layout.endLayout();
 }
@@ -330,18 +346,16 @@ void FrameBox(double x, double y, double width, double height, quint32 colour, d
               int alpha) {
     DrawingContext* c = Open();
     if (!c || width <= 0 || height <= 0 || lineWidth <= 0) return;
-    const double inset = lineWidth / 2;
-    if (width <= lineWidth || height <= lineWidth) {
+    if (width <= 2 * lineWidth || height <= 2 * lineWidth) {
         FillBox(x, y, width, height, colour, alpha);
         return;
     }
-    QPainter& p = *c->painter;
-    p.save();
-    QPen pen = Pen(colour, lineWidth, alpha);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(x + inset, y + inset, width - lineWidth, height - lineWidth));
-    p.restore();
+    // Four boxes that do not overlap, so that a translucent frame is even.
+    const double inner = height - 2 * lineWidth;
+    FillBox(x, y, width, lineWidth, colour, alpha);
+    FillBox(x, y + height - lineWidth, width, lineWidth, colour, alpha);
+    FillBox(x, y + lineWidth, lineWidth, inner, colour, alpha);
+    FillBox(x + width - lineWidth, y + lineWidth, lineWidth, inner, colour, alpha);
 }
 
 void DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth,
@@ -473,7 +487,9 @@ void FillBoxGradient(double x, double y, double width, double height, double x1,
 bool SelectFont(int slot, double pointSize) {
     DrawingContext* c = Open();
     if (!c || !FontLoaded(slot)) return false;
-    c->font = SlotFont(slot, pointSize);
+    const double size = pointSize > 0 ? pointSize : FontSlotSize(slot);
+    c->font = SlotFont(slot, kReferenceSize);
+    c->fontScale = size / kReferenceSize;
     c->painter->setFont(c->font);
     c->metrics.reset();
     return true;
@@ -481,25 +497,25 @@ bool SelectFont(int slot, double pointSize) {
 
 double TextWidth(const QString& text) {
     DrawingContext* c = Open();
-    return c ? Metrics(*c).horizontalAdvance(text) : 0;
+    return c ? Metrics(*c).horizontalAdvance(text) * c->fontScale : 0;
 }
 
 double TextHeight() {
     DrawingContext* c = Open();
     if (!c) return 0;
     const QFontMetricsF& m = Metrics(*c);
-    return m.ascent() + m.descent();
+    return (m.ascent() + m.descent()) * c->fontScale;
 }
 
 double TextAscent() {
     DrawingContext* c = Open();
-    return c ? Metrics(*c).ascent() : 0;
+    return c ? Metrics(*c).ascent() * c->fontScale : 0;
 }
 
 double TextWidthOfFirst(const QString& text, int count) {
     DrawingContext* c = Open();
     if (!c || count <= 0) return 0;
-    return Metrics(*c).horizontalAdvance(text.left(count));
+    return Metrics(*c).horizontalAdvance(text.left(count)) * c->fontScale;
 }
 
 QList<double> TextCaretPositions(const QString& text) {
@@ -511,7 +527,9 @@ QList<double> TextCaretPositions(const QString& text) {
     QTextLine line = layout.createLine();
     layout.endLayout();
     positions.reserve(text.size() + 1);
-    for (int i = 0; i <= text.size(); ++i) positions.append(line.isValid() ? line.cursorToX(i) : 0);
+    for (int i = 0; i <= text.size(); ++i) {
+        positions.append(line.isValid() ? line.cursorToX(i) * c->fontScale : 0);
+    }
     return positions;
 }
 
@@ -519,13 +537,15 @@ void DrawText(double x, double y, const QString& text, quint32 colour, int alpha
     DrawingContext* c = Open();
     if (!c || text.isEmpty()) return;
     const QFontMetricsF& m = Metrics(*c);
+    QPainter& p = *c->painter;
+    EnterTextSpace(*c, x, y);
     if (back != kTransparent) {
-        c->painter->fillRect(QRectF(x, y, m.horizontalAdvance(text), m.ascent() + m.descent()),
-                             Colour(quint32(back), 255));
+        p.fillRect(QRectF(0, 0, m.horizontalAdvance(text), m.ascent() + m.descent()),
+                   Colour(quint32(back), 255));
     }
-    c->painter->setPen(Colour(colour, alpha));
-    c->painter->drawText(QPointF(x, y + m.ascent()), text);
-    c->painter->setPen(Qt::NoPen);
+    p.setPen(Colour(colour, alpha));
+    p.drawText(QPointF(0, m.ascent()), text);
+    p.restore();
 }
 
 void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, int alpha) {
@@ -533,8 +553,7 @@ void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, in
     if (!c || text.isEmpty()) return;
     const QFontMetricsF& m = Metrics(*c);
     QPainter& p = *c->painter;
-    p.save();
-    p.translate(x, y);
+    EnterTextSpace(*c, x, y);
     p.rotate(-90);
     p.setPen(Colour(colour, alpha));
     p.drawText(QPointF(0, m.ascent()), text);
@@ -543,15 +562,22 @@ void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, in
 
 // ----------------------------------------------------------- paragraphs
 
+// Paragraph lines are TextHeight() apart, as the renderers count them.
+double LineHeightAtReference(DrawingContext& context) {
+    const QFontMetricsF& m = Metrics(context);
+    return m.ascent() + m.descent();
+}
+
 double ParagraphHeight(const QString& text, double width, double maxHeight) {
     DrawingContext* c = Open();
     if (!c || text.isEmpty()) return 0;
     QTextLayout layout(WithLineSeparators(text), c->painter->font(), c->painter->device());
-    LayOut(layout, width, TextAlign::Left);
+    const double lineHeight = LineHeightAtReference(*c);
+    LayOut(layout, width / c->fontScale, lineHeight, TextAlign::Left);
     double height = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        const double bottom = line.y() + line.height();
+        const double bottom = (line.y() + lineHeight) * c->fontScale;
         if (maxHeight > 0 && bottom > maxHeight) break;
         height = bottom;
     }
@@ -563,7 +589,7 @@ QList<int> ParagraphLineStarts(const QString& text, double width) {
     DrawingContext* c = Open();
     if (!c) return starts;
     QTextLayout layout(WithLineSeparators(text), c->painter->font(), c->painter->device());
-    LayOut(layout, width, TextAlign::Left);
+    LayOut(layout, width / c->fontScale, LineHeightAtReference(*c), TextAlign::Left);
     for (int i = 0; i < layout.lineCount(); ++i) starts.append(layout.lineAt(i).textStart());
     return starts;
 }
@@ -573,14 +599,15 @@ void DrawParagraph(double x, double y, double width, double height, const QStrin
     DrawingContext* c = Open();
     if (!c || text.isEmpty() || width <= 0) return;
     QTextLayout layout(WithLineSeparators(text), c->painter->font(), c->painter->device());
-    LayOut(layout, width, align);
+    const double lineHeight = LineHeightAtReference(*c);
+    LayOut(layout, width / c->fontScale, lineHeight, align);
     QPainter& p = *c->painter;
-    p.save();
+    EnterTextSpace(*c, x, y);
     p.setPen(Colour(colour, alpha));
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        if (height > 0 && line.y() + line.height() > height) break;
-        line.draw(&p, QPointF(x, y));
+        if (height > 0 && (line.y() + lineHeight) * c->fontScale > height) break;
+        line.draw(&p, QPointF(0, 0));
     }
     p.restore();
 }
