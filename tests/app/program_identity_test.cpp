@@ -1,0 +1,96 @@
+#include "app/program_identity.h"
+#include "app/state.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+struct IdentityCase {
+    const char* fileName;
+    const char* title;
+    int mainEdition;
+    int secondEdition;
+    bool selfUpdate;
+};
+
+class ProgramIdentityTable : public ::testing::TestWithParam<IdentityCase> {
+protected:
+    void SetUp() override { programIdentity.reset(); }
+    void TearDown() override { programIdentity.reset(); }
+};
+
+TEST_P(ProgramIdentityTable, TitleEditionAndEditionValues) {
+    const IdentityCase& c = GetParam();
+    const QString path = QStringLiteral("/opt/school apps/") + QString::fromUtf8(c.fileName);
+    DetectProgramIdentityFrom(path);
+
+    EXPECT_EQ(programIdentity.programPath, path);
+    EXPECT_EQ(programIdentity.programFileName, QString::fromUtf8(c.fileName));
+    EXPECT_EQ(programIdentity.programTitle, QString::fromUtf8(c.title));
+    EXPECT_EQ(programIdentity.mainEditionFlag, c.mainEdition);
+    EXPECT_EQ(programIdentity.secondEditionFlag, c.secondEdition);
+    EXPECT_EQ(programIdentity.selfUpdateMode, c.selfUpdate);
+    // Without the main edition's flag the second edition's values apply.
+    const bool main = c.mainEdition == 1;
+    EXPECT_EQ(programIdentity.companyName, main ? QStringLiteral("Harrowmere Limited") : QStringLiteral("Tandaro Limited"));
+    EXPECT_EQ(programIdentity.favouritesIcon, main ? 136 : 137);
+    EXPECT_FALSE(programIdentity.dataProtectionId.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileNames, ProgramIdentityTable,
+    ::testing::Values(IdentityCase{"Quillmark", "Quillmark", 1, 0, false},
+                      IdentityCase{"Quillmark 2", "Quillmark2", 1, 0, false},
+                      IdentityCase{"Tandaro x64", "Tandaro", 0, 1, false},
+                      IdentityCase{"TAx64", "TA", 0, 1, false},
+                      IdentityCase{"qm", "qm", 1, 0, false},
+                      IdentityCase{"Quillmarkx64x64", "Quillmarkx64", 1, 0, false},
+                      IdentityCase{"QUILLMARK", "QUILLMARK", 1, 0, false},
+                      IdentityCase{"TandaroOld", "TandaroOld", 0, 1, false},
+                      IdentityCase{"Quill mark X64", "Quillmark", 1, 0, false},
+                      IdentityCase{"Quillmark\tcopy", "Quillmark\tcopy", 1, 0, false},
+                      IdentityCase{"Update Quillmark", "UpdateQuillmark", 0, 0, true},
+                      IdentityCase{"UPDATE-tandaro", "UPDATE-tandaro", 0, 0, true},
+                      IdentityCase{"Reports", "Reports", 0, 0, false},
+                      IdentityCase{"x64", "", 0, 0, false},
+                      IdentityCase{"   ", "", 0, 0, false}));
+
+TEST(ProgramIdentity, DevelopmentRunIsTheMainEditionWithoutAPath) {
+    programIdentity.reset();
+    DetectProgramIdentityFrom(QStringLiteral("/work/build/Test_app"));
+    EXPECT_EQ(programIdentity.programTitle, QStringLiteral("Quillmark"));
+    EXPECT_TRUE(programIdentity.programPath.isEmpty());
+    EXPECT_EQ(programIdentity.programFileName, QStringLiteral("Test_app"));
+    EXPECT_EQ(programIdentity.mainEditionFlag, 1);
+    EXPECT_EQ(programIdentity.secondEditionFlag, 0);
+    EXPECT_FALSE(programIdentity.selfUpdateMode);
+}
+
+TEST(ProgramIdentity, FavouritesHeadingBlockHoldsSixSubHeadings) {
+    programIdentity.reset();
+    DetectProgramIdentityFrom(QStringLiteral("/usr/bin/Quillmark"));
+    EXPECT_EQ(programIdentity.favouritesHeadingBlock,
+              QStringLiteral("L\tGeneral\rL\tExcellent\rL\tGood\rL\tSatisfactory\rL\tParagraphs\rL\tTargets\r"));
+}
+
+TEST(ProgramIdentity, EditionFlagsDoNotCarryOverFromAnEarlierName) {
+    programIdentity.reset();
+    DetectProgramIdentityFrom(QStringLiteral("/usr/bin/Tandaro"));
+    DetectProgramIdentityFrom(QStringLiteral("/usr/bin/Quillmark"));
+    EXPECT_EQ(programIdentity.mainEditionFlag, 1);
+    EXPECT_EQ(programIdentity.secondEditionFlag, 0);
+}
+
+// This test binary is itself a development run of the build's test folder.
+TEST(ProgramIdentity, RunningTestBinaryIsADevelopmentRun) {
+    programIdentity.reset();
+    EXPECT_TRUE(RunningExecutablePath().endsWith(QStringLiteral("/test_app")));
+    DetectProgramIdentity();
+    EXPECT_EQ(programIdentity.programTitle, QStringLiteral("Quillmark"));
+    EXPECT_TRUE(programIdentity.programPath.isEmpty());
+    programIdentity.reset();
+}
+
+}  // namespace
+}  // namespace qm
