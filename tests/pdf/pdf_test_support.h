@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,19 @@ struct ToolResult {
     int exitCode = -1;
     QByteArray output;  // stdout and stderr together
 };
+
+// "Key:   value" lines (as pdfinfo prints them), keys and values with their
+// blanks simplified.
+inline QMap<QString, QString> ToolFields(const QByteArray& output) {
+    QMap<QString, QString> fields;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            fields.insert(QString::fromUtf8(line.left(colon)).simplified(),
+                          QString::fromUtf8(line.mid(colon + 1)).simplified());
+    }
+    return fields;
+}
 
 // Runs a tool with an argument vector (no shell).
 inline ToolResult RunTool(const QString& program, const QStringList& arguments) {

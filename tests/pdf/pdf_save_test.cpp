@@ -1,0 +1,340 @@
+#include "pdf_test_support.h"
+
+#include "pdf/pdf_annotations.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_entry_points.h"
+#include "pdf/pdf_outlines.h"
+#include "pdf/pdf_output.h"
+#include "pdf/pdf_pages.h"
+#include "pdf/pdf_save.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+namespace qm {
+namespace {
+
+using test::CheckCrossReference;
+using test::PdfWriterTest;
+using test::RunTool;
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Without the creation time, two saves of the same document are byte for byte equal.
+QByteArray WithoutCreationDate(QByteArray pdf) {
+    const qsizetype at = pdf.indexOf("/CreationDate (D:");
+    if (at >= 0)
+        pdf.replace(at + 17, 14, "yyyymmddhhmmss");
+    return pdf;
+}
+
+class PdfSaveTest : public PdfWriterTest {
+protected:
+    QTemporaryDir dir;
+    QString PathOf(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    // qpdf --check, expecting no warnings either.
+    void ExpectQpdfAccepts(const QString& path) {
+        const test::ToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        EXPECT_EQ(check.exitCode, 0) << check.output.constData();
+        EXPECT_TRUE(check.output.contains("No syntax or stream encoding errors found"))
+            << check.output.constData();
+    }
+};
+
+TEST_F(PdfSaveTest, EmptyDocumentIsAValidOnePageA4Pdf13) {
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    const QString path = PathOf("empty.pdf");
+    PdfSave(path);
+    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(pdfWriter.state, 3);
+    EXPECT_EQ(pdfWriter.buffer.data, nullptr);
+    EXPECT_TRUE(pdfPageList.empty());
+    EXPECT_TRUE(pdfObjectOffsets.empty());
+
+    const QByteArray pdf = ReadAll(path);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.3\n"));
+    EXPECT_EQ(CheckCrossReference(pdf), QString());
+    // Six objects: page tree, resources, page, content, information, catalog.
+    EXPECT_TRUE(pdf.contains("\nxref\n0 7\n0000000000 65535 f \n"));
+    EXPECT_TRUE(pdf.contains("\ntrailer\n<<\n/Size 7\n/Root 6 0 R\n/Info 5 0 R\n>>\nstartxref\n"));
+    ExpectQpdfAccepts(path);
+
+    const test::ToolResult info = RunTool(QStringLiteral("pdfinfo"), {path});
+    EXPECT_EQ(info.exitCode, 0) << info.output.constData();
+    const auto fields = test::ToolFields(info.output);
+    EXPECT_EQ(fields.value(QStringLiteral("PDF version")), QStringLiteral("1.3"));
+    EXPECT_EQ(fields.value(QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(fields.value(QStringLiteral("Page size")), QStringLiteral("595.28 x 841.89 pts (A4)"));
+    EXPECT_EQ(fields.value(QStringLiteral("Producer")), QStringLiteral("Quillmark PDF writer"));
+}
+
+TEST_F(PdfSaveTest, MixedOrientationsWithAnOutlineTreePassQpdf) {
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    const QString titles[] = {QStringLiteral("Smith (Year 5)"), QStringLiteral("Zo\u00eb \u00d8rsted"),
+                              QStringLiteral("Back\\slash"), QStringLiteral("Jones")};
+    const int levels[] = {0, 1, 1, 0};
+    const char* orientations[] = {"P", "P", "L", "P", "L"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(PdfAddPageWrapper(QLatin1String(orientations[i]), QString()), 1);
+        PdfOut(QStringLiteral("0 0 m 100 100 l S"));
+        if (i < 4)
+            PdfAddOutlineWrapper(titles[i], levels[i], 0);
+    }
+    const QString path = PathOf("mixed.pdf");
+    PdfSave(path);
+    EXPECT_EQ(pdfWriter.status, 0);
+    const QByteArray pdf = ReadAll(path);
+    EXPECT_EQ(CheckCrossReference(pdf), QString());
+    ExpectQpdfAccepts(path);
+
+    const test::ToolResult info = RunTool(QStringLiteral("pdfinfo"),
+                                          {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("5"), path});
+    const auto fields = test::ToolFields(info.output);
+    EXPECT_EQ(fields.value(QStringLiteral("Pages")), QStringLiteral("5"));
+    const char* sizes[] = {"595.28 x 841.89 pts (A4)", "595.28 x 841.89 pts (A4)", "841.89 x 595.28 pts (A4)",
+                           "595.28 x 841.89 pts (A4)", "841.89 x 595.28 pts (A4)"};
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_EQ(fields.value(QStringLiteral("Page %1 size").arg(page)), QLatin1String(sizes[page - 1]));
+
+    const test::ToolResult json = RunTool(QStringLiteral("qpdf"),
+                                          {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), path});
+    ASSERT_EQ(json.exitCode, 0) << json.output.constData();
+    const QString text = QString::fromUtf8(json.output);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"title\": \"Smith (Year 5)\""))) << json.output.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"title\": \"Zo\u00eb \u00d8rsted\""))) << json.output.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"title\": \"Back\\\\slash\""))) << json.output.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"title\": \"Jones\""))) << json.output.constData();
+}
+
+TEST_F(PdfSaveTest, FileFailuresSetTheirStatus) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("taken")));
+    const struct {
+        QString path;
+        int status;
+    } cases[] = {
+        {dir.path() + QStringLiteral("/"), 15},
+        {dir.path() + QStringLiteral("/bad\tname.pdf"), 15},
+        {dir.path() + QStringLiteral("/missing/folder/x.pdf"), 16},
+        {dir.path() + QStringLiteral("/taken"), 16},  // a folder: the write cannot complete
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+        PdfSave(c.path);
+        EXPECT_EQ(pdfWriter.status, c.status) << c.path.toStdString();
+        EXPECT_EQ(pdfWriter.buffer.data, nullptr);
+    }
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/taken")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    PdfSave(QString());
+    EXPECT_EQ(pdfWriter.status, 0) << "an empty path writes nothing and is no failure";
+}
+
+TEST_F(PdfSaveTest, MemoryFailureWritesNoFileAndKeepsTheOldOne) {
+    const QString path = PathOf("report.pdf");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old document");
+    }
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    for (int i = 0; i < 3000; ++i)
+        PdfOut(QStringLiteral("10.00 20.00 30.00 40.00 re f"));
+    // The page fits, but the document buffer cannot grow to take it.
+    pdfMemoryLimit.largestBlock = 65536;
+    PdfSave(path);
+    EXPECT_EQ(pdfWriter.status, 18);
+    EXPECT_EQ(pdfWriter.buffer.data, nullptr);
+    EXPECT_EQ(ReadAll(path), QByteArray("old document"));
+}
+
+TEST_F(PdfSaveTest, ObjectsLeftUnwrittenAfterAFailureStopTheSave) {
+    const QString path = PathOf("images.pdf");
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    for (int i = 1; i <= 2; ++i) {
+        PdfImage image;
+        image.index = i;
+        image.name = QStringLiteral("strip%1.jpg").arg(i);
+        image.filter = QStringLiteral("DCTDecode");
+        image.colourSpace = QStringLiteral("DeviceRGB");
+        image.bitsPerComponent = 8;
+        image.width = image.height = 1;
+        pdfImageList.push_back(std::move(image));
+        PdfOut(QStringLiteral("q 10.00 0 0 10.00 0.00 0.00 cm /I%1 Do Q").arg(i));
+    }
+    // A third image could not be read: its failure is still in the status.
+    pdfWriter.status = 8;
+    PdfSave(path);
+    EXPECT_EQ(pdfWriter.status, 8);
+    EXPECT_FALSE(QFile::exists(path)) << "pages would draw images that have no object";
+    EXPECT_TRUE(pdfImageList.empty());
+}
+
+int CompressWithZlib(PdfByteBuffer& buffer) {
+    uLongf size = compressBound(uLong(buffer.length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, buffer.data, uLong(buffer.length), 9) != Z_OK) {
+        std::free(out);
+        return 0;
+    }
+    buffer.reset();
+    buffer.data = out;
+    buffer.capacity = qint64(compressBound(uLong(size)));
+    buffer.length = qint64(size);
+    return 1;
+}
+
+void BuildFullDocument() {
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    PdfSetCompressProcedure(CompressWithZlib);
+    PdfSetPageCountAlias(QStringLiteral("{nb}"));
+    pdfWriter.title = QStringLiteral("Reports (summer)");
+    pdfWriter.author = QStringLiteral("Mrs \u0150 Teacher");
+    pdfWriter.viewerPreferences = QStringLiteral("HideToolbar DisplayDocTitle");
+    pdfWriter.javaScript = QStringLiteral("app.alert('(hi)');");
+    PdfAddEmbeddedFile(QStringLiteral("notes.txt"), QStringLiteral("Notes (draft)"), QByteArray("hello notes"),
+                       QStringLiteral("D:20240305090702"), QStringLiteral("D:20240305090702"));
+    PdfAddEmbeddedFile(QStringLiteral("a list.csv"), QStringLiteral("List"), QByteArray(1000, '\0'),
+                       QStringLiteral("D:20240305090702"), QStringLiteral("D:20240305090702"));
+
+    PdfAnnotation popup;
+    popup.type = 4;
+    popup.page = 1;
+    popup.x = 100;
+    popup.y = 700;
+    popup.w = 20;
+    popup.h = 20;
+    popup.boxWidth = 200;
+    popup.boxHeight = 100;
+    popup.name = QStringLiteral("Comment");
+    popup.contents = QStringLiteral("A note (with brackets)");
+    popup.title = QStringLiteral("Teacher");
+    popup.date = QStringLiteral("D:20240305090702");
+    PdfAddAnnotation(popup);
+    PdfAnnotation uri;
+    uri.type = 1;
+    uri.page = 1;
+    uri.x = 50;
+    uri.y = 800;
+    uri.w = 100;
+    uri.h = 12;
+    uri.name = QStringLiteral("https://example.org/a(b)");
+    PdfAddAnnotation(uri);
+    PdfAnnotation internal = uri;
+    internal.name = QStringLiteral("  ");
+    internal.destPage = 2;
+    internal.destY = 20;
+    PdfAddAnnotation(internal);
+    PdfAnnotation note;
+    note.type = 3;
+    note.page = 2;
+    note.x = 300;
+    note.y = 300;
+    note.w = 20;
+    note.h = 20;
+    note.name = QStringLiteral("Note");
+    note.contents = QStringLiteral("Remember");
+    PdfAddAnnotation(note);
+    PdfAnnotation launch = uri;
+    launch.type = 2;
+    launch.page = 2;
+    launch.name = QStringLiteral("readme.txt");
+    PdfAddAnnotation(launch);
+    PdfAnnotation attachment;
+    attachment.type = 5;
+    attachment.page = 2;
+    attachment.x = 100;
+    attachment.y = 500;
+    attachment.w = 20;
+    attachment.h = 20;
+    attachment.boxWidth = 16;
+    attachment.boxHeight = 16;
+    attachment.fileIndex = 1;
+    attachment.name = QStringLiteral("Paperclip");
+    PdfAddAnnotation(attachment);
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(PdfAddPage(i == 1 ? QStringLiteral("L") : QStringLiteral("P"), QString()), 1);
+        PdfOut(QStringLiteral("% page {nb}"));
+        PdfAddOutline(QStringLiteral("Pupil %1").arg(i + 1), i == 2 ? 1 : 0, -1);
+    }
+    pdfWriter.restorePending = 1;
+    PdfOut(QStringLiteral("q"));
+}
+
+TEST_F(PdfSaveTest, EveryWriterFeatureTogetherPassesQpdf) {
+    BuildFullDocument();
+    const QString path = PathOf("full.pdf");
+    PdfSave(path);
+    ASSERT_EQ(pdfWriter.status, 0);
+    const QByteArray pdf = ReadAll(path);
+    EXPECT_EQ(CheckCrossReference(pdf), QString());
+    ExpectQpdfAccepts(path);
+
+    const test::ToolResult attachments =
+        RunTool(QStringLiteral("qpdf"), {QStringLiteral("--list-attachments"), path});
+    EXPECT_TRUE(attachments.output.contains("a list.csv")) << attachments.output.constData();
+    EXPECT_TRUE(attachments.output.contains("notes.txt")) << attachments.output.constData();
+
+    const test::ToolResult info = RunTool(QStringLiteral("pdfinfo"), {path});
+    const auto fields = test::ToolFields(info.output);
+    EXPECT_EQ(fields.value(QStringLiteral("Title")), QStringLiteral("Reports (summer)"));
+    EXPECT_EQ(fields.value(QStringLiteral("Author")), QStringLiteral("Mrs \u0150 Teacher"));
+    EXPECT_EQ(fields.value(QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_EQ(fields.value(QStringLiteral("JavaScript")), QStringLiteral("yes"));
+}
+
+TEST_F(PdfSaveTest, TwoDocumentsInARowShareNoState) {
+    const QString plainFirst = PathOf("plain1.pdf");
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    PdfAddPage(QString(), QString());
+    PdfAddOutline(QStringLiteral("Only"), 0, 0);
+    PdfSave(plainFirst);
+
+    BuildFullDocument();
+    PdfSave(PathOf("full.pdf"));
+    ASSERT_EQ(pdfWriter.status, 0);
+
+    const QString plainSecond = PathOf("plain2.pdf");
+    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    PdfAddPage(QString(), QString());
+    PdfAddOutline(QStringLiteral("Only"), 0, 0);
+    PdfSave(plainSecond);
+    ASSERT_EQ(pdfWriter.status, 0);
+
+    const QByteArray first = ReadAll(plainFirst);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(WithoutCreationDate(ReadAll(plainSecond)), WithoutCreationDate(first));
+}
+
+TEST_F(PdfSaveTest, SavingWithoutPagesAddsOneAndASecondSaveWritesNothing) {
+    const QString path = PathOf("nopages.pdf");
+    PdfSave(path);  // not even created: the empty page comes with a new document
+    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_TRUE(ReadAll(path).contains("/Count 1\n"));
+
+    const QString again = PathOf("again.pdf");
+    PdfSave(again);
+    EXPECT_FALSE(QFile::exists(again));
+    EXPECT_EQ(pdfWriter.buffer.data, nullptr);
+
+    // A page added after the finished document starts a new one.
+    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    PdfSave(again);
+    EXPECT_EQ(CheckCrossReference(ReadAll(again)), QString());
+}
+
+}  // namespace
+}  // namespace qm
