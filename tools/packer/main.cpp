@@ -1,0 +1,292 @@
+// qm_packer: builds the resource pack from a manifest.
+//
+//   qm_packer --manifest FILE --resources DIR --output FILE
+//             [--tango DIR] [--build-date "YYYY-MM-DD HH:MM:SS"] [--depfile FILE]
+//
+// Manifest: one entry a line, "#" starts a comment line.
+//   NAME METHOD SOURCE
+// NAME is the entry name ("\" between folder and file), in double quotes when
+// it holds blanks; METHOD is stored, zip or lzma; SOURCE is the rest of the
+// line: a file under --resources, "builddate" (u32 seconds since 1970 of the
+// build's wall-clock time), "tango:PATH[:hue=DEGREES]" (a 32x32 icon of the
+// installed Tango theme) or "draw:KIND:ARGS" (drawn here, see icon_painter.h).
+// Entries are written in manifest order, so the last line ends up nearest the
+// pack end.
+
+#include "icon_painter.h"
+#include "pack_writer.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+
+struct Options {
+    QString manifest;
+    QString resources;
+    QString output;
+    QString tango = QStringLiteral("/usr/share/icons/Tango");
+    QString buildDate;
+    QString depfile;
+};
+
+struct ManifestLine {
+    int number = 0;
+    QString name;
+    QString method;
+    QString source;
+};
+
+void Fail(const QString& message) {
+    std::fprintf(stderr, "qm_packer: %s\n", qPrintable(message));
+}
+
+bool ParseArguments(const QStringList& args, Options& options) {
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& key = args[i];
+        const QString& value = args[i + 1];
+        if (key == QLatin1String("--manifest"))
+            options.manifest = value;
+        else if (key == QLatin1String("--resources"))
+            options.resources = value;
+        else if (key == QLatin1String("--output"))
+            options.output = value;
+        else if (key == QLatin1String("--tango"))
+            options.tango = value;
+        else if (key == QLatin1String("--build-date"))
+            options.buildDate = value;
+        else if (key == QLatin1String("--depfile"))
+            options.depfile = value;
+        else
+            return false;
+    }
+    return args.size() % 2 == 1 && !options.manifest.isEmpty() && !options.resources.isEmpty() &&
+           !options.output.isEmpty();
+}
+
+// Splits "NAME METHOD SOURCE"; NAME may be quoted.
+bool ParseManifestLine(const QString& text, ManifestLine& line) {
+    qsizetype at = 0;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+    };
+    const auto word = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && !text[at].isSpace())
+            ++at;
+        return text.mid(from, at - from);
+    };
+    skipBlanks();
+    if (at < text.size() && text[at] == QLatin1Char('"')) {
+        const qsizetype close = text.indexOf(QLatin1Char('"'), at + 1);
+        if (close < 0)
+            return false;
+        line.name = text.mid(at + 1, close - at - 1);
+        at = close + 1;
+    } else {
+        line.name = word();
+    }
+    skipBlanks();
+    line.method = word();
+    skipBlanks();
+    line.source = text.mid(at).trimmed();
+    return !line.name.isEmpty() && !line.method.isEmpty() && !line.source.isEmpty();
+}
+
+bool ReadManifest(const QString& path, QList<ManifestLine>& lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(QStringLiteral("cannot read ") + path);
+        return false;
+    }
+    const QStringList texts = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QSet<QString> seen;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString text = texts[i].trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        ManifestLine line;
+        line.number = i + 1;
+        if (!ParseManifestLine(text, line)) {
+            Fail(QStringLiteral("%1:%2: expected NAME METHOD SOURCE").arg(path).arg(line.number));
+            return false;
+        }
+        // The reader matches names without regard to case or slash direction.
+        const QString key = line.name.toLower().replace(QLatin1Char('/'), QLatin1Char('\\'));
+        if (seen.contains(key)) {
+            Fail(QStringLiteral("%1:%2: duplicate entry %3").arg(path).arg(line.number).arg(line.name));
+            return false;
+        }
+        seen.insert(key);
+        lines.append(line);
+    }
+    return true;
+}
+
+QByteArray EncodeImage(const QImage& image, const QString& entryName) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool jpeg = entryName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+                      entryName.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+    const bool ok = jpeg ? image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 90)
+                         : image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG");
+    return ok ? bytes : QByteArray();
+}
+
+bool ReadFile(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return true;
+}
+
+// Wall-clock time of the build as seconds since 1970, the clock read as if it
+// were UTC; "now" when no date is given.
+quint32 BuildDateSeconds(const QString& text, bool& ok) {
+    QDateTime local = QDateTime::currentDateTime();
+    if (!text.isEmpty())
+        local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ok = local.isValid();
+    const QDateTime wall(local.date(), local.time(), Qt::UTC);
+    return quint32(wall.toSecsSinceEpoch());
+}
+
+struct SourceReader {
+    const Options& options;
+    QStringList dependencies;
+
+    bool Read(const ManifestLine& line, QByteArray& content, QString& error) {
+        const QString& source = line.source;
+        if (source == QLatin1String("builddate"))
+            return BuildDate(content, error);
+        if (source.startsWith(QLatin1String("tango:")))
+            return Tango(line, source.mid(6), content, error);
+        if (source.startsWith(QLatin1String("draw:"))) {
+            const QImage image = DrawResource(source.mid(5).split(QLatin1Char(':')), error);
+            if (image.isNull())
+                return false;
+            content = EncodeImage(image, line.name);
+            error = QStringLiteral("cannot encode image");
+            return !content.isEmpty();
+        }
+        const QString path = QDir(options.resources).filePath(source);
+        dependencies.append(path);
+        error = QStringLiteral("cannot read ") + path;
+        return ReadFile(path, content);
+    }
+
+    bool BuildDate(QByteArray& content, QString& error) {
+        bool ok = false;
+        const quint32 seconds = BuildDateSeconds(options.buildDate, ok);
+        content.clear();
+        for (int i = 0; i < 4; ++i)
+            content.append(char((seconds >> (8 * i)) & 0xFF));
+        error = QStringLiteral("bad --build-date ") + options.buildDate;
+        return ok;
+    }
+
+    bool Tango(const ManifestLine& line, const QString& spec, QByteArray& content, QString& error) {
+        QStringList parts = spec.split(QLatin1Char(':'));
+        const QString path = QDir(options.tango).filePath(QStringLiteral("32x32/") + parts[0] +
+                                                          QStringLiteral(".png"));
+        dependencies.append(path);
+        if (!ReadFile(path, content)) {
+            error = QStringLiteral("cannot read ") + path;
+            return false;
+        }
+        if (parts.size() == 1)
+            return true;
+        bool ok = parts.size() == 2 && parts[1].startsWith(QLatin1String("hue="));
+        const int degrees = ok ? parts[1].mid(4).toInt(&ok) : 0;
+        const QImage image = QImage::fromData(content);
+        if (!ok || image.isNull()) {
+            error = QStringLiteral("bad tango source ") + spec;
+            return false;
+        }
+        content = EncodeImage(ShiftHue(image, degrees), line.name);
+        error = QStringLiteral("cannot encode image");
+        return !content.isEmpty();
+    }
+};
+
+QString DepfileEscape(QString path) {
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    path.replace(QLatin1Char('$'), QLatin1String("$$"));
+    path.replace(QLatin1Char('#'), QLatin1String("\\#"));
+    path.replace(QLatin1Char(' '), QLatin1String("\\ "));
+    return path;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+int Run(const QStringList& args) {
+    Options options;
+    if (!ParseArguments(args, options)) {
+        Fail(QStringLiteral("usage: qm_packer --manifest FILE --resources DIR --output FILE "
+                            "[--tango DIR] [--build-date \"YYYY-MM-DD HH:MM:SS\"] [--depfile FILE]"));
+        return 2;
+    }
+    QList<ManifestLine> lines;
+    if (!ReadManifest(options.manifest, lines))
+        return 1;
+    SourceReader reader{options, {}};
+    QByteArray pack = EmptyPackEntry();
+    for (const ManifestLine& line : lines) {
+        PackMethod method;
+        QByteArray content;
+        QString error;
+        if (!ParsePackMethod(line.method, method))
+            error = QStringLiteral("unknown method ") + line.method;
+        else if (reader.Read(line, content, error))
+            error.clear();
+        if (error.isEmpty() && AppendPackEntry(pack, line.name, content, method, error))
+            continue;
+        Fail(QStringLiteral("%1:%2: %3").arg(options.manifest).arg(line.number).arg(error));
+        return 1;
+    }
+    if (!WriteFileAtomically(options.output, pack)) {
+        Fail(QStringLiteral("cannot write ") + options.output);
+        return 1;
+    }
+    if (!options.depfile.isEmpty()) {
+        QString text = DepfileEscape(options.output) + QLatin1Char(':');
+        for (const QString& dependency : reader.dependencies)
+            text += QStringLiteral(" \\\n  ") + DepfileEscape(dependency);
+        text += QLatin1Char('\n');
+        if (!WriteFileAtomically(options.depfile, text.toUtf8())) {
+            Fail(QStringLiteral("cannot write ") + options.depfile);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace qm
+
+int main(int argc, char** argv) {
+    // Drawing text needs the font database, which needs a platform; the packer
+    // never shows anything.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return qm::Run(QCoreApplication::arguments());
+}
