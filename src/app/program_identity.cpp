@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cstdlib>
 
 namespace qm {
 
@@ -96,7 +95,6 @@ void HandOverToSelfUpdate() {
                        QStringLiteral("This copy of the program is an update copy, but updating an installed "
                                       "copy is not available in this version.\r\rPlease start the program "
                                       "under its own name."));
-    std::exit(1);
 }
 
 }  // namespace qm

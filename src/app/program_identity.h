@@ -17,9 +17,9 @@ void DetectProgramIdentityFrom(const QString& executablePath);
 // keeps its own name, so "Tandaro" beside "Quillmark" runs the second edition.
 QString RunningExecutablePath();
 
-// The self-update mode's entry; never returns. Updating is not built yet, so
-// for now it says so and ends the program.
-[[noreturn]] void HandOverToSelfUpdate();
+// The self-update mode's entry. Updating is not built yet: for now it tells
+// the user so, and start-up then ends without touching anything.
+void HandOverToSelfUpdate();
 
 // File names of the build's test executables begin with this (lower case).
 inline constexpr const char* kDevelopmentRunPrefix = "test_";

@@ -92,5 +92,23 @@ TEST(ProgramIdentity, RunningTestBinaryIsADevelopmentRun) {
     programIdentity.reset();
 }
 
+QString handOverTitle;
+QString handOverText;
+
+TEST(ProgramIdentity, UpdateCopySaysWhyItEnds) {
+    programIdentity.reset();
+    DetectProgramIdentityFrom(QStringLiteral("/Users/ann/Downloads/update Quillmark"));
+    ASSERT_TRUE(programIdentity.selfUpdateMode);
+    startupMessages.hook = [](const QString& title, const QString& text) {
+        handOverTitle = title;
+        handOverText = text;
+    };
+    HandOverToSelfUpdate();
+    startupMessages.reset();
+    EXPECT_EQ(handOverTitle, QStringLiteral("updateQuillmark"));
+    EXPECT_TRUE(handOverText.contains(QStringLiteral("update")));
+    programIdentity.reset();
+}
+
 }  // namespace
 }  // namespace qm
