@@ -1,0 +1,199 @@
+#include "toolkit/files.h"
+#include "toolkit/requesters.h"
+#include "toolkit/system.h"
+#include "toolkit/threads.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace tk;
+
+namespace {
+
+struct MaskCase {
+    const char* mask;
+    const char* text;
+    bool valid;
+};
+
+TEST(DateMasks, FormatAndParseRoundTrip) {
+    const qint64 when = FromLocalTime(LocalTime{2031, 2, 28, 23, 5, 9, 0});
+    ASSERT_GT(when, 0);
+    const MaskCase cases[] = {
+        {"%yyyy/%mm/%dd %hh:%ii:%ss", "2031/02/28 23:05:09", true},
+        {"%yyyy-%mm-%dd %hh:%ii:%ss", "2031-02-28 23:05:09", true},
+        {"%yyyy%mm%dd%hh%ii%ss", "20310228230509", true},
+        {"%hh:%ii:%ss %dd/%mm/%yyyy", "23:05:09 28/02/2031", true},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(FormatDate(QString::fromLatin1(c.mask), when), QString::fromLatin1(c.text));
+        EXPECT_EQ(ParseDate(QString::fromLatin1(c.mask), QString::fromLatin1(c.text)), when);
+    }
+    EXPECT_EQ(FormatDate(QStringLiteral("%dd/%mm/%yy"), when), QStringLiteral("28/02/31"));
+}
+
+TEST(DateMasks, MismatchesGiveMinusOne) {
+    const MaskCase cases[] = {
+        {"%dd/%mm/%yyyy", "28-02-2031", false},   // wrong separator
+        {"%dd/%mm/%yyyy", "28/02/203", false},    // short
+        {"%dd/%mm/%yyyy", "28/02/20311", false},  // long
+        {"%dd/%mm/%yyyy", "30/02/2031", false},   // no such day
+        {"%dd/%mm/%yyyy", "2a/02/2031", false},
+        {"%dd/%mm/%yyyy", "", false},
+        {"%dd/%mm/%yyyy", "01/01/2040", true},    // beyond 2038
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const qint64 parsed = ParseDate(QString::fromLatin1(c.mask), QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed >= 0, c.valid);
+    }
+    EXPECT_GT(ParseDate(QStringLiteral("%dd/%mm/%yyyy"), QStringLiteral("01/01/2040")), Q_INT64_C(0x7FFFFFFF));
+    EXPECT_EQ(ParseDateTrimmed(QStringLiteral("%yyyy-%mm-%dd"), QStringLiteral("2031-02-28 23:05:09")),
+              FromLocalTime(LocalTime{2031, 2, 28, 0, 0, 0, 0}));
+}
+
+TEST(Clock, InjectedClockAndDayOfWeek) {
+    SetClockForTests([] { return qint64(1234); });
+    EXPECT_EQ(NowSeconds(), 1234);
+    SetClockForTests(nullptr);
+    EXPECT_GT(NowSeconds(), 1600000000);
+    EXPECT_EQ(ToLocalTime(FromLocalTime(LocalTime{2024, 6, 2, 12, 0, 0, 0})).dayOfWeek, 0);  // a Sunday
+    const qint64 a = MonotonicMs();
+    SleepMs(20);
+    EXPECT_GE(MonotonicMs() - a, 19);
+}
+
+std::atomic<bool> flag{false};
+void SetFlagLater(void* delayMs) {
+    SleepMs(int(reinterpret_cast<intptr_t>(delayMs)));
+    flag.store(true, std::memory_order_release);
+}
+
+void NeedsDeepStack(void* result) {
+    volatile char buffer[700 * 1024];  // fits only in the 1 MB stack
+    buffer[0] = 1;
+    buffer[sizeof(buffer) - 1] = 2;
+    *static_cast<int*>(result) = buffer[0] + buffer[sizeof(buffer) - 1];
+}
+
+TEST(Threads, StartJoinAndWaitForFlag) {
+    flag = false;
+    const ThreadHandle h = StartThread(&SetFlagLater, reinterpret_cast<void*>(intptr_t(80)));
+    ASSERT_NE(h, 0u);
+    EXPECT_FALSE(JoinThread(h, 5));
+    EXPECT_TRUE(WaitForFlag(flag, 2000));
+    EXPECT_TRUE(JoinThread(h, 2000));
+    EXPECT_TRUE(ThreadEnded(h));
+
+    flag = false;
+    const ThreadHandle slow = StartThread(&SetFlagLater, reinterpret_cast<void*>(intptr_t(300)));
+    EXPECT_FALSE(WaitForFlag(flag, 30));
+    EXPECT_TRUE(JoinThread(slow, -1));
+
+    int result = 0;
+    const ThreadHandle deep = StartThread(&NeedsDeepStack, &result);
+    EXPECT_TRUE(JoinThread(deep, 5000));
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(StartThread(nullptr, nullptr), 0u);
+    EXPECT_GE(ProcessorCount(), 1);
+}
+
+TEST(Files, WholeFilesModesAndListing) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + QLatin1Char('/');
+    ASSERT_TRUE(WriteWholeFile(base + QStringLiteral("a.txt"), "hello"));
+    EXPECT_EQ(FileMode(base + QStringLiteral("a.txt")), 0600);
+    QByteArray read;
+    ASSERT_TRUE(ReadWholeFile(base + QStringLiteral("a.txt"), read));
+    EXPECT_EQ(read, QByteArray("hello"));
+    EXPECT_EQ(FileSize(base + QStringLiteral("a.txt")), 5);
+    EXPECT_EQ(FileSize(base + QStringLiteral("none")), kMissingFile);
+    EXPECT_EQ(FileSize(dir.path()), kIsFolder);
+    ASSERT_TRUE(MakeFolder(base + QStringLiteral("sub")));
+    EXPECT_EQ(FileMode(base + QStringLiteral("sub")), 0700);
+    ASSERT_TRUE(CopyFile(base + QStringLiteral("a.txt"), base + QStringLiteral("sub/b.json")));
+    ASSERT_TRUE(WriteWholeFile(base + QStringLiteral("12.3"), "x"));
+    ASSERT_TRUE(WriteWholeFile(base + QStringLiteral("noext"), "x"));
+
+    struct ListCase {
+        const char* pattern;
+        QStringList names;
+    } cases[] = {
+        {"*.txt", {QStringLiteral("a.txt")}},
+        {"12.*", {QStringLiteral("12.3")}},
+        {"*.*", {QStringLiteral("12.3"), QStringLiteral("a.txt"), QStringLiteral("noext"), QStringLiteral("sub")}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        QStringList names;
+        for (const FolderEntry& e : ListFolder(base, QString::fromLatin1(c.pattern))) names << e.name;
+        EXPECT_EQ(names, c.names);
+    }
+    ASSERT_TRUE(CopyFolder(base + QStringLiteral("sub"), base + QStringLiteral("copy")));
+    EXPECT_EQ(FileSize(base + QStringLiteral("copy/b.json")), 5);
+    ASSERT_TRUE(RenameFile(base + QStringLiteral("copy/b.json"), base + QStringLiteral("a.txt")));
+    EXPECT_EQ(FileSize(base + QStringLiteral("copy/b.json")), kMissingFile);
+}
+
+TEST(Files, GuardedFolderDeletion) {
+    QTemporaryDir data;
+    QTemporaryDir outside;
+    const QString base = data.path();
+    ASSERT_TRUE(MakeFolder(base + QStringLiteral("/users")));
+    ASSERT_TRUE(WriteWholeFile(outside.path() + QStringLiteral("/keep"), "k"));
+    ASSERT_TRUE(QFile::link(outside.path(), base + QStringLiteral("/link")));
+    struct Case {
+        QString folder;
+        bool deleted;
+    } cases[] = {
+        {base + QStringLiteral("/link"), false},          // a symbolic link
+        {base, false},                                     // the data folder itself
+        {base + QStringLiteral("/users/../.."), false},   // climbs out
+        {QStringLiteral("users"), false},                  // relative
+        {outside.path(), false},
+        {base + QStringLiteral("/users"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        EXPECT_EQ(DeleteFolderInside(c.folder, base), c.deleted);
+    }
+    EXPECT_EQ(FileSize(outside.path() + QStringLiteral("/keep")), 1);
+}
+
+TEST(Files, SafeNames) {
+    for (const char* bad : {"", ".", "..", ".hidden", "a/b", "a\\b"}) EXPECT_FALSE(IsSafeFileName(QString::fromLatin1(bad))) << bad;
+    EXPECT_FALSE(IsSafeFileName(QString(QChar(0)) + QStringLiteral("x")));
+    EXPECT_TRUE(IsSafeFileName(QStringLiteral("school 12.txt")));
+}
+
+TEST(System, PlacesAndFacts) {
+    EXPECT_TRUE(HomeFolder().endsWith(QLatin1Char('/')));
+    EXPECT_EQ(ApplicationsFolder(), HomeFolder() + QStringLiteral("Applications/"));
+    const QString temp = MakePrivateTempFolder(QStringLiteral("qmtest"));
+    ASSERT_FALSE(temp.isEmpty());
+    EXPECT_EQ(FileMode(temp), 0700);
+    QDir(temp).removeRecursively();
+    EXPECT_FALSE(LoginName().isEmpty());
+    EXPECT_GE(OsVersionCode(), 10060);
+    EXPECT_EQ(PercentEncode(QStringLiteral("a b&c")), QStringLiteral("a%20b%26c"));
+    EXPECT_FALSE(StartProgram(QStringLiteral("/nonexistent/program"), {}));
+    qputenv("QUILLMARK_APPEARANCE", "dark");
+    EXPECT_TRUE(IsDarkMode());
+    qputenv("QUILLMARK_APPEARANCE", "light");
+    EXPECT_FALSE(IsDarkMode());
+    qunsetenv("QUILLMARK_APPEARANCE");
+}
+
+TEST(Requesters, PatternListsBecomeQtFilters) {
+    EXPECT_EQ(FileDialogFilters(QStringLiteral("All images|*.jpg;*.jpeg;*.png;*.bmp|JPEG|*.jpg;*.jpeg")),
+              QStringLiteral("All images (*.jpg *.jpeg *.png *.bmp);;JPEG (*.jpg *.jpeg)"));
+    EXPECT_EQ(FileDialogFilters(QStringLiteral("Layout|*.pfl")), QStringLiteral("Layout (*.pfl)"));
+    EXPECT_EQ(FileDialogFilters(QString()), QString());
+}
+
+}  // namespace
