@@ -113,6 +113,11 @@ bool FindTrailer(const ResourcePack& pack, const QString& name, EntryTrailer& fo
 // The unpacked content of a found entry, or null when it does not unpack to
 // its recorded size or its CRC-32 differs: a damaged entry is a missing one.
 QByteArray LoadContent(const EntryTrailer& t) {
+    // A blob that disagrees with its trailer about the size is damaged; caught
+    // before a block of the claimed size is reserved.
+    if (t.packedSize != 0 &&
+        (t.packedSize < kPackedBlobHeaderSize || ReadU32(t.content + 4) != t.unpackedSize))
+        return QByteArray();
     QByteArray block;
     try {
         if (t.unpackedSize == 0)

@@ -283,9 +283,23 @@ int Run(const QStringList& args) {
 
 }  // namespace qm
 
+namespace {
+
+// Build machines often run without a session's runtime folder, which the
+// platform start-up reports on every run; the packer never uses it.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "qm_packer: %s%s\n", type == QtDebugMsg || type == QtInfoMsg ? "" : "warning: ",
+                 qPrintable(message));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Drawing text needs the font database, which needs a platform; the packer
     // never shows anything.
+    qInstallMessageHandler(QuietMessages);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     return qm::Run(QCoreApplication::arguments());
