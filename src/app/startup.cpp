@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <clocale>
 
@@ -111,7 +110,7 @@ StepResult StartRuntime() {
     // After the platform: it sets the locale from the environment itself.
     if (!std::setlocale(LC_ALL, "en_US.UTF-8")) std::setlocale(LC_ALL, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
-    if (QCoreApplication::instance()) QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;
 }
 
