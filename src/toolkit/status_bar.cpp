@@ -1,0 +1,123 @@
+#include "toolkit/status_bar.h"
+
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QStatusBar>
+
+namespace tk {
+
+namespace {
+
+constexpr int kBarHeight = 24;
+
+struct Field {
+    QLabel* text = nullptr;
+    QLabel* image = nullptr;
+    QProgressBar* progress = nullptr;
+};
+
+struct Bar {
+    QPointer<QStatusBar> widget;
+    QList<Field> fields;
+};
+
+QHash<int, Bar> bars;
+
+Field* FindField(int bar, int field) {
+    auto it = bars.find(bar);
+    if (it == bars.end() || it->widget.isNull() || field < 0 || field >= it->fields.size()) return nullptr;
+    return &it->fields[field];
+}
+
+}  // namespace
+
+bool AddStatusBar(int bar, int window, const QList<int>& widths) {
+    auto* owner = dynamic_cast<detail::TkWindow*>(detail::WindowWidget(window));
+    if (owner == nullptr || StatusBarExists(bar)) return false;
+    auto* status = new QStatusBar(owner);
+    status->setSizeGripEnabled(false);
+    status->setFixedHeight(kBarHeight);
+    Bar record;
+    record.widget = status;
+    for (int width : widths) {
+        auto* cell = new QWidget;
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(2, 0, 2, 0);
+        Field field;
+        field.text = new QLabel;
+        field.text->setAlignment(Qt::AlignCenter);
+        field.image = new QLabel;
+        field.image->setFixedSize(16, 16);
+        field.image->hide();
+        field.progress = new QProgressBar;
+        field.progress->setRange(0, 100);
+        field.progress->setTextVisible(false);
+        field.progress->setMaximumHeight(12);
+        field.progress->hide();
+        layout->addWidget(field.text, 1);
+        layout->addWidget(field.progress, 1);
+        layout->addWidget(field.image, 0, Qt::AlignRight);
+        if (width == kLeaveUnchanged) {
+            status->addWidget(cell, 1);
+        } else {
+            cell->setFixedWidth(qMax(0, width));
+            status->addWidget(cell, 0);
+        }
+        record.fields.append(field);
+    }
+    owner->statusBar = status;
+    owner->statusBarNumber = bar;
+    owner->placeStatusBar();
+    status->show();
+    bars.insert(bar, record);
+    return true;
+}
+
+void FreeStatusBar(int bar) {
+    auto it = bars.find(bar);
+    if (it == bars.end()) return;
+    if (QStatusBar* status = it->widget) {
+        if (auto* owner = dynamic_cast<detail::TkWindow*>(status->parentWidget())) owner->statusBar = nullptr;
+        delete status;
+    }
+    bars.erase(it);
+}
+
+bool StatusBarExists(int bar) {
+    auto it = bars.constFind(bar);
+    return it != bars.constEnd() && !it->widget.isNull();
+}
+
+int StatusBarHeight(int bar) { return StatusBarExists(bar) ? kBarHeight : 0; }
+
+void SetStatusText(int bar, int field, const QString& text) {
+    if (Field* f = FindField(bar, field)) f->text->setText(text);
+}
+
+QString StatusText(int bar, int field) {
+    Field* f = FindField(bar, field);
+    return f ? f->text->text() : QString();
+}
+
+void SetStatusImage(int bar, int field, const QImage& image) {
+    Field* f = FindField(bar, field);
+    if (f == nullptr) return;
+    f->image->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    f->image->setVisible(!image.isNull());
+}
+
+void SetStatusProgress(int bar, int field, int percent) {
+    Field* f = FindField(bar, field);
+    if (f == nullptr) return;
+    const bool showProgress = percent >= 0;
+    f->progress->setValue(qBound(0, percent, 100));
+    f->progress->setVisible(showProgress);
+    f->text->setVisible(!showProgress);
+}
+
+}  // namespace tk
