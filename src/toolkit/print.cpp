@@ -5,6 +5,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,9 +23,24 @@ struct PrintState {
     std::unique_ptr<QPainter> painter;
 };
 
+void DropPrinter();
+
 PrintState& State() {
     static PrintState state;
+    static const bool registered = [] {
+        // The printer must go before the application object does.
+        qAddPostRoutine(DropPrinter);
+        return true;
+    }();
+    Q_UNUSED(registered);
     return state;
+}
+
+void DropPrinter() {
+    PrintState& state = State();
+    if (state.painter && state.painter->isActive()) state.painter->end();
+    state.painter.reset();
+    state.printer.reset();
 }
 
 // Every output draws at 72 dpi, so fonts measure the same on paper as on

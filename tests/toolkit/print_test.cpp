@@ -38,10 +38,10 @@ PdfFacts ReadPdf(const QString& path) {
     return facts;
 }
 
-// The PDF's first page rasterised at 18 dpi (poppler-utils from deps.sh).
-QImage Rasterise(const QString& pdf, const QString& dir) {
+// The PDF's first page rasterised (poppler-utils from deps.sh).
+QImage Rasterise(const QString& pdf, const QString& dir, int dpi = 18) {
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("18"), QStringLiteral("-f"),
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                                QStringLiteral("-png"), pdf, dir + QStringLiteral("/page")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
@@ -115,6 +115,36 @@ TEST_F(PrintTest, QuarterPointGeometryLandsOnThePaper) {
     EXPECT_LT(qGray(raster.pixel(raster.width() / 2 - 3, raster.height() / 2 - 3)), 40);
     EXPECT_GT(qGray(raster.pixel(raster.width() / 2 + 3, raster.height() / 4)), 215);
     EXPECT_GT(qGray(raster.pixel(raster.width() / 4, raster.height() / 2 + 3)), 215);
+}
+
+TEST_F(PrintTest, TextOnPaperHasTheMeasuredSize) {
+    ASSERT_TRUE(tk::LoadFont(1, QStringLiteral("Arial"), 20, tk::kFontBold));
+    const QString text = QStringLiteral("END OF TERM REPORT");
+    ASSERT_TRUE(tk::StartPrintJob(QStringLiteral("Text")));
+    ASSERT_TRUE(tk::StartDrawingPrinter());
+    ASSERT_TRUE(tk::SelectFont(1, 4 * 20));
+    const double width = tk::TextWidth(text) / 4;  // points
+    const double ascent = tk::TextAscent() / 4;
+    tk::DrawText(400, 400, text, 0x000000);
+    tk::StopDrawing();
+    tk::EndPrintJob();
+    // At 72 dpi one pixel is one point; the text starts at (100, 100).
+    const QImage raster = Rasterise(pdf, dir.path(), 72);
+    ASSERT_FALSE(raster.isNull());
+    int left = raster.width(), right = -1, top = raster.height(), bottom = -1;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < raster.width(); ++x) {
+            if (qGray(raster.pixel(x, y)) > 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_NEAR(left, 101, 2);
+    EXPECT_NEAR(right + 1 - 100, width, 3);
+    EXPECT_NEAR(bottom + 1, 100 + ascent, 2) << "capitals sit on the baseline";
+    EXPECT_GE(top, 100);
 }
 
 // The same paragraph breaks into the same lines on an image at one unit a
