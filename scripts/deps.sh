@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
-  tango-icon-theme wbritish qpdf poppler-utils xvfb xauth
+  tango-icon-theme wbritish qpdf poppler-utils xvfb xauth unrtf
 )
 
 missing=()
