@@ -137,6 +137,8 @@ void PdfPutPages() {
     for (int i = 0; i < pageCount; ++i)
         WritePageObject(pdfPageList[size_t(i)], i + 1, firstPageObject, kids);
 
+    if (pdfObjectOffsets.size() < 2)
+        pdfObjectOffsets.resize(2, 0);  // objects 1 and 2 are always reserved
     pdfObjectOffsets[0] = w.buffer.length;
     PdfOut(QStringLiteral("1 0 obj"));
     PdfOut(QStringLiteral("<</Type /Pages"));

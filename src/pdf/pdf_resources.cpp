@@ -85,6 +85,8 @@ void PdfPutResources() {
         w.putFontsProcedure();
     PdfPutXObjects();
 
+    if (pdfObjectOffsets.size() < 2)
+        pdfObjectOffsets.resize(2, 0);  // objects 1 and 2 are always reserved
     pdfObjectOffsets[1] = w.buffer.length;
     PdfOut(QStringLiteral("2 0 obj"));
     PdfOut(QStringLiteral("<<"));
