@@ -1,16 +1,14 @@
 #include "toolkit/image.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <functional>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,6 +67,26 @@ TEST_F(ImageTest, FreedNumbersAreNeverHandedOutAgain) {
     }
     tk::FreeAllImages();
     EXPECT_TRUE(seen.insert(tk::CreateImage(kNewImage, 1, 1, 24)).second);
+}
+
+TEST_F(ImageTest, ThreadsGetDistinctNumbers) {
+    constexpr int kThreads = 4, kEach = 200;
+    std::vector<std::vector<int>> numbers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&numbers, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const int n = tk::CreateImage(kNewImage, 2, 2, 32);
+                numbers[size_t(t)].push_back(n);
+                if (i % 2 == 0) tk::FreeImage(n);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::set<int> all;
+    for (const auto& list : numbers) all.insert(list.begin(), list.end());
+    EXPECT_EQ(all.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(all.count(0), 0u);
 }
 
 TEST_F(ImageTest, FixedNumbersAreReplacedInPlace) {
