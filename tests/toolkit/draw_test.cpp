@@ -36,12 +36,6 @@ protected:
     }
     quint32 At(int x, int y) const { return tk::ImagePixel(image, x, y) & 0xFFFFFF; }
     bool White(int x, int y) const { return At(x, y) == 0xFFFFFF; }
-    // Columns [x0, x1) of row y that are not white.
-    int InkInRow(int y, int x0 = 0, int x1 = 40) const {
-        int n = 0;
-        for (int x = x0; x < x1; ++x) n += White(x, y) ? 0 : 1;
-        return n;
-    }
     // Bounding box of everything that is not white: {left, top, right, bottom}.
     std::array<int, 4> InkBox(int number, int w, int h) const {
         std::array<int, 4> box = {w, h, -1, -1};
