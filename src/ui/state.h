@@ -5,6 +5,9 @@
 // files that own them.
 
 #include <QtGlobal>
+#include <QHash>
+#include <QString>
+#include <functional>
 
 namespace qm {
 
@@ -18,5 +21,15 @@ struct PackLastFound {
     void reset() { *this = PackLastFound(); }
 };
 inline PackLastFound packLastFound;
+
+// ---- translation of subject phrases (translation.cpp) ----
+struct TranslationState {
+    QString translateText;                    // "translate.txt", LF between lines
+    QHash<QString, QString> translationMap;   // English phrase -> shown phrase
+    int translationSetting = -1;              // setting of the last build; -1 = none yet
+    TranslationState() { translationMap.reserve(512); }
+    void reset() { *this = TranslationState(); }
+};
+inline TranslationState translationState;
 
 }  // namespace qm
