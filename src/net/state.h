@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <QByteArray>
+#include <QString>
 
 #include "net/digest_constants.h"
 
@@ -45,5 +47,71 @@ struct ServerCipherSettings {
     }
 };
 inline ServerCipherSettings serverCipherIv;
+
+// ---- HTTP transport (http_transport.cpp) ----
+// The service's host names, in one place: placeholders under example.org,
+// replaced by QUILLMARK_HOSTS ("host:port,host:port", both editions) and
+// QUILLMARK_AI_HOST.
+struct ServerHosts {
+    QString mainPrimary;
+    QString mainSecondary;
+    QString secondPrimary;    // the second edition's own hosts
+    QString secondSecondary;
+    QString aiHost;           // recognised in a URL by a case-sensitive substring test
+    ServerHosts() { reset(); }
+    void reset();
+};
+inline ServerHosts serverHosts;
+
+// One attempt as the transport made it; handed to the observer on the worker.
+struct TransportAttempt {
+    int attempt = 0;     // from 0
+    int index = 0;       // failover index used
+    int transport = 0;   // 0 first, 1 second, 2 none
+    QString url;
+    int pausedMs = 0;    // wait before the attempt
+    bool reached = false;  // something reached the server
+    QString reply;       // after screening
+    QString error;
+};
+
+// Waits and the stall poll, settable so that tests stay fast.
+struct TransportSettings {
+    int pollMs = 100;            // progress poll; a stall is counted in polls
+    int retryPauseMs = 500;      // before the fifth and later attempts
+    int errorPageWaitMs = 2000;  // after an HTML or application-server page
+    int curlStartDelayMs = 20;
+    std::function<void(const TransportAttempt&)> attemptObserver;  // tests
+    void reset() { *this = TransportSettings(); }
+};
+inline TransportSettings transportSettings;
+
+// The school's AI key (decoded and trimmed) and organisation (trimmed); set
+// with the school details. Secret: never logged.
+struct AiServiceAccess {
+    QString key;
+    QString organisation;
+    void reset() { *this = AiServiceAccess(); }
+};
+inline AiServiceAccess aiServiceAccess;
+
+// Reply buffers of the second transport, one pair per request procedure.
+struct TransportBuffers {
+    QByteArray requestText;
+    QByteArray requestBinary;
+    bool requestBinaryLost = false;  // a chunk could not be kept
+    QByteArray saveText;
+    QByteArray saveBinary;
+    bool saveBinaryLost = false;
+    void reset() { *this = TransportBuffers(); }
+};
+inline TransportBuffers transportBuffers;
+
+// ---- generic request sender (server_request.cpp) ----
+struct ServerRequestState {
+    QString lastRequestError;  // text of the last failed SendServerRequest
+    void reset() { *this = ServerRequestState(); }
+};
+inline ServerRequestState serverRequestState;
 
 }  // namespace qm

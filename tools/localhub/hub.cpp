@@ -4,6 +4,7 @@
 #include "wire_text.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <ctime>
@@ -58,6 +59,21 @@ std::time_t ParseTime(const std::string& text) {
 // The listen loop starts on its own thread; until it runs, stop() would be lost.
 void WaitRunning(httplib::Server& server) {
     for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A gzip member holding `text`, for replies compressed whether asked or not.
+std::string Gzip(const std::string& text) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&z, uLong(text.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
 }
 
 std::string ReadFile(const std::string& path) {
@@ -163,6 +179,11 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
             res.set_content("[1,2,3]", "application/json");
         } else if (fault.mode == "body") {
             res.set_content(fault.text, "application/json");
+        } else if (fault.mode == "gzip") {
+            // Compressed even when the client did not ask; a type the server
+            // itself never compresses, so it is not compressed twice.
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(Gzip(reply), "application/octet-stream");
         } else if (fault.mode == "stall") {
             // Headers and the first bytes go out, then nothing until the delay ends.
             const int delay = fault.delayMs;
@@ -178,6 +199,37 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
             });
         } else {
             res.set_content(reply, "application/json; charset=UTF-8");
+        }
+    });
+    server.Get(R"(/files/([A-Za-z0-9_.-]+))", [this, name](const httplib::Request& req, httplib::Response& res) {
+        const std::string file = req.matches[1].str();
+        LogEntry entry;
+        entry.host = name;
+        entry.method = req.method;
+        entry.path = req.path;
+        entry.command = file;
+        entry.userAgent = req.get_header_value("User-Agent");
+        for (const auto& [key, value] : req.headers) entry.headers[key] = value;
+        Fault fault;
+        bool faulted = false;
+        std::string bytes;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            log_.push_back(entry);
+            faulted = TakeFault(file, name, fault) != nullptr;
+            const auto it = downloads_.find(file);
+            found = it != downloads_.end();
+            if (found) bytes = it->second;
+        }
+        if (faulted && fault.mode == "http") {
+            res.status = fault.status ? fault.status : 503;
+            res.set_content(fault.text.empty() ? "Service error" : fault.text, "text/plain");
+        } else if (!found) {
+            res.status = 404;
+            res.set_content("Not found", "text/plain");
+        } else {
+            res.set_content(bytes, "application/octet-stream");
         }
     });
     if (listener.port > 0) {
@@ -313,6 +365,11 @@ void Hub::ClearLog() {
 void Hub::AddFault(const Fault& fault) {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_.push_back(fault);
+}
+
+void Hub::AddDownload(const std::string& name, std::string bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    downloads_[name] = std::move(bytes);
 }
 
 void Hub::ClearFaults() {

@@ -46,7 +46,7 @@ struct Fault {
     std::string endpoint = "*";  // command or "*"
     std::string host = "*";      // "primary", "secondary" or "*"
     std::string mode;            // http, html, passenger, text, truncated, empty, nostatus, upperok,
-                                 // statustext, array, delay, stall, body
+                                 // statustext, array, delay, stall, body, gzip
     int count = 1;               // -1 = for ever
     int delayMs = 0;
     int status = 0;              // http status for "http"
@@ -76,6 +76,8 @@ public:
     void PinClock(const std::string& now);  // "" = the real clock
     bool Reseed(std::string& error);
     bool SetListener(const std::string& host, bool up);
+    // Serves `bytes` at GET /files/<name> on both listeners (update downloads).
+    void AddDownload(const std::string& name, std::string bytes);
 
     // Handles one /live/ command body as the service would; exposed for tests.
     std::string HandleCommand(const std::string& command, const std::string& body);
@@ -109,6 +111,7 @@ private:
     int primaryPort_ = 0, secondaryPort_ = 0, controlPort_ = 0;
     std::vector<LogEntry> log_;
     std::vector<Fault> faults_;
+    std::map<std::string, std::string> downloads_;
     std::string pinnedClock_;
     std::string fixtureText_;
     std::atomic<bool> stopped_{false};

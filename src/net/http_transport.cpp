@@ -1,0 +1,688 @@
+#include "net/http_transport.h"
+
+#include "app/state.h"
+#include "net/request_envelope.h"
+#include "net/request_threads.h"
+#include "net/state.h"
+#include "toolkit/http.h"
+#include "toolkit/threads.h"
+#include "ui/state.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <QStringList>
+
+#include <mutex>
+#include <new>
+
+namespace qm {
+
+namespace {
+
+const QString kFirstUserAgent = QStringLiteral("Firefox 54.0");
+const QByteArray kJsonContentType = QByteArrayLiteral("application/json; charset=UTF-8");
+const QString kProxyHint = QStringLiteral(
+    "If you need to set proxy settings to use the Internet properly then you can find these in 'Options'.");
+const QString kBackupNote = QStringLiteral(
+    "We perform a full database backup between 3AM and 5AM UK time.  We are 'offline' at some point during this "
+    "time or it could be that our server is temporarily unavailable for some other reason.  You could try again "
+    "later... ~black ");
+const QString kBinaryMemoryError = QStringLiteral("Unable to allocate memory for binary data.");
+
+// Nothing the service sends comes near this; a larger reply is refused
+// rather than allowed to take all memory.
+constexpr qsizetype kMaxReplyBytes = qsizetype(512) * 1024 * 1024;
+
+constexpr int kStallPolls = 100;
+constexpr int kAiStallPolls = 500;
+
+struct UrlParts {
+    QString scheme;
+    QString host;
+    QString port;
+    QString path;
+    QString query;
+};
+
+UrlParts SplitUrl(const QString& url) {
+    UrlParts parts;
+    QString rest = url;
+    const qsizetype schemeEnd = url.indexOf(QStringLiteral("://"));
+    if (schemeEnd > 0) {
+        parts.scheme = url.left(schemeEnd);
+        rest = url.mid(schemeEnd + 3);
+    } else {
+        parts.scheme = QStringLiteral("http");
+    }
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    const QString authority = slash < 0 ? rest : rest.left(slash);
+    QString pathAndQuery = slash < 0 ? QString() : rest.mid(slash + 1);
+    const qsizetype question = pathAndQuery.indexOf(QLatin1Char('?'));
+    parts.path = question < 0 ? pathAndQuery : pathAndQuery.left(question);
+    parts.query = question < 0 ? QString() : pathAndQuery.mid(question + 1);
+    qsizetype colon = -1;
+    if (authority.startsWith(QLatin1Char('['))) {
+        const qsizetype close = authority.indexOf(QLatin1Char(']'));
+        if (close > 0 && authority.mid(close + 1).startsWith(QLatin1Char(':'))) colon = close + 1;
+    } else {
+        colon = authority.lastIndexOf(QLatin1Char(':'));
+    }
+    parts.host = colon < 0 ? authority : authority.left(colon);
+    parts.port = colon < 0 ? QString() : authority.mid(colon + 1);
+    return parts;
+}
+
+// The URL put back together, the port only when it is not 80, with bytes
+// outside the URL character set percent-encoded.
+QByteArray JoinUrl(const UrlParts& parts) {
+    QString url = parts.scheme + QStringLiteral("://") + parts.host;
+    if (!parts.port.isEmpty() && parts.port != QLatin1String("80")) url += QLatin1Char(':') + parts.port;
+    url += QLatin1Char('/') + parts.path;
+    if (!parts.query.isEmpty()) url += QLatin1Char('?') + parts.query;
+    static const QByteArray unsafe = QByteArrayLiteral("\"<>\\^`{|}");
+    QByteArray out;
+    for (const char c : url.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || unsafe.contains(c)) {
+            out += '%';
+            out += QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ProxyInUse() {
+    return connectionSettings.UseProxy == 1 && !connectionSettings.Proxy.isEmpty();
+}
+
+// "404 Not Found" -> "404" CR LF "Not Found".
+QString HttpErrorText(const QString& statusLine, const QString& message) {
+    const QString code = statusLine.section(QLatin1Char(' '), 0, 0);
+    QString text = statusLine.section(QLatin1Char(' '), 1).trimmed();
+    if (!message.isEmpty()) text = text.isEmpty() ? message : text + QStringLiteral(": ") + message;
+    return code + QStringLiteral("\r\n") + text;
+}
+
+// A failure in connecting or resolving means the request never went out.
+bool NeverSent(const QString& error) {
+    static const char* const kinds[] = {"Failed to connect", "Couldn't connect", "Could not connect",
+                                        "Could not resolve", "Couldn't resolve", "Connection refused"};
+    for (const char* kind : kinds)
+        if (error.contains(QLatin1String(kind), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+struct Call {
+    RequestRecord* record = nullptr;
+    int forSavingThread = 0;
+    QByteArray url;
+    QByteArray body;       // after the quote swap, UTF-8
+    bool binary = false;
+    bool aiService = false;
+    int stallPolls = kStallPolls;
+    bool write = false;         // may create or change a record
+    bool finalAttempt = false;  // libcurl errors are kept only then
+    bool ipv4Only = false;
+};
+
+struct Outcome {
+    QString reply;
+    bool reached = false;  // the request may have reached the server
+    bool noMore = false;   // no further attempt, whatever the reply
+};
+
+// ---- first transport: the toolkit's HTTP facility ----
+
+QList<QPair<QByteArray, QByteArray>> FirstTransportHeaders(const Call& call) {
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // An empty value stops the facility from asking for encodings itself; it
+    // still decodes whatever comes back compressed.
+    headers.append({"Accept-Encoding", connectionSettings.Compression ? QByteArray("gzip") : QByteArray()});
+    if (call.aiService) {
+        headers.append({"Authorization", "Bearer " + aiServiceAccess.key.toUtf8()});
+        const QString organisation = aiServiceAccess.organisation.trimmed();
+        if (!organisation.isEmpty()) headers.append({"OpenAI-Organization", organisation.toUtf8()});
+    }
+    if (!call.binary) headers.append({"Content-Type", kJsonContentType});
+    return headers;
+}
+
+tk::HttpProxy FirstTransportProxy() {
+    tk::HttpProxy proxy;
+    if (!ProxyInUse()) return proxy;
+    const qint64 type = connectionSettings.Type;
+    proxy.type = type == 1 ? QStringLiteral("socks4") : type == 2 ? QStringLiteral("socks5") : QStringLiteral("http");
+    proxy.host = connectionSettings.Proxy;
+    proxy.port = int(connectionSettings.Port);
+    proxy.user = connectionSettings.Username;
+    proxy.password = connectionSettings.Password;
+    return proxy;
+}
+
+// Waits one poll period, returning early when the transfer ends.
+qint64 WaitOnePoll(tk::HttpHandle handle, tk::HttpState* state) {
+    const int period = qMax(1, transportSettings.pollMs);
+    const qint64 deadline = tk::MonotonicMs() + period;
+    qint64 bytes = 0;
+    for (;;) {
+        const qint64 left = deadline - tk::MonotonicMs();
+        bytes = tk::HttpWait(handle, int(qMax<qint64>(left, 0)), state);
+        if (*state != tk::kHttpRunning || left <= 0) return bytes;
+        if (deadline - tk::MonotonicMs() <= 0) return bytes;
+    }
+}
+
+Outcome FirstTransportAttempt(const Call& call) {
+    Outcome out;
+    RequestRecord& record = *call.record;
+    tk::HttpRequest request;
+    request.url = QString::fromLatin1(call.url);
+    request.headers = FirstTransportHeaders(call);
+    request.body = call.body;
+    request.proxy = FirstTransportProxy();
+    request.userAgent = kFirstUserAgent;
+    request.synchronous = call.binary;
+    const tk::HttpHandle handle = tk::HttpStart(request);
+    if (handle == 0) {
+        record.error = QStringLiteral("Direct internet request creation failed.");
+        out.noMore = connectionSettings.ServerConnection > 0;
+        return out;
+    }
+    if (call.binary) {
+        const QString status = tk::HttpStatus(handle);
+        out.reached = !status.isEmpty() || !NeverSent(tk::HttpError(handle));
+        if (status.left(3) == QLatin1String("200")) {
+            record.data = tk::HttpReplyBytes(handle);
+            record.dataSize = qint32(record.data->size());
+            record.received.store(record.dataSize);
+            record.error.clear();
+            out.noMore = true;
+        } else {
+            record.error = HttpErrorText(status, tk::HttpError(handle));
+        }
+        tk::HttpFree(handle);
+        return out;
+    }
+    qint64 last = 0;
+    int stall = 0;
+    for (;;) {
+        tk::HttpState state = tk::kHttpRunning;
+        const qint64 bytes = WaitOnePoll(handle, &state);
+        if (state == tk::kHttpFinished) break;
+        if (state == tk::kHttpFailed) {
+            record.error = QStringLiteral("Request failed.");
+            out.reached = !NeverSent(tk::HttpError(handle));
+            tk::HttpFree(handle);
+            return out;
+        }
+        if (state == tk::kHttpAborted) {
+            record.error = QStringLiteral("Request aborted.");
+            out.reached = true;
+            tk::HttpFree(handle);
+            return out;
+        }
+        if (bytes != last) {
+            last = bytes;
+            stall = 0;
+        } else if (++stall > call.stallPolls) {
+            tk::HttpAbort(handle);  // the next poll reports it aborted
+        }
+    }
+    out.reached = true;
+    const QString status = tk::HttpStatus(handle);
+    if (status.left(3) == QLatin1String("200")) {
+        record.error.clear();
+        out.reply = QString::fromUtf8(tk::HttpReplyBytes(handle));
+    } else {
+        record.error = HttpErrorText(status, tk::HttpError(handle));
+    }
+    tk::HttpFree(handle);
+    return out;
+}
+
+// ---- second transport: libcurl's easy interface ----
+
+size_t AppendText(QByteArray& buffer, const char* data, size_t size, size_t count) {
+    const size_t bytes = size * count;
+    if (bytes == 0) return 0;
+    if (buffer.size() + qsizetype(bytes) > kMaxReplyBytes) return 0;
+    try {
+        buffer.append(data, qsizetype(bytes));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return bytes;
+}
+
+// A chunk that cannot be kept releases what came before, so that a transfer
+// that lost data is never delivered.
+size_t AppendBinary(QByteArray& buffer, bool& lost, const char* data, size_t size, size_t count, void* user) {
+    const size_t bytes = size * count;
+    if (bytes == 0 || lost) return 0;
+    bool kept = buffer.size() + qsizetype(bytes) <= kMaxReplyBytes;
+    if (kept) {
+        try {
+            buffer.append(data, qsizetype(bytes));
+        } catch (const std::bad_alloc&) {
+            kept = false;
+        }
+    }
+    if (!kept) {
+        buffer = QByteArray();
+        lost = true;
+        return 0;
+    }
+    if (user) static_cast<RequestRecord*>(user)->received.store(qint32(qMin<qsizetype>(buffer.size(), INT32_MAX)));
+    return bytes;
+}
+
+QString TakeText(QByteArray& buffer) {
+    const QString text = QString::fromUtf8(buffer);
+    buffer = QByteArray();
+    return text;
+}
+
+bool TakeBinary(QByteArray& buffer, bool& lost, std::optional<QByteArray>& block) {
+    if (buffer.isEmpty() || lost) {
+        buffer = QByteArray();
+        lost = false;
+        return false;
+    }
+    block = std::move(buffer);
+    buffer = QByteArray();
+    return true;
+}
+
+void ClearBuffers(int forSavingThread) {
+    if (forSavingThread) {
+        transportBuffers.saveText = QByteArray();
+        transportBuffers.saveBinary = QByteArray();
+        transportBuffers.saveBinaryLost = false;
+    } else {
+        transportBuffers.requestText = QByteArray();
+        transportBuffers.requestBinary = QByteArray();
+        transportBuffers.requestBinaryLost = false;
+    }
+}
+
+struct CurlWatch {
+    QString statusLine;
+    qint64 lastBytes = -1;
+    qint64 lastChange = 0;
+    qint64 stallMs = 0;
+    QByteArray caFile;
+};
+
+size_t OnCurlHeader(char* data, size_t size, size_t count, void* user) {
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const qsizetype space = line.indexOf(' ');
+        static_cast<CurlWatch*>(user)->statusLine = space < 0 ? QString() : QString::fromLatin1(line.mid(space + 1));
+    }
+    return size * count;
+}
+
+// The same stall rule as the first transport, so a silent server cannot hold
+// a worker for ever.
+int OnCurlProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* watch = static_cast<CurlWatch*>(user);
+    const qint64 bytes = qint64(downloaded) + qint64(uploaded);
+    const qint64 now = tk::MonotonicMs();
+    if (bytes != watch->lastBytes) {
+        watch->lastBytes = bytes;
+        watch->lastChange = now;
+        return 0;
+    }
+    return now - watch->lastChange > watch->stallMs ? 1 : 0;
+}
+
+CURLcode OnCurlSslContext(CURL*, void* context, void* user) {
+    const auto* watch = static_cast<const CurlWatch*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    if (X509_STORE_load_locations(store, watch->caFile.constData(), nullptr) != 1) return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+void CurlGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString CurlErrorText(CURLcode code) {
+    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    text += QStringLiteral("\r\r") + kProxyHint;
+    if (code == CURLE_COULDNT_CONNECT)
+        text += QStringLiteral("\r~grey \r") + kBackupNote;
+    return text;
+}
+
+struct CurlHandles {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    ~CurlHandles() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+    }
+};
+
+// At most two custom lines, only on requests with a body. Encodings are never
+// asked for otherwise; the "Accept-Encoding:" line without a value only stops
+// libcurl from adding its own.
+bool BuildCurlHeaders(const Call& call, CurlHandles& handles) {
+    const bool compress = connectionSettings.Compression != 0;
+    bool asksGzip = false;
+    if (!call.body.isEmpty()) {
+        QByteArray first;
+        if (!call.binary) first = "Content-Type: " + kJsonContentType;
+        else if (compress) first = "Accept-Encoding: gzip";
+        asksGzip = first.startsWith("Accept-Encoding");
+        handles.headers = curl_slist_append(nullptr, first.constData());
+        if (handles.headers == nullptr) return false;
+        QByteArray second;
+        if (call.aiService) second = "Authorization: Bearer " + aiServiceAccess.key.toUtf8();
+        else if (!call.binary && compress) second = "Accept-Encoding: gzip";
+        if (second.startsWith("Accept-Encoding")) asksGzip = true;
+        if (!second.isEmpty()) handles.headers = curl_slist_append(handles.headers, second.constData());
+    }
+    if (!asksGzip) {
+        curl_slist* more = curl_slist_append(handles.headers, "Accept-Encoding:");
+        if (more) handles.headers = more;
+    }
+    return true;
+}
+
+void SetCurlProxy(CURL* e) {
+    if (!ProxyInUse()) {
+        curl_easy_setopt(e, CURLOPT_PROXY, "");  // direct, whatever the environment says
+        return;
+    }
+    curl_easy_setopt(e, CURLOPT_PROXY, connectionSettings.Proxy.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_PROXYPORT, long(connectionSettings.Port));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+    if (!connectionSettings.Username.isEmpty()) {
+        // Separate options, so a ":" in either part cannot split them wrongly.
+        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, connectionSettings.Username.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, connectionSettings.Password.toUtf8().constData());
+    }
+    const qint64 type = connectionSettings.Type;
+    if (type == 1) curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_SOCKS4));
+    else if (type == 2) curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_SOCKS5));
+    else if (type != 0) curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+    if (connectionSettings.Tunnel) curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+}
+
+using CurlWriter = size_t (*)(char*, size_t, size_t, void*);
+
+Outcome SecondTransportAttempt(Call& call) {
+    Outcome out;
+    RequestRecord& record = *call.record;
+    CurlGlobalInit();
+    ClearBuffers(call.forSavingThread);
+    CurlHandles handles;
+    handles.easy = curl_easy_init();
+    if (handles.easy == nullptr) {
+        record.error = QStringLiteral(
+            "Unable to start cURL, you should (re)install LibCurl and/or restart your computer.");
+        out.reply = QStringLiteral("*");
+        return out;
+    }
+    if (!BuildCurlHeaders(call, handles)) {
+        record.error = QStringLiteral("Unable to allocate memory for header string.");
+        out.reply = QStringLiteral("*");
+        return out;
+    }
+    CURL* e = handles.easy;
+    CurlWatch watch;
+    watch.stallMs = qint64(call.stallPolls) * qMax(1, transportSettings.pollMs);
+    watch.lastChange = tk::MonotonicMs();
+    watch.caFile = qgetenv("QUILLMARK_CA_FILE");
+    const QByteArray userAgent = programIdentity.programTitle.toUtf8();
+
+    curl_easy_setopt(e, CURLOPT_URL, call.url.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.constData());
+    SetCurlProxy(e);
+    // Certificates and host names are checked; plain http is the user's choice.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!watch.caFile.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnCurlSslContext);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &watch);
+    }
+    curl_easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (call.ipv4Only) curl_easy_setopt(e, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // decode what arrives compressed
+    if (handles.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, handles.headers);
+    if (!call.body.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
+    }
+    CurlWriter writer = call.forSavingThread ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
+                                             : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, call.binary ? static_cast<void*>(&record) : nullptr);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnCurlHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &watch);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnCurlProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &watch);
+
+    tk::SleepMs(transportSettings.curlStartDelayMs);
+    const CURLcode result = curl_easy_perform(e);
+    long requestSize = 0;
+    curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &requestSize);
+    out.reached = requestSize > 0;
+
+    if (result != CURLE_OK) {
+        if (result == CURLE_SSL_CONNECT_ERROR) call.ipv4Only = true;
+        // A write that reached the server is not sent again: its error is the last.
+        if (call.finalAttempt || (call.write && out.reached)) record.error = CurlErrorText(result);
+        ClearBuffers(call.forSavingThread);
+        return out;
+    }
+    const QString status = watch.statusLine;
+    if (status.left(3) != QLatin1String("200")) {
+        record.error = HttpErrorText(status, QString());
+        ClearBuffers(call.forSavingThread);
+        return out;
+    }
+    if (!call.binary) {
+        out.reply = call.forSavingThread ? TakeSaveTextReply() : TakeRequestTextReply();
+        record.error.clear();
+        return out;
+    }
+    out.noMore = true;
+    std::optional<QByteArray> block = record.data;
+    const bool taken = call.forSavingThread ? TakeSaveBinaryReply(block) : TakeRequestBinaryReply(block);
+    if (!taken) {
+        record.received.store(0);
+        record.error = kBinaryMemoryError;
+        return out;
+    }
+    record.data = std::move(block);
+    record.dataSize = qint32(record.data->size());
+    record.received.store(record.dataSize);
+    record.error.clear();
+    return out;
+}
+
+// ---- screening ----
+
+void Wait(int ms) {
+    if (ms > 0) tk::SleepMs(ms);
+}
+
+}  // namespace
+
+void ServerHosts::reset() {
+    mainPrimary = QStringLiteral("live.quillmark.example.org");
+    mainSecondary = QStringLiteral("live.quillmark-backup.example.org");
+    secondPrimary = QStringLiteral("live.tandaro.example.org");
+    secondSecondary = QStringLiteral("live.tandaro-backup.example.org");
+    aiHost = QStringLiteral("api.openai.com");
+
+    auto acceptable = [](const QString& host) {
+        static const QString forbidden = QStringLiteral("/\\@?# \t\r\n");
+        if (host.isEmpty()) return false;
+        for (const QChar c : host)
+            if (forbidden.contains(c)) return false;
+        return true;
+    };
+    const QStringList hosts = qEnvironmentVariable("QUILLMARK_HOSTS").split(QLatin1Char(','));
+    if (hosts.size() == 2 && acceptable(hosts[0].trimmed()) && acceptable(hosts[1].trimmed())) {
+        mainPrimary = secondPrimary = hosts[0].trimmed();
+        mainSecondary = secondSecondary = hosts[1].trimmed();
+    }
+    const QString ai = qEnvironmentVariable("QUILLMARK_AI_HOST").trimmed();
+    if (acceptable(ai)) aiHost = ai;
+}
+
+QString ServerBaseUrl(int index, int allowSecure, const QString& command) {
+    const bool secure = connectionSettings.ServerSSL && allowSecure;
+    const bool secondEdition = programIdentity.secondEditionFlag && command != QLatin1String("version");
+    const bool secondary = (index & 1) != 0;
+    const QString host = secondEdition ? (secondary ? serverHosts.secondSecondary : serverHosts.secondPrimary)
+                                       : (secondary ? serverHosts.mainSecondary : serverHosts.mainPrimary);
+    return (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QStringLiteral("/live/");
+}
+
+int NextServerIndex(int index, int connectionChoice, bool step, bool absoluteUrl) {
+    if (connectionChoice == 3) connectionChoice = 1;
+    if (index < 0) index = 0;
+    if (step) index += absoluteUrl ? 2 : 1;
+    switch (connectionChoice) {
+    case 1:
+        return index & 1;
+    case 2:
+        return (index & 1) + 2;
+    default:
+        return index > 5 ? 0 : index;
+    }
+}
+
+QString FirstTransportProxyUrl() {
+    if (!ProxyInUse()) return QString();
+    const qint64 type = connectionSettings.Type;
+    QString url = type == 1 ? QStringLiteral("socks4://") : type == 2 ? QStringLiteral("socks5://") : QStringLiteral("http://");
+    url += connectionSettings.Proxy;
+    if (connectionSettings.Port != 80) url += QLatin1Char(':') + QString::number(connectionSettings.Port);
+    return url;
+}
+
+bool IsReadCommand(const QString& command) {
+    static const QStringList reads = {
+        QStringLiteral("validate"),     QStringLiteral("getusernames"),    QStringLiteral("getpackages"),
+        QStringLiteral("version"),      QStringLiteral("getdetails"),      QStringLiteral("getusers"),
+        QStringLiteral("getforms"),     QStringLiteral("getprofiles"),     QStringLiteral("getstudents"),
+        QStringLiteral("getsubjects"),  QStringLiteral("getreports"),      QStringLiteral("getimages"),
+        QStringLiteral("getdocuments"), QStringLiteral("downloaddocument"), QStringLiteral("getparagraphs"),
+        QStringLiteral("getstatus"),    QStringLiteral("downloadimage"),   QStringLiteral("getreferrals"),
+        QStringLiteral("allowbackup")};
+    return reads.contains(command.toLower());
+}
+
+size_t WriteRequestTextChunk(char* data, size_t size, size_t count, void*) {
+    return AppendText(transportBuffers.requestText, data, size, count);
+}
+
+size_t WriteRequestBinaryChunk(char* data, size_t size, size_t count, void* user) {
+    return AppendBinary(transportBuffers.requestBinary, transportBuffers.requestBinaryLost, data, size, count, user);
+}
+
+size_t WriteSaveTextChunk(char* data, size_t size, size_t count, void*) {
+    return AppendText(transportBuffers.saveText, data, size, count);
+}
+
+size_t WriteSaveBinaryChunk(char* data, size_t size, size_t count, void* user) {
+    return AppendBinary(transportBuffers.saveBinary, transportBuffers.saveBinaryLost, data, size, count, user);
+}
+
+QString TakeRequestTextReply() { return TakeText(transportBuffers.requestText); }
+
+QString TakeSaveTextReply() { return TakeText(transportBuffers.saveText); }
+
+bool TakeRequestBinaryReply(std::optional<QByteArray>& block) {
+    return TakeBinary(transportBuffers.requestBinary, transportBuffers.requestBinaryLost, block);
+}
+
+bool TakeSaveBinaryReply(std::optional<QByteArray>& block) {
+    return TakeBinary(transportBuffers.saveBinary, transportBuffers.saveBinaryLost, block);
+}
+
+QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread) {
+    const bool absolute = url.left(4) == QLatin1String("http");
+    const int limit = absolute ? 2 : 10;
+    Call call;
+    call.write = !absolute && !IsReadCommand(url);
+    call.record = &record;
+    call.forSavingThread = forSavingThread;
+    call.body = body.isEmpty() ? QByteArray() : SwapRequestQuotes(body).toUtf8();
+    call.binary = record.data.has_value();
+    call.aiService = !serverHosts.aiHost.isEmpty() && url.contains(serverHosts.aiHost);
+    call.stallPolls = call.aiService ? kAiStallPolls : kStallPolls;
+
+    QString reply;
+    for (int attempts = 0;; ++attempts) {
+        int paused = 0;
+        if (attempts > 3) {
+            paused = transportSettings.retryPauseMs;
+            Wait(paused);
+        }
+        if (call.binary) record.received.store(0);
+        const int index = NextServerIndex(int(connectionSettings.UsingServer.load()),
+                                          int(connectionSettings.ServerConnection), attempts > 0, absolute);
+        connectionSettings.UsingServer.store(index);
+        const int transport = index >> 1;
+        const QString target = absolute ? url : ServerBaseUrl(index, 1, url) + url;
+        call.url = JoinUrl(SplitUrl(target));
+        call.finalAttempt = attempts >= limit;
+
+        Outcome out;
+        if (transport == 0) out = FirstTransportAttempt(call);
+        else if (transport == 1) out = SecondTransportAttempt(call);
+
+        // A write that may have reached the server is never sent again, so
+        // no record is created twice.
+        const bool writeStops = call.write && out.reached;
+
+        reply = out.reply;
+        reply.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        if (reply.contains(QStringLiteral("\"Phusion Passenger\""))) {
+            reply.clear();
+            Wait(transportSettings.errorPageWaitMs);
+        }
+        const QString head = reply.left(9).toLower();
+        if (head.startsWith(QLatin1String("<!doctype")) || head.startsWith(QLatin1String("<html"))) {
+            reply = QStringLiteral("*");
+            Wait(transportSettings.errorPageWaitMs);
+        }
+        if (!call.body.isEmpty() && !reply.isEmpty() && reply[0] != QLatin1Char('{') && attempts < limit &&
+            !writeStops)
+            reply.clear();
+
+        if (transportSettings.attemptObserver) {
+            TransportAttempt seen;
+            seen.attempt = attempts;
+            seen.index = index;
+            seen.transport = transport;
+            seen.url = QString::fromLatin1(call.url);
+            seen.pausedMs = paused;
+            seen.reached = out.reached;
+            seen.reply = reply;
+            seen.error = record.error;
+            transportSettings.attemptObserver(seen);
+        }
+        if ((!reply.isEmpty() && reply != QLatin1String("*")) || attempts + 1 > limit ||
+            progressState.transferCancelled.load() != 0 || out.noMore || writeStops)
+            break;
+    }
+    return reply;
+}
+
+}  // namespace qm

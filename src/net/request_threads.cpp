@@ -1,0 +1,67 @@
+#include "net/request_threads.h"
+
+#include "net/http_transport.h"
+#include "toolkit/controls.h"
+#include "toolkit/status_bar.h"
+#include "toolkit/threads.h"
+#include "ui/progress_windows.h"
+#include "ui/state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kFirstWaitMs = 250;
+
+int RunRequest(RequestRecord* record, int forSavingThread) {
+    record->error.clear();
+    record->reply = HttpRequest(record->command, record->body, *record, forSavingThread);
+    record->done.store(1, std::memory_order_release);
+    return 0;
+}
+
+struct Start {
+    RequestProcedure procedure;
+    RequestRecord* record;
+};
+
+void Trampoline(void* argument) {
+    const Start start = *static_cast<Start*>(argument);
+    delete static_cast<Start*>(argument);
+    start.procedure(start.record);
+}
+
+}  // namespace
+
+int ServerRequestThread(RequestRecord* record) { return RunRequest(record, 0); }
+
+int HttpRequestThread(RequestRecord* record) { return RunRequest(record, 1); }
+
+RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& record) {
+    progressState.transferCancelled.store(0);
+    tk::EnableControl(kTransferCancelButton, true);
+    record.done.store(0, std::memory_order_release);
+    auto* start = new Start{procedure, &record};
+    const tk::ThreadHandle thread = tk::StartThread(&Trampoline, start, tk::kDefaultThreadStack);
+    if (thread == 0) delete start;
+    return thread;
+}
+
+void WaitForRequest(RequestRecord& record, RequestThread thread, int statusBar, int sliceMs) {
+    const bool ended = tk::JoinThread(thread, kFirstWaitMs);
+    int step = 0;
+    do {
+        if (tk::StatusBarExists(statusBar)) tk::SetStatusProgress(statusBar, 0, step % 100);
+        ++step;
+        WaitWithEvents(sliceMs);
+    } while (record.done.load(std::memory_order_acquire) != 1);
+    // The worker ends right after its last write; joining releases its handle.
+    if (!ended) tk::JoinThread(thread, -1);
+}
+
+int WaitWithEvents(int ms) {
+    PumpEventsFor(ms);
+    return 0;
+}
+
+}  // namespace qm

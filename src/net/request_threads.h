@@ -1,0 +1,50 @@
+#pragma once
+
+// Requests run on short-lived worker threads while the user-interface thread
+// pumps events. The caller owns the record and keeps it alive until `done`.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <optional>
+
+namespace qm {
+
+struct RequestRecord {
+    // None: a text transfer. A block (any size): a binary transfer; on success
+    // the transport replaces it with exactly the bytes received.
+    std::optional<QByteArray> data;
+    qint32 dataSize = 0;
+    std::atomic<qint32> received{0};  // readable while the transfer runs
+    QString command;  // lower-case server command or an absolute "http..." URL
+    QString body;     // empty for a GET
+    QString reply;    // empty or "*" = no reply
+    QString error;    // empty on success
+    // The worker's last write (release); the caller reads the other fields
+    // only after seeing 1 (acquire).
+    std::atomic<int> done{0};
+};
+
+// Thread procedures: paragraph saves go through HttpRequestThread, every other
+// request through ServerRequestThread. One of each may run at a time.
+int ServerRequestThread(RequestRecord* record);
+int HttpRequestThread(RequestRecord* record);
+
+using RequestProcedure = int (*)(RequestRecord*);
+using RequestThread = quint64;  // 0 = not started
+
+// What every starter does on the user-interface thread: clears the cancel
+// flag, enables the Cancel button, sets done to 0 and starts the procedure.
+RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& record);
+
+// Waits up to 250 ms for the thread, then pumps events in slices of sliceMs
+// until done, at least once, showing the step count modulo 100 as progress in
+// the first field of `statusBar` when that bar exists.
+void WaitForRequest(RequestRecord& record, RequestThread thread, int statusBar, int sliceMs = 31);
+
+// Processes window events for `ms`; only the Cancel buttons act. Returns 0.
+int WaitWithEvents(int ms);
+
+}  // namespace qm

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+extern const QString kNoStatusText;
+
+// Sends a credentialed command and checks the reply's status. Returns 1 when
+// the status is "ok" in any letter case, else 0 with the reason in
+// serverRequestState.lastRequestError (kNoStatusText for a reply without one).
+// statusBar: the bar whose first field shows progress while waiting (8 for
+// the connection progress window, 0 for the main window); a number without a
+// bar shows nothing. Runs on the user-interface thread and pumps events.
+int SendServerRequest(const QString& userName, const QString& password, const QString& command,
+                      const QString& fields, int statusBar);
+
+}  // namespace qm

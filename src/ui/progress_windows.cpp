@@ -1,0 +1,156 @@
+#include "ui/progress_windows.h"
+
+#include "app/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/status_bar.h"
+#include "toolkit/threads.h"
+#include "toolkit/windows.h"
+#include "ui/state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kWindowWidth = 700;
+const QString kCancelling = QStringLiteral("Cancelling, please wait...");
+
+QString Terminology(const QString& text) {
+    return progressState.applyTerminology ? progressState.applyTerminology(text) : text;
+}
+
+// The line of one step: a counter when the sequence has more than one line.
+QString StepLine(const QString& text, int step, int steps) {
+    const QString line = Terminology(text);
+    if (steps > 1) return QString::number(step) + QLatin1Char('/') + QString::number(steps) + QStringLiteral(" - ") + line;
+    return line;
+}
+
+void OnTransferCancelEvent(const tk::Event& event) {
+    if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelTransfer();
+}
+
+void CancelPrinting() {
+    progressState.printCancelled.store(1);
+    tk::SetText(kPrintStatusLine, kCancelling);
+    tk::EnableControl(kPrintCancelButton, false);
+}
+
+void ActOnControl(const tk::Event& event) {
+    switch (event.control) {
+    case kGdprExportHelpButton:
+        progressState.gdprExportRequests |= kGdprHelpRequest;
+        break;
+    case kGdprExportCancelButton:
+        progressState.gdprExportRequests |= kGdprCancelRequest;
+        break;
+    case kTransferCancelButton:
+        CancelTransfer();
+        break;
+    case kPrintCancelButton:
+        CancelPrinting();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void CreateProgressWindows() {
+    const QString title = programIdentity.programTitle;
+    const int flags = tk::kWindowTitleOnly | tk::kWindowCentred;
+
+    tk::OpenWindow(kConnectionProgressWindow, kWindowWidth, 89, title, flags);
+    tk::AddStatusBar(kTransferStatusBar, kConnectionProgressWindow, {tk::kLeaveUnchanged});
+    tk::SetInnerHeight(kConnectionProgressWindow, tk::StatusBarHeight(kTransferStatusBar) + 89);
+    tk::AddLabel(kTransferStatusLine, {kConnectionProgressWindow, 4, 64, 692, 25}, QStringLiteral("Internet"),
+                 tk::kAlignCentre);
+    tk::AddButton(kTransferCancelButton, {kConnectionProgressWindow, 602, 89, 90, 25}, QStringLiteral("Cancel"));
+    tk::BindControl(kTransferCancelButton, &OnTransferCancelEvent);
+
+    tk::OpenWindow(kPrintingProgressWindow, kWindowWidth, 118, title, flags);
+    tk::AddLabel(kPrintStatusLine, {kPrintingProgressWindow, 4, 64, 692, 25}, QStringLiteral("Printing"),
+                 tk::kAlignCentre);
+    tk::AddProgressBar(kPrintProgressBar, {kPrintingProgressWindow, 4, 89, 692, 25});
+    tk::SetRange(kPrintProgressBar, 0, 100);
+    tk::AddButton(kPrintCancelButton, {kPrintingProgressWindow, 602, 118, 90, 25}, QStringLiteral("Cancel"));
+}
+
+void ShowTransferProgress(const QString& text, int steps, int cancellable) {
+    if (text.isEmpty()) {
+        tk::HideWindow(kConnectionProgressWindow);
+        if (tk::WindowExists(kLoginWindow)) tk::SetKeepAbove(kLoginWindow, true);
+        return;
+    }
+    if (steps != 0) {
+        progressState.transferCancelled.store(0);
+        tk::EnableControl(kTransferCancelButton, true);
+        progressState.transferStep = 1;
+        progressState.transferSteps = steps;
+        tk::SetStatusProgress(kTransferStatusBar, 0, 0);
+        // Without Cancel the button lies below the visible area.
+        tk::SetInnerHeight(kConnectionProgressWindow,
+                           tk::StatusBarHeight(kTransferStatusBar) + (cancellable ? 118 : 89));
+    } else {
+        ++progressState.transferStep;
+    }
+    tk::SetText(kTransferStatusLine,
+                StepLine(text, progressState.transferStep, progressState.transferSteps) + QStringLiteral("..."));
+    if (progressState.transferStep == 1) {
+        if (tk::WindowExists(kLoginWindow)) tk::SetKeepAbove(kLoginWindow, false);
+        tk::ShowWindow(kConnectionProgressWindow);
+        tk::SetKeepAbove(kConnectionProgressWindow, true);
+    }
+    tk::ActivateWindow(kConnectionProgressWindow);
+    PumpEventsFor(70);
+}
+
+void ShowPrintProgress(const QString& text, int steps, int cancellable) {
+    if (text.isEmpty()) {
+        tk::SetKeepAbove(kPrintingProgressWindow, false);
+        tk::HideWindow(kPrintingProgressWindow);
+        return;
+    }
+    if (steps != 0) {
+        progressState.printCancelled.store(0);
+        tk::EnableControl(kPrintCancelButton, true);
+        progressState.printStep = 1;
+        progressState.printSteps = steps;
+        tk::SetState(kPrintProgressBar, 0);
+        tk::SetInnerHeight(kPrintingProgressWindow, cancellable ? 147 : 118);
+    } else {
+        ++progressState.printStep;
+    }
+    tk::SetText(kPrintStatusLine,
+                StepLine(text, progressState.printStep, progressState.printSteps) + QStringLiteral("..."));
+    if (progressState.printStep == 1) {
+        tk::ShowWindow(kPrintingProgressWindow);
+        tk::SetKeepAbove(kPrintingProgressWindow, true);
+    }
+    tk::ActivateWindow(kPrintingProgressWindow);
+    PumpEventsFor(70);
+}
+
+void PumpEventsFor(int ms) {
+    // Only quiet waits count, so a stream of events lengthens the pump; the
+    // hard limit keeps an endless stream from holding the caller for ever.
+    const qint64 limit = tk::MonotonicMs() + 10 * qint64(qMax(ms, 0)) + 1000;
+    int remaining = ms;
+    do {
+        const tk::Event event = tk::WaitEvent(10);
+        if (event.kind == tk::kEventNone) {
+            remaining -= 10;
+        } else if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) {
+            ActOnControl(event);
+        }
+    } while (remaining > 0 && tk::MonotonicMs() < limit);
+}
+
+void CancelTransfer() {
+    progressState.transferCancelled.store(1);
+    tk::SetText(kTransferStatusLine, kCancelling);
+    tk::EnableControl(kTransferCancelButton, false);
+}
+
+}  // namespace qm

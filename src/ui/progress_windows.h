@@ -1,0 +1,42 @@
+#pragma once
+
+// The connection and printing progress windows, and the event pump that keeps
+// the interface alive while the user-interface thread waits.
+
+#include <QString>
+
+namespace qm {
+
+inline constexpr int kConnectionProgressWindow = 6;
+inline constexpr int kTransferStatusLine = 107;
+inline constexpr int kTransferCancelButton = 108;
+inline constexpr int kTransferStatusBar = 8;
+inline constexpr int kPrintingProgressWindow = 49;
+inline constexpr int kPrintStatusLine = 198;
+inline constexpr int kPrintProgressBar = 199;
+inline constexpr int kPrintCancelButton = 200;
+inline constexpr int kGdprExportHelpButton = 135;
+inline constexpr int kGdprExportCancelButton = 137;
+inline constexpr int kLoginWindow = 1;
+// Bits of gdprExportRequests.
+inline constexpr int kGdprHelpRequest = 1;
+inline constexpr int kGdprCancelRequest = 2;
+
+// Builds windows 6 and 49, hidden and centred (once, at start-up).
+void CreateProgressWindows();
+
+// Shows a status line in window 6; an empty text hides it. steps != 0 starts a
+// new sequence of that many lines (and reads cancellable), 0 continues it.
+void ShowTransferProgress(const QString& text, int steps, int cancellable);
+// The same for the printing window 49.
+void ShowPrintProgress(const QString& text, int steps, int cancellable);
+
+// Processes events for about `ms` of quiet time. Only the Cancel buttons of
+// the progress windows and the data export window's Help and Cancel act; any
+// other event is dropped. Bound callbacks still run.
+void PumpEventsFor(int ms);
+
+// The Cancel button of window 6.
+void CancelTransfer();
+
+}  // namespace qm
