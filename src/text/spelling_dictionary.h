@@ -1,0 +1,45 @@
+#pragma once
+
+// The spelling dictionary: the word list of the pack, unpacked once on a
+// loader thread into spellingState (text/state.h), and the teacher's own
+// words added to it. Everything but the loader runs on the user-interface
+// thread and does nothing until DictionaryIsReady().
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include "text/state.h"
+
+namespace qm {
+
+// Word list records: a flag byte (below 32), then text bytes (ISO 8859-1).
+// Bit 0x10 set: the text extends the last plain record's word ("'s" when
+// empty). A flag byte of 0 or the end of the buffer ends the list.
+inline constexpr int kDictionaryKeyLength = 15;
+inline constexpr unsigned char kWordFlagDerived = 0x10;
+
+// The loader: fills dictionaryWords and dictionaryWordSet from the unpacked
+// word list, then sets dictionaryReady and after it spellingRedrawPending.
+// Returns 0. Runs on its own thread; nothing else touches the maps meanwhile.
+int LoadDictionaryThread(const char* buffer, qsizetype size);
+inline int LoadDictionaryThread(const QByteArray& buffer) { return LoadDictionaryThread(buffer.constData(), buffer.size()); }
+
+// A dictionary record with both keys, the lower-case form and its CRC.
+DictionaryWord MakeDictionaryWord(const QString& word, int flags);
+
+// Known when the dictionary holds the word as written or in lower case
+// ("Lovely" through "lovely", never "paris" through "Paris"). False while the
+// dictionary is loading. Two hash lookups at most.
+bool IsKnownWord(const QString& word);
+
+// Adds `word` (trimmed) as an own word, or with allowRemove removes it when it
+// is an own word. Returns 1 when the dictionary changed, else 0; listed words
+// are never removed. Rebuilds userSpelling unless the dictionary is loading.
+int ToggleUserWord(const QString& word, int allowRemove);
+
+// Adds each trimmed, non-empty CR-separated line as an own word and sets
+// userWordsAdded; does nothing while the dictionary is loading.
+void AddDictionaryWords(QString words);
+
+}  // namespace qm

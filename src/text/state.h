@@ -1,0 +1,112 @@
+#pragma once
+
+// Global state of the report text engine. Each group of globals is one plain
+// struct with a reset() that tests call; the groups are added by the files
+// that own them.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <atomic>
+#include <functional>
+
+namespace qm {
+
+// ---- spelling dictionary (spelling_dictionary.cpp, spelling_suggestions.cpp) ----
+
+struct DictionaryWord {
+    qint32 crc = 0;        // TextCrc32 of lowerWord
+    QString word;          // as listed or added; its key in dictionaryWords
+    QString lowerWord;
+    QString soundexKey;    // SoundexKey(word, 15): always 15 characters
+    QString metaphoneKey;  // MetaphoneKey(word, 15): 0 to 16 characters
+    quint8 length = 0;     // characters of word
+    quint8 flags = 0;      // low four bits of the flag byte; 0 for an own word
+};
+
+struct SpellingSuggestion {
+    QString word;
+    qint32 score = 0;  // lower is better
+};
+
+// Written only by the loader thread until dictionaryReady is set, then only by
+// the user-interface thread.
+struct SpellingState {
+    QHash<QString, DictionaryWord> dictionaryWords;
+    QHash<QString, qint32> dictionaryWordSet;  // same keys, membership only
+    QList<SpellingSuggestion> spellingSuggestions;
+    QStringList userWordList;  // the teacher's own words, each a key of dictionaryWords
+    QString userSpelling;      // userWordList sorted, CR between words
+    int suggestionMetaphoneLength = 4;
+    int suggestionSoundexLength = 10;
+    void reset() { *this = SpellingState(); }
+};
+inline SpellingState spellingState;
+
+// The hand-over between the loader and its readers: set with release, read
+// with acquire, so a reader that sees dictionaryReady also sees every word.
+struct SpellingFlags {
+    std::atomic<int> dictionaryReady{0};        // set once, after the last word
+    std::atomic<int> spellingRedrawPending{0};  // report texts to be redrawn
+    std::atomic<int> userWordsAdded{0};         // the own words are in
+    // Called by the loader, on its thread, right after it set dictionaryReady
+    // (tests watch the hand-over here).
+    std::function<void()> readyHook;
+    void reset() {
+        dictionaryReady.store(0, std::memory_order_release);
+        spellingRedrawPending.store(0, std::memory_order_release);
+        userWordsAdded.store(0, std::memory_order_release);
+        readyHook = nullptr;
+    }
+};
+inline SpellingFlags spellingFlags;
+
+inline bool DictionaryIsReady() { return spellingFlags.dictionaryReady.load(std::memory_order_acquire) != 0; }
+
+// ---- the open pupil's values (field_merge.cpp) ----
+// Set together whenever a pupil's page is built (SetOpenPupilValues); read by
+// the field merge, the placeholder expansion and the generaliser as they stand
+// at the moment of the call. Dates are seconds since 1970.
+struct OpenPupilValues {
+    QString currentStudentForename;
+    QString currentStudentSurname;
+    QString currentStudentKnownAs;  // known-as name, else the forename
+    QString currentStudentUpn;
+    int currentStudentGender = 0;  // 0 He, 1 She, 2 They
+    qint32 currentStudentDob = 0;  // a calendar date at 00:00 UTC; 0 = none
+    qint32 pageDate = 0;           // the moment the page was built
+    QString currentStudentYearName;
+    QString currentStudentFormName;
+    QString currentReportName;
+    QString currentFormTeachers;
+    QString teachersSuffix;  // "s" for two or more teachers
+    QString headTeacherName;
+    QString deputyHeadName;
+    QString attendanceUnit;  // "sessions" or "days"
+    qint64 currentStudentAttended = 0;
+    qint64 currentStudentLate = 0;
+    qint64 currentStudentUnauthorised = 0;
+    qint64 currentStudentTotal = 0;
+    qint64 currentStudentAuthorised = 0;
+    qint64 currentStudentAbsences = 0;
+    double currentStudentAttendedPercent = 0;
+    double currentStudentAuthorisedPercent = 0;
+    double currentStudentUnauthorisedPercent = 0;
+    double currentStudentLatePercent = 0;
+    double currentStudentAbsencesPercent = 0;
+    void reset() { *this = OpenPupilValues(); }
+};
+inline OpenPupilValues openPupil;
+
+// The clock of the merge's "today" (the age fields). Tests fix it; 0 reads
+// the system clock.
+struct MergeClock {
+    qint64 fixedNow = 0;  // seconds since 1970
+    void reset() { *this = MergeClock(); }
+};
+inline MergeClock mergeClock;
+
+}  // namespace qm
