@@ -9,10 +9,13 @@
 // it holds blanks; METHOD is stored, zip or lzma; SOURCE is the rest of the
 // line: a file under --resources, "builddate" (u32 seconds since 1970 of the
 // build's wall-clock time), "tango:PATH[:hue=DEGREES]" (a 32x32 icon of the
-// installed Tango theme) or "draw:KIND:ARGS" (drawn here, see icon_painter.h).
+// installed Tango theme), "draw:KIND:ARGS" (drawn here, see icon_painter.h),
+// "wordlist:FILE" (the spelling dictionary made from a word list) or
+// "names:FILE" (the first-name list made from its text; dictionary_builder.h).
 // Entries are written in manifest order, so the last line ends up nearest the
 // pack end.
 
+#include "dictionary_builder.h"
 #include "icon_painter.h"
 #include "pack_writer.h"
 
@@ -182,10 +185,33 @@ struct SourceReader {
             error = QStringLiteral("cannot encode image");
             return !content.isEmpty();
         }
+        if (source.startsWith(QLatin1String("wordlist:")))
+            return WordList(source.mid(9), content, error);
+        if (source.startsWith(QLatin1String("names:")))
+            return Names(source.mid(6), content, error);
         const QString path = QDir(options.resources).filePath(source);
         dependencies.append(path);
         error = QStringLiteral("cannot read ") + path;
         return ReadFile(path, content);
+    }
+
+    // A source file read as the input of a generator; relative to --resources.
+    bool ReadSource(const QString& file, QByteArray& bytes, QString& error) {
+        const QString path = QDir(options.resources).filePath(file);
+        dependencies.append(path);
+        error = QStringLiteral("cannot read ") + path;
+        return ReadFile(path, bytes);
+    }
+
+    bool WordList(const QString& file, QByteArray& content, QString& error) {
+        QByteArray words;
+        int skipped = 0;
+        return ReadSource(file, words, error) && BuildDictionaryData(words, content, skipped, error);
+    }
+
+    bool Names(const QString& file, QByteArray& content, QString& error) {
+        QByteArray text;
+        return ReadSource(file, text, error) && BuildNamesData(text, content, error);
     }
 
     bool BuildDate(QByteArray& content, QString& error) {
