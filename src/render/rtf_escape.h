@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+// Every UTF-16 code unit of 128 and above written as "\u", its value as a
+// signed 16-bit number and the substitute "?"; everything below 128 passes
+// unchanged (control words, backslashes and braces are the caller's).
+QString EscapeRtfUnicode(const QString& text);
+
+}  // namespace qm

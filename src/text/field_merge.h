@@ -1,0 +1,36 @@
+#pragma once
+
+// The field merge: "[forename]", "[age]", "[dob,dd]", "[attended%]" and the
+// other field tags of a report text replaced by the open pupil's values
+// (text/state.h: openPupil), the edition's words for pupils and forms, and,
+// on request, the pupil's choice of "/"-separated alternatives.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+struct StudentRecord;
+
+// Merges `text` for the open pupil in three stages: the four terminology
+// tokens (with case), the 54 field tags (without case, in a fixed order, each
+// seeing what the ones before inserted) and, when `choices` is set, every
+// bracketed "/" choice. Bracketed words that are none of these stay as typed.
+// Pure; cost linear in the text per tag found.
+QString MergeReportFields(const QString& text, bool choices);
+
+// Sets the open pupil's values from a pupil's record and the school data (the
+// report set shown, forms, teachers, year groups, school details), as the
+// report page does when it is built for a pupil; `now` becomes pageDate.
+void SetOpenPupilValues(const StudentRecord& pupil, qint64 now);
+
+// The attendance values of the open pupil from its four figures: absences,
+// authorised absences and the percentages, each percentage as the merge
+// writes it, so that the written ones add up to 100.
+void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, qint64 total);
+
+// The merge's number form: one decimal place rounded as the C library rounds,
+// "." as the point, a final ".0" removed, "-0" written as "0".
+QString FormatMergeNumber(double value);
+
+}  // namespace qm

@@ -1,0 +1,110 @@
+#include "text/placeholders.h"
+
+#include <QStringList>
+
+#include "text/field_merge.h"
+#include "text/pronouns.h"
+#include "text/state.h"
+
+namespace qm {
+
+namespace {
+
+QString NameForm(const QString& body, const QString& name)
+{
+    const QString lower = body.toLower();
+    if (lower == QLatin1String("his/hers")) return name + u's';
+    if (lower == QLatin1String("his/her")) {
+        const bool endsInS = name.endsWith(u's') || name.endsWith(u'S');
+        return name + (endsInS ? QStringLiteral("'") : QStringLiteral("'s"));
+    }
+    return name;
+}
+
+QString PronounForm(const QString& body, int code)
+{
+    const QStringList alternatives = body.split(u'/');
+    const QString chosen = code >= 0 && code < alternatives.size() ? alternatives[code] : QString();
+    return chosen.isEmpty() ? GetNeutralPronoun(body, code) : chosen;
+}
+
+QString TrimSpaces(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    return text.mid(first, last - first).toString();
+}
+
+}  // namespace
+
+QString ExpandPlaceholders(const QString& text, bool nameFirst)
+{
+    QString out = MergeReportFields(text, false);
+    const OpenPupilValues& pupil = openPupil;
+    bool nameMode = nameFirst;
+    qsizetype scan = 0;
+    for (;;) {
+        const qsizetype open = out.indexOf(u'[', scan);
+        if (open < 0) break;
+        const qsizetype close = out.indexOf(u']', open + 1);
+        if (close < 0) break;
+        QString body = out.mid(open + 1, close - open - 1);
+        bool marked = false;
+        if (!body.isEmpty()) {
+            const QChar modifier = body.front();
+            if (modifier == u'?' || modifier == u'=' || modifier == u'*') {
+                marked = true;
+                body.remove(0, 1);
+                if (modifier == u'=') nameMode = false;
+                if (modifier == u'*') nameMode = true;
+            }
+        }
+        QString replacement;
+        if (body.contains(u'/')) {
+            if (body.front() == u'/') {
+                // an empty first alternative ("[/b]") vanishes for every pupil
+            } else if (nameMode) {
+                replacement = NameForm(body, pupil.currentStudentKnownAs);
+                nameMode = false;
+            } else {
+                replacement = PronounForm(body, pupil.currentStudentGender);
+            }
+        } else if (marked) {
+            replacement = body;
+        }
+        out.replace(open, close - open + 1, replacement);
+        scan = open + replacement.size();
+    }
+    return out;
+}
+
+bool HasNoSlashTokens(const QString& text)
+{
+    qsizetype scan = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'[', scan);
+        if (open < 0) return true;
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0) return true;
+        if (QStringView(text).mid(open + 1, close - open - 1).contains(u'/')) return false;
+        scan = close + 1;
+    }
+}
+
+QString FindEqualsEntry(const QString& text)
+{
+    if (text.contains(u'/')) {
+        for (QStringView entry : QStringView(text).split(u'/')) {
+            const QString trimmed = TrimSpaces(entry);
+            if (trimmed.startsWith(u'=')) return TrimSpaces(QStringView(trimmed).mid(1));
+        }
+        return QString();
+    }
+    if (text.startsWith(u'=')) return text.mid(1);
+    if (text.startsWith(u'~')) return QString();
+    return text;
+}
+
+}  // namespace qm

@@ -1,0 +1,26 @@
+#pragma once
+
+// Name and pronoun placeholders: "[He/She]", "[his/her]", "[*his/her]",
+// "[=him/her]", "[his/hers/theirs]" ... turned into the open pupil's words.
+
+#include <QString>
+
+namespace qm {
+
+// The text in the open pupil's own words: field tags merged first, then each
+// bracketed choice replaced by the pupil's alternative (or the neutral word
+// for pronoun code 2), plain tags removed unless marked "?", "=" or "*". With
+// `nameFirst` the first choice not marked "=" gives the pupil's name ("'s",
+// "'" or "s" added for "his/her" and "his/hers"); "*" asks for the name again.
+// Inserted words are never scanned again. Linear in the text.
+QString ExpandPlaceholders(const QString& text, bool nameFirst);
+
+// True when no bracketed tag of the text holds a "/".
+bool HasNoSlashTokens(const QString& text);
+
+// The alternative marked "=" of a "/"-separated list, spaces trimmed; empty
+// when none is marked. A text without "/" gives itself, without a leading
+// "=", or the empty text when it starts with "~".
+QString FindEqualsEntry(const QString& text);
+
+}  // namespace qm
