@@ -1,0 +1,114 @@
+#pragma once
+
+// A stand-in service on loopback and the client pointed at it with short
+// waits, shared by the transport, sender and cache tests.
+
+#include "app/state.h"
+#include "hub.h"
+#include "net/request_threads.h"
+#include "net/state.h"
+#include "ui/state.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace transport_test {
+
+struct HubTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<localhub::Hub> hub;
+    std::mutex attemptsMutex;
+    std::vector<qm::TransportAttempt> attempts;
+
+    void SetUp() override {
+        localhub::Options options;
+        options.database = (dir.path() + "/hub.sqlite").toStdString();
+        options.fixture = LOCALHUB_DEMO_FIXTURE;
+        hub = std::make_unique<localhub::Hub>(options);
+        std::string error;
+        ASSERT_TRUE(hub->Start(error)) << error;
+
+        qm::connectionSettings.reset();
+        qm::connectionSettings.ServerSSL = 0;  // loopback speaks plain http
+        qm::connectionSettings.UseProxy = 0;
+        const QString primary = "127.0.0.1:" + QString::number(hub->PrimaryPort());
+        const QString secondary = "127.0.0.1:" + QString::number(hub->SecondaryPort());
+        qm::serverHosts.mainPrimary = qm::serverHosts.secondPrimary = primary;
+        qm::serverHosts.mainSecondary = qm::serverHosts.secondSecondary = secondary;
+        qm::programIdentity.reset();
+        qm::programIdentity.programTitle = "Quillmark";
+        qm::programIdentity.mainEditionFlag = 1;
+        qm::transportSettings.reset();
+        qm::transportSettings.pollMs = 5;
+        qm::transportSettings.retryPauseMs = 1;
+        qm::transportSettings.errorPageWaitMs = 1;
+        qm::transportSettings.curlStartDelayMs = 0;
+        qm::transportSettings.attemptObserver = [this](const qm::TransportAttempt& a) {
+            std::lock_guard<std::mutex> lock(attemptsMutex);
+            attempts.push_back(a);
+        };
+        qm::progressState.reset();
+        qm::serverRequestState.reset();
+        qm::aiServiceAccess.reset();
+        qm::transportBuffers.reset();
+    }
+
+    void TearDown() override {
+        qm::transportSettings.reset();
+        qm::serverHosts.reset();
+        qm::connectionSettings.reset();
+        qm::programIdentity.reset();
+        qm::progressState.reset();
+        hub->Stop();
+    }
+
+    std::vector<qm::TransportAttempt> Attempts() {
+        std::lock_guard<std::mutex> lock(attemptsMutex);
+        return attempts;
+    }
+
+    void ClearAttempts() {
+        std::lock_guard<std::mutex> lock(attemptsMutex);
+        attempts.clear();
+    }
+
+    void AddFault(const std::string& endpoint, const std::string& mode, int count = 1,
+                  const std::string& text = std::string(), int status = 0, int delayMs = 0,
+                  const std::string& host = "*") {
+        localhub::Fault fault;
+        fault.endpoint = endpoint;
+        fault.mode = mode;
+        fault.count = count;
+        fault.text = text;
+        fault.status = status;
+        fault.delayMs = delayMs;
+        fault.host = host;
+        hub->AddFault(fault);
+    }
+
+    // Requests the stand-in received for `command`.
+    std::vector<localhub::LogEntry> Received(const std::string& command) {
+        std::vector<localhub::LogEntry> out;
+        for (const auto& e : hub->Log())
+            if (e.command == command) out.push_back(e);
+        return out;
+    }
+
+    static std::string Header(const localhub::LogEntry& entry, const std::string& name) {
+        for (const auto& [key, value] : entry.headers)
+            if (QString::fromStdString(key).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+                return value;
+        return "<none>";
+    }
+
+    void BothHostsDown() {
+        ASSERT_TRUE(hub->SetListener("primary", false));
+        ASSERT_TRUE(hub->SetListener("secondary", false));
+    }
+};
+
+}  // namespace transport_test
