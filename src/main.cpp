@@ -1,5 +1,8 @@
 #include "app/startup.h"
+#include "toolkit/application.h"
 
 int main(int argc, char** argv) {
-    return qm::StartProgram(argc, argv);
+    const int code = qm::StartProgram(argc, argv);
+    tk::ShutdownApplication();
+    return code;
 }

@@ -4,10 +4,16 @@
 
 #include <clocale>
 
+#include "app/connection_settings.h"
+#include "app/data_folders.h"
 #include "app/global_containers.h"
+#include "app/program_identity.h"
 #include "app/startup_message.h"
+#include "app/startup_resources.h"
 #include "app/state.h"
 #include "app/user_settings.h"
+#include "app/vocabulary_tables.h"
+#include "pdf/pdf_hooks.h"
 #include "toolkit/application.h"
 
 namespace qm {
@@ -27,39 +33,36 @@ StepResult Continue(void (*step)()) {
 // ---- steps that other parts of the program provide; wired in as they land ----
 
 void FillVocabularyTablesStep() {
-    // The fixed vocabulary tables and catalogues (FillVocabularyTables).
+    FillVocabularyTables();
 }
 
 void InitPdfWriterStep() {
-    // The PDF writer's lists and output hooks (InitPdfWriter).
+    InitPdfWriter();
 }
 
 void DetectProgramIdentityStep() {
-    // Program path, title, edition flags and values (DetectProgramIdentity).
+    DetectProgramIdentity();
 }
 
 StepResult RunSelfUpdateStep() {
-    // The self-update mode (RunSelfUpdate) replaces the installed copy; until
-    // it exists the program ends here without touching anything.
+    // The self-update mode replaces the installed copy; until it exists the
+    // hand-over explains itself and the program ends without touching anything.
+    HandOverToSelfUpdate();
     return EndStartup(StartupExit::SelfUpdate);
 }
 
 StepResult FoldersAndCommandLineStep() {
-    // RemoveBundleSignature, DetectStorageLocation, ReadCommandLine, then
-    // CreateProgramDataFolder, which ends start-up with NoDataFolder on failure.
+    QString failedFolder;
+    if (!PrepareFoldersAndCommandLine(failedFolder)) return EndStartup(StartupExit::NoDataFolder, failedFolder);
     return StepResult::Continue;
 }
 
 StepResult LoadStartupResourcesStep() {
-    // darkMode, programVersion, the translation table, the dictionary loader
-    // thread (waited for at most 500 ms), firstNameGenders, LoadBankSubjects,
-    // the numbered icons and images, the numbered fonts. A missing entry ends
-    // start-up with NoDictionary, NoNames or MissingImage.
-    return StepResult::Continue;
+    return LoadStartupResources(ProgramPack());
 }
 
 void ReadConnectionSettingsStep() {
-    // "proxy.txt" into connectionSettings (ReadConnectionSettings).
+    ReadConnectionSettings();
 }
 
 void BuildLoginWindowsStep() {
@@ -135,8 +138,10 @@ void CreateDataModel() {
 }
 
 void EnableImageCodecs() {
-    // PNG and JPEG go through libpng and libjpeg, archives through libarchive:
-    // all usable without set-up, so there is nothing to switch on.
+    // Archives need no set-up; the image codecs are tried once here, so the
+    // icons that follow find them ready (a codec that fails shows up as the
+    // first icon that cannot be loaded).
+    PrepareImageCodecs();
 }
 
 void ShowLoginWindow() {
@@ -168,8 +173,7 @@ StartupSequence DefaultStartupSequence() {
          }},
         {QStringLiteral("DetectProgramIdentity"), [] { return Continue(DetectProgramIdentityStep); }},
         {QStringLiteral("RunSelfUpdate"), [] {
-             if (programIdentity.programTitle.toLower().startsWith(QLatin1String("update")))
-                 return RunSelfUpdateStep();
+             if (programIdentity.selfUpdateMode) return RunSelfUpdateStep();
              return StepResult::Continue;
          }},
         {QStringLiteral("ReadCommandLine"), FoldersAndCommandLineStep},

@@ -18,6 +18,10 @@ void InitApplication(int& argc, char** argv) {
     application = std::make_unique<QApplication>(argc, argv);
 }
 
+void ShutdownApplication() {
+    application.reset();
+}
+
 int RunShellWindow(const char* title) {
     QWidget window;
     window.setWindowTitle(QString::fromUtf8(title));

@@ -6,6 +6,10 @@ namespace tk {
 // unless the user chose a platform.
 void InitApplication(int& argc, char** argv);
 
+// Ends the platform before the process's static objects go: Qt's own statics
+// must outlive the application object.
+void ShutdownApplication();
+
 // Shows an empty top-level window titled `title` and runs until it is closed.
 int RunShellWindow(const char* title);
 

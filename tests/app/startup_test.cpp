@@ -175,6 +175,7 @@ TEST_F(StartupTest, UpdateNameInAnyCaseEndsStartUpBeforeTheFolders) {
                 step.run = [this, title] {
                     steps.append(QStringLiteral("DetectProgramIdentity"));
                     programIdentity.programTitle = title;
+                    programIdentity.selfUpdateMode = title.startsWith(QLatin1String("update"), Qt::CaseInsensitive);
                     return StepResult::Continue;
                 };
             }
