@@ -41,19 +41,38 @@ struct WordPosition {
     qint32 start = 0;
     qint32 length = 0;
 };
-struct PackageRecord {
-    QString name;
+// One package of the service's catalogue ("files.txt" in the packages folder).
+struct PackageEntry {
+    qint32 id = 0;
+    QString Name;
+    QString Ext;          // without the point
+    qint32 Required = 0;
+    qint32 Updated = 0;     // the service's date of the last change
+    qint32 Downloaded = 0;  // 0 for a package that came from the reply
 };
+using PackageRecord = PackageEntry;
 struct ToolbarItem {
     qint32 command = 0;
 };
+// The header strip of one window (window_headers.cpp in ui draws it).
 struct WindowHeader {
-    QString title;
-    QString icon;
+    qint32 icon = 0;        // icon code; 0 = no header
+    qint32 canvas = 0;      // the strip's canvas, made by DrawWindowHeader
+    QString title;          // terminology placeholders allowed
+    qint32 colour = 0;      // 0xBBGGRR, worked out from the icon
+    qint32 content = 0;     // control filling the window below the strip
+    qint32 statusBar = 0;   // the window's status bar
+    qint32 buttonBar = 0;   // container along the bottom edge
+    qint32 paintedIcon = 0;
+    QString paintedTitle;
+    qint32 canvasWidth = 0;
+    qint32 canvasHeight = 0;
+    qint32 repaintPending = 0;
 };
+// A school account used on this computer ("licenses.txt").
 struct KnownAccount {
-    QString accountCode;
-    qint64 lastUse = 0;
+    QString account;     // the group name as stored
+    qint32 LastUsed = 0;  // seconds since 1970; 0 when the key is missing
 };
 struct ReferralRecord {
     qint32 id = 0;
@@ -75,11 +94,21 @@ struct SubjectBankLink {
     QString bank;
     qint32 state = 0;
 };
+// A program version newer than the running one ("version" reply).
 struct VersionRevision {
+    qint32 id = 0;
     QString version;
+    quint8 forced = 0;
+    quint8 beta = 0;
+    qint32 created_on = 0;
 };
+// One change a newer version brings.
 struct VersionChange {
-    QString text;
+    qint32 id = 0;
+    qint32 liverevision_id = 0;
+    qint32 changetype_id = 0;  // 1 feature, 2 improvement, 3 amendment, 4 issue resolved
+    QString description;
+    QString suggestedby;
 };
 struct StatementHit {
     qint32 heading = 0;
@@ -89,8 +118,16 @@ struct BankHeading {
     QString name;
     QStringList subHeadings;
 };
+// One step of the undo or redo list ("undo.txt", "redo.txt").
 struct UndoEntry {
-    QString text;
+    qint32 time = 0;     // seconds since 1970
+    qint32 elapsed = 0;  // millisecond counter at the change
+    qint32 report = 0;
+    qint32 student = 0;
+    qint32 subject = 0;
+    QString text;        // the subject text before the change
+    qint32 cursor = 0;
+    QString sortKey;     // BuildUndoSortKey(time, elapsed); not stored
 };
 struct LocalBackupEntry {
     QString file;

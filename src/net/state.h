@@ -5,7 +5,9 @@
 #include <cstring>
 #include <functional>
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "net/digest_constants.h"
 
@@ -113,5 +115,65 @@ struct ServerRequestState {
     void reset() { *this = ServerRequestState(); }
 };
 inline ServerRequestState serverRequestState;
+
+// ---- sign-in validation (sign_in_validation.cpp) ----
+// Values the "validate" reply gives the session; a missing member keeps the
+// previous value.
+struct SignInState {
+    qint32 currentUserId = 0;
+    qint32 customerId = 0;
+    int betaAvailable = 0;
+    QString newestVersion;
+    int updateRequested = 0;
+    int hebrewEnabled = 0;
+    QString schoolUpdateStamp;
+    qint32 serverDate = 0;
+    qint32 gdprBackupDate = 0;
+    qint32 gdprAcceptedDate = 0;
+    int connectionFailed = 0;  // set when the teacher was offered offline use; stays for the run
+    QString localFilePath;     // cache folder + "local.txt"
+    // Each edition's service status page.
+    QString mainStatusPage = QStringLiteral("https://status.example.org/quillmark/");
+    QString secondStatusPage = QStringLiteral("https://status.example.org/tandaro/");
+    // Tests: replaces opening the status page in the browser.
+    std::function<void(const QString&)> openStatusPage;
+    void reset() { *this = SignInState(); }
+};
+inline SignInState signInState;
+
+// ---- session folders and generated passwords (session_folders.cpp) ----
+struct SessionFolders {
+    QString personalFile;      // user folder + "personal.txt"
+    QString backupFolder;      // user folder + "backups/"
+    QString statementsFolder;  // user folder + "statements/"
+    int encryptionKeySet = 0;  // never cleared once set
+    QStringList passwordFirstWords;
+    QStringList passwordSecondWords;
+    std::array<int, 3> lastPasswordPicks{};  // first word, second word, number
+    void reset() { *this = SessionFolders(); }
+};
+inline SessionFolders sessionFolders;
+
+// ---- known accounts and user names (known_accounts.cpp) ----
+// One user of the account chosen in the login window.
+struct AccountUser {
+    qint32 id = 0;
+    QString login;
+    qint32 lastSignIn = 0;  // seconds since 1970; 0 = never here
+    QString weblastlogin;
+    QString fullname;
+    qint32 weblogincount = 0;
+    qint32 tokens = 0;
+    qint32 avatar_id = 0;
+};
+
+struct KnownAccountsState {
+    QList<AccountUser> accountUserList;
+    int lastOptionsState = -1;      // options switch as last laid out; -1 = never
+    QString lastAccountText;        // trimmed, lower-cased account text last seen
+    bool accountTextSeen = false;
+    void reset() { *this = KnownAccountsState(); }
+};
+inline KnownAccountsState knownAccountsState;
 
 }  // namespace qm

@@ -1,0 +1,109 @@
+#pragma once
+
+// The school accounts used on this computer and their users ("licenses.txt"
+// in the data folder), the "getusernames" download, and the login window's
+// account combo (76), user list (79) and the enabling of its controls.
+
+#include <QList>
+#include <QString>
+
+namespace qm {
+
+// Login window controls used here.
+enum LoginControl : int {
+    kAccountCombo = 76,
+    kSearchButton = 77,
+    kRefreshButton = 78,
+    kUserList = 79,
+    kPasswordField = 80,
+    kLoginButton = 82,
+    kLoginHelpButton = 84,
+    kOptionsSwitch = 85,
+    kSupportButton = 86,
+    kMessagingLink = 87,
+    kStatusPageLink = 88,
+    kFirstOptionControl = 89,
+    kServerSslOption = 89,
+    kServerConnectionOption = 91,
+    kGetBetasOption = 92,
+    kUseProxyOption = 93,
+    kProxyOption = 98,
+    kPortOption = 99,
+    kTunnelOption = 100,
+    kProxyTypeOption = 101,
+    kProxyUserOption = 102,
+    kProxyPasswordOption = 103,
+    kOfflineButton = 104,
+    kDataExportButton = 105,
+    kLastOptionControl = 105,
+};
+
+QString KnownLoginsPath();  // data folder + "licenses.txt"
+
+// Dates of "licenses.txt" (knownAccountDateMask, local time). The zero date
+// is written "1970/01/01 00:00:00" and reads back as 0, as does a bad text.
+QString FormatKnownLoginDate(qint32 date);
+qint32 ParseKnownLoginDate(const QString& text);
+
+void LoadKnownLogins(const QString& accountToSelect, const QString& userToSelect);
+void FillAccountCombo(const QString& accountToSelect, const QString& userToSelect);
+void LoadAccountUsers(const QString& accountCode, const QString& userToSelect);
+void FillUserNameList(const QString& accountCode, const QString& userToSelect);
+// Sends "getusernames" for the account; the number of users read, 0 on any
+// failure (shown as the service's and transport's failures are).
+int DownloadUserNames(const QString& accountCode, int statusBar);
+// Rewrites the account's group from accountUserList (every user with the
+// zero date), keeps the account in knownAccountList, then fills the list.
+void SaveKnownLogins(const QString& accountCode, const QString& userToSelect);
+// True when a list last used at `lastUsed` is more than three calendar months
+// older than `now`.
+bool IsKnownLoginListStale(qint32 lastUsed, qint64 now);
+void CheckKnownLoginsAge(const QString& accountCode);
+
+// The user list as FillUserNameList shows it, for a given login to choose.
+struct UserListRow {
+    QString login;
+    QString fullname;
+    bool administrator = false;  // login equals the account code
+    bool chosen = false;
+    quint32 colour = 0;          // 0xBBGGRR
+};
+struct UserListView {
+    QList<UserListRow> rows;
+    int selectedRow = -1;  // the chosen row, else the first; -1 for no rows
+    QString tooltip;       // empty for no rows: the list keeps its tooltip
+};
+// Sorts accountUserList (newest sign-in first) and lays out the rows.
+UserListView BuildUserListView(const QString& accountCode, const QString& loginToChoose, bool darkMode);
+QString UserListTooltip(const QString& chosenFullName, bool loginMatched);
+
+// Which of the login window's controls are enabled, from what the window
+// holds: steps 5 and 6 of the window's update.
+struct LoginWindowInputs {
+    QString accountText;  // control 76
+    int userRows = 0;     // rows of control 79
+    bool rowChosen = false;
+    QString password;     // control 80
+};
+struct LoginWindowEnabling {
+    bool search = false;
+    bool userList = false;
+    bool password = false;
+    bool login = false;
+    bool offline = false;
+    bool dataExport = false;
+};
+LoginWindowEnabling LoginWindowEnablingFor(const LoginWindowInputs& inputs);
+
+// Lays out, fills and enables the login window's controls; a non-empty
+// password is put into control 80.
+void UpdateLoginWindow(const QString& password);
+
+// Searches of the signed-in school's teachers by login (any case, untrimmed).
+QString GetUserFullNameByLogin(const QString& login, const QString& fallback);
+QString GetUserEmailByLogin(const QString& login, const QString& fallback);
+
+// Called by the start-up location dialog after its layout; nothing to do.
+void CloseLocationDialog();
+
+}  // namespace qm

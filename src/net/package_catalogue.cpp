@@ -1,0 +1,161 @@
+#include "net/package_catalogue.h"
+
+#include "app/preference_file.h"
+#include "app/state.h"
+#include "net/reply_helpers.h"
+#include "net/request_threads.h"
+#include "net/state.h"
+#include "sync/http_status.h"
+#include "toolkit/files.h"
+#include "ui/date_masks.h"
+#include "ui/message_shortcuts.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <limits>
+
+namespace qm {
+
+namespace {
+
+constexpr int kMaxPackages = 8001;
+
+qint32 NumberOf(const QString& text) {
+    const qint64 value = LeadingInteger(text);
+    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+// Only an entry whose file is there keeps its Downloaded date; the others
+// come back from the reply as not downloaded.
+void ReadCatalogue(QList<PackageEntry>& list) {
+    PreferenceFile file;
+    if (!OpenPreferences(file, PackageCatalogPath())) return;
+    for (const QString& group : PreferenceGroups(file)) {
+        if (group.isEmpty()) continue;
+        PreferenceGroup(file, group);
+        PackageEntry entry;
+        entry.id = NumberOf(group);
+        entry.Name = ReadPreferenceString(file, QStringLiteral("Name"));
+        entry.Ext = ReadPreferenceString(file, QStringLiteral("Ext"));
+        entry.Required = NumberOf(ReadPreferenceString(file, QStringLiteral("Required")));
+        entry.Updated = NumberOf(ReadPreferenceString(file, QStringLiteral("Updated")));
+        entry.Downloaded = NumberOf(ReadPreferenceString(file, QStringLiteral("Downloaded")));
+        const QString path = PackageFilePath(entry.Name, entry.Ext);
+        if (!path.isEmpty() && tk::FileSize(path) > 0) list.append(entry);
+    }
+}
+
+void MergeEntry(QList<PackageEntry>& list, const PackageEntry& read) {
+    for (PackageEntry& entry : list) {
+        if (entry.id != read.id) continue;
+        entry.Updated = read.Updated;
+        return;
+    }
+    PackageEntry added = read;
+    added.Downloaded = 0;
+    list.append(added);
+}
+
+int MergeReply(const JsonValue& packages, QList<PackageEntry>& list) {
+    int count = 0;
+    // Values carry over from one object to the next: a member an object lacks
+    // keeps the previous object's value.
+    PackageEntry read;
+    for (const JsonValue& item : packages.items) {
+        if (count >= kMaxPackages) break;
+        if (item.type != JsonValue::Object) continue;
+        for (const auto& member : item.members) {
+            const QString name = member.first.toLower();
+            const QString text = GetJsonMemberText(member);
+            if (name == QLatin1String("id")) read.id = NumberOf(text);
+            else if (name == QLatin1String("name")) read.Name = text;
+            else if (name == QLatin1String("ext")) read.Ext = text;
+            else if (name == QLatin1String("required")) read.Required = NumberOf(text);
+            else if (name == QLatin1String("updated_on"))
+                read.Updated = ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
+        }
+        ++count;
+        // A name that could not be a file of the packages folder is not kept.
+        if (PackageFilePath(read.Name, read.Ext).isEmpty()) continue;
+        MergeEntry(list, read);
+    }
+    return count;
+}
+
+void WriteCatalogue(const QList<PackageEntry>& list) {
+    PreferenceFile file;
+    if (!OpenPreferences(file, PackageCatalogPath())) CreatePreferences(file, PackageCatalogPath());
+    for (const PackageEntry& entry : list) {
+        if (entry.Downloaded == entry.Updated) continue;
+        PreferenceGroup(file, QString::number(entry.id));
+        WritePreferenceString(file, QStringLiteral("Name"), entry.Name);
+        WritePreferenceString(file, QStringLiteral("Ext"), entry.Ext);
+        WritePreferenceInteger(file, QStringLiteral("Required"), entry.Required);
+        WritePreferenceInteger(file, QStringLiteral("Updated"), entry.Updated);
+        WritePreferenceInteger(file, QStringLiteral("Downloaded"), entry.Downloaded);
+    }
+    ClosePreferences(file);
+}
+
+}  // namespace
+
+QString PackagesFolder() {
+    if (!dataFolders.packagesFolder.isEmpty()) return dataFolders.packagesFolder;
+    return dataFolders.programDataFolder + QStringLiteral("packages/");
+}
+
+QString PackageCatalogPath() { return PackagesFolder() + QStringLiteral("files.txt"); }
+
+QString PackageFilePath(const QString& name, const QString& ext) {
+    const QString fileName = name + QLatin1Char('.') + ext;
+    if (!tk::IsSafeFileName(name) || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        return QString();
+    for (const QChar c : fileName)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return QString();
+    return PackagesFolder() + fileName;
+}
+
+int SyncPackageCatalogue(int statusBar) {
+    if (!tk::FolderExists(PackagesFolder())) tk::MakeFolder(PackagesFolder());
+    QList<PackageEntry>& list = globalContainers.packageList;
+    list.clear();
+    ReadCatalogue(list);
+
+    RequestRecord record;
+    record.command = QStringLiteral("getpackages");
+    record.body = QStringLiteral("{}");
+    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
+    if (thread == 0) {
+        ShowWarningMessage(QStringLiteral("Cannot create Quillhub request thread."));
+        return 0;
+    }
+    WaitForRequest(record, thread, statusBar);
+    if (!record.error.isEmpty()) {
+        DescribeHttpStatus(record.error);
+        return 0;
+    }
+    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) return 0;
+    JsonValue root;
+    JsonError error;
+    if (!ParseJson(record.reply, root, error)) {
+        ShowWarningMessage(QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply));
+        return 0;
+    }
+    if (root.type != JsonValue::Object) return 0;
+
+    int count = 0;
+    for (const auto& member : root.members)
+        if (member.first.toLower() == QLatin1String("packages") && member.second.type == JsonValue::Array)
+            count += MergeReply(member.second, list);
+    std::stable_sort(list.begin(), list.end(), [](const PackageEntry& a, const PackageEntry& b) { return a.id < b.id; });
+    WriteCatalogue(list);
+    return count;
+}
+
+int RunPackageUpdate(int statusBar) {
+    SyncPackageCatalogue(statusBar);
+    return 0;
+}
+
+}  // namespace qm

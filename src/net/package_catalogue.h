@@ -1,0 +1,25 @@
+#pragma once
+
+// The service's package catalogue ("getpackages") merged into "files.txt" of
+// the packages folder. No package file is fetched here.
+
+#include <QString>
+
+namespace qm {
+
+QString PackagesFolder();      // the data folder's "packages/"
+QString PackageCatalogPath();  // PackagesFolder() + "files.txt"
+
+// The package's file in the packages folder, or empty when the name and
+// extension do not make one safe file name.
+QString PackageFilePath(const QString& name, const QString& ext);
+
+// Reads "files.txt", asks the service for its list and writes back the
+// entries whose Downloaded date differs from their Updated date. Returns the
+// number of package objects taken from the reply, 0 on any failure (shown).
+int SyncPackageCatalogue(int statusBar);
+
+// Sign-in's step: SyncPackageCatalogue(statusBar); always 0.
+int RunPackageUpdate(int statusBar);
+
+}  // namespace qm

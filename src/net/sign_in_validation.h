@@ -1,0 +1,31 @@
+#pragma once
+
+// The teacher's sign-in with the service ("validate"), with the fallback to
+// the last good sign-in on this computer when the service cannot be reached
+// or offline sign-in was chosen.
+
+#include <QString>
+
+#include "net/json.h"
+
+namespace qm {
+
+// The account's cache folder for an account code: the data folder + the code
+// mapped to a safe folder name, ending "/".
+QString AccountCacheFolder(const QString& accountCode);
+
+// Checks the credentials with the service (in both sign-in modes) and, when
+// that fails or offline sign-in was chosen, against the digests of the last
+// good online sign-in. Sets the cache folder and "local.txt" path first.
+// Returns 1 when accepted; 0 with the reason in lastRequestError (empty when
+// the teacher declined offline use). statusBar shows the wait (0 = none).
+int ValidateLogin(const QString& accountCode, const QString& userName, const QString& password, int statusBar);
+
+// Stores the members of a "validate" reply object; 1 when its status is "ok".
+// Any other status becomes lastRequestError.
+int ReadValidateReply(const JsonValue& root);
+
+// The question offering offline use after `reason`.
+QString OfflineQuestion(const QString& reason);
+
+}  // namespace qm

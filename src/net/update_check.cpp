@@ -1,0 +1,324 @@
+#include "net/update_check.h"
+
+#include "app/preference_file.h"
+#include "app/state.h"
+#include "net/reply_helpers.h"
+#include "net/request_envelope.h"
+#include "net/request_threads.h"
+#include "net/state.h"
+#include "sync/http_status.h"
+#include "toolkit/http.h"
+#include "toolkit/system.h"
+#include "ui/date_masks.h"
+#include "ui/icon_buttons.h"
+#include "ui/message_requester.h"
+#include "ui/message_shortcuts.h"
+#include "ui/progress_windows.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <sys/utsname.h>
+
+#include <limits>
+
+namespace qm {
+
+namespace {
+
+qint32 NumberOf(const QString& text) {
+    const qint64 value = LeadingInteger(text);
+    if (value > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+VersionRevision ReadRevision(const JsonValue& object) {
+    VersionRevision revision;
+    for (const auto& member : object.members) {
+        const QString name = member.first.toLower();
+        const QString text = GetJsonMemberText(member);
+        if (name == QLatin1String("id")) revision.id = NumberOf(text);
+        else if (name == QLatin1String("version")) revision.version = text;
+        else if (name == QLatin1String("forced")) revision.forced = NumberOf(text) != 0 ? 1 : 0;
+        else if (name == QLatin1String("beta")) revision.beta = NumberOf(text) != 0 ? 1 : 0;
+        else if (name == QLatin1String("created_on"))
+            revision.created_on = ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
+    }
+    return revision;
+}
+
+VersionChange ReadChange(const JsonValue& object) {
+    VersionChange change;
+    for (const auto& member : object.members) {
+        const QString name = member.first.toLower();
+        const QString text = GetJsonMemberText(member);
+        if (name == QLatin1String("id")) change.id = NumberOf(text);
+        else if (name == QLatin1String("liverevision_id")) change.liverevision_id = NumberOf(text);
+        else if (name == QLatin1String("description")) change.description = text;
+        else if (name == QLatin1String("suggestedby")) change.suggestedby = text;
+        else if (name == QLatin1String("changetype_id")) change.changetype_id = NumberOf(text);
+    }
+    return change;
+}
+
+// Drops trailing betas (and the changes they bring) unless betas were asked
+// for, then takes the newest version from the last revision left.
+void SettleNewestVersion() {
+    QList<VersionRevision>& revisions = globalContainers.versionRevisions;
+    QList<VersionChange>& changes = globalContainers.versionChanges;
+    if (connectionSettings.GetBetas != 0) {
+        signInState.newestVersion = revisions.isEmpty() ? QString() : revisions.last().version;
+        signInState.betaAvailable = !revisions.isEmpty() && revisions.last().beta != 0 ? 1 : 0;
+        return;
+    }
+    while (!revisions.isEmpty() && revisions.last().beta != 0) {
+        const qint32 id = revisions.last().id;
+        changes.removeIf([id](const VersionChange& c) { return c.liverevision_id == id; });
+        revisions.removeLast();
+    }
+    signInState.newestVersion = revisions.isEmpty() ? QString() : revisions.last().version;
+    signInState.betaAvailable = 0;
+}
+
+bool IsLetter(QChar c) { return c.isLetter(); }
+
+// Replaces `word` where it stands after a blank and ends a word (a trailing
+// "s" is taken as its plural).
+QString ReplaceWholeWord(const QString& text, const QString& word, const QString& by, const QString& plural) {
+    QString out;
+    out.reserve(text.size() + 16);
+    const QString needle = QLatin1Char(' ') + word;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(needle, from);
+        if (at < 0) break;
+        const qsizetype end = at + needle.size();
+        const bool wordEnds = end >= text.size() || !IsLetter(text.at(end));
+        const bool pluralEnds = end < text.size() && text.at(end) == QLatin1Char('s') &&
+                                (end + 1 >= text.size() || !IsLetter(text.at(end + 1)));
+        if (wordEnds || pluralEnds) {
+            out += text.mid(from, at - from) + QLatin1Char(' ') + (pluralEnds ? plural : by);
+            from = pluralEnds ? end + 1 : end;
+        } else {
+            out += text.mid(from, end - from);
+            from = end;
+        }
+    }
+    out += text.mid(from);
+    return out;
+}
+
+const QRegularExpression& VersionForm() {
+    static const QRegularExpression form(QStringLiteral("^(\\d+)r(\\d+)\\.(\\d+)\\.(\\d+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return form;
+}
+
+}  // namespace
+
+void ReadVersionReply(const JsonValue& root) {
+    if (root.type != JsonValue::Object) return;
+    for (const auto& member : root.members) {
+        const QString name = member.first.toLower();
+        if (name == QLatin1String("beta")) {
+            signInState.betaAvailable = NumberOf(GetJsonMemberText(member)) == 1 ? 1 : 0;
+        } else if (name == QLatin1String("revision")) {
+            signInState.newestVersion = GetJsonMemberText(member);
+        } else if (name == QLatin1String("forced")) {
+            signInState.updateRequested = NumberOf(GetJsonMemberText(member));
+        } else if (name == QLatin1String("revisions") && member.second.type == JsonValue::Array) {
+            for (const JsonValue& item : member.second.items)
+                if (item.type == JsonValue::Object) globalContainers.versionRevisions.append(ReadRevision(item));
+        } else if (name == QLatin1String("changes") && member.second.type == JsonValue::Array) {
+            for (const JsonValue& item : member.second.items)
+                if (item.type == JsonValue::Object) globalContainers.versionChanges.append(ReadChange(item));
+        }
+    }
+    SettleNewestVersion();
+}
+
+void DownloadVersionInfo(const QString& version, int statusBar) {
+    RequestRecord record;
+    record.command = QStringLiteral("version");
+    record.body = BuildVersionBody(version, connectionSettings.GetBetas != 0);
+    globalContainers.versionRevisions.clear();
+    globalContainers.versionChanges.clear();
+
+    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
+    if (thread == 0) {
+        ShowWarningMessage(QStringLiteral("Cannot create Quillhub request thread."));
+        return;
+    }
+    WaitForRequest(record, thread, statusBar);
+    if (!record.error.isEmpty()) {
+        DescribeHttpStatus(record.error);
+        return;
+    }
+    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) return;
+    JsonValue root;
+    JsonError error;
+    if (!ParseJson(record.reply, root, error)) {
+        ShowWarningMessage(QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply));
+        return;
+    }
+    ReadVersionReply(root);
+}
+
+QString SecondEditionWording(const QString& text) {
+    QString out = QLatin1Char(' ') + text;
+    out = ReplaceWholeWord(out, QStringLiteral("student"), QStringLiteral("pupil"), QStringLiteral("pupils"));
+    out = ReplaceWholeWord(out, QStringLiteral("form"), QStringLiteral("class"), QStringLiteral("classes"));
+    out = ReplaceWholeWord(out, QStringLiteral("Student"), QStringLiteral("Pupil"), QStringLiteral("Pupils"));
+    out = ReplaceWholeWord(out, QStringLiteral("Form"), QStringLiteral("Class"), QStringLiteral("Classes"));
+    return out.mid(1);
+}
+
+QString UpdateMessage(bool important) {
+    const QChar escape(kHeadlineSeparator);
+    const QString prefix = signInState.betaAvailable ? QStringLiteral("Beta ") : QString();
+    const QString release = programIdentity.programTitle + QLatin1Char(' ') +
+                            FormatReleaseText(signInState.newestVersion);
+    QString message;
+    if (important)
+        message = QStringLiteral("Important ") + prefix + QStringLiteral("software update available.") + escape +
+                  QStringLiteral("There have been important changes to this software and you should update to ") +
+                  release + QStringLiteral(" as soon as possible.\r");
+    else
+        message = prefix + QStringLiteral("Software update available.") + escape +
+                  QStringLiteral("There have been changes to this software and we recommend you update to ") +
+                  release + QStringLiteral(" as soon as you can.\r");
+
+    int number = 1;
+    qint32 lastKind = 0;
+    for (const VersionChange& change : globalContainers.versionChanges) {
+        if (change.changetype_id != lastKind) {
+            lastKind = change.changetype_id;
+            message += QLatin1Char('\r');
+            switch (lastKind) {
+            case 1: message += QStringLiteral("~small ~grey Features Added:"); break;
+            case 2: message += QStringLiteral("~small ~grey Improvements:"); break;
+            case 3: message += QStringLiteral("~small ~grey Amendments:"); break;
+            case 4: message += QStringLiteral("~small ~red Issues Resolved:"); break;
+            default: break;
+            }
+            number = 1;
+            message += QStringLiteral("\r\r");
+        }
+        const QString text = programIdentity.secondEditionFlag ? SecondEditionWording(change.description)
+                                                               : change.description;
+        message += QString::number(number) + QStringLiteral(". ") + text + QLatin1Char('\r');
+        ++number;
+    }
+    message += QStringLiteral("~normal ~black \r");
+    message += QStringLiteral("Do you want to do this now?");
+    return message;
+}
+
+int CheckForUpdate() {
+    ShowTransferProgress(QStringLiteral("Checking for update"), 1, 0);
+    DownloadVersionInfo(startupResources.programVersion, kTransferStatusBar);
+    ShowTransferProgress(QString(), 0, 0);
+
+    if (globalContainers.versionRevisions.isEmpty()) {
+        signInState.updateRequested = 0;
+        return 0;
+    }
+    for (const VersionRevision& revision : globalContainers.versionRevisions) {
+        if (revision.forced != 0) {
+            signInState.updateRequested = 1;
+            break;
+        }
+    }
+    const bool important = signInState.updateRequested == 1;
+    if (AskYesNo(UpdateMessage(important), 0, kMessageQuestion) == kAnswerYes) {
+        signInState.updateRequested = 1;
+        return 1;
+    }
+    signInState.updateRequested = 0;
+    return important ? 1 : 0;
+}
+
+int CompareVersions(const QString& a, const QString& b) {
+    const QRegularExpressionMatch ma = VersionForm().match(a.trimmed());
+    const QRegularExpressionMatch mb = VersionForm().match(b.trimmed());
+    if (ma.hasMatch() && mb.hasMatch()) {
+        for (int field = 1; field <= 4; ++field) {
+            // Fields compare as numbers; leading zeros and length do not count.
+            QString x = ma.captured(field), y = mb.captured(field);
+            while (x.size() > 1 && x.startsWith(QLatin1Char('0'))) x.remove(0, 1);
+            while (y.size() > 1 && y.startsWith(QLatin1Char('0'))) y.remove(0, 1);
+            if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+            if (const int c = x.compare(y); c != 0) return c < 0 ? -1 : 1;
+        }
+        return 0;
+    }
+    const int c = a.toLower().compare(b.toLower());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int IsUrlReachable(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || parsed.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return 0;
+    return tk::HttpHead(url) == 200 ? 1 : -1;
+}
+
+QString OsVersionNameFor(OsFamily family, int major, int minor) {
+    switch (family) {
+    case OsFamily::MacOs: {
+        static const char* const kTen[] = {
+            "Mac OS X 10.0 (Cheetah)",  "Mac OS X 10.1 (Puma)",         "Mac OS X 10.2 (Jaguar)",
+            "Mac OS X 10.3 (Panther)",  "Mac OS X 10.4 (Tiger)",        "Mac OS X 10.5 (Leopard)",
+            "Mac OS X 10.6 (Snow Leopard)", "Mac OS X 10.7 (Lion)",     "Mac OS X 10.8 (Mountain Lion)",
+            "Mac OS X 10.9 (Mavericks)", "Mac OS X 10.10 (Yosemite)",   "Mac OS X 10.11 (El Capitan)",
+            "MacOS 10.12 (Sierra)",     "MacOS 10.13 (High Sierra)",    "MacOS 10.14 (Mojave)",
+            "MacOS 10.15 (Catalina)"};
+        if (major == 10 && minor >= 0 && minor < int(std::size(kTen))) return QString::fromLatin1(kTen[minor]);
+        if (major == 11) return QStringLiteral("MacOS 11 (Big Sur)");
+        if (major == 12) return QStringLiteral("MacOS 12 (Monterey)");
+        if (major >= 13) return QStringLiteral("Unknown version of MacOS");
+        return QString();
+    }
+    case OsFamily::Linux:
+        if (major == 2 && (minor == 2 || minor == 4 || minor == 6))
+            return QStringLiteral("Linux 2.") + QString::number(minor);
+        return QStringLiteral("Unknown version of Linux");
+    case OsFamily::Amiga:
+        return QStringLiteral("AmigaOS");
+    case OsFamily::Other:
+        break;
+    }
+    return QString();
+}
+
+QString GetOsVersionName() {
+    utsname name{};
+    if (::uname(&name) != 0) return OsVersionNameFor(OsFamily::Linux, 0, 0);
+    const QStringList parts = QString::fromLatin1(name.release).split(QLatin1Char('.'));
+    const int major = parts.size() > 0 ? int(LeadingInteger(parts[0])) : 0;
+    const int minor = parts.size() > 1 ? int(LeadingInteger(parts[1])) : 0;
+    return OsVersionNameFor(OsFamily::Linux, major, minor);
+}
+
+QString DisplayListOf(const QList<DisplayInfo>& displays) {
+    QStringList entries;
+    for (const DisplayInfo& d : displays) {
+        QString entry = QString::number(d.width) + QLatin1Char('x') + QString::number(d.height);
+        const int rate = int(d.refreshHz);
+        if (rate != 0) entry += QLatin1Char(' ') + QString::number(rate) + QStringLiteral("Hz");
+        entries.append(entry);
+    }
+    return entries.join(QStringLiteral(", "));
+}
+
+QString DisplayList() {
+    QList<DisplayInfo> displays;
+    for (const tk::ScreenInfo& screen : tk::Screens())
+        displays.append(DisplayInfo{screen.width, screen.height, double(screen.refreshHz)});
+    return DisplayListOf(displays);
+}
+
+}  // namespace qm

@@ -1,0 +1,59 @@
+#pragma once
+
+// The check for a newer program: the "version" request and its reply, the
+// question with the grouped change list, and three small facts about the
+// computer and the network.
+
+#include <QList>
+#include <QString>
+
+#include "net/json.h"
+
+namespace qm {
+
+// Fills the revision and change lists, newestVersion, betaAvailable and
+// possibly updateRequested from the "version" reply for `version`; shows its
+// own failure messages. statusBar shows the wait (0 = none).
+void DownloadVersionInfo(const QString& version, int statusBar);
+
+// Reads a "version" reply object into the lists and globals (members by
+// lower-cased name, in document order), then drops trailing betas unless
+// betas were asked for and settles newestVersion and betaAvailable.
+void ReadVersionReply(const JsonValue& root);
+
+// Asks the service, shows the changes and asks whether to update now. 1 when
+// accepted, or when the update is important and was declined; else 0.
+// updateRequested ends 1 only when accepted.
+int CheckForUpdate();
+
+// The question CheckForUpdate shows for the present lists and globals.
+QString UpdateMessage(bool important);
+// A change's description as the second edition words it: "form" and
+// "student" as whole words (and their plurals) become "class" and "pupil".
+QString SecondEditionWording(const QString& text);
+
+// -1, 0 or 1 as version a is older than, equal to or newer than b. Versions
+// of the form "2024r6.5.74" compare field by field as numbers; any other
+// pair compares as lower-cased text.
+int CompareVersions(const QString& a, const QString& b);
+
+// 1 when a header-only request to url answers with a 200 status, -1 for any
+// other status or none, 0 when no request can be made for url.
+int IsUrlReachable(const QString& url);
+
+// The running system's version name; on Linux "Linux 2.6" and the like, or
+// "Unknown version of Linux".
+QString GetOsVersionName();
+enum class OsFamily { MacOs, Linux, Amiga, Other };
+QString OsVersionNameFor(OsFamily family, int major, int minor);
+
+// "1440x900, 1920x1080 60Hz": each display's size and, when known, its rate.
+struct DisplayInfo {
+    int width = 0;
+    int height = 0;
+    double refreshHz = 0;
+};
+QString DisplayListOf(const QList<DisplayInfo>& displays);
+QString DisplayList();
+
+}  // namespace qm
