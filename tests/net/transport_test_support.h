@@ -16,6 +16,11 @@
 #include <mutex>
 #include <vector>
 
+#include <ostream>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace transport_test {
 
 struct HubTest : ::testing::Test {
