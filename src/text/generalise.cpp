@@ -147,7 +147,9 @@ QString GeneraliseText(const QString& text, bool nameAsPronoun)
     PadPunctuation(t);
     CollapseSpaces(t);
     TrimEnds(t);
-    if (t.isEmpty() || !QStringView(u".?!:").contains(t.back())) t.append(u'.');
+    // Padded like the other marks, so the last word is found as a whole word
+    // too; the tidying takes the space away again.
+    if (t.isEmpty() || !QStringView(u".?!:").contains(t.back())) t.append(QLatin1String(" ."));
     CapitaliseSentenceStarts(t);
 
     t.prepend(u' ');
