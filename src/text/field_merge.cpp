@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "app/catalogue_tables.h"
 #include "app/state.h"
@@ -199,14 +201,43 @@ void MergeTerminology(QString& text)
         ReplaceWithCase(text, QLatin1String(kTokens[i]), QLatin1String(second ? kSecond[i] : kFirst[i]));
 }
 
+const std::array<QString, std::size(kFieldTags)>& FieldTagTexts()
+{
+    static const auto texts = [] {
+        std::array<QString, std::size(kFieldTags)> out;
+        for (size_t i = 0; i < out.size(); ++i) out[i] = QLatin1String(kFieldTags[i].tag);
+        return out;
+    }();
+    return texts;
+}
+
+void FindOpenBrackets(const QString& folded, QList<qsizetype>& opens)
+{
+    opens.clear();
+    for (qsizetype at = folded.indexOf(u'['); at >= 0; at = folded.indexOf(u'[', at + 1)) opens.append(at);
+}
+
+// Every tag starts with "[": the 54 tags are compared at the brackets of one
+// folded copy only, and a value is worked out only for a tag that is there.
+// Cost: tags x brackets short compares, plus a pass per tag found.
 void MergeFieldTags(QString& text)
 {
     QString folded = FoldCase(text);
-    for (const FieldTag& tag : kFieldTags) {
-        const QLatin1String find(tag.tag);
-        const qsizetype at = folded.indexOf(find);
-        if (at < 0) continue;
-        ReplaceFoldedFrom(text, folded, find, FieldValue(tag.field), at);
+    QList<qsizetype> opens;
+    FindOpenBrackets(folded, opens);
+    const auto& tags = FieldTagTexts();
+    for (size_t i = 0; i < tags.size() && !opens.isEmpty(); ++i) {
+        const QString& tag = tags[i];
+        const size_t bytes = size_t(tag.size()) * sizeof(QChar);
+        qsizetype first = -1;
+        for (const qsizetype at : opens)
+            if (folded.size() - at >= tag.size() && std::memcmp(folded.constData() + at, tag.constData(), bytes) == 0) {
+                first = at;
+                break;
+            }
+        if (first < 0) continue;
+        ReplaceFoldedFrom(text, folded, tags[i], FieldValue(kFieldTags[i].field), first);
+        FindOpenBrackets(folded, opens);
     }
 }
 
