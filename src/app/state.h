@@ -194,6 +194,20 @@ struct FirstValues {
 };
 inline FirstValues firstValues;
 
+// ---- start-up resources (startup_resources.cpp) ----
+// Made once at start-up and kept for the run.
+struct StartupResources {
+    QString programVersion;                   // "2024r6.5.74"; empty without a "Version" entry
+    QHash<QString, quint8> firstNameGenders;  // lower-case first name -> 0 none, 1 He, 2 She
+    std::array<int, kStateIconSlots> stateIcons{};  // image numbers of the state icons 0-4
+    int updateHighlightImage = 0;             // image number of the badged download icon
+    double customPreviewZoom = 0;             // set by the previews each time they draw
+    double gridPreviewZoom = 0;
+    quint64 dictionaryLoaderThread = 0;       // handle of the loader; 0 when none was started
+    void reset() { *this = StartupResources(); }
+};
+inline StartupResources startupResources;
+
 // ---- start-up messages (startup_message.cpp) ----
 // When set, ShowStartupMessage hands its title and text here instead of
 // showing a system alert (tests capture them; later the requester).

@@ -1,0 +1,313 @@
+#include "app/startup_resources.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "app/dictionary_start.h"
+#include "app/startup_message.h"
+#include "app/state.h"
+#include "app/subject_catalogue.h"
+#include "toolkit/font.h"
+#include "toolkit/image.h"
+#include "toolkit/system.h"
+#include "ui/state.h"
+#include "ui/translation.h"
+
+namespace qm {
+
+const char* const iconNameTable[kIconTableSlots] = {
+    "shaded.ico", "m_browse.ico", "o_browse.ico", "m_add.ico", "o_add.ico", "m_ok.ico",
+    "o_ok.ico", "m_edit.ico", "o_edit.ico", "m_delete.ico", "o_delete.ico", "m_error.ico",
+    "o_error.ico", "m_warning.ico", "o_warning.ico", "m_information.ico", "o_information.ico", "m_question.ico",
+    "o_question.ico", "m_alert.ico", "o_alert.ico", "m_in.ico", "o_in.ico", "m_out.ico",
+    "o_out.ico", "m_like.ico", "o_like.ico", "m_star.ico", "o_star.ico", "m_arrowup.ico",
+    "o_arrowup.ico", "m_arrowdown.ico", "o_arrowdown.ico", "m_arrowleft.ico", "o_arrowleft.ico", "m_arrowright.ico",
+    "o_arrowright.ico", "m_codes.ico", "o_codes.ico", "t_created.ico", "t_empty.ico", "t_started.ico",
+    "t_started25.ico", "t_started50.ico", "t_started75.ico", "t_finished.ico", "login.ico", "download.ico",
+    "copy.ico", "art_up.ico", "art_down.ico", "round.ico", "refresh.ico", "ok.ico",
+    "cancel.ico", "autopick.ico", "curl.ico", "direct.ico", "windows.ico", "http.ico",
+    "socks4.ico", "socks5.ico", "logo.ico", "importtd.ico", "help.ico", "shaded.ico",
+    "search.ico", "proxy.ico", "ssl.ico", "ssloff.ico", "tunnel.ico", "options.ico",
+    "paused.ico", "gdprbackup.ico", "password.ico", "warning.ico", "comment.ico", "messenger.ico",
+    "whatsapp.ico", "internet.ico", "messages.ico", "slate.ico", "smile1.ico", "smile2.ico",
+    "smile3.ico", "smile4.ico", "smile5.ico", "tick1.ico", "tick2.ico", "tick3.ico",
+    "tick4.ico", "cross1.ico", "cross2.ico", "cross3.ico", "cross4.ico", "save.ico",
+    "save2.ico", "searchfiles.ico", "browse.ico", "admin.ico", "desktop.ico", "network.ico",
+    "downloads.ico", "usb.ico", "applications.ico", "quickstart.ico", "sample.png", "portrait.png",
+    "classlogo.jpg", "separator.ico", "b_header.ico", "b_footer.ico", "b_pagegap.ico", "b_subjecttop.ico",
+    "b_subjectbottom.ico", "b_heading.ico", "b_subheading.ico", "b_reporttext.ico", "b_blankline.ico", "b_posttext.ico",
+    "b_pretext.ico", "b_custom.ico", "b_grid.ico", "shaded.ico", "quillmark.ico", "tandaro.ico",
+    "group.ico", "spellcheck.ico", "clock.ico", "censor.ico", "autoscale.ico", "notepad.ico",
+    "pdf.ico", "text.ico", "wexport.ico", "rexport.ico", "favourite1.ico", "favourite2.ico",
+    "sort.ico", "print.ico", "backup.ico", "attendance.ico", "assessment.ico", "subscribe.ico",
+    "importqm.ico", "importvx.ico", "importta.ico", "import.ico", "export.ico", "editmenu.ico",
+    "cut.ico", "pasteai.ico", "paste.ico", "undo.ico", "redo.ico", "bold.ico",
+    "italic.ico", "underline.ico", "strike.ico", "left.ico", "right.ico", "view.ico",
+    "tools.ico", "manual.ico", "debug.ico", "stack.ico", "portrait.ico", "landscape.ico",
+    "facebook.ico", "facebooklike.ico", "twitter.ico", "twitterlike.ico", "feedback.ico", "image.ico",
+    "bullet0.ico", "bullet1.ico", "bullet2.ico", "bullet3.ico", "bullet4.ico", "bullet5.ico",
+    "bullet6.ico", "bullet7.ico", "bullet8.ico", "bullet9.ico", "bullet10.ico", "bullet11.ico",
+    "bullet12.ico", "bullet13.ico", "bullet14.ico", "bullet15.ico", "trash.ico", "setup.ico",
+    "ctf.ico", "excel.ico", "tidy.ico", "grades.ico", "encrypt.ico", "girl.ico",
+    "boy.ico", "nonbinary.ico", "plus.ico", "edit.ico", "clone.ico", "remove.ico",
+    "up.ico", "down.ico", "wizard.ico", "empty.ico", "square.ico", "male.ico",
+    "female.ico", "malefemale.ico", "gender.ico", "photoid.ico", "gdprwelcome.ico", "gdprwarning.ico",
+    "gdpr.ico", "smtp.ico", "ai.ico", "header.ico", "footer.ico", "pagegap.ico",
+    "subjecttop.ico", "subjectbottom.ico", "heading.ico", "subheading.ico", "reporttext.ico", "space.ico",
+    "custom.ico", "grid.ico", "signature.ico", "tutorial.ico", "play.ico", "pause.ico",
+    "previous.ico", "next.ico", "quit.ico", "hruler.ico", "vruler.ico", "document.ico",
+    "details.ico", "font.ico", "colour.ico", "fontscolours.ico", "margins.ico", "advanced.ico",
+    "past.ico", "art_image.ico", "art_logo.ico", "art_portrait.ico", "art_text.ico", "art_frame.ico",
+    "art_circle.ico", "art_box.ico", "teachers.ico", "students.ico", "support.ico", "forms.ico",
+    "banks.ico", "subjects.ico", "profiles.ico", "reports.ico", "documents.ico", "management.ico",
+    "referral.ico", "fullpage.ico", "smaller.ico", "larger.ico",
+};
+
+namespace {
+
+// Hours of a leap year (8784) onto 0-10000.
+constexpr double kHourOfYearScale = 1.138433515482696;
+constexpr int kLargestRelease = 9999;
+
+struct DerivedImage {
+    int source;
+    int target;  // 0: a new number, kept in stateIcons
+    int size;
+};
+constexpr DerivedImage kDerivedImages[] = {
+    {218, kPageItemAiButton, 25},  {48, kPageItemCopyButton, 25}, {49, kPageItemUpArrow, 12},
+    {50, kPageItemDownArrow, 12},
+};
+// Icons of the paragraph states 0 to 4, drawn 20 by 20.
+constexpr int kStateIconSources[kStateIconSlots] = {51, 39, 40, 41, 45};
+constexpr int kStateIconSize = 20;
+
+// Font number and spec ("name,size,style letters"); font 101 is built from
+// its size 22.4 taken to the nearest point.
+struct InterfaceFont {
+    int number;
+    const char* spec;
+};
+constexpr InterfaceFont kInterfaceFonts[] = {
+    {104, "Lucida Grande,10,b"}, {105, "Lucida Grande,8,b"},  {106, "Lucida Grande,12,b"},
+    {107, "Lucida Grande,14,b"}, {110, "Lucida Grande,20,b"}, {111, "Lucida Grande,10"},
+    {100, "Lucida Grande,13"},   {102, "Lucida Grande,15,b"}, {103, "Lucida Grande,12,b"},
+    {101, nullptr},              {108, "Menlo,10"},
+};
+constexpr double kHeaderTitleSize = 22.4;
+const char* const kSubstituteFont = "Arial";
+
+void LoadVersion(const ResourcePack& pack) {
+    const QByteArray entry = LoadPackEntry(pack, QStringLiteral("Version"));
+    if (!entry.isNull()) startupResources.programVersion = ProgramVersionFromEntry(entry);
+}
+
+void LoadTranslations(const ResourcePack& pack) {
+    translationState.reset();
+    translationState.translateText =
+        NormaliseTranslateText(QString::fromUtf8(LoadPackEntry(pack, QStringLiteral("translate.txt"))));
+    BuildTranslationMap(0);
+}
+
+// Decodes the entry into image `slot`; false when it is missing or no image.
+bool DecodeEntry(const ResourcePack& pack, const QString& name, int slot) {
+    const QByteArray bytes = LoadPackEntry(pack, name);
+    return !bytes.isNull() && tk::DecodeImage(bytes, slot) == slot;
+}
+
+// The entry of the first slot that cannot be loaded; empty when all loaded.
+QString LoadIconImages(const ResourcePack& pack) {
+    const bool secondEdition = programIdentity.secondEditionFlag != 0;
+    for (int slot = 0; slot < kIconTableSlots; ++slot) {
+        const IconEntryNames entries = IconEntries(slot);
+        if (secondEdition && DecodeEntry(pack, entries.variant, slot)) continue;
+        if (!DecodeEntry(pack, entries.plain, slot)) return entries.plain;
+    }
+    return QString();
+}
+
+// A copy of image `base` whose pixels under the mask's opaque ones are
+// cleared, with the badge drawn over it; 0 when the base does not exist.
+int ComposeBadgedIcon(int base, int mask, int badge) {
+    if (!tk::ImageExists(base)) return 0;
+    QImage icon = tk::ImageCopy(base).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage cut = tk::ImageCopy(mask);
+    const int width = qMin(icon.width(), cut.width());
+    const int height = qMin(icon.height(), cut.height());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(cut.pixel(x, y)) != 0) icon.setPixel(x, y, 0);
+    const QImage overlay = tk::ImageCopy(badge);
+    if (!overlay.isNull()) {
+        QPainter painter(&icon);
+        painter.drawImage(0, 0, overlay);
+    }
+    return tk::StoreImage(icon, tk::kNewImage);
+}
+
+void MakeUpdateHighlight() {
+    const int base = kUpdateHighlightCode & 0xFFF;
+    const int pair = kUpdateHighlightCode >> 12;
+    startupResources.updateHighlightImage = ComposeBadgedIcon(base, 2 * pair - 1, 2 * pair);
+}
+
+int ResizedCopy(int source, int target, int size) {
+    const int copy = tk::CopyImage(source, target);
+    if (copy != 0) tk::ResizeImage(copy, size, size, true);
+    return copy;
+}
+
+void MakeDerivedImages() {
+    for (const DerivedImage& image : kDerivedImages) ResizedCopy(image.source, image.target, image.size);
+    for (int state = 0; state < kStateIconSlots; ++state) {
+        const int number = ResizedCopy(kStateIconSources[state], tk::kNewImage, kStateIconSize);
+        startupResources.stateIcons[state] = number;
+        globalContainers.stateIcons[state] =
+            number != 0 ? std::make_shared<QImage>(tk::ImageCopy(number)) : ImageHandle();
+    }
+}
+
+QString FontSubstituteText(const QString& name) {
+    return QStringLiteral("The '") + name +
+           QStringLiteral("' is unavailable.  Please contact support with the name of this font and the name "
+                          "of it's substitute on this system.\r\rFor now, '") +
+           QString::fromLatin1(kSubstituteFont) + QStringLiteral("' will be used as a substitute.");
+}
+
+// Loads one numbered font from its spec; a missing family is replaced by the
+// substitute after telling the user. False when even that cannot be loaded.
+bool LoadInterfaceFont(int number, const QString& spec) {
+    const QStringList fields = spec.split(QLatin1Char(','));
+    QString name = fields.value(0);
+    if (name.isEmpty()) name = QString::fromLatin1(kSubstituteFont);
+    double size = fields.value(1).toDouble();
+    if (size == 0) size = 10;
+    const QString letters = fields.value(2).toLower();
+    int style = 0;
+    if (letters.contains(QLatin1Char('b'))) style |= tk::kFontBold;
+    if (letters.contains(QLatin1Char('i'))) style |= tk::kFontItalic;
+    if (letters.contains(QLatin1Char('u'))) style |= tk::kFontUnderline;
+    globalContainers.fontSizes[number] = size;
+
+    const int points = qRound(size);
+    if (tk::LoadFont(number, name, points, style)) return true;
+    if (name != QLatin1String(kSubstituteFont)) {
+        ShowStartupMessage(QStringLiteral("Please contact support!!!"), FontSubstituteText(name));
+        name = QString::fromLatin1(kSubstituteFont);
+        if (tk::LoadFont(number, name, points, style)) return true;
+    }
+    ShowStartupMessage(QStringLiteral("Font error"),
+                       QStringLiteral("Unable to load the '") + QString::fromLatin1(kSubstituteFont) +
+                           QStringLiteral("' font.  Please make sure you have this font installed on your computer!"));
+    return false;
+}
+
+bool LoadInterfaceFonts() {
+    for (const InterfaceFont& font : kInterfaceFonts) {
+        const QString spec = font.spec ? QString::fromLatin1(font.spec)
+                                       : QStringLiteral("Lucida Grande,%1,b").arg(qRound(kHeaderTitleSize));
+        if (!LoadInterfaceFont(font.number, spec)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+IconEntryNames IconEntries(int slot) {
+    QString name = QString::fromLatin1(iconNameTable[slot]);
+    QString folder = QStringLiteral("images");
+    if (name.endsWith(QLatin1String("ico"))) {
+        name = name.left(name.size() - 3) + QStringLiteral("png");
+        folder = QStringLiteral("icons");
+    }
+    return {folder + QLatin1Char('/') + name, folder + QStringLiteral("/ta_") + name};
+}
+
+QString ProgramVersionFromBuildTime(qint32 seconds) {
+    // A wall-clock time: its day and hour are taken as they stand.
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const int day = time.date().dayOfYear();
+    const int hour = time.time().hour();
+    const double scaled = (day * 24 + hour) * kHourOfYearScale;
+    const int release = qMin(int(std::floor(scaled)), kLargestRelease);
+    const QString f = QStringLiteral("%1").arg(release, 4, 10, QLatin1Char('0'));
+    return QString::number(time.date().year()) + QLatin1Char('r') + f[0] + QLatin1Char('.') + f[1] +
+           QLatin1Char('.') + f.mid(2, 2);
+}
+
+QString ProgramVersionFromEntry(const QByteArray& entry) {
+    if (entry.size() != 4) return QString();
+    const auto* b = reinterpret_cast<const unsigned char*>(entry.constData());
+    const quint32 value = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+    return ProgramVersionFromBuildTime(qint32(value));
+}
+
+QHash<QString, quint8> ReadFirstNameGenders(const QByteArray& block) {
+    QHash<QString, quint8> genders;
+    if (block.size() < 4) return genders;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.constData());
+    const qint32 count = qint32(quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 |
+                                quint32(bytes[3]) << 24);
+    genders.reserve(qMin<qsizetype>(qMax(count, 0), block.size() / 3));  // a record takes 3 bytes at least
+    qsizetype at = 4;
+    for (qint32 n = 0; n < count && at < block.size(); ++n) {
+        const qsizetype end = block.indexOf('\0', at);
+        if (end < 0) break;  // a record without its 0 byte
+        const QByteArray record = block.mid(at, end - at);
+        at = end + 1;
+        if (record.size() < 2 || record[0] < '0' || record[0] > '9') continue;
+        genders.insert(QString::fromLatin1(record.mid(1)).toLower(), quint8(record[0] - '0'));
+    }
+    return genders;
+}
+
+bool PrepareImageCodecs() {
+    const int probe = tk::CreateImage(tk::kNewImage, 1, 1, 24, 0xFFFFFF);
+    const QByteArray png = tk::EncodePng24(probe);
+    const QByteArray jpeg = tk::EncodeJpeg(probe, 9);
+    tk::FreeImage(probe);
+    bool ok = true;
+    for (const QByteArray* encoded : {&png, &jpeg}) {
+        const int decoded = encoded->isEmpty() ? 0 : tk::DecodeImage(*encoded);
+        ok = ok && decoded != 0;
+        if (decoded != 0) tk::FreeImage(decoded);
+    }
+    return ok;
+}
+
+StepResult LoadStartupResources(const ResourcePack& pack) {
+    firstValues.darkMode = tk::IsDarkMode() ? 1 : 0;
+    firstValues.appearanceChangeNoticed = 0;
+    tk::CreateImage(tk::kScratchImage, 1, 1, 24);
+    LoadVersion(pack);
+    LoadTranslations(pack);
+
+    if (StartDictionaryLoader(pack) == DictionaryStart::Missing) return EndStartup(StartupExit::NoDictionary);
+
+    const QByteArray names = LoadPackEntry(pack, QStringLiteral("names.dat"));
+    if (names.isNull()) return EndStartup(StartupExit::NoNames);
+    startupResources.firstNameGenders = ReadFirstNameGenders(names);
+
+    LoadBankSubjects(QString());
+    startupResources.customPreviewZoom = 0;
+    startupResources.gridPreviewZoom = 0;
+
+    const QString missing = LoadIconImages(pack);
+    if (!missing.isEmpty()) return EndStartup(StartupExit::MissingImage, missing);
+    MakeUpdateHighlight();
+    MakeDerivedImages();
+
+    if (!LoadInterfaceFonts()) {
+        startupState.exitCode = 1;
+        return StepResult::EndProgram;
+    }
+    return StepResult::Continue;
+}
+
+}  // namespace qm

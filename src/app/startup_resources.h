@@ -1,0 +1,60 @@
+#pragma once
+
+// What start-up takes from the system and the resource pack before any window
+// exists: the appearance, the version text, the phrase table, the dictionary
+// loader, the first names, the built-in subjects, the numbered icons and
+// images with the few derived from them, and the interface fonts.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include "app/startup.h"
+#include "ui/resource_pack.h"
+
+namespace qm {
+
+// Image numbers of the fixed images: slots 0-267 are the icons and images of
+// iconNameTable, 268 the 1 by 1 measuring image, 275-278 the page-item buttons.
+inline constexpr int kIconTableSlots = 268;
+inline constexpr int kPageItemAiButton = 275;
+inline constexpr int kPageItemCopyButton = 276;
+inline constexpr int kPageItemUpArrow = 277;
+inline constexpr int kPageItemDownArrow = 278;
+// Icon 47 ("download") with overlay pair 8 (the "information" badge).
+inline constexpr int kUpdateHighlightCode = 0x802F;
+
+// File names by image number; ".ico" names load "icons/NAME.png", others
+// "images/NAME" as they stand.
+extern const char* const iconNameTable[kIconTableSlots];
+
+// The pack entries an icon slot loads from: the plain entry, and the second
+// edition's variant ("ta_" before the file name), tried first in that edition.
+struct IconEntryNames {
+    QString plain;
+    QString variant;
+};
+IconEntryNames IconEntries(int slot);
+
+// "2024r6.5.74" from the build time (seconds since 1970 of the build's wall
+// clock): the year, "r", then the build's hour of the year scaled to 0-9999
+// as the release fields. A build late on 31 December of a leap year is held
+// at 9999 rather than wrapping to a smaller number.
+QString ProgramVersionFromBuildTime(qint32 seconds);
+// The same from a "Version" entry; empty unless the entry is 4 bytes.
+QString ProgramVersionFromEntry(const QByteArray& entry);
+
+// "names.dat": a count, then records of a code digit, a name in ISO 8859-1
+// and a 0 byte. Keys are lower-cased; a later duplicate wins. Reads only what
+// the block holds: a short or malformed block gives the records before it.
+QHash<QString, quint8> ReadFirstNameGenders(const QByteArray& block);
+
+// Step 8: makes sure the PNG and JPEG codecs can decode and encode before
+// the icons need them. False when either cannot.
+bool PrepareImageCodecs();
+
+// Step 9 on `pack`. Ends start-up (with its message) when the word list, the
+// names, an icon or image, or even the substitute font is missing.
+StepResult LoadStartupResources(const ResourcePack& pack);
+
+}  // namespace qm

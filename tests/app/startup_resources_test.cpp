@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWindow>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include "app/catalogue_tables.h"
+#include "app/dictionary_start.h"
+#include "app/startup.h"
+#include "app/startup_resources.h"
+#include "app/state.h"
+#include "text/crc.h"
+#include "text/spelling_dictionary.h"
+#include "text/spelling_suggestions.h"
+#include "text/state.h"
+#include "toolkit/font.h"
+#include "toolkit/image.h"
+#include "toolkit/threads.h"
+#include "ui/resource_pack.h"
+#include "ui/state.h"
+#include "ui/translation.h"
+
+namespace qm {
+namespace {
+
+// ---- packs made from the program's own, with entries left out or changed ----
+
+void AppendU32(QByteArray& out, quint32 value) {
+    for (int i = 0; i < 4; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// Every entry of the program pack, unpacked, farthest first.
+const QList<std::pair<QString, QByteArray>>& ProgramEntries() {
+    static const QList<std::pair<QString, QByteArray>> entries = [] {
+        QList<std::pair<QString, QByteArray>> list;
+        const qint64 count = CountPackEntries(ProgramPack());
+        for (qint64 n = count; n >= 1; --n) {
+            const QString name = GetPackEntryName(ProgramPack(), n);
+            if (!name.isEmpty()) list.append({name, LoadPackEntry(ProgramPack(), name)});
+        }
+        return list;
+    }();
+    return entries;
+}
+
+// A stored-entries pack; the bytes live as long as the object.
+struct TestPack {
+    QByteArray bytes;
+    ResourcePack pack() const {
+        const auto* start = reinterpret_cast<const unsigned char*>(bytes.constData());
+        return {start, start + bytes.size()};
+    }
+};
+
+// The program pack without `leaveOut`, with `replace` entries given new bytes.
+TestPack PackWithout(const QStringList& leaveOut, const QList<std::pair<QString, QByteArray>>& replace = {}) {
+    TestPack result;
+    QByteArray& out = result.bytes;
+    out.append(QByteArray(4, '\0'));  // no magic before the first entry
+    out.append(QByteArray(kPackTrailerSize - 4, '\0'));
+    AppendU32(out, kPackMagic);
+    for (auto [name, content] : ProgramEntries()) {
+        if (leaveOut.contains(name, Qt::CaseInsensitive)) continue;
+        for (const auto& [replaced, bytes] : replace)
+            if (replaced.compare(name, Qt::CaseInsensitive) == 0) content = bytes;
+        const QByteArray latin = name.toLatin1();
+        out.append(content);
+        out.append(latin);
+        out.append(char(latin.size()));
+        AppendU32(out, quint32(content.size()));
+        AppendU32(out, 0);
+        AppendU32(out, content.isEmpty() ? 0 : quint32(ComputeBufferCrc32(content)));
+        AppendU32(out, kPackMagic);
+    }
+    return result;
+}
+
+QByteArray NamesBlock(qint32 count, const QByteArray& records) {
+    QByteArray block;
+    AppendU32(block, quint32(count));
+    return block + records;
+}
+
+QStringList capturedMessages;
+void CaptureMessage(const QString& title, const QString& text) { capturedMessages.append(title + " | " + text); }
+
+bool WaitForDictionary(int timeoutMs = 20000) {
+    const qint64 start = tk::MonotonicMs();
+    while (!DictionaryIsReady()) {
+        if (tk::MonotonicMs() - start > timeoutMs) return false;
+        tk::SleepMs(2);
+    }
+    return true;
+}
+
+// Waits for a loader that start-up left running.
+void JoinDictionaryLoader() {
+    if (startupResources.dictionaryLoaderThread != 0) tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
+    startupResources.dictionaryLoaderThread = 0;
+}
+
+// A loader that waits to be let go.
+std::atomic<bool> releaseLoader{true};
+std::atomic<bool> slowLoaderRunning{false};
+void SlowLoader(void* block) {
+    slowLoaderRunning = true;
+    while (!releaseLoader.load()) tk::SleepMs(2);
+    DictionaryLoaderMain(block);
+    slowLoaderRunning = false;
+}
+
+class StartupResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAll();
+        startupMessages.hook = CaptureMessage;
+        capturedMessages.clear();
+    }
+    void TearDown() override {
+        // A loader left running would write into the next test's containers.
+        releaseLoader = true;
+        JoinDictionaryLoader();
+        ResetAll();
+    }
+    static void ResetAll() {
+        startupResources.reset();
+        startupMessages.reset();
+        startupState.reset();
+        programIdentity.reset();
+        firstValues.reset();
+        translationState.reset();
+        spellingState.reset();
+        spellingFlags.reset();
+        schoolRecords.reset();
+        globalContainers.reset();
+        tk::FreeAllImages();
+        tk::FreeAllFonts();
+    }
+};
+
+// ---- the version text ----
+
+qint32 WallClock(int year, int month, int day, int hour) {
+    return qint32(QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC).toSecsSinceEpoch());
+}
+
+TEST(ProgramVersionTest, YearAndTheHourOfTheYearAsReleaseFields) {
+    const struct {
+        const char* when;
+        qint32 seconds;
+        const char* version;
+    } cases[] = {
+        {"day 240, hour 15 of a leap year", WallClock(2024, 8, 27, 15), "2024r6.5.74"},
+        {"day 20, hour 5: x = 552.14", WallClock(2023, 1, 20, 5), "2023r0.5.52"},
+        {"day 22, hour 21: x = 625 exactly", WallClock(2023, 1, 22, 21), "2023r0.6.25"},
+        {"1 January at midnight", WallClock(2025, 1, 1, 0), "2025r0.0.27"},
+        {"midsummer noon", WallClock(2025, 6, 21, 12), "2025r4.7.13"},
+        {"the last hour of a common year", WallClock(2023, 12, 31, 23), "2023r9.9.98"},
+        {"30 December of a leap year", WallClock(2024, 12, 30, 23), "2024r9.9.98"},
+        // x reaches 10000 on 31 December of a leap year: held at 9999 so the
+        // day never sorts before the year's earlier builds.
+        {"31 December of a leap year, midnight", WallClock(2024, 12, 31, 0), "2024r9.9.99"},
+        {"31 December of a leap year, 23:00", WallClock(2024, 12, 31, 23), "2024r9.9.99"},
+        {"before 1970", -1, "1969r9.9.98"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        EXPECT_EQ(ProgramVersionFromBuildTime(c.seconds), QString::fromLatin1(c.version));
+    }
+    EXPECT_LT(ProgramVersionFromBuildTime(WallClock(2024, 12, 30, 23)),
+              ProgramVersionFromBuildTime(WallClock(2024, 12, 31, 23)));
+}
+
+TEST(ProgramVersionTest, EntryIsFourLittleEndianBytes) {
+    QByteArray entry;
+    AppendU32(entry, quint32(WallClock(2024, 8, 27, 15)));
+    EXPECT_EQ(ProgramVersionFromEntry(entry), QStringLiteral("2024r6.5.74"));
+    EXPECT_EQ(ProgramVersionFromEntry(entry.left(3)), QString());
+    EXPECT_EQ(ProgramVersionFromEntry(entry + 'x'), QString());
+}
+
+// ---- first names ----
+
+TEST(FirstNamesTest, CodesByLowerCaseNameLaterDuplicatesWin) {
+    const QByteArray records("1Oliver\0" "2Amelia\0" "0Alex\0" "1Zo\xeb\0" "2OLIVER\0", 35);
+    const QHash<QString, quint8> names = ReadFirstNameGenders(NamesBlock(5, records));
+    EXPECT_EQ(names.size(), 4);
+    EXPECT_EQ(names.value(QStringLiteral("oliver"), 9), 2);
+    EXPECT_EQ(names.value(QStringLiteral("amelia"), 9), 2);
+    EXPECT_EQ(names.value(QStringLiteral("alex"), 9), 0);
+    EXPECT_EQ(names.value(QStringLiteral("zoë"), 9), 1);
+    EXPECT_FALSE(names.contains(QStringLiteral("Oliver")));
+}
+
+TEST(FirstNamesTest, MalformedBlocksGiveTheWholeRecordsBeforeTheFault) {
+    const struct {
+        const char* what;
+        QByteArray block;
+        int names;
+    } cases[] = {
+        {"count larger than the records", NamesBlock(9, QByteArray("1Tom\0" "2Ann\0", 10)), 2},
+        {"last record without its 0 byte", NamesBlock(2, QByteArray("1Tom\0" "2Ann", 9)), 1},
+        {"count smaller than the records", NamesBlock(1, QByteArray("1Tom\0" "2Ann\0", 10)), 1},
+        {"negative count", NamesBlock(-1, QByteArray("1Tom\0", 5)), 0},
+        {"no code digit", NamesBlock(2, QByteArray("xTom\0" "2Ann\0", 10)), 1},
+        {"a code alone", NamesBlock(2, QByteArray("1\0" "2Ann\0", 7)), 1},
+        {"no count", QByteArray("\x01\0", 2), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadFirstNameGenders(c.block).size(), c.names);
+    }
+}
+
+TEST(FirstNamesTest, TheShippedListHasUsualGenders) {
+    const QByteArray block = LoadPackEntry(ProgramPack(), QStringLiteral("names.dat"));
+    ASSERT_FALSE(block.isNull());
+    const QHash<QString, quint8> names = ReadFirstNameGenders(block);
+    EXPECT_GE(names.size(), 1500);
+    const struct {
+        const char16_t* name;
+        int code;
+    } cases[] = {{u"oliver", 1}, {u"muhammad", 1}, {u"amelia", 2}, {u"olivia", 2}, {u"siân", 2},
+                 {u"charlie", 0}, {u"alex", 0},   {u"rhys", 1},   {u"seren", 2}};
+    for (const auto& c : cases) EXPECT_EQ(names.value(QString::fromUtf16(c.name), 9), c.code) << QString::fromUtf16(c.name).toStdString();
+}
+
+// ---- the phrase table ----
+
+TEST(PhraseTableTest, TheShippedTableIsEnglishTabWelshWithCrLf) {
+    const QByteArray bytes = LoadPackEntry(ProgramPack(), QStringLiteral("translate.txt"));
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_EQ(text.toUtf8(), bytes);  // valid UTF-8
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_GE(lines.size(), 100);
+    QSet<QString> keys;
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) << line.toStdString();
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 2) << line.toStdString();
+        EXPECT_EQ(fields[0], fields[0].trimmed());
+        EXPECT_FALSE(fields[1].trimmed().isEmpty()) << line.toStdString();
+        EXPECT_FALSE(keys.contains(fields[0])) << line.toStdString();
+        keys.insert(fields[0]);
+    }
+}
+
+// ---- icons ----
+
+TEST(IconEntriesTest, FolderAndSecondEditionVariantBySlot) {
+    const struct {
+        int slot;
+        const char* plain;
+        const char* variant;
+    } cases[] = {
+        {0, "icons/shaded.png", "icons/ta_shaded.png"},
+        {62, "icons/logo.png", "icons/ta_logo.png"},
+        {106, "images/sample.png", "images/ta_sample.png"},
+        {108, "images/classlogo.jpg", "images/ta_classlogo.jpg"},
+        {267, "icons/larger.png", "icons/ta_larger.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(IconEntries(c.slot).plain, QString::fromLatin1(c.plain));
+        EXPECT_EQ(IconEntries(c.slot).variant, QString::fromLatin1(c.variant));
+    }
+}
+
+// ---- the whole step ----
+
+bool SameImage(int number, const QByteArray& encoded) {
+    const int decoded = tk::DecodeImage(encoded);
+    const bool same = decoded != 0 && tk::ImageCopy(decoded) == tk::ImageCopy(number);
+    tk::FreeImage(decoded);
+    return same;
+}
+
+TEST_F(StartupResourcesTest, LoadsEveryResourceOfTheProgramPack) {
+    FillCatalogueTables();  // start-up fills the catalogue before this step
+    std::atomic<int> readyCalls{0};
+    std::atomic<bool> onWorker{false};
+    const std::thread::id ui = std::this_thread::get_id();
+    spellingFlags.readyHook = [&] {
+        ++readyCalls;
+        onWorker = std::this_thread::get_id() != ui;
+    };
+
+    ASSERT_EQ(LoadStartupResources(ProgramPack()), StepResult::Continue);
+    EXPECT_TRUE(capturedMessages.isEmpty()) << capturedMessages.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}r\\d\\.\\d\\.\\d\\d$"))
+                    .match(startupResources.programVersion).hasMatch())
+        << startupResources.programVersion.toStdString();
+    EXPECT_TRUE(translationState.translationMap.isEmpty());
+    EXPECT_EQ(BuildTranslationMap(0), 0);  // 0 is already the language
+    EXPECT_EQ(BuildTranslationMap(1), 1);
+    EXPECT_EQ(translationState.translationMap.value(QStringLiteral("Mathematics")), QStringLiteral("Mathemateg"));
+    EXPECT_GE(startupResources.firstNameGenders.size(), 1500);
+    ASSERT_FALSE(schoolRecords.subjectList.isEmpty());
+    EXPECT_EQ(schoolRecords.subjectList.front().id, -subjectCatalogue.front().code);
+
+    for (int slot = 0; slot < kIconTableSlots; ++slot) EXPECT_TRUE(tk::ImageExists(slot)) << slot;
+    EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/logo.png"))));
+    EXPECT_TRUE(SameImage(108, LoadPackEntry(ProgramPack(), QStringLiteral("images/classlogo.jpg"))));
+    EXPECT_EQ(tk::ImageWidth(tk::kScratchImage), 1);
+    EXPECT_EQ(tk::ImageDepth(tk::kScratchImage), 24);
+    const std::pair<int, int> derived[] = {{275, 25}, {276, 25}, {277, 12}, {278, 12}};
+    for (const auto& [number, side] : derived) {
+        EXPECT_EQ(tk::ImageWidth(number), side) << number;
+        EXPECT_EQ(tk::ImageHeight(number), side) << number;
+    }
+    for (int state = 0; state < kStateIconSlots; ++state) {
+        EXPECT_EQ(tk::ImageWidth(startupResources.stateIcons[state]), 20);
+        ASSERT_TRUE(globalContainers.stateIcons[state]);
+        EXPECT_EQ(globalContainers.stateIcons[state]->width(), 20);
+    }
+    const int highlight = startupResources.updateHighlightImage;
+    ASSERT_NE(highlight, 0);
+    EXPECT_EQ(tk::ImageWidth(highlight), tk::ImageWidth(47));
+    EXPECT_NE(tk::ImageCopy(highlight), tk::ImageCopy(47).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    // The names the program asks for reach installed families: no alert.
+    const std::tuple<int, const char*, double> fonts[] = {{100, "DejaVu Sans", 13.0}, {101, "DejaVu Sans", 22.0},
+                                                          {106, "DejaVu Sans", 12.0}, {108, "DejaVu Sans Mono", 10.0},
+                                                          {111, "DejaVu Sans", 10.0}};
+    for (const auto& [font, family, size] : fonts) {
+        EXPECT_EQ(tk::FontSlotFamily(font), QString::fromLatin1(family)) << font;
+        EXPECT_EQ(globalContainers.fontSizes[font], size) << font;
+    }
+    for (int font : {102, 103, 104, 105, 107, 110}) EXPECT_TRUE(tk::FontLoaded(font)) << font;
+
+    ASSERT_TRUE(WaitForDictionary());
+    EXPECT_EQ(readyCalls.load(), 1);
+    EXPECT_TRUE(onWorker.load());
+    EXPECT_GT(spellingState.dictionaryWords.size(), 95000);
+}
+
+TEST_F(StartupResourcesTest, SecondEditionTakesTheVariantWhereThereIsOne) {
+    programIdentity.secondEditionFlag = 1;
+    ASSERT_EQ(LoadStartupResources(ProgramPack()), StepResult::Continue);
+    EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/ta_logo.png"))));
+    EXPECT_FALSE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/logo.png"))));
+    EXPECT_TRUE(SameImage(0, LoadPackEntry(ProgramPack(), QStringLiteral("icons/shaded.png"))));
+}
+
+TEST_F(StartupResourcesTest, SecondEditionFallsBackToThePlainIcon) {
+    programIdentity.secondEditionFlag = 1;
+    const TestPack pack = PackWithout({QStringLiteral("icons/ta_logo.png")});
+    ASSERT_EQ(LoadStartupResources(pack.pack()), StepResult::Continue);
+    EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/logo.png"))));
+}
+
+TEST_F(StartupResourcesTest, AMissingEntryEndsStartUpWithItsMessage) {
+    const QByteArray notAnImage("this is not a picture");
+    const struct {
+        const char* what;
+        TestPack pack;
+        const char* message;
+        int lastSlotLoaded;  // -1: no icon loaded yet
+    } cases[] = {
+        {"no word list", PackWithout({QStringLiteral("dictionary.dat")}), "Quillmark | Cannot load dictionary.", -1},
+        {"no names", PackWithout({QStringLiteral("names.dat")}), "Quillmark | Cannot load names.", -1},
+        {"no icon", PackWithout({QStringLiteral("icons/m_add.png")}),
+         "Error loading | Unable to decompress 'icons/m_add.png'.", 2},
+        {"no image", PackWithout({QStringLiteral("images/classlogo.jpg")}),
+         "Error loading | Unable to decompress 'images/classlogo.jpg'.", 107},
+        // An icon that does not decode counts as missing, never as an empty picture.
+        {"an icon that is no picture", PackWithout({}, {{QStringLiteral("icons/ok.png"), notAnImage}}),
+         "Error loading | Unable to decompress 'icons/ok.png'.", 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        programIdentity.programTitle = QStringLiteral("Quillmark");
+        EXPECT_EQ(LoadStartupResources(c.pack.pack()), StepResult::EndProgram);
+        EXPECT_EQ(capturedMessages, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(startupState.exitCode, 1);
+        EXPECT_EQ(tk::ImageExists(c.lastSlotLoaded + 1), false);
+        if (c.lastSlotLoaded >= 0) {
+            EXPECT_TRUE(tk::ImageExists(c.lastSlotLoaded));
+        }
+        EXPECT_FALSE(tk::FontLoaded(106));
+    }
+}
+
+TEST_F(StartupResourcesTest, WithoutNamesTheProgramEndsBeforeAnyWindow) {
+    const TestPack pack = PackWithout({QStringLiteral("names.dat")});
+    StartupSequence sequence = DefaultStartupSequence();
+    QStringList ran;
+    const QSet<QString> runReal = {QStringLiteral("PrepareStartupConstants"), QStringLiteral("CreateGlobalContainers"),
+                                   QStringLiteral("SetSettingDefaults"), QStringLiteral("EnableImageCodecs")};
+    for (StartupStep& step : sequence) {
+        const auto original = step.run;
+        const QString name = step.name;
+        step.run = [&ran, &pack, original, name, runReal] {
+            ran.append(name);
+            if (name == QLatin1String("LoadStartupResources")) return LoadStartupResources(pack.pack());
+            return runReal.contains(name) ? original() : StepResult::Continue;
+        };
+    }
+    programIdentity.programTitle = QStringLiteral("Quillmark");
+    QByteArray program("Quillmark");
+    char* argv[] = {program.data(), nullptr};
+    int argc = 1;
+    EXPECT_EQ(RunStartupSequence(sequence, argc, argv), 1);
+    EXPECT_EQ(ran.last(), QStringLiteral("LoadStartupResources"));
+    EXPECT_EQ(capturedMessages, QStringList{QStringLiteral("Quillmark | Cannot load names.")});
+    for (QWindow* window : QGuiApplication::topLevelWindows()) EXPECT_FALSE(window->isVisible());
+}
+
+// ---- the dictionary loader ----
+
+TEST_F(StartupResourcesTest, StartUpWaitsForTheLoaderAtMostHalfASecond) {
+    EXPECT_EQ(kDictionaryWaitMs, 500);
+    releaseLoader = false;
+    const qint64 start = tk::MonotonicMs();
+    EXPECT_EQ(StartDictionaryLoader(ProgramPack(), kDictionaryWaitMs, SlowLoader), DictionaryStart::Loading);
+    const qint64 waited = tk::MonotonicMs() - start;
+    EXPECT_TRUE(slowLoaderRunning.load());
+    EXPECT_GE(waited, kDictionaryWaitMs - 20);
+    EXPECT_LT(waited, 10 * kDictionaryWaitMs);  // returned while the loader still ran
+    // Meanwhile every spelling feature stays off.
+    EXPECT_FALSE(DictionaryIsReady());
+    EXPECT_FALSE(IsKnownWord(QStringLiteral("house")));
+    EXPECT_EQ(BuildSpellingSuggestions(QStringLiteral("hous")), 0);
+    EXPECT_EQ(ToggleUserWord(QStringLiteral("Zog"), 0), 0);
+    releaseLoader = true;
+    ASSERT_TRUE(WaitForDictionary());
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("house")));
+}
+
+TEST_F(StartupResourcesTest, AQuickLoaderEndsTheWaitAtOnce) {
+    const TestPack pack = PackWithout({}, {{QStringLiteral("dictionary.dat"), QByteArray("\x01" "one\x01" "two", 8)}});
+    EXPECT_EQ(StartDictionaryLoader(pack.pack()), DictionaryStart::Ready);
+    EXPECT_TRUE(DictionaryIsReady());
+    EXPECT_EQ(spellingState.dictionaryWords.size(), 2);
+    EXPECT_EQ(StartDictionaryLoader(PackWithout({QStringLiteral("dictionary.dat")}).pack()), DictionaryStart::Missing);
+}
+
+TEST_F(StartupResourcesTest, IdleWorkRedrawsAndAddsTheTeachersWordsOnce) {
+    int redraws = 0;
+    const auto mark = [&] { ++redraws; };
+    spellingState.userSpelling = QStringLiteral("zeta\ralpha");
+    DictionaryIdleWork(mark);  // still loading: nothing happens
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(spellingFlags.userWordsAdded.load(), 0);
+
+    LoadDictionaryThread(QByteArray("\x01" "house", 6));
+    DictionaryIdleWork(mark);  // the loader's redraw; the own words go in
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(spellingFlags.userWordsAdded.load(), 1);
+    EXPECT_EQ(spellingState.userSpelling, QStringLiteral("alpha\rzeta"));
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("Zeta")));
+    DictionaryIdleWork(mark);  // the redraw for the own words
+    EXPECT_EQ(redraws, 2);
+    DictionaryIdleWork(mark);
+    EXPECT_EQ(redraws, 2);
+}
+
+}  // namespace
+}  // namespace qm
