@@ -18,7 +18,7 @@ void ReplaceWithCase(QString& text, const QString& find, const QString& value);
 void ReplaceWithoutCase(QString& text, const QString& find, const QString& value);
 
 // The same without case over a text whose folded copy the caller keeps, so a
-// series of replacements folds the text only once. `foundFolded` is the
+// series of replacements folds the text only once. `findFolded` is the
 // folded `find`; `from` the first occurrence, already found by the caller.
 void ReplaceFoldedFrom(QString& text, QString& folded, const QString& findFolded, const QString& value,
                        qsizetype from);
