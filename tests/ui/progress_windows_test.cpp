@@ -1,0 +1,172 @@
+// The progress windows and the event pump with real widgets on the offscreen
+// platform.
+
+#include "app/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/registry.h"
+#include "toolkit/status_bar.h"
+#include "toolkit/windows.h"
+#include "ui/progress_windows.h"
+#include "ui/state.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+// The school calls its pupils "Pupils" and its forms "Classes".
+QString SchoolWords(const QString& text) {
+    QString out = text;
+    out.replace("[Students]", "Pupils").replace("[Forms]", "Classes");
+    return out;
+}
+
+struct ProgressTest : ::testing::Test {
+    void SetUp() override {
+        progressState.reset();
+        progressState.applyTerminology = &SchoolWords;
+        programIdentity.programTitle = "Quillmark";
+        if (!tk::WindowExists(kConnectionProgressWindow)) CreateProgressWindows();
+        tk::ClearEvents();
+    }
+
+    void TearDown() override {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowPrintProgress(QString(), 0, 0);
+        progressState.reset();
+        programIdentity.reset();
+        tk::ClearEvents();
+    }
+
+    static bool Enabled(int control) { return tk::detail::ControlWidget(control)->isEnabled(); }
+
+    static void Click(int control) {
+        auto* button = qobject_cast<QAbstractButton*>(tk::detail::ControlWidget(control));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+};
+
+TEST_F(ProgressTest, WindowsAreBuiltHidden) {
+    EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
+    EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
+    EXPECT_EQ(tk::InnerWidth(kConnectionProgressWindow), 700);
+    EXPECT_EQ(tk::WindowTitle(kPrintingProgressWindow), "Quillmark");
+    EXPECT_EQ(tk::GetText(kTransferStatusLine), "Internet");
+    EXPECT_EQ(tk::GetText(kPrintStatusLine), "Printing");
+    EXPECT_TRUE(tk::StatusBarExists(kTransferStatusBar));
+}
+
+TEST_F(ProgressTest, StepLinesCountWithTheSchoolsWords) {
+    const struct {
+        const char* text;
+        int steps;
+        const char* shown;
+    } lines[] = {
+        {"Downloading [Students]", 10, "1/10 - Downloading Pupils..."},
+        {"Downloading [Forms]", 0, "2/10 - Downloading Classes..."},
+        {"Only one", 1, "Only one..."},
+        {"Still one", 0, "Still one..."},
+        {"Two", 2, "1/2 - Two..."},
+        {"Second", 0, "2/2 - Second..."},
+        {"Past the count", 0, "3/2 - Past the count..."},
+    };
+    for (const auto& line : lines) {
+        ShowTransferProgress(line.text, line.steps, 1);
+        EXPECT_EQ(tk::GetText(kTransferStatusLine), line.shown);
+        ShowPrintProgress(line.text, line.steps, 1);
+        EXPECT_EQ(tk::GetText(kPrintStatusLine), line.shown);
+    }
+    EXPECT_TRUE(tk::WindowVisible(kConnectionProgressWindow));
+    EXPECT_TRUE(tk::WindowVisible(kPrintingProgressWindow));
+    ShowTransferProgress(QString(), 0, 0);
+    ShowPrintProgress(QString(), 0, 0);
+    EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
+    EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
+}
+
+TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
+    const int bar = tk::StatusBarHeight(kTransferStatusBar);
+    ShowTransferProgress("Sending", 3, 1);
+    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 118);
+    ShowTransferProgress("Sending", 0, 0);  // read only when a sequence starts
+    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 118);
+    ShowTransferProgress("Sending", 3, 0);
+    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 89);
+
+    ShowPrintProgress("Page", 4, 1);
+    EXPECT_EQ(tk::InnerHeight(kPrintingProgressWindow), 147);
+    ShowPrintProgress("Page", 4, 0);
+    EXPECT_EQ(tk::InnerHeight(kPrintingProgressWindow), 118);
+}
+
+TEST_F(ProgressTest, CancelActsAndANewSequenceClearsIt) {
+    const struct {
+        int button, line;
+        void (*show)(const QString&, int, int);
+        std::atomic<int>* flag;
+    } windows[] = {
+        {kTransferCancelButton, kTransferStatusLine, &ShowTransferProgress, &progressState.transferCancelled},
+        {kPrintCancelButton, kPrintStatusLine, &ShowPrintProgress, &progressState.printCancelled},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.button);
+        w.show("Working", 5, 1);
+        Click(w.button);
+        PumpEventsFor(20);
+        EXPECT_EQ(w.flag->load(), 1);
+        EXPECT_EQ(tk::GetText(w.line), "Cancelling, please wait...");
+        EXPECT_FALSE(Enabled(w.button));
+
+        w.show("Working", 0, 1);  // a continued sequence keeps the cancel
+        EXPECT_EQ(w.flag->load(), 1);
+        w.show("Again", 5, 1);
+        EXPECT_EQ(w.flag->load(), 0);
+        EXPECT_TRUE(Enabled(w.button));
+    }
+}
+
+TEST_F(ProgressTest, PumpDropsOtherEventsButLetsCancelAct) {
+    tk::PostEvent(7, 182);  // a menu choice while waiting is lost
+    tk::Event help;
+    help.kind = tk::kEventControl;
+    help.control = kGdprExportHelpButton;
+    tk::QueueEvent(help);
+    tk::Event cancel = help;
+    cancel.control = kGdprExportCancelButton;
+    tk::QueueEvent(cancel);
+    tk::Event other = help;
+    other.control = 82;
+    tk::QueueEvent(other);
+    ShowTransferProgress("Waiting", 2, 1);
+    Click(kTransferCancelButton);
+
+    PumpEventsFor(30);
+    EXPECT_EQ(tk::PendingEvents(), 0);
+    EXPECT_EQ(progressState.transferCancelled.load(), 1);
+    EXPECT_EQ(progressState.printCancelled.load(), 0);
+    EXPECT_EQ(progressState.gdprExportRequests, kGdprHelpRequest | kGdprCancelRequest);
+}
+
+TEST_F(ProgressTest, CancelButtonWorksOutsideThePumpToo) {
+    ShowTransferProgress("Waiting", 2, 1);
+    Click(kTransferCancelButton);  // bound: acts at once, whatever loop runs
+    EXPECT_EQ(progressState.transferCancelled.load(), 1);
+    EXPECT_EQ(tk::GetText(kTransferStatusLine), "Cancelling, please wait...");
+}
+
+TEST_F(ProgressTest, EmptyTextOnHiddenWindowChangesNothing) {
+    ShowTransferProgress("Line", 1, 0);
+    ShowTransferProgress(QString(), 0, 0);
+    const QString before = tk::GetText(kTransferStatusLine);
+    ShowTransferProgress(QString(), 0, 0);
+    EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
+    EXPECT_EQ(tk::GetText(kTransferStatusLine), before);
+    EXPECT_EQ(progressState.transferStep, 1);
+}
+
+}  // namespace
