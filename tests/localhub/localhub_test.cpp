@@ -126,11 +126,11 @@ TEST_F(HubFixture, DetailsAndListsServeTheDemoSchool) {
     for (const JsonValue& user : users.Member("users")->items) EXPECT_EQ(user.Member("password"), nullptr);
 
     const JsonValue students = Call("getstudents", envelope);
-    EXPECT_EQ(students.Member("students")->items.size(), 25u);  // the deleted pupil is left out
+    EXPECT_EQ(students.Member("students")->items.size(), 30u);  // the deleted pupil is left out
     EXPECT_EQ(DecodeServerText(Text(students.Member("students")->items[5], "forename")), QString::fromUtf8("Zoë"));
 
     const JsonValue images = Call("getimages", envelope);
-    ASSERT_EQ(images.Member("images")->items.size(), 6u);
+    ASSERT_EQ(images.Member("images")->items.size(), 9u);
     EXPECT_EQ(images.Member("images")->items[0].Member("graphic"), nullptr);
     const JsonValue picture = Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'"));
     EXPECT_EQ(Text(picture, "id"), "50");
@@ -236,3 +236,55 @@ TEST_F(HubFixture, ControlPortPinsTheClockAndReseeds) {
 }
 
 }  // namespace
+
+TEST_F(HubFixture, AnotherTeachersEditMovesOnlyThatListsStampAndTheDetailsStamp) {
+    const QString envelope = BuildRequestEnvelope("jpatel", "Bluebell2024", "");
+    const JsonValue before = Call("getdetails", envelope);
+    std::string error;
+    ASSERT_TRUE(hub->MutateRecord("larkspur", "students", 5, "surname", "Reyes", false, error)) << error;
+    const JsonValue after = Call("getdetails", envelope);
+    for (const char* list : {"users", "forms", "profiles", "subjects", "reports", "images"})
+        EXPECT_EQ(Text(after, list), Text(before, list)) << list;
+    EXPECT_NE(Text(after, "students"), Text(before, "students"));
+    EXPECT_EQ(Text(after, "students").size(), 19);
+    const JsonValue signIn = Call("validate", ValidateBody("jpatel", "Bluebell2024"));
+    EXPECT_EQ(Text(signIn, "schoolupdate"), Text(after, "students"));
+
+    const JsonValue students = Call("getstudents", envelope);
+    bool found = false;
+    for (const JsonValue& pupil : students.Member("students")->items) {
+        if (Text(pupil, "id") != "5") continue;
+        found = true;
+        EXPECT_EQ(DecodeServerText(Text(pupil, "surname")), "Reyes");
+        EXPECT_EQ(Text(pupil, "updated_on"), Text(after, "students"));
+    }
+    EXPECT_TRUE(found);
+
+    // A document's edit moves its report set's own stamp, over the control port too.
+    httplib::Client control("127.0.0.1", hub->ControlPort());
+    const std::string body = R"({"account":"larkspur","kind":"documents","id":101,"member":"attended","value":120})";
+    auto res = control.Post("/__standin/mutate", body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, R"({"status":"ok"})");
+    const JsonValue reports = Call("getreports", envelope);
+    for (const JsonValue& report : reports.Member("reports")->items) {
+        if (Text(report, "id") == "41") {
+            EXPECT_EQ(Text(report, "documents"), Text(Call("getdetails", envelope), "reports"));
+        }
+    }
+    EXPECT_FALSE(hub->MutateRecord("larkspur", "students", 999, "surname", "X", false, error));
+}
+
+TEST_F(HubFixture, PicturesAreRealFilesOfTheirNamedKind) {
+    const struct {
+        const char* id;
+        QByteArray start;
+    } rows[] = {{"50", QByteArray("\x89PNG", 4)}, {"53", QByteArray("\xFF\xD8\xFF", 3)}, {"56", QByteArray("\xFF\xD8\xFF", 3)},
+                {"58", QByteArray("not a picture")}};
+    for (const auto& row : rows) {
+        const JsonValue picture =
+            Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", QString("'image':'%1'").arg(row.id)));
+        const QByteArray bytes = QByteArray::fromBase64(Text(picture, "graphic").toLatin1(), QByteArray::Base64UrlEncoding);
+        EXPECT_TRUE(bytes.startsWith(row.start)) << row.id;
+    }
+}

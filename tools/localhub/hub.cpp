@@ -281,6 +281,16 @@ void Hub::StartControl() {
         AddFault(f);
         json(res, StatusReply("ok"));
     });
+    c.Post("/__standin/mutate", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));
+        const auto value = doc.FindMember("value");
+        const bool number = value != doc.MemberEnd() && value->value.IsInt64();
+        std::string error;
+        const bool ok = MutateRecord(MemberText(doc, "account"), ToLower(MemberText(doc, "kind")), MemberInt(doc, "id"),
+                                     MemberText(doc, "member"), MemberText(doc, "value"), number, error);
+        json(res, StatusReply(ok ? "ok" : error));
+    });
     c.Post("/__standin/faults/clear", [this, json](const httplib::Request&, httplib::Response& res) {
         ClearFaults();
         json(res, StatusReply("ok"));
@@ -425,6 +435,43 @@ void Hub::MoveStamp(int64_t account, const std::string& list) {
     const std::string stamp = NextStamp(account);
     store_.SetStamp(account, list, stamp);
     store_.SetStamp(account, "details", stamp);
+}
+
+bool Hub::MutateRecord(const std::string& accountCode, const std::string& kind, int64_t id,
+                       const std::string& member, const std::string& value, bool number, std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto account = store_.AccountByCode(ToLower(Trim(accountCode)));
+    if (!account) {
+        error = "Unable to find licence code.";
+        return false;
+    }
+    const auto record = store_.Record(account->id, kind, id);
+    if (!record || member.empty() || member == "id") {
+        error = "Record not found.";
+        return false;
+    }
+    const bool document = kind == "documents";
+    Json current;
+    ParseObject(*record, current);
+    const int64_t reportId = MemberInt(current, "report_id");
+    MoveStamp(account->id, document ? "reports" : kind);
+    const std::string stamp = store_.Stamp(account->id, document ? "reports" : kind);
+
+    std::string updated = number ? WithMember(*record, member, int64_t(std::stoll(value)))
+                                 : WithMember(*record, member, IsTextMember(kind, member) ? EncodeText(value) : value);
+    updated = WithMember(updated, "updated_on", stamp);
+    Json doc;
+    ParseObject(updated, doc);
+    store_.PutRecord(account->id, kind, id, updated, MemberInt(doc, "deleted_id"));
+    if (document) {
+        if (const auto report = store_.Record(account->id, "reports", reportId)) {
+            Json reportDoc;
+            ParseObject(*report, reportDoc);
+            store_.PutRecord(account->id, "reports", reportId, WithMember(*report, "documents", stamp),
+                             MemberInt(reportDoc, "deleted_id"));
+        }
+    }
+    return true;
 }
 
 std::string Hub::HandleCommand(const std::string& command, const std::string& body) {

@@ -42,6 +42,9 @@ struct LogEntry {
     std::string body;      // passwords redacted
 };
 
+// Members of a record kind that travel as server text values.
+bool IsTextMember(const std::string& kind, const std::string& member);
+
 struct Fault {
     std::string endpoint = "*";  // command or "*"
     std::string host = "*";      // "primary", "secondary" or "*"
@@ -78,6 +81,14 @@ public:
     bool SetListener(const std::string& host, bool up);
     // Serves `bytes` at GET /files/<name> on both listeners (update downloads).
     void AddDownload(const std::string& name, std::string bytes);
+
+    // Edits one member of one record as another teacher would: the record's
+    // updated_on and its list's stamp move, and so does the details stamp. A
+    // text member takes the plain text and stores its wire form. `number`
+    // stores the value as an integer. A document moves its report set's
+    // "documents" stamp and the report sets' list stamp.
+    bool MutateRecord(const std::string& accountCode, const std::string& kind, int64_t id,
+                      const std::string& member, const std::string& value, bool number, std::string& error);
 
     // Handles one /live/ command body as the service would; exposed for tests.
     std::string HandleCommand(const std::string& command, const std::string& body);

@@ -5,8 +5,10 @@
 #include "json_util.h"
 #include "wire_text.h"
 
+#include <jpeglib.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <set>
 
 namespace localhub {
@@ -70,6 +72,45 @@ std::string MakePng(int width, int height, uint32_t rgb) {
     return png;
 }
 
+// The same picture as a baseline JPEG, for the images named ".jpg".
+std::string MakeJpeg(int width, int height, uint32_t rgb) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::string row(size_t(width) * 3, '\0');
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const bool band = (int(cinfo.next_scanline) * 3 / std::max(1, height)) == 1;
+        const int lift = band ? 80 : 0;
+        for (int x = 0; x < width; ++x) {
+            row[size_t(x) * 3] = char(std::min(255, int((rgb >> 16) & 0xFF) + lift));
+            row[size_t(x) * 3 + 1] = char(std::min(255, int((rgb >> 8) & 0xFF) + lift));
+            row[size_t(x) * 3 + 2] = char(std::min(255, int(rgb & 0xFF) + lift));
+        }
+        JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
+        jpeg_write_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return jpeg;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::string SettingsBlock(const rapidjson::Value& variables) {
     std::string block;
     for (const auto& m : variables.GetObject()) {
@@ -92,7 +133,7 @@ std::string StoredForm(const std::string& kind, const rapidjson::Value& source) 
     const std::set<std::string>& textMembers = found == TextMembers().end() ? empty : found->second;
     for (const auto& m : source.GetObject()) {
         const std::string name = m.name.GetString();
-        if (name == "password" || (kind == "images" && (name == "width" || name == "height" || name == "colour")))
+        if (name == "password" || (kind == "images" && (name == "width" || name == "height" || name == "colour" || name == "undecodable")))
             continue;
         rapidjson::Value value;
         if (kind == "details" && name == "variables" && m.value.IsObject()) {
@@ -113,7 +154,13 @@ std::string StoredForm(const std::string& kind, const rapidjson::Value& source) 
         const int width = int(MemberInt(source, "width"));
         const int height = int(MemberInt(source, "height"));
         const uint32_t colour = uint32_t(std::stoul(MemberText(source, "colour").empty() ? "808080" : MemberText(source, "colour"), nullptr, 16));
-        const std::string graphic = Base64UrlEncode(MakePng(std::max(1, width), std::max(1, height), colour));
+        const std::string name = MemberText(source, "name");
+        std::string picture = EndsWith(ToLower(name), ".jpg") || EndsWith(ToLower(name), ".jpeg")
+                                  ? MakeJpeg(std::max(1, width), std::max(1, height), colour)
+                                  : MakePng(std::max(1, width), std::max(1, height), colour);
+        // A file whose checksum is right but which no decoder reads.
+        if (MemberInt(source, "undecodable")) picture = "not a picture: " + name;
+        const std::string graphic = Base64UrlEncode(picture);
         int64_t crc = SignedCrc32(graphic);
         if (MemberInt(source, "broken_crc")) crc ^= 0x5A5A;  // a picture whose checksum is wrong on purpose
         out.EraseMember("broken_crc");
@@ -124,6 +171,11 @@ std::string StoredForm(const std::string& kind, const rapidjson::Value& source) 
 }
 
 }  // namespace
+
+bool IsTextMember(const std::string& kind, const std::string& member) {
+    const auto found = TextMembers().find(kind);
+    return found != TextMembers().end() && found->second.count(member) != 0;
+}
 
 bool Hub::Seed(std::string& error) {
     Json fixture;
