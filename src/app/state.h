@@ -13,6 +13,7 @@
 
 #include "app/global_containers.h"
 #include "app/report_documents.h"
+#include "app/school_details.h"
 #include "app/school_records.h"
 #include "app/user_settings.h"
 
@@ -332,5 +333,28 @@ struct VocabularyState {
     void reset() { *this = VocabularyState(); }
 };
 inline VocabularyState vocabularyState;
+
+// ---- the school's details and the lists' change stamps (school_details.cpp) ----
+inline SchoolDetails schoolDetails;
+
+// The server's change stamp of each list, as the details reply gave it.
+struct ListStamps {
+    QString usersStamp;
+    QString formsStamp;
+    QString profilesStamp;
+    QString studentsStamp;
+    QString subjectsStamp;
+    QString reportsStamp;
+    QString imagesStamp;
+    void reset() { *this = ListStamps(); }
+};
+inline ListStamps listStamps;
+
+// ---- the teacher's groups (ui/text_list_utilities.cpp) ----
+struct TeacherGroups {
+    QString groupNames;  // ten slots, each followed by "|"
+    void reset() { *this = TeacherGroups(); }
+};
+inline TeacherGroups teacherGroups;
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace qm {
 
@@ -118,5 +119,26 @@ struct FontSpecHooks {
     void reset() { *this = FontSpecHooks(); }
 };
 inline FontSpecHooks fontSpecHooks;
+
+// ---- setup wizard's copy of the school (text_list_utilities.cpp) ----
+struct SetupWizardSchool {
+    QString name;
+    QString address;
+    QString telephone;
+    QString website;
+    QString email;
+    qint32 sessions = 0;
+    void reset() { *this = SetupWizardSchool(); }
+};
+inline SetupWizardSchool setupWizardSchool;
+
+// ---- archives open for writing, by number (text_list_utilities.cpp) ----
+struct ArchiveWriter;  // closes its archive when the last owner lets go
+inline constexpr int kArchiveSlots = 4;
+struct OpenArchives {
+    std::array<std::shared_ptr<ArchiveWriter>, kArchiveSlots> slots{};
+    void reset() { *this = OpenArchives(); }
+};
+inline OpenArchives openArchives;
 
 }  // namespace qm
