@@ -1,0 +1,435 @@
+#include "app/preference_file.h"
+#include "net/known_accounts.h"
+#include "net/request_envelope.h"
+#include "net/signin_test_support.h"
+#include "toolkit/controls.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+#include "ui/date_masks.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+namespace {
+
+using signin_test::SignInFixture;
+
+constexpr int kWindow = 1;
+
+// "licenses.txt" of a computer on which three accounts were used.
+const char* kThreeAccounts =
+    "[oldschool]\n"
+    "LastUsed=2023/01/01 10:00:00\n"
+    "ann=2023/01/01 09:00:00|Ann Old\n"
+    "[Larkspur]\n"
+    "LastUsed=2025/03/01 12:00:00\n"
+    "rmorgan=1970/01/01 00:00:00|Miss Rhian Morgan\n"
+    "jpatel=2025/02/01 08:00:00|Mr Jay Patel\n"
+    "larkspur=2025/03/01 12:00:00|Mrs Helen Ashdown\n"
+    "nobar=2025/01/01 00:00:00\n"
+    "twobars=2024/12/01 00:00:00|Full Name|extra\n"
+    "[nodate]\n"
+    "solo=2024/05/05 05:05:05|Solo Teacher\n";
+
+struct KnownAccounts : SignInFixture {
+    void SetUp() override {
+        SignInFixture::SetUp();
+        qm::firstValues.reset();
+    }
+    void TearDown() override {
+        tk::CloseWindow(kWindow);
+        qm::firstValues.reset();
+        SignInFixture::TearDown();
+    }
+
+    QString Licences() const { return dataFolder + QStringLiteral("licenses.txt"); }
+    void WriteLicences(const char* text) { ASSERT_TRUE(tk::WriteWholeFile(Licences(), QByteArray(text))); }
+
+    // The login window's controls that these operations touch.
+    void OpenLoginWindow() {
+        using namespace tk;
+        ASSERT_TRUE(OpenWindow(kWindow, 600, 582, QStringLiteral("Login"), kWindowFixedDialog));
+        const auto at = [](int x, int y, int w, int h) { return Place{kWindow, x, y, w, h, -1}; };
+        ASSERT_TRUE(AddEditableCombo(qm::kAccountCombo, at(10, 70, 200, 25)));
+        ASSERT_TRUE(AddButton(qm::kSearchButton, at(220, 70, 90, 25), QStringLiteral("Search")));
+        ASSERT_TRUE(AddButton(qm::kRefreshButton, at(220, 70, 90, 25), QStringLiteral("Refresh")));
+        ASSERT_TRUE(AddMultiList(qm::kUserList, at(10, 110, 400, 200), {QStringLiteral("Login"), QStringLiteral("Name")},
+                                 {150, 250}));
+        ASSERT_TRUE(AddTextField(qm::kPasswordField, at(10, 320, 200, 25), QString(), kTextMasked));
+        ASSERT_TRUE(AddButton(qm::kLoginButton, at(10, 360, 90, 25), QStringLiteral("Login")));
+        ASSERT_TRUE(AddButton(qm::kLoginHelpButton, at(10, 553, 90, 25), QStringLiteral("Help")));
+        ASSERT_TRUE(AddCheckBox(qm::kOptionsSwitch, at(110, 553, 90, 25), QStringLiteral("Options")));
+        ASSERT_TRUE(AddButton(qm::kSupportButton, at(210, 553, 90, 25), QStringLiteral("Support")));
+        ASSERT_TRUE(AddCheckBox(qm::kServerSslOption, at(10, 400, 90, 25), QStringLiteral("Secure")));
+        ASSERT_TRUE(AddTextField(qm::kProxyOption, at(110, 400, 90, 25), QString()));
+        ASSERT_TRUE(AddButton(qm::kOfflineButton, at(210, 400, 90, 25), QStringLiteral("Offline")));
+        ASSERT_TRUE(AddButton(qm::kDataExportButton, at(310, 400, 90, 25), QStringLiteral("Export")));
+    }
+
+    static QWidget* Widget(int control) { return tk::detail::ControlWidget(control); }
+    static bool Enabled(int control) { return Widget(control)->isEnabled(); }
+    static bool Shown(int control) { return !Widget(control)->isHidden(); }
+
+    static QStringList ComboItems() {
+        QStringList out;
+        for (int i = 0; i < tk::ItemCount(qm::kAccountCombo); ++i) out.append(tk::ItemText(qm::kAccountCombo, i));
+        return out;
+    }
+    static QStringList ListedLogins() {
+        QStringList out;
+        for (int i = 0; i < tk::ItemCount(qm::kUserList); ++i) out.append(tk::CellText(qm::kUserList, i, 0));
+        return out;
+    }
+    static QStringList UserLogins() {
+        QStringList out;
+        for (const auto& u : qm::knownAccountsState.accountUserList) out.append(u.login);
+        return out;
+    }
+    static QString ChosenLogin() {
+        const int row = tk::GetState(qm::kUserList);
+        return row < 0 ? QString() : tk::CellText(qm::kUserList, row, 0);
+    }
+};
+
+qint32 LocalDate(const char* text) {
+    return qm::ParseDateMask(QStringLiteral("%yyyy/%mm/%dd %hh:%ii:%ss"), QLatin1String(text));
+}
+
+qm::AccountUser User(const char* login, const char* fullname, qint32 lastSignIn = 0) {
+    qm::AccountUser u;
+    u.login = QLatin1String(login);
+    u.fullname = QString::fromUtf8(fullname);
+    u.lastSignIn = lastSignIn;
+    return u;
+}
+
+TEST_F(KnownAccounts, SavedAccountsAndUsersReadBack) {
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    qm::knownAccountsState.accountUserList = {User("jpatel", "Mr Jay Patel", 5000), User("larkspur", "Mrs Helen Ashdown"),
+                                              User("broken=login", "Never Stored"),
+                                              User("rmorgan", "Miss Rhian\rMorgan")};
+    qm::SaveKnownLogins(QStringLiteral("larkspur"), QString());
+    qm::knownAccountsState.accountUserList = {User("hawthorn", "Mr Gw\xc5\xb7n Hughes")};
+    qm::SaveKnownLogins(QStringLiteral("Hawthorn"), QString());
+
+    qm::LoadKnownLogins(QString(), QString());
+    const auto& accounts = qm::globalContainers.knownAccountList;
+    ASSERT_EQ(accounts.size(), 2);
+    QStringList names;
+    for (const auto& a : accounts) {
+        names.append(a.account);
+        EXPECT_GE(a.LastUsed, before - 1);
+        EXPECT_LE(a.LastUsed, QDateTime::currentSecsSinceEpoch() + 1);
+    }
+    EXPECT_TRUE(names.contains("larkspur") && names.contains("Hawthorn"));
+
+    // Group names match in any case; every stored user carries the zero date.
+    qm::LoadAccountUsers(QStringLiteral(" LARKSPUR "), QString());
+    EXPECT_EQ(UserLogins(), (QStringList{"jpatel", "larkspur", "rmorgan"}));
+    for (const auto& u : qm::knownAccountsState.accountUserList) EXPECT_EQ(u.lastSignIn, 0);
+    EXPECT_EQ(qm::knownAccountsState.accountUserList[2].fullname, QStringLiteral("Miss Rhian Morgan"));
+    qm::LoadAccountUsers(QStringLiteral("hawthorn"), QString());
+    ASSERT_EQ(qm::knownAccountsState.accountUserList.size(), 1);
+    EXPECT_EQ(qm::knownAccountsState.accountUserList[0].fullname, QString::fromUtf8("Mr Gw\xc5\xb7n Hughes"));
+
+    const QString text = QString::fromUtf8(ReadBytes(Licences()));
+    EXPECT_TRUE(text.contains(QStringLiteral("jpatel = 1970/01/01 00:00:00|Mr Jay Patel\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Never Stored")));
+    EXPECT_EQ(tk::FileMode(Licences()) & 0777, 0600);
+}
+
+TEST_F(KnownAccounts, SavingAgainReplacesTheGroupStoredInAnotherCase) {
+    WriteLicences(kThreeAccounts);
+    qm::knownAccountsState.accountUserList = {User("jpatel", "Mr Jay Patel")};
+    qm::SaveKnownLogins(QStringLiteral("larkspur"), QString());
+    qm::PreferenceFile file;
+    ASSERT_TRUE(qm::OpenPreferences(file, Licences()));
+    EXPECT_EQ(qm::PreferenceGroups(file).filter(QStringLiteral("larkspur"), Qt::CaseInsensitive).size(), 1);
+    qm::LoadAccountUsers(QStringLiteral("larkspur"), QString());
+    EXPECT_EQ(UserLogins(), QStringList{"jpatel"});
+}
+
+TEST_F(KnownAccounts, ValuesAreReadUpToTheSecondBar) {
+    WriteLicences(kThreeAccounts);
+    qm::LoadAccountUsers(QStringLiteral("Larkspur"), QString());
+    // Newest sign-in first.
+    EXPECT_EQ(UserLogins(), (QStringList{"larkspur", "jpatel", "nobar", "twobars", "rmorgan"}));
+    const auto& users = qm::knownAccountsState.accountUserList;
+    EXPECT_EQ(users[0].lastSignIn, LocalDate("2025/03/01 12:00:00"));
+    EXPECT_EQ(users[2].fullname, QString());
+    EXPECT_EQ(users[2].lastSignIn, LocalDate("2025/01/01 00:00:00"));
+    EXPECT_EQ(users[3].fullname, QStringLiteral("Full Name"));
+    EXPECT_EQ(users[4].lastSignIn, 0);
+}
+
+TEST_F(KnownAccounts, AccountComboListsNewestFirstAndChoosesTheAccount) {
+    OpenLoginWindow();
+    WriteLicences(kThreeAccounts);
+
+    qm::LoadKnownLogins(QString(), QString());
+    EXPECT_EQ(ComboItems(), (QStringList{"Larkspur", "oldschool", "nodate"}));
+    EXPECT_EQ(tk::GetText(qm::kAccountCombo), QStringLiteral("Larkspur"));
+    EXPECT_EQ(ListedLogins(), (QStringList{"larkspur", "jpatel", "nobar", "twobars", "rmorgan"}));
+    EXPECT_EQ(ChosenLogin(), QStringLiteral("larkspur"));  // the first row when none is asked for
+    EXPECT_EQ(Widget(qm::kUserList)->toolTip(), QStringLiteral("Can't see your username? Click 'Refresh'."));
+
+    qm::LoadKnownLogins(QStringLiteral("OLDSCHOOL"), QStringLiteral("ann"));
+    EXPECT_EQ(tk::GetState(qm::kAccountCombo), 1);
+    EXPECT_EQ(ListedLogins(), QStringList{"ann"});
+    EXPECT_EQ(Widget(qm::kUserList)->toolTip(),
+              QStringLiteral("Ann Old selected.  Can't see your username? Click 'Refresh'."));
+
+    // An account from the command line that is not known yet.
+    qm::LoadKnownLogins(QStringLiteral("newschool"), QStringLiteral("someone"));
+    EXPECT_EQ(ComboItems(), (QStringList{"Larkspur", "oldschool", "nodate"}));
+    EXPECT_EQ(tk::GetText(qm::kAccountCombo), QStringLiteral("newschool"));
+    EXPECT_EQ(tk::ItemCount(qm::kUserList), 0);
+}
+
+TEST_F(KnownAccounts, UserListChoosesColoursAndMarksTheAdministrator) {
+    WriteLicences(kThreeAccounts);
+    qm::LoadAccountUsers(QStringLiteral("Larkspur"), QString());
+    struct Case {
+        const char* toChoose;
+        bool dark;
+        int selected;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"JPatel", false, 1, "Mr Jay Patel selected.  Can't see your username? Click 'Refresh'."},
+        {"jpatel", true, 1, "Mr Jay Patel selected.  Can't see your username? Click 'Refresh'."},
+        {"nobar", false, 2, "Can't see your username? Click 'Refresh'."},  // matched, but no name
+        {"stranger", false, 0, "Can't see your username? Click 'Refresh'."},
+        {"", false, 0, "Can't see your username? Click 'Refresh'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toChoose);
+        const qm::UserListView view = qm::BuildUserListView(QStringLiteral("LARKSPUR"), QLatin1String(c.toChoose), c.dark);
+        ASSERT_EQ(view.rows.size(), 5);
+        EXPECT_EQ(view.selectedRow, c.selected);
+        EXPECT_EQ(view.tooltip, QLatin1String(c.tooltip));
+        for (int i = 0; i < view.rows.size(); ++i) {
+            const bool chosen = view.rows[i].chosen;
+            EXPECT_EQ(chosen, i == c.selected && QLatin1String(c.toChoose) != QLatin1String("stranger") &&
+                                  QLatin1String(c.toChoose) != QLatin1String(""));
+            const quint32 expected = chosen ? (c.dark ? 0x3030FF : 0x0000A0) : (c.dark ? 0xFF8040 : 0x703020);
+            EXPECT_EQ(view.rows[i].colour, expected);
+            EXPECT_EQ(view.rows[i].administrator, view.rows[i].login == QLatin1String("larkspur"));
+        }
+    }
+    qm::knownAccountsState.accountUserList.clear();
+    EXPECT_TRUE(qm::BuildUserListView(QStringLiteral("x"), QStringLiteral("y"), false).tooltip.isEmpty());
+}
+
+TEST_F(KnownAccounts, DownloadedUsersReplaceTheListAndARefreshResetsTheirDates) {
+    OpenLoginWindow();
+    WriteLicences(kThreeAccounts);
+    qm::LoadKnownLogins(QStringLiteral("Larkspur"), QStringLiteral("jpatel"));
+
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("LarkSpur"), 0), 5);
+    const auto received = Received("getusernames");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].body,
+              "{\"licence\":\"larkspur\",\"check\":\"" + qm::ComputeCheckHash("larkspur").toStdString() + "\"}");
+    EXPECT_EQ(UserLogins(), (QStringList{"larkspur", "jpatel", "rmorgan", "sbaker", "tokafor"}));
+    const auto& users = qm::knownAccountsState.accountUserList;
+    EXPECT_EQ(users[0].id, 1);
+    EXPECT_EQ(users[0].fullname, QStringLiteral("Mrs Helen Ashdown"));
+    EXPECT_EQ(users[0].avatar_id, 51);
+    EXPECT_EQ(users[0].lastSignIn, 0);
+
+    qm::SaveKnownLogins(QStringLiteral("Larkspur"), QString());
+    // The chosen user stays chosen; every date is the zero date now.
+    EXPECT_EQ(ChosenLogin(), QStringLiteral("jpatel"));
+    qm::LoadAccountUsers(QStringLiteral("Larkspur"), QString());
+    EXPECT_EQ(UserLogins(), (QStringList{"larkspur", "jpatel", "rmorgan", "sbaker", "tokafor"}));
+    for (const auto& u : qm::knownAccountsState.accountUserList) EXPECT_EQ(u.lastSignIn, 0);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(KnownAccounts, DownloadFailuresGiveNoUsers) {
+    // An unknown account: the service lists nobody.
+    qm::knownAccountsState.accountUserList = {User("kept", "Kept")};
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("nowhere"), 0), 0);
+    EXPECT_TRUE(qm::knownAccountsState.accountUserList.isEmpty());
+    EXPECT_TRUE(shown.empty());
+
+    // A reply that does not parse is kept as the reason, not shown.
+    qm::knownAccountsState.accountUserList = {User("kept", "Kept")};
+    ReplyOnce("getusernames", "{\"results\":[");
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 0);
+    EXPECT_TRUE(qm::serverRequestState.lastRequestError.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
+    EXPECT_EQ(UserLogins(), QStringList{"kept"});
+    EXPECT_TRUE(shown.empty());
+
+    // Elements that are not objects are skipped.
+    ReplyOnce("getusernames", R"({"results":[1,{"Login":"a","ID":"4"},"x",{"login":"b"}]})");
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 2);
+    EXPECT_EQ(UserLogins(), (QStringList{"a", "b"}));
+    EXPECT_EQ(qm::knownAccountsState.accountUserList[0].id, 4);
+
+    BothHostsDown();
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Network system message:"));
+}
+
+TEST(LoginWindowEnabling, Matrix) {
+    struct Case {
+        const char* account;
+        int rows;
+        bool chosen;
+        const char* password;
+        bool search, list, password_, login;
+    };
+    const Case cases[] = {
+        {"", 0, false, "", false, false, false, false},
+        {"  ", 0, false, "pw", false, false, false, false},
+        {"", 3, false, "", false, false, false, false},
+        {"", 3, true, "pw", false, false, false, false},
+        {"larkspur", 0, false, "", true, false, false, false},
+        {"larkspur", 0, false, "pw", true, false, false, false},
+        {"larkspur", 3, false, "", true, true, false, false},
+        {"larkspur", 3, false, "pw", true, true, false, false},
+        {"larkspur", 3, true, "", true, true, true, false},
+        {"larkspur", 3, true, "   ", true, true, true, false},
+        {"larkspur", 3, true, "pw", true, true, true, true},
+        {"larkspur", 1, true, " pw ", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.account + "] rows " + std::to_string(c.rows) + (c.chosen ? " chosen" : "") +
+                     " pw [" + c.password + "]");
+        const qm::LoginWindowEnabling e =
+            qm::LoginWindowEnablingFor({QLatin1String(c.account), c.rows, c.chosen, QLatin1String(c.password)});
+        EXPECT_EQ(e.search, c.search);
+        EXPECT_EQ(e.userList, c.list);
+        EXPECT_EQ(e.password, c.password_);
+        EXPECT_EQ(e.login, c.login);
+        EXPECT_EQ(e.offline, c.login);
+        EXPECT_EQ(e.dataExport, c.login);
+    }
+}
+
+TEST_F(KnownAccounts, UpdateLoginWindowFollowsTheAccountTextAndTheOptions) {
+    OpenLoginWindow();
+    WriteLicences(kThreeAccounts);
+    qm::LoadKnownLogins(QStringLiteral("Larkspur"), QStringLiteral("jpatel"));
+    qm::connectionSettings.ServerSSL = 1;
+    qm::connectionSettings.Proxy = QStringLiteral("proxy.school.example");
+
+    qm::UpdateLoginWindow(QString());
+    EXPECT_EQ(tk::InnerHeight(kWindow), 582);
+    EXPECT_FALSE(Shown(qm::kServerSslOption));
+    EXPECT_TRUE(Shown(qm::kSupportButton));
+    EXPECT_TRUE(Shown(qm::kRefreshButton));
+    EXPECT_FALSE(Shown(qm::kSearchButton));
+    EXPECT_EQ(ListedLogins().size(), 5);
+    EXPECT_TRUE(Enabled(qm::kPasswordField));
+    EXPECT_FALSE(Enabled(qm::kLoginButton));
+    EXPECT_EQ(tk::GetState(qm::kServerSslOption), 1);
+    EXPECT_EQ(tk::GetText(qm::kProxyOption), QStringLiteral("proxy.school.example"));
+    EXPECT_EQ(Widget(qm::kUserList)->toolTip(),
+              QStringLiteral("Mr Jay Patel selected.  Can't see your username? Click 'Refresh'."));
+
+    qm::UpdateLoginWindow(QStringLiteral("secret"));
+    EXPECT_EQ(tk::GetText(qm::kPasswordField), QStringLiteral("secret"));
+    EXPECT_TRUE(Enabled(qm::kLoginButton));
+    EXPECT_TRUE(Enabled(qm::kOfflineButton));
+    EXPECT_TRUE(Enabled(qm::kDataExportButton));
+
+    // Options shown: taller window, help row lower, links hidden.
+    tk::SetState(qm::kOptionsSwitch, 1);
+    qm::UpdateLoginWindow(QString());
+    EXPECT_EQ(tk::InnerHeight(kWindow), 669);
+    EXPECT_EQ(tk::ControlY(qm::kLoginHelpButton), 640);
+    EXPECT_EQ(tk::ControlY(qm::kOptionsSwitch), 640);
+    EXPECT_TRUE(Shown(qm::kServerSslOption));
+    EXPECT_FALSE(Shown(qm::kSupportButton));
+    tk::SetState(qm::kOptionsSwitch, 0);
+    qm::UpdateLoginWindow(QString());
+    EXPECT_EQ(tk::InnerHeight(kWindow), 582);
+    EXPECT_EQ(tk::ControlY(qm::kLoginHelpButton), 553);
+
+    // An account nobody used here: Search instead of Refresh, no users.
+    tk::SetText(qm::kAccountCombo, QStringLiteral("elmtree"));
+    qm::UpdateLoginWindow(QString());
+    EXPECT_TRUE(Shown(qm::kSearchButton));
+    EXPECT_FALSE(Shown(qm::kRefreshButton));
+    EXPECT_EQ(tk::ItemCount(qm::kUserList), 0);
+    EXPECT_TRUE(Enabled(qm::kSearchButton));
+    EXPECT_FALSE(Enabled(qm::kUserList));
+    EXPECT_FALSE(Enabled(qm::kPasswordField));
+    EXPECT_FALSE(Enabled(qm::kLoginButton));
+
+    // Users found by a search stay while the account text is unchanged.
+    qm::knownAccountsState.accountUserList = {User("ewood", "Ms Eve Wood")};
+    qm::FillUserNameList(QStringLiteral("elmtree"), QStringLiteral("ewood"));
+    qm::UpdateLoginWindow(QString());
+    EXPECT_EQ(ListedLogins(), QStringList{"ewood"});
+    EXPECT_TRUE(Enabled(qm::kUserList));
+    EXPECT_TRUE(Enabled(qm::kPasswordField));
+
+    tk::SetText(qm::kAccountCombo, QStringLiteral("   "));
+    qm::UpdateLoginWindow(QString());
+    for (const int control : {int(qm::kSearchButton), int(qm::kUserList), int(qm::kPasswordField),
+                              int(qm::kLoginButton), int(qm::kOfflineButton), int(qm::kDataExportButton)})
+        EXPECT_FALSE(Enabled(control)) << control;
+}
+
+TEST(KnownLoginsAge, StaleAfterThreeCalendarMonths) {
+    const qint64 now = QDateTime(QDate(2025, 5, 28), QTime(12, 0)).toSecsSinceEpoch();
+    struct Case {
+        QDateTime lastUsed;
+        bool stale;
+    };
+    const Case cases[] = {
+        {QDateTime::fromSecsSinceEpoch(0), true},
+        {QDateTime(QDate(2025, 2, 28), QTime(11, 59)), true},
+        {QDateTime(QDate(2025, 2, 28), QTime(12, 1)), false},
+        {QDateTime(QDate(2025, 1, 31), QTime(12, 0)), true},  // three months on is 30 April
+        {QDateTime(QDate(2025, 3, 1), QTime(0, 0)), false},
+        {QDateTime(QDate(2025, 5, 27), QTime(0, 0)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::IsKnownLoginListStale(qint32(c.lastUsed.toSecsSinceEpoch()), now), c.stale)
+            << c.lastUsed.toString().toStdString();
+}
+
+TEST_F(KnownAccounts, OldOrUndatedListsSuggestARefresh) {
+    const QString recent = qm::FormatKnownLoginDate(qint32(QDateTime::currentSecsSinceEpoch() - 86400));
+    WriteLicences(QByteArray(kThreeAccounts).append("[fresh]\nLastUsed=" + recent.toLatin1() + "\n").constData());
+    const QString tip = QStringLiteral("It's been a while since you downloaded the list of users.\r\r"
+                                       "Maybe you should click 'Refresh' so you are up to date?\r\rClick OK to continue...");
+    struct Case {
+        const char* account;
+        bool suggested;
+    };
+    const Case cases[] = {{"oldschool", true}, {"nodate", true}, {"unknown", true}, {"FRESH", false}, {"  ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        shown.clear();
+        qm::CheckKnownLoginsAge(QLatin1String(c.account));
+        ASSERT_EQ(shown.size(), c.suggested ? 1u : 0u);
+        if (c.suggested) {
+            EXPECT_EQ(shown[0].text, tip);
+        }
+    }
+}
+
+TEST(UserSearchByLogin, AnyCaseButNoTrimming) {
+    qm::schoolRecords.reset();
+    qm::UserRecord a;
+    a.login = QStringLiteral("jpatel");
+    a.fullname = QStringLiteral("Mr Jay Patel");
+    a.email = QStringLiteral("jpatel@larkspur.example.sch.uk");
+    qm::UserRecord b = a;
+    b.fullname = QStringLiteral("Second");
+    qm::schoolRecords.userList = {a, b};
+    EXPECT_EQ(qm::GetUserFullNameByLogin(QStringLiteral("JPatel"), QStringLiteral("-")), QStringLiteral("Mr Jay Patel"));
+    EXPECT_EQ(qm::GetUserEmailByLogin(QStringLiteral("JPATEL"), QStringLiteral("-")), a.email);
+    EXPECT_EQ(qm::GetUserFullNameByLogin(QStringLiteral("jpatel "), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(qm::GetUserEmailByLogin(QStringLiteral("nobody"), QStringLiteral("none")), QStringLiteral("none"));
+    qm::schoolRecords.reset();
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "app/preference_file.h"
+#include "net/json.h"
+#include "net/request_envelope.h"
+#include "net/sign_in_validation.h"
+#include "net/signin_test_support.h"
+#include "net/sync_stamps.h"
+#include "net/update_check.h"
+#include "toolkit/system.h"
+#include "ui/message_requester.h"
+#include "ui/date_masks.h"
+
+#include <QFile>
+
+namespace {
+
+using signin_test::SignInFixture;
+
+const QString kAccount = QStringLiteral("larkspur");
+const QString kTeacher = QStringLiteral("jpatel");
+const QString kPassword = QStringLiteral("Bluebell2024");
+
+struct LastDigests {
+    QString user;
+    QString password;
+};
+
+LastDigests ReadLastDigests() {
+    qm::PreferenceFile file;
+    LastDigests d;
+    if (!qm::OpenPreferences(file, qm::signInState.localFilePath)) return d;
+    qm::PreferenceGroup(file, QStringLiteral("Last"));
+    d.user = qm::ReadPreferenceString(file, QStringLiteral("Username"));
+    d.password = qm::ReadPreferenceString(file, QStringLiteral("Password"));
+    return d;
+}
+
+qint32 UtcDate(const char* text) {
+    return qm::ParseDateMask(QStringLiteral("%yyyy-%mm-%dd %hh:%ii:%ss"), QLatin1String(text), qm::DateZone::Utc);
+}
+
+struct SignIn : SignInFixture {
+    QString LastJson() const { return dataFolder + QStringLiteral("larkspur/last.json"); }
+};
+
+TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
+    qm::signInState.newestVersion = QStringLiteral("kept?");
+    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
+
+    const qm::SignInState& s = qm::signInState;
+    EXPECT_EQ(s.currentUserId, 2);
+    EXPECT_EQ(s.customerId, 1001);
+    EXPECT_EQ(s.betaAvailable, 0);
+    EXPECT_EQ(s.newestVersion, QStringLiteral("2025r1.2.03"));
+    EXPECT_EQ(s.updateRequested, 0);
+    EXPECT_FALSE(s.schoolUpdateStamp.isEmpty());
+    EXPECT_EQ(s.serverDate, UtcDate("2025-03-10 10:00:00"));
+    EXPECT_EQ(s.gdprBackupDate, UtcDate("2024-11-04 16:00:00"));
+    EXPECT_EQ(s.gdprAcceptedDate, UtcDate("2018-05-21 10:15:00"));
+    EXPECT_EQ(s.connectionFailed, 0);
+    EXPECT_TRUE(qm::serverRequestState.lastRequestError.isEmpty());
+
+    EXPECT_EQ(qm::dataFolders.cacheFolder, dataFolder + QStringLiteral("larkspur/"));
+    EXPECT_EQ(s.localFilePath, dataFolder + QStringLiteral("larkspur/local.txt"));
+    EXPECT_EQ(tk::FileMode(qm::dataFolders.cacheFolder) & 0777, 0700);
+    EXPECT_EQ(tk::FileMode(LastJson()) & 0777, 0600);
+    EXPECT_EQ(qm::IsJsonFileValid(LastJson()), 1);
+
+    // The very first online sign-in already leaves what offline sign-in needs.
+    const LastDigests digests = ReadLastDigests();
+    EXPECT_EQ(digests.user, qm::LastHash(kTeacher));
+    EXPECT_EQ(digests.password, qm::LastHash(kPassword));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
+    qm::loginDetails.invisibleSignIn = 1;
+    qm::connectionSettings.GetBetas = 1;
+    ASSERT_EQ(qm::ValidateLogin(QStringLiteral("LarkSpur"), QStringLiteral("JPatel"), kPassword, 0), 1);
+
+    const auto received = Received("validate");
+    ASSERT_EQ(received.size(), 1u);
+    qm::JsonValue body;
+    qm::JsonError error;
+    ASSERT_TRUE(qm::ParseJson(QByteArray::fromStdString(received[0].body), body, error));
+    QStringList keys;
+    for (const auto& member : body.members) keys.append(member.first);
+    EXPECT_EQ(keys, (QStringList{"invisible", "beta", "username", "password", "licence", "check", "version", "sysuser",
+                                 "sysname", "sysdesk", "sysos"}));
+    auto text = [&](const char* key) { return body.Member(QLatin1String(key))->text; };
+    EXPECT_EQ(text("invisible"), QStringLiteral("1"));
+    EXPECT_EQ(text("beta"), QStringLiteral("1"));
+    EXPECT_EQ(text("username"), QStringLiteral("jpatel"));
+    EXPECT_EQ(text("licence"), QStringLiteral("larkspur"));
+    EXPECT_EQ(text("check"), qm::ComputeCheckHash(QStringLiteral("jpatel")));
+    EXPECT_EQ(text("version"), QStringLiteral("2025r1.2.03"));
+    EXPECT_EQ(text("sysuser"), tk::LoginName() + QStringLiteral(" x64 "));
+    EXPECT_EQ(text("sysname"), tk::HostName());
+    EXPECT_EQ(text("sysos"), qm::GetOsVersionName());
+    EXPECT_EQ(text("sysdesk"), qm::DisplayList());
+    // The folder keeps the code as typed.
+    EXPECT_EQ(qm::dataFolders.cacheFolder, dataFolder + QStringLiteral("LarkSpur/"));
+}
+
+TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
+    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    const QByteArray savedReply = ReadBytes(LastJson());
+    const LastDigests before = ReadLastDigests();
+
+    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("rmorgan"), QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Incorrect username or password."));
+    EXPECT_EQ(ReadBytes(LastJson()), savedReply);
+    const LastDigests after = ReadLastDigests();
+    EXPECT_EQ(after.user, before.user);
+    EXPECT_EQ(after.password, before.password);
+    EXPECT_TRUE(shown.empty());  // a refusal is not a reason to offer offline use
+
+    // The teacher who signed in last can still work offline.
+    BothHostsDown();
+    qm::startupState.loginMode = 1;
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    EXPECT_EQ(qm::signInState.currentUserId, 2);
+}
+
+TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
+    EXPECT_EQ(qm::ValidateLogin(QStringLiteral("hawthorn"), kTeacher, kPassword, 0), 0);
+    EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Unable to find licence code."));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("hawthorn/last.json")));
+}
+
+TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
+    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    BothHostsDown();
+    qm::signInState.currentUserId = 0;
+
+    answers = {qm::kAnswerYes};
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    const QString reason = qm::serverRequestState.lastRequestError;
+    ASSERT_FALSE(reason.isEmpty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("Unable to validate online: ") + reason +
+                  QStringLiteral("\r\rYou are validated for offline use.\r\r"
+                                 "Important: If you are a jobshare, edit other teachers reports, or you use more than "
+                                 "one computer then you may be editing out of date reports.\r\r"
+                                 "Do you want to use Quillmark in offline mode?"));
+    EXPECT_EQ(shown[0].style & 0x73, qm::kMessageQuestion | qm::kMessageYesNo);
+    EXPECT_EQ(openedPages, QStringList{qm::signInState.mainStatusPage});
+    EXPECT_EQ(qm::signInState.connectionFailed, 1);
+    EXPECT_EQ(qm::signInState.currentUserId, 2);  // from the saved reply
+}
+
+TEST_F(SignIn, DecliningOfflineUseEndsTheAttemptWithoutReason) {
+    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    BothHostsDown();
+    answers = {qm::kAnswerNo};
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(qm::serverRequestState.lastRequestError.isEmpty());
+    EXPECT_EQ(qm::signInState.connectionFailed, 1);  // stays for the run
+}
+
+TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
+    // Online the service lower-cases the name; the stored digest keeps it as typed.
+    ASSERT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    BothHostsDown();
+    qm::startupState.loginMode = 1;
+
+    struct Case {
+        const char* user;
+        const char* password;
+        int result;
+    };
+    const Case cases[] = {
+        {"JPatel", "Bluebell2024", 1},
+        {"jpatel", "Bluebell2024", 0},
+        {"JPatel", "bluebell2024", 0},
+        {"rmorgan", "Bluebell2024", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " / " + c.password);
+        EXPECT_EQ(qm::ValidateLogin(kAccount, QLatin1String(c.user), QLatin1String(c.password), 0), c.result);
+        // Failures keep the transport's reason; nothing is asked in offline mode.
+        if (c.result == 0) {
+            EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
+        }
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(qm::signInState.connectionFailed, 0);
+}
+
+TEST_F(SignIn, OfflineWithNoEarlierSignInFailsWithTheRequestsReason) {
+    BothHostsDown();
+    qm::startupState.loginMode = 1;
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
+    EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
+    EXPECT_NE(qm::serverRequestState.lastRequestError,
+              QStringLiteral("Problem with the JSON file returned by Quillhub."));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(SignIn, OfflineModeStillAsksTheServiceAndUsesAFreshAnswer) {
+    qm::startupState.loginMode = 1;
+    // Nobody signed in here before: the fresh reply decides.
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    EXPECT_EQ(Received("validate").size(), 1u);
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Incorrect username or password."));
+}
+
+TEST_F(SignIn, DamagedSavedReplyIsReported) {
+    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    ASSERT_TRUE(tk::WriteWholeFile(LastJson(), QByteArray("{\"status\":")));
+    BothHostsDown();
+    qm::startupState.loginMode = 1;
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
+    EXPECT_EQ(qm::serverRequestState.lastRequestError,
+              QStringLiteral("Problem with the JSON file returned by Quillhub."));
+}
+
+// ---- reading the reply ----
+
+qm::JsonValue Parsed(const char* json) {
+    qm::JsonValue root;
+    qm::JsonError error;
+    EXPECT_TRUE(qm::ParseJson(QByteArray(json), root, error)) << json;
+    return root;
+}
+
+TEST(ValidateReply, StatusDecidesWhereverItStandsAndMissingMembersKeepTheirValues) {
+    struct Case {
+        const char* json;
+        int result;
+        const char* error;
+        qint32 userId;
+        const char* version;
+    };
+    const Case cases[] = {
+        {R"({"id":"7","status":"OK","version":"2025r2.0.0"})", 1, "", 7, "2025r2.0.0"},
+        {R"({"version":"2025r2.0.0","ID":7,"Status":"ok"})", 1, "", 7, "2025r2.0.0"},
+        {R"({"status":"Account suspended.","id":8})", 0, "Account suspended.", 8, "before"},
+        {R"({"customer":3})", 0, "", 1, "before"},
+        {R"(["status","ok"])", 0, "", 1, "before"},
+        {R"({"id":"x12","status":"ok"})", 1, "", 0, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        qm::signInState.reset();
+        qm::serverRequestState.reset();
+        qm::signInState.currentUserId = 1;
+        qm::signInState.newestVersion = QStringLiteral("before");
+        EXPECT_EQ(qm::ReadValidateReply(Parsed(c.json)), c.result);
+        EXPECT_EQ(qm::serverRequestState.lastRequestError, QLatin1String(c.error));
+        EXPECT_EQ(qm::signInState.currentUserId, c.userId);
+        EXPECT_EQ(qm::signInState.newestVersion, QLatin1String(c.version));
+    }
+    qm::signInState.reset();
+    qm::serverRequestState.reset();
+}
+
+TEST(ValidateReply, ForcedIsTakenOnlyWhileTheConnectionHeld) {
+    const char* json = R"({"forced":1,"beta":"2","hebrew":"1","status":"ok"})";
+    qm::signInState.reset();
+    qm::ReadValidateReply(Parsed(json));
+    EXPECT_EQ(qm::signInState.updateRequested, 1);
+    EXPECT_EQ(qm::signInState.betaAvailable, 0);  // only 1 means a beta
+    EXPECT_EQ(qm::signInState.hebrewEnabled, 1);
+
+    qm::signInState.reset();
+    qm::signInState.connectionFailed = 1;
+    qm::ReadValidateReply(Parsed(json));
+    EXPECT_EQ(qm::signInState.updateRequested, 0);
+    qm::signInState.reset();
+}
+
+}  // namespace
