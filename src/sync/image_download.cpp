@@ -1,0 +1,196 @@
+#include "sync/image_download.h"
+
+#include "app/state.h"
+#include "net/reply_helpers.h"
+#include "net/request_envelope.h"
+#include "net/request_threads.h"
+#include "net/state.h"
+#include "net/sync_stamps.h"
+#include "sync/http_status.h"
+#include "sync/list_downloads.h"
+#include "sync/state.h"
+#include "text/crc.h"
+#include "toolkit/image.h"
+#include "ui/message_shortcuts.h"
+#include "ui/progress_windows.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace qm {
+
+namespace {
+
+const QString kNoReply =
+    QStringLiteral("No reply from Quillhub, please try again later or check your Internet connection.");
+const QString kUnableToDownload = QStringLiteral("Unable to download image.");
+const QString kIncorrectlyDownloaded = QStringLiteral("Image incorrectly downloaded, please try again later.");
+
+// The number a text starts with (blanks first allowed), 64 bits wide; 0 when none.
+qint64 LeadingInteger(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
+    const qsizetype digitsFrom = end;
+    while (end < t.size() && end - digitsFrom < 18 && t[end].isDigit()) ++end;
+    if (end == digitsFrom) return 0;
+    return t.left(end).toLongLong();
+}
+
+// A checksum the service may write signed or unsigned: its low 32 bits, signed.
+qint32 LowSigned32(const QString& text) { return qint32(quint32(quint64(LeadingInteger(text)) & 0xFFFFFFFFu)); }
+
+bool LoadCacheDocument(const QString& path, JsonValue& root) {
+    JsonError error;
+    return LoadJsonFile(path, root, error);
+}
+
+// Asks the service for one image; the reason of a failure goes to lastRequestError.
+ImageHandle RequestImage(int slot, qint32 imageId, const QString& userName, const QString& password, int statusBar) {
+    serverRequestState.lastRequestError.clear();
+    RequestRecord record;
+    record.command = QStringLiteral("downloadimage");
+    record.body = BuildRequestEnvelope(userName, password, QStringLiteral("'image':'") + QString::number(imageId) +
+                                                               QLatin1Char('\''));
+    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
+    if (thread == 0) {
+        serverRequestState.lastRequestError = kCannotCreateThread;
+        return nullptr;
+    }
+    WaitForRequest(record, thread, statusBar);
+    if (!record.error.isEmpty()) {
+        serverRequestState.lastRequestError = record.error;
+        return nullptr;
+    }
+    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) {
+        serverRequestState.lastRequestError = kNoReply;
+        return nullptr;
+    }
+    JsonValue root;
+    JsonError error;
+    const bool parsed = ParseJson(record.reply, root, error);
+    return ReadImageJson(slot, imageId, parsed ? &root : nullptr, 1);
+}
+
+}  // namespace
+
+QString ImageCachePath(qint32 imageId) {
+    return imageDownloadState.imagesFolder + QString::number(imageId) + QStringLiteral(".json");
+}
+
+ImageHandle LoadBase64Image(const QString& text) {
+    if (text.trimmed().isEmpty()) return nullptr;
+    const QByteArray bytes = DecodeBase64ToBuffer(text);
+    if (bytes.isEmpty()) return nullptr;
+    const int number = tk::DecodeImage(bytes);
+    if (number == 0) return nullptr;
+    QImage picture = tk::ImageCopy(number);
+    tk::FreeImage(number);
+    if (picture.isNull()) return nullptr;
+    return std::make_shared<QImage>(std::move(picture));
+}
+
+int LoadBase64Image(int number, const QString& text) {
+    if (text.trimmed().isEmpty()) return 0;
+    const QByteArray bytes = DecodeBase64ToBuffer(text);
+    if (bytes.isEmpty()) return 0;
+    return tk::DecodeImage(bytes, number);
+}
+
+ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, int reportAndSave) {
+    if (!document) {
+        ShowWarningMessage(kCannotOpenJson);
+        return nullptr;
+    }
+    if (document->type != JsonValue::Object) {
+        if (reportAndSave) ShowWarningMessage(kProblemWithJson);
+        return nullptr;
+    }
+    QString replyId;
+    for (const auto& member : document->members) {
+        if (member.first.toLower() != QLatin1String("id")) continue;
+        replyId = GetJsonMemberText(member);
+        break;
+    }
+    if (replyId.isEmpty()) {
+        if (reportAndSave) ShowWarningMessage(kUnableToDownload);
+        return nullptr;
+    }
+    if (slot < 0 || size_t(slot) >= reportContent.imageTable.size()) return nullptr;
+    ImageRecord& image = reportContent.imageTable[size_t(slot)];
+    if (LeadingInteger(replyId) != image.id) image.image.reset();
+
+    bool pictureArrived = false;
+    bool badStatus = false;
+    QString graphic;
+    for (const auto& member : document->members) {
+        const QString key = member.first.toLower();
+        const QString value = GetJsonMemberText(member);
+        if (key == QLatin1String("crc")) image.crc = LowSigned32(value);
+        else if (key == QLatin1String("offsetx")) image.offsetx = RecordInteger(value);
+        else if (key == QLatin1String("offsety")) image.offsety = RecordInteger(value);
+        else if (key == QLatin1String("resizex")) image.resizex = RecordInteger(value);
+        else if (key == QLatin1String("resizey")) image.resizey = RecordInteger(value);
+        else if (key == QLatin1String("graphic")) {
+            graphic = value;
+            pictureArrived = true;
+        } else if (key == QLatin1String("status") && value != QLatin1String("ok")) {
+            badStatus = true;
+        }
+    }
+    if (!pictureArrived) return nullptr;
+
+    image.id = imageId;
+    ImageHandle result;
+    if (ComputeTextChecksum(graphic) != image.crc) {
+        // A damaged picture never stays in the slot, or it would be used next time unchecked.
+        image.graphic.clear();
+        if (reportAndSave) ShowWarningMessage(kIncorrectlyDownloaded);
+        return nullptr;
+    }
+    image.graphic = graphic;
+    result = LoadBase64Image(graphic);
+    if (!result) {
+        globalContainers.failedImageIds.insert(QString::number(imageId), 0);
+        return nullptr;
+    }
+    image.image = result;
+    if (reportAndSave && !badStatus) WriteReplyCache(ImageCachePath(imageId), *document);
+    return result;
+}
+
+ImageHandle DownloadImage(const QString& userName, const QString& password, qint32 imageId, int statusBar,
+                          int showProgress) {
+    if (imageId == 0) return nullptr;
+    serverRequestState.lastRequestError.clear();
+    const int slot = FindImageSlot(imageId);
+    if (slot < 0) return nullptr;
+    ImageRecord& image = reportContent.imageTable[size_t(slot)];
+    if (image.image && !image.image->isNull()) return image.image;
+    if (!image.graphic.isEmpty()) {
+        image.image = LoadBase64Image(image.graphic);
+        if (image.image) return image.image;
+    }
+
+    ImageHandle result;
+    const QString cachePath = ImageCachePath(imageId);
+    if (!imageDownloadState.imagesFolder.isEmpty() && QFileInfo(imageDownloadState.imagesFolder).isDir() &&
+        QFileInfo(cachePath).isFile() && QFileInfo(cachePath).size() > 0) {
+        JsonValue cached;
+        const bool loaded = LoadCacheDocument(cachePath, cached);
+        result = ReadImageJson(slot, imageId, loaded ? &cached : nullptr, 0);
+    }
+
+    if (!result && startupState.loginMode == 0 &&
+        !globalContainers.failedImageIds.contains(QString::number(imageId))) {
+        if (showProgress) ShowTransferProgress(QStringLiteral("Downloading image: ") + image.name, 1, 1);
+        result = RequestImage(slot, imageId, userName, password, statusBar);
+        if (showProgress) ShowTransferProgress(QString(), 0, 0);
+    }
+    if (!result && !serverRequestState.lastRequestError.isEmpty())
+        DescribeHttpStatus(serverRequestState.lastRequestError);
+    return result;
+}
+
+}  // namespace qm

@@ -1,0 +1,152 @@
+#include "sync/list_downloads.h"
+
+#include "app/settings_colours.h"
+#include "app/state.h"
+#include "net/reply_helpers.h"
+#include "net/request_envelope.h"
+#include "net/sign_in_validation.h"
+#include "net/state.h"
+#include "sync/http_status.h"
+#include "sync/state.h"
+#include "text/spelling_dictionary.h"
+#include "text/state.h"
+#include "toolkit/status_bar.h"
+#include "ui/message_shortcuts.h"
+#include "ui/translation.h"
+
+namespace qm {
+
+namespace {
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+// The service's own words when it refused: the status member's text.
+QString StatusText(const JsonValue& root) {
+    QString status;
+    for (const auto& member : root.members)
+        if (member.first.toLower() == QLatin1String("status")) status = GetJsonMemberText(member);
+    return status;
+}
+
+void ShowFetchFailure(const CachedReply& reply) {
+    if (reply.fromCache) {
+        ShowWarningMessage(kCannotOpenJson);
+        return;
+    }
+    if (!reply.requested) {  // no worker could be started
+        ShowWarningMessage(reply.error.isEmpty() ? kCannotCreateThread : reply.error);
+        return;
+    }
+    if (reply.error.isEmpty()) return;  // no usable reply ("*" or nothing): nothing to say
+    if (reply.error.startsWith(kCannotOpenJson)) {
+        ShowWarningMessage(reply.error);
+        return;
+    }
+    DescribeHttpStatus(reply.error);
+}
+
+// The teacher's own record, copied into the globals in the documented order.
+void CopySignedInTeacher(const UserRecord& user) {
+    signedInTeacher.userAccess = user.access;
+    signedInTeacher.userPastAccess = user.pastAccess;
+    signedInTeacher.userSubjects = user.subjects;
+    signedInTeacher.userFormId = user.form_id;
+    signedInTeacher.userCensor = user.censor;
+    signedInTeacher.favouritesText = user.favourites;
+    if (downloadHooks.setFavouritesBank) downloadHooks.setFavouritesBank(user.favourites);
+    // Kept for the idle work when the dictionary is still loading.
+    if (!DictionaryIsReady()) spellingState.userSpelling = user.spelling;
+    AddDictionaryWords(user.spelling);
+    teacherGroups.groupNames = user.groups;
+    signedInTeacher.favouritesAtSignIn = user.favourites;
+    signedInTeacher.spellingAtSignIn = user.spelling;
+    signedInTeacher.groupsAtSignIn = user.groups;
+    Call(downloadHooks.refreshGroupButtons);
+}
+
+}  // namespace
+
+QString ComparableStamp(const QString& stamp) { return stamp.trimmed().left(kStampCompareLength); }
+
+void SetAccountCacheFolder(const QString& accountCode) {
+    dataFolders.cacheFolder = AccountCacheFolder(accountCode);
+    signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
+}
+
+ListReply FetchList(const ListDownload& download, const QString& userName, const QString& password,
+                    int statusBar, int force) {
+    CachedReplyRequest request;
+    request.command = download.endpoint;
+    request.body = BuildRequestEnvelope(userName, password, download.fields);
+    request.stampKey = download.stampKey;
+    request.serverStamp = ComparableStamp(download.serverStamp);
+    request.stampName = download.stampName;
+    request.cachePath = download.cachePath;
+    request.force = force != 0;
+    request.statusRule = download.statusRule;
+    request.statusBar = statusBar;
+
+    CachedReply fetched = FetchCachedReply(request);
+    ListReply out;
+    out.fromService = fetched.requested && !fetched.fromCache;
+    if (fetched.fromCache && statusBar != 0 && tk::StatusBarExists(statusBar))
+        tk::SetStatusProgress(statusBar, 0, 100);
+    if (!fetched.loaded) {
+        ShowFetchFailure(fetched);
+        return out;
+    }
+    if (fetched.root.type != JsonValue::Object) {
+        ShowWarningMessage(kProblemWithJson);
+        return out;
+    }
+    // A refusal keeps the list the teacher already has.
+    if (out.fromService && !fetched.statusOk) {
+        const QString status = StatusText(fetched.root);
+        if (!status.isEmpty()) ShowWarningMessage(status);
+        return out;
+    }
+    out.usable = true;
+    out.root = std::move(fetched.root);
+    return out;
+}
+
+int DownloadDetails(const QString& accountCode, const QString& userName, const QString& password,
+                    int statusBar, int force) {
+    SetAccountCacheFolder(accountCode);
+    ListDownload download;
+    download.endpoint = QStringLiteral("getdetails");
+    download.stampKey = QStringLiteral("details");
+    download.serverStamp = signInState.schoolUpdateStamp;
+    const ListReply reply = FetchList(download, userName, password, statusBar, force);
+    int result = 0;
+    if (reply.usable)
+        result = ReadSchoolDetails(reply.root, dataFolders.cacheFolder + download.endpoint + QStringLiteral(".json"));
+
+    // After every call, also after a failure.
+    if (BuildTranslationMap(schoolDetails.translate) != 0) Call(downloadHooks.refreshPageItemTexts);
+    ComputeFontColours();
+    return result;
+}
+
+int DownloadUsers(const QString& accountCode, const QString& userName, const QString& password,
+                  int statusBar, int force) {
+    SetAccountCacheFolder(accountCode);
+    ListDownload download;
+    download.endpoint = QStringLiteral("getusers");
+    download.stampKey = QStringLiteral("users");
+    download.serverStamp = listStamps.usersStamp;
+    const ListReply reply = FetchList(download, userName, password, statusBar, force);
+    if (!reply.usable) return 0;
+
+    FillUserList(reply.root);
+    for (const UserRecord& user : std::as_const(schoolRecords.userList))
+        if (user.id == signInState.currentUserId) CopySignedInTeacher(user);
+    Call(downloadHooks.fillUserCombos);
+    Call(downloadHooks.fillFormCombos);
+    Call(downloadHooks.buildSubjectNameSet);
+    return int(schoolRecords.userList.size());
+}
+
+}  // namespace qm

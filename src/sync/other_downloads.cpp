@@ -1,0 +1,130 @@
+#include "sync/other_downloads.h"
+
+#include "app/state.h"
+#include "app/subject_catalogue.h"
+#include "sync/document_downloads.h"
+#include "sync/list_downloads.h"
+#include "sync/state.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qm {
+
+namespace {
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+ListReply FetchNamedList(const QString& list, const QString& serverStamp, const QString& userName,
+                         const QString& password, int statusBar, int force) {
+    ListDownload download;
+    download.endpoint = QStringLiteral("get") + list;
+    download.stampKey = list;
+    download.serverStamp = serverStamp;
+    return FetchList(download, userName, password, statusBar, force);
+}
+
+bool MakeOwnerFolder(const QString& path) {
+    if (QDir(path).exists()) return true;
+    if (!QDir().mkpath(path)) return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The member named `name` (compared after lower-casing) is an array.
+bool HasArrayMember(const JsonValue& root, const QString& name) {
+    for (const auto& member : root.members)
+        if (member.first.toLower() == name) return member.second.type == JsonValue::Array;
+    return false;
+}
+
+}  // namespace
+
+void MakeReportDataFolders() {
+    dataFolders.documentsFolder = dataFolders.programDataFolder + QStringLiteral("data/");
+    if (schoolRecords.reportList.isEmpty()) return;
+    MakeOwnerFolder(dataFolders.documentsFolder);
+    for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
+        MakeOwnerFolder(dataFolders.documentsFolder + QString::number(report.id));
+}
+
+int DownloadForms(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+    const ListReply reply =
+        FetchNamedList(QStringLiteral("forms"), listStamps.formsStamp, userName, password, statusBar, force);
+    if (!reply.usable) return 0;
+    FillFormList(reply.root);
+    Call(downloadHooks.fillFormCombos);
+    Call(downloadHooks.buildSubjectNameSet);
+    return int(schoolRecords.formList.size());
+}
+
+int DownloadProfiles(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+    const ListReply reply =
+        FetchNamedList(QStringLiteral("profiles"), listStamps.profilesStamp, userName, password, statusBar, force);
+    if (!reply.usable) return 0;
+    FillProfileList(reply.root);
+    Call(downloadHooks.fillProfileCombos);
+    return int(schoolRecords.profileList.size());
+}
+
+int DownloadStudents(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+    const ListReply reply =
+        FetchNamedList(QStringLiteral("students"), listStamps.studentsStamp, userName, password, statusBar, force);
+    int count = 0;
+    if (reply.usable) {
+        FillStudentList(reply.root);
+        count = int(schoolRecords.studentList.size());
+    }
+    UpdateStudentDocumentStates();
+    Call(downloadHooks.computeStudentSortKeys);
+    return count;
+}
+
+int DownloadSubjects(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+    const ListReply reply =
+        FetchNamedList(QStringLiteral("subjects"), listStamps.subjectsStamp, userName, password, statusBar, force);
+    if (!reply.usable) return 0;
+    int builtIn = 0;
+    FillSubjectList(reply.root, [&builtIn] {
+        LoadBankSubjects(schoolDetails.vsubjects);
+        builtIn = int(schoolRecords.subjectList.size());
+    });
+    Call(downloadHooks.fillSubjectCombos);
+    Call(downloadHooks.refreshPageItemTexts);
+    Call(downloadHooks.buildSubjectNameSet);
+    return int(schoolRecords.subjectList.size()) - builtIn;
+}
+
+int DownloadReports(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+    const ListReply reply =
+        FetchNamedList(QStringLiteral("reports"), listStamps.reportsStamp, userName, password, statusBar, force);
+    int count = 0;
+    if (reply.usable) {
+        FillReportList(reply.root);
+        count = int(schoolRecords.reportList.size());
+        Call(downloadHooks.fillReportCombos);
+        Call(downloadHooks.buildSubjectNameSet);
+    }
+    if (downloadHooks.createReportDataFolders) downloadHooks.createReportDataFolders();
+    else MakeReportDataFolders();
+    Call(downloadHooks.setWizardMenuText);
+    return count;
+}
+
+int DownloadImages(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+    const ListReply reply =
+        FetchNamedList(QStringLiteral("images"), listStamps.imagesStamp, userName, password, statusBar, force);
+    int count = 0;
+    if (reply.usable && HasArrayMember(reply.root, QStringLiteral("images"))) {
+        FillImageTable(reply.root);
+        for (const ImageRecord& slot : reportContent.imageTable) {
+            if (slot.id == 0) break;
+            ++count;
+        }
+    }
+    imageDownloadState.imagesFolder = dataFolders.cacheFolder + QStringLiteral("images/");
+    return count;
+}
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+#pragma once
+
+// Global state of the school data downloads and writes. Each group is one
+// plain struct with a reset() that tests call; the groups are added by the
+// files that own them.
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+namespace qm {
+
+// ---- the signed-in teacher (list_downloads.cpp) ----
+// Copied from the teacher's own record whenever the teacher list is read.
+// The "AtSignIn" copies tell at the end of the run whether the favourites,
+// own words and groups changed and must be sent back. groupNames lives in
+// teacherGroups (app/state.h), the own words in spellingState.
+struct SignedInTeacher {
+    QString userAccess;      // forms of the school's current report set, "*" = all
+    QString userPastAccess;  // forms of past report sets
+    QString userSubjects;    // comma-separated; empty = every subject
+    qint32 userFormId = 0;
+    qint32 userCensor = 0;
+    QString favouritesText;
+    QString favouritesAtSignIn;
+    QString spellingAtSignIn;
+    QString groupsAtSignIn;
+    void reset() { *this = SignedInTeacher(); }
+};
+inline SignedInTeacher signedInTeacher;
+
+// ---- what the downloads call once a list changed (list_downloads.cpp) ----
+// Windows and derived data of other parts of the program. A hook left empty
+// does nothing, except where the download has a fallback of its own (noted).
+struct DownloadHooks {
+    std::function<void()> fillUserCombos;
+    std::function<void()> fillFormCombos;
+    std::function<void()> fillProfileCombos;
+    std::function<void()> fillSubjectCombos;
+    std::function<void()> fillReportCombos;
+    std::function<void()> refreshPageItemTexts;
+    std::function<void()> buildSubjectNameSet;
+    std::function<void()> computeStudentSortKeys;
+    // Empty: the downloads set documentsFolder and make one folder per report set.
+    std::function<void()> createReportDataFolders;
+    std::function<void()> setWizardMenuText;
+    std::function<void()> refreshGroupButtons;
+    std::function<void(const QString& text)> setFavouritesBank;
+    void reset() { *this = DownloadHooks(); }
+};
+inline DownloadHooks downloadHooks;
+
+// ---- single images (image_download.cpp) ----
+struct ImageDownloadState {
+    QString imagesFolder;  // cache folder + "images/", set by DownloadImages
+    void reset() { *this = ImageDownloadState(); }
+};
+inline ImageDownloadState imageDownloadState;
+
+}  // namespace qm
