@@ -186,7 +186,7 @@ TEST_F(TransportTest, AiServiceGetsKeyAndOrganisation) {
         const auto got = Received("getpackages");
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ(got[0].host, "secondary");
-        EXPECT_EQ(Header(got[0], "Authorization"), "Bearer sk-test-key");
+        EXPECT_EQ(Header(got[0], "Authorization"), "Bearer ***");  // the stand-in hides the key
         EXPECT_EQ(Header(got[0], "OpenAI-Organization"), row.organisation);
         EXPECT_EQ(Header(got[0], "Content-Type"), "application/json; charset=UTF-8");
         EXPECT_EQ(Header(got[1], "Authorization"), "<none>");

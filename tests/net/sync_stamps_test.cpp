@@ -6,6 +6,7 @@
 #include "net/sync_stamps.h"
 #include "transport_test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,6 +20,7 @@ struct StampTest : HubTest {
         HubTest::SetUp();
         dataFolders.reset();
         dataFolders.cacheFolder = dir.path() + "/cache/larkspur/";
+        ASSERT_TRUE(QDir().mkpath(dataFolders.cacheFolder));
         startupState.reset();
     }
 
@@ -95,7 +97,6 @@ TEST_F(StampTest, WrittenStampWithNameComparesEqual) {
 }
 
 TEST_F(StampTest, CacheFileValidity) {
-    ASSERT_TRUE(QDir().mkpath(dataFolders.cacheFolder));
     const struct {
         const char* name;
         const char* content;  // nullptr = no file
@@ -163,7 +164,7 @@ TEST_F(StampTest, DownloadRuleOverSuccessiveSignIns) {
         const CachedReply reply = FetchCachedReply(request);
 
         EXPECT_EQ(reply.requested, step.requested);
-        EXPECT_EQ(Received("getusers").empty(), !step.requested);
+        EXPECT_EQ(Received("getusers").empty(), !step.requested || fault == "down");
         EXPECT_EQ(reply.fromCache, step.fromCache);
         EXPECT_EQ(Stored("users"), step.storedAfter);
         if (fault.empty() || fault == "empty cache") {

@@ -42,6 +42,13 @@ std::string RedactSecrets(const std::string& body) {
     return std::regex_replace(body, secret, "$1***\"");
 }
 
+// Keys in Authorization headers are shown as "Bearer ***".
+std::string RedactHeader(const std::string& name, const std::string& value) {
+    if (ToLower(name) != "authorization" && ToLower(name) != "proxy-authorization") return value;
+    const size_t space = value.find(' ');
+    return (space == std::string::npos ? std::string() : value.substr(0, space + 1)) + "***";
+}
+
 std::string FormatTime(std::time_t t) {
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -140,7 +147,7 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
         entry.path = req.path;
         entry.command = command;
         entry.userAgent = req.get_header_value("User-Agent");
-        for (const auto& [key, value] : req.headers) entry.headers[key] = value;
+        for (const auto& [key, value] : req.headers) entry.headers[key] = RedactHeader(key, value);
         entry.body = RedactSecrets(req.body);
 
         Fault fault;
@@ -209,7 +216,7 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
         entry.path = req.path;
         entry.command = file;
         entry.userAgent = req.get_header_value("User-Agent");
-        for (const auto& [key, value] : req.headers) entry.headers[key] = value;
+        for (const auto& [key, value] : req.headers) entry.headers[key] = RedactHeader(key, value);
         Fault fault;
         bool faulted = false;
         std::string bytes;
