@@ -1,5 +1,7 @@
 #include "sync/http_status.h"
 
+#include "ui/message_shortcuts.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -85,5 +87,7 @@ QString HttpStatusMessage(const QString& errorText)
 {
     return QStringLiteral("Network system message:") + QChar(0x1b) + HttpStatusBody(errorText);
 }
+
+int DescribeHttpStatus(const QString& errorText) { return ShowWarningMessage(HttpStatusMessage(errorText)); }
 
 }  // namespace qm

@@ -15,4 +15,7 @@ QString HttpStatusBody(const QString& errorText);
 // The whole warning text: "Network system message:", ESC, then the body.
 QString HttpStatusMessage(const QString& errorText);
 
+// Shows that text as a warning; returns the requester's answer.
+int DescribeHttpStatus(const QString& errorText);
+
 }  // namespace qm

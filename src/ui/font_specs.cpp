@@ -1,0 +1,130 @@
+#include "ui/font_specs.h"
+
+#include "app/state.h"
+#include "toolkit/font.h"
+#include "toolkit/system.h"
+#include "toolkit/system_alert.h"
+#include "ui/state.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+const QString kFallbackFont = QStringLiteral("Arial");
+
+// The leading decimal number of a field ("12.5pt" gives 12.5); 0 when none.
+double LeadingNumber(const QString& field) {
+    const QString text = field.trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == QLatin1Char('+') || text[end] == QLatin1Char('-'))) ++end;
+    bool digits = false, point = false;
+    for (; end < text.size(); ++end) {
+        const QChar c = text[end];
+        if (c.isDigit() && c.unicode() < 128) digits = true;
+        else if (c == QLatin1Char('.') && !point) point = true;
+        else break;
+    }
+    if (!digits) return 0;
+    return text.left(end).toDouble();
+}
+
+void Alert(const QString& title, const QString& text) {
+    if (fontSpecHooks.alert) fontSpecHooks.alert(title, text);
+    else tk::ShowSystemAlert(title, text);
+}
+
+bool TryLoad(int font, const QString& name, double size, int style) {
+    const int loaderStyle = style & (tk::kFontBold | tk::kFontItalic | tk::kFontUnderline);
+    return tk::LoadFont(font, name, int(std::lround(size)), loaderStyle) && tk::FontLoaded(font);
+}
+
+// Loads one font, substituting in the documented order; `name` keeps the
+// substitute for the later variants of the same spec. False when the program
+// was asked to end.
+bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
+    if (TryLoad(font, name, size, style)) return true;
+    if (name.toLower() == QLatin1String("script")) {
+        name = QStringLiteral("Brush Script MT Italic");
+    } else {
+        Alert(QStringLiteral("Please contact support!!!"),
+              QStringLiteral("The '") + name +
+                  QStringLiteral("' is unavailable.  Please contact support with the name of this font and the name "
+                                 "of it's substitute on this system.\r\rFor now, '") +
+                  kFallbackFont + QStringLiteral("' will be used as a substitute."));
+        name = kFallbackFont;
+    }
+    if (TryLoad(font, name, size, style)) return true;
+    if (name != kFallbackFont) {
+        Alert(QStringLiteral("Please contact support!!!"),
+              QStringLiteral("The '") + name +
+                  QStringLiteral("' is unavailable.  Please contact support with the name of this font because it "
+                                 "has been added as a substitute in error by another school.\r\rFor now, '") +
+                  kFallbackFont + QStringLiteral("' will be used as a substitute."));
+        name = kFallbackFont;
+    }
+    if (TryLoad(font, name, size, style)) return true;
+    Alert(QStringLiteral("Font error"),
+          QStringLiteral("Unable to load the '") + kFallbackFont +
+              QStringLiteral("' font.  Please make sure you have this font installed on your computer!"));
+    if (fontSpecHooks.endProgram) fontSpecHooks.endProgram();
+    else tk::EndProgramNow(1);
+    return false;
+}
+
+}  // namespace
+
+FontSpecParts ReadFontSpec(const QString& spec) {
+    const QStringList fields = spec.split(QLatin1Char(','));
+    FontSpecParts parts;
+    parts.name = fields.value(0);
+    if (parts.name.isEmpty()) parts.name = kFallbackFont;
+    parts.size = LeadingNumber(fields.value(1));
+    if (parts.size == 0) parts.size = 10;
+    parts.letters = fields.value(2).toLower();
+    return parts;
+}
+
+int FontVariantStyle(int variant, const QString& letters) {
+    int style = 0;
+    if ((variant & 1) || letters.contains(QLatin1Char('b'))) style |= tk::kFontBold;
+    if ((variant & 2) || letters.contains(QLatin1Char('i'))) style |= tk::kFontItalic;
+    if ((variant & 4) || letters.contains(QLatin1Char('u'))) style |= tk::kFontUnderline;
+    if ((variant & 8) || letters.contains(QLatin1Char('s'))) style |= tk::kFontStrikeOut;
+    return style;
+}
+
+int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled) {
+    FontSpecParts parts = ReadFontSpec(spec);
+    // The display scale is 1 on every platform we run on.
+    const double size = scaled != 0 ? 4 * parts.size : parts.size;
+    std::vector<double>& sizes = globalContainers.fontSizes;
+    for (int i = 0; i <= lastVariant; ++i) {
+        const int font = first + i;
+        if (font < 0 || font >= tk::kFontSlots) continue;
+        if (size_t(font) < sizes.size()) sizes[size_t(font)] = size;
+        if (!LoadWithSubstitutes(font, parts.name, size, FontVariantStyle(i, parts.letters))) return 0;
+    }
+    return 0;
+}
+
+void LoadInterfaceFonts() {
+    struct Fixed {
+        int font;
+        const char* spec;
+    };
+    static const Fixed kFonts[] = {
+        {100, "Lucida Grande,13"},   {102, "Lucida Grande,15,b"}, {103, "Lucida Grande,12,b"},
+        {104, "Lucida Grande,10,b"}, {105, "Lucida Grande,8,b"},  {106, "Lucida Grande,12,b"},
+        {107, "Lucida Grande,14,b"}, {108, "Menlo,10"},           {109, "Lucida Grande,80,b"},
+        {110, "Lucida Grande,20,b"}, {111, "Lucida Grande,10"},
+    };
+    for (const Fixed& f : kFonts) LoadFontSpec(f.font, QString::fromLatin1(f.spec), kPlainVariant, 0);
+    const QString headerSize = QString::number(std::lround(22.4));
+    LoadFontSpec(101, QStringLiteral("Lucida Grande,") + headerSize + QStringLiteral(",b"), kPlainVariant, 0);
+}
+
+}  // namespace qm

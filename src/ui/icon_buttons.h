@@ -1,0 +1,58 @@
+#pragma once
+
+// Buttons whose faces the program draws (an icon picked from the caption word
+// and the caption), the cache of 16 by 16 icons for menus and lists, and small
+// helpers for list items, menu items and the release text.
+
+#include "app/global_containers.h"
+#include "toolkit/controls.h"
+
+#include <QString>
+
+namespace qm {
+
+inline constexpr int kButtonFont = 106;       // Lucida Grande 12 bold
+inline constexpr int kLargeButtonFont = 107;  // Lucida Grande 14 bold
+inline constexpr int kSecondLineFont = 104;   // Lucida Grande 10 bold, after ESC
+inline constexpr quint32 kPressedTextColour = 0x0000A0;
+
+// The icon image for a caption that is exactly one of the known words (any
+// case); 0 for any other caption.
+int IconForCaption(const QString& caption);
+
+// Draws the face of a button into image (icon code 0: no icon). full: the
+// text at alpha 150 and the icon opaque; otherwise the text at alpha 130 and
+// an icon without text at alpha 180. Returns 0.
+int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, int full, int large);
+
+// Creates a button with drawn faces at `place`: control -1 picks a free
+// number. icon 0 picks the icon from the caption; flag 4 makes a toggle whose
+// pressed face shows pressedIcon and pressedCaption (empty: the released
+// ones). Falls back to a plain text button when no face image can be made.
+// Returns the control number, 0 on failure.
+int CreateIconButton(int control, const tk::Place& place, const QString& caption, int flags = 0, qint32 icon = 0,
+                     quint32 textColour = 0, qint32 pressedIcon = 0, const QString& pressedCaption = QString(),
+                     int large = 0);
+
+// A 16 by 16 copy of image n, made on first request and kept; null for
+// n < 1, beyond the cache or a missing image.
+ImageHandle GetSmallIcon(int n);
+
+// "2025.1.3" -> "2025 (release 1.3)": the separator after the year dropped.
+QString FormatReleaseText(const QString& version);
+
+// Rows of the list drawn in alternating colours.
+void UseAlternatingRows(int control);
+
+// Adds a list item with terminology applied and a small icon: position 0 at
+// the top, any other at the end; non-zero flags become the row's state.
+void AddTermListItem(int control, int position, const QString& text, int image, int itemFlags);
+
+// Adds an item to popup `menu` with terminology applied and a small icon;
+// checkState -1 leaves it uncheckable-looking, 0 or 1 sets its tick.
+void AddMenuItem(int number, const QString& text, int image, int checkState, int menu);
+
+// Opens a submenu of popup `menu` with terminology applied and a small icon.
+void AddSubMenu(int menu, const QString& text, int image);
+
+}  // namespace qm

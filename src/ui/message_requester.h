@@ -1,0 +1,74 @@
+#pragma once
+
+// The program's own message requester (window 0): every message, warning,
+// error and question is shown there and waited for with an event loop of its
+// own, which keeps the timers going.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+// Style flags: bits 0-1 choose the buttons, 16/32/48 the kind, 16384 Help.
+enum MessageStyle : int {
+    kMessageOk = 0,
+    kMessageYesNo = 1,
+    kMessageYesNoCancel = 2,
+    kMessageError = 16,
+    kMessageQuestion = 32,
+    kMessageWarning = 48,
+    kMessageInformation = 64,
+    kMessageHelp = 16384,
+};
+
+// Answers; kAnswerDontShowAgain is added when the ticked check box was offered.
+enum MessageAnswer : int {
+    kAnswerOk = 0,
+    kAnswerHelp = 1,
+    kAnswerCancel = 2,  // also: the window was closed
+    kAnswerYes = 6,
+    kAnswerNo = 7,
+    kAnswerDontShowAgain = 32768,
+};
+
+// Fields shown under the message: none, name and position, name and e-mail.
+enum MessageFields : int { kNoFields = 0, kNameAndPosition = 1, kNameAndEmail = 2 };
+
+// Controls of window 0.
+enum RequesterControl : int {
+    kRequesterScrollArea = 867,
+    kRequesterCanvas = 868,
+    kRequesterHelp = 869,
+    kRequesterNameCaption = 861,
+    kRequesterName = 862,
+    kRequesterPositionCaption = 863,
+    kRequesterPosition = 864,
+    kRequesterEmailCaption = 865,
+    kRequesterEmail = 866,
+    kRequesterOk = 870,
+    kRequesterYes = 871,
+    kRequesterNo = 872,
+    kRequesterCancel = 879,
+    kRequesterCheckBox = 880,  // lives only during a call that offers it
+};
+
+inline constexpr int kRequesterWidth = 756;
+inline constexpr int kRequesterReturnMenu = 2;  // Return arrives as this menu event
+inline constexpr char16_t kHeadlineSeparator = 27;  // ESC between headline and body
+
+// Builds (or rebuilds) window 0, hidden, as a child of `parent`.
+void OpenRequesterWindow(int parent);
+
+// Marks an answer button as offered (shown) or withdrawn (hidden); the
+// layout and the Return key go by this mark.
+void SetRequesterButton(int control, int offered);
+bool RequesterButtonOffered(int control);
+
+// Shows `text` (terminology placeholders, "*" first to offer "Don't show me
+// this again.", an optional headline before ESC, markup codes) and returns
+// the answer. headerIcon 0 takes the style's icon. Before window 0 exists the
+// platform's plain box is used. A message asked for while another is on
+// screen waits until that one is answered, then shows.
+int ShowMessageRequester(const QString& text, int style, qint32 headerIcon = 0, int fieldsMode = kNoFields);
+
+}  // namespace qm
