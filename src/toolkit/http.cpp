@@ -120,6 +120,9 @@ bool Configure(Transfer* t, const HttpRequest& request) {
             curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, request.proxy.user.toUtf8().constData());
             curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
         }
+    } else {
+        // The connection settings decide; proxy variables of the environment do not.
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
     }
     return curl_multi_add_handle(t->multi, e) == CURLM_OK;
 }

@@ -48,13 +48,6 @@ LocalTime ToLocalTime(qint64 seconds);
 // -1 for a date that does not exist.
 qint64 FromLocalTime(const LocalTime& time);
 
-// Masks of "%yyyy %yy %mm %dd %hh %ii %ss" tokens and literal characters.
-QString FormatDate(const QString& mask, qint64 seconds);
-// -1 when the text does not match the mask or names no real date.
-qint64 ParseDate(const QString& mask, const QString& text);
-// As ParseDate, after cutting the text to the length the mask formats to.
-qint64 ParseDateTrimmed(const QString& mask, const QString& text);
-
 // Processors this process may run on.
 int ProcessorCount();
 // A random integer in 0..maximum (not for secrets).

@@ -251,7 +251,15 @@ bool KeepAbove(int n) {
 }
 
 void SetWindowEnabled(int n, bool enabled) {
-    if (TkWindow* window = Find(n)) window->setEnabled(enabled);
+    TkWindow* window = Find(n);
+    if (window == nullptr) return;
+    window->setProperty("tkDisabled", !enabled);
+    window->setEnabled(enabled);
+    // Qt disables owned windows with their owner; here each window keeps its own
+    // state, so a dialog over a disabled owner stays usable.
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && !child->property("tkDisabled").toBool()) child->setEnabled(true);
+    }
 }
 
 bool WindowEnabled(int n) {

@@ -7,6 +7,7 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/state.h"
+#include "ui/terminology.h"
 
 namespace qm {
 
@@ -15,13 +16,9 @@ namespace {
 constexpr int kWindowWidth = 700;
 const QString kCancelling = QStringLiteral("Cancelling, please wait...");
 
-QString Terminology(const QString& text) {
-    return progressState.applyTerminology ? progressState.applyTerminology(text) : text;
-}
-
 // The line of one step: a counter when the sequence has more than one line.
 QString StepLine(const QString& text, int step, int steps) {
-    const QString line = Terminology(text);
+    const QString line = ApplyTerminology(text);
     if (steps > 1) return QString::number(step) + QLatin1Char('/') + QString::number(steps) + QStringLiteral(" - ") + line;
     return line;
 }

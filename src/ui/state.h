@@ -38,14 +38,11 @@ struct ProgressState {
     int printStep = 0;
     int printSteps = 0;
     int gdprExportRequests = 0;  // bit 1 Help, bit 2 Cancel of the data export window
-    // Terminology of progress lines; identity until the terminology service sets it.
-    std::function<QString(const QString&)> applyTerminology;
     void reset() {
         transferCancelled = 0;
         printCancelled = 0;
         transferStep = transferSteps = printStep = printSteps = 0;
         gdprExportRequests = 0;
-        applyTerminology = nullptr;
     }
 };
 inline ProgressState progressState;
@@ -119,6 +116,23 @@ struct FontSpecHooks {
     void reset() { *this = FontSpecHooks(); }
 };
 inline FontSpecHooks fontSpecHooks;
+
+// ---- help, support and system links (support_links.cpp) ----
+// Each edition's outside addresses: settings whose defaults are placeholders
+// under the reserved example.org domain.
+struct SupportLinks {
+    QString mainHelpSite = QStringLiteral("https://help.example.org/quillmark");
+    QString secondHelpSite = QStringLiteral("https://help.example.org/tandaro");
+    QString mainSupportAddress = QStringLiteral("support@quillmark.example.org");
+    QString secondSupportAddress = QStringLiteral("support@tandaro.example.org");
+    QString chatLink = QStringLiteral("https://chat.example.org/support/?text=");
+    QString mainMessagingPage = QStringLiteral("https://chat.example.org/quillmark/");
+    QString secondMessagingPage = QStringLiteral("https://chat.example.org/tandaro/");
+    // Tests: replaces handing a target to the system; false = could not open.
+    std::function<bool(const QString&)> open;
+    void reset() { *this = SupportLinks(); }
+};
+inline SupportLinks supportLinks;
 
 // ---- setup wizard's copy of the school (text_list_utilities.cpp) ----
 struct SetupWizardSchool {

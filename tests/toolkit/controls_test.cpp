@@ -36,6 +36,28 @@ TEST_F(ExampleWindow, EveryKindIsCreatedByNumberAndFreedByNumber) {
     for (const Event& e : Drain()) ADD_FAILURE() << "kind " << e.kind << " control " << e.control << " sub " << e.subtype;
 }
 
+// A dialog over a disabled owner must stay usable, and a window the program
+// disabled itself stays disabled when its owner comes back.
+TEST(OwnedWindows, KeepTheirOwnEnabledStateWhenTheOwnerIsDisabled) {
+    ASSERT_TRUE(OpenWindow(30, 200, 100, QStringLiteral("Owner"), kWindowCloseBox));
+    ASSERT_TRUE(OpenWindow(31, 100, 50, QStringLiteral("Dialog"), kWindowCloseBox, 30));
+    ASSERT_TRUE(OpenWindow(32, 100, 50, QStringLiteral("Other dialog"), kWindowCloseBox, 30));
+    ASSERT_TRUE(AddButton(3101, Place{31, 0, 0, 80, 25}, QStringLiteral("Ok")));
+    SetWindowEnabled(32, false);
+    SetWindowEnabled(30, false);
+    EXPECT_FALSE(WindowEnabled(30));
+    EXPECT_TRUE(WindowEnabled(31));
+    EXPECT_FALSE(WindowEnabled(32));
+    SetWindowEnabled(30, true);
+    EXPECT_TRUE(WindowEnabled(30));
+    EXPECT_TRUE(WindowEnabled(31));
+    EXPECT_FALSE(WindowEnabled(32));
+    CloseWindow(31);
+    CloseWindow(32);
+    CloseWindow(30);
+    ClearEvents();
+}
+
 TEST_F(ExampleWindow, NumbersAreNotReusedWhileTakenAndHoldersMustExist) {
     EXPECT_FALSE(AddButton(cButton, Place{kWin, 0, 0, 10, 10}, QStringLiteral("again")));
     EXPECT_EQ(GetText(cButton), QStringLiteral("Save & close"));

@@ -14,49 +14,6 @@ using namespace tk;
 
 namespace {
 
-struct MaskCase {
-    const char* mask;
-    const char* text;
-    bool valid;
-};
-
-TEST(DateMasks, FormatAndParseRoundTrip) {
-    const qint64 when = FromLocalTime(LocalTime{2031, 2, 28, 23, 5, 9, 0});
-    ASSERT_GT(when, 0);
-    const MaskCase cases[] = {
-        {"%yyyy/%mm/%dd %hh:%ii:%ss", "2031/02/28 23:05:09", true},
-        {"%yyyy-%mm-%dd %hh:%ii:%ss", "2031-02-28 23:05:09", true},
-        {"%yyyy%mm%dd%hh%ii%ss", "20310228230509", true},
-        {"%hh:%ii:%ss %dd/%mm/%yyyy", "23:05:09 28/02/2031", true},
-    };
-    for (const MaskCase& c : cases) {
-        SCOPED_TRACE(c.mask);
-        EXPECT_EQ(FormatDate(QString::fromLatin1(c.mask), when), QString::fromLatin1(c.text));
-        EXPECT_EQ(ParseDate(QString::fromLatin1(c.mask), QString::fromLatin1(c.text)), when);
-    }
-    EXPECT_EQ(FormatDate(QStringLiteral("%dd/%mm/%yy"), when), QStringLiteral("28/02/31"));
-}
-
-TEST(DateMasks, MismatchesGiveMinusOne) {
-    const MaskCase cases[] = {
-        {"%dd/%mm/%yyyy", "28-02-2031", false},   // wrong separator
-        {"%dd/%mm/%yyyy", "28/02/203", false},    // short
-        {"%dd/%mm/%yyyy", "28/02/20311", false},  // long
-        {"%dd/%mm/%yyyy", "30/02/2031", false},   // no such day
-        {"%dd/%mm/%yyyy", "2a/02/2031", false},
-        {"%dd/%mm/%yyyy", "", false},
-        {"%dd/%mm/%yyyy", "01/01/2040", true},    // beyond 2038
-    };
-    for (const MaskCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const qint64 parsed = ParseDate(QString::fromLatin1(c.mask), QString::fromLatin1(c.text));
-        EXPECT_EQ(parsed >= 0, c.valid);
-    }
-    EXPECT_GT(ParseDate(QStringLiteral("%dd/%mm/%yyyy"), QStringLiteral("01/01/2040")), Q_INT64_C(0x7FFFFFFF));
-    EXPECT_EQ(ParseDateTrimmed(QStringLiteral("%yyyy-%mm-%dd"), QStringLiteral("2031-02-28 23:05:09")),
-              FromLocalTime(LocalTime{2031, 2, 28, 0, 0, 0, 0}));
-}
-
 TEST(Clock, InjectedClockAndDayOfWeek) {
     SetClockForTests([] { return qint64(1234); });
     EXPECT_EQ(NowSeconds(), 1234);

@@ -144,3 +144,22 @@ TEST_F(LondonTime, NoDateAndTheInjectedClock) {
 
 }  // namespace
 }  // namespace qm
+
+namespace {
+
+TEST(DateMasks, TextsThatDoNotFitTheMaskGiveMinusOne) {
+    const struct {
+        const char* text;
+        const char* why;
+    } rows[] = {
+        {"28-02-2031", "wrong separator"}, {"28/02/203", "short"},   {"28/02/20311", "long"},
+        {"30/02/2031", "no such day"},     {"2a/02/2031", "letter"}, {"", "empty"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(qm::ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), QString::fromLatin1(row.text)), -1);
+    }
+    EXPECT_GT(qm::ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), QStringLiteral("28/02/2031")), 0);
+}
+
+}  // namespace

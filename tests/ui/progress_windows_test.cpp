@@ -18,17 +18,12 @@ using namespace qm;
 
 namespace {
 
-// The school calls its pupils "Pupils" and its forms "Classes".
-QString SchoolWords(const QString& text) {
-    QString out = text;
-    out.replace("[Students]", "Pupils").replace("[Forms]", "Classes");
-    return out;
-}
-
 struct ProgressTest : ::testing::Test {
     void SetUp() override {
         progressState.reset();
-        progressState.applyTerminology = &SchoolWords;
+        // The school calls its pupils "Pupils" and its forms "Classes".
+        schoolDetails.pupil = 1;
+        schoolDetails.class_ = 1;
         programIdentity.programTitle = "Quillmark";
         if (!tk::WindowExists(kConnectionProgressWindow)) CreateProgressWindows();
         tk::ClearEvents();
