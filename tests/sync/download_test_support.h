@@ -1,0 +1,150 @@
+#pragma once
+
+// The demo school on a stand-in over loopback, a private data folder and a
+// requester that records every message, for the download tests. SignIn runs
+// the sign-in's download sequence in its documented order.
+
+#include "app/state.h"
+#include "app/vocabulary_tables.h"
+#include "net/sign_in_validation.h"
+#include "net/state.h"
+#include "net/transport_test_support.h"
+#include "sync/document_downloads.h"
+#include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
+#include "sync/state.h"
+#include "text/state.h"
+#include "ui/state.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace download_test {
+
+inline const QString kAccount = QStringLiteral("larkspur");
+inline const QString kPassword = QStringLiteral("Bluebell2024");
+
+// What each downloader of one sign-in returned.
+struct SignInCounts {
+    int validated = 0;
+    int details = 0;
+    int users = 0;
+    int forms = 0;
+    int profiles = 0;
+    int students = 0;
+    int subjects = 0;
+    int reports = 0;
+    qint64 documents = 0;
+    int images = 0;
+};
+
+// Clears the school model, as a new run of the program starts it.
+inline void ResetModel() {
+    qm::schoolRecords.reset();
+    qm::reportContent.reset();
+    qm::schoolDetails.reset();
+    qm::listStamps.reset();
+    qm::vocabularyState.reset();
+    qm::teacherGroups.reset();
+    qm::signedInTeacher.reset();
+    qm::imageDownloadState.reset();
+    qm::globalContainers.failedImageIds.clear();
+    qm::spellingState.reset();
+    qm::spellingFlags.reset();
+    qm::serverRequestState.reset();
+}
+
+struct DownloadFixture : transport_test::HubTest {
+    QTemporaryDir data;
+    QString dataFolder;  // ends with "/"
+    QStringList messages;
+
+    void SetUp() override {
+        HubTest::SetUp();
+        ASSERT_TRUE(data.isValid());
+        dataFolder = QDir(data.path()).canonicalPath() + QLatin1Char('/');
+        qm::dataFolders.reset();
+        qm::dataFolders.programDataFolder = dataFolder;
+        qm::dataFolders.cacheFolder = dataFolder;
+        qm::startupState.reset();
+        qm::signInState.reset();
+        qm::signInState.openStatusPage = [](const QString&) {};
+        qm::downloadHooks.reset();
+        ResetModel();
+        qm::requesterState.reset();
+        qm::requesterState.systemBox = [this](const QString&, const QString& text, int) {
+            messages.append(text);
+            return 0;
+        };
+        qm::FillVocabularyTables();  // the built-in subjects come from the catalogue
+    }
+
+    void TearDown() override {
+        qm::requesterState.reset();
+        qm::downloadHooks.reset();
+        qm::signInState.reset();
+        qm::dataFolders.reset();
+        qm::startupState.reset();
+        ResetModel();
+        HubTest::TearDown();
+    }
+
+    // The sign-in's downloads in order: details, teachers, forms, layouts,
+    // pupils, subjects, report sets, the shown set's documents, images.
+    SignInCounts SignIn(const QString& login = QStringLiteral("jpatel"), int loginMode = 0) {
+        SignInCounts c;
+        qm::startupState.loginMode = loginMode;
+        c.validated = qm::ValidateLogin(kAccount, login, kPassword, 0);
+        if (!c.validated) return c;
+        c.details = qm::DownloadDetails(kAccount, login, kPassword, 8, 0);
+        c.users = qm::DownloadUsers(kAccount, login, kPassword, 8, 0);
+        qm::schoolRecords.currentReportId = qm::schoolDetails.report;
+        c.forms = qm::DownloadForms(kAccount, login, kPassword, 8, 0);
+        c.profiles = qm::DownloadProfiles(kAccount, login, kPassword, 8, 0);
+        c.students = qm::DownloadStudents(kAccount, login, kPassword, 8, 0);
+        c.subjects = qm::DownloadSubjects(kAccount, login, kPassword, 8, 0);
+        c.reports = qm::DownloadReports(kAccount, login, kPassword, 8, 0);
+        c.documents = qm::DownloadDocuments(kAccount, login, kPassword, qm::schoolRecords.currentReportId, 8, 0);
+        c.images = qm::DownloadImages(kAccount, login, kPassword, 8, 0);
+        return c;
+    }
+
+    // A new run of the program on the same computer: the model starts empty,
+    // the files stay.
+    void Restart() {
+        ResetModel();
+        qm::signInState.reset();
+        qm::signInState.openStatusPage = [](const QString&) {};
+        hub->ClearLog();
+        messages.clear();
+    }
+
+    // Commands the stand-in received, in order.
+    std::vector<std::string> Commands() {
+        std::vector<std::string> out;
+        for (const auto& entry : hub->Log()) out.push_back(entry.command);
+        return out;
+    }
+
+    size_t CountOf(const std::string& command) {
+        size_t n = 0;
+        for (const auto& entry : hub->Log()) n += entry.command == command ? 1 : 0;
+        return n;
+    }
+
+    void Mutate(const std::string& kind, int id, const std::string& member, const std::string& value,
+                bool number = false) {
+        std::string error;
+        ASSERT_TRUE(hub->MutateRecord("larkspur", kind, id, member, value, number, error)) << error;
+    }
+
+    QString CachePath(const QString& endpoint) const {
+        return qm::AccountCacheFolder(kAccount) + endpoint + QStringLiteral(".json");
+    }
+};
+
+}  // namespace download_test

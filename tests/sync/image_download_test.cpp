@@ -1,0 +1,254 @@
+// Single images: the slot's picture, its Base64 text, the cache file and only
+// then the service, with the checksum tested before anything is used or kept.
+
+#include "download_test_support.h"
+
+#include "net/json.h"
+#include "sync/http_status.h"
+#include "sync/image_download.h"
+#include "text/crc.h"
+#include "toolkit/image.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+using namespace qm;
+using download_test::DownloadFixture;
+using download_test::kPassword;
+
+namespace {
+
+const QString kIncorrect = QStringLiteral("Image incorrectly downloaded, please try again later.");
+
+ImageHandle Fetch(qint32 id) { return DownloadImage("jpatel", kPassword, id, 0, 0); }
+
+ImageRecord& Slot(qint32 id) { return reportContent.imageTable[size_t(FindImageSlot(id))]; }
+
+// A small PNG as unpadded Base64url, and its checksum.
+QString PngText(quint32 colour, int side = 6) {
+    const int number = tk::CreateImage(tk::kNewImage, side, side, 24, colour);
+    const QByteArray png = tk::EncodePng24(number);
+    tk::FreeImage(number);
+    return QString::fromLatin1(png.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::string ReplyText(const QString& id, const QString& crc, const QString& graphic, const char* status = "ok") {
+    return QStringLiteral(R"({"status":"%1","id":"%2","crc":%3,"offsetx":4,"resizex":30,"graphic":"%4"})")
+        .arg(QLatin1String(status), id, crc, graphic)
+        .toStdString();
+}
+
+QString CacheCrc(qint32 id) {
+    JsonValue root;
+    JsonError error;
+    if (!LoadJsonFile(ImageCachePath(id), root, error)) return QStringLiteral("<none>");
+    const JsonValue* crc = root.Member("crc");
+    return crc ? crc->text : QStringLiteral("<no crc>");
+}
+
+}  // namespace
+
+TEST_F(DownloadFixture, AGoodImageIsCachedAndUsedOfflineAfterwards) {
+    ASSERT_EQ(SignIn().validated, 1);
+    hub->ClearLog();
+    const ImageHandle logo = Fetch(50);
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->size(), QSize(120, 40));
+    const ImageHandle portrait = Fetch(53);  // a JPEG
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->size(), QSize(90, 120));
+    EXPECT_EQ(CountOf("downloadimage"), 2u);
+    EXPECT_TRUE(QFileInfo(ImageCachePath(50)).isFile());
+    EXPECT_EQ(QFileInfo(ImageCachePath(50)).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    // Asked again: the same picture, nothing decoded or sent.
+    EXPECT_EQ(Fetch(50).get(), logo.get());
+    EXPECT_EQ(CountOf("downloadimage"), 2u);
+    EXPECT_EQ(Slot(50).resizex, 0);
+
+    Restart();
+    ASSERT_EQ(SignIn("jpatel", 1).validated, 1);
+    const ImageHandle offline = Fetch(50);
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(offline->size(), QSize(120, 40));
+    EXPECT_EQ(CountOf("downloadimage"), 0u);
+    // Offline, an image never fetched is simply not there.
+    EXPECT_FALSE(Fetch(52));
+    EXPECT_EQ(CountOf("downloadimage"), 0u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(DownloadFixture, ACachedImageWithAWrongChecksumIsFetchedAgainSilently) {
+    ASSERT_EQ(SignIn().validated, 1);
+    ASSERT_TRUE(Fetch(51));
+    const QString goodCrc = CacheCrc(51);
+    QFile file(ImageCachePath(51));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("\"crc\": " + goodCrc.toLatin1(), "\"crc\": 12345");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    ASSERT_EQ(CacheCrc(51), "12345");
+
+    Restart();
+    ASSERT_EQ(SignIn().validated, 1);
+    hub->ClearLog();
+    EXPECT_TRUE(Fetch(51));
+    EXPECT_EQ(CountOf("downloadimage"), 1u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(CacheCrc(51), goodCrc);
+}
+
+TEST_F(DownloadFixture, AReplyWithAWrongChecksumIsShownNotKeptAndAskedForAgain) {
+    ASSERT_EQ(SignIn().validated, 1);
+    hub->ClearLog();
+    EXPECT_FALSE(Fetch(55));
+    EXPECT_EQ(messages, QStringList{kIncorrect});
+    EXPECT_FALSE(QFileInfo::exists(ImageCachePath(55)));
+    EXPECT_TRUE(Slot(55).graphic.isEmpty());  // the damaged text is not used unchecked next time
+    EXPECT_FALSE(Fetch(55));
+    EXPECT_EQ(CountOf("downloadimage"), 2u);
+}
+
+TEST_F(DownloadFixture, APictureThatDoesNotDecodeIsNotAskedForTwice) {
+    ASSERT_EQ(SignIn().validated, 1);
+    hub->ClearLog();
+    EXPECT_FALSE(Fetch(58));
+    EXPECT_FALSE(Fetch(58));
+    EXPECT_EQ(CountOf("downloadimage"), 1u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(globalContainers.failedImageIds.contains("58"));
+    EXPECT_FALSE(QFileInfo::exists(ImageCachePath(58)));
+}
+
+TEST_F(DownloadFixture, ImageRepliesOfEveryShape) {
+    ASSERT_EQ(SignIn().validated, 1);
+    QString negative;  // a picture whose checksum is negative as a signed number
+    for (quint32 colour = 1; negative.isEmpty() && colour < 400; ++colour) {
+        const QString text = PngText(colour * 0x010203u);
+        if (ComputeTextChecksum(text) < 0) negative = text;
+    }
+    ASSERT_FALSE(negative.isEmpty());
+    const QString unsignedCrc = QString::number(quint32(ComputeTextChecksum(negative)));
+    const QString good = PngText(0x3366CC);
+    const QString goodCrc = QString::number(ComputeTextChecksum(good));
+
+    const struct {
+        const char* name;
+        std::string body;  // the whole reply to asking for image 50
+        bool picture;
+        bool cached;
+        QString shown;
+    } rows[] = {
+        {"checksum written unsigned", ReplyText("50", unsignedCrc, negative), true, true, {}},
+        {"status in capitals: used, not kept", ReplyText("50", goodCrc, good, "OK"), true, false, {}},
+        {"another image named", ReplyText("52", goodCrc, good), true, true, {}},
+        {"no id", R"({"status":"ok","crc":1,"graphic":"AAAA"})", false, false, "Unable to download image."},
+        {"no graphic", R"({"status":"ok","id":"50","crc":1})", false, false, {}},
+        {"not JSON", "{\"id\":", false, false, "Cannot open JSON data."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        download_test::ResetModel();
+        ASSERT_GT(DownloadImages(download_test::kAccount, "jpatel", kPassword, 0, 0), 0);
+        QFile::remove(ImageCachePath(50));
+        messages.clear();
+        AddFault("downloadimage", "body", 1, row.body);
+        const ImageHandle picture = Fetch(50);
+        EXPECT_EQ(bool(picture), row.picture);
+        EXPECT_EQ(QFileInfo::exists(ImageCachePath(50)), row.cached);
+        if (row.shown.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages.first(), row.shown);
+        }
+        if (row.picture) {
+            EXPECT_EQ(Slot(50).id, 50);  // kept under the id asked for
+            EXPECT_EQ(Slot(50).offsetx, 4);
+            EXPECT_EQ(Slot(50).resizex, 30);
+            EXPECT_EQ(Slot(50).crc, ComputeTextChecksum(Slot(50).graphic));
+        }
+    }
+    // The transport never hands over a reply that is not an object; read directly, one is refused.
+    messages.clear();
+    JsonValue array;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(QByteArray("[1,2]"), array, error));
+    EXPECT_FALSE(ReadImageJson(FindImageSlot(50), 50, &array, 1));
+    EXPECT_EQ(messages, QStringList{"Problem with the JSON file returned by Quillhub."});
+    EXPECT_FALSE(ReadImageJson(FindImageSlot(50), 50, &array, 0));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(DownloadFixture, ExchangeFailuresAreShownAndAskedAgainNextTime) {
+    ASSERT_EQ(SignIn().validated, 1);
+    hub->ClearLog();
+    AddFault("downloadimage", "http", -1, "busy", 503);
+    EXPECT_FALSE(Fetch(50));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), HttpStatusBody("503"));
+    EXPECT_TRUE(serverRequestState.lastRequestError.startsWith("503"));
+
+    hub->ClearFaults();
+    messages.clear();
+    AddFault("downloadimage", "html", -1);
+    EXPECT_FALSE(Fetch(50));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("No reply from Quillhub")) << messages.first().toStdString();
+
+    hub->ClearFaults();
+    messages.clear();
+    EXPECT_TRUE(Fetch(50));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(serverRequestState.lastRequestError.isEmpty());
+}
+
+TEST_F(DownloadFixture, WhatIsAlreadyAtHandComesBeforeTheService) {
+    ASSERT_EQ(SignIn().validated, 1);
+    hub->ClearLog();
+    serverRequestState.lastRequestError = "earlier";
+    EXPECT_FALSE(Fetch(0));
+    EXPECT_EQ(serverRequestState.lastRequestError, "earlier");
+    EXPECT_FALSE(Fetch(4242));  // not in the table: nothing is asked
+    EXPECT_TRUE(serverRequestState.lastRequestError.isEmpty());
+
+    // The list's own text is used as it is, checksum or not.
+    Slot(54).graphic = PngText(0x00FF00, 9);
+    Slot(54).crc = 1;
+    const ImageHandle photo = Fetch(54);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->size(), QSize(9, 9));
+    EXPECT_EQ(CountOf("downloadimage"), 0u);
+}
+
+TEST(LoadBase64Image, TakesEitherAlphabetAndRefusesWhatIsNoPicture) {
+    const int number = tk::CreateImage(tk::kNewImage, 5, 3, 24, 0x112233);
+    const QByteArray png = tk::EncodePng24(number);
+    tk::FreeImage(number);
+    const struct {
+        const char* name;
+        QString text;
+        bool picture;
+    } rows[] = {
+        {"url alphabet without padding",
+         QString::fromLatin1(png.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)), true},
+        {"standard alphabet with padding", QString::fromLatin1(png.toBase64()), true},
+        {"blanks", "   ", false},
+        {"empty", "", false},
+        {"text that is no picture", QString::fromLatin1(QByteArray("hello there").toBase64()), false},
+    };
+    for (const auto& row : rows) {
+        const ImageHandle picture = LoadBase64Image(row.text);
+        EXPECT_EQ(bool(picture), row.picture) << row.name;
+        if (picture) {
+            EXPECT_EQ(picture->size(), QSize(5, 3)) << row.name;
+        }
+        const int numbered = LoadBase64Image(tk::kNewImage, row.text);
+        EXPECT_EQ(numbered != 0, row.picture) << row.name;
+        if (numbered) tk::FreeImage(numbered);
+    }
+}

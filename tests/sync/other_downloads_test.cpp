@@ -1,0 +1,154 @@
+// The other list downloaders: their hooks, the work done after every call
+// (also after a failure), the image table and the report sets' folders.
+
+#include "download_test_support.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+using namespace qm;
+using download_test::DownloadFixture;
+using download_test::kAccount;
+using download_test::kPassword;
+
+namespace {
+
+using Downloader = int (*)(const QString&, const QString&, const QString&, int, int);
+
+struct HookCounts {
+    std::map<std::string, int> calls;
+    void Bind() {
+        auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
+        downloadHooks.fillFormCombos = count("fillFormCombos");
+        downloadHooks.fillProfileCombos = count("fillProfileCombos");
+        downloadHooks.fillSubjectCombos = count("fillSubjectCombos");
+        downloadHooks.fillReportCombos = count("fillReportCombos");
+        downloadHooks.refreshPageItemTexts = count("refreshPageItemTexts");
+        downloadHooks.buildSubjectNameSet = count("buildSubjectNameSet");
+        downloadHooks.computeStudentSortKeys = count("computeStudentSortKeys");
+        downloadHooks.setWizardMenuText = count("setWizardMenuText");
+    }
+};
+
+}  // namespace
+
+TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailure) {
+    ASSERT_EQ(SignIn().validated, 1);
+    using Calls = std::map<std::string, int>;
+    const struct {
+        const char* endpoint;
+        Downloader download;
+        Calls onSuccess;
+        Calls onFailure;
+    } rows[] = {
+        {"getforms", DownloadForms, {{"fillFormCombos", 1}, {"buildSubjectNameSet", 1}}, {}},
+        {"getprofiles", DownloadProfiles, {{"fillProfileCombos", 1}}, {}},
+        {"getstudents", DownloadStudents, {{"computeStudentSortKeys", 1}}, {{"computeStudentSortKeys", 1}}},
+        {"getsubjects",
+         DownloadSubjects,
+         {{"fillSubjectCombos", 1}, {"refreshPageItemTexts", 1}, {"buildSubjectNameSet", 1}},
+         {}},
+        {"getreports",
+         DownloadReports,
+         {{"fillReportCombos", 1}, {"buildSubjectNameSet", 1}, {"setWizardMenuText", 1}},
+         {{"setWizardMenuText", 1}}},
+        {"getimages", DownloadImages, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.endpoint);
+        HookCounts hooks;
+        hooks.Bind();
+        EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        EXPECT_EQ(hooks.calls, row.onSuccess);
+
+        hooks.calls.clear();
+        AddFault(row.endpoint, "http", -1, "busy", 500);  // every retry fails too
+        EXPECT_EQ(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        EXPECT_EQ(hooks.calls, row.onFailure);
+        hub->ClearFaults();
+    }
+}
+
+TEST_F(DownloadFixture, PupilsLearnTheirDocumentsAfterEveryCall) {
+    ASSERT_EQ(SignIn().validated, 1);
+    for (StudentRecord& s : schoolRecords.studentList) s.documentId = -5;
+    schoolRecords.currentReportId = 40;  // the pupils of Summer 2024 have other documents
+    DocumentRecord summer;
+    summer.id = 914;
+    reportContent.documentMap.insert(DocumentKey(40, 11), summer);
+
+    AddFault("getstudents", "http", -1, "busy", 503);
+    EXPECT_EQ(DownloadStudents(kAccount, "jpatel", kPassword, 0, 1), 0);
+    for (const StudentRecord& s : schoolRecords.studentList) EXPECT_EQ(s.documentId, s.id == 11 ? 914 : 0) << s.id;
+}
+
+TEST_F(DownloadFixture, SubjectsAreTheBuiltInOnesAndTheSchoolsInOneOrder) {
+    ASSERT_EQ(SignIn().validated, 1);
+    qsizetype builtIn = 0;
+    QStringList names;
+    for (const SubjectRecord& s : schoolRecords.subjectList) {
+        builtIn += s.id < 0 ? 1 : 0;
+        names << s.name;
+    }
+    EXPECT_GT(builtIn, 10);
+    EXPECT_EQ(schoolRecords.subjectList.size(), builtIn + 3);
+    for (qsizetype i = 1; i < names.size(); ++i) EXPECT_FALSE(LessWithoutCase(names[i], names[i - 1])) << i;
+    for (const SubjectRecord& s : schoolRecords.subjectList) {
+        if (s.name != "Spanish Club") continue;
+        EXPECT_EQ(s.bank, "languages");
+        EXPECT_EQ(s.language, "Spanish");
+        EXPECT_EQ(s.country, "Spain");
+    }
+    // A second download does not add the built-in subjects twice.
+    EXPECT_EQ(DownloadSubjects(kAccount, "jpatel", kPassword, 0, 1), 3);
+    EXPECT_EQ(schoolRecords.subjectList.size(), builtIn + 3);
+}
+
+TEST_F(DownloadFixture, ImageListWithoutAnImagesArrayLeavesTheTable) {
+    ASSERT_EQ(SignIn().validated, 1);
+    ASSERT_EQ(reportContent.imageTable[0].name, "ashdown-signature.png");
+    const struct {
+        const char* name;
+        std::string body;
+        int expected;
+        int filled;
+    } rows[] = {
+        {"no images member", R"({"status":"ok"})", 0, 9},
+        {"images not an array", R"({"status":"ok","images":{"id":1}})", 0, 9},
+        {"one image", R"({"status":"ok","images":[{"id":"7","name":"crest.png","crc":"0"}]})", 1, 1},
+        {"two images by name", R"({"status":"ok","images":[{"id":8,"name":"Zebra"},{"id":9,"name":"apple"}]})", 2, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AddFault("getimages", "body", 1, row.body);
+        EXPECT_EQ(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), row.expected);
+        int filled = 0;
+        while (filled < kImageSlots && reportContent.imageTable[size_t(filled)].id != 0) ++filled;
+        EXPECT_EQ(filled, row.filled);
+    }
+    EXPECT_EQ(reportContent.imageTable[0].name, "apple");
+    EXPECT_EQ(imageDownloadState.imagesFolder, AccountCacheFolder(kAccount) + "images/");
+}
+
+TEST_F(DownloadFixture, ReportSetsGetTheirOwnDataFoldersEvenWhenTheListFails) {
+    ASSERT_EQ(SignIn().validated, 1);
+    EXPECT_EQ(dataFolders.documentsFolder, dataFolder + "data/");
+    for (int id : {40, 41, 42}) {
+        const QFileInfo folder(dataFolder + "data/" + QString::number(id));
+        EXPECT_TRUE(folder.isDir()) << id;
+        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0) << id;
+    }
+    // After a failure the folders of the list already held are still made.
+    ASSERT_TRUE(QDir(dataFolder + "data/40").removeRecursively());
+    AddFault("getreports", "http", -1, "busy", 503);
+    EXPECT_EQ(DownloadReports(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_TRUE(QFileInfo(dataFolder + "data/40").isDir());
+    EXPECT_EQ(schoolRecords.reportList.size(), 3);
+
+    int made = 0;
+    downloadHooks.createReportDataFolders = [&] { ++made; };
+    hub->ClearFaults();
+    DownloadReports(kAccount, "jpatel", kPassword, 0, 1);
+    EXPECT_EQ(made, 1);
+}
