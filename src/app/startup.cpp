@@ -7,14 +7,22 @@
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
 #include "app/global_containers.h"
+#include "app/login_loop.h"
+#include "app/login_windows.h"
+#include "app/post_login.h"
+#include "app/sign_in.h"
 #include "app/program_identity.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
 #include "app/user_settings.h"
 #include "app/vocabulary_tables.h"
+#include "net/known_accounts.h"
 #include "pdf/pdf_hooks.h"
 #include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/windows.h"
+#include "ui/progress_windows.h"
 
 namespace qm {
 
@@ -66,8 +74,7 @@ void ReadConnectionSettingsStep() {
 }
 
 void BuildLoginWindowsStep() {
-    // Windows 6 and 1, hidden, their timers and shortcuts, the message
-    // requester window and the known accounts (BuildLoginWindows).
+    BuildLoginWindows();
 }
 
 void CheckOperatingSystemStep() {
@@ -81,7 +88,8 @@ StepResult CheckRunLocationStep() {
 }
 
 void ShowLoginWindowOnScreen() {
-    // Window 1 shown and floating above all others.
+    tk::ShowWindow(kTeacherLoginWindow);
+    tk::SetKeepAbove(kTeacherLoginWindow, true);
 }
 
 void ShowSlateStep() {
@@ -90,19 +98,24 @@ void ShowSlateStep() {
 
 AutoSignInHooks DefaultAutoSignInHooks() {
     AutoSignInHooks hooks;
-    hooks.userRowCount = [] { return 0; };  // rows of list 79
-    hooks.searchAccount = [] {};            // SearchAccount
-    hooks.pumpEventsFor = [](int) {};       // PumpEventsFor
-    hooks.signIn = [] {};                   // SignIn
+    hooks.userRowCount = [] { return tk::ItemCount(kUserList); };
+    hooks.searchAccount = SearchAccount;
+    hooks.pumpEventsFor = PumpEventsFor;
+    hooks.signIn = [] {
+        startupState.loginMode = 0;  // as the Login button
+        SignIn();
+    };
     return hooks;
 }
 
 StepResult RunLoginLoopStep() {
-    // The login loop (RunLoginLoop) takes over here; until it exists the
-    // program shows its shell window until it is closed.
-    const QString title = programIdentity.programTitle.isEmpty() ? QStringLiteral("Quillmark")
-                                                                 : programIdentity.programTitle;
-    startupState.exitCode = tk::RunShellWindow(title.toUtf8().constData());
+    RunLoginLoop();
+    LeaveLoginWindow();
+    // An accepted update is not fetched yet: the program ends either way.
+    if (startupState.quitRequested != 0) return StepResult::EndProgram;
+    PrepareSignedInTeacher();
+    OpenMainWindow();
+    startupState.exitCode = RunMainWindow();
     return StepResult::EndProgram;
 }
 

@@ -262,6 +262,38 @@ struct LoginDetails {
 };
 inline LoginDetails loginDetails;
 
+// ---- the event being handled by the login and main loops (login_loop.cpp) ----
+struct EventGlobals {
+    int eventKind = 0;  // 0 none, 1 menu, 2 close, 3 control, 6 size, 11 drop, 15 timer
+    int eventSubtype = 0;
+    int eventControl = 0;
+    int eventMenuNumber = 0;
+    int eventTimerNumber = 0;
+    int eventWindowNumber = -1;
+    void reset() { *this = EventGlobals(); }
+};
+inline EventGlobals eventGlobals;
+
+// ---- the login window, its loop and the sign-in (login_windows.cpp, login_loop.cpp, sign_in.cpp) ----
+struct LoginState {
+    QString baseWindowTitle;    // programTitle + " x64"
+    QString lastAccountText;    // text of control 76 last seen by the loop's idle part
+    int appearanceWarned = 0;
+    int isAdministrator = 0;
+    QString signInFullName;
+    int slateVisible = 0;       // set by the Slate window's owner
+    int slateFrameCount = 0;
+    int slateSpriteX = 0;
+    int slateSpriteY = 0;
+    int slateStepX = 0;
+    int slateStepY = 0;
+    // Tests: replace ending the process (fifth failed sign-in) and the data export window.
+    std::function<void(int code)> endProgram;
+    std::function<void(const QString& login, const QString& password)> openDataExport;
+    void reset() { *this = LoginState(); }
+};
+inline LoginState loginState;
+
 // ---- connection settings, "proxy.txt" (connection_settings.cpp) ----
 // One field per key of the file, named as the key. UsingServer is moved on by
 // the transport's worker while the user-interface thread reads it.

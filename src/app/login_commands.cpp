@@ -1,0 +1,170 @@
+#include "app/login_commands.h"
+
+#include "app/login_windows.h"
+#include "app/sign_in.h"
+#include "app/state.h"
+#include "net/known_accounts.h"
+#include "net/session_folders.h"
+#include "net/sign_in_validation.h"
+#include "net/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "ui/message_shortcuts.h"
+#include "ui/progress_windows.h"
+#include "ui/state.h"
+#include "ui/support_links.h"
+
+namespace qm {
+
+namespace {
+
+bool Pressed(int control) { return (tk::GetState(control) & 1) != 0; }
+
+bool IsFocusMove(int subtype) { return subtype == tk::kSubGotFocus || subtype == tk::kSubLostFocus; }
+
+QString SelectedLogin() {
+    const AccountUser* user = SelectedAccountUser();
+    return user ? user->login : QString();
+}
+
+void UserListCommand() {
+    const AccountUser* user = SelectedAccountUser();
+    if (user) tk::SetTooltip(kUserList, UserListTooltipFor(user->fullname));
+    RefreshLoginWindow(QString());
+    if (SelectedAccountUser()) tk::SetFocus(kPasswordField);
+}
+
+void SignInWithMode(int mode) {
+    startupState.loginMode = mode;
+    SignIn();
+}
+
+}  // namespace
+
+const AccountUser* SelectedAccountUser() {
+    if (!tk::ControlExists(kUserList) || tk::ItemCount(kUserList) == 0) return nullptr;
+    const int row = tk::GetState(kUserList);
+    if (row < 0) return nullptr;
+    // A row's data is its user's index in accountUserList plus 1.
+    const qint64 data = tk::ItemData(kUserList, row);
+    const QList<AccountUser>& users = knownAccountsState.accountUserList;
+    if (data < 1 || data > users.size()) return nullptr;
+    return &users.at(data - 1);
+}
+
+void RefreshLoginWindow(const QString& password) {
+    UpdateLoginWindow(password);
+    LoginWindowInputs inputs;
+    inputs.accountText = tk::GetText(kAccountCombo);
+    inputs.userRows = tk::ItemCount(kUserList);
+    inputs.rowChosen = inputs.userRows > 0 && tk::GetState(kUserList) >= 0;
+    inputs.password = tk::GetText(kPasswordField);
+    tk::SetControlData(kPasswordField, LoginWindowEnablingFor(inputs).password ? 0 : 1);
+}
+
+bool StoreConnectionOption(int control) {
+    ConnectionSettings& c = connectionSettings;
+    switch (control) {
+    case kProxyOption: c.Proxy = tk::GetText(control); break;
+    case kProxyUserOption: c.Username = tk::GetText(control); break;
+    case kProxyPasswordOption: c.Password = tk::GetText(control); break;
+    case kPortOption: c.Port = tk::GetState(control); break;
+    case kProxyTypeOption: c.Type = tk::GetState(control); break;
+    case kServerConnectionOption: c.ServerConnection = tk::GetState(control); break;
+    case kTunnelOption: c.Tunnel = Pressed(control) ? 1 : 0; break;
+    case kServerSslOption: c.ServerSSL = Pressed(control) ? 1 : 0; break;
+    case kUseProxyOption: c.UseProxy = Pressed(control) ? 1 : 0; break;
+    case kGetBetasOption: c.GetBetas = Pressed(control) ? 1 : 0; break;
+    default: return false;
+    }
+    ++connectionSettingsState.connectionSettingsChanged;
+    return true;
+}
+
+void OpenMessagingPage() {
+    OpenWithSystem(programIdentity.secondEditionFlag != 0 ? supportLinks.secondMessagingPage
+                                                          : supportLinks.mainMessagingPage,
+                   QString());
+}
+
+void OpenServerStatusPage() {
+    if (programIdentity.secondEditionFlag != 0)
+        OpenWithSystem(signInState.secondStatusPage, signInState.mainStatusPage);
+    else
+        OpenWithSystem(signInState.mainStatusPage, QString());
+}
+
+void StartDataExport() {
+    const AccountUser* user = SelectedAccountUser();
+    if (!user) {
+        ShowWarningMessage(QStringLiteral("Please select the Administrator."));
+        return;
+    }
+    const QString login = user->login;
+    loginDetails.accountCode = tk::GetText(kAccountCombo).trimmed();
+    loginDetails.userPassword = tk::GetText(kPasswordField).trimmed();
+    if (loginDetails.accountCode.toLower() != login.toLower()) {
+        ShowWarningMessage(QStringLiteral("Only the Administrator can export the data."));
+        return;
+    }
+    const int valid = ValidateLogin(loginDetails.accountCode, login, loginDetails.userPassword, kTransferStatusBar);
+    ShowTransferProgress(QString(), 0, 0);
+    if (!valid) {
+        ShowWarningMessage(QStringLiteral("Incorrect Administrator password."));
+        return;
+    }
+    SetUserFolders(loginDetails.accountCode, loginDetails.accountCode);
+    if (loginState.openDataExport) loginState.openDataExport(login, loginDetails.userPassword);
+    else ShowWarningMessage(QStringLiteral("The data export is not available in this version."));
+}
+
+void HandleLoginControl(int control, int subtype) {
+    // Buttons act on clicks: a button that takes the focus on its way to
+    // being clicked must not run its command twice.
+    const bool click = subtype == tk::kSubClick;
+    switch (control) {
+    case kSearchButton:
+    case kRefreshButton:
+        if (click) SearchAccount();
+        return;
+    case kUserList:
+        if (!IsFocusMove(subtype)) UserListCommand();
+        return;
+    case kShowPasswordSwitch:
+        if (click) SetPasswordVisible(kTeacherLoginWindow, kPasswordField, Pressed(kShowPasswordSwitch) ? 1 : 0);
+        return;
+    case kPasswordField:
+        if (subtype == tk::kSubChange) RefreshLoginWindow(QString());
+        return;
+    case kLoginButton:
+        if (click) SignInWithMode(0);
+        return;
+    case kOfflineButton:
+        if (click) SignInWithMode(1);
+        return;
+    case kMessagingLink:
+        if (click) OpenMessagingPage();
+        return;
+    case kStatusPageLink:
+        if (click) OpenServerStatusPage();
+        return;
+    case kSupportButton:
+        if (click) ComposeSupportMessage(tk::GetText(kAccountCombo).trimmed(), SelectedLogin(), 0);
+        return;
+    case kDataExportButton:
+        if (click) StartDataExport();
+        return;
+    case kLoginHelpButton:
+        if (click) OpenHelpTopic(Pressed(kOptionsSwitch) ? QStringLiteral("Login_options")
+                                                         : QStringLiteral("The_Login_Window"));
+        return;
+    case kOptionsSwitch:
+        RefreshLoginWindow(QString());
+        return;
+    default:
+        StoreConnectionOption(control);
+        return;
+    }
+}
+
+}  // namespace qm

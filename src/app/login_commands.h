@@ -1,0 +1,35 @@
+#pragma once
+
+// What the login window's controls do when the login loop hands them an
+// event: account search, sign-in, the connection options, help and support,
+// and the administrator's data export.
+
+#include <QString>
+
+namespace qm {
+
+struct AccountUser;
+
+// The AccountUser of the user list's selected row; nullptr when none.
+const AccountUser* SelectedAccountUser();
+
+// UpdateLoginWindow, then the password field's disabled state kept as its
+// data value for SetPasswordVisible.
+void RefreshLoginWindow(const QString& password);
+
+// Runs the command of `control` for an event of `subtype`; controls without
+// a command do nothing.
+void HandleLoginControl(int control, int subtype);
+
+// Copies the value of a connection control into connectionSettings and
+// counts the change. False for any other control.
+bool StoreConnectionOption(int control);
+
+// The administrator's export of the whole account (control 105).
+void StartDataExport();
+
+// The edition's pages behind buttons 87 and 88.
+void OpenMessagingPage();
+void OpenServerStatusPage();
+
+}  // namespace qm

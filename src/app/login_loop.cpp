@@ -1,0 +1,167 @@
+#include "app/login_loop.h"
+
+#include "app/login_commands.h"
+#include "app/login_windows.h"
+#include "app/sign_in.h"
+#include "app/state.h"
+#include "net/known_accounts.h"
+#include "net/update_check.h"
+#include "toolkit/controls.h"
+#include "toolkit/draw.h"
+#include "toolkit/events.h"
+#include "toolkit/slate.h"
+#include "toolkit/system.h"
+#include "toolkit/threads.h"
+#include "ui/message_shortcuts.h"
+#include "ui/support_links.h"
+#include "ui/window_headers.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kSlateSprite = 0;
+constexpr int kSlateFrameLimit = 80;
+
+void ReturnKey() {
+    EventGlobals& e = eventGlobals;
+    e.eventControl = tk::FocusedControl(kTeacherLoginWindow);
+    switch (e.eventControl) {
+    case kAccountCombo:
+        SearchAccount();
+        break;
+    case kPasswordField:
+        startupState.loginMode = 0;
+        SignIn();
+        break;
+    case kOfflineButton:
+        startupState.loginMode = 1;
+        SignIn();
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuEvent(int menu) {
+    eventGlobals.eventMenuNumber = menu;
+    if (menu == kOpenDataFolderMenu) OpenWithSystem(dataFolders.programDataFolder, QString());
+    else if (menu == kLoginReturnMenu) ReturnKey();
+}
+
+void AppearanceCheck() {
+    LoginState& s = loginState;
+    const int dark = tk::IsDarkMode() ? 1 : 0;
+    if (dark == firstValues.darkMode) {
+        s.appearanceWarned = 0;
+        return;
+    }
+    if (s.appearanceWarned != 0) return;
+    s.appearanceWarned = 1;
+    ShowWarningMessage(QStringLiteral("Light/Dark mode has changed") + QChar(char16_t(27)) +
+                       QStringLiteral("You should restart ") + programIdentity.programTitle +
+                       QStringLiteral(" because your computer has changed from either light to dark mode or dark to "
+                                      "light mode (or change it back!)."));
+}
+
+void TimerEvent(int timer) {
+    eventGlobals.eventTimerNumber = timer;
+    if (timer == kSlateTimer) {
+        // The Slate window's owner closes it when frames are not paced.
+        if (loginState.slateFrameCount > kSlateFrameLimit && loginState.slateVisible != 0) {
+            tk::CloseSlateScreen();
+            loginState.slateVisible = 0;
+        }
+        loginState.slateFrameCount = 0;
+    } else if (timer == kAppearanceTimer) {
+        AppearanceCheck();
+    }
+}
+
+// One step of a bounded move: at an edge the sprite stays and turns.
+void StepAxis(int& position, int& step, int limit) {
+    const int next = position + step;
+    if (next >= 0 && next < limit) position = next;
+    else step = -step;
+}
+
+void SlateFrame() {
+    LoginState& s = loginState;
+    tk::FlipSlateScreen();
+    ++s.slateFrameCount;
+    tk::ClearSlateScreen(0x000000);
+    if (!tk::SpriteExists(kSlateSprite) && tk::CreateSprite(kSlateSprite, 20, 20) >= 0) {
+        if (tk::StartDrawingSprite(kSlateSprite)) {
+            tk::FillBox(0, 0, 20, 20, 0x9B00FF);
+            tk::FillBox(5, 5, 10, 10, 0xFF009B);
+            tk::StopDrawing();
+        }
+        s.slateStepX = s.slateStepY = 10;
+    }
+    if (tk::SpriteExists(kSlateSprite)) tk::DisplaySprite(kSlateSprite, s.slateSpriteX, s.slateSpriteY);
+    StepAxis(s.slateSpriteX, s.slateStepX, tk::SlateScreenWidth());
+    StepAxis(s.slateSpriteY, s.slateStepY, tk::SlateScreenHeight());
+}
+
+}  // namespace
+
+void CloseDuringLogin() {
+    ConnectionSettingsState& c = connectionSettingsState;
+    if (c.connectionSettingsChanged != 0 && AskYesNo(QStringLiteral("Do you want to save any changes?")) == 7)
+        c.connectionSettingsChanged = 0;
+    CheckForUpdate();
+    startupState.quitRequested = 1;
+}
+
+void HandleLoginEvent(const tk::Event& event) {
+    EventGlobals& e = eventGlobals;
+    e.eventKind = event.kind;
+    e.eventSubtype = event.subtype;
+    e.eventWindowNumber = event.window;
+    switch (event.kind) {
+    case tk::kEventClose:
+        CloseDuringLogin();
+        break;
+    case tk::kEventSize:
+        DrawWindowHeader(kTeacherLoginWindow);
+        break;
+    case tk::kEventControl:
+        e.eventControl = event.control;
+        HandleLoginControl(event.control, event.subtype);
+        break;
+    case tk::kEventMenu:
+        MenuEvent(event.menu);
+        break;
+    case tk::kEventTimer:
+        TimerEvent(event.timer);
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginLoopIdle() {
+    const QString text = tk::GetText(kAccountCombo);
+    if (text != loginState.lastAccountText) {
+        loginState.lastAccountText = text;
+        RefreshLoginWindow(QString());
+    }
+    if (loginState.slateVisible != 0 && tk::SlateScreenOpen()) SlateFrame();
+    tk::SleepMs(1);
+}
+
+bool RunLoginLoopPass(int waitMs) {
+    const tk::Event event = tk::WaitEvent(waitMs);
+    eventGlobals.eventKind = event.kind;
+    if (event.kind == tk::kEventNone) LoginLoopIdle();
+    else HandleLoginEvent(event);
+    return startupState.signedIn != 0 || startupState.quitRequested != 0;
+}
+
+void RunLoginLoop() {
+    CheckKnownLoginsAge(tk::GetText(kAccountCombo));
+    while (!RunLoginLoopPass(1)) {
+    }
+}
+
+}  // namespace qm

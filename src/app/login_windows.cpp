@@ -1,0 +1,167 @@
+#include "app/login_windows.h"
+
+#include "app/data_folders.h"
+#include "app/login_commands.h"
+#include "app/state.h"
+#include "net/known_accounts.h"
+#include "net/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/font.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/timers.h"
+#include "toolkit/windows.h"
+#include "ui/icon_buttons.h"
+#include "ui/message_requester.h"
+#include "ui/progress_windows.h"
+#include "ui/window_headers.h"
+
+#include <QFont>
+
+namespace qm {
+
+namespace {
+
+constexpr int kLoginFont = 106;
+constexpr int kFirstPlainLabel = 210000;  // the labels that carry no number of their own
+constexpr int kLastPlainLabel = 219999;
+constexpr quint32 kGrey = 0x808080;
+const QString kRefreshTip = QStringLiteral("Can't see your username? Click 'Refresh'.");
+
+tk::Place At(int x, int y, int w, int h) { return tk::Place{kTeacherLoginWindow, x, y, w, h}; }
+
+void AddPlainLabel(const tk::Place& place, const QString& text) {
+    for (int n = kFirstPlainLabel; n <= kLastPlainLabel; ++n) {
+        if (tk::ControlExists(n)) continue;
+        tk::AddLabel(n, place, text, tk::kAlignRight);
+        return;
+    }
+}
+
+void SetHeader(int window, qint32 icon, const QString& title) {
+    WindowHeader& header = globalContainers.windowHeaders[size_t(window)];
+    header.icon = icon;
+    header.title = title;
+    DrawWindowHeader(window);
+}
+
+int RightEdgePlus4(int control) { return tk::ControlX(control) + tk::ControlWidth(control) + 4; }
+
+void BuildProgressWindow() {
+    CreateProgressWindows();
+    if (firstValues.darkMode != 0) tk::SetWindowBackground(kConnectionProgressWindow, 0x000000);
+    SetHeader(kConnectionProgressWindow, 79, QStringLiteral("Internet access"));
+}
+
+void OpenLoginWindow() {
+    LoginState& s = loginState;
+    s.baseWindowTitle = programIdentity.programTitle + QStringLiteral(" x64");
+    tk::OpenWindow(kTeacherLoginWindow, kLoginWindowWidth, kLoginWindowHeight,
+                   s.baseWindowTitle + QLatin1Char(' ') + FormatReleaseText(startupResources.programVersion),
+                   tk::kWindowCloseBox | tk::kWindowCentred);
+    if (firstValues.darkMode != 0) tk::SetWindowBackground(kTeacherLoginWindow, 0x000000);
+    SetHeader(kTeacherLoginWindow, 46, QStringLiteral("Teacher login"));
+}
+
+void CreateUpperPart() {
+    AddPlainLabel(At(4, 64, 90, 25), QStringLiteral("Licence:"));
+    AddPlainLabel(At(4, 93, 90, 25), QStringLiteral("Username:"));
+    AddPlainLabel(At(4, 499, 90, 25), QStringLiteral("Password:"));
+    tk::AddEditableCombo(kAccountCombo, At(98, 60, 466, 25));
+    CreateIconButton(kSearchButton, At(568, 60, 90, 25), QStringLiteral("Search"));
+    CreateIconButton(kRefreshButton, At(568, 60, 90, 25), QStringLiteral("Refresh"));
+    tk::AddMultiList(kUserList, At(98, 89, 560, 402), {QStringLiteral("Username"), QStringLiteral("Teacher's name")},
+                     {250, 210});
+    tk::SetHeaderVisible(kUserList, false);
+    tk::AddTextField(kPasswordField, At(98, 495, 437, 25), QString(), tk::kTextMasked);
+    CreateIconButton(kShowPasswordSwitch, At(539, 495, 25, 25), QString(), tk::kButtonToggle, 74);
+    CreateIconButton(kLoginButton, At(568, 495, 90, 25), QStringLiteral("Login"), 0, 53);
+    tk::AddLabel(kStorageNote, At(4, 528, 560, 25), StorageNoteText(dataFolders.storageType), tk::kAlignCentre);
+}
+
+void CreateLowerRow() {
+    CreateIconButton(kLoginHelpButton, At(4, 553, 90, 25), QStringLiteral("Help"));
+    CreateIconButton(kOptionsSwitch, At(98, 553, 90, 25), QStringLiteral("Options"), tk::kButtonToggle);
+    CreateIconButton(kSupportButton, At(192, 553, 139, 25), QStringLiteral("Email Support"), 0, 80);
+    CreateIconButton(kMessagingLink, At(RightEdgePlus4(kSupportButton), 553, 184, 25), QStringLiteral("Message Support"),
+                     0, 77);
+    CreateIconButton(kStatusPageLink, At(RightEdgePlus4(kMessagingLink), 553, 135, 25), QStringLiteral("Server Status"),
+                     0, 79);
+}
+
+void CreateConnectionOptions() {
+    tk::AddLabel(kConnectionLabel, At(4, 557, 90, 25), QStringLiteral("Connection:"), tk::kAlignRight);
+    tk::AddDropDown(kServerConnectionOption, At(98, 553, 184, 25));
+    CreateIconButton(kServerSslOption, At(286, 553, 184, 25), QStringLiteral("Use SSL"), tk::kButtonToggle, 69, 0, 68);
+    CreateIconButton(kUseProxyOption, At(474, 553, 184, 25), QStringLiteral("Proxy settings off"), tk::kButtonToggle, 54,
+                     0, 53, QStringLiteral("Proxy settings on"));
+    tk::AddLabel(kProxyLabel, At(4, 586, 90, 25), QStringLiteral("Proxy:"), tk::kAlignRight);
+    tk::AddLabel(kPortLabel, At(474, 586, 90, 25), QStringLiteral("Port:"), tk::kAlignRight);
+    tk::AddLabel(kProxyUserLabel, At(4, 615, 90, 25), QStringLiteral("Username:"), tk::kAlignRight);
+    tk::AddLabel(kProxyPasswordLabel, At(286, 615, 90, 25), QStringLiteral("Password:"), tk::kAlignRight);
+    tk::AddTextField(kProxyOption, At(98, 582, 372, 25), QString());
+    tk::AddSpin(kPortOption, At(568, 582, 90, 25), 0, 65535, 0);
+    tk::AddTextField(kProxyUserOption, At(98, 611, 184, 25), QString());
+    tk::AddTextField(kProxyPasswordOption, At(380, 611, 90, 25), QString(), tk::kTextMasked);
+    CreateIconButton(kTunnelOption, At(474, 611, 90, 25), QStringLiteral("Tunnel"), tk::kButtonToggle, 70);
+    tk::AddDropDown(kProxyTypeOption, At(568, 611, 90, 25));
+    CreateIconButton(kGetBetasOption, At(192, 640, 90, 25), QStringLiteral("Beta"), tk::kButtonToggle, 54, 0, 53);
+    CreateIconButton(kDataExportButton, At(286, 640, 184, 25), QStringLiteral("GDPR Export"), 0, 73);
+    CreateIconButton(kOfflineButton, At(474, 640, 184, 25), QStringLiteral("Offline mode"), 0, 72);
+}
+
+void FillControls() {
+    UseAlternatingRows(kUserList);
+    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("Auto Detect"), 55, 0);
+    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("Direct"), 57, 0);
+    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("cURL"), 56, 0);
+    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("Direct (Via IE on Win)"), 57, 0);
+    AddTermListItem(kProxyTypeOption, 1, QStringLiteral("HTTP"), 59, 0);
+    AddTermListItem(kProxyTypeOption, 1, QStringLiteral("SOCKS4"), 60, 0);
+    AddTermListItem(kProxyTypeOption, 1, QStringLiteral("SOCKS5"), 61, 0);
+    tk::SetTextColour(kStorageNote, kGrey);
+
+    tk::SetTooltip(kUserList, kRefreshTip);
+    tk::SetTooltip(kOptionsSwitch,
+                   QStringLiteral("Click here if you need to alter connection settings, such as adding a proxy server."));
+    tk::SetTooltip(kGetBetasOption, QStringLiteral("Check for latest version includes beta releases."));
+    tk::SetTooltip(kDataExportButton, QStringLiteral("GDPR export of all data (can be done once every 90 days)."));
+}
+
+}  // namespace
+
+QString StorageNoteText(int storageType) {
+    const QString name = StorageTypeName(storageType);
+    if (name.isEmpty()) return QString();
+    return name + (storageType > 5 ? QStringLiteral(" cloud storage detected.") : QStringLiteral(" install detected."));
+}
+
+QString UserListTooltipFor(const QString& fullName) {
+    if (fullName.trimmed().isEmpty()) return kRefreshTip;
+    return fullName + QStringLiteral(" selected.  ") + kRefreshTip;
+}
+
+void BuildLoginWindows() {
+    if (tk::FontLoaded(kLoginFont)) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
+    BuildProgressWindow();
+    OpenLoginWindow();
+    CreateUpperPart();
+    CreateLowerRow();
+    CreateConnectionOptions();
+    FillControls();
+
+    tk::AddTimer(kTeacherLoginWindow, kSlateTimer, 1000);
+    tk::AddTimer(kTeacherLoginWindow, kAppearanceTimer, 2000);
+    OpenRequesterWindow(kTeacherLoginWindow);
+
+    LoadKnownLogins(loginDetails.accountCode, loginDetails.userName);
+    RefreshLoginWindow(loginDetails.userPassword);
+    if (const AccountUser* user = SelectedAccountUser()) {
+        tk::SetTooltip(kUserList, UserListTooltipFor(user->fullname));
+        tk::SetFocus(kPasswordField);
+    }
+
+    tk::AddShortcut(kTeacherLoginWindow, 13, kLoginReturnMenu);
+    tk::AddShortcut(kTeacherLoginWindow, tk::kShortcutControl | 'd', kOpenDataFolderMenu);
+}
+
+}  // namespace qm

@@ -1,0 +1,36 @@
+#pragma once
+
+// The teacher login window (window 1) and the connection progress window
+// (window 6), built once and hidden at start-up.
+
+#include <QString>
+
+namespace qm {
+
+inline constexpr int kTeacherLoginWindow = 1;
+inline constexpr int kShowPasswordSwitch = 81;
+inline constexpr int kStorageNote = 83;
+inline constexpr int kConnectionLabel = 90;
+inline constexpr int kProxyLabel = 94;
+inline constexpr int kPortLabel = 95;
+inline constexpr int kProxyUserLabel = 96;
+inline constexpr int kProxyPasswordLabel = 97;
+inline constexpr int kLoginReturnMenu = 2;    // Return, for the focused control
+inline constexpr int kOpenDataFolderMenu = 611;  // Control+D
+inline constexpr int kSlateTimer = 2;         // every 1000 ms
+inline constexpr int kAppearanceTimer = 3;    // every 2000 ms
+inline constexpr int kLoginWindowWidth = 662;
+inline constexpr int kLoginWindowHeight = 582;
+
+// "Dropbox cloud storage detected." and the like; empty for an install.
+QString StorageNoteText(int storageType);
+
+// The tooltip of the user list for the chosen user's full name.
+QString UserListTooltipFor(const QString& fullName);
+
+// Builds windows 6 and 1 with their controls, timers and shortcuts, the
+// message requester window, and fills the login window from the known
+// accounts and the command line. Both windows stay hidden.
+void BuildLoginWindows();
+
+}  // namespace qm

@@ -1,0 +1,94 @@
+#include "app/post_login.h"
+
+#include "app/connection_settings.h"
+#include "app/edit_file_readers.h"
+#include "app/login_windows.h"
+#include "app/settings_colours.h"
+#include "app/state.h"
+#include "net/session_folders.h"
+#include "toolkit/windows.h"
+#include "ui/message_requester.h"
+#include "ui/state.h"
+
+#include "toolkit/events.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+namespace qm {
+
+void LeaveLoginWindow() {
+    tk::SetKeepAbove(kTeacherLoginWindow, false);
+    tk::HideWindow(kTeacherLoginWindow);
+    // A file that cannot be written leaves the settings in effect for this run.
+    WriteConnectionSettings();
+}
+
+QString ComposeMainWindowTitle(const QString& programTitle, const QString& programVersion, const QString& userName,
+                               int loginMode) {
+    QString title = programTitle + QStringLiteral(" x64");
+    title += QStringLiteral(" - ") + programVersion.left(4) + QStringLiteral(" Edition (release ") +
+             programVersion.mid(5) + QLatin1Char(')');
+    title += QStringLiteral(" - Logged in as ") + userName;
+    if (loginMode != 0) title += QStringLiteral(" (OFFLINE MODE)");
+    return title;
+}
+
+void PrepareSignedInTeacher() {
+    tk::CloseWindow(kTeacherLoginWindow);
+    SetUserFolders(loginDetails.accountCode, loginDetails.userName);
+    LoadUndoFile();
+    LoadRedoFile();
+    ComputeFontColours();
+    LoadSettings();
+    if (!dataFolders.userFolder.isEmpty()) QDir::setCurrent(dataFolders.userFolder);
+    windowDisableState.mainWindowTitle = ComposeMainWindowTitle(
+        programIdentity.programTitle, startupResources.programVersion, loginDetails.userName, startupState.loginMode);
+}
+
+void OpenMainWindow() {
+    tk::OpenWindow(kMainWindow, 1024, 700, windowDisableState.mainWindowTitle,
+                   tk::kWindowCloseBox | tk::kWindowResizable | tk::kWindowCentred);
+    // Messages from now on stand over the main window.
+    OpenRequesterWindow(kMainWindow);
+    tk::ShowWindow(kMainWindow);
+    tk::ActivateWindow(kMainWindow);
+}
+
+int RunMainWindow() {
+    const QString screenshot = qEnvironmentVariable("QUILLMARK_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        tk::PumpEventsFor(500);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(screenshot, "PNG");
+    }
+    if (qEnvironmentVariableIsSet("QUILLMARK_SMOKE")) return 0;
+    for (;;) {
+        const tk::Event event = tk::WaitEvent(-1);
+        if (event.kind == tk::kEventClose && event.window == kMainWindow) return 0;
+    }
+}
+
+QString TermsAndConditionsText() {
+    QString text = QStringLiteral("Terms and Conditions") + QChar(kHeadlineSeparator);
+    text += QStringLiteral("Your school holds an account with our online service, and ") + programIdentity.programTitle +
+            QStringLiteral(" keeps the school's data there: its pupils, staff, report sets, reports and images.\r\r");
+    text += QStringLiteral("o   The school owns its data.  We process it only to run the service for the school, never "
+                           "sell it, and share it with no one else.\r");
+    text += QStringLiteral("o   This computer keeps a copy of what you need to work offline, readable only by your own "
+                           "user account.  Anyone who can sign in as you on this computer can read it.\r");
+    text += QStringLiteral("o   You may only enter data that your school allows you to, and you keep your password to "
+                           "yourself.\r");
+    text += QStringLiteral("\r\rDo you agree to these terms and conditions?");
+    return text;
+}
+
+QString NewsletterExplanation() {
+    return QStringLiteral("Would you like to hear about new features and updates?\r\r"
+                          "Enter your name and e-mail address and we will send you an occasional newsletter.  We use the "
+                          "address for nothing else and you can unsubscribe at any time.  Leave the e-mail address empty "
+                          "if you would rather not.");
+}
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+
+// What follows the login loop: the login window leaves, the connection
+// settings are written back when they changed, and a signed-in teacher's
+// folders, lists and settings are read before the main window is built.
+
+#include <QString>
+
+namespace qm {
+
+inline constexpr int kMainWindow = 7;
+
+// Steps 1 and 2: window 1 hidden and off the floating level, "proxy.txt"
+// written when a connection option changed.
+void LeaveLoginWindow();
+
+// Steps 4 to 11 for the signed-in teacher: window 1 closed, the teacher's
+// folders, undo and redo lists, font colours, settings, working folder and
+// the main window's title.
+void PrepareSignedInTeacher();
+
+// "Quillmark x64 - 2024 Edition (release 3.1.07) - Logged in as jsmith", with
+// " (OFFLINE MODE)" after an offline sign-in.
+QString ComposeMainWindowTitle(const QString& programTitle, const QString& programVersion, const QString& userName,
+                               int loginMode);
+
+// The hand-over to the main window: window 7 opened with its title and shown.
+void OpenMainWindow();
+
+// Serves window 7 until it is closed; returns the exit code. With
+// QUILLMARK_SMOKE set it returns 0 at once (the road to the main window is
+// what a smoke run checks); QUILLMARK_SCREENSHOT names a PNG file that first
+// receives a grab of the screen.
+int RunMainWindow();
+
+// The first-run terms, headline and question included, and the explanation
+// that opens the newsletter form.
+QString TermsAndConditionsText();
+QString NewsletterExplanation();
+
+}  // namespace qm

@@ -1,0 +1,305 @@
+#include "app/sign_in.h"
+
+#include "app/connection_settings.h"
+#include "app/login_commands.h"
+#include "app/preference_file.h"
+#include "app/startup_resources.h"
+#include "app/state.h"
+#include "net/known_accounts.h"
+#include "net/package_catalogue.h"
+#include "net/server_request.h"
+#include "net/sign_in_validation.h"
+#include "net/state.h"
+#include "net/update_check.h"
+#include "sync/document_downloads.h"
+#include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
+#include "sync/server_text.h"
+#include "toolkit/controls.h"
+#include "toolkit/system.h"
+#include "toolkit/windows.h"
+#include "ui/date_masks.h"
+#include "ui/message_requester.h"
+#include "ui/message_shortcuts.h"
+#include "ui/progress_windows.h"
+#include "ui/text_list_utilities.h"
+#include "ui/window_headers.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <functional>
+
+namespace qm {
+
+namespace {
+
+constexpr qint32 kGdprYear = 2018;
+
+int IconNumber(const char* name) {
+    for (int i = 0; i < kIconTableSlots; ++i)
+        if (iconNameTable[i] && qstrcmp(iconNameTable[i], name) == 0) return i;
+    return 0;
+}
+
+qint64 Now() { return QDateTime::currentSecsSinceEpoch(); }
+
+void SetProgressHeader(int loginMode) {
+    WindowHeader& header = globalContainers.windowHeaders[size_t(kConnectionProgressWindow)];
+    header.icon = IconNumber(loginMode == 0 ? "internet.ico" : "save.ico");
+    header.title = loginMode == 0 ? QStringLiteral("Internet access") : QStringLiteral("Offline cache access");
+    DrawWindowHeader(kConnectionProgressWindow);
+}
+
+void EndProgramNow(int code) {
+    if (loginState.endProgram) loginState.endProgram(code);
+    else tk::EndProgram(code);
+}
+
+// The account's group of "licenses.txt": the last sign-in of the account and
+// of this teacher, with the teacher's name.
+void RecordKnownLogin(const QString& accountCode, const QString& userName, const QString& fullName) {
+    PreferenceFile file;
+    OpenPreferences(file, KnownLoginsPath());
+    PreferenceGroup(file, accountCode);
+    const QString now = FormatKnownLoginDate(qint32(Now()));
+    WritePreferenceString(file, QStringLiteral("LastUsed"), now);
+    WritePreferenceString(file, userName, now + QLatin1Char('|') + fullName);
+    ClosePreferences(file);
+}
+
+QString ServerDateText(qint64 date) { return FormatDateMask(workingValues.serverDateMask, date, DateZone::Utc); }
+
+// Sends the school's data-protection contact ("name|position").
+int UploadGdprContact(const QString& contact) {
+    const QString fields = QStringLiteral("'gdprdate':'") + ServerDateText(Now()) + QStringLiteral("','gdprname':'") +
+                           EncodeServerText(contact) + QStringLiteral("','gdprdelete':'") + ServerDateText(0) +
+                           QStringLiteral("','gdprdelname':''");
+    return SendServerRequest(loginDetails.userName, loginDetails.userPassword, QStringLiteral("updatedetails"), fields,
+                             kTransferStatusBar);
+}
+
+void AskForDataProtectionContact() {
+    tk::HideWindow(kConnectionProgressWindow);
+    ShowMessageRequester(DataProtectionNotice(true), kMessageOk, IconNumber("gdprwelcome.ico"), kNameAndPosition);
+    const QString name = tk::GetText(kRequesterName).trimmed();
+    const QString position = tk::GetText(kRequesterPosition).trimmed();
+    if (name.isEmpty()) return;
+    if (position.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("To accept you must also enter your position!"));
+        return;
+    }
+    tk::ShowWindow(kConnectionProgressWindow);
+    QString cleanName = name;
+    QString cleanPosition = position;
+    cleanName.remove(QLatin1Char('|'));
+    cleanPosition.remove(QLatin1Char('|'));
+    if (!UploadGdprContact(cleanName + QLatin1Char('|') + cleanPosition)) {
+        tk::HideWindow(kConnectionProgressWindow);
+        ShowWarningMessage(QStringLiteral("Unable to update our data, please try again later..."));
+    }
+}
+
+void ShowDataProtectionNotice() {
+    if (loginState.isAdministrator != 0) {
+        AskForDataProtectionContact();
+        return;
+    }
+    const QDateTime deadline(QDate(2018, 5, 25), QTime(0, 0));
+    const double daysLeft = double(deadline.toSecsSinceEpoch() - Now()) / 86400.0;
+    tk::HideWindow(kConnectionProgressWindow);
+    ShowInfoMessage(DataProtectionNotice(false), IconNumber(daysLeft < 0 ? "gdprwarning.ico" : "gdprwelcome.ico"));
+}
+
+void FailSignIn(int loginMode) {
+    StartupState& s = startupState;
+    ++s.signInAttempts;
+    tk::HideWindow(kConnectionProgressWindow);
+    ShowErrorTextMessage(SignInFailureMessage(s.signInAttempts, loginMode));
+    tk::ShowWindow(kConnectionProgressWindow);
+    if (s.signInAttempts >= kMaxSignInAttempts) EndProgramNow(1);
+}
+
+void UndoSignIn(const QString& message) {
+    startupState.signedIn = 0;
+    loginState.isAdministrator = 0;
+    ShowWarningMessage(message);
+}
+
+QString DetailsFailureMessage() {
+    return QStringLiteral("School data could not be downloaded and saved, please try again later.\r\r") +
+           QStringLiteral("If this happens constantly then it could be that your computer isn't allowing read/write "
+                          "access to: '") +
+           dataFolders.cacheFolder + QStringLiteral("'.\r\r") + QStringLiteral("You can bypass temporarily this by copying ") +
+           programIdentity.programTitle + QStringLiteral(" to a memory stick and running it from there.\r\r") +
+           QStringLiteral("In the long term you should have this issue fixed though as it may affect other programs too.");
+}
+
+// Steps 2 to 11: the school, list by list, in the order the data model needs.
+void DownloadSchool() {
+    const QString& account = loginDetails.accountCode;
+    const QString& user = loginDetails.userName;
+    const QString& password = loginDetails.userPassword;
+    constexpr int bar = kTransferStatusBar;
+
+    ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);
+    if (!DownloadDetails(account, user, password, bar, 0)) {
+        UndoSignIn(DetailsFailureMessage());
+        return;
+    }
+    ShowTransferProgress(QStringLiteral("Downloading latest teacher list"), 0, 0);
+    if (!DownloadUsers(account, user, password, bar, 0)) {
+        UndoSignIn(QStringLiteral("Teacher data could not be downloaded, please try again later."));
+        return;
+    }
+    ShowTransferProgress(QStringLiteral("Downloading latest required packages"), 0, 0);
+    RunPackageUpdate(bar);
+    schoolRecords.currentReportId = schoolDetails.report;
+
+    using Download = int (*)(const QString&, const QString&, const QString&, int, int);
+    static const std::pair<const char*, Download> kLists[] = {
+        {"Downloading latest [form] list", DownloadForms},
+        {"Downloading latest layouts list", DownloadProfiles},
+        {"Downloading latest [student] list", DownloadStudents},
+        {"Downloading latest subject list", DownloadSubjects},
+        {"Downloading latest reports list", DownloadReports},
+    };
+    for (const auto& [text, download] : kLists) {
+        ShowTransferProgress(QString::fromLatin1(text), 0, 0);
+        download(account, user, password, bar, 0);
+    }
+    ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
+    DownloadDocuments(account, user, password, schoolRecords.currentReportId, bar, 0);
+    ShowTransferProgress(QStringLiteral("Downloading latest image list and images"), 0, 0);
+    DownloadImages(account, user, password, bar, 0);
+
+    schoolRecords.currentSeason = 0;
+    for (const ReportRecord& report : schoolRecords.reportList)
+        if (report.id == schoolRecords.currentReportId) schoolRecords.currentSeason = report.layout_id;
+}
+
+// After a good validation: what the sign-in leaves behind before the downloads.
+// False when a forced update ends the program instead.
+bool CompleteSignIn() {
+    WriteUsingServerSetting();
+    RecordKnownLogin(loginDetails.accountCode, loginDetails.userName, loginState.signInFullName);
+
+    SignInState& v = signInState;
+    if (startupResources.programVersion < v.newestVersion && v.updateRequested != 0) {
+        CheckForUpdate();
+        startupState.quitRequested = 1;
+        return false;
+    }
+    v.updateRequested = 0;
+
+    startupState.signedIn = 1;
+    loginState.isAdministrator = loginDetails.accountCode.toLower() == loginDetails.userName.toLower() ? 1 : 0;
+    if (DataProtectionNoticeDue(v.gdprAcceptedDate, startupState.autoSignIn)) ShowDataProtectionNotice();
+    return true;
+}
+
+}  // namespace
+
+QString SignInFailureMessage(int attempt, int loginMode) {
+    QString text = QStringLiteral("Unable to log in (attempt ") + QString::number(attempt) + QLatin1Char('/') +
+                   QString::number(kMaxSignInAttempts) + QStringLiteral(").\r\r") +
+                   QStringLiteral("Important: Please make sure you have selected the correct username.");
+    if (loginMode == 1)
+        text += QStringLiteral("\r\r") + QStringLiteral("Offline mode will only work if:\r\r") +
+                QStringLiteral("1)\tThe program has previously been used online as it requires the school settings.\r") +
+                QStringLiteral("2)\tYou are the last user of the program and you have selected your user name.\r") +
+                QStringLiteral("3)\tYou have entered the correct password.\r\r") +
+                QStringLiteral("If this is not the case then you cannot use offline mode.");
+    return text;
+}
+
+bool DataProtectionNoticeDue(qint32 gdprAcceptedDate, int autoSignIn) {
+    if (autoSignIn != 0) return false;
+    return QDateTime::fromSecsSinceEpoch(gdprAcceptedDate, Qt::UTC).date().year() < kGdprYear;
+}
+
+QString DataProtectionNotice(bool administrator) {
+    QString text = QStringLiteral("General Data Protection Regulation (GDPR)") + QChar(kHeadlineSeparator);
+    text += QStringLiteral(
+        "We're constantly improving the technical and organisational security measures we have in place to protect "
+        "your data and are committed to being fully compliant with GDPR and our role as a data processor.\r\n\r\n");
+    text += QStringLiteral("It is our policy to keep data both private and safe.  We do this in several ways, including:\r\n\r\n");
+    text += QStringLiteral("o   Data is collected only for specific, explicit and legitimate purposes.\r\n");
+    text += QStringLiteral("o   Sensitive data is encoded whilst on and before it leaves your computer.\r\n");
+    text += QStringLiteral("o   Data is also further encrypted with AES-256 encryption locally and/or with us.\r\n");
+    text += QStringLiteral("o   Passwords are stored with us as one-way salted hashes.\r\n");
+    text += QStringLiteral("o   SSL technology is used to ensure data is private during communication.\r\n");
+    text += QStringLiteral("o   Data is retained only for as long as necessary.\r\n");
+    text += QStringLiteral("o   Regular backups are made in-case we ever need to recover data.\r\n");
+    text += QStringLiteral("o   Personal data can be exported in a machine-readable format.\r\n\r\n");
+    text += QStringLiteral("We are registered with the UK Information Commissioner's Office under the number ") +
+            programIdentity.dataProtectionId + QStringLiteral(".\r\n\r\n");
+    if (administrator) {
+        text += QStringLiteral("In addition, we may need to contact you regarding setup, security and invoicing.\r\n\r\n");
+        text += QStringLiteral("We need to be able to store information and do all the above in order to provide our service.\r\n\r\n");
+        text += QStringLiteral("Under the GDPR, those collecting or processing data at 'large scale', ");
+        text += QStringLiteral("collecting or processing certain types of sensitive data, ");
+        text += QStringLiteral("or who are a 'public authority or body' may need to designate a Data Protection Officer "
+                               "(DPO) and/or an EU representative.\r\n\r\n");
+        text += QStringLiteral("If we need to contact someone at your school regarding data protection, who should this be?");
+    } else {
+        text += QStringLiteral("Your administrator hasn't informed us who is responsible for data protection at your "
+                               "school, they need to log into ") +
+                programIdentity.programTitle + QStringLiteral(" to let us know.");
+    }
+    return text;
+}
+
+void SignIn() {
+    LoginDetails& d = loginDetails;
+    d.accountCode = tk::GetText(kAccountCombo).trimmed();
+    if (d.accountCode.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("You must enter a licence name."));
+        return;
+    }
+    const AccountUser* user = SelectedAccountUser();
+    if (!user) {
+        ShowWarningMessage(QStringLiteral("You must select a username."));
+        return;
+    }
+    d.userName = user->login;
+    loginState.signInFullName = user->fullname;
+    d.userPassword = tk::GetText(kPasswordField).trimmed();
+    if (d.userPassword.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("You must enter a password."));
+        return;
+    }
+
+    const int mode = startupState.loginMode;
+    SetProgressHeader(mode);
+    ShowTransferProgress(QStringLiteral("Logging in"), kSignInSteps, 0);
+    if (!ValidateLogin(d.accountCode, d.userName, d.userPassword, kTransferStatusBar)) {
+        FailSignIn(mode);
+    } else if (CompleteSignIn()) {
+        DownloadSchool();
+    }
+    ShowTransferProgress(QString(), 0, 0);
+}
+
+void SearchAccount() {
+    const QString code = KeepAlphanumeric(tk::GetText(kAccountCombo));
+    loginDetails.accountCode = code;
+    if (code.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("Please enter your licence code first."));
+        return;
+    }
+    ShowTransferProgress(QStringLiteral("Searching for licence and downloading latest username list"), 1, 0);
+    if (DownloadUserNames(code, kTransferStatusBar) > 0) {
+        SaveKnownLogins(code, loginDetails.userName);
+        tk::ShowControl(kSearchButton, false);
+        tk::ShowControl(kRefreshButton, true);
+    } else {
+        knownAccountsState.accountUserList.clear();
+        FillUserNameList(code, QString());
+        ShowWarningMessage(QStringLiteral("Unable to find your licence code."));
+    }
+    ShowTransferProgress(QString(), 0, 0);
+    RefreshLoginWindow(QString());
+}
+
+}  // namespace qm

@@ -1,0 +1,163 @@
+#pragma once
+
+// The login window built over a private data folder, with the stand-in on
+// loopback, messages and opened pages recorded, and the loop driven by
+// events put on the toolkit's queue.
+
+#include "app/login_loop.h"
+#include "app/login_windows.h"
+#include "app/state.h"
+#include "net/known_accounts.h"
+#include "net/signin_test_support.h"
+#include "sync/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+#include "ui/state.h"
+
+#include <QDir>
+#include <QFile>
+
+// Readable failure output for lists of texts.
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace login_test {
+
+struct LoginTest : signin_test::SignInFixture {
+    QString previousFolder;
+    QStringList opened;          // targets handed to the system
+    std::vector<int> endedWith;  // exit codes of the program's ends
+
+    void SetUp() override {
+        SignInFixture::SetUp();
+        previousFolder = QDir::currentPath();
+        qm::programIdentity.dataProtectionId = QStringLiteral("ZA000000");
+        qm::connectionSettingsState.reset();
+        qm::connectionSettingsState.connectionSettingsFile = dataFolder + QStringLiteral("proxy.txt");
+        qm::loginState.reset();
+        qm::loginState.endProgram = [this](int code) { endedWith.push_back(code); };
+        qm::eventGlobals.reset();
+        qm::supportLinks.reset();
+        qm::supportLinks.open = [this](const QString& target) {
+            opened.append(target);
+            return true;
+        };
+        qm::firstValues.reset();
+        qm::schoolDetails.reset();
+        qm::reportContent.reset();
+        qm::windowDisableState.reset();
+        qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
+        qm::globalContainers.undoList.clear();
+        qm::globalContainers.redoList.clear();
+        qm::downloadHooks = qm::DownloadHooks();
+        tk::ClearEvents();
+    }
+
+    void TearDown() override {
+        for (int window : {0, 1, 6, 7, 49}) tk::CloseWindow(window);
+        tk::ClearEvents();
+        QDir::setCurrent(previousFolder);
+        qm::loginState.reset();
+        qm::eventGlobals.reset();
+        qm::supportLinks.reset();
+        qm::connectionSettingsState.reset();
+        qm::windowDisableState.reset();
+        SignInFixture::TearDown();
+    }
+
+    // Window 1 as start-up builds it. Window 0 is freed again so that
+    // messages reach the recording box instead of waiting on screen.
+    void Build() {
+        qm::BuildLoginWindows();
+        tk::CloseWindow(0);
+    }
+
+    void WriteFile(const QString& name, const QByteArray& bytes) {
+        QFile file(dataFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The stored accounts of a computer where the demo school was searched.
+    void KnowDemoSchool() {
+        WriteFile(QStringLiteral("licenses.txt"),
+                  "[larkspur]\nLastUsed=2099/01/01 09:00:00\n"
+                  "jpatel=2025/03/01 08:00:00|Jaya Patel\n"
+                  "rmorgan=1970/01/01 00:00:00|Rhys Morgan\n");
+    }
+
+    // Runs loop passes until the queue is empty, then one idle pass.
+    void Settle() {
+        for (int i = 0; i < 200 && tk::PendingEvents() > 0; ++i) qm::RunLoginLoopPass(0);
+        qm::RunLoginLoopPass(0);
+    }
+
+    void Post(int control, int subtype = tk::kSubClick) {
+        tk::Event event;
+        event.kind = tk::kEventControl;
+        event.window = qm::kTeacherLoginWindow;
+        event.control = control;
+        event.subtype = subtype;
+        tk::QueueEvent(event);
+        Settle();
+    }
+
+    void PostMenu(int menu) {
+        tk::PostEvent(qm::kTeacherLoginWindow, menu);
+        Settle();
+    }
+
+    void PostClose(int window = qm::kTeacherLoginWindow) {
+        tk::Event event;
+        event.kind = tk::kEventClose;
+        event.window = window;
+        tk::QueueEvent(event);
+        Settle();
+    }
+
+    void Type(int control, const QString& text) {
+        tk::SetText(control, text);
+        Post(control, tk::kSubChange);
+    }
+
+    // Chooses the user list's row of `login`.
+    void Choose(const QString& login) {
+        for (int row = 0; row < tk::ItemCount(qm::kUserList); ++row) {
+            if (tk::CellText(qm::kUserList, row, 0) == login) {
+                tk::SetState(qm::kUserList, row);
+                Post(qm::kUserList, tk::kSubChange);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << login.toStdString();
+    }
+
+    static bool Enabled(int control) {
+        QWidget* widget = tk::detail::ControlWidget(control);
+        return widget && widget->isEnabled();
+    }
+
+    static bool Shown(int control) {
+        QWidget* widget = tk::detail::ControlWidget(control);
+        QWidget* window = tk::detail::WindowWidget(tk::ControlWindow(control));
+        return widget && window && widget->isVisibleTo(window);
+    }
+
+    QStringList Commands() {
+        QStringList out;
+        for (const auto& entry : hub->Log()) out.append(QString::fromStdString(entry.command));
+        return out;
+    }
+
+    // Texts of the messages shown so far.
+    QStringList Messages() const {
+        QStringList out;
+        for (const auto& message : shown) out.append(message.text);
+        return out;
+    }
+};
+
+}  // namespace login_test
