@@ -3,6 +3,7 @@
 #include "app/preference_file.h"
 #include "app/state.h"
 #include "net/reply_helpers.h"
+#include "net/json_request.h"
 #include "net/request_threads.h"
 #include "net/state.h"
 #include "sync/http_status.h"
@@ -125,21 +126,10 @@ int SyncPackageCatalogue(int statusBar) {
     RequestRecord record;
     record.command = QStringLiteral("getpackages");
     record.body = QStringLiteral("{}");
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        ShowWarningMessage(QStringLiteral("Cannot create Quillhub request thread."));
-        return 0;
-    }
-    WaitForRequest(record, thread, statusBar);
-    if (!record.error.isEmpty()) {
-        DescribeHttpStatus(record.error);
-        return 0;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) return 0;
     JsonValue root;
-    JsonError error;
-    if (!ParseJson(record.reply, root, error)) {
-        ShowWarningMessage(QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply));
+    QString jsonProblem;
+    if (!FetchJsonReply(record, statusBar, root, jsonProblem)) {
+        if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
         return 0;
     }
     if (root.type != JsonValue::Object) return 0;

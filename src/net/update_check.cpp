@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "net/reply_helpers.h"
 #include "net/request_envelope.h"
+#include "net/json_request.h"
 #include "net/request_threads.h"
 #include "net/state.h"
 #include "sync/http_status.h"
@@ -145,21 +146,10 @@ void DownloadVersionInfo(const QString& version, int statusBar) {
     globalContainers.versionRevisions.clear();
     globalContainers.versionChanges.clear();
 
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        ShowWarningMessage(QStringLiteral("Cannot create Quillhub request thread."));
-        return;
-    }
-    WaitForRequest(record, thread, statusBar);
-    if (!record.error.isEmpty()) {
-        DescribeHttpStatus(record.error);
-        return;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) return;
     JsonValue root;
-    JsonError error;
-    if (!ParseJson(record.reply, root, error)) {
-        ShowWarningMessage(QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply));
+    QString jsonProblem;
+    if (!FetchJsonReply(record, statusBar, root, jsonProblem)) {
+        if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
         return;
     }
     ReadVersionReply(root);
