@@ -1,5 +1,8 @@
 #include "text/field_merge.h"
 
+#include "app/school_records.h"
+#include "ui/text_list_utilities.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -272,25 +275,11 @@ QString YearGroupName(qint32 id)
     return QString();
 }
 
-const FormRecord* FindForm(qint32 id)
-{
-    for (const FormRecord& form : schoolRecords.formList)
-        if (form.id == id) return &form;
-    return nullptr;
-}
-
 const UserRecord* FindUser(qint32 id)
 {
     for (const UserRecord& user : schoolRecords.userList)
         if (user.id == id) return &user;
     return nullptr;
-}
-
-QString ReportNameById(qint32 id)
-{
-    for (const ReportRecord& report : schoolRecords.reportList)
-        if (report.id == id) return report.name;
-    return kNone;
 }
 
 // "7B (Room 4)" reads "7B" in texts: the parenthesised part drops out. The
@@ -405,13 +394,13 @@ void SetOpenPupilValues(const StudentRecord& pupil, qint64 now)
         const QString key = QString::number(reportId) + u'_' + QString::number(pupil.id);
         formId = reportContent.documentMap.value(key).form_id;
     }
-    const FormRecord* form = FindForm(formId);
+    const FormRecord* form = FindFormById(formId);
 
     QString yearName;
     if (pupil.year_id > 0) yearName = YearGroupName(pupil.year_id - 3);
     else if (form) yearName = YearGroupName(form->year);
     p.currentStudentYearName = yearName.isEmpty() ? kNone : yearName;
-    p.currentReportName = ReportNameById(reportId);
+    p.currentReportName = GetReportNameById(reportId);
 
     if (const UserRecord* head = FindUser(schoolDetails.headteacher)) p.headTeacherName = head->fullname;
     if (const UserRecord* deputy = FindUser(schoolDetails.deputyhead)) p.deputyHeadName = deputy->fullname;
