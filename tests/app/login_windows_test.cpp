@@ -1,10 +1,18 @@
 #include "app/login_commands.h"
+#include "app/startup_resources.h"
 #include "app/login_test_support.h"
+#include "toolkit/image.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
+#include "ui/font_specs.h"
 #include "ui/progress_windows.h"
+#include "ui/resource_pack.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <QLineEdit>
+#include <QSet>
 
 namespace {
 
@@ -200,6 +208,30 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
     EXPECT_EQ(tk::ControlY(kOptionsSwitch), 553);
     EXPECT_FALSE(Shown(kOfflineButton));
     EXPECT_TRUE(Shown(kSupportButton));
+}
+
+// The window as a teacher sees it, with the program's icons and fonts; the
+// grab is left in the build folder to be looked at.
+TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
+    for (int slot = 0; slot < kIconTableSlots; ++slot)
+        tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
+    LoadInterfaceFonts();
+    KnowDemoSchool();
+    Build();
+    tk::ShowWindow(kTeacherLoginWindow);
+    tk::PumpEventsFor(50);
+    const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
+    grab.save(QStringLiteral(QM_BINARY_DIR "/login_window.png"));
+    ASSERT_EQ(grab.size(), QSize(662, 582));
+    // The header strip is darker than the window below it, and the Login
+    // button carries a drawn face rather than the plain background.
+    EXPECT_LT(qGray(grab.pixel(300, 8)), qGray(grab.pixel(300, 540)));
+    EXPECT_EQ(tk::ControlKindOf(kLoginButton), tk::kImageButton);
+    const QImage login = grab.copy(568, 495, 90, 25);
+    QSet<QRgb> colours;
+    for (int y = 0; y < login.height(); ++y)
+        for (int x = 0; x < login.width(); ++x) colours.insert(login.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
 }
 
 TEST(LoginWindowText, StorageNoteNamesTheLocation) {
