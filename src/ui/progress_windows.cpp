@@ -1,5 +1,7 @@
 #include "ui/progress_windows.h"
 
+#include <QList>
+
 #include "app/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -134,14 +136,19 @@ void PumpEventsFor(int ms) {
     // hard limit keeps an endless stream from holding the caller for ever.
     const qint64 limit = tk::MonotonicMs() + 10 * qint64(qMax(ms, 0)) + 1000;
     int remaining = ms;
+    // A window closed during a request is closed once the request ends.
+    QList<tk::Event> closes;
     do {
         const tk::Event event = tk::WaitEvent(10);
         if (event.kind == tk::kEventNone) {
             remaining -= 10;
         } else if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) {
             ActOnControl(event);
+        } else if (event.kind == tk::kEventClose) {
+            closes.append(event);
         }
     } while (remaining > 0 && tk::MonotonicMs() < limit);
+    for (const tk::Event& close : closes) tk::QueueEvent(close);
 }
 
 void CancelTransfer() {

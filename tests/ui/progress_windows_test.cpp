@@ -147,6 +147,23 @@ TEST_F(ProgressTest, PumpDropsOtherEventsButLetsCancelAct) {
     EXPECT_EQ(progressState.gdprExportRequests, kGdprHelpRequest | kGdprCancelRequest);
 }
 
+TEST_F(ProgressTest, CloseRequestsOutliveThePumpInTheirOrder) {
+    tk::Event close;
+    close.kind = tk::kEventClose;
+    close.window = 1;
+    tk::QueueEvent(close);
+    tk::PostEvent(1, 2);  // dropped
+    close.window = 7;
+    tk::QueueEvent(close);
+
+    PumpEventsFor(30);
+    ASSERT_EQ(tk::PendingEvents(), 2);
+    EXPECT_EQ(tk::PollEvent().window, 1);
+    const tk::Event second = tk::PollEvent();
+    EXPECT_EQ(second.kind, tk::kEventClose);
+    EXPECT_EQ(second.window, 7);
+}
+
 TEST_F(ProgressTest, CancelButtonWorksOutsideThePumpToo) {
     ShowTransferProgress("Waiting", 2, 1);
     Click(kTransferCancelButton);  // bound: acts at once, whatever loop runs
