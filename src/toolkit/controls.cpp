@@ -9,9 +9,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QVariant>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -31,6 +33,8 @@
 #include <QTreeWidget>
 
 #include <optional>
+
+#include <algorithm>
 
 namespace tk {
 
@@ -193,6 +197,28 @@ void InstallItemViewClicks(QAbstractItemView* view) {
 
 // --- creators ------------------------------------------------------------------
 
+namespace {
+
+// Layouts were measured with the narrower interface font of the original
+// platform; a one-line label that does not fit its box is set a little smaller
+// (down to 75%) rather than cut off.
+void FitLabelText(QLabel* label) {
+    if (label->wordWrap() || label->text().contains(u'\n') || label->width() <= 4) return;
+    QVariant base = label->property("tkBaseFontSize");
+    if (!base.isValid()) {
+        base = label->font().pointSizeF();
+        label->setProperty("tkBaseFontSize", base);
+    }
+    QFont font = label->font();
+    font.setPointSizeF(base.toDouble());
+    const qreal needed = QFontMetricsF(font).horizontalAdvance(label->text());
+    const qreal room = label->width() - 2;
+    if (needed > room && needed > 0) font.setPointSizeF(std::max(base.toDouble() * 0.75, base.toDouble() * room / needed));
+    if (font != label->font()) label->setFont(font);
+}
+
+}  // namespace
+
 bool AddLabel(int n, const Place& place, const QString& text, int flags) {
     auto* label = Make<QLabel>(n, place, kLabel);
     if (label == nullptr) return false;
@@ -201,6 +227,7 @@ bool AddLabel(int n, const Place& place, const QString& text, int flags) {
     const int align = flags & 3;
     label->setAlignment((align == kAlignRight ? Qt::AlignRight : align == kAlignCentre ? Qt::AlignHCenter : Qt::AlignLeft) |
                         Qt::AlignVCenter);
+    FitLabelText(label);
     return true;
 }
 
@@ -573,6 +600,9 @@ void SetText(int n, const QString& text) {
     const QSignalBlocker blocker(widget);
     switch (record->kind) {
     case kLabel:
+        static_cast<QLabel*>(widget)->setText(text);
+        FitLabelText(static_cast<QLabel*>(widget));
+        break;
     case kHyperlink: static_cast<QLabel*>(widget)->setText(text); break;
     case kButton:
     case kImageButton:
@@ -759,7 +789,13 @@ void SetTooltip(int n, const QString& text) {
 }
 
 void SetControlFont(int n, const QFont& font) {
-    if (QWidget* widget = detail::ControlWidget(n)) widget->setFont(font);
+    QWidget* widget = detail::ControlWidget(n);
+    if (widget == nullptr) return;
+    widget->setFont(font);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && detail::FindControl(n)->kind == kLabel) {
+        label->setProperty("tkBaseFontSize", QVariant());
+        FitLabelText(label);
+    }
 }
 
 void SetDefaultControlFont(const QFont& font) { defaultFont = font; }

@@ -1,6 +1,8 @@
 #include "tk_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <functional>
@@ -55,6 +57,23 @@ TEST(OwnedWindows, KeepTheirOwnEnabledStateWhenTheOwnerIsDisabled) {
     CloseWindow(31);
     CloseWindow(32);
     CloseWindow(30);
+    ClearEvents();
+}
+
+// The substitute interface font is wider than the one the layouts were made
+// for: a label that would be cut off is set smaller instead.
+TEST(Labels, TextTooWideForItsBoxIsSetSmallerToFit) {
+    ASSERT_TRUE(OpenWindow(33, 300, 100, QStringLiteral("Labels"), kWindowCloseBox));
+    ASSERT_TRUE(AddLabel(3301, Place{33, 4, 4, 200, 25}, QStringLiteral("Username:"), kAlignRight));
+    ASSERT_TRUE(AddLabel(3302, Place{33, 4, 34, 40, 25}, QStringLiteral("Username:"), kAlignRight));
+    auto* roomy = static_cast<QLabel*>(detail::ControlWidget(3301));
+    auto* tight = static_cast<QLabel*>(detail::ControlWidget(3302));
+    EXPECT_EQ(roomy->font(), QApplication::font(roomy));
+    EXPECT_LT(tight->font().pointSizeF(), roomy->font().pointSizeF());
+    EXPECT_GE(tight->font().pointSizeF(), roomy->font().pointSizeF() * 0.75 - 0.01);
+    SetText(3302, QStringLiteral("Id:"));  // short again: back to the full size
+    EXPECT_EQ(tight->font().pointSizeF(), roomy->font().pointSizeF());
+    CloseWindow(33);
     ClearEvents();
 }
 
