@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "app/edit_file_readers.h"
@@ -106,9 +107,13 @@ TEST_F(EditFiles, MissingOrEmptyFilesKeepTheLists) {
     EXPECT_EQ(globalContainers.undoList.size(), 1);
     EXPECT_EQ(globalContainers.redoList.size(), 2);
 
-    dataFolders.userFolder.clear();  // not signed in
+    // Not signed in: an "undo.txt" in the current folder is not the teacher's.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    dataFolders.userFolder.clear();
     Write("undo.txt", "[1]\ntime=1\n");
     LoadUndoFile();
+    QDir::setCurrent(previous);
     EXPECT_EQ(globalContainers.undoList.size(), 1);
 }
 
