@@ -24,7 +24,7 @@ FontSpecParts ReadFontSpec(const QString& spec);
 // is kept apart (bit 8) because it is drawn by the renderers, not the loader.
 int FontVariantStyle(int variant, const QString& letters);
 
-// Loads fonts first .. first + lastVariant from the spec, at 4 times its size
+// Loads fonts first .. first + lastVariant from the font spec text, at 4 times its size
 // when scaled, and records each size in fontSizes. A font that cannot be
 // loaded is replaced (a "script" font silently, any other with a message)
 // and finally by "Arial"; when even that fails the program ends. Returns 0.
