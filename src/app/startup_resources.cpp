@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QPainter>
 #include <QStringList>
 
 #include <array>
@@ -16,8 +15,10 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/system.h"
+#include "ui/font_specs.h"
 #include "ui/state.h"
 #include "ui/translation.h"
+#include "ui/window_headers.h"
 
 namespace qm {
 
@@ -88,21 +89,6 @@ constexpr DerivedImage kDerivedImages[] = {
 constexpr int kStateIconSources[kStateIconSlots] = {51, 39, 40, 41, 45};
 constexpr int kStateIconSize = 20;
 
-// Font number and spec ("name,size,style letters"); font 101 is built from
-// its size 22.4 taken to the nearest point.
-struct InterfaceFont {
-    int number;
-    const char* spec;
-};
-constexpr InterfaceFont kInterfaceFonts[] = {
-    {104, "Lucida Grande,10,b"}, {105, "Lucida Grande,8,b"},  {106, "Lucida Grande,12,b"},
-    {107, "Lucida Grande,14,b"}, {110, "Lucida Grande,20,b"}, {111, "Lucida Grande,10"},
-    {100, "Lucida Grande,13"},   {102, "Lucida Grande,15,b"}, {103, "Lucida Grande,12,b"},
-    {101, nullptr},              {108, "Menlo,10"},
-};
-constexpr double kHeaderTitleSize = 22.4;
-const char* const kSubstituteFont = "Arial";
-
 void LoadVersion(const ResourcePack& pack) {
     const QByteArray entry = LoadPackEntry(pack, QStringLiteral("Version"));
     if (!entry.isNull()) startupResources.programVersion = ProgramVersionFromEntry(entry);
@@ -132,29 +118,8 @@ QString LoadIconImages(const ResourcePack& pack) {
     return QString();
 }
 
-// A copy of image `base` whose pixels under the mask's opaque ones are
-// cleared, with the badge drawn over it; 0 when the base does not exist.
-int ComposeBadgedIcon(int base, int mask, int badge) {
-    if (!tk::ImageExists(base)) return 0;
-    QImage icon = tk::ImageCopy(base).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage cut = tk::ImageCopy(mask);
-    const int width = qMin(icon.width(), cut.width());
-    const int height = qMin(icon.height(), cut.height());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (qAlpha(cut.pixel(x, y)) != 0) icon.setPixel(x, y, 0);
-    const QImage overlay = tk::ImageCopy(badge);
-    if (!overlay.isNull()) {
-        QPainter painter(&icon);
-        painter.drawImage(0, 0, overlay);
-    }
-    return tk::StoreImage(icon, tk::kNewImage);
-}
-
 void MakeUpdateHighlight() {
-    const int base = kUpdateHighlightCode & 0xFFF;
-    const int pair = kUpdateHighlightCode >> 12;
-    startupResources.updateHighlightImage = ComposeBadgedIcon(base, 2 * pair - 1, 2 * pair);
+    startupResources.updateHighlightImage = ComposeIconImage(kUpdateHighlightCode, 1);
 }
 
 int ResizedCopy(int source, int target, int size) {
@@ -173,48 +138,18 @@ void MakeDerivedImages() {
     }
 }
 
-QString FontSubstituteText(const QString& name) {
-    return QStringLiteral("The '") + name +
-           QStringLiteral("' is unavailable.  Please contact support with the name of this font and the name "
-                          "of it's substitute on this system.\r\rFor now, '") +
-           QString::fromLatin1(kSubstituteFont) + QStringLiteral("' will be used as a substitute.");
-}
-
-// Loads one numbered font from its spec; a missing family is replaced by the
-// substitute after telling the user. False when even that cannot be loaded.
-bool LoadInterfaceFont(int number, const QString& spec) {
-    const QStringList fields = spec.split(QLatin1Char(','));
-    QString name = fields.value(0);
-    if (name.isEmpty()) name = QString::fromLatin1(kSubstituteFont);
-    double size = fields.value(1).toDouble();
-    if (size == 0) size = 10;
-    const QString letters = fields.value(2).toLower();
-    int style = 0;
-    if (letters.contains(QLatin1Char('b'))) style |= tk::kFontBold;
-    if (letters.contains(QLatin1Char('i'))) style |= tk::kFontItalic;
-    if (letters.contains(QLatin1Char('u'))) style |= tk::kFontUnderline;
-    globalContainers.fontSizes[number] = size;
-
-    const int points = qRound(size);
-    if (tk::LoadFont(number, name, points, style)) return true;
-    if (name != QLatin1String(kSubstituteFont)) {
-        ShowStartupMessage(QStringLiteral("Please contact support!!!"), FontSubstituteText(name));
-        name = QString::fromLatin1(kSubstituteFont);
-        if (tk::LoadFont(number, name, points, style)) return true;
-    }
-    ShowStartupMessage(QStringLiteral("Font error"),
-                       QStringLiteral("Unable to load the '") + QString::fromLatin1(kSubstituteFont) +
-                           QStringLiteral("' font.  Please make sure you have this font installed on your computer!"));
-    return false;
-}
-
-bool LoadInterfaceFonts() {
-    for (const InterfaceFont& font : kInterfaceFonts) {
-        const QString spec = font.spec ? QString::fromLatin1(font.spec)
-                                       : QStringLiteral("Lucida Grande,%1,b").arg(qRound(kHeaderTitleSize));
-        if (!LoadInterfaceFont(font.number, spec)) return false;
-    }
-    return true;
+// The interface fonts with their substitution messages; start-up then ends in
+// order, rather than at once, when not even the substitute font loads.
+bool LoadInterfaceFontsAtStartup() {
+    const FontSpecHooks previous = fontSpecHooks;
+    bool ended = false;
+    fontSpecHooks.endProgram = [&ended] { ended = true; };
+    if (!previous.alert) fontSpecHooks.alert = [](const QString& title, const QString& text) {
+        ShowStartupMessage(title, text);
+    };
+    LoadInterfaceFonts();
+    fontSpecHooks = previous;
+    return !ended;
 }
 
 }  // namespace
@@ -303,7 +238,7 @@ StepResult LoadStartupResources(const ResourcePack& pack) {
     MakeUpdateHighlight();
     MakeDerivedImages();
 
-    if (!LoadInterfaceFonts()) {
+    if (!LoadInterfaceFontsAtStartup()) {
         startupState.exitCode = 1;
         return StepResult::EndProgram;
     }

@@ -476,3 +476,28 @@ TEST_F(StartupResourcesTest, IdleWorkRedrawsAndAddsTheTeachersWordsOnce) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// Without even the substitute font the program cannot draw a window: start-up
+// says so and ends in order, rather than the process ending on the spot.
+TEST_F(StartupResourcesTest, WithoutAnyFontStartUpEndsAfterSayingSo) {
+    FillCatalogueTables();
+    programIdentity.programTitle = QStringLiteral("Quillmark");
+    tk::SetFontAvailabilityForTest([](const QString&) { return false; });
+    const StepResult result = LoadStartupResources(ProgramPack());
+    tk::SetFontAvailabilityForTest(nullptr);
+    EXPECT_EQ(result, StepResult::EndProgram);
+    EXPECT_EQ(startupState.exitCode, 1);
+    ASSERT_FALSE(capturedMessages.isEmpty());
+    EXPECT_TRUE(capturedMessages.front().startsWith(QStringLiteral("Please contact support!!!")));
+    EXPECT_TRUE(capturedMessages.contains(
+        QStringLiteral("Font error | Unable to load the 'Arial' font.  Please make sure you have this font installed on "
+                       "your computer!")))
+        << capturedMessages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(fontSpecHooks.endProgram);  // the start-up's own hook is gone again
+}
+
+}  // namespace
+}  // namespace qm
