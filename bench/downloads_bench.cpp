@@ -3,6 +3,7 @@
 // fetched, once with every list read from its cache. Goals: under 2 s and
 // under 200 ms.
 
+#include "bench_support.h"
 #include "app/state.h"
 #include "app/vocabulary_tables.h"
 #include "hub.h"
@@ -37,14 +38,7 @@ const QString kAccount = QStringLiteral("brackenfield");
 const QString kLogin = QStringLiteral("teacher1");
 const QString kPassword = QStringLiteral("Heather2025");
 
-void EnsureApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qm_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
+using bench::EnsureApplication;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 

@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-// Fonts need a GUI application; the benchmarks share one.
-void EnsureApplication() {
-    if (QCoreApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qm_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
-}
+using bench::EnsureApplication;
 
 // An A4 page at screen scale (96 dpi).
 constexpr int kPageWidth = 794;

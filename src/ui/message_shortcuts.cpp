@@ -3,19 +3,13 @@
 #include "app/state.h"
 #include "net/state.h"
 #include "ui/message_requester.h"
+#include "ui/text_list_utilities.h"
 
 namespace qm {
 
 namespace {
 
 const QChar kEsc(kHeadlineSeparator);
-
-QString TrimSpaces(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.mid(start, end - start);
-}
 
 }  // namespace
 

@@ -51,15 +51,24 @@ bool IsListKind(int gadget) {
 // Field k (from 1) of an LF-separated text, empty when missing.
 QString LineField(const QStringList& lines, int k) { return k <= lines.size() ? lines[k - 1] : QString(); }
 
-QString TrimSpacesAndTabs(const QString& text) {
+// Text without the leading and trailing characters that `strip` accepts.
+template <typename Strip>
+QString TrimBy(const QString& text, Strip strip) {
     qsizetype start = 0, end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text[start])) ++start;
-    while (end > start && blank(text[end - 1])) --end;
+    while (start < end && strip(text[start])) ++start;
+    while (end > start && strip(text[end - 1])) --end;
     return text.mid(start, end - start);
 }
 
+QString TrimSpacesAndTabs(const QString& text) {
+    return TrimBy(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 }  // namespace
+
+QString TrimSpaces(const QString& text) {
+    return TrimBy(text, [](QChar c) { return c == u' '; });
+}
 
 // ---- paths ----
 

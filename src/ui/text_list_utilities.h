@@ -14,6 +14,9 @@
 
 namespace qm {
 
+// Blanks (not tabs or line ends) cut from both ends.
+QString TrimSpaces(const QString& text);
+
 // ---- paths ----
 QString AddTrailingSlash(const QString& path);  // "" gives "/"
 

@@ -1,21 +1,11 @@
 #include "ui/translation.h"
 
 #include "ui/state.h"
+#include "ui/text_list_utilities.h"
 
 #include <QStringList>
 
 namespace qm {
-
-namespace {
-
-QString TrimSpaces(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
-    return text.mid(start, end - start);
-}
-
-}  // namespace
 
 QString NormaliseTranslateText(const QString& raw) {
     QString text = raw;
