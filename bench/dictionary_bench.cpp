@@ -11,7 +11,7 @@
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/state.h"
-#include "ui/resource_pack.h"
+#include "core/resource_pack.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "ui/resource_pack.h"
-#include "ui/state.h"
+#include "core/resource_pack.h"
+#include "core/state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
-#include "app/catalogue_tables.h"
+#include "model/catalogue_tables.h"
 #include "text/field_merge.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"

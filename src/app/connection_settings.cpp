@@ -1,8 +1,8 @@
 #include "app/connection_settings.h"
 
-#include "app/preference_file.h"
-#include "app/state.h"
-#include "ui/stored_text_cipher.h"
+#include "core/preference_file.h"
+#include "model/session_state.h"
+#include "core/stored_text_cipher.h"
 
 #include <QDir>
 

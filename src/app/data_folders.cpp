@@ -1,7 +1,7 @@
 #include "app/data_folders.h"
 
 #include "app/command_line.h"
-#include "app/state.h"
+#include "model/session_state.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/state.h"
+#include "model/session_state.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
 #include "toolkit/threads.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "ui/resource_pack.h"
+#include "core/resource_pack.h"
 
 namespace qm {
 

@@ -3,16 +3,18 @@
 #include "app/login_windows.h"
 #include "app/sign_in.h"
 #include "app/state.h"
+#include "model/session_state.h"
+#include "net/state.h"
+#include "ui/state.h"
+#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/session_folders.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
-#include "ui/message_shortcuts.h"
+#include "core/messages.h"
 #include "ui/progress_windows.h"
-#include "ui/state.h"
-#include "ui/support_links.h"
+#include "app/support_links.h"
 
 namespace qm {
 

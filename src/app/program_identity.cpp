@@ -1,7 +1,7 @@
 #include "app/program_identity.h"
 
 #include "app/startup_message.h"
-#include "app/state.h"
+#include "model/session_state.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,27 +2,32 @@
 
 #include "app/connection_settings.h"
 #include "app/login_commands.h"
-#include "app/preference_file.h"
+#include "core/preference_file.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "net/state.h"
+#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/package_catalogue.h"
 #include "net/server_request.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
 #include "net/update_check.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
-#include "sync/server_text.h"
+#include "core/server_text.h"
 #include "toolkit/controls.h"
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
-#include "ui/date_masks.h"
+#include "core/date_masks.h"
 #include "ui/message_requester.h"
-#include "ui/message_shortcuts.h"
+#include "core/messages.h"
 #include "ui/progress_windows.h"
-#include "ui/text_list_utilities.h"
+#include "core/text_utilities.h"
 #include "ui/window_headers.h"
 
 #include <QDate>
@@ -54,18 +59,6 @@ void SetProgressHeader(int loginMode) {
 void EndProgramNow(int code) {
     if (loginState.endProgram) loginState.endProgram(code);
     else tk::EndProgram(code);
-}
-
-// The account's group of "licenses.txt": the last sign-in of the account and
-// of this teacher, with the teacher's name.
-void RecordKnownLogin(const QString& accountCode, const QString& userName, const QString& fullName) {
-    PreferenceFile file;
-    OpenPreferences(file, KnownLoginsPath());
-    PreferenceGroup(file, accountCode);
-    const QString now = FormatKnownLoginDate(qint32(Now()));
-    WritePreferenceString(file, QStringLiteral("LastUsed"), now);
-    WritePreferenceString(file, userName, now + QLatin1Char('|') + fullName);
-    ClosePreferences(file);
 }
 
 QString ServerDateText(qint64 date) { return FormatDateMask(workingValues.serverDateMask, date, DateZone::Utc); }
@@ -182,7 +175,7 @@ void DownloadSchool() {
 // False when a forced update ends the program instead.
 bool CompleteSignIn() {
     WriteUsingServerSetting();
-    RecordKnownLogin(loginDetails.accountCode, loginDetails.userName, loginState.signInFullName);
+    RecordKnownLogin(loginDetails.accountCode, loginDetails.userName, loginState.signInFullName, Now());
 
     SignInState& v = signInState;
     if (startupResources.programVersion < v.newestVersion && v.updateRequested != 0) {

@@ -4,9 +4,10 @@
 
 #include <clocale>
 
+#include "ui/interface_sinks.h"
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
-#include "app/global_containers.h"
+#include "model/global_containers.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/post_login.h"
@@ -14,9 +15,12 @@
 #include "app/program_identity.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
-#include "app/state.h"
-#include "app/user_settings.h"
-#include "app/vocabulary_tables.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/user_settings.h"
+#include "model/vocabulary_tables.h"
+#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "pdf/pdf_hooks.h"
 #include "toolkit/application.h"
@@ -126,6 +130,8 @@ StepResult StartRuntime() {
     // After the platform: it sets the locale from the environment itself.
     if (!std::setlocale(LC_ALL, "en_US.UTF-8")) std::setlocale(LC_ALL, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
+    // From here on the logic layers' messages and progress reach the windows.
+    InstallInterfaceSinks();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;
 }

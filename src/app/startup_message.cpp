@@ -1,6 +1,7 @@
 #include "app/startup_message.h"
 
 #include "app/state.h"
+#include "model/session_state.h"
 #include "toolkit/system_alert.h"
 
 namespace qm {

@@ -10,14 +10,16 @@
 
 #include "app/dictionary_start.h"
 #include "app/startup_message.h"
-#include "app/state.h"
-#include "app/subject_catalogue.h"
+#include "model/containers_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "ui/state.h"
+#include "model/subject_catalogue.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/system.h"
 #include "ui/font_specs.h"
-#include "ui/state.h"
-#include "ui/translation.h"
+#include "model/translation.h"
 #include "ui/window_headers.h"
 
 namespace qm {

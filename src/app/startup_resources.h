@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "app/startup.h"
-#include "ui/resource_pack.h"
+#include "core/resource_pack.h"
 
 namespace qm {
 

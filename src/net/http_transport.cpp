@@ -1,12 +1,12 @@
 #include "net/http_transport.h"
 
-#include "app/state.h"
+#include "core/state.h"
+#include "model/session_state.h"
+#include "net/state.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
-#include "net/state.h"
 #include "toolkit/http.h"
 #include "toolkit/threads.h"
-#include "ui/state.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>

@@ -1,8 +1,8 @@
 #include "net/json_request.h"
 
-#include "net/reply_helpers.h"
-#include "sync/http_status.h"
-#include "ui/message_shortcuts.h"
+#include "core/reply_helpers.h"
+#include "core/http_status.h"
+#include "core/messages.h"
 
 namespace qm {
 

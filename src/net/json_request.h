@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "net/json.h"
+#include "core/json.h"
 #include "net/request_threads.h"
 
 namespace qm {

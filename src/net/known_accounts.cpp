@@ -1,21 +1,20 @@
 #include "net/known_accounts.h"
 
-#include "app/preference_file.h"
-#include "app/startup_resources.h"
-#include "app/state.h"
-#include "net/reply_helpers.h"
+#include "core/preference_file.h"
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "net/state.h"
+#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/json_request.h"
 #include "net/request_threads.h"
-#include "net/state.h"
-#include "sync/http_status.h"
-#include "sync/server_text.h"
-#include "toolkit/controls.h"
-#include "toolkit/windows.h"
-#include "ui/date_masks.h"
-#include "ui/icon_buttons.h"
-#include "ui/message_shortcuts.h"
-#include "ui/progress_windows.h"
+#include "core/http_status.h"
+#include "core/server_text.h"
+#include "core/date_masks.h"
+#include "core/messages.h"
+#include "core/sinks.h"
 
 #include <QDateTime>
 
@@ -34,11 +33,6 @@ constexpr quint32 kChosenColour = 0x0000A0;
 constexpr quint32 kNormalColour = 0x703020;
 constexpr quint32 kChosenDarkColour = 0x3030FF;
 constexpr quint32 kNormalDarkColour = 0xFF8040;
-
-constexpr int kOptionsHiddenHeight = 582;
-constexpr int kOptionsShownHeight = 669;
-constexpr int kHelpRowHiddenY = 553;
-constexpr int kHelpRowShownY = 640;
 
 QString Folded(const QString& text) { return text.trimmed().toLower(); }
 
@@ -61,31 +55,15 @@ QString OneLine(QString text) {
     return text;
 }
 
-const AccountUser* UserOfRow(int row) {
-    if (row < 0) return nullptr;
-    const qint64 data = tk::ItemData(kUserList, row);
-    const QList<AccountUser>& users = knownAccountsState.accountUserList;
-    if (data < 1 || data > users.size()) return nullptr;
-    return &users.at(data - 1);
-}
-
-QString ChosenLoginInList() {
-    if (!tk::ControlExists(kUserList)) return QString();
-    const AccountUser* user = UserOfRow(tk::GetState(kUserList));
-    return user ? user->login : QString();
-}
-
-int AdminIconImage() {
-    for (int i = 0; i < kIconTableSlots; ++i)
-        if (iconNameTable[i] && QLatin1String(iconNameTable[i]) == QLatin1String("admin.ico")) return i;
-    return 0;
-}
+}  // namespace
 
 const KnownAccount* FindKnownAccount(const QString& foldedCode) {
     for (const KnownAccount& account : globalContainers.knownAccountList)
         if (Folded(account.account) == foldedCode) return &account;
     return nullptr;
 }
+
+namespace {
 
 AccountUser ReadDownloadedUser(const JsonValue& object) {
     AccountUser user;
@@ -103,31 +81,6 @@ AccountUser ReadDownloadedUser(const JsonValue& object) {
     return user;
 }
 
-void LayOutOptions(int shown) {
-    tk::SetInnerHeight(kLoginWindow, shown ? kOptionsShownHeight : kOptionsHiddenHeight);
-    const int y = shown ? kHelpRowShownY : kHelpRowHiddenY;
-    for (const int control : {int(kLoginHelpButton), int(kOptionsSwitch)})
-        tk::MoveControl(control, tk::kLeaveUnchanged, y, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
-    for (const int control : {int(kSupportButton), int(kMessagingLink), int(kStatusPageLink)})
-        tk::ShowControl(control, !shown);
-    for (int control = kFirstOptionControl; control <= kLastOptionControl; ++control)
-        tk::ShowControl(control, shown != 0);
-}
-
-void ShowConnectionOptions() {
-    const ConnectionSettings& c = connectionSettings;
-    tk::SetState(kServerSslOption, c.ServerSSL != 0);
-    tk::SetState(kGetBetasOption, c.GetBetas != 0);
-    tk::SetState(kUseProxyOption, c.UseProxy != 0);
-    tk::SetState(kTunnelOption, c.Tunnel != 0);
-    tk::SetState(kServerConnectionOption, int(c.ServerConnection));
-    tk::SetState(kPortOption, int(c.Port));
-    tk::SetState(kProxyTypeOption, int(c.Type));
-    tk::SetText(kProxyOption, c.Proxy);
-    tk::SetText(kProxyUserOption, c.Username);
-    tk::SetText(kProxyPasswordOption, c.Password);
-}
-
 }  // namespace
 
 QString KnownLoginsPath() { return dataFolders.programDataFolder + QStringLiteral("licenses.txt"); }
@@ -143,7 +96,7 @@ qint32 ParseKnownLoginDate(const QString& text) {
     return date == -1 ? 0 : date;
 }
 
-void LoadKnownLogins(const QString& accountToSelect, const QString& userToSelect) {
+void ReadKnownLogins() {
     QList<KnownAccount>& accounts = globalContainers.knownAccountList;
     accounts.clear();
     knownAccountsState.accountUserList.clear();
@@ -156,34 +109,9 @@ void LoadKnownLogins(const QString& accountToSelect, const QString& userToSelect
             accounts.append(KnownAccount{group, lastUsed.isEmpty() ? 0 : ParseKnownLoginDate(lastUsed)});
         }
     }
-    FillAccountCombo(accountToSelect, userToSelect);
 }
 
-void FillAccountCombo(const QString& accountToSelect, const QString& userToSelect) {
-    QList<KnownAccount>& accounts = globalContainers.knownAccountList;
-    std::stable_sort(accounts.begin(), accounts.end(),
-                     [](const KnownAccount& a, const KnownAccount& b) { return a.LastUsed > b.LastUsed; });
-    tk::ClearItems(kAccountCombo);
-    int chosen = accounts.isEmpty() ? -1 : 0;
-    bool matched = false;
-    for (int i = 0; i < accounts.size(); ++i) {
-        tk::AddItem(kAccountCombo, accounts.at(i).account);
-        if (!matched && Folded(accounts.at(i).account) == Folded(accountToSelect)) {
-            chosen = i;
-            matched = true;
-        }
-    }
-    QString text = chosen >= 0 ? accounts.at(chosen).account : QString();
-    if (chosen >= 0) tk::SetState(kAccountCombo, chosen);
-    // An account not yet known may come from the command line.
-    if (!accountToSelect.trimmed().isEmpty() && Folded(accountToSelect) != Folded(text)) {
-        text = accountToSelect;
-        tk::SetText(kAccountCombo, text);
-    }
-    LoadAccountUsers(text, userToSelect);
-}
-
-void LoadAccountUsers(const QString& accountCode, const QString& userToSelect) {
+void ReadAccountUsers(const QString& accountCode) {
     QList<AccountUser>& users = knownAccountsState.accountUserList;
     users.clear();
     const QString code = accountCode.trimmed();
@@ -201,7 +129,6 @@ void LoadAccountUsers(const QString& accountCode, const QString& userToSelect) {
             users.append(user);
         }
     }
-    FillUserNameList(code, userToSelect);
 }
 
 QString UserListTooltip(const QString& chosenFullName, bool loginMatched) {
@@ -235,27 +162,6 @@ UserListView BuildUserListView(const QString& accountCode, const QString& loginT
     return view;
 }
 
-void FillUserNameList(const QString& accountCode, const QString& userToSelect) {
-    const QString current = ChosenLoginInList();
-    const QString toChoose =
-        !userToSelect.isEmpty() && Folded(userToSelect) != Folded(current) ? userToSelect : current;
-    const UserListView view = BuildUserListView(accountCode, toChoose, firstValues.darkMode != 0);
-
-    tk::ClearItems(kUserList);
-    const ImageHandle adminIcon = GetSmallIcon(AdminIconImage());
-    for (int i = 0; i < view.rows.size(); ++i) {
-        const UserListRow& row = view.rows.at(i);
-        // Item data leads to the user: its index in accountUserList + 1.
-        tk::AddItem(kUserList, row.login + QLatin1Char('\t') + row.fullname, i + 1,
-                    row.administrator && adminIcon ? *adminIcon : QImage());
-        tk::SetRowColour(kUserList, i, row.colour);
-    }
-    if (view.selectedRow >= 0) {
-        tk::SetState(kUserList, view.selectedRow);
-        tk::SetTooltip(kUserList, view.tooltip);
-    }
-}
-
 int DownloadUserNames(const QString& accountCode, int statusBar) {
     RequestRecord record;
     record.command = QStringLiteral("getusernames");
@@ -282,7 +188,7 @@ int DownloadUserNames(const QString& accountCode, int statusBar) {
     return count;
 }
 
-void SaveKnownLogins(const QString& accountCode, const QString& userToSelect) {
+void WriteKnownLogins(const QString& accountCode) {
     const QString code = accountCode.trimmed();
     if (!code.isEmpty()) {
         PreferenceFile file;
@@ -305,7 +211,16 @@ void SaveKnownLogins(const QString& accountCode, const QString& userToSelect) {
         if (known == accounts.end()) accounts.append(KnownAccount{code, now});
         else *known = KnownAccount{code, now};
     }
-    FillUserNameList(accountCode, userToSelect);
+}
+
+void RecordKnownLogin(const QString& accountCode, const QString& userName, const QString& fullName, qint64 now) {
+    PreferenceFile file;
+    OpenPreferences(file, KnownLoginsPath());
+    PreferenceGroup(file, accountCode);
+    const QString date = FormatKnownLoginDate(qint32(now));
+    WritePreferenceString(file, kLastUsedKey, date);
+    if (StorableLogin(userName)) WritePreferenceString(file, userName, date + QLatin1Char('|') + OneLine(fullName));
+    ClosePreferences(file);
 }
 
 bool IsKnownLoginListStale(qint32 lastUsed, qint64 now) {
@@ -337,47 +252,6 @@ LoginWindowEnabling LoginWindowEnablingFor(const LoginWindowInputs& in) {
     const bool typed = !in.password.trimmed().isEmpty();
     e.login = e.offline = e.dataExport = typed;
     return e;
-}
-
-void UpdateLoginWindow(const QString& password) {
-    KnownAccountsState& s = knownAccountsState;
-    const int options = tk::GetState(kOptionsSwitch) & 1;
-    if (options != s.lastOptionsState) {
-        s.lastOptionsState = options;
-        LayOutOptions(options);
-    }
-    if (!password.isEmpty()) tk::SetText(kPasswordField, password);
-    ShowConnectionOptions();
-
-    const QString account = Folded(tk::GetText(kAccountCombo));
-    if (!s.accountTextSeen || account != s.lastAccountText) {
-        s.accountTextSeen = true;
-        s.lastAccountText = account;
-        const KnownAccount* known = account.isEmpty() ? nullptr : FindKnownAccount(account);
-        if (known) LoadAccountUsers(known->account, QString());
-        const bool listed = known && !s.accountUserList.isEmpty();
-        tk::ShowControl(kSearchButton, !listed);
-        tk::ShowControl(kRefreshButton, listed);
-        if (!listed) tk::ClearItems(kUserList);
-    }
-
-    LoginWindowInputs inputs;
-    inputs.accountText = account;
-    inputs.userRows = tk::ItemCount(kUserList);
-    const int row = inputs.userRows > 0 ? tk::GetState(kUserList) : -1;
-    inputs.rowChosen = row >= 0;
-    inputs.password = tk::GetText(kPasswordField);
-    const LoginWindowEnabling e = LoginWindowEnablingFor(inputs);
-    tk::EnableControl(kSearchButton, e.search);
-    tk::EnableControl(kUserList, e.userList);
-    tk::EnableControl(kPasswordField, e.password);
-    tk::EnableControl(kLoginButton, e.login);
-    tk::EnableControl(kOfflineButton, e.offline);
-    tk::EnableControl(kDataExportButton, e.dataExport);
-    if (!account.isEmpty() && inputs.rowChosen) {
-        const AccountUser* user = UserOfRow(row);
-        tk::SetTooltip(kUserList, UserListTooltip(user ? user->fullname : QString(), user != nullptr));
-    }
 }
 
 QString GetUserFullNameByLogin(const QString& login, const QString& fallback) {

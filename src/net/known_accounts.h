@@ -1,42 +1,16 @@
 #pragma once
 
 // The school accounts used on this computer and their users ("licenses.txt"
-// in the data folder), the "getusernames" download, and the login window's
-// account combo (76), user list (79) and the enabling of its controls.
+// in the data folder, whose only reader and writer this is), the
+// "getusernames" download, and what the login window shows of them.
 
 #include <QList>
 #include <QString>
 
+#include "model/global_containers.h"
+
 namespace qm {
 
-// Login window controls used here.
-enum LoginControl : int {
-    kAccountCombo = 76,
-    kSearchButton = 77,
-    kRefreshButton = 78,
-    kUserList = 79,
-    kPasswordField = 80,
-    kLoginButton = 82,
-    kLoginHelpButton = 84,
-    kOptionsSwitch = 85,
-    kSupportButton = 86,
-    kMessagingLink = 87,
-    kStatusPageLink = 88,
-    kFirstOptionControl = 89,
-    kServerSslOption = 89,
-    kServerConnectionOption = 91,
-    kGetBetasOption = 92,
-    kUseProxyOption = 93,
-    kProxyOption = 98,
-    kPortOption = 99,
-    kTunnelOption = 100,
-    kProxyTypeOption = 101,
-    kProxyUserOption = 102,
-    kProxyPasswordOption = 103,
-    kOfflineButton = 104,
-    kDataExportButton = 105,
-    kLastOptionControl = 105,
-};
 
 QString KnownLoginsPath();  // data folder + "licenses.txt"
 
@@ -45,16 +19,21 @@ QString KnownLoginsPath();  // data folder + "licenses.txt"
 QString FormatKnownLoginDate(qint32 date);
 qint32 ParseKnownLoginDate(const QString& text);
 
-void LoadKnownLogins(const QString& accountToSelect, const QString& userToSelect);
-void FillAccountCombo(const QString& accountToSelect, const QString& userToSelect);
-void LoadAccountUsers(const QString& accountCode, const QString& userToSelect);
-void FillUserNameList(const QString& accountCode, const QString& userToSelect);
+// Reads the accounts of "licenses.txt" into knownAccountList.
+void ReadKnownLogins();
+// Reads one account's users into accountUserList (empty when not listed).
+void ReadAccountUsers(const QString& accountCode);
+// The known account whose folded code is `foldedCode` (trimmed, lower case).
+const KnownAccount* FindKnownAccount(const QString& foldedCode);
 // Sends "getusernames" for the account; the number of users read, 0 on any
 // failure (shown as the service's and transport's failures are).
 int DownloadUserNames(const QString& accountCode, int statusBar);
 // Rewrites the account's group from accountUserList (every user with the
-// zero date), keeps the account in knownAccountList, then fills the list.
-void SaveKnownLogins(const QString& accountCode, const QString& userToSelect);
+// zero date) and keeps the account in knownAccountList.
+void WriteKnownLogins(const QString& accountCode);
+// Records a sign-in: the account's and the teacher's last use, with the
+// teacher's name.
+void RecordKnownLogin(const QString& accountCode, const QString& userName, const QString& fullName, qint64 now);
 // True when a list last used at `lastUsed` is more than three calendar months
 // older than `now`.
 bool IsKnownLoginListStale(qint32 lastUsed, qint64 now);
@@ -95,9 +74,6 @@ struct LoginWindowEnabling {
 };
 LoginWindowEnabling LoginWindowEnablingFor(const LoginWindowInputs& inputs);
 
-// Lays out, fills and enables the login window's controls; a non-empty
-// password is put into control 80.
-void UpdateLoginWindow(const QString& password);
 
 // Searches of the signed-in school's teachers by login (any case, untrimmed).
 QString GetUserFullNameByLogin(const QString& login, const QString& fallback);

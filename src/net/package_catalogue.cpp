@@ -1,15 +1,16 @@
 #include "net/package_catalogue.h"
 
-#include "app/preference_file.h"
-#include "app/state.h"
-#include "net/reply_helpers.h"
+#include "core/preference_file.h"
+#include "model/containers_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "core/reply_helpers.h"
 #include "net/json_request.h"
 #include "net/request_threads.h"
-#include "net/state.h"
-#include "sync/http_status.h"
+#include "core/http_status.h"
 #include "toolkit/files.h"
-#include "ui/date_masks.h"
-#include "ui/message_shortcuts.h"
+#include "core/date_masks.h"
+#include "core/messages.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include "net/digest_constants.h"
+#include "core/digest_constants.h"
 
 namespace qm {
 

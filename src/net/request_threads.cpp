@@ -1,11 +1,9 @@
 #include "net/request_threads.h"
 
 #include "net/http_transport.h"
-#include "toolkit/controls.h"
-#include "toolkit/status_bar.h"
 #include "toolkit/threads.h"
-#include "ui/progress_windows.h"
-#include "ui/state.h"
+#include "core/sinks.h"
+#include "core/state.h"
 
 namespace qm {
 
@@ -39,7 +37,7 @@ int HttpRequestThread(RequestRecord* record) { return RunRequest(record, 1); }
 
 RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& record) {
     progressState.transferCancelled.store(0);
-    tk::EnableControl(kTransferCancelButton, true);
+    ReportRequestStarted();
     record.done.store(0, std::memory_order_release);
     auto* start = new Start{procedure, &record};
     const tk::ThreadHandle thread = tk::StartThread(&Trampoline, start, tk::kDefaultThreadStack);
@@ -51,17 +49,12 @@ void WaitForRequest(RequestRecord& record, RequestThread thread, int statusBar, 
     const bool ended = tk::JoinThread(thread, kFirstWaitMs);
     int step = 0;
     do {
-        if (tk::StatusBarExists(statusBar)) tk::SetStatusProgress(statusBar, 0, step % 100);
+        ReportRequestTick(statusBar, step % 100);
         ++step;
         WaitWithEvents(sliceMs);
     } while (record.done.load(std::memory_order_acquire) != 1);
     // The worker ends right after its last write; joining releases its handle.
     if (!ended) tk::JoinThread(thread, -1);
-}
-
-int WaitWithEvents(int ms) {
-    PumpEventsFor(ms);
-    return 0;
 }
 
 }  // namespace qm

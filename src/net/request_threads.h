@@ -44,7 +44,5 @@ RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& reco
 // the first field of `statusBar` when that bar exists.
 void WaitForRequest(RequestRecord& record, RequestThread thread, int statusBar, int sliceMs = 31);
 
-// Processes window events for `ms`; only the Cancel buttons act. Returns 0.
-int WaitWithEvents(int ms);
 
 }  // namespace qm

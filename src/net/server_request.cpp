@@ -1,10 +1,13 @@
 #include "net/server_request.h"
 
-#include "net/json.h"
-#include "net/reply_helpers.h"
+#include "core/json.h"
+#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
 #include "net/state.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "model/session_state.h"
 
 namespace qm {
 
@@ -54,6 +57,12 @@ int SendServerRequest(const QString& userName, const QString& password, const QS
     // Without a status nothing says the command was carried out.
     if (!statusSeen) lastError = kNoStatusText;
     return result;
+}
+
+int ShowErrorTextMessage(const QString& text) {
+    ShowNotice(ErrorTextWithServerError(text, serverRequestState.lastRequestError, startupState.loginMode),
+               kMessageError);
+    return 0;
 }
 
 }  // namespace qm

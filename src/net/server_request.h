@@ -15,4 +15,8 @@ extern const QString kNoStatusText;
 int SendServerRequest(const QString& userName, const QString& password, const QString& command,
                       const QString& fields, int statusBar);
 
+// Shows `text` as an error with the last server error appended when there is
+// one and the teacher is online; always 0.
+int ShowErrorTextMessage(const QString& text);
+
 }  // namespace qm

@@ -1,10 +1,11 @@
 #include "net/session_folders.h"
 
-#include "app/state.h"
-#include "net/request_envelope.h"
+#include "core/state.h"
+#include "model/session_state.h"
 #include "net/state.h"
+#include "net/request_envelope.h"
 #include "toolkit/files.h"
-#include "ui/text_list_utilities.h"
+#include "core/text_utilities.h"
 
 #include <openssl/rand.h>
 

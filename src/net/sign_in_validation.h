@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "net/json.h"
+#include "core/json.h"
 
 namespace qm {
 

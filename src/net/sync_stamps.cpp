@@ -1,8 +1,8 @@
 #include "net/sync_stamps.h"
 
-#include "app/preference_file.h"
-#include "app/state.h"
-#include "net/reply_helpers.h"
+#include "core/preference_file.h"
+#include "model/session_state.h"
+#include "core/reply_helpers.h"
 #include "net/request_threads.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "net/json.h"
+#include "core/json.h"
 
 namespace qm {
 

@@ -1,9 +1,12 @@
 #include "sync/document_downloads.h"
 
-#include "app/state.h"
-#include "net/reply_helpers.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "core/reply_helpers.h"
 #include "sync/list_downloads.h"
-#include "ui/text_list_utilities.h"
+#include "core/text_utilities.h"
+#include "model/data_lookups.h"
 
 namespace qm {
 

@@ -1,18 +1,21 @@
 #include "sync/image_download.h"
 
-#include "app/state.h"
-#include "net/reply_helpers.h"
+#include "model/school_records.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/session_state.h"
+#include "net/state.h"
+#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
-#include "net/state.h"
 #include "net/sync_stamps.h"
-#include "sync/http_status.h"
+#include "core/http_status.h"
 #include "sync/list_downloads.h"
 #include "sync/state.h"
-#include "text/crc.h"
-#include "toolkit/image.h"
-#include "ui/message_shortcuts.h"
-#include "ui/progress_windows.h"
+#include "core/crc.h"
+#include "toolkit/image_decode.h"
+#include "core/messages.h"
+#include "core/sinks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +76,18 @@ ImageHandle RequestImage(int slot, qint32 imageId, const QString& userName, cons
     return ReadImageJson(slot, imageId, parsed ? &root : nullptr, 1);
 }
 
+
+QImage DecodeWithQt(const QByteArray& bytes) { return tk::DecodeImageBytes(bytes); }
+
+ImageHandle DecodeGraphic(const QString& graphic, const PictureDecoder& decode) {
+    if (graphic.isEmpty()) return nullptr;
+    const QByteArray bytes = DecodeBase64ToBuffer(graphic);
+    if (bytes.isEmpty()) return nullptr;
+    QImage picture = decode ? decode(bytes) : DecodeWithQt(bytes);
+    if (picture.isNull()) return nullptr;
+    return std::make_shared<QImage>(std::move(picture));
+}
+
 }  // namespace
 
 QString ImageCachePath(qint32 imageId) {
@@ -83,19 +98,9 @@ ImageHandle LoadBase64Image(const QString& text) {
     if (text.trimmed().isEmpty()) return nullptr;
     const QByteArray bytes = DecodeBase64ToBuffer(text);
     if (bytes.isEmpty()) return nullptr;
-    const int number = tk::DecodeImage(bytes);
-    if (number == 0) return nullptr;
-    QImage picture = tk::ImageCopy(number);
-    tk::FreeImage(number);
+    QImage picture = tk::DecodeImageBytes(bytes);
     if (picture.isNull()) return nullptr;
     return std::make_shared<QImage>(std::move(picture));
-}
-
-int LoadBase64Image(int number, const QString& text) {
-    if (text.trimmed().isEmpty()) return 0;
-    const QByteArray bytes = DecodeBase64ToBuffer(text);
-    if (bytes.isEmpty()) return 0;
-    return tk::DecodeImage(bytes, number);
 }
 
 ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, int reportAndSave) {
@@ -191,6 +196,34 @@ ImageHandle DownloadImage(const QString& userName, const QString& password, qint
     if (!result && !serverRequestState.lastRequestError.isEmpty())
         DescribeHttpStatus(serverRequestState.lastRequestError);
     return result;
+}
+
+
+std::shared_ptr<QImage> LoadImagePicture(qint32 id, const ImageFetcher& fetch,
+                                         const PictureDecoder& decode, bool* crcMismatch) {
+    if (crcMismatch) *crcMismatch = false;
+    const int slot = FindImageSlot(id);
+    if (slot < 0) return nullptr;
+    ImageRecord& image = reportContent.imageTable[size_t(slot)];
+    if (image.image) return image.image;
+    image.image = DecodeGraphic(image.graphic, decode);
+    if (image.image || !fetch) return image.image;
+
+    const ImageReply reply = fetch(id);
+    if (!reply.ok) return nullptr;
+    if (reply.id != image.id) image.image.reset();
+    image.crc = reply.crc;
+    image.offsetx = reply.offsetx;
+    image.offsety = reply.offsety;
+    image.resizex = reply.resizex;
+    image.resizey = reply.resizey;
+    image.graphic = reply.graphic;
+    if (ComputeTextChecksum(image.graphic) != image.crc) {
+        if (crcMismatch) *crcMismatch = true;
+        return nullptr;
+    }
+    image.image = DecodeGraphic(image.graphic, decode);
+    return image.image;
 }
 
 }  // namespace qm

@@ -6,9 +6,12 @@
 // checked against their CRC before anything is decoded or cached.
 
 #include <QString>
+
+#include <functional>
+#include <memory>
 #include <QtGlobal>
 
-#include "app/global_containers.h"
+#include "model/global_containers.h"
 
 namespace qm {
 
@@ -32,11 +35,31 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
 // A PNG or JPEG given as Base64 (either alphabet, padding optional); null
 // when the text is blank or holds no picture.
 ImageHandle LoadBase64Image(const QString& text);
-// The same into the toolkit's numbered image `number` (-1: a new one).
-// Returns the number, 0 on failure.
-int LoadBase64Image(int number, const QString& text);
 
 // The image's cache file: the images folder + id + ".json".
 QString ImageCachePath(qint32 imageId);
+
+// What a fetch of one image gives: the fields that replace the slot's.
+struct ImageReply {
+    bool ok = false;
+    qint32 id = 0;
+    qint32 crc = 0;
+    qint32 offsetx = 0;
+    qint32 offsety = 0;
+    qint32 resizex = 0;
+    qint32 resizey = 0;
+    QString graphic;
+};
+using ImageFetcher = std::function<ImageReply(qint32 id)>;
+using PictureDecoder = std::function<QImage(const QByteArray& bytes)>;
+
+// The picture of image `id`, loading it on first use: decode the slot's
+// graphic; when that gives nothing, `fetch` the image and load it only when
+// the new graphic's CRC matches the new crc. Returns nullptr when there is no
+// picture; `crcMismatch` is set when a fetched image failed the check.
+// `decode` null uses the toolkit's decoder.
+std::shared_ptr<QImage> LoadImagePicture(qint32 id, const ImageFetcher& fetch,
+                                         const PictureDecoder& decode = nullptr,
+                                         bool* crcMismatch = nullptr);
 
 }  // namespace qm

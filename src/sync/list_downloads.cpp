@@ -1,18 +1,20 @@
 #include "sync/list_downloads.h"
 
-#include "app/settings_colours.h"
-#include "app/state.h"
-#include "net/reply_helpers.h"
+#include "core/sinks.h"
+#include "model/settings_colours.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "net/state.h"
+#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
-#include "sync/http_status.h"
+#include "core/http_status.h"
 #include "sync/state.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
-#include "toolkit/status_bar.h"
-#include "ui/message_shortcuts.h"
-#include "ui/translation.h"
+#include "core/messages.h"
+#include "model/translation.h"
 
 namespace qm {
 
@@ -91,8 +93,7 @@ ListReply FetchList(const ListDownload& download, const QString& userName, const
     CachedReply fetched = FetchCachedReply(request);
     ListReply out;
     out.fromService = fetched.requested && !fetched.fromCache;
-    if (fetched.fromCache && statusBar != 0 && tk::StatusBarExists(statusBar))
-        tk::SetStatusProgress(statusBar, 0, 100);
+    if (fetched.fromCache) ReportRequestTick(statusBar, 100);
     if (!fetched.loaded) {
         ShowFetchFailure(fetched);
         return out;

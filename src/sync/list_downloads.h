@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "net/json.h"
+#include "core/json.h"
 #include "net/sync_stamps.h"
 
 namespace qm {

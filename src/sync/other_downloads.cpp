@@ -1,7 +1,10 @@
 #include "sync/other_downloads.h"
 
-#include "app/state.h"
-#include "app/subject_catalogue.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "model/subject_catalogue.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/state.h"

@@ -1,7 +1,7 @@
 #include "text/field_merge.h"
 
-#include "app/school_records.h"
-#include "ui/text_list_utilities.h"
+#include "model/school_records.h"
+#include "model/data_lookups.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,9 +10,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "app/catalogue_tables.h"
-#include "app/state.h"
-#include "render/age_words.h"
+#include "model/catalogue_tables.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "model/age_words.h"
 #include "text/pronouns.h"
 #include "text/state.h"
 #include "text/text_replace.h"

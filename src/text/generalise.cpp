@@ -1,6 +1,6 @@
 #include "text/generalise.h"
 
-#include "app/state.h"
+#include "model/settings_state.h"
 #include "text/state.h"
 #include "text/text_replace.h"
 

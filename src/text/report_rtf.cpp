@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-#include "app/state.h"
-#include "render/rtf_escape.h"
+#include "model/session_state.h"
+#include "core/rtf_escape.h"
 #include "text/placeholders.h"
 #include "text/text_replace.h"
 

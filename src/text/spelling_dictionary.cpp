@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/crc.h"
+#include "core/crc.h"
 #include "text/phonetic_keys.h"
 
 namespace qm {

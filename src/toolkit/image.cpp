@@ -1,11 +1,10 @@
 #include "toolkit/image.h"
 
 #include "toolkit/draw_detail.h"
+#include "toolkit/image_decode.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QTransform>
 
 #include <memory>
@@ -69,10 +68,6 @@ QRgb ToQRgb(quint32 abgr) {
 quint32 FromQRgb(QRgb rgb) {
     return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16) |
            (quint32(qAlpha(rgb)) << 24);
-}
-
-bool IsAcceptedFormat(const QByteArray& format) {
-    return format == "png" || format == "jpeg" || format == "jpg" || format == "bmp";
 }
 
 }  // namespace
@@ -184,24 +179,8 @@ int RotateImage(int source, int angle, int number) {
 }
 
 int DecodeImage(const QByteArray& data, int number) {
-    if (data.isEmpty()) return 0;
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly)) return 0;
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    if (!IsAcceptedFormat(reader.format())) return 0;
-    // The header's size is checked before the pixels are allocated.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxDecodeSide || size.height() > kMaxDecodeSide ||
-        qint64(size.width()) * size.height() > kMaxDecodePixels) {
-        return 0;
-    }
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) return 0;
-    if (image.width() != size.width() || image.height() != size.height()) return 0;
-    return StoreImage(image, number);
+    const QImage image = DecodeImageBytes(data);
+    return image.isNull() ? 0 : StoreImage(image, number);
 }
 
 quint32 ImagePixel(int number, int x, int y) {

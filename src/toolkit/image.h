@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "toolkit/image_decode.h"
+
 class QByteArray;
 class QImage;
 
@@ -48,10 +50,8 @@ int RotateImage(int source, int angle, int number = kNewImage);
 
 // Decodes PNG, JPEG or BMP held in memory into number (kNewImage: a new one).
 // Never applies an Exif orientation. Images whose header claims more than
-// kMaxDecodeSide pixels a side or kMaxDecodePixels in all are refused before
+// kMaxDecodeSide pixels a side or kMaxDecodePixels in all (image_decode.h) are refused before
 // anything is allocated. Returns the number, 0 on failure.
-constexpr int kMaxDecodeSide = 16384;
-constexpr qint64 kMaxDecodePixels = 100'000'000;
 int DecodeImage(const QByteArray& data, int number = kNewImage);
 
 // Encoders. Transparent pixels are composed over white first, so the files

@@ -1,10 +1,11 @@
 #include "ui/icon_buttons.h"
 
-#include "app/state.h"
+#include "model/containers_state.h"
+#include "model/settings_state.h"
+#include "ui/state.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
 #include "ui/window_headers.h"
 
@@ -190,10 +191,6 @@ ImageHandle GetSmallIcon(int n) {
     if (small.isNull()) return nullptr;
     cache[size_t(n)] = std::make_shared<QImage>(std::move(small));
     return cache[size_t(n)];
-}
-
-QString FormatReleaseText(const QString& version) {
-    return version.left(4) + QStringLiteral(" (release ") + version.mid(5) + QLatin1Char(')');
 }
 
 void UseAlternatingRows(int control) {

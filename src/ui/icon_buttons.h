@@ -4,7 +4,7 @@
 // and the caption), the cache of 16 by 16 icons for menus and lists, and small
 // helpers for list items, menu items and the release text.
 
-#include "app/global_containers.h"
+#include "model/global_containers.h"
 #include "toolkit/controls.h"
 
 #include <QString>
@@ -38,8 +38,6 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
 // n < 1, beyond the cache or a missing image.
 ImageHandle GetSmallIcon(int n);
 
-// "2025.1.3" -> "2025 (release 1.3)": the separator after the year dropped.
-QString FormatReleaseText(const QString& version);
 
 // Rows of the list drawn in alternating colours.
 void UseAlternatingRows(int control);

@@ -1,6 +1,6 @@
 #include "ui/message_markup.h"
 
-#include "app/state.h"
+#include "model/settings_state.h"
 #include "toolkit/draw.h"
 
 #include <algorithm>

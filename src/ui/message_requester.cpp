@@ -1,6 +1,9 @@
 #include "ui/message_requester.h"
 
-#include "app/state.h"
+#include "model/containers_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "ui/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -12,7 +15,6 @@
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/message_markup.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"

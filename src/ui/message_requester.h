@@ -7,29 +7,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/sinks.h"
+
 namespace qm {
-
-// Style flags: bits 0-1 choose the buttons, 16/32/48 the kind, 16384 Help.
-enum MessageStyle : int {
-    kMessageOk = 0,
-    kMessageYesNo = 1,
-    kMessageYesNoCancel = 2,
-    kMessageError = 16,
-    kMessageQuestion = 32,
-    kMessageWarning = 48,
-    kMessageInformation = 64,
-    kMessageHelp = 16384,
-};
-
-// Answers; kAnswerDontShowAgain is added when the ticked check box was offered.
-enum MessageAnswer : int {
-    kAnswerOk = 0,
-    kAnswerHelp = 1,
-    kAnswerCancel = 2,  // also: the window was closed
-    kAnswerYes = 6,
-    kAnswerNo = 7,
-    kAnswerDontShowAgain = 32768,
-};
 
 // Fields shown under the message: none, name and position, name and e-mail.
 enum MessageFields : int { kNoFields = 0, kNameAndPosition = 1, kNameAndEmail = 2 };
@@ -54,7 +34,6 @@ enum RequesterControl : int {
 
 inline constexpr int kRequesterWidth = 756;
 inline constexpr int kRequesterReturnMenu = 2;  // Return arrives as this menu event
-inline constexpr char16_t kHeadlineSeparator = 27;  // ESC between headline and body
 
 // Builds (or rebuilds) window 0, hidden, as a child of `parent`.
 void OpenRequesterWindow(int parent);

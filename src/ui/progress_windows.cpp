@@ -2,13 +2,13 @@
 
 #include <QList>
 
-#include "app/state.h"
+#include "core/state.h"
+#include "model/session_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
 
 namespace qm {
@@ -76,7 +76,7 @@ void CreateProgressWindows() {
     tk::AddButton(kPrintCancelButton, {kPrintingProgressWindow, 602, 118, 90, 25}, QStringLiteral("Cancel"));
 }
 
-void ShowTransferProgress(const QString& text, int steps, int cancellable) {
+void ShowTransferWindow(const QString& text, int steps, int cancellable) {
     if (text.isEmpty()) {
         tk::HideWindow(kConnectionProgressWindow);
         if (tk::WindowExists(kLoginWindow)) tk::SetKeepAbove(kLoginWindow, true);

@@ -5,12 +5,13 @@
 
 #include <QString>
 
+#include "core/sinks.h"
+
 namespace qm {
 
 inline constexpr int kConnectionProgressWindow = 6;
 inline constexpr int kTransferStatusLine = 107;
 inline constexpr int kTransferCancelButton = 108;
-inline constexpr int kTransferStatusBar = 8;
 inline constexpr int kPrintingProgressWindow = 49;
 inline constexpr int kPrintStatusLine = 198;
 inline constexpr int kPrintProgressBar = 199;
@@ -27,7 +28,7 @@ void CreateProgressWindows();
 
 // Shows a status line in window 6; an empty text hides it. steps != 0 starts a
 // new sequence of that many lines (and reads cancellable), 0 continues it.
-void ShowTransferProgress(const QString& text, int steps, int cancellable);
+void ShowTransferWindow(const QString& text, int steps, int cancellable);
 // The same for the printing window 49.
 void ShowPrintProgress(const QString& text, int steps, int cancellable);
 

@@ -1,6 +1,6 @@
 #include "ui/terminology.h"
 
-#include "app/state.h"
+#include "model/settings_state.h"
 
 namespace qm {
 

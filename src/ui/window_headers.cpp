@@ -1,6 +1,6 @@
 #include "ui/window_headers.h"
 
-#include "app/state.h"
+#include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"

@@ -1,8 +1,8 @@
 #include "ui/window_state.h"
 
-#include "app/state.h"
-#include "toolkit/windows.h"
+#include "model/session_state.h"
 #include "ui/state.h"
+#include "toolkit/windows.h"
 
 namespace qm {
 

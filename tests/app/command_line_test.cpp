@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/state.h"
+#include "model/session_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/connection_settings.h"
-#include "app/state.h"
-#include "ui/stored_text_cipher.h"
+#include "model/session_state.h"
+#include "core/stored_text_cipher.h"
 
 #include <QDir>
 #include <QFile>

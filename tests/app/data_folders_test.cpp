@@ -1,5 +1,5 @@
 #include "app/data_folders.h"
-#include "app/state.h"
+#include "model/session_state.h"
 
 #include <QDir>
 #include <QFile>

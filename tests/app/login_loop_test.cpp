@@ -1,7 +1,7 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"
-#include "app/preference_file.h"
+#include "core/preference_file.h"
 
 namespace {
 

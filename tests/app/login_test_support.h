@@ -7,6 +7,12 @@
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/state.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "ui/state.h"
+#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/signin_test_support.h"
 #include "sync/state.h"
@@ -14,7 +20,6 @@
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
-#include "ui/state.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "toolkit/timers.h"
 #include "ui/font_specs.h"
 #include "ui/progress_windows.h"
-#include "ui/resource_pack.h"
+#include "core/resource_pack.h"
 
 #include <QImage>
 #include <QWidget>

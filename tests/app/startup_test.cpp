@@ -9,6 +9,11 @@
 
 #include "app/startup.h"
 #include "app/state.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
 
 namespace qm {
 namespace {

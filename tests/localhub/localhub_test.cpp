@@ -2,9 +2,9 @@
 // builders, so that both sides of the wire are checked against each other.
 
 #include "hub.h"
-#include "net/json.h"
+#include "core/json.h"
 #include "net/request_envelope.h"
-#include "sync/server_text.h"
+#include "core/server_text.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

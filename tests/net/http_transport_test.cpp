@@ -3,7 +3,7 @@
 
 #include "net/http_transport.h"
 #include "net/request_envelope.h"
-#include "sync/http_status.h"
+#include "core/http_status.h"
 #include "transport_test_support.h"
 
 #include <curl/curl.h>

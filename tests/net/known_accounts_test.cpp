@@ -1,11 +1,11 @@
-#include "app/preference_file.h"
+#include "core/preference_file.h"
 #include "net/known_accounts.h"
 #include "net/request_envelope.h"
 #include "net/signin_test_support.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
-#include "ui/date_masks.h"
+#include "core/date_masks.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/json.h"
+#include "core/json.h"
 #include "net/request_envelope.h"
 
 namespace qm {

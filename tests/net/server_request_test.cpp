@@ -1,8 +1,8 @@
 // The generic sender on the user-interface thread: worker thread, event
 // pumping while it waits, and each outcome with its exact text.
 
-#include "net/json.h"
-#include "net/reply_helpers.h"
+#include "core/json.h"
+#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
 #include "toolkit/events.h"

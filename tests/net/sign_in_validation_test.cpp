@@ -1,5 +1,5 @@
-#include "app/preference_file.h"
-#include "net/json.h"
+#include "core/preference_file.h"
+#include "core/json.h"
 #include "net/request_envelope.h"
 #include "net/sign_in_validation.h"
 #include "net/signin_test_support.h"
@@ -7,7 +7,7 @@
 #include "net/update_check.h"
 #include "toolkit/system.h"
 #include "ui/message_requester.h"
-#include "ui/date_masks.h"
+#include "core/date_masks.h"
 
 #include <QFile>
 

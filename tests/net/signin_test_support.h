@@ -4,11 +4,15 @@
 // records every message and answers from a queue, for the sign-in, account,
 // package and update tests.
 
-#include "app/state.h"
+#include "core/state.h"
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
 #include "net/state.h"
+#include "ui/state.h"
 #include "net/transport_test_support.h"
 #include "toolkit/files.h"
-#include "ui/state.h"
 
 #include <QDir>
 #include <QFileInfo>

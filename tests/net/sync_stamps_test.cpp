@@ -1,7 +1,7 @@
 // Change stamps and cached replies: when a list is requested again, when the
 // cache is read, and that a failed download never looks current.
 
-#include "app/preference_file.h"
+#include "core/preference_file.h"
 #include "net/request_envelope.h"
 #include "net/sync_stamps.h"
 #include "transport_test_support.h"

@@ -3,11 +3,11 @@
 // A stand-in service on loopback and the client pointed at it with short
 // waits, shared by the transport, sender and cache tests.
 
-#include "app/state.h"
+#include "core/state.h"
+#include "model/session_state.h"
+#include "net/state.h"
 #include "hub.h"
 #include "net/request_threads.h"
-#include "net/state.h"
-#include "ui/state.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

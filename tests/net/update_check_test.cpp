@@ -1,4 +1,4 @@
-#include "net/json.h"
+#include "core/json.h"
 #include "net/signin_test_support.h"
 #include "net/update_check.h"
 #include "ui/message_requester.h"

@@ -1,13 +1,21 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-// Every test binary runs with real widgets on the offscreen platform, so a test
-// may open windows without a display.
+#ifdef QM_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+// The logic layers' tests run under QCoreApplication, so nothing they link
+// can open a window; the windows' tests get real widgets on the offscreen
+// platform, with no display needed.
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,7 @@
 
 #include "download_test_support.h"
 
-#include "app/preference_file.h"
+#include "core/preference_file.h"
 
 #include <QFile>
 

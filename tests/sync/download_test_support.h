@@ -4,17 +4,21 @@
 // requester that records every message, for the download tests. SignIn runs
 // the sign-in's download sequence in its documented order.
 
-#include "app/state.h"
-#include "app/vocabulary_tables.h"
-#include "net/sign_in_validation.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
 #include "net/state.h"
+#include "ui/state.h"
+#include "model/vocabulary_tables.h"
+#include "net/sign_in_validation.h"
 #include "net/transport_test_support.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
 #include "sync/state.h"
 #include "text/state.h"
-#include "ui/state.h"
 
 #include <QDir>
 #include <QStringList>

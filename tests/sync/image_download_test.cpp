@@ -3,10 +3,10 @@
 
 #include "download_test_support.h"
 
-#include "net/json.h"
-#include "sync/http_status.h"
+#include "core/json.h"
+#include "core/http_status.h"
 #include "sync/image_download.h"
-#include "text/crc.h"
+#include "core/crc.h"
 #include "toolkit/image.h"
 
 #include <QFile>
@@ -251,4 +251,60 @@ TEST(LoadBase64Image, TakesEitherAlphabetAndRefusesWhatIsNoPicture) {
         EXPECT_EQ(numbered != 0, row.picture) << row.name;
         if (numbered) tk::FreeImage(numbered);
     }
+}
+
+QString PngGraphic(const QColor& colour) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+TEST(LoadImagePicture, LoadsOnFirstUseAndFetchedOnesMustMatchTheirCrc) {
+    reportContent.reset();
+    ImageRecord withGraphic;
+    withGraphic.id = 5;
+    withGraphic.graphic = PngGraphic(Qt::red);
+    ImageRecord withoutGraphic;
+    withoutGraphic.id = 6;
+    reportContent.imageTable[0] = withGraphic;
+    reportContent.imageTable[1] = withoutGraphic;
+
+    int fetches = 0;
+    ImageReply reply;
+    reply.ok = true;
+    reply.id = 6;
+    reply.graphic = PngGraphic(Qt::blue);
+    reply.crc = ComputeTextChecksum(reply.graphic) + 1;  // damaged
+    reply.resizex = 40;
+    const ImageFetcher fetch = [&](qint32) {
+        ++fetches;
+        return reply;
+    };
+
+    auto first = LoadImagePicture(5, fetch);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), QSize(3, 2));
+    EXPECT_EQ(LoadImagePicture(5, fetch), first);  // kept
+    EXPECT_EQ(fetches, 0);
+
+    bool mismatch = false;
+    EXPECT_EQ(LoadImagePicture(6, fetch, nullptr, &mismatch), nullptr);
+    EXPECT_TRUE(mismatch);
+    EXPECT_EQ(reportContent.imageTable[1].resizex, 40);  // the reply's fields are taken
+    EXPECT_EQ(fetches, 1);
+
+    reportContent.imageTable[1].graphic.clear();
+    reply.crc = ComputeTextChecksum(reply.graphic);
+    auto second = LoadImagePicture(6, fetch, nullptr, &mismatch);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(mismatch);
+    EXPECT_EQ(second->pixelColor(0, 0), QColor(Qt::blue));
+
+    EXPECT_EQ(LoadImagePicture(0, fetch), nullptr);
+    EXPECT_EQ(LoadImagePicture(77, fetch), nullptr);
+    EXPECT_EQ(fetches, 2);
 }

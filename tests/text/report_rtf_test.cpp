@@ -5,7 +5,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include "render/rtf_escape.h"
+#include "core/rtf_escape.h"
 #include "text/report_rtf.h"
 #include "text_engine_fixture.h"
 

@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "text/crc.h"
+#include "core/crc.h"
 #include "text/phonetic_keys.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
-#include "ui/resource_pack.h"
+#include "core/resource_pack.h"
 
 namespace qm {
 namespace {

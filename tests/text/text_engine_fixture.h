@@ -8,8 +8,11 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
-#include "app/catalogue_tables.h"
-#include "app/state.h"
+#include "model/catalogue_tables.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
 #include "text/state.h"
 
 #include <ostream>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/text_utilities.h"
+#include "core/text_utilities.h"
 
 namespace qm {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/state.h"
+#include "model/containers_state.h"
+#include "ui/state.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
-#include "ui/state.h"
 
 #include <QFont>
 #include <QSet>

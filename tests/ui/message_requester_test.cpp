@@ -6,7 +6,7 @@
 #include "toolkit/timers.h"
 #include "ui/message_markup.h"
 #include "ui/message_requester.h"
-#include "ui/message_shortcuts.h"
+#include "core/messages.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"

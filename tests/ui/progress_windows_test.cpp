@@ -1,14 +1,15 @@
 // The progress windows and the event pump with real widgets on the offscreen
 // platform.
 
-#include "app/state.h"
+#include "core/state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/progress_windows.h"
-#include "ui/state.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ struct ProgressTest : ::testing::Test {
     }
 
     void TearDown() override {
-        ShowTransferProgress(QString(), 0, 0);
+        ShowTransferWindow(QString(), 0, 0);
         ShowPrintProgress(QString(), 0, 0);
         progressState.reset();
         programIdentity.reset();
@@ -71,14 +72,14 @@ TEST_F(ProgressTest, StepLinesCountWithTheSchoolsWords) {
         {"Past the count", 0, "3/2 - Past the count..."},
     };
     for (const auto& line : lines) {
-        ShowTransferProgress(line.text, line.steps, 1);
+        ShowTransferWindow(line.text, line.steps, 1);
         EXPECT_EQ(tk::GetText(kTransferStatusLine), line.shown);
         ShowPrintProgress(line.text, line.steps, 1);
         EXPECT_EQ(tk::GetText(kPrintStatusLine), line.shown);
     }
     EXPECT_TRUE(tk::WindowVisible(kConnectionProgressWindow));
     EXPECT_TRUE(tk::WindowVisible(kPrintingProgressWindow));
-    ShowTransferProgress(QString(), 0, 0);
+    ShowTransferWindow(QString(), 0, 0);
     ShowPrintProgress(QString(), 0, 0);
     EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
     EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
@@ -86,11 +87,11 @@ TEST_F(ProgressTest, StepLinesCountWithTheSchoolsWords) {
 
 TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     const int bar = tk::StatusBarHeight(kTransferStatusBar);
-    ShowTransferProgress("Sending", 3, 1);
+    ShowTransferWindow("Sending", 3, 1);
     EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 118);
-    ShowTransferProgress("Sending", 0, 0);  // read only when a sequence starts
+    ShowTransferWindow("Sending", 0, 0);  // read only when a sequence starts
     EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 118);
-    ShowTransferProgress("Sending", 3, 0);
+    ShowTransferWindow("Sending", 3, 0);
     EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 89);
 
     ShowPrintProgress("Page", 4, 1);
@@ -105,7 +106,7 @@ TEST_F(ProgressTest, CancelActsAndANewSequenceClearsIt) {
         void (*show)(const QString&, int, int);
         std::atomic<int>* flag;
     } windows[] = {
-        {kTransferCancelButton, kTransferStatusLine, &ShowTransferProgress, &progressState.transferCancelled},
+        {kTransferCancelButton, kTransferStatusLine, &ShowTransferWindow, &progressState.transferCancelled},
         {kPrintCancelButton, kPrintStatusLine, &ShowPrintProgress, &progressState.printCancelled},
     };
     for (const auto& w : windows) {
@@ -137,7 +138,7 @@ TEST_F(ProgressTest, PumpDropsOtherEventsButLetsCancelAct) {
     tk::Event other = help;
     other.control = 82;
     tk::QueueEvent(other);
-    ShowTransferProgress("Waiting", 2, 1);
+    ShowTransferWindow("Waiting", 2, 1);
     Click(kTransferCancelButton);
 
     PumpEventsFor(30);
@@ -165,17 +166,17 @@ TEST_F(ProgressTest, CloseRequestsOutliveThePumpInTheirOrder) {
 }
 
 TEST_F(ProgressTest, CancelButtonWorksOutsideThePumpToo) {
-    ShowTransferProgress("Waiting", 2, 1);
+    ShowTransferWindow("Waiting", 2, 1);
     Click(kTransferCancelButton);  // bound: acts at once, whatever loop runs
     EXPECT_EQ(progressState.transferCancelled.load(), 1);
     EXPECT_EQ(tk::GetText(kTransferStatusLine), "Cancelling, please wait...");
 }
 
 TEST_F(ProgressTest, EmptyTextOnHiddenWindowChangesNothing) {
-    ShowTransferProgress("Line", 1, 0);
-    ShowTransferProgress(QString(), 0, 0);
+    ShowTransferWindow("Line", 1, 0);
+    ShowTransferWindow(QString(), 0, 0);
     const QString before = tk::GetText(kTransferStatusLine);
-    ShowTransferProgress(QString(), 0, 0);
+    ShowTransferWindow(QString(), 0, 0);
     EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
     EXPECT_EQ(tk::GetText(kTransferStatusLine), before);
     EXPECT_EQ(progressState.transferStep, 1);

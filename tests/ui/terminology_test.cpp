@@ -1,7 +1,7 @@
-#include "app/state.h"
+#include "model/settings_state.h"
 #include "ui/state.h"
 #include "ui/terminology.h"
-#include "ui/translation.h"
+#include "model/translation.h"
 
 #include <gtest/gtest.h>
 

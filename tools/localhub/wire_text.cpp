@@ -1,6 +1,6 @@
 #include "wire_text.h"
 
-#include "net/digest_constants.h"
+#include "core/digest_constants.h"
 
 #include <openssl/evp.h>
 #include <zlib.h>

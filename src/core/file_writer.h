@@ -1,0 +1,30 @@
+#pragma once
+
+// The one way the program writes a file that holds a teacher's work,
+// settings or cached school data: whole, to a temporary file in the same
+// folder that is renamed over the old one, readable by the owner only. A
+// crash or a failed write leaves the old file as it was.
+
+#include <QString>
+#include <QtGlobal>
+
+class QByteArray;
+
+namespace qm {
+
+// Tests make writes fail part-way, as a full disk or a killed process would
+// (permissions prove nothing when tests run as root): once armed, the writes
+// whose path contains `pathPart` (empty: every write) get `failAfterBytes`
+// bytes between them, then fail. Disarmed at -1.
+struct FileWriterFault {
+    qint64 failAfterBytes = -1;
+    QString pathPart;
+    void reset() { *this = FileWriterFault(); }
+};
+inline FileWriterFault fileWriterFault;
+
+// Creates the folder (0700) when missing, then writes. False when anything
+// failed; the old file is then unchanged.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#include "core/messages.h"
+
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+
+namespace qm {
+
+namespace {
+
+const QChar kEsc(kHeadlineSeparator);
+
+}  // namespace
+
+int ShowErrorMessage(const QString& text, int style) {
+    if (style & 3) return AskQuestion(text, style | kMessageError);
+    return ShowNotice(text, style | kMessageError);
+}
+
+int ShowWarningMessage(const QString& text, int style) {
+    if (style & 3) return AskQuestion(text, style | kMessageWarning);
+    return ShowNotice(text, style | kMessageWarning);
+}
+
+int ShowInfoMessage(const QString& text, qint32 headerIcon) {
+    ShowNotice(text + QStringLiteral("\r\rClick OK to continue..."), kMessageInformation, headerIcon);
+    return 0;
+}
+
+int AskYesNo(const QString& text, qint32 headerIcon, int style) {
+    return AskQuestion(text, style | kMessageYesNo, headerIcon);
+}
+
+int ConfirmAction(const QString& action, qint32 headerIcon, const QString& leadIn) {
+    const QString question = QStringLiteral("Sure?") + kEsc + leadIn + QLatin1Char(' ') + action + QLatin1Char('?');
+    return AskYesNo(question, headerIcon, kMessageQuestion) == kAnswerYes ? 1 : 0;
+}
+
+int ShowSelectionTipWarning(int withTip) {
+    QString text = QStringLiteral("Nothing selected!") + kEsc + QStringLiteral("You should select an item first.");
+    if (withTip != 0)
+        text += QStringLiteral("\r\rTip: You can usually select more than one item by using the COMMAND and/or "
+                               "SHIFT keys whilst clicking.");
+    ShowWarningMessage(text, 0);
+    return 0;
+}
+
+QString ErrorTextWithServerError(const QString& text, const QString& lastError, int loginMode) {
+    if (lastError.isEmpty() || loginMode != 0) return text;
+    QString error = lastError;
+    if (error.left(6).toLower() == QLatin1String("error:")) error = TrimSpaces(error.mid(6));
+    return text + QStringLiteral("\r\rThere is an error message that might help discover what the problem is:\r\r") +
+           error;
+}
+
+}  // namespace qm

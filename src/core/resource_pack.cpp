@@ -1,0 +1,346 @@
+#include "core/resource_pack.h"
+
+#include "core/state.h"
+
+#include <QSaveFile>
+
+#include <lzma.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+// The pack built by tools/packer, linked in by an assembler .incbin.
+extern "C" const unsigned char qm_resource_pack_start[];
+extern "C" const unsigned char qm_resource_pack_end[];
+
+namespace qm {
+
+namespace {
+
+quint32 ReadU32(const unsigned char* p) {
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// Bytes from `p` back to the pack start, or -1 when `p` lies outside the pack.
+// Compared as integers: `p` may come from anywhere.
+qint64 OffsetInPack(const ResourcePack& pack, const unsigned char* p) {
+    const auto start = reinterpret_cast<std::uintptr_t>(pack.start);
+    const auto end = reinterpret_cast<std::uintptr_t>(pack.end);
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    if (!pack.start || !p || end < start || at < start || at > end)
+        return -1;
+    return qint64(at - start);
+}
+
+// Case folding of 8-bit names: Latin-1 lower case, "/" taken as "\".
+constexpr std::array<unsigned char, 256> MakeNameFold() {
+    std::array<unsigned char, 256> fold{};
+    for (int c = 0; c < 256; ++c) {
+        int f = c;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            f = c + 0x20;
+        if (c == '/')
+            f = '\\';
+        fold[c] = static_cast<unsigned char>(f);
+    }
+    return fold;
+}
+constexpr std::array<unsigned char, 256> kNameFold = MakeNameFold();
+
+// The trailer of the entry ending at `end`, read after PackEntryBefore vouched
+// that it fits.
+struct EntryTrailer {
+    const unsigned char* content = nullptr;
+    const unsigned char* name = nullptr;
+    int nameLength = 0;
+    quint32 unpackedSize = 0;
+    quint32 packedSize = 0;
+    quint32 crc = 0;
+};
+
+EntryTrailer ReadTrailer(const unsigned char* content, const unsigned char* end) {
+    EntryTrailer t;
+    t.content = content;
+    t.nameLength = end[-kPackTrailerSize];
+    t.name = end - kPackTrailerSize - t.nameLength;
+    t.unpackedSize = ReadU32(end - 16);
+    t.packedSize = ReadU32(end - 12);
+    t.crc = ReadU32(end - 8);
+    return t;
+}
+
+void SetLastFound(const EntryTrailer& t) {
+    packLastFound.packEntrySize = t.unpackedSize;
+    packLastFound.packEntryPackedSize = t.packedSize;
+    packLastFound.packEntryCrc = t.crc;
+}
+
+// Walks from the pack end to the named entry. No allocation: the wanted name is
+// folded once into a local buffer and each passed name is folded as compared.
+bool FindTrailer(const ResourcePack& pack, const QString& name, EntryTrailer& found) {
+    if (name.size() > 255)
+        return false;
+    unsigned char wanted[255];
+    const int wantedLength = int(name.size());
+    for (int i = 0; i < wantedLength; ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c > 0xFF)
+            return false;  // names are 8-bit
+        wanted[i] = kNameFold[c];
+    }
+    const unsigned char* end = pack.end;
+    while (const unsigned char* start = PackEntryBefore(pack, end)) {
+        const int length = end[-kPackTrailerSize];
+        if (length != 0 && length == wantedLength) {
+            const unsigned char* entryName = end - kPackTrailerSize - length;
+            int i = 0;
+            while (i < length && kNameFold[entryName[i]] == wanted[i])
+                ++i;
+            if (i == length) {
+                found = ReadTrailer(start, end);
+                return true;
+            }
+        }
+        end = start;
+    }
+    return false;
+}
+
+// The unpacked content of a found entry, or null when it does not unpack to
+// its recorded size or its CRC-32 differs: a damaged entry is a missing one.
+QByteArray LoadContent(const EntryTrailer& t) {
+    // A blob that disagrees with its trailer about the size is damaged; caught
+    // before a block of the claimed size is reserved.
+    if (t.packedSize != 0 &&
+        (t.packedSize < kPackedBlobHeaderSize || ReadU32(t.content + 4) != t.unpackedSize))
+        return QByteArray();
+    QByteArray block;
+    try {
+        if (t.unpackedSize == 0)
+            block = QByteArray("", 0);
+        else
+            block = QByteArray(qsizetype(t.unpackedSize), Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return QByteArray();
+    }
+    if (t.packedSize != 0) {
+        if (UnpackBlob(t.content, t.packedSize, block) != qint64(t.unpackedSize))
+            return QByteArray();
+    } else if (t.unpackedSize != 0) {
+        std::memcpy(block.data(), t.content, t.unpackedSize);
+    }
+    const auto crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(block.constData()),
+                                     z_size_t(block.size())));
+    if (crc != t.crc)
+        return QByteArray();
+    return block;
+}
+
+qint64 InflateInto(const unsigned char* payload, quint32 payloadSize, char* out, qint64 bound) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return 0;
+    zs.next_in = const_cast<Bytef*>(payload);
+    zs.avail_in = payloadSize;
+    zs.next_out = reinterpret_cast<Bytef*>(out);
+    zs.avail_out = uInt(bound);
+    const int rc = inflate(&zs, Z_FINISH);
+    const qint64 produced = qint64(zs.total_out);
+    const bool full = zs.avail_out == 0;
+    inflateEnd(&zs);
+    if (rc == Z_STREAM_END || (full && (rc == Z_OK || rc == Z_BUF_ERROR)))
+        return produced;
+    return 0;
+}
+
+// The payload is the 5 property bytes and the raw LZMA1 stream; the alone
+// decoder also wants the unpacked size between the two, so it is fed a
+// 13-byte header first.
+qint64 DecodeLzmaInto(const unsigned char* payload, quint32 payloadSize, quint32 unpackedSize,
+                      char* out, qint64 bound) {
+    if (payloadSize < 5)
+        return 0;
+    unsigned char header[13];
+    std::memcpy(header, payload, 5);
+    // No match reaches back further than the output is long, so a dictionary of
+    // the output's size decodes the same stream without reserving 64 MiB.
+    const quint32 declared = ReadU32(payload + 1);
+    const quint32 dictionary = std::min<quint32>(declared, std::max<quint32>(4096, unpackedSize));
+    header[1] = dictionary & 0xFF;
+    header[2] = (dictionary >> 8) & 0xFF;
+    header[3] = (dictionary >> 16) & 0xFF;
+    header[4] = (dictionary >> 24) & 0xFF;
+    const quint64 size = unpackedSize;
+    for (int i = 0; i < 8; ++i)
+        header[5 + i] = static_cast<unsigned char>(size >> (8 * i));
+
+    lzma_stream ls = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&ls, UINT64_MAX) != LZMA_OK)
+        return 0;
+    ls.next_out = reinterpret_cast<uint8_t*>(out);
+    ls.avail_out = size_t(bound);
+    ls.next_in = header;
+    ls.avail_in = sizeof header;
+    lzma_ret rc = LZMA_OK;
+    while (ls.avail_in > 0 && rc == LZMA_OK)
+        rc = lzma_code(&ls, LZMA_RUN);
+    if (rc == LZMA_OK) {
+        ls.next_in = payload + 5;
+        ls.avail_in = payloadSize - 5;
+        // Called again while it makes progress; a stream cut short then stops.
+        uint64_t before = 0;
+        do {
+            before = ls.total_in + ls.total_out;
+            rc = lzma_code(&ls, LZMA_FINISH);
+        } while (rc == LZMA_OK && ls.avail_out > 0 && ls.total_in + ls.total_out != before);
+    }
+    const qint64 produced = qint64(ls.total_out);
+    const bool full = ls.avail_out == 0;
+    lzma_end(&ls);
+    if (rc == LZMA_STREAM_END || (full && (rc == LZMA_OK || rc == LZMA_BUF_ERROR)))
+        return produced;
+    return 0;
+}
+
+ResourcePack PackByEnd(const unsigned char* packEnd) {
+    const ResourcePack program = ProgramPack();
+    return packEnd == program.end ? program : ResourcePack{};
+}
+
+}  // namespace
+
+ResourcePack ProgramPack() {
+    return ResourcePack{qm_resource_pack_start, qm_resource_pack_end};
+}
+
+const unsigned char* ProgramPackEnd() {
+    return qm_resource_pack_end;
+}
+
+const unsigned char* PackEntryBefore(const ResourcePack& pack, const unsigned char* entryEnd) {
+    const qint64 room = OffsetInPack(pack, entryEnd);
+    if (room < kPackTrailerSize)
+        return nullptr;
+    const quint32 magic = ReadU32(entryEnd - 4);
+    if (magic != kPackMagic && magic != kPackMagicOld)
+        return nullptr;
+    const int nameLength = entryEnd[-kPackTrailerSize];
+    const quint32 unpacked = ReadU32(entryEnd - 16);
+    const quint32 packed = ReadU32(entryEnd - 12);
+    const qint64 contentLength = packed != 0 ? packed : unpacked;
+    const qint64 entryLength = kPackTrailerSize + nameLength + contentLength;
+    if (entryLength > room)
+        return nullptr;
+    return entryEnd - entryLength;
+}
+
+const unsigned char* FindPackEntry(const ResourcePack& pack, const QString& name) {
+    EntryTrailer t;
+    if (!FindTrailer(pack, name, t))
+        return nullptr;
+    SetLastFound(t);
+    return t.content;
+}
+
+QByteArray LoadPackEntry(const ResourcePack& pack, const QString& name) {
+    EntryTrailer t;
+    if (!FindTrailer(pack, name, t))
+        return QByteArray();
+    SetLastFound(t);
+    return LoadContent(t);
+}
+
+bool ExtractPackEntry(const ResourcePack& pack, const QString& name, const QString& fileName) {
+    const QByteArray content = LoadPackEntry(pack, name);
+    if (content.isNull())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+qint64 CountPackEntries(const ResourcePack& pack) {
+    qint64 count = 0;
+    for (const unsigned char* end = pack.end; (end = PackEntryBefore(pack, end)) != nullptr;)
+        ++count;
+    return count;
+}
+
+QString GetPackEntryName(const ResourcePack& pack, qint64 n) {
+    n = std::max<qint64>(n, 1);
+    const unsigned char* end = pack.end;
+    for (qint64 step = 1;; ++step) {
+        const unsigned char* start = PackEntryBefore(pack, end);
+        if (!start)
+            return QString();
+        if (step == n) {
+            const EntryTrailer t = ReadTrailer(start, end);
+            if (t.nameLength == 0)
+                return QString();
+            SetLastFound(t);
+            QString name = QString::fromLatin1(reinterpret_cast<const char*>(t.name), t.nameLength);
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            return name;
+        }
+        end = start;
+    }
+}
+
+qint64 UnpackBlob(const unsigned char* blob, qint64 blobSize, QByteArray& target) {
+    if (!blob || blobSize < kPackedBlobHeaderSize)
+        return 0;
+    const bool zip = std::memcmp(blob, "ZIP!", 4) == 0;
+    const bool lzma = std::memcmp(blob, "LZMA", 4) == 0;
+    if (!zip && !lzma)
+        return 0;
+    const quint32 unpacked = ReadU32(blob + 4);
+    const quint32 payloadSize = ReadU32(blob + 8);
+    if (payloadSize > blobSize - kPackedBlobHeaderSize)
+        return 0;
+    const qint64 bound = std::min<qint64>(unpacked, target.size());
+    if (bound <= 0)
+        return 0;
+    const unsigned char* payload = blob + kPackedBlobHeaderSize;
+    char* out = target.data();
+    return zip ? InflateInto(payload, payloadSize, out, bound)
+               : DecodeLzmaInto(payload, payloadSize, unpacked, out, bound);
+}
+
+qint64 UnpackBlob(const QByteArray& blob, QByteArray& target) {
+    return UnpackBlob(reinterpret_cast<const unsigned char*>(blob.constData()), blob.size(), target);
+}
+
+const unsigned char* PackEntryBefore(const unsigned char* entryEnd) {
+    return PackEntryBefore(ProgramPack(), entryEnd);
+}
+
+const unsigned char* FindPackEntry(const unsigned char* packEnd, const QString& name) {
+    return FindPackEntry(PackByEnd(packEnd), name);
+}
+
+QByteArray LoadPackEntry(const unsigned char* packEnd, const QString& name) {
+    return LoadPackEntry(PackByEnd(packEnd), name);
+}
+
+bool ExtractPackEntry(const unsigned char* packEnd, const QString& name, const QString& fileName) {
+    return ExtractPackEntry(PackByEnd(packEnd), name, fileName);
+}
+
+qint64 CountPackEntries(const unsigned char* packEnd) {
+    return CountPackEntries(PackByEnd(packEnd));
+}
+
+QString GetPackEntryName(const unsigned char* packEnd, qint64 n) {
+    return GetPackEntryName(PackByEnd(packEnd), n);
+}
+
+}  // namespace qm

@@ -1,0 +1,42 @@
+#include "core/sinks.h"
+
+#include <QThread>
+#include <QtDebug>
+
+#include "core/state.h"
+
+namespace qm {
+
+int ShowNotice(const QString& text, int style, qint32 headerIcon) {
+    if (sinks.show) return sinks.show(Notice{text, style, headerIcon});
+    // Only the headline: a body may quote a reply, which is not for a log.
+    qWarning("%s", qPrintable(text.section(QChar(kHeadlineSeparator), 0, 0)));
+    return kAnswerOk;
+}
+
+int AskQuestion(const QString& text, int style, qint32 headerIcon) {
+    if (sinks.ask) return sinks.ask(Notice{text, style, headerIcon});
+    return kAnswerCancel;
+}
+
+void ShowTransferProgress(const QString& text, int steps, int cancellable) {
+    if (sinks.progress) sinks.progress(text, steps, cancellable);
+}
+
+void ReportRequestStarted() {
+    if (sinks.requestStarted) sinks.requestStarted();
+}
+
+void ReportRequestTick(int bar, int percent) {
+    if (sinks.requestTick) sinks.requestTick(bar, percent);
+}
+
+int WaitWithEvents(int ms) {
+    if (sinks.pump) sinks.pump(ms);
+    else if (ms > 0) QThread::msleep(ulong(ms));
+    return 0;
+}
+
+bool TransferCancelled() { return progressState.transferCancelled.load() != 0; }
+
+}  // namespace qm

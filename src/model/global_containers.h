@@ -1,0 +1,159 @@
+#pragma once
+
+// Every container of the data model that is not a school record list: caches
+// and working tables of the windows, editor, output and exchange code, with
+// their fixed capacities. Created by CreateGlobalContainers at start-up; the
+// element records named here carry the fields start-up knows about and grow
+// with the code that fills them.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <memory>
+#include <utility>
+
+class QImage;
+
+namespace qm {
+
+using ImageHandle = std::shared_ptr<QImage>;
+
+inline constexpr int kSmallIconSlots = 281;   // image numbers 0..280
+inline constexpr int kIconMaskSize = 257;     // 257 by 257 bytes
+inline constexpr int kFontSlots = 113;        // font numbers 0..112
+inline constexpr int kEditorPanes = 4;
+inline constexpr int kWindowHeaderSlots = 69;  // window numbers 0..68
+inline constexpr int kGradeMenuSlots = 121;    // grade menu items 435..555
+inline constexpr int kStateIconSlots = 5;      // paragraph states 0..4
+inline constexpr int kStatementHitSlots = 10001;
+inline constexpr int kBankHeadingSlots = 101;
+inline constexpr int kLegacyGridColumns = 161;
+inline constexpr int kLegacyGridRows = 1001;
+inline constexpr int kAutoSaveChoices = 6;
+inline constexpr qint64 kInactivityLimitMs = 604800000;  // seven days
+
+struct PageItem {
+    qint32 type = 0;  // section type code
+    QString text;
+};
+struct WordPosition {
+    qint32 start = 0;
+    qint32 length = 0;
+};
+// One package of the service's catalogue ("files.txt" in the packages folder).
+struct PackageEntry {
+    qint32 id = 0;
+    QString Name;
+    QString Ext;          // without the point
+    qint32 Required = 0;
+    qint32 Updated = 0;     // the service's date of the last change
+    qint32 Downloaded = 0;  // 0 for a package that came from the reply
+};
+using PackageRecord = PackageEntry;
+struct ToolbarItem {
+    qint32 command = 0;
+};
+// The header strip of one window (window_headers.cpp in ui draws it).
+struct WindowHeader {
+    qint32 icon = 0;        // icon code; 0 = no header
+    qint32 canvas = 0;      // the strip's canvas, made by DrawWindowHeader
+    QString title;          // terminology placeholders allowed
+    qint32 colour = 0;      // 0xBBGGRR, worked out from the icon
+    qint32 content = 0;     // control filling the window below the strip
+    qint32 statusBar = 0;   // the window's status bar
+    qint32 buttonBar = 0;   // container along the bottom edge
+    qint32 paintedIcon = 0;
+    QString paintedTitle;
+    qint32 canvasWidth = 0;
+    qint32 canvasHeight = 0;
+    qint32 repaintPending = 0;
+};
+// A school account used on this computer ("licenses.txt").
+struct KnownAccount {
+    QString account;     // the group name as stored
+    qint32 LastUsed = 0;  // seconds since 1970; 0 when the key is missing
+};
+struct ReferralRecord {
+    qint32 id = 0;
+};
+struct BuiltinLayout {
+    QString name;  // pack entry name without folder and ".pfl"
+    QString text;
+};
+struct RecoveryEntry {
+    QString text;
+};
+struct StatementBank {
+    QString displayName;
+    QString shortName;
+    QString fileName;
+};
+struct SubjectBankLink {
+    qint32 subjectId = 0;
+    QString bank;
+    qint32 state = 0;
+};
+// A program version newer than the running one ("version" reply).
+struct VersionRevision {
+    qint32 id = 0;
+    QString version;
+    quint8 forced = 0;
+    quint8 beta = 0;
+    qint32 created_on = 0;
+};
+// One change a newer version brings.
+struct VersionChange {
+    qint32 id = 0;
+    qint32 liverevision_id = 0;
+    qint32 changetype_id = 0;  // 1 feature, 2 improvement, 3 amendment, 4 issue resolved
+    QString description;
+    QString suggestedby;
+};
+struct StatementHit {
+    qint32 heading = 0;
+    qint32 line = 0;
+};
+struct BankHeading {
+    QString name;
+    QStringList subHeadings;
+};
+// One step of the undo or redo list ("undo.txt", "redo.txt").
+struct UndoEntry {
+    qint32 time = 0;     // seconds since 1970
+    qint32 elapsed = 0;  // millisecond counter at the change
+    qint32 report = 0;
+    qint32 student = 0;
+    qint32 subject = 0;
+    QString text;        // the subject text before the change
+    qint32 cursor = 0;
+    QString sortKey;     // BuildUndoSortKey(time, elapsed); not stored
+};
+struct LocalBackupEntry {
+    QString file;
+};
+struct LegacyCell {
+    quint16 character = 0;
+};
+struct LegacyStudent {
+    QString name;
+};
+
+// The favourites bank, always the first statement bank.
+StatementBank FavouritesBankEntry();
+
+// Empties every container at its capacity and sets the first values (the
+// auto-save intervals, the inactivity deadline from `nowMs` on the program's
+// elapsed-time clock, the favourites bank, the globals' first values).
+void CreateGlobalContainers(qint64 nowMs);
+// Milliseconds on the program's elapsed-time clock.
+qint64 ElapsedMilliseconds();
+// Minutes between automatic saves for an "AutoSave" index; 0 = never (also
+// for an index outside the table).
+qint64 AutoSaveMinutes(qint64 index);
+
+// Tells the user about data the model had to leave out (a list cut at its
+// limit), through the sinks.
+void ShowDataWarning(const QString& text);
+
+}  // namespace qm

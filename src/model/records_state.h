@@ -1,0 +1,49 @@
+#pragma once
+
+// The school's record lists, their change stamps and the teacher's groups.
+
+#include <QList>
+#include <QString>
+#include <vector>
+
+#include "model/school_records.h"
+
+namespace qm {
+
+// ---- school record lists (school_records.cpp) ----
+struct SchoolRecords {
+    QList<UserRecord> userList;
+    QList<FormRecord> formList;
+    QList<ProfileRecord> profileList;
+    QList<StudentRecord> studentList;
+    std::vector<StudentRecord> studentRows = std::vector<StudentRecord>(kStudentRowSlots);
+    qint64 studentRowCount = 0;
+    QList<ReportRecord> reportList;
+    QList<SubjectRecord> subjectList;
+    qint32 currentReportId = 0;
+    qint32 currentSeason = 0;
+    void reset() { *this = SchoolRecords(); }
+};
+inline SchoolRecords schoolRecords;
+
+// The server's change stamp of each list, as the details reply gave it.
+struct ListStamps {
+    QString usersStamp;
+    QString formsStamp;
+    QString profilesStamp;
+    QString studentsStamp;
+    QString subjectsStamp;
+    QString reportsStamp;
+    QString imagesStamp;
+    void reset() { *this = ListStamps(); }
+};
+inline ListStamps listStamps;
+
+// ---- the teacher's groups (data_lookups.cpp) ----
+struct TeacherGroups {
+    QString groupNames;  // ten slots, each followed by "|"
+    void reset() { *this = TeacherGroups(); }
+};
+inline TeacherGroups teacherGroups;
+
+}  // namespace qm

@@ -1,0 +1,304 @@
+#include "model/report_documents.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/school_records.h"
+#include "core/json.h"
+#include "core/reply_helpers.h"
+#include "core/markers.h"
+#include "core/server_text.h"
+#include "core/crc.h"
+
+namespace qm {
+
+namespace {
+
+template <typename Visit>
+void ForEachMember(const JsonValue& element, Visit visit) {
+    for (const auto& member : element.members)
+        visit(member.first.toLower(), JsonValueText(member.second));
+}
+
+// The text of the first member named `name` (lower-cased keys), with whether
+// it was there.
+QString MemberText(const JsonValue& element, QLatin1String name, bool* present = nullptr) {
+    for (const auto& member : element.members) {
+        if (member.first.toLower() == name) {
+            if (present) *present = true;
+            return JsonValueText(member.second);
+        }
+    }
+    if (present) *present = false;
+    return QString();
+}
+
+const JsonValue* ArrayMember(const JsonValue& reply, QLatin1String name) {
+    for (const auto& member : reply.members) {
+        if (member.first.toLower() == name)
+            return member.second.type == JsonValue::Array ? &member.second : nullptr;
+    }
+    return nullptr;
+}
+
+template <typename Visit>
+void ForEachObjectElement(const JsonValue& reply, QLatin1String name, Visit visit) {
+    const JsonValue* items = ArrayMember(reply, name);
+    if (!items) return;
+    for (const JsonValue& element : items->items) {
+        if (element.type == JsonValue::Object) visit(element);
+    }
+}
+
+// Sets `*field` when `key` names it; returns whether it did.
+bool SetInt(const QString& key, const char* name, const QString& value, qint32* field) {
+    if (key != QLatin1String(name)) return false;
+    *field = RecordInteger(value);
+    return true;
+}
+bool SetText(const QString& key, const char* name, const QString& value, QString* field) {
+    if (key != QLatin1String(name)) return false;
+    *field = value;
+    return true;
+}
+
+}  // namespace
+
+QString DocumentKey(qint32 reportId, qint32 studentId) {
+    return QString::number(reportId) + QLatin1Char('_') + QString::number(studentId);
+}
+
+void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element) {
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        SetInt(key, "id", value, &record.id) || SetInt(key, "state_id", value, &record.state_id) ||
+            SetInt(key, "student_id", value, &record.student_id) ||
+            SetInt(key, "form_id", value, &record.form_id) ||
+            SetInt(key, "report_id", value, &record.report_id) ||
+            SetInt(key, "profile_id", value, &record.profile_id) ||
+            SetInt(key, "year", value, &record.year) ||
+            SetInt(key, "attended", value, &record.attended) ||
+            SetInt(key, "late", value, &record.late) ||
+            SetInt(key, "unauthorised", value, &record.unauthorised) ||
+            SetInt(key, "total", value, &record.total) ||
+            SetText(key, "created_on", value, &record.created_on) ||
+            SetText(key, "updated_on", value, &record.updated_on) ||
+            SetText(key, "app1", value, &record.app1) || SetText(key, "app2", value, &record.app2) ||
+            SetText(key, "app3", value, &record.app3) || SetText(key, "app4", value, &record.app4) ||
+            SetInt(key, "user_id", value, &record.user_id) ||
+            SetInt(key, "last_id", value, &record.last_id);
+    });
+}
+
+void DeriveParagraphDisplay(ParagraphRecord& record) {
+    static const QRegularExpression kSubject(QStringLiteral("\\[subject\\]"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    record.body = record.original;
+    if (record.body.contains(kSubject))
+        record.body.replace(kSubject, GetMarkedSubjectName(record.subject_id));
+    record.grade = record.ograde;
+}
+
+void ApplyParagraphMembers(ParagraphRecord& record, const JsonValue& element) {
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("body")) {
+            record.original = StripMarkers(DecodeServerText(value));
+        } else if (key == QLatin1String("grade")) {
+            record.ograde = DecodeServerText(value);
+        } else if (key == QLatin1String("assesstext")) {
+            record.assesstext = DecodeServerText(value);
+        } else if (key == QLatin1String("scaler")) {
+            record.scaler = record.oscaler = RecordInteger(value);
+        } else {
+            SetInt(key, "student_id", value, &record.student_id) ||
+                SetInt(key, "user_id", value, &record.user_id) ||
+                SetInt(key, "document_id", value, &record.document_id) ||
+                SetInt(key, "report_id", value, &record.report_id) ||
+                SetInt(key, "subject_id", value, &record.subject_id) ||
+                SetInt(key, "state_id", value, &record.state_id) ||
+                SetInt(key, "assessment_id", value, &record.assessment_id) ||
+                SetInt(key, "words", value, &record.words) ||
+                SetInt(key, "checksum", value, &record.checksum) ||
+                SetText(key, "created_on", value, &record.created_on) ||
+                SetText(key, "updated_on", value, &record.updated_on) ||
+                SetText(key, "locked", value, &record.locked);
+        }
+    });
+    // Derived once the whole element is in, whatever the member order.
+    DeriveParagraphDisplay(record);
+}
+
+StatusRecord ReadStatusRecord(const JsonValue& element, qint32 reportId) {
+    StatusRecord status;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("assesstext")) {
+            status.assesstext = DecodeServerText(value);
+            return;
+        }
+        SetInt(key, "id", value, &status.id) ||
+            SetInt(key, "student_id", value, &status.student_id) ||
+            SetInt(key, "subject_id", value, &status.subject_id) ||
+            SetInt(key, "state_id", value, &status.state_id) ||
+            SetInt(key, "assessment_id", value, &status.assessment_id) ||
+            SetInt(key, "words", value, &status.words) ||
+            SetText(key, "updated_on", value, &status.updated_on);
+    });
+    status.report_id = reportId;  // a report_id member is not read
+    return status;
+}
+
+ImageRecord ReadImageRecord(const JsonValue& element) {
+    ImageRecord image;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        SetInt(key, "id", value, &image.id) || SetText(key, "name", value, &image.name) ||
+            SetInt(key, "crc", value, &image.crc) || SetText(key, "graphic", value, &image.graphic) ||
+            SetInt(key, "offsetx", value, &image.offsetx) ||
+            SetInt(key, "offsety", value, &image.offsety) ||
+            SetInt(key, "resizex", value, &image.resizex) ||
+            SetInt(key, "resizey", value, &image.resizey) ||
+            SetInt(key, "imagetype_id", value, &image.imagetype_id) ||
+            SetText(key, "created_on", value, &image.created_on) ||
+            SetText(key, "updated_on", value, &image.updated_on) ||
+            SetInt(key, "user_id", value, &image.user_id);
+    });
+    return image;
+}
+
+bool FillDocumentMap(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    reportContent.formsWithDocuments.clear();
+    ForEachObjectElement(reply, QLatin1String("documents"), [](const JsonValue& element) {
+        const QString reportText = MemberText(element, QLatin1String("report_id"));
+        const QString studentText = MemberText(element, QLatin1String("student_id"));
+        if (reportText.isEmpty() || studentText.isEmpty()) return;
+        const QString key = DocumentKey(RecordInteger(reportText), RecordInteger(studentText));
+        DocumentRecord& record = reportContent.documentMap[key];
+        ApplyDocumentMembers(record, element);
+        if (record.form_id != 0) {
+            const QString formKey = QString::number(record.form_id);
+            if (!reportContent.formsWithDocuments.contains(formKey))
+                reportContent.formsWithDocuments.insert(formKey, record.form_id);
+        }
+    });
+    return true;
+}
+
+bool FillParagraphMap(const JsonValue& reply, qint32 now) {
+    if (reply.type != JsonValue::Object) return false;
+    QString previousDocument;
+    ForEachObjectElement(reply, QLatin1String("paragraphs"), [&](const JsonValue& element) {
+        const QString idText = MemberText(element, QLatin1String("id"));
+        if (idText.isEmpty()) return;
+        ParagraphRecord& record = reportContent.paragraphMap[QString::number(RecordInteger(idText))];
+        ApplyParagraphMembers(record, element);
+        record.cached = 0;
+        const QString documentKey = DocumentKey(record.report_id, record.student_id);
+        if (documentKey != previousDocument) {
+            auto document = reportContent.documentMap.find(documentKey);
+            if (document != reportContent.documentMap.end()) document->paragraphsLoadedAt = now;
+            previousDocument = documentKey;
+        }
+        for (StatusRecord& status : reportContent.reportStatusList) {
+            if (status.report_id == record.report_id && status.student_id == record.student_id &&
+                status.subject_id == record.subject_id) {
+                status.state_id = record.state_id;
+                status.assessment_id = record.assessment_id;
+                status.assesstext = record.assesstext;
+                status.words = record.words;
+                break;
+            }
+        }
+    });
+    return true;
+}
+
+void MergePendingIntoStatus() {
+    QList<StatusRecord>& list = reportContent.reportStatusList;
+    for (const PendingParagraph& edit : reportContent.pendingParagraphList) {
+        auto match = std::find_if(list.begin(), list.end(), [&](const StatusRecord& status) {
+            return status.student_id == edit.student && status.subject_id == edit.subject &&
+                   status.report_id == edit.report;
+        });
+        if (match == list.end()) {
+            StatusRecord added;
+            added.report_id = edit.report;
+            added.student_id = edit.student;
+            added.subject_id = edit.subject;
+            list.append(added);
+            match = list.end() - 1;
+        }
+        match->id = edit.id;
+        match->state_id = edit.state;
+        match->words = edit.words;
+        match->assessment_id = edit.assessment;
+        match->assesstext = edit.assesstext;
+    }
+}
+
+bool FillReportStatusList(const JsonValue& reply, qint32 reportId) {
+    if (reply.type != JsonValue::Object) return false;
+    QList<StatusRecord>& list = reportContent.reportStatusList;
+    list.clear();
+    ForEachObjectElement(reply, QLatin1String("stats"), [&](const JsonValue& element) {
+        if (!element.members.empty()) list.append(ReadStatusRecord(element, reportId));
+    });
+    MergePendingIntoStatus();
+    std::stable_sort(list.begin(), list.end(), [](const StatusRecord& a, const StatusRecord& b) {
+        return a.student_id < b.student_id;
+    });
+    return true;
+}
+
+bool FillImageTable(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    std::vector<ImageRecord>& table = reportContent.imageTable;
+    table.resize(kImageSlots);
+    for (ImageRecord& slot : table) {
+        if (slot.id == 0) break;
+        slot = ImageRecord();  // frees the picture
+    }
+    int filled = 0;
+    bool cut = false;
+    ForEachObjectElement(reply, QLatin1String("images"), [&](const JsonValue& element) {
+        ImageRecord image = ReadImageRecord(element);
+        if (image.id == 0) return;
+        if (filled == kImageSlots) {
+            cut = true;
+            return;
+        }
+        table[size_t(filled++)] = std::move(image);
+    });
+    if (filled > 1) {
+        std::stable_sort(table.begin(), table.begin() + filled,
+                         [](const ImageRecord& a, const ImageRecord& b) {
+                             return LessWithoutCase(a.name, b.name);
+                         });
+    }
+    if (cut && !dataWarnings.imageTableCut) {
+        dataWarnings.imageTableCut = true;
+        ShowDataWarning(QStringLiteral(
+            "Only the first 8001 images of the school can be used.\r\rThe school holds more images "
+            "than the program can keep; delete the images that are no longer needed."));
+    }
+    return true;
+}
+
+int FindImageSlot(qint32 id) {
+    if (id == 0) return -1;
+    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    for (size_t slot = 0; slot < table.size(); ++slot) {
+        if (table[slot].id == 0) break;
+        if (table[slot].id == id) return int(slot);
+    }
+    return -1;
+}
+
+QString ImageKindName(qint32 imagetypeId) {
+    const QStringList& kinds = reportContent.imageKinds;
+    if (imagetypeId < 0 || imagetypeId >= kinds.size()) return QStringLiteral("- - -");
+    return kinds[imagetypeId];
+}
+
+}  // namespace qm

@@ -1,0 +1,160 @@
+#pragma once
+
+// Report content: pupils' documents, paragraph texts, the status summary of
+// the open report set and the school's images, with the rules that fill them
+// from replies. The containers are globals in app/state.h (reportContent).
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+class QImage;
+
+namespace qm {
+
+struct JsonValue;
+
+inline constexpr int kImageSlots = 8001;
+
+struct DocumentRecord {
+    qint32 paragraphsLoadedAt = 0;  // seconds since 1970, 0 = never
+    qint32 id = 0;
+    qint32 state_id = 0;
+    qint32 student_id = 0;
+    qint32 form_id = 0;
+    qint32 report_id = 0;
+    qint32 profile_id = 0;
+    qint32 year = 0;
+    qint32 attended = 0;
+    qint32 late = 0;
+    qint32 unauthorised = 0;
+    qint32 total = 0;
+    QString created_on;
+    QString updated_on;
+    QString app1;
+    QString app2;
+    QString app3;
+    QString app4;
+    qint32 user_id = 0;
+    qint32 last_id = 0;
+};
+
+struct ParagraphRecord {
+    qint32 student_id = 0;
+    qint32 user_id = 0;
+    qint32 document_id = 0;
+    qint32 report_id = 0;
+    qint32 subject_id = 0;
+    qint32 state_id = 0;       // 0 Not started, 1 Empty, 2 Started, 3 Finished
+    qint32 assessment_id = 0;  // 0 none, 1 Below, 2 At, 3 Above
+    QString assesstext;
+    qint32 words = 0;
+    QString body;      // shown and edited: original with "[subject]" filled in
+    QString grade;     // shown and edited
+    QString original;  // as the server holds it
+    QString ograde;    // as the server holds it
+    qint32 checksum = 0;
+    QString created_on;
+    QString updated_on;
+    QString locked;
+    qint32 cached = 0;  // 1 = the local cache file holds this content
+    qint32 scaler = 0;
+    qint32 oscaler = 0;
+};
+
+struct StatusRecord {
+    qint32 id = 0;  // paragraph id
+    qint32 report_id = 0;
+    qint32 student_id = 0;
+    qint32 subject_id = 0;
+    qint32 state_id = 0;
+    qint32 assessment_id = 0;
+    QString assesstext;
+    qint32 words = 0;
+    QString updated_on;
+};
+
+// One queued paragraph edit not yet confirmed by the server.
+struct PendingParagraph {
+    qint32 id = 0;  // paragraph id, 0 while the server has none
+    QString original;
+    QString ograde;
+    qint32 checksum = 0;
+    qint32 user = 0;
+    qint32 document = 0;
+    qint32 report = 0;
+    qint32 student = 0;
+    qint32 subject = 0;
+    qint32 state = 0;
+    qint32 assessment = 0;
+    QString assesstext;
+    qint32 words = 0;
+    QString text;
+    QString grade;
+    qint32 date = 0;
+    qint32 status = 0;  // 0 Not saved, 1 Error, 2 Saved
+    QString updated;
+    qint32 invalid = 0;
+    qint32 retry = 0;
+    qint32 scaler = 0;
+    qint32 oscaler = 0;
+};
+
+struct ImageRecord {
+    qint32 id = 0;  // 0: empty slot, ends the table
+    QString name;
+    qint32 crc = 0;  // signed CRC-32 of graphic
+    QString graphic;  // the image file, Base64url
+    qint32 offsetx = 0;
+    qint32 offsety = 0;
+    qint32 resizex = 0;
+    qint32 resizey = 0;
+    qint32 imagetype_id = 0;  // 0 none, 1 Logo, 2 Signature, 3 Portrait
+    QString created_on;
+    QString updated_on;
+    qint32 user_id = 0;
+    std::shared_ptr<QImage> image;  // decoded on first use
+};
+
+// ---- keys ----
+QString DocumentKey(qint32 reportId, qint32 studentId);  // "7_12"
+
+// ---- element readers ----
+// The members of `element` written over `record`, in document order;
+// members not given keep the record's values.
+void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element);
+// Writes the members, then derives original/body/grade from what the whole
+// element gave, so that member order never changes the result.
+void ApplyParagraphMembers(ParagraphRecord& record, const JsonValue& element);
+StatusRecord ReadStatusRecord(const JsonValue& element, qint32 reportId);
+ImageRecord ReadImageRecord(const JsonValue& element);
+// body = original with every "[subject]", in any case, replaced by the marked
+// subject name; grade = ograde.
+void DeriveParagraphDisplay(ParagraphRecord& record);
+
+// ---- fills from parsed replies; false and nothing changed for a non-object ----
+// Find-or-add per element keyed report_id "_" student_id; form ids seen go to
+// formsWithDocuments, which is emptied first. documentMap itself is not emptied.
+bool FillDocumentMap(const JsonValue& reply);
+// Find-or-add per element keyed by id; stamps each pupil's document with `now`
+// when the pupil changes from the previous element, and copies the state into
+// the matching status record when there is one. Returns false for a non-object.
+bool FillParagraphMap(const JsonValue& reply, qint32 now);
+// Rebuilds reportStatusList for `reportId`, merges the queue of unsent edits
+// and sorts by student_id.
+bool FillReportStatusList(const JsonValue& reply, qint32 reportId);
+void MergePendingIntoStatus();
+// Clears the table (freeing pictures) and refills it, at most kImageSlots,
+// sorted by name. Elements without an id are skipped: an id of 0 would end
+// the table early. More images than slots: the user is told once.
+bool FillImageTable(const JsonValue& reply);
+
+// ---- images ----
+// Slot of an image id, -1 for 0 or an id not in the table. Walks to the first
+// empty slot: linear in the number of images.
+int FindImageSlot(qint32 id);
+QString ImageKindName(qint32 imagetypeId);  // "- - -" outside 0..3
+
+}  // namespace qm

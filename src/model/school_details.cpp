@@ -1,0 +1,437 @@
+#include "model/school_details.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include "core/preference_file.h"
+#include "model/records_state.h"
+#include "model/settings_state.h"
+#include "model/subject_catalogue.h"
+#include "core/json.h"
+#include "core/reply_helpers.h"
+#include "core/server_text.h"
+#include "core/file_writer.h"
+#include "core/date_masks.h"
+
+namespace qm {
+
+namespace {
+
+constexpr QChar kCr = u'\r';
+
+// How a settings-block value travels: as it stands, as a number, or as a
+// server text value ("D" texts of an archive use the archive's key, "S"
+// texts never do).
+enum class VarKind { Integer, Plain, TextD, TextS, Font };
+
+struct VarField {
+    const char* key;
+    VarKind kind;
+    qint32 SchoolDetails::*integer = nullptr;
+    QString SchoolDetails::*text = nullptr;
+    int font = -1;
+};
+
+VarField Int(const char* key, qint32 SchoolDetails::*m) { return {key, VarKind::Integer, m, nullptr, -1}; }
+VarField Plain(const char* key, QString SchoolDetails::*m) { return {key, VarKind::Plain, nullptr, m, -1}; }
+VarField TextD(const char* key, QString SchoolDetails::*m) { return {key, VarKind::TextD, nullptr, m, -1}; }
+VarField TextS(const char* key, QString SchoolDetails::*m) { return {key, VarKind::TextS, nullptr, m, -1}; }
+
+// The block's keys in the order the details upload writes them.
+const std::vector<VarField>& VarFields() {
+    static const std::vector<VarField> fields = [] {
+        using S = SchoolDetails;
+        std::vector<VarField> f = {
+            Int("top", &S::top),
+            Int("bottom", &S::bottom),
+            Int("header", &S::header),
+            Int("footer", &S::footer),
+            Int("left", &S::left),
+            Int("right", &S::right),
+            Int("start", &S::start),
+            Int("page0", &S::page0),
+            Int("subbreaks", &S::subbreaks),
+            Int("twospaces", &S::twospaces),
+            Int("translate", &S::translate),
+            Int("dumb", &S::dumb),
+            Int("forcedlimits", &S::forcedlimits),
+            Int("assessment", &S::assessment),
+            Int("studentadd", &S::studentadd),
+            Int("studentedit", &S::studentedit),
+            Plain("oheader", &S::oheader),
+            Plain("eheader", &S::eheader),
+            Plain("ofooter", &S::ofooter),
+            Plain("efooter", &S::efooter),
+            Plain("fheader", &S::fheader),
+            Plain("ffooter", &S::ffooter),
+            Int("boxw", &S::boxw),
+            Int("boxc", &S::boxc),
+            Int("boxb", &S::boxb),
+            Int("boxm", &S::boxm),
+            Int("borderw", &S::borderw),
+            Int("borderd", &S::borderd),
+            Int("borderc", &S::borderc),
+            Int("border0", &S::border0),
+            Int("border1", &S::border1),
+            Int("bullet", &S::bullet),
+        };
+        for (int slot = 0; slot < kSchoolFontSlots; ++slot)
+            f.push_back(VarField{SchoolFontKeys()[slot], VarKind::Font, nullptr, nullptr, slot});
+        const std::vector<VarField> tail = {
+            TextD("smtpserver", &S::smtpserver),
+            Int("smtpport", &S::smtpport),
+            Int("smtpemailhq", &S::smtpemailhq),
+            Int("smtppdf", &S::smtppdf),
+            Int("smtpssl", &S::smtpssl),
+            TextD("smtpuser", &S::smtpuser),
+            TextD("smtpfrom", &S::smtpfrom),
+            TextD("smtpsubject", &S::smtpsubject),
+            TextD("smtpcomment", &S::smtpcomment),
+            Int("pupil", &S::pupil),
+            Int("class", &S::class_),
+            TextS("lportraits", &S::lportraits),
+            TextS("lportraitsosx", &S::lportraitsosx),
+            TextS("openaiorg", &S::openaiorg),
+            TextS("openaikey", &S::openaikey),
+        };
+        f.insert(f.end(), tail.begin(), tail.end());
+        return f;
+    }();
+    return fields;
+}
+
+const VarField* FindVarField(const QString& key) {
+    static const QHash<QString, const VarField*> byKey = [] {
+        QHash<QString, const VarField*> map;
+        for (const VarField& field : VarFields()) map.insert(QLatin1String(field.key), &field);
+        map.insert(QStringLiteral("customf"), map.value(QStringLiteral("custom0f")));
+        return map;
+    }();
+    return byKey.value(key, nullptr);
+}
+
+QString TrimSpaces(QStringView text) {
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == u' ') ++start;
+    while (end > start && text[end - 1] == u' ') --end;
+    return text.mid(start, end - start).toString();
+}
+
+// The integer a text begins with, cut to 32 bits as the record holds it.
+qint32 IntegerOf(const QString& text) { return qint32(quint32(quint64(LeadingInteger(text)))); }
+
+QString WithoutEqualsAndCr(QString text) {
+    text.remove(u'=');
+    text.remove(kCr);
+    return text;
+}
+
+const char* const kBuiltInActions[kBuiltInAiActions] = {
+    "using different words",
+    "as if they wrote it about themself",
+    "with more enthusiasm",
+    "reversing the meaning",
+    "reducing the word count",
+    "with more feeling",
+    "in a more sarcastic style",
+    "making each sentence rhyme",
+    "in Spanish",
+    "as a poem",
+    "as a fairy tale",
+    "as the plot of a horror movie",
+    "in a suspenseful and mysterious style",
+    "in the style of a pirate",
+    "more formal",
+    "less formal",
+};
+
+// Values of the legacy contact members, applied once the whole reply is read
+// so that member order does not change the result.
+struct ContactMembers {
+    bool address = false;
+    QString addressText;
+    bool address2 = false;
+    QString address2Text;
+    bool postcode = false;
+    QString postcodeText;
+    bool name2 = false, telephone2 = false, email2 = false;
+    QString name2Text, telephone2Text, email2Text;
+};
+
+void ApplyContactMembers(const ContactMembers& c, SchoolDetails& d) {
+    if (c.address) d.address = c.addressText;
+    const bool ownAddress = c.address && !c.addressText.isEmpty();
+    if (!ownAddress) {
+        if (c.address2) d.address = QString(c.address2Text).replace(u'\\', kCr);
+        // A postcode alone would be appended to the address kept from the
+        // last read, growing it on every download; it only completes an
+        // address this reply gave.
+        if (c.postcode && (c.address || c.address2)) d.address += kCr + c.postcodeText;
+    }
+    if (c.name2 && d.name.isEmpty()) d.name = c.name2Text;
+    if (c.telephone2 && d.telephone.isEmpty()) d.telephone = c.telephone2Text;
+    if (c.email2 && d.email.isEmpty()) d.email = c.email2Text;
+}
+
+QString* ListStampFor(const QString& key) {
+    if (key == u"users") return &listStamps.usersStamp;
+    if (key == u"forms") return &listStamps.formsStamp;
+    if (key == u"profiles") return &listStamps.profilesStamp;
+    if (key == u"students") return &listStamps.studentsStamp;
+    if (key == u"subjects") return &listStamps.subjectsStamp;
+    if (key == u"reports") return &listStamps.reportsStamp;
+    if (key == u"images") return &listStamps.imagesStamp;
+    return nullptr;
+}
+
+qint32 ServerDate(const QString& text) {
+    return ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
+}
+
+}  // namespace
+
+const std::array<const char*, kSchoolFontSlots>& SchoolFontKeys() {
+    static const std::array<const char*, kSchoolFontSlots> keys = {
+        "headerf",  "titlef",   "subtitlef", "pref",     "reportf",  "postf",    "footerf",  "commandf",
+        "rulerf",   "gridhf",   "gridtf",    "gradesf",  "custom0f", "custom1f", "custom2f", "custom3f",
+        "custom4f", "custom5f", "custom6f",  "custom7f", "custom8f", "custom9f", "signaturef",
+    };
+    return keys;
+}
+
+const std::array<const char*, kSchoolFontSlots>& SchoolFontDefaults() {
+    static const std::array<const char*, kSchoolFontSlots> specs = {
+        "Arial,10",          "Arial,11,b",  "Arial,10,b",  "Arial,10",   "Arial,10",
+        "Arial,10",          "Arial,10",    "Courier New,,b,#a00000",   "Courier New,6,b,#a00000",
+        "Arial,9,b",         "Arial,9",     "Arial,8,,#002050",         "Arial,20,b",
+        "Arial,18,b",        "Arial,16,b",  "Arial,14,b",  "Arial,12,b", "Arial,10,b",
+        "Arial,8,b",         "Arial,24,b",  "Arial,26,b",  "Arial,28,b", "Lucida Handwriting,12,#101040",
+    };
+    return specs;
+}
+
+std::array<SchoolFont, kSchoolFontSlots> SchoolDetails::DefaultFonts() {
+    std::array<SchoolFont, kSchoolFontSlots> fonts{};
+    for (int slot = 0; slot < kSchoolFontSlots; ++slot) fonts[slot].spec = QLatin1String(SchoolFontDefaults()[slot]);
+    return fonts;
+}
+
+void KeepAcrossReads(const SchoolDetails& from, SchoolDetails& to) {
+    to.name = from.name;
+    to.address = from.address;
+    to.telephone = from.telephone;
+    to.website = from.website;
+    to.email = from.email;
+    to.sessions = from.sessions;
+    to.report = from.report;
+    to.headteacher = from.headteacher;
+    to.deputyhead = from.deputyhead;
+    to.encrypt = from.encrypt;
+    to.image = from.image;
+    to.smtpfrom = from.smtpfrom;
+    to.smtpsubject = from.smtpsubject;
+    to.smtpcomment = from.smtpcomment;
+    to.smtpserver = from.smtpserver;
+    to.smtpport = from.smtpport;
+    to.smtppdf = from.smtppdf;
+    to.smtpuser = from.smtpuser;
+    to.smtppassword = from.smtppassword;
+    to.smtpssl = from.smtpssl;
+    to.alert = from.alert;
+    to.banks = from.banks;
+    for (int slot = 0; slot < kSchoolFontSlots; ++slot) to.fonts[slot].colour = from.fonts[slot].colour;
+}
+
+void ReadSchoolSettingsVars(const QString& vars, SchoolDetails& details, bool archiveValues) {
+    for (QStringView line : QStringView(vars).split(kCr)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        QString key = TrimSpaces(line.left(eq)).toLower();
+        key.remove(u'\n');
+        const VarField* field = FindVarField(key);
+        if (field == nullptr) continue;
+        const QString value = TrimSpaces(line.mid(eq + 1));
+        switch (field->kind) {
+        case VarKind::Integer: details.*(field->integer) = IntegerOf(value); break;
+        case VarKind::Plain: details.*(field->text) = value; break;
+        case VarKind::TextD:
+            details.*(field->text) = archiveValues ? DecodeStoredField(value) : DecodeServerText(value);
+            break;
+        case VarKind::TextS: details.*(field->text) = DecodeServerText(value); break;
+        case VarKind::Font: details.fonts[field->font].spec = value; break;
+        }
+    }
+}
+
+QString WriteSchoolSettingsVars(const SchoolDetails& details) {
+    QString out;
+    for (const VarField& field : VarFields()) {
+        QString value;
+        switch (field.kind) {
+        case VarKind::Integer: value = QString::number(details.*(field.integer)); break;
+        case VarKind::Plain: value = details.*(field.text); break;
+        case VarKind::TextD:
+        case VarKind::TextS: value = EncodeServerText(details.*(field.text)); break;
+        case VarKind::Font: value = details.fonts[field.font].spec; break;
+        }
+        out += WithoutEqualsAndCr(QLatin1String(field.key)) + u'=' + WithoutEqualsAndCr(value) + kCr;
+    }
+    return out;
+}
+
+void ReadGradesText(const QString& text, GradeEntry* grades, int slots) {
+    const QStringList lines = text.split(kCr);
+    for (int i = 0; i < slots && i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty()) continue;
+        GradeEntry& grade = grades[i];
+        grade.enabled = line[0] == u'1' ? 1 : 0;
+        const QStringView rest = QStringView(line).mid(1);
+        const qsizetype eq = rest.indexOf(u'=');
+        grade.name = eq < 0 ? QString() : rest.left(eq).toString();
+        grade.text = eq < 0 ? rest.toString() : rest.mid(eq + 1).toString();
+    }
+}
+
+QString WriteGradesText(const GradeEntry* grades, int slots) {
+    QString out;
+    for (int i = 0; i < slots; ++i) {
+        // A CR would shift every later grade, an "=" in the name its options.
+        QString name = grades[i].name;
+        name.remove(kCr).remove(u'=');
+        const QString options = QString(grades[i].text).remove(kCr);
+        out += QLatin1String(grades[i].enabled == 1 ? "1" : "0") + name + u'=' + options + kCr;
+    }
+    return out;
+}
+
+bool ReadActionsText(const QString& text, ActionEntry* actions, int slots) {
+    const QStringList lines = text.split(kCr);
+    bool any = false;
+    for (int i = 0; i < slots; ++i) {
+        ActionEntry& action = actions[i];
+        const QString line = i < lines.size() ? lines[i] : QString();
+        if (line.isEmpty()) {
+            action = ActionEntry();
+            continue;
+        }
+        any = true;
+        action.enabled = line[0] == u'1' ? 1 : 0;
+        action.prompt = line.mid(1);
+    }
+    return any;
+}
+
+QString WriteActionsText(const ActionEntry* actions, int slots) {
+    QString out;
+    for (int i = 0; i < slots; ++i) {
+        const QString prompt = QString(actions[i].prompt).remove(kCr).trimmed();
+        if (prompt.isEmpty()) continue;
+        out += QLatin1String(actions[i].enabled == 1 ? "1" : "0") + prompt + kCr;
+    }
+    return out;
+}
+
+void SetBuiltInAiActions(ActionEntry* actions, int slots) {
+    for (int i = 0; i < slots; ++i)
+        actions[i] = i < kBuiltInAiActions ? ActionEntry{1, QLatin1String(kBuiltInActions[i])} : ActionEntry();
+}
+
+int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
+    // Not an object: neither memory nor the cache changes (a damaged reply
+    // must not replace a good cached copy).
+    if (json.type != JsonValue::Object) return 0;
+    const bool archiveValues = cacheFile.isEmpty();
+    const auto decodeD = [&](const QString& value) {
+        return archiveValues ? DecodeStoredField(value) : DecodeServerText(value);
+    };
+
+    SchoolDetails next;
+    KeepAcrossReads(schoolDetails, next);
+    ContactMembers contact;
+    bool statusOk = false;
+    bool statusRefused = false;
+
+    for (const auto& member : json.members) {
+        const QString key = member.first.toLower();
+        const QString value = GetJsonMemberText(member);
+        if (QString* stamp = ListStampFor(key)) {
+            *stamp = value;
+        } else if (key == u"variables") {
+            ReadSchoolSettingsVars(value, next, archiveValues);
+        } else if (key == u"actions") {
+            auto& actions = vocabularyState.aiActions;
+            if (!ReadActionsText(DecodeServerText(value), actions.data(), int(actions.size())))
+                SetBuiltInAiActions(actions.data(), int(actions.size()));
+        } else if (key == u"grades") {
+            ReadGradesText(value, vocabularyState.grades.data(), int(vocabularyState.grades.size()));
+        } else if (key == u"name") {
+            next.name = DecodeServerText(value);
+        } else if (key == u"address") {
+            contact.address = true;
+            contact.addressText = decodeD(value);
+        } else if (key == u"address2") {
+            contact.address2 = true;
+            contact.address2Text = value;
+        } else if (key == u"postcode") {
+            contact.postcode = true;
+            contact.postcodeText = value;
+        } else if (key == u"name2") {
+            contact.name2 = true;
+            contact.name2Text = value;
+        } else if (key == u"telephone2") {
+            contact.telephone2 = true;
+            contact.telephone2Text = value;
+        } else if (key == u"email2") {
+            contact.email2 = true;
+            contact.email2Text = value;
+        } else if (key == u"status") {
+            (value.toLower() == u"ok" ? statusOk : statusRefused) = true;
+        } else if (key == u"telephone") {
+            next.telephone = decodeD(value);
+        } else if (key == u"website") {
+            next.website = decodeD(value);
+        } else if (key == u"email") {
+            next.email = decodeD(value);
+        } else if (key == u"alert") {
+            next.alert = decodeD(value);
+        } else if (key == u"banks") {
+            next.banks = decodeD(value);
+        } else if (key == u"vsubjects") {
+            const QString renamings = decodeD(value);
+            if (!renamings.isEmpty()) next.vsubjects = renamings;
+        } else if (key == u"gdprname") {
+            next.gdprname = decodeD(value);
+        } else if (key == u"gdprdelname") {
+            next.gdprdelname = decodeD(value);
+        } else if (key == u"gdprbackup") {
+            next.gdprbackup = ServerDate(value);
+        } else if (key == u"gdprdate") {
+            next.gdprdate = ServerDate(value);
+        } else if (key == u"gdprdelete") {
+            next.gdprdelete = ServerDate(value);
+        } else if (key == u"sessions") {
+            next.sessions = IntegerOf(value);
+        } else if (key == u"report") {
+            next.report = IntegerOf(value);
+        } else if (key == u"headteacher") {
+            next.headteacher = IntegerOf(value);
+        } else if (key == u"deputyhead") {
+            next.deputyhead = IntegerOf(value);
+        } else if (key == u"encrypt") {
+            next.encrypt = IntegerOf(value);
+        } else if (key == u"encrypt2") {
+            next.encrypt2 = IntegerOf(value);
+        } else if (key == u"image") {
+            next.image = IntegerOf(value);
+        }
+    }
+    ApplyContactMembers(contact, next);
+    schoolDetails = next;
+    ApplySubjectRenames(schoolDetails.vsubjects);
+
+    if (!cacheFile.isEmpty() && statusOk && !statusRefused) WriteFileAtomically(cacheFile, WriteJson(json, true));
+    return 1;
+}
+
+}  // namespace qm

@@ -1,0 +1,526 @@
+#include "model/school_records.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <algorithm>
+#include <limits>
+
+#include "core/preference_file.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "core/json.h"
+#include "core/reply_helpers.h"
+#include "core/server_text.h"
+
+namespace qm {
+
+namespace {
+
+// How a member's text becomes a field.
+enum class Rule { Text, Decoded, Integer };
+
+template <typename Record>
+struct Field {
+    const char* key;  // lower case
+    Rule rule;
+    QString Record::*text = nullptr;
+    qint32 Record::*integer = nullptr;
+};
+
+template <typename Record>
+Field<Record> TextField(const char* key, QString Record::*member) {
+    return {key, Rule::Text, member, nullptr};
+}
+template <typename Record>
+Field<Record> DecodedField(const char* key, QString Record::*member) {
+    return {key, Rule::Decoded, member, nullptr};
+}
+template <typename Record>
+Field<Record> IntField(const char* key, qint32 Record::*member) {
+    return {key, Rule::Integer, nullptr, member};
+}
+
+// Writes one member into `record` when its key is in `fields`; returns
+// whether it was.
+template <typename Record, size_t N>
+bool ApplyMember(Record& record, const Field<Record> (&fields)[N], const QString& key,
+                 const QString& value) {
+    for (const Field<Record>& field : fields) {
+        if (key != QLatin1String(field.key)) continue;
+        switch (field.rule) {
+        case Rule::Text: record.*(field.text) = value; break;
+        case Rule::Decoded: record.*(field.text) = DecodeServerText(value); break;
+        case Rule::Integer: record.*(field.integer) = RecordInteger(value); break;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Visits the members of an object in document order with lower-cased keys
+// and their values as text.
+template <typename Visit>
+void ForEachMember(const JsonValue& element, Visit visit) {
+    for (const auto& member : element.members)
+        visit(member.first.toLower(), JsonValueText(member.second));
+}
+
+// The array member `name` of a reply object (matched after lower-casing), or
+// nullptr when there is none.
+const JsonValue* ArrayMember(const JsonValue& reply, QLatin1String name) {
+    for (const auto& member : reply.members) {
+        if (member.first.toLower() == name)
+            return member.second.type == JsonValue::Array ? &member.second : nullptr;
+    }
+    return nullptr;
+}
+
+template <typename Record, typename Read>
+void FillFromArray(QList<Record>& list, const JsonValue& reply, QLatin1String name, Read read) {
+    list.clear();
+    const JsonValue* items = ArrayMember(reply, name);
+    if (!items) return;
+    for (const JsonValue& element : items->items) {
+        if (element.type == JsonValue::Object) list.append(read(element));
+    }
+}
+
+template <typename Record>
+void SortByText(QList<Record>& list, QString Record::*key) {
+    std::stable_sort(list.begin(), list.end(), [key](const Record& a, const Record& b) {
+        return LessWithoutCase(a.*key, b.*key);
+    });
+}
+
+const Field<UserRecord> kUserFields[] = {
+    IntField("id", &UserRecord::id),
+    TextField("login", &UserRecord::login),
+    DecodedField("fullname", &UserRecord::fullname),
+    IntField("form_id", &UserRecord::form_id),
+    DecodedField("email", &UserRecord::email),
+    IntField("customer_id", &UserRecord::customer_id),
+    TextField("subjects", &UserRecord::subjects),
+    IntField("students", &UserRecord::students),
+    IntField("censor", &UserRecord::censor),
+    IntField("image_id", &UserRecord::image_id),
+    IntField("weblogincount", &UserRecord::weblogincount),
+    IntField("tokens", &UserRecord::tokens),
+    TextField("weblastlogin", &UserRecord::weblastlogin),
+    DecodedField("favourites", &UserRecord::favourites),
+    DecodedField("spelling", &UserRecord::spelling),
+    DecodedField("banks", &UserRecord::banks),
+    DecodedField("groups", &UserRecord::groups),
+    TextField("sysuser", &UserRecord::sysuser),
+    TextField("sysos", &UserRecord::sysos),
+    TextField("sysname", &UserRecord::sysname),
+    TextField("sysdesk", &UserRecord::sysdesk),
+    IntField("avatar_id", &UserRecord::avatar_id),
+    TextField("updated_on", &UserRecord::updated_on),
+    TextField("created_on", &UserRecord::created_on),
+    TextField("version", &UserRecord::version),
+};
+
+const Field<FormRecord> kFormFields[] = {
+    IntField("id", &FormRecord::id),
+    TextField("name", &FormRecord::name),
+    IntField("profile_id", &FormRecord::profile_id),
+    IntField("profile1_id", &FormRecord::profile1_id),
+    IntField("profile2_id", &FormRecord::profile2_id),
+    IntField("next_id", &FormRecord::next_id),
+    IntField("year", &FormRecord::year),
+    IntField("image_id", &FormRecord::image_id),
+    TextField("matched", &FormRecord::matched),
+    IntField("deleted_id", &FormRecord::deleted_id),
+};
+
+const Field<ProfileRecord> kProfileFields[] = {
+    IntField("id", &ProfileRecord::id),
+    IntField("orientation", &ProfileRecord::orientation),
+    TextField("updated_on", &ProfileRecord::updated_on),
+    IntField("advanced", &ProfileRecord::advanced),
+    IntField("deleted_id", &ProfileRecord::deleted_id),
+    TextField("created_on", &ProfileRecord::created_on),
+};
+
+const Field<StudentRecord> kStudentFields[] = {
+    IntField("id", &StudentRecord::id),
+    TextField("upn", &StudentRecord::upn),
+    DecodedField("knownas", &StudentRecord::knownas),
+    DecodedField("forename", &StudentRecord::forename),
+    DecodedField("surname", &StudentRecord::surname),
+    IntField("form_id", &StudentRecord::form_id),
+    IntField("profile_id", &StudentRecord::profile_id),
+    IntField("year_id", &StudentRecord::year_id),
+    IntField("image_id", &StudentRecord::image_id),
+    DecodedField("email", &StudentRecord::email),
+    IntField("copies", &StudentRecord::copies),
+    TextField("updated_on", &StudentRecord::updated_on),
+    IntField("edited_id", &StudentRecord::edited_id),
+    IntField("deleted_id", &StudentRecord::deleted_id),
+};
+
+const Field<SubjectRecord> kSubjectFields[] = {
+    IntField("id", &SubjectRecord::id),
+    TextField("name", &SubjectRecord::name),
+    TextField("updated_on", &SubjectRecord::updated_on),
+    IntField("deleted_id", &SubjectRecord::deleted_id),
+};
+
+const Field<ReportRecord> kReportFields[] = {
+    IntField("id", &ReportRecord::id),
+    TextField("name", &ReportRecord::name),
+    TextField("updated_on", &ReportRecord::updated_on),
+    TextField("documents", &ReportRecord::documents),
+    IntField("deleted_id", &ReportRecord::deleted_id),
+    IntField("layout_id", &ReportRecord::layout_id),
+};
+
+// A server that does not know the layout's form sends 98 or more; the form
+// then follows from how the section list begins.
+qint32 DerivedAdvanced(const QString& sectionlist) {
+    const QString two = sectionlist.left(2).toLower();
+    const QString three = sectionlist.left(3).toLower();
+    if (two == QLatin1String("0f") || two == QLatin1String("1f") || two == QLatin1String("f,") ||
+        three == QLatin1String("0*f") || three == QLatin1String("1*f"))
+        return 0;
+    return 1;
+}
+
+int TwoDigits(const QString& text, int at, bool& ok) {
+    int value = 0;
+    for (int i = at; i < at + 2; ++i) {
+        if (i >= text.size() || !text[i].isDigit()) {
+            ok = false;
+            return 0;
+        }
+        value = value * 10 + text[i].digitValue();
+    }
+    return value;
+}
+
+QString StripHidden(const QString& name) {
+    return name.startsWith(QLatin1Char('!')) ? name.mid(1) : name;
+}
+
+}  // namespace
+
+qint32 RecordInteger(const QString& text) {
+    const qint64 value = LeadingInteger(text);
+    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+qint32 ParseServerDate(const QString& value) {
+    // "yyyy-mm-dd hh:ii:ss": 19 characters, later ones (fractions) ignored.
+    const QString text = value.left(19);
+    if (text.size() < 19) return 0;
+    bool ok = true;
+    const int year = TwoDigits(text, 0, ok) * 100 + TwoDigits(text, 2, ok);
+    const int month = TwoDigits(text, 5, ok);
+    const int day = TwoDigits(text, 8, ok);
+    const int hour = TwoDigits(text, 11, ok);
+    const int minute = TwoDigits(text, 14, ok);
+    const int second = TwoDigits(text, 17, ok);
+    if (!ok || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') ||
+        text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':'))
+        return 0;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid()) return 0;
+    const qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    if (seconds < std::numeric_limits<qint32>::min() || seconds > std::numeric_limits<qint32>::max())
+        return 0;
+    return qint32(seconds);
+}
+
+bool LessWithoutCase(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].toLower().unicode();
+        const char16_t y = b[i].toLower().unicode();
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+QString DecodeHtmlEntities(const QString& text) {
+    static const std::pair<const char*, QChar> kEntities[] = {
+        {"&lt;", QLatin1Char('<')},    {"&gt;", QLatin1Char('>')},
+        {"&amp;", QLatin1Char('&')},   {"&quot;", QLatin1Char('"')},
+        {"&circ;", QLatin1Char('^')},  {"&tilde;", QLatin1Char('~')},
+        {"&ensp;", QLatin1Char(' ')},  {"&euro;", QChar(0x20AC)},
+        {"&pound;", QChar(0x00A3)},
+    };
+    QString result = text;
+    for (const auto& [entity, character] : kEntities)
+        result.replace(QLatin1String(entity), QString(character), Qt::CaseInsensitive);
+    return result;
+}
+
+void ApplyUserAccess(UserRecord& user, const QString& value) {
+    const qsizetype bar = value.indexOf(QLatin1Char('|'));
+    if (bar < 0) {
+        user.access = value;
+        user.pastAccess = QStringLiteral("*");
+    } else {
+        user.access = value.left(bar);
+        user.pastAccess = value.mid(bar + 1);
+    }
+}
+
+void ApplySubjectBank(SubjectRecord& subject, const QString& value) {
+    QString bank = value;
+    if (bank.left(19).toLower() == QLatin1String("religious education")) bank = bank.left(19);
+    if (bank.left(9).toLower() == QLatin1String("languages")) {
+        const QStringList parts = bank.split(QLatin1Char(','));
+        subject.bank = parts.value(0);
+        subject.language = parts.value(1);
+        subject.country = parts.value(2);
+    } else {
+        subject.bank = bank.trimmed();
+        subject.language.clear();
+        subject.country.clear();
+    }
+    if (subject.language.isEmpty()) subject.language = QStringLiteral("English");
+    if (subject.country.isEmpty()) subject.country = QStringLiteral("United Kingdom");
+}
+
+UserRecord ReadUserRecord(const JsonValue& element) {
+    UserRecord user;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("access"))
+            ApplyUserAccess(user, value);
+        else
+            ApplyMember(user, kUserFields, key, value);
+    });
+    return user;
+}
+
+FormRecord ReadFormRecord(const JsonValue& element) {
+    FormRecord form;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        ApplyMember(form, kFormFields, key, value);
+    });
+    return form;
+}
+
+ProfileRecord ReadProfileRecord(const JsonValue& element) {
+    ProfileRecord profile;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("name"))
+            profile.name = DecodeHtmlEntities(value);
+        else if (key == QLatin1String("sectionlist"))
+            profile.sectionlist = DecodeHtmlEntities(value);
+        else
+            ApplyMember(profile, kProfileFields, key, value);
+    });
+    if (profile.advanced >= 98) profile.advanced = DerivedAdvanced(profile.sectionlist);
+    return profile;
+}
+
+StudentRecord ReadStudentRecord(const JsonValue& element) {
+    StudentRecord student;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("gender")) {
+            const qint32 gender = RecordInteger(value);
+            student.gender = (gender >= 0 && gender <= 2) ? gender : 1;
+        } else if (key == QLatin1String("dob")) {
+            student.dob = ParseServerDate(value);
+        } else {
+            ApplyMember(student, kStudentFields, key, value);
+        }
+    });
+    return student;
+}
+
+SubjectRecord ReadSubjectRecord(const JsonValue& element) {
+    SubjectRecord subject;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == QLatin1String("bank"))
+            ApplySubjectBank(subject, value);
+        else
+            ApplyMember(subject, kSubjectFields, key, value);
+    });
+    return subject;
+}
+
+ReportRecord ReadReportRecord(const JsonValue& element) {
+    ReportRecord report;
+    ForEachMember(element, [&](const QString& key, const QString& value) {
+        ApplyMember(report, kReportFields, key, value);
+    });
+    return report;
+}
+
+bool FillUserList(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    FillFromArray(schoolRecords.userList, reply, QLatin1String("users"), ReadUserRecord);
+    SortByText(schoolRecords.userList, &UserRecord::fullname);
+    return true;
+}
+
+bool FillFormList(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    FillFromArray(schoolRecords.formList, reply, QLatin1String("forms"), ReadFormRecord);
+    SortByText(schoolRecords.formList, &FormRecord::name);
+    return true;
+}
+
+bool FillProfileList(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    FillFromArray(schoolRecords.profileList, reply, QLatin1String("profiles"), ReadProfileRecord);
+    SortByText(schoolRecords.profileList, &ProfileRecord::name);
+    return true;
+}
+
+bool FillStudentList(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    FillFromArray(schoolRecords.studentList, reply, QLatin1String("students"), ReadStudentRecord);
+    return true;
+}
+
+bool FillReportList(const JsonValue& reply) {
+    if (reply.type != JsonValue::Object) return false;
+    FillFromArray(schoolRecords.reportList, reply, QLatin1String("reports"), ReadReportRecord);
+    return true;
+}
+
+bool FillSubjectList(const JsonValue& reply, const std::function<void()>& loadBuiltInSubjects) {
+    if (reply.type != JsonValue::Object) return false;
+    QList<SubjectRecord>& subjects = schoolRecords.subjectList;
+    if (loadBuiltInSubjects) loadBuiltInSubjects();
+    else subjects.clear();
+    if (const JsonValue* items = ArrayMember(reply, QLatin1String("subjects"))) {
+        for (const JsonValue& element : items->items) {
+            if (element.type == JsonValue::Object) subjects.append(ReadSubjectRecord(element));
+        }
+    }
+    SortByText(subjects, &SubjectRecord::name);
+    return true;
+}
+
+void SortStudentList() {
+    SortByText(schoolRecords.studentList, &StudentRecord::sortKey);
+}
+
+const FormRecord* FindFormById(qint32 id) {
+    for (const FormRecord& form : schoolRecords.formList) {
+        if (form.id == id) return &form;
+    }
+    return nullptr;
+}
+
+QString GetFormNameById(qint32 id) {
+    const FormRecord* form = FindFormById(id);
+    return form ? StripHidden(form->name) : QStringLiteral("- - -");
+}
+
+QString GetProfileNameById(qint32 id) {
+    for (const ProfileRecord& profile : schoolRecords.profileList) {
+        if (profile.id == id) return StripHidden(profile.name);
+    }
+    return QStringLiteral("- - -");
+}
+
+QString GetMarkedSubjectName(qint32 id) {
+    for (const SubjectRecord& subject : schoolRecords.subjectList) {
+        if (subject.id == id)
+            return subject.id >= 0 ? QStringLiteral("* ") + subject.name : subject.name;
+    }
+    return QStringLiteral("- - -");
+}
+
+qint32 FormProfileForSeason(const FormRecord& form, qint32 season) {
+    if (season == 1) return form.profile1_id;
+    if (season == 2) return form.profile2_id;
+    return form.profile_id;
+}
+
+StudentRecord BuildStudentRow(const StudentRecord& pupil, DocumentRecord* document,
+                              const StudentRowContext& context) {
+    StudentRecord row = pupil;
+    auto seasonProfileOf = [&](qint32 formId) {
+        const FormRecord* form = FindFormById(formId);
+        return form ? FormProfileForSeason(*form, context.currentSeason) : 0;
+    };
+    if (document) {
+        row.documentState = document->state_id + 1;
+        row.effectiveFormId = (document->form_id == 0 || context.schoolCurrentReport)
+                                  ? pupil.form_id
+                                  : document->form_id;
+        if (context.schoolCurrentReport) {
+            row.effectiveProfileId = pupil.profile_id;
+            document->profile_id = pupil.profile_id;
+            document->year = pupil.year_id;
+            document->form_id = row.effectiveFormId;
+        } else {
+            row.effectiveProfileId = document->profile_id;
+        }
+        row.attended = document->attended;
+        row.late = document->late;
+        row.unauthorised = document->unauthorised;
+        row.total = document->total;
+        row.app1 = document->app1;
+        row.app2 = document->app2;
+        row.app3 = document->app3;
+        row.app4 = document->app4;
+        if (row.effectiveProfileId == 0 && row.effectiveFormId > 0)
+            row.effectiveProfileId = seasonProfileOf(row.effectiveFormId);
+    } else {
+        row.documentState = 0;
+        row.effectiveProfileId = pupil.profile_id;
+        row.effectiveFormId = pupil.form_id;
+        row.attended = row.late = row.unauthorised = row.total = 0;
+        row.app1.clear();
+        row.app2.clear();
+        row.app3.clear();
+        row.app4.clear();
+    }
+    if (row.effectiveProfileId == 0 && pupil.form_id > 0)
+        row.effectiveProfileId = seasonProfileOf(pupil.form_id);
+    row.formName = GetFormNameById(row.effectiveFormId);
+    row.profileName = GetProfileNameById(row.effectiveProfileId);
+    row.displayName = context.formatDisplayName
+                          ? context.formatDisplayName(pupil.knownas, pupil.surname)
+                          : pupil.knownas + QLatin1Char(' ') + pupil.surname;
+    row.statusCells.clear();
+    row.assessmentCells.clear();
+    row.selected = 0;
+    row.savedAttended = row.savedLate = row.savedUnauthorised = row.savedTotal = 0;
+    return row;
+}
+
+qint64 FillStudentRows(const std::function<bool(const StudentRecord&)>& shown,
+                       const StudentRowContext& context) {
+    SchoolRecords& records = schoolRecords;
+    records.studentRows.resize(kStudentRowSlots);
+    records.studentRowCount = 0;
+    bool cut = false;
+    for (StudentRecord& pupil : records.studentList) {
+        if (pupil.deleted_id != 0 || (shown && !shown(pupil))) continue;
+        if (records.studentRowCount == kStudentRowLimit) {
+            cut = true;
+            break;
+        }
+        auto found = reportContent.documentMap.find(DocumentKey(context.currentReportId, pupil.id));
+        DocumentRecord* document = found != reportContent.documentMap.end() ? &found.value() : nullptr;
+        StudentRecord row = BuildStudentRow(pupil, document, context);
+        pupil.attended = row.attended;
+        pupil.late = row.late;
+        pupil.unauthorised = row.unauthorised;
+        pupil.total = row.total;
+        records.studentRows[size_t(records.studentRowCount++)] = std::move(row);
+    }
+    if (cut && !dataWarnings.studentRowsCut) {
+        dataWarnings.studentRowsCut = true;
+        ShowDataWarning(QStringLiteral(
+            "Only the first 3000 [students] are listed.\r\rThis view holds more [students] than the "
+            "list can show; choose a single [form] to see the others."));
+    }
+    return records.studentRowCount;
+}
+
+}  // namespace qm

@@ -1,0 +1,25 @@
+#include "ui/interface_sinks.h"
+
+#include "core/sinks.h"
+#include "toolkit/controls.h"
+#include "toolkit/status_bar.h"
+#include "ui/message_requester.h"
+#include "ui/progress_windows.h"
+
+namespace qm {
+
+void InstallInterfaceSinks() {
+    const auto request = [](const Notice& notice) {
+        return ShowMessageRequester(notice.text, notice.style, notice.headerIcon, kNoFields);
+    };
+    sinks.show = request;
+    sinks.ask = request;
+    sinks.progress = &ShowTransferWindow;
+    sinks.requestStarted = [] { tk::EnableControl(kTransferCancelButton, true); };
+    sinks.requestTick = [](int bar, int percent) {
+        if (bar != 0 && tk::StatusBarExists(bar)) tk::SetStatusProgress(bar, 0, percent);
+    };
+    sinks.pump = &PumpEventsFor;
+}
+
+}  // namespace qm

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "model/school_details.h"
+#include "model/settings_colours.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+
+namespace qm {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(FontSpecColour, OnlyTheFourthFieldCounts) {
+    const struct {
+        const char* spec;
+        qint32 colour;
+    } cases[] = {
+        {"Arial,8,,#002050", 0x502000},
+        {"Courier New,,b,#a00000", 0x0000A0},
+        {"Arial,10", 0},
+        {"Lucida Handwriting,12,#101040", 0},  // colour in the third field
+        {"Arial,10,b,   #FFfF00  ", 0x00FFFF},  // blanks and either case
+        {"Arial,10,b,102030", 0},
+        {"Arial,10,b,#1", 0x01},
+        {"Arial,10,b,#a0x0ff", 0xFF00A0},  // a non-digit ends only its own pair
+        {"Arial,10,b,#", 0},
+        {"Arial,10,b,#123456,extra", 0x563412},
+        {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetFontSpecColour(U(c.spec)), c.colour) << c.spec;
+}
+
+TEST(FontSpecColour, ComputedForEverySchoolSlot) {
+    schoolDetails.reset();
+    schoolDetails.fonts[kReportFont].spec = U("Verdana,11,,#102030");
+    schoolDetails.fonts[kTitleFont].colour = 77;  // stale value is replaced
+    ComputeFontColours();
+    EXPECT_EQ(schoolDetails.fonts[kReportFont].colour, 0x302010);
+    EXPECT_EQ(schoolDetails.fonts[kTitleFont].colour, 0);
+    EXPECT_EQ(schoolDetails.fonts[kCommandFont].colour, 0xA0);
+    EXPECT_EQ(schoolDetails.fonts[kRulerFont].colour, 0xA0);
+    EXPECT_EQ(schoolDetails.fonts[kGradesFont].colour, 0x502000);
+    EXPECT_EQ(schoolDetails.fonts[kSignatureFont].colour, 0);
+    schoolDetails.reset();
+}
+
+class TeacherSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        userSettings = UserSettings();
+        dataFolders.reset();
+        dataFolders.userFolder = folder.path() + U("/");
+    }
+    void TearDown() override {
+        userSettings = UserSettings();
+        dataFolders.reset();
+    }
+    void WritePersonal(const char* text) {
+        QFile file(PersonalFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(TeacherSettings, GroupValuesReplaceDefaults) {
+    WritePersonal("[Searches]\nAutoSave=5\n[SETTINGS]\nautosave=0\nLastLevel=3a\nRenderScale=4\nRenderCommands=1\n");
+    userSettings.RenderCommands = 0;
+    LoadSettings();
+    EXPECT_EQ(userSettings.AutoSave, 0);  // auto-save turned off
+    EXPECT_EQ(userSettings.LastLevel, U("3a"));
+    EXPECT_EQ(userSettings.RenderScale, 4);
+    EXPECT_EQ(userSettings.RenderCommands, 0);  // "Show commands" starts off at every sign-in
+    EXPECT_EQ(userSettings.LastFavourite, U("General"));
+    EXPECT_EQ(userSettings.OpenPDF, 1);
+}
+
+TEST_F(TeacherSettings, NoGroupNoFileOrNoSignInKeepDefaults) {
+    const UserSettings defaults;
+    WritePersonal("[Searches]\nAutoSave=5\nLastLevel=1a\n");
+    LoadSettings();
+    EXPECT_EQ(userSettings.AutoSave, defaults.AutoSave);
+    EXPECT_EQ(userSettings.LastLevel, defaults.LastLevel);
+
+    QFile::remove(PersonalFilePath());
+    userSettings.SortStudents = 9;
+    LoadSettings();
+    EXPECT_EQ(userSettings.SortStudents, 9);
+
+    dataFolders.userFolder.clear();
+    EXPECT_TRUE(PersonalFilePath().isEmpty());
+    LoadSettings();
+    EXPECT_EQ(userSettings.SortStudents, 9);
+}
+
+}  // namespace
+}  // namespace qm
