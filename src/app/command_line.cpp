@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "core/text_utilities.h"
 #include "app/startup_message.h"
 #include "model/session_state.h"
 
@@ -13,13 +14,6 @@ qsizetype LeadingBlanks(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
     return i;
-}
-
-QString TrimBlanks(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) --end;
-    const qsizetype start = LeadingBlanks(text.left(end));
-    return text.mid(start, end - start);
 }
 
 // Applies one option; false when the key is unknown. `next` yields the value
@@ -74,7 +68,7 @@ void ReadCommandLineFrom(const QStringList& parameters) {
             ShowCommandLineError("Unknown parameter:", p);
             return;
         }
-        const QString key = TrimBlanks(p).mid(1).toLower();
+        const QString key = TrimSpaces(p).mid(1).toLower();
         const auto next = [&]() { return ++i < n ? params.at(i) : QString(); };
         if (!ApplyOption(key, next)) {
             ShowCommandLineError("Unknown command:", p);

@@ -1,4 +1,5 @@
 #include "core/preference_file.h"
+#include "core/text_utilities.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -18,13 +19,6 @@ bool SameName(const QString& a, const QString& b) {
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-QString TrimBlanks(QStringView text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && IsBlank(text[start])) ++start;
-    while (end > start && IsBlank(text[end - 1])) --end;
-    return text.mid(start, end - start).toString();
-}
 
 // Index range [first, last) of the lines that belong to `group`; the top level
 // runs up to the first group line. Returns false when the group is absent.
@@ -113,10 +107,10 @@ void ParsePreferenceBytes(PreferenceFile& file, const QByteArray& bytes) {
             entry.kind = PreferenceLine::Key;
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) {
-                entry.name = TrimBlanks(line);
+                entry.name = TrimSpacesAndTabs(line);
             } else {
-                entry.name = TrimBlanks(line.left(eq));
-                entry.value = TrimBlanks(line.mid(eq + 1));
+                entry.name = TrimSpacesAndTabs(line.left(eq));
+                entry.value = TrimSpacesAndTabs(line.mid(eq + 1));
             }
         }
         file.lines.push_back(std::move(entry));
@@ -225,7 +219,7 @@ double ReadPreferenceDouble(const PreferenceFile& file, const QString& key, doub
     const PreferenceLine* line = FindKey(file, key);
     if (!line) return fallback;
     // Longest leading prefix that reads as a number, "." as the decimal point.
-    const QString value = TrimBlanks(line->value);
+    const QString value = TrimSpacesAndTabs(line->value);
     qsizetype n = 0;
     if (n < value.size() && (value[n] == u'-' || value[n] == u'+')) ++n;
     while (n < value.size() && value[n].isDigit()) ++n;

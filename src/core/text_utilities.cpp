@@ -40,11 +40,11 @@ QString TrimDecimals(QString number) {
 
 // Text without the leading and trailing characters that `strip` accepts.
 template <typename Strip>
-QString TrimBy(const QString& text, Strip strip) {
+QString TrimBy(QStringView text, Strip strip) {
     qsizetype start = 0, end = text.size();
     while (start < end && strip(text[start])) ++start;
     while (end > start && strip(text[end - 1])) --end;
-    return text.mid(start, end - start);
+    return text.mid(start, end - start).toString();
 }
 
 }  // namespace
@@ -80,11 +80,11 @@ QString FormatThousands(qint64 count)
 }
 
 
-QString TrimSpaces(const QString& text) {
+QString TrimSpaces(QStringView text) {
     return TrimBy(text, [](QChar c) { return c == u' '; });
 }
 
-QString TrimSpacesAndTabs(const QString& text) {
+QString TrimSpacesAndTabs(QStringView text) {
     return TrimBy(text, [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 

@@ -14,9 +14,9 @@ QString KeepChars(const QString& text, const QString& allowed);
 QString FormatThousands(qint64 count);
 
 // Blanks (not tabs or line ends) cut from both ends.
-QString TrimSpaces(const QString& text);
+QString TrimSpaces(QStringView text);
 // Blanks and tabs cut from both ends.
-QString TrimSpacesAndTabs(const QString& text);
+QString TrimSpacesAndTabs(QStringView text);
 
 // ---- paths ----
 QString AddTrailingSlash(const QString& path);  // "" gives "/"

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "core/text_utilities.h"
 #include "core/preference_file.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
@@ -108,13 +109,6 @@ const VarField* FindVarField(const QString& key) {
         return map;
     }();
     return byKey.value(key, nullptr);
-}
-
-QString TrimSpaces(QStringView text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start] == u' ') ++start;
-    while (end > start && text[end - 1] == u' ') --end;
-    return text.mid(start, end - start).toString();
 }
 
 // The integer a text begins with, cut to 32 bits as the record holds it.

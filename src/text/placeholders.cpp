@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/text_utilities.h"
 #include "text/field_merge.h"
 #include "text/pronouns.h"
 #include "text/state.h"
@@ -26,15 +27,6 @@ QString PronounForm(const QString& body, int code)
     const QStringList alternatives = body.split(u'/');
     const QString chosen = code >= 0 && code < alternatives.size() ? alternatives[code] : QString();
     return chosen.isEmpty() ? GetNeutralPronoun(body, code) : chosen;
-}
-
-QString TrimSpaces(QStringView text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first).toString();
 }
 
 }  // namespace
