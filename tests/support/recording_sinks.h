@@ -2,7 +2,7 @@
 
 // Sinks that record what the logic layers would show, ask and report, in
 // order, and answer questions as a test tells them to. Installed for the
-// object's lifetime.
+// object's lifetime, in place of whatever sinks were there.
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ struct Recorded {
 
 class RecordingSinks {
 public:
-    explicit RecordingSinks(int answer = kAnswerCancel) : answer_(answer) {
+    explicit RecordingSinks(int answer = kAnswerCancel) : answer_(answer), saved_(sinks) {
         sinks.reset();
         sinks.show = [this](const Notice& n) {
             messages.append({Recorded::Shown, n});
@@ -37,7 +37,8 @@ public:
             progress.append(steps != 0 ? QStringLiteral("%1 [%2]").arg(text).arg(steps) : text);
         };
     }
-    ~RecordingSinks() { sinks.reset(); }
+    // The sinks that were installed before come back.
+    ~RecordingSinks() { sinks = saved_; }
     RecordingSinks(const RecordingSinks&) = delete;
     RecordingSinks& operator=(const RecordingSinks&) = delete;
 
@@ -59,6 +60,7 @@ public:
 
 private:
     int answer_;
+    Sinks saved_;
 };
 
 }  // namespace qm::test
