@@ -2,22 +2,50 @@
 
 // What several benchmarks need before they start.
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace bench {
 
-// Fonts and images need a GUI application; the benchmarks share one.
+// Fonts, images and windows need a widget application; the benchmarks share one.
 inline void EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) return;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "qm_bench";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+    static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
+}
+
+// Seconds of CPU the whole process (every thread) has used so far.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+inline double WallSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Runs `pass` over and over for `seconds` of wall time; returns the CPU
+// milliseconds the process used per wall second meanwhile.
+template <typename Pass>
+double CpuMsPerWallSecond(double seconds, Pass pass) {
+    const double cpu = ProcessCpuSeconds();
+    const double start = WallSeconds();
+    double now = start;
+    while (now - start < seconds) {
+        pass();
+        now = WallSeconds();
+    }
+    return (ProcessCpuSeconds() - cpu) * 1000.0 / (now - start);
 }
 
 }  // namespace bench

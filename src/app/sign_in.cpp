@@ -5,6 +5,7 @@
 #include "core/preference_file.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
+#include "core/clock.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -47,7 +48,7 @@ int IconNumber(const char* name) {
     return 0;
 }
 
-qint64 Now() { return QDateTime::currentSecsSinceEpoch(); }
+qint64 Now() { return NowSeconds(); }
 
 void SetProgressHeader(int loginMode) {
     WindowHeader& header = globalContainers.windowHeaders[size_t(kConnectionProgressWindow)];

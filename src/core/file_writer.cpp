@@ -4,30 +4,44 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <algorithm>
+#include <QStringList>
 
 namespace qm {
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+// Every missing level is created 0700 at once, so no folder of ours is ever
+// open to others, not even for a moment.
 bool MakePrivateFolder(const QString& folder) {
-    if (QDir(folder).exists()) return true;
-    if (!QDir().mkpath(folder)) return false;
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList missing;
+    for (QString level = QDir::cleanPath(folder); !QFileInfo(level).isDir();) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level) return false;
+        level = parent;
+    }
+    const QDir dir;
+    for (const QString& level : missing)
+        // Another thread may have made it meanwhile.
+        if (!dir.mkdir(level, kOwnerFolder) && !QFileInfo(level).isDir()) return false;
+    return true;
 }
 
-// The bytes the armed fault lets through for this write; -1 when unarmed.
+// The bytes the armed fault lets through for this write; -1 when the write
+// may go through whole.
 qint64 FaultAllowance(const QString& path, qint64 size) {
     FileWriterFault& fault = fileWriterFault;
     if (fault.failAfterBytes < 0) return -1;
     if (!fault.pathPart.isEmpty() && !path.contains(fault.pathPart)) return -1;
-    const qint64 allowed = std::min(fault.failAfterBytes, size);
-    if (allowed == size && fault.failAfterBytes > size) {
+    if (fault.failAfterBytes >= size) {
         fault.failAfterBytes -= size;
         return -1;
     }
-    fault.failAfterBytes = 0;
+    const qint64 allowed = fault.failAfterBytes;
+    fault.failAfterBytes = 0;  // spent: later writes fail too, as on a full disk
     return allowed;
 }
 
@@ -37,7 +51,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!MakePrivateFolder(QFileInfo(path).absolutePath())) return false;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The temporary file, and so the renamed one, is the owner's alone.
+    if (!out.setPermissions(kOwnerFile)) {
+        out.cancelWriting();
+        return false;
+    }
     const qint64 allowed = FaultAllowance(path, bytes.size());
     if (allowed >= 0) {
         out.write(bytes.constData(), allowed);

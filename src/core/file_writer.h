@@ -14,8 +14,10 @@ namespace qm {
 
 // Tests make writes fail part-way, as a full disk or a killed process would
 // (permissions prove nothing when tests run as root): once armed, the writes
-// whose path contains `pathPart` (empty: every write) get `failAfterBytes`
-// bytes between them, then fail. Disarmed at -1.
+// whose path contains `pathPart` (empty: every write) share a budget of
+// `failAfterBytes` bytes. A write that fits in what is left goes through; the
+// first that does not writes the rest of the budget and fails, and so does
+// every later one. Disarmed at -1.
 struct FileWriterFault {
     qint64 failAfterBytes = -1;
     QString pathPart;

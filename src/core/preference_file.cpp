@@ -1,18 +1,15 @@
 #include "core/preference_file.h"
 #include "core/text_utilities.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "core/file_writer.h"
 
-#include <algorithm>
+#include <QFile>
+
 #include <limits>
 
 namespace qm {
 
 namespace {
-
-// Test seam: when >= 0, the next write stops after that many bytes and fails.
-qint64 writeFaultAfter = -1;
 
 bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -48,8 +45,6 @@ const PreferenceLine* FindKey(const PreferenceFile& file, const QString& key) {
 }
 
 }  // namespace
-
-void SetPreferenceWriteFault(qint64 failAfterBytes) { writeFaultAfter = failAfterBytes; }
 
 qint64 LeadingInteger(const QString& text) {
     qsizetype i = 0;
@@ -157,25 +152,7 @@ void CreatePreferences(PreferenceFile& file, const QString& path) {
 
 bool ClosePreferences(PreferenceFile& file) {
     if (!file.changed) return true;
-    const QByteArray bytes = PreferenceFileBytes(file);
-    QSaveFile out(file.path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    // Settings and work files are the owner's alone.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (writeFaultAfter >= 0) {
-        const qint64 n = std::min<qint64>(writeFaultAfter, bytes.size());
-        writeFaultAfter = -1;
-        out.write(bytes.constData(), n);
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    if (!out.commit()) return false;
+    if (!WriteFileAtomically(file.path, PreferenceFileBytes(file))) return false;
     file.changed = false;
     return true;
 }

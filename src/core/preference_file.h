@@ -60,10 +60,6 @@ void RemovePreferenceGroup(PreferenceFile& file, const QString& group);
 // Leading decimal number of `text` (optional sign), 0 when there is none.
 qint64 LeadingInteger(const QString& text);
 
-// Test seam: the next write stops after `failAfterBytes` bytes and fails, as a
-// full disk or a killed process would; -1 turns it off.
-void SetPreferenceWriteFault(qint64 failAfterBytes);
-
 // Opens `path`, sets one key of `group` and writes the file back at once.
 bool WritePreferenceKey(const QString& path, const QString& group, const QString& key, const QString& value);
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "core/clock.h"
 #include "model/catalogue_tables.h"
 
 namespace qm {
@@ -15,7 +16,13 @@ int ComputeAgeYears(qint32 dob, const QDate& today)
     return age;
 }
 
-int ComputeAgeYears(qint32 dob) { return ComputeAgeYears(dob, QDate::currentDate()); }
+namespace {
+
+QDate Today() { return QDateTime::fromSecsSinceEpoch(NowSeconds()).date(); }
+
+}  // namespace
+
+int ComputeAgeYears(qint32 dob) { return ComputeAgeYears(dob, Today()); }
 
 QString FormatAgeInWords(qint32 dob, const QDate& today)
 {
@@ -24,6 +31,6 @@ QString FormatAgeInWords(qint32 dob, const QDate& today)
     return QString::number(age);
 }
 
-QString FormatAgeInWords(qint32 dob) { return FormatAgeInWords(dob, QDate::currentDate()); }
+QString FormatAgeInWords(qint32 dob) { return FormatAgeInWords(dob, Today()); }
 
 }  // namespace qm

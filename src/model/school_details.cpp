@@ -11,7 +11,6 @@
 #include "core/json.h"
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
-#include "core/file_writer.h"
 #include "core/date_masks.h"
 
 namespace qm {
@@ -332,8 +331,7 @@ void SetBuiltInAiActions(ActionEntry* actions, int slots) {
 }
 
 int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
-    // Not an object: neither memory nor the cache changes (a damaged reply
-    // must not replace a good cached copy).
+    // Not an object: nothing changes (a damaged reply keeps the details).
     if (json.type != JsonValue::Object) return 0;
     const bool archiveValues = cacheFile.isEmpty();
     const auto decodeD = [&](const QString& value) {
@@ -343,8 +341,6 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
     SchoolDetails next;
     KeepAcrossReads(schoolDetails, next);
     ContactMembers contact;
-    bool statusOk = false;
-    bool statusRefused = false;
 
     for (const auto& member : json.members) {
         const QString key = member.first.toLower();
@@ -379,8 +375,6 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
         } else if (key == u"email2") {
             contact.email2 = true;
             contact.email2Text = value;
-        } else if (key == u"status") {
-            (value.toLower() == u"ok" ? statusOk : statusRefused) = true;
         } else if (key == u"telephone") {
             next.telephone = decodeD(value);
         } else if (key == u"website") {
@@ -423,8 +417,6 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
     ApplyContactMembers(contact, next);
     schoolDetails = next;
     ApplySubjectRenames(schoolDetails.vsubjects);
-
-    if (!cacheFile.isEmpty() && statusOk && !statusRefused) WriteFileAtomically(cacheFile, WriteJson(json, true));
     return 1;
 }
 

@@ -157,8 +157,7 @@ void SetBuiltInAiActions(ActionEntry* actions, int slots);
 // document order. Texts are decoded as server values, or, with an empty
 // `cacheFile` (an archive's details), as archive values. Built-in subjects
 // get the school's renamings. Returns 1 when `json` is an object, else 0 and
-// nothing changes. The document is written to `cacheFile` (when given) only
-// for an object whose status is "ok".
+// nothing changes. The download has already cached the reply; this only reads.
 int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile);
 
 }  // namespace qm

@@ -9,12 +9,9 @@
 #include "toolkit/threads.h"
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
 
 #include <QStringList>
 
-#include <mutex>
 #include <new>
 
 namespace qm {
@@ -95,8 +92,32 @@ QByteArray JoinUrl(const UrlParts& parts) {
     return out;
 }
 
-bool ProxyInUse() {
-    return connectionSettings.UseProxy == 1 && !connectionSettings.Proxy.isEmpty();
+bool ProxyInUse(const ConnectionSettings& connection) {
+    return connection.UseProxy == 1 && !connection.Proxy.isEmpty();
+}
+
+// Scheme + host + "/live/"; see ServerBaseUrl.
+QString BaseUrl(const TransportSnapshot& settings, int index, int allowSecure, const QString& command) {
+    const bool secure = settings.connection.ServerSSL && allowSecure;
+    const bool secondEdition = settings.secondEdition && command != QLatin1String("version");
+    const bool secondary = (index & 1) != 0;
+    const ServerHosts& hosts = settings.hosts;
+    const QString host = secondEdition ? (secondary ? hosts.secondSecondary : hosts.secondPrimary)
+                                       : (secondary ? hosts.mainSecondary : hosts.mainPrimary);
+    return (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QStringLiteral("/live/");
+}
+
+// The user's proxy, in the toolkit's terms; no type when none is in use.
+tk::HttpProxy Proxy(const ConnectionSettings& connection) {
+    tk::HttpProxy proxy;
+    if (!ProxyInUse(connection)) return proxy;
+    const qint64 type = connection.Type;
+    proxy.type = type == 1 ? QStringLiteral("socks4") : type == 2 ? QStringLiteral("socks5") : QStringLiteral("http");
+    proxy.host = connection.Proxy;
+    proxy.port = int(connection.Port);
+    proxy.user = connection.Username;
+    proxy.password = connection.Password;
+    return proxy;
 }
 
 // "404 Not Found" -> "404" CR LF "Not Found".
@@ -117,6 +138,7 @@ bool NeverSent(const QString& error) {
 }
 
 struct Call {
+    const TransportSnapshot* settings = nullptr;
     RequestRecord* record = nullptr;
     int forSavingThread = 0;
     QByteArray url;
@@ -138,29 +160,18 @@ struct Outcome {
 // ---- first transport: the toolkit's HTTP facility ----
 
 QList<QPair<QByteArray, QByteArray>> FirstTransportHeaders(const Call& call) {
+    const TransportSnapshot& settings = *call.settings;
     QList<QPair<QByteArray, QByteArray>> headers;
     // An empty value stops the facility from asking for encodings itself; it
     // still decodes whatever comes back compressed.
-    headers.append({"Accept-Encoding", connectionSettings.Compression ? QByteArray("gzip") : QByteArray()});
+    headers.append({"Accept-Encoding", settings.connection.Compression ? QByteArray("gzip") : QByteArray()});
     if (call.aiService) {
-        headers.append({"Authorization", "Bearer " + aiServiceAccess.key.toUtf8()});
-        const QString organisation = aiServiceAccess.organisation.trimmed();
+        headers.append({"Authorization", "Bearer " + settings.aiService.key.toUtf8()});
+        const QString organisation = settings.aiService.organisation.trimmed();
         if (!organisation.isEmpty()) headers.append({"OpenAI-Organization", organisation.toUtf8()});
     }
     if (!call.binary) headers.append({"Content-Type", kJsonContentType});
     return headers;
-}
-
-tk::HttpProxy FirstTransportProxy() {
-    tk::HttpProxy proxy;
-    if (!ProxyInUse()) return proxy;
-    const qint64 type = connectionSettings.Type;
-    proxy.type = type == 1 ? QStringLiteral("socks4") : type == 2 ? QStringLiteral("socks5") : QStringLiteral("http");
-    proxy.host = connectionSettings.Proxy;
-    proxy.port = int(connectionSettings.Port);
-    proxy.user = connectionSettings.Username;
-    proxy.password = connectionSettings.Password;
-    return proxy;
 }
 
 // Waits one poll period, returning early when the transfer ends.
@@ -176,6 +187,14 @@ qint64 WaitOnePoll(tk::HttpHandle handle, tk::HttpState* state) {
     }
 }
 
+// Frees the facility's transfer however the attempt ends.
+struct HttpHandleOwner {
+    tk::HttpHandle handle = 0;
+    ~HttpHandleOwner() {
+        if (handle) tk::HttpFree(handle);
+    }
+};
+
 Outcome FirstTransportAttempt(const Call& call) {
     Outcome out;
     RequestRecord& record = *call.record;
@@ -183,13 +202,14 @@ Outcome FirstTransportAttempt(const Call& call) {
     request.url = QString::fromLatin1(call.url);
     request.headers = FirstTransportHeaders(call);
     request.body = call.body;
-    request.proxy = FirstTransportProxy();
+    request.proxy = Proxy(call.settings->connection);
     request.userAgent = kFirstUserAgent;
     request.synchronous = call.binary;
-    const tk::HttpHandle handle = tk::HttpStart(request);
+    const HttpHandleOwner owner{tk::HttpStart(request)};
+    const tk::HttpHandle handle = owner.handle;
     if (handle == 0) {
         record.error = QStringLiteral("Direct internet request creation failed.");
-        out.noMore = connectionSettings.ServerConnection > 0;
+        out.noMore = call.settings->connection.ServerConnection > 0;
         return out;
     }
     if (call.binary) {
@@ -204,7 +224,6 @@ Outcome FirstTransportAttempt(const Call& call) {
         } else {
             record.error = HttpErrorText(status, tk::HttpError(handle));
         }
-        tk::HttpFree(handle);
         return out;
     }
     qint64 last = 0;
@@ -216,13 +235,11 @@ Outcome FirstTransportAttempt(const Call& call) {
         if (state == tk::kHttpFailed) {
             record.error = QStringLiteral("Request failed.");
             out.reached = !NeverSent(tk::HttpError(handle));
-            tk::HttpFree(handle);
             return out;
         }
         if (state == tk::kHttpAborted) {
             record.error = QStringLiteral("Request aborted.");
             out.reached = true;
-            tk::HttpFree(handle);
             return out;
         }
         if (bytes != last) {
@@ -240,7 +257,6 @@ Outcome FirstTransportAttempt(const Call& call) {
     } else {
         record.error = HttpErrorText(status, tk::HttpError(handle));
     }
-    tk::HttpFree(handle);
     return out;
 }
 
@@ -310,21 +326,10 @@ void ClearBuffers(int forSavingThread) {
 }
 
 struct CurlWatch {
-    QString statusLine;
     qint64 lastBytes = -1;
     qint64 lastChange = 0;
     qint64 stallMs = 0;
-    QByteArray caFile;
 };
-
-size_t OnCurlHeader(char* data, size_t size, size_t count, void* user) {
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        const qsizetype space = line.indexOf(' ');
-        static_cast<CurlWatch*>(user)->statusLine = space < 0 ? QString() : QString::fromLatin1(line.mid(space + 1));
-    }
-    return size * count;
-}
 
 // The same stall rule as the first transport, so a silent server cannot hold
 // a worker for ever.
@@ -338,18 +343,6 @@ int OnCurlProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, cu
         return 0;
     }
     return now - watch->lastChange > watch->stallMs ? 1 : 0;
-}
-
-CURLcode OnCurlSslContext(CURL*, void* context, void* user) {
-    const auto* watch = static_cast<const CurlWatch*>(user);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    if (X509_STORE_load_locations(store, watch->caFile.constData(), nullptr) != 1) return CURLE_SSL_CACERT_BADFILE;
-    return CURLE_OK;
-}
-
-void CurlGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 QString CurlErrorText(CURLcode code) {
@@ -374,7 +367,7 @@ struct CurlHandles {
 // asked for otherwise; the "Accept-Encoding:" line without a value only stops
 // libcurl from adding its own.
 bool BuildCurlHeaders(const Call& call, CurlHandles& handles) {
-    const bool compress = connectionSettings.Compression != 0;
+    const bool compress = call.settings->connection.Compression != 0;
     bool asksGzip = false;
     if (!call.body.isEmpty()) {
         QByteArray first;
@@ -384,7 +377,7 @@ bool BuildCurlHeaders(const Call& call, CurlHandles& handles) {
         handles.headers = curl_slist_append(nullptr, first.constData());
         if (handles.headers == nullptr) return false;
         QByteArray second;
-        if (call.aiService) second = "Authorization: Bearer " + aiServiceAccess.key.toUtf8();
+        if (call.aiService) second = "Authorization: Bearer " + call.settings->aiService.key.toUtf8();
         else if (!call.binary && compress) second = "Accept-Encoding: gzip";
         if (second.startsWith("Accept-Encoding")) asksGzip = true;
         if (!second.isEmpty()) handles.headers = curl_slist_append(handles.headers, second.constData());
@@ -396,35 +389,24 @@ bool BuildCurlHeaders(const Call& call, CurlHandles& handles) {
     return true;
 }
 
-void SetCurlProxy(CURL* e) {
-    if (!ProxyInUse()) {
-        curl_easy_setopt(e, CURLOPT_PROXY, "");  // direct, whatever the environment says
-        return;
-    }
-    curl_easy_setopt(e, CURLOPT_PROXY, connectionSettings.Proxy.toUtf8().constData());
-    curl_easy_setopt(e, CURLOPT_PROXYPORT, long(connectionSettings.Port));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-    if (!connectionSettings.Username.isEmpty()) {
-        // Separate options, so a ":" in either part cannot split them wrongly.
-        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, connectionSettings.Username.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, connectionSettings.Password.toUtf8().constData());
-    }
-    const qint64 type = connectionSettings.Type;
-    if (type == 1) curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_SOCKS4));
-    else if (type == 2) curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_SOCKS5));
-    else if (type != 0) curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-    if (connectionSettings.Tunnel) curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
-}
-
 using CurlWriter = size_t (*)(char*, size_t, size_t, void*);
 
 Outcome SecondTransportAttempt(Call& call) {
     Outcome out;
     RequestRecord& record = *call.record;
-    CurlGlobalInit();
+    const ConnectionSettings& connection = call.settings->connection;
     ClearBuffers(call.forSavingThread);
+    tk::EasyOptions options;
+    options.url = call.url;
+    options.userAgent = call.settings->programTitle.toUtf8();
+    options.proxy = Proxy(connection);
+    options.proxy.tunnel = connection.Tunnel != 0;
+    options.proxy.connectTimeoutSeconds = 30;
+    // The shared set-up verifies certificates and host names; plain http is
+    // the user's choice.
+    tk::EasyState easyState;
     CurlHandles handles;
-    handles.easy = curl_easy_init();
+    handles.easy = static_cast<CURL*>(tk::NewEasyHandle(options, easyState));
     if (handles.easy == nullptr) {
         record.error = QStringLiteral(
             "Unable to start cURL, you should (re)install LibCurl and/or restart your computer.");
@@ -440,21 +422,7 @@ Outcome SecondTransportAttempt(Call& call) {
     CurlWatch watch;
     watch.stallMs = qint64(call.stallPolls) * qMax(1, transportSettings.pollMs);
     watch.lastChange = tk::MonotonicMs();
-    watch.caFile = qgetenv("QUILLMARK_CA_FILE");
-    const QByteArray userAgent = programIdentity.programTitle.toUtf8();
 
-    curl_easy_setopt(e, CURLOPT_URL, call.url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.constData());
-    SetCurlProxy(e);
-    // Certificates and host names are checked; plain http is the user's choice.
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!watch.caFile.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnCurlSslContext);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &watch);
-    }
     curl_easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (call.ipv4Only) curl_easy_setopt(e, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // decode what arrives compressed
@@ -467,8 +435,6 @@ Outcome SecondTransportAttempt(Call& call) {
                                              : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, call.binary ? static_cast<void*>(&record) : nullptr);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnCurlHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &watch);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnCurlProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &watch);
@@ -486,7 +452,7 @@ Outcome SecondTransportAttempt(Call& call) {
         ClearBuffers(call.forSavingThread);
         return out;
     }
-    const QString status = watch.statusLine;
+    const QString status = easyState.statusLine;
     if (status.left(3) != QLatin1String("200")) {
         record.error = HttpErrorText(status, QString());
         ClearBuffers(call.forSavingThread);
@@ -543,13 +509,14 @@ void ServerHosts::reset() {
     if (acceptable(ai)) aiHost = ai;
 }
 
+TransportSnapshot TakeTransportSnapshot() {
+    tk::AssertUiThread("TakeTransportSnapshot");
+    return TransportSnapshot{connectionSettings, serverHosts, aiServiceAccess, programIdentity.programTitle,
+                             programIdentity.secondEditionFlag != 0};
+}
+
 QString ServerBaseUrl(int index, int allowSecure, const QString& command) {
-    const bool secure = connectionSettings.ServerSSL && allowSecure;
-    const bool secondEdition = programIdentity.secondEditionFlag && command != QLatin1String("version");
-    const bool secondary = (index & 1) != 0;
-    const QString host = secondEdition ? (secondary ? serverHosts.secondSecondary : serverHosts.secondPrimary)
-                                       : (secondary ? serverHosts.mainSecondary : serverHosts.mainPrimary);
-    return (secure ? QStringLiteral("https://") : QStringLiteral("http://")) + host + QStringLiteral("/live/");
+    return BaseUrl(TakeTransportSnapshot(), index, allowSecure, command);
 }
 
 int NextServerIndex(int index, int connectionChoice, bool step, bool absoluteUrl) {
@@ -567,7 +534,7 @@ int NextServerIndex(int index, int connectionChoice, bool step, bool absoluteUrl
 }
 
 QString FirstTransportProxyUrl() {
-    if (!ProxyInUse()) return QString();
+    if (!ProxyInUse(connectionSettings)) return QString();
     const qint64 type = connectionSettings.Type;
     QString url = type == 1 ? QStringLiteral("socks4://") : type == 2 ? QStringLiteral("socks5://") : QStringLiteral("http://");
     url += connectionSettings.Proxy;
@@ -615,16 +582,20 @@ bool TakeSaveBinaryReply(std::optional<QByteArray>& block) {
     return TakeBinary(transportBuffers.saveBinary, transportBuffers.saveBinaryLost, block);
 }
 
-QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread) {
+namespace {
+
+QString SendWithRetries(const QString& url, const QString& body, RequestRecord& record, int forSavingThread,
+                        const TransportSnapshot& settings) {
     const bool absolute = url.left(4) == QLatin1String("http");
     const int limit = absolute ? 2 : 10;
     Call call;
+    call.settings = &settings;
     call.write = !absolute && !IsReadCommand(url);
     call.record = &record;
     call.forSavingThread = forSavingThread;
     call.body = body.isEmpty() ? QByteArray() : SwapRequestQuotes(body).toUtf8();
     call.binary = record.data.has_value();
-    call.aiService = !serverHosts.aiHost.isEmpty() && url.contains(serverHosts.aiHost);
+    call.aiService = !settings.hosts.aiHost.isEmpty() && url.contains(settings.hosts.aiHost);
     call.stallPolls = call.aiService ? kAiStallPolls : kStallPolls;
 
     QString reply;
@@ -636,10 +607,10 @@ QString HttpRequest(const QString& url, const QString& body, RequestRecord& reco
         }
         if (call.binary) record.received.store(0);
         const int index = NextServerIndex(int(connectionSettings.UsingServer.load()),
-                                          int(connectionSettings.ServerConnection), attempts > 0, absolute);
+                                          int(settings.connection.ServerConnection), attempts > 0, absolute);
         connectionSettings.UsingServer.store(index);
         const int transport = index >> 1;
-        const QString target = absolute ? url : ServerBaseUrl(index, 1, url) + url;
+        const QString target = absolute ? url : BaseUrl(settings, index, 1, url) + url;
         call.url = JoinUrl(SplitUrl(target));
         call.finalAttempt = attempts >= limit;
 
@@ -683,6 +654,21 @@ QString HttpRequest(const QString& url, const QString& body, RequestRecord& reco
             break;
     }
     return reply;
+}
+
+}  // namespace
+
+QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread,
+                    const TransportSnapshot& settings) {
+    try {
+        return SendWithRetries(url, body, record, forSavingThread, settings);
+    } catch (const std::bad_alloc&) {
+        // Memory is short: what the reply buffers hold goes, and no attempt follows.
+        ClearBuffers(forSavingThread);
+        if (record.data.has_value()) record.received.store(0);
+        record.error = QString::fromLatin1(kRequestMemoryError);
+        return QString();
+    }
 }
 
 }  // namespace qm

@@ -4,6 +4,9 @@
 // retries over two hosts and two transports (the toolkit's HTTP facility and
 // libcurl's easy interface). Runs on a request worker; never shows anything.
 
+#include "model/session_state.h"
+#include "net/state.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,11 +17,34 @@ namespace qm {
 
 struct RequestRecord;
 
+// What a request reads of the connection settings, the service's hosts, the
+// school's AI key and the program's identity: copied on the user-interface
+// thread when the request starts, so that settings changed while it runs never
+// reach the worker half-way. The failover index is not part of it: requests
+// move the live connectionSettings.UsingServer on (an atomic), so the next
+// request starts where the last one ended.
+struct TransportSnapshot {
+    ConnectionSettings connection;  // its UsingServer is not read
+    ServerHosts hosts;
+    AiServiceAccess aiService;
+    QString programTitle;
+    bool secondEdition = false;
+};
+
+// On the user-interface thread.
+TransportSnapshot TakeTransportSnapshot();
+
 // Returns the reply text; empty or "*" when there is none. Failures leave their
 // text in record.error; a binary transfer (record.data set) fills data,
 // dataSize and received. forSavingThread selects the second transport's
-// reply buffers: 1 for HttpRequestThread, 0 for ServerRequestThread.
-QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread);
+// reply buffers: 1 for HttpRequestThread, 0 for ServerRequestThread. Reads
+// the settings only from `settings`. Running out of memory ends the request
+// with kRequestMemoryError, never with an exception.
+QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread,
+                    const TransportSnapshot& settings);
+
+// The failure text of a request that ran out of memory.
+inline constexpr char kRequestMemoryError[] = "Unable to allocate memory for the request.";
 
 // Scheme + host + "/live/" for failover index `index` (bit 0: secondary host).
 // The second edition sends "version" to the main edition's hosts.

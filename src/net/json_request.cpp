@@ -1,30 +1,32 @@
 #include "net/json_request.h"
 
-#include "core/reply_helpers.h"
 #include "core/http_status.h"
 #include "core/messages.h"
+#include "net/request_pipeline.h"
 
 namespace qm {
 
-bool FetchJsonReply(RequestRecord& record, int statusBar, JsonValue& root, QString& jsonProblem) {
+bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonValue& root,
+                    QString& jsonProblem) {
     jsonProblem.clear();
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        ShowWarningMessage(QStringLiteral("Cannot create Quillhub request thread."));
+    RequestOutcome outcome = RunServerRequest(command, body, statusBar);
+    switch (outcome.failure) {
+    case RequestFailure::kNone:
+        root = std::move(outcome.root);
+        return true;
+    case RequestFailure::kNoThread:
+        ShowWarningMessage(outcome.reason);
+        return false;
+    case RequestFailure::kTransport:
+        DescribeHttpStatus(outcome.reason);
+        return false;
+    case RequestFailure::kNoReply:
+        return false;
+    case RequestFailure::kNotJson:
+        jsonProblem = outcome.reason;
         return false;
     }
-    WaitForRequest(record, thread, statusBar);
-    if (!record.error.isEmpty()) {
-        DescribeHttpStatus(record.error);
-        return false;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) return false;
-    JsonError error;
-    if (!ParseJson(record.reply, root, error)) {
-        jsonProblem = QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace qm

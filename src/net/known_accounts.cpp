@@ -1,17 +1,15 @@
 #include "net/known_accounts.h"
 
+#include "core/clock.h"
 #include "core/preference_file.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/state.h"
-#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/json_request.h"
-#include "net/request_threads.h"
-#include "core/http_status.h"
-#include "core/server_text.h"
+#include "net/member_reader.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -19,7 +17,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <limits>
 
 namespace qm {
 
@@ -35,11 +32,6 @@ constexpr quint32 kChosenDarkColour = 0x3030FF;
 constexpr quint32 kNormalDarkColour = 0xFF8040;
 
 QString Folded(const QString& text) { return text.trimmed().toLower(); }
-
-qint32 NumberOf(const QString& text) {
-    const qint64 value = LeadingInteger(text);
-    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
 
 // A login can name a key only when the file would read it back as written.
 bool StorableLogin(const QString& login) {
@@ -65,19 +57,19 @@ const KnownAccount* FindKnownAccount(const QString& foldedCode) {
 
 namespace {
 
+const MemberRule<AccountUser> kDownloadedUser[] = {
+    {"id", NumberRead::kNumber, &AccountUser::id},
+    {"login", TextRead::kAsIs, &AccountUser::login},
+    {"weblastlogin", TextRead::kAsIs, &AccountUser::weblastlogin},
+    {"fullname", TextRead::kServerText, &AccountUser::fullname},
+    {"weblogincount", NumberRead::kNumber, &AccountUser::weblogincount},
+    {"tokens", NumberRead::kNumber, &AccountUser::tokens},
+    {"avatar_id", NumberRead::kNumber, &AccountUser::avatar_id},
+};
+
 AccountUser ReadDownloadedUser(const JsonValue& object) {
     AccountUser user;
-    for (const auto& member : object.members) {
-        const QString name = member.first.toLower();
-        const QString text = GetJsonMemberText(member);
-        if (name == QLatin1String("id")) user.id = NumberOf(text);
-        else if (name == QLatin1String("login")) user.login = text;
-        else if (name == QLatin1String("weblastlogin")) user.weblastlogin = text;
-        else if (name == QLatin1String("fullname")) user.fullname = DecodeServerText(text);
-        else if (name == QLatin1String("weblogincount")) user.weblogincount = NumberOf(text);
-        else if (name == QLatin1String("tokens")) user.tokens = NumberOf(text);
-        else if (name == QLatin1String("avatar_id")) user.avatar_id = NumberOf(text);
-    }
+    ReadMembers<AccountUser>(object, user, kDownloadedUser);
     return user;
 }
 
@@ -163,12 +155,10 @@ UserListView BuildUserListView(const QString& accountCode, const QString& loginT
 }
 
 int DownloadUserNames(const QString& accountCode, int statusBar) {
-    RequestRecord record;
-    record.command = QStringLiteral("getusernames");
-    record.body = BuildUserNamesBody(accountCode);
     JsonValue root;
     QString jsonProblem;
-    if (!FetchJsonReply(record, statusBar, root, jsonProblem)) {
+    if (!FetchJsonReply(QStringLiteral("getusernames"), BuildUserNamesBody(accountCode), statusBar, root,
+                        jsonProblem)) {
         if (!jsonProblem.isEmpty()) serverRequestState.lastRequestError = jsonProblem;
         return 0;
     }
@@ -197,7 +187,7 @@ void WriteKnownLogins(const QString& accountCode) {
         for (const QString& group : PreferenceGroups(file))
             if (Folded(group) == Folded(code)) RemovePreferenceGroup(file, group);
         PreferenceGroup(file, code);
-        const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
+        const qint32 now = qint32(NowSeconds());
         WritePreferenceString(file, kLastUsedKey, FormatKnownLoginDate(now));
         for (const AccountUser& user : knownAccountsState.accountUserList)
             if (StorableLogin(user.login))
@@ -237,7 +227,7 @@ void CheckKnownLoginsAge(const QString& accountCode) {
         PreferenceGroup(file, code);
         lastUsed = ParseKnownLoginDate(ReadPreferenceString(file, kLastUsedKey));
     }
-    if (IsKnownLoginListStale(lastUsed, QDateTime::currentSecsSinceEpoch()))
+    if (IsKnownLoginListStale(lastUsed, NowSeconds()))
         ShowInfoMessage(QStringLiteral("It's been a while since you downloaded the list of users.\r\r"
                                        "Maybe you should click 'Refresh' so you are up to date?"));
 }

@@ -3,19 +3,12 @@
 #include "core/preference_file.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
-#include "core/reply_helpers.h"
 #include "net/json_request.h"
-#include "net/request_threads.h"
-#include "core/http_status.h"
+#include "net/member_reader.h"
 #include "toolkit/files.h"
-#include "core/date_masks.h"
 #include "core/messages.h"
 
-#include <QDir>
-
 #include <algorithm>
-#include <limits>
 
 namespace qm {
 
@@ -23,10 +16,13 @@ namespace {
 
 constexpr int kMaxPackages = 8001;
 
-qint32 NumberOf(const QString& text) {
-    const qint64 value = LeadingInteger(text);
-    return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
+const MemberRule<PackageEntry> kPackageMembers[] = {
+    {"id", NumberRead::kNumber, &PackageEntry::id},
+    {"name", TextRead::kAsIs, &PackageEntry::Name},
+    {"ext", TextRead::kAsIs, &PackageEntry::Ext},
+    {"required", NumberRead::kNumber, &PackageEntry::Required},
+    {"updated_on", NumberRead::kServerDate, &PackageEntry::Updated},
+};
 
 // Only an entry whose file is there keeps its Downloaded date; the others
 // come back from the reply as not downloaded.
@@ -37,12 +33,12 @@ void ReadCatalogue(QList<PackageEntry>& list) {
         if (group.isEmpty()) continue;
         PreferenceGroup(file, group);
         PackageEntry entry;
-        entry.id = NumberOf(group);
+        entry.id = LeadingInt32(group);
         entry.Name = ReadPreferenceString(file, QStringLiteral("Name"));
         entry.Ext = ReadPreferenceString(file, QStringLiteral("Ext"));
-        entry.Required = NumberOf(ReadPreferenceString(file, QStringLiteral("Required")));
-        entry.Updated = NumberOf(ReadPreferenceString(file, QStringLiteral("Updated")));
-        entry.Downloaded = NumberOf(ReadPreferenceString(file, QStringLiteral("Downloaded")));
+        entry.Required = LeadingInt32(ReadPreferenceString(file, QStringLiteral("Required")));
+        entry.Updated = LeadingInt32(ReadPreferenceString(file, QStringLiteral("Updated")));
+        entry.Downloaded = LeadingInt32(ReadPreferenceString(file, QStringLiteral("Downloaded")));
         const QString path = PackageFilePath(entry.Name, entry.Ext);
         if (!path.isEmpty() && tk::FileSize(path) > 0) list.append(entry);
     }
@@ -67,16 +63,7 @@ int MergeReply(const JsonValue& packages, QList<PackageEntry>& list) {
     for (const JsonValue& item : packages.items) {
         if (count >= kMaxPackages) break;
         if (item.type != JsonValue::Object) continue;
-        for (const auto& member : item.members) {
-            const QString name = member.first.toLower();
-            const QString text = GetJsonMemberText(member);
-            if (name == QLatin1String("id")) read.id = NumberOf(text);
-            else if (name == QLatin1String("name")) read.Name = text;
-            else if (name == QLatin1String("ext")) read.Ext = text;
-            else if (name == QLatin1String("required")) read.Required = NumberOf(text);
-            else if (name == QLatin1String("updated_on"))
-                read.Updated = ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
-        }
+        ReadMembers<PackageEntry>(item, read, kPackageMembers);
         ++count;
         // A name that could not be a file of the packages folder is not kept.
         if (PackageFilePath(read.Name, read.Ext).isEmpty()) continue;
@@ -124,12 +111,9 @@ int SyncPackageCatalogue(int statusBar) {
     list.clear();
     ReadCatalogue(list);
 
-    RequestRecord record;
-    record.command = QStringLiteral("getpackages");
-    record.body = QStringLiteral("{}");
     JsonValue root;
     QString jsonProblem;
-    if (!FetchJsonReply(record, statusBar, root, jsonProblem)) {
+    if (!FetchJsonReply(QStringLiteral("getpackages"), QStringLiteral("{}"), statusBar, root, jsonProblem)) {
         if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
         return 0;
     }

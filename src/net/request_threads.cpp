@@ -12,8 +12,17 @@ namespace {
 constexpr int kFirstWaitMs = 250;
 
 int RunRequest(RequestRecord* record, int forSavingThread) {
-    record->error.clear();
-    record->reply = HttpRequest(record->command, record->body, *record, forSavingThread);
+    // A worker's failure to allocate ends its request, not the program.
+    try {
+        record->error.clear();
+        // No snapshot: the procedure was called directly, on the caller's (UI) thread.
+        const std::shared_ptr<const TransportSnapshot> settings =
+            record->transport ? record->transport : std::make_shared<const TransportSnapshot>(TakeTransportSnapshot());
+        record->reply = HttpRequest(record->command, record->body, *record, forSavingThread, *settings);
+    } catch (const std::bad_alloc&) {
+        record->reply.clear();
+        record->error = QString::fromLatin1(kRequestMemoryError);
+    }
     record->done.store(1, std::memory_order_release);
     return 0;
 }
@@ -39,6 +48,7 @@ RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& reco
     progressState.transferCancelled.store(0);
     ReportRequestStarted();
     record.done.store(0, std::memory_order_release);
+    record.transport = std::make_shared<const TransportSnapshot>(TakeTransportSnapshot());
     auto* start = new Start{procedure, &record};
     const tk::ThreadHandle thread = tk::StartThread(&Trampoline, start, tk::kDefaultThreadStack);
     if (thread == 0) delete start;

@@ -8,9 +8,12 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace qm {
+
+struct TransportSnapshot;
 
 struct RequestRecord {
     // None: a text transfer. A block (any size): a binary transfer; on success
@@ -25,6 +28,8 @@ struct RequestRecord {
     // The worker's last write (release); the caller reads the other fields
     // only after seeing 1 (acquire).
     std::atomic<int> done{0};
+    // The settings the worker uses, taken by StartRequestThread.
+    std::shared_ptr<const TransportSnapshot> transport;
 };
 
 // Thread procedures: paragraph saves go through HttpRequestThread, every other

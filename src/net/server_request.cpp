@@ -1,9 +1,7 @@
 #include "net/server_request.h"
 
-#include "core/json.h"
-#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
-#include "net/request_threads.h"
+#include "net/request_pipeline.h"
 #include "net/state.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -18,44 +16,21 @@ int SendServerRequest(const QString& userName, const QString& password, const QS
     QString& lastError = serverRequestState.lastRequestError;
     lastError.clear();
 
-    RequestRecord record;
-    record.command = command.toLower();
-    record.body = BuildRequestEnvelope(userName, password, fields);
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        lastError = QStringLiteral("Cannot create Quillhub request thread.");
+    const RequestOutcome outcome =
+        RunServerRequest(command.toLower(), BuildRequestEnvelope(userName, password, fields), statusBar);
+    if (!outcome.Parsed()) {
+        lastError = outcome.reason;
         return 0;
     }
-    WaitForRequest(record, thread, statusBar);
-
-    if (!record.error.isEmpty()) {
-        lastError = record.error;
-        return 0;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) {
-        lastError = QStringLiteral(
-            "No reply from Quillhub, please try again later or check your Internet connection.");
-        return 0;
-    }
-    JsonValue root;
-    JsonError error;
-    if (!ParseJson(record.reply, root, error)) {
-        lastError = QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply);
-        return 0;
-    }
+    // Every status member counts: one "ok" is success, and the last refusal
+    // stays as the reason.
     int result = 0;
-    bool statusSeen = false;
-    if (root.type == JsonValue::Object) {
-        for (const auto& member : root.members) {
-            if (member.first.toLower() != QLatin1String("status")) continue;
-            statusSeen = true;
-            const QString status = GetJsonMemberText(member);
-            if (status.toLower() == QLatin1String("ok")) result = 1;
-            else lastError = status;
-        }
+    for (const QString& status : outcome.status.texts) {
+        if (status.toLower() == QLatin1String("ok")) result = 1;
+        else lastError = status;
     }
     // Without a status nothing says the command was carried out.
-    if (!statusSeen) lastError = kNoStatusText;
+    if (!outcome.status.Seen()) lastError = kNoStatusText;
     return result;
 }
 

@@ -4,20 +4,18 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/state.h"
-#include "core/reply_helpers.h"
+#include "net/member_reader.h"
 #include "net/request_envelope.h"
-#include "net/request_threads.h"
+#include "net/request_pipeline.h"
 #include "net/session_folders.h"
 #include "net/sync_stamps.h"
 #include "net/update_check.h"
 #include "toolkit/files.h"
 #include "toolkit/system.h"
-#include "core/date_masks.h"
 #include "core/sinks.h"
 #include "core/messages.h"
 #include "core/text_utilities.h"
 
-#include <limits>
 #include <optional>
 
 namespace qm {
@@ -28,27 +26,23 @@ const QString kLastGroup = QStringLiteral("Last");
 const QString kUserNameKey = QStringLiteral("Username");
 const QString kPasswordKey = QStringLiteral("Password");
 
-qint32 NumberOf(const QString& text) {
-    const qint64 value = LeadingInteger(text);
-    if (value > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
-    if (value < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
-    return qint32(value);
-}
-
-qint32 ServerDate(const QString& text) {
-    return ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
-}
+// The "validate" reply's members; a missing one keeps the session's value.
+const MemberRule<SignInState> kValidateMembers[] = {
+    {"id", NumberRead::kNumber, &SignInState::currentUserId},
+    {"customer", NumberRead::kNumber, &SignInState::customerId},
+    {"beta", NumberRead::kOnlyOne, &SignInState::betaAvailable},
+    {"version", TextRead::kAsIs, &SignInState::newestVersion},
+    {"forced", NumberRead::kNumber, &SignInState::updateRequested},
+    {"hebrew", NumberRead::kNumber, &SignInState::hebrewEnabled},
+    {"schoolupdate", TextRead::kAsIs, &SignInState::schoolUpdateStamp},
+    {"serverdate", NumberRead::kServerDate, &SignInState::serverDate},
+    {"gdprbackup", NumberRead::kServerDate, &SignInState::gdprBackupDate},
+    {"gdprdate", NumberRead::kServerDate, &SignInState::gdprAcceptedDate},
+};
 
 QString LastReplyPath() { return dataFolders.cacheFolder + QStringLiteral("last.json"); }
 
-bool IsOkStatus(const JsonValue& root) {
-    if (root.type != JsonValue::Object) return false;
-    bool ok = false;
-    for (const auto& member : root.members)
-        if (member.first.toLower() == QLatin1String("status"))
-            ok = GetJsonMemberText(member).toLower() == QLatin1String("ok");
-    return ok;
-}
+bool IsOkStatus(const JsonValue& root) { return ReadReplyStatus(root).LastIsOk(); }
 
 // The request and its outcome; the parsed reply when there is one.
 std::optional<JsonValue> SendValidate(const QString& accountCode, const QString& userName,
@@ -66,34 +60,12 @@ std::optional<JsonValue> SendValidate(const QString& accountCode, const QString&
     input.displayList = DisplayList();
     input.osVersionName = GetOsVersionName();
 
-    RequestRecord record;
-    record.command = QStringLiteral("validate");
-    record.body = BuildValidateBody(input);
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        lastError = QStringLiteral("Cannot create Quillhub request thread.");
+    RequestOutcome outcome = RunServerRequest(QStringLiteral("validate"), BuildValidateBody(input), statusBar);
+    if (!outcome.Parsed()) {
+        lastError = outcome.reason;
         return std::nullopt;
     }
-    WaitForRequest(record, thread, statusBar);
-    if (!record.error.isEmpty()) {
-        lastError = record.error;
-        return std::nullopt;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) {
-        lastError = QStringLiteral(
-            "No reply from Quillhub, please try again later or check your Internet connection.");
-        return std::nullopt;
-    }
-    JsonValue root;
-    JsonError error;
-    if (!ParseJson(record.reply, root, error)) {
-        lastError = QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply);
-        return std::nullopt;
-    }
-    // Only an accepted sign-in replaces the saved one, so a mistyped password
-    // never spoils the last teacher's offline sign-in.
-    if (IsOkStatus(root)) WriteReplyCache(LastReplyPath(), root);
-    return root;
+    return std::move(outcome.root);
 }
 
 // The digests of the last good online sign-in match the typed credentials.
@@ -107,6 +79,23 @@ bool StoredDigestsMatch(const QString& userName, const QString& password) {
     }
     // Empty stored digests never match: a digest is never empty.
     return LastHash(userName) == storedName && LastHash(password) == storedPassword;
+}
+
+// Offline sign-in pairs "last.json" with the digests of the teacher whose
+// reply it holds. The old digests go before the reply is replaced, so that no
+// failed write can pair one teacher's digests with another's reply; the new
+// ones are stored (StoreDigests) only once the reply is in place.
+bool SaveLastReply(const JsonValue& root) {
+    PreferenceFile file;
+    if (OpenPreferences(file, signInState.localFilePath)) {
+        PreferenceGroup(file, kLastGroup);
+        RemovePreferenceKey(file, kUserNameKey);
+        RemovePreferenceKey(file, kPasswordKey);
+        if (!ClosePreferences(file)) return false;  // the old pair stands
+    } else if (tk::FileSize(signInState.localFilePath) != tk::kMissingFile) {
+        return false;  // digests we cannot remove may still be read later
+    }
+    return WriteReplyCache(LastReplyPath(), root);
 }
 
 void StoreDigests(const QString& userName, const QString& password) {
@@ -144,30 +133,13 @@ QString OfflineQuestion(const QString& reason) {
 int ReadValidateReply(const JsonValue& root) {
     if (root.type != JsonValue::Object) return 0;
     SignInState& s = signInState;
-    int result = 0;
-    QString refusal;
-    bool refused = false;
-    for (const auto& member : root.members) {
-        const QString name = member.first.toLower();
-        const QString text = GetJsonMemberText(member);
-        if (name == QLatin1String("id")) s.currentUserId = NumberOf(text);
-        else if (name == QLatin1String("customer")) s.customerId = NumberOf(text);
-        else if (name == QLatin1String("status")) {
-            result = text.toLower() == QLatin1String("ok") ? 1 : 0;
-            refused = result == 0;
-            refusal = text;
-        } else if (name == QLatin1String("beta")) s.betaAvailable = NumberOf(text) == 1 ? 1 : 0;
-        else if (name == QLatin1String("version")) s.newestVersion = text;
-        else if (name == QLatin1String("forced")) {
-            if (s.connectionFailed == 0) s.updateRequested = NumberOf(text);
-        } else if (name == QLatin1String("hebrew")) s.hebrewEnabled = NumberOf(text);
-        else if (name == QLatin1String("schoolupdate")) s.schoolUpdateStamp = text;
-        else if (name == QLatin1String("serverdate")) s.serverDate = ServerDate(text);
-        else if (name == QLatin1String("gdprbackup")) s.gdprBackupDate = ServerDate(text);
-        else if (name == QLatin1String("gdprdate")) s.gdprAcceptedDate = ServerDate(text);
-    }
-    if (refused) serverRequestState.lastRequestError = refusal;
-    return result;
+    // "forced" counts only while the connection held.
+    const int updateRequested = s.updateRequested;
+    ReadMembers<SignInState>(root, s, kValidateMembers);
+    if (s.connectionFailed != 0) s.updateRequested = updateRequested;
+    const ReplyStatus status = ReadReplyStatus(root);
+    if (status.Seen() && !status.LastIsOk()) serverRequestState.lastRequestError = status.Last();
+    return status.LastIsOk() ? 1 : 0;
 }
 
 int ValidateLogin(const QString& accountCode, const QString& userName, const QString& password, int statusBar) {
@@ -177,6 +149,9 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
 
     std::optional<JsonValue> reply = SendValidate(accountCode, userName, password, statusBar);
+    // Only an accepted sign-in replaces the saved one, so a mistyped password
+    // never spoils the last teacher's offline sign-in.
+    const bool replySaved = reply && IsOkStatus(*reply) && SaveLastReply(*reply);
     bool fromLastReply = false;
     bool lastReplyUnreadable = false;
 
@@ -210,7 +185,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
         return 0;
     }
     const int result = ReadValidateReply(*reply);
-    if (result == 1 && signInState.connectionFailed == 0) StoreDigests(userName, password);
+    if (result == 1 && signInState.connectionFailed == 0 && replySaved) StoreDigests(userName, password);
     return result;
 }
 

@@ -1,14 +1,13 @@
 #include "net/sync_stamps.h"
 
+#include "core/file_writer.h"
 #include "core/preference_file.h"
 #include "model/session_state.h"
 #include "core/reply_helpers.h"
-#include "net/request_threads.h"
+#include "net/request_pipeline.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qm {
 
@@ -17,30 +16,17 @@ namespace {
 const QString kSyncGroup = QStringLiteral("Sync");
 constexpr int kStampLength = 19;
 
-bool StatusAllowsCache(const JsonValue& root, CacheStatusRule rule) {
+bool StatusAllowsCache(const JsonValue& root, const ReplyStatus& status, CacheStatusRule rule) {
     if (root.type != JsonValue::Object) return false;
-    bool seen = false;
-    QString status;
-    for (const auto& member : root.members) {
-        if (member.first.toLower() != QLatin1String("status")) continue;
-        seen = true;
-        status = GetJsonMemberText(member);
-    }
     switch (rule) {
     case CacheStatusRule::kExactOk:
-        return status == QLatin1String("ok");
+        return status.Last() == QLatin1String("ok");
     case CacheStatusRule::kOkOrAbsent:
-        return !seen || status.toLower() == QLatin1String("ok");
+        return !status.Seen() || status.LastIsOk();
     case CacheStatusRule::kOkAnyCase:
         break;
     }
-    return status.toLower() == QLatin1String("ok");
-}
-
-bool MakePrivateFolder(const QString& folder) {
-    if (QDir(folder).exists()) return true;
-    if (!QDir().mkpath(folder)) return false;
-    return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return status.LastIsOk();
 }
 
 }  // namespace
@@ -75,16 +61,7 @@ int IsJsonCacheMissing(const QString& endpoint, int changed) {
 }
 
 bool WriteReplyCache(const QString& path, const JsonValue& root) {
-    if (!MakePrivateFolder(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = WriteJson(root, true);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, WriteJson(root, true));
 }
 
 bool LoadReplyCache(const QString& path, JsonValue& root, QString& error) {
@@ -111,30 +88,20 @@ CachedReply FetchCachedReply(const CachedReplyRequest& request) {
         return result;
     }
 
-    RequestRecord record;
-    record.command = request.command.toLower();
-    record.body = request.body;
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        result.error = QStringLiteral("Cannot create Quillhub request thread.");
+    RequestOutcome outcome = RunServerRequest(request.command.toLower(), request.body, request.statusBar);
+    result.requested = outcome.failure != RequestFailure::kNoThread;
+    if (!outcome.Parsed()) {
+        // No reply at all leaves the error empty: there is nothing to say.
+        if (outcome.failure != RequestFailure::kNoReply) result.error = outcome.reason;
         return result;
     }
-    result.requested = true;
-    WaitForRequest(record, thread, request.statusBar);
-    if (!record.error.isEmpty()) {
-        result.error = record.error;
-        return result;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) return result;
-    JsonError parseError;
-    if (!ParseJson(record.reply, result.root, parseError)) {
-        result.error = QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(parseError, record.reply);
-        return result;
-    }
+    result.root = std::move(outcome.root);
     result.loaded = true;
-    result.statusOk = StatusAllowsCache(result.root, request.statusRule);
-    if (result.statusOk && WriteReplyCache(cachePath, result.root))
-        WriteSyncStamp(request.stampKey, request.serverStamp, request.stampName);
+    result.statusOk = StatusAllowsCache(result.root, outcome.status, request.statusRule);
+    // The stamp only after the cache is in place: without the cache the next
+    // sign-in must download again.
+    result.cached = result.statusOk && WriteReplyCache(cachePath, result.root) &&
+                    WriteSyncStamp(request.stampKey, request.serverStamp, request.stampName);
     return result;
 }
 

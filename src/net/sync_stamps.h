@@ -13,7 +13,8 @@ namespace qm {
 // cut to 19 characters, lower-cased) differs from the server's (trimmed,
 // lower-cased, not cut). A missing key or file counts as changed.
 int HasSyncStampChanged(int force, const QString& key, const QString& serverStamp);
-// Stores the stamp, or stamp + " ; " + name when name is not empty.
+// Stores the stamp, or stamp + " ; " + name when name is not empty; false
+// when the settings file could not be written (the old stamp then stands).
 bool WriteSyncStamp(const QString& key, const QString& stamp, const QString& name);
 // 1 when changed, else 1 when the cache folder's endpoint + ".json" is not valid.
 int IsJsonCacheMissing(const QString& endpoint, int changed);
@@ -48,6 +49,7 @@ struct CachedReply {
     bool fromCache = false;  // root was loaded from the cache file
     bool loaded = false;     // root holds a parsed document
     bool statusOk = false;   // the reply's status let it be cached
+    bool cached = false;     // the reply was cached and its stamp recorded
     JsonValue root;
     QString error;           // transport error or "Cannot open JSON data." text; empty for no reply
 };

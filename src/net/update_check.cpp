@@ -5,16 +5,12 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/state.h"
-#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/json_request.h"
-#include "net/request_threads.h"
-#include "core/http_status.h"
+#include "net/member_reader.h"
 #include "toolkit/http.h"
 #include "toolkit/system.h"
-#include "core/date_masks.h"
 #include "core/text_utilities.h"
-#include "core/sinks.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 
@@ -23,46 +19,44 @@
 
 #include <sys/utsname.h>
 
-#include <limits>
+#include <span>
 
 namespace qm {
 
 namespace {
 
-qint32 NumberOf(const QString& text) {
-    const qint64 value = LeadingInteger(text);
-    if (value > std::numeric_limits<qint32>::max()) return std::numeric_limits<qint32>::max();
-    if (value < std::numeric_limits<qint32>::min()) return std::numeric_limits<qint32>::min();
-    return qint32(value);
-}
+const MemberRule<VersionRevision> kRevisionMembers[] = {
+    {"id", NumberRead::kNumber, &VersionRevision::id},
+    {"version", TextRead::kAsIs, &VersionRevision::version},
+    {"forced", NumberRead::kNonZero, &VersionRevision::forced},
+    {"beta", NumberRead::kNonZero, &VersionRevision::beta},
+    {"created_on", NumberRead::kServerDate, &VersionRevision::created_on},
+};
 
-VersionRevision ReadRevision(const JsonValue& object) {
-    VersionRevision revision;
-    for (const auto& member : object.members) {
-        const QString name = member.first.toLower();
-        const QString text = GetJsonMemberText(member);
-        if (name == QLatin1String("id")) revision.id = NumberOf(text);
-        else if (name == QLatin1String("version")) revision.version = text;
-        else if (name == QLatin1String("forced")) revision.forced = NumberOf(text) != 0 ? 1 : 0;
-        else if (name == QLatin1String("beta")) revision.beta = NumberOf(text) != 0 ? 1 : 0;
-        else if (name == QLatin1String("created_on"))
-            revision.created_on = ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
-    }
-    return revision;
-}
+const MemberRule<VersionChange> kChangeMembers[] = {
+    {"id", NumberRead::kNumber, &VersionChange::id},
+    {"liverevision_id", NumberRead::kNumber, &VersionChange::liverevision_id},
+    {"description", TextRead::kAsIs, &VersionChange::description},
+    {"suggestedby", TextRead::kAsIs, &VersionChange::suggestedby},
+    {"changetype_id", NumberRead::kNumber, &VersionChange::changetype_id},
+};
 
-VersionChange ReadChange(const JsonValue& object) {
-    VersionChange change;
-    for (const auto& member : object.members) {
-        const QString name = member.first.toLower();
-        const QString text = GetJsonMemberText(member);
-        if (name == QLatin1String("id")) change.id = NumberOf(text);
-        else if (name == QLatin1String("liverevision_id")) change.liverevision_id = NumberOf(text);
-        else if (name == QLatin1String("description")) change.description = text;
-        else if (name == QLatin1String("suggestedby")) change.suggestedby = text;
-        else if (name == QLatin1String("changetype_id")) change.changetype_id = NumberOf(text);
+// The reply's own members; newestVersion and betaAvailable are settled from
+// the revisions once the whole reply is read.
+const MemberRule<SignInState> kVersionReplyMembers[] = {
+    {"beta", NumberRead::kOnlyOne, &SignInState::betaAvailable},
+    {"revision", TextRead::kAsIs, &SignInState::newestVersion},
+    {"forced", NumberRead::kNumber, &SignInState::updateRequested},
+};
+
+template <typename Record>
+void AppendObjects(const JsonValue& array, QList<Record>& list, std::span<const MemberRule<Record>> rules) {
+    for (const JsonValue& item : array.items) {
+        if (item.type != JsonValue::Object) continue;
+        Record record;
+        ReadMembers(item, record, rules);
+        list.append(record);
     }
-    return change;
 }
 
 // Drops trailing betas (and the changes they bring) unless betas were asked
@@ -122,35 +116,26 @@ const QRegularExpression& VersionForm() {
 
 void ReadVersionReply(const JsonValue& root) {
     if (root.type != JsonValue::Object) return;
+    ReadMembers<SignInState>(root, signInState, kVersionReplyMembers);
     for (const auto& member : root.members) {
+        if (member.second.type != JsonValue::Array) continue;
         const QString name = member.first.toLower();
-        if (name == QLatin1String("beta")) {
-            signInState.betaAvailable = NumberOf(GetJsonMemberText(member)) == 1 ? 1 : 0;
-        } else if (name == QLatin1String("revision")) {
-            signInState.newestVersion = GetJsonMemberText(member);
-        } else if (name == QLatin1String("forced")) {
-            signInState.updateRequested = NumberOf(GetJsonMemberText(member));
-        } else if (name == QLatin1String("revisions") && member.second.type == JsonValue::Array) {
-            for (const JsonValue& item : member.second.items)
-                if (item.type == JsonValue::Object) globalContainers.versionRevisions.append(ReadRevision(item));
-        } else if (name == QLatin1String("changes") && member.second.type == JsonValue::Array) {
-            for (const JsonValue& item : member.second.items)
-                if (item.type == JsonValue::Object) globalContainers.versionChanges.append(ReadChange(item));
-        }
+        if (name == QLatin1String("revisions"))
+            AppendObjects<VersionRevision>(member.second, globalContainers.versionRevisions, kRevisionMembers);
+        else if (name == QLatin1String("changes"))
+            AppendObjects<VersionChange>(member.second, globalContainers.versionChanges, kChangeMembers);
     }
     SettleNewestVersion();
 }
 
 void DownloadVersionInfo(const QString& version, int statusBar) {
-    RequestRecord record;
-    record.command = QStringLiteral("version");
-    record.body = BuildVersionBody(version, connectionSettings.GetBetas != 0);
+    const QString body = BuildVersionBody(version, connectionSettings.GetBetas != 0);
     globalContainers.versionRevisions.clear();
     globalContainers.versionChanges.clear();
 
     JsonValue root;
     QString jsonProblem;
-    if (!FetchJsonReply(record, statusBar, root, jsonProblem)) {
+    if (!FetchJsonReply(QStringLiteral("version"), body, statusBar, root, jsonProblem)) {
         if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
         return;
     }

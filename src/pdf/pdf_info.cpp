@@ -1,5 +1,6 @@
 #include "pdf/pdf_info.h"
 
+#include "core/clock.h"
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_text_encoding.h"
 #include "pdf/state.h"
@@ -40,7 +41,7 @@ void PdfPutInfo() {
     for (const auto& entry : entries)
         if (!entry.text.trimmed().isEmpty())
             PutTextEntry(entry.key, entry.text);
-    PdfOut(QLatin1String("/CreationDate (") + PdfCreationDateText(QDateTime::currentDateTime()) +
+    PdfOut(QLatin1String("/CreationDate (") + PdfCreationDateText(QDateTime::fromSecsSinceEpoch(NowSeconds())) +
            QLatin1Char(')'));
 }
 

@@ -7,7 +7,7 @@
 #include "net/state.h"
 #include "core/reply_helpers.h"
 #include "net/request_envelope.h"
-#include "net/request_threads.h"
+#include "net/request_pipeline.h"
 #include "net/sync_stamps.h"
 #include "core/http_status.h"
 #include "sync/list_downloads.h"
@@ -21,12 +21,12 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
 
-const QString kNoReply =
-    QStringLiteral("No reply from Quillhub, please try again later or check your Internet connection.");
 const QString kUnableToDownload = QStringLiteral("Unable to download image.");
 const QString kIncorrectlyDownloaded = QStringLiteral("Image incorrectly downloaded, please try again later.");
 
@@ -52,30 +52,14 @@ bool LoadCacheDocument(const QString& path, JsonValue& root) {
 // Asks the service for one image; the reason of a failure goes to lastRequestError.
 ImageHandle RequestImage(int slot, qint32 imageId, const QString& userName, const QString& password, int statusBar) {
     serverRequestState.lastRequestError.clear();
-    RequestRecord record;
-    record.command = QStringLiteral("downloadimage");
-    record.body = BuildRequestEnvelope(userName, password, QStringLiteral("'image':'") + QString::number(imageId) +
-                                                               QLatin1Char('\''));
-    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
-    if (thread == 0) {
-        serverRequestState.lastRequestError = kCannotCreateThread;
-        return nullptr;
-    }
-    WaitForRequest(record, thread, statusBar);
-    if (!record.error.isEmpty()) {
-        serverRequestState.lastRequestError = record.error;
-        return nullptr;
-    }
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*")) {
-        serverRequestState.lastRequestError = kNoReply;
-        return nullptr;
-    }
-    JsonValue root;
-    JsonError error;
-    const bool parsed = ParseJson(record.reply, root, error);
-    return ReadImageJson(slot, imageId, parsed ? &root : nullptr, 1);
+    const QString body = BuildRequestEnvelope(userName, password, QStringLiteral("'image':'") +
+                                                                      QString::number(imageId) + QLatin1Char('\''));
+    const RequestOutcome outcome = RunServerRequest(QStringLiteral("downloadimage"), body, statusBar);
+    if (outcome.Parsed()) return ReadImageJson(slot, imageId, &outcome.root, 1);
+    if (outcome.failure == RequestFailure::kNotJson) return ReadImageJson(slot, imageId, nullptr, 1);
+    serverRequestState.lastRequestError = outcome.reason;
+    return nullptr;
 }
-
 
 QImage DecodeWithQt(const QByteArray& bytes) { return tk::DecodeImageBytes(bytes); }
 
@@ -127,7 +111,6 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
     if (LeadingInteger(replyId) != image.id) image.image.reset();
 
     bool pictureArrived = false;
-    bool badStatus = false;
     QString graphic;
     for (const auto& member : document->members) {
         const QString key = member.first.toLower();
@@ -140,8 +123,6 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
         else if (key == QLatin1String("graphic")) {
             graphic = value;
             pictureArrived = true;
-        } else if (key == QLatin1String("status") && value != QLatin1String("ok")) {
-            badStatus = true;
         }
     }
     if (!pictureArrived) return nullptr;
@@ -161,6 +142,10 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
         return nullptr;
     }
     image.image = result;
+    // Kept only when every status says exactly "ok".
+    const QStringList statuses = ReadReplyStatus(*document).texts;
+    const bool badStatus = std::any_of(statuses.cbegin(), statuses.cend(),
+                                       [](const QString& status) { return status != QLatin1String("ok"); });
     if (reportAndSave && !badStatus) WriteReplyCache(ImageCachePath(imageId), *document);
     return result;
 }

@@ -6,8 +6,8 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/state.h"
-#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
+#include "net/request_pipeline.h"
 #include "net/sign_in_validation.h"
 #include "core/http_status.h"
 #include "sync/state.h"
@@ -22,14 +22,6 @@ namespace {
 
 void Call(const std::function<void()>& hook) {
     if (hook) hook();
-}
-
-// The service's own words when it refused: the status member's text.
-QString StatusText(const JsonValue& root) {
-    QString status;
-    for (const auto& member : root.members)
-        if (member.first.toLower() == QLatin1String("status")) status = GetJsonMemberText(member);
-    return status;
 }
 
 void ShowFetchFailure(const CachedReply& reply) {
@@ -104,7 +96,8 @@ ListReply FetchList(const ListDownload& download, const QString& userName, const
     }
     // A refusal keeps the list the teacher already has.
     if (out.fromService && !fetched.statusOk) {
-        const QString status = StatusText(fetched.root);
+        // The service's own words, when it gave any.
+        const QString status = ReadReplyStatus(fetched.root).Last();
         if (!status.isEmpty()) ShowWarningMessage(status);
         return out;
     }

@@ -1,5 +1,6 @@
 #include "text/field_merge.h"
 
+#include "core/clock.h"
 #include "model/school_records.h"
 #include "model/data_lookups.h"
 
@@ -41,10 +42,7 @@ DateParts PartsOf(const QDate& date)
 QDate UtcDate(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).date(); }
 QDate LocalDate(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime).date(); }
 
-QDate MergeToday()
-{
-    return mergeClock.fixedNow != 0 ? LocalDate(mergeClock.fixedNow) : QDate::currentDate();
-}
+QDate MergeToday() { return LocalDate(NowSeconds()); }
 
 QString TwoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 QString LastTwo(int n) { return QString::number(n).right(2); }

@@ -101,12 +101,4 @@ struct OpenPupilValues {
 };
 inline OpenPupilValues openPupil;
 
-// The clock of the merge's "today" (the age fields). Tests fix it; 0 reads
-// the system clock.
-struct MergeClock {
-    qint64 fixedNow = 0;  // seconds since 1970
-    void reset() { *this = MergeClock(); }
-};
-inline MergeClock mergeClock;
-
 }  // namespace qm

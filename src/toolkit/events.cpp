@@ -1,6 +1,7 @@
 #include "toolkit/events.h"
 
 #include "toolkit/registry.h"
+#include "toolkit/threads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,6 +116,7 @@ void PostEvent(int window, int menu, int type, qint64 data) {
 }
 
 Event PollEvent() {
+    AssertUiThread("tk::PollEvent");
     detail::EnsureInstalled();
     Event event;
     if (TakeQueued(event)) return event;
@@ -124,6 +126,7 @@ Event PollEvent() {
 }
 
 Event WaitEvent(int ms) {
+    AssertUiThread("tk::WaitEvent");
     Q_ASSERT_X(!detail::InCallback(), "tk::WaitEvent", "waiting inside a bound callback");
     if (detail::InCallback()) return Event{};
     Event event = PollEvent();

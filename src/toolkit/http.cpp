@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace tk {
 
@@ -19,9 +20,8 @@ struct Transfer {
     curl_slist* headers = nullptr;
     QByteArray body;
     QByteArray reply;
-    QString status;
+    EasyState easyState;
     QString error;
-    QByteArray caFile;
     HttpState state = kHttpRunning;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -48,25 +48,36 @@ std::shared_ptr<Transfer> Lookup(HttpHandle handle) {
     return it == transfers.end() ? nullptr : it->second;
 }
 
+// Callbacks run inside libcurl's C code, which no exception may cross: a
+// chunk that cannot be kept ends the transfer as failed instead.
 size_t OnData(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->reply.append(data, qsizetype(size * count));
+    try {
+        static_cast<Transfer*>(user)->reply.append(data, qsizetype(size * count));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return size * count;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        const qsizetype space = line.indexOf(' ');
-        static_cast<Transfer*>(user)->status = space < 0 ? QString() : QString::fromLatin1(line.mid(space + 1));
+    try {
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            const qsizetype space = line.indexOf(' ');
+            static_cast<EasyState*>(user)->statusLine =
+                space < 0 ? QString() : QString::fromLatin1(line.mid(space + 1));
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
     return size * count;
 }
 
 // Adds the extra CA file to the certificates curl already trusts.
 CURLcode OnSslContext(CURL*, void* context, void* user) {
-    const auto* transfer = static_cast<const Transfer*>(user);
+    const auto* state = static_cast<const EasyState*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    if (!transfer->caFile.isEmpty() && X509_STORE_load_locations(store, transfer->caFile.constData(), nullptr) != 1)
+    if (!state->caFile.isEmpty() && X509_STORE_load_locations(store, state->caFile.constData(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
 }
@@ -77,27 +88,32 @@ long ProxyType(const QString& type) {
     return CURLPROXY_HTTP;
 }
 
+void SetProxy(CURL* e, const EasyOptions& options) {
+    const HttpProxy& proxy = options.proxy;
+    if (proxy.type.isEmpty() || proxy.host.isEmpty()) {
+        // The connection settings decide; proxy variables of the environment do not.
+        if (!options.environmentProxy) curl_easy_setopt(e, CURLOPT_PROXY, "");
+        return;
+    }
+    curl_easy_setopt(e, CURLOPT_PROXY, proxy.host.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_PROXYPORT, long(proxy.port));
+    curl_easy_setopt(e, CURLOPT_PROXYTYPE, ProxyType(proxy.type));
+    if (proxy.connectTimeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(proxy.connectTimeoutSeconds));
+    if (!proxy.user.isEmpty()) {
+        // Separate options, so a ":" in either part cannot split them wrongly.
+        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
+    }
+    if (proxy.tunnel) curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+}
+
 bool Configure(Transfer* t, const HttpRequest& request) {
     CURL* e = t->easy;
-    const QByteArray url = request.url.toUtf8();
-    curl_easy_setopt(e, CURLOPT_URL, url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    t->caFile = qgetenv("QUILLMARK_CA_FILE");
-    if (!t->caFile.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
-    }
-    if (!request.userAgent.isEmpty())
-        curl_easy_setopt(e, CURLOPT_USERAGENT, request.userAgent.toUtf8().constData());
     if (request.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
     for (const auto& [name, value] : request.headers) {
         // A header value never carries a line break into the request.
@@ -111,18 +127,6 @@ bool Configure(Transfer* t, const HttpRequest& request) {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.constData());
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
-    }
-    if (!request.proxy.type.isEmpty() && !request.proxy.host.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_PROXY, request.proxy.host.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PROXYPORT, long(request.proxy.port));
-        curl_easy_setopt(e, CURLOPT_PROXYTYPE, ProxyType(request.proxy.type));
-        if (!request.proxy.user.isEmpty()) {
-            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, request.proxy.user.toUtf8().constData());
-            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
-        }
-    } else {
-        // The connection settings decide; proxy variables of the environment do not.
-        curl_easy_setopt(e, CURLOPT_PROXY, "");
     }
     return curl_multi_add_handle(t->multi, e) == CURLM_OK;
 }
@@ -152,10 +156,37 @@ void Step(Transfer* t, int waitMs) {
 
 }  // namespace
 
-HttpHandle HttpStart(const HttpRequest& request) {
+void* NewEasyHandle(const EasyOptions& options, EasyState& state) {
     GlobalInit();
+    CURL* e = curl_easy_init();
+    if (e == nullptr) return nullptr;
+    curl_easy_setopt(e, CURLOPT_URL, options.url.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    if (!options.userAgent.isEmpty()) curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.constData());
+    // Certificates and host names are always checked; plain http is the caller's choice.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    state.caFile = ExtraCaFile();
+    if (!state.caFile.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &state);
+    }
+    SetProxy(e, options);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &state);
+    return e;
+}
+
+QByteArray ExtraCaFile() { return qgetenv("QUILLMARK_CA_FILE"); }
+
+HttpHandle HttpStart(const HttpRequest& request) {
     auto transfer = std::make_shared<Transfer>();
-    transfer->easy = curl_easy_init();
+    EasyOptions options;
+    options.url = request.url.toUtf8();
+    options.userAgent = request.userAgent.toUtf8();
+    options.proxy = request.proxy;
+    transfer->easy = static_cast<CURL*>(NewEasyHandle(options, transfer->easyState));
     transfer->multi = curl_multi_init();
     if (transfer->easy == nullptr || transfer->multi == nullptr || !Configure(transfer.get(), request)) return 0;
     HttpHandle handle = 0;
@@ -199,7 +230,7 @@ QString HttpStatus(HttpHandle handle) {
     std::shared_ptr<Transfer> t = Lookup(handle);
     if (t == nullptr) return QString();
     std::lock_guard lock(t->mutex);
-    return t->status;
+    return t->easyState.statusLine;
 }
 
 int HttpStatusCode(HttpHandle handle) { return HttpStatus(handle).section(QLatin1Char(' '), 0, 0).toInt(); }
@@ -231,24 +262,14 @@ void HttpFree(HttpHandle handle) {
 }
 
 int HttpHead(const QString& url, int timeoutMs) {
-    GlobalInit();
-    CURL* easy = curl_easy_init();
+    EasyOptions options;
+    options.url = url.toUtf8();
+    options.environmentProxy = true;
+    EasyState state;
+    CURL* easy = static_cast<CURL*>(NewEasyHandle(options, state));
     if (easy == nullptr) return 0;
-    const QByteArray address = url.toUtf8();
-    const QByteArray caFile = qgetenv("QUILLMARK_CA_FILE");
-    Transfer holder;  // only for the CA callback's data
-    holder.caFile = caFile;
-    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &holder);
-    }
     long code = 0;
     if (curl_easy_perform(easy) == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     curl_easy_cleanup(easy);

@@ -20,6 +20,8 @@ struct HttpProxy {
     int port = 0;
     QString user;
     QString password;
+    bool tunnel = false;         // CONNECT through an HTTP proxy
+    int connectTimeoutSeconds = 0;  // 0 = libcurl's own
 };
 
 struct HttpRequest {
@@ -51,5 +53,31 @@ void HttpFree(HttpHandle handle);
 
 // Status code of a HEAD request, 0 when the server could not be reached.
 int HttpHead(const QString& url, int timeoutMs = 10000);
+
+// The one set-up of a libcurl easy handle that every transfer of the program
+// starts from: http and https only, no signals, certificates and host names
+// verified (plus the extra CA file), the proxy, and the status line read into
+// EasyState. The caller adds what is its own (body, headers, writer, waits).
+struct EasyOptions {
+    QByteArray url;
+    QByteArray userAgent;  // none when empty
+    HttpProxy proxy;       // no type or host: a direct connection
+    // Without a proxy, the environment's proxy variables are ignored unless
+    // this is set.
+    bool environmentProxy = false;
+};
+
+// What a set-up handle's callbacks keep; outlives the handle's transfers.
+struct EasyState {
+    QString statusLine;  // after the protocol, e.g. "200 OK"; "" before any reply
+    QByteArray caFile;   // the extra CA file trusted, from ExtraCaFile()
+};
+
+// A new easy handle (a CURL*) set up from `options`, its callbacks writing to
+// `state`; null when libcurl could not make one. Free with curl_easy_cleanup.
+void* NewEasyHandle(const EasyOptions& options, EasyState& state);
+
+// QUILLMARK_CA_FILE: a CA file trusted besides the system's; empty when none.
+QByteArray ExtraCaFile();
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
+#include "toolkit/threads.h"
 
 #include <QAction>
 #include <QCursor>
@@ -33,7 +34,10 @@ QIcon IconOrBlank(const QImage& image) {
     return blank;
 }
 
-Popup* Find(int popup) { return popups.value(popup, nullptr); }
+Popup* Find(int popup) {
+    AssertUiThread("tk menus");
+    return popups.value(popup, nullptr);
+}
 
 QMenu* Current(Popup* p) { return p->open.isEmpty() ? p->menu.get() : p->open.last(); }
 
@@ -68,7 +72,10 @@ void CreatePopup(int popup) {
     });
 }
 
-void FreePopup(int popup) { delete popups.take(popup); }
+void FreePopup(int popup) {
+    AssertUiThread("tk::FreePopup");
+    delete popups.take(popup);
+}
 
 bool PopupExists(int popup) { return Find(popup) != nullptr; }
 

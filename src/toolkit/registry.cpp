@@ -1,5 +1,7 @@
 #include "toolkit/registry.h"
 
+#include "toolkit/threads.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -54,6 +56,7 @@ void OnFocusChanged(QWidget* old, QWidget* now) {
 }  // namespace
 
 void EnsureInstalled() {
+    AssertUiThread("tk::EnsureInstalled");
     static bool installed = false;
     if (installed || qApp == nullptr) return;
     installed = true;
@@ -61,7 +64,10 @@ void EnsureInstalled() {
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
 }
 
+// Every window and control function comes through these lookups, so the
+// user-interface thread is checked here (debug builds only).
 WindowRecord* FindWindow(int n) {
+    AssertUiThread("tk::FindWindow");
     if (n < 0 || n >= kWindowSlots || windows[size_t(n)].widget.isNull()) return nullptr;
     return &windows[size_t(n)];
 }
@@ -72,6 +78,7 @@ QWidget* WindowWidget(int n) {
 }
 
 ControlRecord* FindControl(int n) {
+    AssertUiThread("tk::FindControl");
     auto it = controls.find(n);
     if (it == controls.end() || it->widget.isNull()) return nullptr;
     return &*it;
@@ -102,13 +109,18 @@ int WindowOf(const QWidget* widget) {
 }
 
 void RegisterControl(int n, ControlRecord record) {
+    AssertUiThread("tk::RegisterControl");
     record.widget->setProperty("tkControl", n);
     controls.insert(n, std::move(record));
 }
 
-void ForgetControl(int n) { controls.remove(n); }
+void ForgetControl(int n) {
+    AssertUiThread("tk::ForgetControl");
+    controls.remove(n);
+}
 
 QList<int> ControlsOfWindow(int n) {
+    AssertUiThread("tk::ControlsOfWindow");
     QList<int> result;
     for (auto it = controls.cbegin(); it != controls.cend(); ++it)
         if (it->window == n) result.append(it.key());
@@ -141,6 +153,7 @@ void QueueControlEvent(int control, int subtype, qint64 data) {
 
 TkWindow::TkWindow(int number, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), number_(number) {
+    AssertUiThread("tk::TkWindow");
     setProperty("tkWindow", number);
     setAttribute(Qt::WA_DeleteOnClose, false);
     windows[size_t(number)].widget = this;

@@ -1,6 +1,7 @@
 #include "toolkit/requesters.h"
 
 #include "toolkit/colour.h"
+#include "toolkit/threads.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,10 +13,15 @@
 namespace tk {
 
 namespace {
-QWidget* Owner() { return QApplication::activeWindow(); }
+// Every requester but Alert asks for its owner.
+QWidget* Owner() {
+    AssertUiThread("tk requesters");
+    return QApplication::activeWindow();
+}
 }  // namespace
 
 int Alert(const QString& title, const QString& text, int buttons) {
+    AssertUiThread("tk::Alert");
     QMessageBox box(QMessageBox::NoIcon, title, text);
     switch (buttons) {
     case kAlertYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;

@@ -1,6 +1,7 @@
 #include "toolkit/status_bar.h"
 
 #include "toolkit/registry.h"
+#include "toolkit/threads.h"
 #include "toolkit/windows.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ struct Bar {
 QHash<int, Bar> bars;
 
 Field* FindField(int bar, int field) {
+    AssertUiThread("tk status bars");
     auto it = bars.find(bar);
     if (it == bars.end() || it->widget.isNull() || field < 0 || field >= it->fields.size()) return nullptr;
     return &it->fields[field];
@@ -79,6 +81,7 @@ bool AddStatusBar(int bar, int window, const QList<int>& widths) {
 }
 
 void FreeStatusBar(int bar) {
+    AssertUiThread("tk::FreeStatusBar");
     auto it = bars.find(bar);
     if (it == bars.end()) return;
     if (QStatusBar* status = it->widget) {
@@ -89,6 +92,7 @@ void FreeStatusBar(int bar) {
 }
 
 bool StatusBarExists(int bar) {
+    AssertUiThread("tk::StatusBarExists");
     auto it = bars.constFind(bar);
     return it != bars.constEnd() && !it->widget.isNull();
 }

@@ -1,9 +1,11 @@
 #include "toolkit/threads.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
+#include <QThread>
 #include <QTimeZone>
 
 #include <openssl/rand.h>
@@ -57,6 +59,9 @@ std::shared_ptr<ThreadState> Lookup(ThreadHandle handle) {
 
 std::mutex clockMutex;
 std::function<qint64()> testClock;
+
+// Static initialisation runs on the thread that starts the program.
+const std::thread::id programThread = std::this_thread::get_id();
 
 }  // namespace
 
@@ -114,6 +119,12 @@ bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs) {
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool IsUiThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return std::this_thread::get_id() == programThread;
+    return QThread::currentThread() == application->thread();
+}
 
 qint64 MonotonicMs() {
     static const auto start = std::chrono::steady_clock::now();

@@ -29,6 +29,19 @@ bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs = 2);
 
 void SleepMs(int ms);
 
+// True on the user-interface thread: the application object's thread, or the
+// thread that started the program while there is no application object.
+bool IsUiThread();
+
+// Windows, controls, menus and events belong to the user-interface thread.
+// Debug builds stop with a message when `where` is called from another; other
+// builds check nothing.
+inline void AssertUiThread([[maybe_unused]] const char* where) {
+#ifndef NDEBUG
+    if (!IsUiThread()) qFatal("%s called off the user-interface thread", where);
+#endif
+}
+
 // Monotonic milliseconds since the first call in this process.
 qint64 MonotonicMs();
 

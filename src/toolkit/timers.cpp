@@ -1,6 +1,7 @@
 #include "toolkit/timers.h"
 
 #include "toolkit/registry.h"
+#include "toolkit/threads.h"
 
 #include <QTimer>
 
@@ -10,12 +11,17 @@ namespace {
 
 QHash<quint64, QPointer<QTimer>> timers;
 
-quint64 Key(int window, int timer) { return (quint64(quint32(window)) << 32) | quint32(timer); }
+// Every timer function looks its timer up by key.
+quint64 Key(int window, int timer) {
+    AssertUiThread("tk timers");
+    return (quint64(quint32(window)) << 32) | quint32(timer);
+}
 
 }  // namespace
 
 namespace detail {
 void ForgetWindowTimers(int window) {
+    AssertUiThread("tk::ForgetWindowTimers");
     for (auto it = timers.begin(); it != timers.end();) {
         if (int(it.key() >> 32) == window) {
             delete it->data();

@@ -1,4 +1,5 @@
 #include "app/connection_settings.h"
+#include "core/file_writer.h"
 #include "model/session_state.h"
 #include "core/stored_text_cipher.h"
 
@@ -30,6 +31,7 @@ protected:
     void TearDown() override {
         connectionSettings.reset();
         connectionSettingsState.reset();
+        fileWriterFault.reset();
     }
     void WriteFile(const QByteArray& bytes) {
         QFile file(path);
@@ -223,13 +225,20 @@ TEST_F(ConnectionSettingsTest, IntegerSettingWithoutPathGoesToTheTeachersSetting
     dataFolders.reset();
 }
 
-TEST_F(ConnectionSettingsTest, FailedWriteKeepsTheValuesInMemory) {
-    ReadConnectionSettingsFile(folder.path() + QStringLiteral("/gone/proxy.txt"));
+// A write that breaks off part-way (a full disk, a killed process) leaves the
+// old file whole and the values in memory.
+TEST_F(ConnectionSettingsTest, FailedWriteKeepsTheFileAndTheValuesInMemory) {
+    const QByteArray original("; mine\nPort = 8080\n");
+    WriteFile(original);
+    ReadConnectionSettingsFile(path);
     connectionSettings.Port = 9000;
     connectionSettingsState.connectionSettingsChanged = 1;
+    fileWriterFault.pathPart = QStringLiteral("proxy.txt");
+    fileWriterFault.failAfterBytes = 10;
     EXPECT_FALSE(WriteConnectionSettings());
+    fileWriterFault.reset();
     EXPECT_EQ(connectionSettings.Port, 9000);
-    EXPECT_FALSE(QFileInfo::exists(folder.path() + QStringLiteral("/gone")));
+    EXPECT_EQ(FileBytes(), original);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 // The login window built over a private data folder, with the stand-in on
 // loopback, messages and opened pages recorded, and the loop driven by
-// events put on the toolkit's queue.
+// events put on the toolkit's queue. Messages take the program's own road:
+// the interface sinks hand them to the message requester, whose platform box
+// (window 0 is freed) records them and answers from a queue.
 
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -11,6 +13,7 @@
 #include "model/content_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "ui/interface_sinks.h"
 #include "ui/state.h"
 #include "app/login_account_view.h"
 #include "net/known_accounts.h"
@@ -24,6 +27,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <deque>
+#include <vector>
+
 // Readable failure output for lists of texts.
 inline void PrintTo(const QStringList& texts, std::ostream* out) {
     *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
@@ -31,13 +37,32 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 
 namespace login_test {
 
+struct ShownMessage {
+    QString title;
+    QString text;
+    int style = 0;
+};
+
 struct LoginTest : signin_test::SignInFixture {
     QString previousFolder;
     QStringList opened;          // targets handed to the system
     std::vector<int> endedWith;  // exit codes of the program's ends
+    std::vector<ShownMessage> shown;
+    std::deque<int> answers;  // answers for the next messages; 0 (Ok) when empty
 
     void SetUp() override {
         SignInFixture::SetUp();
+        // In place of the base fixture's recording sinks, which put them back
+        // when the test ends.
+        qm::InstallInterfaceSinks();
+        qm::requesterState.reset();
+        qm::requesterState.systemBox = [this](const QString& title, const QString& text, int style) {
+            shown.push_back({title, text, style});
+            if (answers.empty()) return 0;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
         previousFolder = QDir::currentPath();
         qm::programIdentity.dataProtectionId = QStringLiteral("ZA000000");
         qm::connectionSettingsState.reset();
@@ -70,6 +95,7 @@ struct LoginTest : signin_test::SignInFixture {
         qm::supportLinks.reset();
         qm::connectionSettingsState.reset();
         qm::windowDisableState.reset();
+        qm::requesterState.reset();
         SignInFixture::TearDown();
     }
 

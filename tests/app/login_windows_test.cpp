@@ -6,6 +6,7 @@
 #include "toolkit/timers.h"
 #include "ui/font_specs.h"
 #include "ui/progress_windows.h"
+#include "ui/window_headers.h"
 #include "core/resource_pack.h"
 
 #include <QImage>
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using login_test::LoginTest;
@@ -21,51 +25,87 @@ using namespace qm;
 
 struct ControlSpec {
     int number;
-    int kind;  // tk::kButton stands for a push or an image button
-    int x, y, w, h;
+    int kind;          // tk::kButton stands for a push or an image button
     const char* text;  // nullptr: not compared
 };
 
-// Every numbered control of window 1, at its place, with its caption.
+// Every numbered control of window 1 with its kind and caption.
 const ControlSpec kControls[] = {
-    {76, tk::kEditableCombo, 98, 60, 466, 25, nullptr},
-    {77, tk::kButton, 568, 60, 90, 25, "Search"},
-    {78, tk::kButton, 568, 60, 90, 25, "Refresh"},
-    {79, tk::kMultiList, 98, 89, 560, 402, nullptr},
-    {80, tk::kTextField, 98, 495, 437, 25, ""},
-    {81, tk::kButton, 539, 495, 25, 25, ""},
-    {82, tk::kButton, 568, 495, 90, 25, "Login"},
-    {83, tk::kLabel, 4, 528, 560, 25, ""},
-    {84, tk::kButton, 4, 553, 90, 25, "Help"},
-    {85, tk::kButton, 98, 553, 90, 25, "Options"},
-    {86, tk::kButton, 192, 553, 139, 25, "Email Support"},
-    {87, tk::kButton, 335, 553, 184, 25, "Message Support"},
-    {88, tk::kButton, 523, 553, 135, 25, "Server Status"},
-    {89, tk::kButton, 286, 553, 184, 25, "Use SSL"},
-    {90, tk::kLabel, 4, 557, 90, 25, "Connection:"},
-    {91, tk::kDropDown, 98, 553, 184, 25, "Auto Detect"},
-    {92, tk::kButton, 192, 640, 90, 25, "Beta"},
-    {93, tk::kButton, 474, 553, 184, 25, "Proxy settings off"},
-    {94, tk::kLabel, 4, 586, 90, 25, "Proxy:"},
-    {95, tk::kLabel, 474, 586, 90, 25, "Port:"},
-    {96, tk::kLabel, 4, 615, 90, 25, "Username:"},
-    {97, tk::kLabel, 286, 615, 90, 25, "Password:"},
-    {98, tk::kTextField, 98, 582, 372, 25, ""},
-    {99, tk::kSpin, 568, 582, 90, 25, nullptr},
-    {100, tk::kButton, 474, 611, 90, 25, "Tunnel"},
-    {101, tk::kDropDown, 568, 611, 90, 25, "HTTP"},
-    {102, tk::kTextField, 98, 611, 184, 25, ""},
-    {103, tk::kTextField, 380, 611, 90, 25, ""},
-    {104, tk::kButton, 474, 640, 184, 25, "Offline mode"},
-    {105, tk::kButton, 286, 640, 184, 25, "GDPR Export"},
+    {76, tk::kEditableCombo, nullptr},   {77, tk::kButton, "Search"},
+    {78, tk::kButton, "Refresh"},        {79, tk::kMultiList, nullptr},
+    {80, tk::kTextField, ""},            {81, tk::kButton, ""},
+    {82, tk::kButton, "Login"},          {83, tk::kLabel, ""},
+    {84, tk::kButton, "Help"},           {85, tk::kButton, "Options"},
+    {86, tk::kButton, "Email Support"},  {87, tk::kButton, "Message Support"},
+    {88, tk::kButton, "Server Status"},  {89, tk::kButton, "Use SSL"},
+    {90, tk::kLabel, "Connection:"},     {91, tk::kDropDown, "Auto Detect"},
+    {92, tk::kButton, "Beta"},           {93, tk::kButton, "Proxy settings off"},
+    {94, tk::kLabel, "Proxy:"},          {95, tk::kLabel, "Port:"},
+    {96, tk::kLabel, "Username:"},       {97, tk::kLabel, "Password:"},
+    {98, tk::kTextField, ""},            {99, tk::kSpin, nullptr},
+    {100, tk::kButton, "Tunnel"},        {101, tk::kDropDown, "HTTP"},
+    {102, tk::kTextField, ""},           {103, tk::kTextField, ""},
+    {104, tk::kButton, "Offline mode"},  {105, tk::kButton, "GDPR Export"},
 };
 
-TEST_F(LoginTest, EveryControlHasItsNumberKindPlaceAndText) {
+constexpr int kMargin = 4;  // between the window's edge and its controls
+
+struct Box {
+    int control, x, y, w, h;
+    int right() const { return x + w; }
+    int bottom() const { return y + h; }
+    bool overlaps(const Box& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
+};
+
+Box BoxOf(int control) {
+    return {control, tk::ControlX(control), tk::ControlY(control), tk::ControlWidth(control), tk::ControlHeight(control)};
+}
+
+// What a teacher sees of window 1 below its header strip: every control shown
+// lies inside the window with a margin all round, the window ends one margin
+// after its last row and column, and no two controls cover each other.
+void ExpectTidyLayout() {
+    const int header = globalContainers.windowHeaders[kTeacherLoginWindow].canvas;
+    std::vector<Box> shown;
+    for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow))
+        if (control != header && LoginTest::Shown(control)) shown.push_back(BoxOf(control));
+    ASSERT_FALSE(shown.empty());
+    const int width = tk::InnerWidth(kTeacherLoginWindow);
+    const int height = tk::InnerHeight(kTeacherLoginWindow);
+    int right = 0, bottom = 0;
+    for (const Box& b : shown) {
+        SCOPED_TRACE(b.control);
+        EXPECT_GE(b.x, kMargin);
+        EXPECT_GE(b.y, kHeaderHeight) << "under the header strip";
+        EXPECT_LE(b.right(), width - kMargin);
+        EXPECT_LE(b.bottom(), height - kMargin);
+        right = std::max(right, b.right());
+        bottom = std::max(bottom, b.bottom());
+    }
+    EXPECT_EQ(right, width - kMargin);
+    EXPECT_EQ(bottom, height - kMargin);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].overlaps(shown[j])) << shown[i].control << " and " << shown[j].control;
+}
+
+// The program's icons and interface fonts, for windows that are grabbed.
+void LoadIconsAndFonts() {
+    for (int slot = 0; slot < kIconTableSlots; ++slot)
+        tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
+    LoadInterfaceFonts();
+}
+
+void GrabLoginWindow(const char* name) {
+    const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
+    EXPECT_TRUE(grab.save(QStringLiteral(QM_BINARY_DIR "/") + QLatin1String(name)));
+}
+
+TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
     connectionSettings.ServerSSL = 1;  // a pressed toggle keeps its caption
     Build();
     ASSERT_TRUE(tk::WindowExists(kTeacherLoginWindow));
     EXPECT_FALSE(tk::WindowVisible(kTeacherLoginWindow));
-    EXPECT_EQ(tk::InnerWidth(kTeacherLoginWindow), 662);
     EXPECT_EQ(tk::WindowTitle(kTeacherLoginWindow), QStringLiteral("Quillmark x64 2025 (release 1.2.03)"));
     EXPECT_EQ(loginState.baseWindowTitle, QStringLiteral("Quillmark x64"));
     for (const ControlSpec& c : kControls) {
@@ -78,10 +118,6 @@ TEST_F(LoginTest, EveryControlHasItsNumberKindPlaceAndText) {
         } else {
             EXPECT_EQ(kind, c.kind);
         }
-        EXPECT_EQ(tk::ControlX(c.number), c.x);
-        EXPECT_EQ(tk::ControlY(c.number), c.y);
-        EXPECT_EQ(tk::ControlWidth(c.number), c.w);
-        EXPECT_EQ(tk::ControlHeight(c.number), c.h);
         if (c.text) {
             EXPECT_EQ(tk::GetText(c.number), QString::fromUtf8(c.text));
         }
@@ -90,21 +126,42 @@ TEST_F(LoginTest, EveryControlHasItsNumberKindPlaceAndText) {
     EXPECT_EQ(tk::ItemText(91, 3), QStringLiteral("Direct (Via IE on Win)"));
     EXPECT_EQ(tk::ItemCount(101), 3);
     EXPECT_EQ(tk::ItemText(101, 2), QStringLiteral("SOCKS5"));
-    EXPECT_TRUE(tk::TimerExists(kTeacherLoginWindow, 2));
-    EXPECT_TRUE(tk::TimerExists(kTeacherLoginWindow, 3));
+    EXPECT_TRUE(tk::TimerExists(kTeacherLoginWindow, kSlateTimer));
+    EXPECT_TRUE(tk::TimerExists(kTeacherLoginWindow, kAppearanceTimer));
     // The password fields mask what is typed.
     for (int field : {80, 103})
         EXPECT_EQ(static_cast<QLineEdit*>(tk::detail::ControlWidget(field))->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(LoginTest, ControlsLineUpInRowsAndColumns) {
+    Build();
+    ExpectTidyLayout();
+    const Box combo = BoxOf(kAccountCombo), search = BoxOf(kSearchButton), list = BoxOf(kUserList);
+    const Box password = BoxOf(kPasswordField), reveal = BoxOf(kShowPasswordSwitch), login = BoxOf(kLoginButton);
+    // Search and Refresh take turns in one place.
+    EXPECT_EQ(BoxOf(kRefreshButton).x, search.x);
+    EXPECT_EQ(BoxOf(kRefreshButton).y, search.y);
+    // The account row and the password row.
+    EXPECT_EQ(search.y, combo.y);
+    EXPECT_GE(search.x, combo.right());
+    EXPECT_EQ(reveal.y, password.y);
+    EXPECT_EQ(login.y, password.y);
+    EXPECT_GE(reveal.x, password.right());
+    EXPECT_GE(login.x, reveal.right());
+    // The list fills the room between them, in the fields' column.
+    EXPECT_GE(list.y, combo.bottom());
+    EXPECT_LE(list.bottom(), password.y);
+    for (const Box& b : {list, password}) EXPECT_EQ(b.x, combo.x) << b.control;
+    for (const Box& b : {list, login}) EXPECT_EQ(b.right(), search.right()) << b.control;
 }
 
 TEST_F(LoginTest, ProgressWindowHidesItsCancelButtonBelowTheStatusBar) {
     Build();
     ASSERT_TRUE(tk::WindowExists(kConnectionProgressWindow));
     EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
-    EXPECT_EQ(tk::InnerWidth(kConnectionProgressWindow), 700);
-    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), 89 + tk::StatusBarHeight(kTransferStatusBar));
+    EXPECT_GE(tk::ControlY(kTransferCancelButton),
+              tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
     EXPECT_EQ(tk::GetText(kTransferStatusLine), QStringLiteral("Internet"));
-    EXPECT_EQ(tk::ControlY(kTransferCancelButton), 89);
     EXPECT_EQ(globalContainers.windowHeaders[kConnectionProgressWindow].title, QStringLiteral("Internet access"));
     EXPECT_EQ(globalContainers.windowHeaders[kTeacherLoginWindow].title, QStringLiteral("Teacher login"));
 }
@@ -184,17 +241,30 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
     connectionSettings.Port = 3128;
     connectionSettings.Type = 2;
     connectionSettings.ServerConnection = 1;
+    LoadIconsAndFonts();
     Build();
-    EXPECT_EQ(tk::InnerHeight(kTeacherLoginWindow), 582);
-    for (int control = 89; control <= 105; ++control) EXPECT_FALSE(Shown(control)) << control;
+    tk::ShowWindow(kTeacherLoginWindow);
+    const int plainHeight = tk::InnerHeight(kTeacherLoginWindow);
+    const int plainHelpRow = tk::ControlY(kLoginHelpButton);
+    for (int control = kFirstOptionControl; control <= kLastOptionControl; ++control)
+        EXPECT_FALSE(Shown(control)) << control;
     for (int control : {86, 87, 88}) EXPECT_TRUE(Shown(control)) << control;
+    EXPECT_EQ(tk::ControlY(kSupportButton), plainHelpRow) << "support links share the help row";
 
     tk::SetState(kOptionsSwitch, 1);
     Post(kOptionsSwitch);
-    EXPECT_EQ(tk::InnerHeight(kTeacherLoginWindow), 669);
-    EXPECT_EQ(tk::ControlY(kLoginHelpButton), 640);
-    EXPECT_EQ(tk::ControlY(kOptionsSwitch), 640);
-    for (int control = 89; control <= 105; ++control) EXPECT_TRUE(Shown(control)) << control;
+    GrabLoginWindow("login_window_options.png");
+    {
+        SCOPED_TRACE("options shown");
+        ExpectTidyLayout();
+    }
+    EXPECT_GT(tk::InnerHeight(kTeacherLoginWindow), plainHeight);
+    // The help row moves down to stay the last row, below the options.
+    EXPECT_EQ(tk::ControlY(kOptionsSwitch), tk::ControlY(kLoginHelpButton));
+    for (int control = kFirstOptionControl; control <= kLastOptionControl; ++control) {
+        EXPECT_TRUE(Shown(control)) << control;
+        EXPECT_GE(tk::ControlY(kLoginHelpButton), tk::ControlY(control)) << control;
+    }
     for (int control : {86, 87, 88}) EXPECT_FALSE(Shown(control)) << control;
     EXPECT_EQ(tk::GetState(kServerSslOption) & 1, 1);
     EXPECT_EQ(tk::GetText(kProxyOption), QStringLiteral("proxy.school.example"));
@@ -204,30 +274,31 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
 
     tk::SetState(kOptionsSwitch, 0);
     Post(kOptionsSwitch);
-    EXPECT_EQ(tk::InnerHeight(kTeacherLoginWindow), 582);
-    EXPECT_EQ(tk::ControlY(kOptionsSwitch), 553);
+    EXPECT_EQ(tk::InnerHeight(kTeacherLoginWindow), plainHeight);
+    EXPECT_EQ(tk::ControlY(kOptionsSwitch), plainHelpRow);
     EXPECT_FALSE(Shown(kOfflineButton));
     EXPECT_TRUE(Shown(kSupportButton));
+    ExpectTidyLayout();
 }
 
 // The window as a teacher sees it, with the program's icons and fonts; the
 // grab is left in the build folder to be looked at.
 TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
-    for (int slot = 0; slot < kIconTableSlots; ++slot)
-        tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
-    LoadInterfaceFonts();
+    LoadIconsAndFonts();
     KnowDemoSchool();
     Build();
     tk::ShowWindow(kTeacherLoginWindow);
     tk::PumpEventsFor(50);
     const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
-    grab.save(QStringLiteral(QM_BINARY_DIR "/login_window.png"));
-    ASSERT_EQ(grab.size(), QSize(662, 582));
+    EXPECT_TRUE(grab.save(QStringLiteral(QM_BINARY_DIR "/login_window.png")));
+    ASSERT_EQ(grab.size(), QSize(tk::InnerWidth(kTeacherLoginWindow), tk::InnerHeight(kTeacherLoginWindow)));
     // The header strip is darker than the window below it, and the Login
     // button carries a drawn face rather than the plain background.
-    EXPECT_LT(qGray(grab.pixel(300, 8)), qGray(grab.pixel(300, 540)));
+    const int belowTheList = tk::ControlY(kStorageNote) + tk::ControlHeight(kStorageNote) / 2;
+    EXPECT_LT(qGray(grab.pixel(300, 8)), qGray(grab.pixel(300, belowTheList)));
     EXPECT_EQ(tk::ControlKindOf(kLoginButton), tk::kImageButton);
-    const QImage login = grab.copy(568, 495, 90, 25);
+    const QImage login = grab.copy(tk::ControlX(kLoginButton), tk::ControlY(kLoginButton),
+                                   tk::ControlWidth(kLoginButton), tk::ControlHeight(kLoginButton));
     QSet<QRgb> colours;
     for (int y = 0; y < login.height(); ++y)
         for (int x = 0; x < login.width(); ++x) colours.insert(login.pixel(x, y));

@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace qm {
 namespace {
 
 struct IdentityCase {
+    const char* name;  // of the case, for the test's name
     const char* fileName;
     const char* title;
     int mainEdition;
     int secondEdition;
     bool selfUpdate;
 };
+
+void PrintTo(const IdentityCase& c, std::ostream* out) { *out << '"' << c.fileName << '"'; }
 
 class ProgramIdentityTable : public ::testing::TestWithParam<IdentityCase> {
 protected:
@@ -41,21 +47,22 @@ TEST_P(ProgramIdentityTable, TitleEditionAndEditionValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileNames, ProgramIdentityTable,
-    ::testing::Values(IdentityCase{"Quillmark", "Quillmark", 1, 0, false},
-                      IdentityCase{"Quillmark 2", "Quillmark2", 1, 0, false},
-                      IdentityCase{"Tandaro x64", "Tandaro", 0, 1, false},
-                      IdentityCase{"TAx64", "TA", 0, 1, false},
-                      IdentityCase{"qm", "qm", 1, 0, false},
-                      IdentityCase{"Quillmarkx64x64", "Quillmarkx64", 1, 0, false},
-                      IdentityCase{"QUILLMARK", "QUILLMARK", 1, 0, false},
-                      IdentityCase{"TandaroOld", "TandaroOld", 0, 1, false},
-                      IdentityCase{"Quill mark X64", "Quillmark", 1, 0, false},
-                      IdentityCase{"Quillmark\tcopy", "Quillmark\tcopy", 1, 0, false},
-                      IdentityCase{"Update Quillmark", "UpdateQuillmark", 0, 0, true},
-                      IdentityCase{"UPDATE-tandaro", "UPDATE-tandaro", 0, 0, true},
-                      IdentityCase{"Reports", "Reports", 0, 0, false},
-                      IdentityCase{"x64", "", 0, 0, false},
-                      IdentityCase{"   ", "", 0, 0, false}));
+    ::testing::Values(IdentityCase{"MainEdition", "Quillmark", "Quillmark", 1, 0, false},
+                      IdentityCase{"BlanksRemoved", "Quillmark 2", "Quillmark2", 1, 0, false},
+                      IdentityCase{"SecondEditionWithoutX64", "Tandaro x64", "Tandaro", 0, 1, false},
+                      IdentityCase{"SecondEditionShortName", "TAx64", "TA", 0, 1, false},
+                      IdentityCase{"MainEditionInitials", "qm", "qm", 1, 0, false},
+                      IdentityCase{"OnlyTheLastX64Removed", "Quillmarkx64x64", "Quillmarkx64", 1, 0, false},
+                      IdentityCase{"UpperCaseMainEdition", "QUILLMARK", "QUILLMARK", 1, 0, false},
+                      IdentityCase{"SecondEditionPrefix", "TandaroOld", "TandaroOld", 0, 1, false},
+                      IdentityCase{"BlanksAndUpperCaseX64", "Quill mark X64", "Quillmark", 1, 0, false},
+                      IdentityCase{"TabKept", "Quillmark\tcopy", "Quillmark\tcopy", 1, 0, false},
+                      IdentityCase{"UpdateCopy", "Update Quillmark", "UpdateQuillmark", 0, 0, true},
+                      IdentityCase{"UpdateCopyInCapitals", "UPDATE-tandaro", "UPDATE-tandaro", 0, 0, true},
+                      IdentityCase{"UnknownNameIsNeitherEdition", "Reports", "Reports", 0, 0, false},
+                      IdentityCase{"OnlyX64", "x64", "", 0, 0, false},
+                      IdentityCase{"OnlyBlanks", "   ", "", 0, 0, false}),
+    [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramIdentity, DevelopmentRunIsTheMainEditionWithoutAPath) {
     programIdentity.reset();

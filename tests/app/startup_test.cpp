@@ -136,7 +136,7 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
     EXPECT_EQ(found.layoutPageHeight, 2970);
     EXPECT_EQ(found.lastHandledAccountText, QStringLiteral("*"));
     EXPECT_EQ(found.favouritesBanks, 1);
-    EXPECT_EQ(found.studentRowSlots, size_t(kStudentRowSlots));
+    EXPECT_EQ(found.studentRowSlots, SchoolRecords().studentRows.size()) << "the row table is made again";
     EXPECT_GE(found.renderThreads, 4);
     EXPECT_EQ(startupState.programArguments, QStringList{QStringLiteral("Quillmark")});
     EXPECT_TRUE(capturedMessages.isEmpty());
@@ -201,9 +201,9 @@ TEST_F(StartupTest, AutomaticSignInRunsWhatTheCommandLineAsksFor) {
     } cases[] = {
         {"", "", 0, 0, ""},
         {"anne", "", 0, 0, ""},
-        {"anne", "pw", 0, 1, "search,pump120,signin"},
-        {"anne", "pw", 3, 1, "pump120,signin"},
-        {"", "pw", 0, 1, "pump120,signin"},
+        {"anne", "pw", 0, 1, "search,pump,signin"},
+        {"anne", "pw", 3, 1, "pump,signin"},
+        {"", "pw", 0, 1, "pump,signin"},
     };
     for (const auto& c : cases) {
         loginDetails.userName = QString::fromUtf8(c.user);
@@ -213,7 +213,10 @@ TEST_F(StartupTest, AutomaticSignInRunsWhatTheCommandLineAsksFor) {
         AutoSignInHooks hooks;
         hooks.userRowCount = [&] { return c.rows; };
         hooks.searchAccount = [&] { calls.append(QStringLiteral("search")); };
-        hooks.pumpEventsFor = [&](int ms) { calls.append(QStringLiteral("pump%1").arg(ms)); };
+        hooks.pumpEventsFor = [&](int ms) {
+            EXPECT_GT(ms, 0) << "the window gets time to show itself";
+            calls.append(QStringLiteral("pump"));
+        };
         hooks.signIn = [&] { calls.append(QStringLiteral("signin")); };
         StartAutoSignIn(hooks);
         EXPECT_EQ(startupState.autoSignIn, c.autoSignIn) << c.user << "/" << c.password;

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "core/crc.h"
-#include "wire_text.h"
 
 namespace qm {
 namespace {
@@ -48,13 +47,9 @@ TEST(CrcTest, TextCrcUsesUtf8AndChecksumOneBytePerCharacter)
     EXPECT_NE(TextCrc32(QString::fromLatin1(kAllOnes)), -1);
 }
 
-}  // namespace
-}  // namespace qm
-
-namespace {
-
 // Units above Latin-1 add zero bytes at the end, not their low byte in place:
 // the service computes the same checksums, so a mismatch is a false conflict.
+// (tests/localhub checks the stand-in against the same rows.)
 TEST(CrcTest, ChecksumMovesWideCharactersToZeroBytesAtTheEnd)
 {
     const struct {
@@ -66,9 +61,25 @@ TEST(CrcTest, ChecksumMovesWideCharactersToZeroBytesAtTheEnd)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(qm::ComputeTextChecksum(QString::fromUtf8(row.text)), row.checksum);
-        EXPECT_EQ(localhub::SignedCrc32(row.text), row.checksum);
+        EXPECT_EQ(ComputeTextChecksum(QString::fromUtf8(row.text)), row.checksum);
+    }
+
+    // The bytes the checksum reads: the narrow units in order, then the zeros.
+    const struct {
+        const char* text;
+        QByteArray bytes;
+    } orders[] = {
+        {"\u20ac", QByteArray("\0", 1)},
+        {"a\u20ac", QByteArray("a\0", 2)},
+        {"\u20aca\u20acb", QByteArray("ab\0\0", 4)},
+        {"\u0141ukasz", QByteArray("ukasz\0", 6)},
+        {"Zo\u00eb", QByteArray("Zo\xeb", 3)},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.text);
+        EXPECT_EQ(ComputeTextChecksum(QString::fromUtf8(order.text)), ComputeBufferCrc32(order.bytes));
     }
 }
 
 }  // namespace
+}  // namespace qm

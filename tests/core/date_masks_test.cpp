@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/threads.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
 

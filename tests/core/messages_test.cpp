@@ -1,110 +1,128 @@
-#include "ui_support.h"
+// The short forms of a message: what each hands to the sinks (text, headline,
+// style, header icon, "ask" or "show") and what it makes of the answer.
 
-#include "model/containers_state.h"
-#include "model/session_state.h"
-#include "net/state.h"
-#include "ui/state.h"
-#include "toolkit/events.h"
-#include "ui/message_requester.h"
+#include <gtest/gtest.h>
+
+#include <functional>
+
 #include "core/messages.h"
-#include "ui/window_headers.h"
-#include "ui/window_state.h"
-
-#include <vector>
+#include "core/sinks.h"
+#include "support/recording_sinks.h"
 
 namespace qm {
 namespace {
 
+using test::Recorded;
+
 const QChar kEsc(kHeadlineSeparator);
 
-// The shortcuts are read through the platform-box path, which hands over the
-// headline, the text and the style exactly as composed.
-class Shortcuts : public uitest::UiTest {
-protected:
-    struct Box {
-        QString title;
-        QString text;
-        int style;
-    };
-    void SetUp() override {
-        UiTest::SetUp();
-        tk::CloseWindow(kRequesterWindow);
-        requesterState.systemBox = [this](const QString& title, const QString& text, int style) {
-            boxes.push_back({title, text, style});
-            return answer;
-        };
-        serverRequestState.reset();
-        startupState.reset();
-    }
-    void TearDown() override {
-        serverRequestState.reset();
-        startupState.reset();
-    }
-    const Box& last() const { return boxes.back(); }
-    std::vector<Box> boxes;
-    int answer = kAnswerOk;
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The part after the headline, or the whole text when it has none.
+QString Body(const Recorded& r) {
+    const qsizetype at = r.notice.text.indexOf(kEsc);
+    return at < 0 ? r.notice.text : r.notice.text.mid(at + 1);
+}
+QString HeadlineOnly(const Recorded& r) {
+    return r.notice.text.contains(kEsc) ? r.Headline() : QString();
+}
+
+struct ShortFormCase {
+    const char* name;
+    std::function<int()> call;
+    int answer;  // what the sink answers a question
+    Recorded::Kind kind;
+    const char* headline;
+    const char* body;
+    int style;
+    qint32 headerIcon;
+    int result;
 };
 
-TEST_F(Shortcuts, ErrorsAndWarningsKeepTheirTextAndAddTheirKind) {
-    EXPECT_EQ(ShowErrorMessage(QStringLiteral("Upload failed") + kEsc + QStringLiteral("Try again later.")), kAnswerOk);
-    EXPECT_EQ(last().title, QStringLiteral("Upload failed"));
-    EXPECT_EQ(last().text, QStringLiteral("Try again later."));
-    EXPECT_EQ(last().style, 16);
-
-    answer = kAnswerYes;
-    EXPECT_EQ(ShowErrorMessage(QStringLiteral("Accept the terms?"), kMessageYesNo), kAnswerYes);
-    EXPECT_EQ(last().style, 17);
-
-    answer = kAnswerOk;
-    ShowWarningMessage(QStringLiteral("Careful"));
-    EXPECT_EQ(last().style, 48);
-    EXPECT_EQ(last().text, QStringLiteral("Careful"));
-    ShowWarningMessage(QStringLiteral("Careful"), 48);
-    EXPECT_EQ(last().style, 48);
+TEST(ShortForms, HandTheirTextStyleAndIconToTheSinks) {
+    const qint32 icon = 0x01020304;
+    const ShortFormCase cases[] = {
+        {"error keeps its headline and body", [] { return ShowErrorMessage(U("Upload failed\x1bTry again later.")); },
+         kAnswerYes, Recorded::Shown, "Upload failed", "Try again later.", kMessageError, 0, kAnswerOk},
+        {"error with yes and no is a question",
+         [] { return ShowErrorMessage(U("Accept the terms?"), kMessageYesNo); }, kAnswerYes, Recorded::Asked, "",
+         "Accept the terms?", kMessageError | kMessageYesNo, 0, kAnswerYes},
+        {"warning", [] { return ShowWarningMessage(U("Careful")); }, kAnswerYes, Recorded::Shown, "", "Careful",
+         kMessageWarning, 0, kAnswerOk},
+        {"warning style given twice stays a warning", [] { return ShowWarningMessage(U("Careful"), kMessageWarning); },
+         kAnswerYes, Recorded::Shown, "", "Careful", kMessageWarning, 0, kAnswerOk},
+        {"warning with yes, no and cancel",
+         [] { return ShowWarningMessage(U("Keep\x1bKeep the changes?"), kMessageYesNoCancel); }, kAnswerNo,
+         Recorded::Asked, "Keep", "Keep the changes?", kMessageWarning | kMessageYesNoCancel, 0, kAnswerNo},
+        {"information asks to click OK", [=] { return ShowInfoMessage(U("Saved."), icon); }, kAnswerYes,
+         Recorded::Shown, "", "Saved.\r\rClick OK to continue...", kMessageInformation, icon, 0},
+        {"empty information still asks to click OK", [] { return ShowInfoMessage(QString()); }, kAnswerYes,
+         Recorded::Shown, "", "\r\rClick OK to continue...", kMessageInformation, 0, 0},
+        {"yes or no", [=] { return AskYesNo(U("Print now?"), icon); }, kAnswerNo, Recorded::Asked, "", "Print now?",
+         kMessageQuestion | kMessageYesNo, icon, kAnswerNo},
+        {"yes or no under the error header", [] { return AskYesNo(U("Really?"), 0, kMessageError); }, kAnswerCancel,
+         Recorded::Asked, "", "Really?", kMessageError | kMessageYesNo, 0, kAnswerCancel},
+        {"confirmation", [=] { return ConfirmAction(U("delete 'Year 7 Autumn'"), icon); }, kAnswerYes,
+         Recorded::Asked, "Sure?", "Are you sure you want to delete 'Year 7 Autumn'?",
+         kMessageQuestion | kMessageYesNo, icon, 1},
+        {"confirmation with its own lead-in", [] { return ConfirmAction(U("go"), 0, U("Do you want to")); },
+         kAnswerYes, Recorded::Asked, "Sure?", "Do you want to go?", kMessageQuestion | kMessageYesNo, 0, 1},
+        {"nothing selected", [] { return ShowSelectionTipWarning(0); }, kAnswerYes, Recorded::Shown,
+         "Nothing selected!", "You should select an item first.", kMessageWarning, 0, 0},
+        {"nothing selected with the tip", [] { return ShowSelectionTipWarning(1); }, kAnswerYes, Recorded::Shown,
+         "Nothing selected!",
+         "You should select an item first.\r\rTip: You can usually select more than one item by using the COMMAND "
+         "and/or SHIFT keys whilst clicking.",
+         kMessageWarning, 0, 0},
+    };
+    for (const ShortFormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingSinks recorded(c.answer);
+        EXPECT_EQ(c.call(), c.result);
+        ASSERT_EQ(recorded.messages.size(), 1);
+        const Recorded& r = recorded.messages[0];
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(HeadlineOnly(r), U(c.headline));
+        EXPECT_EQ(Body(r), U(c.body));
+        EXPECT_EQ(r.notice.style, c.style);
+        EXPECT_EQ(r.notice.headerIcon, c.headerIcon);
+    }
 }
 
-TEST_F(Shortcuts, InformationEndsWithClickOkAndAlwaysAnswersZero) {
-    answer = kAnswerCancel;
-    EXPECT_EQ(ShowInfoMessage(QStringLiteral("Saved.")), 0);
-    EXPECT_EQ(last().text, QStringLiteral("Saved.\r\rClick OK to continue..."));
-    EXPECT_EQ(last().style, 64);
-    EXPECT_EQ(ShowInfoMessage(QString()), 0);
-    EXPECT_EQ(last().text, QStringLiteral("\r\rClick OK to continue..."));
-}
-
-TEST_F(Shortcuts, QuestionsOfferYesAndNo) {
-    answer = kAnswerNo;
-    EXPECT_EQ(AskYesNo(QStringLiteral("Print now?")), kAnswerNo);
-    EXPECT_EQ(last().style, 33);
-    AskYesNo(QStringLiteral("Really?"), 0, 16);
-    EXPECT_EQ(last().style, 17);
-}
-
-TEST_F(Shortcuts, ConfirmationsAskAreYouSureUnderSure) {
-    struct ConfirmCase {
+TEST(ShortForms, ConfirmationIsOneOnlyForYes) {
+    const struct {
         int answer;
         int result;
+    } cases[] = {
+        {kAnswerYes, 1},
+        {kAnswerNo, 0},
+        {kAnswerCancel, 0},  // the window was closed, or nobody could be asked
     };
-    for (const ConfirmCase c : {ConfirmCase{kAnswerYes, 1}, ConfirmCase{kAnswerNo, 0}, ConfirmCase{kAnswerCancel, 0}}) {
-        answer = c.answer;
-        EXPECT_EQ(ConfirmAction(QStringLiteral("delete 'Year 7 Autumn'")), c.result);
-        EXPECT_EQ(last().title, QStringLiteral("Sure?"));
-        EXPECT_EQ(last().text, QStringLiteral("Are you sure you want to delete 'Year 7 Autumn'?"));
-        EXPECT_EQ(last().style, 33);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        test::RecordingSinks recorded(c.answer);
+        EXPECT_EQ(ConfirmAction(U("remove it")), c.result);
     }
-    ConfirmAction(QStringLiteral("go"), 0, QStringLiteral("Do you want to"));
-    EXPECT_EQ(last().text, QStringLiteral("Do you want to go?"));
 }
 
-TEST_F(Shortcuts, NothingSelectedWithAndWithoutTheTip) {
-    EXPECT_EQ(ShowSelectionTipWarning(0), 0);
-    EXPECT_EQ(last().title, QStringLiteral("Nothing selected!"));
-    EXPECT_EQ(last().text, QStringLiteral("You should select an item first."));
-    EXPECT_EQ(last().style, 48);
-    answer = kAnswerCancel;
+TEST(ShortForms, InformationAndTipsAnswerZeroWhateverTheSinkSays) {
+    test::RecordingSinks recorded;
+    sinks.show = [](const Notice&) { return int(kAnswerHelp); };
+    EXPECT_EQ(ShowInfoMessage(U("Done")), 0);
     EXPECT_EQ(ShowSelectionTipWarning(1), 0);
-    EXPECT_EQ(last().text, QStringLiteral("You should select an item first.\r\rTip: You can usually select more than one "
-                                          "item by using the COMMAND and/or SHIFT keys whilst clicking."));
+    // An error or warning hands the answer on: Help means the teacher asked for it.
+    EXPECT_EQ(ShowErrorMessage(U("Failed")), kAnswerHelp);
+    EXPECT_EQ(ShowWarningMessage(U("Careful")), kAnswerHelp);
+}
+
+TEST(ShortForms, QuestionsGoToTheSinkInOrderWithTheirOwnAnswers) {
+    test::RecordingSinks recorded;
+    recorded.answers = {kAnswerNo, kAnswerYes};
+    EXPECT_EQ(AskYesNo(U("First?")), kAnswerNo);
+    EXPECT_EQ(ConfirmAction(U("go on")), 1);
+    EXPECT_EQ(AskYesNo(U("Third?")), kAnswerCancel);  // the default once the list is used up
+    EXPECT_EQ(recorded.Texts(), (QStringList{U("First?"), U("Sure?\x1b" "Are you sure you want to go on?"),
+                                             U("Third?")}));
 }
 
 TEST(ErrorTextWithServerError, AppendsTheLastServerErrorWhenOnline) {
@@ -130,49 +148,6 @@ TEST(ErrorTextWithServerError, AppendsTheLastServerErrorWhenOnline) {
         EXPECT_EQ(ErrorTextWithServerError(QStringLiteral("Could not save."), QString::fromLatin1(c.error), c.loginMode),
                   expected);
     }
-}
-
-TEST_F(Shortcuts, TheErrorTextMessageReadsTheLastRequestErrorAndTheSignInMode) {
-    serverRequestState.lastRequestError = QStringLiteral("error: Cannot open JSON data.");
-    EXPECT_EQ(ShowErrorTextMessage(QStringLiteral("Sync failed.")), 0);
-    EXPECT_EQ(last().style, 16);
-    EXPECT_EQ(last().text, QStringLiteral("Sync failed.\r\rThere is an error message that might help discover what the "
-                                          "problem is:\r\rCannot open JSON data."));
-    startupState.loginMode = 1;
-    ShowErrorTextMessage(QStringLiteral("Sync failed."));
-    EXPECT_EQ(last().text, QStringLiteral("Sync failed."));
-}
-
-// Through window 0: the header icon and the answers when the window is closed.
-class ShortcutsOnScreen : public uitest::UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        tk::ClearEvents();
-        OpenRequesterWindow(0);
-    }
-    void TearDown() override { tk::ClearEvents(); }
-    static void CloseRequester() {
-        tk::Event e;
-        e.kind = tk::kEventClose;
-        e.window = kRequesterWindow;
-        tk::QueueEvent(e);
-    }
-};
-
-TEST_F(ShortcutsOnScreen, ClosingTheWindowCountsAsNo) {
-    CloseRequester();
-    EXPECT_EQ(ConfirmAction(QStringLiteral("remove it")), 0);
-    CloseRequester();
-    EXPECT_EQ(ShowInfoMessage(QStringLiteral("Done"), IconCode(255, kOverlayAdd)), 0);
-    EXPECT_EQ(globalContainers.windowHeaders[kRequesterWindow].icon, IconCode(255, kOverlayAdd));
-    EXPECT_EQ(globalContainers.windowHeaders[kRequesterWindow].title, QStringLiteral("Information"));
-    CloseRequester();
-    EXPECT_EQ(ShowErrorMessage(QStringLiteral("Accept?"), kMessageYesNo), kAnswerCancel);
-    EXPECT_TRUE(RequesterButtonOffered(kRequesterYes));
-    EXPECT_TRUE(RequesterButtonOffered(kRequesterNo));
-    EXPECT_FALSE(RequesterButtonOffered(kRequesterOk));
-    EXPECT_EQ(globalContainers.windowHeaders[kRequesterWindow].title, QStringLiteral("Error"));
 }
 
 }  // namespace

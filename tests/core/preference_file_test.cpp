@@ -1,4 +1,5 @@
 #include "core/preference_file.h"
+#include "core/file_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,8 +147,9 @@ TEST(PreferenceFile, WriteInterruptedBeforeTheRenameLeavesTheOldFile) {
         ASSERT_TRUE(OpenPreferences(file, path));
         PreferenceGroup(file, "Queue");
         WritePreferenceString(file, "item", "replacement that never lands");
-        SetPreferenceWriteFault(failAfter);
+        fileWriterFault.failAfterBytes = failAfter;
         EXPECT_FALSE(ClosePreferences(file));
+        fileWriterFault.reset();
         EXPECT_EQ(ReadFile(path), original);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"istack.txt"});  // no temp file left
     }

@@ -121,14 +121,16 @@ TEST_F(StoredTextCipher, NothingDecodableGivesEmpty) {
 }
 
 TEST_F(StoredTextCipher, EnvironmentReplacesTheKey) {
-    EXPECT_EQ(StoredTextKey(), kBuiltInKey);
+    const QString otherInstallations = QStringLiteral("6i/Z3j07LqQgFw==");  // "Hello", as in FixedVectors
     qputenv(kStoredTextKeyVariable, "Zebra-key");
     EXPECT_EQ(StoredTextKey(), QStringLiteral("Zebra-key"));
     const QString stored = EncryptStoredText(QStringLiteral("Hello"));
-    EXPECT_NE(stored, QStringLiteral("6i/Z3j07LqQgFw=="));
+    EXPECT_NE(stored, otherInstallations);
     EXPECT_EQ(DecryptStoredText(stored), QStringLiteral("Hello"));
+    EXPECT_NE(DecryptStoredText(otherInstallations), QStringLiteral("Hello"));
+    // An empty variable is no key: the built-in one is back.
     qputenv(kStoredTextKeyVariable, "");
-    EXPECT_EQ(StoredTextKey(), kBuiltInKey);
+    EXPECT_EQ(EncryptStoredText(QStringLiteral("Hello")), otherInstallations);
 }
 
 struct Base64Case {

@@ -5,9 +5,7 @@
 #include "model/school_records.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
-#include "ui/state.h"
 #include "model/vocabulary_tables.h"
-#include "toolkit/threads.h"
 
 namespace qm {
 namespace {
@@ -200,6 +198,71 @@ TEST_F(Lookups, StampAgesAgainstAFixedClock) {
     EXPECT_EQ(FormatStampRelativeTime(U("2024-03-05 15:09:12.750")), U("Just now"));
     EXPECT_EQ(FormatStampRelativeTime(QString()), U("- - -"));
     EXPECT_EQ(FormatStampRelativeTime(U("not a date")), U("- - -"));
+}
+
+// ---- formatters and the group slots ----
+
+TEST(Formatters, DisplayNameFollowsTheSortSetting) {
+    const struct {
+        qint32 sortStudents;
+        const char* forename;
+        const char* surname;
+        const char* expected;
+    } cases[] = {
+        {0, "Ann", "Lee", "Ann Lee"},
+        {0, "Ann", "  ", "Ann"},  // a blank surname is no surname
+        {3, "Ann", "Lee", "Lee, Ann"},
+        {1, "Zo\u00eb", "O'Neil", "O'Neil, Zo\u00eb"},
+        {2, "Ann", "Lee", "Ann Lee"},
+        {3, "Ann", "", "Ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        userSettings = UserSettings();
+        userSettings.SortStudents = c.sortStudents;
+        EXPECT_EQ(FormatDisplayName(U(c.forename), U(c.surname)), U(c.expected));
+    }
+    userSettings = UserSettings();
+}
+
+TEST(Formatters, GroupSlotsAreTenBarEndedFields) {
+    teacherGroups.reset();
+    SetGroupSlot(2, U("Set A"));
+    EXPECT_EQ(teacherGroups.groupNames, U("||Set A||||||||"));
+    SetGroupSlot(9, U("Last"));
+    SetGroupSlot(0, U("First"));
+    EXPECT_EQ(teacherGroups.groupNames, U("First||Set A|||||||Last|"));
+    SetGroupSlot(2, QString());
+    EXPECT_EQ(teacherGroups.groupNames, U("First|||||||||Last|"));
+    teacherGroups.groupNames = U("a|b|c|d|e|f|g|h|i|j|k|l|");  // extra slots are cut
+    SetGroupSlot(1, U("B"));
+    EXPECT_EQ(teacherGroups.groupNames, U("a|B|c|d|e|f|g|h|i|j|"));
+    teacherGroups.reset();
+}
+
+TEST_F(Lookups, ReportsAndSubjectFieldsWithoutDisturbingTheList) {
+    for (qint32 id : {4, 7, 7}) {
+        ReportRecord report;
+        report.id = id;
+        report.name = U("Report ") + QString::number(schoolRecords.reportList.size());
+        schoolRecords.reportList.append(report);
+    }
+    SubjectRecord& maths = schoolRecords.subjectList[2];
+    ASSERT_EQ(maths.id, 12);
+    maths.bank = U("Numeracy");
+    maths.exportNumber = 3;
+
+    // A caller walking a shared copy keeps walking the same storage.
+    const QList<ReportRecord> reports = schoolRecords.reportList;
+    const QList<SubjectRecord> subjects = schoolRecords.subjectList;
+    EXPECT_EQ(GetReportNameById(7), U("Report 1"));  // the first record with the id
+    EXPECT_EQ(GetReportNameById(99), U("- - -"));
+    EXPECT_EQ(GetSubjectCodeById(12), 3);
+    EXPECT_EQ(GetSubjectCodeById(13), 0);
+    EXPECT_EQ(GetSubjectBankById(12), U("Numeracy"));
+    EXPECT_EQ(GetSubjectBankById(13), U("- - -"));
+    EXPECT_EQ(schoolRecords.reportList.constData(), reports.constData());
+    EXPECT_EQ(schoolRecords.subjectList.constData(), subjects.constData());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "core/json.h"
+#include "support/recording_sinks.h"
 #include "core/server_text.h"
 #include "core/crc.h"
 
@@ -32,7 +33,6 @@ protected:
         schoolRecords.reset();
         reportContent.reset();
         dataWarnings.reset();
-        dataWarnings.hook = [this](const QString& text) { warnings.append(text); };
         SubjectRecord maths;
         maths.id = 4;
         maths.name = QStringLiteral("Maths");
@@ -46,7 +46,18 @@ protected:
         reportContent.reset();
         dataWarnings.reset();
     }
-    QStringList warnings;
+    // The data warnings shown so far, each checked to be shown as one.
+    QStringList Warnings() const {
+        QStringList texts;
+        for (const test::Recorded& r : recorded.messages) {
+            EXPECT_EQ(r.kind, test::Recorded::Shown);
+            EXPECT_EQ(r.notice.style, kMessageWarning);
+            EXPECT_EQ(r.Headline(), QStringLiteral("Warning"));
+            texts.append(r.notice.text.section(QChar(kHeadlineSeparator), 1));
+        }
+        return texts;
+    }
+    test::RecordingSinks recorded;
 };
 
 // ---- documents ----
@@ -266,10 +277,10 @@ TEST_F(ReportDocumentsTest, MoreImagesThanSlotsFillEverySlotAndTheUserIsTold) {
     EXPECT_EQ(FindImageSlot(8002), -1);
     EXPECT_EQ(FindImageSlot(0), -1);
     EXPECT_EQ(FindImageSlot(1), 8000);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("8001")));
+    ASSERT_EQ(Warnings().size(), 1);
+    EXPECT_TRUE(Warnings()[0].contains(QStringLiteral("8001")));
     ASSERT_TRUE(FillImageTable(Parse(ImagesReply(8005))));
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(Warnings().size(), 1);
 }
 
 TEST_F(ReportDocumentsTest, RefillClearsTheOldSlotsAndSkipsImagesWithoutId) {
@@ -287,7 +298,7 @@ TEST_F(ReportDocumentsTest, RefillClearsTheOldSlotsAndSkipsImagesWithoutId) {
     EXPECT_EQ(ImageKindName(table[1].imagetype_id), QStringLiteral("- - -"));
     EXPECT_EQ(ImageKindName(2), QStringLiteral("Signature"));
     EXPECT_EQ(ImageKindName(-1), QStringLiteral("- - -"));
-    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(Warnings().isEmpty());
 
     EXPECT_FALSE(FillImageTable(Parse(QStringLiteral("\"x\""))));
     EXPECT_EQ(FindImageSlot(41), 0);

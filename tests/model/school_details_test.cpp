@@ -71,7 +71,7 @@ protected:
     QString cacheFile;
 };
 
-TEST_F(SchoolDetailsRead, FullReplyFillsRecordTablesStampsAndCache) {
+TEST_F(SchoolDetailsRead, FullReplyFillsRecordTablesAndStamps) {
     ASSERT_EQ(ReadSchoolDetails(Fixture("details_full.json"), cacheFile), 1);
     const SchoolDetails& d = schoolDetails;
     EXPECT_EQ(d.name, U("Hillside Primary"));
@@ -139,14 +139,12 @@ TEST_F(SchoolDetailsRead, FullReplyFillsRecordTablesStampsAndCache) {
     EXPECT_EQ(Subject(-8)->name, U("Early Learning"));
     EXPECT_EQ(Subject(-8)->bank, U("EYFS"));
 
-    // The cache holds the reply and reads back to the same record.
-    ASSERT_TRUE(QFileInfo::exists(cacheFile));
-    EXPECT_EQ(QFileInfo(cacheFile).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // The reply as the download caches it reads back to the same record.
     const QString first = Dump(schoolDetails);
     schoolDetails.reset();
     JsonValue cached;
     JsonError error;
-    ASSERT_TRUE(LoadJsonFile(cacheFile, cached, error));
+    ASSERT_TRUE(ParseJson(WriteJson(Fixture("details_full.json"), true), cached, error));
     ASSERT_EQ(ReadSchoolDetails(cached, cacheFile), 1);
     EXPECT_EQ(Dump(schoolDetails), first);
 }
@@ -157,12 +155,10 @@ TEST_F(SchoolDetailsRead, MemberOrderAndKeyCaseDoNotChangeTheResult) {
     const auto grades = vocabularyState.grades;
     schoolDetails.reset();
     vocabularyState.reset();
-    QFile::remove(cacheFile);
     ASSERT_EQ(ReadSchoolDetails(Fixture("details_reordered.json"), cacheFile), 1);
     EXPECT_EQ(Dump(schoolDetails), inOrder);
     for (int i = 0; i < kGradeSlots; ++i) EXPECT_EQ(vocabularyState.grades[i].text, grades[i].text) << i;
     EXPECT_EQ(listStamps.imagesStamp, U("2024-03-01 10:00:06"));
-    EXPECT_TRUE(QFileInfo::exists(cacheFile));  // "OK" counts as "ok"
 }
 
 TEST_F(SchoolDetailsRead, ReplyWithOnlyANameResetsDefaultsAndKeepsTheRest) {
@@ -302,31 +298,25 @@ TEST_F(SchoolDetailsRead, ActionsAndGradesTables) {
     EXPECT_EQ(actions[3].prompt, U("mine"));
 }
 
-TEST_F(SchoolDetailsRead, CacheOnlyForAnObjectWithStatusOk) {
+// The download caches the reply; the reader only reads, whatever the status.
+TEST_F(SchoolDetailsRead, ReadsAnyObjectAndLeavesTheCacheAlone) {
     const struct {
         const char* json;
         int result;
-        bool cached;
     } cases[] = {
-        {R"({"status":"ok","name":"x"})", 1, true},
-        {R"({"status":"OK"})", 1, true},
-        {R"({"status":"refused","name":"x"})", 1, false},
-        {R"({"status":"ok","status":"error"})", 1, false},
-        {R"({"name":"x"})", 1, false},
-        {R"(["status","ok"])", 0, false},
-        {R"("ok")", 0, false},
+        {R"({"status":"ok","name":"x"})", 1},
+        {R"({"status":"refused","name":"x"})", 1},
+        {R"({"name":"x"})", 1},
+        {R"(["status","ok"])", 0},
+        {R"("ok")", 0},
     };
     for (const auto& c : cases) {
-        QFile::remove(cacheFile);
         EXPECT_EQ(ReadSchoolDetails(Parse(U(c.json)), cacheFile), c.result) << c.json;
-        EXPECT_EQ(QFileInfo::exists(cacheFile), c.cached) << c.json;
+        EXPECT_FALSE(QFileInfo::exists(cacheFile)) << c.json;
     }
     // A refused reply is still read into memory.
     ASSERT_EQ(ReadSchoolDetails(Fixture("details_refused.json"), cacheFile), 1);
     EXPECT_EQ(schoolDetails.name, U("Refused School"));
-    EXPECT_FALSE(QFileInfo::exists(cacheFile));
-    // A cache that cannot be written is no failure.
-    EXPECT_EQ(ReadSchoolDetails(Parse(U(R"({"status":"ok"})")), folder.path() + U("/none/getdetails.json")), 1);
 }
 
 TEST_F(SchoolDetailsRead, NonObjectChangesNothing) {

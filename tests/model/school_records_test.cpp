@@ -9,6 +9,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "core/json.h"
+#include "support/recording_sinks.h"
 
 namespace qm {
 namespace {
@@ -48,14 +49,24 @@ protected:
         schoolRecords.reset();
         reportContent.reset();
         dataWarnings.reset();
-        dataWarnings.hook = [this](const QString& text) { warnings.append(text); };
     }
     void TearDown() override {
         schoolRecords.reset();
         reportContent.reset();
         dataWarnings.reset();
     }
-    QStringList warnings;
+    // The data warnings shown so far, each checked to be shown as one.
+    QStringList Warnings() const {
+        QStringList texts;
+        for (const test::Recorded& r : recorded.messages) {
+            EXPECT_EQ(r.kind, test::Recorded::Shown);
+            EXPECT_EQ(r.notice.style, kMessageWarning);
+            EXPECT_EQ(r.Headline(), QStringLiteral("Warning"));
+            texts.append(r.notice.text.section(QChar(kHeadlineSeparator), 1));
+        }
+        return texts;
+    }
+    test::RecordingSinks recorded;
 };
 
 TEST(RecordValues, IntegerIsTheLeadingNumberOfTheText) {
@@ -400,17 +411,17 @@ TEST_F(StudentRowsTest, RowsStopAtTheLimitAndTheUserIsToldOnce) {
     EXPECT_EQ(schoolRecords.studentRows[2999].id, 3001);
     EXPECT_EQ(schoolRecords.studentRows[1].attended, 99);
     EXPECT_EQ(schoolRecords.studentList[2].attended, 99);  // written back to the list
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("3000")));
+    ASSERT_EQ(Warnings().size(), 1);
+    EXPECT_TRUE(Warnings()[0].contains(QStringLiteral("3000")));
 
     FillStudentRows(nullptr, context);
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(Warnings().size(), 1);
 
     // Exactly at the limit nothing was left out.
     dataWarnings.studentRowsCut = false;
     schoolRecords.studentList.resize(3001);  // 3000 shown, one deleted
     EXPECT_EQ(FillStudentRows(nullptr, context), 3000);
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(Warnings().size(), 1);
 }
 
 TEST_F(StudentRowsTest, FilterDecidesWhichPupilsAreRows) {
@@ -422,7 +433,7 @@ TEST_F(StudentRowsTest, FilterDecidesWhichPupilsAreRows) {
     }
     EXPECT_EQ(FillStudentRows([](const StudentRecord& p) { return p.id % 2 == 0; }, context), 3);
     EXPECT_EQ(schoolRecords.studentRows[2].id, 6);
-    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(Warnings().isEmpty());
 }
 
 }  // namespace

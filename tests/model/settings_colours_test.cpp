@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/file_writer.h"
+#include "core/preference_file.h"
 #include "model/school_details.h"
 #include "model/settings_colours.h"
 #include "model/session_state.h"
@@ -58,11 +60,18 @@ protected:
     void TearDown() override {
         userSettings = UserSettings();
         dataFolders.reset();
+        fileWriterFault.reset();
     }
     void WritePersonal(const char* text) {
         QFile file(PersonalFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
+    }
+    static QString ReadSetting(const char* group, const char* key) {
+        PreferenceFile file;
+        if (!OpenPreferences(file, PersonalFilePath())) return QStringLiteral("(no file)");
+        PreferenceGroup(file, U(group));
+        return ReadPreferenceString(file, U(key));
     }
     QTemporaryDir folder;
 };
@@ -95,6 +104,25 @@ TEST_F(TeacherSettings, NoGroupNoFileOrNoSignInKeepDefaults) {
     EXPECT_TRUE(PersonalFilePath().isEmpty());
     LoadSettings();
     EXPECT_EQ(userSettings.SortStudents, 9);
+}
+
+TEST_F(TeacherSettings, StringSettingIsWrittenAtOnceIntoItsGroup) {
+    WritePersonal("[Searches]\ns0=maths\n[Settings]\nLastLevel=2b\n");
+    ASSERT_TRUE(WriteStringSetting(U("LastLevel"), U("3a")));
+    ASSERT_TRUE(WriteStringSetting(U("LastFavourite"), U("Targets")));
+    EXPECT_EQ(ReadSetting("Settings", "LastLevel"), U("3a"));
+    EXPECT_EQ(ReadSetting("Settings", "LastFavourite"), U("Targets"));
+    EXPECT_EQ(ReadSetting("Searches", "s0"), U("maths"));
+
+    // A write that fails half-way leaves the file as it was.
+    fileWriterFault.failAfterBytes = 10;
+    EXPECT_FALSE(WriteStringSetting(U("LastLevel"), U("4c")));
+    fileWriterFault.reset();
+    EXPECT_EQ(ReadSetting("Settings", "LastLevel"), U("3a"));
+    EXPECT_EQ(ReadSetting("Searches", "s0"), U("maths"));
+
+    dataFolders.userFolder.clear();  // before sign-in there is no file to write
+    EXPECT_FALSE(WriteStringSetting(U("LastLevel"), U("1c")));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ QString Envelope() { return BuildRequestEnvelope("jpatel", "Bluebell2024", QStri
 struct TransportTest : HubTest {
     QString Send(const QString& url, const QString& body, RequestRecord& record, int forSaving = 0) {
         record.error.clear();
-        return HttpRequest(url, body, record, forSaving);
+        return HttpRequest(url, body, record, forSaving, TakeTransportSnapshot());
     }
 
     QString Send(const QString& url, const QString& body = Envelope()) {

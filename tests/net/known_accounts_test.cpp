@@ -2,19 +2,13 @@
 #include "net/known_accounts.h"
 #include "net/request_envelope.h"
 #include "net/signin_test_support.h"
-#include "toolkit/controls.h"
-#include "toolkit/registry.h"
-#include "toolkit/windows.h"
 #include "core/date_masks.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 namespace {
 
 using signin_test::SignInFixture;
-
-constexpr int kWindow = 1;
 
 // "licenses.txt" of a computer on which three accounts were used.
 const char* kThreeAccounts =
@@ -31,63 +25,15 @@ const char* kThreeAccounts =
     "[nodate]\n"
     "solo=2024/05/05 05:05:05|Solo Teacher\n";
 
+// The login window that shows these lists is the app's; here are the lists.
 struct KnownAccounts : SignInFixture {
-    void SetUp() override {
-        SignInFixture::SetUp();
-        qm::firstValues.reset();
-    }
-    void TearDown() override {
-        tk::CloseWindow(kWindow);
-        qm::firstValues.reset();
-        SignInFixture::TearDown();
-    }
-
     QString Licences() const { return dataFolder + QStringLiteral("licenses.txt"); }
     void WriteLicences(const char* text) { ASSERT_TRUE(tk::WriteWholeFile(Licences(), QByteArray(text))); }
 
-    // The login window's controls that these operations touch.
-    void OpenLoginWindow() {
-        using namespace tk;
-        ASSERT_TRUE(OpenWindow(kWindow, 600, 582, QStringLiteral("Login"), kWindowFixedDialog));
-        const auto at = [](int x, int y, int w, int h) { return Place{kWindow, x, y, w, h, -1}; };
-        ASSERT_TRUE(AddEditableCombo(qm::kAccountCombo, at(10, 70, 200, 25)));
-        ASSERT_TRUE(AddButton(qm::kSearchButton, at(220, 70, 90, 25), QStringLiteral("Search")));
-        ASSERT_TRUE(AddButton(qm::kRefreshButton, at(220, 70, 90, 25), QStringLiteral("Refresh")));
-        ASSERT_TRUE(AddMultiList(qm::kUserList, at(10, 110, 400, 200), {QStringLiteral("Login"), QStringLiteral("Name")},
-                                 {150, 250}));
-        ASSERT_TRUE(AddTextField(qm::kPasswordField, at(10, 320, 200, 25), QString(), kTextMasked));
-        ASSERT_TRUE(AddButton(qm::kLoginButton, at(10, 360, 90, 25), QStringLiteral("Login")));
-        ASSERT_TRUE(AddButton(qm::kLoginHelpButton, at(10, 553, 90, 25), QStringLiteral("Help")));
-        ASSERT_TRUE(AddCheckBox(qm::kOptionsSwitch, at(110, 553, 90, 25), QStringLiteral("Options")));
-        ASSERT_TRUE(AddButton(qm::kSupportButton, at(210, 553, 90, 25), QStringLiteral("Support")));
-        ASSERT_TRUE(AddCheckBox(qm::kServerSslOption, at(10, 400, 90, 25), QStringLiteral("Secure")));
-        ASSERT_TRUE(AddTextField(qm::kProxyOption, at(110, 400, 90, 25), QString()));
-        ASSERT_TRUE(AddButton(qm::kOfflineButton, at(210, 400, 90, 25), QStringLiteral("Offline")));
-        ASSERT_TRUE(AddButton(qm::kDataExportButton, at(310, 400, 90, 25), QStringLiteral("Export")));
-    }
-
-    static QWidget* Widget(int control) { return tk::detail::ControlWidget(control); }
-    static bool Enabled(int control) { return Widget(control)->isEnabled(); }
-    static bool Shown(int control) { return !Widget(control)->isHidden(); }
-
-    static QStringList ComboItems() {
-        QStringList out;
-        for (int i = 0; i < tk::ItemCount(qm::kAccountCombo); ++i) out.append(tk::ItemText(qm::kAccountCombo, i));
-        return out;
-    }
-    static QStringList ListedLogins() {
-        QStringList out;
-        for (int i = 0; i < tk::ItemCount(qm::kUserList); ++i) out.append(tk::CellText(qm::kUserList, i, 0));
-        return out;
-    }
     static QStringList UserLogins() {
         QStringList out;
         for (const auto& u : qm::knownAccountsState.accountUserList) out.append(u.login);
         return out;
-    }
-    static QString ChosenLogin() {
-        const int row = tk::GetState(qm::kUserList);
-        return row < 0 ? QString() : tk::CellText(qm::kUserList, row, 0);
     }
 };
 
@@ -108,11 +54,11 @@ TEST_F(KnownAccounts, SavedAccountsAndUsersReadBack) {
     qm::knownAccountsState.accountUserList = {User("jpatel", "Mr Jay Patel", 5000), User("larkspur", "Mrs Helen Ashdown"),
                                               User("broken=login", "Never Stored"),
                                               User("rmorgan", "Miss Rhian\rMorgan")};
-    qm::SaveKnownLogins(QStringLiteral("larkspur"), QString());
+    qm::WriteKnownLogins(QStringLiteral("larkspur"));
     qm::knownAccountsState.accountUserList = {User("hawthorn", "Mr Gw\xc5\xb7n Hughes")};
-    qm::SaveKnownLogins(QStringLiteral("Hawthorn"), QString());
+    qm::WriteKnownLogins(QStringLiteral("Hawthorn"));
 
-    qm::LoadKnownLogins(QString(), QString());
+    qm::ReadKnownLogins();
     const auto& accounts = qm::globalContainers.knownAccountList;
     ASSERT_EQ(accounts.size(), 2);
     QStringList names;
@@ -124,11 +70,11 @@ TEST_F(KnownAccounts, SavedAccountsAndUsersReadBack) {
     EXPECT_TRUE(names.contains("larkspur") && names.contains("Hawthorn"));
 
     // Group names match in any case; every stored user carries the zero date.
-    qm::LoadAccountUsers(QStringLiteral(" LARKSPUR "), QString());
+    qm::ReadAccountUsers(QStringLiteral(" LARKSPUR "));
     EXPECT_EQ(UserLogins(), (QStringList{"jpatel", "larkspur", "rmorgan"}));
     for (const auto& u : qm::knownAccountsState.accountUserList) EXPECT_EQ(u.lastSignIn, 0);
     EXPECT_EQ(qm::knownAccountsState.accountUserList[2].fullname, QStringLiteral("Miss Rhian Morgan"));
-    qm::LoadAccountUsers(QStringLiteral("hawthorn"), QString());
+    qm::ReadAccountUsers(QStringLiteral("hawthorn"));
     ASSERT_EQ(qm::knownAccountsState.accountUserList.size(), 1);
     EXPECT_EQ(qm::knownAccountsState.accountUserList[0].fullname, QString::fromUtf8("Mr Gw\xc5\xb7n Hughes"));
 
@@ -141,17 +87,18 @@ TEST_F(KnownAccounts, SavedAccountsAndUsersReadBack) {
 TEST_F(KnownAccounts, SavingAgainReplacesTheGroupStoredInAnotherCase) {
     WriteLicences(kThreeAccounts);
     qm::knownAccountsState.accountUserList = {User("jpatel", "Mr Jay Patel")};
-    qm::SaveKnownLogins(QStringLiteral("larkspur"), QString());
+    qm::WriteKnownLogins(QStringLiteral("larkspur"));
     qm::PreferenceFile file;
     ASSERT_TRUE(qm::OpenPreferences(file, Licences()));
     EXPECT_EQ(qm::PreferenceGroups(file).filter(QStringLiteral("larkspur"), Qt::CaseInsensitive).size(), 1);
-    qm::LoadAccountUsers(QStringLiteral("larkspur"), QString());
+    qm::ReadAccountUsers(QStringLiteral("larkspur"));
     EXPECT_EQ(UserLogins(), QStringList{"jpatel"});
 }
 
 TEST_F(KnownAccounts, ValuesAreReadUpToTheSecondBar) {
     WriteLicences(kThreeAccounts);
-    qm::LoadAccountUsers(QStringLiteral("Larkspur"), QString());
+    qm::ReadAccountUsers(QStringLiteral("Larkspur"));
+    qm::BuildUserListView(QStringLiteral("Larkspur"), QString(), false);
     // Newest sign-in first.
     EXPECT_EQ(UserLogins(), (QStringList{"larkspur", "jpatel", "nobar", "twobars", "rmorgan"}));
     const auto& users = qm::knownAccountsState.accountUserList;
@@ -162,33 +109,32 @@ TEST_F(KnownAccounts, ValuesAreReadUpToTheSecondBar) {
     EXPECT_EQ(users[4].lastSignIn, 0);
 }
 
-TEST_F(KnownAccounts, AccountComboListsNewestFirstAndChoosesTheAccount) {
-    OpenLoginWindow();
+TEST_F(KnownAccounts, AccountsReadWithTheirLastUseAndAreFoundByFoldedCode) {
     WriteLicences(kThreeAccounts);
+    qm::ReadKnownLogins();
+    const auto& accounts = qm::globalContainers.knownAccountList;
+    ASSERT_EQ(accounts.size(), 3);
+    EXPECT_EQ(accounts[0].account, QStringLiteral("oldschool"));
+    EXPECT_EQ(accounts[0].LastUsed, LocalDate("2023/01/01 10:00:00"));
+    EXPECT_EQ(accounts[1].account, QStringLiteral("Larkspur"));
+    EXPECT_EQ(accounts[1].LastUsed, LocalDate("2025/03/01 12:00:00"));
+    EXPECT_EQ(accounts[2].account, QStringLiteral("nodate"));
+    EXPECT_EQ(accounts[2].LastUsed, 0);
+    EXPECT_TRUE(qm::knownAccountsState.accountUserList.isEmpty());
 
-    qm::LoadKnownLogins(QString(), QString());
-    EXPECT_EQ(ComboItems(), (QStringList{"Larkspur", "oldschool", "nodate"}));
-    EXPECT_EQ(tk::GetText(qm::kAccountCombo), QStringLiteral("Larkspur"));
-    EXPECT_EQ(ListedLogins(), (QStringList{"larkspur", "jpatel", "nobar", "twobars", "rmorgan"}));
-    EXPECT_EQ(ChosenLogin(), QStringLiteral("larkspur"));  // the first row when none is asked for
-    EXPECT_EQ(Widget(qm::kUserList)->toolTip(), QStringLiteral("Can't see your username? Click 'Refresh'."));
+    const qm::KnownAccount* found = qm::FindKnownAccount(QStringLiteral("larkspur"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->account, QStringLiteral("Larkspur"));
+    EXPECT_EQ(qm::FindKnownAccount(QStringLiteral("newschool")), nullptr);
 
-    qm::LoadKnownLogins(QStringLiteral("OLDSCHOOL"), QStringLiteral("ann"));
-    EXPECT_EQ(tk::GetState(qm::kAccountCombo), 1);
-    EXPECT_EQ(ListedLogins(), QStringList{"ann"});
-    EXPECT_EQ(Widget(qm::kUserList)->toolTip(),
-              QStringLiteral("Ann Old selected.  Can't see your username? Click 'Refresh'."));
-
-    // An account from the command line that is not known yet.
-    qm::LoadKnownLogins(QStringLiteral("newschool"), QStringLiteral("someone"));
-    EXPECT_EQ(ComboItems(), (QStringList{"Larkspur", "oldschool", "nodate"}));
-    EXPECT_EQ(tk::GetText(qm::kAccountCombo), QStringLiteral("newschool"));
-    EXPECT_EQ(tk::ItemCount(qm::kUserList), 0);
+    // An account nobody used here has no users.
+    qm::ReadAccountUsers(QStringLiteral("newschool"));
+    EXPECT_TRUE(qm::knownAccountsState.accountUserList.isEmpty());
 }
 
 TEST_F(KnownAccounts, UserListChoosesColoursAndMarksTheAdministrator) {
     WriteLicences(kThreeAccounts);
-    qm::LoadAccountUsers(QStringLiteral("Larkspur"), QString());
+    qm::ReadAccountUsers(QStringLiteral("Larkspur"));
     struct Case {
         const char* toChoose;
         bool dark;
@@ -222,9 +168,9 @@ TEST_F(KnownAccounts, UserListChoosesColoursAndMarksTheAdministrator) {
 }
 
 TEST_F(KnownAccounts, DownloadedUsersReplaceTheListAndARefreshResetsTheirDates) {
-    OpenLoginWindow();
     WriteLicences(kThreeAccounts);
-    qm::LoadKnownLogins(QStringLiteral("Larkspur"), QStringLiteral("jpatel"));
+    qm::ReadKnownLogins();
+    qm::ReadAccountUsers(QStringLiteral("Larkspur"));
 
     EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("LarkSpur"), 0), 5);
     const auto received = Received("getusernames");
@@ -238,13 +184,15 @@ TEST_F(KnownAccounts, DownloadedUsersReplaceTheListAndARefreshResetsTheirDates) 
     EXPECT_EQ(users[0].avatar_id, 51);
     EXPECT_EQ(users[0].lastSignIn, 0);
 
-    qm::SaveKnownLogins(QStringLiteral("Larkspur"), QString());
-    // The chosen user stays chosen; every date is the zero date now.
-    EXPECT_EQ(ChosenLogin(), QStringLiteral("jpatel"));
-    qm::LoadAccountUsers(QStringLiteral("Larkspur"), QString());
+    qm::WriteKnownLogins(QStringLiteral("Larkspur"));
+    // The teacher can still be chosen; every date is the zero date now.
+    const qm::UserListView view = qm::BuildUserListView(QStringLiteral("Larkspur"), QStringLiteral("jpatel"), false);
+    ASSERT_GE(view.selectedRow, 0);
+    EXPECT_EQ(view.rows[view.selectedRow].login, QStringLiteral("jpatel"));
+    qm::ReadAccountUsers(QStringLiteral("Larkspur"));
     EXPECT_EQ(UserLogins(), (QStringList{"larkspur", "jpatel", "rmorgan", "sbaker", "tokafor"}));
     for (const auto& u : qm::knownAccountsState.accountUserList) EXPECT_EQ(u.lastSignIn, 0);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(KnownAccounts, DownloadFailuresGiveNoUsers) {
@@ -252,7 +200,7 @@ TEST_F(KnownAccounts, DownloadFailuresGiveNoUsers) {
     qm::knownAccountsState.accountUserList = {User("kept", "Kept")};
     EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("nowhere"), 0), 0);
     EXPECT_TRUE(qm::knownAccountsState.accountUserList.isEmpty());
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 
     // A reply that does not parse is kept as the reason, not shown.
     qm::knownAccountsState.accountUserList = {User("kept", "Kept")};
@@ -260,7 +208,7 @@ TEST_F(KnownAccounts, DownloadFailuresGiveNoUsers) {
     EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 0);
     EXPECT_TRUE(qm::serverRequestState.lastRequestError.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
     EXPECT_EQ(UserLogins(), QStringList{"kept"});
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 
     // Elements that are not objects are skipped.
     ReplyOnce("getusernames", R"({"results":[1,{"Login":"a","ID":"4"},"x",{"login":"b"}]})");
@@ -270,8 +218,8 @@ TEST_F(KnownAccounts, DownloadFailuresGiveNoUsers) {
 
     BothHostsDown();
     EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Network system message:"));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.Headlines()[0], QStringLiteral("Network system message:"));
 }
 
 TEST(LoginWindowEnabling, Matrix) {
@@ -310,72 +258,6 @@ TEST(LoginWindowEnabling, Matrix) {
     }
 }
 
-TEST_F(KnownAccounts, UpdateLoginWindowFollowsTheAccountTextAndTheOptions) {
-    OpenLoginWindow();
-    WriteLicences(kThreeAccounts);
-    qm::LoadKnownLogins(QStringLiteral("Larkspur"), QStringLiteral("jpatel"));
-    qm::connectionSettings.ServerSSL = 1;
-    qm::connectionSettings.Proxy = QStringLiteral("proxy.school.example");
-
-    qm::UpdateLoginWindow(QString());
-    EXPECT_EQ(tk::InnerHeight(kWindow), 582);
-    EXPECT_FALSE(Shown(qm::kServerSslOption));
-    EXPECT_TRUE(Shown(qm::kSupportButton));
-    EXPECT_TRUE(Shown(qm::kRefreshButton));
-    EXPECT_FALSE(Shown(qm::kSearchButton));
-    EXPECT_EQ(ListedLogins().size(), 5);
-    EXPECT_TRUE(Enabled(qm::kPasswordField));
-    EXPECT_FALSE(Enabled(qm::kLoginButton));
-    EXPECT_EQ(tk::GetState(qm::kServerSslOption), 1);
-    EXPECT_EQ(tk::GetText(qm::kProxyOption), QStringLiteral("proxy.school.example"));
-    EXPECT_EQ(Widget(qm::kUserList)->toolTip(),
-              QStringLiteral("Mr Jay Patel selected.  Can't see your username? Click 'Refresh'."));
-
-    qm::UpdateLoginWindow(QStringLiteral("secret"));
-    EXPECT_EQ(tk::GetText(qm::kPasswordField), QStringLiteral("secret"));
-    EXPECT_TRUE(Enabled(qm::kLoginButton));
-    EXPECT_TRUE(Enabled(qm::kOfflineButton));
-    EXPECT_TRUE(Enabled(qm::kDataExportButton));
-
-    // Options shown: taller window, help row lower, links hidden.
-    tk::SetState(qm::kOptionsSwitch, 1);
-    qm::UpdateLoginWindow(QString());
-    EXPECT_EQ(tk::InnerHeight(kWindow), 669);
-    EXPECT_EQ(tk::ControlY(qm::kLoginHelpButton), 640);
-    EXPECT_EQ(tk::ControlY(qm::kOptionsSwitch), 640);
-    EXPECT_TRUE(Shown(qm::kServerSslOption));
-    EXPECT_FALSE(Shown(qm::kSupportButton));
-    tk::SetState(qm::kOptionsSwitch, 0);
-    qm::UpdateLoginWindow(QString());
-    EXPECT_EQ(tk::InnerHeight(kWindow), 582);
-    EXPECT_EQ(tk::ControlY(qm::kLoginHelpButton), 553);
-
-    // An account nobody used here: Search instead of Refresh, no users.
-    tk::SetText(qm::kAccountCombo, QStringLiteral("elmtree"));
-    qm::UpdateLoginWindow(QString());
-    EXPECT_TRUE(Shown(qm::kSearchButton));
-    EXPECT_FALSE(Shown(qm::kRefreshButton));
-    EXPECT_EQ(tk::ItemCount(qm::kUserList), 0);
-    EXPECT_TRUE(Enabled(qm::kSearchButton));
-    EXPECT_FALSE(Enabled(qm::kUserList));
-    EXPECT_FALSE(Enabled(qm::kPasswordField));
-    EXPECT_FALSE(Enabled(qm::kLoginButton));
-
-    // Users found by a search stay while the account text is unchanged.
-    qm::knownAccountsState.accountUserList = {User("ewood", "Ms Eve Wood")};
-    qm::FillUserNameList(QStringLiteral("elmtree"), QStringLiteral("ewood"));
-    qm::UpdateLoginWindow(QString());
-    EXPECT_EQ(ListedLogins(), QStringList{"ewood"});
-    EXPECT_TRUE(Enabled(qm::kUserList));
-    EXPECT_TRUE(Enabled(qm::kPasswordField));
-
-    tk::SetText(qm::kAccountCombo, QStringLiteral("   "));
-    qm::UpdateLoginWindow(QString());
-    for (const int control : {int(qm::kSearchButton), int(qm::kUserList), int(qm::kPasswordField),
-                              int(qm::kLoginButton), int(qm::kOfflineButton), int(qm::kDataExportButton)})
-        EXPECT_FALSE(Enabled(control)) << control;
-}
-
 TEST(KnownLoginsAge, StaleAfterThreeCalendarMonths) {
     const qint64 now = QDateTime(QDate(2025, 5, 28), QTime(12, 0)).toSecsSinceEpoch();
     struct Case {
@@ -407,11 +289,11 @@ TEST_F(KnownAccounts, OldOrUndatedListsSuggestARefresh) {
     const Case cases[] = {{"oldschool", true}, {"nodate", true}, {"unknown", true}, {"FRESH", false}, {"  ", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
-        shown.clear();
+        recorded.messages.clear();
         qm::CheckKnownLoginsAge(QLatin1String(c.account));
-        ASSERT_EQ(shown.size(), c.suggested ? 1u : 0u);
+        ASSERT_EQ(recorded.messages.size(), c.suggested ? 1 : 0);
         if (c.suggested) {
-            EXPECT_EQ(shown[0].text, tip);
+            EXPECT_EQ(recorded.messages[0].notice.text, tip);
         }
     }
 }

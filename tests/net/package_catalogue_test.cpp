@@ -62,7 +62,7 @@ TEST_F(Catalogue, StandInListIsMergedIntoFilesTxt) {
     const auto received = Received("getpackages");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].body, "{}");
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(Catalogue, RepliesWithoutPackagesStillCreateTheCatalogue) {
@@ -150,18 +150,18 @@ TEST_F(Catalogue, FailuresLeaveFilesTxtUnchanged) {
 
     ReplyOnce("getpackages", R"({"packages":[{"id":8,"name":"x","ext":"y")");
     EXPECT_EQ(qm::SyncPackageCatalogue(0), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
 
     // (The transport asks again while a reply does not start with "{".)
     AddFault("getpackages", "body", -1, R"([{"id":8}])");
     EXPECT_EQ(qm::SyncPackageCatalogue(0), 0);
     hub->ClearFaults();
 
-    shown.clear();
+    recorded.messages.clear();
     BothHostsDown();
     EXPECT_EQ(qm::SyncPackageCatalogue(0), 0);
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(ReadBytes(FilesTxt()), before);
 }
 

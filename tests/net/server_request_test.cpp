@@ -5,7 +5,7 @@
 #include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
-#include "toolkit/events.h"
+#include "core/sinks.h"
 #include "transport_test_support.h"
 
 using namespace qm;
@@ -74,11 +74,19 @@ TEST_F(SenderTest, EachOutcomeLeavesItsText) {
     EXPECT_NE(got[0].body.find("\"password\":\"***\""), std::string::npos);
 }
 
-TEST_F(SenderTest, WaitingPumpsEventsEvenForAQuickReply) {
-    tk::ClearEvents();
-    tk::PostEvent(7, 182);  // a menu choice made while the request runs is lost
+TEST_F(SenderTest, WaitingPumpsEventsAndTicksTheBarEvenForAQuickReply) {
+    int started = 0;
+    int pumps = 0;
+    QList<int> bars;
+    sinks.requestStarted = [&started] { ++started; };
+    sinks.pump = [&pumps](int) { ++pumps; };
+    sinks.requestTick = [&bars](int bar, int) { bars.append(bar); };
     EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getusers", QString(), 12345), 1);
-    EXPECT_EQ(tk::PendingEvents(), 0);
+    sinks.reset();
+    EXPECT_EQ(started, 1);
+    EXPECT_GE(pumps, 1);
+    ASSERT_FALSE(bars.isEmpty());
+    EXPECT_EQ(bars, QList<int>(bars.size(), 12345));
 }
 
 TEST_F(SenderTest, RequestAfterACancelledOneRunsNormally) {

@@ -5,8 +5,8 @@
 #include "net/signin_test_support.h"
 #include "net/sync_stamps.h"
 #include "net/update_check.h"
+#include "net/server_request.h"
 #include "toolkit/system.h"
-#include "ui/message_requester.h"
 #include "core/date_masks.h"
 
 #include <QFile>
@@ -69,7 +69,7 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     const LastDigests digests = ReadLastDigests();
     EXPECT_EQ(digests.user, qm::LastHash(kTeacher));
     EXPECT_EQ(digests.password, qm::LastHash(kPassword));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
@@ -112,7 +112,7 @@ TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
     const LastDigests after = ReadLastDigests();
     EXPECT_EQ(after.user, before.user);
     EXPECT_EQ(after.password, before.password);
-    EXPECT_TRUE(shown.empty());  // a refusal is not a reason to offer offline use
+    EXPECT_TRUE(recorded.messages.isEmpty());  // a refusal is not a reason to offer offline use
 
     // The teacher who signed in last can still work offline.
     BothHostsDown();
@@ -127,36 +127,62 @@ TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
     EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("hawthorn/last.json")));
 }
 
-TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
-    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
-    BothHostsDown();
-    qm::signInState.currentUserId = 0;
-
-    answers = {qm::kAnswerYes};
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
-    const QString reason = qm::serverRequestState.lastRequestError;
-    ASSERT_FALSE(reason.isEmpty());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text,
-              QStringLiteral("Unable to validate online: ") + reason +
-                  QStringLiteral("\r\rYou are validated for offline use.\r\r"
-                                 "Important: If you are a jobshare, edit other teachers reports, or you use more than "
-                                 "one computer then you may be editing out of date reports.\r\r"
-                                 "Do you want to use Quillmark in offline mode?"));
-    EXPECT_EQ(shown[0].style & 0x73, qm::kMessageQuestion | qm::kMessageYesNo);
-    EXPECT_EQ(openedPages, QStringList{qm::signInState.mainStatusPage});
-    EXPECT_EQ(qm::signInState.connectionFailed, 1);
-    EXPECT_EQ(qm::signInState.currentUserId, 2);  // from the saved reply
+// The sign-in's messages that come from here; the failure message itself
+// is the app's, which quotes the reason through ShowErrorTextMessage.
+TEST_F(SignIn, RefusedSignInLeavesTheServiceTextForTheFailureMessage) {
+    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
+    EXPECT_TRUE(recorded.messages.isEmpty());
+    qm::ShowErrorTextMessage(QStringLiteral("Sign-in failed."));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.messages[0].kind, qm::test::Recorded::Shown);
+    EXPECT_EQ(recorded.messages[0].notice.text,
+              QStringLiteral("Sign-in failed.\r\rThere is an error message that might help discover what the problem "
+                             "is:\r\rIncorrect username or password."));
 }
 
-TEST_F(SignIn, DecliningOfflineUseEndsTheAttemptWithoutReason) {
+TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
+    const struct {
+        const char* name;
+        int answer;
+        int result;
+        bool reasonKept;
+    } rows[] = {
+        {"accepted", qm::kAnswerYes, 1, true},
+        {"declined: no reason to show", qm::kAnswerNo, 0, false},
+        {"closed: taken as accepted", qm::kAnswerCancel, 1, true},
+    };
     ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
     BothHostsDown();
-    answers = {qm::kAnswerNo};
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(qm::serverRequestState.lastRequestError.isEmpty());
-    EXPECT_EQ(qm::signInState.connectionFailed, 1);  // stays for the run
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recorded.messages.clear();
+        openedPages.clear();
+        qm::signInState.connectionFailed = 0;
+        qm::signInState.currentUserId = 0;
+        recorded.answers = {row.answer};
+        // The question quotes the transport's reason, which is taken as it stands then.
+        QString reason;
+        const auto ask = qm::sinks.ask;
+        qm::sinks.ask = [&reason, ask](const qm::Notice& notice) {
+            reason = qm::serverRequestState.lastRequestError;
+            return ask(notice);
+        };
+        EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), row.result);
+        ASSERT_FALSE(reason.isEmpty());
+        EXPECT_EQ(qm::serverRequestState.lastRequestError, row.reasonKept ? reason : QString());
+        ASSERT_EQ(recorded.messages.size(), 1);
+        EXPECT_EQ(recorded.messages[0].kind, qm::test::Recorded::Asked);
+        EXPECT_EQ(recorded.messages[0].notice.text,
+                  QStringLiteral("Unable to validate online: ") + reason +
+                      QStringLiteral("\r\rYou are validated for offline use.\r\r"
+                                     "Important: If you are a jobshare, edit other teachers reports, or you use more "
+                                     "than one computer then you may be editing out of date reports.\r\r"
+                                     "Do you want to use Quillmark in offline mode?"));
+        EXPECT_EQ(recorded.messages[0].notice.style & 0x73, qm::kMessageQuestion | qm::kMessageYesNo);
+        EXPECT_EQ(openedPages, QStringList{qm::signInState.mainStatusPage});
+        EXPECT_EQ(qm::signInState.connectionFailed, 1);  // stays for the run
+        EXPECT_EQ(qm::signInState.currentUserId, row.result == 1 ? 2 : 0);  // from the saved reply
+    }
 }
 
 TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
@@ -184,7 +210,7 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
             EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
         }
     }
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
     EXPECT_EQ(qm::signInState.connectionFailed, 0);
 }
 
@@ -195,7 +221,7 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsWithTheRequestsReason) {
     EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
     EXPECT_NE(qm::serverRequestState.lastRequestError,
               QStringLiteral("Problem with the JSON file returned by Quillhub."));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(SignIn, OfflineModeStillAsksTheServiceAndUsesAFreshAnswer) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The stand-in on loopback plus a private data folder and a requester that
-// records every message and answers from a queue, for the sign-in, account,
+// The stand-in on loopback plus a private data folder and sinks that record
+// every message and answer questions from a queue, for the sign-in, account,
 // package and update tests.
 
 #include "core/state.h"
@@ -10,8 +10,8 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/state.h"
-#include "ui/state.h"
 #include "net/transport_test_support.h"
+#include "support/recording_sinks.h"
 #include "toolkit/files.h"
 
 #include <QDir>
@@ -19,22 +19,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <deque>
-#include <vector>
-
 namespace signin_test {
-
-struct ShownMessage {
-    QString title;
-    QString text;
-    int style = 0;
-};
 
 struct SignInFixture : transport_test::HubTest {
     QTemporaryDir data;
     QString dataFolder;  // ends with "/"
-    std::vector<ShownMessage> shown;
-    std::deque<int> answers;  // answers for the next messages; 0 (Ok) when empty
+    qm::test::RecordingSinks recorded;  // questions not answered from its queue get Cancel
     QStringList openedPages;
 
     void SetUp() override {
@@ -59,19 +49,10 @@ struct SignInFixture : transport_test::HubTest {
         qm::sessionFolders.reset();
         qm::knownAccountsState.reset();
         qm::schoolKeyBuffer.reset();
-        qm::requesterState.reset();
-        qm::requesterState.systemBox = [this](const QString& title, const QString& text, int style) {
-            shown.push_back({title, text, style});
-            if (answers.empty()) return 0;
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
         qm::signInState.openStatusPage = [this](const QString& page) { openedPages.append(page); };
     }
 
     void TearDown() override {
-        qm::requesterState.reset();
         qm::signInState.reset();
         qm::sessionFolders.reset();
         qm::knownAccountsState.reset();

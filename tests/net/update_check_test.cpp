@@ -1,7 +1,6 @@
 #include "core/json.h"
 #include "net/signin_test_support.h"
 #include "net/update_check.h"
-#include "ui/message_requester.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ TEST_F(UpdateCheck, OnlyBetasOfferNothing) {
     EXPECT_TRUE(qm::globalContainers.versionRevisions.isEmpty());
     EXPECT_EQ(qm::signInState.newestVersion, QString());
     EXPECT_EQ(qm::signInState.updateRequested, 0);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(UpdateCheck, AnswersDecideTheResultAndTheRequest) {
@@ -131,49 +130,81 @@ TEST_F(UpdateCheck, AnswersDecideTheResultAndTheRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shown.clear();
+        recorded.messages.clear();
         qm::signInState.updateRequested = 0;
         ReplyOnce("version", c.forced ? R"({"revisions":[{"id":1,"version":"2025r1.3.00","forced":1}]})"
                                       : R"({"revisions":[{"id":1,"version":"2025r1.3.00","forced":0}]})");
-        answers = {c.answer};
+        recorded.answers = {c.answer};
         EXPECT_EQ(qm::CheckForUpdate(), c.result);
         EXPECT_EQ(qm::signInState.updateRequested, c.requested);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].title, QLatin1String(c.headline));
-        EXPECT_EQ(shown[0].style & 0x73, qm::kMessageQuestion | qm::kMessageYesNo);
+        ASSERT_EQ(recorded.messages.size(), 1);
+        EXPECT_EQ(recorded.Headlines()[0], QLatin1String(c.headline));
+        EXPECT_EQ(recorded.messages[0].notice.style & 0x73, qm::kMessageQuestion | qm::kMessageYesNo);
     }
+}
+
+// What the teacher sees of an offer, in order: the progress line while the
+// service is asked, gone again before the question.
+TEST_F(UpdateCheck, AnOfferShowsItsProgressThenAsks) {
+    QStringList seen;
+    const auto progress = qm::sinks.progress;
+    const auto ask = qm::sinks.ask;
+    qm::sinks.progress = [&seen, progress](const QString& text, int steps, int cancellable) {
+        seen.append(QStringLiteral("progress %1 [%2]").arg(text).arg(steps));
+        progress(text, steps, cancellable);
+    };
+    qm::sinks.ask = [&seen, ask](const qm::Notice& notice) {
+        seen.append(QStringLiteral("asked"));
+        return ask(notice);
+    };
+    ReplyOnce("version", kReleasedThenBeta);
+    recorded.answers = {qm::kAnswerYes};
+    EXPECT_EQ(qm::CheckForUpdate(), 1);
+    EXPECT_EQ(seen, (QStringList{"progress Checking for update [1]", "progress  [0]", "asked"}));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.messages[0].kind, qm::test::Recorded::Asked);
+    EXPECT_EQ(recorded.messages[0].notice.text,
+              QStringLiteral("Software update available.") + kEsc +
+                  QStringLiteral("There have been changes to this software and we recommend you update to "
+                                 "Quillmark 2025 (release 1.3.05) as soon as you can.\r"
+                                 "\r~small ~grey Improvements:\r\r"
+                                 "1. Faster lists.\r"
+                                 "\r~small ~red Issues Resolved:\r\r"
+                                 "1. Fixed the ruler.\r"
+                                 "~normal ~black \rDo you want to do this now?"));
+    EXPECT_EQ(qm::signInState.updateRequested, 1);
 }
 
 TEST_F(UpdateCheck, ForcedFromSignInMakesTheUpdateImportant) {
     qm::signInState.updateRequested = 1;
     ReplyOnce("version", R"({"revisions":[{"id":1,"version":"2025r1.3.00"}]})");
-    answers = {qm::kAnswerNo};
+    recorded.answers = {qm::kAnswerNo};
     EXPECT_EQ(qm::CheckForUpdate(), 1);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Important software update available."));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.Headlines()[0], QStringLiteral("Important software update available."));
 }
 
 TEST_F(UpdateCheck, FailuresShowTheirMessageAndOfferNothing) {
     ReplyOnce("version", "{\"revisions\":[");
     EXPECT_EQ(qm::CheckForUpdate(), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
 
     // A reply that is not an object keeps the newest version known so far.
-    shown.clear();
+    recorded.messages.clear();
     qm::signInState.newestVersion = QStringLiteral("2025r9.0.0");
     // (The transport asks again while a reply does not start with "{".)
     AddFault("version", "body", -1, R"(["revisions"])");
     EXPECT_EQ(qm::CheckForUpdate(), 0);
     hub->ClearFaults();
     EXPECT_EQ(qm::signInState.newestVersion, QStringLiteral("2025r9.0.0"));
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(recorded.messages.isEmpty());
 
     AddFault("version", "http", -1, "", 503);
     qm::DownloadVersionInfo(QStringLiteral("2025r1.2.03"), 0);
     EXPECT_TRUE(qm::globalContainers.versionRevisions.isEmpty());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Network system message:"));
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.Headlines()[0], QStringLiteral("Network system message:"));
 }
 
 // ---- the message ----
@@ -327,8 +358,8 @@ TEST(DisplayList, SizesAndKnownRates) {
     EXPECT_EQ(qm::DisplayListOf({}), QString());
     EXPECT_EQ(qm::DisplayListOf({{1440, 900, 0}, {1920, 1080, 60}}), QStringLiteral("1440x900, 1920x1080 60Hz"));
     EXPECT_EQ(qm::DisplayListOf({{2560, 1440, 59.94}}), QStringLiteral("2560x1440 59Hz"));
-    // The offscreen platform has one screen.
-    EXPECT_FALSE(qm::DisplayList().isEmpty());
+    // The logic layers' tests run without a GUI application, so without screens.
+    EXPECT_EQ(qm::DisplayList(), QString());
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ TEST_F(DownloadFixture, EmptyDocumentsStampDropsOnlyThatSetsDocuments) {
     // Offline the stamp cannot be trusted to be current: the cache is read,
     // and without one the teacher is told.
     startupState.loginMode = 1;
-    messages.clear();
+    recorded.messages.clear();
     EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 42, 0, 0), 0);
-    EXPECT_EQ(messages, QStringList{"Cannot open JSON data."});
+    EXPECT_EQ(Messages(), QStringList{"Cannot open JSON data."});
     EXPECT_EQ(DocumentsOf(41), 13);
 }
 
@@ -112,10 +112,10 @@ TEST_F(DownloadFixture, RefusedOrBrokenDocumentRepliesChangeNothing) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         hub->ClearFaults();
-        messages.clear();
+        recorded.messages.clear();
         AddFault("getdocuments", row.mode, -1, row.text);
         EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, 0, 1), 0);
-        EXPECT_EQ(messages.size(), row.shown) << messages.join('\n').toStdString();
+        EXPECT_EQ(Messages().size(), row.shown) << Messages().join('\n').toStdString();
         EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).attended, 7);
         EXPECT_EQ(DocumentsOf(41), 13);
     }

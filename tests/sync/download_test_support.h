@@ -1,7 +1,7 @@
 #pragma once
 
-// The demo school on a stand-in over loopback, a private data folder and a
-// requester that records every message, for the download tests. SignIn runs
+// The demo school on a stand-in over loopback, a private data folder and
+// sinks that record every message, for the download tests. SignIn runs
 // the sign-in's download sequence in its documented order.
 
 #include "model/containers_state.h"
@@ -10,10 +10,10 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/state.h"
-#include "ui/state.h"
 #include "model/vocabulary_tables.h"
 #include "net/sign_in_validation.h"
 #include "net/transport_test_support.h"
+#include "support/recording_sinks.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
@@ -65,7 +65,7 @@ inline void ResetModel() {
 struct DownloadFixture : transport_test::HubTest {
     QTemporaryDir data;
     QString dataFolder;  // ends with "/"
-    QStringList messages;
+    qm::test::RecordingSinks recorded;
 
     void SetUp() override {
         HubTest::SetUp();
@@ -79,16 +79,10 @@ struct DownloadFixture : transport_test::HubTest {
         qm::signInState.openStatusPage = [](const QString&) {};
         qm::downloadHooks.reset();
         ResetModel();
-        qm::requesterState.reset();
-        qm::requesterState.systemBox = [this](const QString&, const QString& text, int) {
-            messages.append(text);
-            return 0;
-        };
         qm::FillVocabularyTables();  // the built-in subjects come from the catalogue
     }
 
     void TearDown() override {
-        qm::requesterState.reset();
         qm::downloadHooks.reset();
         qm::signInState.reset();
         qm::dataFolders.reset();
@@ -124,7 +118,17 @@ struct DownloadFixture : transport_test::HubTest {
         qm::signInState.reset();
         qm::signInState.openStatusPage = [](const QString&) {};
         hub->ClearLog();
-        messages.clear();
+        recorded.messages.clear();
+    }
+
+    // What each message said below its headline (all of it when it has none), in order.
+    QStringList Messages() const {
+        QStringList bodies;
+        for (const QString& text : recorded.Texts())
+            bodies.append(text.contains(QChar(qm::kHeadlineSeparator))
+                              ? text.section(QChar(qm::kHeadlineSeparator), 1)
+                              : text);
+        return bodies;
     }
 
     // Commands the stand-in received, in order.

@@ -7,8 +7,8 @@
 #include "core/http_status.h"
 #include "sync/image_download.h"
 #include "core/crc.h"
-#include "toolkit/image.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -25,12 +25,20 @@ ImageHandle Fetch(qint32 id) { return DownloadImage("jpatel", kPassword, id, 0, 
 
 ImageRecord& Slot(qint32 id) { return reportContent.imageTable[size_t(FindImageSlot(id))]; }
 
-// A small PNG as unpadded Base64url, and its checksum.
-QString PngText(quint32 colour, int side = 6) {
-    const int number = tk::CreateImage(tk::kNewImage, side, side, 24, colour);
-    const QByteArray png = tk::EncodePng24(number);
-    tk::FreeImage(number);
-    return QString::fromLatin1(png.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+QByteArray PngBytes(int width, int height, QRgb colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small PNG as unpadded Base64url.
+QString PngText(QRgb colour, int side = 6) {
+    return QString::fromLatin1(
+        PngBytes(side, side, colour).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 std::string ReplyText(const QString& id, const QString& crc, const QString& graphic, const char* status = "ok") {
@@ -76,7 +84,7 @@ TEST_F(DownloadFixture, AGoodImageIsCachedAndUsedOfflineAfterwards) {
     // Offline, an image never fetched is simply not there.
     EXPECT_FALSE(Fetch(52));
     EXPECT_EQ(CountOf("downloadimage"), 0u);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(DownloadFixture, ACachedImageWithAWrongChecksumIsFetchedAgainSilently) {
@@ -98,7 +106,7 @@ TEST_F(DownloadFixture, ACachedImageWithAWrongChecksumIsFetchedAgainSilently) {
     hub->ClearLog();
     EXPECT_TRUE(Fetch(51));
     EXPECT_EQ(CountOf("downloadimage"), 1u);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     EXPECT_EQ(CacheCrc(51), goodCrc);
 }
 
@@ -106,7 +114,7 @@ TEST_F(DownloadFixture, AReplyWithAWrongChecksumIsShownNotKeptAndAskedForAgain) 
     ASSERT_EQ(SignIn().validated, 1);
     hub->ClearLog();
     EXPECT_FALSE(Fetch(55));
-    EXPECT_EQ(messages, QStringList{kIncorrect});
+    EXPECT_EQ(Messages(), QStringList{kIncorrect});
     EXPECT_FALSE(QFileInfo::exists(ImageCachePath(55)));
     EXPECT_TRUE(Slot(55).graphic.isEmpty());  // the damaged text is not used unchecked next time
     EXPECT_FALSE(Fetch(55));
@@ -119,7 +127,7 @@ TEST_F(DownloadFixture, APictureThatDoesNotDecodeIsNotAskedForTwice) {
     EXPECT_FALSE(Fetch(58));
     EXPECT_FALSE(Fetch(58));
     EXPECT_EQ(CountOf("downloadimage"), 1u);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     EXPECT_TRUE(globalContainers.failedImageIds.contains("58"));
     EXPECT_FALSE(QFileInfo::exists(ImageCachePath(58)));
 }
@@ -155,16 +163,16 @@ TEST_F(DownloadFixture, ImageRepliesOfEveryShape) {
         download_test::ResetModel();
         ASSERT_GT(DownloadImages(download_test::kAccount, "jpatel", kPassword, 0, 0), 0);
         QFile::remove(ImageCachePath(50));
-        messages.clear();
+        recorded.messages.clear();
         AddFault("downloadimage", "body", 1, row.body);
         const ImageHandle picture = Fetch(50);
         EXPECT_EQ(bool(picture), row.picture);
         EXPECT_EQ(QFileInfo::exists(ImageCachePath(50)), row.cached);
         if (row.shown.isEmpty()) {
-            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
         } else {
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_EQ(messages.first(), row.shown);
+            ASSERT_EQ(Messages().size(), 1);
+            EXPECT_EQ(Messages().first(), row.shown);
         }
         if (row.picture) {
             EXPECT_EQ(Slot(50).id, 50);  // kept under the id asked for
@@ -174,14 +182,14 @@ TEST_F(DownloadFixture, ImageRepliesOfEveryShape) {
         }
     }
     // The transport never hands over a reply that is not an object; read directly, one is refused.
-    messages.clear();
+    recorded.messages.clear();
     JsonValue array;
     JsonError error;
     ASSERT_TRUE(ParseJson(QByteArray("[1,2]"), array, error));
     EXPECT_FALSE(ReadImageJson(FindImageSlot(50), 50, &array, 1));
-    EXPECT_EQ(messages, QStringList{"Problem with the JSON file returned by Quillhub."});
+    EXPECT_EQ(Messages(), QStringList{"Problem with the JSON file returned by Quillhub."});
     EXPECT_FALSE(ReadImageJson(FindImageSlot(50), 50, &array, 0));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(Messages().size(), 1);
 }
 
 TEST_F(DownloadFixture, ExchangeFailuresAreShownAndAskedAgainNextTime) {
@@ -189,21 +197,21 @@ TEST_F(DownloadFixture, ExchangeFailuresAreShownAndAskedAgainNextTime) {
     hub->ClearLog();
     AddFault("downloadimage", "http", -1, "busy", 503);
     EXPECT_FALSE(Fetch(50));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages.first(), HttpStatusBody("503"));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Messages().first(), HttpStatusBody("503"));
     EXPECT_TRUE(serverRequestState.lastRequestError.startsWith("503"));
 
     hub->ClearFaults();
-    messages.clear();
+    recorded.messages.clear();
     AddFault("downloadimage", "html", -1);
     EXPECT_FALSE(Fetch(50));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains("No reply from Quillhub")) << messages.first().toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains("No reply from Quillhub")) << Messages().first().toStdString();
 
     hub->ClearFaults();
-    messages.clear();
+    recorded.messages.clear();
     EXPECT_TRUE(Fetch(50));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_TRUE(serverRequestState.lastRequestError.isEmpty());
 }
 
@@ -226,9 +234,7 @@ TEST_F(DownloadFixture, WhatIsAlreadyAtHandComesBeforeTheService) {
 }
 
 TEST(LoadBase64Image, TakesEitherAlphabetAndRefusesWhatIsNoPicture) {
-    const int number = tk::CreateImage(tk::kNewImage, 5, 3, 24, 0x112233);
-    const QByteArray png = tk::EncodePng24(number);
-    tk::FreeImage(number);
+    const QByteArray png = PngBytes(5, 3, qRgb(0x33, 0x22, 0x11));
     const struct {
         const char* name;
         QString text;
@@ -247,20 +253,12 @@ TEST(LoadBase64Image, TakesEitherAlphabetAndRefusesWhatIsNoPicture) {
         if (picture) {
             EXPECT_EQ(picture->size(), QSize(5, 3)) << row.name;
         }
-        const int numbered = LoadBase64Image(tk::kNewImage, row.text);
-        EXPECT_EQ(numbered != 0, row.picture) << row.name;
-        if (numbered) tk::FreeImage(numbered);
     }
 }
 
 QString PngGraphic(const QColor& colour) {
-    QImage picture(3, 2, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        PngBytes(3, 2, colour.rgb()).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 TEST(LoadImagePicture, LoadsOnFirstUseAndFetchedOnesMustMatchTheirCrc) {

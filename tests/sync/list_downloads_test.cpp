@@ -68,7 +68,7 @@ TEST_F(DownloadFixture, SignInFillsEveryListInOrderAndSorted) {
     EXPECT_EQ(Commands(), (std::vector<std::string>{"validate", "getdetails", "getusers", "getforms", "getprofiles",
                                                     "getstudents", "getsubjects", "getreports", "getdocuments",
                                                     "getimages"}));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
     EXPECT_EQ(counts.details, 1);
     EXPECT_EQ(schoolDetails.name, "Larkspur Primary School");
@@ -133,7 +133,7 @@ TEST_F(DownloadFixture, UnchangedStampsSendNothingButValidateAndReadEveryCache) 
     EXPECT_EQ(counts.students, 30);
     EXPECT_EQ(counts.documents, 13);
     EXPECT_EQ(ModelSnapshot(), first);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(DownloadFixture, AnotherTeachersPupilEditFetchesOnlyThePupils) {
@@ -210,7 +210,7 @@ TEST_F(DownloadFixture, OfflineWithoutACacheSaysSoAndKeepsTheList) {
 
     EXPECT_EQ(DownloadUsers(kAccount, "jpatel", kPassword, 0, 0), 0);
     EXPECT_EQ(DownloadForms(kAccount, "jpatel", kPassword, 0, 1), 0);
-    EXPECT_EQ(messages, (QStringList{"Cannot open JSON data.", "Cannot open JSON data."}));
+    EXPECT_EQ(Messages(), (QStringList{"Cannot open JSON data.", "Cannot open JSON data."}));
     ASSERT_EQ(schoolRecords.userList.size(), 1);
     EXPECT_EQ(schoolRecords.userList.first().fullname, "Kept Teacher");
     EXPECT_EQ(schoolRecords.formList.first().name, "Kept form");
@@ -247,15 +247,15 @@ TEST_F(DownloadFixture, FailuresShowTheirMessageAndLeaveListStampAndCache) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         hub->ClearFaults();
-        messages.clear();
+        recorded.messages.clear();
         AddFault("getforms", row.mode, row.count, row.text, row.status);
         EXPECT_EQ(DownloadForms(kAccount, "jpatel", kPassword, 0, 0), 0);
         EXPECT_EQ(NamesOf(schoolRecords.formList), formsBefore);
         if (row.shown.isEmpty()) {
-            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
         } else {
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages.first().contains(row.shown)) << messages.first().toStdString();
+            ASSERT_EQ(Messages().size(), 1);
+            EXPECT_TRUE(Messages().first().contains(row.shown)) << Messages().first().toStdString();
         }
         QFile f(CachePath("getforms"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -264,11 +264,11 @@ TEST_F(DownloadFixture, FailuresShowTheirMessageAndLeaveListStampAndCache) {
     }
     // The parse error names where the reply broke.
     hub->ClearFaults();
-    messages.clear();
+    recorded.messages.clear();
     AddFault("getforms", "truncated", 1);
     DownloadForms(kAccount, "jpatel", kPassword, 0, 0);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(" at line ")) << messages.first().toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().contains(" at line ")) << Messages().first().toStdString();
 
     // Once the service answers again the new list comes in and its stamp is kept.
     hub->ClearFaults();
@@ -326,12 +326,30 @@ TEST_F(DownloadFixture, TeacherRecordFeedsOnlyTheSignedInTeachersGlobals) {
     EXPECT_EQ(signedInTeacher.spellingAtSignIn, "Larkspur\rPhonics");
 }
 
+// Each failed download of a sign-in shows one warning at once, in the order
+// of the downloads, and the others carry on.
+TEST_F(DownloadFixture, FailedDownloadsOfASignInWarnInTheirOrder) {
+    AddFault("getusers", "http", -1, "busy", 503);
+    AddFault("getforms", "statustext", -1, "Account suspended.");
+    const download_test::SignInCounts counts = SignIn();
+    EXPECT_EQ(counts.users, 0);
+    EXPECT_EQ(counts.forms, 0);
+    EXPECT_GT(counts.students, 0);
+    const QChar esc(kHeadlineSeparator);
+    const QString unavailable = QStringLiteral("Network system message:") + esc + HttpStatusBody("503");
+    EXPECT_EQ(recorded.Texts(), (QStringList{unavailable, "Account suspended."}));
+    for (const auto& message : recorded.messages) {
+        EXPECT_EQ(message.kind, test::Recorded::Shown);
+        EXPECT_EQ(message.notice.style, kMessageWarning);
+    }
+}
+
 TEST_F(DownloadFixture, DetailsRefusedKeepTheSchoolAndStillRefreshFontColours) {
     ASSERT_EQ(SignIn().validated, 1);
     schoolDetails.fonts[kReportFont].colour = 12345;  // stale, recomputed after every call
     AddFault("getdetails", "statustext", 1, "Account suspended.");
     EXPECT_EQ(DownloadDetails(kAccount, "jpatel", kPassword, 0, 1), 0);
-    EXPECT_EQ(messages, QStringList{"Account suspended."});
+    EXPECT_EQ(Messages(), QStringList{"Account suspended."});
     EXPECT_EQ(schoolDetails.name, "Larkspur Primary School");
     EXPECT_NE(schoolDetails.fonts[kReportFont].colour, 12345);
 }

@@ -75,7 +75,7 @@ protected:
     void Open(qint64 now)
     {
         SetOpenPupilValues(pupil, now);
-        mergeClock.fixedNow = now;
+        programClock.secondsNow = [now] { return now; };
     }
 
     StudentRecord pupil;

@@ -8,6 +8,7 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "model/catalogue_tables.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
@@ -45,7 +46,7 @@ inline qint32 BirthDate(int year, int month, int day)
 inline void ResetTextEngineState()
 {
     openPupil.reset();
-    mergeClock.reset();
+    programClock.reset();
     schoolDetails = SchoolDetails();
     programIdentity.reset();
     schoolRecords.reset();

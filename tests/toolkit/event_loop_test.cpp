@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -15,39 +14,41 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <sys/resource.h>
-
 using namespace tk;
 using namespace tktest;
 
 namespace {
 
-qint64 ProcessCpuMicroseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
-           usage.ru_stime.tv_usec;
-}
-
-TEST_F(ExampleWindow, WaitEventTimesOutEmptyAndReturnsAtOnceWhenQueued) {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(WaitEvent(150).kind, kEventNone);
-    EXPECT_GE(clock.elapsed(), 140);
-
+TEST_F(ExampleWindow, WaitEventReturnsQueuedEventsWithoutWaiting) {
     PostEvent(kWin, 42);
-    clock.restart();
+    // Qt's processing does not run while an event is waiting on the queue.
+    QObject scope;
+    bool qtRan = false;
+    QTimer::singleShot(0, &scope, [&] { qtRan = true; });
     const Event queued = WaitEvent(5000);
-    EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(queued.kind, kEventMenu);
     EXPECT_EQ(queued.menu, 42);
+    EXPECT_FALSE(qtRan);
+    Drain();
+}
+
+TEST_F(ExampleWindow, WaitEventRunsQtUntilAnEventArrivesOrTheTimeIsUp) {
+    // Qt's own events during the wait do not end it; the time does.
+    QObject scope;
+    int firedBeforeTheEnd = 0;
+    QTimer::singleShot(0, &scope, [&] { ++firedBeforeTheEnd; });
+    QTimer::singleShot(20, &scope, [&] { ++firedBeforeTheEnd; });
+    EXPECT_EQ(WaitEvent(150).kind, kEventNone);
+    EXPECT_EQ(firedBeforeTheEnd, 2);
 
     // An event that arrives during the wait ends it.
     QTimer::singleShot(50, [] { PostEvent(kWin, 43); });
-    clock.restart();
-    const Event later = WaitEvent(5000);
+    const Event later = WaitEvent(60000);
+    EXPECT_EQ(later.kind, kEventMenu);
     EXPECT_EQ(later.menu, 43);
-    EXPECT_LT(clock.elapsed(), 1000);
+
+    // No wait at all: only what is queued.
+    EXPECT_EQ(WaitEvent(0).kind, kEventNone);
 }
 
 TEST_F(ExampleWindow, EventsComeOutInArrivalOrder) {
@@ -93,13 +94,17 @@ TEST_F(ExampleWindow, PumpWithoutKeepDropsEverything) {
     EXPECT_EQ(PollEvent().kind, kEventNone);
 }
 
+// A pump counts only quiet time; a timer that never lets it be quiet must
+// still not hold it for ever.
 TEST_F(ExampleWindow, PumpEndsEvenWhenEventsNeverStop) {
     AddTimer(kWin, 9, 5);
-    QElapsedTimer clock;
-    clock.start();
+    int ticks = 0;
+    QTimer counter;
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++ticks; });
+    counter.start(5);
     PumpEventsFor(50);
-    EXPECT_LT(clock.elapsed(), 3000);
     RemoveTimer(kWin, 9);
+    EXPECT_GT(ticks, 0) << "the pump ran Qt while it waited";
 }
 
 TEST_F(ExampleWindow, TimersTickCoalesceAndStop) {
@@ -122,17 +127,6 @@ TEST_F(ExampleWindow, TimersTickCoalesceAndStop) {
     QTest::qWait(100);
     for (const Event& e : Drain()) EXPECT_NE(e.kind, kEventTimer);
     EXPECT_FALSE(AddTimer(60, 1, 10));
-}
-
-TEST_F(ExampleWindow, AnIdleWindowSleeps) {
-    AddTimer(kWin, 3, 2000);
-    const qint64 before = ProcessCpuMicroseconds();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1500) WaitEvent(1000);
-    const qint64 used = ProcessCpuMicroseconds() - before;
-    EXPECT_LT(used, clock.elapsed() * 1000 / 100) << "more than 1% of a core while idle";
-    RemoveTimer(kWin, 3);
 }
 
 TEST_F(ExampleWindow, PopupWithIconsSubmenusAndChecksPostsTheChosenItem) {

@@ -6,6 +6,8 @@
 
 #include "toolkit/http.h"
 
+#include <curl/curl.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 using namespace tk;
@@ -65,6 +69,49 @@ void AddRoutes(httplib::Server& server) {
         });
     });
 }
+
+struct EasyRun {
+    CURLcode result = CURLE_FAILED_INIT;
+    QString status;
+    QByteArray body;
+};
+
+size_t KeepBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// One transfer on a handle with only the shared set-up and a body writer.
+EasyRun PerformEasy(const EasyOptions& options) {
+    EasyRun run;
+    EasyState state;
+    CURL* easy = static_cast<CURL*>(NewEasyHandle(options, state));
+    if (easy == nullptr) return run;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &KeepBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &run.body);
+    run.result = curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    run.status = state.statusLine;
+    return run;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = std::string(old);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 TEST(Http, FetchesWithProgressAndStatus) {
     httplib::Server server;
@@ -147,8 +194,8 @@ TEST(Http, RefusesAnUnverifiedCertificateAndTrustsTheExtraCaFile) {
                                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
                                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
                                       QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
-                                      QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                                      QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+                                      QStringLiteral("-subj"), QStringLiteral("/CN=Quillmark test"), QStringLiteral("-addext"),
+                                      QStringLiteral("subjectAltName=IP:127.0.0.1")});
     ASSERT_TRUE(openssl.waitForFinished(60000));
     ASSERT_EQ(openssl.exitCode(), 0) << "openssl is needed to make the test certificate";
     httplib::SSLServer server(cert.toUtf8().constData(), key.toUtf8().constData());
@@ -157,12 +204,16 @@ TEST(Http, RefusesAnUnverifiedCertificateAndTrustsTheExtraCaFile) {
     HttpRequest request;
     request.url = QStringLiteral("https://127.0.0.1:%1/data").arg(running.port());
 
+    EasyOptions easy;
+    easy.url = request.url.toUtf8();
+
     unsetenv("QUILLMARK_CA_FILE");
     HttpHandle h = HttpStart(request);
     EXPECT_EQ(RunToEnd(h), kHttpFailed);
     EXPECT_TRUE(HttpReplyBytes(h).isEmpty());
     HttpFree(h);
     EXPECT_EQ(HttpHead(request.url), 0);
+    EXPECT_EQ(PerformEasy(easy).result, CURLE_PEER_FAILED_VERIFICATION);
 
     setenv("QUILLMARK_CA_FILE", cert.toUtf8().constData(), 1);
     h = HttpStart(request);
@@ -170,13 +221,80 @@ TEST(Http, RefusesAnUnverifiedCertificateAndTrustsTheExtraCaFile) {
     EXPECT_EQ(HttpReplyBytes(h).size(), 200000);
     HttpFree(h);
     EXPECT_EQ(HttpHead(request.url), 200);
+    EXPECT_EQ(PerformEasy(easy).status, QStringLiteral("200 OK"));
 
-    // Trusting the CA does not waive the host-name check.
-    request.url = QStringLiteral("https://127.0.0.2:%1/data").arg(running.port());
+    // Trusting the CA does not waive the host-name check: the certificate
+    // names 127.0.0.1, not localhost.
+    request.url = QStringLiteral("https://localhost:%1/data").arg(running.port());
     h = HttpStart(request);
     EXPECT_EQ(RunToEnd(h), kHttpFailed);
     HttpFree(h);
+    easy.url = request.url.toUtf8();
+    EXPECT_EQ(PerformEasy(easy).result, CURLE_PEER_FAILED_VERIFICATION);
     unsetenv("QUILLMARK_CA_FILE");
+}
+
+TEST(Http, EasySetUpReadsTheStatusAndUsesOnlyTheProxyItIsGiven) {
+    httplib::Server server;
+    AddRoutes(server);
+    LoopbackServer running(&server);
+    // A forward proxy answers for any address it is asked for.
+    httplib::Server proxyServer;
+    proxyServer.Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("proxied " + req.get_header_value("Proxy-Authorization"), "text/plain");
+    });
+    LoopbackServer proxy(&proxyServer);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(running.port());
+    const QString refusing = QStringLiteral("http://127.0.0.1:1");
+
+    HttpProxy working;
+    working.type = QStringLiteral("http");
+    working.host = QStringLiteral("127.0.0.1");
+    working.port = proxy.port();
+    working.user = QStringLiteral("staff");
+    working.password = QStringLiteral("pass:word");  // a ":" stays in the password
+    HttpProxy closed = working;
+    closed.port = 1;
+    const QByteArray basic = "proxied Basic " + QByteArray("staff:pass:word").toBase64();
+
+    const struct {
+        const char* name;
+        const char* path;
+        HttpProxy proxy;
+        const char* environmentProxy;  // the http_proxy variable; null = unset
+        bool followEnvironment;
+        CURLcode result;
+        QString status;
+        QByteArray body;  // checked when not empty
+    } rows[] = {
+        {"direct", "/data", HttpProxy(), nullptr, false, CURLE_OK, "200 OK", QByteArray(200000, 'q')},
+        {"status of a missing page", "/missing", HttpProxy(), nullptr, false, CURLE_OK, "404 Not Found", "no"},
+        {"through the given proxy", "/data", working, nullptr, false, CURLE_OK, "200 OK", basic},
+        {"a given proxy that refuses", "/data", closed, nullptr, false, CURLE_COULDNT_CONNECT, "", ""},
+        {"the environment's proxy is ignored", "/data", HttpProxy(), "http://127.0.0.1:1", false, CURLE_OK,
+         "200 OK", ""},
+        {"the environment's proxy when asked", "/data", HttpProxy(), "http://127.0.0.1:1", true,
+         CURLE_COULDNT_CONNECT, "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScopedEnvironment proxyVariable("http_proxy", row.environmentProxy);
+        const ScopedEnvironment noProxy("no_proxy", nullptr);
+        const ScopedEnvironment noProxyUpper("NO_PROXY", nullptr);
+        EasyOptions options;
+        options.url = (base + QLatin1String(row.path)).toUtf8();
+        options.proxy = row.proxy;
+        options.environmentProxy = row.followEnvironment;
+        const EasyRun run = PerformEasy(options);
+        EXPECT_EQ(run.result, row.result) << curl_easy_strerror(run.result);
+        EXPECT_EQ(run.status, row.status);
+        if (!row.body.isEmpty()) {
+            EXPECT_EQ(run.body, row.body);
+        }
+    }
+    EasyOptions other;
+    other.url = "ftp://127.0.0.1:1/";
+    EXPECT_EQ(PerformEasy(other).result, CURLE_UNSUPPORTED_PROTOCOL) << "http and https only";
 }
 
 TEST(Http, WorksFromAWorkerThread) {

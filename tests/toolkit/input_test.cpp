@@ -36,7 +36,6 @@ void DoubleClickAt(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
 TEST_F(ExampleWindow, ButtonAndCheckBoxClicksGiveClickEvents) {
     for (int control : {cButton, cImageButton, cCheck, cLink, cSwatch}) {
         SCOPED_TRACE(control);
-        QTest::qWait(600);
         ClickAt(widget(control), QPoint(8, 8));
         EXPECT_EQ(Subtypes(WithoutFocus(ControlEvents(control))), std::vector<int>{kSubClick});
     }
@@ -64,7 +63,6 @@ TEST_F(ExampleWindow, CanvasClickSequences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTest::qWait(600);  // keep separate cases from forming double clicks
         Drain();
         c.input();
         std::vector<Event> events;
@@ -98,13 +96,10 @@ TEST_F(ExampleWindow, ListClicksDoubleClicksAndRightClicks) {
     ASSERT_EQ(Subtypes(events), std::vector<int>{kSubClick});
     EXPECT_EQ(events[0].data, 1);
     EXPECT_EQ(GetState(cList), 1);
-    QTest::qWait(600);
     DoubleClickAt(viewport, row1);
     EXPECT_EQ(Subtypes(ControlEvents(cList)), (std::vector<int>{kSubClick, kSubDoubleClick}));
-    QTest::qWait(600);
     ClickAt(viewport, row1, Qt::RightButton);
     EXPECT_EQ(Subtypes(ControlEvents(cList)), std::vector<int>{kSubRightClick});
-    QTest::qWait(600);
     DoubleClickAt(viewport, row1, Qt::RightButton);
     EXPECT_EQ(Subtypes(ControlEvents(cList)), (std::vector<int>{kSubRightClick, kSubRightDoubleClick}));
 }

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace {
 
 constexpr int kSlateWindow = 8;
@@ -85,16 +83,6 @@ TEST_F(SlateTest, InvalidSpritesAreRefused) {
     EXPECT_FALSE(tk::StartDrawingSprite(3));
 }
 
-TEST_F(SlateTest, FlipsArePacedAtSixtyASecond) {
-    // Without vertical sync the flips still come at most 60 a second, so the
-    // guard that closes an unpaced Slate does not fire.
-    // Each flip ends on a later boundary than the one before, so six flips
-    // span at least five whole frames however late the first one returned.
-    tk::FlipSlateScreen();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 6; ++i) tk::FlipSlateScreen();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::microseconds(5 * 16'666));
-}
+// The pace of the flips (60 a second) is measured in bench/event_wait_bench.cpp.
 
 }  // namespace

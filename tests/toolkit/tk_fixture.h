@@ -10,6 +10,7 @@
 #include "toolkit/windows.h"
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,11 @@ class ExampleWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace tk;
+        // QTest's clicks are half a second apart on its own clock: a short
+        // interval keeps them apart whatever the desktop's setting, while the
+        // two presses of a double click, at one time, still pair up.
+        savedDoubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickMs);
         ASSERT_TRUE(OpenWindow(kWin, 700, 500, QStringLiteral("Example"), kWindowCloseBox | kWindowCentred));
         const auto at = [](int x, int y, int w, int h, int holder = -1) { return Place{kWin, x, y, w, h, holder}; };
         AddLabel(cLabel, at(4, 4, 90, 20), QStringLiteral("Label"), kAlignRight);
@@ -95,11 +101,14 @@ protected:
     void TearDown() override {
         tk::CloseWindow(kWin);
         tk::ClearEvents();
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(savedDoubleClickMs);
     }
 
     QWidget* widget(int n) const { return tk::detail::ControlWidget(n); }
 
     QWidget* window = nullptr;
+    static constexpr int kDoubleClickMs = 100;
+    int savedDoubleClickMs = 0;
 };
 
 }  // namespace tktest

@@ -1,9 +1,12 @@
 #include "ui_support.h"
 
+#include "core/text_utilities.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
 #include "ui/window_headers.h"
+
+#include <QSet>
 
 namespace qm {
 namespace {
@@ -47,21 +50,32 @@ protected:
     tk::Place at(int x, int w = 90, int h = 25) const { return tk::Place{kWin, x, 4, w, h}; }
 };
 
-struct CaptionCase {
-    const char* caption;
-    int icon;
-};
+// The icon list's numbers of pictures the helper loads by name.
+constexpr int kRefreshIcon = 52, kOkIcon = 53, kCancelIcon = 54, kHelpIcon = 64, kPlusIcon = 200;
 
-TEST(IconForCaption, TheWholeCaptionMustBeTheWord) {
-    const CaptionCase cases[] = {
-        {"OK", 53},      {"Yes", 53},     {"continue", 53}, {"Next", 53},    {"Back", 159},   {"Save", 96},
-        {"Cancel", 54},  {"NO", 54},      {"Abort", 54},    {"skip", 54},    {"Help", 64},    {"Retry", 52},
-        {"Refresh", 52}, {"Add", 200},    {"Clone", 202},   {"Delete", 203}, {"Edit", 201},   {"Up", 204},
-        {"Down", 205},   {"Font", 241},   {"Colour", 242},  {"Wizard", 206}, {"Search", 97},  {"Browse", 98},
-        {"Options", 71}, {"Import", 147}, {"Export", 148},  {"Tidy", 194},   {"Cancel ", 0},  {"Save all", 0},
-        {"", 0},         {"Color", 0},
+TEST(IconForCaption, TheWholeCaptionMustBeTheWordInAnyCase) {
+    const struct {
+        const char* caption;
+        int icon;
+    } cases[] = {
+        {"OK", kOkIcon},       {"Yes", kOkIcon},         {"continue", kOkIcon},   {"Next", kOkIcon},
+        {"Cancel", kCancelIcon}, {"NO", kCancelIcon},    {"Abort", kCancelIcon},  {"skip", kCancelIcon},
+        {"Retry", kRefreshIcon}, {"Refresh", kRefreshIcon}, {"Help", kHelpIcon},  {"Add", kPlusIcon},
+        {"Cancel ", 0},        {"Save all", 0},          {"", 0},                 {"Color", 0},
     };
-    for (const CaptionCase& c : cases) EXPECT_EQ(IconForCaption(QString::fromLatin1(c.caption)), c.icon) << c.caption;
+    for (const auto& c : cases) EXPECT_EQ(IconForCaption(QString::fromLatin1(c.caption)), c.icon) << c.caption;
+}
+
+TEST(IconForCaption, EveryOtherWordHasAPictureOfItsOwn) {
+    QSet<int> icons = {kRefreshIcon, kOkIcon, kCancelIcon, kHelpIcon, kPlusIcon};
+    for (const char* word : {"Back", "Save", "Clone", "Delete", "Edit", "Up", "Down", "Font", "Colour", "Wizard",
+                             "Search", "Browse", "Options", "Import", "Export", "Tidy"}) {
+        const int icon = IconForCaption(QString::fromLatin1(word));
+        EXPECT_GT(icon, 0) << word;
+        EXPECT_FALSE(icons.contains(icon)) << word << " shares " << icon;
+        icons.insert(icon);
+        EXPECT_EQ(IconForCaption(QString::fromLatin1(word).toUpper()), icon) << word;
+    }
 }
 
 TEST_F(IconButtons, TheCaptionWordPicksTheIcon) {

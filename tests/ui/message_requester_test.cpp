@@ -13,6 +13,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -79,32 +82,60 @@ protected:
 
 // ---- buttons and answers ----
 
+constexpr int kMargin = 4;  // between the window's edge and its controls, and between buttons
+
 struct LayoutCase {
+    const char* name;
     int style;
-    std::vector<std::pair<int, int>> buttons;  // offered control, x
-    int returnAnswer;                          // -1: Return answers nothing
+    std::vector<int> answers;  // the answer buttons offered, left to right
+    bool help;
+    int returnAnswer;          // -1: Return answers nothing
 };
 
+// The answer buttons stand in a row at the bottom right, one margin apart,
+// with Help alone at the left.
 TEST_F(Requester, EachStyleOffersItsButtonsRightAligned) {
     const LayoutCase cases[] = {
-        {kMessageOk, {{kRequesterOk, 662}}, kAnswerOk},
-        {kMessageQuestion | kMessageYesNo, {{kRequesterYes, 568}, {kRequesterNo, 662}}, kAnswerYes},
-        {kMessageYesNoCancel, {{kRequesterYes, 474}, {kRequesterNo, 568}, {kRequesterCancel, 662}}, kAnswerYes},
-        {3, {{kRequesterOk, 662}}, kAnswerOk},
-        {kMessageError | kMessageHelp, {{kRequesterHelp, 4}, {kRequesterOk, 662}}, kAnswerOk},
+        {"Ok", kMessageOk, {kRequesterOk}, false, kAnswerOk},
+        {"YesNo", kMessageQuestion | kMessageYesNo, {kRequesterYes, kRequesterNo}, false, kAnswerYes},
+        {"YesNoCancel", kMessageYesNoCancel, {kRequesterYes, kRequesterNo, kRequesterCancel}, false, kAnswerYes},
+        {"unknown buttons give Ok", 3, {kRequesterOk}, false, kAnswerOk},
+        {"Help", kMessageError | kMessageHelp, {kRequesterOk}, true, kAnswerOk},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(c.style);
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> row;  // control, x
+        onShown = [&row] {
+            for (int control : {kRequesterHelp, kRequesterOk, kRequesterYes, kRequesterNo, kRequesterCancel})
+                if (tk::detail::ControlWidget(control)->isVisible()) row.push_back({control, tk::ControlX(control)});
+            std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        };
         PressReturn();
         EXPECT_EQ(ShowMessageRequester(QStringLiteral("Layout"), c.style), c.returnAnswer);
+        std::vector<int> expected = c.answers;
+        if (c.help) expected.insert(expected.begin(), kRequesterHelp);
+        std::vector<int> seen;
+        for (const auto& [control, x] : row) seen.push_back(control);
+        EXPECT_EQ(seen, expected);
         for (int control : {kRequesterHelp, kRequesterOk, kRequesterYes, kRequesterNo, kRequesterCancel}) {
-            const auto offered = std::find_if(c.buttons.begin(), c.buttons.end(),
-                                              [control](const auto& b) { return b.first == control; });
-            EXPECT_EQ(RequesterButtonOffered(control), offered != c.buttons.end()) << control;
-            if (offered == c.buttons.end()) continue;
-            EXPECT_EQ(tk::ControlX(control), offered->second) << control;
-            EXPECT_EQ(tk::ControlY(control), tk::InnerHeight(kRequesterWindow) - 29) << control;
-            EXPECT_EQ(tk::ControlWidth(control), 90);
+            const bool offered = std::find(expected.begin(), expected.end(), control) != expected.end();
+            EXPECT_EQ(RequesterButtonOffered(control), offered) << control;
+        }
+
+        const int width = tk::InnerWidth(kRequesterWindow);
+        const int height = tk::InnerHeight(kRequesterWindow);
+        for (int control : expected) {
+            EXPECT_EQ(tk::ControlY(control) + tk::ControlHeight(control), height - kMargin) << control;
+            EXPECT_EQ(tk::ControlWidth(control), tk::ControlWidth(kRequesterOk)) << control;
+        }
+        const int last = c.answers.back();
+        EXPECT_EQ(tk::ControlX(last) + tk::ControlWidth(last), width - kMargin);
+        for (size_t i = 1; i < c.answers.size(); ++i) {
+            const int left = c.answers[i - 1];
+            EXPECT_EQ(tk::ControlX(left) + tk::ControlWidth(left) + kMargin, tk::ControlX(c.answers[i])) << left;
+        }
+        if (c.help) {
+            EXPECT_EQ(tk::ControlX(kRequesterHelp), kMargin);
         }
         EXPECT_FALSE(tk::WindowVisible(kRequesterWindow));
     }
@@ -210,34 +241,64 @@ int LineHeight() {
     return h;
 }
 
+struct MessageLayout {
+    int content;     // the message's height inside the scroll area
+    int shown;       // the scroll area's height
+    int window;      // the window's inner height
+    int checkBoxTop = -1, checkBoxBottom = -1;
+};
+
+// Shows `text`, answers it and tells where its parts were.
+MessageLayout LayoutOf(const QString& text, std::function<void()>& onShown) {
+    MessageLayout layout{};
+    onShown = [&layout] {
+        if (tk::ControlExists(kRequesterCheckBox)) {
+            layout.checkBoxTop = tk::ControlY(kRequesterCheckBox);
+            layout.checkBoxBottom = layout.checkBoxTop + tk::ControlHeight(kRequesterCheckBox);
+        }
+        Click(kRequesterOk);
+    };
+    ShowMessageRequester(text, 0);
+    onShown = nullptr;
+    layout.content = tk::ScrollInnerHeight(kRequesterScrollArea);
+    layout.shown = tk::ControlHeight(kRequesterScrollArea);
+    layout.window = tk::InnerHeight(kRequesterWindow);
+    EXPECT_EQ(tk::ControlHeight(kRequesterCanvas), layout.content) << "the canvas holds the whole message";
+    EXPECT_EQ(tk::ControlY(kRequesterScrollArea), kHeaderHeight) << "under the header strip";
+    EXPECT_EQ(tk::InnerWidth(kRequesterWindow), kRequesterWidth);
+    EXPECT_LE(kHeaderHeight + layout.shown, tk::ControlY(kRequesterOk)) << "above the buttons";
+    return layout;
+}
+
+// Each line of a message makes the window one line taller until it would be
+// too tall; from there on the message scrolls in a window of fixed height.
 TEST_F(Requester, TheWindowGrowsWithTheMessageAndLongOnesScroll) {
     const int h = LineHeight();
     ASSERT_GT(h, 10);
-    struct HeightCase {
-        int lines;
-        bool checkBox;
-        int inner;   // scroll area content height
-        int window;  // window inner height
-    };
-    const auto windowFor = [](int inner, bool box) { return 56 + std::clamp(inner, 50, 570) + 8 + 4 + (box ? 29 : 0) + 29; };
-    const HeightCase cases[] = {
-        {0, false, 50, windowFor(50, false)},
-        {1, false, std::max(8 + h + 8, 50), windowFor(8 + h + 8, false)},
-        {30, false, 8 + 30 * h + 8, windowFor(8 + 30 * h + 8, false)},
-        {100, false, 8 + 100 * h + 8, 667},
-        {100, true, 8 + 100 * h + 8, 696},
-    };
-    for (const HeightCase& c : cases) {
-        SCOPED_TRACE(c.lines);
-        Click(kRequesterOk);
-        ShowMessageRequester((c.checkBox ? QStringLiteral("*") : QString()) + Lines(c.lines), 0);
-        EXPECT_EQ(tk::ScrollInnerHeight(kRequesterScrollArea), c.inner);
-        EXPECT_EQ(tk::ControlHeight(kRequesterCanvas), c.inner);
-        EXPECT_EQ(tk::ControlHeight(kRequesterScrollArea), std::clamp(c.inner, 50, 570) + 8);
-        EXPECT_EQ(tk::ControlY(kRequesterScrollArea), 56);
-        EXPECT_EQ(tk::InnerHeight(kRequesterWindow), c.window);
-        EXPECT_EQ(tk::InnerWidth(kRequesterWindow), kRequesterWidth);
-    }
+    const MessageLayout empty = LayoutOf(Lines(0), onShown);
+    const MessageLayout one = LayoutOf(Lines(1), onShown);
+    const MessageLayout ten = LayoutOf(Lines(10), onShown);
+    const MessageLayout twenty = LayoutOf(Lines(20), onShown);
+    const MessageLayout hundred = LayoutOf(Lines(100), onShown);
+    const MessageLayout twoHundred = LayoutOf(Lines(200), onShown);
+
+    EXPECT_EQ(one.window, empty.window) << "a short message gets the smallest window";
+    EXPECT_EQ(twenty.content - ten.content, 10 * h);
+    EXPECT_EQ(twenty.window - ten.window, 10 * h);
+    for (const MessageLayout& fits : {one, ten, twenty}) EXPECT_GT(fits.shown, fits.content) << "no scrolling";
+
+    EXPECT_EQ(twoHundred.content - hundred.content, 100 * h);
+    EXPECT_LT(hundred.shown, hundred.content) << "a long message scrolls";
+    EXPECT_EQ(twoHundred.window, hundred.window);
+    EXPECT_GT(hundred.window, twenty.window);
+
+    // The check box takes a row of its own between the message and the buttons.
+    const MessageLayout ticked = LayoutOf(QStringLiteral("*") + Lines(100), onShown);
+    EXPECT_GT(ticked.window, hundred.window);
+    EXPECT_EQ(ticked.shown, hundred.shown);
+    EXPECT_GE(ticked.checkBoxTop, kHeaderHeight + ticked.shown);
+    EXPECT_LE(ticked.checkBoxBottom, tk::ControlY(kRequesterOk));
+    EXPECT_EQ(hundred.checkBoxTop, -1);
 }
 
 // ---- fields ----
@@ -263,10 +324,16 @@ TEST_F(Requester, FieldModesShowTheirFieldsAndKeepWhatTheyHold) {
         };
         ShowMessageRequester(QStringLiteral("Who are you?"), 0, 0, c.mode);
         EXPECT_EQ(seen, c.visible) << c.mode;
-        const int row = tk::InnerHeight(kRequesterWindow) - 29;
-        EXPECT_EQ(tk::ControlY(kRequesterName), row);
-        EXPECT_EQ(tk::ControlY(kRequesterNameCaption), row + 4);
-        EXPECT_EQ(tk::ControlX(kRequesterEmail), 380);
+        // The fields share the buttons' row, left of them, each after its caption.
+        const int row = tk::ControlY(kRequesterOk);
+        for (int field : {kRequesterName, kRequesterPosition, kRequesterEmail}) {
+            EXPECT_EQ(tk::ControlY(field), row) << field;
+            EXPECT_LT(tk::ControlX(field) + tk::ControlWidth(field), tk::ControlX(kRequesterOk)) << field;
+        }
+        EXPECT_GT(tk::ControlY(kRequesterNameCaption), row) << "the caption's text lines up with the field's";
+        EXPECT_LE(tk::ControlX(kRequesterNameCaption) + tk::ControlWidth(kRequesterNameCaption),
+                  tk::ControlX(kRequesterName));
+        EXPECT_EQ(tk::ControlX(kRequesterEmail), tk::ControlX(kRequesterPosition)) << "in turn in one place";
     }
     EXPECT_EQ(tk::GetText(kRequesterName), QStringLiteral("Ann Other"));
     EXPECT_EQ(tk::GetText(kRequesterEmail), QStringLiteral("ann@example.org"));

@@ -50,7 +50,7 @@ struct ProgressTest : ::testing::Test {
 TEST_F(ProgressTest, WindowsAreBuiltHidden) {
     EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
     EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
-    EXPECT_EQ(tk::InnerWidth(kConnectionProgressWindow), 700);
+    EXPECT_EQ(tk::InnerWidth(kConnectionProgressWindow), tk::InnerWidth(kPrintingProgressWindow));
     EXPECT_EQ(tk::WindowTitle(kPrintingProgressWindow), "Quillmark");
     EXPECT_EQ(tk::GetText(kTransferStatusLine), "Internet");
     EXPECT_EQ(tk::GetText(kPrintStatusLine), "Printing");
@@ -85,19 +85,34 @@ TEST_F(ProgressTest, StepLinesCountWithTheSchoolsWords) {
     EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
 }
 
+// Whether `control` lies wholly in the part of `window` above its status bar
+// (`bar` pixels high); false when it lies wholly below that part.
+bool InSight(int window, int control, int bar) {
+    const int visibleBottom = tk::InnerHeight(window) - bar;
+    const int top = tk::ControlY(control);
+    if (top >= visibleBottom) return false;
+    EXPECT_LE(top + tk::ControlHeight(control), visibleBottom) << control << " half hidden";
+    return true;
+}
+
 TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     const int bar = tk::StatusBarHeight(kTransferStatusBar);
     ShowTransferWindow("Sending", 3, 1);
-    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 118);
+    EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
+    EXPECT_TRUE(tk::detail::WindowWidget(kConnectionProgressWindow)
+                    ->grab()
+                    .save(QStringLiteral(QM_BINARY_DIR "/transfer_window_grab.png")));
     ShowTransferWindow("Sending", 0, 0);  // read only when a sequence starts
-    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 118);
+    EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     ShowTransferWindow("Sending", 3, 0);
-    EXPECT_EQ(tk::InnerHeight(kConnectionProgressWindow), bar + 89);
+    EXPECT_FALSE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
+    EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferStatusLine, bar)) << "the line stays in sight";
 
     ShowPrintProgress("Page", 4, 1);
-    EXPECT_EQ(tk::InnerHeight(kPrintingProgressWindow), 147);
+    EXPECT_TRUE(InSight(kPrintingProgressWindow, kPrintCancelButton, 0));
     ShowPrintProgress("Page", 4, 0);
-    EXPECT_EQ(tk::InnerHeight(kPrintingProgressWindow), 118);
+    EXPECT_FALSE(InSight(kPrintingProgressWindow, kPrintCancelButton, 0));
+    EXPECT_TRUE(InSight(kPrintingProgressWindow, kPrintProgressBar, 0)) << "the bar stays in sight";
 }
 
 TEST_F(ProgressTest, CancelActsAndANewSequenceClearsIt) {

@@ -190,25 +190,28 @@ TEST_F(HeaderWindow, LaysOutButtonBarContentAndStatusBar) {
     header().content = content;
     header().statusBar = status;
     DrawWindowHeader(kWin);
-    EXPECT_EQ(tk::ControlY(bar), 300 - 24 - 33);
+    // From the top: the strip, the content, the button bar, the status bar.
+    const int statusHeight = tk::StatusBarHeight(status);
+    ASSERT_GT(statusHeight, 0);
+    EXPECT_EQ(tk::ControlY(bar), 300 - statusHeight - 33);
     EXPECT_EQ(tk::ControlWidth(bar), 500);
     EXPECT_EQ(tk::ControlHeight(bar), 33);
-    EXPECT_EQ(tk::ControlY(content), 56);
+    EXPECT_EQ(tk::ControlY(content), kHeaderHeight);
     EXPECT_EQ(tk::ControlWidth(content), 500);
-    EXPECT_EQ(tk::ControlHeight(content), 300 - 24 - 33 - 56);
+    EXPECT_EQ(tk::ControlHeight(content), 300 - statusHeight - 33 - kHeaderHeight);
 
     // A wider window: the canvas follows, the layout is done again.
     tk::SetInnerSize(kWin, 640, 200);
     DrawWindowHeader(kWin);
     EXPECT_EQ(tk::ControlWidth(header().canvas), 640);
     EXPECT_EQ(header().canvasWidth, 640);
-    EXPECT_EQ(tk::ControlY(bar), 200 - 24 - 33);
-    EXPECT_EQ(tk::ControlHeight(content), 200 - 24 - 33 - 56);
+    EXPECT_EQ(tk::ControlY(bar), 200 - statusHeight - 33);
+    EXPECT_EQ(tk::ControlHeight(content), 200 - statusHeight - 33 - kHeaderHeight);
 
-    // Without the status bar the content gets its 24 pixels back.
+    // Without the status bar the content gets its room back.
     tk::FreeStatusBar(status);
     DrawWindowHeader(kWin);
-    EXPECT_EQ(tk::ControlHeight(content), 200 - 33 - 56);
+    EXPECT_EQ(tk::ControlHeight(content), 200 - 33 - kHeaderHeight);
 }
 
 TEST_F(HeaderWindow, AWindowWithoutIconGetsNoStripAndKeepsItsButtonBar) {

@@ -204,6 +204,13 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
                 sink.done();
                 return true;
             });
+        } else if (fault.mode == "cut") {
+            // Headers and the first byte go out, then the connection closes.
+            res.set_chunked_content_provider("application/json", [reply](size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) return false;
+                sink.write(reply.data(), std::min<size_t>(1, reply.size()));
+                return true;
+            });
         } else {
             res.set_content(reply, "application/json; charset=UTF-8");
         }

@@ -49,7 +49,7 @@ struct Fault {
     std::string endpoint = "*";  // command or "*"
     std::string host = "*";      // "primary", "secondary" or "*"
     std::string mode;            // http, html, passenger, text, truncated, empty, nostatus, upperok,
-                                 // statustext, array, delay, stall, body, gzip
+                                 // statustext, array, delay, stall, cut, body, gzip
     int count = 1;               // -1 = for ever
     int delayMs = 0;
     int status = 0;              // http status for "http"

@@ -1,0 +1,68 @@
+#include "net/request_pipeline.h"
+
+#include "core/reply_helpers.h"
+#include "core/sinks.h"
+#include "net/request_threads.h"
+#include "toolkit/threads.h"
+
+namespace qm {
+
+const QString kCannotCreateRequestThread = QStringLiteral("Cannot create Quillhub request thread.");
+const QString kNoServiceReply =
+    QStringLiteral("No reply from Quillhub, please try again later or check your Internet connection.");
+
+namespace {
+
+bool IsOk(const QString& status) { return status.toLower() == QLatin1String("ok"); }
+
+RequestOutcome Failed(RequestFailure failure, const QString& reason, bool cancellable) {
+    RequestOutcome out;
+    out.result = cancellable && TransferCancelled() ? RequestResult::kCancelled : RequestResult::kFailed;
+    out.failure = failure;
+    out.reason = reason;
+    return out;
+}
+
+}  // namespace
+
+bool ReplyStatus::LastIsOk() const { return IsOk(Last()); }
+
+ReplyStatus ReadReplyStatus(const JsonValue& root) {
+    ReplyStatus status;
+    if (root.type != JsonValue::Object) return status;
+    for (const auto& member : root.members)
+        if (member.first.toLower() == QLatin1String("status")) status.texts.append(GetJsonMemberText(member));
+    return status;
+}
+
+RequestOutcome RunServerRequest(const QString& command, const QString& body, int statusBar) {
+    tk::AssertUiThread("RunServerRequest");  // it pumps the interface while it waits
+    RequestRecord record;
+    record.command = command;
+    record.body = body;
+    const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
+    if (thread == 0) return Failed(RequestFailure::kNoThread, kCannotCreateRequestThread, false);
+    WaitForRequest(record, thread, statusBar);
+
+    // Cancel stops the transport between attempts, so it shows only as a
+    // request that ended without a reply.
+    if (!record.error.isEmpty()) return Failed(RequestFailure::kTransport, record.error, true);
+    if (record.reply.isEmpty() || record.reply == QLatin1String("*"))
+        return Failed(RequestFailure::kNoReply, kNoServiceReply, true);
+
+    RequestOutcome out;
+    JsonError error;
+    if (!ParseJson(record.reply, out.root, error))
+        return Failed(RequestFailure::kNotJson,
+                       QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply), false);
+    out.status = ReadReplyStatus(out.root);
+    if (out.status.Seen() && !out.status.LastIsOk()) {
+        out.result = RequestResult::kRefused;
+        out.reason = out.status.Last();
+    } else {
+        out.result = RequestResult::kOk;
+    }
+    return out;
+}
+
+}  // namespace qm

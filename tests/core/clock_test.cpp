@@ -1,0 +1,61 @@
+// The program's clock: a test fixes "now" for every logic layer at once, and
+// calendar dates on the local clock convert both ways.
+
+#include "core/clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+struct ClockTest : ::testing::Test {
+    void TearDown() override { programClock.reset(); }
+};
+
+TEST_F(ClockTest, FixedClockIsReadUntilReset) {
+    qint64 now = 1741600800;  // 2025-03-10 10:00:00 UTC
+    programClock.secondsNow = [&now] { return now; };
+    EXPECT_EQ(NowSeconds(), 1741600800);
+    now += 90;
+    EXPECT_EQ(NowSeconds(), 1741600890);
+    programClock.reset();
+    EXPECT_GT(NowSeconds(), 1741600890);  // the system's clock again
+}
+
+TEST_F(ClockTest, LocalCalendarTimesRoundTrip) {
+    const LocalTime cases[] = {
+        {2024, 2, 29, 12, 30, 5, 4},  // a leap day, Thursday
+        {2025, 3, 10, 0, 0, 0, 1},    // Monday midnight
+        {2000, 1, 1, 23, 59, 59, 6},  // Saturday
+        {2040, 6, 1, 12, 0, 0, 5},    // past 32 bits, Friday
+    };
+    for (const LocalTime& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day);
+        const qint64 seconds = FromLocalTime(c);
+        ASSERT_NE(seconds, -1);
+        const LocalTime back = ToLocalTime(seconds);
+        EXPECT_EQ(back.year, c.year);
+        EXPECT_EQ(back.month, c.month);
+        EXPECT_EQ(back.day, c.day);
+        EXPECT_EQ(back.hour, c.hour);
+        EXPECT_EQ(back.minute, c.minute);
+        EXPECT_EQ(back.second, c.second);
+        EXPECT_EQ(back.dayOfWeek, c.dayOfWeek);
+    }
+}
+
+TEST_F(ClockTest, DateThatDoesNotExistGivesMinusOne) {
+    const LocalTime cases[] = {
+        {2023, 2, 29, 12, 0, 0, 0},
+        {2024, 13, 1, 12, 0, 0, 0},
+        {2024, 4, 31, 12, 0, 0, 0},
+        {2024, 1, 1, 24, 0, 0, 0},
+        {2024, 1, 1, 12, 60, 0, 0},
+    };
+    for (const LocalTime& c : cases)
+        EXPECT_EQ(FromLocalTime(c), -1) << c.year << '-' << c.month << '-' << c.day << ' ' << c.hour << ':'
+                                        << c.minute;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The one request pipeline against the stand-in: every outcome a request can
+// have, as the callers see it, and the status reader they share.
+
+#include "core/state.h"
+#include "net/request_envelope.h"
+#include "net/request_pipeline.h"
+#include "support/recording_sinks.h"
+#include "transport_test_support.h"
+
+using namespace qm;
+using transport_test::HubTest;
+
+namespace {
+
+struct PipelineTest : HubTest {
+    test::RecordingSinks recorded;
+};
+
+TEST_F(PipelineTest, EachWayARequestEndsGivesItsOutcome) {
+    const struct {
+        const char* name;
+        const char* mode;  // fault on getusers, every time; "down" = both hosts refuse
+        std::string text;
+        int delayMs;
+        int pollMs;
+        bool pressCancel;  // the teacher presses Cancel as soon as it is offered
+        RequestResult result;
+        RequestFailure failure;
+        QString reason;  // for a reply that is not JSON, how the reason starts
+        size_t received;
+    } rows[] = {
+        {"accepted", "", "", 0, 5, false, RequestResult::kOk, RequestFailure::kNone, "", 1},
+        {"refused with the service's text", "statustext", "Report Set Is Locked By ADMIN", 0, 5, false,
+         RequestResult::kRefused, RequestFailure::kNone, "Report Set Is Locked By ADMIN", 1},
+        {"an HTML page instead of JSON", "html", "", 0, 5, false, RequestResult::kFailed, RequestFailure::kNoReply,
+         kNoServiceReply, 11},
+        {"text that is not JSON", "text", "Gateway closed", 0, 5, false, RequestResult::kFailed,
+         RequestFailure::kNotJson, "Cannot open JSON data.\r\r", 11},
+        // Silence far longer than the stall limit of 100 polls of 1 ms.
+        {"a stall", "stall", "", 1000, 1, false, RequestResult::kFailed, RequestFailure::kTransport,
+         "Request aborted.", 11},
+        {"the connection lost half-way", "cut", "", 0, 5, false, RequestResult::kFailed, RequestFailure::kTransport,
+         "Request failed.", 11},
+        {"the service out of reach", "down", "", 0, 5, false, RequestResult::kFailed, RequestFailure::kTransport,
+         "Request failed.", 0},
+        {"cancelled", "html", "", 0, 5, true, RequestResult::kCancelled, RequestFailure::kNoReply, kNoServiceReply,
+         1},
+    };
+    connectionSettings.ServerConnection = 1;
+    const QString body = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hub->ClearFaults();
+        hub->ClearLog();
+        ASSERT_TRUE(hub->SetListener("primary", true));
+        ASSERT_TRUE(hub->SetListener("secondary", true));
+        connectionSettings.UsingServer = 0;
+        transportSettings.pollMs = row.pollMs;
+        const std::string mode = row.mode;
+        if (mode == "down") BothHostsDown();
+        else if (!mode.empty()) AddFault("getusers", mode, -1, row.text, 0, row.delayMs);
+        // What the progress window's Cancel button does.
+        sinks.requestStarted = [&row] {
+            if (row.pressCancel) progressState.transferCancelled.store(1);
+        };
+
+        const RequestOutcome outcome = RunServerRequest("getusers", body, 0);
+        EXPECT_EQ(outcome.result, row.result);
+        EXPECT_EQ(outcome.failure, row.failure);
+        if (row.failure == RequestFailure::kNotJson) {
+            EXPECT_TRUE(outcome.reason.startsWith(row.reason)) << outcome.reason.toStdString();
+            EXPECT_TRUE(outcome.reason.contains(QString::fromStdString(row.text))) << outcome.reason.toStdString();
+        } else {
+            EXPECT_EQ(outcome.reason, row.reason);
+        }
+        EXPECT_EQ(outcome.Parsed(), row.failure == RequestFailure::kNone);
+        if (outcome.Parsed()) {
+            EXPECT_EQ(outcome.root.type, JsonValue::Object);
+            EXPECT_TRUE(outcome.status.Seen());
+        }
+        EXPECT_EQ(Received("getusers").size(), row.received);
+        // The pipeline reports nothing itself; its callers decide what to show.
+        EXPECT_TRUE(recorded.messages.isEmpty());
+    }
+}
+
+TEST_F(PipelineTest, AParsedReplyComesWithItsStatus) {
+    const struct {
+        const char* reply;
+        RequestResult result;
+        QStringList statuses;
+    } rows[] = {
+        {R"({"status":"OK","users":[]})", RequestResult::kOk, {"OK"}},
+        {R"({"users":[]})", RequestResult::kOk, {}},
+        {R"({"Status":"Account suspended."})", RequestResult::kRefused, {"Account suspended."}},
+        // Every status member is kept for the callers that count each; the last one decides here.
+        {R"({"status":"ok","STATUS":"Locked"})", RequestResult::kRefused, {"ok", "Locked"}},
+        {R"({"status":"Locked","status":"ok"})", RequestResult::kOk, {"Locked", "ok"}},
+        {R"({"status":7})", RequestResult::kRefused, {"7"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reply);
+        AddFault("getusers", "body", 1, row.reply);
+        const RequestOutcome outcome = RunServerRequest("getusers", "{}", 0);
+        EXPECT_EQ(outcome.result, row.result);
+        EXPECT_EQ(outcome.status.texts, row.statuses);
+        EXPECT_EQ(outcome.reason, row.result == RequestResult::kRefused ? row.statuses.last() : QString());
+    }
+}
+
+TEST(ReplyStatus, OnlyAnObjectHasOne) {
+    for (const char* json : {R"(["status","ok"])", R"("ok")", "null"}) {
+        JsonValue root;
+        JsonError error;
+        ASSERT_TRUE(ParseJson(QByteArray(json), root, error)) << json;
+        const ReplyStatus status = ReadReplyStatus(root);
+        EXPECT_FALSE(status.Seen()) << json;
+        EXPECT_FALSE(status.LastIsOk()) << json;
+    }
+}
+
+}  // namespace
