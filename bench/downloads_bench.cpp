@@ -4,20 +4,20 @@
 // under 200 ms.
 
 #include "bench_support.h"
+#include "hub.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "net/state.h"
-#include "ui/state.h"
 #include "model/vocabulary_tables.h"
-#include "hub.h"
 #include "net/sign_in_validation.h"
+#include "net/state.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
 #include "sync/state.h"
 #include "text/state.h"
+#include "ui/state.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 // mostly sleep. Reported as CPU milliseconds per wall second (10 = 1% of a
 // core).
 
-#include "bench_support.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/state.h"
+#include "bench_support.h"
 #include "model/session_state.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"

@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include "core/text_utilities.h"
 #include "app/startup_message.h"
+#include "core/text_utilities.h"
 #include "model/session_state.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/connection_settings.h"
 
 #include "core/preference_file.h"
-#include "model/session_state.h"
 #include "core/stored_text_cipher.h"
+#include "model/session_state.h"
 
 #include <QDir>
 

@@ -1,20 +1,20 @@
 #include "app/login_commands.h"
 
+#include "app/login_account_view.h"
 #include "app/login_windows.h"
 #include "app/sign_in.h"
 #include "app/state.h"
+#include "app/support_links.h"
+#include "core/messages.h"
 #include "model/session_state.h"
-#include "net/state.h"
-#include "ui/state.h"
-#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/session_folders.h"
 #include "net/sign_in_validation.h"
+#include "net/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
-#include "core/messages.h"
 #include "ui/progress_windows.h"
-#include "app/support_links.h"
+#include "ui/state.h"
 
 namespace qm {
 

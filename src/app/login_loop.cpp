@@ -1,12 +1,14 @@
 #include "app/login_loop.h"
 
+#include "app/login_account_view.h"
 #include "app/login_commands.h"
 #include "app/login_windows.h"
 #include "app/sign_in.h"
 #include "app/state.h"
+#include "app/support_links.h"
+#include "core/messages.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/update_check.h"
 #include "toolkit/controls.h"
@@ -15,8 +17,6 @@
 #include "toolkit/slate.h"
 #include "toolkit/system.h"
 #include "toolkit/threads.h"
-#include "core/messages.h"
-#include "app/support_links.h"
 #include "ui/window_headers.h"
 
 namespace qm {

@@ -1,14 +1,14 @@
 #include "app/post_login.h"
 
 #include "app/connection_settings.h"
-#include "model/edit_file_readers.h"
 #include "app/login_windows.h"
-#include "model/settings_colours.h"
+#include "model/edit_file_readers.h"
 #include "model/session_state.h"
-#include "ui/state.h"
+#include "model/settings_colours.h"
 #include "net/session_folders.h"
 #include "toolkit/windows.h"
 #include "ui/message_requester.h"
+#include "ui/state.h"
 
 #include "toolkit/events.h"
 

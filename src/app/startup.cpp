@@ -4,28 +4,28 @@
 
 #include <clocale>
 
-#include "ui/interface_sinks.h"
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
-#include "model/global_containers.h"
+#include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/post_login.h"
-#include "app/sign_in.h"
 #include "app/program_identity.h"
+#include "app/sign_in.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
 #include "model/content_state.h"
+#include "model/global_containers.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
-#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "pdf/pdf_hooks.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
+#include "ui/interface_sinks.h"
 #include "ui/progress_windows.h"
 
 namespace qm {

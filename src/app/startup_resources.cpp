@@ -13,13 +13,13 @@
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "ui/state.h"
 #include "model/subject_catalogue.h"
+#include "model/translation.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/system.h"
 #include "ui/font_specs.h"
-#include "model/translation.h"
+#include "ui/state.h"
 #include "ui/window_headers.h"
 
 namespace qm {

@@ -1,19 +1,19 @@
 #include "app/support_links.h"
 
-#include "core/text_utilities.h"
+#include "app/login_account_view.h"
 #include "app/state.h"
+#include "core/date_masks.h"
+#include "core/messages.h"
+#include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "ui/state.h"
-#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/update_check.h"
 #include "toolkit/controls.h"
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
-#include "core/date_masks.h"
 #include "ui/icon_buttons.h"
-#include "core/messages.h"
+#include "ui/state.h"
 
 namespace qm {
 

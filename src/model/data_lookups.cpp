@@ -1,9 +1,9 @@
 #include "model/data_lookups.h"
 
+#include "core/date_masks.h"
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
-#include "core/date_masks.h"
 
 namespace qm {
 

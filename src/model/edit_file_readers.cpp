@@ -3,13 +3,13 @@
 #include <QHash>
 #include <QList>
 
+#include "core/crc.h"
+#include "core/date_masks.h"
 #include "core/preference_file.h"
+#include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/session_state.h"
-#include "core/server_text.h"
-#include "core/crc.h"
-#include "core/date_masks.h"
 
 #include <QFileInfo>
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "core/crc.h"
+#include "core/json.h"
+#include "core/markers.h"
+#include "core/reply_helpers.h"
+#include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/school_records.h"
-#include "core/json.h"
-#include "core/reply_helpers.h"
-#include "core/markers.h"
-#include "core/server_text.h"
-#include "core/crc.h"
 
 namespace qm {
 

@@ -3,15 +3,15 @@
 #include <QHash>
 #include <QStringList>
 
-#include "core/text_utilities.h"
+#include "core/date_masks.h"
+#include "core/json.h"
 #include "core/preference_file.h"
+#include "core/reply_helpers.h"
+#include "core/server_text.h"
+#include "core/text_utilities.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
 #include "model/subject_catalogue.h"
-#include "core/json.h"
-#include "core/reply_helpers.h"
-#include "core/server_text.h"
-#include "core/date_masks.h"
 
 namespace qm {
 

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/json.h"
 #include "core/preference_file.h"
+#include "core/reply_helpers.h"
+#include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
-#include "core/json.h"
-#include "core/reply_helpers.h"
-#include "core/server_text.h"
 
 namespace qm {
 

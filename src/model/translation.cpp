@@ -1,8 +1,7 @@
 #include "model/translation.h"
 
-#include "model/settings_state.h"
-#include "model/settings_state.h"
 #include "core/text_utilities.h"
+#include "model/settings_state.h"
 
 #include <QStringList>
 

@@ -2,9 +2,9 @@
 
 #include "core/state.h"
 #include "model/session_state.h"
-#include "net/state.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
+#include "net/state.h"
 #include "toolkit/http.h"
 #include "toolkit/threads.h"
 

@@ -1,18 +1,18 @@
 #include "net/known_accounts.h"
 
 #include "core/clock.h"
+#include "core/date_masks.h"
+#include "core/messages.h"
 #include "core/preference_file.h"
+#include "core/sinks.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "net/state.h"
-#include "net/request_envelope.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
-#include "core/date_masks.h"
-#include "core/messages.h"
-#include "core/sinks.h"
+#include "net/request_envelope.h"
+#include "net/state.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
 #include "net/package_catalogue.h"
 
+#include "core/messages.h"
 #include "core/preference_file.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
 #include "toolkit/files.h"
-#include "core/messages.h"
 
 #include <algorithm>
 

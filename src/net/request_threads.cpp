@@ -1,9 +1,9 @@
 #include "net/request_threads.h"
 
-#include "net/http_transport.h"
-#include "toolkit/threads.h"
 #include "core/sinks.h"
 #include "core/state.h"
+#include "net/http_transport.h"
+#include "toolkit/threads.h"
 
 namespace qm {
 

@@ -1,11 +1,11 @@
 #include "net/server_request.h"
 
-#include "net/request_envelope.h"
-#include "net/request_pipeline.h"
-#include "net/state.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/session_state.h"
+#include "net/request_envelope.h"
+#include "net/request_pipeline.h"
+#include "net/state.h"
 
 namespace qm {
 

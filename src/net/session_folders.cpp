@@ -1,11 +1,11 @@
 #include "net/session_folders.h"
 
 #include "core/state.h"
-#include "model/session_state.h"
-#include "net/state.h"
-#include "net/request_envelope.h"
-#include "toolkit/files.h"
 #include "core/text_utilities.h"
+#include "model/session_state.h"
+#include "net/request_envelope.h"
+#include "net/state.h"
+#include "toolkit/files.h"
 
 #include <openssl/rand.h>
 

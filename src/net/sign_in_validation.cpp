@@ -1,20 +1,20 @@
 #include "net/sign_in_validation.h"
 
+#include "core/messages.h"
 #include "core/preference_file.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "net/state.h"
 #include "net/member_reader.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "net/session_folders.h"
+#include "net/state.h"
 #include "net/sync_stamps.h"
 #include "net/update_check.h"
 #include "toolkit/files.h"
 #include "toolkit/system.h"
-#include "core/sinks.h"
-#include "core/messages.h"
-#include "core/text_utilities.h"
 
 #include <optional>
 

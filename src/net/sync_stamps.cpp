@@ -2,8 +2,8 @@
 
 #include "core/file_writer.h"
 #include "core/preference_file.h"
-#include "model/session_state.h"
 #include "core/reply_helpers.h"
+#include "model/session_state.h"
 #include "net/request_pipeline.h"
 
 #include <QFile>

@@ -1,18 +1,18 @@
 #include "net/update_check.h"
 
+#include "core/messages.h"
 #include "core/preference_file.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "net/state.h"
-#include "net/request_envelope.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
+#include "net/request_envelope.h"
+#include "net/state.h"
 #include "toolkit/http.h"
 #include "toolkit/system.h"
-#include "core/text_utilities.h"
-#include "core/messages.h"
-#include "core/sinks.h"
 
 #include <QRegularExpression>
 #include <QUrl>

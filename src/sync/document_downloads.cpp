@@ -1,12 +1,12 @@
 #include "sync/document_downloads.h"
 
+#include "core/reply_helpers.h"
+#include "core/text_utilities.h"
 #include "model/content_state.h"
+#include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
-#include "core/reply_helpers.h"
 #include "sync/list_downloads.h"
-#include "core/text_utilities.h"
-#include "model/data_lookups.h"
 
 namespace qm {
 

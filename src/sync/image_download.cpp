@@ -1,21 +1,21 @@
 #include "sync/image_download.h"
 
-#include "model/school_records.h"
+#include "core/crc.h"
+#include "core/http_status.h"
+#include "core/messages.h"
+#include "core/reply_helpers.h"
+#include "core/sinks.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/school_records.h"
 #include "model/session_state.h"
-#include "net/state.h"
-#include "core/reply_helpers.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
+#include "net/state.h"
 #include "net/sync_stamps.h"
-#include "core/http_status.h"
 #include "sync/list_downloads.h"
 #include "sync/state.h"
-#include "core/crc.h"
 #include "toolkit/image_decode.h"
-#include "core/messages.h"
-#include "core/sinks.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,20 +1,20 @@
 #include "sync/list_downloads.h"
 
+#include "core/http_status.h"
+#include "core/messages.h"
 #include "core/sinks.h"
-#include "model/settings_colours.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
+#include "model/settings_colours.h"
 #include "model/settings_state.h"
-#include "net/state.h"
+#include "model/translation.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "net/sign_in_validation.h"
-#include "core/http_status.h"
+#include "net/state.h"
 #include "sync/state.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
-#include "core/messages.h"
-#include "model/translation.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 #include "text/field_merge.h"
 
 #include "core/clock.h"
-#include "model/school_records.h"
 #include "model/data_lookups.h"
+#include "model/school_records.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,12 +11,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "model/age_words.h"
 #include "model/catalogue_tables.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "model/age_words.h"
 #include "text/pronouns.h"
 #include "text/state.h"
 #include "text/text_replace.h"

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-#include "model/session_state.h"
 #include "core/rtf_escape.h"
+#include "model/session_state.h"
 #include "text/placeholders.h"
 #include "text/text_replace.h"
 

@@ -1,10 +1,10 @@
 #include "ui/font_specs.h"
 
 #include "model/containers_state.h"
-#include "ui/state.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/system_alert.h"
+#include "ui/state.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 
 #include "model/containers_state.h"
 #include "model/settings_state.h"
-#include "ui/state.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
+#include "ui/state.h"
 #include "ui/terminology.h"
 #include "ui/window_headers.h"
 

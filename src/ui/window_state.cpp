@@ -1,8 +1,8 @@
 #include "ui/window_state.h"
 
 #include "model/session_state.h"
-#include "ui/state.h"
 #include "toolkit/windows.h"
+#include "ui/state.h"
 
 namespace qm {
 

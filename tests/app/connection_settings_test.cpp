@@ -1,7 +1,7 @@
 #include "app/connection_settings.h"
 #include "core/file_writer.h"
-#include "model/session_state.h"
 #include "core/stored_text_cipher.h"
+#include "model/session_state.h"
 
 #include <QDir>
 #include <QFile>

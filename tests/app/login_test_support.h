@@ -6,6 +6,7 @@
 // the interface sinks hand them to the message requester, whose platform box
 // (window 0 is freed) records them and answers from a queue.
 
+#include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/state.h"
@@ -13,9 +14,6 @@
 #include "model/content_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "ui/interface_sinks.h"
-#include "ui/state.h"
-#include "app/login_account_view.h"
 #include "net/known_accounts.h"
 #include "net/signin_test_support.h"
 #include "sync/state.h"
@@ -23,6 +21,8 @@
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
+#include "ui/interface_sinks.h"
+#include "ui/state.h"
 
 #include <QDir>
 #include <QFile>

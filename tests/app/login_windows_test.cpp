@@ -1,13 +1,13 @@
 #include "app/login_commands.h"
-#include "app/startup_resources.h"
 #include "app/login_test_support.h"
+#include "app/startup_resources.h"
+#include "core/resource_pack.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
 #include "ui/font_specs.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
-#include "core/resource_pack.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"
-#include "core/preference_file.h"
 #include "app/sign_in.h"
 #include "app/startup.h"
+#include "core/preference_file.h"
 #include "ui/progress_windows.h"
 
 namespace {

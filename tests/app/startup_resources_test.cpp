@@ -17,25 +17,25 @@
 #include <tuple>
 #include <utility>
 
-#include "model/catalogue_tables.h"
 #include "app/dictionary_start.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
+#include "core/crc.h"
+#include "core/resource_pack.h"
+#include "model/catalogue_tables.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "ui/state.h"
-#include "core/crc.h"
+#include "model/translation.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/state.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
-#include "core/resource_pack.h"
-#include "model/translation.h"
+#include "ui/state.h"
 
 namespace qm {
 namespace {

@@ -1,5 +1,5 @@
-#include "core/preference_file.h"
 #include "core/file_writer.h"
+#include "core/preference_file.h"
 
 #include <QDir>
 #include <QFile>

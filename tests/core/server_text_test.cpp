@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "core/reply_helpers.h"
-#include "core/state.h"
 #include "core/server_text.h"
+#include "core/state.h"
 
 namespace qm {
 namespace {

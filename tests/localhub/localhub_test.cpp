@@ -1,10 +1,10 @@
 // The stand-in service, driven over loopback with the client's own request
 // builders, so that both sides of the wire are checked against each other.
 
-#include "hub.h"
 #include "core/json.h"
-#include "net/request_envelope.h"
 #include "core/server_text.h"
+#include "hub.h"
+#include "net/request_envelope.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

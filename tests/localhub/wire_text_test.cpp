@@ -2,10 +2,10 @@
 // value or a digest that differs between the two sides reads as a conflict or
 // a refused sign-in in every test that talks to the stand-in.
 
-#include "wire_text.h"
 #include "core/crc.h"
 #include "core/server_text.h"
 #include "net/request_envelope.h"
+#include "wire_text.h"
 
 #include <gtest/gtest.h>
 

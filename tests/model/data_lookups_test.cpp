@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "model/data_lookups.h"
 #include "core/clock.h"
-#include "model/school_records.h"
+#include "model/data_lookups.h"
 #include "model/records_state.h"
+#include "model/school_records.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
 

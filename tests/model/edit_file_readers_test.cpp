@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "model/edit_file_readers.h"
+#include "core/crc.h"
+#include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/edit_file_readers.h"
 #include "model/session_state.h"
-#include "core/server_text.h"
-#include "core/crc.h"
 
 namespace qm {
 namespace {

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QString>
 
-#include "model/global_containers.h"
 #include "model/containers_state.h"
+#include "model/global_containers.h"
 #include "model/settings_state.h"
 #include "support/recording_sinks.h"
 

@@ -4,14 +4,14 @@
 #include <QImage>
 #include <QString>
 
-#include "model/report_documents.h"
+#include "core/crc.h"
+#include "core/json.h"
+#include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
-#include "core/json.h"
+#include "model/report_documents.h"
 #include "support/recording_sinks.h"
-#include "core/server_text.h"
-#include "core/crc.h"
 
 namespace qm {
 namespace {

@@ -5,13 +5,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "model/school_details.h"
+#include "core/json.h"
+#include "core/server_text.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/settings_state.h"
 #include "model/subject_catalogue.h"
 #include "model/vocabulary_tables.h"
-#include "core/json.h"
-#include "core/server_text.h"
 
 namespace qm {
 namespace {

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QString>
 
-#include "model/school_records.h"
+#include "core/json.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
-#include "core/json.h"
+#include "model/school_records.h"
 #include "support/recording_sinks.h"
 
 namespace qm {

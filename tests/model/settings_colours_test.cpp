@@ -6,8 +6,8 @@
 #include "core/file_writer.h"
 #include "core/preference_file.h"
 #include "model/school_details.h"
-#include "model/settings_colours.h"
 #include "model/session_state.h"
+#include "model/settings_colours.h"
 #include "model/settings_state.h"
 
 namespace qm {

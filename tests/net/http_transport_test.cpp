@@ -1,9 +1,9 @@
 // The transport against the stand-in on loopback: both transports, failover,
 // retries, screening, stalls, binary downloads and the exact error texts.
 
+#include "core/http_status.h"
 #include "net/http_transport.h"
 #include "net/request_envelope.h"
-#include "core/http_status.h"
 #include "transport_test_support.h"
 
 #include <curl/curl.h>

@@ -1,8 +1,8 @@
+#include "core/date_masks.h"
 #include "core/preference_file.h"
 #include "net/known_accounts.h"
 #include "net/request_envelope.h"
 #include "net/signin_test_support.h"
-#include "core/date_masks.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
+#include "core/date_masks.h"
 #include "core/preference_file.h"
 #include "net/package_catalogue.h"
 #include "net/signin_test_support.h"
-#include "core/date_masks.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 
 #include "core/json.h"
 #include "core/reply_helpers.h"
+#include "core/sinks.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
-#include "core/sinks.h"
 #include "transport_test_support.h"
 
 using namespace qm;

@@ -1,13 +1,13 @@
-#include "core/preference_file.h"
+#include "core/date_masks.h"
 #include "core/json.h"
+#include "core/preference_file.h"
 #include "net/request_envelope.h"
+#include "net/server_request.h"
 #include "net/sign_in_validation.h"
 #include "net/signin_test_support.h"
 #include "net/sync_stamps.h"
 #include "net/update_check.h"
-#include "net/server_request.h"
 #include "toolkit/system.h"
-#include "core/date_masks.h"
 
 #include <QFile>
 

@@ -4,10 +4,10 @@
 // waits, shared by the transport, sender and cache tests.
 
 #include "core/state.h"
-#include "model/session_state.h"
-#include "net/state.h"
 #include "hub.h"
+#include "model/session_state.h"
 #include "net/request_threads.h"
+#include "net/state.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

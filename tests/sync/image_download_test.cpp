@@ -3,10 +3,10 @@
 
 #include "download_test_support.h"
 
-#include "core/json.h"
-#include "core/http_status.h"
-#include "sync/image_download.h"
 #include "core/crc.h"
+#include "core/http_status.h"
+#include "core/json.h"
+#include "sync/image_download.h"
 
 #include <QBuffer>
 #include <QFile>

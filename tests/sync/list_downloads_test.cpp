@@ -3,8 +3,8 @@
 
 #include "download_test_support.h"
 
-#include "core/preference_file.h"
 #include "core/http_status.h"
+#include "core/preference_file.h"
 
 #include <QFile>
 

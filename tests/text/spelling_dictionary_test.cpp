@@ -6,10 +6,10 @@
 #include <QStringList>
 
 #include "core/crc.h"
+#include "core/resource_pack.h"
 #include "text/phonetic_keys.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
-#include "core/resource_pack.h"
 
 namespace qm {
 namespace {

@@ -6,10 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/resource_pack.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/state.h"
-#include "core/resource_pack.h"
 
 namespace qm {
 namespace {

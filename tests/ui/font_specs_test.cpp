@@ -1,8 +1,8 @@
 #include "model/containers_state.h"
-#include "ui/state.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
 #include "ui/message_markup.h"
+#include "ui/state.h"
 #include "ui/window_headers.h"
 
 #include <QFont>

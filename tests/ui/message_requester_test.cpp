@@ -1,12 +1,12 @@
 #include "ui_support.h"
 
+#include "core/messages.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/timers.h"
 #include "ui/message_markup.h"
 #include "ui/message_requester.h"
-#include "core/messages.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"

@@ -4,15 +4,15 @@
 // from the program's pack under their icon-list numbers, the interface fonts,
 // synthetic images, and grabs of windows.
 
+#include "core/resource_pack.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "ui/state.h"
 #include "toolkit/image.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "core/resource_pack.h"
+#include "ui/state.h"
 
 #include <QImage>
 #include <QWidget>
