@@ -1,12 +1,10 @@
 #include "toolkit/threads.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
 #include <QThread>
-#include <QTimeZone>
 
 #include <openssl/rand.h>
 #include <pthread.h>
@@ -57,8 +55,6 @@ std::shared_ptr<ThreadState> Lookup(ThreadHandle handle) {
     return it == threads.end() ? nullptr : it->second;
 }
 
-std::mutex clockMutex;
-std::function<qint64()> testClock;
 
 // Static initialisation runs on the thread that starts the program.
 const std::thread::id programThread = std::this_thread::get_id();
@@ -129,39 +125,6 @@ bool IsUiThread() {
 qint64 MonotonicMs() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
-qint64 NowSeconds() {
-    {
-        std::lock_guard lock(clockMutex);
-        if (testClock) return testClock();
-    }
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-void SetClockForTests(std::function<qint64()> secondsNow) {
-    std::lock_guard lock(clockMutex);
-    testClock = std::move(secondsNow);
-}
-
-LocalTime ToLocalTime(qint64 seconds) {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
-    LocalTime t;
-    t.year = local.date().year();
-    t.month = local.date().month();
-    t.day = local.date().day();
-    t.hour = local.time().hour();
-    t.minute = local.time().minute();
-    t.second = local.time().second();
-    t.dayOfWeek = local.date().dayOfWeek() % 7;
-    return t;
-}
-
-qint64 FromLocalTime(const LocalTime& time) {
-    const QDate date(time.year, time.month, time.day);
-    const QTime clock(time.hour, time.minute, time.second);
-    if (!date.isValid() || !clock.isValid()) return -1;
-    return QDateTime(date, clock).toSecsSinceEpoch();
 }
 
 int ProcessorCount() {

@@ -45,22 +45,6 @@ inline void AssertUiThread([[maybe_unused]] const char* where) {
 // Monotonic milliseconds since the first call in this process.
 qint64 MonotonicMs();
 
-// Wall-clock seconds since 1970-01-01 UTC (64 bits); replaceable for tests
-// (an empty function restores the real clock).
-qint64 NowSeconds();
-void SetClockForTests(std::function<qint64()> secondsNow);
-
-struct LocalTime {
-    int year = 1970, month = 1, day = 1;
-    int hour = 0, minute = 0, second = 0;
-    int dayOfWeek = 4;  // 0 = Sunday
-};
-inline constexpr LocalTime kZeroDate{};  // the calendar zero date of NowSeconds
-
-LocalTime ToLocalTime(qint64 seconds);
-// -1 for a date that does not exist.
-qint64 FromLocalTime(const LocalTime& time);
-
 // Processors this process may run on.
 int ProcessorCount();
 // A random integer in 0..maximum (not for secrets).

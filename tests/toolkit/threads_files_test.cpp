@@ -14,12 +14,7 @@ using namespace tk;
 
 namespace {
 
-TEST(Clock, InjectedClockAndDayOfWeek) {
-    SetClockForTests([] { return qint64(1234); });
-    EXPECT_EQ(NowSeconds(), 1234);
-    SetClockForTests(nullptr);
-    EXPECT_GT(NowSeconds(), 1600000000);
-    EXPECT_EQ(ToLocalTime(FromLocalTime(LocalTime{2024, 6, 2, 12, 0, 0, 0})).dayOfWeek, 0);  // a Sunday
+TEST(Clock, SleepMovesTheMonotonicClockOn) {
     const qint64 a = MonotonicMs();
     SleepMs(20);
     EXPECT_GT(MonotonicMs(), a) << "a sleep moves the monotonic clock on";
