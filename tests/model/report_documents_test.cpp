@@ -11,6 +11,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
+#include "model/model_fixture.h"
 #include "support/recording_sinks.h"
 
 namespace qm {
@@ -27,12 +28,10 @@ QString Enc(const char* text) {
     return EncodeServerText(QString::fromUtf8(text));
 }
 
-class ReportDocumentsTest : public ::testing::Test {
+class ReportDocumentsTest : public test::ModelTest {
 protected:
     void SetUp() override {
-        schoolRecords.reset();
-        reportContent.reset();
-        dataWarnings.reset();
+        ModelTest::SetUp();
         SubjectRecord maths;
         maths.id = 4;
         maths.name = QStringLiteral("Maths");
@@ -41,23 +40,6 @@ protected:
         literacy.name = QStringLiteral("Literacy");
         schoolRecords.subjectList = {literacy, maths};
     }
-    void TearDown() override {
-        schoolRecords.reset();
-        reportContent.reset();
-        dataWarnings.reset();
-    }
-    // The data warnings shown so far, each checked to be shown as one.
-    QStringList Warnings() const {
-        QStringList texts;
-        for (const test::Recorded& r : recorded.messages) {
-            EXPECT_EQ(r.kind, test::Recorded::Shown);
-            EXPECT_EQ(r.notice.style, kMessageWarning);
-            EXPECT_EQ(r.Headline(), QStringLiteral("Warning"));
-            texts.append(r.notice.text.section(QChar(kHeadlineSeparator), 1));
-        }
-        return texts;
-    }
-    test::RecordingSinks recorded;
 };
 
 // ---- documents ----

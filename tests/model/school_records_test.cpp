@@ -9,6 +9,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
+#include "model/model_fixture.h"
 #include "support/recording_sinks.h"
 
 namespace qm {
@@ -43,31 +44,7 @@ ProfileRecord NamedProfile(qint32 id, const QString& name) {
     return profile;
 }
 
-class SchoolRecordsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        schoolRecords.reset();
-        reportContent.reset();
-        dataWarnings.reset();
-    }
-    void TearDown() override {
-        schoolRecords.reset();
-        reportContent.reset();
-        dataWarnings.reset();
-    }
-    // The data warnings shown so far, each checked to be shown as one.
-    QStringList Warnings() const {
-        QStringList texts;
-        for (const test::Recorded& r : recorded.messages) {
-            EXPECT_EQ(r.kind, test::Recorded::Shown);
-            EXPECT_EQ(r.notice.style, kMessageWarning);
-            EXPECT_EQ(r.Headline(), QStringLiteral("Warning"));
-            texts.append(r.notice.text.section(QChar(kHeadlineSeparator), 1));
-        }
-        return texts;
-    }
-    test::RecordingSinks recorded;
-};
+using SchoolRecordsTest = test::ModelTest;
 
 TEST(RecordValues, IntegerIsTheLeadingNumberOfTheText) {
     const struct { const char* text; qint32 expected; } cases[] = {
