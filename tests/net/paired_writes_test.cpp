@@ -4,6 +4,7 @@
 // online sign-in makes offline use possible again.
 
 #include "core/file_writer.h"
+#include "support/test_names.h"
 #include "net/sign_in_validation.h"
 #include "net/signin_test_support.h"
 #include "toolkit/files.h"
@@ -97,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultRow{"the reply cannot be saved", "last.json", 0, true, 0, 0},
                       FaultRow{"the reply stops part-way", "last.json", 64, true, 0, 0},
                       FaultRow{"the old digests cannot be removed", "local.txt", 0, true, kFirstId, 0},
-                      FaultRow{"the new digests cannot be stored", "local.txt", kLocalFileSize, false, 0, 0}));
+                      FaultRow{"the new digests cannot be stored", "local.txt", kLocalFileSize, false, 0, 0}),
+    [](const ::testing::TestParamInfo<FaultRow>& info) { return qm::test::CaseName(info.param.what); });
 
 }  // namespace

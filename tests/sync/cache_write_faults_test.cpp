@@ -5,6 +5,7 @@
 
 #include "download_test_support.h"
 
+#include "support/test_names.h"
 #include "core/file_writer.h"
 
 #include <QFile>
@@ -92,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleCache{"subjects", 30, "name", "Forest School Club", false, "getsubjects", 0},
                       StaleCache{"images", 50, "offsetx", "4", true, "getimages", 40},
                       StaleCache{"documents", 101, "attended", "117", true, "getreports", 0},
-                      StaleCache{"documents", 101, "attended", "117", true, "getdocuments", 0}));
+                      StaleCache{"documents", 101, "attended", "117", true, "getdocuments", 0}),
+    [](const ::testing::TestParamInfo<StaleCache>& info) {
+        return test::CaseName(std::string(info.param.kind) + " " + info.param.endpoint + " fails");
+    });
 
 TEST_F(CacheWriteFaults, FailedWriteKeepsTheOldCacheAndItsStampUntilADownloadLands) {
     ASSERT_EQ(SignIn().validated, 1);
