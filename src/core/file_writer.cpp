@@ -13,23 +13,6 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 
-// Every missing level is created 0700 at once, so no folder of ours is ever
-// open to others, not even for a moment.
-bool MakePrivateFolder(const QString& folder) {
-    QStringList missing;
-    for (QString level = QDir::cleanPath(folder); !QFileInfo(level).isDir();) {
-        missing.prepend(level);
-        const QString parent = QFileInfo(level).path();
-        if (parent == level) return false;
-        level = parent;
-    }
-    const QDir dir;
-    for (const QString& level : missing)
-        // Another thread may have made it meanwhile.
-        if (!dir.mkdir(level, kOwnerFolder) && !QFileInfo(level).isDir()) return false;
-    return true;
-}
-
 // The bytes the armed fault lets through for this write; -1 when the write
 // may go through whole.
 qint64 FaultAllowance(const QString& path, qint64 size) {
@@ -46,6 +29,23 @@ qint64 FaultAllowance(const QString& path, qint64 size) {
 }
 
 }  // namespace
+
+// Every missing level is created 0700 at once, so no folder of ours is ever
+// open to others, not even for a moment.
+bool MakePrivateFolder(const QString& folder) {
+    QStringList missing;
+    for (QString level = QDir::cleanPath(folder); !QFileInfo(level).isDir();) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level) return false;
+        level = parent;
+    }
+    const QDir dir;
+    for (const QString& level : missing)
+        // Another thread may have made it meanwhile.
+        if (!dir.mkdir(level, kOwnerFolder) && !QFileInfo(level).isDir()) return false;
+    return true;
+}
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!MakePrivateFolder(QFileInfo(path).absolutePath())) return false;

@@ -25,6 +25,10 @@ struct FileWriterFault {
 };
 inline FileWriterFault fileWriterFault;
 
+// Creates every missing level of `folder` owner-only (0700); true when the
+// folder is there afterwards.
+bool MakePrivateFolder(const QString& folder);
+
 // Creates the folder (0700) when missing, then writes. False when anything
 // failed; the old file is then unchanged.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);

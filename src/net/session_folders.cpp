@@ -1,11 +1,11 @@
 #include "net/session_folders.h"
 
+#include "core/file_writer.h"
 #include "core/state.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "net/request_envelope.h"
 #include "net/state.h"
-#include "toolkit/files.h"
 
 #include <openssl/rand.h>
 
@@ -70,17 +70,6 @@ bool NeedsEscape(QChar c) {
 
 QString Escaped(char16_t u) {
     return QStringLiteral("%%1").arg(uint(u), 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// One level at a time, each new one owner-only.
-void MakePrivateFolder(const QString& folder) {
-    if (QDir(folder).exists()) return;
-    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
-    QString built;
-    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        built += QLatin1Char('/') + part;
-        if (!QDir(built).exists()) tk::MakeFolder(built);
-    }
 }
 
 QStringList WordList(const char* const* words, size_t count) {

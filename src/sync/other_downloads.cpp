@@ -1,5 +1,6 @@
 #include "sync/other_downloads.h"
 
+#include "core/file_writer.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -29,12 +30,6 @@ ListReply FetchNamedList(const QString& list, const QString& serverStamp, const 
     return FetchList(download, userName, password, statusBar, force);
 }
 
-bool MakeOwnerFolder(const QString& path) {
-    if (QDir(path).exists()) return true;
-    if (!QDir().mkpath(path)) return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 // The member named `name` (compared after lower-casing) is an array.
 bool HasArrayMember(const JsonValue& root, const QString& name) {
     for (const auto& member : root.members)
@@ -47,9 +42,9 @@ bool HasArrayMember(const JsonValue& root, const QString& name) {
 void MakeReportDataFolders() {
     dataFolders.documentsFolder = dataFolders.programDataFolder + QStringLiteral("data/");
     if (schoolRecords.reportList.isEmpty()) return;
-    MakeOwnerFolder(dataFolders.documentsFolder);
+    MakePrivateFolder(dataFolders.documentsFolder);
     for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
-        MakeOwnerFolder(dataFolders.documentsFolder + QString::number(report.id));
+        MakePrivateFolder(dataFolders.documentsFolder + QString::number(report.id));
 }
 
 int DownloadForms(const QString&, const QString& userName, const QString& password, int statusBar, int force) {

@@ -8,9 +8,9 @@
 #include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/model_fixture.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
-#include "model/model_fixture.h"
 #include "support/recording_sinks.h"
 
 namespace qm {

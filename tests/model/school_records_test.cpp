@@ -7,9 +7,9 @@
 #include "core/json.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/model_fixture.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
-#include "model/model_fixture.h"
 #include "support/recording_sinks.h"
 
 namespace qm {

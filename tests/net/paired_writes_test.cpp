@@ -4,9 +4,9 @@
 // online sign-in makes offline use possible again.
 
 #include "core/file_writer.h"
-#include "support/test_names.h"
 #include "net/sign_in_validation.h"
 #include "net/signin_test_support.h"
+#include "support/test_names.h"
 #include "toolkit/files.h"
 
 #include <ostream>

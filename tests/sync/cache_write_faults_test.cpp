@@ -5,8 +5,8 @@
 
 #include "download_test_support.h"
 
-#include "support/test_names.h"
 #include "core/file_writer.h"
+#include "support/test_names.h"
 
 #include <QFile>
 
