@@ -220,7 +220,9 @@ void WritePreferenceString(PreferenceFile& file, const QString& key, const QStri
     for (size_t i = first; i < last; ++i) {
         PreferenceLine& line = file.lines[i];
         if (line.kind == PreferenceLine::Key && SameName(line.name, key)) {
-            if (line.value != value) {
+            // The key takes the letter case the program writes, not the file's.
+            if (line.value != value || line.name != key) {
+                line.name = key;
                 line.value = value;
                 file.changed = true;
             }

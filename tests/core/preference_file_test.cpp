@@ -98,14 +98,14 @@ TEST(PreferenceFile, WritesUpdateInPlaceAppendToTheirGroupAndCreateGroupsAtTheEn
     PreferenceFile file;
     ParsePreferenceBytes(file, "; head\ntop = 1\n[A]\nx = 1\n[B]\ny = 2\n");
     PreferenceGroup(file, "a");
-    WritePreferenceString(file, "X", "changed");  // existing key keeps its spelling and place
+    WritePreferenceString(file, "X", "changed");  // existing key keeps its place, takes the written case
     WritePreferenceInteger(file, "z", 3);          // new key goes to the end of its group
     PreferenceGroup(file, "");
     WritePreferenceString(file, "top2", "t");      // top-level key stays before the first group
     PreferenceGroup(file, "C");
     WritePreferenceString(file, "w", "new");
     EXPECT_EQ(PreferenceFileBytes(file),
-              Bom() + "\n; head\ntop = 1\ntop2 = t\n[A]\nx = changed\nz = 3\n[B]\ny = 2\n[C]\nw = new\n");
+              Bom() + "\n; head\ntop = 1\ntop2 = t\n[A]\nX = changed\nz = 3\n[B]\ny = 2\n[C]\nw = new\n");
 
     PreferenceGroup(file, "B");
     RemovePreferenceKey(file, "Y");
@@ -121,9 +121,21 @@ TEST(PreferenceFile, UnchangedFileIsNotRewritten) {
     WriteFile(path, original);
     PreferenceFile file;
     ASSERT_TRUE(OpenPreferences(file, path));
-    WritePreferenceString(file, "port", "8080");  // same value: no change
+    WritePreferenceString(file, "Port", "8080");  // same key, same value: no change
     EXPECT_TRUE(ClosePreferences(file));
     EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST(PreferenceFile, RewrittenKeyTakesTheCaseTheProgramWrites) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("proxy.txt");
+    WriteFile(path, "serverssl = 0\nPORT = 80\n");
+    PreferenceFile file;
+    ASSERT_TRUE(OpenPreferences(file, path));
+    WritePreferenceString(file, "ServerSSL", "0");  // only the case differs
+    WritePreferenceInteger(file, "Port", 8080);
+    EXPECT_TRUE(ClosePreferences(file));
+    EXPECT_EQ(ReadFile(path), Bom() + "\nServerSSL = 0\nPort = 8080\n");
 }
 
 TEST(PreferenceFile, SavedFileIsOwnerOnlyAndMissingFileIsCreatedOnWrite) {
