@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "toolkit/system.h"
 #include "app/startup_message.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
@@ -47,9 +48,8 @@ void ShowCommandLineError(const char* literal, const QString& parameter) {
 // The restart after an update hands the password over here, never on the
 // command line, where other users could read it.
 void TakePasswordFromEnvironment() {
-    if (!qEnvironmentVariableIsSet(kPasswordEnvironmentVariable)) return;
-    loginDetails.userPassword = qEnvironmentVariable(kPasswordEnvironmentVariable);
-    qunsetenv(kPasswordEnvironmentVariable);
+    const QString password = tk::TakeEnvironmentSecret(kPasswordEnvironmentVariable);
+    if (!password.isNull()) loginDetails.userPassword = password;
 }
 
 }  // namespace

@@ -15,8 +15,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace tk {
+
+QString TakeEnvironmentSecret(const char* name) {
+    char* value = std::getenv(name);
+    if (!value) return QString();
+    const QString secret = QString::fromLocal8Bit(value);
+    // Unsetting alone leaves the bytes in the block the kernel hands out.
+    explicit_bzero(value, std::strlen(value));
+    unsetenv(name);
+    return secret;
+}
+
 
 namespace {
 QString WithSlash(QString folder) {

@@ -34,6 +34,12 @@ QString ApplicationsFolder();  // $HOME/Applications/
 // A new folder only this user can use, e.g. for "-temp"; "" on failure.
 QString MakePrivateTempFolder(const QString& prefix);
 
+// The value of environment variable `name`, then the variable gone: its
+// bytes are overwritten where they lie, so that not even the process's
+// initial environment block (/proc/PID/environ) keeps it, and it is unset.
+// A null string when the variable is not set.
+QString TakeEnvironmentSecret(const char* name);
+
 QString LoginName();
 QString HostName();
 QString OsVersionName();

@@ -2,7 +2,13 @@
 #include "app/state.h"
 #include "model/session_state.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <utility>
 #include <vector>
@@ -113,6 +119,29 @@ TEST_F(CommandLineTest, PasswordOnTheCommandLineWinsOverTheEnvironment) {
     ReadCommandLineFrom({QStringLiteral("-password"), QStringLiteral("typed")});
     EXPECT_EQ(loginDetails.userPassword, QStringLiteral("typed"));
     EXPECT_FALSE(qEnvironmentVariableIsSet(kPasswordEnvironmentVariable));
+}
+
+// The child's own environment starts with the password in it; after the
+// command line is read, the process's initial block must not hold it.
+TEST(EnvironmentPassword, LeavesNoTraceInTheProcessEnvironmentBlock) {
+    const QByteArray secret = "Qm-env-Secret-771";
+    if (qEnvironmentVariableIsSet("QM_TEST_ENVIRON_CHILD")) {
+        ReadCommandLineFrom({});
+        QFile block(QStringLiteral("/proc/self/environ"));
+        if (!block.open(QIODevice::ReadOnly)) std::_Exit(5);
+        const bool traced = block.readAll().contains(secret);
+        std::_Exit(traced ? 3 : loginDetails.userPassword == QString::fromLatin1(secret) ? 0 : 4);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kPasswordEnvironmentVariable), QString::fromLatin1(secret));
+    environment.insert(QStringLiteral("QM_TEST_ENVIRON_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=EnvironmentPassword.LeavesNoTraceInTheProcessEnvironmentBlock")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "3: the block still holds the password; 4: the password was not read";
 }
 
 }  // namespace
