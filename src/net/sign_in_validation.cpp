@@ -1,5 +1,6 @@
 #include "net/sign_in_validation.h"
 
+#include "core/offline_verifier.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/sinks.h"
@@ -69,16 +70,24 @@ std::optional<JsonValue> SendValidate(const QString& accountCode, const QString&
 }
 
 // The digests of the last good online sign-in match the typed credentials.
+// A password record in the old form (the fast digest itself) is accepted
+// once and rewritten as a slow salted verifier.
 bool StoredDigestsMatch(const QString& userName, const QString& password) {
     PreferenceFile file;
-    QString storedName, storedPassword;
-    if (OpenPreferences(file, signInState.localFilePath)) {
-        PreferenceGroup(file, kLastGroup);
-        storedName = ReadPreferenceString(file, kUserNameKey);
-        storedPassword = ReadPreferenceString(file, kPasswordKey);
-    }
+    if (!OpenPreferences(file, signInState.localFilePath)) return false;
+    PreferenceGroup(file, kLastGroup);
     // Empty stored digests never match: a digest is never empty.
-    return LastHash(userName) == storedName && LastHash(password) == storedPassword;
+    if (ReadPreferenceString(file, kUserNameKey) != LastHash(userName)) return false;
+    const VerifierMatch match = MatchOfflineVerifier(ReadPreferenceString(file, kPasswordKey), LastHash(password));
+    if (match == VerifierMatch::kNo) return false;
+    if (match == VerifierMatch::kYesOldForm) {
+        const QString verifier = MakeOfflineVerifier(LastHash(password));
+        if (!verifier.isEmpty()) {
+            WritePreferenceString(file, kPasswordKey, verifier);
+            ClosePreferences(file);
+        }
+    }
+    return true;
 }
 
 // Offline sign-in pairs "last.json" with the digests of the teacher whose
@@ -104,7 +113,9 @@ void StoreDigests(const QString& userName, const QString& password) {
     OpenPreferences(file, signInState.localFilePath);
     PreferenceGroup(file, kLastGroup);
     WritePreferenceString(file, kUserNameKey, LastHash(userName));
-    WritePreferenceString(file, kPasswordKey, LastHash(password));
+    const QString verifier = MakeOfflineVerifier(LastHash(password));
+    if (verifier.isEmpty()) return;  // no record beats a weak one
+    WritePreferenceString(file, kPasswordKey, verifier);
     ClosePreferences(file);
 }
 

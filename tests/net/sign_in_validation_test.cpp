@@ -1,4 +1,5 @@
 #include "core/date_masks.h"
+#include "core/offline_verifier.h"
 #include "core/json.h"
 #include "core/preference_file.h"
 #include "net/request_envelope.h"
@@ -68,7 +69,7 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     // The very first online sign-in already leaves what offline sign-in needs.
     const LastDigests digests = ReadLastDigests();
     EXPECT_EQ(digests.user, qm::LastHash(kTeacher));
-    EXPECT_EQ(digests.password, qm::LastHash(kPassword));
+    EXPECT_EQ(qm::MatchOfflineVerifier(digests.password, qm::LastHash(kPassword)), qm::VerifierMatch::kYes);
     EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
@@ -212,6 +213,27 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     }
     EXPECT_TRUE(recorded.messages.isEmpty());
     EXPECT_EQ(qm::signInState.connectionFailed, 0);
+}
+
+TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
+    ASSERT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    const LastDigests online = ReadLastDigests();
+    // Two records of one password never look alike.
+    EXPECT_NE(online.password, qm::MakeOfflineVerifier(qm::LastHash(kPassword)));
+    EXPECT_NE(online.password, qm::LastHash(kPassword));
+
+    // A record written by an earlier version: the fast digest itself.
+    ASSERT_TRUE(qm::WritePreferenceKey(qm::signInState.localFilePath, QStringLiteral("Last"),
+                                       QStringLiteral("Password"), qm::LastHash(kPassword)));
+    BothHostsDown();
+    qm::startupState.loginMode = 1;
+    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    const QString rewritten = ReadLastDigests().password;
+    EXPECT_TRUE(rewritten.startsWith(QStringLiteral("pbkdf2-sha256$"))) << rewritten.toStdString();
+    EXPECT_EQ(qm::MatchOfflineVerifier(rewritten, qm::LastHash(kPassword)), qm::VerifierMatch::kYes);
+    // The rewritten record still signs in, and still refuses another password.
+    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), QStringLiteral("Bluebell2025"), 0), 0);
 }
 
 TEST_F(SignIn, OfflineWithNoEarlierSignInFailsWithTheRequestsReason) {

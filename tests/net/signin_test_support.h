@@ -5,6 +5,7 @@
 // package and update tests.
 
 #include "core/state.h"
+#include "core/offline_verifier.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -29,6 +30,7 @@ struct SignInFixture : transport_test::HubTest {
 
     void SetUp() override {
         HubTest::SetUp();
+        qm::offlineVerifierSettings.iterations = 1000;  // sign-ins stay quick; the cost is a benchmark's
         ASSERT_TRUE(data.isValid());
         dataFolder = QDir(data.path()).canonicalPath() + QLatin1Char('/');
         qm::dataFolders.reset();
