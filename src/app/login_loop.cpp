@@ -1,5 +1,6 @@
 #include "app/login_loop.h"
 
+#include "core/program_end.h"
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
 #include "app/login_windows.h"
@@ -41,8 +42,12 @@ void ReturnKey() {
         startupState.loginMode = 1;
         SignIn();
         break;
-    default:
+    default: {
+        // Return elsewhere signs nobody in, but an unfinished form says what it lacks.
+        const QString missing = MissingSignInEntry();
+        if (!missing.isEmpty()) ShowWarningMessage(missing);
         break;
+    }
     }
 }
 
@@ -158,7 +163,7 @@ bool RunLoginLoopPass(int waitMs) {
     eventGlobals.eventKind = event.kind;
     if (event.kind == tk::kEventNone) LoginLoopIdle();
     else HandleLoginEvent(event);
-    return startupState.signedIn != 0 || startupState.quitRequested != 0;
+    return startupState.signedIn != 0 || startupState.quitRequested != 0 || ProgramEndRequested();
 }
 
 void RunLoginLoop() {

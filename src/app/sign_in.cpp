@@ -1,5 +1,6 @@
 #include "app/sign_in.h"
 
+#include "core/program_end.h"
 #include "app/connection_settings.h"
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
@@ -57,10 +58,6 @@ void SetProgressHeader(int loginMode) {
     DrawWindowHeader(kConnectionProgressWindow);
 }
 
-void EndProgramNow(int code) {
-    if (loginState.endProgram) loginState.endProgram(code);
-    else tk::EndProgram(code);
-}
 
 QString ServerDateText(qint64 date) { return FormatDateMask(workingValues.serverDateMask, date, DateZone::Utc); }
 
@@ -111,7 +108,21 @@ void FailSignIn(int loginMode) {
     tk::HideWindow(kConnectionProgressWindow);
     ShowErrorTextMessage(SignInFailureMessage(s.signInAttempts, loginMode));
     tk::ShowWindow(kConnectionProgressWindow);
-    if (s.signInAttempts >= kMaxSignInAttempts) EndProgramNow(1);
+    // The login loop sees the request and unwinds; main returns the code.
+    if (s.signInAttempts >= kMaxSignInAttempts) RequestProgramEnd(1);
+}
+
+// No verdict on the password: nothing to count, and nothing to retype.
+void ReportNoConnection() {
+    tk::HideWindow(kConnectionProgressWindow);
+    ShowWarningMessage(NoConnectionMessage());
+}
+
+// The refused password goes, so that the next try starts from an empty field.
+void ClearRefusedPassword() {
+    tk::SetText(kPasswordField, QString());
+    RefreshLoginWindow(QString());
+    tk::SetFocus(kPasswordField);
 }
 
 void UndoSignIn(const QString& message) {
@@ -179,7 +190,7 @@ bool CompleteSignIn() {
     RecordKnownLogin(loginDetails.accountCode, loginDetails.userName, loginState.signInFullName, Now());
 
     SignInState& v = signInState;
-    if (startupResources.programVersion < v.newestVersion && v.updateRequested != 0) {
+    if (CompareVersions(startupResources.programVersion, v.newestVersion) < 0 && v.updateRequested != 0) {
         CheckForUpdate();
         startupState.quitRequested = 1;
         return false;
@@ -193,6 +204,22 @@ bool CompleteSignIn() {
 }
 
 }  // namespace
+
+QString NoConnectionMessage() {
+    return QStringLiteral("Unable to connect to Quillhub") + QChar(kHeadlineSeparator) +
+           QStringLiteral("Quillhub could not be reached, so your password could not be checked.  This does not "
+                          "count as a login attempt.\r\r") +
+           QStringLiteral("Please check your Internet connection and the connection settings under 'Options', then "
+                          "try again.");
+}
+
+QString MissingSignInEntry() {
+    if (NormalisedAccountCode(tk::GetText(kAccountCombo)).isEmpty())
+        return QStringLiteral("You must enter a licence name.");
+    if (!SelectedAccountUser()) return QStringLiteral("You must select a username.");
+    if (tk::GetText(kPasswordField).trimmed().isEmpty()) return QStringLiteral("You must enter a password.");
+    return QString();
+}
 
 QString SignInFailureMessage(int attempt, int loginMode) {
     QString text = QStringLiteral("Unable to log in (attempt ") + QString::number(attempt) + QLatin1Char('/') +
@@ -245,38 +272,38 @@ QString DataProtectionNotice(bool administrator) {
 }
 
 void SignIn() {
+    const QString missing = MissingSignInEntry();
+    if (!missing.isEmpty()) {
+        ShowWarningMessage(missing);
+        return;
+    }
     LoginDetails& d = loginDetails;
-    d.accountCode = tk::GetText(kAccountCombo).trimmed();
-    if (d.accountCode.isEmpty()) {
-        ShowWarningMessage(QStringLiteral("You must enter a licence name."));
-        return;
-    }
+    d.accountCode = TakeAccountCode();
     const AccountUser* user = SelectedAccountUser();
-    if (!user) {
-        ShowWarningMessage(QStringLiteral("You must select a username."));
-        return;
-    }
     d.userName = user->login;
     loginState.signInFullName = user->fullname;
     d.userPassword = tk::GetText(kPasswordField).trimmed();
-    if (d.userPassword.isEmpty()) {
-        ShowWarningMessage(QStringLiteral("You must enter a password."));
-        return;
-    }
 
     const int mode = startupState.loginMode;
     SetProgressHeader(mode);
     ShowTransferProgress(QStringLiteral("Logging in"), kSignInSteps, 0);
-    if (!ValidateLogin(d.accountCode, d.userName, d.userPassword, kTransferStatusBar)) {
+    bool refused = false;
+    if (ValidateLogin(d.accountCode, d.userName, d.userPassword, kTransferStatusBar)) {
+        // Working from the saved reply is offline mode, whichever way it was chosen.
+        if (signInState.lastValidateEnd == ValidateEnd::kAcceptedOffline) startupState.loginMode = 1;
+        if (CompleteSignIn()) DownloadSchool();
+    } else if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) {
+        ReportNoConnection();
+    } else if (signInState.lastValidateEnd != ValidateEnd::kDeclined) {
         FailSignIn(mode);
-    } else if (CompleteSignIn()) {
-        DownloadSchool();
+        refused = true;
     }
     ShowTransferProgress(QString(), 0, 0);
+    if (refused) ClearRefusedPassword();
 }
 
 void SearchAccount() {
-    const QString code = KeepAlphanumeric(tk::GetText(kAccountCombo));
+    const QString code = TakeAccountCode();
     loginDetails.accountCode = code;
     if (code.isEmpty()) {
         ShowWarningMessage(QStringLiteral("Please enter your licence code first."));

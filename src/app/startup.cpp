@@ -4,6 +4,8 @@
 
 #include <clocale>
 
+#include "toolkit/threads.h"
+#include "core/program_end.h"
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
 #include "app/login_account_view.h"
@@ -114,6 +116,7 @@ AutoSignInHooks DefaultAutoSignInHooks() {
 
 StepResult RunLoginLoopStep() {
     RunLoginLoop();
+    if (ProgramEndRequested()) return StepResult::EndProgram;
     LeaveLoginWindow();
     // An accepted update is not fetched yet: the program ends either way.
     if (startupState.quitRequested != 0) return StepResult::EndProgram;
@@ -223,12 +226,18 @@ int RunStartupSequence(const StartupSequence& sequence, int& argc, char** argv) 
     for (int i = 0; i < argc; ++i) startupState.programArguments.append(QString::fromLocal8Bit(argv[i]));
     for (const StartupStep& step : sequence) {
         if (step.run && step.run() == StepResult::EndProgram) break;
+        if (ProgramEndRequested()) break;
     }
+    if (ProgramEndRequested()) startupState.exitCode = ProgramEndCode();
     return startupState.exitCode;
 }
 
 int StartProgram(int& argc, char** argv) {
-    return RunStartupSequence(DefaultStartupSequence(), argc, argv);
+    const int code = RunStartupSequence(DefaultStartupSequence(), argc, argv);
+    // However start-up or the loops ended, no worker may outlive the windows.
+    tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
+    startupResources.dictionaryLoaderThread = 0;
+    return code;
 }
 
 const std::vector<StartupFatalExit>& StartupFatalExits() {

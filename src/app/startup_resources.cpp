@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/program_end.h"
 #include "app/dictionary_start.h"
 #include "app/startup_message.h"
 #include "model/containers_state.h"
@@ -144,14 +145,12 @@ void MakeDerivedImages() {
 // order, rather than at once, when not even the substitute font loads.
 bool LoadInterfaceFontsAtStartup() {
     const FontSpecHooks previous = fontSpecHooks;
-    bool ended = false;
-    fontSpecHooks.endProgram = [&ended] { ended = true; };
     if (!previous.alert) fontSpecHooks.alert = [](const QString& title, const QString& text) {
         ShowStartupMessage(title, text);
     };
     LoadInterfaceFonts();
     fontSpecHooks = previous;
-    return !ended;
+    return !ProgramEndRequested();
 }
 
 }  // namespace

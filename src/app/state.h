@@ -43,8 +43,7 @@ struct LoginState {
     int slateSpriteY = 0;
     int slateStepX = 0;
     int slateStepY = 0;
-    // Tests: replace ending the process (fifth failed sign-in) and the data export window.
-    std::function<void(int code)> endProgram;
+    // Tests: replace the data export window.
     std::function<void(const QString& login, const QString& password)> openDataExport;
     void reset() { *this = LoginState(); }
 };

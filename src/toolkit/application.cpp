@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "toolkit/windows.h"
+
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +21,8 @@ void InitApplication(int& argc, char** argv) {
 }
 
 void ShutdownApplication() {
+    // Widgets must not outlive the application object they were made under.
+    CloseAllWindows();
     application.reset();
 }
 

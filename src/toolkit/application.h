@@ -8,7 +8,7 @@ void InitApplication(int& argc, char** argv);
 
 // Ends the platform before the process's static objects go: Qt's own statics
 // must outlive the application object.
-void ShutdownApplication();
+void ShutdownApplication();  // closes every window first
 
 // Shows an empty top-level window titled `title` and runs until it is closed.
 int RunShellWindow(const char* title);

@@ -50,12 +50,6 @@ QStringList ProgramArguments() {
     return arguments;
 }
 
-void EndProgram(int code) {
-    if (QCoreApplication::instance()) QCoreApplication::exit(code);
-    std::exit(code);
-}
-
-void EndProgramNow(int code) { ::_exit(code); }
 
 bool StartProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);

@@ -14,10 +14,6 @@ QString ProgramFolder();  // ends with "/"
 QString ProgramName();
 // The command line without the program and without "-psn_..." arguments.
 QStringList ProgramArguments();
-// Ends the program after Qt and static objects are cleaned up.
-[[noreturn]] void EndProgram(int code);
-// Ends at once, with nothing cleaned up.
-[[noreturn]] void EndProgramNow(int code);
 
 // Starts `program` detached with an argument vector (never through a shell);
 // false when it could not be started.

@@ -55,7 +55,9 @@ bool OpenWindow(int n, int width, int height, const QString& title, int flags, i
     detail::EnsureInstalled();
     TkWindow* window = Find(n);
     QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
-    const Qt::WindowFlags qtFlags = FlagsFor(flags);
+    // Where top-level windows cannot be placed (Wayland), an overlay that
+    // follows its owner is a plain child of the owner's content.
+    const Qt::WindowFlags qtFlags = (flags & kWindowInsideOwner) && ownerWidget ? Qt::Widget : FlagsFor(flags);
     if (window == nullptr) {
         window = new TkWindow(n, ownerWidget, qtFlags);
     } else {
@@ -87,6 +89,7 @@ void ShowWindow(int n) {
         Centre(window);
     }
     window->show();
+    if (!window->isWindow()) window->raise();
 }
 
 void HideWindow(int n) {
@@ -112,6 +115,10 @@ void CloseWindow(int n) {
     window->hide();
     detail::FindWindow(n)->data = 0;
     delete window;
+}
+
+void CloseAllWindows() {
+    for (int n = detail::kWindowSlots - 1; n >= 0; --n) CloseWindow(n);
 }
 
 void SetWindowTitle(int n, const QString& title) {

@@ -19,6 +19,8 @@ enum WindowFlag : int {
     kWindowFixedDialog = 32,    // fixed size, title only
     kWindowCentred = 64,        // centred on the screen
     kWindowCentredOnOwner = 128,
+    kWindowInsideOwner = 256,   // drawn inside the owner's content area, without a frame;
+                                // positions are then relative to that area
 };
 
 // Creates window n hidden with the inner size and title, or refills an existing
@@ -31,6 +33,8 @@ void HideWindow(int n);
 bool WindowVisible(int n);
 // Frees the window and every control in it.
 void CloseWindow(int n);
+// Every open window, highest number first (owned windows before owners).
+void CloseAllWindows();
 
 void SetWindowTitle(int n, const QString& title);
 QString WindowTitle(int n);

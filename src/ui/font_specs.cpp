@@ -1,5 +1,6 @@
 #include "ui/font_specs.h"
 
+#include "core/program_end.h"
 #include "model/containers_state.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
@@ -70,8 +71,7 @@ bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
     Alert(QStringLiteral("Font error"),
           QStringLiteral("Unable to load the '") + kFallbackFont +
               QStringLiteral("' font.  Please make sure you have this font installed on your computer!"));
-    if (fontSpecHooks.endProgram) fontSpecHooks.endProgram();
-    else tk::EndProgramNow(1);
+    RequestProgramEnd(1);
     return false;
 }
 

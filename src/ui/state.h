@@ -71,7 +71,6 @@ inline RequesterState requesterState;
 struct FontSpecHooks {
     // Tests: replace the plain alert and the immediate end of the program.
     std::function<void(const QString&, const QString&)> alert;
-    std::function<void()> endProgram;
     void reset() { *this = FontSpecHooks(); }
 };
 inline FontSpecHooks fontSpecHooks;

@@ -7,6 +7,7 @@
 // (window 0 is freed) records them and answers from a queue.
 
 #include "app/login_account_view.h"
+#include "core/program_end.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/state.h"
@@ -46,7 +47,6 @@ struct ShownMessage {
 struct LoginTest : signin_test::SignInFixture {
     QString previousFolder;
     QStringList opened;          // targets handed to the system
-    std::vector<int> endedWith;  // exit codes of the program's ends
     std::vector<ShownMessage> shown;
     std::deque<int> answers;  // answers for the next messages; 0 (Ok) when empty
 
@@ -68,7 +68,7 @@ struct LoginTest : signin_test::SignInFixture {
         qm::connectionSettingsState.reset();
         qm::connectionSettingsState.connectionSettingsFile = dataFolder + QStringLiteral("proxy.txt");
         qm::loginState.reset();
-        qm::loginState.endProgram = [this](int code) { endedWith.push_back(code); };
+        qm::programEnd.reset();
         qm::eventGlobals.reset();
         qm::supportLinks.reset();
         qm::supportLinks.open = [this](const QString& target) {
@@ -91,6 +91,7 @@ struct LoginTest : signin_test::SignInFixture {
         tk::ClearEvents();
         QDir::setCurrent(previousFolder);
         qm::loginState.reset();
+        qm::programEnd.reset();
         qm::eventGlobals.reset();
         qm::supportLinks.reset();
         qm::connectionSettingsState.reset();

@@ -1,4 +1,5 @@
 #include "app/login_commands.h"
+#include "core/program_end.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"
 #include "app/sign_in.h"
@@ -122,8 +123,10 @@ TEST_F(SignInTest, WrongPasswordCountsAttemptsAndTheFifthEndsTheProgram) {
     for (int attempt = 1; attempt <= 5; ++attempt) {
         Post(kLoginButton);
         EXPECT_EQ(startupState.signInAttempts, attempt);
-        EXPECT_EQ(endedWith.size(), attempt == 5 ? 1u : 0u);
+        EXPECT_EQ(ProgramEndRequested(), attempt == 5);
     }
+    EXPECT_EQ(ProgramEndCode(), 1);
+    EXPECT_TRUE(RunLoginLoopPass(0)) << "the login loop ends at once";
     EXPECT_EQ(startupState.signedIn, 0);
     EXPECT_TRUE(Messages().value(0).contains(SignInFailureMessage(1, 0))) << Messages().value(0).toStdString();
     EXPECT_TRUE(Messages().value(4).contains(QStringLiteral("Unable to log in (attempt 5/5).")));

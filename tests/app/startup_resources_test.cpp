@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "app/dictionary_start.h"
+#include "core/program_end.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
@@ -496,7 +497,8 @@ TEST_F(StartupResourcesTest, WithoutAnyFontStartUpEndsAfterSayingSo) {
         QStringLiteral("Font error | Unable to load the 'Arial' font.  Please make sure you have this font installed on "
                        "your computer!")))
         << capturedMessages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(fontSpecHooks.endProgram);  // the start-up's own hook is gone again
+    EXPECT_EQ(ProgramEndCode(), 1);
+    programEnd.reset();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "model/containers_state.h"
+#include "core/program_end.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
 #include "ui/message_markup.h"
@@ -54,7 +55,7 @@ protected:
     void SetUp() override {
         fontSpecHooks.reset();
         fontSpecHooks.alert = [this](const QString& title, const QString& text) { alerts << title + QLatin1Char('|') + text; };
-        fontSpecHooks.endProgram = [this] { ++ended; };
+        programEnd.reset();
         installed = {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Serif"),
                      QStringLiteral("Z003"), QStringLiteral("DejaVu Sans")};
         tk::SetFontAvailabilityForTest([this](const QString& family) { return installed.contains(family); });
@@ -65,11 +66,11 @@ protected:
         tk::SetFontAvailabilityForTest(nullptr);
         tk::FreeAllFonts();
         fontSpecHooks.reset();
+        programEnd.reset();
     }
 
     QSet<QString> installed;
     QStringList alerts;
-    int ended = 0;
 };
 
 TEST_F(LoadFontSpecTest, LoadsOneFontAtItsSizeOrFourTimesIt) {
@@ -112,7 +113,7 @@ TEST_F(LoadFontSpecTest, AScriptFontFallsBackToBrushScriptWithoutAMessage) {
     LoadFontSpec(90, QStringLiteral("Script,24"), kPlainVariant, 0);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(tk::FontSlotFamily(90), QStringLiteral("Z003"));
-    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(ProgramEndRequested());
 }
 
 TEST_F(LoadFontSpecTest, AMissingFontIsReplacedByArialWithOneMessageForTheWholeRun) {
@@ -123,7 +124,7 @@ TEST_F(LoadFontSpecTest, AMissingFontIsReplacedByArialWithOneMessageForTheWholeR
                                         "\r\rFor now, 'Arial' will be used as a substitute."));
     for (int f = 17; f <= 32; ++f) EXPECT_EQ(tk::FontSlotFamily(f), QStringLiteral("Liberation Sans")) << f;
     EXPECT_TRUE(tk::SlotFont(17).italic());
-    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(ProgramEndRequested());
 }
 
 TEST_F(LoadFontSpecTest, AScriptSubstituteThatIsMissingTooIsReportedAsAddedInError) {
@@ -145,7 +146,8 @@ TEST_F(LoadFontSpecTest, WithoutArialTheProgramEnds) {
     EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Please contact support!!!|The 'Gill Sans' is unavailable.")));
     EXPECT_EQ(alerts[1], QStringLiteral("Font error|Unable to load the 'Arial' font.  Please make sure you have this font "
                                         "installed on your computer!"));
-    EXPECT_EQ(ended, 1);  // once: nothing more is tried after the end
+    EXPECT_TRUE(ProgramEndRequested());
+    EXPECT_EQ(ProgramEndCode(), 1);
     EXPECT_FALSE(tk::FontLoaded(92));
 }
 
