@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 // What several benchmarks need before they start.
 
 #include <QApplication>
@@ -32,6 +34,35 @@ inline double WallSeconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Times the process went to sleep and was woken (voluntary context
+// switches, every thread).
+inline double ProcessWakeups() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_nvcsw);
+}
+
+struct IdleCost {
+    double cpuMsPerSecond = 0;
+    double wakeupsPerSecond = 0;
+};
+
+// Runs `pass` over and over for `seconds` of wall time: the CPU milliseconds
+// and the wake-ups of the process per wall second meanwhile.
+template <typename Pass>
+IdleCost IdleCostOf(double seconds, Pass pass) {
+    const double cpu = ProcessCpuSeconds();
+    const double wakeups = ProcessWakeups();
+    const double start = WallSeconds();
+    double now = start;
+    while (now - start < seconds) {
+        pass();
+        now = WallSeconds();
+    }
+    const double wall = now - start;
+    return {(ProcessCpuSeconds() - cpu) * 1000.0 / wall, (ProcessWakeups() - wakeups) / wall};
 }
 
 // Runs `pass` over and over for `seconds` of wall time; returns the CPU

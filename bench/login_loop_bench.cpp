@@ -18,10 +18,9 @@
 
 namespace {
 
-using bench::CpuMsPerWallSecond;
 using bench::EnsureApplication;
 
-constexpr double kSecondsPerIteration = 1.0;
+constexpr double kSecondsPerIteration = 5.0;
 
 void BM_LoginLoopIdle(benchmark::State& state) {
     EnsureApplication();
@@ -35,9 +34,15 @@ void BM_LoginLoopIdle(benchmark::State& state) {
     tk::ShowWindow(qm::kTeacherLoginWindow);
     tk::ClearEvents();
 
-    double cpuMsPerSecond = 0;
-    for (auto _ : state) cpuMsPerSecond += CpuMsPerWallSecond(kSecondsPerIteration, [] { qm::RunLoginLoopPass(1); });
-    state.counters["cpu_ms_per_s"] = cpuMsPerSecond / double(state.iterations());
+    bench::IdleCost total;
+    for (auto _ : state) {
+        const bench::IdleCost cost =
+            bench::IdleCostOf(kSecondsPerIteration, [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); });
+        total.cpuMsPerSecond += cost.cpuMsPerSecond;
+        total.wakeupsPerSecond += cost.wakeupsPerSecond;
+    }
+    state.counters["cpu_ms_per_s"] = total.cpuMsPerSecond / double(state.iterations());
+    state.counters["wakeups_per_s"] = total.wakeupsPerSecond / double(state.iterations());
 
     for (int window : {1, 6}) tk::CloseWindow(window);
     tk::ClearEvents();
@@ -45,6 +50,6 @@ void BM_LoginLoopIdle(benchmark::State& state) {
     qm::programIdentity.reset();
     QDir::setCurrent(previousFolder);
 }
-BENCHMARK(BM_LoginLoopIdle)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoginLoopIdle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -155,7 +155,6 @@ void LoginLoopIdle() {
         RefreshLoginWindow(QString());
     }
     if (loginState.slateVisible != 0 && tk::SlateScreenOpen()) SlateFrame();
-    tk::SleepMs(1);
 }
 
 bool RunLoginLoopPass(int waitMs) {
@@ -166,9 +165,14 @@ bool RunLoginLoopPass(int waitMs) {
     return startupState.signedIn != 0 || startupState.quitRequested != 0 || ProgramEndRequested();
 }
 
+// Nothing in the login window is due sooner than this while it is idle: the
+// typed account is looked at again within 50 ms, and the Slate screen, when
+// shown, wants about 60 frames a second. Events end the wait at once.
+int LoginLoopWaitMs() { return loginState.slateVisible != 0 && tk::SlateScreenOpen() ? 16 : 50; }
+
 void RunLoginLoop() {
     CheckKnownLoginsAge(tk::GetText(kAccountCombo));
-    while (!RunLoginLoopPass(1)) {
+    while (!RunLoginLoopPass(LoginLoopWaitMs())) {
     }
 }
 

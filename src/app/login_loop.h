@@ -28,4 +28,7 @@ void LoginLoopIdle();
 // connection settings, the update check, and the end of the program.
 void CloseDuringLogin();
 
+// How long a pass of the login loop waits for an event before its idle work.
+int LoginLoopWaitMs();
+
 }  // namespace qm
