@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   tango-icon-theme wbritish qpdf poppler-utils xvfb xauth unrtf
+  libhunspell-dev hunspell-en-gb
 )
 
 missing=()

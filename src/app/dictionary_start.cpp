@@ -16,6 +16,21 @@ void DictionaryLoaderMain(void* block) {
     LoadDictionaryThread(*words);
 }
 
+namespace {
+
+// Start-up waits for lookups only: once dictionaryReady is set the loader's
+// remaining work (the phonetic keys) goes on beside the login window. A
+// loader that ends without setting it ends the wait too.
+bool WaitForLookups(tk::ThreadHandle thread, int waitMs) {
+    const qint64 start = tk::MonotonicMs();
+    for (;;) {
+        if (DictionaryIsReady() || tk::JoinThread(thread, 1)) return true;
+        if (tk::MonotonicMs() - start >= waitMs) return DictionaryIsReady();
+    }
+}
+
+}  // namespace
+
 DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs, DictionaryLoaderProc loader) {
     spellingState.reset();
     QByteArray words = LoadPackEntry(pack, QString::fromLatin1(kDictionaryEntry));
@@ -30,7 +45,7 @@ DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs, Dict
         return DictionaryStart::NoThread;
     }
     startupResources.dictionaryLoaderThread = thread;
-    return tk::JoinThread(thread, waitMs) ? DictionaryStart::Ready : DictionaryStart::Loading;
+    return WaitForLookups(thread, waitMs) ? DictionaryStart::Ready : DictionaryStart::Loading;
 }
 
 void DictionaryIdleWork(const std::function<void()>& markReportTextItemsForRedraw) {

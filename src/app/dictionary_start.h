@@ -21,7 +21,7 @@ enum class DictionaryStart {
     Missing,     // the pack has no word list: start-up ends
     NoThread,    // no thread could be started: spelling stays off for the run
     Loading,     // the loader still works after the wait
-    Ready,       // the loader ended within the wait
+    Ready,       // lookups were ready (or the loader ended) within the wait
 };
 
 // The loader's thread procedure: takes ownership of a heap QByteArray* with
@@ -31,7 +31,7 @@ void DictionaryLoaderMain(void* block);
 
 // Creates the spelling containers, hands the pack's "dictionary.dat" to
 // `loader` on a detached thread with a 1 MB stack and waits for it at most
-// waitMs. Returns as soon as the loader ends.
+// waitMs. Returns as soon as lookups are ready or the loader ends.
 DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs = kDictionaryWaitMs,
                                       DictionaryLoaderProc loader = DictionaryLoaderMain);
 

@@ -24,18 +24,11 @@ constexpr int kHelpRowShownY = 640;
 
 QString Folded(const QString& text) { return text.trimmed().toLower(); }
 
-const AccountUser* UserOfRow(int row) {
-    if (row < 0) return nullptr;
-    const qint64 data = tk::ItemData(kUserList, row);
-    const QList<AccountUser>& users = knownAccountsState.accountUserList;
-    if (data < 1 || data > users.size()) return nullptr;
-    return &users.at(data - 1);
-}
-
+// The login the selected row shows; empty when no row is selected.
 QString ChosenLoginInList() {
-    if (!tk::ControlExists(kUserList)) return QString();
-    const AccountUser* user = UserOfRow(tk::GetState(kUserList));
-    return user ? user->login : QString();
+    if (!tk::ControlExists(kUserList) || tk::ItemCount(kUserList) == 0) return QString();
+    const int row = tk::GetState(kUserList);
+    return row >= 0 ? tk::CellText(kUserList, row, 0) : QString();
 }
 
 int AdminIconImage() {
@@ -70,6 +63,19 @@ void ShowConnectionOptions() {
 }
 
 }  // namespace
+
+const AccountUser* AccountUserOfRow(int row) {
+    if (row < 0 || !tk::ControlExists(kUserList) || row >= tk::ItemCount(kUserList)) return nullptr;
+    // accountUserList is re-read and re-sorted under the rows, so a row's
+    // data may be stale; the login it shows decides whom it stands for.
+    const QString login = tk::CellText(kUserList, row, 0);
+    const QList<AccountUser>& users = knownAccountsState.accountUserList;
+    const qint64 data = tk::ItemData(kUserList, row);
+    if (data >= 1 && data <= users.size() && users.at(data - 1).login == login) return &users.at(data - 1);
+    for (const AccountUser& user : users)
+        if (user.login == login) return &user;
+    return nullptr;
+}
 
 void LoadKnownLogins(const QString& accountToSelect, const QString& userToSelect) {
     ReadKnownLogins();
@@ -141,7 +147,8 @@ void UpdateLoginWindow(const QString& password) {
     if (!password.isEmpty()) tk::SetText(kPasswordField, password);
     ShowConnectionOptions();
 
-    const QString account = Folded(tk::GetText(kAccountCombo));
+    // The account as the search and the sign-in will send it.
+    const QString account = NormalisedAccountCode(tk::GetText(kAccountCombo)).toLower();
     if (!s.accountTextSeen || account != s.lastAccountText) {
         s.accountTextSeen = true;
         s.lastAccountText = account;
@@ -167,7 +174,7 @@ void UpdateLoginWindow(const QString& password) {
     tk::EnableControl(kOfflineButton, e.offline);
     tk::EnableControl(kDataExportButton, e.dataExport);
     if (!account.isEmpty() && inputs.rowChosen) {
-        const AccountUser* user = UserOfRow(row);
+        const AccountUser* user = AccountUserOfRow(row);
         tk::SetTooltip(kUserList, UserListTooltip(user ? user->fullname : QString(), user != nullptr));
     }
 }

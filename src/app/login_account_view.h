@@ -36,6 +36,11 @@ enum LoginControl : int {
     kLastOptionControl = 105,
 };
 
+struct AccountUser;
+
+// The AccountUser that row `row` of the user list shows; nullptr when none.
+const AccountUser* AccountUserOfRow(int row);
+
 // Reads "licenses.txt" and fills the account combo, choosing the account
 // given (an unknown one from the command line is typed in).
 void LoadKnownLogins(const QString& accountToSelect, const QString& userToSelect);

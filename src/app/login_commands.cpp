@@ -45,13 +45,13 @@ void SignInWithMode(int mode) {
 
 const AccountUser* SelectedAccountUser() {
     if (!tk::ControlExists(kUserList) || tk::ItemCount(kUserList) == 0) return nullptr;
-    const int row = tk::GetState(kUserList);
-    if (row < 0) return nullptr;
-    // A row's data is its user's index in accountUserList plus 1.
-    const qint64 data = tk::ItemData(kUserList, row);
-    const QList<AccountUser>& users = knownAccountsState.accountUserList;
-    if (data < 1 || data > users.size()) return nullptr;
-    return &users.at(data - 1);
+    return AccountUserOfRow(tk::GetState(kUserList));
+}
+
+QString TakeAccountCode() {
+    const QString code = NormalisedAccountCode(tk::GetText(kAccountCombo));
+    if (code != tk::GetText(kAccountCombo)) tk::SetText(kAccountCombo, code);
+    return code;
 }
 
 void RefreshLoginWindow(const QString& password) {
@@ -103,7 +103,7 @@ void StartDataExport() {
         return;
     }
     const QString login = user->login;
-    loginDetails.accountCode = tk::GetText(kAccountCombo).trimmed();
+    loginDetails.accountCode = TakeAccountCode();
     loginDetails.userPassword = tk::GetText(kPasswordField).trimmed();
     if (loginDetails.accountCode.toLower() != login.toLower()) {
         ShowWarningMessage(QStringLiteral("Only the Administrator can export the data."));
@@ -112,7 +112,8 @@ void StartDataExport() {
     const int valid = ValidateLogin(loginDetails.accountCode, login, loginDetails.userPassword, kTransferStatusBar);
     ShowTransferProgress(QString(), 0, 0);
     if (!valid) {
-        ShowWarningMessage(QStringLiteral("Incorrect Administrator password."));
+        if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) ShowWarningMessage(NoConnectionMessage());
+        else ShowWarningMessage(QStringLiteral("Incorrect Administrator password."));
         return;
     }
     SetUserFolders(loginDetails.accountCode, loginDetails.accountCode);

@@ -13,6 +13,10 @@ struct AccountUser;
 // The AccountUser of the user list's selected row; nullptr when none.
 const AccountUser* SelectedAccountUser();
 
+// The account code of control 76 as the search and the sign-in send it
+// (NormalisedAccountCode), put back into the field when it differs.
+QString TakeAccountCode();
+
 // UpdateLoginWindow, then the password field's disabled state kept as its
 // data value for SetPasswordVisible.
 void RefreshLoginWindow(const QString& password);

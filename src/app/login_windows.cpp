@@ -21,6 +21,7 @@
 #include "ui/window_headers.h"
 
 #include <QFont>
+#include <QList>
 
 namespace qm {
 
@@ -34,12 +35,13 @@ const QString kRefreshTip = QStringLiteral("Can't see your username? Click 'Refr
 
 tk::Place At(int x, int y, int w, int h) { return tk::Place{kTeacherLoginWindow, x, y, w, h}; }
 
-void AddPlainLabel(const tk::Place& place, const QString& text) {
+int AddPlainLabel(const tk::Place& place, const QString& text) {
     for (int n = kFirstPlainLabel; n <= kLastPlainLabel; ++n) {
         if (tk::ControlExists(n)) continue;
         tk::AddLabel(n, place, text, tk::kAlignRight);
-        return;
+        return n;
     }
+    return 0;
 }
 
 void SetHeader(int window, qint32 icon, const QString& title) {
@@ -67,10 +69,12 @@ void OpenLoginWindow() {
     SetHeader(kTeacherLoginWindow, 46, QStringLiteral("Teacher login"));
 }
 
-void CreateUpperPart() {
-    AddPlainLabel(At(4, 64, 90, 25), QStringLiteral("Licence:"));
-    AddPlainLabel(At(4, 93, 90, 25), QStringLiteral("Username:"));
-    AddPlainLabel(At(4, 499, 90, 25), QStringLiteral("Password:"));
+// Labels stand in their field's row, so that label and field text share a
+// baseline. Returns the labels' numbers.
+QList<int> CreateUpperPart() {
+    const QList<int> labels = {AddPlainLabel(At(4, 60, 90, 25), QStringLiteral("Licence:")),
+                               AddPlainLabel(At(4, 89, 90, 25), QStringLiteral("Username:")),
+                               AddPlainLabel(At(4, 495, 90, 25), QStringLiteral("Password:"))};
     tk::AddEditableCombo(kAccountCombo, At(98, 60, 466, 25));
     CreateIconButton(kSearchButton, At(568, 60, 90, 25), QStringLiteral("Search"));
     CreateIconButton(kRefreshButton, At(568, 60, 90, 25), QStringLiteral("Refresh"));
@@ -81,6 +85,7 @@ void CreateUpperPart() {
     CreateIconButton(kShowPasswordSwitch, At(539, 495, 25, 25), QString(), tk::kButtonToggle, 74);
     CreateIconButton(kLoginButton, At(568, 495, 90, 25), QStringLiteral("Login"), 0, 53);
     tk::AddLabel(kStorageNote, At(4, 528, 560, 25), StorageNoteText(dataFolders.storageType), tk::kAlignCentre);
+    return labels;
 }
 
 void CreateLowerRow() {
@@ -94,15 +99,15 @@ void CreateLowerRow() {
 }
 
 void CreateConnectionOptions() {
-    tk::AddLabel(kConnectionLabel, At(4, 557, 90, 25), QStringLiteral("Connection:"), tk::kAlignRight);
+    tk::AddLabel(kConnectionLabel, At(4, 553, 90, 25), QStringLiteral("Connection:"), tk::kAlignRight);
     tk::AddDropDown(kServerConnectionOption, At(98, 553, 184, 25));
     CreateIconButton(kServerSslOption, At(286, 553, 184, 25), QStringLiteral("Use SSL"), tk::kButtonToggle, 69, 0, 68);
     CreateIconButton(kUseProxyOption, At(474, 553, 184, 25), QStringLiteral("Proxy settings off"), tk::kButtonToggle, 54,
                      0, 53, QStringLiteral("Proxy settings on"));
-    tk::AddLabel(kProxyLabel, At(4, 586, 90, 25), QStringLiteral("Proxy:"), tk::kAlignRight);
-    tk::AddLabel(kPortLabel, At(474, 586, 90, 25), QStringLiteral("Port:"), tk::kAlignRight);
-    tk::AddLabel(kProxyUserLabel, At(4, 615, 90, 25), QStringLiteral("Username:"), tk::kAlignRight);
-    tk::AddLabel(kProxyPasswordLabel, At(286, 615, 90, 25), QStringLiteral("Password:"), tk::kAlignRight);
+    tk::AddLabel(kProxyLabel, At(4, 582, 90, 25), QStringLiteral("Proxy:"), tk::kAlignRight);
+    tk::AddLabel(kPortLabel, At(474, 582, 90, 25), QStringLiteral("Port:"), tk::kAlignRight);
+    tk::AddLabel(kProxyUserLabel, At(4, 611, 90, 25), QStringLiteral("Username:"), tk::kAlignRight);
+    tk::AddLabel(kProxyPasswordLabel, At(286, 611, 90, 25), QStringLiteral("Password:"), tk::kAlignRight);
     tk::AddTextField(kProxyOption, At(98, 582, 372, 25), QString());
     tk::AddSpin(kPortOption, At(568, 582, 90, 25), 0, 65535, 0);
     tk::AddTextField(kProxyUserOption, At(98, 611, 184, 25), QString());
@@ -132,7 +137,24 @@ void FillControls() {
     tk::SetTooltip(kDataExportButton, QStringLiteral("GDPR export of all data (can be done once every 90 days)."));
 }
 
+// Layout sizes are pixels, and so are the sizes of the drawn button faces'
+// captions; a control's font in points would come out larger on screen than
+// the faces and overflow the boxes. So every text of the window is set in
+// font 106 at its size in pixels.
+void UseOneFontForText(const QList<int>& plainLabels) {
+    const QFont font = LoginWindowFont();
+    for (int n : plainLabels) tk::SetControlFont(n, font);
+    for (int n = kAccountCombo; n <= kLastOptionControl; ++n)
+        if (tk::ControlExists(n) && tk::ControlKindOf(n) != tk::kImageButton) tk::SetControlFont(n, font);
+}
+
 }  // namespace
+
+QFont LoginWindowFont() {
+    QFont font = tk::SlotFont(kLoginFont);
+    if (tk::FontLoaded(kLoginFont)) font.setPixelSize(qRound(tk::FontSlotSize(kLoginFont)));
+    return font;
+}
 
 QString StorageNoteText(int storageType) {
     const QString name = StorageTypeName(storageType);
@@ -149,10 +171,11 @@ void BuildLoginWindows() {
     if (tk::FontLoaded(kLoginFont)) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
     BuildProgressWindow();
     OpenLoginWindow();
-    CreateUpperPart();
+    const QList<int> plainLabels = CreateUpperPart();
     CreateLowerRow();
     CreateConnectionOptions();
     FillControls();
+    UseOneFontForText(plainLabels);
 
     tk::AddTimer(kTeacherLoginWindow, kSlateTimer, 1000);
     tk::AddTimer(kTeacherLoginWindow, kAppearanceTimer, 2000);

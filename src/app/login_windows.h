@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFont;
+
 namespace qm {
 
 inline constexpr int kTeacherLoginWindow = 1;
@@ -21,6 +23,10 @@ inline constexpr int kSlateTimer = 2;         // every 1000 ms
 inline constexpr int kAppearanceTimer = 3;    // every 2000 ms
 inline constexpr int kLoginWindowWidth = 662;
 inline constexpr int kLoginWindowHeight = 582;
+
+// The font of every text of the login window: font 106 at its size in
+// pixels, as the button faces are drawn (Qt's default font when not loaded).
+QFont LoginWindowFont();
 
 // "Dropbox cloud storage detected." and the like; empty for an install.
 QString StorageNoteText(int storageType);

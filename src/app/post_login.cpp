@@ -2,10 +2,16 @@
 
 #include "app/connection_settings.h"
 #include "app/login_windows.h"
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "app/main_window_calls.h"
+#include "app/main_window_start.h"
 #include "model/edit_file_readers.h"
+#include "model/editor_choices_state.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "net/session_folders.h"
+#include "sync/state.h"
 #include "toolkit/windows.h"
 #include "ui/message_requester.h"
 #include "ui/state.h"
@@ -49,11 +55,9 @@ void PrepareSignedInTeacher() {
 }
 
 void OpenMainWindow() {
-    tk::OpenWindow(kMainWindow, 1024, 700, windowDisableState.mainWindowTitle,
-                   tk::kWindowCloseBox | tk::kWindowResizable | tk::kWindowCentred);
-    // Messages from now on stand over the main window.
-    OpenRequesterWindow(kMainWindow);
-    tk::ShowWindow(kMainWindow);
+    editorChoices.currentFormId = signedInTeacher.userFormId;
+    BuildMainWindow();
+    ShowMainWindowAtStart();
     tk::ActivateWindow(kMainWindow);
 }
 
@@ -64,10 +68,9 @@ int RunMainWindow() {
         if (QScreen* screen = QGuiApplication::primaryScreen()) screen->grabWindow(0).save(screenshot, "PNG");
     }
     if (qEnvironmentVariableIsSet("QUILLMARK_SMOKE")) return 0;
-    for (;;) {
-        const tk::Event event = tk::WaitEvent(-1);
-        if (event.kind == tk::kEventClose && event.window == kMainWindow) return 0;
-    }
+    RunMainLoop();
+    CallIfSet(mainWindowCalls.leaveMainWindow);
+    return 0;
 }
 
 QString TermsAndConditionsText() {

@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace qm {
+#include "ui/window_state.h"
 
-inline constexpr int kMainWindow = 7;
+namespace qm {
 
 // Steps 1 and 2: window 1 hidden and off the floating level, "proxy.txt"
 // written when a connection option changed.
@@ -24,13 +24,14 @@ void PrepareSignedInTeacher();
 QString ComposeMainWindowTitle(const QString& programTitle, const QString& programVersion, const QString& userName,
                                int loginMode);
 
-// The hand-over to the main window: window 7 opened with its title and shown.
+// The hand-over to the main window: window 7 built with every control for
+// the teacher's own form, and shown.
 void OpenMainWindow();
 
-// Serves window 7 until it is closed; returns the exit code. With
-// QUILLMARK_SMOKE set it returns 0 at once (the road to the main window is
-// what a smoke run checks); QUILLMARK_SCREENSHOT names a PNG file that first
-// receives a grab of the screen.
+// Runs the main loop until quitRequested is set, then the shutdown; returns
+// the exit code. With QUILLMARK_SMOKE set it returns 0 at once (the road to
+// the main window is what a smoke run checks); QUILLMARK_SCREENSHOT names a
+// PNG file that first receives a grab of the screen.
 int RunMainWindow();
 
 // The first-run terms, headline and question included, and the explanation

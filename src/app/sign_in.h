@@ -14,8 +14,9 @@ inline constexpr int kSignInSteps = 11;
 // Signs in the teacher chosen in the login window (controls 76, 79 and 80)
 // online or offline (loginMode), records the sign-in, honours a forced
 // update, shows the data-protection terms when due and downloads the school.
-// signedIn is 1 only when the details and the teacher list arrived. The fifth
-// failed attempt of a run ends the program.
+// signedIn is 1 only when the details and the teacher list arrived. Only a
+// refusal counts as a failed attempt (the fifth of a run ends the program);
+// when no verdict came the teacher is told about the connection instead.
 void SignIn();
 
 // Looks up the account code of control 76 on the service, stores its
@@ -24,6 +25,14 @@ void SearchAccount();
 
 // The message of a failed sign-in for attempt `attempt` in `loginMode`.
 QString SignInFailureMessage(int attempt, int loginMode);
+
+// The message when the service gave no verdict on the password: it was not
+// reached, stalled or answered with something that is not its reply.
+QString NoConnectionMessage();
+
+// What the login window still lacks for a sign-in: "You must enter a licence
+// name." and the like, checked in that order; empty when nothing is missing.
+QString MissingSignInEntry();
 
 // The data-protection notice of a sign-in: for the administrator it asks who
 // the school's contact is; for other teachers it explains that the

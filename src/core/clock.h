@@ -11,6 +11,7 @@ namespace qm {
 
 struct Clock {
     std::function<qint64()> secondsNow;  // wall clock, seconds since 1970 UTC
+    std::function<qint64()> millisecondsNow;  // the program's elapsed-time clock
     void reset() { *this = Clock(); }
 };
 inline Clock programClock;

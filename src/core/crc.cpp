@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "core/signed_crc32.h"
+
 namespace qm {
 
 qint32 ComputeBufferCrc32(const char* bytes, qsizetype size)
@@ -19,18 +21,7 @@ qint32 TextCrc32(const QString& text)
 
 qint32 ComputeTextChecksum(const QString& text)
 {
-    if (text.isEmpty()) return 0;
-    // Latin-1 units in order; every wider unit adds a zero byte at the end, so
-    // the service computes the same value from the same text.
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    qsizetype wide = 0;
-    for (const QChar c : text) {
-        if (c.unicode() <= 0xff) bytes.append(char(c.unicode()));
-        else ++wide;
-    }
-    bytes.append(wide, '\0');
-    return ComputeBufferCrc32(bytes);
+    return wire::SignedCrc32(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size()));
 }
 
 }  // namespace qm

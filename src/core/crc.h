@@ -13,8 +13,10 @@ inline qint32 ComputeBufferCrc32(const QByteArray& bytes) { return ComputeBuffer
 // The signed CRC-32 of the text's UTF-8 bytes; 0 for the empty text.
 qint32 TextCrc32(const QString& text);
 
-// The signed CRC-32 of the text one byte per character (the low eight bits of
-// each UTF-16 unit); 0 for the empty text. The image and paragraph checksums.
+// The signed CRC-32 of the text's UTF-16 units up to 0xFF, one byte each in
+// order, followed by a zero byte for every wider unit (core/signed_crc32.h,
+// shared with the stand-in); 0 for the empty text. The image and paragraph
+// checksums.
 qint32 ComputeTextChecksum(const QString& text);
 
 }  // namespace qm

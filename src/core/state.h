@@ -74,13 +74,14 @@ struct ProgressState {
     std::atomic<int> printCancelled{0};
     int transferStep = 0;
     int transferSteps = 0;
+    int transferPercent = 0;  // what the connection window's bar shows; it never moves back within a sequence
     int printStep = 0;
     int printSteps = 0;
     int gdprExportRequests = 0;  // bit 1 Help, bit 2 Cancel of the data export window
     void reset() {
         transferCancelled = 0;
         printCancelled = 0;
-        transferStep = transferSteps = printStep = printSteps = 0;
+        transferStep = transferSteps = transferPercent = printStep = printSteps = 0;
         gdprExportRequests = 0;
     }
 };

@@ -10,10 +10,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "model/global_containers.h"
+#include "model/page_items.h"
 
 namespace qm {
 
@@ -31,7 +33,7 @@ struct GlobalContainers {
     std::vector<quint8> iconMask = std::vector<quint8>(kIconMaskSize * kIconMaskSize);
     std::vector<double> fontSizes = std::vector<double>(kFontSlots);
     QHash<QString, qint64> tidyUsedIds;
-    QList<PageItem> pageItemList;
+    PageItemList pageItemList;
     std::vector<PageItem> editorPaneItems = std::vector<PageItem>(kEditorPanes);
     QList<WordPosition> wordPositionList;
     QList<PackageRecord> packageList;
@@ -43,7 +45,7 @@ struct GlobalContainers {
     QList<ReferralRecord> referralList;
     std::vector<std::pair<qint32, qint32>> gradeMenuEntries =
         std::vector<std::pair<qint32, qint32>>(kGradeMenuSlots);
-    QList<BuiltinLayout> builtinLayouts;
+    QList<PredefinedLayout> predefinedLayoutList;
     QList<RecoveryEntry> recoveryEntries;
     QList<StatementBank> statementBankList = {FavouritesBankEntry()};
     QStringList bankNameList;
@@ -71,6 +73,21 @@ struct GlobalContainers {
     void reset() { *this = GlobalContainers(); }
 };
 inline GlobalContainers globalContainers;
+
+// ---- the report page being edited or printed (render/report_page.cpp) ----
+struct ReportPageState {
+    qint32 currentStudentId = 0;  // the pupil whose report is open
+    qint32 batchscribeMode = 0;   // 1 while the Batchscribe page is shown
+    QString batchscribeText;
+    QString batchscribeSubjectName;
+    qint32 lastPageOrientation = 0;  // of the layout built last; the page starts upright
+    qint32 screenRendering = 1;      // 0 while output is being prepared
+    // Items out of pageItemList whose drawing thread still runs; freed by the
+    // user-interface thread once their `busy` is 0.
+    std::vector<std::unique_ptr<PageItem>> releaseLater;
+    void reset() { *this = ReportPageState(); }
+};
+inline ReportPageState reportPage;
 
 
 }  // namespace qm

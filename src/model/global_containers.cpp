@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "core/clock.h"
 #include "core/sinks.h"
 #include "model/containers_state.h"
 #include "model/settings_state.h"
@@ -23,13 +24,14 @@ QElapsedTimer& ProgramClock() {
 
 StatementBank FavouritesBankEntry() {
     StatementBank bank;
-    bank.displayName = QStringLiteral("*Favourites");
-    bank.shortName = QStringLiteral("*Favourites");
-    bank.fileName = QStringLiteral("Favourites");
+    bank.name = QStringLiteral("*Favourites");
+    bank.sortName = QStringLiteral("*Favourites");
+    bank.file = QStringLiteral("Favourites");
     return bank;
 }
 
 qint64 ElapsedMilliseconds() {
+    if (programClock.millisecondsNow) return programClock.millisecondsNow();
     return ProgramClock().elapsed();
 }
 

@@ -6,6 +6,7 @@
 // element records named here carry the fields start-up knows about and grow
 // with the code that fills them.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,6 @@ inline constexpr int kLegacyGridRows = 1001;
 inline constexpr int kAutoSaveChoices = 6;
 inline constexpr qint64 kInactivityLimitMs = 604800000;  // seven days
 
-struct PageItem {
-    qint32 type = 0;  // section type code
-    QString text;
-};
 struct WordPosition {
     qint32 start = 0;
     qint32 length = 0;
@@ -77,22 +74,28 @@ struct KnownAccount {
 struct ReferralRecord {
     qint32 id = 0;
 };
-struct BuiltinLayout {
+struct PredefinedLayout {
     QString name;  // pack entry name without folder and ".pfl"
     QString text;
 };
 struct RecoveryEntry {
     QString text;
 };
+// One statement bank of the catalogue (model/statement_banks.h).
 struct StatementBank {
-    QString displayName;
-    QString shortName;
-    QString fileName;
+    QString name;      // display name; banks are matched by it, case ignored
+    QString sortName;  // the file name after the bracket rule; the list's order
+    QString file;      // file name without ".txt"
+    QByteArray text;   // the file's bytes as stored; null until loaded
+    qint32 textSize = 0;
+    qint32 bankType = 0;    // 0 Years, 1 Levels, 2 Full
+    qint32 standalone = 0;  // 1: a plain bank no Levels or Full bank shares its name with
 };
+// One subject area of the school's subject-to-bank map (model/subject_bank_map.h).
 struct SubjectBankLink {
-    qint32 subjectId = 0;
-    QString bank;
-    qint32 state = 0;
+    QString subject;  // a leading "!" marks an area switched off
+    QString bank;     // the setting line's second field
+    qint32 state = 0;  // 0 listed, 1 listed with a second field, 2 added for a subject
 };
 // A program version newer than the running one ("version" reply).
 struct VersionRevision {

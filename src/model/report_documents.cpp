@@ -71,14 +71,17 @@ QString DocumentKey(qint32 reportId, qint32 studentId) {
     return QString::number(reportId) + QLatin1Char('_') + QString::number(studentId);
 }
 
-void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element) {
+void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element, QLatin1String yearMember) {
     ForEachMember(element, [&](const QString& key, const QString& value) {
+        if (key == yearMember) {
+            record.year = RecordInteger(value);
+            return;
+        }
         SetInt(key, "id", value, &record.id) || SetInt(key, "state_id", value, &record.state_id) ||
             SetInt(key, "student_id", value, &record.student_id) ||
             SetInt(key, "form_id", value, &record.form_id) ||
             SetInt(key, "report_id", value, &record.report_id) ||
             SetInt(key, "profile_id", value, &record.profile_id) ||
-            SetInt(key, "year", value, &record.year) ||
             SetInt(key, "attended", value, &record.attended) ||
             SetInt(key, "late", value, &record.late) ||
             SetInt(key, "unauthorised", value, &record.unauthorised) ||
@@ -185,33 +188,86 @@ bool FillDocumentMap(const JsonValue& reply) {
     return true;
 }
 
-bool FillParagraphMap(const JsonValue& reply, qint32 now) {
-    if (reply.type != JsonValue::Object) return false;
+ParagraphRecord* MergeParagraphElement(const JsonValue& element) {
+    const QString idText = MemberText(element, QLatin1String("id"));
+    if (idText.isEmpty()) return nullptr;
+    ParagraphRecord& record = reportContent.paragraphMap[QString::number(RecordInteger(idText))];
+    ApplyParagraphMembers(record, element);
+    record.cached = 0;
+    for (StatusRecord& status : reportContent.reportStatusList) {
+        if (status.report_id == record.report_id && status.student_id == record.student_id &&
+            status.subject_id == record.subject_id) {
+            status.state_id = record.state_id;
+            status.assessment_id = record.assessment_id;
+            status.assesstext = record.assesstext;
+            status.words = record.words;
+            break;
+        }
+    }
+    return &record;
+}
+
+namespace {
+
+// Every paragraph object of every "paragraphs" array of the reply, in order.
+template <typename Visit>
+void ForEachParagraphElement(const JsonValue& reply, Visit visit) {
+    for (const auto& member : reply.members) {
+        if (member.first.toLower() != QLatin1String("paragraphs") || member.second.type != JsonValue::Array)
+            continue;
+        for (const JsonValue& element : member.second.items)
+            if (element.type == JsonValue::Object) visit(element);
+    }
+}
+
+}  // namespace
+
+int FillParagraphMap(const JsonValue& reply, qint32 now) {
+    int count = 0;
     QString previousDocument;
-    ForEachObjectElement(reply, QLatin1String("paragraphs"), [&](const JsonValue& element) {
-        const QString idText = MemberText(element, QLatin1String("id"));
-        if (idText.isEmpty()) return;
-        ParagraphRecord& record = reportContent.paragraphMap[QString::number(RecordInteger(idText))];
-        ApplyParagraphMembers(record, element);
-        record.cached = 0;
-        const QString documentKey = DocumentKey(record.report_id, record.student_id);
+    ForEachParagraphElement(reply, [&](const JsonValue& element) {
+        const ParagraphRecord* record = MergeParagraphElement(element);
+        if (!record) return;
+        ++count;
+        const QString documentKey = DocumentKey(record->report_id, record->student_id);
         if (documentKey != previousDocument) {
             auto document = reportContent.documentMap.find(documentKey);
             if (document != reportContent.documentMap.end()) document->paragraphsLoadedAt = now;
             previousDocument = documentKey;
         }
-        for (StatusRecord& status : reportContent.reportStatusList) {
-            if (status.report_id == record.report_id && status.student_id == record.student_id &&
-                status.subject_id == record.subject_id) {
-                status.state_id = record.state_id;
-                status.assessment_id = record.assessment_id;
-                status.assesstext = record.assesstext;
-                status.words = record.words;
-                break;
-            }
-        }
     });
-    return true;
+    return count;
+}
+
+namespace {
+
+// The document of one pupil's reply. Its report set and pupil are the texts
+// seen last before both were non-empty.
+void MergeDocumentObject(const JsonValue& element) {
+    QString reportText;
+    QString studentText;
+    for (const auto& member : element.members) {
+        const QString key = member.first.toLower();
+        if (key == QLatin1String("report_id")) reportText = JsonValueText(member.second);
+        else if (key == QLatin1String("student_id")) studentText = JsonValueText(member.second);
+        if (!reportText.isEmpty() && !studentText.isEmpty()) break;
+    }
+    if (reportText.isEmpty() || studentText.isEmpty()) return;
+    const QString key = DocumentKey(RecordInteger(reportText), RecordInteger(studentText));
+    ApplyDocumentMembers(reportContent.documentMap[key], element, QLatin1String("year_id"));
+}
+
+}  // namespace
+
+int MergeDocumentReply(const JsonValue& reply) {
+    int count = 0;
+    ForEachParagraphElement(reply, [&](const JsonValue& element) {
+        if (MergeParagraphElement(element)) ++count;
+    });
+    for (const auto& member : reply.members)
+        if (member.first.toLower() == QLatin1String("document") && member.second.type == JsonValue::Object)
+            MergeDocumentObject(member.second);
+    return count;
 }
 
 void MergePendingIntoStatus() {
@@ -237,18 +293,19 @@ void MergePendingIntoStatus() {
     }
 }
 
-bool FillReportStatusList(const JsonValue& reply, qint32 reportId) {
-    if (reply.type != JsonValue::Object) return false;
+int FillReportStatusList(const JsonValue& reply, qint32 reportId) {
+    if (reply.type != JsonValue::Object) return -1;
     QList<StatusRecord>& list = reportContent.reportStatusList;
     list.clear();
     ForEachObjectElement(reply, QLatin1String("stats"), [&](const JsonValue& element) {
         if (!element.members.empty()) list.append(ReadStatusRecord(element, reportId));
     });
+    const int read = int(list.size());
     MergePendingIntoStatus();
     std::stable_sort(list.begin(), list.end(), [](const StatusRecord& a, const StatusRecord& b) {
         return a.student_id < b.student_id;
     });
-    return true;
+    return read;
 }
 
 bool FillImageTable(const JsonValue& reply) {

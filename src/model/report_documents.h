@@ -123,8 +123,10 @@ QString DocumentKey(qint32 reportId, qint32 studentId);  // "7_12"
 
 // ---- element readers ----
 // The members of `element` written over `record`, in document order;
-// members not given keep the record's values.
-void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element);
+// members not given keep the record's values. The year comes as "year" in
+// the report set's documents and as "year_id" in one pupil's document.
+void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element,
+                          QLatin1String yearMember = QLatin1String("year"));
 // Writes the members, then derives original/body/grade from what the whole
 // element gave, so that member order never changes the result.
 void ApplyParagraphMembers(ParagraphRecord& record, const JsonValue& element);
@@ -138,13 +140,24 @@ void DeriveParagraphDisplay(ParagraphRecord& record);
 // Find-or-add per element keyed report_id "_" student_id; form ids seen go to
 // formsWithDocuments, which is emptied first. documentMap itself is not emptied.
 bool FillDocumentMap(const JsonValue& reply);
-// Find-or-add per element keyed by id; stamps each pupil's document with `now`
-// when the pupil changes from the previous element, and copies the state into
-// the matching status record when there is one. Returns false for a non-object.
-bool FillParagraphMap(const JsonValue& reply, qint32 now);
-// Rebuilds reportStatusList for `reportId`, merges the queue of unsent edits
-// and sorts by student_id.
-bool FillReportStatusList(const JsonValue& reply, qint32 reportId);
+// One element of a "paragraphs" array: find-or-add by the decimal form of its
+// first "id" (skipped, nullptr, when that is empty), its members applied,
+// marked as not yet in the local cache, and its state copied into the first
+// matching status record (none is added).
+ParagraphRecord* MergeParagraphElement(const JsonValue& element);
+// The "paragraphs" of a report set's reply; also stamps each pupil's document
+// with `now` when the pupil changes from the previous element. Returns the
+// number of paragraphs taken, 0 for a non-object.
+int FillParagraphMap(const JsonValue& reply, qint32 now);
+// One pupil's document reply: its "paragraphs" (not stamped) and its
+// "document", which is added or updated only when it names both its report
+// set and its pupil. Returns the number of paragraphs taken.
+int MergeDocumentReply(const JsonValue& reply);
+// Rebuilds reportStatusList for `reportId` from the reply's "stats", merges
+// the queue of unsent edits and sorts by student_id. Returns the number of
+// status rows read (the merged edits not counted); -1 and the list left as it
+// was for a root that is not an object.
+int FillReportStatusList(const JsonValue& reply, qint32 reportId);
 void MergePendingIntoStatus();
 // Clears the table (freeing pictures) and refills it, at most kImageSlots,
 // sorted by name. Elements without an id are skipped: an id of 0 would end

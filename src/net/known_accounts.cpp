@@ -75,6 +75,14 @@ AccountUser ReadDownloadedUser(const JsonValue& object) {
 
 }  // namespace
 
+QString NormalisedAccountCode(const QString& typed) {
+    QString code;
+    code.reserve(typed.size());
+    for (const QChar c : typed)
+        if (c.unicode() < 128 && c.isLetterOrNumber()) code += c;
+    return code;
+}
+
 QString KnownLoginsPath() { return dataFolders.programDataFolder + QStringLiteral("licenses.txt"); }
 
 QString FormatKnownLoginDate(qint32 date) {

@@ -11,8 +11,12 @@
 
 namespace qm {
 
-
 QString KnownLoginsPath();  // data folder + "licenses.txt"
+
+// The account code as the search and the sign-in both send it: the typed
+// text with everything but the ASCII letters and digits dropped (letter case
+// kept).
+QString NormalisedAccountCode(const QString& typed);
 
 // Dates of "licenses.txt" (knownAccountDateMask, local time). The zero date
 // is written "1970/01/01 00:00:00" and reads back as 0, as does a bad text.

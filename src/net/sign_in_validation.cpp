@@ -160,6 +160,10 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
 
     std::optional<JsonValue> reply = SendValidate(accountCode, userName, password, statusBar);
+    // Without a verdict from the service the typed password is neither right
+    // nor wrong: the caller must not take it for a refusal.
+    const bool verdict = reply.has_value();
+    ValidateEnd& end = signInState.lastValidateEnd;
     // Only an accepted sign-in replaces the saved one, so a mistyped password
     // never spoils the last teacher's offline sign-in.
     const bool replySaved = reply && IsOkStatus(*reply) && SaveLastReply(*reply);
@@ -184,6 +188,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
             signInState.connectionFailed = 1;
             if (AskYesNo(OfflineQuestion(lastError), 0, kMessageQuestion) == kAnswerNo) {
                 lastError.clear();
+                end = ValidateEnd::kDeclined;
                 return 0;
             }
         }
@@ -193,9 +198,11 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
         // Without a reply the request's own reason stands.
         if (lastReplyUnreadable || lastError.isEmpty())
             lastError = QStringLiteral("Problem with the JSON file returned by Quillhub.");
+        end = !verdict && !offline ? ValidateEnd::kNoConnection : ValidateEnd::kRefused;
         return 0;
     }
     const int result = ReadValidateReply(*reply);
+    end = result == 0 ? ValidateEnd::kRefused : fromLastReply ? ValidateEnd::kAcceptedOffline : ValidateEnd::kAccepted;
     if (result == 1 && signInState.connectionFailed == 0 && replySaved) StoreDigests(userName, password);
     return result;
 }

@@ -79,6 +79,16 @@ struct ServerRequestState {
 inline ServerRequestState serverRequestState;
 
 // ---- sign-in validation (sign_in_validation.cpp) ----
+// How the last ValidateLogin ended.
+enum class ValidateEnd {
+    kNone,
+    kAccepted,           // by the service
+    kAcceptedOffline,    // from the reply saved at the last good sign-in
+    kRefused,            // the service said no, or the offline check failed
+    kNoConnection,       // online, and no verdict came: no service, a stall, a page that is not JSON
+    kDeclined,           // no verdict came and the teacher declined offline use
+};
+
 // Values the "validate" reply gives the session; a missing member keeps the
 // previous value.
 struct SignInState {
@@ -94,6 +104,7 @@ struct SignInState {
     qint32 gdprAcceptedDate = 0;
     int connectionFailed = 0;  // set when the teacher was offered offline use; stays for the run
     QString localFilePath;     // cache folder + "local.txt"
+    ValidateEnd lastValidateEnd = ValidateEnd::kNone;
     // Each edition's service status page.
     QString mainStatusPage = QStringLiteral("https://status.example.org/quillmark/");
     QString secondStatusPage = QStringLiteral("https://status.example.org/tandaro/");

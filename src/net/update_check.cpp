@@ -59,21 +59,29 @@ void AppendObjects(const JsonValue& array, QList<Record>& list, std::span<const 
     }
 }
 
+void DropRevision(qsizetype index) {
+    const qint32 id = globalContainers.versionRevisions.at(index).id;
+    globalContainers.versionChanges.removeIf([id](const VersionChange& c) { return c.liverevision_id == id; });
+    globalContainers.versionRevisions.removeAt(index);
+}
+
+// A service may list what this program already is, or older: never offered.
+void DropRevisionsNotNewerThan(const QString& runningVersion) {
+    const QList<VersionRevision>& revisions = globalContainers.versionRevisions;
+    for (qsizetype i = revisions.size() - 1; i >= 0; --i)
+        if (CompareVersions(revisions.at(i).version, runningVersion) <= 0) DropRevision(i);
+}
+
 // Drops trailing betas (and the changes they bring) unless betas were asked
 // for, then takes the newest version from the last revision left.
 void SettleNewestVersion() {
     QList<VersionRevision>& revisions = globalContainers.versionRevisions;
-    QList<VersionChange>& changes = globalContainers.versionChanges;
     if (connectionSettings.GetBetas != 0) {
         signInState.newestVersion = revisions.isEmpty() ? QString() : revisions.last().version;
         signInState.betaAvailable = !revisions.isEmpty() && revisions.last().beta != 0 ? 1 : 0;
         return;
     }
-    while (!revisions.isEmpty() && revisions.last().beta != 0) {
-        const qint32 id = revisions.last().id;
-        changes.removeIf([id](const VersionChange& c) { return c.liverevision_id == id; });
-        revisions.removeLast();
-    }
+    while (!revisions.isEmpty() && revisions.last().beta != 0) DropRevision(revisions.size() - 1);
     signInState.newestVersion = revisions.isEmpty() ? QString() : revisions.last().version;
     signInState.betaAvailable = 0;
 }
@@ -114,7 +122,7 @@ const QRegularExpression& VersionForm() {
 
 }  // namespace
 
-void ReadVersionReply(const JsonValue& root) {
+void ReadVersionReply(const JsonValue& root, const QString& runningVersion) {
     if (root.type != JsonValue::Object) return;
     ReadMembers<SignInState>(root, signInState, kVersionReplyMembers);
     for (const auto& member : root.members) {
@@ -125,6 +133,7 @@ void ReadVersionReply(const JsonValue& root) {
         else if (name == QLatin1String("changes"))
             AppendObjects<VersionChange>(member.second, globalContainers.versionChanges, kChangeMembers);
     }
+    DropRevisionsNotNewerThan(runningVersion);
     SettleNewestVersion();
 }
 
@@ -139,7 +148,7 @@ void DownloadVersionInfo(const QString& version, int statusBar) {
         if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
         return;
     }
-    ReadVersionReply(root);
+    ReadVersionReply(root, version);
 }
 
 QString SecondEditionWording(const QString& text) {

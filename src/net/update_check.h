@@ -17,9 +17,10 @@ namespace qm {
 void DownloadVersionInfo(const QString& version, int statusBar);
 
 // Reads a "version" reply object into the lists and globals (members by
-// lower-cased name, in document order), then drops trailing betas unless
-// betas were asked for and settles newestVersion and betaAvailable.
-void ReadVersionReply(const JsonValue& root);
+// lower-cased name, in document order), drops the revisions that are not
+// newer than `runningVersion` (CompareVersions) and trailing betas unless
+// betas were asked for, and settles newestVersion and betaAvailable.
+void ReadVersionReply(const JsonValue& root, const QString& runningVersion);
 
 // Asks the service, shows the changes and asks whether to update now. 1 when
 // accepted, or when the update is important and was declined; else 0.

@@ -1,5 +1,7 @@
 #include "pdf/pdf_hooks.h"
 
+#include "pdf/pdf_font_objects.h"
+#include "pdf/pdf_fonts.h"
 #include "pdf/pdf_outlines.h"
 #include "pdf/pdf_output.h"
 
@@ -18,6 +20,12 @@ void InitPdfWriter() {
     PdfAddCatalogHook(PdfCatalogJavaScript);
     PdfAddDocumentEndHook(PdfClearOutlines);
     PdfAddEndPageHook(PdfEndPageRestore);
+    // Each new page selects the remembered font itself; a finished document
+    // writes its fonts before the resource dictionary names them.
+    pdfWriter.selectFontProcedure = [](const QString& family, const QString& style, int size) {
+        PdfSetFont(family, style, size);
+    };
+    pdfWriter.putFontsProcedure = [] { PdfPutFonts(); };
 }
 
 void PdfAddObjectHook(PdfHook hook) {

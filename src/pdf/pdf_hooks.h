@@ -4,8 +4,9 @@
 
 namespace qm {
 
-// Called once at start-up, before any document: empties the writer's lists and
-// puts the standard hooks into the four hook lists. Calling it again starts over.
+// Called once at start-up, before any document: empties the writer's lists,
+// puts the standard hooks into the four hook lists and wires the font
+// procedures. Calling it again starts over.
 void InitPdfWriter();
 
 void PdfAddObjectHook(PdfHook hook);       // after the resource dictionary, object 2

@@ -1,15 +1,15 @@
 #include "pdf/pdf_text_encoding.h"
 
 #include "pdf/pdf_buffer.h"
+#include "pdf/pdf_fonts.h"
 
 namespace qm {
 
 namespace {
 
 bool CurrentFontIsUnicode() {
-    const int current = pdfWriter.currentFont;
-    return current >= 1 && size_t(current) <= pdfFontList.size() &&
-           pdfFontList[size_t(current - 1)].unicode != 0;
+    const PdfFont* font = PdfCurrentFont();
+    return font && font->unicode != 0;
 }
 
 unsigned char* PutEscaped(unsigned char* out, unsigned char byte) {

@@ -73,7 +73,7 @@ ListReply FetchList(const ListDownload& download, const QString& userName, const
                     int statusBar, int force) {
     CachedReplyRequest request;
     request.command = download.endpoint;
-    request.body = BuildRequestEnvelope(userName, password, download.fields);
+    request.body = download.body.isEmpty() ? BuildRequestEnvelope(userName, password, download.fields) : download.body;
     request.stampKey = download.stampKey;
     request.serverStamp = ComparableStamp(download.serverStamp);
     request.stampName = download.stampName;

@@ -29,6 +29,7 @@ struct ListDownload {
     QString stampName;    // kept beside the stamp (a report set's name)
     QString cachePath;    // empty: the cache folder + endpoint + ".json"
     QString fields;       // e.g. "'report':'41'"
+    QString body;         // empty: the envelope with the credentials, then `fields`
     CacheStatusRule statusRule = CacheStatusRule::kOkOrAbsent;
 };
 

@@ -57,4 +57,13 @@ struct ImageDownloadState {
 };
 inline ImageDownloadState imageDownloadState;
 
+// ---- the status list of a report set (report_set_paragraphs.cpp) ----
+struct StatusRefresh {
+    // Seconds since 1970: the earliest time callers ask for a new status
+    // download; moves 30 minutes ahead with every status request sent.
+    qint64 statusRefreshTime = 0;
+    void reset() { *this = StatusRefresh(); }
+};
+inline StatusRefresh statusRefresh;
+
 }  // namespace qm

@@ -1,19 +1,48 @@
 #include "text/spelling_dictionary.h"
 
 #include <algorithm>
-
-#include "core/crc.h"
-#include "text/phonetic_keys.h"
+#include <memory>
 
 namespace qm {
 
 namespace {
 
 constexpr unsigned char kFirstTextByte = 32;
+constexpr char kPossessive[] = "'s";
+
+// Walks the records of the word list and calls visit(base, baseSize, rest,
+// restSize, flag) for each word: a plain record's text is the whole word
+// (rest, with an empty base) and becomes the base; a derived record's word is the
+// base followed by its text, or by "'s" when it has none. Words are never
+// empty. The bytes are read in place.
+template <typename Visit>
+void ForEachListedWord(const char* buffer, qsizetype size, Visit visit) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    if (bytes == nullptr || size <= 0) return;
+    unsigned char flag = bytes[0];
+    qsizetype at = 1;
+    const char* base = buffer;
+    qsizetype baseSize = 0;
+    while (flag != 0 && at < size) {
+        const qsizetype from = at;
+        while (at < size && bytes[at] >= kFirstTextByte) ++at;
+        const char* text = buffer + from;
+        const qsizetype textSize = at - from;
+        if (flag & kWordFlagDerived) {
+            if (textSize == 0) visit(base, baseSize, kPossessive, qsizetype(sizeof kPossessive - 1), flag);
+            else visit(base, baseSize, text, textSize, flag);
+        } else {
+            base = text;
+            baseSize = textSize;
+            if (textSize > 0) visit(text, 0, text, textSize, flag);
+        }
+        flag = at < size ? bytes[at] : 0;
+        ++at;
+    }
+}
 
 void InsertWord(const QString& word, int flags) {
     spellingState.dictionaryWords.insert(word, MakeDictionaryWord(word, flags));
-    spellingState.dictionaryWordSet.insert(word, 1);
 }
 
 void RebuildUserSpelling() {
@@ -24,57 +53,38 @@ void RebuildUserSpelling() {
 
 }  // namespace
 
-DictionaryWord MakeDictionaryWord(const QString& word, int flags) {
-    DictionaryWord d;
-    d.word = word;
-    d.lowerWord = LowerWord(word);
-    if (d.lowerWord == word) d.lowerWord = word;  // share the text
-    d.crc = TextCrc32(d.lowerWord);
-    d.soundexKey = SoundexKey(word, kDictionaryKeyLength);
-    d.metaphoneKey = MetaphoneKey(word, kDictionaryKeyLength);
-    d.length = quint8(qMin<qsizetype>(word.size(), 255));
-    d.flags = quint8(flags & 15);
-    return d;
-}
-
 int LoadDictionaryThread(const char* buffer, qsizetype size) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-    if (bytes != nullptr && size > 0) {
-        // One record per flag byte: reserving for them all saves rehashing.
-        const qsizetype records =
-            std::count_if(bytes, bytes + size, [](unsigned char b) { return b < kFirstTextByte; });
-        spellingState.dictionaryWords.reserve(records);
-        spellingState.dictionaryWordSet.reserve(records);
+    // Counted first, so that the text, the records and the index are each
+    // allocated once.
+    qsizetype words = 0, textBytes = 0;
+    ForEachListedWord(buffer, size, [&](const char*, qsizetype baseSize, const char*, qsizetype restSize, unsigned char) {
+        ++words;
+        textBytes += baseSize + restSize;
+    });
+    DictionaryWords& store = spellingState.dictionaryWords;
+    store.BeginListed(words, textBytes);
+    ForEachListedWord(buffer, size, [&store](const char* base, qsizetype baseSize, const char* rest, qsizetype restSize,
+                                             unsigned char flag) {
+        store.AddListed(base, baseSize, rest, restSize, quint8(flag & 15));
+    });
+    // The loader keeps the listed words alive for the keys, whatever happens
+    // to the store once it is handed over.
+    const std::shared_ptr<ListedWords> listed = store.FinishListed();
 
-        unsigned char flag = bytes[0];
-        qsizetype at = 1;
-        QString base;
-        while (flag != 0 && at < size) {
-            const qsizetype from = at;
-            while (at < size && bytes[at] >= kFirstTextByte) ++at;
-            const QString text = QString::fromLatin1(buffer + from, at - from);
-            QString word;
-            if (flag & kWordFlagDerived) {
-                word = base + (text.isEmpty() ? QStringLiteral("'s") : text);
-            } else {
-                word = text;
-                base = text;
-            }
-            if (!word.isEmpty()) InsertWord(word, flag);
-            flag = at < size ? bytes[at] : 0;
-            ++at;
-        }
-    }
     spellingFlags.dictionaryReady.store(1, std::memory_order_release);
     spellingFlags.spellingRedrawPending.store(1, std::memory_order_release);
     if (spellingFlags.readyHook) spellingFlags.readyHook();
+
+    // From here on the store belongs to the user-interface thread; the loader
+    // writes only the keys, which no reader takes before keysReady.
+    listed->ComputeKeys();
     return 0;
 }
 
 bool IsKnownWord(const QString& word) {
     if (!DictionaryIsReady()) return false;
-    const QHash<QString, qint32>& words = spellingState.dictionaryWordSet;
-    return words.contains(word) || words.contains(LowerWord(word));
+    const DictionaryWordSet& words = spellingState.dictionaryWordSet;
+    return words.contains(word) || words.containsLowerCase(word);
 }
 
 int ToggleUserWord(const QString& word, int allowRemove) {
@@ -85,8 +95,7 @@ int ToggleUserWord(const QString& word, int allowRemove) {
     int changed = 0;
     if (own >= 0 && allowRemove != 0) {
         s.userWordList.removeAt(own);
-        s.dictionaryWords.remove(trimmed);
-        s.dictionaryWordSet.remove(trimmed);
+        s.dictionaryWords.remove(trimmed);  // and so from dictionaryWordSet
         changed = 1;
     } else if (own < 0 && !trimmed.isEmpty() && !s.dictionaryWords.contains(trimmed)) {
         s.userWordList.append(trimmed);

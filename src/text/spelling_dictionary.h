@@ -16,21 +16,20 @@ namespace qm {
 // Word list records: a flag byte (below 32), then text bytes (ISO 8859-1).
 // Bit 0x10 set: the text extends the last plain record's word ("'s" when
 // empty). A flag byte of 0 or the end of the buffer ends the list.
-inline constexpr int kDictionaryKeyLength = 15;
 inline constexpr unsigned char kWordFlagDerived = 0x10;
 
-// The loader: fills dictionaryWords and dictionaryWordSet from the unpacked
-// word list, then sets dictionaryReady and after it spellingRedrawPending.
-// Returns 0. Runs on its own thread; nothing else touches the maps meanwhile.
+// The loader: fills dictionaryWords (and so dictionaryWordSet) from the
+// unpacked word list, sets dictionaryReady and after it spellingRedrawPending,
+// then computes the listed words' phonetic keys and checksums, which no
+// lookup needs, and publishes them (ListedWords::keysReady). Returns 0 when
+// all is done. Runs on its own thread; nothing else touches the store until
+// dictionaryReady. Lookups are ready after one copy and one hash per word.
 int LoadDictionaryThread(const char* buffer, qsizetype size);
 inline int LoadDictionaryThread(const QByteArray& buffer) { return LoadDictionaryThread(buffer.constData(), buffer.size()); }
 
-// A dictionary record with both keys, the lower-case form and its CRC.
-DictionaryWord MakeDictionaryWord(const QString& word, int flags);
-
 // Known when the dictionary holds the word as written or in lower case
 // ("Lovely" through "lovely", never "paris" through "Paris"). False while the
-// dictionary is loading. Two hash lookups at most.
+// dictionary is loading. Two hash lookups at most; allocates nothing.
 bool IsKnownWord(const QString& word);
 
 // Adds `word` (trimmed) as an own word, or with allowRemove removes it when it

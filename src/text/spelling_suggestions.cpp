@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "text/phonetic_keys.h"
 #include "text/spelling_dictionary.h"
@@ -34,10 +35,26 @@ QString WithoutCharacter(const QString& w, qsizetype n, qsizetype i) {
     return w.left(i - 1) + w.right(n - i);
 }
 
-// Whether `word` (n characters) without its i-th character equals `variant`.
-bool DeletionMatches(QStringView word, qsizetype n, qsizetype i, QStringView variant) {
-    return variant.size() == n - 1 && word.left(i - 1) == variant.left(i - 1) &&
-           word.right(n - i) == variant.mid(i - 1);
+// Whether `word` (n characters, UTF-16 units or ISO 8859-1 bytes) without its
+// i-th character equals `variant`.
+template <typename Unit>
+bool DeletionMatches(const Unit* word, qsizetype n, qsizetype i, QStringView variant) {
+    if (variant.size() != n - 1) return false;
+    const char16_t* v = variant.utf16();
+    for (qsizetype k = 0; k < i - 1; ++k)
+        if (char16_t(word[k]) != v[k]) return false;
+    for (qsizetype k = i; k < n; ++k)
+        if (char16_t(word[k]) != v[k - 1]) return false;
+    return true;
+}
+
+template <typename Unit>
+bool SameUnits(const Unit* word, qsizetype size, QStringView other) {
+    if (other.size() != size) return false;
+    const char16_t* units = other.utf16();
+    for (qsizetype k = 0; k < size; ++k)
+        if (char16_t(word[k]) != units[k]) return false;
+    return true;
 }
 
 // Words the typed word becomes by swapping two neighbouring letters.
@@ -48,24 +65,80 @@ void AddSwaps(const QString& w, qsizetype n, SuggestionList& list) {
     }
 }
 
+// What the pass compares a dictionary word with: the typed word's key
+// prefixes and its deletion variants.
+struct TypedWord {
+    const QString& w;
+    qsizetype n;  // characters varied, at most 15
+    QString metaphonePrefix;
+    QString soundexPrefix;
+    std::array<QString, kEditDistanceChars + 1> deletionVariants;
+};
+
+// Rules 2 and 3 of the pass for a word of `size` characters: one letter more
+// or one changed. `text` makes the word's QString, only when it is added.
+template <typename Unit, typename MakeText>
+void AddOneLetterMatches(const TypedWord& t, const Unit* word, qsizetype size, MakeText text, SuggestionList& list) {
+    if (size == t.n - 1) {
+        for (qsizetype i = 1; i <= t.n; ++i)
+            if (SameUnits(word, size, t.deletionVariants[i])) list.Add(text(), EditDistance(t.w, text()) - kOneLetterBonus);
+    } else if (size == t.n) {
+        for (qsizetype i = 1; i <= t.n; ++i)
+            if (DeletionMatches(word, t.n, i, t.deletionVariants[i]))
+                list.Add(text(), EditDistance(t.w, text()) - kOneLetterBonus);
+    }
+}
+
+// A key prefix as the fixed, 0-padded bytes the listed words keep; false
+// when it holds a character those bytes cannot.
+template <std::size_t N>
+bool PaddedPrefix(const QString& prefix, char (&out)[N]) {
+    std::memset(out, 0, N);
+    for (qsizetype k = 0; k < prefix.size() && k < qsizetype(N); ++k) {
+        if (prefix[k].unicode() > 0xFF) return false;
+        out[k] = char(prefix[k].unicode());
+    }
+    return true;
+}
+
+// How many key bytes QStringView::left(length) compares: a negative or too
+// large length takes the whole key.
+size_t PrefixBytes(int length, int keyBytes) { return size_t(length < 0 || length > keyBytes ? keyBytes : length); }
+
+// The listed words: stored key prefixes compared as bytes, lengths from the
+// word starts; a word's text is made only when it is added.
+void AddListedMatches(const ListedWords& listed, const TypedWord& t, SuggestionList& list) {
+    char metaphone[kDictionaryKeyLength + 1];
+    char soundex[kDictionaryKeyLength + 1];
+    PaddedPrefix(t.metaphonePrefix, metaphone);  // Metaphone keys are ASCII
+    const bool soundexComparable = PaddedPrefix(t.soundexPrefix, soundex);
+    const size_t metaphoneBytes = PrefixBytes(spellingState.suggestionMetaphoneLength, kDictionaryKeyLength + 1);
+    const size_t soundexBytes = PrefixBytes(spellingState.suggestionSoundexLength, kDictionaryKeyLength);
+    const qsizetype count = listed.count();
+    for (qsizetype i = 0; i < count; ++i) {
+        const ListedKeys& k = listed.keys[i];
+        const char* word = listed.wordAt(i);
+        const qsizetype size = listed.lengthAt(i);
+        const auto text = [word, size] { return QString::fromLatin1(word, size); };
+        if (std::memcmp(k.metaphone, metaphone, metaphoneBytes) == 0 ||
+            (soundexComparable && std::memcmp(k.soundex, soundex, soundexBytes) == 0))
+            list.Add(text(), EditDistance(t.w, text()));
+        if (size == t.n - 1 || size == t.n)
+            AddOneLetterMatches(t, reinterpret_cast<const uchar*>(word), size, text, list);
+    }
+}
+
 // One pass over the dictionary: sound-alikes, then one letter more or changed.
-void AddDictionaryMatches(const QString& w, qsizetype n, const QString& mk, const QString& sk,
-                          const std::array<QString, kEditDistanceChars + 1>& deletionVariants,
-                          SuggestionList& list) {
+void AddDictionaryMatches(const TypedWord& t, SuggestionList& list) {
+    if (const ListedWords* listed = spellingState.dictionaryWords.listedWithKeys())
+        AddListedMatches(*listed, t, list);
     const int metaphoneLength = spellingState.suggestionMetaphoneLength;
     const int soundexLength = spellingState.suggestionSoundexLength;
-    for (const DictionaryWord& d : std::as_const(spellingState.dictionaryWords)) {
-        if (QStringView(d.metaphoneKey).left(metaphoneLength) == mk ||
-            QStringView(d.soundexKey).left(soundexLength) == sk)
-            list.Add(d.word, EditDistance(w, d.word));
-        if (d.length == n - 1) {
-            for (qsizetype i = 1; i <= n; ++i)
-                if (deletionVariants[i] == d.word) list.Add(d.word, EditDistance(w, d.word) - kOneLetterBonus);
-        } else if (d.length == n) {
-            for (qsizetype i = 1; i <= n; ++i)
-                if (DeletionMatches(d.word, n, i, deletionVariants[i]))
-                    list.Add(d.word, EditDistance(w, d.word) - kOneLetterBonus);
-        }
+    for (const DictionaryWord& d : spellingState.dictionaryWords.addedWords()) {
+        if (QStringView(d.metaphoneKey).left(metaphoneLength) == t.metaphonePrefix ||
+            QStringView(d.soundexKey).left(soundexLength) == t.soundexPrefix)
+            list.Add(d.word, EditDistance(t.w, d.word));
+        AddOneLetterMatches(t, d.word.utf16(), d.word.size(), [&d] { return d.word; }, list);
     }
 }
 
@@ -118,14 +191,13 @@ int BuildSpellingSuggestions(const QString& word) {
         out.append({QStringLiteral("a"), EditDistance(w, u"a")});
         out.append({QStringLiteral("I"), EditDistance(w, u"I")});
     }
-    const QString mk = MetaphoneKey(w, kDictionaryKeyLength).left(spellingState.suggestionMetaphoneLength);
-    const QString sk = SoundexKey(w, kDictionaryKeyLength).left(spellingState.suggestionSoundexLength);
-    const qsizetype n = std::min<qsizetype>(w.size(), kEditDistanceChars);
-    std::array<QString, kEditDistanceChars + 1> deletionVariants;
-    for (qsizetype i = 1; i <= n; ++i) deletionVariants[i] = WithoutCharacter(w, n, i);
+    TypedWord t{w, std::min<qsizetype>(w.size(), kEditDistanceChars),
+                MetaphoneKey(w, kDictionaryKeyLength).left(spellingState.suggestionMetaphoneLength),
+                SoundexKey(w, kDictionaryKeyLength).left(spellingState.suggestionSoundexLength), {}};
+    for (qsizetype i = 1; i <= t.n; ++i) t.deletionVariants[i] = WithoutCharacter(w, t.n, i);
 
-    AddSwaps(w, n, list);
-    AddDictionaryMatches(w, n, mk, sk, deletionVariants, list);
+    AddSwaps(w, t.n, list);
+    AddDictionaryMatches(t, list);
     RankSuggestions(out);
     return int(out.size());
 }

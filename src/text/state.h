@@ -13,19 +13,11 @@
 #include <atomic>
 #include <functional>
 
+#include "text/dictionary_words.h"
+
 namespace qm {
 
 // ---- spelling dictionary (spelling_dictionary.cpp, spelling_suggestions.cpp) ----
-
-struct DictionaryWord {
-    qint32 crc = 0;        // TextCrc32 of lowerWord
-    QString word;          // as listed or added; its key in dictionaryWords
-    QString lowerWord;
-    QString soundexKey;    // SoundexKey(word, 15): always 15 characters
-    QString metaphoneKey;  // MetaphoneKey(word, 15): 0 to 16 characters
-    quint8 length = 0;     // characters of word
-    quint8 flags = 0;      // low four bits of the flag byte; 0 for an own word
-};
 
 struct SpellingSuggestion {
     QString word;
@@ -33,16 +25,26 @@ struct SpellingSuggestion {
 };
 
 // Written only by the loader thread until dictionaryReady is set, then only by
-// the user-interface thread.
+// the user-interface thread (the listed words' keys: dictionary_words.h).
 struct SpellingState {
-    QHash<QString, DictionaryWord> dictionaryWords;
-    QHash<QString, qint32> dictionaryWordSet;  // same keys, membership only
+    DictionaryWords dictionaryWords;
+    DictionaryWordSet dictionaryWordSet{dictionaryWords};  // the same keys, membership only
     QList<SpellingSuggestion> spellingSuggestions;
     QStringList userWordList;  // the teacher's own words, each a key of dictionaryWords
     QString userSpelling;      // userWordList sorted, CR between words
-    int suggestionMetaphoneLength = 4;
-    int suggestionSoundexLength = 10;
-    void reset() { *this = SpellingState(); }
+    static constexpr int kMetaphoneMatchLength = 4;
+    static constexpr int kSoundexMatchLength = 10;
+    int suggestionMetaphoneLength = kMetaphoneMatchLength;
+    int suggestionSoundexLength = kSoundexMatchLength;
+    // Frees the store in a few blocks, never word by word.
+    void reset() {
+        dictionaryWords.clear();
+        spellingSuggestions = {};
+        userWordList = {};
+        userSpelling = {};
+        suggestionMetaphoneLength = kMetaphoneMatchLength;
+        suggestionSoundexLength = kSoundexMatchLength;
+    }
 };
 inline SpellingState spellingState;
 

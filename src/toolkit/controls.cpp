@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -665,7 +666,22 @@ QString GetText(int n) {
 }
 
 namespace {
+// A splitter in a window not yet shown has not placed its panes; lay out it
+// and the splitters holding it first, so that a position set before the window
+// shows is a position in its real size.
+void LayOutHiddenSplitters(QSplitter* splitter) {
+    if (splitter->isVisible()) return;
+    QList<QSplitter*> chain;
+    for (QWidget* widget = splitter; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (auto* outer = qobject_cast<QSplitter*>(widget)) chain.prepend(outer);
+    for (QSplitter* outer : chain) {
+        QResizeEvent layOut(outer->size(), outer->size());
+        QCoreApplication::sendEvent(outer, &layOut);
+    }
+}
+
 void SetSplitterPosition(QSplitter* splitter, int position) {
+    LayOutHiddenSplitters(splitter);
     QList<int> sizes = splitter->sizes();
     if (sizes.size() < 2) return;
     const int total = sizes[0] + sizes[1];

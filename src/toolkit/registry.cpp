@@ -20,6 +20,7 @@ namespace {
 std::array<WindowRecord, kWindowSlots> windows;
 QHash<int, ControlRecord> controls;
 Qt::FocusReason lastFocusReason = Qt::OtherFocusReason;
+quint64 controlsCreated = 0;
 
 class ApplicationFilter : public QObject {
 public:
@@ -96,21 +97,27 @@ int ControlOf(const QObject* object) {
             const int n = value.toInt();
             return FindControl(n) ? n : -1;
         }
+        // A window drawn inside another is a window of its own too.
+        if (object->property("tkWindow").isValid()) break;
         if (object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow()) break;
     }
     return -1;
 }
 
 int WindowOf(const QWidget* widget) {
-    if (widget == nullptr) return -1;
-    const QWidget* top = widget->window();
-    const QVariant value = top->property("tkWindow");
-    return value.isValid() ? value.toInt() : -1;
+    // The nearest window: one drawn inside another's content counts as itself.
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        const QVariant value = widget->property("tkWindow");
+        if (value.isValid()) return value.toInt();
+        if (widget->isWindow()) break;
+    }
+    return -1;
 }
 
 void RegisterControl(int n, ControlRecord record) {
     AssertUiThread("tk::RegisterControl");
     record.widget->setProperty("tkControl", n);
+    record.serial = ++controlsCreated;
     controls.insert(n, std::move(record));
 }
 
@@ -225,6 +232,9 @@ void ImageButton::paintEvent(QPaintEvent*) {
     if (!image.isNull()) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // A drawn face has no disabled look of its own: it fades, as a
+        // platform button greys out.
+        if (!isEnabled()) painter.setOpacity(0.4);
         painter.drawImage(rect(), image);
         return;
     }

@@ -35,6 +35,7 @@ struct ControlRecord {
     QImage face, pressedFace;     // image buttons
     int rememberedIndex = -1;     // combo selection kept across a refill
     QButtonGroup* group = nullptr;  // radio buttons
+    quint64 serial = 0;             // creation order, counted from 1
 };
 
 // Installs the application event filter and the focus tracking once.

@@ -1,12 +1,14 @@
 #include "toolkit/shortcuts.h"
 
 #include "toolkit/registry.h"
+#include "toolkit/windows.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTextEdit>
 
 namespace tk {
@@ -19,6 +21,7 @@ struct Shortcut {
 };
 
 QHash<int, QHash<int, Shortcut>> tables;  // window -> code -> shortcut
+QSet<int> fullScreenKeyWindows;
 
 int KeyOf(const QKeyEvent* event) {
     const int key = event->key();
@@ -85,6 +88,12 @@ namespace detail {
 
 bool HandleShortcutKey(QObject* receiver, QKeyEvent* event) {
     const int window = WindowOf(static_cast<QWidget*>(receiver));
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier && fullScreenKeyWindows.contains(window)) {
+        QWidget* widget = WindowWidget(window);
+        if (widget == nullptr) return false;
+        SetFullScreen(window, !widget->isFullScreen());
+        return true;
+    }
     auto table = tables.constFind(window);
     if (table == tables.constEnd() || table->isEmpty()) return false;
     const int key = KeyOf(event);
@@ -98,7 +107,10 @@ bool HandleShortcutKey(QObject* receiver, QKeyEvent* event) {
     return true;
 }
 
-void ForgetWindowShortcuts(int window) { tables.remove(window); }
+void ForgetWindowShortcuts(int window) {
+    tables.remove(window);
+    fullScreenKeyWindows.remove(window);
+}
 
 }  // namespace detail
 
@@ -117,5 +129,11 @@ void RemoveShortcut(int window, int code) {
 }
 
 void RemoveAllShortcuts(int window) { tables.remove(window); }
+
+void SetFullScreenKey(int window, bool on) {
+    detail::EnsureInstalled();
+    if (on) fullScreenKeyWindows.insert(window);
+    else fullScreenKeyWindows.remove(window);
+}
 
 }  // namespace tk

@@ -23,4 +23,9 @@ void AddShortcut(int window, int code, int menu, int onlyWhileFocused = -1);
 void RemoveShortcut(int window, int code);
 void RemoveAllShortcuts(int window);
 
+// F11 without modifiers takes `window` to full screen and back while on
+// (the zoom button's full-screen mode of other platforms); it reaches no
+// control then.
+void SetFullScreenKey(int window, bool on);
+
 }  // namespace tk

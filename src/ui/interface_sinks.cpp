@@ -2,7 +2,6 @@
 
 #include "core/sinks.h"
 #include "toolkit/controls.h"
-#include "toolkit/status_bar.h"
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 
@@ -16,9 +15,7 @@ void InstallInterfaceSinks() {
     sinks.ask = request;
     sinks.progress = &ShowTransferWindow;
     sinks.requestStarted = [] { tk::EnableControl(kTransferCancelButton, true); };
-    sinks.requestTick = [](int bar, int percent) {
-        if (bar != 0 && tk::StatusBarExists(bar)) tk::SetStatusProgress(bar, 0, percent);
-    };
+    sinks.requestTick = &ShowRequestProgress;
     sinks.pump = &PumpEventsFor;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include "core/state.h"
 #include "model/session_state.h"
 #include "toolkit/controls.h"
@@ -25,14 +27,20 @@ QString StepLine(const QString& text, int step, int steps) {
     return line;
 }
 
-void OnTransferCancelEvent(const tk::Event& event) {
-    if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelTransfer();
+// Window 6's bar: the share of the sequence's steps done before this one.
+int StepsDonePercent() {
+    const ProgressState& p = progressState;
+    if (p.transferSteps <= 0) return 0;
+    return std::clamp((p.transferStep - 1) * 100 / p.transferSteps, 0, 100);
 }
 
-void CancelPrinting() {
-    progressState.printCancelled.store(1);
-    tk::SetText(kPrintStatusLine, kCancelling);
-    tk::EnableControl(kPrintCancelButton, false);
+void ShowTransferPercent(int percent) {
+    progressState.transferPercent = percent;
+    tk::SetStatusProgress(kTransferStatusBar, 0, percent);
+}
+
+void OnTransferCancelEvent(const tk::Event& event) {
+    if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelTransfer();
 }
 
 void ActOnControl(const tk::Event& event) {
@@ -56,6 +64,12 @@ void ActOnControl(const tk::Event& event) {
 
 }  // namespace
 
+void CancelPrinting() {
+    progressState.printCancelled.store(1);
+    tk::SetText(kPrintStatusLine, kCancelling);
+    tk::EnableControl(kPrintCancelButton, false);
+}
+
 void CreateProgressWindows() {
     const QString title = programIdentity.programTitle;
     const int flags = tk::kWindowTitleOnly | tk::kWindowCentred;
@@ -67,6 +81,7 @@ void CreateProgressWindows() {
                  tk::kAlignCentre);
     tk::AddButton(kTransferCancelButton, {kConnectionProgressWindow, 602, 89, 90, 25}, QStringLiteral("Cancel"));
     tk::BindControl(kTransferCancelButton, &OnTransferCancelEvent);
+    tk::ShowControl(kTransferCancelButton, false);  // until a sequence may be cancelled
 
     tk::OpenWindow(kPrintingProgressWindow, kWindowWidth, 118, title, flags);
     tk::AddLabel(kPrintStatusLine, {kPrintingProgressWindow, 4, 64, 692, 25}, QStringLiteral("Printing"),
@@ -74,6 +89,7 @@ void CreateProgressWindows() {
     tk::AddProgressBar(kPrintProgressBar, {kPrintingProgressWindow, 4, 89, 692, 25});
     tk::SetRange(kPrintProgressBar, 0, 100);
     tk::AddButton(kPrintCancelButton, {kPrintingProgressWindow, 602, 118, 90, 25}, QStringLiteral("Cancel"));
+    tk::ShowControl(kPrintCancelButton, false);
 }
 
 void ShowTransferWindow(const QString& text, int steps, int cancellable) {
@@ -87,13 +103,16 @@ void ShowTransferWindow(const QString& text, int steps, int cancellable) {
         tk::EnableControl(kTransferCancelButton, true);
         progressState.transferStep = 1;
         progressState.transferSteps = steps;
-        tk::SetStatusProgress(kTransferStatusBar, 0, 0);
-        // Without Cancel the button lies below the visible area.
+        progressState.transferPercent = 0;
+        // Without Cancel the window ends at the status line, and the button
+        // goes rather than lying behind the status bar.
+        tk::ShowControl(kTransferCancelButton, cancellable != 0);
         tk::SetInnerHeight(kConnectionProgressWindow,
                            tk::StatusBarHeight(kTransferStatusBar) + (cancellable ? 118 : 89));
     } else {
         ++progressState.transferStep;
     }
+    ShowTransferPercent(std::max(progressState.transferPercent, StepsDonePercent()));
     tk::SetText(kTransferStatusLine,
                 StepLine(text, progressState.transferStep, progressState.transferSteps) + QStringLiteral("..."));
     if (progressState.transferStep == 1) {
@@ -117,6 +136,7 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable) {
         progressState.printStep = 1;
         progressState.printSteps = steps;
         tk::SetState(kPrintProgressBar, 0);
+        tk::ShowControl(kPrintCancelButton, cancellable != 0);
         tk::SetInnerHeight(kPrintingProgressWindow, cancellable ? 147 : 118);
     } else {
         ++progressState.printStep;
@@ -129,6 +149,19 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable) {
     }
     tk::ActivateWindow(kPrintingProgressWindow);
     PumpEventsFor(70);
+}
+
+void ShowRequestProgress(int bar, int percent) {
+    if (bar == 0 || !tk::StatusBarExists(bar)) return;
+    if (bar != kTransferStatusBar) {
+        tk::SetStatusProgress(bar, 0, percent);
+        return;
+    }
+    const ProgressState& p = progressState;
+    const int from = StepsDonePercent();
+    const int share = p.transferSteps > 0 && p.transferStep <= p.transferSteps ? 100 / p.transferSteps : 0;
+    const int within = share * std::clamp(percent, 0, 99) / 100;
+    if (from + within > p.transferPercent) ShowTransferPercent(from + within);
 }
 
 void PumpEventsFor(int ms) {

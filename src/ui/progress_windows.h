@@ -32,6 +32,12 @@ void ShowTransferWindow(const QString& text, int steps, int cancellable);
 // The same for the printing window 49.
 void ShowPrintProgress(const QString& text, int steps, int cancellable);
 
+// A request's wait, `percent` of the way (a running count modulo 100 when
+// its end is unknown), on status bar `bar` (0 none). Window 6's bar belongs
+// to its sequence of steps: a wait moves it on within the current step's
+// share and never back, so that the bar follows the steps.
+void ShowRequestProgress(int bar, int percent);
+
 // Processes events for about `ms` of quiet time. Only the Cancel buttons of
 // the progress windows and the data export window's Help and Cancel act; any
 // other event is dropped. Bound callbacks still run.
@@ -39,5 +45,7 @@ void PumpEventsFor(int ms);
 
 // The Cancel button of window 6.
 void CancelTransfer();
+// The Cancel button of window 49: the output stops at its next check.
+void CancelPrinting();
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "model/session_state.h"
 #include "toolkit/windows.h"
+#include "ui/main_window_state.h"
 #include "ui/state.h"
 
 namespace qm {
@@ -47,10 +48,24 @@ bool WindowHeldDisabled(int window) {
 
 void HideDialogWindow(int window) {
     if (!tk::WindowExists(window)) return;
+    ReleaseWindowsHeldBy(window);
+    if (window == kImagesWindow) dialogFlags.imagesWindowOwner = 0;
+    else if (window == kStudentManagerWindow) dialogFlags.statusGridShown = 0;
+    else if (window == kStudentAssessmentWindow) dialogFlags.assessmentGridShown = 0;
     tk::HideWindow(window);
     const int owner = int(tk::WindowData(window));
     tk::SetWindowData(window, 0);
     if (owner != 0) SetWindowDisabled(owner, 0);
+}
+
+void HoldWindowForDialog(int dialog, int window) {
+    if (!tk::WindowExists(window)) return;
+    dialogFlags.heldWindows[dialog].append(window);
+    HoldWindowDisabled(window);
+}
+
+void ReleaseWindowsHeldBy(int dialog) {
+    for (int window : dialogFlags.heldWindows.take(dialog)) ReleaseWindowDisabled(window);
 }
 
 void SetParentWindow(int window, int parent) {

@@ -23,8 +23,23 @@ void HoldWindowDisabled(int window);
 void ReleaseWindowDisabled(int window);
 bool WindowHeldDisabled(int window);
 
-// Hides a dialog, clears its stored owner (window data) and enables the owner.
+// Windows whose closing the main loop's close table treats apart.
+inline constexpr int kImagesWindow = 21;
+inline constexpr int kStudentManagerWindow = 56;
+inline constexpr int kStudentAssessmentWindow = 57;
+
+// Closes a dialog the main loop serves, by its close box or its own buttons
+// alike: the windows it held are given back, the Images window forgets the
+// window it picks for, windows 56 and 57 stop showing their grids; then it is
+// hidden, its stored owner (window data) cleared and the owner enabled.
 void HideDialogWindow(int window);
+
+// A dialog disables `window` without blanking its title (the spellchecker
+// does this to 56, 57, 58 and 67, the image picker to the dialog it picks
+// for); nothing when the window does not exist. Closing the dialog gives back
+// exactly the windows it held: one another dialog disabled stays disabled.
+void HoldWindowForDialog(int dialog, int window);
+void ReleaseWindowsHeldBy(int dialog);
 
 // Makes window a child of parent (0 = of none), so that it moves with it and
 // stays above it. Nothing unless the window and a non-zero parent exist.

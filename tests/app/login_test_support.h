@@ -155,6 +155,15 @@ struct LoginTest : signin_test::SignInFixture {
         Post(control, tk::kSubChange);
     }
 
+    // Types the account, searches, chooses the teacher and types the password.
+    void FillIn(const QString& account, const QString& login, const QString& password) {
+        tk::SetText(qm::kAccountCombo, account);
+        Settle();
+        if (tk::ItemCount(qm::kUserList) == 0) Post(qm::kSearchButton);
+        Choose(login);
+        Type(qm::kPasswordField, password);
+    }
+
     // Chooses the user list's row of `login`.
     void Choose(const QString& login) {
         for (int row = 0; row < tk::ItemCount(qm::kUserList); ++row) {

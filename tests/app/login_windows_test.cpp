@@ -1,5 +1,7 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
+#include "core/sinks.h"
+#include "core/state.h"
 #include "app/startup_resources.h"
 #include "core/resource_pack.h"
 #include "toolkit/image.h"
@@ -10,6 +12,7 @@
 #include "ui/window_headers.h"
 
 #include <QImage>
+#include <QProgressBar>
 #include <QWidget>
 
 #include <QLineEdit>
@@ -303,6 +306,41 @@ TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
     for (int y = 0; y < login.height(); ++y)
         for (int x = 0; x < login.width(); ++x) colours.insert(login.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
+}
+
+// The connection progress window through a whole sign-in, grabbed at steps
+// 1, 6 and 11 into the build folder: the bar follows the steps and nothing
+// hides behind the status bar.
+TEST_F(LoginTest, ProgressWindowFollowsTheSignInSteps) {
+    LoadIconsAndFonts();
+    Build();
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), QStringLiteral("Bluebell2024"));
+    QWidget* window = tk::detail::WindowWidget(kConnectionProgressWindow);
+    auto* bar = window->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> values;  // the bar as each step's line appears
+    const auto progress = sinks.progress;
+    sinks.progress = [&](const QString& text, int steps, int cancellable) {
+        progress(text, steps, cancellable);
+        if (text.isEmpty()) return;
+        const int step = progressState.transferStep;
+        values.push_back(bar->value());
+        EXPECT_TRUE(tk::GetText(kTransferStatusLine).startsWith(QString::number(step) + QStringLiteral("/11 - ")));
+        EXPECT_FALSE(Shown(kTransferCancelButton)) << "no Cancel while signing in";
+        EXPECT_LE(tk::ControlY(kTransferStatusLine) + tk::ControlHeight(kTransferStatusLine),
+                  tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
+        if (step == 1 || step == 6 || step == 11) {
+            EXPECT_TRUE(window->grab().save(QStringLiteral(QM_BINARY_DIR "/progress_step_%1.png").arg(step)));
+        }
+    };
+    Post(kLoginButton);
+    sinks.progress = progress;
+    ASSERT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(values.size(), 11u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "the bar never goes back";
+    EXPECT_GT(values[5], values[0]);
+    EXPECT_GT(values[10], values[5]);
+    EXPECT_GE(values[10], 10 * 100 / 11) << "ten of eleven steps done";
 }
 
 TEST(LoginWindowText, StorageNoteNamesTheLocation) {

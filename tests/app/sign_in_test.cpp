@@ -30,15 +30,6 @@ QString KnownLoginValue(const QString& path, const QString& group, const QString
 }
 
 struct SignInTest : LoginTest {
-    // Types the account, searches, chooses the teacher and types the password.
-    void FillIn(const QString& account, const QString& login, const QString& password) {
-        tk::SetText(kAccountCombo, account);
-        Settle();
-        if (tk::ItemCount(kUserList) == 0) Post(kSearchButton);
-        Choose(login);
-        Type(kPasswordField, password);
-    }
-
     // Runs the named steps of the start-up sequence.
     void RunStartupSteps(const QStringList& names) {
         for (const StartupStep& step : DefaultStartupSequence())
@@ -121,6 +112,7 @@ TEST_F(SignInTest, WrongPasswordCountsAttemptsAndTheFifthEndsTheProgram) {
     Build();
     FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), QStringLiteral("Snowdrop"));
     for (int attempt = 1; attempt <= 5; ++attempt) {
+        Type(kPasswordField, QStringLiteral("Snowdrop"));  // a refused password is cleared
         Post(kLoginButton);
         EXPECT_EQ(startupState.signInAttempts, attempt);
         EXPECT_EQ(ProgramEndRequested(), attempt == 5);
@@ -234,7 +226,7 @@ TEST_F(SignInTest, UnknownAccountIsReported) {
     Post(kSearchButton);
     EXPECT_TRUE(Messages().last().contains(QStringLiteral("Unable to find your licence code.")));
     EXPECT_EQ(tk::ItemCount(kUserList), 0);
-    EXPECT_EQ(tk::GetText(kAccountCombo), QStringLiteral("no-such school!")) << "the field keeps its text";
+    EXPECT_EQ(tk::GetText(kAccountCombo), QStringLiteral("nosuchschool")) << "the field shows what was searched";
     ASSERT_EQ(hub->Log().size(), 1u);
     EXPECT_NE(hub->Log().front().body.find("nosuchschool"), std::string::npos) << "punctuation is not sent";
 }

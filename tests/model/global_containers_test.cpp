@@ -44,8 +44,8 @@ TEST_F(GlobalContainersTest, CreatingThrowsAwayWhatAnEarlierRunLeft) {
     EXPECT_EQ(g.inactivityDeadline, 1000 + qint64(7) * 24 * 60 * 60 * 1000);  // a week on
 
     ASSERT_EQ(g.statementBankList.size(), 1);  // only the favourites
-    EXPECT_EQ(g.statementBankList[0].displayName, QStringLiteral("*Favourites"));
-    EXPECT_EQ(g.statementBankList[0].fileName, QStringLiteral("Favourites"));
+    EXPECT_EQ(g.statementBankList[0].name, QStringLiteral("*Favourites"));
+    EXPECT_EQ(g.statementBankList[0].file, QStringLiteral("Favourites"));
 
     const FirstValues first;
     EXPECT_EQ(firstValues.shownConnectionIndex, first.shownConnectionIndex);

@@ -99,7 +99,7 @@ TEST_F(ReportDocumentsTest, ParagraphTextDoesNotDependOnMemberOrder) {
     for (const QString& order : orders) {
         reportContent.paragraphMap.clear();
         const QString reply = QStringLiteral(R"({"paragraphs":[)") + order.arg(body, grade) + QStringLiteral("]}");
-        ASSERT_TRUE(FillParagraphMap(Parse(reply), 500));
+        ASSERT_EQ(FillParagraphMap(Parse(reply), 500), 1);
         ASSERT_TRUE(reportContent.paragraphMap.contains(QStringLiteral("31")));
         const ParagraphRecord& p = reportContent.paragraphMap[QStringLiteral("31")];
         EXPECT_EQ(p.body, QStringLiteral("Good work in * Maths and * Maths really.")) << order.toStdString();
@@ -138,15 +138,16 @@ TEST_F(ReportDocumentsTest, ParagraphsWithoutIdAreSkippedAndDocumentsStamped) {
     status.subject_id = 4;
     reportContent.reportStatusList = {status};
 
-    ASSERT_TRUE(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
+    EXPECT_EQ(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
         {"id":1,"report_id":7,"student_id":1,"subject_id":4},
         {"id":"","report_id":7,"student_id":2},
         {"report_id":7,"student_id":2},
         {"id":2,"report_id":7,"student_id":2,"subject_id":4,"state_id":3,"words":"42","assessment_id":2,"assesstext":"%1"},
         {"id":3,"report_id":7,"student_id":3,"subject_id":4},
         {"id":4,"report_id":7,"student_id":1,"subject_id":5}
-    ]})").arg(Enc("At expected")))
-                                 , 1234));
+    ]})").arg(Enc("At expected"))),
+                               1234),
+              4);
     EXPECT_EQ(reportContent.paragraphMap.size(), 4);
     EXPECT_EQ(reportContent.documentMap[QStringLiteral("7_1")].paragraphsLoadedAt, 1234);
     EXPECT_EQ(reportContent.documentMap[QStringLiteral("7_2")].paragraphsLoadedAt, 1234);
@@ -159,15 +160,57 @@ TEST_F(ReportDocumentsTest, ParagraphsWithoutIdAreSkippedAndDocumentsStamped) {
     EXPECT_EQ(reportContent.reportStatusList.size(), 1);  // no status added
 }
 
+TEST_F(ReportDocumentsTest, OnePupilsReplyTakesItsParagraphsAndADocumentThatNamesItsPupil) {
+    StatusRecord listed;
+    listed.report_id = 41;
+    listed.student_id = 3;
+    listed.subject_id = 4;
+    reportContent.reportStatusList = {listed};
+    const struct {
+        const char* name;
+        const char* reply;
+        int count;
+        const char* documentKey;  // nullptr: no document added
+    } rows[] = {
+        {"paragraphs and a document",
+         R"({"status":"ok","paragraphs":[{"id":7,"report_id":41,"student_id":3,"subject_id":4,"state_id":3,"words":12},
+             {"id":"","report_id":41},{"report_id":41},{"id":8,"report_id":41,"student_id":3,"subject_id":5}],
+             "document":{"id":101,"report_id":"41","student_id":"3","year_id":5,"year":9,"attended":"118"}})",
+         2, "41_3"},
+        {"a document without its pupil", R"({"document":{"id":101,"report_id":41,"year_id":5}})", 0, nullptr},
+        {"a document whose pupil is empty", R"({"document":{"id":101,"report_id":41,"student_id":""}})", 0, nullptr},
+        {"only an error status", R"({"status":"Document locked."})", 0, nullptr},
+        {"paragraphs that are no array", R"({"paragraphs":{"id":7}})", 0, nullptr},
+        {"two paragraph arrays", R"({"paragraphs":[{"id":1}],"paragraphs":[{"id":2}]})", 2, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        reportContent.documentMap.clear();
+        EXPECT_EQ(MergeDocumentReply(Parse(QString::fromUtf8(row.reply))), row.count);
+        EXPECT_EQ(reportContent.documentMap.size(), row.documentKey ? 1 : 0);
+    }
+    reportContent.documentMap.clear();
+    MergeDocumentReply(Parse(QString::fromUtf8(rows[0].reply)));
+    const DocumentRecord& added = reportContent.documentMap.value(QStringLiteral("41_3"));
+    EXPECT_EQ(added.id, 101);
+    EXPECT_EQ(added.year, 5);  // "year_id" here; "year" belongs to the report set's documents
+    EXPECT_EQ(added.attended, 118);
+    EXPECT_EQ(added.paragraphsLoadedAt, 0);
+    EXPECT_EQ(reportContent.reportStatusList.size(), 1);  // the unmatched paragraph added none
+    EXPECT_EQ(reportContent.reportStatusList[0].state_id, 3);
+    EXPECT_EQ(reportContent.reportStatusList[0].words, 12);
+    EXPECT_EQ(reportContent.paragraphMap[QStringLiteral("7")].cached, 0);
+}
+
 TEST_F(ReportDocumentsTest, PupilMetAgainLaterIsStampedAgain) {
     reportContent.documentMap.insert(QStringLiteral("7_1"), DocumentRecord());
     reportContent.documentMap.insert(QStringLiteral("7_2"), DocumentRecord());
-    ASSERT_TRUE(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
-        {"id":1,"report_id":7,"student_id":1},{"id":2,"report_id":7,"student_id":2}]})")), 100));
+    ASSERT_EQ(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
+        {"id":1,"report_id":7,"student_id":1},{"id":2,"report_id":7,"student_id":2}]})")), 100), 2);
     reportContent.documentMap[QStringLiteral("7_1")].paragraphsLoadedAt = 0;
-    ASSERT_TRUE(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
+    EXPECT_EQ(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
         {"id":1,"report_id":7,"student_id":1},{"id":2,"report_id":7,"student_id":2},
-        {"id":3,"report_id":7,"student_id":1}]})")), 200));
+        {"id":3,"report_id":7,"student_id":1}]})")), 200), 3);
     EXPECT_EQ(reportContent.documentMap[QStringLiteral("7_1")].paragraphsLoadedAt, 200);
     EXPECT_EQ(reportContent.documentMap[QStringLiteral("7_2")].paragraphsLoadedAt, 200);
 }
@@ -226,10 +269,34 @@ TEST_F(ReportDocumentsTest, StatusMergesQueuedEditsAndSortsByPupil) {
 
 TEST_F(ReportDocumentsTest, FailedStatusDownloadLeavesTheList) {
     reportContent.reportStatusList = {StatusRecord()};
-    EXPECT_FALSE(FillReportStatusList(Parse(QStringLiteral("null")), 7));
+    EXPECT_EQ(FillReportStatusList(Parse(QStringLiteral("null")), 7), -1);
     EXPECT_EQ(reportContent.reportStatusList.size(), 1);
-    EXPECT_TRUE(FillReportStatusList(Parse(QStringLiteral(R"({"status":"error"})")), 7));
+    EXPECT_EQ(FillReportStatusList(Parse(QStringLiteral(R"({"status":"error"})")), 7), 0);
     EXPECT_TRUE(reportContent.reportStatusList.isEmpty());
+}
+
+TEST_F(ReportDocumentsTest, StatusCountsOnlyTheServiceRowsAndTheLaterQueuedEditWins) {
+    PendingParagraph first;
+    first.report = 7;
+    first.student = 20;
+    first.subject = 4;
+    first.state = 1;
+    first.words = 3;
+    PendingParagraph second = first;
+    second.id = 88;
+    second.state = 3;
+    second.words = 40;
+    PendingParagraph fresh = first;
+    fresh.subject = 9;
+    reportContent.pendingParagraphList = {first, second, fresh};
+    EXPECT_EQ(FillReportStatusList(Parse(QStringLiteral(R"({"stats":[{"id":5,"student_id":20,"subject_id":4}]})")), 7),
+              1);
+    const auto& list = reportContent.reportStatusList;
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].id, 88);
+    EXPECT_EQ(list[0].state_id, 3);
+    EXPECT_EQ(list[0].words, 40);
+    EXPECT_EQ(list[1].subject_id, 9);
 }
 
 // ---- images ----

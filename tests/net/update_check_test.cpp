@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/text_utilities.h"
 #include "net/signin_test_support.h"
 #include "net/update_check.h"
 
@@ -173,6 +174,43 @@ TEST_F(UpdateCheck, AnOfferShowsItsProgressThenAsks) {
                                  "1. Fixed the ruler.\r"
                                  "~normal ~black \rDo you want to do this now?"));
     EXPECT_EQ(qm::signInState.updateRequested, 1);
+}
+
+// Only a version newer than the running one is offered: year first, then
+// the release fields as numbers, whatever the service lists.
+TEST_F(UpdateCheck, OnlyNewerVersionsAreOffered) {
+    struct Case {
+        const char* running;
+        const char* reply;  // nullptr: the stand-in's own answer
+        QStringList offered;
+    };
+    const char* kTwoReleases = R"({"revisions":[{"id":41,"version":"2025r1.2.03"},{"id":42,"version":"2025r1.3.00"}],
+      "changes":[{"id":1,"liverevision_id":41,"description":"Old.","changetype_id":1},
+                 {"id":2,"liverevision_id":42,"description":"New.","changetype_id":1}]})";
+    const Case cases[] = {
+        {"2026r9.5.17", nullptr, {}},
+        {"2026r9.5.17", kTwoReleases, {}},
+        {"2025r1.3.00", kTwoReleases, {}},
+        {"2025r1.2.03", kTwoReleases, {"2025r1.3.00"}},
+        {"2025r1.2.10", kTwoReleases, {"2025r1.3.00"}},
+        {"2025r1.9.00", R"({"revisions":[{"id":7,"version":"2025r1.10.00"}]})", {"2025r1.10.00"}},
+        {"2025r1.3.00", R"({"revisions":[{"id":7,"version":"2024r9.9.99"}]})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.running) + (c.reply ? " from a reply" : " from the stand-in"));
+        qm::startupResources.programVersion = QLatin1String(c.running);
+        recorded.messages.clear();
+        if (c.reply) ReplyOnce("version", c.reply);
+        recorded.answers = {qm::kAnswerNo};
+        EXPECT_EQ(qm::CheckForUpdate(), 0);
+        EXPECT_EQ(RevisionVersions(), c.offered);
+        EXPECT_EQ(recorded.messages.size(), c.offered.size()) << "asked only when something is newer";
+        if (!c.offered.isEmpty()) {
+            const QString question = recorded.messages.value(0).notice.text;
+            EXPECT_TRUE(question.contains(qm::FormatReleaseText(c.offered.last()))) << question.toStdString();
+            EXPECT_FALSE(question.contains(QStringLiteral("Old."))) << "changes already in the running version";
+        }
+    }
 }
 
 TEST_F(UpdateCheck, ForcedFromSignInMakesTheUpdateImportant) {

@@ -13,6 +13,7 @@ namespace qm {
 namespace {
 
 using test::Bytes;
+using test::DecodeAscii85;
 using test::DocumentBytes;
 using test::PdfWriterTest;
 
@@ -181,38 +182,6 @@ TEST_F(PdfOutputTest, StreamLengthCountsOnlyTheBytes) {
     PdfByteBuffer empty;
     PdfStream(empty);
     EXPECT_TRUE(DocumentBytes().endsWith("\nstream\n\nendstream\n"));
-}
-
-// A reader's ASCII85 decoding, to check that encoded bytes come back.
-QByteArray DecodeAscii85(const QByteArray& text) {
-    QByteArray out;
-    quint64 value = 0;
-    int count = 0;
-    for (const char ch : text) {
-        if (ch == '\n')
-            continue;
-        if (ch == '~')
-            break;
-        if (ch == 'z' && count == 0) {
-            out.append(4, '\0');
-            continue;
-        }
-        value = value * 85 + quint64(ch - 33);
-        if (++count == 5) {
-            for (int s = 24; s >= 0; s -= 8)
-                out.append(char((value >> s) & 0xFF));
-            value = 0;
-            count = 0;
-        }
-    }
-    if (count > 0) {
-        const int kept = count - 1;
-        for (int i = count; i < 5; ++i)
-            value = value * 85 + 84;
-        for (int s = 24, i = 0; i < kept; s -= 8, ++i)
-            out.append(char((value >> s) & 0xFF));
-    }
-    return out;
 }
 
 TEST_F(PdfOutputTest, Ascii85EncodesGroupsAndEndMarker) {

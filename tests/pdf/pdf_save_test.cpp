@@ -13,12 +13,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <zlib.h>
-
 namespace qm {
 namespace {
 
 using test::CheckCrossReference;
+using test::CompressWithZlib;
+using test::ExpectQpdfAccepts;
 using test::PdfWriterTest;
 using test::RunTool;
 
@@ -39,13 +39,6 @@ class PdfSaveTest : public PdfWriterTest {
 protected:
     QTemporaryDir dir;
     QString PathOf(const char* name) const { return dir.filePath(QLatin1String(name)); }
-    // qpdf --check, expecting no warnings either.
-    void ExpectQpdfAccepts(const QString& path) {
-        const test::ToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-        EXPECT_EQ(check.exitCode, 0) << check.output.constData();
-        EXPECT_TRUE(check.output.contains("No syntax or stream encoding errors found"))
-            << check.output.constData();
-    }
 };
 
 TEST_F(PdfSaveTest, EmptyDocumentIsAValidOnePageA4Pdf13) {
@@ -180,20 +173,6 @@ TEST_F(PdfSaveTest, ObjectsLeftUnwrittenAfterAFailureStopTheSave) {
     EXPECT_EQ(pdfWriter.status, 8);
     EXPECT_FALSE(QFile::exists(path)) << "pages would draw images that have no object";
     EXPECT_TRUE(pdfImageList.empty());
-}
-
-int CompressWithZlib(PdfByteBuffer& buffer) {
-    uLongf size = compressBound(uLong(buffer.length));
-    auto* out = static_cast<unsigned char*>(std::malloc(size));
-    if (!out || compress2(out, &size, buffer.data, uLong(buffer.length), 9) != Z_OK) {
-        std::free(out);
-        return 0;
-    }
-    buffer.reset();
-    buffer.data = out;
-    buffer.capacity = qint64(compressBound(uLong(size)));
-    buffer.length = qint64(size);
-    return 1;
 }
 
 void BuildFullDocument() {

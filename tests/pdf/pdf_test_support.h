@@ -8,8 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "pdf/pdf_buffer.h"
 #include "pdf/pdf_hooks.h"
 #include "pdf/state.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
 
 namespace qm::test {
 
@@ -85,6 +90,82 @@ inline QString CheckCrossReference(const QByteArray& pdf) {
     return QString();
 }
 
+// A reader's ASCII85 decoding, to check that encoded bytes come back.
+inline QByteArray DecodeAscii85(const QByteArray& text) {
+    QByteArray out;
+    quint64 value = 0;
+    int count = 0;
+    for (const char ch : text) {
+        if (ch == '\n')
+            continue;
+        if (ch == '~')
+            break;
+        if (ch == 'z' && count == 0) {
+            out.append(4, '\0');
+            continue;
+        }
+        value = value * 85 + quint64(ch - 33);
+        if (++count == 5) {
+            for (int s = 24; s >= 0; s -= 8)
+                out.append(char((value >> s) & 0xFF));
+            value = 0;
+            count = 0;
+        }
+    }
+    if (count > 0) {
+        const int kept = count - 1;
+        for (int i = count; i < 5; ++i)
+            value = value * 85 + 84;
+        for (int s = 24, i = 0; i < kept; s -= 8, ++i)
+            out.append(char((value >> s) & 0xFF));
+    }
+    return out;
+}
+
+// A compress procedure over zlib, as a document would be given one.
+inline int CompressWithZlib(PdfByteBuffer& buffer) {
+    uLongf size = compressBound(uLong(buffer.length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, buffer.data, uLong(buffer.length), 9) != Z_OK) {
+        std::free(out);
+        return 0;
+    }
+    buffer.reset();
+    buffer.data = out;
+    buffer.capacity = qint64(compressBound(uLong(size)));
+    buffer.length = qint64(size);
+    return 1;
+}
+
+// An embedded font; with a map, "A" has glyph 1 and the euro glyph 2, every
+// other code glyph 0.
+inline PdfFont EmbeddedFont(const QString& name, bool withMap, int unicode) {
+    PdfFont font;
+    font.type = 1;
+    font.unicode = unicode;
+    font.name = name;
+    font.ascent = 891;
+    font.descent = -216;
+    font.capHeight = 662;
+    font.italicAngle = -12;
+    font.stemV = 80;
+    font.fontBBox = {-568, -307, 2000, 1007};
+    font.glyphs.resize(3);
+    font.glyphs[0].width = 500;
+    font.glyphs[1].width = 700;
+    font.glyphs[1].codes = {'A'};
+    font.glyphs[2].width = 800;
+    font.glyphs[2].codes = {0x20AC};
+    font.glyphCount = 3;
+    if (withMap) {
+        PdfBufferReserve(font.charToGlyph, 65536 * 2);
+        font.charToGlyph.length = 65536 * 2;
+        font.charToGlyph.data[2 * 'A' + 1] = 1;
+        font.charToGlyph.data[2 * 0x20AC + 1] = 2;
+    }
+    return font;
+}
+
 struct ToolResult {
     int exitCode = -1;
     QByteArray output;  // stdout and stderr together
@@ -115,6 +196,13 @@ inline ToolResult RunTool(const QString& program, const QStringList& arguments) 
     result.output = process.readAll();
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;
+}
+
+// qpdf --check, expecting no warnings either.
+inline void ExpectQpdfAccepts(const QString& path) {
+    const ToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    EXPECT_EQ(check.exitCode, 0) << check.output.constData();
+    EXPECT_TRUE(check.output.contains("No syntax or stream encoding errors found")) << check.output.constData();
 }
 
 }  // namespace qm::test

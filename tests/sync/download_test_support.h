@@ -21,7 +21,9 @@
 #include "sync/state.h"
 #include "text/state.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -61,6 +63,17 @@ inline void ResetModel() {
     qm::spellingState.reset();
     qm::spellingFlags.reset();
     qm::serverRequestState.reset();
+}
+
+// A one-colour PNG file of the given size.
+inline QByteArray PngBytes(int width, int height, QRgb colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 struct DownloadFixture : transport_test::HubTest {

@@ -8,14 +8,13 @@
 #include "core/json.h"
 #include "sync/image_download.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 using namespace qm;
 using download_test::DownloadFixture;
 using download_test::kPassword;
+using download_test::PngBytes;
 
 namespace {
 
@@ -24,16 +23,6 @@ const QString kIncorrect = QStringLiteral("Image incorrectly downloaded, please 
 ImageHandle Fetch(qint32 id) { return DownloadImage("jpatel", kPassword, id, 0, 0); }
 
 ImageRecord& Slot(qint32 id) { return reportContent.imageTable[size_t(FindImageSlot(id))]; }
-
-QByteArray PngBytes(int width, int height, QRgb colour) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A small PNG as unpadded Base64url.
 QString PngText(QRgb colour, int side = 6) {

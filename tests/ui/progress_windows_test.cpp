@@ -12,6 +12,7 @@
 #include "ui/progress_windows.h"
 
 #include <QAbstractButton>
+#include <QProgressBar>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -95,9 +96,14 @@ bool InSight(int window, int control, int bar) {
     return true;
 }
 
+bool Shown(int control) {
+    return tk::detail::ControlWidget(control)->isVisibleTo(tk::detail::WindowWidget(tk::ControlWindow(control)));
+}
+
 TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     const int bar = tk::StatusBarHeight(kTransferStatusBar);
     ShowTransferWindow("Sending", 3, 1);
+    EXPECT_TRUE(Shown(kTransferCancelButton));
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     EXPECT_TRUE(tk::detail::WindowWidget(kConnectionProgressWindow)
                     ->grab()
@@ -105,14 +111,69 @@ TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     ShowTransferWindow("Sending", 0, 0);  // read only when a sequence starts
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     ShowTransferWindow("Sending", 3, 0);
-    EXPECT_FALSE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
+    EXPECT_FALSE(Shown(kTransferCancelButton)) << "not left half hidden behind the status bar";
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferStatusLine, bar)) << "the line stays in sight";
 
     ShowPrintProgress("Page", 4, 1);
+    EXPECT_TRUE(Shown(kPrintCancelButton));
     EXPECT_TRUE(InSight(kPrintingProgressWindow, kPrintCancelButton, 0));
     ShowPrintProgress("Page", 4, 0);
-    EXPECT_FALSE(InSight(kPrintingProgressWindow, kPrintCancelButton, 0));
+    EXPECT_FALSE(Shown(kPrintCancelButton));
     EXPECT_TRUE(InSight(kPrintingProgressWindow, kPrintProgressBar, 0)) << "the bar stays in sight";
+}
+
+QProgressBar* TransferBar() {
+    return tk::detail::WindowWidget(kConnectionProgressWindow)->findChild<QProgressBar*>();
+}
+
+// The bar shows the share of the steps done, and a request's wait moves it on
+// within the running step's share: never back, never into the next step's.
+TEST_F(ProgressTest, TransferBarFollowsTheSteps) {
+    constexpr int kSteps = 11;
+    ShowTransferWindow("Logging in", kSteps, 0);
+    ASSERT_NE(TransferBar(), nullptr);
+    int last = TransferBar()->value();
+    EXPECT_EQ(last, 0);
+    for (int step = 1; step <= kSteps; ++step) {
+        SCOPED_TRACE(step);
+        if (step > 1) ShowTransferWindow("Downloading", 0, 0);
+        const int value = TransferBar()->value();
+        EXPECT_GE(value, last);
+        EXPECT_GE(value, (step - 1) * 100 / kSteps) << "behind the steps";
+        EXPECT_LE(value * kSteps, step * 100) << "ahead of the steps";
+        last = value;
+        // A long wait counts on past 99 and starts again at 0; a cached reply reports 100.
+        for (const int tick : {0, 40, 99, 0, 30, 100}) {
+            ShowRequestProgress(kTransferStatusBar, tick);
+            EXPECT_GE(TransferBar()->value(), last) << "tick " << tick;
+            EXPECT_LT(TransferBar()->value() * kSteps, step * 100) << "tick " << tick;
+            last = TransferBar()->value();
+        }
+        EXPECT_GT(last, (step - 1) * 100 / kSteps) << "a wait shows movement";
+    }
+    // A new sequence starts the bar again.
+    ShowTransferWindow("Searching", 1, 0);
+    EXPECT_EQ(TransferBar()->value(), 0);
+}
+
+// What a teacher sees of window 6: every control shown lies above the status
+// bar and inside the window, and none covers another.
+TEST_F(ProgressTest, NothingInTheTransferWindowOverlaps) {
+    for (const int cancellable : {0, 1}) {
+        SCOPED_TRACE(cancellable);
+        ShowTransferWindow("Working", 2, cancellable);
+        QWidget* window = tk::detail::WindowWidget(kConnectionProgressWindow);
+        const QRect above(0, 0, window->width(), window->height() - tk::StatusBarHeight(kTransferStatusBar));
+        QList<QRect> boxes;
+        for (const int control : {kTransferStatusLine, kTransferCancelButton}) {
+            if (!Shown(control)) continue;
+            const QRect box = tk::detail::ControlWidget(control)->geometry();
+            EXPECT_TRUE(above.contains(box)) << control;
+            for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << control;
+            boxes.append(box);
+        }
+        EXPECT_EQ(boxes.size(), 1 + cancellable);
+    }
 }
 
 TEST_F(ProgressTest, CancelActsAndANewSequenceClearsIt) {

@@ -1,5 +1,6 @@
 #include "hub.h"
 
+#include "hub_request.h"
 #include "json_util.h"
 #include "wire_text.h"
 
@@ -13,13 +14,6 @@
 #include <sstream>
 
 namespace localhub {
-
-struct Request {
-    Json body;
-    int64_t userId = 0;
-    int64_t accountId = 0;
-    std::string login;
-};
 
 struct Hub::Listener {
     std::string name;
@@ -344,6 +338,12 @@ void Hub::StartControl() {
         w.EndArray();
         json(res, buffer.GetString());
     });
+    c.Post("/__standin/memberorder", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));
+        ReverseMemberOrder(MemberInt(doc, "reverse") != 0);
+        json(res, StatusReply("ok"));
+    });
     c.Post("/__standin/log/clear", [this, json](const httplib::Request&, httplib::Response& res) {
         ClearLog();
         json(res, StatusReply("ok"));
@@ -517,6 +517,11 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "getimages") return GetList(r, "images");
     if (command == "getdocuments") return GetDocuments(r);
     if (command == "downloadimage") return DownloadImage(r);
+    if (command == "uploadimage") return UploadImage(r);
+    if (command == "uploadstudent") return UploadStudentImage(r);
+    if (command == "downloaddocument") return DownloadDocument(r);
+    if (command == "getparagraphs") return GetParagraphs(r);
+    if (command == "getstatus") return GetStatus(r);
     return StatusReply("Unknown command.");
 }
 

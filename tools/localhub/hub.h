@@ -90,6 +90,10 @@ public:
     bool MutateRecord(const std::string& accountCode, const std::string& kind, int64_t id,
                       const std::string& member, const std::string& value, bool number, std::string& error);
 
+    // Paragraph and document objects are sent with their members in reverse
+    // order while on, so that tests see readers that depend on member order.
+    void ReverseMemberOrder(bool on);
+
     // Handles one /live/ command body as the service would; exposed for tests.
     std::string HandleCommand(const std::string& command, const std::string& body);
 
@@ -112,6 +116,16 @@ private:
     std::string GetList(const struct Request& r, const std::string& kind);
     std::string GetDocuments(const struct Request& r);
     std::string DownloadImage(const struct Request& r);
+    // Picture writes: "uploadimage" and the portrait form of "uploadstudent"
+    // (image_writes.cpp).
+    std::string UploadImage(const struct Request& r);
+    std::string UploadStudentImage(const struct Request& r);
+    // One pupil's document with its paragraphs, the paragraphs and the status
+    // rows of a report set (paragraph_endpoints.cpp).
+    std::string DownloadDocument(const struct Request& r);
+    std::string GetParagraphs(const struct Request& r);
+    std::string GetStatus(const struct Request& r);
+    std::string SentForm(const std::string& objectJson);
 
     Options options_;
     Store store_;
@@ -124,6 +138,7 @@ private:
     std::vector<Fault> faults_;
     std::map<std::string, std::string> downloads_;
     std::string pinnedClock_;
+    bool reverseMembers_ = false;
     std::string fixtureText_;
     std::atomic<bool> stopped_{false};
     std::mutex waitMutex_;

@@ -1,9 +1,9 @@
 #include "wire_text.h"
 
 #include "core/digest_constants.h"
+#include "core/signed_crc32.h"
 
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -96,16 +96,8 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
 }
 
 int32_t SignedCrc32(const std::string& utf8) {
-    if (utf8.empty()) return 0;
-    std::string bytes;
-    size_t wide = 0;
-    for (const char16_t unit : Utf8ToUtf16(utf8)) {
-        if (unit <= 0xFF) bytes += char(unit);
-        else ++wide;
-    }
-    bytes.append(wide, '\0');
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
-    return int32_t(uint32_t(crc));
+    const std::u16string units = Utf8ToUtf16(utf8);
+    return qm::wire::SignedCrc32(units.data(), units.size());
 }
 
 std::string Sha1Hex(const std::string& bytes) {

@@ -1,0 +1,129 @@
+#include "app/batchscribe.h"
+
+#include "app/main_window_calls.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "text/state.h"
+#include "toolkit/controls.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr qint32 kReportTextType = 6;
+const QString kTitle = QStringLiteral("Batchscribe:");
+
+QString Message(const QString& title, const QString& text) { return title + QChar(kHeadlineSeparator) + text; }
+
+// The pupil rows on the list: marks as `mark` says for each row.
+template <typename Mark>
+void MarkRows(Mark mark) {
+    auto& rows = schoolRecords.studentRows;
+    const qint64 count = std::min<qint64>(schoolRecords.studentRowCount, qint64(rows.size()));
+    for (qint64 i = 0; i < count; ++i) mark(rows[size_t(i)]);
+}
+
+void MarkOpenPupil() {
+    bool marked = false;
+    MarkRows([&marked](StudentRecord& row) {
+        if (!marked && row.id == reportPage.currentStudentId) {
+            row.selected = 1;
+            marked = true;
+        }
+    });
+}
+
+}  // namespace
+
+void SwitchBatchscribe() {
+    if (schoolRecords.currentReportId != schoolDetails.report) return;
+    if (schoolDetails.dumb != 0) {
+        ShowWarningMessage(Message(kTitle, QStringLiteral(
+            "Smart mode has been turned off for your school.\r\n\r\nBatchscribe won't function whilst Smart mode is "
+            "turned off, please contact your administrator.\r\n\r\n(The setting is in 'Admin>Format and page settings')")));
+        return;
+    }
+    if (reportPage.batchscribeMode != 0) {
+        const QString question =
+            Message(kTitle, QStringLiteral("You are already in Batchscribe.\r\rWould you like to leave Batchscribe?"));
+        if (AskYesNo(question) == kAnswerYes) LeaveBatchscribe();
+        return;
+    }
+    if (editorChoices.currentSubjectId == 0) {
+        ShowWarningMessage(
+            Message(kTitle, QStringLiteral("You need to click within a subject before you can enter Batchscribe!")));
+        return;
+    }
+    EnterBatchscribe();
+}
+
+void EnterBatchscribe() {
+    CallIfSet(mainWindowCalls.refreshGroupButtons, -1, 1);
+    MarkOpenPupil();
+    BatchscribeEntry& entry = batchscribeEntry;
+    entry.batchscribeReturnStudentId = reportPage.currentStudentId;
+    entry.batchscribeReturnForename = openPupil.currentStudentForename;
+    entry.batchscribeReturnSurname = openPupil.currentStudentSurname;
+    entry.batchscribeReturnKnownAs = openPupil.currentStudentKnownAs;
+    entry.batchscribeReturnPronoun = openPupil.currentStudentGender;
+    reportPage.batchscribeText = editorChoices.selectedText;
+    entry.batchscribeSubjectId = editorChoices.currentSubjectId;
+    reportPage.batchscribeSubjectName = GetMarkedSubjectName(editorChoices.currentSubjectId);
+    // The page being left is queued before it is replaced.
+    CallIfSet(mainWindowCalls.queueChangedParagraphs);
+    reportPage.batchscribeMode = 1;
+    for (int control : {kFormCombo, kReportSetCombo, kAttendanceToggle}) tk::EnableControl(control, false);
+    CallIfSet(mainWindowCalls.disableToolbarButtons, 1);
+    CallIfSet(mainWindowCalls.buildReportPage);
+    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
+    CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+}
+
+void LeaveBatchscribe() {
+    const BatchscribeEntry& entry = batchscribeEntry;
+    reportPage.currentStudentId = entry.batchscribeReturnStudentId;
+    openPupil.currentStudentForename = entry.batchscribeReturnForename;
+    openPupil.currentStudentSurname = entry.batchscribeReturnSurname;
+    openPupil.currentStudentKnownAs = entry.batchscribeReturnKnownAs;
+    openPupil.currentStudentGender = entry.batchscribeReturnPronoun;
+    CallIfSet(mainWindowCalls.refreshGroupButtons, -1, 1);
+    MarkRows([](StudentRecord& row) { row.selected = row.id == reportPage.currentStudentId ? 1 : 0; });
+    reportPage.batchscribeMode = 0;
+    DrawStudentOverviewGrid();
+    tk::EnableControl(kFormCombo, true);
+    tk::EnableControl(kAttendanceToggle, true);
+    CallIfSet(mainWindowCalls.disableToolbarButtons, 0);
+    tk::EnableControl(kReportSetCombo, startupState.loginMode == 0);
+    CallIfSet(mainWindowCalls.buildReportPage);
+    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
+    CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+}
+
+bool BatchscribeTextChanged() {
+    for (const PageItem& item : globalContainers.pageItemList)
+        if (item.type == kReportTextType) return item.text != reportPage.batchscribeText;
+    return false;
+}
+
+QString LeaveBatchscribeQuestion() {
+    return Message(QStringLiteral("Leave Batchscribe?"),
+                   QStringLiteral("The text you wrote has not been added to any [students]. Leave Batchscribe and "
+                                  "lose it?"));
+}
+
+bool LeaveBatchscribeAsking() {
+    if (BatchscribeTextChanged() && AskYesNo(LeaveBatchscribeQuestion()) != kAnswerYes) return false;
+    LeaveBatchscribe();
+    return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,142 @@
+#include "app/main_loop.h"
+
+#include "app/batchscribe.h"
+#include "app/main_menu_commands.h"
+#include "app/main_window_calls.h"
+#include "app/state.h"
+#include "app/window_sizes.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "sync/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/threads.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+#include "ui/main_window_state.h"
+#include "ui/timer_dispatch.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kIdleSleepMs = 1;
+
+// Until the event dispatch lands, the splitters' own rows: they re-arrange
+// what they hold when their divider moves or the window resizes them.
+void SplitterEvent(int control) {
+    switch (control) {
+    case kToolbarSplitter:
+        tk::MoveControl(kMainToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::ControlWidth(kToolbarFrame),
+                        tk::ControlHeight(kToolbarFrame));
+        break;
+    case kSideSplitter:
+        ArrangeStudentArea();
+        CallIfSet(mainWindowCalls.arrangeEditorArea, 0);
+        CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+        break;
+    case kBankSplitter:
+        ArrangeBankArea();
+        ArrangeStatementArea();
+        break;
+    default:
+        break;
+    }
+}
+
+void ControlEvent(const tk::Event& event) {
+    RenewInactivityDeadline();
+    eventGlobals.eventControl = event.control;
+    if (mainWindowCalls.handleControlEvent) mainWindowCalls.handleControlEvent(event);
+    else if (event.window == kMainWindow) SplitterEvent(event.control);
+}
+
+}  // namespace
+
+int CountVisibleReports() {
+    int count = 0;
+    for (const ReportRecord& report : schoolRecords.reportList)
+        if (!report.name.startsWith(QLatin1Char('!'))) ++count;
+    return count;
+}
+
+void PrepareMainLoop() {
+    startupState.quitRequested = 0;
+    CallIfSet(downloadHooks.setWizardMenuText);
+    if (CountVisibleReports() == 0 && loginState.isAdministrator != 0) {
+        dialogFlags.quickstartAutoOpened = 1;
+        CallIfSet(mainWindowCalls.openTeacherSetupWindow, loginDetails.userName, loginDetails.userPassword,
+                  int(kMainWindow));
+    }
+}
+
+bool RunMainLoopPass() {
+    const tk::Event event = tk::PollEvent();
+    eventGlobals.eventKind = event.kind;
+    if (event.kind == tk::kEventNone) MainLoopIdleWork();
+    else DispatchMainEvent(event);
+    return startupState.quitRequested != 0;
+}
+
+void RunMainLoop() {
+    PrepareMainLoop();
+    while (!RunMainLoopPass()) {
+    }
+}
+
+void DispatchMainEvent(const tk::Event& event) {
+    EventGlobals& e = eventGlobals;
+    e.eventKind = event.kind;
+    e.eventSubtype = event.subtype;
+    switch (event.kind) {
+    case tk::kEventClose:
+        HandleCloseRequest(event.window);
+        break;
+    case tk::kEventSize:
+        e.eventWindowNumber = event.window;
+        HandleSizeEvent(event.window);
+        break;
+    case tk::kEventMenu:
+        HandleMainMenuEvent(event);
+        break;
+    case tk::kEventDrop:
+        e.eventControl = event.control;
+        CallIfSet(mainWindowCalls.handleDropEvent, event);
+        break;
+    case tk::kEventControl:
+        ControlEvent(event);
+        break;
+    case tk::kEventTimer:
+        e.eventTimerNumber = event.timer;
+        OnTimer(event.timer);
+        break;
+    default:
+        break;  // repaint, move, activate and the like are consumed
+    }
+}
+
+void HandleCloseRequest(int window) {
+    eventGlobals.eventWindowNumber = window;
+    if (tk::WindowTitle(window).isEmpty()) return;
+    if (window != kMainWindow) {
+        HideDialogWindow(window);
+        return;
+    }
+    // The main window has no owner of its own.
+    if (reportPage.batchscribeMode != 0) LeaveBatchscribeAsking();
+    else startupState.quitRequested = 1;
+}
+
+void MainLoopIdleWork() {
+    CallIfSet(mainWindowCalls.idleWork);
+    if (ElapsedMilliseconds() > globalContainers.inactivityDeadline) startupState.quitRequested = 1;
+    tk::SleepMs(kIdleSleepMs);
+}
+
+void RenewInactivityDeadline() { globalContainers.inactivityDeadline = ElapsedMilliseconds() + kInactivityLimitMs; }
+
+}  // namespace qm

@@ -1,0 +1,66 @@
+#include "app/main_menu_commands.h"
+
+#include "app/batchscribe.h"
+#include "app/main_loop.h"
+#include "app/main_window_calls.h"
+#include "app/state.h"
+#include "core/text_utilities.h"
+#include "model/editor_choices_state.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+void HandleMainMenuEvent(const tk::Event& event) {
+    eventGlobals.eventMenuNumber = event.menu;
+    RenewInactivityDeadline();
+    switch (event.menu) {
+    case kSlateCommand:
+        CallIfSet(mainWindowCalls.showSlate, 1, int(kMainWindow));
+        break;
+    case kFullPageCommand:
+        FullPageCommand();
+        break;
+    case kSearchReturnCommand:
+        SearchByReturnKey();
+        break;
+    case kBatchscribeCommand:
+        SwitchBatchscribe();
+        break;
+    default:
+        CallIfSet(mainWindowCalls.handleMenuEvent, event);
+        break;
+    }
+}
+
+void FullPageCommand() {
+    const int normal = tk::InnerHeight(kMainWindow) - kStatementAreaReserve;
+    const int position = tk::GetState(kStatementSplitter);
+    tk::SetState(kStatementSplitter, position > normal ? normal : tk::ControlHeight(kStatementSplitter));
+    ArrangeStudentArea();
+    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
+    CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+    ArrangeBankArea();
+    ArrangeStatementArea();
+}
+
+void SearchByReturnKey() {
+    editorChoices.statementSearchText = TrimSpaces(tk::GetText(kStatementSearchField));
+    if (editorChoices.statementSearchText.isEmpty()) {
+        if (mainWindowCalls.beep) mainWindowCalls.beep();
+        else tk::Beep();
+        return;
+    }
+    tk::SetState(kStatementSearchButton, 1);
+    tk::SetState(kCurriculumToggle, 0);
+    tk::SetState(kGeneralToggle, 0);
+    tk::SetState(kFavouritesToggle, 0);
+    CallIfSet(mainWindowCalls.listSearchResults);
+}
+
+}  // namespace qm

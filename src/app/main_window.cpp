@@ -1,0 +1,194 @@
+#include "app/main_window.h"
+
+#include "app/main_window_calls.h"
+#include "model/containers_state.h"
+#include "model/edit_file_readers.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "toolkit/control_tree.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/bound_callbacks.h"
+#include "ui/icon_buttons.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+#include "ui/state.h"
+#include "ui/terminology.h"
+#include "ui/window_state.h"
+
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+// The "Report" caption has no number of its own: one outside the program's blocks.
+constexpr int kReportCaption = 300000;
+
+// Image numbers of the icons the window's buttons show.
+constexpr int kAttendanceIcon = 141;
+constexpr int kPlusIcon = 200;
+constexpr int kRemoveIcon = 203;
+constexpr int kHelpIcon = 64;
+constexpr int kAiIcon = 218;
+constexpr int kCancelIcon = 54;
+constexpr int kSearchFilesIcon = 97;
+
+constexpr int kButtonPitch = 94;
+
+tk::Place In(int holder, int x, int y, int w, int h) { return tk::Place{kMainWindow, x, y, w, h, holder}; }
+tk::Place OnWindow() { return tk::Place{kMainWindow, 0, 0, 0, 0, -1}; }
+
+void OpenShell() {
+    tk::OpenWindow(kMainWindow, kMainWindowWidth, kMainWindowHeight, windowDisableState.mainWindowTitle,
+                   tk::kWindowCloseBox | tk::kWindowResizable | tk::kWindowCentred);
+    tk::SetFullScreenKey(kMainWindow, true);
+}
+
+void BuildPupilSide() {
+    tk::AddContainer(kPupilSide, OnWindow());
+    tk::AddCanvas(kPupilToolbarCanvas, In(kPupilSide, 0, 0, 0, workingValues.studentToolbarHeight), tk::kTakesKeys);
+    tk::AddContainer(kPupilChoices, In(kPupilSide, 0, 0, 0, 0), tk::kBordered);
+    tk::AddLabel(kReportCaption, In(kPupilChoices, 4, 8, 65, 25), QStringLiteral("Report"), tk::kAlignRight);
+    tk::AddDropDown(kReportSetCombo, In(kPupilChoices, 73, 4, 209, 25));
+    tk::AddLabel(kFormCaption, In(kPupilChoices, 286, 8, 65, 25), ApplyTerminology(QStringLiteral("[Form]")),
+                 tk::kAlignRight);
+    tk::AddDropDown(kFormCombo, In(kPupilChoices, 355, 4, 209, 25));
+    CreateIconButton(kAttendanceToggle, In(kPupilChoices, 568, 4, 184, 25), QStringLiteral("Edit Attendance"),
+                     tk::kButtonToggle, kAttendanceIcon, 0, kAttendanceIcon, QStringLiteral("Finish editing"));
+    tk::AddContainer(kPupilGridFrame, In(kPupilChoices, 0, 0, 0, 0), tk::kBordered);
+    tk::AddCanvas(kPupilGrid, In(kPupilGridFrame, 0, 0, 175, 200), tk::kTakesKeys);
+    tk::AddTextField(kGridCellField, In(kPupilGrid, 100, 100, 60, 27), QStringLiteral("Test"));
+    tk::AddScrollBar(kPupilGridScroll, In(kPupilGridFrame, 175, 0, 25, 200), tk::kVertical);
+    tk::SetRange(kPupilGridScroll, 0, 100);
+    tk::SetPageStep(kPupilGridScroll, 1);
+    BindToControl(kPupilGridScroll, OnOverviewScroll);
+}
+
+// The pupil side is complete: its lists are filled and the first pupil's
+// report opened, while the editor side does not exist yet.
+void FillPupilSide() {
+    LoadIstackFile();
+    CallIfSet(mainWindowCalls.fillReportCombos, schoolRecords.currentReportId, int(kReportSetCombo));
+    CallIfSet(mainWindowCalls.fillFormCombos, editorChoices.currentFormId, int(kFormCombo));
+    ArrangeStudentArea();
+    CallIfSet(mainWindowCalls.refreshStudentList, loginDetails.userName, loginDetails.userPassword);
+}
+
+void BuildGroupBar() {
+    tk::AddContainer(kGroupBar, In(kEditorSide, 0, 0, 0, 33), tk::kBordered);
+    CreateIconButton(kAddGroupButton, In(kGroupBar, 4, 4, 90, 25), QStringLiteral("Add"), 0, kPlusIcon);
+    CreateIconButton(kDeleteGroupButton, In(kGroupBar, 98, 4, 90, 25), QStringLiteral("Delete"), 0, kRemoveIcon);
+    CreateIconButton(kSelectAllButton, In(kGroupBar, 192, 4, 90, 25), QStringLiteral("Select All"));
+    for (int i = 0; i < kGroupButtons; ++i)
+        tk::AddButton(kFirstGroupButton + i, In(kGroupBar, 286 + kButtonPitch * i, 4, 90, 25),
+                      GroupButtonCaption(teacherGroups.groupNames, i), tk::kButtonToggle);
+}
+
+void BuildBatchscribeBar() {
+    tk::AddContainer(kBatchscribeBar, In(kEditorSide, 0, 0, 0, 33), tk::kBordered);
+    CreateIconButton(kBatchscribeHelpButton, In(kBatchscribeBar, 4, 4, 90, 25), QStringLiteral("Help"), 0, kHelpIcon);
+    if (programIdentity.mainEditionFlag != 0)
+        CreateIconButton(kAddUsingAiButton, In(kBatchscribeBar, 4, 4, 184, 25), QStringLiteral("Add using AI"), 0,
+                         kAiIcon);
+    CreateIconButton(kAddGroupTextButton, In(kBatchscribeBar, 192, 4, 90, 25), QStringLiteral("Add"), 0, kPlusIcon);
+    CreateIconButton(kExitBatchscribeButton, In(kBatchscribeBar, 286, 4, 184, 25), QStringLiteral("Exit Batchscribe"),
+                     0, kCancelIcon);
+}
+
+void BuildEditorSide() {
+    tk::AddContainer(kEditorSide, OnWindow());
+    tk::AddCanvas(kEditorToolbarCanvas, In(kEditorSide, 0, 0, 0, workingValues.editorToolbarHeight), tk::kTakesKeys);
+    BuildGroupBar();
+    tk::AddScrollArea(kReportPageArea, In(kEditorSide, 0, 0, 0, 0));
+    tk::SetScrollStep(kReportPageArea, 20);
+    BuildBatchscribeBar();
+}
+
+void BuildBankArea() {
+    tk::AddContainer(kBankArea, OnWindow(), tk::kBordered);
+    tk::AddDropDown(kBankCombo, In(kBankArea, 4, 4, 0, 25));
+    CreateIconButton(kFavouritesToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("Favourites"), tk::kButtonToggle,
+                     programIdentity.favouritesIcon);
+    CreateIconButton(kCurriculumToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("Curriculum"), tk::kButtonToggle);
+    CreateIconButton(kGeneralToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("General"), tk::kButtonToggle);
+    tk::AddTextField(kStatementSearchField, In(kBankArea, 4, 62, 0, 25), QString());
+    CreateIconButton(kStatementSearchButton, In(kBankArea, 192, 62, 90, 25), QStringLiteral("Search"),
+                     tk::kButtonToggle, kSearchFilesIcon);
+    tk::AddList(kSearchHistoryList, In(kBankArea, 4, 91, 0, 0));
+    tk::SetState(kFavouritesToggle, 1);
+    tk::SetTooltip(kBankCombo, QStringLiteral("Change the current statement bank."));
+    tk::SetTooltip(kStatementSearchField, QStringLiteral("Enter a word you want to search all statements for."));
+    tk::SetTooltip(kStatementSearchButton, QStringLiteral("Click to start the search."));
+    tk::SetTooltip(kSearchHistoryList, QStringLiteral("Easy access to past searches."));
+}
+
+void BuildStatementArea() {
+    tk::AddContainer(kStatementArea, OnWindow(), tk::kBordered);
+    tk::AddTabStrip(kHeadingTabs, In(kStatementArea, 0, 0, 0, 0));
+    tk::AddContainer(kHeadingOptionsFrame, In(kStatementArea, 0, 0, 0, 0), tk::kBordered);
+    for (int i = 0; i < kHeadingOptions; ++i)
+        tk::AddRadio(kFirstHeadingOption + i, In(kHeadingOptionsFrame, 0, 0, 0, 0), QString());
+    tk::AddCanvas(kStatementCanvas, In(kStatementArea, 0, 0, 0, 0), tk::kTakesKeys);
+    tk::AddScrollBar(kStatementScroll, In(kStatementArea, 0, 0, 18, 100), tk::kVertical);
+    tk::SetRange(kStatementScroll, 0, 5);
+    tk::SetPageStep(kStatementScroll, 1);
+}
+
+// The splitters' rules: the pane that keeps its size when the splitter's own
+// size changes, and each splitter's smallest pane.
+void SetSplitterRules() {
+    struct Rule {
+        int splitter, keptPane, minimumPane, minimum;
+    };
+    constexpr Rule kRules[] = {
+        {kToolbarSplitter, 0, 0, 20},
+        {kStatementSplitter, 1, 1, 5},
+        {kSideSplitter, 0, 0, 5},
+        {kBankSplitter, 0, 0, 5},
+    };
+    for (const Rule& rule : kRules) {
+        tk::SetPaneMinimum(rule.splitter, rule.minimumPane, rule.minimum);
+        tk::SetPaneKeepsSize(rule.splitter, rule.keptPane);
+        // A splitter resized with the window reports it, as a moved one does.
+        tk::ReportSplitterResizes(rule.splitter, true);
+    }
+}
+
+}  // namespace
+
+QString GroupButtonCaption(const QString& groupNames, int index) {
+    const QStringList entries = groupNames.split(QLatin1Char('|'));
+    if (index < 0 || index >= entries.size()) return QString();
+    return entries[index].section(QLatin1Char(','), 0, 0);
+}
+
+void BuildMainWindow() {
+    OpenShell();
+    BuildPupilSide();
+    FillPupilSide();
+    BuildEditorSide();
+    tk::SetTooltip(kReportSetCombo, QStringLiteral("Change the current reporting period / view a past report."));
+    tk::SetTooltip(kFormCombo, ApplyTerminology(QStringLiteral("Change the current [form].")));
+    tk::AddSplitterOf(kSideSplitter, OnWindow(), kPupilSide, kEditorSide);
+    BuildBankArea();
+    BuildStatementArea();
+    tk::AddSplitterOf(kBankSplitter, OnWindow(), kBankArea, kStatementArea);
+    ArrangeBankArea();
+    ArrangeStatementArea();
+    tk::AddSplitterOf(kStatementSplitter, OnWindow(), kSideSplitter, kBankSplitter, tk::kVertical);
+    tk::AddContainer(kToolbarFrame, OnWindow(), tk::kBordered);
+    tk::AddCanvas(kMainToolbarCanvas, In(kToolbarFrame, 0, 0, 0, 0), tk::kTakesKeys);
+    tk::AddSplitterOf(kToolbarSplitter, OnWindow(), kToolbarFrame, kStatementSplitter, tk::kVertical);
+    SetSplitterRules();
+    BindToControl(kStatementScroll, OnStatementScroll);
+    CallIfSet(mainWindowCalls.buildMainToolbar);
+    CallIfSet(mainWindowCalls.buildEditorToolbar);
+    CallIfSet(mainWindowCalls.buildStudentToolbar);
+}
+
+}  // namespace qm

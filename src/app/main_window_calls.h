@@ -1,0 +1,75 @@
+#pragma once
+
+// The procedures of later parts of the program that the main window's
+// construction, its loop, its first commands and its timers call. Until a
+// part lands its entry is empty and the call does nothing (Beep excepted: an
+// empty entry sounds the platform bell); the part sets its entry, and tests
+// record the calls through them.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <utility>
+
+namespace tk {
+struct Event;
+}
+
+namespace qm {
+
+struct MainWindowCalls {
+    // Event dispatch: menu commands other than 111, 200, 3 and 149, control
+    // events and drop events, with the event globals filled.
+    std::function<void(const tk::Event&)> handleMenuEvent;
+    std::function<void(const tk::Event&)> handleControlEvent;
+    std::function<void(const tk::Event&)> handleDropEvent;
+    // The idle work before its last two steps (the seven-day limit, the sleep).
+    std::function<void()> idleWork;
+    // The shutdown that follows the main loop.
+    std::function<void()> leaveMainWindow;
+
+    // Windows of other parts.
+    std::function<void(const QString& login, const QString& password, int owner)> openTeacherSetupWindow;
+    std::function<void(int show, int owner)> showSlate;
+    std::function<void(int force)> resizeCustomSurfaceEditor;
+    std::function<void(int force)> resizeGridLayoutEditor;
+    std::function<void(qint32 student)> buildStatusGrid;
+    std::function<void(qint32 student)> buildAssessmentGrid;
+    std::function<void()> parseLegacyReport;
+    std::function<void()> refreshCustomSurfacePreview;
+    std::function<void()> showTutorialStep;  // the next step: ShowTutorialStep(-1, 1)
+
+    // The report editor.
+    std::function<void(qint32 reportId, int control)> fillReportCombos;
+    std::function<void(qint32 formId, int control)> fillFormCombos;
+    std::function<void(const QString& login, const QString& password)> refreshStudentList;
+    std::function<void(int force)> arrangeEditorArea;
+    std::function<void(const QString& subject)> goToSubjectText;
+    // ListStatements("", 0, "", 1, 0): the matches of the search field.
+    std::function<void()> listSearchResults;
+    std::function<void(int selected, int flag)> refreshGroupButtons;
+    std::function<void()> queueChangedParagraphs;
+    std::function<void(int disable)> disableToolbarButtons;
+    std::function<void()> buildReportPage;
+    std::function<void()> drawPageItems;
+    std::function<void()> beep;
+
+    // The toolbars.
+    std::function<void()> buildMainToolbar;
+    std::function<void()> buildEditorToolbar;
+    std::function<void()> buildStudentToolbar;
+    std::function<void()> drawMainToolbar;  // DrawMainToolbar(-1, 0)
+    std::function<void(int image)> setUpdateButtonImage;
+
+    void reset() { *this = MainWindowCalls(); }
+};
+inline MainWindowCalls mainWindowCalls;
+
+// Runs an entry when it is set.
+template <typename... Args, typename... Given>
+void CallIfSet(const std::function<void(Args...)>& entry, Given&&... given) {
+    if (entry) entry(std::forward<Given>(given)...);
+}
+
+}  // namespace qm

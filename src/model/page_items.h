@@ -1,0 +1,177 @@
+#pragma once
+
+// The page items of one pupil's report: each item one placed section of the
+// page, in page order, with its text, heights, place, caret and the paragraph
+// values it was loaded with. The list (pageItemList in containers_state.h)
+// owns its items on the heap, so an item keeps its address while the list
+// changes: a canvas and a drawing thread hold it by pointer.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "model/global_containers.h"
+
+namespace qm {
+
+inline constexpr int kDefaultSubjectEdgeHeight = 50;  // Subject Start and End at height 0
+inline constexpr int kDefaultBlankLineHeight = 25;
+
+// A flag one thread sets and another reads (acquire/release). It belongs to
+// its item, not to the item's values: a copy is a new item that no thread
+// draws (0), and copying values into an item keeps the item's own flag.
+class ThreadFlag {
+public:
+    ThreadFlag() = default;
+    ThreadFlag(const ThreadFlag&) {}
+    ThreadFlag& operator=(const ThreadFlag&) { return *this; }
+    qint32 load() const { return value_.load(std::memory_order_acquire); }
+    void store(qint32 value) { value_.store(value, std::memory_order_release); }
+
+private:
+    std::atomic<qint32> value_{0};
+};
+
+struct PageItem {
+    qint32 paragraphId = 0;      // key of paragraphMap; 0 = none known
+    qint32 paginationAdded = 0;  // 1: inserted by pagination
+    qint32 type = 0;             // section type code, 13 = continuation
+    qint32 gadget = 0;           // the item's canvas (control number); 0 = none
+    qint32 canvasWidth = 0;      // pixels the canvas was last given
+    qint32 canvasHeight = 0;
+    qint64 slateSprite = 0;
+    ImageHandle image;           // rendered for output
+    qint32 canvasY = 0;          // top of the canvas in the scroll area, pixels
+    qint32 pageY = 0;            // top of the item from the top of its page
+    qint32 overrun = 0;          // -1 within the page; else item top to the usable end
+    qint32 pageIndex = 0;
+    qint32 scrollY = 0;
+    qint32 contentHeight = 0;    // end of the rendered text
+    qint32 height = 0;
+    qint32 minHeight = 0;        // 0 none, > 0 a height, < 0 text lines
+    qint32 maxHeight = 0;        // same rule; content beyond it is cut
+    double lineHeight = 0;
+    qint32 overflow = 0;         // 1: content cut at maxHeight
+    qint32 subjectId = 0;
+    qint32 readOnly = 0;
+    qint32 words = 0;
+    qint32 minWords = 0;
+    qint32 maxWords = 0;
+    QString text;                // report markup
+    QString defaultFill;         // the default text put in for an empty paragraph
+    QString defaultText;         // the layout's default text
+    qint32 active = 0;
+    qint32 caret = 0;
+    qint32 selectionStart = 0;
+    qint32 selectionEnd = 0;
+    qint32 state = 0;            // 0 Not started, 1 Empty, 2 Started, 3 Finished
+    qint32 assessment = 0;       // 0 none, 1 Below, 2 At, 3 Above
+    QString assessText;
+    QString loadedText;
+    QString loadedGrade;
+    qint32 loadedState = 0;
+    qint32 loadedAssessment = 0;
+    QString loadedAssessText;
+    QString bank;
+    QString language;
+    QString country;
+    QString grade;
+    QString headingText;         // the whole name of the Title above
+    qint32 drawn = 0;
+    qint32 border = 0;           // 0 None, 1 Square, 2 Round
+    ThreadFlag busy;             // 1 while a drawing thread has the item
+    quint64 drawThread = 0;
+    double zoom = 0;             // pixels per tenth of a millimetre
+    qint32 scrollToCaret = 0;
+    qint32 suppressed = 0;       // hidden on output; its height counts as 0
+    qint32 pageBreakDone = 0;
+    qint32 availableHeight = 0;  // continuation: room left on its page
+    QString remainingText;       // continuation: what did not fit
+    QString gridDefinition;
+    qint32 editCount = 0;
+    qint32 resumeChar = 0;       // continuation: where the part before stopped
+    qint32 stopChar = 0;
+    qint32 resumeFont = 0;
+    qint32 stopFont = 0;
+    ThreadFlag drawingOpen;      // 1 while a drawing output is open on the item
+    qint32 scaler = 0;           // -100 to 100
+    qint32 loadedScaler = 0;
+};
+
+// The ordered items with a cursor: "before the first" or one item. Adding
+// and inserting make the new item current; deleting makes the one before it
+// current (none when it was the first). Cost: a step is constant, adding and
+// deleting linear in the items after the cursor.
+class PageItemList {
+public:
+    using Owned = std::unique_ptr<PageItem>;
+
+    qsizetype Count() const { return qsizetype(items_.size()); }
+    bool IsEmpty() const { return items_.empty(); }
+
+    void ResetCursor() { cursor_ = -1; }
+    // Steps to the next item; nullptr (the cursor unchanged) after the last.
+    PageItem* Next();
+    PageItem* Current() const { return At(cursor_); }
+    qsizetype CurrentIndex() const { return cursor_; }
+    // A new item after the current one (first when there is none).
+    PageItem& Add();
+    // A new item before the current one (first when there is none).
+    PageItem& Insert();
+    // Takes the current item out; the caller frees it or lets it go later.
+    Owned TakeCurrent();
+    bool MakeCurrent(const PageItem* item);
+    // Nestable. A remembered item that has left the list restores "before
+    // the first".
+    void PushPosition();
+    void PopPosition();
+    // Takes every item out; the cursor goes before the first.
+    std::vector<Owned> TakeAll();
+
+    PageItem* At(qsizetype index) const;
+    qsizetype IndexOf(const PageItem* item) const;  // -1 when absent
+
+    template <typename Base>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PageItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = PageItem*;
+        using reference = PageItem&;
+        Iterator() = default;
+        explicit Iterator(Base at) : at_(at) {}
+        PageItem& operator*() const { return **at_; }
+        PageItem* operator->() const { return at_->get(); }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        Base at_{};
+    };
+    using iterator = Iterator<std::vector<Owned>::const_iterator>;
+    iterator begin() const { return iterator(items_.cbegin()); }
+    iterator end() const { return iterator(items_.cend()); }
+
+private:
+    std::vector<Owned> items_;
+    qsizetype cursor_ = -1;
+    std::vector<const PageItem*> savedPositions_;
+};
+
+// Clears `drawn` on every item of the type.
+void MarkPageItemsOfTypeForRedraw(qint32 type);
+
+}  // namespace qm

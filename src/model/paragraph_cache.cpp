@@ -1,0 +1,220 @@
+#include "model/paragraph_cache.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+#include <limits>
+#include <vector>
+
+#include "core/crc.h"
+#include "core/file_writer.h"
+#include "core/preference_file.h"
+#include "core/server_text.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "model/content_state.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+
+namespace qm {
+
+namespace {
+
+// One key of the file: an integer field, or a text field stored as it came
+// or as a server text value.
+struct CacheKey {
+    const char* key;
+    qint32 ParagraphRecord::*number;
+    QString ParagraphRecord::*text;
+    bool serverText;
+};
+
+// In the order the file holds them.
+const CacheKey kCacheKeys[] = {
+    {"Report", &ParagraphRecord::report_id, nullptr, false},
+    {"Document", &ParagraphRecord::document_id, nullptr, false},
+    {"Student", &ParagraphRecord::student_id, nullptr, false},
+    {"Subject", &ParagraphRecord::subject_id, nullptr, false},
+    {"State", &ParagraphRecord::state_id, nullptr, false},
+    {"Assessment", &ParagraphRecord::assessment_id, nullptr, false},
+    {"Assesstext", nullptr, &ParagraphRecord::assesstext, true},
+    {"Words", &ParagraphRecord::words, nullptr, false},
+    {"User", &ParagraphRecord::user_id, nullptr, false},
+    {"Created", nullptr, &ParagraphRecord::created_on, false},
+    {"Updated", nullptr, &ParagraphRecord::updated_on, false},
+    {"Locked", nullptr, &ParagraphRecord::locked, false},
+    {"Body", nullptr, &ParagraphRecord::body, true},
+    {"Grade", nullptr, &ParagraphRecord::grade, true},
+    {"Original", nullptr, &ParagraphRecord::original, true},
+    {"OGrade", nullptr, &ParagraphRecord::ograde, true},
+    {"Scaler", &ParagraphRecord::scaler, nullptr, false},
+    {"OScaler", &ParagraphRecord::oscaler, nullptr, false},
+    {"Checksum", &ParagraphRecord::checksum, nullptr, false},
+};
+
+// A text kept as the service sent it must stay on its own line: a line end
+// inside it would start a key of its own.
+QString OneLine(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+// The id a cache file's name gives: its stem when that is all decimal digits
+// and names a positive 32-bit id, else 0.
+qint32 CacheFileId(const QString& fileName) {
+    if (!fileName.endsWith(QLatin1String(".txt"))) return 0;
+    const QString stem = fileName.chopped(4);
+    if (stem.isEmpty()) return 0;
+    for (const QChar c : stem)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    bool ok = false;
+    const qint64 id = stem.toLongLong(&ok);
+    return ok && id > 0 && id <= std::numeric_limits<qint32>::max() ? qint32(id) : 0;
+}
+
+}  // namespace
+
+QString ParagraphCacheRoot() {
+    const QString folder = dataFolders.documentsFolder.isEmpty()
+                               ? dataFolders.programDataFolder + QStringLiteral("data/")
+                               : dataFolders.documentsFolder;
+    return AddTrailingSlash(folder);
+}
+
+QString ParagraphCachePath(const ParagraphRecord& record, qint64 id) {
+    return ParagraphCacheRoot() + QString::number(record.report_id) + QLatin1Char('/') +
+           QString::number(record.student_id) + QLatin1Char('/') + QString::number(id) + QStringLiteral(".txt");
+}
+
+bool WriteParagraphCacheFile(const QString& path, const ParagraphRecord& record) {
+    PreferenceFile file;
+    OpenPreferences(file, path);  // a missing file starts empty
+    PreferenceGroup(file, QString());
+    for (const CacheKey& key : kCacheKeys) {
+        const QString name = QLatin1String(key.key);
+        if (key.number) WritePreferenceInteger(file, name, record.*key.number);
+        else if (key.serverText) WritePreferenceString(file, name, EncodeServerText(record.*key.text));
+        else WritePreferenceString(file, name, OneLine(record.*key.text));
+    }
+    return ClosePreferences(file);
+}
+
+bool ReadParagraphCacheFile(const QString& path, ParagraphRecord& record) {
+    if (QFileInfo(path).size() < 1) return false;
+    PreferenceFile file;
+    if (!OpenPreferences(file, path)) return false;
+    PreferenceGroup(file, QString());
+    for (const CacheKey& key : kCacheKeys) {
+        const QString name = QLatin1String(key.key);
+        const QString value = ReadPreferenceString(file, name);
+        if (key.number) record.*key.number = RecordInteger(value);
+        else if (key.serverText) record.*key.text = DecodeServerText(value);
+        else record.*key.text = value;
+    }
+    if (!PreferenceKeyExists(file, QStringLiteral("Checksum"))) record.checksum = ComputeTextChecksum(record.original);
+    return true;
+}
+
+namespace {
+
+// One file to write, with a copy of what goes into it: the writers never
+// touch paragraphMap.
+struct CacheWrite {
+    QString key;
+    QString path;
+    ParagraphRecord record;
+    bool written = false;
+};
+
+// Each write ends with the file forced to disk, which costs milliseconds
+// whatever the file's size; writers side by side share those waits.
+constexpr int kCacheWriters = 16;
+
+// The progress count after `files` files: 99, 98, ... 0, 99, ...
+int CountdownAfter(qsizetype files) { return int((100 - files % 100) % 100); }
+
+void Tick(int statusBar, qsizetype files) {
+    if (statusBar == 0) return;
+    ReportRequestTick(statusBar, CountdownAfter(files));
+    WaitWithEvents(1);  // lets the bar be drawn
+}
+
+std::vector<CacheWrite> ChangedParagraphs() {
+    std::vector<CacheWrite> writes;
+    const auto& map = reportContent.paragraphMap;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it->cached != 0) continue;
+        bool numeric = false;
+        const qint64 id = it.key().toLongLong(&numeric);
+        if (numeric) writes.push_back({it.key(), ParagraphCachePath(*it, id), *it, false});
+    }
+    return writes;
+}
+
+void WriteInTurn(std::vector<CacheWrite>& writes, int statusBar) {
+    for (size_t i = 0; i < writes.size(); ++i) {
+        writes[i].written = WriteParagraphCacheFile(writes[i].path, writes[i].record);
+        Tick(statusBar, qsizetype(i) + 1);
+    }
+}
+
+void WriteSideBySide(std::vector<CacheWrite>& writes, int statusBar) {
+    QThreadPool pool;
+    pool.setMaxThreadCount(kCacheWriters);
+    std::atomic<qsizetype> done{0};
+    for (CacheWrite& write : writes) {
+        pool.start([&write, &done] {
+            write.written = WriteParagraphCacheFile(write.path, write.record);
+            done.fetch_add(1, std::memory_order_release);
+        });
+    }
+    while (!pool.waitForDone(statusBar == 0 ? -1 : 1)) Tick(statusBar, done.load(std::memory_order_acquire));
+}
+
+}  // namespace
+
+int SaveParagraphCache(int statusBar) {
+    std::vector<CacheWrite> writes = ChangedParagraphs();
+    // An armed write fault spends one byte budget across writes, which only
+    // writes in turn spend in a fixed order.
+    if (writes.size() > 1 && fileWriterFault.failAfterBytes < 0) WriteSideBySide(writes, statusBar);
+    else WriteInTurn(writes, statusBar);
+    // A failed write keeps the flag at 0: the next call tries again.
+    for (const CacheWrite& write : writes) {
+        if (!write.written) continue;
+        auto it = reportContent.paragraphMap.find(write.key);
+        if (it != reportContent.paragraphMap.end()) it->cached = 1;
+    }
+    return CountdownAfter(qsizetype(writes.size()));
+}
+
+int LoadParagraphCache(qint32 reportId) {
+    const QDir reportFolder(ParagraphCacheRoot() + QString::number(reportId));
+    if (!reportFolder.exists()) return 0;
+    int read = 0;
+    auto& map = reportContent.paragraphMap;
+    const QStringList pupils = reportFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& pupil : pupils) {
+        const QDir folder(reportFolder.filePath(pupil));
+        const QStringList files = folder.entryList(QDir::Files, QDir::Name);
+        for (const QString& name : files) {
+            const qint32 id = CacheFileId(name);
+            if (id == 0) continue;
+            const QString key = QString::number(id);
+            if (map.contains(key)) continue;  // the record in memory is newer
+            ParagraphRecord record;
+            if (!ReadParagraphCacheFile(folder.filePath(name), record)) continue;
+            record.cached = 1;
+            map.insert(key, record);
+            ++read;
+        }
+    }
+    return read;
+}
+
+}  // namespace qm

@@ -1,0 +1,18 @@
+#pragma once
+
+// The subjects the signed-in teacher writes for, as the set of their
+// normalised names (workingValues.subjectNameSet): whoever fills the set and
+// whoever tests a subject against it normalise names the same way.
+
+#include <QString>
+
+namespace qm {
+
+// Lower case; every blank and "[c]" removed; cut before the first "["; every
+// "," and blank removed: "Art [c] & Design [KS2]" gives "art&design".
+QString NormalisedSubjectName(const QString& name);
+
+// True when the normalised name is in the teacher's subject set.
+bool IsTaughtSubject(const QString& name);
+
+}  // namespace qm

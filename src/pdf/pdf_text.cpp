@@ -1,0 +1,103 @@
+#include "pdf/pdf_text.h"
+
+#include "pdf/pdf_fonts.h"
+#include "pdf/pdf_output.h"
+#include "pdf/pdf_text_encoding.h"
+#include "pdf/state.h"
+
+namespace qm {
+
+namespace {
+
+// Width of a code without a glyph: above 255 in a standard font, or missing
+// from an embedded font's glyph table.
+constexpr qint64 kWideCodeWidth = 600;
+constexpr qint64 kMissingGlyphWidth = 1000;
+
+QString N2(double value) {
+    return PdfNumber(2, float(value));
+}
+
+QString N3(double value) {
+    return PdfNumber(3, float(value));
+}
+
+qint64 GlyphWidth(const PdfFont& font, char16_t code) {
+    const qint64 at = 2 * qint64(code);
+    if (at + 1 >= font.charToGlyph.length)
+        return kMissingGlyphWidth;
+    const unsigned char* entry = font.charToGlyph.data + at;
+    const size_t glyph = size_t(entry[0]) << 8 | entry[1];
+    if (glyph == 0 || glyph >= font.glyphs.size())
+        return kMissingGlyphWidth;
+    return font.glyphs[glyph].width;
+}
+
+}  // namespace
+
+int PdfSetTextColor(float r, float g, float b) {
+    PdfWriter& w = pdfWriter;
+    if ((r == 0 && g == 0 && b == 0) || g == -1)
+        w.textColor = N3(double(r) / 255) + QLatin1String(" g");
+    else
+        w.textColor = N3(double(r) / 255) + QLatin1Char(' ') + N3(double(g) / 255) + QLatin1Char(' ') +
+                      N3(double(b) / 255) + QLatin1String(" rg");
+    if (w.textColor != w.fillColor)
+        w.colorFlag = 1;
+    return 0;
+}
+
+double PdfGetStringWidth(const QString& text, int scaled) {
+    const PdfFont* font = PdfCurrentFont();
+    if (!font)
+        return 0;
+    qint64 width = 0;
+    if (font->charToGlyph.data) {
+        for (const QChar ch : text)
+            width += GlyphWidth(*font, ch.unicode());
+    } else {
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            width += c > 255 ? kWideCodeWidth : font->widths[c];
+        }
+    }
+    if (scaled == 0)
+        return double(width);
+    return double(width) * double(pdfWriter.fontSize) / 1000;
+}
+
+QString PdfUnderlineRect(const QString& text, float x, float y) {
+    const PdfWriter& w = pdfWriter;
+    const double scale = w.scale;
+    const double width = PdfGetStringWidth(text, 1) + double(w.wordSpacing) * text.count(QLatin1Char(' '));
+    const double thickness =
+        -0.05 * w.fontSizePt * (w.fontStyle.contains(QLatin1Char('B')) ? 2 : 1);
+    return N2(double(x) * scale) + QLatin1Char(' ') +
+           N2((double(w.pageHeight) - double(y) - 0.1 * double(w.fontSize)) * scale) + QLatin1Char(' ') +
+           N2(width * scale) + QLatin1Char(' ') + N2(thickness) + QLatin1String(" re f");
+}
+
+int PdfText(const QString& text, float x, float y) {
+    PdfWriter& w = pdfWriter;
+    // A text operator without a selected font would make the page invalid.
+    if (text.isEmpty() || !PdfCurrentFont())
+        return 0;
+    QString prefix;
+    if (w.colorFlag == 1)
+        prefix = QLatin1String("q ") + w.textColor + QLatin1Char(' ');
+    prefix += QLatin1String("BT ") + N2(double(x) * w.scale) + QLatin1Char(' ') +
+              N2((double(w.pageHeight) - double(y)) * w.scale) + QLatin1String(" Td (");
+    QString suffix = QStringLiteral(") Tj ET");
+    if (w.underline == 1)
+        suffix += QLatin1Char(' ') + PdfUnderlineRect(text, x, y);
+    if (w.colorFlag == 1)
+        suffix += QLatin1String(" Q");
+    PdfByteBuffer line;
+    if (PdfEncodeTextLine(prefix, suffix, text, line, 0))
+        PdfOutBytes(line);
+    else
+        w.status = 18;  // the page would lack this text: not to be saved
+    return 0;
+}
+
+}  // namespace qm

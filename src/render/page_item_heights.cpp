@@ -1,0 +1,63 @@
+#include "render/page_item_heights.h"
+
+#include <algorithm>
+
+#include "model/containers_state.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "toolkit/controls.h"
+#include "toolkit/windows.h"
+
+namespace qm {
+
+namespace {
+
+// Moves the canvases after `index` by `deltaPixels` and their items by `delta`.
+void MoveLaterItems(const PageItemList& list, qsizetype index, int delta, int deltaPixels) {
+    for (qsizetype i = index + 1; i < list.Count(); ++i) {
+        PageItem& later = *list.At(i);
+        if (later.gadget == 0) continue;
+        later.canvasY += deltaPixels;
+        tk::MoveControl(later.gadget, tk::kLeaveUnchanged, tk::ControlY(later.gadget) + deltaPixels,
+                        tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+        later.pageY += delta;
+        if (userSettings.RenderVRuler != 0) later.drawn = 0;
+    }
+}
+
+}  // namespace
+
+void FitPageItemHeight(PageItem* item) {
+    if (item == nullptr) return;
+    PageItemList& list = globalContainers.pageItemList;
+    list.PushPosition();
+    list.MakeCurrent(item);
+    const int measured = MeasureWithLimits(*item);
+    if (measured != item->height) {
+        const int delta = measured - item->height;
+        const int deltaPixels = RoundHalfEven(double(delta) * item->zoom);
+        item->height = measured;
+        if (item->gadget != 0) {
+            const int before = tk::ControlHeight(item->gadget);
+            const int pixels = RoundHalfEven(std::max(0.0, double(measured) * item->zoom));
+            tk::MoveControl(item->gadget, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::kLeaveUnchanged, pixels);
+            item->canvasHeight = pixels;
+            if (pixels > before) DrawPageItem(*item);
+        }
+        MoveLaterItems(list, list.IndexOf(item), delta, deltaPixels);
+        tk::SetInnerSizeIfChanged(kPageScrollArea, tk::kLeaveUnchanged,
+                                  tk::ScrollInnerHeight(kPageScrollArea) + deltaPixels);
+    }
+    list.PopPosition();
+    DrawPageItem(*item);
+}
+
+void FitPageItemsOfType(qint32 type) {
+    PageItemList& list = globalContainers.pageItemList;
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        PageItem* item = list.At(i);
+        if (item->type == type) FitPageItemHeight(item);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include "render/page_item_release.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "model/containers_state.h"
+#include "model/settings_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/threads.h"
+
+namespace qm {
+
+void ReleasePageItemResources(PageItem& item) {
+    Q_ASSERT(item.busy.load() == 0);
+    if (item.gadget != 0) {
+        tk::FreeControl(item.gadget);
+        item.gadget = 0;
+    }
+    item.image.reset();
+}
+
+void DiscardPageItem(std::unique_ptr<PageItem> item) {
+    if (!item) return;
+    if (item->busy.load() == 0) {
+        ReleasePageItemResources(*item);
+        return;
+    }
+    // Its thread draws onto the canvas's back store: the canvas stays, hidden.
+    if (item->gadget != 0) tk::ShowControl(item->gadget, false);
+    reportPage.releaseLater.push_back(std::move(item));
+}
+
+void ReleaseFinishedPageItems() {
+    auto& kept = reportPage.releaseLater;
+    const auto finished = std::stable_partition(kept.begin(), kept.end(),
+                                                [](const auto& item) { return item->busy.load() != 0; });
+    for (auto it = finished; it != kept.end(); ++it) ReleasePageItemResources(**it);
+    kept.erase(finished, kept.end());
+}
+
+void ClearPageItems(int waitMs) {
+    tk::AssertUiThread("ClearPageItems");
+    ReleaseFinishedPageItems();
+    PageItemList& list = globalContainers.pageItemList;
+    const qint64 deadline = tk::MonotonicMs() + waitMs;
+    for (;;) {
+        int busy = 0;
+        for (PageItem& item : list) {
+            if (item.busy.load() != 0)
+                ++busy;
+            else
+                ReleasePageItemResources(item);
+        }
+        if (busy == 0) break;
+        if (tk::MonotonicMs() >= deadline) {
+            const QString headline = QStringLiteral("Drawing timeout for ") + QString::number(busy) +
+                                     QStringLiteral(" thread") + (busy == 1 ? QString() : QStringLiteral("s")) +
+                                     u':';
+            if (AskYesNo(headline + QChar(kHeadlineSeparator) +
+                         QStringLiteral("Do you want to disable threaded drawing?")) == kAnswerYes)
+                userSettings.RenderThreaded = 0;
+            break;
+        }
+        tk::SleepMs(busy <= 4 ? 5 : 10);
+    }
+    for (auto& item : list.TakeAll()) DiscardPageItem(std::move(item));
+}
+
+}  // namespace qm

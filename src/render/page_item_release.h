@@ -1,0 +1,31 @@
+#pragma once
+
+// Letting go of page items: their canvases and images, and the items a
+// drawing thread still holds, which leave the list at once but are freed
+// only after their thread has ended. User-interface thread only.
+
+#include <memory>
+
+namespace qm {
+
+struct PageItem;
+
+inline constexpr int kDrawingWaitMs = 5000;
+
+// Frees the item's canvas and image. Never for an item that is busy.
+void ReleasePageItemResources(PageItem& item);
+
+// An item that has left pageItemList: freed now, or, while its drawing
+// thread runs, its canvas hidden and the item kept on reportPage.releaseLater.
+void DiscardPageItem(std::unique_ptr<PageItem> item);
+
+// Frees the kept items whose drawing thread has ended.
+void ReleaseFinishedPageItems();
+
+// Empties pageItemList. Waits up to `waitMs` for the items' drawing threads
+// (sleeping 5 ms, 10 ms with more than 4 busy); when some are still busy then,
+// asks whether to turn threaded drawing off ("Drawing timeout for N
+// thread(s):") and lets those items go later.
+void ClearPageItems(int waitMs = kDrawingWaitMs);
+
+}  // namespace qm

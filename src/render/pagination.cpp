@@ -1,0 +1,216 @@
+#include "render/pagination.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text_utilities.h"
+#include "model/containers_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "render/page_item_release.h"
+#include "render/page_measure.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kNoSplitMargin = 150;  // a text starting this close to the end moves instead
+
+bool IsMeasured(qint32 type) {
+    switch (type) {
+    case kTitleSection:
+    case kSubHeadingSection:
+    case kReportTextSection:
+    case kPreTextSection:
+    case kPostTextSection:
+    case kGridSection:
+    case kContinuationSection:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFurniture(qint32 type) {
+    return type == kHeaderSection || type == kFooterSection || type == kPageGapSection;
+}
+
+class Paginator {
+public:
+    Paginator()
+        : list_(globalContainers.pageItemList),
+          usableEnd_(startupState.pageHeight - schoolDetails.bottom),
+          frameEdge_(schoolDetails.boxw + schoolDetails.boxm) {}
+
+    void Run() {
+        list_.ResetCursor();
+        while (PageItem* item = list_.Next()) {
+            item->pageY = runningY_;
+            if (item->type == kSubjectStartSection && userSettings.SkipBlank != 0 && reportPage.screenRendering == 0)
+                LookForEmptyBlock();
+            if (hideBlock_) item->suppressed = 1;
+            if (IsMeasured(item->type)) item->height = MeasureWithLimits(*item);
+            if (item->suppressed) item->height = 0;
+            TakeCandidate(*item);
+            if (!item->suppressed && !IsFurniture(item->type) && runningY_ + item->height > usableEnd_)
+                item = Break(*item);
+            Advance(*item);
+        }
+    }
+
+private:
+    // At the first Report Text of the block: an empty one without a least
+    // height hides the block on output.
+    void LookForEmptyBlock() {
+        for (qsizetype i = list_.CurrentIndex() + 1; i < list_.Count(); ++i) {
+            const PageItem& next = *list_.At(i);
+            if (next.type == kSubjectEndSection) return;
+            if (next.type == kReportTextSection) {
+                if (TrimSpaces(next.text).isEmpty() && next.minHeight == 0) hideBlock_ = true;
+                return;
+            }
+        }
+    }
+
+    // A block's Subject Start and Title stay together, the first of them
+    // starting the group that moves.
+    void TakeCandidate(PageItem& item) {
+        if ((item.type == kTitleSection || item.type == kSubHeadingSection) && prevType_ != kSubjectStartSection)
+            candidate_ = &item;
+        else if (item.type == kSubjectStartSection && prevType_ != kTitleSection)
+            candidate_ = &item;
+    }
+
+    // The item crosses the usable end: move its group, split it, or leave it.
+    // Returns the item the walk goes on from.
+    PageItem* Break(PageItem& item) {
+        bool noSplit = false;
+        if (item.pageBreakDone == 0) {
+            noSplit = item.type != kReportTextSection || schoolDetails.subbreaks == 0 ||
+                      item.height < startupState.pageHeight / 10 || runningY_ > usableEnd_ - kNoSplitMargin;
+        }
+        if (!noSplit) return Split(item);
+        if (candidate_ == nullptr) return &item;  // stays, crossing the end of its page
+        item.pageBreakDone = 1;
+        list_.MakeCurrent(candidate_);
+        candidate_ = nullptr;
+        PageItem& footer = list_.Insert();
+        SetFurniture(footer, kFooterSection, schoolDetails.bottom);
+        SetFurniture(list_.Add(), kPageGapSection, workingValues.pageGapHeight);
+        runningY_ = 0;
+        PageItem& header = list_.Add();
+        SetFurniture(header, kHeaderSection, schoolDetails.top);
+        return &header;
+    }
+
+    PageItem* Split(PageItem& x) {
+        candidate_ = nullptr;
+        x.pageBreakDone = 1;
+        x.suppressed = 1;
+        const int frame = x.border != 0 ? frameEdge_ : 0;
+        QString rest = x.text;
+        qint32 resumeChar = 0;
+        qint32 resumeFont = 0;
+        for (bool pageStart = false;; pageStart = true) {
+            PageItem& part = list_.Add();
+            part.type = kContinuationSection;
+            part.paginationAdded = 1;
+            part.text = rest;
+            part.resumeChar = resumeChar;
+            part.resumeFont = resumeFont;
+            part.border = x.border;
+            part.readOnly = x.readOnly;
+            part.pageY = runningY_;
+            part.availableHeight = usableEnd_ - runningY_ - frame;
+            part.height = MeasurePageItem(part);
+            if (pageStart && part.remainingText.size() >= part.text.size() && !part.text.isEmpty())
+                PlaceAtLeastOneLine(part);
+            rest = part.remainingText;
+            resumeChar = part.stopChar;
+            resumeFont = part.stopFont;
+            if (rest.isEmpty()) return &part;
+            NextPage(x.border, frame);
+        }
+    }
+
+    // A part at the top of a page that placed nothing: one line, or, when
+    // even that places nothing, one character, so that splitting ends.
+    static void PlaceAtLeastOneLine(PageItem& part) {
+        const int oneLine = int(std::ceil(part.lineHeight));
+        if (oneLine > part.availableHeight) {
+            part.availableHeight = oneLine;
+            part.height = MeasurePageItem(part);
+        }
+        if (part.remainingText.size() < part.text.size()) return;
+        part.remainingText = part.text.mid(1);
+        part.stopChar = part.resumeChar + 1;
+        part.stopFont = part.resumeFont;
+        part.height = std::max(part.height, part.availableHeight);
+    }
+
+    void NextPage(qint32 border, int frame) {
+        if (frame != 0) AddFrameEdge(kSubjectEndSection, border);
+        SetFurniture(list_.Add(), kFooterSection, schoolDetails.bottom);
+        SetFurniture(list_.Add(), kPageGapSection, workingValues.pageGapHeight);
+        runningY_ = 0;
+        SetFurniture(list_.Add(), kHeaderSection, schoolDetails.top);
+        runningY_ += schoolDetails.top;
+        if (frame != 0) {
+            AddFrameEdge(kSubjectStartSection, border);
+            runningY_ += frameEdge_;
+        }
+    }
+
+    void AddFrameEdge(qint32 type, qint32 border) {
+        PageItem& edge = list_.Add();
+        edge.type = type;
+        edge.paginationAdded = 1;
+        edge.border = border;
+        edge.height = edge.minHeight = edge.maxHeight = frameEdge_;
+    }
+
+    static void SetFurniture(PageItem& item, qint32 type, qint32 height) {
+        item.type = type;
+        item.paginationAdded = 1;
+        item.height = item.maxHeight = height;
+    }
+
+    void Advance(PageItem& item) {
+        if (item.suppressed) item.height = 0;
+        runningY_ += item.height;
+        if (item.type == kFooterSection || item.type == kPageGapSection) runningY_ = 0;
+        prevType_ = item.type;
+        if (item.type == kSubjectEndSection) hideBlock_ = false;
+    }
+
+    PageItemList& list_;
+    const int usableEnd_;
+    const int frameEdge_;
+    int runningY_ = 0;
+    qint32 prevType_ = 0;
+    PageItem* candidate_ = nullptr;
+    bool hideBlock_ = false;
+};
+
+}  // namespace
+
+void RemoveContinuationItems() {
+    ReleaseFinishedPageItems();
+    PageItemList& list = globalContainers.pageItemList;
+    list.ResetCursor();
+    while (PageItem* item = list.Next()) {
+        item->suppressed = 0;
+        item->pageBreakDone = 0;
+        if (item->paginationAdded != 0) DiscardPageItem(list.TakeCurrent());
+    }
+}
+
+void PaginatePageItems() {
+    RemoveContinuationItems();
+    Paginator().Run();
+}
+
+}  // namespace qm

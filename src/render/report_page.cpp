@@ -1,0 +1,332 @@
+#include "render/report_page.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+#include "core/clock.h"
+#include "core/server_text.h"
+#include "core/text_utilities.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/data_lookups.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "model/taught_subjects.h"
+#include "render/page_item_release.h"
+#include "sync/state.h"
+#include "text/field_merge.h"
+
+namespace qm {
+
+namespace {
+
+const QString kBatchscribeHint = QStringLiteral(
+    "Write as if you are writing just for [forename] [surname].   For example, use [forename] if you want to "
+    "write a forename and [he/she], [his/her], etc when writing with regard to pronouns.");
+
+template <typename Record>
+const Record* FindById(const QList<Record>& list, qint32 id) {
+    for (const Record& record : list)
+        if (record.id == id) return &record;
+    return nullptr;
+}
+
+PageItem& AddItem(qint32 type, qint32 border = 0, const QString& text = QString()) {
+    PageItem& item = globalContainers.pageItemList.Add();
+    item.type = type;
+    item.border = border;
+    item.text = text;
+    return item;
+}
+
+PageItem& AddFixedItem(qint32 type, qint32 height) {
+    PageItem& item = AddItem(type);
+    item.height = height;
+    item.maxHeight = height;
+    return item;
+}
+
+void BuildBatchscribePage() {
+    AddItem(kHeaderSection);
+    AddItem(kSubjectStartSection, 1);
+    AddItem(kTitleSection, 1, QStringLiteral("Batchscribe: ") + reportPage.batchscribeSubjectName);
+    AddItem(kReportTextSection, 1, reportPage.batchscribeText);
+    AddItem(kSubjectEndSection, 1);
+    AddItem(kPreTextSection, 0, kBatchscribeHint);
+    AddItem(kFooterSection);
+}
+
+// The pupil's document in the report set shown, nullptr when there is none.
+const DocumentRecord* FindDocument(qint32 studentId) {
+    const auto found = reportContent.documentMap.constFind(DocumentKey(schoolRecords.currentReportId, studentId));
+    return found == reportContent.documentMap.constEnd() ? nullptr : &found.value();
+}
+
+qint32 ChooseProfileId(const StudentRecord& pupil, const DocumentRecord* document) {
+    qint32 profileId = 0;
+    if (schoolRecords.currentReportId == schoolDetails.report) {
+        profileId = pupil.profile_id;
+    } else if (document) {
+        profileId = document->profile_id;
+        if (profileId == 0)
+            if (const FormRecord* form = FindFormById(document->form_id)) profileId = form->profile_id;
+    }
+    if (profileId == 0)
+        if (const FormRecord* form = FindFormById(pupil.form_id))
+            profileId = FormProfileForSeason(*form, schoolRecords.currentSeason);
+    return profileId;
+}
+
+void SetPageSize(qint32 orientation) {
+    if (orientation == reportPage.lastPageOrientation) return;
+    reportPage.lastPageOrientation = orientation;
+    const bool landscape = orientation != 0;
+    startupState.pageWidth = landscape ? 2970 : 2100;
+    startupState.pageHeight = landscape ? 2100 : 2970;
+}
+
+// The paragraph values of one subject: a valid queued edit, else the
+// downloaded paragraph (the lowest id when the service sent two).
+class ParagraphSource {
+public:
+    ParagraphSource(qint32 reportId, qint32 studentId) : reportId_(reportId), studentId_(studentId) {
+        for (auto it = reportContent.paragraphMap.cbegin(); it != reportContent.paragraphMap.cend(); ++it) {
+            const ParagraphRecord& paragraph = it.value();
+            if (paragraph.report_id != reportId || paragraph.student_id != studentId) continue;
+            const qint32 id = SectionNumber(it.key());
+            const auto known = bySubject_.constFind(paragraph.subject_id);
+            if (known == bySubject_.constEnd() || id < known->first) bySubject_.insert(paragraph.subject_id, {id, &paragraph});
+        }
+    }
+
+    void Fill(PageItem& item) const {
+        item.loadedText.clear();
+        item.loadedGrade.clear();
+        item.scaler = 0;
+        item.loadedScaler = 0;
+        item.loadedState = 1;
+        if (const PendingParagraph* queued = QueuedEdit(item.subjectId)) {
+            item.text = queued->text;
+            item.state = queued->state;
+            item.assessment = queued->assessment;
+            item.assessText = queued->assesstext;
+            item.words = queued->words;
+            item.grade = queued->grade;
+            item.scaler = queued->scaler;
+        } else if (const auto found = bySubject_.constFind(item.subjectId); found != bySubject_.constEnd()) {
+            const ParagraphRecord& paragraph = *found->second;
+            item.text = paragraph.body;
+            item.grade = paragraph.grade;
+            item.state = paragraph.state_id;
+            item.assessment = paragraph.assessment_id;
+            item.assessText = paragraph.assesstext;
+            item.words = paragraph.words;
+            item.scaler = paragraph.scaler;
+            item.paragraphId = found->first;
+        } else {
+            return;
+        }
+        item.loadedText = item.text;
+        item.loadedState = item.state;
+        item.loadedAssessment = item.assessment;
+        item.loadedAssessText = item.assessText;
+        item.loadedGrade = item.grade;
+        item.loadedScaler = item.scaler;
+    }
+
+private:
+    const PendingParagraph* QueuedEdit(qint32 subjectId) const {
+        for (const PendingParagraph& entry : std::as_const(reportContent.pendingParagraphList))
+            if (entry.student == studentId_ && entry.subject == subjectId && entry.report == reportId_ &&
+                entry.invalid == 0)
+                return &entry;
+        return nullptr;
+    }
+
+    qint32 reportId_;
+    qint32 studentId_;
+    QHash<qint32, std::pair<qint32, const ParagraphRecord*>> bySubject_;
+};
+
+// Walks the section records, adding the furniture a page needs around them.
+class PageBuilder {
+public:
+    PageBuilder(bool applyReadOnly, const ParagraphSource& paragraphs)
+        : applyReadOnly_(applyReadOnly), paragraphs_(paragraphs) {}
+
+    void AddSection(const QString& record) {
+        const QStringList fields = record.split(u',');
+        const qint32 type = SectionNumber(fields.front());
+        if (!headerOpen_ && type != kHeaderSection && type != kPageGapSection) {
+            if (footerPending_ && type != kFooterSection) AddPageGap();
+            footerPending_ = false;
+            AddFixedItem(kHeaderSection, schoolDetails.top);
+            headerOpen_ = true;
+        }
+        if (type == kHeaderSection && headerOpen_) {
+            AddFixedItem(kFooterSection, schoolDetails.bottom);
+            footerPending_ = true;
+        }
+        if (type != kFooterSection) {
+            if (footerPending_ && type != kPageGapSection) AddPageGap();
+            footerPending_ = false;
+        }
+        FillItem(AddItem(type), fields);
+    }
+
+    void Close() {
+        PageItemList& list = globalContainers.pageItemList;
+        if (!list.IsEmpty() && !footerPending_) AddFixedItem(kFooterSection, schoolDetails.bottom);
+        // A later Report Text of the same subject wins.
+        QHash<qint32, QString> grades;
+        for (const PageItem& item : list)
+            if (item.type == kReportTextSection) grades.insert(item.subjectId, item.grade);
+        for (PageItem& item : list)
+            if (const auto grade = grades.constFind(item.subjectId); grade != grades.constEnd()) item.grade = *grade;
+    }
+
+private:
+    static QString Field(const QStringList& fields, qsizetype n) { return fields.value(n - 1); }
+    static qint32 Number(const QStringList& fields, qsizetype n) { return SectionNumber(Field(fields, n)); }
+    static QString Text(const QStringList& fields, qsizetype n) { return DecodeServerText(Field(fields, n)); }
+
+    void AddPageGap() { AddFixedItem(kPageGapSection, workingValues.pageGapHeight); }
+
+    void FillItem(PageItem& item, const QStringList& fields) {
+        switch (item.type) {
+        case kHeaderSection:
+            item.height = item.maxHeight = schoolDetails.top;
+            headerOpen_ = true;
+            footerPending_ = false;
+            break;
+        case kFooterSection:
+            item.height = item.maxHeight = schoolDetails.bottom;
+            footerPending_ = true;
+            headerOpen_ = false;
+            break;
+        case kSubjectStartSection:
+        case kBlankLineSection:
+        case kSubjectEndSection:
+            item.border = Number(fields, 2);
+            break;
+        case kTitleSection:
+        case kSubHeadingSection:
+            FillHeading(item, fields);
+            break;
+        case kPreTextSection:
+        case kPostTextSection:
+            item.border = Number(fields, 2);
+            item.text = Text(fields, 3);
+            item.subjectId = Number(fields, 4);
+            ApplyReadOnly(item);
+            break;
+        case kPageGapSection:
+            item.height = item.maxHeight = workingValues.pageGapHeight;
+            break;
+        case kCustomSurfaceSection:
+            item.border = Number(fields, 2);
+            item.height = Number(fields, 3);
+            item.text = Text(fields, 4);
+            break;
+        case kReportTextSection:
+            FillSubjectItem(item, fields);
+            item.height = item.minHeight = Number(fields, 4);
+            item.maxHeight = Number(fields, 5);
+            item.minWords = Number(fields, 7);
+            item.maxWords = Number(fields, 8);
+            FillParagraph(item, Text(fields, 6));
+            break;
+        case kGridSection:
+            FillSubjectItem(item, fields);
+            item.height = item.minHeight = item.maxHeight = Number(fields, 4);
+            item.gridDefinition = Text(fields, 5);
+            FillParagraph(item, Text(fields, 6));
+            break;
+        default:  // a type the program does not know keeps only its code
+            break;
+        }
+    }
+
+    void FillHeading(PageItem& item, const QStringList& fields) {
+        item.border = Number(fields, 2);
+        item.subjectId = Number(fields, 3);
+        QString name = GetSubjectNameById(item.subjectId, 1);
+        if (item.type == kTitleSection) {
+            headingText_ = name;
+            subjectLocked_ = !IsTaughtSubject(name);
+        }
+        const qsizetype sub = name.indexOf(u'>');
+        if (sub >= 0) name = name.mid(sub + 1);
+        item.text = ResolveSubjectAlias(name);
+    }
+
+    void FillSubjectItem(PageItem& item, const QStringList& fields) {
+        item.state = 1;
+        item.border = Number(fields, 2);
+        item.subjectId = Number(fields, 3);
+        if (const SubjectRecord* subject = FindById(schoolRecords.subjectList, item.subjectId)) {
+            item.bank = subject->bank;
+            item.language = subject->language;
+            item.country = subject->country;
+        }
+    }
+
+    void FillParagraph(PageItem& item, const QString& defaultText) {
+        paragraphs_.Fill(item);
+        item.defaultText = defaultText;
+        if (TrimSpaces(item.text).isEmpty()) {
+            item.text = defaultText;
+            item.defaultFill = defaultText;
+        }
+        ApplyReadOnly(item);
+        item.headingText = headingText_;
+        item.caret = qint32(item.text.size());
+    }
+
+    void ApplyReadOnly(PageItem& item) const {
+        if (applyReadOnly_) item.readOnly = subjectLocked_ ? 1 : 0;
+    }
+
+    bool applyReadOnly_;
+    const ParagraphSource& paragraphs_;
+    bool headerOpen_ = false;
+    bool footerPending_ = false;
+    bool subjectLocked_ = false;
+    QString headingText_;
+};
+
+}  // namespace
+
+int BuildReportPage() {
+    ClearPageItems();
+    if (reportPage.batchscribeMode != 0) {
+        BuildBatchscribePage();
+        return 0;
+    }
+    const qint32 reportId = schoolRecords.currentReportId;
+    if (reportId == 0) return 0;
+
+    const DocumentRecord* document = FindDocument(reportPage.currentStudentId);
+    const StudentRecord* pupil =
+        FindById(schoolRecords.studentList, document ? document->student_id : reportPage.currentStudentId);
+    if (pupil == nullptr) return 0;
+    SetOpenPupilValues(*pupil, NowSeconds());
+
+    const ProfileRecord* profile = FindById(schoolRecords.profileList, ChooseProfileId(*pupil, document));
+    if (profile == nullptr) return 0;
+    SetPageSize(profile->orientation);
+
+    const bool ownForm = document && document->form_id == signedInTeacher.userFormId;
+    const ParagraphSource paragraphs(reportId, reportPage.currentStudentId);
+    PageBuilder page(!ownForm, paragraphs);
+    for (const QString& record : UsedSectionRecords(AdvancedSectionList(*profile))) page.AddSection(record);
+    page.Close();
+    return 0;
+}
+
+}  // namespace qm

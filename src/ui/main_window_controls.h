@@ -1,0 +1,68 @@
+#pragma once
+
+// The fixed numbers of the main window's controls (window 7). Every part of
+// the program that shows, fills, moves or dispatches on them uses these.
+
+namespace qm {
+
+enum MainWindowControl : int {
+    kToolbarSplitter = 2,      // main toolbar above, the rest below
+    kToolbarFrame = 3,
+    kMainToolbarCanvas = 4,
+    kStatementSplitter = 5,    // pupil and editor sides above, statements below
+    kSideSplitter = 6,         // pupil side left, editor side right
+    kPupilSide = 7,
+    kPupilToolbarCanvas = 8,
+    kPupilChoices = 9,
+    kReportSetCombo = 10,
+    kFormCaption = 11,
+    kFormCombo = 12,
+    kAttendanceToggle = 13,
+    kPupilGridFrame = 14,
+    kPupilGrid = 15,
+    kGridCellField = 16,
+    kPupilGridScroll = 17,
+    kEditorSide = 18,
+    kEditorToolbarCanvas = 19,
+    kGroupBar = 20,
+    kFirstGroupButton = 21,    // to 30
+    kSelectAllButton = 31,
+    kDeleteGroupButton = 32,
+    kAddGroupButton = 33,
+    kReportPageArea = 34,
+    kBatchscribeBar = 35,
+    kExitBatchscribeButton = 36,
+    kBatchscribeHelpButton = 37,
+    kAddUsingAiButton = 38,    // main edition only
+    kAddGroupTextButton = 39,
+    kBankSplitter = 41,        // bank area left, statement list right
+    kBankArea = 42,
+    kBankCombo = 43,
+    kFavouritesToggle = 44,
+    kCurriculumToggle = 45,
+    kGeneralToggle = 46,
+    kStatementSearchField = 47,
+    kStatementSearchButton = 48,
+    kSearchHistoryList = 49,
+    kStatementArea = 50,
+    kHeadingTabs = 51,
+    kHeadingOptionsFrame = 52,
+    kFirstHeadingOption = 53,  // to 73
+    kStatementCanvas = 74,
+    kStatementScroll = 75,
+};
+
+inline constexpr int kGroupButtons = 10;
+inline constexpr int kHeadingOptions = 21;
+inline constexpr int kMainStatusBar = 0;  // the main window's status bar
+
+// The preview window and its controls.
+inline constexpr int kPreviewWindow = 50;
+inline constexpr int kPreviewHelpButton = 192;
+inline constexpr int kPreviewPrintButton = 193;
+inline constexpr int kPreviewExitButton = 194;
+inline constexpr int kPreviewScrollArea = 195;
+inline constexpr int kPreviewPageCanvas = 196;
+inline constexpr int kPreviewPageScroll = 197;
+
+}  // namespace qm

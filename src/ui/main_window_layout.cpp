@@ -1,0 +1,171 @@
+#include "ui/main_window_layout.h"
+
+#include "model/settings_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/status_bar.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_state.h"
+#include "ui/window_headers.h"
+#include "ui/window_state.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr int kL = tk::kLeaveUnchanged;
+constexpr int kNarrowPupilSide = 564;  // below it the form choice takes a row of its own
+constexpr int kHeadingButtonGap = 6;
+constexpr int kTutorialTop = 2;
+
+// A computed size below 0 is no size.
+int Size(int value) { return std::max(0, value); }
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+bool Shown(int window) { return tk::WindowExists(window) && tk::WindowVisible(window); }
+
+}  // namespace
+
+int ArrangeMainWindow() {
+    const int w = tk::InnerWidth(kMainWindow);
+    const int h = tk::InnerHeight(kMainWindow);
+    const int statusBar = tk::StatusBarExists(kMainStatusBar) ? kStatusBarHeight : 0;
+    MainWindowLayout& layout = mainWindowLayout;
+    if (w != layout.arrangedWidth || h != layout.arrangedHeight) {
+        tk::MoveControl(kToolbarSplitter, kL, kL, Size(w), Size(h - statusBar));
+        tk::SetState(kToolbarSplitter, int(userSettings.ToolbarHeight));
+        layout.arrangedWidth = w;
+        layout.arrangedHeight = h;
+    }
+    PlaceHelpWindows();
+    return 0;
+}
+
+int PlaceHelpWindows() {
+    if (Shown(kClueWindow)) tk::MoveWindow(kClueWindow, mainWindowLayout.clueOffsetX, mainWindowLayout.clueOffsetY);
+    if (Shown(kTutorialWindow))
+        tk::MoveWindow(kTutorialWindow, tk::InnerWidth(kMainWindow) - tk::FrameWidth(kTutorialWindow), kTutorialTop);
+    return 0;
+}
+
+int ArrangeStudentArea() {
+    if (!tk::ControlExists(kPupilSide)) return 0;
+    const int w = tk::ControlWidth(kPupilSide);
+    const int h = tk::ControlHeight(kPupilSide);
+    const int toolbar = workingValues.studentToolbarHeight;
+    tk::MoveControl(kPupilToolbarCanvas, kL, kL, w, toolbar);
+    Call(mainWindowHooks.drawStudentToolbar);
+    const int choicesHeight = h - toolbar;
+    tk::MoveControl(kPupilChoices, kL, toolbar, w, Size(choicesHeight));
+    int gridTop = 0;
+    if (w < kNarrowPupilSide) {
+        tk::MoveControl(kFormCaption, 4, 37, kL, kL);
+        tk::MoveControl(kFormCombo, 73, 33, kL, kL);
+        gridTop = 62;
+    } else {
+        tk::MoveControl(kFormCaption, 286, 8, kL, kL);
+        tk::MoveControl(kFormCombo, 355, 4, kL, kL);
+        gridTop = 33;
+    }
+    tk::MoveControl(kPupilGridFrame, kL, gridTop, w, Size(choicesHeight - gridTop));
+    const int frameWidth = tk::ControlWidth(kPupilGridFrame);
+    const int frameHeight = tk::ControlHeight(kPupilGridFrame);
+    tk::MoveControl(kPupilGrid, kL, kL, Size(frameWidth - 25), frameHeight);
+    tk::MoveControl(kPupilGridScroll, frameWidth - 25, kL, kL, frameHeight);
+    return DrawStudentOverviewGrid();
+}
+
+int DrawStudentOverviewGrid() {
+    if (mainWindowHooks.drawStudentOverviewGrid) mainWindowHooks.drawStudentOverviewGrid();
+    else tk::ShowControl(kGridCellField, false);
+    return 0;
+}
+
+int ArrangeBankArea() {
+    if (!tk::ControlExists(kBankArea)) return 0;
+    const int w = tk::ControlWidth(kBankArea);
+    const int h = tk::ControlHeight(kBankArea);
+    const int a = (w - 16) / 3;
+    const int b = a - 20;
+    tk::MoveControl(kBankCombo, kL, kL, Size(w - 8), kL);
+    tk::MoveControl(kFavouritesToggle, kL, kL, Size(w - 2 * a + 4), kL);
+    tk::MoveControl(kCurriculumToggle, w - 2 * a + 12, kL, Size(a), kL);
+    tk::MoveControl(kGeneralToggle, w - a + 16, kL, Size(b), kL);
+    tk::MoveControl(kStatementSearchField, kL, kL, Size(w - 102), kL);
+    tk::MoveControl(kStatementSearchButton, w - 94, kL, kL, kL);
+    tk::MoveControl(kSearchHistoryList, kL, kL, Size(w - 8), Size(h - 95));
+    return 0;
+}
+
+int ArrangeStatementArea() {
+    if (!tk::ControlExists(kStatementArea)) return 0;
+    const int w = tk::ControlWidth(kStatementArea);
+    const int h = tk::ControlHeight(kStatementArea);
+    const int scrollWidth = tk::ControlWidth(kStatementScroll);
+    int tabsHeight = 0;
+    if (tk::ItemCount(kHeadingTabs) > 0) {
+        tk::MoveControl(kHeadingTabs, kL, kL, w, tk::TabStripHeight(kHeadingTabs));
+        tk::ShowControl(kHeadingTabs, true);
+        tabsHeight = tk::ControlHeight(kHeadingTabs);
+    } else {
+        tk::ShowControl(kHeadingTabs, false);
+    }
+    const int rowsHeight = ArrangeHeadingButtons(tabsHeight, w);
+    const int top = tabsHeight + rowsHeight;
+    const int listHeight = Size(h - top);
+    tk::MoveControl(kStatementCanvas, kL, top, Size(w - scrollWidth), listHeight);
+    // The scroll bar overlaps the list by 2.
+    tk::MoveControl(kStatementScroll, w - scrollWidth - 2, top, kL, listHeight);
+    Call(mainWindowHooks.drawStatementList);
+    return 0;
+}
+
+int ArrangeHeadingButtons(int top, int width) {
+    const int tab = tk::GetState(kHeadingTabs);
+    int y = 0;
+    if (tab >= 0) {
+        const QString remembered =
+            ((tk::GetState(kFavouritesToggle) & 1) ? userSettings.LastFavourite : userSettings.LastLevel).toLower();
+        HeadingGroup group;
+        if (mainWindowHooks.headingGroup) mainWindowHooks.headingGroup(tab, group);
+        int x = 4;
+        int selected = 0;
+        int lastHeight = 0;
+        for (int i = 0; i < kHeadingOptions; ++i) {
+            const int button = kFirstHeadingOption + i;
+            const QString& slot = group.slots[size_t(i)];
+            if (slot.isEmpty()) {
+                tk::SetText(button, QString());
+                tk::SetTooltip(button, QString());
+                tk::MoveControl(button, 0, 0, 0, 0);
+                continue;
+            }
+            const qsizetype bar = slot.indexOf(QLatin1Char('|'));
+            tk::SetText(button, bar < 0 ? slot : slot.left(bar));
+            const QString tooltip = bar < 0 ? QString() : slot.mid(bar + 1);
+            if (!tooltip.isEmpty()) tk::SetTooltip(button, tooltip);
+            const int w = tk::RequiredWidth(button);
+            const int h = tk::RequiredHeight(button);
+            if (x + w > width) {
+                y += h;
+                x = 4;
+            }
+            tk::MoveControl(button, x, y, w, h);
+            x += w + kHeadingButtonGap;
+            lastHeight = h;
+            if (slot.toLower() == remembered) selected = i;
+        }
+        tk::SetRange(kStatementScroll, 0, group.statementCounts[size_t(selected)]);
+        tk::SetState(kFirstHeadingOption + selected, 1);
+        y += lastHeight;
+    }
+    tk::MoveControl(kHeadingOptionsFrame, kL, top, Size(width), y);
+    return y;
+}
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+
+// The main window's own layout: the splitter tree follows the window's size,
+// and the pupil side, the bank area and the statement area are laid out for
+// the size their splitters give them. Each procedure does nothing while its
+// controls do not exist yet, and returns 0 (ArrangeHeadingButtons: a height).
+
+namespace qm {
+
+// When the inner size differs from the last call's: splitter 2 to the inner
+// size less the status bar, its divider to "ToolbarHeight". Then the help
+// windows are placed.
+int ArrangeMainWindow();
+
+// Windows 52 (Clue) and 53 (Tutorial), when shown, sit inside window 7: the
+// Clue at (clueOffsetX, clueOffsetY) of its content, the Tutorial against
+// the right edge, 2 below the top. Sizes are kept.
+int PlaceHelpWindows();
+
+// The pupil side (container 7): toolbar, report and form choice (on a second
+// row when narrower than 564), the pupil grid and its scroll bar.
+int ArrangeStudentArea();
+
+// The statement bank area (container 42): combo, the three view buttons in
+// thirds, search field and button, history list.
+int ArrangeBankArea();
+
+// The statement area (container 50): heading tabs when there are any, the
+// heading buttons, the statement list and its scroll bar.
+int ArrangeStatementArea();
+
+// The pupil grid on canvas 15, by its drawer in a later part. Until that
+// lands no grid cell can be edited, so the cell's field 16 is kept hidden.
+int DrawStudentOverviewGrid();
+
+// Lays the heading buttons 53 to 73 of the selected tab's group out in rows
+// in container 52 at `top`, `width` wide, presses the remembered heading (or
+// the first) and sets the list's scroll range; returns the rows' height.
+int ArrangeHeadingButtons(int top, int width);
+
+}  // namespace qm

@@ -1,0 +1,78 @@
+#pragma once
+
+// Global state of the main window's layout, its timers and the dialogs the
+// main loop serves, and the procedures of later parts of the program that the
+// layout calls. Plain structs with a reset() that tests call.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+
+namespace qm {
+
+// ---- main window layout (main_window_layout.cpp) ----
+struct MainWindowLayout {
+    int arrangedWidth = 0;  // inner size ArrangeMainWindow last laid out for
+    int arrangedHeight = 0;
+    int clueOffsetX = 0;    // the Clue window's place in the main window's content
+    int clueOffsetY = 0;
+    void reset() { *this = MainWindowLayout(); }
+};
+inline MainWindowLayout mainWindowLayout;
+
+// ---- dialogs the main loop serves (window_state.cpp) ----
+struct DialogFlags {
+    int quickstartAutoOpened = 0;  // the loop opened the teacher set-up window itself
+    int imagesWindowOwner = 0;     // 0, 7, or the dialog that asked for an image
+    int statusGridShown = 0;       // window 56 shows its grid
+    int assessmentGridShown = 0;   // window 57 shows its grid
+    // Windows a dialog disabled without blanking their title (the
+    // spellchecker's 56, 57, 58 and 67; the picker's owner of window 21),
+    // by dialog, so that closing it gives back exactly those.
+    QHash<int, QList<int>> heldWindows;
+    void reset() { *this = DialogFlags(); }
+};
+inline DialogFlags dialogFlags;
+
+// ---- the main window's timers (app/main_window_timers.cpp) ----
+struct TimerWorkState {
+    qint32 pendingEditorScrollY = 0;  // where the renderer wants page area 34
+    qint32 appliedEditorScrollY = 0;
+    qint32 customSurfaceZoom = 0;     // custom surface editor's zoom control 695
+    qint32 shownCustomSurfaceZoom = 0;
+    int updateBlinkOn = 0;
+    // The "WordCount" setting, total and current words last written.
+    qint64 shownWordCountSetting = 0;
+    qint64 shownWordTotal = 0;
+    qint64 shownCurrentWords = 0;
+    int tutorialActive = 0;
+    void reset() { *this = TimerWorkState(); }
+};
+inline TimerWorkState timerWorkState;
+
+// ---- what the layout and the bound callbacks call in later parts ----
+// A heading group of the open statement bank: 21 slots of "name|tooltip"
+// (empty = no heading) and the statement count of each.
+struct HeadingGroup {
+    std::array<QString, 21> slots{};
+    std::array<qint32, 21> statementCounts{};
+};
+// An empty hook does nothing.
+struct MainWindowHooks {
+    std::function<void()> drawStudentToolbar;       // DrawStudentToolbar(-1, 0)
+    std::function<void()> drawStudentOverviewGrid;  // the pupil grid on canvas 15
+    std::function<void()> drawStatementList;        // the list on canvas 74
+    // The group of heading tab `tab` of control 51; false when it has none.
+    std::function<bool(int tab, HeadingGroup& group)> headingGroup;
+    std::function<void()> showPreviewPage;          // the page scroll bar 197 selects
+    std::function<void()> redrawStatusGrid;         // window 56, for the open pupil
+    std::function<void()> redrawAssessmentGrid;     // window 57, for the open pupil
+    void reset() { *this = MainWindowHooks(); }
+};
+inline MainWindowHooks mainWindowHooks;
+
+}  // namespace qm

@@ -1,0 +1,280 @@
+// Window 7 as the post-login start-up builds it: its control tree in the
+// order of creation, the calls made between the steps, the two editions, the
+// group captions, the splitters, the scroll callbacks, and grabs of the
+// window as shown.
+
+#include "app/main_window_test_support.h"
+
+#include "app/main_loop.h"
+#include "app/main_window_start.h"
+#include "toolkit/control_tree.h"
+#include "toolkit/status_bar.h"
+#include "ui/main_window_layout.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+using namespace qm;
+using main_window_test::MainWindowTest;
+
+constexpr int kBySplitter = -99999;  // geometry a splitter gives its pane
+constexpr int kNoNumber = 300000;    // the "Report" caption
+
+struct ControlRow {
+    int number;
+    int kind;
+    int holder;  // -1: the window
+    int x, y, w, h;
+    const char* text;     // nullptr: none compared
+    const char* tooltip;  // nullptr: none
+};
+
+// Part 1.204's table in the order of creation, with the school's words
+// "Pupil" and "Class". Geometry is as built, then laid out by the calls
+// between the steps: the pupil side (step 3) and the bank and statement
+// areas (step 9) are arranged while their containers still have no size.
+const ControlRow kControls[] = {
+    {7, tk::kContainer, 6, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {8, tk::kCanvas, 7, 0, 0, 0, 33, nullptr, nullptr},
+    {9, tk::kContainer, 7, 0, 33, 0, 0, nullptr, nullptr},
+    {kNoNumber, tk::kLabel, 9, 4, 8, 65, 25, "Report", nullptr},
+    {10, tk::kDropDown, 9, 73, 4, 209, 25, nullptr, "Change the current reporting period / view a past report."},
+    {11, tk::kLabel, 9, 4, 37, 65, 25, "Class", nullptr},
+    {12, tk::kDropDown, 9, 73, 33, 209, 25, nullptr, "Change the current class."},
+    {13, tk::kImageButton, 9, 568, 4, 184, 25, "Edit Attendance", nullptr},
+    {14, tk::kContainer, 9, 0, 62, 0, 0, nullptr, nullptr},
+    {15, tk::kCanvas, 14, 0, 0, 0, 0, nullptr, nullptr},
+    {16, tk::kTextField, 15, 100, 100, 60, 27, "Test", nullptr},
+    {17, tk::kScrollBar, 14, -25, 0, 25, 0, nullptr, nullptr},
+    {18, tk::kContainer, 6, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {19, tk::kCanvas, 18, 0, 0, 0, 33, nullptr, nullptr},
+    {20, tk::kContainer, 18, 0, 0, 0, 33, nullptr, nullptr},
+    {33, tk::kImageButton, 20, 4, 4, 90, 25, "Add", nullptr},
+    {32, tk::kImageButton, 20, 98, 4, 90, 25, "Delete", nullptr},
+    {31, tk::kImageButton, 20, 192, 4, 90, 25, "Select All", nullptr},
+    {21, tk::kButton, 20, 286, 4, 90, 25, "Reading", nullptr},
+    {22, tk::kButton, 20, 380, 4, 90, 25, "Maths group", nullptr},
+    {23, tk::kButton, 20, 474, 4, 90, 25, "", nullptr},
+    {24, tk::kButton, 20, 568, 4, 90, 25, "", nullptr},
+    {25, tk::kButton, 20, 662, 4, 90, 25, "", nullptr},
+    {26, tk::kButton, 20, 756, 4, 90, 25, "", nullptr},
+    {27, tk::kButton, 20, 850, 4, 90, 25, "", nullptr},
+    {28, tk::kButton, 20, 944, 4, 90, 25, "", nullptr},
+    {29, tk::kButton, 20, 1038, 4, 90, 25, "", nullptr},
+    {30, tk::kButton, 20, 1132, 4, 90, 25, "", nullptr},
+    {34, tk::kScrollArea, 18, 0, 0, 0, 0, nullptr, nullptr},
+    {35, tk::kContainer, 18, 0, 0, 0, 33, nullptr, nullptr},
+    {37, tk::kImageButton, 35, 4, 4, 90, 25, "Help", nullptr},
+    {38, tk::kImageButton, 35, 4, 4, 184, 25, "Add using AI", nullptr},
+    {39, tk::kImageButton, 35, 192, 4, 90, 25, "Add", nullptr},
+    {36, tk::kImageButton, 35, 286, 4, 184, 25, "Exit Batchscribe", nullptr},
+    {6, tk::kSplitter, 5, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {42, tk::kContainer, 41, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    // (0 - 16) / 3 = -5 for the thirds of an area 0 wide.
+    {43, tk::kDropDown, 42, 4, 4, 0, 25, nullptr, "Change the current statement bank."},
+    {44, tk::kImageButton, 42, 4, 33, 14, 25, "Favourites", nullptr},
+    {45, tk::kImageButton, 42, 22, 33, 0, 25, "Curriculum", nullptr},
+    {46, tk::kImageButton, 42, 21, 33, 0, 25, "General", nullptr},
+    {47, tk::kTextField, 42, 4, 62, 0, 25, "", "Enter a word you want to search all statements for."},
+    {48, tk::kImageButton, 42, -94, 62, 90, 25, "Search", "Click to start the search."},
+    {49, tk::kList, 42, 4, 91, 0, 0, nullptr, "Easy access to past searches."},
+    {50, tk::kContainer, 41, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {51, tk::kTabStrip, 50, 0, 0, 0, 0, nullptr, nullptr},
+    {52, tk::kContainer, 50, 0, 0, 0, 0, nullptr, nullptr},
+    {53, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {54, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {55, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {56, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {57, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {58, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {59, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {60, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {61, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {62, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {63, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {64, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {65, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {66, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {67, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {68, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {69, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {70, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {71, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr}, {72, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {73, tk::kRadio, 52, 0, 0, 0, 0, "", nullptr},
+    {74, tk::kCanvas, 50, 0, 0, 0, 0, nullptr, nullptr},
+    {75, tk::kScrollBar, 50, -20, 0, 18, 0, nullptr, nullptr},
+    {41, tk::kSplitter, 5, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {5, tk::kSplitter, 2, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {3, tk::kContainer, 2, kBySplitter, 0, 0, 0, nullptr, nullptr},
+    {4, tk::kCanvas, 3, 0, 0, 0, 0, nullptr, nullptr},
+    {2, tk::kSplitter, -1, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+QWidget* Widget(int control) { return tk::detail::ControlWidget(control); }
+
+struct MainWindowBuild : MainWindowTest {
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        schoolDetails.pupil = 1;
+        schoolDetails.class_ = 1;
+        teacherGroups.groupNames = QStringLiteral("Reading,12,40|Maths group|");
+    }
+};
+
+TEST_F(MainWindowBuild, ControlTreeFollowsTheTableInCreationOrder) {
+    BuildMainWindow();
+    QList<int> expectedOrder;
+    for (const ControlRow& row : kControls) expectedOrder.append(row.number);
+    EXPECT_EQ(tk::ControlsInCreationOrder(kMainWindow), expectedOrder);
+    for (const ControlRow& row : kControls) {
+        SCOPED_TRACE(row.number);
+        EXPECT_EQ(tk::ControlKindOf(row.number), row.kind);
+        EXPECT_EQ(tk::ControlHolder(row.number), row.holder);
+        if (row.x != kBySplitter) {
+            EXPECT_EQ(tk::ControlX(row.number), row.x);
+            EXPECT_EQ(tk::ControlY(row.number), row.y);
+            EXPECT_EQ(tk::ControlWidth(row.number), row.w);
+            EXPECT_EQ(tk::ControlHeight(row.number), row.h);
+        }
+        if (row.text) {
+            EXPECT_EQ(tk::GetText(row.number), QString::fromUtf8(row.text));
+        }
+        EXPECT_EQ(Widget(row.number)->toolTip(), row.tooltip ? QString::fromUtf8(row.tooltip) : QString());
+    }
+    EXPECT_FALSE(tk::WindowVisible(kMainWindow)) << "built hidden";
+    EXPECT_EQ(tk::InnerWidth(kMainWindow), 1020);
+    EXPECT_EQ(tk::InnerHeight(kMainWindow), 700);
+    EXPECT_EQ(tk::WindowTitle(kMainWindow), windowDisableState.mainWindowTitle);
+}
+
+TEST_F(MainWindowBuild, ControlsHaveTheirStatesRangesAndFocus) {
+    BuildMainWindow();
+    const auto checkable = [](int control) {
+        auto* button = qobject_cast<QAbstractButton*>(Widget(control));
+        return button && button->isCheckable();
+    };
+    for (int toggle : {13, 21, 30, 44, 45, 46, 48}) EXPECT_TRUE(checkable(toggle)) << toggle;
+    for (int button : {31, 32, 33, 36, 37, 39}) EXPECT_FALSE(checkable(button)) << button;
+    EXPECT_EQ(tk::GetState(44) & 1, 1) << "Favourites pressed";
+    EXPECT_EQ(tk::GetState(45) & 1, 0);
+    struct Range {
+        int bar, maximum, page;
+    };
+    for (const Range r : {Range{17, 100, 1}, Range{75, 5, 1}}) {
+        auto* bar = static_cast<QScrollBar*>(Widget(r.bar));
+        EXPECT_EQ(bar->orientation(), Qt::Vertical);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), r.maximum);
+        EXPECT_EQ(bar->pageStep(), r.page);
+    }
+    for (int canvas : {4, 8, 15, 19, 74}) EXPECT_NE(Widget(canvas)->focusPolicy(), Qt::NoFocus) << canvas;
+    EXPECT_EQ(tk::ItemCount(kHeadingTabs), 0);
+    EXPECT_FALSE(Widget(kGridCellField)->isVisibleTo(Widget(kPupilGrid))) << "no grid cell is being edited";
+}
+
+TEST_F(MainWindowBuild, SecondEditionHasNoAiButton) {
+    programIdentity.mainEditionFlag = 0;
+    programIdentity.secondEditionFlag = 1;
+    BuildMainWindow();
+    EXPECT_FALSE(tk::ControlExists(kAddUsingAiButton));
+    QList<int> bar;
+    for (int control : tk::ControlsInCreationOrder(kMainWindow))
+        if (tk::ControlHolder(control) == kBatchscribeBar) bar.append(control);
+    EXPECT_EQ(bar, (QList<int>{37, 39, 36}));
+}
+
+TEST_F(MainWindowBuild, GroupCaptionsComeFromTheGroupNames) {
+    struct Case {
+        const char* what;
+        QString names;
+        QStringList captions;  // buttons 21 to 30
+    };
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i) twelve << QStringLiteral("G%1,x").arg(i);
+    QStringList firstTen;
+    for (int i = 1; i <= 10; ++i) firstTen << QStringLiteral("G%1").arg(i);
+    const Case cases[] = {
+        {"no groups", QString(), QStringList(10, QString())},
+        {"ten empty slots", QStringLiteral("||||||||||"), QStringList(10, QString())},
+        {"an entry without a comma", QStringLiteral("Year 3 readers|"),
+         QStringList{QStringLiteral("Year 3 readers")} + QStringList(9, QString())},
+        {"twelve entries: the first ten", twelve.join(QLatin1Char('|')), firstTen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        teacherGroups.groupNames = c.names;
+        BuildMainWindow();
+        QStringList captions;
+        for (int i = 0; i < 10; ++i) captions << tk::GetText(kFirstGroupButton + i);
+        EXPECT_EQ(captions, c.captions);
+        tk::CloseWindow(kMainWindow);
+    }
+}
+
+TEST_F(MainWindowBuild, PupilSideIsFilledBeforeTheEditorSideExists) {
+    std::vector<int> existingAtFill;
+    mainWindowCalls.refreshStudentList = [&](const QString& login, const QString& password) {
+        calls << QStringLiteral("RefreshStudentList ") + login + QLatin1Char(' ') + password;
+        for (int control = 2; control <= 75; ++control)
+            if (tk::ControlExists(control)) existingAtFill.push_back(control);
+    };
+    mainWindowCalls.fillReportCombos = [&](qint32 id, int control) {
+        calls << QStringLiteral("FillReportCombos %1 %2").arg(id).arg(control);
+    };
+    mainWindowCalls.fillFormCombos = [&](qint32 id, int control) {
+        calls << QStringLiteral("FillFormCombos %1 %2").arg(id).arg(control);
+    };
+    schoolRecords.currentReportId = 31;
+    editorChoices.currentFormId = 4;
+    BuildMainWindow();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("FillReportCombos 31 10"), QStringLiteral("FillFormCombos 4 12"),
+                                  QStringLiteral("RefreshStudentList jpatel Bluebell2024"),
+                                  QStringLiteral("BuildMainToolbar"), QStringLiteral("BuildEditorToolbar"),
+                                  QStringLiteral("BuildStudentToolbar")}));
+    EXPECT_EQ(existingAtFill, (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}))
+        << "the report page and the statement areas do not exist yet";
+}
+
+TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
+    BuildMainWindow();
+    ShowMainWindowAtStart();
+    QCoreApplication::processEvents();
+    struct Case {
+        int splitter, first, second;
+        Qt::Orientation orientation;
+        int position;         // after start-up at 1020 by 700
+        int keptPane;         // the pane that keeps its size when the window grows
+        int minimumPane, minimum;
+    };
+    const Case cases[] = {
+        {2, 3, 5, Qt::Vertical, 66, 0, 0, 20},
+        {5, 6, 41, Qt::Vertical, 410, 1, 1, 5},
+        {6, 7, 18, Qt::Horizontal, 286, 0, 0, 5},
+        {41, 42, 50, Qt::Horizontal, 286, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.splitter);
+        auto* splitter = qobject_cast<QSplitter*>(Widget(c.splitter));
+        ASSERT_NE(splitter, nullptr);
+        ASSERT_EQ(splitter->count(), 2);
+        EXPECT_EQ(splitter->widget(0), Widget(c.first));
+        EXPECT_EQ(splitter->widget(1), Widget(c.second));
+        EXPECT_EQ(splitter->orientation(), c.orientation);
+        EXPECT_EQ(tk::GetState(c.splitter), c.position);
+    }
+    const auto paneLength = [](int pane, Qt::Orientation o) {
+        return o == Qt::Vertical ? tk::ControlHeight(pane) : tk::ControlWidth(pane);
+    };
+    std::vector<int> before;
+    for (const Case& c : cases) before.push_back(paneLength(c.keptPane == 0 ? c.first : c.second, c.orientation));
+    tk::SetInnerSize(kMainWindow, 1400, 900);
+    Settle();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.splitter);
+        EXPECT_EQ(paneLength(c.keptPane == 0 ? c.first : c.second, c.orientation), before[i]);
+        // Pushed against the pane with the minimum.
+        tk::SetState(c.splitter, c.minimumPane == 0 ? 0 : 100000);
+        EXPECT_EQ(paneLength(c.minimumPane == 0 ? c.first : c.second, c.orientation), c.minimum);
+    }
+}
+
+}  // namespace

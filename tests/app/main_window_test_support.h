@@ -1,0 +1,150 @@
+#pragma once
+
+// The main window built offscreen as the post-login start-up builds it, with
+// the program's icons and fonts, the calls into later parts recorded, and
+// events put on the toolkit's queue for the main loop.
+
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "app/main_window_calls.h"
+#include "app/startup_resources.h"
+#include "app/state.h"
+#include "core/clock.h"
+#include "core/resource_pack.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "text/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/image.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+#include "ui/font_specs.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_state.h"
+#include "ui/state.h"
+#include "ui/window_state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure output for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace main_window_test {
+
+// The program's icons under their image numbers, and the interface fonts.
+inline void LoadIconsAndFonts() {
+    for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
+        tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
+    qm::LoadInterfaceFonts();
+}
+
+inline QImage Grab(int window) {
+    QWidget* widget = tk::detail::WindowWidget(window);
+    return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+inline QString BuildFolder() { return QStringLiteral(QM_BINARY_DIR); }
+
+struct MainWindowTest : ::testing::Test {
+    QTemporaryDir folder;
+    QStringList calls;  // the calls into later parts, in order
+
+    static void SetUpTestSuite() { LoadIconsAndFonts(); }
+
+    void SetUp() override {
+        tk::ClearEvents();
+        qm::programIdentity.reset();
+        qm::programIdentity.programTitle = QStringLiteral("Quillmark");
+        qm::programIdentity.mainEditionFlag = 1;
+        qm::programIdentity.favouritesIcon = 136;
+        qm::workingValues.reset();
+        qm::userSettings = qm::UserSettings();
+        qm::firstValues.reset();
+        qm::schoolDetails.reset();
+        qm::schoolRecords.reset();
+        qm::teacherGroups.reset();
+        qm::editorChoices.reset();
+        qm::batchscribeEntry.reset();
+        qm::reportPage.currentStudentId = 0;
+        qm::reportPage.batchscribeMode = 0;
+        qm::reportPage.batchscribeText.clear();
+        qm::reportPage.batchscribeSubjectName.clear();
+        qm::openPupil.reset();
+        qm::globalContainers.pageItemList.TakeAll();
+        qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
+        qm::startupState.reset();
+        qm::loginState.reset();
+        qm::loginDetails.reset();
+        qm::loginDetails.userName = QStringLiteral("jpatel");
+        qm::loginDetails.userPassword = QStringLiteral("Bluebell2024");
+        qm::eventGlobals.reset();
+        qm::dataFolders.reset();
+        qm::dataFolders.userFolder = folder.path() + QLatin1Char('/');
+        qm::windowDisableState.reset();
+        qm::windowDisableState.mainWindowTitle = QStringLiteral("Quillmark x64 - Logged in as jpatel");
+        qm::mainWindowLayout.reset();
+        qm::dialogFlags.reset();
+        qm::timerWorkState.reset();
+        qm::mainWindowHooks.reset();
+        qm::timerDispatch.reset();
+        qm::requesterState.reset();
+        qm::programClock.reset();
+        RecordCalls();
+    }
+
+    void TearDown() override {
+        for (int window = 0; window <= 68; ++window) tk::CloseWindow(window);
+        tk::ClearEvents();
+        qm::mainWindowCalls.reset();
+        qm::mainWindowHooks.reset();
+        qm::timerDispatch.reset();
+        qm::programClock.reset();
+        qm::requesterState.reset();
+    }
+
+    // Runs the main loop's passes until the queue is empty.
+    static void Settle() {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 500 && tk::PendingEvents() > 0; ++i) qm::RunMainLoopPass();
+    }
+
+    // Every call into a later part is recorded by its name.
+    void RecordCalls() {
+        qm::MainWindowCalls& c = qm::mainWindowCalls;
+        c.reset();
+        auto note = [this](const char* name) { return [this, name](auto&&...) { calls.append(QLatin1String(name)); }; };
+        c.fillReportCombos = note("FillReportCombos");
+        c.fillFormCombos = note("FillFormCombos");
+        c.refreshStudentList = note("RefreshStudentList");
+        c.buildMainToolbar = note("BuildMainToolbar");
+        c.buildEditorToolbar = note("BuildEditorToolbar");
+        c.buildStudentToolbar = note("BuildStudentToolbar");
+        c.arrangeEditorArea = note("ArrangeEditorArea");
+        c.goToSubjectText = note("GoToSubjectText");
+        c.listSearchResults = note("ListStatements");
+        c.refreshGroupButtons = note("RefreshGroupButtons");
+        c.queueChangedParagraphs = note("QueueChangedParagraphs");
+        c.disableToolbarButtons = note("DisableToolbarButtons");
+        c.buildReportPage = note("BuildReportPage");
+        c.beep = note("Beep");
+        c.showSlate = note("ShowSlate");
+    }
+};
+
+}  // namespace main_window_test

@@ -1,0 +1,102 @@
+// A sign-in that gets no verdict from the service: the connection is the
+// problem, not the password. No try is counted, the teacher is told about the
+// connection in one text, and offline mode is offered where the saved sign-in
+// allows it.
+
+#include "app/login_test_support.h"
+#include "app/post_login.h"
+#include "app/sign_in.h"
+#include "support/test_names.h"
+
+namespace {
+
+using login_test::LoginTest;
+using namespace qm;
+
+const QString kPassword = QStringLiteral("Bluebell2024");
+
+struct NoVerdictCase {
+    const char* name;
+    const char* mode;  // stand-in fault on "validate", every time; "down": both hosts stopped
+    int status;        // for "http"
+};
+
+const NoVerdictCase kNoVerdict[] = {
+    {"the service stopped", "down", 0},
+    {"the service stalls", "stall", 0},
+    {"an HTML page instead of the reply", "html", 0},
+    {"a text that is not JSON", "text", 0},
+    {"an HTTP error", "http", 503},
+};
+
+struct NoVerdictTest : LoginTest, ::testing::WithParamInterface<NoVerdictCase> {};
+
+TEST_P(NoVerdictTest, CountsNoTryAndSaysTheSameAboutTheConnectionEachTime) {
+    const NoVerdictCase& c = GetParam();
+    transportSettings.pollMs = 1;  // a stall is given up after 100 quiet polls
+    Build();
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kPassword);
+    const std::string mode = c.mode;
+    if (mode == "down") BothHostsDown();
+    else AddFault("validate", mode, -1, mode == "text" ? "Gateway closed" : "", c.status, 1000);
+
+    Post(kLoginButton);
+    Post(kLoginButton);
+    EXPECT_EQ(startupState.signInAttempts, 0);
+    EXPECT_EQ(startupState.signedIn, 0);
+    ASSERT_EQ(shown.size(), 2u) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown[0].title, QStringLiteral("Unable to connect to Quillhub"));
+    EXPECT_EQ(shown[1].text, shown[0].text) << "one text, whatever the transport said";
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("does not count as a login attempt")));
+    EXPECT_FALSE(shown[0].text.contains(QStringLiteral("attempt 1/5")));
+    EXPECT_EQ(tk::GetText(kPasswordField), kPassword) << "a password nobody refused stays";
+    EXPECT_TRUE(openedPages.isEmpty()) << "no offline use to offer: nobody signed in here before";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NoVerdictTest, ::testing::ValuesIn(kNoVerdict),
+                         [](const auto& info) { return test::CaseName(info.param.name); });
+
+struct OfflineOfferTest : LoginTest {
+    // One good online sign-in leaves what offline mode needs; then a new run
+    // with the service stopped.
+    void SignInOnceThenLoseTheService() {
+        Build();
+        FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kPassword);
+        Post(kLoginButton);
+        ASSERT_EQ(startupState.signedIn, 1);
+        for (int window : {0, 1, 6, 49}) tk::CloseWindow(window);
+        startupState.signedIn = 0;
+        schoolRecords.reset();
+        knownAccountsState.reset();
+        BothHostsDown();
+        Build();
+        FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kPassword);
+    }
+};
+
+TEST_F(OfflineOfferTest, AcceptedOfferSignsInOfflineAndTheTitleSaysSo) {
+    SignInOnceThenLoseTheService();
+    answers.push_back(kAnswerYes);
+    Post(kLoginButton);
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("in offline mode?")));
+    EXPECT_EQ(startupState.signedIn, 1);
+    EXPECT_EQ(startupState.loginMode, 1);
+    EXPECT_EQ(startupState.signInAttempts, 0);
+    EXPECT_FALSE(schoolRecords.studentList.isEmpty()) << "the school comes from the saved replies";
+    PrepareSignedInTeacher();
+    EXPECT_TRUE(windowDisableState.mainWindowTitle.endsWith(QStringLiteral("Logged in as rmorgan (OFFLINE MODE)")))
+        << windowDisableState.mainWindowTitle.toStdString();
+}
+
+TEST_F(OfflineOfferTest, DeclinedOfferCountsNoTryAndSignsNobodyIn) {
+    SignInOnceThenLoseTheService();
+    answers.push_back(kAnswerNo);
+    Post(kLoginButton);
+    ASSERT_EQ(shown.size(), 1u) << "the question only";
+    EXPECT_EQ(startupState.signedIn, 0);
+    EXPECT_EQ(startupState.signInAttempts, 0);
+    EXPECT_EQ(startupState.loginMode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+// A clean report page for each test: the data model, the page items, the
+// settings the page reads, the stand-in measurer; and a short description of
+// an item for tables of expected pages.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "model/vocabulary_tables.h"
+#include "render/section_rendering_state.h"
+#include "sync/state.h"
+#include "text/state.h"
+
+namespace qm::test {
+
+inline void ResetPage() {
+    globalContainers.pageItemList.TakeAll();
+    reportPage.reset();
+    sectionRendering.reset();
+    schoolRecords.reset();
+    reportContent.reset();
+    schoolDetails.reset();
+    userSettings = UserSettings();
+    workingValues.reset();
+    startupState.reset();
+    signedInTeacher.reset();
+    openPupil.reset();
+}
+
+// "Title b1 s12 h50 "Maths"": the type's name (or "#code"), "+" for an item
+// pagination added, then border, subject and height when not 0, "hidden" for
+// a suppressed item, the room of a continuation, and the text with "|" for a
+// line break (a long text as its first and last line).
+inline std::string Describe(const PageItem& item) {
+    QString name = SectionTypeName(item.type);
+    if (name.isEmpty()) name = u'#' + QString::number(item.type);
+    QString text = name + (item.paginationAdded ? QStringLiteral("+") : QString());
+    if (item.border != 0) text += QStringLiteral(" b%1").arg(item.border);
+    if (item.subjectId != 0) text += QStringLiteral(" s%1").arg(item.subjectId);
+    if (item.height != 0) text += QStringLiteral(" h%1").arg(item.height);
+    if (item.suppressed != 0) text += QStringLiteral(" hidden");
+    if (item.type == kContinuationSection) text += QStringLiteral(" room%1").arg(item.availableHeight);
+    if (!item.text.isEmpty()) {
+        const QStringList lines = item.text.split(u'\r');
+        const QString shown = lines.size() > 3 ? lines.front() + QStringLiteral("..") + lines.back() : lines.join(u'|');
+        text += QStringLiteral(" \"") + shown + u'"';
+    }
+    return text.toStdString();
+}
+
+inline std::vector<std::string> DescribePage() {
+    std::vector<std::string> page;
+    for (const PageItem& item : globalContainers.pageItemList) page.push_back(Describe(item));
+    return page;
+}
+
+class PageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillVocabularyTables();
+        ResetPage();
+    }
+    void TearDown() override { ResetPage(); }
+};
+
+}  // namespace qm::test

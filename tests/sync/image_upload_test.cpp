@@ -1,0 +1,158 @@
+// Picture writes: their request bodies byte for byte, and the round trip
+// through the stand-in (upload, replace, a pupil's portrait, refusals).
+
+#include "download_test_support.h"
+
+#include "core/base64_url.h"
+#include "core/crc.h"
+#include "image_writes.h"
+#include "model/report_documents.h"
+#include "sync/image_download.h"
+#include "sync/image_upload.h"
+
+
+using namespace qm;
+using download_test::DownloadFixture;
+using download_test::kAccount;
+using download_test::kPassword;
+
+namespace {
+
+// A PNG of the given size as its upload text.
+QString PngGraphic(int width, int height, QRgb colour) {
+    return EncodeBufferBase64Url(download_test::PngBytes(width, height, colour));
+}
+
+const ImageRecord* SlotNamed(const QString& name) {
+    for (const ImageRecord& slot : reportContent.imageTable) {
+        if (slot.id == 0) break;
+        if (slot.name == name) return &slot;
+    }
+    return nullptr;
+}
+
+const StudentRecord* Pupil(qint32 id) {
+    for (const StudentRecord& s : schoolRecords.studentList)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+TEST(ImageUploadBodies, FieldsInOrderWithOnlyTheNameEscaped) {
+    const QString name = QStringLiteral("O'Brien caf\u00e9=logo");
+    const struct {
+        const char* what;
+        QString body;
+        const char* expected;
+    } rows[] = {
+        {"new image", BuildNewImageBody(name, "YWI-_8", -390611389, 3),
+         "'name':'O`Brien caf\\u00e9=logo','graphic':'YWI-_8','crc':'-390611389','imagetype':'3'"},
+        {"replacement", BuildReplaceImageBody(57, name, "YWI", 891568578, 1),
+         "'old':'57','name':'O`Brien caf\\u00e9=logo','graphic':'YWI','crc':'891568578','imagetype':'1'"},
+        {"no kind", BuildNewImageBody(QStringLiteral("plain"), "AA", 0, 0),
+         "'name':'plain','graphic':'AA','crc':'0','imagetype':'0'"},
+        {"pupil's portrait", BuildStudentImageBody(12, 57), "'old':'12','image':'57'"},
+        {"portrait removed", BuildStudentImageBody(12, 0), "'old':'12','image':'0'"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.body, QString::fromLatin1(row.expected));
+    }
+}
+
+TEST_F(DownloadFixture, AnUploadedPictureComesBackWithItsChecksum) {
+    ASSERT_EQ(SignIn().validated, 1);
+    const QString name = QStringLiteral("O'Brien caf\u00e9.png");
+    const QString graphic = PngGraphic(30, 20, qRgb(200, 40, 40));
+    const qint32 crc = ComputeTextChecksum(graphic);
+    hub->ClearLog();
+    ASSERT_EQ(UploadImageFile("jpatel", kPassword, name, graphic, crc, 2, 0), 1) << serverRequestState.lastRequestError.toStdString();
+    EXPECT_EQ(serverRequestState.lastRequestError, QString());
+    ASSERT_EQ(Commands(), std::vector<std::string>{"uploadimage"});
+
+    ASSERT_GT(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), 0);
+    const ImageRecord* slot = SlotNamed(name);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->imagetype_id, 2);
+    const qint32 id = slot->id;
+    const ImageHandle picture = DownloadImage("jpatel", kPassword, id, 0, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(30, 20));
+    const ImageRecord& fetched = reportContent.imageTable[size_t(FindImageSlot(id))];
+    EXPECT_EQ(fetched.crc, crc);
+    EXPECT_EQ(fetched.graphic, graphic);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
+TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
+    ASSERT_EQ(SignIn().validated, 1);
+    Mutate("images", 50, "offsetx", "7", true);
+    Mutate("images", 50, "resizey", "-12", true);
+    const QString graphic = PngGraphic(64, 16, qRgb(10, 90, 10));
+    ASSERT_EQ(ReplaceImageFile("jpatel", kPassword, 50, "new-logo.png", graphic, ComputeTextChecksum(graphic), 3, 0), 1)
+        << serverRequestState.lastRequestError.toStdString();
+
+    ASSERT_GT(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_EQ(SlotNamed("larkspur-logo.png"), nullptr);
+    const ImageRecord* slot = SlotNamed("new-logo.png");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->id, 50);
+    EXPECT_EQ(slot->offsetx, 7);
+    EXPECT_EQ(slot->resizey, -12);
+    EXPECT_EQ(slot->imagetype_id, 3);
+    const ImageHandle picture = DownloadImage("jpatel", kPassword, 50, 0, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(64, 16));
+
+    EXPECT_EQ(ReplaceImageFile("jpatel", kPassword, 9999, "x.png", graphic, ComputeTextChecksum(graphic), 3, 0), 0);
+    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Image not found."));
+}
+
+TEST_F(DownloadFixture, APupilsNewPortraitShowsInThePupilList) {
+    ASSERT_EQ(SignIn().validated, 1);
+    ASSERT_NE(Pupil(1), nullptr);
+    ASSERT_NE(Pupil(1)->image_id, 52);
+    ASSERT_EQ(SetStudentImage("jpatel", kPassword, 1, 52, 0), 1) << serverRequestState.lastRequestError.toStdString();
+    ASSERT_GT(DownloadStudents(kAccount, "jpatel", kPassword, 0, 1), 0);
+    ASSERT_NE(Pupil(1), nullptr);
+    EXPECT_EQ(Pupil(1)->image_id, 52);
+
+    EXPECT_EQ(SetStudentImage("jpatel", kPassword, 40, 52, 0), 0) << "a pupil of another school";
+    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Pupil not found."));
+}
+
+// What the stand-in refuses comes back as the reason; what cannot be a
+// picture is not sent at all.
+TEST_F(DownloadFixture, ADamagedPictureIsRefusedWithTheServicesText) {
+    ASSERT_EQ(SignIn().validated, 1);
+    const QString graphic = PngGraphic(8, 8, qRgb(0, 0, 0));
+    const qint32 crc = ComputeTextChecksum(graphic);
+    const QString plainBase64 = graphic + QStringLiteral("+/==");
+    const struct {
+        const char* why;
+        QString graphic;
+        qint64 crc;
+        QString reason;
+        size_t sent;
+    } rows[] = {
+        {"not Base64url", plainBase64, ComputeTextChecksum(plainBase64), QString::fromLatin1(localhub::kGraphicNotBase64Url), 1},
+        {"a checksum of other text", graphic, crc ^ 0x10, QString::fromLatin1(localhub::kGraphicChecksumWrong), 1},
+        {"a picture cut short", graphic.left(graphic.size() - 4), crc, QString::fromLatin1(localhub::kGraphicChecksumWrong), 1},
+        {"no picture", QString(), 0, kNoPictureToUploadText, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (const bool replace : {false, true}) {
+            hub->ClearLog();
+            const int result = replace ? ReplaceImageFile("jpatel", kPassword, 50, "bad.png", row.graphic, row.crc, 1, 0)
+                                       : UploadImageFile("jpatel", kPassword, "bad.png", row.graphic, row.crc, 1, 0);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(serverRequestState.lastRequestError, row.reason);
+            EXPECT_EQ(CountOf("uploadimage"), row.sent);
+        }
+    }
+    ASSERT_GT(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_EQ(SlotNamed("bad.png"), nullptr);
+    EXPECT_NE(SlotNamed("larkspur-logo.png"), nullptr);
+}
+
+}  // namespace
