@@ -7,9 +7,9 @@
 // also counts the phonetic keys and checksums that the loader computes after
 // that, for the suggestions.
 //
-// Goals: load at or below 0.8 of Hunspell's, memory added by the load at or
-// below Hunspell's, lookups and suggestions no slower than before (76 ns a
-// word and 15 ms a suggestion list on the machine where they were measured).
+// Goals: ready at or below 0.8 of Hunspell's load, memory added by the load
+// at or below Hunspell's, lookups and suggestions no slower than with the
+// hash map of whole records that the compact store replaced.
 
 #include <benchmark/benchmark.h>
 #include <hunspell.hxx>

@@ -3,6 +3,7 @@
 // fetched, once with every list read from its cache. Goals: under 2 s and
 // under 200 ms.
 
+#include "bench_hub.h"
 #include "bench_support.h"
 #include "hub.h"
 #include "model/content_state.h"
@@ -101,37 +102,13 @@ std::string GeneratedSchool() {
 
 // A stand-in serving the generated school, the client pointed at it, and a
 // private data folder; kept for the whole run.
-struct BenchSchool {
-    QTemporaryDir dir;
-    std::unique_ptr<localhub::Hub> hub;
+struct BenchSchool : bench::BenchHub {
     bool ready = false;
-    std::string error;
 
     BenchSchool() {
         EnsureApplication();
         qm::FillVocabularyTables();
-        const QString fixture = dir.path() + QStringLiteral("/school.json");
-        QFile file(fixture);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = "cannot write the fixture";
-            return;
-        }
-        file.write(QByteArray::fromStdString(GeneratedSchool()));
-        file.close();
-        localhub::Options options;
-        options.database = ":memory:";
-        options.fixture = fixture.toStdString();
-        hub = std::make_unique<localhub::Hub>(options);
-        if (!hub->Start(error)) return;
-
-        qm::connectionSettings.ServerSSL = 0;
-        qm::connectionSettings.UseProxy = 0;
-        qm::serverHosts.mainPrimary = qm::serverHosts.secondPrimary =
-            QStringLiteral("127.0.0.1:") + QString::number(hub->PrimaryPort());
-        qm::serverHosts.mainSecondary = qm::serverHosts.secondSecondary =
-            QStringLiteral("127.0.0.1:") + QString::number(hub->SecondaryPort());
-        qm::programIdentity.programTitle = QStringLiteral("Quillmark");
-        qm::programIdentity.mainEditionFlag = 1;
+        if (!StartHub(GeneratedSchool())) return;
         qm::requesterState.systemBox = [](const QString&, const QString&, int) { return 0; };
         qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
         QDir().mkpath(qm::dataFolders.programDataFolder);

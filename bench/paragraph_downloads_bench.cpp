@@ -3,23 +3,19 @@
 // paragraph written; and one pupil's document as opening the pupil asks for
 // it. Goals: under 3 s and under 100 ms.
 
+#include "bench_hub.h"
 #include "bench_support.h"
-#include "hub.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
-#include "net/state.h"
 #include "sync/pupil_document.h"
 #include "sync/report_set_paragraphs.h"
-#include "model/paragraph_cache.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -69,36 +65,12 @@ std::string GeneratedReportSet() {
 
 // A stand-in serving the generated set and a private data folder, kept for
 // the whole run.
-struct BenchSet {
-    QTemporaryDir dir;
-    std::unique_ptr<localhub::Hub> hub;
+struct BenchSet : bench::BenchHub {
     bool ready = false;
-    std::string error;
 
     BenchSet() {
         bench::EnsureApplication();
-        const QString fixture = dir.path() + QStringLiteral("/set.json");
-        QFile file(fixture);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = "cannot write the fixture";
-            return;
-        }
-        file.write(QByteArray::fromStdString(GeneratedReportSet()));
-        file.close();
-        localhub::Options options;
-        options.database = ":memory:";
-        options.fixture = fixture.toStdString();
-        hub = std::make_unique<localhub::Hub>(options);
-        if (!hub->Start(error)) return;
-
-        qm::connectionSettings.ServerSSL = 0;
-        qm::connectionSettings.UseProxy = 0;
-        qm::serverHosts.mainPrimary = qm::serverHosts.secondPrimary =
-            QStringLiteral("127.0.0.1:") + QString::number(hub->PrimaryPort());
-        qm::serverHosts.mainSecondary = qm::serverHosts.secondSecondary =
-            QStringLiteral("127.0.0.1:") + QString::number(hub->SecondaryPort());
-        qm::programIdentity.programTitle = QStringLiteral("Quillmark");
-        qm::programIdentity.mainEditionFlag = 1;
+        if (!StartHub(GeneratedReportSet())) return;
         qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
         qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder + QStringLiteral("brackenfield/");
         qm::dataFolders.documentsFolder = qm::dataFolders.programDataFolder + QStringLiteral("data/");
@@ -158,25 +130,3 @@ void BM_DownloadDocumentOfOnePupil(benchmark::State& state) {
 BENCHMARK(BM_DownloadDocumentOfOnePupil)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-namespace {
-void BM_TmpIdOnly(benchmark::State& state) {
-    BenchSet& set = Set();
-    set.Clear();
-    int pupil = 0;
-    for (auto _ : state) {
-        pupil = pupil % kPupils + 1;
-        qm::DownloadDocument(kLogin, kPassword, 1, 5000 + pupil, pupil, 101, kReport, 0, 3, 0);
-    }
-}
-BENCHMARK(BM_TmpIdOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
-void BM_TmpSave12(benchmark::State& state) {
-    BenchSet& set = Set();
-    set.Clear();
-    qm::DownloadDocument(kLogin, kPassword, 0, 5001, 1, 101, kReport, 0, 3, 0);
-    for (auto _ : state) {
-        for (auto& p : qm::reportContent.paragraphMap) p.cached = 0;
-        qm::SaveParagraphCache(0);
-    }
-}
-BENCHMARK(BM_TmpSave12)->Unit(benchmark::kMillisecond)->Iterations(20);
-}

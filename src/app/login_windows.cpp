@@ -21,6 +21,9 @@
 #include "ui/window_headers.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QList>
 
 namespace qm {
@@ -70,10 +73,12 @@ void OpenLoginWindow() {
 }
 
 // Labels stand in their field's row, so that label and field text share a
-// baseline. Returns the labels' numbers.
+// baseline; "Username:" in the row of the list's first line. Returns the
+// labels' numbers.
 QList<int> CreateUpperPart() {
+    const int listLine = QFontMetrics(LoginWindowFont()).height() + 2;
     const QList<int> labels = {AddPlainLabel(At(4, 60, 90, 25), QStringLiteral("Licence:")),
-                               AddPlainLabel(At(4, 89, 90, 25), QStringLiteral("Username:")),
+                               AddPlainLabel(At(4, 89, 90, listLine), QStringLiteral("Username:")),
                                AddPlainLabel(At(4, 495, 90, 25), QStringLiteral("Password:"))};
     tk::AddEditableCombo(kAccountCombo, At(98, 60, 466, 25));
     CreateIconButton(kSearchButton, At(568, 60, 90, 25), QStringLiteral("Search"));
@@ -98,22 +103,25 @@ void CreateLowerRow() {
                      0, 79);
 }
 
+// The two drop-down lists are wider than their first placing (91 by 16, 101
+// by 18) so that "Direct (Via IE on Win)" and "SOCKS5" show whole beside
+// their icons; Use SSL, the port's label and Tunnel give up that room.
 void CreateConnectionOptions() {
     tk::AddLabel(kConnectionLabel, At(4, 553, 90, 25), QStringLiteral("Connection:"), tk::kAlignRight);
-    tk::AddDropDown(kServerConnectionOption, At(98, 553, 184, 25));
-    CreateIconButton(kServerSslOption, At(286, 553, 184, 25), QStringLiteral("Use SSL"), tk::kButtonToggle, 69, 0, 68);
+    tk::AddDropDown(kServerConnectionOption, At(98, 553, 200, 25));
+    CreateIconButton(kServerSslOption, At(302, 553, 168, 25), QStringLiteral("Use SSL"), tk::kButtonToggle, 69, 0, 68);
     CreateIconButton(kUseProxyOption, At(474, 553, 184, 25), QStringLiteral("Proxy settings off"), tk::kButtonToggle, 54,
                      0, 53, QStringLiteral("Proxy settings on"));
     tk::AddLabel(kProxyLabel, At(4, 582, 90, 25), QStringLiteral("Proxy:"), tk::kAlignRight);
-    tk::AddLabel(kPortLabel, At(474, 582, 90, 25), QStringLiteral("Port:"), tk::kAlignRight);
+    tk::AddLabel(kPortLabel, At(474, 582, 72, 25), QStringLiteral("Port:"), tk::kAlignRight);
     tk::AddLabel(kProxyUserLabel, At(4, 611, 90, 25), QStringLiteral("Username:"), tk::kAlignRight);
     tk::AddLabel(kProxyPasswordLabel, At(286, 611, 90, 25), QStringLiteral("Password:"), tk::kAlignRight);
     tk::AddTextField(kProxyOption, At(98, 582, 372, 25), QString());
-    tk::AddSpin(kPortOption, At(568, 582, 90, 25), 0, 65535, 0);
+    tk::AddSpin(kPortOption, At(550, 582, 108, 25), 0, 65535, 0);
     tk::AddTextField(kProxyUserOption, At(98, 611, 184, 25), QString());
     tk::AddTextField(kProxyPasswordOption, At(380, 611, 90, 25), QString(), tk::kTextMasked);
-    CreateIconButton(kTunnelOption, At(474, 611, 90, 25), QStringLiteral("Tunnel"), tk::kButtonToggle, 70);
-    tk::AddDropDown(kProxyTypeOption, At(568, 611, 90, 25));
+    CreateIconButton(kTunnelOption, At(474, 611, 72, 25), QStringLiteral("Tunnel"), tk::kButtonToggle, 70);
+    tk::AddDropDown(kProxyTypeOption, At(550, 611, 108, 25));
     CreateIconButton(kGetBetasOption, At(192, 640, 90, 25), QStringLiteral("Beta"), tk::kButtonToggle, 54, 0, 53);
     CreateIconButton(kDataExportButton, At(286, 640, 184, 25), QStringLiteral("GDPR Export"), 0, 73);
     CreateIconButton(kOfflineButton, At(474, 640, 184, 25), QStringLiteral("Offline mode"), 0, 72);
@@ -152,7 +160,9 @@ void UseOneFontForText(const QList<int>& plainLabels) {
 
 QFont LoginWindowFont() {
     QFont font = tk::SlotFont(kLoginFont);
-    if (tk::FontLoaded(kLoginFont)) font.setPixelSize(qRound(tk::FontSlotSize(kLoginFont)));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    if (tk::FontLoaded(kLoginFont) && dpi > 0) font.setPointSizeF(tk::FontSlotSize(kLoginFont) * 72.0 / dpi);
     return font;
 }
 

@@ -5,6 +5,7 @@
 #include "app/main_window_calls.h"
 #include "app/state.h"
 #include "app/window_sizes.h"
+#include "core/program_end.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -12,7 +13,7 @@
 #include "sync/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
-#include "toolkit/threads.h"
+#include "toolkit/slate.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
@@ -24,12 +25,18 @@ namespace qm {
 
 namespace {
 
-constexpr int kIdleSleepMs = 1;
 
-// Until the event dispatch lands, the splitters' own rows: they re-arrange
-// what they hold when their divider moves or the window resizes them.
-void SplitterEvent(int control) {
-    switch (control) {
+void ControlEvent(const tk::Event& event) {
+    RenewInactivityDeadline();
+    eventGlobals.eventControl = event.control;
+    if (mainWindowCalls.handleControlEvent) mainWindowCalls.handleControlEvent(event);
+    else if (event.window == kMainWindow) ArrangeSplitterPanes(event.control);
+}
+
+}  // namespace
+
+void ArrangeSplitterPanes(int splitter) {
+    switch (splitter) {
     case kToolbarSplitter:
         tk::MoveControl(kMainToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::ControlWidth(kToolbarFrame),
                         tk::ControlHeight(kToolbarFrame));
@@ -47,15 +54,6 @@ void SplitterEvent(int control) {
         break;
     }
 }
-
-void ControlEvent(const tk::Event& event) {
-    RenewInactivityDeadline();
-    eventGlobals.eventControl = event.control;
-    if (mainWindowCalls.handleControlEvent) mainWindowCalls.handleControlEvent(event);
-    else if (event.window == kMainWindow) SplitterEvent(event.control);
-}
-
-}  // namespace
 
 int CountVisibleReports() {
     int count = 0;
@@ -79,7 +77,7 @@ bool RunMainLoopPass() {
     eventGlobals.eventKind = event.kind;
     if (event.kind == tk::kEventNone) MainLoopIdleWork();
     else DispatchMainEvent(event);
-    return startupState.quitRequested != 0;
+    return startupState.quitRequested != 0 || ProgramEndRequested();
 }
 
 void RunMainLoop() {
@@ -134,8 +132,10 @@ void HandleCloseRequest(int window) {
 void MainLoopIdleWork() {
     CallIfSet(mainWindowCalls.idleWork);
     if (ElapsedMilliseconds() > globalContainers.inactivityDeadline) startupState.quitRequested = 1;
-    tk::SleepMs(kIdleSleepMs);
+    tk::WaitForEvent(MainLoopIdleWaitMs());
 }
+
+int MainLoopIdleWaitMs() { return loginState.slateVisible != 0 && tk::SlateScreenOpen() ? 16 : 50; }
 
 void RenewInactivityDeadline() { globalContainers.inactivityDeadline = ElapsedMilliseconds() + kInactivityLimitMs; }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // The main loop: it serves the main window and every dialog without a loop of
-// its own until quitRequested is set. One pass takes at most one event, never
-// waits for one, hands it to the handler of its kind, and does the idle work
-// only on a pass that found no event.
+// its own until quitRequested is set (or the program is to end). One pass
+// takes at most one event, never waits for one, hands it to the handler of its
+// kind, and does the idle work only on a pass that found no event.
 
 namespace tk {
 struct Event;
@@ -34,9 +34,19 @@ void DispatchMainEvent(const tk::Event& event);
 // as its own buttons close it.
 void HandleCloseRequest(int window);
 
-// The idle branch: the idle steps of later parts, the seven-day limit, and a
-// 1 ms sleep.
+// Until the event dispatch lands, the rows of the splitters 2, 6 and 41 in
+// the main window's control table: what a splitter holds is laid out again
+// when its divider moves or the window resizes it.
+void ArrangeSplitterPanes(int splitter);
+
+// The idle branch: the idle steps of later parts, the seven-day limit, then
+// a sleep until an event arrives or the idle work is due again.
 void MainLoopIdleWork();
+
+// Nothing of the idle work is due sooner than this while nothing happens: the
+// status bar's countdown and indicators change by the second, and the Slate,
+// when shown, wants about 60 frames a second. An event ends the sleep at once.
+int MainLoopIdleWaitMs();
 
 // inactivityDeadline = the millisecond clock plus seven days.
 void RenewInactivityDeadline();

@@ -1,5 +1,6 @@
 #include "app/main_window_start.h"
 
+#include "app/main_loop.h"
 #include "app/main_menu_commands.h"
 #include "app/main_window_calls.h"
 #include "app/main_window_timers.h"
@@ -33,6 +34,9 @@ void ShowMainWindowAtStart() {
     InstallMainWindowTimerWork();
     StartMainWindowTimers();
     tk::ShowWindow(kMainWindow);
+    // The areas as the shown window's splitters size them, also when their
+    // events are lost to a message's own loop before the main loop runs.
+    for (int splitter : {kToolbarSplitter, kSideSplitter, kBankSplitter}) ArrangeSplitterPanes(splitter);
 }
 
 }  // namespace qm

@@ -65,6 +65,33 @@ bool SetText(const QString& key, const char* name, const QString& value, QString
     return true;
 }
 
+// Every paragraph object of every "paragraphs" array of the reply, in order.
+template <typename Visit>
+void ForEachParagraphElement(const JsonValue& reply, Visit visit) {
+    for (const auto& member : reply.members) {
+        if (member.first.toLower() != QLatin1String("paragraphs") || member.second.type != JsonValue::Array)
+            continue;
+        for (const JsonValue& element : member.second.items)
+            if (element.type == JsonValue::Object) visit(element);
+    }
+}
+
+// The document of one pupil's reply. Its report set and pupil are the texts
+// seen last before both were non-empty.
+void MergeDocumentObject(const JsonValue& element) {
+    QString reportText;
+    QString studentText;
+    for (const auto& member : element.members) {
+        const QString key = member.first.toLower();
+        if (key == QLatin1String("report_id")) reportText = JsonValueText(member.second);
+        else if (key == QLatin1String("student_id")) studentText = JsonValueText(member.second);
+        if (!reportText.isEmpty() && !studentText.isEmpty()) break;
+    }
+    if (reportText.isEmpty() || studentText.isEmpty()) return;
+    const QString key = DocumentKey(RecordInteger(reportText), RecordInteger(studentText));
+    ApplyDocumentMembers(reportContent.documentMap[key], element, QLatin1String("year_id"));
+}
+
 }  // namespace
 
 QString DocumentKey(qint32 reportId, qint32 studentId) {
@@ -207,21 +234,6 @@ ParagraphRecord* MergeParagraphElement(const JsonValue& element) {
     return &record;
 }
 
-namespace {
-
-// Every paragraph object of every "paragraphs" array of the reply, in order.
-template <typename Visit>
-void ForEachParagraphElement(const JsonValue& reply, Visit visit) {
-    for (const auto& member : reply.members) {
-        if (member.first.toLower() != QLatin1String("paragraphs") || member.second.type != JsonValue::Array)
-            continue;
-        for (const JsonValue& element : member.second.items)
-            if (element.type == JsonValue::Object) visit(element);
-    }
-}
-
-}  // namespace
-
 int FillParagraphMap(const JsonValue& reply, qint32 now) {
     int count = 0;
     QString previousDocument;
@@ -238,26 +250,6 @@ int FillParagraphMap(const JsonValue& reply, qint32 now) {
     });
     return count;
 }
-
-namespace {
-
-// The document of one pupil's reply. Its report set and pupil are the texts
-// seen last before both were non-empty.
-void MergeDocumentObject(const JsonValue& element) {
-    QString reportText;
-    QString studentText;
-    for (const auto& member : element.members) {
-        const QString key = member.first.toLower();
-        if (key == QLatin1String("report_id")) reportText = JsonValueText(member.second);
-        else if (key == QLatin1String("student_id")) studentText = JsonValueText(member.second);
-        if (!reportText.isEmpty() && !studentText.isEmpty()) break;
-    }
-    if (reportText.isEmpty() || studentText.isEmpty()) return;
-    const QString key = DocumentKey(RecordInteger(reportText), RecordInteger(studentText));
-    ApplyDocumentMembers(reportContent.documentMap[key], element, QLatin1String("year_id"));
-}
-
-}  // namespace
 
 int MergeDocumentReply(const JsonValue& reply) {
     int count = 0;

@@ -15,8 +15,8 @@ constexpr qsizetype kSmallestIndex = 64;
 constexpr qsizetype kLongestListedText = 0xFFFFFFFFLL;  // word starts are 32-bit
 
 // FNV-1a over the UTF-16 units (an ISO 8859-1 byte is the unit of the same
-// value, so a listed word and its QString hash alike), then a finaliser,
-// since the index takes the high half.
+// value, so a listed word and its QString hash alike), then a finaliser that
+// spreads every unit into the high half, which the index keeps.
 template <typename Unit>
 quint32 WordTag(const Unit* units, qsizetype size) {
     quint64 h = 0xCBF29CE484222325ull;

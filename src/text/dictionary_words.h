@@ -23,7 +23,7 @@
 
 namespace qm {
 
-// Words are keyed on their first 15 characters.
+// The limit of the Metaphone key and the length of the Soundex-style key.
 inline constexpr int kDictionaryKeyLength = 15;
 
 struct DictionaryWord {
@@ -61,7 +61,8 @@ struct ListedWords {
     const char* wordAt(qsizetype i) const { return text.data() + starts[i]; }
     qsizetype lengthAt(qsizetype i) const { return qsizetype(starts[i + 1] - starts[i]); }
     QString word(qsizetype i) const { return QString::fromLatin1(wordAt(i), lengthAt(i)); }
-    // Fills keys and crcs, then sets keysReady. About 100 ns a word.
+    // Fills keys and crcs, then sets keysReady. A few hundred nanoseconds a
+    // word: about 20 ms for the shipped list.
     void ComputeKeys();
     // Blocks until keysReady is set; only after dictionaryReady, whose loader
     // goes on to set it.

@@ -24,6 +24,8 @@ struct SuggestionList {
         if (capitalised && !word.isEmpty()) word[0] = word[0].toUpper();
         out.append({word, score});
     }
+    // Adds a dictionary word scored by its distance from the typed word w.
+    void AddScored(const QString& w, const QString& text, int bonus) { Add(text, EditDistance(w, text) - bonus); }
 };
 
 bool HasSmallLetter(QStringView word) {
@@ -61,7 +63,7 @@ bool SameUnits(const Unit* word, qsizetype size, QStringView other) {
 void AddSwaps(const QString& w, qsizetype n, SuggestionList& list) {
     for (qsizetype i = 1; i <= n - 1; ++i) {
         const QString t = w.left(i - 1) + w[i] + w[i - 1] + w.right(n - i - 1);
-        if (spellingState.dictionaryWords.contains(t)) list.Add(t, EditDistance(w, t) - kSwapBonus);
+        if (spellingState.dictionaryWords.contains(t)) list.AddScored(w, t, kSwapBonus);
     }
 }
 
@@ -81,11 +83,10 @@ template <typename Unit, typename MakeText>
 void AddOneLetterMatches(const TypedWord& t, const Unit* word, qsizetype size, MakeText text, SuggestionList& list) {
     if (size == t.n - 1) {
         for (qsizetype i = 1; i <= t.n; ++i)
-            if (SameUnits(word, size, t.deletionVariants[i])) list.Add(text(), EditDistance(t.w, text()) - kOneLetterBonus);
+            if (SameUnits(word, size, t.deletionVariants[i])) list.AddScored(t.w, text(), kOneLetterBonus);
     } else if (size == t.n) {
         for (qsizetype i = 1; i <= t.n; ++i)
-            if (DeletionMatches(word, t.n, i, t.deletionVariants[i]))
-                list.Add(text(), EditDistance(t.w, text()) - kOneLetterBonus);
+            if (DeletionMatches(word, t.n, i, t.deletionVariants[i])) list.AddScored(t.w, text(), kOneLetterBonus);
     }
 }
 
@@ -122,7 +123,7 @@ void AddListedMatches(const ListedWords& listed, const TypedWord& t, SuggestionL
         const auto text = [word, size] { return QString::fromLatin1(word, size); };
         if (std::memcmp(k.metaphone, metaphone, metaphoneBytes) == 0 ||
             (soundexComparable && std::memcmp(k.soundex, soundex, soundexBytes) == 0))
-            list.Add(text(), EditDistance(t.w, text()));
+            list.AddScored(t.w, text(), 0);
         if (size == t.n - 1 || size == t.n)
             AddOneLetterMatches(t, reinterpret_cast<const uchar*>(word), size, text, list);
     }
@@ -137,7 +138,7 @@ void AddDictionaryMatches(const TypedWord& t, SuggestionList& list) {
     for (const DictionaryWord& d : spellingState.dictionaryWords.addedWords()) {
         if (QStringView(d.metaphoneKey).left(metaphoneLength) == t.metaphonePrefix ||
             QStringView(d.soundexKey).left(soundexLength) == t.soundexPrefix)
-            list.Add(d.word, EditDistance(t.w, d.word));
+            list.AddScored(t.w, d.word, 0);
         AddOneLetterMatches(t, d.word.utf16(), d.word.size(), [&d] { return d.word; }, list);
     }
 }

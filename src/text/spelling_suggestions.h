@@ -22,7 +22,8 @@ int EditDistance(QStringView a, QStringView b);
 // code-unit order, each word once) and returns their number. 0 while the
 // dictionary is loading and for a word without small letters (abbreviations,
 // numbers, ""). One pass over the dictionary comparing stored key prefixes;
-// edit distances only for the words added.
+// edit distances only for the words added. Right after the hand-over it
+// first waits for the loader to finish the listed words' keys.
 int BuildSpellingSuggestions(const QString& word);
 
 }  // namespace qm

@@ -22,7 +22,6 @@ namespace {
 std::mutex queueMutex;
 std::deque<Event> queue;
 QSet<quint64> pendingTimers;  // (window, timer) with a tick in the queue
-QList<QEventLoop*> waitLoops;  // innermost last
 QHash<int, EventCallback> controlBindings;
 QHash<int, EventCallback> windowMoveBindings;
 int callbackDepth = 0;
@@ -96,13 +95,9 @@ void QueueEvent(const Event& event) {
             queue.push_back(event);
         }
     }
-    if (QThread::currentThread() != qApp->thread()) {
-        QMetaObject::invokeMethod(qApp, [] {
-            if (!waitLoops.isEmpty()) waitLoops.last()->quit();
-        }, Qt::QueuedConnection);
-    } else if (!waitLoops.isEmpty()) {
-        waitLoops.last()->quit();
-    }
+    // A wait on the user-interface thread returns once Qt has dispatched what
+    // queued this; from another thread it needs a posted event to wake it.
+    if (QThread::currentThread() != qApp->thread()) QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
 }
 
 void PostEvent(int window, int menu, int type, qint64 data) {
@@ -125,31 +120,47 @@ Event PollEvent() {
     return event;
 }
 
+bool WaitForEvent(int ms) {
+    AssertUiThread("tk::WaitForEvent");
+    Q_ASSERT_X(!detail::InCallback(), "tk::WaitForEvent", "waiting inside a bound callback");
+    if (detail::InCallback()) return false;
+    detail::EnsureInstalled();
+    if (!QueueEmpty()) return true;
+    if (ms == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !QueueEmpty();
+    }
+
+    // Each round blocks until Qt has dispatched something: an event of ours,
+    // or the deadline timer, whose tick only wakes the round. No loop object
+    // and no wake-up write per event, so an idle window costs little.
+    static QTimer* deadline = [] {
+        auto* timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        return timer;
+    }();
+    QElapsedTimer clock;
+    clock.start();
+    while (QueueEmpty()) {
+        if (ms > 0) {
+            const qint64 left = ms - clock.elapsed();
+            if (left <= 0) break;
+            deadline->setTimerType(left <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
+            deadline->start(int(left));
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    deadline->stop();
+    return !QueueEmpty();
+}
+
 Event WaitEvent(int ms) {
     AssertUiThread("tk::WaitEvent");
     Q_ASSERT_X(!detail::InCallback(), "tk::WaitEvent", "waiting inside a bound callback");
     if (detail::InCallback()) return Event{};
     Event event = PollEvent();
     if (event.kind != kEventNone || ms == 0) return event;
-
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    timeout.setTimerType(ms <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    waitLoops.append(&loop);
-    while (QueueEmpty()) {
-        if (ms > 0) {
-            const qint64 left = ms - clock.elapsed();
-            if (left <= 0) break;
-            timeout.start(int(left));
-        }
-        loop.exec();
-        if (ms > 0 && clock.elapsed() >= ms) break;
-    }
-    waitLoops.removeOne(&loop);
+    WaitForEvent(ms);
     TakeQueued(event);
     return event;
 }

@@ -99,6 +99,11 @@ Event WaitEvent(int ms);
 // Takes the next event without waiting (after handling what Qt has pending).
 Event PollEvent();
 
+// Sleeps in Qt's dispatcher until an event is queued or `ms` passed (negative
+// = no limit); takes nothing, so the next poll gets the event. True when one
+// is queued. Must not be called from a bound callback.
+bool WaitForEvent(int ms);
+
 // Waits up to `ms` for one event and drops it; close requests are kept.
 // Returns true when an event was dropped.
 bool TakeAndDropEvent(int ms);

@@ -18,6 +18,7 @@ struct UserListCase {
     bool refresh;          // the list is fetched again, in the service's order
     const char* chosen;
 };
+void PrintTo(const UserListCase& c, std::ostream* out) { *out << c.name; }
 
 // In the demo school larkspur is the administrator and jpatel, rmorgan,
 // sbaker and tokafor are teachers; the dates say who signed in here last.

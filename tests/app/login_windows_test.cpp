@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "app/startup_resources.h"
 #include "core/resource_pack.h"
+#include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
@@ -11,8 +12,14 @@
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
 
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 #include <QLineEdit>
@@ -306,6 +313,82 @@ TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
     for (int y = 0; y < login.height(); ++y)
         for (int x = 0; x < login.width(); ++x) colours.insert(login.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
+}
+
+// One of the labels of the upper part, which carry no number of their own.
+QWidget* LabelOfText(const QString& text) {
+    for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow))
+        if (control > kLastOptionControl && tk::ControlKindOf(control) == tk::kLabel && tk::GetText(control) == text)
+            return tk::detail::ControlWidget(control);
+    return nullptr;
+}
+
+// Every text of the window is set in one font, each fits its box whole, and
+// a label stands in its field's row so that their text shares a baseline.
+TEST_F(LoginTest, OptionsPanelTextsShareOneFontAndFitTheirBoxes) {
+    LoadIconsAndFonts();
+    ASSERT_TRUE(tk::FontLoaded(106));
+    connectionSettings.ServerConnection = 0;
+    connectionSettings.Type = 2;
+    Build();
+    tk::ShowWindow(kTeacherLoginWindow);
+    tk::SetState(kOptionsSwitch, 1);
+    Post(kOptionsSwitch);
+    GrabLoginWindow("login_options_panel.png");
+    const QFont font = LoginWindowFont();
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 12) << "the size of the button faces' captions";
+
+    int labels = 0;
+    for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow)) {
+        if (!Shown(control)) continue;
+        QWidget* widget = tk::detail::ControlWidget(control);
+        const int kind = tk::ControlKindOf(control);
+        SCOPED_TRACE(tk::GetText(control).toStdString());
+        if (kind == tk::kLabel) {
+            ++labels;
+            const auto* label = static_cast<QLabel*>(widget);
+            EXPECT_EQ(label->font(), font);
+            const QFontMetrics metrics(label->font());
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_LE(metrics.height(), label->contentsRect().height());
+        } else if (kind == tk::kDropDown) {
+            auto* list = static_cast<QComboBox*>(widget);
+            EXPECT_EQ(list->font(), font);
+            for (int item = 0; item < list->count(); ++item) {
+                QStyleOptionComboBox option;
+                option.initFrom(list);
+                option.iconSize = list->iconSize();
+                const QSize content(QFontMetrics(list->font()).horizontalAdvance(list->itemText(item)) +
+                                        list->iconSize().width() + 4,
+                                    QFontMetrics(list->font()).height());
+                const QSize needed = list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, list);
+                EXPECT_LE(needed.width(), list->width()) << list->itemText(item).toStdString();
+            }
+        } else if (kind == tk::kTextField || kind == tk::kSpin || kind == tk::kEditableCombo) {
+            EXPECT_EQ(widget->font(), font) << control;
+        }
+    }
+    EXPECT_EQ(labels, 9);
+
+    const struct {
+        const QWidget* label;
+        int field;
+    } rows[] = {
+        {LabelOfText(QStringLiteral("Licence:")), kAccountCombo},
+        {LabelOfText(QStringLiteral("Password:")), kPasswordField},
+        {tk::detail::ControlWidget(kConnectionLabel), kServerConnectionOption},
+        {tk::detail::ControlWidget(kProxyLabel), kProxyOption},
+        {tk::detail::ControlWidget(kPortLabel), kPortOption},
+        {tk::detail::ControlWidget(kProxyUserLabel), kProxyUserOption},
+        {tk::detail::ControlWidget(kProxyPasswordLabel), kProxyPasswordOption},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        ASSERT_NE(row.label, nullptr);
+        const QWidget* field = tk::detail::ControlWidget(row.field);
+        EXPECT_EQ(row.label->y(), field->y());
+        EXPECT_EQ(row.label->height(), field->height());
+    }
 }
 
 // The connection progress window through a whole sign-in, grabbed at steps

@@ -277,4 +277,59 @@ TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
     }
 }
 
+TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {
+    BuildMainWindow();
+    ShowMainWindowAtStart();
+    tk::ClearEvents();  // as a message's own loop would consume them
+    EXPECT_EQ(tk::ControlWidth(kPupilChoices), 286);
+    EXPECT_EQ(tk::ControlY(kPupilGridFrame), 62) << "the form choice on its own row";
+    EXPECT_EQ(tk::ControlWidth(kSearchHistoryList), 278);
+    EXPECT_EQ(tk::ControlWidth(kMainToolbarCanvas), 1020);
+    EXPECT_EQ(tk::ControlHeight(kMainToolbarCanvas), tk::ControlHeight(kToolbarFrame));
+    EXPECT_TRUE(tk::WindowVisible(kMainWindow));
+    EXPECT_TRUE(tk::WindowExists(kRequesterWindow)) << "messages stand over the main window from now on";
+}
+
+// The five areas of the window in window coordinates.
+QRect AreaRect(int control) {
+    QWidget* widget = Widget(control);
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+TEST_F(MainWindowBuild, GrabsAtTwoSizesShowEveryAreaWhole) {
+    BuildMainWindow();
+    ShowMainWindowAtStart();
+    struct Size {
+        int w, h;
+    };
+    const int areas[] = {kToolbarFrame, kPupilSide, kEditorSide, kBankArea, kStatementArea};
+    for (const Size size : {Size{1020, 700}, Size{1400, 900}}) {
+        SCOPED_TRACE(size.w);
+        tk::SetInnerSize(kMainWindow, size.w, size.h);
+        Settle();
+        const QImage window = main_window_test::Grab(kMainWindow);
+        ASSERT_EQ(window.size(), QSize(size.w, size.h));
+        window.save(main_window_test::BuildFolder() + QStringLiteral("/main_window_%1x%2.png").arg(size.w).arg(size.h));
+        QRect all;
+        for (int area : areas) {
+            SCOPED_TRACE(area);
+            const QRect rect = AreaRect(area);
+            EXPECT_FALSE(rect.isEmpty());
+            EXPECT_TRUE(QRect(0, 0, size.w, size.h).contains(rect));
+            for (int other : areas) {
+                if (other != area) EXPECT_FALSE(rect.intersects(AreaRect(other))) << other;
+            }
+            all = all.united(rect);
+            // What the window shows there is the area and nothing laid over it.
+            const QImage alone = Widget(area)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(window.copy(rect), alone);
+        }
+        EXPECT_EQ(all, QRect(0, 0, size.w, size.h)) << "between them the areas reach every edge";
+        EXPECT_EQ(tk::ControlWidth(kPupilSide), kFirstSidePaneWidth) << "the side panes keep their width";
+        EXPECT_EQ(tk::ControlWidth(kBankArea), kFirstSidePaneWidth);
+        EXPECT_EQ(tk::ControlWidth(kPupilChoices), kFirstSidePaneWidth) << "laid out again for its new size";
+        EXPECT_EQ(tk::ControlWidth(kStatementCanvas), tk::ControlWidth(kStatementArea) - 18);
+    }
+}
+
 }  // namespace

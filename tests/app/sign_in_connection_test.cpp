@@ -20,6 +20,7 @@ struct NoVerdictCase {
     const char* mode;  // stand-in fault on "validate", every time; "down": both hosts stopped
     int status;        // for "http"
 };
+void PrintTo(const NoVerdictCase& c, std::ostream* out) { *out << c.name; }
 
 const NoVerdictCase kNoVerdict[] = {
     {"the service stopped", "down", 0},

@@ -27,6 +27,7 @@ struct LicenceCase {
     const char* shown;  // the field after the search; also what is signed in with
     bool found;
 };
+void PrintTo(const LicenceCase& c, std::ostream* out) { *out << c.name; }
 
 const LicenceCase kLicences[] = {
     {"blanks around", "  larkspur  ", "larkspur", true},
@@ -95,6 +96,7 @@ struct ReturnCase {
     int focus;  // the control that has the keyboard focus
     const char* said;  // empty: nothing is said
 };
+void PrintTo(const ReturnCase& c, std::ostream* out) { *out << c.name; }
 
 const ReturnCase kReturns[] = {
     {"nothing typed", "", "", kLoginHelpButton, "You must enter a licence name."},

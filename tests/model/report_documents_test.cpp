@@ -217,14 +217,19 @@ TEST_F(ReportDocumentsTest, PupilMetAgainLaterIsStampedAgain) {
 
 // ---- status ----
 
+PendingParagraph Queued(qint32 id, qint32 report, qint32 student, qint32 subject, qint32 state, qint32 words) {
+    PendingParagraph p;
+    p.id = id;
+    p.report = report;
+    p.student = student;
+    p.subject = subject;
+    p.state = state;
+    p.words = words;
+    return p;
+}
+
 TEST_F(ReportDocumentsTest, StatusMergesQueuedEditsAndSortsByPupil) {
-    PendingParagraph listed;
-    listed.id = 501;
-    listed.report = 7;
-    listed.student = 20;
-    listed.subject = 4;
-    listed.state = 2;
-    listed.words = 9;
+    PendingParagraph listed = Queued(501, 7, 20, 4, 2, 9);
     listed.assessment = 3;
     listed.assesstext = QStringLiteral("Above");
     PendingParagraph unlisted = listed;
@@ -236,13 +241,14 @@ TEST_F(ReportDocumentsTest, StatusMergesQueuedEditsAndSortsByPupil) {
     otherSet.student = 1;
     reportContent.pendingParagraphList = {listed, unlisted, otherSet};
 
-    ASSERT_TRUE(FillReportStatusList(Parse(QStringLiteral(R"({"status":"ok","stats":[
+    ASSERT_EQ(FillReportStatusList(Parse(QStringLiteral(R"({"status":"ok","stats":[
         {"id":11,"student_id":30,"subject_id":4,"state_id":1,"report_id":99},
         {"id":12,"student_id":20,"subject_id":4,"state_id":1,"words":3,"assesstext":"%1"},
         {},
         {"id":13,"student_id":10,"subject_id":4,"updated_on":"2024-05-01 09:00:00"}
-    ]})").arg(Enc("Below")))
-                                     , 7));
+    ]})").arg(Enc("Below"))),
+                                   7),
+              3);
     const auto& list = reportContent.reportStatusList;
     ASSERT_EQ(list.size(), 5);
     QList<qint32> pupils;
@@ -276,19 +282,8 @@ TEST_F(ReportDocumentsTest, FailedStatusDownloadLeavesTheList) {
 }
 
 TEST_F(ReportDocumentsTest, StatusCountsOnlyTheServiceRowsAndTheLaterQueuedEditWins) {
-    PendingParagraph first;
-    first.report = 7;
-    first.student = 20;
-    first.subject = 4;
-    first.state = 1;
-    first.words = 3;
-    PendingParagraph second = first;
-    second.id = 88;
-    second.state = 3;
-    second.words = 40;
-    PendingParagraph fresh = first;
-    fresh.subject = 9;
-    reportContent.pendingParagraphList = {first, second, fresh};
+    reportContent.pendingParagraphList = {Queued(0, 7, 20, 4, 1, 3), Queued(88, 7, 20, 4, 3, 40),
+                                          Queued(0, 7, 20, 9, 1, 3)};
     EXPECT_EQ(FillReportStatusList(Parse(QStringLiteral(R"({"stats":[{"id":5,"student_id":20,"subject_id":4}]})")), 7),
               1);
     const auto& list = reportContent.reportStatusList;

@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -181,6 +183,29 @@ TEST_F(IconButtons, InDarkModeBlackTextTurnsWhite) {
     EXPECT_GT(brightInk(record(914)->face), 10);
     // Light faces: bright bezel, dark ink; the dark face is mostly dark.
     EXPECT_LT(brightInk(record(914)->face), brightInk(record(915)->face));
+}
+
+int DarkestGrey(const QImage& image) {
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// A drawn face would look the same enabled and disabled; disabled, it fades
+// (icon and caption lose their strength), and comes back when enabled again.
+TEST_F(IconButtons, ADisabledButtonLooksDisabled) {
+    const int n = CreateIconButton(30, at(4), QStringLiteral("OK"));
+    tk::ShowWindow(kWin);
+    QWidget* button = tk::detail::ControlWidget(n);
+    const QImage enabled = button->grab().toImage();
+    tk::EnableControl(n, false);
+    const QImage disabled = button->grab().toImage();
+    EXPECT_GT(CountNear(enabled, kOkColour), 0);
+    EXPECT_EQ(CountNear(disabled, kOkColour), 0) << "the icon is faded";
+    EXPECT_GT(DarkestGrey(disabled), DarkestGrey(enabled) + 60) << "the caption is faded";
+    tk::EnableControl(n, true);
+    EXPECT_EQ(button->grab().toImage(), enabled);
 }
 
 TEST_F(IconButtons, ACaptionGetsTheSchoolsWordsAndNumberMinusOneFindsAFreeNumber) {

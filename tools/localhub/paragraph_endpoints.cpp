@@ -18,26 +18,12 @@ struct StoredObject {
     std::string text;
 };
 
-// Whether the stored text can hold `member` with `value`, as a number or a
-// quoted one: parsing only those keeps a large report set quick to serve.
-bool MayHold(const std::string& text, const std::string& member, int64_t value) {
-    const std::string number = std::to_string(value);
-    for (const std::string& needle : {"\"" + member + "\":" + number, "\"" + member + "\":\"" + number + "\""}) {
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-            const char next = at + needle.size() < text.size() ? text[at + needle.size()] : '}';
-            if (next == ',' || next == '}' || needle.back() == '"') return true;
-        }
-    }
-    return false;
-}
-
 // The records of `kind` whose report set is `report` and, when `student` is
 // not 0, whose pupil is `student`; in id order.
 std::vector<StoredObject> RecordsOf(Store& store, int64_t account, const std::string& kind, int64_t report,
                                     int64_t student) {
     std::vector<StoredObject> out;
     for (std::string& text : store.Records(account, kind)) {
-        if (!MayHold(text, "report_id", report) || (student != 0 && !MayHold(text, "student_id", student))) continue;
         StoredObject record;
         if (!ParseObject(text, record.doc)) continue;
         if (MemberInt(record.doc, "report_id") != report) continue;

@@ -1,0 +1,238 @@
+// The main window's timers through OnTimer: the word count from a page made
+// in the test, the appearance warning, the editor scroll, the zoom follower,
+// the Slate guard, the Update button's blink and the tutorial.
+
+#include "app/main_window_test_support.h"
+
+#include "app/main_window_timers.h"
+#include "net/state.h"
+#include "support/recording_sinks.h"
+#include "toolkit/status_bar.h"
+#include "toolkit/timers.h"
+#include "ui/timer_dispatch.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace qm;
+using main_window_test::MainWindowTest;
+
+struct Item {
+    qint32 type, words;
+    int active = 0;
+    int suppressed = 0;
+};
+
+void MakePage(const std::vector<Item>& items) {
+    globalContainers.pageItemList.TakeAll();
+    for (const Item& i : items) {
+        PageItem& item = globalContainers.pageItemList.Add();
+        item.type = i.type;
+        item.words = i.words;
+        item.active = i.active;
+        item.suppressed = i.suppressed;
+    }
+}
+
+struct Timers : MainWindowTest {
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallMainWindowTimerWork();
+        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Main"), tk::kWindowResizable));
+        tk::AddStatusBar(kMainStatusBar, kMainWindow, {130, 100, tk::kLeaveUnchanged});
+    }
+    void TearDown() override {
+        unsetenv("QUILLMARK_APPEARANCE");
+        signInState.reset();
+        startupResources.reset();
+        MainWindowTest::TearDown();
+    }
+    static QString WordCount() { return tk::StatusText(kMainStatusBar, 0); }
+};
+
+TEST_F(Timers, WordCountTextsFollowTheSettingAndTheNumbers) {
+    struct Case {
+        qint64 setting, total, current;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "0 words"},        {0, 1, 0, "1 word"},        {0, 1234, 7, "1,234 words"},
+        {1, 1234, 12, "12/1,234 words"}, {1, 1, 1, "1/1 word"}, {1, 5, 0, "0/5 words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WordCountText(c.setting, c.total, c.current), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(Timers, StatusTickCountsTheReportTextsLeftOnThePage) {
+    struct Case {
+        const char* what;
+        qint64 setting;
+        std::vector<Item> page;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no page", 0, {}, "0 words"},
+        {"one word", 0, {{0, 4}, {6, 1}}, "1 word"},
+        {"the active text first", 1, {{6, 12, 1}, {6, 1000}, {6, 222}, {0, 50}, {10, 9}}, "12/1,234 words"},
+        {"left off by pagination", 1, {{6, 30, 1}, {6, 500, 0, 1}, {13, 70}}, "30/30 words"},
+        {"no active text", 1, {{6, 8}, {0, 3, 1}}, "0/8 words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        timerWorkState.reset();
+        timerWorkState.shownWordTotal = -1;  // a first tick always writes here
+        userSettings.WordCount = c.setting;
+        MakePage(c.page);
+        OnTimer(kStatusTimer);
+        EXPECT_EQ(WordCount(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(Timers, WordCountIsWrittenOnlyWhenItChangesAndTheWindowExists) {
+    userSettings.WordCount = 0;
+    MakePage({{6, 3}});
+    OnTimer(kStatusTimer);
+    EXPECT_EQ(WordCount(), QStringLiteral("3 words"));
+    tk::SetStatusText(kMainStatusBar, 0, QStringLiteral("mine"));
+    OnTimer(kStatusTimer);
+    EXPECT_EQ(WordCount(), QStringLiteral("mine")) << "nothing changed";
+    userSettings.WordCount = 1;
+    OnTimer(kStatusTimer);
+    EXPECT_EQ(WordCount(), QStringLiteral("0/3 words")) << "the setting alone changed";
+    tk::CloseWindow(kMainWindow);
+    MakePage({{6, 4}});
+    OnTimer(kStatusTimer);
+    EXPECT_EQ(timerWorkState.shownWordTotal, 3) << "not taken as shown while there is no main window";
+}
+
+TEST_F(Timers, AppearanceWarningComesOncePerLastingChange) {
+    test::RecordingSinks sinks;
+    firstValues.darkMode = 0;
+    struct Tick {
+        const char* appearance;
+        int warnings;  // after the tick
+    };
+    const Tick ticks[] = {
+        {"light", 0}, {"dark", 1}, {"dark", 1}, {"dark", 1},  // a lasting change: one warning
+        {"light", 1}, {"light", 1},                           // back: nothing, the flag clears
+        {"dark", 2},                                          // changed again
+    };
+    for (const Tick& t : ticks) {
+        setenv("QUILLMARK_APPEARANCE", t.appearance, 1);
+        OnTimer(kAppearanceTimer);
+        EXPECT_EQ(sinks.messages.size(), t.warnings) << t.appearance;
+    }
+    EXPECT_EQ(sinks.Texts().value(0),
+              QStringLiteral("Light/Dark mode has changed") + QChar(kHeadlineSeparator) +
+                  QStringLiteral("You should save your work then close and restart Quillmark because your computer has "
+                                 "changed from either light to dark mode or dark to light mode (or change it back!)."));
+}
+
+TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
+    int drawn = 0;
+    mainWindowCalls.drawPageItems = [&] { ++drawn; };
+    OnTimer(kRedrawTimer);
+    EXPECT_EQ(drawn, 1) << "without the page area there is nothing to scroll";
+    tk::AddScrollArea(kReportPageArea, tk::Place{kMainWindow, 0, 0, 300, 200});
+    tk::SetInnerSizeIfChanged(kReportPageArea, 280, 3000);
+    tk::ShowWindow(kMainWindow);
+    timerWorkState.pendingEditorScrollY = 900;
+    OnTimer(kRedrawTimer);
+    EXPECT_EQ(tk::GetState(kReportPageArea), 900);
+    EXPECT_EQ(timerWorkState.appliedEditorScrollY, 900);
+    tk::SetState(kReportPageArea, 40);  // the teacher scrolled
+    OnTimer(kRedrawTimer);
+    EXPECT_EQ(tk::GetState(kReportPageArea), 40) << "an applied position is not applied again";
+    EXPECT_EQ(drawn, 3);
+}
+
+TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {
+    QStringList done;
+    mainWindowCalls.drawMainToolbar = [&] { done << QStringLiteral("toolbar"); };
+    mainWindowCalls.refreshCustomSurfacePreview = [&] { done << QStringLiteral("preview"); };
+    OnTimer(kToolbarTimer);
+    ASSERT_TRUE(tk::OpenWindow(32, 850, 640, QStringLiteral("Custom surface"), tk::kWindowResizable));
+    tk::AddSlider(695, tk::Place{32, 4, 4, 200, 25}, 10, 400, 100);
+    OnTimer(kToolbarTimer);
+    OnTimer(kToolbarTimer);
+    tk::SetState(695, 150);
+    OnTimer(kToolbarTimer);
+    EXPECT_EQ(done, (QStringList{QStringLiteral("toolbar"), QStringLiteral("toolbar"), QStringLiteral("preview"),
+                                 QStringLiteral("toolbar"), QStringLiteral("toolbar"), QStringLiteral("preview")}));
+    EXPECT_EQ(timerWorkState.shownCustomSurfaceZoom, 150);
+}
+
+TEST_F(Timers, SlateIsClosedAfterMoreThanEightyFramesInATick) {
+    QStringList slate;
+    mainWindowCalls.showSlate = [&](int show, int owner) { slate << QStringLiteral("%1 %2").arg(show).arg(owner); };
+    struct Case {
+        int frames, visible;
+        bool closes;
+    };
+    for (const Case c : {Case{80, 1, false}, Case{81, 0, false}, Case{81, 1, true}}) {
+        slate.clear();
+        loginState.slateFrameCount = c.frames;
+        loginState.slateVisible = c.visible;
+        OnTimer(kStatusTimer);
+        EXPECT_EQ(slate, c.closes ? QStringList{QStringLiteral("0 7")} : QStringList()) << c.frames;
+        EXPECT_EQ(loginState.slateFrameCount, 0) << "counted afresh every tick";
+    }
+}
+
+TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
+    std::vector<int> images;
+    mainWindowCalls.setUpdateButtonImage = [&](int image) { images.push_back(image); };
+    startupResources.updateHighlightImage = 270;
+    struct Case {
+        const char* running;
+        const char* newest;
+        bool blinks;
+    };
+    const Case cases[] = {
+        {"2024r9.9.99", "2024r10.0.0", true},  // plain text order would call this newer
+        {"2024r6.5.74", "2024r6.5.74", false},
+        {"2025r1.0.00", "2024r10.0.0", false},
+        {"2024r6.5.74", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running);
+        images.clear();
+        timerWorkState.updateBlinkOn = 0;
+        startupResources.programVersion = QString::fromUtf8(c.running);
+        signInState.newestVersion = QString::fromUtf8(c.newest);
+        for (int tick = 0; tick < 3; ++tick) OnTimer(kStatusTimer);
+        EXPECT_EQ(images, (c.blinks ? std::vector<int>{270, kDownloadImage, 270} : std::vector<int>{}));
+    }
+}
+
+TEST_F(Timers, TipTickMovesTheTutorialOnOnlyWhileItPlays) {
+    int steps = 0;
+    mainWindowCalls.showTutorialStep = [&] { ++steps; };
+    OnTimer(kTipTimer);
+    timerWorkState.tutorialActive = 1;
+    OnTimer(kTipTimer);
+    EXPECT_EQ(steps, 1);
+}
+
+TEST_F(Timers, TimerEventsOfTheMainWindowReachOnTimerThroughTheLoop) {
+    StartMainWindowTimers();
+    for (int timer : {kRedrawTimer, kToolbarTimer, kStatusTimer, kAppearanceTimer})
+        EXPECT_TRUE(tk::TimerExists(kMainWindow, timer)) << timer;
+    EXPECT_FALSE(tk::TimerExists(kMainWindow, kTipTimer)) << "only while the tutorial plays";
+    int toolbar = 0;
+    mainWindowCalls.drawMainToolbar = [&] { ++toolbar; };
+    tk::Event tick;
+    tick.kind = tk::kEventTimer;
+    tick.window = 1;  // the timer's window is not looked at
+    tick.timer = kToolbarTimer;
+    tk::QueueEvent(tick);
+    RunMainLoopPass();
+    EXPECT_EQ(toolbar, 1);
+    EXPECT_EQ(eventGlobals.eventTimerNumber, kToolbarTimer);
+}
+
+}  // namespace
