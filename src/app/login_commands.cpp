@@ -57,7 +57,7 @@ QString TakeAccountCode() {
 void RefreshLoginWindow(const QString& password) {
     UpdateLoginWindow(password);
     LoginWindowInputs inputs;
-    inputs.accountText = tk::GetText(kAccountCombo);
+    inputs.accountText = NormalisedAccountCode(tk::GetText(kAccountCombo));
     inputs.userRows = tk::ItemCount(kUserList);
     inputs.rowChosen = inputs.userRows > 0 && tk::GetState(kUserList) >= 0;
     inputs.password = tk::GetText(kPasswordField);

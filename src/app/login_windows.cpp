@@ -23,8 +23,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QList>
+#include <QScreen>
 
 namespace qm {
 

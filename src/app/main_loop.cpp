@@ -25,7 +25,8 @@ namespace qm {
 
 namespace {
 
-
+// Until the event dispatch lands, the splitters of the main window are the
+// only controls served.
 void ControlEvent(const tk::Event& event) {
     RenewInactivityDeadline();
     eventGlobals.eventControl = event.control;

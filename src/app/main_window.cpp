@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/main_window_calls.h"
-#include "model/containers_state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -9,7 +8,6 @@
 #include "model/settings_state.h"
 #include "toolkit/control_tree.h"
 #include "toolkit/controls.h"
-#include "toolkit/events.h"
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
 #include "ui/bound_callbacks.h"

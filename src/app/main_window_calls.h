@@ -20,7 +20,8 @@ namespace qm {
 
 struct MainWindowCalls {
     // Event dispatch: menu commands other than 111, 200, 3 and 149, control
-    // events and drop events, with the event globals filled.
+    // events and drop events, with the event globals filled. Until control
+    // events have their handler, the main loop serves the splitters only.
     std::function<void(const tk::Event&)> handleMenuEvent;
     std::function<void(const tk::Event&)> handleControlEvent;
     std::function<void(const tk::Event&)> handleDropEvent;

@@ -55,6 +55,7 @@ void PrepareSignedInTeacher() {
 }
 
 void OpenMainWindow() {
+    // The teacher's own form, as the teacher list gave it.
     editorChoices.currentFormId = signedInTeacher.userFormId;
     BuildMainWindow();
     ShowMainWindowAtStart();

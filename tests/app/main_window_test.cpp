@@ -290,6 +290,29 @@ TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {
     EXPECT_TRUE(tk::WindowExists(kRequesterWindow)) << "messages stand over the main window from now on";
 }
 
+TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {
+    BuildMainWindow();
+    ShowMainWindowAtStart();
+    Settle();
+    QStringList drawn;
+    mainWindowHooks.drawStudentOverviewGrid = [&] { drawn << QStringLiteral("pupils"); };
+    mainWindowHooks.drawStatementList = [&] { drawn << QStringLiteral("statements"); };
+    auto* pupils = static_cast<QScrollBar*>(Widget(kPupilGridScroll));
+    auto* statements = static_cast<QScrollBar*>(Widget(kStatementScroll));
+    pupils->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    statements->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(drawn, (QStringList{QStringLiteral("pupils"), QStringLiteral("statements")}));
+    EXPECT_EQ(tk::PendingEvents(), 0) << "a bound event is never queued";
+    // As while a server request is waited for: the pump drops other events.
+    drawn.clear();
+    QTimer::singleShot(0, pupils, [=] {
+        pupils->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        statements->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    });
+    tk::PumpEventsFor(30);
+    EXPECT_EQ(drawn, (QStringList{QStringLiteral("pupils"), QStringLiteral("statements")}));
+}
+
 // The five areas of the window in window coordinates.
 QRect AreaRect(int control) {
     QWidget* widget = Widget(control);
@@ -317,7 +340,8 @@ TEST_F(MainWindowBuild, GrabsAtTwoSizesShowEveryAreaWhole) {
             EXPECT_FALSE(rect.isEmpty());
             EXPECT_TRUE(QRect(0, 0, size.w, size.h).contains(rect));
             for (int other : areas) {
-                if (other != area) EXPECT_FALSE(rect.intersects(AreaRect(other))) << other;
+                if (other == area) continue;
+                EXPECT_FALSE(rect.intersects(AreaRect(other))) << other;
             }
             all = all.united(rect);
             // What the window shows there is the area and nothing laid over it.

@@ -47,8 +47,12 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 
 namespace main_window_test {
 
-// The program's icons under their image numbers, and the interface fonts.
+// The program's icons under their image numbers, and the interface fonts;
+// once per run.
 inline void LoadIconsAndFonts() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
     for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
         tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
     qm::LoadInterfaceFonts();

@@ -57,6 +57,18 @@ TEST_P(NoVerdictTest, CountsNoTryAndSaysTheSameAboutTheConnectionEachTime) {
 INSTANTIATE_TEST_SUITE_P(Faults, NoVerdictTest, ::testing::ValuesIn(kNoVerdict),
                          [](const auto& info) { return test::CaseName(info.param.name); });
 
+TEST_F(LoginTest, DataExportWithoutTheServiceBlamesTheConnectionNotThePassword) {
+    QStringList exports;
+    loginState.openDataExport = [&](const QString& login, const QString&) { exports.append(login); };
+    Build();
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("larkspur"), kPassword);
+    BothHostsDown();
+    Post(kDataExportButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Unable to connect to Quillhub"));
+    EXPECT_TRUE(exports.isEmpty());
+}
+
 struct OfflineOfferTest : LoginTest {
     // One good online sign-in leaves what offline mode needs; then a new run
     // with the service stopped.

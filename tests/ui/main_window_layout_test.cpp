@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QStringList>
-#include <QTimer>
 
 #include <array>
 
@@ -377,21 +376,6 @@ TEST_F(PreviewLayout, NarrowAreaAndNoPagesStillGiveAPage) {
 }
 
 // ---- bound callbacks ----
-
-TEST_F(MainLayout, ScrollingABoundBarRedrawsAtOnceAlsoInsideAPump) {
-    tk::AddScrollBar(kStatementScroll, In(-1, 0, 0, 18, 200));
-    tk::SetRange(kStatementScroll, 0, 50);
-    tk::ShowWindow(kMainWindow);
-    BindToControl(kStatementScroll, OnStatementScroll);
-    auto* bar = static_cast<QScrollBar*>(tk::detail::ControlWidget(kStatementScroll));
-    drawn.clear();
-    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(drawn.size(), 1);
-    EXPECT_EQ(tk::PendingEvents(), 0) << "a bound event is never queued";
-    QTimer::singleShot(0, bar, [bar] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
-    tk::PumpEventsFor(30);
-    EXPECT_EQ(drawn.size(), 2) << "ran while the pump waited";
-}
 
 TEST_F(MainLayout, EachBoundCallbackRedrawsItsOwnView) {
     QStringList ran;
