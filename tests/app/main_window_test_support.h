@@ -85,10 +85,7 @@ struct MainWindowTest : ::testing::Test {
         qm::teacherGroups.reset();
         qm::editorChoices.reset();
         qm::batchscribeEntry.reset();
-        qm::reportPage.currentStudentId = 0;
-        qm::reportPage.batchscribeMode = 0;
-        qm::reportPage.batchscribeText.clear();
-        qm::reportPage.batchscribeSubjectName.clear();
+        qm::reportPage.reset();
         qm::openPupil.reset();
         qm::globalContainers.pageItemList.TakeAll();
         qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
