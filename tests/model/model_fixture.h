@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "core/json.h"
 #include "core/sinks.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
@@ -13,6 +14,14 @@
 #include "support/recording_sinks.h"
 
 namespace qm::test {
+
+// A reply written out in a test; one that does not parse fails the test.
+inline JsonValue ParseJsonForTest(const QString& text) {
+    JsonValue value;
+    JsonError error;
+    EXPECT_TRUE(ParseJson(text, value, error)) << text.toStdString() << ": " << error.message.toStdString();
+    return value;
+}
 
 class ModelTest : public ::testing::Test {
 protected:

@@ -16,12 +16,7 @@
 namespace qm {
 namespace {
 
-JsonValue Parse(const QString& text) {
-    JsonValue value;
-    JsonError error;
-    EXPECT_TRUE(ParseJson(text, value, error)) << text.toStdString() << ": " << error.message.toStdString();
-    return value;
-}
+JsonValue Parse(const QString& text) { return test::ParseJsonForTest(text); }
 
 QString Enc(const char* text) {
     return EncodeServerText(QString::fromUtf8(text));

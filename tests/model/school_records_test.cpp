@@ -15,12 +15,7 @@
 namespace qm {
 namespace {
 
-JsonValue Parse(const QString& text) {
-    JsonValue value;
-    JsonError error;
-    EXPECT_TRUE(ParseJson(text, value, error)) << text.toStdString() << ": " << error.message.toStdString();
-    return value;
-}
+JsonValue Parse(const QString& text) { return test::ParseJsonForTest(text); }
 
 JsonValue LoadFixture(const char* name) {
     JsonValue value;
