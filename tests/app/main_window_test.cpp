@@ -36,7 +36,7 @@ struct ControlRow {
     const char* tooltip;  // nullptr: none
 };
 
-// Part 1.204's table in the order of creation, with the school's words
+// The window's controls in the order of creation, with the school's words
 // "Pupil" and "Class". Geometry is as built, then laid out by the calls
 // between the steps: the pupil side (step 3) and the bank and statement
 // areas (step 9) are arranged while their containers still have no size.
