@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
-#include "toolkit/system.h"
 #include "app/startup_message.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
+#include "toolkit/system.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,5 @@
 #include "app/login_loop.h"
 
-#include "core/program_end.h"
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
 #include "app/login_windows.h"
@@ -8,6 +7,7 @@
 #include "app/state.h"
 #include "app/support_links.h"
 #include "core/messages.h"
+#include "core/program_end.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/known_accounts.h"

@@ -1,6 +1,5 @@
 #include "app/sign_in.h"
 
-#include "core/program_end.h"
 #include "app/connection_settings.h"
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
@@ -10,6 +9,7 @@
 #include "core/date_masks.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
+#include "core/program_end.h"
 #include "core/server_text.h"
 #include "core/text_utilities.h"
 #include "model/containers_state.h"

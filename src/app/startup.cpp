@@ -4,8 +4,6 @@
 
 #include <clocale>
 
-#include "toolkit/threads.h"
-#include "core/program_end.h"
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
 #include "app/login_account_view.h"
@@ -16,6 +14,7 @@
 #include "app/sign_in.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
+#include "core/program_end.h"
 #include "model/content_state.h"
 #include "model/global_containers.h"
 #include "model/records_state.h"
@@ -26,6 +25,7 @@
 #include "pdf/pdf_hooks.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/interface_sinks.h"
 #include "ui/progress_windows.h"

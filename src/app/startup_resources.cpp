@@ -8,9 +8,9 @@
 #include <cmath>
 #include <memory>
 
-#include "core/program_end.h"
 #include "app/dictionary_start.h"
 #include "app/startup_message.h"
+#include "core/program_end.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"

@@ -1,7 +1,7 @@
 #include "net/sign_in_validation.h"
 
-#include "core/offline_verifier.h"
 #include "core/messages.h"
+#include "core/offline_verifier.h"
 #include "core/preference_file.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"

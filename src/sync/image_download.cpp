@@ -3,6 +3,7 @@
 #include "core/crc.h"
 #include "core/http_status.h"
 #include "core/messages.h"
+#include "core/preference_file.h"
 #include "core/reply_helpers.h"
 #include "core/sinks.h"
 #include "model/containers_state.h"
@@ -29,17 +30,6 @@ namespace {
 
 const QString kUnableToDownload = QStringLiteral("Unable to download image.");
 const QString kIncorrectlyDownloaded = QStringLiteral("Image incorrectly downloaded, please try again later.");
-
-// The number a text starts with (blanks first allowed), 64 bits wide; 0 when none.
-qint64 LeadingInteger(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
-    const qsizetype digitsFrom = end;
-    while (end < t.size() && end - digitsFrom < 18 && t[end].isDigit()) ++end;
-    if (end == digitsFrom) return 0;
-    return t.left(end).toLongLong();
-}
 
 // A checksum the service may write signed or unsigned: its low 32 bits, signed.
 qint32 LowSigned32(const QString& text) { return qint32(quint32(quint64(LeadingInteger(text)) & 0xFFFFFFFFu)); }

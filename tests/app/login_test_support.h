@@ -7,10 +7,10 @@
 // (window 0 is freed) records them and answers from a queue.
 
 #include "app/login_account_view.h"
-#include "core/program_end.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "app/state.h"
+#include "core/program_end.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/session_state.h"

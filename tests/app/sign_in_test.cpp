@@ -1,10 +1,10 @@
 #include "app/login_commands.h"
-#include "core/program_end.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"
 #include "app/sign_in.h"
 #include "app/startup.h"
 #include "core/preference_file.h"
+#include "core/program_end.h"
 #include "ui/progress_windows.h"
 
 namespace {

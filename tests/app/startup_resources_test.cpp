@@ -18,11 +18,11 @@
 #include <utility>
 
 #include "app/dictionary_start.h"
-#include "core/program_end.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
 #include "core/crc.h"
+#include "core/program_end.h"
 #include "core/resource_pack.h"
 #include "model/catalogue_tables.h"
 #include "model/containers_state.h"

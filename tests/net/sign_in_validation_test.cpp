@@ -1,6 +1,6 @@
 #include "core/date_masks.h"
-#include "core/offline_verifier.h"
 #include "core/json.h"
+#include "core/offline_verifier.h"
 #include "core/preference_file.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"

@@ -4,8 +4,8 @@
 // every message and answer questions from a queue, for the sign-in, account,
 // package and update tests.
 
-#include "core/state.h"
 #include "core/offline_verifier.h"
+#include "core/state.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"

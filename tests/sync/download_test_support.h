@@ -4,8 +4,8 @@
 // sinks that record every message, for the download tests. SignIn runs
 // the sign-in's download sequence in its documented order.
 
-#include "model/containers_state.h"
 #include "core/offline_verifier.h"
+#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"

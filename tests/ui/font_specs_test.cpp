@@ -1,5 +1,5 @@
-#include "model/containers_state.h"
 #include "core/program_end.h"
+#include "model/containers_state.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
 #include "ui/message_markup.h"
