@@ -7,6 +7,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "render/page_measure.h"
 #include "render/pagination.h"
 #include "render/report_page.h"
 #include "render/section_rendering_state.h"
@@ -25,6 +26,10 @@ void SetUpPupil() {
     qm::schoolDetails.reset();
     qm::reportPage.reset();
     qm::sectionRendering.reset();
+    qm::sectionRendering.measure = [](qm::PageItem& item) {  // the pagination alone, without fonts
+        return qm::MeasureInFixedLines(item, qm::sectionRendering.standInLineHeight,
+                                       qm::sectionRendering.standInLineLength);
+    };
     qm::schoolDetails.report = 5;
     qm::schoolRecords.currentReportId = 5;
 

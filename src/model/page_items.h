@@ -97,6 +97,8 @@ struct PageItem {
     qint32 stopChar = 0;
     qint32 resumeFont = 0;
     qint32 stopFont = 0;
+    qint32 namesBefore = 0;      // name count where the text starts (a continuation: where the part before stopped)
+    qint32 namesAfter = 0;       // name count where rendering stopped (set by the renderer)
     ThreadFlag drawingOpen;      // 1 while a drawing output is open on the item
     qint32 scaler = 0;           // -100 to 100
     qint32 loadedScaler = 0;

@@ -8,6 +8,7 @@
 
 #include "model/page_items.h"
 #include "model/section_list.h"
+#include "render/section_render.h"
 #include "render/section_rendering_state.h"
 
 namespace qm {
@@ -57,6 +58,7 @@ int MeasureInFixedLines(PageItem& item, double lineHeight, int lineLength) {
         item.remainingText = item.text.mid(placed);
         item.stopChar = item.resumeChar + qint32(placed);
         item.stopFont = item.resumeFont;
+        item.namesAfter = item.namesBefore;
     }
     const int height = RoundHalfEven(double(lines) * lineHeight);
     item.contentHeight = height;
@@ -69,11 +71,14 @@ int MeasurePageItem(PageItem& item) {
         return 0;
     }
     if (sectionRendering.measure) return sectionRendering.measure(item);
-    return MeasureInFixedLines(item, sectionRendering.standInLineHeight, sectionRendering.standInLineLength);
+    return RenderSection(item, 0, 0, 0);
 }
 
 void DrawPageItem(PageItem& item) {
-    if (sectionRendering.draw) sectionRendering.draw(item);
+    if (sectionRendering.draw)
+        sectionRendering.draw(item);
+    else
+        RenderSection(item, 1, 0, 0);
 }
 
 int MeasureWithLimits(PageItem& item) {

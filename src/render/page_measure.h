@@ -14,7 +14,7 @@ struct PageItem;
 // counted as drawn. Sets lineHeight (and, for a continuation, what did not
 // fit).
 int MeasurePageItem(PageItem& item);
-// Draws the item through the renderer (nothing until one is plugged in).
+// Draws the item through the section renderer.
 void DrawPageItem(PageItem& item);
 
 // The measured height held between minHeight and maxHeight (a negative limit
@@ -22,8 +22,8 @@ void DrawPageItem(PageItem& item);
 // cut. A Grid takes its measure as both limits. Does not set height.
 int MeasureWithLimits(PageItem& item);
 
-// The stand-in layout: the text broken at CR and LF and wrapped every
-// `lineLength` characters, each line `lineHeight` high. A continuation is
+// A stand-in layout for tests of the page's logic: the text broken at CR and
+// LF and wrapped every `lineLength` characters, each line `lineHeight` high. A continuation is
 // laid out from the start of its text, as many whole lines as fit in
 // availableHeight; stopChar counts on from resumeChar. Cost: linear in the
 // text.

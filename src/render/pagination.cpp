@@ -114,6 +114,7 @@ private:
         QString rest = x.text;
         qint32 resumeChar = 0;
         qint32 resumeFont = 0;
+        qint32 resumeNames = 0;
         for (bool pageStart = false;; pageStart = true) {
             PageItem& part = list_.Add();
             part.type = kContinuationSection;
@@ -121,6 +122,7 @@ private:
             part.text = rest;
             part.resumeChar = resumeChar;
             part.resumeFont = resumeFont;
+            part.namesBefore = resumeNames;
             part.border = x.border;
             part.readOnly = x.readOnly;
             part.pageY = runningY_;
@@ -131,6 +133,7 @@ private:
             rest = part.remainingText;
             resumeChar = part.stopChar;
             resumeFont = part.stopFont;
+            resumeNames = part.namesAfter;
             if (rest.isEmpty()) return &part;
             NextPage(x.border, frame);
         }
@@ -148,6 +151,7 @@ private:
         part.remainingText = part.text.mid(1);
         part.stopChar = part.resumeChar + 1;
         part.stopFont = part.resumeFont;
+        part.namesAfter = part.namesBefore;
         part.height = std::max(part.height, part.availableHeight);
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// How a page item is measured and drawn: the section renderer's entry points
-// and the stand-in used until it is plugged in. A plain struct with a reset()
-// that tests call.
+// How a page item is measured and drawn: by the section renderer
+// (RenderSection), unless a test puts something else in its place. A plain
+// struct with a reset() that tests call.
 
 #include <functional>
 
@@ -11,9 +11,9 @@ namespace qm {
 struct PageItem;
 
 // ---- measuring and drawing one page item (page_measure.cpp) ----
-// The section renderer plugs in here. Until it does, and in tests, every
-// line of a text is one fixed height (MeasureInFixedLines) and nothing is
-// drawn.
+// Empty functions mean the section renderer. Tests of the page's logic put a
+// stand-in here, such as MeasureInFixedLines with the two values below, where
+// every line of a text is one fixed height.
 struct SectionRendering {
     // Lays the item out without drawing: returns the height its content needs
     // (tenths of a millimetre), sets lineHeight and contentHeight, and for a

@@ -234,6 +234,10 @@ bool StartDrawingScratch() {
                                        kScratchImage);
 }
 
+bool StartDrawingImageObject(QImage* image) {
+    return detail::StartDrawingOnImage(image, detail::OutputKind::Image, 0);
+}
+
 bool StartDrawingCanvas(int control) {
     return detail::StartDrawingOnImage(CanvasBackStore(control), detail::OutputKind::Canvas, control);
 }

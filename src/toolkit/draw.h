@@ -17,6 +17,7 @@
 
 #include <span>
 
+class QImage;
 class QString;
 template <typename T> class QList;
 
@@ -29,6 +30,9 @@ bool StartDrawingImage(int number);
 // The 1x1 24-bit image 268 (made when missing), for measuring text at one
 // unit per dot.
 bool StartDrawingScratch();
+// An image the caller owns and keeps alive until StopDrawing: a page item's
+// output image, or a scratch image of one's own that no other thread shares.
+bool StartDrawingImageObject(QImage* image);
 // A canvas's back store at its device pixel ratio; the canvas is updated on
 // StopDrawing when that runs on the UI thread.
 bool StartDrawingCanvas(int control);

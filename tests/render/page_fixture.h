@@ -19,6 +19,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
+#include "render/page_measure.h"
 #include "render/section_rendering_state.h"
 #include "sync/state.h"
 #include "text/state.h"
@@ -29,6 +30,10 @@ inline void ResetPage() {
     globalContainers.pageItemList.TakeAll();
     reportPage.reset();
     sectionRendering.reset();
+    // The page's logic is tested with fixed lines, not with fonts.
+    sectionRendering.measure = [](PageItem& item) {
+        return MeasureInFixedLines(item, sectionRendering.standInLineHeight, sectionRendering.standInLineLength);
+    };
     schoolRecords.reset();
     reportContent.reset();
     schoolDetails.reset();

@@ -1,0 +1,358 @@
+#include "render/report_text.h"
+
+#include <QRandomGenerator>
+#include <QStringView>
+
+#include <algorithm>
+
+#include "core/markup_words.h"
+#include "model/containers_state.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "render/report_text_hooks.h"
+#include "render/text_output.h"
+#include "sync/state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kColourBits = 0xFFFFFF;
+
+bool OnScreen() { return reportPage.screenRendering == 1; }
+
+bool IsRightToLeftPunctuation(QChar c) { return QStringView(u":!?.,\u060C").contains(c); }
+
+// Measuring counts a word that holds an ASCII letter or digit.
+bool CountsAsWord(const QString& word) {
+    const QString lower = word.trimmed().toLower();
+    return std::any_of(lower.cbegin(), lower.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+// Each channel of the background, darkened by `by` (at least 0).
+quint32 Darker(quint32 background, int by) {
+    quint32 result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int channel = std::max(0, int((background >> shift) & 0xFF) - by);
+        result |= quint32(channel) << shift;
+    }
+    return result;
+}
+
+// ---- start of a call ----
+
+void StartRun(ReportTextRun& run, const QString& text, int firstLine) {
+    PageItem& item = run.item;
+    run.text = text;
+    if ((item.type == kTitleSection || item.type == kSubHeadingSection) && run.text.startsWith(u'!')) {
+        run.text.remove(0, 1);  // the name of a hidden record
+        run.textOffset = 1;
+    }
+    if (item.active != 0) {
+        run.caretDrawn = false;
+        run.selectionStart = std::min(item.selectionStart, item.selectionEnd);
+        run.selectionEnd = std::max(item.selectionStart, item.selectionEnd);
+    }
+    run.x = run.leftLimit;
+    run.styleBits = item.resumeFont;
+    ApplyRunFont(run);
+    run.lineHeight = run.out.TextHeight();
+    item.lineHeight = run.lineHeight;
+    if (firstLine == 1) run.y += run.lineHeight;
+    if (item.readOnly != 0 && run.draw == 1) {
+        // Another teacher's text: greyed, or for a censoring teacher drawn on
+        // boxes of its own colour so that it cannot be read.
+        const bool censor = signedInTeacher.userCensor == 1;
+        run.textColour = Darker(run.background, censor ? 50 : 100);
+        if (censor) run.background = run.textColour;
+    }
+    run.colour = run.colourInForce = run.textColour;
+    run.nameCount = item.namesBefore;
+}
+
+// ---- placing ----
+
+// Moves y down a line, or starts the overflow when the new line's bottom
+// would pass availableHeight. False when the call ends.
+bool NextLine(ReportTextRun& run, qsizetype overflowAt) {
+    const qint32 limit = run.item.availableHeight;
+    if (limit != 0 && run.y + run.lineHeight > limit) {
+        OverflowFrom(run, overflowAt);
+        return false;
+    }
+    run.y += run.lineHeight;
+    return true;
+}
+
+qsizetype OverflowStart(const ReportTextRun& run) {
+    return run.tagRunStart >= 0 ? std::min(run.tagRunStart, run.placeFrom) : run.placeFrom;
+}
+
+int WordWidth(ReportTextRun& run) {
+    if (run.word.isEmpty()) return std::max(run.tabWidth, 0);
+    return RoundHalfEven(run.out.TextWidth(run.word));
+}
+
+// False when the call ends before the word.
+bool PlaceLeftToRight(ReportTextRun& run, int& width) {
+    width = WordWidth(run);
+    if (run.x + width <= run.rightLimit) return true;
+    if (run.singleLine == 1) {
+        run.ended = true;
+        return false;
+    }
+    if (run.draw == 1 && OnScreen()) CloseSelectionRun(run, run.x, false);
+    if (run.word.startsWith(u' ')) {
+        // The space fills the rest of the line; the word starts the next one.
+        run.word = QStringLiteral(" ");
+        run.consumes = 1;
+        width = run.rightLimit - run.x + 1;
+        run.newLinePending = true;
+        return true;
+    }
+    if (run.record == 1) RecordLineEndPosition(run);
+    run.x = run.leftLimit;
+    return NextLine(run, OverflowStart(run));
+}
+
+// Trailing punctuation goes in front of a word read right to left; the
+// loop is bounded so that a word of punctuation alone ends.
+void MovePunctuationToFront(QString& word) {
+    if (word.size() < 2) return;
+    for (qsizetype tried = 0; tried < word.size() && IsRightToLeftPunctuation(word.back()); ++tried) {
+        const QChar last = word.back();
+        word.chop(1);
+        word.prepend(last);
+    }
+}
+
+bool PlaceRightToLeft(ReportTextRun& run, int& width) {
+    const bool spaced = run.word.startsWith(u' ');
+    if (spaced) run.word.remove(0, 1);
+    MovePunctuationToFront(run.word);
+    if (spaced) run.word.append(u' ');
+    width = WordWidth(run);
+    if (run.x - width >= run.leftLimit) {
+        run.x -= width;
+        return true;
+    }
+    if (run.singleLine == 1) {
+        run.ended = true;
+        return false;
+    }
+    if (run.draw == 1 && OnScreen()) CloseSelectionRun(run, run.x, false);
+    if (run.word.startsWith(u' ')) {
+        // A lone space: it fills the line's left end, and the next line
+        // starts at the right limit.
+        width = run.x - run.leftLimit + 1;
+        run.x -= width;
+        run.newLinePending = true;
+        return true;
+    }
+    if (run.record == 1) RecordLineEndPosition(run);
+    run.x = run.rightLimit - width + 1;
+    return NextLine(run, OverflowStart(run));
+}
+
+void DrawWord(ReportTextRun& run, int width) {
+    if (workingValues.showRenderSpeed != 0 && run.item.readOnly == 0)
+        run.wordBackground = QRandomGenerator::global()->bounded(0x1000000u);
+    const double top = run.y - run.lineHeight + run.baselineShift;
+    if ((run.wordBackground & kColourBits) != kWhite)
+        run.out.FillBox(run.x, top, width, run.lineHeight, run.wordBackground & kColourBits, 255);
+    run.out.DrawText(run.x, top, run.word, run.colour & kColourBits);
+    DrawCaretInWord(run, width);
+    MarkSelectionInWord(run, width);
+}
+
+void AfterWord(ReportTextRun& run, int width) {
+    if (width != 0) {
+        ApplyRunFont(run);
+        run.colour = run.colourInForce;
+        if (!run.rightToLeft) run.x += width;
+    }
+    run.pos += run.consumes;
+    run.tagRunStart = -1;
+    if (run.newLinePending) {
+        run.x = run.rightToLeft ? run.rightLimit : run.leftLimit;
+        NextLine(run, run.pos);
+    }
+}
+
+}  // namespace
+
+void PlaceOutputWord(ReportTextRun& run) {
+    int width = 0;
+    const bool placed = run.rightToLeft ? PlaceRightToLeft(run, width) : PlaceLeftToRight(run, width);
+    if (!placed) return;
+    if (width != 0) {
+        if (run.draw == 1) DrawWord(run, width);
+        else if (CountsAsWord(run.word)) ++run.wordCount;
+        if (run.record == 1) RecordWordPositions(run, width);
+    }
+    AfterWord(run, width);
+}
+
+namespace {
+
+// ---- tokens ----
+
+// The tag at run.pos: cut off the text, then shown as text or given its
+// meaning. True when it gives a word to place.
+bool TakeTag(ReportTextRun& run, qsizetype length) {
+    const QString tag = run.text.mid(run.pos, length);
+    run.pos += length;
+    const bool showTags = userSettings.RenderCommands != 0 && OnScreen();
+    const TagStep step = showTags ? TagStep::PlaceWord : InterpretReportTag(run, tag);
+    if (run.styleBits != 0 && run.baseSlot >= kFirstSingleFontSlot) {
+        run.styleBits = 0;
+        ApplyRunFont(run);
+    }
+    if (showTags) {
+        // The tag's own text in the command font, its bottom on the line's.
+        ApplyVectorFont(run.applied, kCommandFontSlot, run.item.scaler);
+        run.colour = quint32(schoolDetails.fonts[kCommandFont].colour);
+        run.baselineShift = RoundHalfEven(run.lineHeight - run.out.TextHeight());
+        run.word = tag;
+        run.consumes = 0;
+    }
+    if (step == TagStep::EndCall) run.ended = true;
+    if (step != TagStep::PlaceWord && run.tagRunStart < 0) run.tagRunStart = run.tokenStart;
+    return step == TagStep::PlaceWord;
+}
+
+void TakeTab(ReportTextRun& run) {
+    const int tabStop = run.leftLimit + kTabStep * ((run.x - run.leftLimit) / kTabStep + 1);
+    if (run.record == 1) RecordTabPosition(run, tabStop);
+    run.tabWidth = tabStop - run.x;
+    run.consumes = 1;
+}
+
+// False when the line feed ends a single-line call.
+bool TakeLineFeed(ReportTextRun& run) {
+    run.nameCount = 0;
+    if (run.singleLine == 1) {
+        run.ended = true;
+        return false;
+    }
+    if (run.draw == 1 && OnScreen() && !run.caretDrawn) DrawCaretAtLineFeed(run);
+    if (run.record == 1) RecordLineFeedPosition(run);
+    ++run.pos;
+    run.placeFrom = run.pos;  // a new page needs no blank line first
+    run.x = run.rightToLeft ? run.leftLimit - 1 : run.rightLimit + 1;
+    return true;
+}
+
+void TakeNextToken(ReportTextRun& run) {
+    const QStringView rest = QStringView(run.text).mid(run.pos);
+    const QStringView token = ReadNextWord(rest);
+    run.tokenStart = run.placeFrom = run.pos;
+    run.word.clear();
+    run.consumes = 0;
+    run.tabWidth = -1;
+    run.baselineShift = 0;
+    run.wordBackground = run.background;
+    run.newLinePending = false;
+    const QChar first = token.front();
+    if (first == u'[') {
+        if (const qsizetype length = ReportTagLength(rest); length > 0) {
+            if (TakeTag(run, length)) PlaceOutputWord(run);
+            return;
+        }
+    }
+    if (first == u'\t') {
+        TakeTab(run);
+    } else if (first == u'\r') {
+        ++run.pos;
+        run.nameCount = 0;
+        return;
+    } else if (first == u'\n') {
+        if (!TakeLineFeed(run)) return;
+    } else {
+        run.word = token.toString();
+        run.consumes = token.size();
+        HighlightTypedWord(run);
+    }
+    PlaceOutputWord(run);
+}
+
+// ---- end of a call ----
+
+int FinishRun(ReportTextRun& run, bool laidOut) {
+    PageItem& item = run.item;
+    if (laidOut) {
+        const bool drawingOnScreen = run.draw == 1 && OnScreen();
+        if (drawingOnScreen && item.active != 0 && !run.caretDrawn && item.caret < run.text.size() + 1)
+            DrawCaretAtTextEnd(run);
+        if (run.record == 1) RecordTextEndPosition(run);
+        if (drawingOnScreen) CloseSelectionRun(run, run.x, true);
+        if (item.remainingText.isEmpty()) item.stopChar = item.resumeChar + qint32(run.textOffset + run.text.size());
+    }
+    item.stopFont = run.styleBits;
+    item.namesAfter = run.nameCount;
+    if (run.draw == 0 && run.singleLine == 0) item.words = run.wordCount;
+    return run.singleLine == 1 ? run.x : RoundHalfEven(run.y);
+}
+
+}  // namespace
+
+qsizetype ReportTagLength(QStringView text) {
+    if (text.isEmpty() || text.front() != u'[') return 0;
+    bool lineFeedInside = false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'[') return 0;
+        if (c == u'\n') lineFeedInside = true;
+        if (c == u']') {
+            if (lineFeedInside && text.indexOf(u'[', i + 1) < 0) return 0;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void ApplyRunFont(ReportTextRun& run) {
+    ApplyVectorFont(run.applied, run.baseSlot + run.styleBits, run.item.scaler);
+}
+
+int RestOfLineWidth(ReportTextRun& run) {
+    const double lineHeight = run.item.lineHeight;
+    const int end = RenderReportText(run.item, 0, run.text.mid(run.pos), run.y, run.x, run.rightLimit, run.baseSlot,
+                                     run.textColour, run.background, 0, 1, run.record);
+    run.item.lineHeight = lineHeight;
+    run.applied = AppliedFont();  // the nested call left its own font set
+    ApplyRunFont(run);
+    return end - run.x;
+}
+
+void OverflowFrom(ReportTextRun& run, qsizetype at) {
+    run.item.remainingText = run.text.mid(at);
+    run.item.stopChar = run.item.resumeChar + qint32(run.textOffset + at);
+    run.ended = true;
+}
+
+int RenderReportText(PageItem& item, int draw, const QString& text, double y, int leftLimit, int rightLimit,
+                     int baseSlot, quint32 textColour, quint32 background, int firstLine, int singleLine,
+                     int record) {
+    ReportTextRun run(item, CurrentTextOutput());
+    run.draw = draw;
+    run.leftLimit = leftLimit;
+    run.rightLimit = rightLimit;
+    run.baseSlot = baseSlot;
+    run.textColour = textColour;
+    run.background = background;
+    run.singleLine = singleLine;
+    run.record = record;
+    run.y = y;
+    if (item.suppressed != 0) return FinishRun(run, false);
+    item.remainingText.clear();
+    StartRun(run, text, firstLine);
+    while (!run.ended && run.pos < run.text.size()) TakeNextToken(run);
+    return FinishRun(run, true);
+}
+
+}  // namespace qm

@@ -1,0 +1,110 @@
+#pragma once
+
+// The rich text renderer: one page item's report markup laid out in lines
+// between a left and a right limit, drawn into the output its caller opened
+// or only measured. Markup tags, the caret, the selection, word highlights
+// and word positions are steps of its loop that report_text_hooks.h holds.
+
+#include <QString>
+#include <QtGlobal>
+
+#include "render/render_utilities.h"
+
+namespace qm {
+
+struct PageItem;
+class TextOutput;
+
+inline constexpr int kTabStep = 128;           // tab stops from the left limit
+inline constexpr int kFirstSingleFontSlot = 81;  // slots from here hold one font each, no style runs
+inline constexpr int kCommandFontSlot = 81;
+
+// The layout state of one RenderReportText call, started afresh by every
+// call. Positions are page units in the item's own coordinates; y is the
+// bottom of the current line.
+struct ReportTextRun {
+    ReportTextRun(PageItem& item, TextOutput& out) : item(item), out(out) {}
+
+    PageItem& item;
+    TextOutput& out;
+
+    // The call's arguments.
+    int draw = 0;
+    int leftLimit = 0;
+    int rightLimit = 0;
+    int baseSlot = 0;
+    quint32 textColour = 0;
+    quint32 background = 0xFFFFFF;
+    int singleLine = 0;
+    int record = 0;
+
+    // The call's own copy of the text (a Title's "!" taken off) and the next
+    // unread character: the remaining text is text.mid(pos).
+    QString text;
+    qsizetype pos = 0;
+    qsizetype textOffset = 0;  // characters of the item's text before `text` begins
+
+    int styleBits = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-through
+    AppliedFont applied;
+    double lineHeight = 0;
+    double y = 0;
+    int x = 0;
+    quint32 colour = 0;         // of the next word drawn
+    quint32 colourInForce = 0;  // what `colour` returns to after each word
+    bool rightToLeft = false;
+    int nameCount = 0;
+    int wordCount = 0;
+
+    // The token being placed.
+    qsizetype tokenStart = 0;   // its index in `text`
+    qsizetype placeFrom = 0;    // where overflow text starts when it does not fit
+    qsizetype tagRunStart = -1;  // tags cut off just before it, put back on overflow; -1 none
+    QString word;               // what is drawn
+    qsizetype consumes = 0;     // characters of the text it uses up
+    int tabWidth = -1;          // a TAB's width; -1 for any other token
+    int baselineShift = 0;
+    quint32 wordBackground = 0xFFFFFF;
+    bool newLinePending = false;
+
+    // Caret and selection of the item being edited.
+    bool caretDrawn = true;
+    qsizetype selectionStart = 0;
+    qsizetype selectionEnd = 0;
+    int selectionX = 0;     // 0: no run open on this line
+    int selectionEndX = 0;  // 0: end not found yet
+
+    bool ended = false;  // the text did not fit, or a single line ended
+};
+
+// Lays out `text` of the item from start y `y` (the bottom of the first line
+// after one line height when firstLine is 1) between leftLimit and
+// rightLimit, starting with font slot baseSlot and textColour; draws when
+// draw is 1, else measures and counts words. Returns nearest(y) below the
+// last line, or with singleLine the x where the first line ends. Writes the
+// item's lineHeight, stopFont, namesAfter, remainingText and stopChar
+// (remainingText empty when everything fit above availableHeight), and, when
+// measuring, words. Cost: linear in the text, one width per word.
+int RenderReportText(PageItem& item, int draw, const QString& text, double y, int leftLimit, int rightLimit,
+                     int baseSlot, quint32 textColour, quint32 background, int firstLine, int singleLine,
+                     int record);
+
+// Length of the tag at the start of `text`, 0 when the "[" there is no tag:
+// a tag needs a "]" with no "[" before it, and when no second "[" follows at
+// all, no LF before the "]".
+qsizetype ReportTagLength(QStringView text);
+
+// Applies base slot + style bits with the item's scaler.
+void ApplyRunFont(ReportTextRun& run);
+// Places run.word at run.x as the loop places a word (left to right, or
+// right to left with its trailing punctuation in front), starting a new line
+// or the overflow when it does not fit; draws it or counts it; then moves on
+// by run.consumes characters of the text.
+void PlaceOutputWord(ReportTextRun& run);
+// Width from x to the end of the current line of the text not yet read,
+// measured by a nested single-line call (for centring and right alignment);
+// the caller's font and lineHeight are in force again afterwards.
+int RestOfLineWidth(ReportTextRun& run);
+// Ends the call: the item's remaining text is the text from `at` on.
+void OverflowFrom(ReportTextRun& run, qsizetype at);
+
+}  // namespace qm

@@ -1,0 +1,195 @@
+#include "render/section_render.h"
+
+#include <QImage>
+
+#include <memory>
+
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "render/render_utilities.h"
+#include "render/report_text.h"
+#include "render/section_frame.h"
+#include "render/section_render_hooks.h"
+#include "toolkit/draw.h"
+
+namespace qm {
+
+namespace {
+
+constexpr quint32 kWhite = 0xFFFFFF;
+constexpr int kBatchscribeStartY = 15;
+
+// Where the content goes, by section type.
+struct SectionLayout {
+    int left = 0;
+    int right = 0;
+    int startY = 0;
+    int firstLine = 1;  // 1: the text moves down one line before its first
+    int boxStyle = 0;   // the subject box drawn around or on the item
+    int boxed = 0;      // the content sits inside the box
+};
+
+SectionLayout LayOutSection(PageItem& item, int pageWidth) {
+    SectionLayout layout;
+    layout.left = schoolDetails.left;
+    layout.right = pageWidth - schoolDetails.right;
+    const bool batchscribe = reportPage.batchscribeMode == 1;
+    switch (item.type) {
+    case kHeaderSection:
+        layout.startY = batchscribe ? kBatchscribeStartY : item.height - schoolDetails.header;
+        layout.firstLine = 0;
+        break;
+    case kFooterSection:
+        layout.startY = batchscribe ? kBatchscribeStartY : item.height - schoolDetails.bottom + schoolDetails.footer;
+        break;
+    case kSubjectStartSection:
+    case kSubjectEndSection:
+        layout.boxStyle = item.border;
+        break;
+    default:
+        if (SitsInsideBox(item.type)) layout.boxStyle = layout.boxed = item.border;
+        break;
+    }
+    if (layout.boxStyle != 0) {
+        layout.left += schoolDetails.boxw + schoolDetails.boxm;
+        layout.right -= schoolDetails.boxw + schoolDetails.boxm;
+    }
+    if (item.height < 1) item.height = 1;
+    return layout;
+}
+
+// Font slot of the section's text and the school font whose colour it has.
+struct SectionFont {
+    int slot;
+    SchoolFontSlot colourOf;
+};
+
+SectionFont FontOf(qint32 type) {
+    switch (type) {
+    case kTitleSection: return {97, kTitleFont};
+    case kHeaderSection: return {17, kHeaderFont};
+    case kFooterSection: return {33, kFooterFont};
+    case kSubHeadingSection: return {98, kSubtitleFont};
+    case kPreTextSection: return {49, kPreTextFont};
+    case kPostTextSection: return {65, kPostTextFont};
+    case kSubjectStartSection:
+    case kBlankLineSection:
+    case kSubjectEndSection:
+    case kPageGapSection: return {kCommandFontSlot, kCommandFont};
+    default: return {1, kReportFont};  // Report Text and its continuations
+    }
+}
+
+// ---- the drawing output of one call ----
+
+enum class SectionOutput { None, Caller, Scratch, Item };
+
+SectionOutput OpenScratch(QImage& scratch) {
+    // One page unit to one dot; the call's own, so measuring never waits for
+    // or disturbs an output a drawing thread holds on the item.
+    scratch = QImage(1, 1, QImage::Format_RGB32);
+    if (scratch.isNull() || !tk::StartDrawingImageObject(&scratch)) return SectionOutput::None;
+    return SectionOutput::Scratch;
+}
+
+SectionOutput OpenCanvas(PageItem& item) {
+    if (item.drawingOpen.load() != 0 || !tk::StartDrawingCanvas(item.gadget)) return SectionOutput::None;
+    item.drawingOpen.store(1);
+    tk::ScaleDrawing(item.zoom, item.zoom);
+    return SectionOutput::Item;
+}
+
+// The item's image for output, made or replaced to match renderWidth.
+SectionOutput OpenItemImage(PageItem& item, int pageWidth) {
+    const int width = workingValues.renderWidth;
+    const double scale = double(width) / pageWidth;
+    const int height = RoundHalfEven(item.height * scale);
+    if (item.image && (item.image->width() != width || item.image->height() != height)) item.image.reset();
+    if (!item.image && width > 0 && height > 0) {
+        auto image = std::make_shared<QImage>(width, height, QImage::Format_RGB32);
+        if (!image->isNull()) {
+            image->fill(Qt::white);  // a Page Gap is never cleared
+            item.image = std::move(image);
+        }
+    }
+    if (!item.image || item.image->isNull()) {
+        item.image.reset();
+        return SectionOutput::None;
+    }
+    if (item.drawingOpen.load() != 0 || !tk::StartDrawingImageObject(item.image.get())) return SectionOutput::None;
+    item.drawingOpen.store(1);
+    tk::ScaleDrawing(scale, scale);
+    return SectionOutput::Item;
+}
+
+SectionOutput OpenOutput(PageItem& item, int draw, int outputOpen, int pageWidth, QImage& scratch) {
+    if (outputOpen == 1) return SectionOutput::Caller;
+    if (draw != 1) return OpenScratch(scratch);
+    if (reportPage.screenRendering == 1) return OpenCanvas(item);
+    return OpenItemImage(item, pageWidth);
+}
+
+void CloseOutput(PageItem& item, SectionOutput output) {
+    if (output == SectionOutput::Scratch || output == SectionOutput::Item) tk::StopDrawing();
+    if (output == SectionOutput::Item) item.drawingOpen.store(0);
+}
+
+// ---- content ----
+
+int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout& layout, bool dimmed,
+                  quint32 background) {
+    if (item.type == kCustomSurfaceSection) {
+        if (draw == 1) DrawCustomSurface(0, item.text, 0, 1, 0.0, 0.0);
+        return item.height;
+    }
+    if (item.type == kGridSection) {
+        return DrawGridSection(layout.left, layout.right, item.height, item.gridDefinition, item.text,
+                               draw == 1 ? -1 : 0, -1);
+    }
+    const SectionFont font = FontOf(item.type);
+    quint32 colour = quint32(schoolDetails.fonts[font.colourOf].colour);
+    if (dimmed) colour = GreyColour(colour);
+    return RenderReportText(item, draw, item.text, layout.startY, layout.left, layout.right, font.slot, colour,
+                            background, layout.firstLine, 0, recordWords);
+}
+
+}  // namespace
+
+int RenderSection(PageItem& item, int draw, int recordWords, int outputOpen) {
+    if (item.suppressed != 0) {
+        item.drawn = 1;
+        return 0;
+    }
+    const int pageWidth = startupState.pageWidth;
+    const SectionLayout layout = LayOutSection(item, pageWidth);
+    QImage scratch;
+    const SectionOutput output = OpenOutput(item, draw, outputOpen, pageWidth, scratch);
+    if (output == SectionOutput::None) return layout.startY;
+
+    const bool drawing = draw == 1;
+    const bool onScreen = reportPage.screenRendering == 1;
+    if (drawing && item.type != kPageGapSection && outputOpen != 1) tk::FillOutput(kWhite);
+    if (drawing && onScreen) DrawEditorMarksBeforeContent(item);
+    const bool dimmed = onScreen && schoolRecords.currentReportId != schoolDetails.report;
+    const FrameColours colours = SchoolFrameColours(dimmed);
+    quint32 background = kWhite;
+    if (layout.boxed != 0) {
+        background = colours.boxBack;
+        if (drawing) FillBoxBackground(item, pageWidth, background);
+    }
+    if (drawing) DrawPageBorder(item, pageWidth, colours.border);
+    if (drawing && layout.boxStyle != 0) DrawSubjectBox(item, layout.boxStyle, pageWidth, colours);
+
+    const int result = RenderContent(item, draw, recordWords, layout, dimmed, background);
+    item.contentHeight = result;
+    if (drawing && onScreen) DrawEditorMarksAfterContent(item);
+    if (drawing) item.drawn = 1;
+    CloseOutput(item, output);
+    return result;
+}
+
+}  // namespace qm

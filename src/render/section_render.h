@@ -1,0 +1,25 @@
+#pragma once
+
+// The section renderer: the one entry through which a page item is drawn or
+// measured, so that pagination, the editor and every output use the same
+// layout as what is drawn.
+
+namespace qm {
+
+struct PageItem;
+
+// Lays the item's content out between its limits with its frame, font slot
+// and colour by section type, and returns the content height in page units.
+// draw 1 draws: with screenRendering 1 onto the item's canvas scaled by its
+// zoom, else into the item's image, renderWidth dots wide (kept while its
+// size holds); draw 0 measures on a scratch image of the call's own, also
+// while a drawing thread holds the item. outputOpen 1 uses the output the
+// caller opened and placed for the item. recordWords 1 records word
+// positions. A suppressed item returns 0 and counts as drawn; when no output
+// can be opened nothing is drawn and the text's start y is returned. Sets
+// contentHeight and, when drawing, drawn; raises a height below 1 to 1.
+// Any thread, one item per thread. Cost: one text width per word, and when
+// drawing, filling the output once.
+int RenderSection(PageItem& item, int draw, int recordWords, int outputOpen);
+
+}  // namespace qm

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the section renderer hands on to drawings of their own: custom
+// surfaces, grid tables and the editor's marks on screen. RenderSection
+// (section_render.cpp) calls each at its fixed step with the item's output
+// open and scaled to page units. The bodies in section_render_hooks.cpp are
+// the plain behaviour: nothing is drawn, a grid is as high as its item.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+struct PageItem;
+
+// The first group of editor marks: after the output is cleared, before the
+// item's background, frame and content.
+void DrawEditorMarksBeforeContent(PageItem& item);
+// The second group: after the content.
+void DrawEditorMarksAfterContent(PageItem& item);
+
+// Runs a custom surface script onto the open output (editorMode 0: a page of
+// the document); RenderSection ignores the result.
+qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, int draw, double pointX,
+                         double pointY);
+
+// A grid table between leftX and rightX: drawn for pointX below 0, measured
+// for pointX 0 or more and pointY below 0, else hit-tested at the point.
+// Returns the grid's height.
+int DrawGridSection(int leftX, int rightX, int height, const QString& settings, const QString& cells, int pointX,
+                    int pointY);
+
+}  // namespace qm
