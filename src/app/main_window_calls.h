@@ -6,6 +6,9 @@
 // empty entry sounds the platform bell); the part sets its entry, and tests
 // record the calls through them.
 
+#include "app/toolbar_buttons.h"
+#include "ui/toolbars.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -56,12 +59,14 @@ struct MainWindowCalls {
     std::function<void()> drawPageItems;
     std::function<void()> beep;
 
-    // The toolbars.
-    std::function<void()> buildMainToolbar;
-    std::function<void()> buildEditorToolbar;
-    std::function<void()> buildStudentToolbar;
-    std::function<void()> drawMainToolbar;  // DrawMainToolbar(-1, 0)
-    std::function<void(int image)> setUpdateButtonImage;
+    // The toolbars (toolbar_buttons.cpp, ui/toolbars.cpp).
+    std::function<void()> buildMainToolbar = [] { BuildMainToolbar(); };
+    std::function<void()> buildEditorToolbar = [] { BuildEditorToolbar(); };
+    std::function<void()> buildStudentToolbar = [] { BuildStudentToolbar(); };
+    std::function<void()> drawMainToolbar = [] { DrawMainToolbar(-1, 0); };
+    std::function<void(int image)> setUpdateButtonImage = [](int image) {
+        UpdateMainToolbarButton(QStringLiteral("Update"), image, -1);
+    };
 
     void reset() { *this = MainWindowCalls(); }
 };

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/main_window_calls.h"
 #include "app/main_window_start.h"
+#include "app/state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
@@ -13,6 +14,7 @@
 #include "net/session_folders.h"
 #include "sync/state.h"
 #include "toolkit/windows.h"
+#include "ui/main_menus.h"
 #include "ui/message_requester.h"
 #include "ui/state.h"
 
@@ -58,6 +60,7 @@ void OpenMainWindow() {
     // The teacher's own form, as the teacher list gave it.
     editorChoices.currentFormId = signedInTeacher.userFormId;
     BuildMainWindow();
+    BuildMainMenusAndStatusBar(loginState.isAdministrator);
     ShowMainWindowAtStart();
     tk::ActivateWindow(kMainWindow);
 }

@@ -25,7 +25,7 @@ QString ComposeMainWindowTitle(const QString& programTitle, const QString& progr
                                int loginMode);
 
 // The hand-over to the main window: window 7 built with every control for
-// the teacher's own form, and shown.
+// the teacher's own form, its pop-up menus and status bar, and shown.
 void OpenMainWindow();
 
 // Runs the main loop until quitRequested is set, then the shutdown; returns

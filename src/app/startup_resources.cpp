@@ -110,7 +110,8 @@ bool DecodeEntry(const ResourcePack& pack, const QString& name, int slot) {
     return !bytes.isNull() && tk::DecodeImage(bytes, slot) == slot;
 }
 
-// The entry of the first slot that cannot be loaded; empty when all loaded.
+}  // namespace
+
 QString LoadIconImages(const ResourcePack& pack) {
     const bool secondEdition = programIdentity.secondEditionFlag != 0;
     for (int slot = 0; slot < kIconTableSlots; ++slot) {
@@ -120,6 +121,8 @@ QString LoadIconImages(const ResourcePack& pack) {
     }
     return QString();
 }
+
+namespace {
 
 void MakeUpdateHighlight() {
     startupResources.updateHighlightImage = ComposeIconImage(kUpdateHighlightCode, 1);

@@ -36,6 +36,10 @@ struct IconEntryNames {
 };
 IconEntryNames IconEntries(int slot);
 
+// Decodes every icon slot from `pack`, the edition's variant first; the entry
+// of the first slot that cannot be loaded, empty when all loaded.
+QString LoadIconImages(const ResourcePack& pack);
+
 // "2024r6.5.74" from the build time (seconds since 1970 of the build's wall
 // clock): the year, "r", then the build's hour of the year scaled to 0-9999
 // as the release fields. A build late on 31 December of a leap year is held

@@ -48,8 +48,26 @@ struct PackageEntry {
     qint32 Downloaded = 0;  // 0 for a package that came from the reply
 };
 using PackageRecord = PackageEntry;
+// One button of a toolbar the program draws itself (ui/toolbars.cpp). The
+// drawing fills in the geometry; hidden items have xStart = xEnd = -1.
 struct ToolbarItem {
-    qint32 command = 0;
+    qint32 visible = 0;
+    qint64 image = 0;  // icon list number
+    qint32 iconX = 0;
+    qint32 iconY = 0;
+    qint32 iconSize = 0;
+    quint32 shownBackColour = 0;  // 0xBBGGRR of the last drawing
+    qint32 disabled = 0;
+    qint32 scaledImageSource = 0;
+    qint32 scaledImage = 0;  // numbered copy of the icon at scaledImageSize; 0 = none
+    qint32 scaledImageSize = 0;
+    qint32 commandId = 0;  // -1 separator; 0x1000 + n menu event n; else a drop-down menu
+    QString label;
+    quint32 textColour = 0;
+    quint32 backColour = 0;
+    qint32 xStart = 0;
+    qint32 xEnd = 0;
+    QString tooltip;  // terminology placeholders allowed
 };
 // The header strip of one window (window_headers.cpp in ui draws it).
 struct WindowHeader {

@@ -50,7 +50,6 @@ QAction* Item(int popup, int number) {
 
 QString MenuText(const QString& text) {
     QString shown = text;
-    shown.replace(QLatin1String(" & "), QLatin1String(" "));
     shown.remove(QLatin1Char('&'));
     return shown;
 }

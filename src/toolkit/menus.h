@@ -35,7 +35,7 @@ bool MenuItemExists(int popup, int number);
 void ShowPopup(int popup, int window, int screenX, int screenY);
 void ShowPopupAtMouse(int popup, int window);
 
-// The text as shown: "&" removed ("Symbols & marks" -> "Symbols marks").
+// The text as shown: every "&" removed ("Symbols & marks" -> "Symbols  marks").
 QString MenuText(const QString& text);
 
 }  // namespace tk

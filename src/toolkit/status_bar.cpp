@@ -29,6 +29,27 @@ struct Bar {
 
 QHash<int, Bar> bars;
 
+// The fields sit in a row of their own that fills the bar: QStatusBar's own
+// layout puts gaps around its items, and the fields' widths are exact.
+class FieldBar : public QStatusBar {
+public:
+    explicit FieldBar(QWidget* parent) : QStatusBar(parent), row(new QWidget(this)) {
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    void addField(QWidget* cell, int stretch) { static_cast<QHBoxLayout*>(row->layout())->addWidget(cell, stretch); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QStatusBar::resizeEvent(event);
+        row->setGeometry(rect());
+    }
+
+private:
+    QWidget* row;
+};
+
 Field* FindField(int bar, int field) {
     AssertUiThread("tk status bars");
     auto it = bars.find(bar);
@@ -41,7 +62,7 @@ Field* FindField(int bar, int field) {
 bool AddStatusBar(int bar, int window, const QList<int>& widths) {
     auto* owner = dynamic_cast<detail::TkWindow*>(detail::WindowWidget(window));
     if (owner == nullptr || StatusBarExists(bar)) return false;
-    auto* status = new QStatusBar(owner);
+    auto* status = new FieldBar(owner);
     status->setSizeGripEnabled(false);
     status->setFixedHeight(kBarHeight);
     Bar record;
@@ -65,10 +86,10 @@ bool AddStatusBar(int bar, int window, const QList<int>& widths) {
         layout->addWidget(field.progress, 1);
         layout->addWidget(field.image, 0, Qt::AlignRight);
         if (width == kLeaveUnchanged) {
-            status->addWidget(cell, 1);
+            status->addField(cell, 1);
         } else {
             cell->setFixedWidth(qMax(0, width));
-            status->addWidget(cell, 0);
+            status->addField(cell, 0);
         }
         record.fields.append(field);
     }

@@ -4,6 +4,8 @@
 // main loop serves, and the procedures of later parts of the program that the
 // layout calls. Plain structs with a reset() that tests call.
 
+#include "ui/toolbars.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -63,7 +65,7 @@ struct HeadingGroup {
 };
 // An empty hook does nothing.
 struct MainWindowHooks {
-    std::function<void()> drawStudentToolbar;       // DrawStudentToolbar(-1, 0)
+    std::function<void()> drawStudentToolbar = [] { DrawStudentToolbar(-1, 0); };
     std::function<void()> drawStudentOverviewGrid;  // the pupil grid on canvas 15
     std::function<void()> drawStatementList;        // the list on canvas 74
     // The group of heading tab `tab` of control 51; false when it has none.

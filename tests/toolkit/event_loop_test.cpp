@@ -154,7 +154,7 @@ TEST_F(ExampleWindow, PopupWithIconsSubmenusAndChecksPostsTheChosenItem) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     QAction* first = menu->actions().at(0);
-    EXPECT_EQ(first->text(), QStringLiteral("Symbols marks"));
+    EXPECT_EQ(first->text(), QStringLiteral("Symbols  marks"));
     EXPECT_FALSE(menu->actions().at(1)->icon().isNull()) << "no blank placeholder icon";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(first).center());
     const Event chosen = WaitEvent(1000);

@@ -1,0 +1,296 @@
+#include "ui/toolbars.h"
+
+#include "model/containers_state.h"
+#include "model/settings_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/draw.h"
+#include "toolkit/image.h"
+#include "toolkit/threads.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+#include "ui/terminology.h"
+#include "ui/toolbar_state.h"
+#include "ui/window_state.h"
+
+#include <QtMath>
+
+#include <climits>
+
+namespace qm {
+
+namespace {
+
+constexpr int kToolbarFont = 100;  // Lucida Grande 13
+constexpr quint32 kStripFrameColour = 0x404040;
+constexpr qint64 kIconNumberMask = 0xFFF;
+constexpr qint64 kAssessmentIcon = 142;
+constexpr int kIconTop = 4;
+constexpr int kSlotGap = 4;
+constexpr int kMainFirstX = 4;
+constexpr int kStripFirstX = 5;
+constexpr int kMainIconMargin = 12;  // above and below the icon and caption
+constexpr int kCaptionGap = 8;       // from the icon's top to the caption's
+constexpr int kStripIconMargin = 8;
+
+struct Palette {
+    quint32 background;
+    quint32 hoveredBack;
+    quint32 hoveredText;
+};
+
+Palette CurrentPalette() {
+    if (firstValues.darkMode != 0) return {0x000000, 0x404040, 0xFFFFFF};
+    return {0xFFFFFF, 0xE0E0E0, 0x000000};
+}
+
+// A toolbar: its list, canvas and last drawing; the main toolbar draws
+// captions under its icons, the two strips are framed icons only.
+struct Toolbar {
+    QList<ToolbarItem>& items;
+    int canvas;
+    ToolbarLastDrawing& last;
+    bool captions;
+};
+
+Toolbar MainToolbar() {
+    return {globalContainers.mainToolbarItems, kMainToolbarCanvas, toolbarState.mainDrawing, true};
+}
+Toolbar EditorToolbar() {
+    return {globalContainers.editorToolbarItems, kEditorToolbarCanvas, toolbarState.editorDrawing, false};
+}
+Toolbar StudentToolbar() {
+    return {globalContainers.studentToolbarItems, kPupilToolbarCanvas, toolbarState.studentDrawing, false};
+}
+
+int AddItem(QList<ToolbarItem>& items, qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
+            quint32 textColour, quint32 backColour) {
+    if (firstValues.darkMode != 0) {
+        if (textColour == 0x000000) textColour = 0xFFFFFF;
+        if (backColour == 0xFFFFFF) backColour = 0x000000;
+    }
+    ToolbarItem item;
+    item.visible = 1;
+    item.image = iconCode & kIconNumberMask;
+    item.label = label;
+    item.commandId = command;
+    item.textColour = textColour;
+    item.backColour = backColour;
+    item.tooltip = tooltip.isEmpty() ? label : tooltip;
+    items.append(item);
+    return 0;
+}
+
+bool IconExists(qint64 image) { return image >= 0 && image <= INT_MAX && tk::ImageExists(int(image)); }
+
+ToolbarItem* FindByLabel(QList<ToolbarItem>& items, const QString& label) {
+    for (ToolbarItem& item : items)
+        if (item.label.compare(label, Qt::CaseInsensitive) == 0) return &item;
+    return nullptr;
+}
+
+void FreeScaledCopy(ToolbarItem& item) {
+    if (item.scaledImage != 0) tk::FreeImage(item.scaledImage);
+    item.scaledImage = 0;
+    item.scaledImageSource = 0;
+    item.scaledImageSize = 0;
+}
+
+// Keeps the item's icon scaled to side by side; remade only when the image
+// or the side changed.
+void RefreshScaledCopy(ToolbarItem& item, int side) {
+    if (item.scaledImage != 0 && (item.scaledImageSource != item.image || item.scaledImageSize != side))
+        FreeScaledCopy(item);
+    if (item.scaledImage != 0 || item.image == 0 || side < 1 || !IconExists(item.image)) return;
+    item.scaledImage = tk::CopyImage(int(item.image));
+    item.scaledImageSize = side;
+    if (item.scaledImage != 0 && tk::ResizeImage(item.scaledImage, side, side, true))
+        item.scaledImageSource = int(item.image);
+    else
+        FreeScaledCopy(item);
+}
+
+// Every device pixel of the square that lies on the output becomes its grey
+// value (r + g + b) / 3, opaque.
+void GreySquare(int x, int y, int side) {
+    const double ratio = tk::OutputPixelRatio();
+    const int left = qMax(0, qFloor(x * ratio));
+    const int top = qMax(0, qFloor(y * ratio));
+    const int right = qMin(tk::OutputWidth(), qCeil((x + side) * ratio));
+    const int bottom = qMin(tk::OutputHeight(), qCeil((y + side) * ratio));
+    for (int py = top; py < bottom; ++py)
+        for (int px = left; px < right; ++px) {
+            const quint32 c = tk::ReadPixel(px, py);
+            const quint32 grey = ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3;
+            tk::WritePixel(px, py, grey | grey << 8 | grey << 16, 255);
+        }
+}
+
+void DrawIcon(ToolbarItem& item) {
+    if (item.iconSize < 1) return;
+    if (item.scaledImage != 0) tk::DrawImage(item.scaledImage, item.iconX, item.iconY);
+    if (item.disabled != 0) GreySquare(item.iconX, item.iconY, item.iconSize);
+}
+
+// The hovered item's tooltip goes on the canvas, where the platform shows it
+// while the pointer rests.
+void ShowHoveredTooltip(const Toolbar& bar, int hovered) {
+    const bool valid = hovered >= 1 && hovered <= bar.items.size();
+    tk::SetTooltip(bar.canvas, valid ? ApplyTerminology(bar.items.at(hovered - 1).tooltip) : QString());
+}
+
+// Lays out and paints every item. The main toolbar's slots widen for a
+// caption wider than the icon; a separator takes half a slot.
+void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
+    const Palette palette = CurrentPalette();
+    const int side = bar.captions ? height - qRound(tk::TextHeight()) - kMainIconMargin : height - kStripIconMargin;
+    const int slotTop = bar.captions ? 0 : 1;
+    int x = bar.captions ? kMainFirstX : kStripFirstX;
+    bool afterHovered = false;
+    for (qsizetype i = 0; i < bar.items.size(); ++i) {
+        ToolbarItem& item = bar.items[i];
+        if (item.visible == 0) {
+            item.xStart = item.xEnd = -1;
+            continue;
+        }
+        const bool separator = item.commandId == kSeparatorCommand;
+        const int textWidth = bar.captions ? qRound(tk::TextWidth(item.label)) : 0;
+        const int slot = textWidth > side ? textWidth : (separator ? side / 2 : side);
+        item.xStart = x;
+        item.xEnd = x + slot;
+        const bool hover = hovered == i + 1 && !separator;
+        const quint32 back = hover ? palette.hoveredBack : item.backColour;
+        const quint32 text = hover ? palette.hoveredText : item.textColour;
+        item.shownBackColour = back;
+        item.iconX = x + (slot - side) / 2;
+        item.iconY = kIconTop;
+        item.iconSize = side;
+        if (x >= 0 && x < width) {
+            RefreshScaledCopy(item, side);
+            // The item after a hovered one leaves the highlight its right margin.
+            if (afterHovered)
+                tk::FillBox(x, slotTop, slot + kSlotGap, height, back);
+            else
+                tk::FillBox(x - kSlotGap, slotTop, slot + 2 * kSlotGap, height, back);
+            if (bar.captions && !item.label.isEmpty())
+                tk::DrawText(x + (slot - textWidth) / 2, side + kCaptionGap, item.label, text, 255, int(back));
+            DrawIcon(item);
+        }
+        afterHovered = hover;
+        x += slot + kSlotGap;
+    }
+}
+
+// Step 1 of the main toolbar's drawing: the user's splitter position becomes
+// the "ToolbarHeight" setting, once the window has laid the splitter out.
+void RememberToolbarHeight() {
+    if (reportPage.screenRendering == 0 || !tk::WindowVisible(kMainWindow)) return;
+    const int position = tk::GetState(kToolbarSplitter);
+    if (position > 0) userSettings.ToolbarHeight = position;
+}
+
+int Draw(const Toolbar& bar, int hover, int force) {
+    tk::AssertUiThread("toolbar drawing");
+    const int width = tk::ControlWidth(bar.canvas);
+    const int height = tk::ControlHeight(bar.canvas);
+    const int hovered = hover == -1 ? bar.last.hovered : hover;
+    if (force == 0 && width == bar.last.width && height == bar.last.height && hovered == bar.last.hovered) return 0;
+    if (!tk::ControlExists(bar.canvas) || !tk::StartDrawingCanvas(bar.canvas)) return 0;
+    if (bar.captions) {
+        tk::SelectFont(kToolbarFont);
+        tk::FillOutput(CurrentPalette().background);
+    } else {
+        tk::FrameBox(0, 0, width, height + 1, kStripFrameColour);
+        tk::FillBox(1, 1, width - 2, height, CurrentPalette().background);
+    }
+    DrawItems(bar, hovered, width, height);
+    tk::StopDrawing();
+    if (hovered != bar.last.hovered) ShowHoveredTooltip(bar, hovered);
+    bar.last = {width, height, hovered};
+    return 0;
+}
+
+int UpdateButton(const Toolbar& bar, const QString& label, qint64 image, int disabled) {
+    tk::AssertUiThread("toolbar button update");
+    if (image != -1 && !IconExists(image)) return 0;
+    ToolbarItem* item = FindByLabel(bar.items, label);
+    if (item == nullptr) return 0;
+    const qint64 newImage = image == -1 ? item->image : image;
+    const int newDisabled = disabled == -1 ? item->disabled : disabled;
+    if (!IconExists(newImage)) return 0;
+    if (newImage == item->image && newDisabled == item->disabled) return 0;
+    item->image = newImage;
+    item->disabled = newDisabled;
+    if (item->visible == 0 || item->iconSize < 1 || !tk::ControlExists(bar.canvas)) return 0;
+    if (!tk::StartDrawingCanvas(bar.canvas)) return 0;
+    RefreshScaledCopy(*item, item->iconSize);
+    tk::FillBox(item->iconX, item->iconY, item->iconSize, item->iconSize, item->shownBackColour);
+    DrawIcon(*item);
+    tk::StopDrawing();
+    return 0;
+}
+
+}  // namespace
+
+int AddMainToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
+                       quint32 textColour, quint32 backColour) {
+    return AddItem(globalContainers.mainToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+}
+
+int AddEditorToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
+                         quint32 textColour, quint32 backColour) {
+    return AddItem(globalContainers.editorToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+}
+
+int AddStudentToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
+                          quint32 textColour, quint32 backColour) {
+    return AddItem(globalContainers.studentToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+}
+
+int DrawMainToolbar(int hover, int force) {
+    RememberToolbarHeight();
+    return Draw(MainToolbar(), hover, force);
+}
+
+int DrawEditorToolbar(int hover, int force) { return Draw(EditorToolbar(), hover, force); }
+
+int DrawStudentToolbar(int hover, int force) { return Draw(StudentToolbar(), hover, force); }
+
+int UpdateMainToolbarButton(const QString& label, qint64 image, int disabled) {
+    return UpdateButton(MainToolbar(), label, image, disabled);
+}
+
+int UpdateEditorToolbarButton(const QString& label, qint64 image, int disabled) {
+    return UpdateButton(EditorToolbar(), label, image, disabled);
+}
+
+int UpdateStudentToolbarButton(const QString& label, qint64 image, int disabled) {
+    return UpdateButton(StudentToolbar(), label, image, disabled);
+}
+
+int SetMainToolbarButtonPressed(const QString& label, int flag) {
+    ToolbarItem* item = FindByLabel(globalContainers.mainToolbarItems, label);
+    if (item == nullptr) return 0;
+    item->visible = flag;
+    return DrawMainToolbar(0, 1);
+}
+
+int SetAssessmentButton(qint32 setting, int apply) {
+    toolbarState.assessmentIconImage = qint32(kAssessmentIcon);
+    if (apply == 0) return 0;
+    const QString label = QStringLiteral("Assessment");
+    if (setting != 0) {
+        UpdateMainToolbarButton(label, kAssessmentIcon, -1);
+        return SetMainToolbarButtonPressed(label, 1);
+    }
+    return SetMainToolbarButtonPressed(label, 0);
+}
+
+int ToolbarItemAt(const QList<ToolbarItem>& items, int x) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ToolbarItem& item = items.at(i);
+        if (item.visible != 0 && item.xStart < x && x < item.xEnd) return int(i + 1);
+    }
+    return 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,54 @@
+// The post-login start-up builds the main window's pop-up menus and status
+// bar after the window and its toolbars, before the window is shown, so that
+// the window's first layout already leaves the status bar its room.
+
+#include "app/main_window_test_support.h"
+
+#include "app/post_login.h"
+#include "model/vocabulary_tables.h"
+#include "toolkit/menus.h"
+#include "toolkit/status_bar.h"
+#include "ui/main_menus.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using namespace qm;
+using main_window_test::MainWindowTest;
+
+class MainMenusAtStart : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        FillVocabularyTables();
+    }
+};
+
+TEST_F(MainMenusAtStart, MenusAndStatusBarFollowTheToolbarsAndPrecedeTheFirstLayout) {
+    loginState.isAdministrator = 1;
+    mainWindowCalls.buildStudentToolbar = [this] {
+        calls.append(QStringLiteral("BuildStudentToolbar"));
+        EXPECT_FALSE(tk::PopupExists(kSortPopup)) << "the menus come after the toolbars";
+    };
+    OpenMainWindow();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(calls.filter(QStringLiteral("Toolbar")),
+              QStringList({QStringLiteral("BuildMainToolbar"), QStringLiteral("BuildEditorToolbar"),
+                           QStringLiteral("BuildStudentToolbar")}));
+    for (int popup : {kSortPopup, kPrintPopup, kViewPopup, kBackupsPopup, kAdminPopup, kHelpPopup, kAdvancedPopup,
+                      kMorePopup, kColourPopup, kFavouritePopup})
+        EXPECT_TRUE(tk::PopupExists(popup)) << popup;
+    EXPECT_TRUE(tk::MenuItemExists(kBackupsPopup, 124)) << "the administrator's GDPR export";
+    EXPECT_TRUE(tk::MenuItemExists(kAdvancedPopup, 125)) << "the administrator's GDPR import";
+
+    ASSERT_TRUE(tk::StatusBarExists(kMainStatusBar));
+    const int barHeight = tk::StatusBarHeight(kMainStatusBar);
+    EXPECT_GT(barHeight, 0);
+    EXPECT_EQ(tk::ControlHeight(kToolbarSplitter), tk::InnerHeight(kMainWindow) - barHeight);
+    EXPECT_TRUE(main_window_test::Grab(kMainWindow)
+                    .save(main_window_test::BuildFolder() + QStringLiteral("/main_window_with_status_bar.png")));
+}
+
+}  // namespace
