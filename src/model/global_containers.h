@@ -34,9 +34,18 @@ inline constexpr int kLegacyGridRows = 1001;
 inline constexpr int kAutoSaveChoices = 6;
 inline constexpr qint64 kInactivityLimitMs = 604800000;  // seven days
 
+// The box of one laid-out character of a page item, in the item's units,
+// recorded by the report text renderer for the editor's caret placement.
+// Line-end and end-of-text entries have an empty token and character.
 struct WordPosition {
-    qint32 start = 0;
-    qint32 length = 0;
+    qint32 tokenStart = 0;  // index in the item's text where the token starts
+    QString token;          // the token as read from the text
+    qint32 charIndex = 0;   // the text position the box stands for
+    QString character;      // the one character drawn there (TAB, LF included)
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 right = 0;
+    qint32 bottom = 0;
 };
 // One package of the service's catalogue ("files.txt" in the packages folder).
 struct PackageEntry {

@@ -1,7 +1,10 @@
 #include "model/image_lookup.h"
 
+#include <QString>
+
 #include <vector>
 
+#include "core/text_utilities.h"
 #include "model/content_state.h"
 
 namespace qm {
@@ -20,6 +23,19 @@ int FindImageByHandle(const QImage* picture) {
     const std::vector<ImageRecord>& table = reportContent.imageTable;
     for (size_t slot = 0; slot < table.size(); ++slot) {
         if (table[slot].image.get() == picture) return int(slot);
+    }
+    return -1;
+}
+
+int FindImageByName(const QString& name) {
+    const QString wanted = TrimSpaces(name).toLower();
+    if (wanted.isEmpty()) return -1;
+    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    for (size_t slot = 0; slot < table.size(); ++slot) {
+        const QString& own = table[slot].name;
+        // Most slots are empty: only a name at least as long can match.
+        if (own.size() < wanted.size()) continue;
+        if (TrimSpaces(own).toLower() == wanted) return int(slot);
     }
     return -1;
 }

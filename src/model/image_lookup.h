@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class QImage;
+class QString;
 
 namespace qm {
 
@@ -15,5 +16,8 @@ int FindImageById(qint32 id);
 // The lowest slot whose loaded picture is `picture`; -1 for nullptr or a
 // picture no slot holds.
 int FindImageByHandle(const QImage* picture);
+// The lowest slot whose name equals `name`, both stripped of spaces and
+// compared without case; -1 for a blank name or a name no slot holds.
+int FindImageByName(const QString& name);
 
 }  // namespace qm

@@ -53,9 +53,12 @@ void StartRun(ReportTextRun& run, const QString& text, int firstLine) {
         run.textOffset = 1;
     }
     if (item.active != 0) {
+        // Commands elsewhere can shorten the text and leave these past its end.
+        const qsizetype size = run.text.size();
         run.caretDrawn = false;
-        run.selectionStart = std::min(item.selectionStart, item.selectionEnd);
-        run.selectionEnd = std::max(item.selectionStart, item.selectionEnd);
+        run.caret = std::clamp<qsizetype>(item.caret, 0, size);
+        run.selectionStart = std::clamp<qsizetype>(std::min(item.selectionStart, item.selectionEnd), 0, size);
+        run.selectionEnd = std::clamp<qsizetype>(std::max(item.selectionStart, item.selectionEnd), 0, size);
     }
     run.x = run.leftLimit;
     run.styleBits = item.resumeFont;
@@ -106,8 +109,9 @@ bool PlaceLeftToRight(ReportTextRun& run, int& width) {
         return false;
     }
     if (run.draw == 1 && OnScreen()) CloseSelectionRun(run, run.x, false);
-    if (run.word.startsWith(u' ')) {
+    if (run.word.startsWith(u' ') && run.consumes > 0) {
         // The space fills the rest of the line; the word starts the next one.
+        // A tag's word (it consumes nothing more) is never split.
         run.word = QStringLiteral(" ");
         run.consumes = 1;
         width = run.rightLimit - run.x + 1;
@@ -286,7 +290,7 @@ int FinishRun(ReportTextRun& run, bool laidOut) {
     PageItem& item = run.item;
     if (laidOut) {
         const bool drawingOnScreen = run.draw == 1 && OnScreen();
-        if (drawingOnScreen && item.active != 0 && !run.caretDrawn && item.caret < run.text.size() + 1)
+        if (drawingOnScreen && item.active != 0 && !run.caretDrawn && run.caret < run.text.size() + 1)
             DrawCaretAtTextEnd(run);
         if (run.record == 1) RecordTextEndPosition(run);
         if (drawingOnScreen) CloseSelectionRun(run, run.x, true);
@@ -321,8 +325,10 @@ void ApplyRunFont(ReportTextRun& run) {
 
 int RestOfLineWidth(ReportTextRun& run) {
     const double lineHeight = run.item.lineHeight;
+    // Records nothing: its boxes would stand before the alignment, counted
+    // from the rest of the text, ahead of the aligned ones in the list.
     const int end = RenderReportText(run.item, 0, run.text.mid(run.pos), run.y, run.x, run.rightLimit, run.baseSlot,
-                                     run.textColour, run.background, 0, 1, run.record);
+                                     run.textColour, run.background, 0, 1, 0);
     run.item.lineHeight = lineHeight;
     run.applied = AppliedFont();  // the nested call left its own font set
     ApplyRunFont(run);

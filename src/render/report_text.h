@@ -68,6 +68,7 @@ struct ReportTextRun {
 
     // Caret and selection of the item being edited.
     bool caretDrawn = true;
+    qsizetype caret = 0;  // within the text, as are the selection's ends
     qsizetype selectionStart = 0;
     qsizetype selectionEnd = 0;
     int selectionX = 0;     // 0: no run open on this line

@@ -3,9 +3,8 @@
 // The steps of the report text loop that give tags their meaning and serve
 // the editor on screen. The loop (report_text.cpp) calls each at its fixed
 // point with the run's layout state; each may read and change the run.
-// The bodies in report_text_hooks.cpp are the plain behaviour: every tag is
-// drawn as its own text, and no caret, selection, highlight or word position
-// is made.
+// Tags: report_markup.cpp; highlights: typed_word_highlights.cpp; caret and
+// selection: caret_selection.cpp; word positions: word_positions.cpp.
 
 #include <QString>
 

@@ -2,10 +2,6 @@
 
 namespace qm {
 
-void DrawEditorMarksBeforeContent(PageItem&) {}
-
-void DrawEditorMarksAfterContent(PageItem&) {}
-
 qint64 DrawCustomSurface(int, const QString&, qint64, int, double, double) { return 0; }
 
 int DrawGridSection(int, int, int height, const QString&, const QString&, int, int) { return height; }

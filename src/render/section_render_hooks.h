@@ -3,8 +3,9 @@
 // What the section renderer hands on to drawings of their own: custom
 // surfaces, grid tables and the editor's marks on screen. RenderSection
 // (section_render.cpp) calls each at its fixed step with the item's output
-// open and scaled to page units. The bodies in section_render_hooks.cpp are
-// the plain behaviour: nothing is drawn, a grid is as high as its item.
+// open and scaled to page units. The editor's marks are editor_marks.cpp's;
+// the other bodies in section_render_hooks.cpp are the plain behaviour:
+// nothing is drawn, a grid is as high as its item.
 
 #include <QString>
 #include <QtGlobal>

@@ -25,6 +25,32 @@ thread_local TextOutput* outputInPlace = nullptr;
 
 }  // namespace
 
+void TextOutput::DrawPicture(const QImage& picture, double x, double y, double width, double height) {
+    tk::DrawImageObjectScaled(picture, x, y, width, height);
+}
+
+void TextOutput::StrokeBox(double x, double y, double width, double height, quint32 colour, double lineWidth) {
+    tk::ClearPath();
+    tk::PathAddRect(x, y, width, height);
+    tk::StrokePath(colour, lineWidth);
+}
+
+void TextOutput::DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth) {
+    tk::DrawLine(x1, y1, x2, y2, colour, lineWidth);
+}
+
+double TextOutput::ParagraphHeight(const QString& text, double width, double maxHeight) {
+    return tk::ParagraphHeight(text, width, maxHeight);
+}
+
+void TextOutput::DrawParagraph(double x, double y, double width, double height, const QString& text, quint32 colour,
+                               ParagraphAlign align) {
+    const tk::TextAlign toolkitAlign = align == ParagraphAlign::Right    ? tk::TextAlign::Right
+                                       : align == ParagraphAlign::Centre ? tk::TextAlign::Centre
+                                                                         : tk::TextAlign::Left;
+    tk::DrawParagraph(x, y, width, height, text, colour, toolkitAlign);
+}
+
 TextOutput& CurrentTextOutput() { return outputInPlace != nullptr ? *outputInPlace : toolkitOutput; }
 
 ScopedTextOutput::ScopedTextOutput(TextOutput& output) : previous_(outputInPlace) { outputInPlace = &output; }

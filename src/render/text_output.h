@@ -8,7 +8,11 @@
 #include <QString>
 #include <QtGlobal>
 
+class QImage;
+
 namespace qm {
+
+enum class ParagraphAlign { Left, Right, Centre };
 
 class TextOutput {
 public:
@@ -22,6 +26,18 @@ public:
     // The text with the top-left corner of its line box at (x, y).
     virtual void DrawText(double x, double y, const QString& text, quint32 colour) = 0;
     virtual void FillBox(double x, double y, double width, double height, quint32 colour, int alpha) = 0;
+
+    // Pictures, lines and raw paragraphs of markup tags: by default on the
+    // thread's toolkit output. The picture scaled to the box, opaque.
+    virtual void DrawPicture(const QImage& picture, double x, double y, double width, double height);
+    // The box's outline, lineWidth wide, centred on its edges.
+    virtual void StrokeBox(double x, double y, double width, double height, quint32 colour, double lineWidth);
+    virtual void DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth);
+    // Height of `text` wrapped to `width` in the selected font, counting the
+    // lines that end within maxHeight.
+    virtual double ParagraphHeight(const QString& text, double width, double maxHeight);
+    virtual void DrawParagraph(double x, double y, double width, double height, const QString& text,
+                               quint32 colour, ParagraphAlign align);
 };
 
 // The calling thread's output: the toolkit's drawing output that is open on

@@ -625,11 +625,15 @@ void DrawImage(int number, double x, double y, int alpha) {
 }
 
 void DrawImageScaled(int number, double x, double y, double width, double height, int alpha) {
-    DrawingContext* c = Open();
     const QImage* image = ImageObject(number);
-    if (!c || !image || width <= 0 || height <= 0 || alpha <= 0) return;
+    if (image) DrawImageObjectScaled(*image, x, y, width, height, alpha);
+}
+
+void DrawImageObjectScaled(const QImage& image, double x, double y, double width, double height, int alpha) {
+    DrawingContext* c = Open();
+    if (!c || image.isNull() || width <= 0 || height <= 0 || alpha <= 0) return;
     // Drawing an image into itself goes through a copy.
-    const QImage source = image == c->image ? image->copy() : *image;
+    const QImage source = &image == c->image ? image.copy() : image;
     QPainter& p = *c->painter;
     p.save();
     if (alpha < 255) p.setOpacity(alpha / 255.0);

@@ -133,6 +133,9 @@ void DrawParagraph(double x, double y, double width, double height, const QStrin
 void DrawImage(int number, double x, double y, int alpha = 255);
 void DrawImageScaled(int number, double x, double y, double width, double height,
                      int alpha = 255);
+// The same for a picture the caller holds (not a numbered image).
+void DrawImageObjectScaled(const QImage& image, double x, double y, double width, double height,
+                           int alpha = 255);
 
 // --- Pixels in device pixels of the output (not on the printer): reads give
 // 0xAABBGGRR, 0 outside; writes replace the pixel (in AlphaChannel mode only

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QString>
 
 #include <memory>
 
@@ -45,6 +46,26 @@ TEST_F(ImageLookup, FindsTheSlotHoldingAPicture) {
     const QImage elsewhere(2, 2, QImage::Format_RGB32);
     EXPECT_EQ(FindImageByHandle(&elsewhere), -1);
     EXPECT_EQ(FindImageByHandle(nullptr), -1);
+}
+
+TEST_F(ImageLookup, FindsANameWithoutCaseOrSurroundingSpaces) {
+    auto& table = reportContent.imageTable;
+    table[1].name = QStringLiteral("School Crest");
+    table[4].name = QStringLiteral(" school crest ");  // the same name again, in a higher slot
+    table[kImageSlots - 1].name = QStringLiteral("Head Signature");
+    table[3].name = QStringLiteral("Crest");  // an empty slot's name is a name like any other
+    const struct {
+        const char* name;
+        int slot;
+    } cases[] = {
+        {"school crest", 1},   {"  SCHOOL CREST  ", 1}, {"head signature", kImageSlots - 1},
+        {"crest", 3},          {"school", -1},          {"", -1},
+        {"   ", -1},           {"school  crest", -1},   {"schoolcrest", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindImageByName(QString::fromLatin1(c.name)), c.slot);
+    }
 }
 
 }  // namespace

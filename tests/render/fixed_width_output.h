@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 #include "render/text_output.h"
@@ -29,6 +30,34 @@ struct FilledBox {
     quint32 colour = 0;
 };
 
+struct DrawnPicture {
+    const QImage* picture = nullptr;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// A stroked outline (width and height) or a line (to x + width, y + height).
+struct DrawnStroke {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    quint32 colour = 0;
+    double lineWidth = 0;
+};
+
+struct DrawnParagraph {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    QString text;
+    quint32 colour = 0;
+    ParagraphAlign align = ParagraphAlign::Left;
+};
+
 class FixedWidthOutput : public TextOutput {
 public:
     double charWidth = 10;
@@ -40,6 +69,10 @@ public:
     std::vector<std::pair<int, double>> selected;
     std::vector<DrawnText> texts;
     std::vector<FilledBox> boxes;
+    std::vector<DrawnPicture> pictures;
+    std::vector<DrawnStroke> outlines;
+    std::vector<DrawnStroke> lines;
+    std::vector<DrawnParagraph> paragraphs;
 
     bool SelectFont(int s, double size) override {
         if (emptySlots.contains(s)) return false;
@@ -54,6 +87,34 @@ public:
     }
     void FillBox(double x, double y, double width, double height, quint32 colour, int) override {
         boxes.push_back({x, y, width, height, colour});
+    }
+    void DrawPicture(const QImage& picture, double x, double y, double width, double height) override {
+        pictures.push_back({&picture, x, y, width, height});
+    }
+    void StrokeBox(double x, double y, double width, double height, quint32 colour, double lineWidth) override {
+        outlines.push_back({x, y, width, height, colour, lineWidth});
+    }
+    void DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth) override {
+        lines.push_back({x1, y1, x2 - x1, y2 - y1, colour, lineWidth});
+    }
+    // Each line feed starts a line; a longer piece wraps at the width, one
+    // character at a time.
+    double ParagraphHeight(const QString& text, double width, double maxHeight) override {
+        if (text.isEmpty()) return 0;
+        const int perLine = std::max(1, int(width / charWidth));
+        double height = 0;
+        for (const QString& piece : text.split(u'\n')) {
+            const int lines = std::max<int>(1, int((piece.size() + perLine - 1) / perLine));
+            for (int i = 0; i < lines; ++i) {
+                if (maxHeight > 0 && height + TextHeight() > maxHeight) return height;
+                height += TextHeight();
+            }
+        }
+        return height;
+    }
+    void DrawParagraph(double x, double y, double width, double height, const QString& text, quint32 colour,
+                       ParagraphAlign align) override {
+        paragraphs.push_back({x, y, width, height, text, colour, align});
     }
 
     // "text@x,y" for each visible word, spaces drawn alone left out.

@@ -46,7 +46,7 @@ protected:
         schoolRecords.studentList = {pupil};
         reportPage.currentStudentId = 100;
         signedInTeacher.userFormId = 4;
-        workingValues.subjectNameSet.insert(u"maths"_s, 1);
+        workingValues.taughtSubjectNames.insert(u"maths"_s, 1);
     }
 
     static ReportRecord Report(qint32 id, const QString& name) {
@@ -364,8 +364,8 @@ TEST_F(ReportPage, TextsOfSubjectsTheTeacherDoesNotWriteAreReadOnly) {
         reportContent.documentMap.clear();
         if (c.documentForm != 0) AddDocument(5, c.documentForm);
         signedInTeacher.userFormId = c.teacherForm;
-        workingValues.subjectNameSet.clear();
-        for (const QString& name : c.taught) workingValues.subjectNameSet.insert(name, 1);
+        workingValues.taughtSubjectNames.clear();
+        for (const QString& name : c.taught) workingValues.taughtSubjectNames.insert(name, 1);
         BuildReportPage();
         std::string flags;
         for (const PageItem& item : globalContainers.pageItemList) flags += char('0' + item.readOnly);

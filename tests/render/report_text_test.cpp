@@ -63,7 +63,7 @@ TEST_F(ReportText, BreaksLinesWhereTheWordsNoLongerFit) {
         {"a carriage return is invisible", u"ab\rcd"_s, 0, 100, {"ab@0,0", "cd@20,0"}, 40},
         {"a word of exactly the line's width fits", u"abcde fghij"_s, 0, 110, {"abcde@0,0", " fghij@50,0"}, 40},
         {"a [ that is no tag is part of its word", u"[b more [i]x"_s, 0, 1000,
-         {"[b@0,0", " more@20,0", "[i]@80,0", "x@110,0"}, 40},
+         {"[b@0,0", " more@20,0", "x@80,0"}, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,12 +285,20 @@ TEST_F(ReportText, ShownTagsAreDrawnInTheCommandFontOnTheLine) {
         out.texts.clear();
         reportPage.screenRendering = screen;
         Render(u"[b]x"_s);
+        if (screen == 0) {
+            // Output never shows tags: this one makes the word bold.
+            ASSERT_EQ(out.texts.size(), 1u);
+            EXPECT_EQ(out.texts[0].text, u"x"_s);
+            EXPECT_EQ(out.texts[0].slot, 2);
+            EXPECT_EQ(out.texts[0].x, 0);
+            continue;
+        }
         ASSERT_EQ(out.texts.size(), 2u);
         const test::DrawnText& tag = out.texts[0];
         EXPECT_EQ(tag.text, u"[b]"_s);
-        EXPECT_EQ(tag.slot, screen ? kCommandFontSlot : 1);
-        EXPECT_EQ(tag.colour, screen ? 0x123456u : 0x102030u);
-        EXPECT_EQ(tag.y, screen ? 10 : 0);  // its bottom on the line's
+        EXPECT_EQ(tag.slot, kCommandFontSlot);
+        EXPECT_EQ(tag.colour, 0x123456u);
+        EXPECT_EQ(tag.y, 10);  // its bottom on the line's
         EXPECT_EQ(out.texts[1].slot, 1);
         EXPECT_EQ(out.texts[1].colour, 0x102030u);
         EXPECT_EQ(out.texts[1].x, 30);

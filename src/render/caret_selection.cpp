@@ -1,0 +1,94 @@
+#include "render/caret_selection.h"
+
+#include <algorithm>
+
+#include "model/containers_state.h"
+#include "render/editor_overlay_state.h"
+#include "render/page_item_heights.h"
+#include "render/page_measure.h"
+#include "render/report_text.h"
+#include "render/report_text_hooks.h"
+#include "render/text_output.h"
+#include "toolkit/controls.h"
+#include "toolkit/threads.h"
+
+namespace qm {
+
+namespace {
+
+bool OnScreen() { return reportPage.screenRendering == 1; }
+
+double LineTop(const ReportTextRun& run) { return run.y - run.lineHeight; }
+
+// Width of the output word's first characters up to text position `at`:
+// a position before the word counts as its start, one past it as its end.
+int WidthUpTo(ReportTextRun& run, qsizetype at) {
+    const qsizetype count = std::clamp<qsizetype>(at - run.tokenStart, 0, run.word.size());
+    if (count == 0) return 0;
+    return RoundHalfEven(run.out.TextWidth(run.word.left(count)));
+}
+
+// The scroll step reads the editor's controls and writes its target, so it
+// runs on the user-interface thread only; a drawing thread leaves the request
+// for the next drawing there.
+void ScrollToCaret(PageItem& item, double lineTop) {
+    if (item.scrollToCaret == 0 || !tk::IsUiThread()) return;
+    item.scrollToCaret = 0;
+    if (item.gadget == 0 || !tk::ControlExists(item.gadget) || !tk::ControlExists(kPageScrollArea)) return;
+    const double caretY = lineTop * item.zoom + tk::ControlY(item.gadget);
+    const std::optional<qint32> target =
+        ScrollTargetForCaret(caretY, tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea));
+    if (target) caretScroll.editorScrollTarget = *target;
+}
+
+void DrawCaretAt(ReportTextRun& run, int x) {
+    run.out.FillBox(x - 1, LineTop(run), kCaretWidth, run.lineHeight, kCaretColour, 255);
+    run.caretDrawn = true;
+    ScrollToCaret(run.item, LineTop(run));
+}
+
+}  // namespace
+
+std::optional<qint32> ScrollTargetForCaret(double caretY, int scrollY, int visibleHeight) {
+    const double band = visibleHeight / 5.0;
+    if (scrollY + band > caretY) return RoundHalfEven(std::max(0.0, caretY - band));
+    const int below = RoundHalfEven(caretY - (scrollY + visibleHeight - band));
+    if (below > 0) return scrollY + below;
+    return std::nullopt;
+}
+
+void DrawCaretInWord(ReportTextRun& run, int) {
+    if (run.caretDrawn || run.newLinePending || !OnScreen()) return;
+    if (run.caret >= run.tokenStart + run.word.size() + 1) return;
+    DrawCaretAt(run, run.x + WidthUpTo(run, run.caret));
+}
+
+void DrawCaretAtLineFeed(ReportTextRun& run) {
+    if (!run.caretDrawn && run.caret < run.tokenStart + 1) DrawCaretAt(run, run.x);
+}
+
+void DrawCaretAtTextEnd(ReportTextRun& run) { DrawCaretAt(run, run.x); }
+
+void MarkSelectionInWord(ReportTextRun& run, int) {
+    if (run.item.active == 0 || !OnScreen() || run.selectionStart == run.selectionEnd) return;
+    const qsizetype wordEnd = run.tokenStart + run.word.size();
+    if (run.selectionX == 0 && run.selectionStart < wordEnd + 1)
+        run.selectionX = run.x + WidthUpTo(run, run.selectionStart) - 1;
+    if (run.selectionEndX == 0 && run.selectionEnd < wordEnd + 1) {
+        run.selectionEndX = run.x + WidthUpTo(run, run.selectionEnd) - 1;
+        run.selectionStart = run.selectionEnd;  // nothing more to find
+    }
+}
+
+void CloseSelectionRun(ReportTextRun& run, int runEndX, bool) {
+    if (run.selectionX == 0) return;
+    const bool endReached = run.selectionEndX != 0;
+    const int end = endReached ? run.selectionEndX : runEndX;
+    if (run.selectionX > end) run.selectionX = run.leftLimit;
+    if (end - run.selectionX > 0)
+        run.out.FillBox(run.selectionX, LineTop(run), end - run.selectionX, run.lineHeight, kSelectionColour,
+                        kSelectionAlpha);
+    run.selectionX = endReached ? 0 : run.leftLimit;
+}
+
+}  // namespace qm

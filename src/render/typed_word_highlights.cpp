@@ -1,0 +1,91 @@
+#include "render/typed_word_highlights.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include "core/markup_words.h"
+#include "model/containers_state.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/editor_overlay_state.h"
+#include "render/report_text.h"
+#include "render/report_text_hooks.h"
+#include "text/state.h"
+
+namespace qm {
+
+namespace {
+
+// A word that begins with one of these is never marked; after a space the
+// character is split off, so that the word behind it is tested on its own.
+constexpr QStringView kLeadingPunctuation = u"-'=_+\\?,.<>!@\u00A3$%^&*(){};:|/\"";
+
+constexpr QStringView kGenderedWords[] = {u"he",  u"his", u"him",  u"himself", u"boy",
+                                          u"she", u"hers", u"her", u"herself", u"girl"};
+
+bool HighlightsWanted(const ReportTextRun& run) {
+    const PageItem& item = run.item;
+    if (run.draw != 1 || item.type != kReportTextSection || reportPage.screenRendering != 1) return false;
+    if (item.readOnly != 0) return false;
+    return userSettings.RenderPronouns != 0 || userSettings.RenderQuickReplace != 0 ||
+           userSettings.RenderSpellingErrors != 0;
+}
+
+bool SameLowerCase(const QString& lower, const QString& name) {
+    return !name.isEmpty() && QString::compare(lower, name, Qt::CaseInsensitive) == 0;
+}
+
+bool IsPupilWord(const QString& lower) {
+    if (schoolDetails.dumb != 0 || userSettings.RenderPronouns == 0) return false;
+    if (SameLowerCase(lower, openPupil.currentStudentKnownAs) || SameLowerCase(lower, openPupil.currentStudentForename))
+        return true;
+    return std::find(std::begin(kGenderedWords), std::end(kGenderedWords), QStringView(lower)) !=
+           std::end(kGenderedWords);
+}
+
+bool IsMisspelt(const QString& letters) {
+    if (userSettings.RenderSpellingErrors == 0 || !DictionaryIsReady()) return false;
+    const DictionaryWordSet& words = spellingState.dictionaryWordSet;
+    return !words.containsLowerCase(letters) && !words.contains(letters);
+}
+
+// The colour the word's letters are marked in, the first test that holds.
+std::optional<quint32> HighlightOf(const QString& letters) {
+    const QString lower = letters.toLower();
+    if (IsPupilWord(lower)) return kTypedNameColour;
+    if (userSettings.RenderQuickReplace != 0 && highlightWords.quickReplaceWords.contains(letters))
+        return kQuickReplaceColour;
+    if (IsMisspelt(letters)) return kMisspeltColour;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Cost: one lower-cased copy and up to two dictionary lookups per word.
+void HighlightTypedWord(ReportTextRun& run) {
+    if (!HighlightsWanted(run)) return;
+    const QStringView token = run.word;
+    const QStringView trimmed = token.trimmed();
+    if (trimmed.isEmpty()) return;
+    const bool spaced = token.startsWith(u' ');
+    if (kLeadingPunctuation.contains(trimmed.front())) {
+        if (spaced) {
+            run.word = run.word.left(2);
+            run.consumes = 2;
+        }
+        return;
+    }
+    const QString letters = LeadingWordLetters(trimmed);
+    if (letters.isEmpty()) return;
+    const std::optional<quint32> colour = HighlightOf(letters);
+    if (!colour) return;
+    run.word = spaced ? u' ' + letters : letters;
+    run.consumes = run.word.size();
+    run.colour = *colour;
+}
+
+}  // namespace qm

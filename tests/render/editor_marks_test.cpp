@@ -1,0 +1,475 @@
+#include "render/editor_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "page_fixture.h"
+#include "recording_marks.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+using Shape = test::MarkShape;
+using Texts = std::vector<std::string>;
+
+constexpr int kW = 2100;  // a portrait page
+constexpr quint32 kBlack = 0;
+
+constexpr quint32 Bgr(int red, int green, int blue) { return quint32(red | (green << 8) | (blue << 16)); }
+
+// The Part's colours, by name.
+constexpr quint32 kEmpty = Bgr(255, 128, 128);
+constexpr quint32 kStarted = Bgr(255, 208, 112);
+constexpr quint32 kFinished = Bgr(64, 160, 64);
+
+std::string BoxOf(const Shape& s) {
+    return QStringLiteral("%1,%2 %3x%4").arg(s.x).arg(s.y).arg(s.width).arg(s.height).toStdString();
+}
+
+// Marks of one item on a recording output: every character 10 wide, text
+// 30 high with an ascent of 24.
+class EditorMarks : public test::PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        schoolDetails.report = 5;
+        schoolRecords.currentReportId = 5;
+        savedRulerSize_ = globalContainers.fontSizes[kRulerSlot];
+        globalContainers.fontSizes[kRulerSlot] = 24;
+    }
+    void TearDown() override {
+        globalContainers.fontSizes[kRulerSlot] = savedRulerSize_;
+        programIdentity.reset();
+        PageTest::TearDown();
+    }
+    static PageItem Item(qint32 type, qint32 height, const QString& text = u"Some words"_s) {
+        PageItem item;
+        item.type = type;
+        item.height = height;
+        item.text = text;
+        item.overrun = -1;
+        return item;
+    }
+    void First(PageItem& item) { DrawMarksBeforeContent(item, kW, out); }
+    void Second(const PageItem& item) { DrawMarksAfterContent(item, kW, out); }
+    std::vector<Shape> FillsAt(double x) const {
+        std::vector<Shape> found;
+        for (const Shape& s : out.Of(Shape::Fill))
+            if (s.x == x) found.push_back(s);
+        return found;
+    }
+
+    static constexpr int kRulerSlot = 82;
+    test::RecordingMarks out;
+
+private:
+    double savedRulerSize_ = 0;
+};
+
+TEST_F(EditorMarks, TheStatusBoxBringsTheParagraphStateUpToDate) {
+    const struct {
+        const char* what;
+        qint32 type, state;
+        QString text, defaultFill;
+        qint32 shown;
+    } cases[] = {
+        {"Finished stays, even empty", kReportTextSection, 3, u""_s, u""_s, 3},
+        {"Finished stays with a text", kGridSection, 3, u"a|b"_s, u""_s, 3},
+        {"Not started without a text becomes Empty", kReportTextSection, 0, u""_s, u""_s, 1},
+        {"Not started with a text becomes Started", kReportTextSection, 0, u"Good work"_s, u""_s, 2},
+        {"Started with its text deleted becomes Empty", kGridSection, 2, u""_s, u""_s, 1},
+        {"Empty with a text becomes Started", kReportTextSection, 1, u"x"_s, u""_s, 2},
+        {"the default put in for an empty paragraph counts as Empty", kReportTextSection, 2, u"Default"_s,
+         u"Default"_s, 1},
+        {"a text that differs from that default is Started", kReportTextSection, 0, u"Default."_s, u"Default"_s, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        PageItem item = Item(c.type, 200, c.text);
+        item.state = c.state;
+        item.defaultFill = c.defaultFill;
+        EXPECT_EQ(ShownParagraphState(item), c.shown);
+        First(item);
+        EXPECT_EQ(item.state, c.shown);
+        const std::vector<Shape> box = FillsAt(1);
+        ASSERT_EQ(box.size(), 1u);
+        EXPECT_EQ(BoxOf(box[0]), "1,2 25x196");
+        EXPECT_EQ(box[0].colour, c.shown == 1 ? kEmpty : c.shown == 2 ? kStarted : kFinished);
+    }
+}
+
+TEST_F(EditorMarks, OnlyReportTextsAndGridsHaveAStatusBox) {
+    for (const qint32 type : {kTitleSection, kHeaderSection, kPreTextSection, kContinuationSection,
+                              kCustomSurfaceSection}) {
+        SCOPED_TRACE(type);
+        out.Clear();
+        PageItem item = Item(type, 200);
+        First(item);
+        EXPECT_EQ(item.state, 0);
+        EXPECT_TRUE(out.shapes.empty());
+    }
+}
+
+TEST_F(EditorMarks, TheLowerHalfOfTheStatusBoxShowsTheWordLimits) {
+    const struct {
+        const char* what;
+        qint32 minWords, maxWords, words;
+        bool gradient;
+        quint32 lower;
+    } cases[] = {
+        {"at the maximum: too many", 0, 120, 120, true, kEmpty},
+        {"one below the maximum and above the minimum", 100, 120, 119, true, kFinished},
+        {"below the minimum", 100, 120, 99, true, kStarted},
+        {"a maximum alone", 0, 50, 10, true, kFinished},
+        {"a minimum alone", 10, 0, 400, true, kFinished},
+        {"no limits: the state alone", 0, 0, 500, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        PageItem item = Item(kReportTextSection, 300);
+        item.state = 2;
+        item.minWords = c.minWords;
+        item.maxWords = c.maxWords;
+        item.words = c.words;
+        userSettings.WordCount = 0;
+        First(item);
+        const std::vector<Shape> gradients = out.Of(Shape::Gradient);
+        const std::vector<Shape> outlines = out.Of(Shape::Outline);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_EQ(BoxOf(outlines[0]), "1,2 25x296");
+        EXPECT_EQ(outlines[0].colour, kBlack);
+        EXPECT_EQ(outlines[0].lineWidth, 3);
+        if (!c.gradient) {
+            EXPECT_TRUE(gradients.empty());
+            ASSERT_EQ(FillsAt(1).size(), 1u);
+            EXPECT_EQ(FillsAt(1)[0].colour, kStarted);
+            continue;
+        }
+        EXPECT_TRUE(FillsAt(1).empty());
+        ASSERT_EQ(gradients.size(), 1u);
+        const Shape& g = gradients[0];
+        EXPECT_EQ(BoxOf(g), "1,2 25x296");
+        EXPECT_EQ(g.x1, 1);
+        EXPECT_EQ(g.y1, 2);
+        EXPECT_EQ(g.x2, 25);
+        EXPECT_EQ(g.y2, 296);
+        ASSERT_EQ(g.stops.size(), 4u);
+        const double at[] = {0, 0.5, 0.51, 1};
+        const quint32 colours[] = {kStarted, kStarted, c.lower, c.lower};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(g.stops[i].at, at[i]);
+            EXPECT_EQ(g.stops[i].colour, colours[i]);
+        }
+    }
+}
+
+TEST_F(EditorMarks, TheWordCountStandsUprightInTheStatusBox) {
+    const struct {
+        const char* what;
+        qint32 type;
+        qint64 setting;
+        qint32 words, height;
+        Texts texts;
+    } cases[] = {
+        {"digits one under the other around the middle", kReportTextSection, 1, 123, 200,
+         {"1@8.5,62", "2@8.5,86", "3@8.5,110"}},
+        {"never above 6", kReportTextSection, 1, 7, 20, {"7@8.5,6"}},
+        {"none past the item's bottom", kReportTextSection, 1, 12345, 40, {"1@8.5,6", "2@8.5,30"}},
+        {"no count of nothing", kReportTextSection, 1, 0, 200, {}},
+        {"the setting off", kReportTextSection, 0, 123, 200, {}},
+        {"grids show none", kGridSection, 1, 123, 200, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        userSettings.WordCount = c.setting;
+        PageItem item = Item(c.type, c.height);
+        item.words = c.words;
+        First(item);
+        EXPECT_EQ(out.Texts(), c.texts);
+        for (const Shape& t : out.Of(Shape::Text)) {
+            EXPECT_EQ(t.colour, kBlack);
+            EXPECT_EQ(t.slot, 106);
+        }
+        if (!c.texts.empty()) {
+            EXPECT_DOUBLE_EQ(out.size, 21.328);
+        }
+    }
+}
+
+// Ticks on the left edge: item position -> length.
+std::map<double, double> LeftTicks(const std::vector<Shape>& fills) {
+    std::map<double, double> ticks;
+    for (const Shape& s : fills)
+        if (s.x == 0 && s.height == 3) ticks[s.y + 1] = s.width;
+    return ticks;
+}
+
+TEST_F(EditorMarks, VerticalRulersCountMillimetresFromThePageTop) {
+    userSettings.RenderVRuler = 1;
+    schoolDetails.fonts[kRulerFont].colour = 0x336699;
+    const struct {
+        const char* what;
+        qint32 pageY, height;
+        std::map<double, double> ticks;
+        Texts numbers;
+    } cases[] = {
+        {"an item at the page top: no number at 0", 0, 120,
+         {{0, 60}, {10, 30}, {20, 30}, {30, 30}, {40, 30}, {50, 30}, {60, 30}, {70, 30}, {80, 30}, {90, 30},
+          {100, 60}, {110, 30}, {120, 30}},
+         {"10@70,85", "10@2010,85"}},
+        {"an item lower on the page", 2895, 80,
+         {{5, 60}, {15, 30}, {25, 30}, {35, 30}, {45, 30}, {55, 30}, {65, 30}, {75, 30}},
+         {"290@70,-10", "290@2000,-10"}},
+        {"the ticks reach the item's bottom edge", 1003, 7, {{7, 30}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        PageItem item = Item(kTitleSection, c.height);
+        item.pageY = c.pageY;
+        First(item);
+        const std::vector<Shape> fills = out.Of(Shape::Fill);
+        EXPECT_EQ(LeftTicks(fills), c.ticks);
+        // The right edge mirrors the left.
+        std::map<double, double> right;
+        for (const Shape& s : fills)
+            if (s.height == 3 && s.x == kW - s.width) right[s.y + 1] = s.width;
+        EXPECT_EQ(right, c.ticks);
+        EXPECT_EQ(out.Texts(), c.numbers);
+        for (const Shape& s : out.shapes) EXPECT_EQ(s.colour, 0x336699u);
+    }
+}
+
+TEST_F(EditorMarks, TheHorizontalRulerStopsAtTheMarginsOnlyBesideTheVerticalOnes) {
+    userSettings.RenderHRuler = 1;
+    schoolDetails.left = 100;
+    schoolDetails.right = 100;
+    const struct {
+        const char* what;
+        qint32 type;
+        qint64 vertical;
+        int ticks;
+        double firstX, lastX;
+        std::string tickAt100;
+        std::string firstNumber;
+    } cases[] = {
+        {"a header across the page", kHeaderSection, 0, 211, -1, 2099, "99,0 3x60", "10@90,70"},
+        {"a header between the margins", kHeaderSection, 1, 191, 99, 1999, "99,0 3x60", "10@90,70"},
+        {"a footer along its bottom", kFooterSection, 0, 211, -1, 2099, "99,240 3x60", "10@90,200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        userSettings.RenderVRuler = c.vertical;
+        PageItem item = Item(c.type, 300);
+        First(item);
+        std::vector<Shape> ticks;
+        for (const Shape& s : out.Of(Shape::Fill))
+            if (s.width == 3) ticks.push_back(s);
+        ASSERT_EQ(int(ticks.size()), c.ticks);
+        EXPECT_EQ(ticks.front().x, c.firstX);
+        EXPECT_EQ(ticks.back().x, c.lastX);
+        std::map<double, std::string> byX;
+        for (const Shape& s : ticks) byX[s.x] = BoxOf(s);
+        EXPECT_EQ(byX[99], c.tickAt100);
+        EXPECT_EQ(byX[109].substr(byX[109].find(' ')), " 3x30");
+        const Texts numbers = out.Texts();
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.front(), c.firstNumber);
+        EXPECT_EQ(out.slot, kRulerSlot);
+        EXPECT_DOUBLE_EQ(out.size, 1.333 * 24);
+    }
+    out.Clear();
+    PageItem text = Item(kReportTextSection, 300);
+    userSettings.RenderVRuler = 0;
+    First(text);
+    for (const Shape& s : out.Of(Shape::Fill)) EXPECT_NE(s.width, 3) << "a ruler tick on a report text";
+}
+
+TEST_F(EditorMarks, RulersOfAPastReportSetAreDarkGrey) {
+    userSettings.RenderVRuler = 1;
+    schoolDetails.fonts[kRulerFont].colour = 0x0000FF;
+    for (const qint32 shown : {5, 4}) {
+        SCOPED_TRACE(shown);
+        out.Clear();
+        schoolRecords.currentReportId = shown;
+        PageItem item = Item(kSubjectStartSection, 150);
+        First(item);
+        ASSERT_FALSE(out.shapes.empty());
+        for (const Shape& s : out.shapes) EXPECT_EQ(s.colour, shown == 5 ? 0x0000FFu : 0x404040u);
+    }
+}
+
+TEST_F(EditorMarks, ItemsInsertedAtABreakGetBarsAndTheOutlineOnly) {
+    schoolDetails.assessment = 2;
+    programIdentity.mainEditionFlag = 1;
+    for (const qint32 type : {kContinuationSection, kFooterSection, kReportTextSection}) {
+        SCOPED_TRACE(type);
+        out.Clear();
+        PageItem item = Item(type, 200);
+        item.paginationAdded = 1;
+        item.assessment = 3;
+        First(item);
+        Second(item);
+        std::vector<std::string> bars, outlines;
+        for (const Shape& s : out.Of(Shape::Fill)) {
+            EXPECT_EQ(s.colour, Bgr(160, 32, 128));
+            bars.push_back(BoxOf(s));
+        }
+        for (const Shape& s : out.Of(Shape::Outline)) {
+            EXPECT_EQ(s.colour, kBlack);
+            EXPECT_EQ(s.lineWidth, 2);
+            outlines.push_back(BoxOf(s));
+        }
+        const std::vector<std::string> expected = {"0,0 25x200", "2075,0 25x200"};
+        EXPECT_EQ(bars, expected);
+        EXPECT_EQ(outlines, expected);
+        EXPECT_TRUE(out.Of(Shape::Image).empty());
+        EXPECT_TRUE(out.Of(Shape::Text).empty());
+        EXPECT_GE(out.Of(Shape::Line).size(), 2u);
+        EXPECT_EQ(item.state, 0);
+    }
+}
+
+TEST_F(EditorMarks, ButtonsWithoutAnAssessmentMarker) {
+    const struct {
+        const char* what;
+        qint32 type;
+        int mainEdition;
+        qint32 height;
+        Texts images;
+    } cases[] = {
+        {"a report text in the main edition", kReportTextSection, 1, 200,
+         {"275@2046,81", "276@2071,81", "277@2071,106", "278@2083.5,106"}},
+        {"the second edition has no AI button", kReportTextSection, 0, 200,
+         {"276@2071,81", "277@2071,106", "278@2083.5,106"}},
+        {"a low item's top is cut towards zero", kReportTextSection, 1, 20,
+         {"275@2046,-8", "276@2071,-8", "277@2071,17", "278@2083.5,17"}},
+        {"a grid has the copy button alone", kGridSection, 1, 200, {"276@2071,87"}},
+        {"a title has none", kTitleSection, 1, 200, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        programIdentity.mainEditionFlag = c.mainEdition;
+        Second(Item(c.type, c.height));
+        Texts images;
+        for (const Shape& s : out.Of(Shape::Image))
+            images.push_back(QStringLiteral("%1@%2,%3").arg(s.image).arg(s.x).arg(s.y).toStdString());
+        EXPECT_EQ(images, c.images);
+        EXPECT_TRUE(out.Of(Shape::Fill).empty());
+    }
+}
+
+TEST_F(EditorMarks, TheAssessmentMarkerLiesAcrossTheCornerWhenItsTextFitsTheMargin) {
+    const struct {
+        const char* what;
+        qint32 style, assessment;
+        QString ownText;
+        qint32 rightMargin;
+        std::string box;
+        quint32 colour;
+        Texts texts;
+    } cases[] = {
+        {"no assessment: a white upright box without text", 2, 0, QString(), 300, "2074,2 25x196", Bgr(255, 255, 255),
+         {}},
+        {"ABOVE in a narrow margin stands upright", 2, 3, QString(), 80, "2074,2 25x196", kFinished,
+         {"A@2081.5,38", "B@2081.5,62", "O@2081.5,86", "V@2081.5,110", "E@2081.5,134"}},
+        {"ABOVE in a margin just as wide lies across", 2, 3, QString(), 90, "2009,2 90x25", kFinished,
+         {"  ABOVE@2009,2.5"}},
+        {"style 1 has the tracker's colours", 1, 1, QString(), 200, "2009,2 90x25", Bgr(242, 33, 33),
+         {"  BELOW@2009,2.5"}},
+        {"AT in the pale colours", 2, 2, QString(), 200, "2039,2 60x25", kStarted, {"  AT@2039,2.5"}},
+        {"the teacher's own text replaces the level", 3, 2, u"Nearly"_s, 200, "1999,2 100x25", kStarted,
+         {"  Nearly@1999,2.5"}},
+        {"and is shown without a level", 1, 0, u"Ok"_s, 200, "2039,2 60x25", Bgr(255, 255, 255), {"  Ok@2039,2.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        schoolDetails.assessment = c.style;
+        schoolDetails.right = c.rightMargin;
+        PageItem item = Item(kReportTextSection, 200);
+        item.assessment = c.assessment;
+        item.assessText = c.ownText;
+        Second(item);
+        const std::vector<Shape> fills = out.Of(Shape::Fill);
+        const std::vector<Shape> outlines = out.Of(Shape::Outline);
+        ASSERT_EQ(fills.size(), 1u);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_EQ(BoxOf(fills[0]), c.box);
+        EXPECT_EQ(fills[0].colour, c.colour);
+        EXPECT_EQ(BoxOf(outlines[0]), c.box);
+        EXPECT_EQ(outlines[0].lineWidth, 3);
+        EXPECT_EQ(out.Texts(), c.texts);
+        EXPECT_TRUE(out.Of(Shape::Image).empty());
+    }
+    out.Clear();
+    PageItem grid = Item(kGridSection, 200);
+    grid.assessment = 3;
+    Second(grid);
+    EXPECT_TRUE(out.Of(Shape::Fill).empty());
+    EXPECT_TRUE(out.Of(Shape::Image).empty());
+}
+
+TEST_F(EditorMarks, TheItemsOfAPageDrawItsEdges) {
+    const struct {
+        qint32 type;
+        Texts lines;
+    } cases[] = {
+        {kReportTextSection, {"0,0-0,200", "2099,0-2099,200"}},
+        {kHeaderSection, {"0,0-0,200", "2099,0-2099,200", "0,0-2099,0"}},
+        {kFooterSection, {"0,0-0,200", "2099,0-2099,200", "0,199-2099,199"}},
+        {kPageGapSection, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        out.Clear();
+        Second(Item(c.type, 200));
+        Texts lines;
+        for (const Shape& s : out.Of(Shape::Line)) {
+            EXPECT_EQ(s.colour, kBlack);
+            EXPECT_EQ(s.lineWidth, 2);
+            lines.push_back(QStringLiteral("%1,%2-%3,%4").arg(s.x).arg(s.y).arg(s.x2).arg(s.y2).toStdString());
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(EditorMarks, ThePartBelowThePagesUsableAreaIsTinted) {
+    const struct {
+        qint32 type, overrun;
+        std::string tint;  // empty: none
+    } cases[] = {
+        {kTitleSection, 150, "0,150 2100x50"}, {kContinuationSection, 0, "0,0 2100x200"},
+        {kTitleSection, -1, ""},               {kHeaderSection, 10, ""},
+        {kFooterSection, 10, ""},              {kPageGapSection, 10, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.overrun);
+        out.Clear();
+        PageItem item = Item(c.type, 200);
+        item.overrun = c.overrun;
+        First(item);
+        const std::vector<Shape> fills = out.Of(Shape::Fill);
+        if (c.tint.empty()) {
+            EXPECT_TRUE(fills.empty());
+            continue;
+        }
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(BoxOf(fills[0]), c.tint);
+        EXPECT_EQ(fills[0].colour, Bgr(255, 220, 220));
+    }
+}
+
+}  // namespace
+}  // namespace qm
