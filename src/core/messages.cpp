@@ -30,6 +30,10 @@ int AskYesNo(const QString& text, qint32 headerIcon, int style) {
     return AskQuestion(text, style | kMessageYesNo, headerIcon);
 }
 
+int AskYesNoCancel(const QString& text, qint32 headerIcon, int style) {
+    return AskQuestion(text, style | kMessageYesNoCancel, headerIcon);
+}
+
 int ConfirmAction(const QString& action, qint32 headerIcon, const QString& leadIn) {
     const QString question = QStringLiteral("Sure?") + kEsc + leadIn + QLatin1Char(' ') + action + QLatin1Char('?');
     return AskYesNo(question, headerIcon, kMessageQuestion) == kAnswerYes ? 1 : 0;

@@ -17,6 +17,8 @@ int ShowWarningMessage(const QString& text, int style = 0);
 int ShowInfoMessage(const QString& text, qint32 headerIcon = 0);
 // Yes and No on top of `style` (32 question, 16 error header): 6, 7 or 2.
 int AskYesNo(const QString& text, qint32 headerIcon = 0, int style = 32);
+// The same with Yes, No and Cancel: 6, 7 or 2.
+int AskYesNoCancel(const QString& text, qint32 headerIcon = 0, int style = 32);
 // "Sure?" over leadIn, a space, the action and "?"; 1 for Yes, else 0.
 int ConfirmAction(const QString& action, qint32 headerIcon = 0,
                   const QString& leadIn = QStringLiteral("Are you sure you want to"));

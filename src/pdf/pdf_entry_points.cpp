@@ -1,6 +1,7 @@
 #include "pdf/pdf_entry_points.h"
 
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_image_placement.h"
 #include "pdf/pdf_outlines.h"
 
 namespace qm {
@@ -20,6 +21,11 @@ float PdfPageWidthWrapper() {
 
 float PdfPageHeightWrapper() {
     return PdfGetPageHeight();
+}
+
+int PdfPlaceImageWrapper(const QString& name, const unsigned char* memory, qint64 size, int link, float x,
+                         float y, float w, float h) {
+    return PdfPlaceImage(name, memory, size, link, x, y, w, h);
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace qm {
 
@@ -10,5 +11,7 @@ int PdfAddPageWrapper(const QString& orientation, const QString& format);
 int PdfAddOutlineWrapper(const QString& title, int level, float y);
 float PdfPageWidthWrapper();
 float PdfPageHeightWrapper();
+int PdfPlaceImageWrapper(const QString& name, const unsigned char* memory, qint64 size, int link, float x,
+                         float y, float w, float h);
 
 }  // namespace qm

@@ -3,6 +3,8 @@
 #include "pdf/pdf_output.h"
 #include "pdf/state.h"
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -48,6 +50,24 @@ QString Ref(int object) {
     return QString::number(object) + QLatin1String(" 0 R");
 }
 
+// A title that 8 bits can hold is written as it is; any other (a pupil named
+// Łukasz) as UTF-16BE after the byte order mark, each byte one character of
+// the escaped literal, so that the viewer shows every letter.
+QString OutlineTitle(const QString& title) {
+    const bool eightBit = std::all_of(title.begin(), title.end(), [](QChar c) { return c.unicode() < 256; });
+    if (eightBit)
+        return PdfTextString(title);
+    QString bytes;
+    bytes.reserve(2 * title.size() + 2);
+    bytes += QChar(0xFE);
+    bytes += QChar(0xFF);
+    for (const QChar c : title) {
+        bytes += QChar(c.unicode() >> 8);
+        bytes += QChar(c.unicode() & 0xFF);
+    }
+    return PdfTextString(bytes);
+}
+
 // The top of the target measured on the target page itself, whatever size the
 // last page of the document has.
 QString Destination(const PdfOutline& entry) {
@@ -91,7 +111,7 @@ void PdfOutlines() {
     for (int i = 0; i < linked; ++i) {
         const PdfOutline& entry = pdfOutlineList[size_t(i)];
         PdfNewObject();
-        PdfOut(QLatin1String("<</Title ") + PdfTextString(entry.title));
+        PdfOut(QLatin1String("<</Title ") + OutlineTitle(entry.title));
         const int parent = entry.parent >= linked ? linked : entry.parent;
         PdfOut(QLatin1String("/Parent ") + Ref(n + parent));
         if (entry.prev != -1)

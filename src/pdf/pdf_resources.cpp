@@ -7,6 +7,8 @@ namespace qm {
 
 namespace {
 
+constexpr int kNoMemory = 18;
+
 QString Number(qint64 value) {
     return QString::number(value);
 }
@@ -48,7 +50,7 @@ bool WriteXObject(PdfImage& image) {
         PdfOut(image.decodeParms);
     PdfOut(QLatin1String("/Length ") + Number(image.data.length) + QLatin1String(">>"));
     PdfStream(image.data);
-    if (w.status != 0)
+    if (w.status == kNoMemory)
         return false;
     PdfOut(QStringLiteral("endobj"));
     if (indexed) {
@@ -66,9 +68,11 @@ void PdfPutXObjects() {
     PdfWriter& w = pdfWriter;
     bool stopped = false;
     for (PdfImage& image : pdfImageList) {
-        // After a failure the remaining images get no object; pages that draw
-        // them would refer to nothing, so the document must not be saved.
-        if (stopped || w.status != 0) {
+        // Only a lack of memory stops the images: an image that failed to load
+        // left no record, so every record here is whole whatever the status
+        // says. Pages that draw the images left out would refer to nothing,
+        // so such a document must not be saved.
+        if (stopped || w.status == kNoMemory) {
             w.objectsMissing = 1;
         } else if (!WriteXObject(image)) {
             stopped = true;

@@ -62,6 +62,25 @@ TEST_F(PdfOutlineTest, TopLevelEntriesAreSiblingsUnderTheRoot) {
     EXPECT_TRUE(pdfOutlineLevelLast.empty());
 }
 
+TEST_F(PdfOutlineTest, TitlesBeyondEightBitsAreWrittenAsUtf16) {
+    const struct {
+        const char* name;
+        QString title;
+        QByteArray written;
+    } cases[] = {
+        {"Latin-1 stays one byte a letter", QStringLiteral("Ren\u00e9e"), QByteArray("(Ren\\351e)")},
+        {"a letter above 255 makes the whole title UTF-16BE with its mark",
+         QStringLiteral("\u0141ukasz (5)"),
+         // ( \376\377 01 41 00 u 00 k ... 00 \( 00 5 00 \) )
+         QByteArray::fromHex("28 5C333736 5C333737 0141 0075 006B 0061 0073 007A 0020 005C28 0035 005C29 29")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray pdf = OnePageWithEntries({{c.title, 0}});
+        EXPECT_EQ(ObjectText(pdf, 5).mid(QByteArray("5 0 obj\n<</Title ").size(), c.written.size()), c.written);
+    }
+}
+
 TEST_F(PdfOutlineTest, LevelsLinkParentsChildrenAndSiblings) {
     OnePageWithEntries({{QStringLiteral("P0"), 0}, {QStringLiteral("C1"), 1}, {QStringLiteral("C2"), 1},
                         {QStringLiteral("P3"), 0}, {QStringLiteral("C4"), 1}, {QStringLiteral("G5"), 2},

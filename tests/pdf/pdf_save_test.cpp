@@ -152,7 +152,7 @@ TEST_F(PdfSaveTest, MemoryFailureWritesNoFileAndKeepsTheOldOne) {
     EXPECT_EQ(ReadAll(path), QByteArray("old document"));
 }
 
-TEST_F(PdfSaveTest, ObjectsLeftUnwrittenAfterAFailureStopTheSave) {
+TEST_F(PdfSaveTest, AFailedImageLoadInTheStatusDoesNotStopTheOtherImages) {
     const QString path = PathOf("images.pdf");
     ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
     ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
@@ -167,11 +167,13 @@ TEST_F(PdfSaveTest, ObjectsLeftUnwrittenAfterAFailureStopTheSave) {
         pdfImageList.push_back(std::move(image));
         PdfOut(QStringLiteral("q 10.00 0 0 10.00 0.00 0.00 cm /I%1 Do Q").arg(i));
     }
-    // A third image could not be read: its failure is still in the status.
+    // A third image could not be read: it left no record, only its status.
     pdfWriter.status = 8;
     PdfSave(path);
     EXPECT_EQ(pdfWriter.status, 8);
-    EXPECT_FALSE(QFile::exists(path)) << "pages would draw images that have no object";
+    const QByteArray pdf = ReadAll(path);
+    EXPECT_EQ(CheckCrossReference(pdf), QString());
+    EXPECT_TRUE(pdf.contains("/XObject <<\n/I1 5 0 R\n/I2 6 0 R\n>>")) << "every image that was read has its object";
     EXPECT_TRUE(pdfImageList.empty());
 }
 

@@ -1,0 +1,11 @@
+#include "pdf/pdf_metafile.h"
+
+namespace qm {
+
+int PdfConvertWmf(PdfImage& image, const PdfByteBuffer& bytes) {
+    (void)image;
+    (void)bytes;
+    return 0;
+}
+
+}  // namespace qm
