@@ -80,7 +80,18 @@ if [ "$login" = 0 ]; then
   export QUILLMARK_SIGNIN_PASSWORD=Bluebell2024
   signin=(-licence larkspur -username jpatel)
 fi
-if [ "$smoke" = 1 ]; then export QUILLMARK_SMOKE=1; fi
+if [ "$smoke" = 1 ]; then
+  export QUILLMARK_SMOKE=1
+  # Nobody is there to answer the first-run notices: the demo teacher has
+  # seen them already.
+  user="$data/Quillmark/LARKSPUR/jpatel"
+  if [ "$login" = 0 ] && [ ! -f "$user/personal.txt" ]; then
+    mkdir -p "$user"
+    chmod 700 "$data/Quillmark/LARKSPUR" "$user"
+    printf '[Settings]\nSeenTerms=1\nSeenNewsletter=1\n' >"$user/personal.txt"
+    chmod 600 "$user/personal.txt"
+  fi
+fi
 status=0
 "$build/Quillmark" "${signin[@]}" -path "$data/" || status=$?
 exit "$status"

@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/batchscribe.h"
+#include "app/idle_work.h"
 #include "app/main_menu_commands.h"
 #include "app/main_window_calls.h"
 #include "app/state.h"
@@ -76,7 +77,7 @@ void PrepareMainLoop() {
 bool RunMainLoopPass() {
     const tk::Event event = tk::PollEvent();
     eventGlobals.eventKind = event.kind;
-    if (event.kind == tk::kEventNone) MainLoopIdleWork();
+    if (event.kind == tk::kEventNone) RunIdlePass();
     else DispatchMainEvent(event);
     return startupState.quitRequested != 0 || ProgramEndRequested();
 }
@@ -128,12 +129,6 @@ void HandleCloseRequest(int window) {
     // The main window has no owner of its own.
     if (reportPage.batchscribeMode != 0) LeaveBatchscribeAsking();
     else startupState.quitRequested = 1;
-}
-
-void MainLoopIdleWork() {
-    CallIfSet(mainWindowCalls.idleWork);
-    if (ElapsedMilliseconds() > globalContainers.inactivityDeadline) startupState.quitRequested = 1;
-    tk::WaitForEvent(MainLoopIdleWaitMs());
 }
 
 int MainLoopIdleWaitMs() { return loginState.slateVisible != 0 && tk::SlateScreenOpen() ? 16 : 50; }

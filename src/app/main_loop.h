@@ -39,10 +39,6 @@ void HandleCloseRequest(int window);
 // when its divider moves or the window resizes it.
 void ArrangeSplitterPanes(int splitter);
 
-// The idle branch: the idle steps of later parts, the seven-day limit, then
-// a sleep until an event arrives or the idle work is due again.
-void MainLoopIdleWork();
-
 // Nothing of the idle work is due sooner than this while nothing happens: the
 // status bar's countdown and indicators change by the second, and the Slate,
 // when shown, wants about 60 frames a second. An event ends the sleep at once.

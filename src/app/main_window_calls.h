@@ -6,6 +6,7 @@
 // empty entry sounds the platform bell); the part sets its entry, and tests
 // record the calls through them.
 
+#include "app/idle_work.h"
 #include "app/toolbar_buttons.h"
 #include "ui/toolbars.h"
 
@@ -29,7 +30,7 @@ struct MainWindowCalls {
     std::function<void(const tk::Event&)> handleControlEvent;
     std::function<void(const tk::Event&)> handleDropEvent;
     // The idle work before its last two steps (the seven-day limit, the sleep).
-    std::function<void()> idleWork;
+    std::function<void()> idleWork = [] { RunIdleSteps(); };
     // The shutdown that follows the main loop.
     std::function<void()> leaveMainWindow;
 
@@ -56,6 +57,14 @@ struct MainWindowCalls {
     std::function<void()> queueChangedParagraphs;
     std::function<void(int disable)> disableToolbarButtons;
     std::function<void()> buildReportPage;
+    std::function<void()> markReportTextItemsForRedraw;
+    std::function<void()> markPageItemsForRedraw;
+    // PreviewGridSection(1, -1, -1), then RefreshGridPreview.
+    std::function<void()> refreshGridPreview;
+    // SaveParagraphs(login, password, noMessage) with the auto-save's 0.
+    std::function<void(const QString& login, const QString& password, int noMessage)> saveParagraphs;
+    // SetStatementSelect(mode, store): the mode in effect; empty keeps `mode`.
+    std::function<int(int mode, int store)> setStatementSelect;
     std::function<void()> drawPageItems;
     std::function<void()> beep;
 

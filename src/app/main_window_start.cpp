@@ -6,8 +6,10 @@
 #include "app/main_window_timers.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
+#include "toolkit/menus.h"
 #include "toolkit/windows.h"
 #include "ui/bound_callbacks.h"
+#include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_requester.h"
@@ -16,12 +18,28 @@
 
 namespace qm {
 
-void ShowMainWindowAtStart() {
-    // Every later message stands over the main window.
+namespace {
+
+constexpr int kLowPreviewQuality = 100;
+constexpr int kPreviewQualities = 2;
+constexpr int kLowPdfQuality = 102;
+constexpr int kPdfQualities = 3;
+
+// Ticks item first + value of the group and unticks the others.
+void TickGroup(int popup, int first, int count, qint64 value) {
+    for (int i = 0; i < count; ++i) tk::CheckMenuItem(popup, first + i, value == i);
+}
+
+}  // namespace
+
+void PlaceRequesterOverMainWindow() {
     ResetWindowHeader(kRequesterWindow);
     OpenRequesterWindow(kMainWindow);
-    BindPrintCancel();
-    BindToWindowMove(kMainWindow, PlaceHelpWindows);
+}
+
+void FollowMainWindowMoves() { BindToWindowMove(kMainWindow, PlaceHelpWindows); }
+
+void SetFirstSplitterPositions() {
     ArrangeMainWindow();
     const int toolbarHeight = int(userSettings.ToolbarHeight);
     tk::SetState(kToolbarSplitter, toolbarHeight);
@@ -30,13 +48,39 @@ void ShowMainWindowAtStart() {
     tk::SetState(kBankSplitter, kFirstSidePaneWidth);
     ArrangeMainWindow();
     tk::SetState(kToolbarSplitter, toolbarHeight);
-    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
+}
+
+void TickQualityItems() {
+    TickGroup(kPrintPopup, kLowPreviewQuality, kPreviewQualities, userSettings.HighQualityPreview);
+    TickGroup(kBackupsPopup, kLowPdfQuality, kPdfQualities, userSettings.HighQualityPDF);
+}
+
+void StartTimersAtStart() {
     InstallMainWindowTimerWork();
     StartMainWindowTimers();
+}
+
+void ShowMainWindowNow() {
     tk::ShowWindow(kMainWindow);
+    tk::ActivateWindow(kMainWindow);
     // The areas as the shown window's splitters size them, also when their
     // events are lost to a message's own loop before the main loop runs.
     for (int splitter : {kToolbarSplitter, kSideSplitter, kBankSplitter}) ArrangeSplitterPanes(splitter);
+}
+
+void ArrangeAndShowMainWindow() {
+    FollowMainWindowMoves();
+    SetFirstSplitterPositions();
+    TickQualityItems();
+    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
+    StartTimersAtStart();
+    ShowMainWindowNow();
+}
+
+void ShowMainWindowAtStart() {
+    PlaceRequesterOverMainWindow();
+    BindPrintCancel();
+    ArrangeAndShowMainWindow();
 }
 
 }  // namespace qm

@@ -1,14 +1,36 @@
 #pragma once
 
-// What the end of start-up does for the main window once it is built, until
-// that part of start-up lands whole: the move callback, the requester over
-// the main window, the splitters' first positions, the editor area, the
-// timers, and the window shown.
+// The main window's part of the end of start-up: the requester over the
+// main window, the move callback, the splitters' first positions, the print
+// quality ticks, the editor area, the timers, and the window shown.
 
 namespace qm {
 
 inline constexpr int kFirstSidePaneWidth = 286;  // the pupil side and the bank area
 
+// Every later message and the newsletter form stand over the main window.
+void PlaceRequesterOverMainWindow();
+// The Clue and Tutorial windows follow the main window's moves.
+void FollowMainWindowMoves();
+// Splitter 2 at "ToolbarHeight", 5 leaving the statements 290, 6 and 41 at
+// 286, with the window laid out before and after.
+void SetFirstSplitterPositions();
+// Print menu 100 + "HighQualityPreview", Backups menu 102 + "HighQualityPDF";
+// a value outside its group ticks nothing.
+void TickQualityItems();
+// Timers 0 to 3 of window 7 with their work.
+void StartTimersAtStart();
+// Shows and activates window 7, then lays its areas out as the shown
+// window's splitters size them.
+void ShowMainWindowNow();
+
+// The moves followed, the splitters, the ticks, the editor area, the timers,
+// then the window shown: the end of start-up's steps 9 to 14.
+void ArrangeAndShowMainWindow();
+
+// The requester over the main window, then ArrangeAndShowMainWindow: the
+// window as the end of start-up shows it, without the fonts, catalogues and
+// first-run notices.
 void ShowMainWindowAtStart();
 
 }  // namespace qm

@@ -1,11 +1,11 @@
 #include "app/post_login.h"
 
 #include "app/connection_settings.h"
+#include "app/end_of_startup.h"
 #include "app/login_windows.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/main_window_calls.h"
-#include "app/main_window_start.h"
 #include "app/state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
@@ -56,13 +56,12 @@ void PrepareSignedInTeacher() {
         programIdentity.programTitle, startupResources.programVersion, loginDetails.userName, startupState.loginMode);
 }
 
-void OpenMainWindow() {
+bool OpenMainWindow() {
     // The teacher's own form, as the teacher list gave it.
     editorChoices.currentFormId = signedInTeacher.userFormId;
     BuildMainWindow();
     BuildMainMenusAndStatusBar(loginState.isAdministrator);
-    ShowMainWindowAtStart();
-    tk::ActivateWindow(kMainWindow);
+    return RunEndOfStartup();
 }
 
 int RunMainWindow() {
@@ -75,27 +74,6 @@ int RunMainWindow() {
     RunMainLoop();
     CallIfSet(mainWindowCalls.leaveMainWindow);
     return 0;
-}
-
-QString TermsAndConditionsText() {
-    QString text = QStringLiteral("Terms and Conditions") + QChar(kHeadlineSeparator);
-    text += QStringLiteral("Your school holds an account with our online service, and ") + programIdentity.programTitle +
-            QStringLiteral(" keeps the school's data there: its pupils, staff, report sets, reports and images.\r\r");
-    text += QStringLiteral("o   The school owns its data.  We process it only to run the service for the school, never "
-                           "sell it, and share it with no one else.\r");
-    text += QStringLiteral("o   This computer keeps a copy of what you need to work offline, readable only by your own "
-                           "user account.  Anyone who can sign in as you on this computer can read it.\r");
-    text += QStringLiteral("o   You may only enter data that your school allows you to, and you keep your password to "
-                           "yourself.\r");
-    text += QStringLiteral("\r\rDo you agree to these terms and conditions?");
-    return text;
-}
-
-QString NewsletterExplanation() {
-    return QStringLiteral("Would you like to hear about new features and updates?\r\r"
-                          "Enter your name and e-mail address and we will send you an occasional newsletter.  We use the "
-                          "address for nothing else and you can unsubscribe at any time.  Leave the e-mail address empty "
-                          "if you would rather not.");
 }
 
 }  // namespace qm

@@ -25,18 +25,15 @@ QString ComposeMainWindowTitle(const QString& programTitle, const QString& progr
                                int loginMode);
 
 // The hand-over to the main window: window 7 built with every control for
-// the teacher's own form, its pop-up menus and status bar, and shown.
-void OpenMainWindow();
+// the teacher's own form, its pop-up menus and status bar, then the end of
+// start-up shows it. False when the program is to end instead (the terms
+// were refused, or the report fonts could not be loaded).
+bool OpenMainWindow();
 
 // Runs the main loop until quitRequested is set, then the shutdown; returns
 // the exit code. With QUILLMARK_SMOKE set it returns 0 at once (the road to
 // the main window is what a smoke run checks); QUILLMARK_SCREENSHOT names a
 // PNG file that first receives a grab of the screen.
 int RunMainWindow();
-
-// The first-run terms, headline and question included, and the explanation
-// that opens the newsletter form.
-QString TermsAndConditionsText();
-QString NewsletterExplanation();
 
 }  // namespace qm

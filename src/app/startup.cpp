@@ -14,6 +14,7 @@
 #include "app/sign_in.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
+#include "app/subject_list_hooks.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
 #include "model/global_containers.h"
@@ -121,7 +122,8 @@ StepResult RunLoginLoopStep() {
     // An accepted update is not fetched yet: the program ends either way.
     if (startupState.quitRequested != 0) return StepResult::EndProgram;
     PrepareSignedInTeacher();
-    OpenMainWindow();
+    // Refused terms end the program here, without the main loop.
+    if (!OpenMainWindow()) return StepResult::EndProgram;
     startupState.exitCode = RunMainWindow();
     return StepResult::EndProgram;
 }
@@ -135,6 +137,9 @@ StepResult StartRuntime() {
     std::setlocale(LC_NUMERIC, "C");
     // From here on the logic layers' messages and progress reach the windows.
     InstallInterfaceSinks();
+    // The sign-in's downloads already keep the pupil order, the teacher's
+    // subjects and the record choosers in step.
+    InstallSubjectListHooks();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;
 }

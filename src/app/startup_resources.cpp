@@ -233,7 +233,7 @@ StepResult LoadStartupResources(const ResourcePack& pack) {
     if (names.isNull()) return EndStartup(StartupExit::NoNames);
     startupResources.firstNameGenders = ReadFirstNameGenders(names);
 
-    LoadBankSubjects(QString());
+    LoadBankSubjects();
     startupResources.customPreviewZoom = 0;
     startupResources.gridPreviewZoom = 0;
 

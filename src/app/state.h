@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace qm {
@@ -65,5 +66,17 @@ struct SupportLinks {
     void reset() { *this = SupportLinks(); }
 };
 inline SupportLinks supportLinks;
+
+// ---- the main loop's idle work (idle_work.cpp) ----
+struct IdleWorkState {
+    // Last seen states of the Grid Layout editor's spins 723, 727, 724, 725
+    // and 726; kept when the editor closes.
+    std::array<qint32, 5> gridSpinMemory{};
+    int schoolAlertShown = 0;      // the administration notice was considered
+    qint64 autoSaveSecondsLeft = 0;
+    QString shownAutoSaveText;     // the countdown text field 3 shows
+    void reset() { *this = IdleWorkState(); }
+};
+inline IdleWorkState idleWorkState;
 
 }  // namespace qm

@@ -49,17 +49,29 @@ QString TrimBy(QStringView text, Strip strip) {
 
 }  // namespace
 
+KeepCharSet MakeKeepCharSet(const QString& allowed) { return KeepCharSet{LowerCodePoints(allowed)}; }
+
+QString KeepChars(const QString& text, const KeepCharSet& allowed)
+{
+    const QList<char32_t>& set = allowed.lowerPoints;
+    if (text.isEmpty() || set.isEmpty()) return QString();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        // A code point is one unit, or a surrogate pair kept whole.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+        if (std::binary_search(set.begin(), set.end(), QChar::toLower(c))) out.append(text.constData() + i, units);
+        i += units;
+    }
+    return out;
+}
+
 QString KeepChars(const QString& text, const QString& allowed)
 {
     if (text.isEmpty() || allowed.isEmpty()) return QString();
-    const QList<char32_t> set = LowerCodePoints(allowed);
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (std::binary_search(set.begin(), set.end(), QChar::toLower(c)))
-            out.append(QString::fromUcs4(&c, 1));
-    }
-    return out;
+    return KeepChars(text, MakeKeepCharSet(allowed));
 }
 
 QString FormatThousands(qint64 count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -8,6 +9,12 @@ namespace qm {
 // The characters of `text` that occur in `allowed`, in order and with their
 // own case; characters are compared by their lower-case forms.
 QString KeepChars(const QString& text, const QString& allowed);
+// The same for a set used many times: its lower-case forms are made once.
+struct KeepCharSet {
+    QList<char32_t> lowerPoints;  // sorted
+};
+KeepCharSet MakeKeepCharSet(const QString& allowed);
+QString KeepChars(const QString& text, const KeepCharSet& allowed);
 
 // The decimal text of `count` with "," between the lowest four groups of
 // three digits (so up to twelve digits are fully grouped).

@@ -32,11 +32,11 @@ struct WorkingValues {
     int noVisibleReport = 1;
     int setupOpenedAtStart = 0;
     QString lastLayoutFile;
-    QHash<QString, qint64> subjectNameSet;
+    QHash<QString, qint64> taughtSubjectNames;  // normalised subject names the teacher writes for, value 1
     QString knownAccountDateMask = QStringLiteral("%yyyy/%mm/%dd %hh:%ii:%ss");
     QString serverDateMask = QStringLiteral("%yyyy-%mm-%dd %hh:%ii:%ss");
     QString shortDateMask = QStringLiteral("%dd/%mm/%yy");
-    WorkingValues() { subjectNameSet.reserve(512); }
+    WorkingValues() { taughtSubjectNames.reserve(512); }
     void reset() { *this = WorkingValues(); }
 };
 inline WorkingValues workingValues;

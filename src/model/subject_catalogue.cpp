@@ -2,6 +2,7 @@
 
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
+#include "model/settings_state.h"
 
 #include <QStringList>
 
@@ -27,7 +28,7 @@ SubjectRecord* FindBuiltInSubject(qint32 code) {
 
 }  // namespace
 
-int LoadBankSubjects(const QString& vsubjects) {
+int LoadBankSubjects() {
     QList<SubjectRecord>& subjects = schoolRecords.subjectList;
     subjects.clear();
     subjects.reserve(subjectCatalogue.size());
@@ -42,18 +43,18 @@ int LoadBankSubjects(const QString& vsubjects) {
         subject.country.clear();
         subjects.append(subject);
     }
-    ApplySubjectRenames(vsubjects);
+    ApplyBuiltInSubjectEdits();
     return 0;
 }
 
-void ApplySubjectRenames(const QString& vsubjects) {
+void ApplyBuiltInSubjectEdits() {
     for (SubjectRecord& subject : schoolRecords.subjectList) {
         if (subject.id < 0) {
             subject.name = subject.catalogueName;
             subject.bank = subject.catalogueBank;
         }
     }
-    for (const QString& rawLine : vsubjects.split(QChar(u'\r'))) {
+    for (const QString& rawLine : schoolDetails.vsubjects.split(QChar(u'\r'))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty()) continue;
         const QStringList fields = line.split(QChar(u'\t'));

@@ -1,8 +1,18 @@
 #include "model/taught_subjects.h"
 
+#include "model/records_state.h"
 #include "model/settings_state.h"
 
 namespace qm {
+
+namespace {
+
+void AddSubjectName(QHash<QString, qint64>& names, const QString& name) {
+    const QString key = NormalisedSubjectName(name);
+    if (!key.isEmpty()) names.insert(key, 1);
+}
+
+}  // namespace
 
 QString NormalisedSubjectName(const QString& name) {
     QString key = name.toLower();
@@ -14,8 +24,18 @@ QString NormalisedSubjectName(const QString& name) {
     return key;
 }
 
+void BuildSubjectNameSet(const QString& userSubjects) {
+    QHash<QString, qint64>& names = workingValues.taughtSubjectNames;
+    names.clear();
+    if (userSubjects.isEmpty()) {
+        for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) AddSubjectName(names, subject.name);
+        return;
+    }
+    for (const QString& field : userSubjects.split(u',')) AddSubjectName(names, field);
+}
+
 bool IsTaughtSubject(const QString& name) {
-    return workingValues.subjectNameSet.contains(NormalisedSubjectName(name));
+    return workingValues.taughtSubjectNames.contains(NormalisedSubjectName(name));
 }
 
 }  // namespace qm

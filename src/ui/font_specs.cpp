@@ -2,6 +2,7 @@
 
 #include "core/program_end.h"
 #include "model/containers_state.h"
+#include "model/display_scale.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/system_alert.h"
@@ -99,8 +100,7 @@ int FontVariantStyle(int variant, const QString& letters) {
 
 int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled) {
     FontSpecParts parts = ReadFontSpec(spec);
-    // The display scale is 1 on every platform we run on.
-    const double size = scaled != 0 ? 4 * parts.size : parts.size;
+    const double size = scaled != 0 ? ApplyDisplayScale(4 * parts.size) : parts.size;
     std::vector<double>& sizes = globalContainers.fontSizes;
     for (int i = 0; i <= lastVariant; ++i) {
         const int font = first + i;

@@ -15,6 +15,9 @@
 namespace qm {
 namespace {
 
+// A wait no loader reaches, however slow the machine (a sanitizer build).
+constexpr int kNoTimeLimitMs = 600'000;
+
 class DictionaryStartTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
@@ -39,7 +42,7 @@ TEST_F(DictionaryStartTest, StartUpGoesOnOnceLookupsAreReady) {
     spellingFlags.readyHook = [] {
         while (holdLoader.load()) tk::SleepMs(1);
     };
-    EXPECT_EQ(StartDictionaryLoader(ProgramPack()), DictionaryStart::Ready);
+    EXPECT_EQ(StartDictionaryLoader(ProgramPack(), kNoTimeLimitMs), DictionaryStart::Ready);
     EXPECT_FALSE(tk::ThreadEnded(startupResources.dictionaryLoaderThread));
     EXPECT_TRUE(IsKnownWord(QStringLiteral("Wonderful")));
     EXPECT_EQ(ToggleUserWord(QStringLiteral("Zog"), 0), 1);

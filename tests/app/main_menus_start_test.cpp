@@ -31,7 +31,9 @@ TEST_F(MainMenusAtStart, MenusAndStatusBarFollowTheToolbarsAndPrecedeTheFirstLay
         calls.append(QStringLiteral("BuildStudentToolbar"));
         EXPECT_FALSE(tk::PopupExists(kSortPopup)) << "the menus come after the toolbars";
     };
-    OpenMainWindow();
+    userSettings.SeenTerms = 1;  // no first-run notices
+    userSettings.SeenNewsletter = 1;
+    EXPECT_TRUE(OpenMainWindow());
     QCoreApplication::processEvents();
 
     EXPECT_EQ(calls.filter(QStringLiteral("Toolbar")),

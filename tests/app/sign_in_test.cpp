@@ -81,7 +81,9 @@ TEST_F(SignInTest, SearchListsTheTeachersAndLoginSignsInAndDownloadsTheSchool) {
 
     LeaveLoginWindow();
     PrepareSignedInTeacher();
-    OpenMainWindow();
+    userSettings.SeenTerms = 1;  // the first-run notices are the end of start-up's tests
+    userSettings.SeenNewsletter = 1;
+    EXPECT_TRUE(OpenMainWindow());
     EXPECT_FALSE(tk::WindowExists(kTeacherLoginWindow));
     EXPECT_TRUE(tk::WindowVisible(kMainWindow));
     EXPECT_EQ(tk::WindowTitle(kMainWindow),

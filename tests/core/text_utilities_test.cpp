@@ -53,6 +53,7 @@ TEST(CharacterFilters, KeepCharsComparesWithoutCaseAndKeepsWholeCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(KeepChars(c.text, c.set), c.kept);
+        EXPECT_EQ(KeepChars(c.text, MakeKeepCharSet(c.set)), c.kept) << "a set made once";
     }
 }
 

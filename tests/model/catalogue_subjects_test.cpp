@@ -1,5 +1,6 @@
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
+#include "model/settings_state.h"
 #include "model/subject_catalogue.h"
 #include "model/vocabulary_tables.h"
 
@@ -15,8 +16,16 @@ protected:
     void SetUp() override {
         FillVocabularyTables();
         schoolRecords.reset();
+        schoolDetails.reset();
     }
-    void TearDown() override { schoolRecords.reset(); }
+    void TearDown() override {
+        schoolRecords.reset();
+        schoolDetails.reset();
+    }
+    static void Edit(const QString& vsubjects) {
+        schoolDetails.vsubjects = vsubjects;
+        ApplyBuiltInSubjectEdits();
+    }
 
     static const SubjectRecord* Subject(qint32 id) {
         for (const SubjectRecord& subject : schoolRecords.subjectList) {
@@ -32,7 +41,7 @@ TEST_F(BuiltInSubjects, LoadGivesEveryCatalogueEntryButBreak) {
     stale.name = u"Server subject"_s;
     schoolRecords.subjectList.append(stale);
 
-    EXPECT_EQ(LoadBankSubjects(QString()), 0);
+    EXPECT_EQ(LoadBankSubjects(), 0);
     const QList<SubjectRecord>& subjects = schoolRecords.subjectList;
     ASSERT_EQ(subjects.size(), 128);
     EXPECT_EQ(subjects.first().id, -8);
@@ -58,7 +67,7 @@ TEST_F(BuiltInSubjects, LoadGivesEveryCatalogueEntryButBreak) {
 }
 
 TEST_F(BuiltInSubjects, SpecialEntries) {
-    LoadBankSubjects(QString());
+    LoadBankSubjects();
     EXPECT_EQ(Subject(-42)->name, u"Acknowledgement/Return Slip");
     EXPECT_EQ(Subject(-42)->bank, u"Return Slip");
     for (qint32 code = 43; code <= 82; ++code) EXPECT_TRUE(Subject(-code)->bank.isEmpty()) << code;
@@ -84,10 +93,10 @@ TEST_F(BuiltInSubjects, RenamesApplyToTheNamedSubjectsOnly) {
     server.name = u"Server subject"_s;
     server.bank = u"Server bank"_s;
 
-    LoadBankSubjects(QString());
+    LoadBankSubjects();
     schoolRecords.subjectList.append(server);
     const QList<SubjectRecord> before = schoolRecords.subjectList;
-    ApplySubjectRenames(vsubjects);
+    Edit(vsubjects);
 
     const QList<SubjectRecord>& after = schoolRecords.subjectList;
     ASSERT_EQ(after.size(), before.size());
@@ -115,22 +124,23 @@ TEST_F(BuiltInSubjects, RenamesApplyToTheNamedSubjectsOnly) {
 }
 
 TEST_F(BuiltInSubjects, NextApplyRestoresTheCatalogueNames) {
-    LoadBankSubjects(u"5\tMaths\tMaths Bank\r37\tPresence\tRegister"_s);
+    schoolDetails.vsubjects = u"5\tMaths\tMaths Bank\r37\tPresence\tRegister"_s;
+    LoadBankSubjects();
     EXPECT_EQ(Subject(-5)->name, u"Maths");
     EXPECT_EQ(Subject(-37)->name, u"Presence");
 
-    ApplySubjectRenames(u"37\tPresence\tRegister"_s);
+    Edit(u"37\tPresence\tRegister"_s);
     EXPECT_EQ(Subject(-5)->name, u"Mathematics");
     EXPECT_EQ(Subject(-5)->bank, u"Foundation - Mathematics");
     EXPECT_EQ(Subject(-37)->name, u"Presence");
 
-    ApplySubjectRenames(QString());
+    Edit(QString());
     EXPECT_EQ(Subject(-37)->name, u"Attendance");
     EXPECT_EQ(Subject(-37)->bank, u"Attendance");
 }
 
 TEST_F(BuiltInSubjects, EveryLineIsAppliedAndTheFirstMatchWins) {
-    LoadBankSubjects(QString());
+    LoadBankSubjects();
     QStringList lines;
     for (const SubjectRecord& subject : schoolRecords.subjectList) {
         lines.append(QString::number(-subject.id) + u"\tRenamed "_s + QString::number(-subject.id) + u"\tBank"_s);
@@ -141,7 +151,7 @@ TEST_F(BuiltInSubjects, EveryLineIsAppliedAndTheFirstMatchWins) {
     duplicate.name = u"Second"_s;
     schoolRecords.subjectList.append(duplicate);
 
-    ApplySubjectRenames(lines.join(u'\r'));
+    Edit(lines.join(u'\r'));
     for (qsizetype i = 0; i + 1 < schoolRecords.subjectList.size(); ++i) {
         const SubjectRecord& subject = schoolRecords.subjectList[i];
         EXPECT_EQ(subject.name, u"Renamed "_s + QString::number(-subject.id));

@@ -37,11 +37,11 @@ std::string ReplyText(const QString& id, const QString& crc, const QString& grap
 }
 
 QString CacheCrc(qint32 id) {
-    JsonValue root;
+    JsonDocument root;
     JsonError error;
     if (!LoadJsonFile(ImageCachePath(id), root, error)) return QStringLiteral("<none>");
     const JsonValue* crc = root.Member("crc");
-    return crc ? crc->text : QStringLiteral("<no crc>");
+    return crc ? crc->Text() : QStringLiteral("<no crc>");
 }
 
 }  // namespace
@@ -172,7 +172,7 @@ TEST_F(DownloadFixture, ImageRepliesOfEveryShape) {
     }
     // The transport never hands over a reply that is not an object; read directly, one is refused.
     recorded.messages.clear();
-    JsonValue array;
+    JsonDocument array;
     JsonError error;
     ASSERT_TRUE(ParseJson(QByteArray("[1,2]"), array, error));
     EXPECT_FALSE(ReadImageJson(FindImageSlot(50), 50, &array, 1));

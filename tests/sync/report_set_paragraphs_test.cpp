@@ -133,16 +133,16 @@ TEST_F(ParagraphFixture, TheStandInSendsParagraphMembersInWireOrderOrReversedOnR
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "in order");
         hub->ReverseMemberOrder(reversed);
-        JsonValue reply;
+        JsonDocument reply;
         JsonError error;
         ASSERT_TRUE(ParseJson(QByteArray::fromStdString(hub->HandleCommand("getparagraphs", body)), reply, error));
         const JsonValue* paragraphs = reply.Member("paragraphs");
         ASSERT_TRUE(paragraphs);
-        ASSERT_EQ(paragraphs->items.size(), 28u);
+        ASSERT_EQ(paragraphs->Items().size(), 28u);
         qint64 lastPupil = 0;
-        for (const JsonValue& p : paragraphs->items) {
+        for (const JsonValue& p : paragraphs->Items()) {
             QStringList keys;
-            for (const auto& member : p.members) keys.append(member.first);
+            for (const auto& member : p.Members()) keys.append(member.first);
             if (reversed) std::reverse(keys.begin(), keys.end());
             EXPECT_EQ(keys.first(), "id");
             EXPECT_LT(keys.indexOf("subject_id"), keys.indexOf("body"));

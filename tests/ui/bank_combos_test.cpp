@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         Reset();
         FillCatalogueTables();
-        LoadBankSubjects(QString());
+        LoadBankSubjects();
         BuildCatalogues(BankSources{ProgramPack(), statements_.path() + u'/', 0});
         ASSERT_TRUE(tk::OpenWindow(kWin, 400, 120, U("Banks"), 0));
         ASSERT_TRUE(tk::AddDropDown(kSubjectBankCombo, tk::Place{kWin, 8, 8, 380, 28}));

@@ -495,6 +495,7 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "getusernames") return GetUserNames(r);
     if (command == "getpackages") return GetPackages();
     if (command == "version") return Version(r);
+    if (command == "subscribe") return Subscribe(r);
     if (IsOpenCommand(command)) return StatusReply("Unknown command.");
 
     // Every other command carries the teacher's credentials.
@@ -595,6 +596,21 @@ std::string Hub::GetPackages() {
     if (it != fixture.MemberEnd() && it->value.IsArray())
         for (const auto& p : it->value.GetArray()) packages.push_back(ToJson(p));
     return ListReply("packages", packages);
+}
+
+// The newsletter request carries no password; the check digest is taken over
+// the user name exactly as sent. The request log keeps what was asked for.
+std::string Hub::Subscribe(const Request& r) {
+    if (MemberText(r.body, "check") != CheckDigest(MemberText(r.body, "username")))
+        return StatusReply(kBadCredentials);
+    if (Trim(MemberText(r.body, "email")).empty()) return StatusReply("No e-mail address.");
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("status"); w.String("ok");
+    w.Key("reply"); w.String("Thank you, you are now subscribed.");
+    w.EndObject();
+    return buffer.GetString();
 }
 
 std::string Hub::Version(const Request& r) {

@@ -111,6 +111,7 @@ private:
     std::string Validate(const struct Request& r);
     std::string GetUserNames(const struct Request& r);
     std::string GetPackages();
+    std::string Subscribe(const struct Request& r);
     std::string Version(const struct Request& r);
     std::string GetDetails(const struct Request& r);
     std::string GetList(const struct Request& r, const std::string& kind);

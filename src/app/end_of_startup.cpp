@@ -1,0 +1,242 @@
+#include "app/end_of_startup.h"
+
+#include "app/connection_settings.h"
+#include "app/main_window_calls.h"
+#include "app/main_window_start.h"
+#include "app/newsletter_form.h"
+#include "core/messages.h"
+#include "core/program_end.h"
+#include "core/resource_pack.h"
+#include "core/sinks.h"
+#include "model/auto_save.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "model/statement_banks.h"
+#include "net/state.h"
+#include "sync/state.h"
+#include "text/favourites.h"
+#include "toolkit/controls.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/bank_combos.h"
+#include "ui/bound_callbacks.h"
+#include "ui/font_specs.h"
+#include "ui/icon_buttons.h"
+#include "ui/list_controls.h"
+#include "ui/main_window_controls.h"
+#include "ui/progress_windows.h"
+#include "ui/window_headers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kPrintIcon = 139;
+constexpr qint32 kTitleType = 0;
+constexpr qint32 kReportTextType = 6;
+const QString kFallbackSubject = QStringLiteral("Literacy");
+
+// One run of font numbers loaded from one of the school's specs.
+struct FontRun {
+    int first;
+    int slot;         // SchoolFontSlot
+    int lastVariant;  // 15: the 16 style variants; 0: one font
+};
+
+// In the order they are loaded.
+constexpr FontRun kFontRuns[] = {
+    {17, kHeaderFont, kAllVariants},      {97, kTitleFont, kPlainVariant},     {98, kSubtitleFont, kPlainVariant},
+    {49, kPreTextFont, kAllVariants},     {1, kReportFont, kAllVariants},      {65, kPostTextFont, kAllVariants},
+    {33, kFooterFont, kAllVariants},      {81, kCommandFont, kPlainVariant},   {82, kRulerFont, kPlainVariant},
+    {83, kGridHeaderFont, kPlainVariant}, {84, kGridTextFont, kPlainVariant},  {85, kGradesFont, kPlainVariant},
+    {86, kSignatureFont, kPlainVariant},
+};
+// Custom fonts 0 to 9 follow, one number each.
+constexpr int kFirstCustomFont = 87;
+
+struct Shortcut {
+    int code;
+    int menu;
+};
+
+// In the order added; a later code would replace an earlier one.
+constexpr Shortcut kShortcuts[] = {
+    {tk::kShortcutControl | 'd', 138},
+    {tk::kShortcutF1, 601},
+    {tk::kShortcutF5, 32},
+    {tk::kShortcutOption | 'v', 188},
+    {tk::kShortcutCommand | 'x', 184},
+    {tk::kShortcutCommand | 'c', 185},
+    {tk::kShortcutCommand | 'v', 187},
+    {tk::kShortcutCommand | 'z', 202},
+    {tk::kShortcutCommand | 'y', 203},
+    {tk::kShortcutCommand | tk::kShortcutShift | 'z', 203},
+    {tk::kShortcutCommand | 'a', 182},  // no command: the press does nothing
+};
+
+// Window 49 is built hidden with the progress windows; here it gets its
+// header strip and the drawn Cancel button, bound to cancel at once.
+void CompletePrintingWindow() {
+    if (!tk::WindowExists(kPrintingProgressWindow)) CreateProgressWindows();
+    WindowHeader& header = globalContainers.windowHeaders[kPrintingProgressWindow];
+    header.icon = kPrintIcon;
+    header.title = QStringLiteral("Printing");
+    DrawWindowHeader(kPrintingProgressWindow);
+    // Below the window's built height: ShowPrintProgress makes room for it
+    // when an output can be cancelled.
+    tk::FreeControl(kPrintCancelButton);
+    CreateIconButton(kPrintCancelButton, tk::Place{kPrintingProgressWindow, 602, 118, 90, 25},
+                     QStringLiteral("Cancel"));
+    tk::ShowControl(kPrintCancelButton, false);
+    BindPrintCancel();
+}
+
+void LoadReportFonts() {
+    for (const FontRun& run : kFontRuns)
+        LoadFontSpec(run.first, schoolDetails.fonts[size_t(run.slot)].spec, run.lastVariant, 1);
+    for (int i = 0; i < 10; ++i)
+        LoadFontSpec(kFirstCustomFont + i, schoolDetails.fonts[size_t(kCustomFont0 + i)].spec, kPlainVariant, 1);
+}
+
+const SubjectRecord* FirstSubjectWithId(qint32 id) {
+    for (const SubjectRecord& subject : schoolRecords.subjectList)
+        if (subject.id == id) return &subject;
+    return nullptr;
+}
+
+void OpenLastBank() {
+    ToggleFavourite(signedInTeacher.favouritesText, userSettings.LastBank, 0, QString(), 1);
+    // The statement list's mode as the list takes it; kept until that lands.
+    const int mode = int(userSettings.StatementSelect);
+    if (mainWindowCalls.setStatementSelect) userSettings.StatementSelect = mainWindowCalls.setStatementSelect(mode, 1);
+}
+
+void StartSlateOverMainWindow() {
+    if (connectionSettings.RenderSlate == 0) return;
+    // Closes the login's Slate, then opens it over the main window.
+    CallIfSet(mainWindowCalls.showSlate, 0, int(kMainWindow));
+    CallIfSet(mainWindowCalls.showSlate, 1, int(kMainWindow));
+}
+
+}  // namespace
+
+QString TermsAndConditionsText() {
+    const QString company = programIdentity.companyName;
+    const QString holder = company.toUpper();
+    QString text = QStringLiteral("Terms and Conditions") + QChar(kHeadlineSeparator);
+    text += QStringLiteral("Copyright ") + company + QStringLiteral(".  All rights reserved.  ") +
+            programIdentity.programTitle + QStringLiteral(" and its online service belong to ") + company +
+            QStringLiteral(" and are licensed to your school, not sold.  The school's staff may use them to write, "
+                           "keep and produce the school's reports while the school's account is open; they may not "
+                           "be copied, resold, altered or taken apart. ~small \r\r");
+    text += QStringLiteral("THE PROGRAM AND THE SERVICE ARE PROVIDED BY ") + holder +
+            QStringLiteral(" \"AS IS\", WITHOUT ANY WARRANTY, EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO ANY "
+                           "IMPLIED WARRANTY THAT THEY ARE OF SATISFACTORY QUALITY OR FIT FOR A PARTICULAR "
+                           "PURPOSE.\r\r");
+    text += QStringLiteral("IN NO EVENT SHALL ") + holder +
+            QStringLiteral(" OR ANY CONTRIBUTOR BE LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY "
+                           "OR CONSEQUENTIAL LOSS OR DAMAGE (INCLUDING THE COST OF SUBSTITUTE GOODS OR SERVICES, "
+                           "LOSS OF USE, DATA OR PROFITS, OR THE INTERRUPTION OF BUSINESS), HOWEVER CAUSED AND ON "
+                           "ANY THEORY OF LIABILITY, WHETHER IN CONTRACT, STRICT LIABILITY OR TORT (NEGLIGENCE "
+                           "INCLUDED), ARISING IN ANY WAY FROM THE USE OF THE PROGRAM OR THE SERVICE, EVEN WHEN "
+                           "TOLD THAT SUCH DAMAGE COULD HAPPEN. ~normal ");
+    text += QStringLiteral("\r\rDo you agree to these terms and conditions?");
+    return text;
+}
+
+QString OfflineModeText() {
+    return QStringLiteral("Offline Mode") + QChar(kHeadlineSeparator) +
+           QStringLiteral("You are about to work in offline mode.\r\r"
+                          "We recommend you only use this mode if you have no other alternative.\r\r"
+                          "In this mode:\r\r"
+                          "1)\tThere are no backups being made to our server.\r"
+                          "2)\tYou will not receive updated school settings.\r"
+                          "3)\tText written on a different computer might not be present.\r"
+                          "4)\tNo access to past report documents.\r"
+                          "\rAs soon as possible after completing using offline mode you should connect this "
+                          "computer to the Internet and use the program normally...");
+}
+
+bool PrepareOutputAndFonts() {
+    PlaceRequesterOverMainWindow();
+    CompletePrintingWindow();
+    LoadReportFonts();
+    return !ProgramEndRequested();
+}
+
+void BuildStartupCatalogues() {
+    BuildCatalogues(BankSources{ProgramPack(), sessionFolders.statementsFolder, signInState.hebrewEnabled});
+    FillBankCombos(QString(), -1);
+}
+
+void AddMainWindowShortcuts() {
+    for (const Shortcut& s : kShortcuts) tk::AddShortcut(kMainWindow, s.code, s.menu);
+}
+
+bool ShowFirstRunNotices() {
+    if (userSettings.SeenTerms == 0) {
+        if (ShowErrorMessage(TermsAndConditionsText(), kMessageYesNo) != kAnswerYes) return false;
+        userSettings.SeenTerms = 1;
+        WriteIntegerSetting(QStringLiteral("SeenTerms"), 1, QString());
+        return true;  // the newsletter waits for the next start
+    }
+    if (loginDetails.invisibleSignIn == 0 && userSettings.SeenNewsletter == 0)
+        SignUpForNewsletter(NewsletterOfferHint());
+    return true;
+}
+
+void AnnounceOfflineMode() {
+    if (startupState.loginMode == 0) return;
+    tk::EnableControl(kReportSetCombo, false);
+    ShowWarningMessage(OfflineModeText());
+}
+
+void ChooseStartSubjectAndBank() {
+    EditorChoices& choices = editorChoices;
+    QString& lastBank = userSettings.LastBank;
+    choices.lastSubject = userSettings.LastSubject;
+    for (const PageItem& item : globalContainers.pageItemList) {
+        const bool unchosen = choices.lastSubject.isEmpty() || choices.currentSubjectId == 0;
+        if (item.type == kTitleType && unchosen) {
+            // As given: a Title's text may name the subject.
+            choices.lastSubject = item.text;
+            choices.currentSubjectId = item.subjectId;
+        } else if (item.type == kReportTextType && lastBank.isEmpty()) {
+            lastBank = item.bank;
+        }
+        if (item.type == kReportTextType &&
+            (choices.lastSubject.isEmpty() || choices.currentSubjectId == 0)) {
+            choices.currentSubjectId = item.subjectId;
+            if (const SubjectRecord* subject = FirstSubjectWithId(item.subjectId)) choices.lastSubject = subject->name;
+        }
+    }
+    if (choices.lastSubject.isEmpty()) choices.lastSubject = kFallbackSubject;
+    if (lastBank.isEmpty()) lastBank = kFallbackSubject;
+}
+
+bool FinishStartup() {
+    AddMainWindowShortcuts();
+    LoadSearchHistory();
+    if (!ShowFirstRunNotices()) return false;
+    AnnounceOfflineMode();
+    ArrangeAndShowMainWindow();
+    StartSlateOverMainWindow();
+    reportPage.screenRendering = 1;
+    ChooseStartSubjectAndBank();
+    OpenLastBank();
+    ScheduleNextAutoSave(userSettings.AutoSave);
+    tk::AcceptFileDrops(kEditorSide, true);
+    return true;
+}
+
+bool RunEndOfStartup() {
+    if (!PrepareOutputAndFonts()) return false;
+    BuildStartupCatalogues();
+    return FinishStartup();
+}
+
+}  // namespace qm

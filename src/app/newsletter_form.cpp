@@ -1,0 +1,87 @@
+#include "app/newsletter_form.h"
+
+#include "app/connection_settings.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "net/known_accounts.h"
+#include "sync/newsletter.h"
+#include "toolkit/controls.h"
+#include "ui/message_requester.h"
+#include "ui/progress_windows.h"
+
+namespace qm {
+
+namespace {
+
+constexpr qint32 kMessagesIcon = 80;
+
+QString Explanation(const QString& closingHint) {
+    return QStringLiteral("Want to be informed about updates and other useful information?") +
+           QChar(kHeadlineSeparator) + QStringLiteral("We can let you know when a new version of ") +
+           programIdentity.programTitle + QStringLiteral(" is available and what changes have been made.  ") +
+           QStringLiteral("Your information will remain private and will not be disclosed to others.") +
+           QStringLiteral("\r\n\r\nIf you would like us to keep you informed then please fill in the form below, "
+                          "otherwise leave your E-Mail blank...\r\n") +
+           closingHint;
+}
+
+void MarkNewsletterSeen() {
+    userSettings.SeenNewsletter = 1;
+    WriteIntegerSetting(QStringLiteral("SeenNewsletter"), 1, QString());
+}
+
+void FillInTheTeacher() {
+    if (!tk::ControlExists(kRequesterName)) return;
+    const QString name = GetUserFullNameByLogin(loginDetails.userName, QString());
+    // A shared administrator account has no person's name to offer.
+    tk::SetText(kRequesterName, name.toLower().startsWith(QLatin1String("admin")) ? QString() : name);
+    tk::SetText(kRequesterEmail, GetUserEmailByLogin(loginDetails.userName, QString()));
+}
+
+// The "."-separated field `n` (from 1) of `text`; empty beyond the last.
+QString Field(const QString& text, QChar separator, int n) { return text.section(separator, n - 1, n - 1); }
+
+}  // namespace
+
+QString NewsletterOfferHint() {
+    return QStringLiteral("\r\nThis 'newsletter' form is also available via the main Help menu icon on the toolbar.");
+}
+
+QString NewsletterFormError(const QString& name, const QString& email) {
+    if (name.isEmpty()) return QStringLiteral("You didn't enter your name.");
+    const bool malformed = !email.contains(QLatin1Char('@')) || !email.contains(QLatin1Char('.')) ||
+                           Field(email, u'@', 1).isEmpty() || Field(Field(email, u'@', 2), u'.', 2).isEmpty();
+    if (malformed) return QStringLiteral("You entered an invalid E-Mail address.");
+    return QString();
+}
+
+void SignUpForNewsletter(const QString& closingHint) {
+    const QString message = Explanation(closingHint);
+    const QString hint = closingHint.isEmpty()
+                             ? QStringLiteral("\r\nYou can try again using the main Help menu icon on the toolbar.")
+                             : closingHint;
+    ShowTransferWindow(QString(), 0, 0);
+    FillInTheTeacher();
+    ShowMessageRequester(message, kMessageOk, kMessagesIcon, kNameAndEmail);
+    const QString name = TrimSpaces(tk::GetText(kRequesterName));
+    const QString email = TrimSpaces(tk::GetText(kRequesterEmail));
+
+    if (email.isEmpty()) {
+        MarkNewsletterSeen();
+        return;
+    }
+    const QString error = NewsletterFormError(name, email);
+    if (!error.isEmpty()) {
+        // The offer comes again at the next sign-in.
+        ShowWarningMessage(error + QStringLiteral("\r\n") + hint);
+        return;
+    }
+    const QString reply = SubscribeNewsletter(name, email, loginDetails.accountCode, loginDetails.userName, 0);
+    if (!reply.isEmpty()) ShowInfoMessage(reply);
+    MarkNewsletterSeen();
+}
+
+}  // namespace qm

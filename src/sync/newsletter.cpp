@@ -1,0 +1,57 @@
+#include "sync/newsletter.h"
+
+#include "core/reply_helpers.h"
+#include "model/session_state.h"
+#include "net/request_envelope.h"
+#include "net/request_pipeline.h"
+#include "net/state.h"
+
+namespace qm {
+
+namespace {
+
+QString Quoted(const char* key, const QString& value) {
+    return QLatin1Char('\'') + QLatin1String(key) + QStringLiteral("':'") + value + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString NewsletterBody(const QString& fullName, const QString& email, const QString& accountCode,
+                       const QString& userName) {
+    const QString product = programIdentity.mainEditionFlag != 0 ? QStringLiteral("Quillmark")
+                                                                 : QStringLiteral("Tandaro");
+    const QStringList members = {
+        Quoted("fullname", EscapeJsonValue(fullName)),
+        Quoted("email", EscapeJsonValue(email)),
+        Quoted("appname", product),
+        Quoted("licence", EscapeJsonValue(accountCode)),
+        Quoted("username", EscapeJsonValue(userName)),
+        Quoted("check", ComputeCheckHash(userName)),
+    };
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString SubscribeNewsletter(const QString& fullName, const QString& email, const QString& accountCode,
+                            const QString& userName, int statusBar) {
+    QString& error = serverRequestState.lastRequestError;
+    error.clear();
+    const RequestOutcome outcome = RunServerRequest(
+        QStringLiteral("subscribe"), NewsletterBody(fullName, email, accountCode, userName), statusBar);
+    if (!outcome.Parsed()) {
+        error = outcome.reason;
+        return QString();
+    }
+    QString reply;
+    for (const JsonMember& member : outcome.root.Root().Members()) {
+        const QString key = member.first.toLower();
+        if (key == QLatin1String("status")) {
+            const QString status = GetJsonMemberText(member);
+            if (status.toLower() != QLatin1String("ok")) error = status;
+        } else if (key == QLatin1String("reply")) {
+            reply = GetJsonMemberText(member);
+        }
+    }
+    return reply;
+}
+
+}  // namespace qm

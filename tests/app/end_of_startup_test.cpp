@@ -1,0 +1,425 @@
+// The end of start-up on the main window as built: the report fonts against
+// the school's specs, the printing window, the catalogues with the real pack,
+// the shortcuts by real key presses, the splitters, the print quality ticks,
+// the timers, the auto-save time, the report area taking dropped files, and
+// the choice of the first subject and bank on fixture pages.
+
+#include "app/main_window_test_support.h"
+
+#include "app/end_of_startup.h"
+#include "app/main_window_start.h"
+#include "core/state.h"
+#include "model/auto_save_state.h"
+#include "model/school_details.h"
+#include "model/statement_banks.h"
+#include "model/vocabulary_tables.h"
+#include "net/state.h"
+#include "support/recording_sinks.h"
+#include "text/favourites_state.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/font.h"
+#include "toolkit/menus.h"
+#include "toolkit/timers.h"
+#include "ui/main_menus.h"
+#include "ui/progress_windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace qm;
+using main_window_test::MainWindowTest;
+
+struct EndOfStartup : MainWindowTest {
+    std::unique_ptr<test::RecordingSinks> messages;
+    QTemporaryDir statements;
+    qint64 now = 1'700'000'000;
+    QStringList listed;  // banks the statement list was asked for
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        messages = std::make_unique<test::RecordingSinks>();
+        FillVocabularyTables();
+        userSettings.SeenTerms = 1;
+        userSettings.SeenNewsletter = 1;
+        autoSaveState.reset();
+        sessionFolders.reset();
+        sessionFolders.statementsFolder = statements.path() + QLatin1Char('/');
+        programClock.secondsNow = [this] { return now; };
+        statementListHooks.reset();
+        statementListHooks.listStatements = [this](const QString& bank, int, const QString&, int, int) {
+            listed << bank;
+        };
+        BuildMainWindow();
+        BuildMainMenusAndStatusBar(0);
+        calls.clear();
+    }
+
+    void TearDown() override {
+        statementListHooks.reset();
+        sessionFolders.reset();
+        autoSaveState.reset();
+        // Pop-up menus outlive windows: the next test builds its own.
+        for (int popup = 0; popup <= 20; ++popup) tk::FreePopup(popup);
+        messages.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // The second stretch, as after the catalogues.
+    void Finish() {
+        PlaceRequesterOverMainWindow();
+        ASSERT_TRUE(FinishStartup());
+        QCoreApplication::processEvents();
+    }
+};
+
+// ---- the first stretch ----
+
+TEST_F(EndOfStartup, ReportFontsAreTheSchoolsSpecsAtFourTimesTheirSize) {
+    // The runs of font numbers, by the school's spec of each.
+    struct Run {
+        int first, last;
+        const char* key;
+    };
+    const Run runs[] = {
+        {17, 32, "headerf"},  {97, 97, "titlef"},   {98, 98, "subtitlef"}, {49, 64, "pref"},
+        {1, 16, "reportf"},   {65, 80, "postf"},    {33, 48, "footerf"},   {81, 81, "commandf"},
+        {82, 82, "rulerf"},   {83, 83, "gridhf"},   {84, 84, "gridtf"},    {85, 85, "gradesf"},
+        {86, 86, "signaturef"}, {87, 87, "custom0f"}, {88, 88, "custom1f"}, {89, 89, "custom2f"},
+        {90, 90, "custom3f"}, {91, 91, "custom4f"}, {92, 92, "custom5f"},  {93, 93, "custom6f"},
+        {94, 94, "custom7f"}, {95, 95, "custom8f"}, {96, 96, "custom9f"},
+    };
+    const auto& keys = SchoolFontKeys();
+    int size = 5;
+    std::map<std::string, int> sizes;
+    for (const Run& run : runs) {
+        const auto slot =
+            std::find_if(keys.begin(), keys.end(), [&](const char* k) { return std::string(k) == run.key; });
+        ASSERT_NE(slot, keys.end()) << run.key;
+        schoolDetails.fonts[size_t(slot - keys.begin())].spec = QStringLiteral("Arial,%1").arg(size);
+        sizes[run.key] = size++;
+    }
+    globalContainers.fontSizes.assign(globalContainers.fontSizes.size(), 0);
+
+    ASSERT_TRUE(PrepareOutputAndFonts());
+    std::set<int> loaded;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.key);
+        for (int n = run.first; n <= run.last; ++n) {
+            EXPECT_EQ(globalContainers.fontSizes[size_t(n)], 4.0 * sizes[run.key]) << n;
+            loaded.insert(n);
+        }
+        if (run.last > run.first) {
+            EXPECT_FALSE(tk::SlotFont(run.first).bold());
+            EXPECT_TRUE(tk::SlotFont(run.first + 1).bold());
+            EXPECT_TRUE(tk::SlotFont(run.first + 2).italic());
+            EXPECT_TRUE(tk::SlotFont(run.first + 4).underline());
+            EXPECT_EQ(tk::SlotFont(run.first + 9), tk::SlotFont(run.first + 1)) << "strike-through adds no style";
+        }
+    }
+    for (int n = 0; n < 100; ++n) {
+        if (loaded.count(n) == 0) {
+            EXPECT_EQ(globalContainers.fontSizes[size_t(n)], 0) << n << " is no report font";
+        }
+    }
+    EXPECT_TRUE(messages->messages.isEmpty());
+}
+
+TEST_F(EndOfStartup, PrintingWindowHasItsHeaderAndACancelThatActsAtOnce) {
+    ASSERT_TRUE(PrepareOutputAndFonts());
+    const WindowHeader& header = globalContainers.windowHeaders[kPrintingProgressWindow];
+    EXPECT_EQ(header.title, QStringLiteral("Printing"));
+    EXPECT_EQ(header.icon, 139);
+    EXPECT_NE(header.canvas, 0) << "the header strip is drawn";
+    EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
+    EXPECT_EQ(tk::ControlKindOf(kPrintCancelButton), tk::kImageButton);
+
+    ShowPrintProgress(QStringLiteral("Printing reports"), 3, 1);
+    EXPECT_EQ(tk::InnerHeight(kPrintingProgressWindow), 147);
+    QWidget* cancel = tk::detail::ControlWidget(kPrintCancelButton);
+    ASSERT_TRUE(cancel->isVisibleTo(tk::detail::WindowWidget(kPrintingProgressWindow)));
+    EXPECT_TRUE(main_window_test::Grab(kPrintingProgressWindow)
+                    .save(main_window_test::BuildFolder() + QStringLiteral("/printing_window.png")));
+    static_cast<QAbstractButton*>(cancel)->click();
+    EXPECT_EQ(progressState.printCancelled.load(), 1) << "no loop needed: the click is bound";
+    EXPECT_EQ(tk::GetText(kPrintStatusLine), QStringLiteral("Cancelling, please wait..."));
+    EXPECT_FALSE(cancel->isEnabled());
+    ShowPrintProgress(QString(), 0, 0);
+}
+
+TEST_F(EndOfStartup, CataloguesOfTheRealPackListBanksButNoLayoutsAndSayNothing) {
+    SubjectRecord science;
+    science.id = -3;
+    science.name = QStringLiteral("Science");
+    science.bank = QStringLiteral("Science");
+    schoolRecords.subjectList = {science};
+    ASSERT_TRUE(PrepareOutputAndFonts());
+    BuildStartupCatalogues();
+    EXPECT_TRUE(globalContainers.predefinedLayoutList.isEmpty());
+    ASSERT_GT(globalContainers.statementBankList.size(), 1);
+    EXPECT_EQ(globalContainers.statementBankList.first().file, QStringLiteral("Favourites"));
+    EXPECT_TRUE(globalContainers.bankNameList.contains(QStringLiteral("Literacy")));
+    EXPECT_FALSE(globalContainers.subjectBankLinks.isEmpty()) << "the subject-to-bank map is built";
+    ASSERT_EQ(tk::ItemCount(kBankCombo), 2) << "the bank combo is filled last, from the map";
+    EXPECT_EQ(tk::ItemText(kBankCombo, 0), QStringLiteral("- - -"));
+    EXPECT_EQ(tk::ItemText(kBankCombo, 1), QStringLiteral("Science"));
+    EXPECT_TRUE(messages->messages.isEmpty());
+}
+
+// ---- the second stretch ----
+
+// A key press as the platform delivers it to the focused control.
+void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+// The menu numbers of the menu events queued for window 7, queue emptied.
+QList<int> MenuEvents() {
+    QList<int> menus;
+    while (tk::PendingEvents() > 0) {
+        const tk::Event e = tk::PollEvent();
+        if (e.kind == tk::kEventMenu && e.window == kMainWindow) menus << e.menu;
+    }
+    return menus;
+}
+
+TEST_F(EndOfStartup, ShortcutKeysPostTheirCommandsAndLeaveFieldsTheirEditingKeys) {
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> menus;
+    };
+    const Case cases[] = {
+        {"Control+D", Qt::Key_D, Qt::MetaModifier, {138}},
+        {"Control+D as Ctrl+Alt", Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, {138}},
+        {"F1", Qt::Key_F1, Qt::NoModifier, {601}},
+        {"F5", Qt::Key_F5, Qt::NoModifier, {32}},
+        {"Option+V", Qt::Key_V, Qt::AltModifier, {188}},
+        {"Command+X", Qt::Key_X, Qt::ControlModifier, {184}},
+        {"Command+C", Qt::Key_C, Qt::ControlModifier, {185}},
+        {"Command+V", Qt::Key_V, Qt::ControlModifier, {187}},
+        {"Command+Z", Qt::Key_Z, Qt::ControlModifier, {202}},
+        {"Command+Y", Qt::Key_Y, Qt::ControlModifier, {203}},
+        {"Command+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, {203}},
+        {"Command+A", Qt::Key_A, Qt::ControlModifier, {182}},
+        {"Command+D is none", Qt::Key_D, Qt::ControlModifier, {}},
+        {"F2 is none", Qt::Key_F2, Qt::NoModifier, {}},
+    };
+    tk::ShowWindow(kMainWindow);
+    AddMainWindowShortcuts();
+    QWidget* toolbar = tk::detail::ControlWidget(kEditorToolbarCanvas);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        tk::ClearEvents();
+        Press(toolbar, c.key, c.modifiers);
+        EXPECT_EQ(MenuEvents(), c.menus);
+    }
+
+    // The search field keeps copy and select-all for itself.
+    auto* search = static_cast<QLineEdit*>(tk::detail::ControlWidget(kStatementSearchField));
+    tk::SetText(kStatementSearchField, QStringLiteral("photosynthesis"));
+    tk::SetClipboardText(QStringLiteral("before"));
+    search->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    tk::ClearEvents();
+    Press(search, Qt::Key_A, Qt::ControlModifier);
+    Press(search, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(tk::ClipboardText(), QStringLiteral("photosynthesis"));
+    EXPECT_EQ(MenuEvents(), QList<int>()) << "neither press is a command there";
+    Press(search, Qt::Key_F5, Qt::NoModifier);
+    EXPECT_EQ(MenuEvents(), QList<int>{32}) << "other shortcuts still act";
+}
+
+TEST_F(EndOfStartup, WindowOpensWithItsSplittersTimersAndDropsReady) {
+    userSettings.ToolbarHeight = 80;
+    userSettings.RenderUpdateTime = 25;
+    userSettings.ToolbarUpdateTime = 70;
+    Finish();
+    ASSERT_EQ(tk::InnerHeight(kMainWindow), 700);
+    EXPECT_EQ(tk::GetState(kToolbarSplitter), 80);
+    EXPECT_EQ(tk::GetState(kStatementSplitter), 410);
+    EXPECT_EQ(tk::GetState(kSideSplitter), 286);
+    EXPECT_EQ(tk::GetState(kBankSplitter), 286);
+    EXPECT_TRUE(tk::WindowVisible(kMainWindow));
+    EXPECT_EQ(reportPage.screenRendering, 1);
+    EXPECT_LT(calls.indexOf(QStringLiteral("ArrangeEditorArea")), calls.size());
+    EXPECT_TRUE(calls.contains(QStringLiteral("ArrangeEditorArea")));
+
+    std::multiset<int> intervals;
+    for (const QTimer* timer : tk::detail::WindowWidget(kMainWindow)->findChildren<QTimer*>())
+        if (timer->isActive()) intervals.insert(timer->interval());
+    for (int interval : {25, 70, 1000, 2000}) EXPECT_EQ(intervals.count(interval), 1u) << interval;
+    for (int timer : {0, 1, 2, 3}) EXPECT_TRUE(tk::TimerExists(kMainWindow, timer)) << timer;
+    EXPECT_FALSE(tk::TimerExists(kMainWindow, 4)) << "the tips start their own";
+
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/photo 1.jpg"))});
+    QWidget* editorSide = tk::detail::ControlWidget(kEditorSide);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editorSide, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editorSide, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    tk::Event dropped;
+    while (tk::PendingEvents() > 0 && dropped.kind != tk::kEventDrop) dropped = tk::PollEvent();
+    EXPECT_EQ(dropped.kind, tk::kEventDrop);
+    EXPECT_EQ(dropped.control, kEditorSide);
+    EXPECT_EQ(dropped.dropText, QStringLiteral("/tmp/photo 1.jpg"));
+}
+
+TEST_F(EndOfStartup, QualityTicksFollowTheSettingsAndNoneForValuesOutOfRange) {
+    struct Case {
+        qint64 preview, pdf;
+        std::set<int> ticked;
+    };
+    const Case cases[] = {
+        {0, 0, {100, 102}},
+        {1, 2, {101, 104}},
+        {1, 1, {101, 103}},
+        {5, 3, {}},
+        {-1, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preview * 10 + c.pdf);
+        userSettings.HighQualityPreview = c.preview;
+        userSettings.HighQualityPDF = c.pdf;
+        TickQualityItems();
+        std::set<int> ticked;
+        for (int item : {100, 101}) if (tk::MenuItemChecked(kPrintPopup, item)) ticked.insert(item);
+        for (int item : {102, 103, 104}) if (tk::MenuItemChecked(kBackupsPopup, item)) ticked.insert(item);
+        EXPECT_EQ(ticked, c.ticked);
+    }
+}
+
+TEST_F(EndOfStartup, AutoSaveTimeIsSetOnlyForAnIntervalOfTheMenu) {
+    struct Case {
+        qint64 autoSave;
+        qint64 expected;  // nextAutoSaveTime after start-up
+    };
+    const qint64 before = 12345;
+    const Case cases[] = {
+        {3, now + 60 * 60}, {1, now + 15 * 60}, {5, now + 120 * 60}, {0, before}, {6, before}, {-2, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.autoSave);
+        for (int window : {0, 7}) tk::CloseWindow(window);
+        BuildMainWindow();
+        BuildMainMenusAndStatusBar(0);
+        autoSaveState.nextAutoSaveTime = before;
+        userSettings.AutoSave = c.autoSave;
+        Finish();
+        EXPECT_EQ(autoSaveState.nextAutoSaveTime, c.expected);
+    }
+}
+
+TEST_F(EndOfStartup, LastBankOpensWithTheStatementModeTheListKeeps) {
+    userSettings.LastBank = QStringLiteral("Science");
+    userSettings.StatementSelect = 1;
+    QList<int> asked;
+    mainWindowCalls.setStatementSelect = [&](int mode, int store) {
+        asked << mode << store;
+        return 2;
+    };
+    Finish();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Science")});
+    EXPECT_EQ(asked, (QList<int>{1, 1}));
+    EXPECT_EQ(userSettings.StatementSelect, 2);
+}
+
+TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
+    for (qint64 on : {0, 1}) {
+        SCOPED_TRACE(on);
+        connectionSettings.RenderSlate = on;
+        QStringList slate;
+        mainWindowCalls.showSlate = [&](int show, int owner) { slate << QStringLiteral("%1 %2").arg(show).arg(owner); };
+        for (int window : {0, 7}) tk::CloseWindow(window);
+        BuildMainWindow();
+        BuildMainMenusAndStatusBar(0);
+        Finish();
+        EXPECT_EQ(slate, on ? (QStringList{QStringLiteral("0 7"), QStringLiteral("1 7")}) : QStringList());
+    }
+    connectionSettings.RenderSlate = 0;
+}
+
+// ---- the first subject and bank, on fixture pages ----
+
+struct Item {
+    qint32 type;  // 0 Title, 6 Report Text, others
+    qint32 subjectId;
+    const char* text;
+    const char* bank;
+};
+
+TEST_F(EndOfStartup, FirstSubjectAndBankComeFromTheSettingsAndThePage) {
+    struct Case {
+        const char* what;
+        const char* lastSubject;  // the settings' values
+        const char* lastBank;
+        qint32 currentSubjectId;  // before
+        std::vector<Item> page;
+        const char* subject;  // afterwards
+        qint32 subjectId;
+        const char* bank;
+    };
+    const Case cases[] = {
+        {"an empty page and no saved values", "", "", 0, {}, "Literacy", 0, "Literacy"},
+        {"an empty page keeps the saved values", "History", "Geography", 0, {}, "History", 0, "Geography"},
+        {"a saved subject with no subject open: the first Title replaces it", "History", "Geography", 0,
+         {{0, 5, "Science", ""}, {6, 5, "", "Science (Levels)"}}, "Science", 5, "Geography"},
+        {"a Title with subject 0: the next item replaces both", "", "", 0,
+         {{0, 0, "Class report", ""}, {0, 7, "Art", ""}, {6, 7, "", "Art"}}, "Art", 7, "Art"},
+        {"a Report Text first: its subject's name and its bank", "", "", 0,
+         {{3, 5, "", ""}, {6, 5, "", "Science"}, {6, 7, "", "Art"}}, "Science", 5, "Science"},
+        {"a Report Text of a subject not in the list keeps the saved name", "History", "", 0,
+         {{6, 99, "", "Music"}}, "History", 99, "Music"},
+        {"a subject already open keeps the saved name", "History", "Maths", 4,
+         {{0, 5, "Science", ""}, {6, 5, "", "Science"}}, "History", 4, "Maths"},
+    };
+    SubjectRecord science;
+    science.id = 5;
+    science.name = QStringLiteral("Science");
+    SubjectRecord art;
+    art.id = 7;
+    art.name = QStringLiteral("Art");
+    SubjectRecord scienceAgain = science;
+    scienceAgain.name = QStringLiteral("Science (second)");
+    schoolRecords.subjectList = {science, art, scienceAgain};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        userSettings.LastSubject = QString::fromUtf8(c.lastSubject);
+        userSettings.LastBank = QString::fromUtf8(c.lastBank);
+        editorChoices.currentSubjectId = c.currentSubjectId;
+        globalContainers.pageItemList.TakeAll();
+        for (const Item& fixture : c.page) {
+            PageItem& item = globalContainers.pageItemList.Add();
+            item.type = fixture.type;
+            item.subjectId = fixture.subjectId;
+            item.text = QString::fromUtf8(fixture.text);
+            item.bank = QString::fromUtf8(fixture.bank);
+        }
+        ChooseStartSubjectAndBank();
+        EXPECT_EQ(editorChoices.lastSubject, QString::fromUtf8(c.subject));
+        EXPECT_EQ(editorChoices.currentSubjectId, c.subjectId);
+        EXPECT_EQ(userSettings.LastBank, QString::fromUtf8(c.bank));
+    }
+}
+
+}  // namespace
