@@ -37,7 +37,6 @@ constexpr int kPupils = 600;
 constexpr int kForms = 30;
 constexpr int kSubjects = 15;
 constexpr int kTeachers = 12;
-constexpr int kCurrentReport = 7;
 const QString kAccount = QStringLiteral("brackenfield");
 const QString kLogin = QStringLiteral("teacher1");
 const QString kPassword = QStringLiteral("Heather2025");

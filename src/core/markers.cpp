@@ -6,22 +6,29 @@ namespace {
 
 constexpr qsizetype kLongestMarkerSpan = 24;  // "]" position minus "[" position
 
-void UnwrapMarkers(QString& text, QStringView opening)
+// One pass: unwrapped text is copied out and never searched again, so the
+// search goes on in the untouched rest of the text.
+QString UnwrapMarkers(const QString& text, QStringView opening)
 {
+    QString out;
+    qsizetype copied = 0;
     qsizetype from = 0;
     for (;;) {
         const qsizetype open = text.indexOf(opening, from);
-        if (open < 0) return;
+        if (open < 0) break;
         const qsizetype close = text.indexOf(QLatin1Char(']'), open + 2);
-        if (close < 0) return;
+        if (close < 0) break;
         if (close - open <= kLongestMarkerSpan) {
-            text.remove(close, 1);
-            text.remove(open, 2);
-            from = close - 2;
-        } else {
-            from = close + 1;
+            if (out.isEmpty()) out.reserve(text.size());
+            out.append(QStringView(text).mid(copied, open - copied));
+            out.append(QStringView(text).mid(open + 2, close - open - 2));
+            copied = close + 1;
         }
+        from = close + 1;
     }
+    if (copied == 0) return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
 }
 
 }  // namespace
@@ -29,10 +36,7 @@ void UnwrapMarkers(QString& text, QStringView opening)
 QString StripMarkers(const QString& text)
 {
     if (!text.contains(QLatin1Char('['))) return text;
-    QString out = text;
-    UnwrapMarkers(out, u"[?");
-    UnwrapMarkers(out, u"[!");
-    return out;
+    return UnwrapMarkers(UnwrapMarkers(text, u"[?"), u"[!");
 }
 
 }  // namespace qm

@@ -89,7 +89,7 @@ QString JsonValueText(const JsonValue& value)
     case JsonValue::Null:
         return QString();
     case JsonValue::String:
-        return value.text;
+        return value.Text();
     case JsonValue::Boolean:
         return value.boolean ? QStringLiteral("1") : QStringLiteral("0");
     case JsonValue::Array:
@@ -100,12 +100,12 @@ QString JsonValueText(const JsonValue& value)
         break;
     }
     // Whole numbers keep their digits exactly, however long.
-    const QStringView digits = QStringView(value.text).mid(value.text.startsWith(QLatin1Char('-')) ? 1 : 0);
-    const bool whole = !digits.isEmpty()
-                       && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-    if (whole && value.text != QStringLiteral("-0")) return value.text;
+    const QByteArrayView source = value.Utf8();
+    const QByteArrayView digits = source.sliced(source.startsWith('-') ? 1 : 0);
+    const bool whole = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (whole && source != "-0") return value.Text();
     bool ok = false;
-    const double number = value.text.toDouble(&ok);
+    const double number = value.Text().toDouble(&ok);
     QString text = QString::number(ok ? number : 0.0, 'f', 10);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0'))) text.chop(1);
@@ -115,7 +115,7 @@ QString JsonValueText(const JsonValue& value)
     return text;
 }
 
-QString GetJsonMemberText(const std::pair<QString, JsonValue>& member)
+QString GetJsonMemberText(const JsonMember& member)
 {
     return JsonValueText(member.second);
 }

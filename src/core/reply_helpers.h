@@ -18,7 +18,7 @@ QString DescribeJsonError(const JsonError& error, const QString& replyText);
 // A value's text by its JSON type (numbers with "." and at most ten decimals,
 // booleans "1"/"0", arrays "array", objects "object", null empty).
 QString JsonValueText(const JsonValue& value);
-QString GetJsonMemberText(const std::pair<QString, JsonValue>& member);
+QString GetJsonMemberText(const JsonMember& member);
 
 // Base64 in either alphabet, padding optional, CR/LF/TAB skipped. Returns the
 // decoded bytes, or an empty array when nothing decodes or the text is damaged

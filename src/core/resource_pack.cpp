@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 // The pack built by tools/packer, linked in by an assembler .incbin.
@@ -110,79 +111,88 @@ bool FindTrailer(const ResourcePack& pack, const QString& name, EntryTrailer& fo
     return false;
 }
 
-// The unpacked content of a found entry, or null when it does not unpack to
-// its recorded size or its CRC-32 differs: a damaged entry is a missing one.
-QByteArray LoadContent(const EntryTrailer& t) {
-    // A blob that disagrees with its trailer about the size is damaged; caught
-    // before a block of the claimed size is reserved.
-    if (t.packedSize != 0 &&
-        (t.packedSize < kPackedBlobHeaderSize || ReadU32(t.content + 4) != t.unpackedSize))
-        return QByteArray();
-    QByteArray block;
-    try {
-        if (t.unpackedSize == 0)
-            block = QByteArray("", 0);
-        else
-            block = QByteArray(qsizetype(t.unpackedSize), Qt::Uninitialized);
-    } catch (const std::bad_alloc&) {
-        return QByteArray();
-    }
-    if (t.packedSize != 0) {
-        if (UnpackBlob(t.content, t.packedSize, block) != qint64(t.unpackedSize))
-            return QByteArray();
-    } else if (t.unpackedSize != 0) {
-        std::memcpy(block.data(), t.content, t.unpackedSize);
-    }
-    const auto crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(block.constData()),
-                                     z_size_t(block.size())));
-    if (crc != t.crc)
-        return QByteArray();
-    return block;
-}
+// Where a decoder writes: the caller's block as it stands, or a block that
+// grows as output arrives, up to `bound`. A size field then never decides an
+// allocation on its own: what is reserved follows what the payload gives.
+class Output {
+public:
+    Output(QByteArray& block, qint64 bound, bool grows) : block_(block), bound_(bound), grows_(grows) {}
 
-qint64 InflateInto(const unsigned char* payload, quint32 payloadSize, char* out, qint64 bound) {
+    // The room for the next output; false once the bound is reached or no
+    // more memory can be had.
+    bool Room(char*& at, size_t& room) {
+        const qint64 end = grows_ ? block_.size() : bound_;
+        if (produced_ >= end) {
+            if (!grows_ || produced_ >= bound_)
+                return false;
+            try {
+                block_.resize(qsizetype(std::min(bound_, std::max(kFirstRoom, produced_ * 2))));
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        at = block_.data() + produced_;
+        room = size_t(std::min<qint64>((grows_ ? block_.size() : bound_) - produced_, kLargestStep));
+        return true;
+    }
+    void Took(size_t bytes) { produced_ += qint64(bytes); }
+    void Restart() { produced_ = 0; }
+    qint64 Produced() const { return produced_; }
+    bool Full() const { return produced_ >= bound_; }
+
+private:
+    static constexpr qint64 kFirstRoom = 64 * 1024;
+    static constexpr qint64 kLargestStep = std::numeric_limits<uInt>::max();  // what zlib takes at once
+    QByteArray& block_;
+    const qint64 bound_;
+    const bool grows_;
+    qint64 produced_ = 0;
+};
+
+qint64 Inflate(const unsigned char* payload, quint32 payloadSize, Output& out) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return 0;
     zs.next_in = const_cast<Bytef*>(payload);
     zs.avail_in = payloadSize;
-    zs.next_out = reinterpret_cast<Bytef*>(out);
-    zs.avail_out = uInt(bound);
-    const int rc = inflate(&zs, Z_FINISH);
-    const qint64 produced = qint64(zs.total_out);
-    const bool full = zs.avail_out == 0;
+    int rc = Z_OK;
+    char* at = nullptr;
+    size_t room = 0;
+    while (out.Room(at, room)) {
+        zs.next_out = reinterpret_cast<Bytef*>(at);
+        zs.avail_out = uInt(room);
+        rc = inflate(&zs, Z_FINISH);
+        out.Took(room - zs.avail_out);
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || zs.avail_out != 0)
+            break;  // the end, damage, or input used up with room to spare
+    }
     inflateEnd(&zs);
-    if (rc == Z_STREAM_END || (full && (rc == Z_OK || rc == Z_BUF_ERROR)))
-        return produced;
+    if (rc == Z_STREAM_END || (out.Full() && (rc == Z_OK || rc == Z_BUF_ERROR)))
+        return out.Produced();
     return 0;
 }
 
-// The payload is the 5 property bytes and the raw LZMA1 stream; the alone
-// decoder also wants the unpacked size between the two, so it is fed a
-// 13-byte header first.
-qint64 DecodeLzmaInto(const unsigned char* payload, quint32 payloadSize, quint32 unpackedSize,
-                      char* out, qint64 bound) {
-    if (payloadSize < 5)
-        return 0;
+// One decoding with the given dictionary. The payload is the 5 property bytes
+// and the raw LZMA1 stream; the alone decoder also wants the unpacked size
+// between the two, so it is fed a 13-byte header first. `tooSmall` tells a
+// match reaching further back than the dictionary from other damage.
+qint64 DecodeLzmaWith(const unsigned char* payload, quint32 payloadSize, quint32 unpackedSize,
+                      quint32 dictionary, Output& out, bool& tooSmall) {
     unsigned char header[13];
     std::memcpy(header, payload, 5);
-    // No match reaches back further than the output is long, so a dictionary of
-    // the output's size decodes the same stream without reserving 64 MiB.
-    const quint32 declared = ReadU32(payload + 1);
-    const quint32 dictionary = std::min<quint32>(declared, std::max<quint32>(4096, unpackedSize));
-    header[1] = dictionary & 0xFF;
-    header[2] = (dictionary >> 8) & 0xFF;
-    header[3] = (dictionary >> 16) & 0xFF;
-    header[4] = (dictionary >> 24) & 0xFF;
+    for (int i = 0; i < 4; ++i)
+        header[1 + i] = static_cast<unsigned char>(dictionary >> (8 * i));
     const quint64 size = unpackedSize;
     for (int i = 0; i < 8; ++i)
         header[5 + i] = static_cast<unsigned char>(size >> (8 * i));
 
+    char* at = nullptr;
+    size_t room = 0;
     lzma_stream ls = LZMA_STREAM_INIT;
-    if (lzma_alone_decoder(&ls, UINT64_MAX) != LZMA_OK)
+    if (!out.Room(at, room) || lzma_alone_decoder(&ls, UINT64_MAX) != LZMA_OK)
         return 0;
-    ls.next_out = reinterpret_cast<uint8_t*>(out);
-    ls.avail_out = size_t(bound);
+    ls.next_out = reinterpret_cast<uint8_t*>(at);
+    ls.avail_out = room;
     ls.next_in = header;
     ls.avail_in = sizeof header;
     lzma_ret rc = LZMA_OK;
@@ -191,19 +201,91 @@ qint64 DecodeLzmaInto(const unsigned char* payload, quint32 payloadSize, quint32
     if (rc == LZMA_OK) {
         ls.next_in = payload + 5;
         ls.avail_in = payloadSize - 5;
-        // Called again while it makes progress; a stream cut short then stops.
-        uint64_t before = 0;
-        do {
-            before = ls.total_in + ls.total_out;
+        for (;;) {
+            const uint64_t before = ls.total_in + ls.total_out;
+            const size_t given = ls.avail_out;
             rc = lzma_code(&ls, LZMA_FINISH);
-        } while (rc == LZMA_OK && ls.avail_out > 0 && ls.total_in + ls.total_out != before);
+            out.Took(given - ls.avail_out);
+            if (rc != LZMA_OK)
+                break;
+            if (ls.avail_out == 0) {
+                if (!out.Room(at, room))
+                    break;  // the bound is reached
+                ls.next_out = reinterpret_cast<uint8_t*>(at);
+                ls.avail_out = room;
+            } else if (ls.total_in + ls.total_out == before) {
+                break;  // no progress: a stream cut short
+            }
+        }
     }
-    const qint64 produced = qint64(ls.total_out);
-    const bool full = ls.avail_out == 0;
     lzma_end(&ls);
-    if (rc == LZMA_STREAM_END || (full && (rc == LZMA_OK || rc == LZMA_BUF_ERROR)))
-        return produced;
+    if (rc == LZMA_STREAM_END || (out.Full() && (rc == LZMA_OK || rc == LZMA_BUF_ERROR)))
+        return out.Produced();
+    tooSmall = rc == LZMA_DATA_ERROR && out.Produced() >= qint64(dictionary);
     return 0;
+}
+
+// No match reaches back further than the output is long, and the decoder
+// reserves its whole dictionary at once: it starts small and grows only when
+// the output really outgrew it, never past what the header declares.
+qint64 DecodeLzma(const unsigned char* payload, quint32 payloadSize, quint32 unpackedSize, Output& out) {
+    if (payloadSize < 5)
+        return 0;
+    constexpr quint32 kFirstDictionary = 1u << 20;
+    const quint32 declared = ReadU32(payload + 1);
+    const quint32 needed = std::min<quint32>(declared, std::max<quint32>(4096, unpackedSize));
+    for (quint32 dictionary = std::min(needed, kFirstDictionary);;
+         dictionary = quint32(std::min<quint64>(needed, quint64(dictionary) * 4))) {
+        out.Restart();
+        bool tooSmall = false;
+        const qint64 produced = DecodeLzmaWith(payload, payloadSize, unpackedSize, dictionary, out, tooSmall);
+        if (produced > 0 || !tooSmall || dictionary == needed)
+            return produced;
+    }
+}
+
+// The blob's payload through its decoder into `out`, as UnpackBlob.
+qint64 Unpack(const unsigned char* blob, qint64 blobSize, Output& out) {
+    if (!blob || blobSize < kPackedBlobHeaderSize)
+        return 0;
+    const bool zip = std::memcmp(blob, "ZIP!", 4) == 0;
+    const bool lzma = std::memcmp(blob, "LZMA", 4) == 0;
+    if (!zip && !lzma)
+        return 0;
+    const quint32 unpacked = ReadU32(blob + 4);
+    const quint32 payloadSize = ReadU32(blob + 8);
+    if (payloadSize > blobSize - kPackedBlobHeaderSize)
+        return 0;
+    const unsigned char* payload = blob + kPackedBlobHeaderSize;
+    return zip ? Inflate(payload, payloadSize, out) : DecodeLzma(payload, payloadSize, unpacked, out);
+}
+
+// The unpacked content of a found entry, or null when it does not unpack to
+// its recorded size or its CRC-32 differs: a damaged entry is a missing one.
+// Stored content lies inside the pack already; packed content is given room
+// as it unpacks, so a claimed size alone reserves nothing.
+QByteArray LoadContent(const EntryTrailer& t) {
+    if (t.packedSize != 0 &&
+        (t.packedSize < kPackedBlobHeaderSize || ReadU32(t.content + 4) != t.unpackedSize))
+        return QByteArray();
+    QByteArray block("", 0);
+    try {
+        if (t.packedSize != 0) {
+            Output out(block, t.unpackedSize, true);
+            if (t.unpackedSize != 0 && Unpack(t.content, t.packedSize, out) != qint64(t.unpackedSize))
+                return QByteArray();
+            block.squeeze();
+        } else if (t.unpackedSize != 0) {
+            block = QByteArray(reinterpret_cast<const char*>(t.content), qsizetype(t.unpackedSize));
+        }
+    } catch (const std::bad_alloc&) {
+        return QByteArray();
+    }
+    const auto crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(block.constData()),
+                                     z_size_t(block.size())));
+    if (crc != t.crc)
+        return QByteArray();
+    return block;
 }
 
 ResourcePack PackByEnd(const unsigned char* packEnd) {
@@ -298,21 +380,11 @@ QString GetPackEntryName(const ResourcePack& pack, qint64 n) {
 qint64 UnpackBlob(const unsigned char* blob, qint64 blobSize, QByteArray& target) {
     if (!blob || blobSize < kPackedBlobHeaderSize)
         return 0;
-    const bool zip = std::memcmp(blob, "ZIP!", 4) == 0;
-    const bool lzma = std::memcmp(blob, "LZMA", 4) == 0;
-    if (!zip && !lzma)
-        return 0;
-    const quint32 unpacked = ReadU32(blob + 4);
-    const quint32 payloadSize = ReadU32(blob + 8);
-    if (payloadSize > blobSize - kPackedBlobHeaderSize)
-        return 0;
-    const qint64 bound = std::min<qint64>(unpacked, target.size());
+    const qint64 bound = std::min<qint64>(ReadU32(blob + 4), target.size());
     if (bound <= 0)
         return 0;
-    const unsigned char* payload = blob + kPackedBlobHeaderSize;
-    char* out = target.data();
-    return zip ? InflateInto(payload, payloadSize, out, bound)
-               : DecodeLzmaInto(payload, payloadSize, unpacked, out, bound);
+    Output out(target, bound, false);
+    return Unpack(blob, blobSize, out);
 }
 
 qint64 UnpackBlob(const QByteArray& blob, QByteArray& target) {

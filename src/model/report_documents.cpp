@@ -11,6 +11,7 @@
 #include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/image_table_pictures.h"
 #include "model/school_records.h"
 
 namespace qm {
@@ -19,14 +20,14 @@ namespace {
 
 template <typename Visit>
 void ForEachMember(const JsonValue& element, Visit visit) {
-    for (const auto& member : element.members)
+    for (const auto& member : element.Members())
         visit(member.first.toLower(), JsonValueText(member.second));
 }
 
 // The text of the first member named `name` (lower-cased keys), with whether
 // it was there.
 QString MemberText(const JsonValue& element, QLatin1String name, bool* present = nullptr) {
-    for (const auto& member : element.members) {
+    for (const auto& member : element.Members()) {
         if (member.first.toLower() == name) {
             if (present) *present = true;
             return JsonValueText(member.second);
@@ -37,7 +38,7 @@ QString MemberText(const JsonValue& element, QLatin1String name, bool* present =
 }
 
 const JsonValue* ArrayMember(const JsonValue& reply, QLatin1String name) {
-    for (const auto& member : reply.members) {
+    for (const auto& member : reply.Members()) {
         if (member.first.toLower() == name)
             return member.second.type == JsonValue::Array ? &member.second : nullptr;
     }
@@ -48,7 +49,7 @@ template <typename Visit>
 void ForEachObjectElement(const JsonValue& reply, QLatin1String name, Visit visit) {
     const JsonValue* items = ArrayMember(reply, name);
     if (!items) return;
-    for (const JsonValue& element : items->items) {
+    for (const JsonValue& element : items->Items()) {
         if (element.type == JsonValue::Object) visit(element);
     }
 }
@@ -68,10 +69,10 @@ bool SetText(const QString& key, const char* name, const QString& value, QString
 // Every paragraph object of every "paragraphs" array of the reply, in order.
 template <typename Visit>
 void ForEachParagraphElement(const JsonValue& reply, Visit visit) {
-    for (const auto& member : reply.members) {
+    for (const auto& member : reply.Members()) {
         if (member.first.toLower() != QLatin1String("paragraphs") || member.second.type != JsonValue::Array)
             continue;
-        for (const JsonValue& element : member.second.items)
+        for (const JsonValue& element : member.second.Items())
             if (element.type == JsonValue::Object) visit(element);
     }
 }
@@ -81,7 +82,7 @@ void ForEachParagraphElement(const JsonValue& reply, Visit visit) {
 void MergeDocumentObject(const JsonValue& element) {
     QString reportText;
     QString studentText;
-    for (const auto& member : element.members) {
+    for (const auto& member : element.Members()) {
         const QString key = member.first.toLower();
         if (key == QLatin1String("report_id")) reportText = JsonValueText(member.second);
         else if (key == QLatin1String("student_id")) studentText = JsonValueText(member.second);
@@ -215,30 +216,70 @@ bool FillDocumentMap(const JsonValue& reply) {
     return true;
 }
 
-ParagraphRecord* MergeParagraphElement(const JsonValue& element) {
+namespace {
+
+struct StatusKey {
+    qint32 report = 0;
+    qint32 student = 0;
+    qint32 subject = 0;
+    friend bool operator==(const StatusKey&, const StatusKey&) = default;
+};
+
+size_t qHash(const StatusKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.report, key.student, key.subject);
+}
+
+// The first status row of each report set, pupil and subject, looked up once
+// per paragraph: a reply then costs its paragraphs plus the status rows, not
+// their product. Merging never changes these three fields, so the index stays
+// right while a reply is merged.
+class StatusRowIndex {
+public:
+    StatusRowIndex() {
+        const QList<StatusRecord>& list = reportContent.reportStatusList;
+        first_.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const StatusRecord& status = list[i];
+            const StatusKey key{status.report_id, status.student_id, status.subject_id};
+            if (!first_.contains(key)) first_.insert(key, i);
+        }
+    }
+    StatusRecord* Find(const ParagraphRecord& record) const {
+        const auto row = first_.constFind(StatusKey{record.report_id, record.student_id, record.subject_id});
+        return row == first_.cend() ? nullptr : &reportContent.reportStatusList[*row];
+    }
+
+private:
+    QHash<StatusKey, qsizetype> first_;
+};
+
+ParagraphRecord* MergeParagraph(const JsonValue& element, const StatusRowIndex& statusRows) {
     const QString idText = MemberText(element, QLatin1String("id"));
     if (idText.isEmpty()) return nullptr;
     ParagraphRecord& record = reportContent.paragraphMap[QString::number(RecordInteger(idText))];
     ApplyParagraphMembers(record, element);
     record.cached = 0;
-    for (StatusRecord& status : reportContent.reportStatusList) {
-        if (status.report_id == record.report_id && status.student_id == record.student_id &&
-            status.subject_id == record.subject_id) {
-            status.state_id = record.state_id;
-            status.assessment_id = record.assessment_id;
-            status.assesstext = record.assesstext;
-            status.words = record.words;
-            break;
-        }
+    if (StatusRecord* status = statusRows.Find(record)) {
+        status->state_id = record.state_id;
+        status->assessment_id = record.assessment_id;
+        status->assesstext = record.assesstext;
+        status->words = record.words;
     }
     return &record;
+}
+
+}  // namespace
+
+ParagraphRecord* MergeParagraphElement(const JsonValue& element) {
+    return MergeParagraph(element, StatusRowIndex());
 }
 
 int FillParagraphMap(const JsonValue& reply, qint32 now) {
     int count = 0;
     QString previousDocument;
+    const StatusRowIndex statusRows;
     ForEachParagraphElement(reply, [&](const JsonValue& element) {
-        const ParagraphRecord* record = MergeParagraphElement(element);
+        const ParagraphRecord* record = MergeParagraph(element, statusRows);
         if (!record) return;
         ++count;
         const QString documentKey = DocumentKey(record->report_id, record->student_id);
@@ -253,10 +294,11 @@ int FillParagraphMap(const JsonValue& reply, qint32 now) {
 
 int MergeDocumentReply(const JsonValue& reply) {
     int count = 0;
+    const StatusRowIndex statusRows;
     ForEachParagraphElement(reply, [&](const JsonValue& element) {
-        if (MergeParagraphElement(element)) ++count;
+        if (MergeParagraph(element, statusRows)) ++count;
     });
-    for (const auto& member : reply.members)
+    for (const auto& member : reply.Members())
         if (member.first.toLower() == QLatin1String("document") && member.second.type == JsonValue::Object)
             MergeDocumentObject(member.second);
     return count;
@@ -290,7 +332,7 @@ int FillReportStatusList(const JsonValue& reply, qint32 reportId) {
     QList<StatusRecord>& list = reportContent.reportStatusList;
     list.clear();
     ForEachObjectElement(reply, QLatin1String("stats"), [&](const JsonValue& element) {
-        if (!element.members.empty()) list.append(ReadStatusRecord(element, reportId));
+        if (!element.Members().empty()) list.append(ReadStatusRecord(element, reportId));
     });
     const int read = int(list.size());
     MergePendingIntoStatus();
@@ -308,6 +350,7 @@ bool FillImageTable(const JsonValue& reply) {
         if (slot.id == 0) break;
         slot = ImageRecord();  // frees the picture
     }
+    ForgetTablePictureUse();
     int filled = 0;
     bool cut = false;
     ForEachObjectElement(reply, QLatin1String("images"), [&](const JsonValue& element) {

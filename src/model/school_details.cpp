@@ -342,7 +342,7 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
     KeepAcrossReads(schoolDetails, next);
     ContactMembers contact;
 
-    for (const auto& member : json.members) {
+    for (const auto& member : json.Members()) {
         const QString key = member.first.toLower();
         const QString value = GetJsonMemberText(member);
         if (QString* stamp = ListStampFor(key)) {
@@ -416,7 +416,7 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
     }
     ApplyContactMembers(contact, next);
     schoolDetails = next;
-    ApplySubjectRenames(schoolDetails.vsubjects);
+    ApplyBuiltInSubjectEdits();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/json.h"
 #include "core/preference_file.h"
@@ -64,14 +65,14 @@ bool ApplyMember(Record& record, const Field<Record> (&fields)[N], const QString
 // and their values as text.
 template <typename Visit>
 void ForEachMember(const JsonValue& element, Visit visit) {
-    for (const auto& member : element.members)
+    for (const auto& member : element.Members())
         visit(member.first.toLower(), JsonValueText(member.second));
 }
 
 // The array member `name` of a reply object (matched after lower-casing), or
 // nullptr when there is none.
 const JsonValue* ArrayMember(const JsonValue& reply, QLatin1String name) {
-    for (const auto& member : reply.members) {
+    for (const auto& member : reply.Members()) {
         if (member.first.toLower() == name)
             return member.second.type == JsonValue::Array ? &member.second : nullptr;
     }
@@ -83,7 +84,7 @@ void FillFromArray(QList<Record>& list, const JsonValue& reply, QLatin1String na
     list.clear();
     const JsonValue* items = ArrayMember(reply, name);
     if (!items) return;
-    for (const JsonValue& element : items->items) {
+    for (const JsonValue& element : items->Items()) {
         if (element.type == JsonValue::Object) list.append(read(element));
     }
 }
@@ -394,7 +395,7 @@ bool FillSubjectList(const JsonValue& reply, const std::function<void()>& loadBu
     if (loadBuiltInSubjects) loadBuiltInSubjects();
     else subjects.clear();
     if (const JsonValue* items = ArrayMember(reply, QLatin1String("subjects"))) {
-        for (const JsonValue& element : items->items) {
+        for (const JsonValue& element : items->Items()) {
             if (element.type == JsonValue::Object) subjects.append(ReadSubjectRecord(element));
         }
     }
@@ -403,7 +404,23 @@ bool FillSubjectList(const JsonValue& reply, const std::function<void()>& loadBu
 }
 
 void SortStudentList() {
-    SortByText(schoolRecords.studentList, &StudentRecord::sortKey);
+    // Each key is lower-cased once, code unit by code unit as LessWithoutCase
+    // does, so the sort compares plain code units and moves indices rather
+    // than records. Cost: n log n key compares, then n record moves.
+    QList<StudentRecord>& pupils = schoolRecords.studentList;
+    std::vector<std::pair<QString, qsizetype>> order;
+    order.reserve(size_t(pupils.size()));
+    for (qsizetype i = 0; i < pupils.size(); ++i) {
+        const QString& key = pupils.at(i).sortKey;
+        QString lowered(key.size(), Qt::Uninitialized);
+        for (qsizetype k = 0; k < key.size(); ++k) lowered[k] = key[k].toLower();
+        order.emplace_back(std::move(lowered), i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<StudentRecord> sorted;
+    sorted.reserve(pupils.size());
+    for (const auto& entry : order) sorted.append(std::move(pupils[entry.second]));
+    pupils = std::move(sorted);
 }
 
 const FormRecord* FindFormById(qint32 id) {

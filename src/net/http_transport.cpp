@@ -1,6 +1,7 @@
 #include "net/http_transport.h"
 
 #include "core/state.h"
+#include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
@@ -27,10 +28,6 @@ const QString kBackupNote = QStringLiteral(
     "time or it could be that our server is temporarily unavailable for some other reason.  You could try again "
     "later... ~black ");
 const QString kBinaryMemoryError = QStringLiteral("Unable to allocate memory for binary data.");
-
-// Nothing the service sends comes near this; a larger reply is refused
-// rather than allowed to take all memory.
-constexpr qsizetype kMaxReplyBytes = qsizetype(512) * 1024 * 1024;
 
 constexpr int kStallPolls = 100;
 constexpr int kAiStallPolls = 500;
@@ -149,6 +146,7 @@ struct Call {
     bool write = false;         // may create or change a record
     bool finalAttempt = false;  // libcurl errors are kept only then
     bool ipv4Only = false;
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 struct Outcome {
@@ -156,6 +154,16 @@ struct Outcome {
     bool reached = false;  // the request may have reached the server
     bool noMore = false;   // no further attempt, whatever the reply
 };
+
+// A reply over the limit is as long on the other host: no further attempt.
+Outcome RefusedAsTooLarge(const Call& call) {
+    call.record->error = ReplyTooLargeText(call.maxReplyBytes);
+    if (call.binary) call.record->received.store(0);
+    Outcome out;
+    out.reached = true;
+    out.noMore = true;
+    return out;
+}
 
 // ---- first transport: the toolkit's HTTP facility ----
 
@@ -205,6 +213,7 @@ Outcome FirstTransportAttempt(const Call& call) {
     request.proxy = Proxy(call.settings->connection);
     request.userAgent = kFirstUserAgent;
     request.synchronous = call.binary;
+    request.maxReplyBytes = call.maxReplyBytes;
     const HttpHandleOwner owner{tk::HttpStart(request)};
     const tk::HttpHandle handle = owner.handle;
     if (handle == 0) {
@@ -213,6 +222,7 @@ Outcome FirstTransportAttempt(const Call& call) {
         return out;
     }
     if (call.binary) {
+        if (tk::HttpReplyTooLarge(handle)) return RefusedAsTooLarge(call);
         const QString status = tk::HttpStatus(handle);
         out.reached = !status.isEmpty() || !NeverSent(tk::HttpError(handle));
         if (status.left(3) == QLatin1String("200")) {
@@ -233,6 +243,7 @@ Outcome FirstTransportAttempt(const Call& call) {
         const qint64 bytes = WaitOnePoll(handle, &state);
         if (state == tk::kHttpFinished) break;
         if (state == tk::kHttpFailed) {
+            if (tk::HttpReplyTooLarge(handle)) return RefusedAsTooLarge(call);
             record.error = QStringLiteral("Request failed.");
             out.reached = !NeverSent(tk::HttpError(handle));
             return out;
@@ -262,10 +273,18 @@ Outcome FirstTransportAttempt(const Call& call) {
 
 // ---- second transport: libcurl's easy interface ----
 
-size_t AppendText(QByteArray& buffer, const char* data, size_t size, size_t count) {
+// Whether `bytes` more would take the buffer over its limit; notes it when so.
+bool OverLimit(const QByteArray& buffer, size_t bytes, qint64 limit, bool& overLimit) {
+    if (limit <= 0) limit = kDefaultMaxReplyBytes;
+    if (qint64(bytes) <= limit - buffer.size()) return false;
+    overLimit = true;
+    return true;
+}
+
+size_t AppendText(QByteArray& buffer, qint64 limit, bool& overLimit, const char* data, size_t size, size_t count) {
     const size_t bytes = size * count;
     if (bytes == 0) return 0;
-    if (buffer.size() + qsizetype(bytes) > kMaxReplyBytes) return 0;
+    if (OverLimit(buffer, bytes, limit, overLimit)) return 0;
     try {
         buffer.append(data, qsizetype(bytes));
     } catch (const std::bad_alloc&) {
@@ -276,10 +295,11 @@ size_t AppendText(QByteArray& buffer, const char* data, size_t size, size_t coun
 
 // A chunk that cannot be kept releases what came before, so that a transfer
 // that lost data is never delivered.
-size_t AppendBinary(QByteArray& buffer, bool& lost, const char* data, size_t size, size_t count, void* user) {
+size_t AppendBinary(QByteArray& buffer, bool& lost, qint64 limit, bool& overLimit, const char* data, size_t size,
+                    size_t count, void* user) {
     const size_t bytes = size * count;
     if (bytes == 0 || lost) return 0;
-    bool kept = buffer.size() + qsizetype(bytes) <= kMaxReplyBytes;
+    bool kept = !OverLimit(buffer, bytes, limit, overLimit);
     if (kept) {
         try {
             buffer.append(data, qsizetype(bytes));
@@ -318,10 +338,12 @@ void ClearBuffers(int forSavingThread) {
         transportBuffers.saveText = QByteArray();
         transportBuffers.saveBinary = QByteArray();
         transportBuffers.saveBinaryLost = false;
+        transportBuffers.saveOverLimit = false;
     } else {
         transportBuffers.requestText = QByteArray();
         transportBuffers.requestBinary = QByteArray();
         transportBuffers.requestBinaryLost = false;
+        transportBuffers.requestOverLimit = false;
     }
 }
 
@@ -431,6 +453,9 @@ Outcome SecondTransportAttempt(Call& call) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
     }
+    (call.forSavingThread ? transportBuffers.saveLimit : transportBuffers.requestLimit) = call.maxReplyBytes;
+    // A length announced over the limit ends the transfer before any body.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(call.maxReplyBytes));
     CurlWriter writer = call.forSavingThread ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
                                              : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
@@ -446,6 +471,12 @@ Outcome SecondTransportAttempt(Call& call) {
     out.reached = requestSize > 0;
 
     if (result != CURLE_OK) {
+        const bool overLimit = result == CURLE_FILESIZE_EXCEEDED ||
+                               (call.forSavingThread ? transportBuffers.saveOverLimit : transportBuffers.requestOverLimit);
+        if (overLimit) {
+            ClearBuffers(call.forSavingThread);
+            return RefusedAsTooLarge(call);
+        }
         if (result == CURLE_SSL_CONNECT_ERROR) call.ipv4Only = true;
         // A write that reached the server is not sent again: its error is the last.
         if (call.finalAttempt || (call.write && out.reached)) record.error = CurlErrorText(result);
@@ -484,6 +515,20 @@ void Wait(int ms) {
     if (ms > 0) tk::SleepMs(ms);
 }
 
+// CR LF and LF become CR, in one pass: QString::replace moves the rest of the
+// text for each batch of matches, which a long reply of short lines makes slow.
+QString WithCrLineEnds(const QString& text) {
+    if (!text.contains(QLatin1Char('\n'))) return text;
+    QString out;
+    out.reserve(text.size());
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (in[i] == QLatin1Char('\r') && i + 1 < text.size() && in[i + 1] == QLatin1Char('\n')) ++i;
+        out.append(in[i] == QLatin1Char('\n') ? QChar(QLatin1Char('\r')) : in[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 void ServerHosts::reset() {
@@ -511,8 +556,13 @@ void ServerHosts::reset() {
 
 TransportSnapshot TakeTransportSnapshot() {
     tk::AssertUiThread("TakeTransportSnapshot");
-    return TransportSnapshot{connectionSettings, serverHosts, aiServiceAccess, programIdentity.programTitle,
-                             programIdentity.secondEditionFlag != 0};
+    return TransportSnapshot{connectionSettings,
+                             serverHosts,
+                             aiServiceAccess,
+                             programIdentity.programTitle,
+                             programIdentity.secondEditionFlag != 0,
+                             transportSettings.maxReplyBytes,
+                             transportSettings.maxImageReplyBytes};
 }
 
 QString ServerBaseUrl(int index, int allowSecure, const QString& command) {
@@ -555,19 +605,29 @@ bool IsReadCommand(const QString& command) {
 }
 
 size_t WriteRequestTextChunk(char* data, size_t size, size_t count, void*) {
-    return AppendText(transportBuffers.requestText, data, size, count);
+    TransportBuffers& b = transportBuffers;
+    return AppendText(b.requestText, b.requestLimit, b.requestOverLimit, data, size, count);
 }
 
 size_t WriteRequestBinaryChunk(char* data, size_t size, size_t count, void* user) {
-    return AppendBinary(transportBuffers.requestBinary, transportBuffers.requestBinaryLost, data, size, count, user);
+    TransportBuffers& b = transportBuffers;
+    return AppendBinary(b.requestBinary, b.requestBinaryLost, b.requestLimit, b.requestOverLimit, data, size, count,
+                        user);
 }
 
 size_t WriteSaveTextChunk(char* data, size_t size, size_t count, void*) {
-    return AppendText(transportBuffers.saveText, data, size, count);
+    TransportBuffers& b = transportBuffers;
+    return AppendText(b.saveText, b.saveLimit, b.saveOverLimit, data, size, count);
 }
 
 size_t WriteSaveBinaryChunk(char* data, size_t size, size_t count, void* user) {
-    return AppendBinary(transportBuffers.saveBinary, transportBuffers.saveBinaryLost, data, size, count, user);
+    TransportBuffers& b = transportBuffers;
+    return AppendBinary(b.saveBinary, b.saveBinaryLost, b.saveLimit, b.saveOverLimit, data, size, count, user);
+}
+
+QString ReplyTooLargeText(qint64 limit) {
+    return QStringLiteral("The reply is larger than %1, more than this program accepts.")
+        .arg(FormatByteSize(double(limit)));
 }
 
 QString TakeRequestTextReply() { return TakeText(transportBuffers.requestText); }
@@ -597,6 +657,9 @@ QString SendWithRetries(const QString& url, const QString& body, RequestRecord& 
     call.binary = record.data.has_value();
     call.aiService = !settings.hosts.aiHost.isEmpty() && url.contains(settings.hosts.aiHost);
     call.stallPolls = call.aiService ? kAiStallPolls : kStallPolls;
+    call.maxReplyBytes = url.compare(QLatin1String("downloadimage"), Qt::CaseInsensitive) == 0
+                             ? settings.maxImageReplyBytes
+                             : settings.maxReplyBytes;
 
     QString reply;
     for (int attempts = 0;; ++attempts) {
@@ -622,8 +685,7 @@ QString SendWithRetries(const QString& url, const QString& body, RequestRecord& 
         // no record is created twice.
         const bool writeStops = call.write && out.reached;
 
-        reply = out.reply;
-        reply.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        reply = WithCrLineEnds(out.reply);
         if (reply.contains(QStringLiteral("\"Phusion Passenger\""))) {
             reply.clear();
             Wait(transportSettings.errorPageWaitMs);

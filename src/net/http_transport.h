@@ -29,6 +29,8 @@ struct TransportSnapshot {
     AiServiceAccess aiService;
     QString programTitle;
     bool secondEdition = false;
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;            // transportSettings'
+    qint64 maxImageReplyBytes = kDefaultMaxImageReplyBytes;
 };
 
 // On the user-interface thread.
@@ -45,6 +47,9 @@ QString HttpRequest(const QString& url, const QString& body, RequestRecord& reco
 
 // The failure text of a request that ran out of memory.
 inline constexpr char kRequestMemoryError[] = "Unable to allocate memory for the request.";
+
+// The failure text of a reply refused for being longer than `limit` bytes.
+QString ReplyTooLargeText(qint64 limit);
 
 // Scheme + host + "/live/" for failover index `index` (bit 0: secondary host).
 // The second edition sends "version" to the main edition's hosts.

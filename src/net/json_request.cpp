@@ -6,7 +6,7 @@
 
 namespace qm {
 
-bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonValue& root,
+bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonDocument& root,
                     QString& jsonProblem) {
     jsonProblem.clear();
     RequestOutcome outcome = RunServerRequest(command, body, statusBar);

@@ -12,7 +12,7 @@ namespace qm {
 // ("" or "*") is silent. For a reply that is not JSON, `jsonProblem` receives
 // the text to report, and the caller decides whether to show or keep it.
 // True when `root` holds the reply.
-bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonValue& root,
+bool FetchJsonReply(const QString& command, const QString& body, int statusBar, JsonDocument& root,
                     QString& jsonProblem);
 
 }  // namespace qm

@@ -163,7 +163,7 @@ UserListView BuildUserListView(const QString& accountCode, const QString& loginT
 }
 
 int DownloadUserNames(const QString& accountCode, int statusBar) {
-    JsonValue root;
+    JsonDocument root;
     QString jsonProblem;
     if (!FetchJsonReply(QStringLiteral("getusernames"), BuildUserNamesBody(accountCode), statusBar, root,
                         jsonProblem)) {
@@ -172,12 +172,12 @@ int DownloadUserNames(const QString& accountCode, int statusBar) {
     }
     if (root.type != JsonValue::Object) return 0;
     int count = 0;
-    for (const auto& member : root.members) {
+    for (const auto& member : root.Members()) {
         if (member.first.toLower() != QLatin1String("results")) continue;
         knownAccountsState.accountUserList.clear();
         count = 0;
         if (member.second.type != JsonValue::Array) continue;
-        for (const JsonValue& item : member.second.items) {
+        for (const JsonValue& item : member.second.Items()) {
             if (item.type != JsonValue::Object) continue;
             knownAccountsState.accountUserList.append(ReadDownloadedUser(item));
             ++count;

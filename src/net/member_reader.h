@@ -58,7 +58,7 @@ qint32 ReadMemberNumber(NumberRead how, const QString& text);
 template <typename Record>
 void ReadMembers(const JsonValue& object, Record& record, std::span<const MemberRule<Record>> rules) {
     if (object.type != JsonValue::Object) return;
-    for (const auto& member : object.members) {
+    for (const auto& member : object.Members()) {
         const QString name = member.first.toLower();
         for (const MemberRule<Record>& rule : rules) {
             if (name != QLatin1String(rule.name)) continue;

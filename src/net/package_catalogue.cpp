@@ -60,7 +60,7 @@ int MergeReply(const JsonValue& packages, QList<PackageEntry>& list) {
     // Values carry over from one object to the next: a member an object lacks
     // keeps the previous object's value.
     PackageEntry read;
-    for (const JsonValue& item : packages.items) {
+    for (const JsonValue& item : packages.Items()) {
         if (count >= kMaxPackages) break;
         if (item.type != JsonValue::Object) continue;
         ReadMembers<PackageEntry>(item, read, kPackageMembers);
@@ -111,7 +111,7 @@ int SyncPackageCatalogue(int statusBar) {
     list.clear();
     ReadCatalogue(list);
 
-    JsonValue root;
+    JsonDocument root;
     QString jsonProblem;
     if (!FetchJsonReply(QStringLiteral("getpackages"), QStringLiteral("{}"), statusBar, root, jsonProblem)) {
         if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);
@@ -120,7 +120,7 @@ int SyncPackageCatalogue(int statusBar) {
     if (root.type != JsonValue::Object) return 0;
 
     int count = 0;
-    for (const auto& member : root.members)
+    for (const auto& member : root.Members())
         if (member.first.toLower() == QLatin1String("packages") && member.second.type == JsonValue::Array)
             count += MergeReply(member.second, list);
     std::stable_sort(list.begin(), list.end(), [](const PackageEntry& a, const PackageEntry& b) { return a.id < b.id; });

@@ -30,7 +30,7 @@ bool ReplyStatus::LastIsOk() const { return IsOk(Last()); }
 ReplyStatus ReadReplyStatus(const JsonValue& root) {
     ReplyStatus status;
     if (root.type != JsonValue::Object) return status;
-    for (const auto& member : root.members)
+    for (const auto& member : root.Members())
         if (member.first.toLower() == QLatin1String("status")) status.texts.append(GetJsonMemberText(member));
     return status;
 }

@@ -48,7 +48,7 @@ struct RequestOutcome {
     // (kNoServiceReply for no reply; "Cannot open JSON data." and the parser's
     // report for a reply that does not parse). Refused: the service's text.
     QString reason;
-    JsonValue root;  // the parsed reply when Parsed()
+    JsonDocument root;  // the parsed reply when Parsed()
     ReplyStatus status;
     bool Parsed() const { return result == RequestResult::kOk || result == RequestResult::kRefused; }
 };

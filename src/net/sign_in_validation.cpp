@@ -46,7 +46,7 @@ QString LastReplyPath() { return dataFolders.cacheFolder + QStringLiteral("last.
 bool IsOkStatus(const JsonValue& root) { return ReadReplyStatus(root).LastIsOk(); }
 
 // The request and its outcome; the parsed reply when there is one.
-std::optional<JsonValue> SendValidate(const QString& accountCode, const QString& userName,
+std::optional<JsonDocument> SendValidate(const QString& accountCode, const QString& userName,
                                       const QString& password, int statusBar) {
     QString& lastError = serverRequestState.lastRequestError;
     ValidateBodyInput input;
@@ -159,7 +159,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     dataFolders.cacheFolder = AccountCacheFolder(accountCode);
     signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
 
-    std::optional<JsonValue> reply = SendValidate(accountCode, userName, password, statusBar);
+    std::optional<JsonDocument> reply = SendValidate(accountCode, userName, password, statusBar);
     // Without a verdict from the service the typed password is neither right
     // nor wrong: the caller must not take it for a refusal.
     const bool verdict = reply.has_value();
@@ -173,7 +173,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     const bool offline = startupState.loginMode == 1;
     if (!lastError.isEmpty() || offline) {
         if (tk::FileSize(LastReplyPath()) > 0 && StoredDigestsMatch(userName, password)) {
-            JsonValue saved;
+            JsonDocument saved;
             JsonError error;
             if (LoadJsonFile(LastReplyPath(), saved, error)) {
                 reply = std::move(saved);

@@ -39,12 +39,20 @@ struct TransportAttempt {
     QString error;
 };
 
-// Waits and the stall poll, settable so that tests stay fast.
+// The largest reply taken (after decompression); anything longer is refused
+// before it is held whole. Nothing the service sends comes near it.
+inline constexpr qint64 kDefaultMaxReplyBytes = qint64(256) * 1024 * 1024;
+// One school image's reply: the picture as Base64 text.
+inline constexpr qint64 kDefaultMaxImageReplyBytes = qint64(32) * 1024 * 1024;
+
+// Waits and the stall poll, settable so that tests stay fast; the reply limits.
 struct TransportSettings {
     int pollMs = 100;            // progress poll; a stall is counted in polls
     int retryPauseMs = 500;      // before the fifth and later attempts
     int errorPageWaitMs = 2000;  // after an HTML or application-server page
     int curlStartDelayMs = 20;
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
+    qint64 maxImageReplyBytes = kDefaultMaxImageReplyBytes;  // "downloadimage"
     std::function<void(const TransportAttempt&)> attemptObserver;  // tests
     void reset() { *this = TransportSettings(); }
 };
@@ -67,6 +75,12 @@ struct TransportBuffers {
     QByteArray saveText;
     QByteArray saveBinary;
     bool saveBinaryLost = false;
+    // The limit of the reply under way (0: kDefaultMaxReplyBytes) and whether
+    // the reply went over it.
+    qint64 requestLimit = 0;
+    bool requestOverLimit = false;
+    qint64 saveLimit = 0;
+    bool saveOverLimit = false;
     void reset() { *this = TransportBuffers(); }
 };
 inline TransportBuffers transportBuffers;

@@ -50,7 +50,7 @@ bool WriteSyncStamp(const QString& key, const QString& stamp, const QString& nam
 int IsJsonFileValid(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() <= 0) return 0;
-    JsonValue root;
+    JsonDocument root;
     JsonError error;
     return LoadJsonFile(path, root, error) ? 1 : 0;
 }
@@ -64,7 +64,7 @@ bool WriteReplyCache(const QString& path, const JsonValue& root) {
     return WriteFileAtomically(path, WriteJson(root, true));
 }
 
-bool LoadReplyCache(const QString& path, JsonValue& root, QString& error) {
+bool LoadReplyCache(const QString& path, JsonDocument& root, QString& error) {
     JsonError parseError;
     if (LoadJsonFile(path, root, parseError)) return true;
     QFile file(path);

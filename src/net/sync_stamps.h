@@ -50,7 +50,7 @@ struct CachedReply {
     bool loaded = false;     // root holds a parsed document
     bool statusOk = false;   // the reply's status let it be cached
     bool cached = false;     // the reply was cached and its stamp recorded
-    JsonValue root;
+    JsonDocument root;
     QString error;           // transport error or "Cannot open JSON data." text; empty for no reply
 };
 
@@ -62,6 +62,6 @@ CachedReply FetchCachedReply(const CachedReplyRequest& request);
 
 // Loads a cache file; false with the "Cannot open JSON data." text when it
 // cannot be read.
-bool LoadReplyCache(const QString& path, JsonValue& root, QString& error);
+bool LoadReplyCache(const QString& path, JsonDocument& root, QString& error);
 
 }  // namespace qm

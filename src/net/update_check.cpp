@@ -51,7 +51,7 @@ const MemberRule<SignInState> kVersionReplyMembers[] = {
 
 template <typename Record>
 void AppendObjects(const JsonValue& array, QList<Record>& list, std::span<const MemberRule<Record>> rules) {
-    for (const JsonValue& item : array.items) {
+    for (const JsonValue& item : array.Items()) {
         if (item.type != JsonValue::Object) continue;
         Record record;
         ReadMembers(item, record, rules);
@@ -125,7 +125,7 @@ const QRegularExpression& VersionForm() {
 void ReadVersionReply(const JsonValue& root, const QString& runningVersion) {
     if (root.type != JsonValue::Object) return;
     ReadMembers<SignInState>(root, signInState, kVersionReplyMembers);
-    for (const auto& member : root.members) {
+    for (const auto& member : root.Members()) {
         if (member.second.type != JsonValue::Array) continue;
         const QString name = member.first.toLower();
         if (name == QLatin1String("revisions"))
@@ -142,7 +142,7 @@ void DownloadVersionInfo(const QString& version, int statusBar) {
     globalContainers.versionRevisions.clear();
     globalContainers.versionChanges.clear();
 
-    JsonValue root;
+    JsonDocument root;
     QString jsonProblem;
     if (!FetchJsonReply(QStringLiteral("version"), body, statusBar, root, jsonProblem)) {
         if (!jsonProblem.isEmpty()) ShowWarningMessage(jsonProblem);

@@ -15,13 +15,13 @@ namespace {
 // Elements that name both their report set and their pupil, as the map reads them.
 qint64 CountDocuments(const JsonValue& root) {
     qint64 count = 0;
-    for (const auto& member : root.members) {
+    for (const auto& member : root.Members()) {
         if (member.first.toLower() != QLatin1String("documents") || member.second.type != JsonValue::Array) continue;
-        for (const JsonValue& element : member.second.items) {
+        for (const JsonValue& element : member.second.Items()) {
             if (element.type != JsonValue::Object) continue;
             QString report;
             QString student;
-            for (const auto& field : element.members) {
+            for (const auto& field : element.Members()) {
                 const QString key = field.first.toLower();
                 if (key == QLatin1String("report_id") && report.isEmpty()) report = GetJsonMemberText(field);
                 else if (key == QLatin1String("student_id") && student.isEmpty()) student = GetJsonMemberText(field);

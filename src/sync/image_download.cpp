@@ -7,6 +7,7 @@
 #include "core/reply_helpers.h"
 #include "core/sinks.h"
 #include "model/containers_state.h"
+#include "model/image_table_pictures.h"
 #include "model/content_state.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
@@ -34,7 +35,7 @@ const QString kIncorrectlyDownloaded = QStringLiteral("Image incorrectly downloa
 // A checksum the service may write signed or unsigned: its low 32 bits, signed.
 qint32 LowSigned32(const QString& text) { return qint32(quint32(quint64(LeadingInteger(text)) & 0xFFFFFFFFu)); }
 
-bool LoadCacheDocument(const QString& path, JsonValue& root) {
+bool LoadCacheDocument(const QString& path, JsonDocument& root) {
     JsonError error;
     return LoadJsonFile(path, root, error);
 }
@@ -50,6 +51,8 @@ ImageHandle RequestImage(int slot, qint32 imageId, const QString& userName, cons
     serverRequestState.lastRequestError = outcome.reason;
     return nullptr;
 }
+
+qint64 PixelsOf(const ImageHandle& picture) { return picture ? qint64(picture->width()) * picture->height() : 0; }
 
 QImage DecodeWithQt(const QByteArray& bytes) { return tk::DecodeImageBytes(bytes); }
 
@@ -87,7 +90,7 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
         return nullptr;
     }
     QString replyId;
-    for (const auto& member : document->members) {
+    for (const auto& member : document->Members()) {
         if (member.first.toLower() != QLatin1String("id")) continue;
         replyId = GetJsonMemberText(member);
         break;
@@ -102,7 +105,7 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
 
     bool pictureArrived = false;
     QString graphic;
-    for (const auto& member : document->members) {
+    for (const auto& member : document->Members()) {
         const QString key = member.first.toLower();
         const QString value = GetJsonMemberText(member);
         if (key == QLatin1String("crc")) image.crc = LowSigned32(value);
@@ -131,7 +134,7 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
         globalContainers.failedImageIds.insert(QString::number(imageId), 0);
         return nullptr;
     }
-    image.image = result;
+    KeepTablePicture(slot, result, PixelsOf(result));
     // Kept only when every status says exactly "ok".
     const QStringList statuses = ReadReplyStatus(*document).texts;
     const bool badStatus = std::any_of(statuses.cbegin(), statuses.cend(),
@@ -147,9 +150,10 @@ ImageHandle DownloadImage(const QString& userName, const QString& password, qint
     const int slot = FindImageSlot(imageId);
     if (slot < 0) return nullptr;
     ImageRecord& image = reportContent.imageTable[size_t(slot)];
-    if (image.image && !image.image->isNull()) return image.image;
+    if (ImageHandle kept = UseTablePicture(slot); kept && !kept->isNull()) return kept;
     if (!image.graphic.isEmpty()) {
-        image.image = LoadBase64Image(image.graphic);
+        const ImageHandle decoded = LoadBase64Image(image.graphic);
+        KeepTablePicture(slot, decoded, PixelsOf(decoded));
         if (image.image) return image.image;
     }
 
@@ -157,7 +161,7 @@ ImageHandle DownloadImage(const QString& userName, const QString& password, qint
     const QString cachePath = ImageCachePath(imageId);
     if (!imageDownloadState.imagesFolder.isEmpty() && QFileInfo(imageDownloadState.imagesFolder).isDir() &&
         QFileInfo(cachePath).isFile() && QFileInfo(cachePath).size() > 0) {
-        JsonValue cached;
+        JsonDocument cached;
         const bool loaded = LoadCacheDocument(cachePath, cached);
         result = ReadImageJson(slot, imageId, loaded ? &cached : nullptr, 0);
     }
@@ -180,8 +184,9 @@ std::shared_ptr<QImage> LoadImagePicture(qint32 id, const ImageFetcher& fetch,
     const int slot = FindImageSlot(id);
     if (slot < 0) return nullptr;
     ImageRecord& image = reportContent.imageTable[size_t(slot)];
-    if (image.image) return image.image;
-    image.image = DecodeGraphic(image.graphic, decode);
+    if (ImageHandle kept = UseTablePicture(slot)) return kept;
+    const ImageHandle decoded = DecodeGraphic(image.graphic, decode);
+    KeepTablePicture(slot, decoded, PixelsOf(decoded));
     if (image.image || !fetch) return image.image;
 
     const ImageReply reply = fetch(id);
@@ -197,7 +202,8 @@ std::shared_ptr<QImage> LoadImagePicture(qint32 id, const ImageFetcher& fetch,
         if (crcMismatch) *crcMismatch = true;
         return nullptr;
     }
-    image.image = DecodeGraphic(image.graphic, decode);
+    const ImageHandle picture = DecodeGraphic(image.graphic, decode);
+    KeepTablePicture(slot, picture, PixelsOf(picture));
     return image.image;
 }
 

@@ -37,7 +37,7 @@ struct ListDownload {
 struct ListReply {
     bool usable = false;       // root is an object to read
     bool fromService = false;  // a fresh reply rather than the cache
-    JsonValue root;
+    JsonDocument root;
 };
 
 // Steps 2 to 9 of the pattern: stamp and cache tests, the request with its

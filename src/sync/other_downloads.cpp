@@ -32,7 +32,7 @@ ListReply FetchNamedList(const QString& list, const QString& serverStamp, const 
 
 // The member named `name` (compared after lower-casing) is an array.
 bool HasArrayMember(const JsonValue& root, const QString& name) {
-    for (const auto& member : root.members)
+    for (const auto& member : root.Members())
         if (member.first.toLower() == name) return member.second.type == JsonValue::Array;
     return false;
 }
@@ -85,7 +85,7 @@ int DownloadSubjects(const QString&, const QString& userName, const QString& pas
     if (!reply.usable) return 0;
     int builtIn = 0;
     FillSubjectList(reply.root, [&builtIn] {
-        LoadBankSubjects(schoolDetails.vsubjects);
+        LoadBankSubjects();
         builtIn = int(schoolRecords.subjectList.size());
     });
     Call(downloadHooks.fillSubjectCombos);

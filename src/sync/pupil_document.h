@@ -33,7 +33,7 @@ struct ParagraphReply {
     bool parsed = false;    // root holds the reply
     bool noAnswer = false;  // no worker, a transport error or an empty reply
     QString error;          // the reason as lastRequestError gives it
-    JsonValue root;
+    JsonDocument root;
 };
 
 // Sends `body` to `command` and waits (status bar as the downloads take it).

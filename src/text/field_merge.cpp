@@ -245,28 +245,33 @@ void MergeFieldTags(QString& text)
     }
 }
 
+// One pass: each chosen word goes to the output and is never scanned again.
 void MergeChoices(QString& text)
 {
     const int code = openPupil.currentStudentGender;
+    QString out;
+    qsizetype copied = 0;
     qsizetype scan = 0;
     for (;;) {
         qsizetype open = text.indexOf(u'[', scan);
-        if (open < 0) return;
+        if (open < 0) break;
         const qsizetype close = text.indexOf(u']', open + 1);
-        if (close < 0) return;
+        if (close < 0) break;
         const qsizetype inner = text.indexOf(u'[', open + 1);
         if (inner >= 0 && inner < close) open = inner;
+        scan = close + 1;
         const QString body = text.mid(open + 1, close - open - 1);
-        if (!body.contains(u'/')) {
-            scan = close + 1;
-            continue;
-        }
+        if (!body.contains(u'/')) continue;
         const QStringList alternatives = body.split(u'/');
         QString chosen = code >= 0 && code < alternatives.size() ? alternatives[code] : QString();
         if (chosen.isEmpty()) chosen = GetNeutralPronoun(body, code);
-        text.replace(open, close - open + 1, chosen);
-        scan = open + chosen.size();
+        if (out.isEmpty()) out.reserve(text.size());
+        out.append(QStringView(text).mid(copied, open - copied)).append(chosen);
+        copied = close + 1;
     }
+    if (copied == 0) return;
+    out.append(QStringView(text).mid(copied));
+    text = std::move(out);
 }
 
 QString YearGroupName(qint32 id)

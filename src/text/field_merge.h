@@ -16,7 +16,8 @@ struct StudentRecord;
 // tokens (with case), the 54 field tags (without case, in a fixed order, each
 // seeing what the ones before inserted) and, when `choices` is set, every
 // bracketed "/" choice. Bracketed words that are none of these stay as typed.
-// Pure; cost linear in the text per tag found.
+// Pure; a bounded number of passes over the text (at most one per tag
+// found), so linear in it.
 QString MergeReportFields(const QString& text, bool choices);
 
 // Sets the open pupil's values from a pupil's record and the school data (the

@@ -10,22 +10,27 @@ namespace {
 
 bool NotSmart() { return schoolDetails.dumb != 0; }
 
+// Every run of spaces becomes one space, in one pass.
 void CollapseSpaces(QString& text)
 {
-    while (text.contains(QLatin1String("  "))) text.replace(QLatin1String("  "), QLatin1String(" "));
+    if (!text.contains(QLatin1String("  "))) return;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : std::as_const(text))
+        if (c != u' ' || out.isEmpty() || out.back() != u' ') out.append(c);
+    text = std::move(out);
 }
 
-// LF, then CR, then spaces off both ends, until nothing changes.
+// LF, CR and spaces off both ends.
 void TrimEnds(QString& text)
 {
-    for (;;) {
-        const QString before = text;
-        for (const QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(u' ')}) {
-            while (text.startsWith(c)) text.remove(0, 1);
-            while (text.endsWith(c)) text.chop(1);
-        }
-        if (text == before) return;
-    }
+    const auto trimmed = [](QChar c) { return c == u'\n' || c == u'\r' || c == u' '; };
+    const QStringView view(text);
+    qsizetype first = 0;
+    qsizetype end = view.size();
+    while (first < end && trimmed(view[first])) ++first;
+    while (end > first && trimmed(view[end - 1])) --end;
+    if (first > 0 || end < text.size()) text = text.mid(first, end - first);
 }
 
 bool StartsWithReplace(QString& text, const char* from, const char* to)

@@ -33,22 +33,26 @@ QString PronounForm(const QString& body, int code)
 
 QString ExpandPlaceholders(const QString& text, bool nameFirst)
 {
-    QString out = MergeReportFields(text, false);
+    const QString merged = MergeReportFields(text, false);
     const OpenPupilValues& pupil = openPupil;
     bool nameMode = nameFirst;
+    // Each tag's replacement goes to `out` and is never scanned again, so the
+    // scan goes on in the merged text just after the tag: one pass.
+    QString out;
+    qsizetype copied = 0;
     qsizetype scan = 0;
     for (;;) {
-        const qsizetype open = out.indexOf(u'[', scan);
+        const qsizetype open = merged.indexOf(u'[', scan);
         if (open < 0) break;
-        const qsizetype close = out.indexOf(u']', open + 1);
+        const qsizetype close = merged.indexOf(u']', open + 1);
         if (close < 0) break;
-        QString body = out.mid(open + 1, close - open - 1);
+        QStringView body = QStringView(merged).mid(open + 1, close - open - 1);
         bool marked = false;
         if (!body.isEmpty()) {
             const QChar modifier = body.front();
             if (modifier == u'?' || modifier == u'=' || modifier == u'*') {
                 marked = true;
-                body.remove(0, 1);
+                body = body.mid(1);
                 if (modifier == u'=') nameMode = false;
                 if (modifier == u'*') nameMode = true;
             }
@@ -58,17 +62,21 @@ QString ExpandPlaceholders(const QString& text, bool nameFirst)
             if (body.front() == u'/') {
                 // an empty first alternative ("[/b]") vanishes for every pupil
             } else if (nameMode) {
-                replacement = NameForm(body, pupil.currentStudentKnownAs);
+                replacement = NameForm(body.toString(), pupil.currentStudentKnownAs);
                 nameMode = false;
             } else {
-                replacement = PronounForm(body, pupil.currentStudentGender);
+                replacement = PronounForm(body.toString(), pupil.currentStudentGender);
             }
         } else if (marked) {
-            replacement = body;
+            replacement = body.toString();
         }
-        out.replace(open, close - open + 1, replacement);
-        scan = open + replacement.size();
+        if (out.isEmpty()) out.reserve(merged.size());
+        out.append(QStringView(merged).mid(copied, open - copied)).append(replacement);
+        copied = close + 1;
+        scan = close + 1;
     }
+    if (copied == 0) return merged;
+    out.append(QStringView(merged).mid(copied));
     return out;
 }
 

@@ -79,7 +79,7 @@ QString LettersAndDigits(const QString& text)
 QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject)
 {
     QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    ReplaceWithCase(t, QStringLiteral("\r\n"), QStringLiteral("\r"));
     t.replace(u'\n', u'\r');
     t.removeIf(IsMarkupSentinel);
     ReplaceMarkup(t);

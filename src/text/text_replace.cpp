@@ -17,7 +17,19 @@ QString FoldCase(const QString& text)
 void ReplaceWithCase(QString& text, const QString& find, const QString& value)
 {
     if (find.isEmpty()) return;
-    text.replace(find, value, Qt::CaseSensitive);
+    // Built anew rather than with QString::replace, whose cost grows with the
+    // text times the number of matches.
+    qsizetype at = text.indexOf(find);
+    if (at < 0) return;
+    QString out;
+    out.reserve(text.size() + value.size());
+    qsizetype copied = 0;
+    for (; at >= 0; at = text.indexOf(find, copied)) {
+        out.append(QStringView(text).mid(copied, at - copied)).append(value);
+        copied = at + find.size();
+    }
+    out.append(QStringView(text).mid(copied));
+    text = std::move(out);
 }
 
 void ReplaceWithoutCase(QString& text, const QString& find, const QString& value)

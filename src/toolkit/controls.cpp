@@ -44,8 +44,9 @@ using detail::ControlRecord;
 namespace {
 
 std::optional<QFont> defaultFont;
-QButtonGroup* lastRadioGroup = nullptr;  // the group a following radio joins
-QWidget* lastRadioParent = nullptr;
+// Guarded: a group goes with its last button or its holder, whichever goes first.
+QPointer<QButtonGroup> lastRadioGroup;  // the group a following radio joins
+QPointer<QWidget> lastRadioParent;
 int nextDynamic = kFirstDynamicControl;
 
 QString EscapeMnemonics(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
@@ -278,7 +279,7 @@ bool AddSwatch(int n, const Place& place, quint32 bgr) {
 
 bool AddRadio(int n, const Place& place, const QString& caption) {
     const Holder holder = FindHolder(place);
-    QButtonGroup* group = holder.parent && holder.parent == lastRadioParent ? lastRadioGroup : nullptr;
+    QButtonGroup* group = holder.parent && holder.parent == lastRadioParent ? lastRadioGroup.data() : nullptr;
     auto* radio = Make<QRadioButton>(n, place, kRadio);
     if (radio == nullptr) return false;
     if (group == nullptr) group = new QButtonGroup(holder.parent);
@@ -502,9 +503,7 @@ void FreeControl(int n) {
         const QVariant number = child->property("tkControl");
         if (number.isValid()) detail::ForgetControl(number.toInt());
     }
-    if (record->group && record->group->buttons().size() <= 1) delete record->group;
-    if (lastRadioGroup == record->group && lastRadioGroup && lastRadioGroup->buttons().size() <= 1)
-        lastRadioGroup = nullptr;
+    const QPointer<QButtonGroup> group = record->group;
     detail::ForgetControl(n);
     BindControl(n, nullptr);
     // Qt would hand the focus to the next control; the program expects none.
@@ -512,6 +511,9 @@ void FreeControl(int n) {
     if (focus && (focus == widget || widget->isAncestorOf(focus))) focus->clearFocus();
     widget->hide();
     delete widget;
+    // The group goes with its last button. It may be gone already: freeing a
+    // window or container deletes the groups its radio buttons were in.
+    if (group && group->buttons().isEmpty()) delete group.data();
 }
 
 bool ControlExists(int n) { return detail::FindControl(n) != nullptr; }

@@ -23,6 +23,8 @@ struct Transfer {
     EasyState easyState;
     QString error;
     HttpState state = kHttpRunning;
+    qint64 maxReplyBytes = 0;  // 0 = none
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -51,12 +53,18 @@ std::shared_ptr<Transfer> Lookup(HttpHandle handle) {
 // Callbacks run inside libcurl's C code, which no exception may cross: a
 // chunk that cannot be kept ends the transfer as failed instead.
 size_t OnData(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (t->maxReplyBytes > 0 && qint64(bytes) > t->maxReplyBytes - t->reply.size()) {
+        t->tooLarge = true;
+        return 0;
+    }
     try {
-        static_cast<Transfer*>(user)->reply.append(data, qsizetype(size * count));
+        t->reply.append(data, qsizetype(bytes));
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    return size * count;
+    return bytes;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -115,6 +123,9 @@ bool Configure(Transfer* t, const HttpRequest& request) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     if (request.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
+    t->maxReplyBytes = request.maxReplyBytes;
+    // A length announced over the limit ends the transfer before any body.
+    if (request.maxReplyBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
     for (const auto& [name, value] : request.headers) {
         // A header value never carries a line break into the request.
         QByteArray line = name + ": " + value;
@@ -149,7 +160,9 @@ void Step(Transfer* t, int waitMs) {
             t->state = kHttpFinished;
         } else {
             t->state = kHttpFailed;
-            t->error = QString::fromUtf8(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result));
+            if (result == CURLE_FILESIZE_EXCEEDED) t->tooLarge = true;
+            t->error = t->tooLarge ? QStringLiteral("The reply is larger than the limit.")
+                                   : QString::fromUtf8(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result));
         }
     }
 }
@@ -247,6 +260,13 @@ QString HttpError(HttpHandle handle) {
     if (t == nullptr) return QString();
     std::lock_guard lock(t->mutex);
     return t->error;
+}
+
+bool HttpReplyTooLarge(HttpHandle handle) {
+    std::shared_ptr<Transfer> t = Lookup(handle);
+    if (t == nullptr) return false;
+    std::lock_guard lock(t->mutex);
+    return t->tooLarge;
 }
 
 void HttpFree(HttpHandle handle) {

@@ -32,6 +32,9 @@ struct HttpRequest {
     QString userAgent;
     bool synchronous = false;   // HttpStart returns once the transfer ended
     int timeoutSeconds = 0;     // 0 = none; the caller counts stalls itself
+    // 0 = none. A reply that announces or reaches more bytes (after any
+    // decompression) ends the transfer as failed before it is held whole.
+    qint64 maxReplyBytes = 0;
 };
 
 enum HttpState : int { kHttpRunning = 0, kHttpFinished = 1, kHttpFailed = 2, kHttpAborted = 3 };
@@ -49,6 +52,8 @@ QString HttpStatus(HttpHandle handle);
 int HttpStatusCode(HttpHandle handle);
 QByteArray HttpReplyBytes(HttpHandle handle);
 QString HttpError(HttpHandle handle);
+// True when the transfer failed because its reply was over maxReplyBytes.
+bool HttpReplyTooLarge(HttpHandle handle);
 void HttpFree(HttpHandle handle);
 
 // Status code of a HEAD request, 0 when the server could not be reached.

@@ -24,6 +24,7 @@ quint64 controlsCreated = 0;
 
 class ApplicationFilter : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::FocusIn:
@@ -61,7 +62,7 @@ void EnsureInstalled() {
     static bool installed = false;
     if (installed || qApp == nullptr) return;
     installed = true;
-    qApp->installEventFilter(new ApplicationFilter);
+    qApp->installEventFilter(new ApplicationFilter(qApp));  // goes with the application
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
 }
 

@@ -34,7 +34,7 @@ struct ControlRecord {
     QString caption;              // unescaped caption of buttons and tabs
     QImage face, pressedFace;     // image buttons
     int rememberedIndex = -1;     // combo selection kept across a refill
-    QButtonGroup* group = nullptr;  // radio buttons
+    QPointer<QButtonGroup> group;   // radio buttons; null once the group is gone
     quint64 serial = 0;             // creation order, counted from 1
 };
 

@@ -268,8 +268,8 @@ TEST_F(CloseTable, ImagePickerGivesBackTheDialogItPickedFor) {
 
 TEST_F(CloseTable, SpellcheckerGivesBackOnlyTheWindowsItDisabled) {
     OpenDialog(56, 7);
-    OpenDialog(57, 0);
-    OpenDialog(58, 0);
+    OpenDialog(57, kOwnerless);
+    OpenDialog(58, kOwnerless);
     OpenDialog(59, 58);  // a dialog of 58's own keeps it disabled
     OpenDialog(51, 7);
     for (int window : {56, 57, 58, 67}) HoldWindowForDialog(51, window);

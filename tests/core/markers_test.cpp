@@ -29,6 +29,10 @@ TEST(StripMarkersTest, Table)
         {QStringLiteral("No brackets at all."), QStringLiteral("No brackets at all.")},
         {QStringLiteral("[plain] [x] ?]"), QStringLiteral("[plain] [x] ?]")},
         {QStringLiteral("a [?b] c [!d] e"), QStringLiteral("a b c d e")},
+        // What unwrapping joins is not looked at again.
+        {QStringLiteral("[[??]]"), QStringLiteral("[?]")},
+        {QStringLiteral("[?a[][?b]"), QStringLiteral("a[b")},
+        {QStringLiteral("[?[]![!x]"), QStringLiteral("[!x")},
         {QString(), QString()},
     };
     for (const auto& c : cases) {

@@ -18,7 +18,7 @@ JsonError ErrorAt(int line, int position)
 TEST(DescribeJsonErrorTest, OneLineReplyFromTheParser)
 {
     const QString reply = QStringLiteral("{\"status\":\"ok\",}");
-    JsonValue value;
+    JsonDocument value;
     JsonError error;
     ASSERT_FALSE(ParseJson(reply, value, error));
     ASSERT_EQ(error.line, 1);
@@ -94,7 +94,7 @@ TEST(JsonValueTextTest, ByType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        JsonValue value;
+        JsonDocument value;
         JsonError error;
         ASSERT_TRUE(ParseJson(QByteArray(c.json), value, error)) << error.message.toStdString();
         EXPECT_EQ(JsonValueText(value), QString::fromLatin1(c.text));
@@ -103,12 +103,12 @@ TEST(JsonValueTextTest, ByType)
 
 TEST(JsonValueTextTest, MemberText)
 {
-    JsonValue value;
+    JsonDocument value;
     JsonError error;
     ASSERT_TRUE(ParseJson(QByteArray("{\"id\":7,\"id\":\"x\"}"), value, error));
-    ASSERT_EQ(value.members.size(), 2u);
-    EXPECT_EQ(GetJsonMemberText(value.members[0]), QStringLiteral("7"));
-    EXPECT_EQ(GetJsonMemberText(value.members[1]), QStringLiteral("x"));
+    ASSERT_EQ(value.Members().size(), 2u);
+    EXPECT_EQ(GetJsonMemberText(value.Members()[0]), QStringLiteral("7"));
+    EXPECT_EQ(GetJsonMemberText(value.Members()[1]), QStringLiteral("x"));
 }
 
 TEST(DecodeStoredFieldTest, PlainForms)

@@ -11,7 +11,12 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -275,6 +280,81 @@ TEST_F(ResourcePackTest, WrongCrcOrSizeIsMissing) {
     EXPECT_TRUE(LoadPackEntry(View(bad), QStringLiteral("icons/ok.png")).isNull());
     EXPECT_TRUE(LoadPackEntry(View(bad), QStringLiteral("translate.txt")).isNull());
     EXPECT_EQ(LoadPackEntry(View(bad), QStringLiteral("dictionary.dat")), kWords);
+}
+
+// How far the address space grew at most while `run` ran, in a child process
+// of its own: a forked process starts with its peak at its size, so what the
+// run reserved shows even when it never touched it.
+qint64 PeakGrowthBytes(const std::function<void()>& run) {
+    const auto statusKb = [](const char* key) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong();
+        return qint64(-1);
+    };
+    int channel[2];
+    if (pipe(channel) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const qint64 before = statusKb("VmSize:");
+        run();
+        const qint64 grown = (statusKb("VmPeak:") - before) * 1024;
+        _exit(write(channel[1], &grown, sizeof grown) == sizeof grown ? 0 : 1);
+    }
+    qint64 grown = -1;
+    if (child < 0 || read(channel[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    close(channel[0]);
+    close(channel[1]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return grown;
+}
+
+// An entry whose trailer and blob both claim nearly 4 GB over a payload that
+// gives a few bytes: refused, and nothing near the claim is ever reserved.
+TEST_F(ResourcePackTest, AClaimedSizeAloneReservesNothing) {
+    constexpr quint32 kClaimed = 0xF0000000u;
+    const auto claiming = [&](QByteArray blob) {
+        for (int i = 0; i < 4; ++i) blob[4 + i] = char((kClaimed >> (8 * i)) & 0xFF);
+        if (blob.startsWith("LZMA"))  // and a dictionary as large as can be declared
+            for (int i = 0; i < 4; ++i) blob[12 + 1 + i] = char(0xFF);
+        return FixtureEntry{"big.dat", blob, kClaimed, quint32(blob.size()), 0};
+    };
+    const QByteArray few("a few bytes");
+    for (const FixtureEntry& crafted : {claiming(ZipBlob(few)), claiming(LzmaBlob(few))}) {
+        SCOPED_TRACE(crafted.stored.left(4).toStdString());
+        std::vector<FixtureEntry> entries = StandardEntries();
+        entries.push_back(crafted);
+        const QByteArray crafty = Assemble(entries);
+        bool refused = false;
+        const qint64 grown = PeakGrowthBytes([&] {
+            refused = LoadPackEntry(View(crafty), QStringLiteral("big.dat")).isNull();
+            if (!refused) std::abort();
+        });
+        ASSERT_GE(grown, 0) << "the child process failed";
+        EXPECT_LT(grown, qint64(64) << 20);
+        EXPECT_TRUE(LoadPackEntry(View(crafty), QStringLiteral("big.dat")).isNull());
+        EXPECT_EQ(LoadPackEntry(View(crafty), QStringLiteral("translate.txt")), kText);
+    }
+}
+
+// Room and dictionary grow with the output: content far larger than the
+// first room, with matches reaching further back than the first dictionary.
+TEST_F(ResourcePackTest, LargeEntriesUnpackWhateverTheirMatchDistance) {
+    QByteArray noise((1 << 20) + (1 << 16), Qt::Uninitialized);  // just over 1 MiB that does not compress
+    quint32 state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char(state >> 24);
+    }
+    const QByteArray content = noise + noise;  // the second half matches over 1 MiB back
+    for (const QByteArray& blob : {ZipBlob(content), LzmaBlob(content)}) {
+        SCOPED_TRACE(blob.left(4).toStdString());
+        std::vector<FixtureEntry> entries = StandardEntries();
+        entries.push_back(Packed("large.dat", content, blob));
+        const QByteArray bytes = Assemble(entries);
+        EXPECT_EQ(LoadPackEntry(View(bytes), QStringLiteral("large.dat")), content);
+    }
 }
 
 // Lengths in a trailer that reach outside the pack end the walk there.

@@ -15,9 +15,9 @@ namespace {
 const char* const kLists[] = {"users", "forms", "profiles", "students", "subjects", "reports", "images"};
 
 struct ImageWritesTest : transport_test::HubTest {
-    JsonValue Call(const char* command, const QString& fields) {
+    JsonDocument Call(const char* command, const QString& fields) {
         const QString body = SwapRequestQuotes(BuildRequestEnvelope("jpatel", "Bluebell2024", fields));
-        JsonValue root;
+        JsonDocument root;
         JsonError error;
         EXPECT_TRUE(ParseJson(QByteArray::fromStdString(hub->HandleCommand(command, body.toStdString())), root, error));
         return root;
@@ -25,12 +25,12 @@ struct ImageWritesTest : transport_test::HubTest {
 
     static QString Text(const JsonValue& object, const char* member) {
         const JsonValue* v = object.Member(QString::fromLatin1(member));
-        return v ? v->text : QString();
+        return v ? v->Text() : QString();
     }
 
     // The seven list stamps, in kLists order.
     QStringList Stamps() {
-        const JsonValue details = Call("getdetails", QString());
+        const JsonDocument details = Call("getdetails", QString());
         QStringList stamps;
         for (const char* list : kLists) stamps.append(Text(details, list));
         return stamps;
@@ -44,7 +44,7 @@ struct ImageWritesTest : transport_test::HubTest {
         return moved;
     }
 
-    JsonValue Picture(const QString& id) { return Call("downloadimage", "'image':'" + id + "'"); }
+    JsonDocument Picture(const QString& id) { return Call("downloadimage", "'image':'" + id + "'"); }
 };
 
 TEST_F(ImageWritesTest, EachWriteMovesItsOwnListStamp) {
@@ -62,7 +62,7 @@ TEST_F(ImageWritesTest, EachWriteMovesItsOwnListStamp) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.fields.toStdString());
         const QStringList before = Stamps();
-        const JsonValue reply = Call(row.command, row.fields);
+        const JsonDocument reply = Call(row.command, row.fields);
         EXPECT_EQ(Text(reply, "status"), "ok");
         EXPECT_EQ(Moved(before, Stamps()), QStringList{QString::fromLatin1(row.moved)});
     }
@@ -75,12 +75,12 @@ TEST_F(ImageWritesTest, AReplacementChangesThePictureAndKeepsThePlacing) {
     const QString graphic = QStringLiteral("R0lGODlh");
     // The checksum may also arrive in its unsigned form.
     const QString crc = QString::number(quint32(ComputeTextChecksum(graphic)));
-    const JsonValue reply =
+    const JsonDocument reply =
         Call("uploadimage", "'old':'52','name':'O`Brien.png','graphic':'" + graphic + "','crc':'" + crc + "','imagetype':'3'");
     EXPECT_EQ(Text(reply, "status"), "ok");
     EXPECT_EQ(Text(reply, "id"), "52");
 
-    const JsonValue picture = Picture("52");
+    const JsonDocument picture = Picture("52");
     EXPECT_EQ(Text(picture, "name"), "O'Brien.png");
     EXPECT_EQ(Text(picture, "graphic"), graphic);
     EXPECT_EQ(Text(picture, "crc"), QString::number(ComputeTextChecksum(graphic)));

@@ -38,10 +38,10 @@ struct HubFixture : ::testing::Test {
                            "application/json; charset=UTF-8");
     }
 
-    JsonValue Call(const QString& command, const QString& body) {
+    JsonDocument Call(const QString& command, const QString& body) {
         auto res = Post(hub->PrimaryPort(), command, body);
         EXPECT_TRUE(res) << "no reply to " << command.toStdString();
-        JsonValue root;
+        JsonDocument root;
         JsonError error;
         if (res) {
             EXPECT_TRUE(ParseJson(QByteArray::fromStdString(res->body), root, error)) << res->body;
@@ -51,7 +51,7 @@ struct HubFixture : ::testing::Test {
 
     static QString Text(const JsonValue& object, const char* member) {
         const JsonValue* v = object.Member(QString::fromLatin1(member));
-        return v ? v->text : QString();
+        return v ? v->Text() : QString();
     }
 
     QString ValidateBody(const QString& user, const QString& password, const QString& licence = "larkspur") {
@@ -82,10 +82,10 @@ TEST_F(HubFixture, SignInChecksTheEnvelope) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const JsonValue reply = Call("validate", row.body);
+        const JsonDocument reply = Call("validate", row.body);
         EXPECT_EQ(Text(reply, "status"), row.status);
     }
-    const JsonValue ok = Call("validate", ValidateBody("jpatel", "Bluebell2024"));
+    const JsonDocument ok = Call("validate", ValidateBody("jpatel", "Bluebell2024"));
     EXPECT_EQ(Text(ok, "id"), "2");
     EXPECT_EQ(Text(ok, "customer"), "1001");
     EXPECT_EQ(Text(ok, "schoolupdate").size(), 19);
@@ -93,22 +93,22 @@ TEST_F(HubFixture, SignInChecksTheEnvelope) {
 }
 
 TEST_F(HubFixture, AccountSearchListsTheTeachersOnlyWithTheRightCheck) {
-    const JsonValue reply = Call("getusernames", BuildUserNamesBody("LarkSpur"));
+    const JsonDocument reply = Call("getusernames", BuildUserNamesBody("LarkSpur"));
     const JsonValue* results = reply.Member("results");
     ASSERT_NE(results, nullptr);
-    ASSERT_EQ(results->items.size(), 5u);
-    EXPECT_EQ(Text(results->items[1], "login"), "jpatel");
-    EXPECT_EQ(DecodeServerText(Text(results->items[1], "fullname")), "Mr Jay Patel");
+    ASSERT_EQ(results->Items().size(), 5u);
+    EXPECT_EQ(Text(results->Items()[1], "login"), "jpatel");
+    EXPECT_EQ(DecodeServerText(Text(results->Items()[1], "fullname")), "Mr Jay Patel");
 
     QString forged = BuildUserNamesBody("larkspur");
     forged.replace(ComputeCheckHash("larkspur"), ComputeCheckHash("hawthorn"));
-    EXPECT_TRUE(Call("getusernames", forged).Member("results")->items.empty());
-    EXPECT_TRUE(Call("getusernames", BuildUserNamesBody("nosuchschool")).Member("results")->items.empty());
+    EXPECT_TRUE(Call("getusernames", forged).Member("results")->Items().empty());
+    EXPECT_TRUE(Call("getusernames", BuildUserNamesBody("nosuchschool")).Member("results")->Items().empty());
 }
 
 TEST_F(HubFixture, DetailsAndListsServeTheDemoSchool) {
     const QString envelope = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
-    const JsonValue details = Call("getdetails", envelope);
+    const JsonDocument details = Call("getdetails", envelope);
     EXPECT_EQ(Text(details, "status"), "ok");
     EXPECT_EQ(DecodeServerText(Text(details, "name")), "Larkspur Primary School");
     EXPECT_EQ(Text(details, "report"), "41");
@@ -121,38 +121,38 @@ TEST_F(HubFixture, DetailsAndListsServeTheDemoSchool) {
     const qsizetype at = variables.indexOf("openaikey=") + 10;
     EXPECT_EQ(DecodeServerText(DecodeServerText(variables.mid(at, variables.indexOf('\r', at) - at))), "sk-standin-0001");
 
-    const JsonValue users = Call("getusers", envelope);
-    ASSERT_EQ(users.Member("users")->items.size(), 5u);
-    for (const JsonValue& user : users.Member("users")->items) EXPECT_EQ(user.Member("password"), nullptr);
+    const JsonDocument users = Call("getusers", envelope);
+    ASSERT_EQ(users.Member("users")->Items().size(), 5u);
+    for (const JsonValue& user : users.Member("users")->Items()) EXPECT_EQ(user.Member("password"), nullptr);
 
-    const JsonValue students = Call("getstudents", envelope);
-    EXPECT_EQ(students.Member("students")->items.size(), 30u);  // the deleted pupil is left out
-    EXPECT_EQ(DecodeServerText(Text(students.Member("students")->items[5], "forename")), QString::fromUtf8("Zoë"));
+    const JsonDocument students = Call("getstudents", envelope);
+    EXPECT_EQ(students.Member("students")->Items().size(), 30u);  // the deleted pupil is left out
+    EXPECT_EQ(DecodeServerText(Text(students.Member("students")->Items()[5], "forename")), QString::fromUtf8("Zoë"));
 
-    const JsonValue images = Call("getimages", envelope);
-    ASSERT_EQ(images.Member("images")->items.size(), 9u);
-    EXPECT_EQ(images.Member("images")->items[0].Member("graphic"), nullptr);
-    const JsonValue picture = Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'"));
+    const JsonDocument images = Call("getimages", envelope);
+    ASSERT_EQ(images.Member("images")->Items().size(), 9u);
+    EXPECT_EQ(images.Member("images")->Items()[0].Member("graphic"), nullptr);
+    const JsonDocument picture = Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'"));
     EXPECT_EQ(Text(picture, "id"), "50");
     EXPECT_FALSE(Text(picture, "graphic").isEmpty());
 
-    const JsonValue documents = Call("getdocuments", BuildRequestEnvelope("jpatel", "Bluebell2024", "'report':'41'"));
-    EXPECT_EQ(documents.Member("documents")->items.size(), 13u);
+    const JsonDocument documents = Call("getdocuments", BuildRequestEnvelope("jpatel", "Bluebell2024", "'report':'41'"));
+    EXPECT_EQ(documents.Member("documents")->Items().size(), 13u);
 }
 
 TEST_F(HubFixture, VersionListsNewerReleasesWithChangesGroupedByKind) {
-    JsonValue reply = Call("version", BuildVersionBody("2025r1.2.03", false));
-    ASSERT_EQ(reply.Member("revisions")->items.size(), 1u);  // the beta is left out
+    JsonDocument reply = Call("version", BuildVersionBody("2025r1.2.03", false));
+    ASSERT_EQ(reply.Member("revisions")->Items().size(), 1u);  // the beta is left out
     EXPECT_EQ(Text(reply, "revision"), "2025r1.3.00");
     QStringList kinds;
-    for (const JsonValue& change : reply.Member("changes")->items) kinds << Text(change, "changetype_id");
+    for (const JsonValue& change : reply.Member("changes")->Items()) kinds << Text(change, "changetype_id");
     EXPECT_EQ(kinds, QStringList({"1", "1", "2", "4"}));
 
     reply = Call("version", BuildVersionBody("2025r1.2.03", true));
     EXPECT_EQ(Text(reply, "revision"), "2025r1.4.00");
     EXPECT_EQ(Text(reply, "beta"), "1");
 
-    EXPECT_EQ(Call("getpackages", "{}").Member("packages")->items.size(), 1u);
+    EXPECT_EQ(Call("getpackages", "{}").Member("packages")->Items().size(), 1u);
 }
 
 TEST_F(HubFixture, LogShowsEachTransportAndHidesPasswords) {
@@ -218,9 +218,9 @@ TEST_F(HubFixture, RecordedSignInsSurviveARestart) {
     Call("validate", ValidateBody("jpatel", "Bluebell2024"));
     hub.reset();
     StartHub();
-    const JsonValue reply = Call("getusernames", BuildUserNamesBody("larkspur"));
-    EXPECT_EQ(Text(reply.Member("results")->items[1], "weblogincount"), "2");
-    EXPECT_EQ(Text(reply.Member("results")->items[1], "weblastlogin"), "2025-03-10 10:00:00");
+    const JsonDocument reply = Call("getusernames", BuildUserNamesBody("larkspur"));
+    EXPECT_EQ(Text(reply.Member("results")->Items()[1], "weblogincount"), "2");
+    EXPECT_EQ(Text(reply.Member("results")->Items()[1], "weblastlogin"), "2025-03-10 10:00:00");
 }
 
 TEST_F(HubFixture, ControlPortPinsTheClockAndReseeds) {
@@ -232,27 +232,27 @@ TEST_F(HubFixture, ControlPortPinsTheClockAndReseeds) {
     EXPECT_NE(log->body.find("\"command\":\"validate\""), std::string::npos);
     ASSERT_TRUE(control.Post("/__standin/reset", "{}", "application/json"));
     EXPECT_EQ(Text(Call("validate", ValidateBody("jpatel", "Bluebell2024")), "serverdate"), "2025-03-10 10:00:00");
-    EXPECT_EQ(Text(Call("getusernames", BuildUserNamesBody("larkspur")).Member("results")->items[1], "weblogincount"), "1");
+    EXPECT_EQ(Text(Call("getusernames", BuildUserNamesBody("larkspur")).Member("results")->Items()[1], "weblogincount"), "1");
 }
 
 }  // namespace
 
 TEST_F(HubFixture, AnotherTeachersEditMovesOnlyThatListsStampAndTheDetailsStamp) {
     const QString envelope = BuildRequestEnvelope("jpatel", "Bluebell2024", "");
-    const JsonValue before = Call("getdetails", envelope);
+    const JsonDocument before = Call("getdetails", envelope);
     std::string error;
     ASSERT_TRUE(hub->MutateRecord("larkspur", "students", 5, "surname", "Reyes", false, error)) << error;
-    const JsonValue after = Call("getdetails", envelope);
+    const JsonDocument after = Call("getdetails", envelope);
     for (const char* list : {"users", "forms", "profiles", "subjects", "reports", "images"})
         EXPECT_EQ(Text(after, list), Text(before, list)) << list;
     EXPECT_NE(Text(after, "students"), Text(before, "students"));
     EXPECT_EQ(Text(after, "students").size(), 19);
-    const JsonValue signIn = Call("validate", ValidateBody("jpatel", "Bluebell2024"));
+    const JsonDocument signIn = Call("validate", ValidateBody("jpatel", "Bluebell2024"));
     EXPECT_EQ(Text(signIn, "schoolupdate"), Text(after, "students"));
 
-    const JsonValue students = Call("getstudents", envelope);
+    const JsonDocument students = Call("getstudents", envelope);
     bool found = false;
-    for (const JsonValue& pupil : students.Member("students")->items) {
+    for (const JsonValue& pupil : students.Member("students")->Items()) {
         if (Text(pupil, "id") != "5") continue;
         found = true;
         EXPECT_EQ(DecodeServerText(Text(pupil, "surname")), "Reyes");
@@ -266,8 +266,8 @@ TEST_F(HubFixture, AnotherTeachersEditMovesOnlyThatListsStampAndTheDetailsStamp)
     auto res = control.Post("/__standin/mutate", body, "application/json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, R"({"status":"ok"})");
-    const JsonValue reports = Call("getreports", envelope);
-    for (const JsonValue& report : reports.Member("reports")->items) {
+    const JsonDocument reports = Call("getreports", envelope);
+    for (const JsonValue& report : reports.Member("reports")->Items()) {
         if (Text(report, "id") == "41") {
             EXPECT_EQ(Text(report, "documents"), Text(Call("getdetails", envelope), "reports"));
         }
@@ -282,7 +282,7 @@ TEST_F(HubFixture, PicturesAreRealFilesOfTheirNamedKind) {
     } rows[] = {{"50", QByteArray("\x89PNG", 4)}, {"53", QByteArray("\xFF\xD8\xFF", 3)}, {"56", QByteArray("\xFF\xD8\xFF", 3)},
                 {"58", QByteArray("not a picture")}};
     for (const auto& row : rows) {
-        const JsonValue picture =
+        const JsonDocument picture =
             Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", QString("'image':'%1'").arg(row.id)));
         const QByteArray bytes = QByteArray::fromBase64(Text(picture, "graphic").toLatin1(), QByteArray::Base64UrlEncoding);
         EXPECT_TRUE(bytes.startsWith(row.start)) << row.id;

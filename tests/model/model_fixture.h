@@ -16,8 +16,8 @@
 namespace qm::test {
 
 // A reply written out in a test; one that does not parse fails the test.
-inline JsonValue ParseJsonForTest(const QString& text) {
-    JsonValue value;
+inline JsonDocument ParseJsonForTest(const QString& text) {
+    JsonDocument value;
     JsonError error;
     EXPECT_TRUE(ParseJson(text, value, error)) << text.toStdString() << ": " << error.message.toStdString();
     return value;

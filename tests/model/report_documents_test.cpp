@@ -16,7 +16,7 @@
 namespace qm {
 namespace {
 
-JsonValue Parse(const QString& text) { return test::ParseJsonForTest(text); }
+JsonDocument Parse(const QString& text) { return test::ParseJsonForTest(text); }
 
 QString Enc(const char* text) {
     return EncodeServerText(QString::fromUtf8(text));
@@ -195,6 +195,38 @@ TEST_F(ReportDocumentsTest, OnePupilsReplyTakesItsParagraphsAndADocumentThatName
     EXPECT_EQ(reportContent.reportStatusList[0].state_id, 3);
     EXPECT_EQ(reportContent.reportStatusList[0].words, 12);
     EXPECT_EQ(reportContent.paragraphMap[QStringLiteral("7")].cached, 0);
+}
+
+// Only the first status row of a report set, pupil and subject takes a
+// paragraph's state; rows of other report sets, pupils or subjects keep theirs.
+TEST_F(ReportDocumentsTest, EachParagraphUpdatesTheFirstStatusRowOfItsPupilAndSubject) {
+    const struct {
+        qint32 report, student, subject;
+        qint32 stateAfter;
+    } rows[] = {
+        {7, 1, 4, 9},  // the first row of 7/1/4: the last paragraph of it wins
+        {7, 1, 4, 0},  // a second row of 7/1/4
+        {7, 1, 5, 0},
+        {8, 1, 4, 0},  // another report set
+        {7, 2, 4, 5},
+    };
+    QList<StatusRecord> list;
+    for (const auto& row : rows) {
+        StatusRecord status;
+        status.report_id = row.report;
+        status.student_id = row.student;
+        status.subject_id = row.subject;
+        list.append(status);
+    }
+    reportContent.reportStatusList = list;
+    ASSERT_EQ(FillParagraphMap(Parse(QStringLiteral(R"({"paragraphs":[
+        {"id":1,"report_id":7,"student_id":1,"subject_id":4,"state_id":3},
+        {"id":2,"report_id":7,"student_id":2,"subject_id":4,"state_id":5},
+        {"id":3,"report_id":7,"student_id":1,"subject_id":6,"state_id":6},
+        {"id":4,"report_id":7,"student_id":1,"subject_id":4,"state_id":9}]})")), 100), 4);
+    ASSERT_EQ(reportContent.reportStatusList.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(reportContent.reportStatusList[qsizetype(i)].state_id, rows[i].stateAfter) << "row " << i;
 }
 
 TEST_F(ReportDocumentsTest, PupilMetAgainLaterIsStampedAgain) {

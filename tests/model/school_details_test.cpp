@@ -18,15 +18,15 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-JsonValue Parse(const QString& text) {
-    JsonValue value;
+JsonDocument Parse(const QString& text) {
+    JsonDocument value;
     JsonError error;
     EXPECT_TRUE(ParseJson(text, value, error)) << error.message.toStdString();
     return value;
 }
 
-JsonValue Fixture(const char* name) {
-    JsonValue value;
+JsonDocument Fixture(const char* name) {
+    JsonDocument value;
     JsonError error;
     const QString path = QStringLiteral(QM_TEST_DATA_DIR "/fixtures/") + QLatin1String(name);
     EXPECT_TRUE(LoadJsonFile(path, value, error)) << path.toStdString();
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         FillVocabularyTables();
         schoolRecords.reset();
-        LoadBankSubjects(QString());
+        LoadBankSubjects();
         schoolDetails.reset();
         listStamps.reset();
         ASSERT_TRUE(folder.isValid());
@@ -142,7 +142,7 @@ TEST_F(SchoolDetailsRead, FullReplyFillsRecordTablesAndStamps) {
     // The reply as the download caches it reads back to the same record.
     const QString first = Dump(schoolDetails);
     schoolDetails.reset();
-    JsonValue cached;
+    JsonDocument cached;
     JsonError error;
     ASSERT_TRUE(ParseJson(WriteJson(Fixture("details_full.json"), true), cached, error));
     ASSERT_EQ(ReadSchoolDetails(cached, cacheFile), 1);

@@ -15,10 +15,10 @@
 namespace qm {
 namespace {
 
-JsonValue Parse(const QString& text) { return test::ParseJsonForTest(text); }
+JsonDocument Parse(const QString& text) { return test::ParseJsonForTest(text); }
 
-JsonValue LoadFixture(const char* name) {
-    JsonValue value;
+JsonDocument LoadFixture(const char* name) {
+    JsonDocument value;
     JsonError error;
     const QString path = QStringLiteral(QM_TEST_DATA_DIR "/fixtures/") + QLatin1String(name);
     EXPECT_TRUE(LoadJsonFile(path, value, error)) << path.toStdString();
@@ -221,7 +221,7 @@ TEST_F(SchoolRecordsTest, FailedDownloadLeavesEveryListAsItWas) {
     schoolRecords.reportList.append(WithId<ReportRecord>(5));
     schoolRecords.subjectList.append(WithId<SubjectRecord>(6));
     for (const char* text : {"[1,2]", "null", "\"users\"", "7"}) {
-        const JsonValue reply = Parse(QString::fromUtf8(text));
+        const JsonDocument reply = Parse(QString::fromUtf8(text));
         EXPECT_FALSE(FillUserList(reply));
         EXPECT_FALSE(FillFormList(reply));
         EXPECT_FALSE(FillProfileList(reply));

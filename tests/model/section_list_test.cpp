@@ -89,7 +89,7 @@ TEST(SectionRecords, DownloadedProfilesAreReadInTheirForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        JsonValue value;
+        JsonDocument value;
         JsonError error;
         ASSERT_TRUE(ParseJson(QString::fromUtf8(c.json), value, error));
         const ProfileRecord profile = ReadProfileRecord(value);

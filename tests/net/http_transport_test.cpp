@@ -36,6 +36,13 @@ struct TransportTest : HubTest {
                "/files/" + name;
     }
 
+    // A row of a table run on one transport choice: no faults or attempts left from the row before.
+    void StartRow(int choice) {
+        hub->ClearFaults();
+        ClearAttempts();
+        connectionSettings.ServerConnection = choice;
+    }
+
     std::vector<int> Indices() {
         std::vector<int> out;
         for (const auto& a : Attempts()) out.push_back(a.index);
@@ -221,9 +228,7 @@ TEST_F(TransportTest, RepliesAreScreenedAndRetried) {
     for (int choice : {1, 2}) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + " on transport choice " + std::to_string(choice));
-            hub->ClearFaults();
-            ClearAttempts();
-            connectionSettings.ServerConnection = choice;
+            StartRow(choice);
             AddFault("getusers", row.mode, row.count, row.text, row.status);
             const QString reply = Send("getusers");
             if (row.reply == "{") EXPECT_TRUE(reply.startsWith("{\"status\":\"ok\"")) << reply.toStdString();
@@ -410,6 +415,72 @@ TEST_F(TransportTest, CompressedRepliesAreDecodedOnBothTransports) {
         connectionSettings.Compression = row.compression;
         if (row.forced) AddFault("getusers", "gzip");
         EXPECT_TRUE(Send("getusers").startsWith("{\"status\":\"ok\",\"users\":["));
+    }
+}
+
+// Over the limit, a reply is refused as it arrives, whether its length is
+// announced or only found while it is decompressed, and not asked for again.
+TEST_F(TransportTest, RepliesOverTheLimitAreRefusedBeforeTheyAreHeldWhole) {
+    const QString students = Send("getstudents");
+    ASSERT_TRUE(students.startsWith("{\"status\":\"ok\""));
+    const qint64 decoded = students.toUtf8().size();
+    const std::string announced = "{\"status\":\"ok\",\"padding\":\"" + std::string(3000, 'x') + "\"}";
+    const struct {
+        const char* name;
+        const char* command;
+        const char* mode;
+        std::string text;
+        qint64 limit;       // transportSettings.maxReplyBytes
+        qint64 imageLimit;  // transportSettings.maxImageReplyBytes
+        bool refused;
+    } rows[] = {
+        {"announced length over the limit", "getusers", "body", announced, 2000, kDefaultMaxImageReplyBytes, true},
+        {"announced length within the limit", "getusers", "body", announced, 4000, kDefaultMaxImageReplyBytes, false},
+        {"compressed, outgrows the limit as it is decoded", "getstudents", "gzip", "", decoded - 1,
+         kDefaultMaxImageReplyBytes, true},
+        {"compressed, decodes to exactly the limit", "getstudents", "gzip", "", decoded, kDefaultMaxImageReplyBytes,
+         false},
+        {"one image has its own limit", "downloadimage", "", "", kDefaultMaxReplyBytes, 100, true},
+        {"other replies do not", "getusers", "", "", kDefaultMaxReplyBytes, 100, false},
+    };
+    for (int choice : {1, 2}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " on transport choice " + std::to_string(choice));
+            StartRow(choice);
+            transportSettings.maxReplyBytes = row.limit;
+            transportSettings.maxImageReplyBytes = row.imageLimit;
+            if (*row.mode) AddFault(row.command, row.mode, -1, row.text);
+            const QString body = QString::fromLatin1(row.command) == "downloadimage"
+                                     ? BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'")
+                                     : Envelope();
+            const QString reply = Send(row.command, body);
+            if (row.refused) {
+                EXPECT_EQ(reply, QString());
+                EXPECT_EQ(lastError, ReplyTooLargeText(row.command == std::string("downloadimage") ? row.imageLimit
+                                                                                                  : row.limit));
+                EXPECT_EQ(Attempts().size(), 1u);
+            } else {
+                EXPECT_TRUE(reply.startsWith("{\"status\":\"ok\"")) << reply.left(80).toStdString();
+                EXPECT_EQ(lastError, QString());
+            }
+        }
+    }
+    EXPECT_EQ(ReplyTooLargeText(kDefaultMaxReplyBytes), "The reply is larger than 256 MB, more than this program accepts.");
+}
+
+TEST_F(TransportTest, ABinaryDownloadOverTheLimitDeliversNothing) {
+    hub->AddDownload("big.bin", std::string(5000, 'b'));
+    transportSettings.maxReplyBytes = 4000;
+    for (int choice : {1, 2}) {
+        SCOPED_TRACE("choice " + std::to_string(choice));
+        StartRow(choice);
+        RequestRecord record;
+        record.data = QByteArray("untouched");
+        EXPECT_EQ(Send(FileUrl("big.bin"), QString(), record), QString());
+        EXPECT_EQ(record.error, ReplyTooLargeText(4000));
+        EXPECT_EQ(*record.data, "untouched");
+        EXPECT_EQ(record.received.load(), 0);
+        EXPECT_EQ(Attempts().size(), 1u);
     }
 }
 

@@ -29,7 +29,7 @@ const MemberRule<Sample> kSampleRules[] = {
 };
 
 Sample Read(const char* json) {
-    JsonValue root;
+    JsonDocument root;
     JsonError error;
     EXPECT_TRUE(ParseJson(QByteArray(json), root, error)) << json;
     Sample sample;

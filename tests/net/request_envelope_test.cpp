@@ -53,11 +53,11 @@ TEST(EscapeJsonValueTest, EscapedValuesSurviveTheSwap)
 
     const QString body = SwapRequestQuotes(QStringLiteral("{'v':'") + escaped + QStringLiteral("'}"));
     EXPECT_FALSE(body.contains(QLatin1Char('`')));
-    JsonValue value;
+    JsonDocument value;
     JsonError error;
     ASSERT_TRUE(ParseJson(body, value, error)) << error.message.toStdString();
     ASSERT_NE(value.Member(QStringLiteral("v")), nullptr);
-    EXPECT_EQ(value.Member(QStringLiteral("v"))->text, text);
+    EXPECT_EQ(value.Member(QStringLiteral("v"))->Text(), text);
 }
 
 TEST(DigestTest, Sha1AndDerivedDigests)
@@ -84,7 +84,7 @@ void ExpectGolden(const Golden& g, const QString& built)
     EXPECT_EQ(built, g.before);
     const QString swapped = SwapRequestQuotes(built);
     EXPECT_EQ(swapped, g.after);
-    JsonValue value;
+    JsonDocument value;
     JsonError error;
     EXPECT_TRUE(ParseJson(swapped, value, error)) << error.message.toStdString();
     EXPECT_EQ(value.type, JsonValue::Object);

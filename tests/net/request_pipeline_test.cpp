@@ -110,7 +110,7 @@ TEST_F(PipelineTest, AParsedReplyComesWithItsStatus) {
 
 TEST(ReplyStatus, OnlyAnObjectHasOne) {
     for (const char* json : {R"(["status","ok"])", R"("ok")", "null"}) {
-        JsonValue root;
+        JsonDocument root;
         JsonError error;
         ASSERT_TRUE(ParseJson(QByteArray(json), root, error)) << json;
         const ReplyStatus status = ReadReplyStatus(root);

@@ -19,7 +19,7 @@ const QString kNoReply =
 struct SenderTest : HubTest {
     // The text the sender shows for a reply that does not parse.
     static QString JsonErrorText(const QString& reply) {
-        JsonValue root;
+        JsonDocument root;
         JsonError error;
         EXPECT_FALSE(ParseJson(reply, root, error));
         return "Cannot open JSON data.\r\r" + DescribeJsonError(error, reply);

@@ -80,14 +80,14 @@ TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
 
     const auto received = Received("validate");
     ASSERT_EQ(received.size(), 1u);
-    qm::JsonValue body;
+    qm::JsonDocument body;
     qm::JsonError error;
     ASSERT_TRUE(qm::ParseJson(QByteArray::fromStdString(received[0].body), body, error));
     QStringList keys;
-    for (const auto& member : body.members) keys.append(member.first);
+    for (const auto& member : body.Members()) keys.append(member.first);
     EXPECT_EQ(keys, (QStringList{"invisible", "beta", "username", "password", "licence", "check", "version", "sysuser",
                                  "sysname", "sysdesk", "sysos"}));
-    auto text = [&](const char* key) { return body.Member(QLatin1String(key))->text; };
+    auto text = [&](const char* key) { return body.Member(QLatin1String(key))->Text(); };
     EXPECT_EQ(text("invisible"), QStringLiteral("1"));
     EXPECT_EQ(text("beta"), QStringLiteral("1"));
     EXPECT_EQ(text("username"), QStringLiteral("jpatel"));
@@ -267,8 +267,8 @@ TEST_F(SignIn, DamagedSavedReplyIsReported) {
 
 // ---- reading the reply ----
 
-qm::JsonValue Parsed(const char* json) {
-    qm::JsonValue root;
+qm::JsonDocument Parsed(const char* json) {
+    qm::JsonDocument root;
     qm::JsonError error;
     EXPECT_TRUE(qm::ParseJson(QByteArray(json), root, error)) << json;
     return root;

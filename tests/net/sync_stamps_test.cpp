@@ -171,7 +171,7 @@ TEST_F(StampTest, DownloadRuleOverSuccessiveSignIns) {
             ASSERT_TRUE(reply.loaded) << reply.error.toStdString();
             const JsonValue* users = reply.root.Member("users");
             ASSERT_NE(users, nullptr);
-            EXPECT_EQ(users->items.size(), 5u);
+            EXPECT_EQ(users->Items().size(), 5u);
             EXPECT_TRUE(IsJsonFileValid(cache));
         } else {
             EXPECT_EQ(ReadFile(cache), cacheBefore);  // the good copy stays

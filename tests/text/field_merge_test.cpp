@@ -259,6 +259,9 @@ TEST_F(FieldMergeTest, ChoiceGroups)
         {1, "[[a/b] [c/d]", "[b d"},
         {1, "[a [b [c/d]", "[a d"},  // the group starts one "[" later only
         {1, "x/y] [p/q", "x/y] [p/q"},
+        // Groups side by side and text between them.
+        {0, "[a/b][c/d]e[f/g]", "acef"},
+        {1, "[plain] [a/b] [plain]", "[plain] b [plain]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -54,6 +54,10 @@ TEST_F(GeneraliseTest, GeneraliseText)
         // Every full stop is padded, also a decimal point.
         {"Scored 3.5 today", "Scored 3.  5 today."},
         {"\n\r  lower start  \r\n", "Lower start."},
+        // Line ends and runs of blanks at both ends and inside.
+        {"\r\n\n\r  she   is    kind \r\n\r\n", "[He/She] is kind."},
+        {"\n\n\n", ""},
+        {"Ava     said    so.\n\n   ", "[He/She] said so."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -52,6 +52,11 @@ TEST_F(PlaceholdersTest, ExpandPlaceholders)
         // A "[" inside a tag is part of its body; an unclosed "[" ends the scan.
         {"James", 0, false, "[a[b/c]", "a[b"},
         {"James", 0, false, "[he/she] then [unclosed he/she", "he then [unclosed he/she"},
+        // Tags side by side, at both ends and between plain text: every piece
+        // between them is kept once, in order.
+        {"Ava", 1, false, "[he/she][his/her][him/her]", "sheherher"},
+        {"Ava", 1, false, "start [he/she] middle [his/her] end", "start she middle her end"},
+        {"Ava", 1, false, "[?]x[=]", "x"},
         // Field tags are merged first.
         {"Ava", 1, true, "[forename] [He/She]", "Ava Ava"},
         {"Ava", 1, true, "", ""},

@@ -1,6 +1,7 @@
 #include "tk_fixture.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +186,39 @@ TEST_F(ExampleWindow, RadioGroupAllowsOneOrNone) {
     SetState(60, 1);
     SetState(cRadioA, 1);
     EXPECT_EQ(GetState(60), 1);
+}
+
+// A radio group goes with its last button, its container or its window,
+// whichever goes first; nothing may touch it afterwards (under
+// AddressSanitizer a read of the freed group fails this test).
+TEST(RadioGroups, GoWithTheirLastButtonTheirContainerOrTheirWindow) {
+    constexpr int kRadios = 34;
+    const auto at = [](int y, int holder = -1) { return Place{kRadios, 0, y, 80, 20, holder}; };
+    ASSERT_TRUE(OpenWindow(kRadios, 300, 300, QStringLiteral("Radios"), kWindowCloseBox));
+    QWidget* radios = detail::WindowWidget(kRadios);
+    ASSERT_TRUE(AddRadio(3401, at(0), QStringLiteral("A")));
+    ASSERT_TRUE(AddRadio(3402, at(20), QStringLiteral("B")));
+    FreeControl(3401);
+    FreeControl(3402);
+    EXPECT_TRUE(radios->findChildren<QButtonGroup*>().isEmpty());
+
+    ASSERT_TRUE(AddContainer(3403, at(40)));
+    ASSERT_TRUE(AddRadio(3404, at(0, 3403), QStringLiteral("C")));
+    ASSERT_TRUE(AddRadio(3405, at(20, 3403), QStringLiteral("D")));
+    FreeControl(3403);
+    EXPECT_FALSE(ControlExists(3404));
+    ASSERT_TRUE(AddContainer(3406, at(140)));
+    ASSERT_TRUE(AddRadio(3407, at(0, 3406), QStringLiteral("E")));
+    ASSERT_TRUE(AddRadio(3408, at(20, 3406), QStringLiteral("F")));
+    SetState(3407, 1);
+    SetState(3408, 1);
+    EXPECT_EQ(GetState(3407), 0);  // one group of two
+
+    ASSERT_TRUE(AddRadio(3409, at(240), QStringLiteral("G")));
+    ASSERT_TRUE(AddRadio(3410, at(260), QStringLiteral("H")));
+    CloseWindow(kRadios);
+    EXPECT_FALSE(WindowExists(kRadios));
+    ClearEvents();
 }
 
 TEST_F(ExampleWindow, DropDownStartsWithNoneAndKeepsItsSelectionAcrossARefill) {

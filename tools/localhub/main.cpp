@@ -25,7 +25,7 @@ void Usage() {
 int main(int argc, char** argv) {
     localhub::Options options;
     options.database = "localhub.sqlite";
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) { Usage(); return 2; }
@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
         else if (arg == "--control") options.controlPort = std::atoi(value);
         else if (arg == "--version") options.clientVersion = value;
         else { Usage(); return 2; }
-        ++i;
     }
     localhub::Hub hub(options);
     std::string error;

@@ -1,0 +1,263 @@
+// Readers and text passes on large outside input, each at 1 MB and 16 MB of
+// input: linear growth shows as 16 MB taking about 16 times the 1 MB time
+// (at most about 20). Sizes are in bytes of UTF-8 for replies and in
+// characters for texts.
+//
+// BM_ParseAndFillPeak parses and fills a reply of about 100 MB in a child
+// process of its own and reports, as counters, how far its resident memory
+// rose above what it held with the reply (peak_x_reply) and what the parsed
+// document keeps (held_x_reply), both as multiples of the reply's size.
+
+#include "bench_support.h"
+
+#include "core/json.h"
+#include "core/markers.h"
+#include "model/content_state.h"
+#include "text/field_merge.h"
+#include "text/generalise.h"
+#include "text/placeholders.h"
+#include "text/report_rtf.h"
+#include "text/state.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype kMegabyte = 1024 * 1024;
+
+// The open pupil the texts are written for; none of their tags needs more.
+void SetUpPupil() {
+    qm::openPupil.reset();
+    qm::openPupil.currentStudentForename = qm::openPupil.currentStudentKnownAs = QStringLiteral("Maisie");
+    qm::openPupil.currentStudentGender = 1;
+}
+
+// `piece` repeated to `size` characters.
+QString Repeated(const QString& piece, qsizetype size) {
+    QString text = piece.repeated(size / piece.size() + 1);
+    text.truncate(size);
+    return text;
+}
+
+// Large blocks stay with the process once freed, as small ones do, and each
+// case runs once before it is timed: otherwise every 16 MB call takes fresh
+// pages from the system, whose first touch this machine's virtualisation
+// makes dearer than the work measured, while the 1 MB calls reuse theirs.
+// Both sizes then pay the same per byte. Set for the rest of the run.
+void KeepLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+template <typename Run>
+void Measure(benchmark::State& state, Run run) {
+    KeepLargeBlocks();
+    run();
+    for (auto _ : state) run();
+}
+
+void SetBytes(benchmark::State& state, qsizetype size) {
+    state.SetBytesProcessed(qint64(state.iterations()) * size);
+    state.counters["MB"] = double(size) / kMegabyte;
+}
+
+// ---- text passes ----
+
+void BM_StripMarkers(benchmark::State& state) {
+    const qsizetype size = state.range(0) * kMegabyte;
+    const QString body = Repeated(QStringLiteral("[?Maisie] reads [!well] at home. "), size);
+    Measure(state, [&] { benchmark::DoNotOptimize(qm::StripMarkers(body)); });
+    SetBytes(state, size);
+}
+BENCHMARK(BM_StripMarkers)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_ExpandPlaceholders(benchmark::State& state) {
+    SetUpPupil();
+    const qsizetype size = state.range(0) * kMegabyte;
+    const QString text = Repeated(QStringLiteral("[He/She] [his/her] [*his/hers] "), size);
+    Measure(state, [&] { benchmark::DoNotOptimize(qm::ExpandPlaceholders(text, true)); });
+    SetBytes(state, size);
+}
+BENCHMARK(BM_ExpandPlaceholders)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_MergeReportFields(benchmark::State& state) {
+    SetUpPupil();
+    const qsizetype size = state.range(0) * kMegabyte;
+    const QString text = Repeated(QStringLiteral("[he/she] [forename] [him/her] [$,Student] "), size);
+    Measure(state, [&] { benchmark::DoNotOptimize(qm::MergeReportFields(text, true)); });
+    SetBytes(state, size);
+}
+BENCHMARK(BM_MergeReportFields)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertMarkupToRtf(benchmark::State& state) {
+    SetUpPupil();
+    const qsizetype size = state.range(0) * kMegabyte;
+    const QString text = Repeated(QStringLiteral("[b]Maisie[/b] [he/she] reads [i]well[/i].\r\n"), size);
+    const qm::RtfSubject subject{QStringLiteral("French"), QStringLiteral("France"), QStringLiteral("French")};
+    Measure(state, [&] { benchmark::DoNotOptimize(qm::ConvertMarkupToRtf(text, subject)); });
+    SetBytes(state, size);
+}
+BENCHMARK(BM_ConvertMarkupToRtf)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Line ends around sentences: the ends are trimmed, the middle generalised.
+void BM_GeneraliseText(benchmark::State& state) {
+    SetUpPupil();
+    const qsizetype size = state.range(0) * kMegabyte;
+    const QString ends = Repeated(QStringLiteral("\r\n"), size / 4);
+    const QString text = ends + Repeated(QStringLiteral("Maisie said she read her book.  "), size / 2) + ends;
+    Measure(state, [&] { benchmark::DoNotOptimize(qm::GeneraliseText(text, true)); });
+    SetBytes(state, size);
+}
+BENCHMARK(BM_GeneraliseText)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// ---- replies ----
+
+QByteArray ParagraphElement(int n) {
+    const QByteArray id = QByteArray::number(n);
+    return "{\"id\":" + id + ",\"report_id\":7,\"document_id\":" + QByteArray::number(5000 + n / 12) +
+           ",\"student_id\":" + QByteArray::number(n / 12) + ",\"subject_id\":" + QByteArray::number(n % 12) +
+           ",\"state_id\":2,\"assessment_id\":2,\"assesstext\":\"\",\"words\":27,\"user_id\":1,"
+           "\"created_on\":\"2025-02-10 16:00:00\",\"updated_on\":\"2025-03-03 15:00:00\",\"locked\":\"\","
+           "\"body\":\"[Forename] has worked hard this term and [he/she] reads with growing confidence. "
+           "[He/She] should keep practising at home [?check]; well done!\",\"grade\":\"EXS\",\"scaler\":0}";
+}
+
+QByteArray StatusElement(int n) {
+    return "{\"id\":" + QByteArray::number(n) + ",\"student_id\":" + QByteArray::number(n / 12) +
+           ",\"subject_id\":" + QByteArray::number(n % 12) +
+           ",\"state_id\":1,\"assessment_id\":0,\"words\":0,\"updated_on\":\"2025-03-03 15:00:00\",\"assesstext\":\"\"}";
+}
+
+// A reply whose `array` holds elements until it is `size` bytes long.
+QByteArray Reply(const char* array, QByteArray (*element)(int), qsizetype size, int* count = nullptr) {
+    QByteArray reply = QByteArray("{\"status\":\"ok\",\"") + array + "\":[";
+    reply.reserve(size + 1024);
+    int n = 0;
+    while (reply.size() < size) {
+        if (n) reply += ',';
+        reply += element(n++);
+    }
+    reply += "]}";
+    if (count) *count = n;
+    return reply;
+}
+
+qm::JsonDocument Parsed(const QByteArray& reply) {
+    qm::JsonDocument document;
+    qm::JsonError error;
+    qm::ParseJson(reply, document, error);
+    return document;
+}
+
+void BM_ParseJson(benchmark::State& state) {
+    const QByteArray reply = Reply("paragraphs", ParagraphElement, state.range(0) * kMegabyte);
+    Measure(state, [&] { benchmark::DoNotOptimize(Parsed(reply).HeldBytes()); });
+    SetBytes(state, reply.size());
+}
+BENCHMARK(BM_ParseJson)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Paragraphs and status rows of the same pupils and subjects, the size given
+// of each; every paragraph finds its status row.
+void BM_FillParagraphMap(benchmark::State& state) {
+    const qsizetype size = state.range(0) * kMegabyte;
+    qm::reportContent.reset();
+    qm::FillReportStatusList(Parsed(Reply("stats", StatusElement, size)), 7);
+    const qm::JsonDocument paragraphs = Parsed(Reply("paragraphs", ParagraphElement, size));
+    KeepLargeBlocks();
+    qm::FillParagraphMap(paragraphs, 1'700'000'000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        qm::reportContent.paragraphMap.clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(qm::FillParagraphMap(paragraphs, 1'700'000'000));
+    }
+    SetBytes(state, size);
+    state.counters["paragraphs"] = double(qm::reportContent.paragraphMap.size());
+    qm::reportContent.reset();
+}
+BENCHMARK(BM_FillParagraphMap)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// ---- memory ----
+
+qint64 StatusKb(const char* key) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    qint64 value = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, key, std::strlen(key)) == 0) value = std::atoll(line + std::strlen(key));
+    std::fclose(status);
+    return value;
+}
+
+struct PeakFigures {
+    double replyBytes = 0;
+    double heldBytes = 0;
+    double peakBytes = 0;  // resident memory above what was held with the reply
+    double seconds = 0;
+};
+
+// In the child: the reply is built, then parsed and filled; the resident
+// peak (VmHWM, which a new process starts from its size) less the resident
+// size with the reply built is what parsing and filling took.
+PeakFigures MeasureParseAndFill(int kind, qsizetype size) {
+    PeakFigures figures;
+    const QByteArray reply =
+        kind == 0 ? Reply("paragraphs", ParagraphElement, size) : Reply("stats", StatusElement, size);
+    const qint64 before = StatusKb("VmRSS:");
+    const double start = bench::WallSeconds();
+    {
+        const qm::JsonDocument document = Parsed(reply);
+        if (kind == 0) qm::FillParagraphMap(document, 1'700'000'000);
+        else qm::FillReportStatusList(document, 7);
+        figures.heldBytes = double(document.HeldBytes());
+    }
+    figures.seconds = bench::WallSeconds() - start;
+    figures.peakBytes = double(StatusKb("VmHWM:") - before) * 1024;
+    figures.replyBytes = double(reply.size());
+    return figures;
+}
+
+void BM_ParseAndFillPeak(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    const qsizetype size = state.range(1) * kMegabyte;
+    PeakFigures figures;
+    for (auto _ : state) {
+        int channel[2];
+        if (pipe(channel) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            const PeakFigures measured = MeasureParseAndFill(kind, size);
+            _exit(write(channel[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
+        }
+        if (child < 0 || read(channel[0], &figures, sizeof figures) != sizeof figures)
+            state.SkipWithError("the measuring process failed");
+        close(channel[0]);
+        close(channel[1]);
+        if (child > 0) waitpid(child, nullptr, 0);
+    }
+    state.SetLabel(kind == 0 ? "paragraphs" : "status rows");
+    state.counters["reply_MB"] = figures.replyBytes / kMegabyte;
+    state.counters["peak_x_reply"] = figures.peakBytes / figures.replyBytes;
+    state.counters["held_x_reply"] = figures.heldBytes / figures.replyBytes;
+    state.counters["seconds"] = figures.seconds;
+}
+BENCHMARK(BM_ParseAndFillPeak)
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
