@@ -31,8 +31,8 @@ void Place(const QString& name, const QByteArray& bytes, float x = 0, float y = 
     PdfPlaceImage(name, Data(bytes), bytes.size(), link, x, y, w, h);
 }
 
-// A metafile record as the converter will leave it; until then a test puts
-// it into the cache itself.
+// A metafile record as the converter leaves it, put into the cache directly
+// so the placement is tested apart from the conversion.
 void AddForm(const QString& name, int width, int height, int originX = 0, int originY = 0) {
     PdfImage form;
     form.name = name;
