@@ -12,6 +12,9 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   tango-icon-theme wbritish qpdf poppler-utils xvfb xauth unrtf
   libhunspell-dev hunspell-en-gb
+  # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
+  # runtimes, and llvm's symbolizer for readable stacks.
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

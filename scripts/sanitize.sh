@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the program and every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang) in a build folder of its own, then runs
+# all tests there. Any report fails the run: a memory fault or undefined
+# behaviour stops the test at once, a leak fails it at exit. Exempt are only
+# Qt's own one-time allocations from the leak check (scripts/lsan.supp) and
+# faults inside called libraries from the behaviour check (scripts/ubsan.supp).
+#
+#   scripts/sanitize.sh [ctest arguments]     e.g. -R test_core
+#
+# QM_ASAN_BUILD_DIR names the build folder (default build-asan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+root=$PWD
+build=${QM_ASAN_BUILD_DIR:-build-asan}
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+
+# The build runs its own tools (the resource packer), so the options hold for
+# the build as well as for the tests.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
