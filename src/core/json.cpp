@@ -351,8 +351,15 @@ QByteArrayView JsonValue::Utf8() const {
     return QByteArrayView(Payload(), qsizetype(size_));
 }
 
+// QString::fromUtf8 drops one leading byte-order mark; a text that begins with
+// U+FEFF must keep it to read back as it was written.
+static QString TextFromUtf8(QByteArrayView utf8) {
+    if (utf8.startsWith("\xEF\xBB\xBF")) return QChar(0xFEFF) + QString::fromUtf8(utf8);
+    return QString::fromUtf8(utf8);
+}
+
 QString JsonValue::Text() const {
-    if (type == String) return QString::fromUtf8(Utf8());
+    if (type == String) return TextFromUtf8(Utf8());
     if (type == Number) return QString::fromLatin1(Utf8());
     return QString();
 }
@@ -398,7 +405,7 @@ QByteArrayView JsonKey::Utf8() const {
     return QByteArrayView(at + sizeof length, qsizetype(length));
 }
 
-QString JsonKey::toString() const { return QString::fromUtf8(Utf8()); }
+QString JsonKey::toString() const { return TextFromUtf8(Utf8()); }
 
 QString JsonKey::toLower() const {
     const QByteArrayView bytes = Utf8();

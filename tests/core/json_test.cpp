@@ -234,3 +234,17 @@ TEST(Json, ADocumentHoldsAtMostFourTimesItsSource) {
         EXPECT_LE(root.HeldBytes(), 4 * row.source.size() + 64);
     }
 }
+
+TEST(Json, TextsBeginningWithAByteOrderMarkKeepIt) {
+    const QString bom(QChar(0xFEFF));
+    for (const QString& text : {bom, bom + bom, bom + "a", "a" + bom}) {
+        SCOPED_TRACE(text.size());
+        JsonDocument root;
+        JsonError error;
+        const QByteArray reply = "{\"" + text.toUtf8() + "\":\"" + text.toUtf8() + "\"}";
+        ASSERT_TRUE(ParseJson(reply, root, error));
+        EXPECT_EQ(root.Members()[0].first.toString(), text);
+        EXPECT_EQ(root.Members()[0].second.Text(), text);
+        EXPECT_EQ(WriteJson(root.Root(), false), reply);
+    }
+}
