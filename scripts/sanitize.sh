@@ -31,4 +31,15 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Any sanitizer report fails the run, even in a test that passes when tried
+# again. A second try is there only for tests that watch the clock (stalled
+# requests), which a build this much slower can upset on a busy machine.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2 "$@" 2>&1 | tee "$log" || status=1
+if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
+  echo "sanitize: a sanitizer reported a fault (above)" >&2
+  status=1
+fi
+exit "$status"

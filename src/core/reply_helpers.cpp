@@ -188,10 +188,12 @@ QString TextFromServerBytes(const QByteArray& bytes, bool strict)
 {
     const qsizetype zero = bytes.indexOf('\0');
     const QByteArray utf8 = zero < 0 ? bytes : bytes.left(zero);
-    if (!strict) return QString::fromUtf8(utf8);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte-order mark is part of the text that was sent (a text
+    // pasted from a marked file), which QString::fromUtf8 would drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(utf8);
-    if (decoder.hasError()) return QString();
+    if (strict && decoder.hasError()) return QString();
     return text;
 }
 

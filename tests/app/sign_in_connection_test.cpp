@@ -39,7 +39,7 @@ TEST_P(NoVerdictTest, CountsNoTryAndSaysTheSameAboutTheConnectionEachTime) {
     FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kPassword);
     const std::string mode = c.mode;
     if (mode == "down") BothHostsDown();
-    else AddFault("validate", mode, -1, mode == "text" ? "Gateway closed" : "", c.status, 1000);
+    else AddFault("validate", mode, -1, mode == "text" ? "Gateway closed" : "", c.status, mode == "stall" ? 3000 : 1000);
 
     Post(kLoginButton);
     Post(kLoginButton);

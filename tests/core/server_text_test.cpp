@@ -97,6 +97,7 @@ TEST_F(ServerTextTest, RoundTrips)
         QString::fromUtf8("Emoji \xf0\x9f\x98\x80 and \xf0\x9d\x84\x9e clef"),
         QString(300, QLatin1Char('x')),
         QStringLiteral(" "),
+        QChar(0xFEFF) + QStringLiteral("Pasted from a file that began with a byte-order mark"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
