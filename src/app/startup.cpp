@@ -6,6 +6,7 @@
 
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
+#include "app/editor_hooks.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -140,6 +141,7 @@ StepResult StartRuntime() {
     // The sign-in's downloads already keep the pupil order, the teacher's
     // subjects and the record choosers in step.
     InstallSubjectListHooks();
+    InstallEditorHooks();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;
 }

@@ -1,6 +1,8 @@
 #include "model/page_items.h"
 
 #include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/report_documents.h"
 
 namespace qm {
 
@@ -67,6 +69,23 @@ qsizetype PageItemList::IndexOf(const PageItem* item) const {
 void MarkPageItemsOfTypeForRedraw(qint32 type) {
     for (PageItem& item : globalContainers.pageItemList)
         if (item.type == type) item.drawn = 0;
+}
+
+const PendingParagraph* FindQueuedEdit(qint32 student, qint32 subject, qint32 report) {
+    for (const PendingParagraph& entry : std::as_const(reportContent.pendingParagraphList))
+        if (entry.student == student && entry.subject == subject && entry.report == report && entry.invalid == 0)
+            return &entry;
+    return nullptr;
+}
+
+void TakeQueuedEdit(PageItem& item, const PendingParagraph& queued) {
+    item.text = queued.text;
+    item.state = queued.state;
+    item.assessment = queued.assessment;
+    item.assessText = queued.assesstext;
+    item.words = queued.words;
+    item.grade = queued.grade;
+    item.scaler = queued.scaler;
 }
 
 }  // namespace qm

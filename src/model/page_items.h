@@ -176,4 +176,12 @@ private:
 // Clears `drawn` on every item of the type.
 void MarkPageItemsOfTypeForRedraw(qint32 type);
 
+struct PendingParagraph;
+
+// The first valid entry of the queue of unsent edits for the pupil, subject
+// and report set; nullptr when none. Cost: linear in the queue.
+const PendingParagraph* FindQueuedEdit(qint32 student, qint32 subject, qint32 report);
+// The queued text and values put on the item (not its loaded values).
+void TakeQueuedEdit(PageItem& item, const PendingParagraph& queued);
+
 }  // namespace qm

@@ -15,6 +15,7 @@
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/settings_state.h"
 
 namespace qm {
 
@@ -456,6 +457,19 @@ qint32 FormProfileForSeason(const FormRecord& form, qint32 season) {
     return form.profile_id;
 }
 
+qint32 MakeReportSetCurrentWhenNone() {
+    SchoolRecords& records = schoolRecords;
+    if (records.currentReportId != 0 || records.reportList.isEmpty()) return records.currentReportId;
+    const auto& reports = std::as_const(records.reportList);
+    const auto visible = std::find_if(reports.begin(), reports.end(),
+                                      [](const ReportRecord& report) { return !report.name.startsWith(u'!'); });
+    const ReportRecord& chosen = visible != reports.end() ? *visible : reports.back();
+    records.currentReportId = chosen.id;
+    records.currentSeason = chosen.layout_id;
+    if (schoolDetails.report == 0) schoolDetails.report = chosen.id;
+    return chosen.id;
+}
+
 StudentRecord BuildStudentRow(const StudentRecord& pupil, DocumentRecord* document,
                               const StudentRowContext& context) {
     StudentRecord row = pupil;
@@ -538,6 +552,12 @@ qint64 FillStudentRows(const std::function<bool(const StudentRecord&)>& shown,
             "list can show; choose a single [form] to see the others."));
     }
     return records.studentRowCount;
+}
+
+std::span<StudentRecord> ListedStudentRows() {
+    std::vector<StudentRecord>& rows = schoolRecords.studentRows;
+    const qint64 count = std::clamp<qint64>(schoolRecords.studentRowCount, 0, qint64(rows.size()));
+    return std::span<StudentRecord>(rows.data(), size_t(count));
 }
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <span>
 
 namespace qm {
 
@@ -194,6 +195,12 @@ const FormRecord* FindFormById(qint32 id);
 // The form's layout profile for a season; other seasons pick profile_id.
 qint32 FormProfileForSeason(const FormRecord& form, qint32 season);
 
+// When no report set is current and reportList is not empty: the first whose
+// name does not begin with "!" (else the last) becomes current with its
+// season, and the school's report set too while that is 0. Returns the
+// current report set's id.
+qint32 MakeReportSetCurrentWhenNone();
+
 // ---- pupil rows ----
 struct StudentRowContext {
     qint32 currentReportId = 0;
@@ -216,5 +223,8 @@ StudentRecord BuildStudentRow(const StudentRecord& pupil, DocumentRecord* docume
 // then warns the user (once per run). Returns the row count.
 qint64 FillStudentRows(const std::function<bool(const StudentRecord&)>& shown,
                        const StudentRowContext& context);
+
+// The rows in use: the first studentRowCount slots of studentRows.
+std::span<StudentRecord> ListedStudentRows();
 
 }  // namespace qm

@@ -29,7 +29,7 @@ void DiscardPageItem(std::unique_ptr<PageItem> item) {
         ReleasePageItemResources(*item);
         return;
     }
-    // Its thread draws onto the canvas's back store: the canvas stays, hidden.
+    // Its thread still draws into the item: the canvas stays, hidden.
     if (item->gadget != 0) tk::ShowControl(item->gadget, false);
     reportPage.releaseLater.push_back(std::move(item));
 }
@@ -40,6 +40,14 @@ void ReleaseFinishedPageItems() {
                                                 [](const auto& item) { return item->busy.load() != 0; });
     for (auto it = finished; it != kept.end(); ++it) ReleasePageItemResources(**it);
     kept.erase(finished, kept.end());
+}
+
+void AskToStopThreadedDrawing(int busyThreads) {
+    const QString headline = QStringLiteral("Drawing timeout for ") + QString::number(busyThreads) +
+                             QStringLiteral(" thread") + (busyThreads == 1 ? QString() : QStringLiteral("s")) + u':';
+    if (AskYesNo(headline + QChar(kHeadlineSeparator) + QStringLiteral("Do you want to disable threaded drawing?")) ==
+        kAnswerYes)
+        userSettings.RenderThreaded = 0;
 }
 
 void ClearPageItems(int waitMs) {
@@ -57,12 +65,7 @@ void ClearPageItems(int waitMs) {
         }
         if (busy == 0) break;
         if (tk::MonotonicMs() >= deadline) {
-            const QString headline = QStringLiteral("Drawing timeout for ") + QString::number(busy) +
-                                     QStringLiteral(" thread") + (busy == 1 ? QString() : QStringLiteral("s")) +
-                                     u':';
-            if (AskYesNo(headline + QChar(kHeadlineSeparator) +
-                         QStringLiteral("Do you want to disable threaded drawing?")) == kAnswerYes)
-                userSettings.RenderThreaded = 0;
+            AskToStopThreadedDrawing(busy);
             break;
         }
         tk::SleepMs(busy <= 4 ? 5 : 10);

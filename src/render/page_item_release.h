@@ -12,6 +12,10 @@ struct PageItem;
 
 inline constexpr int kDrawingWaitMs = 5000;
 
+// Asks, after drawing threads overran their time, whether to turn threaded
+// drawing off for the rest of the run ("Drawing timeout for N thread(s):").
+void AskToStopThreadedDrawing(int busyThreads);
+
 // Frees the item's canvas and image. Never for an item that is busy.
 void ReleasePageItemResources(PageItem& item);
 

@@ -110,14 +110,8 @@ public:
         item.scaler = 0;
         item.loadedScaler = 0;
         item.loadedState = 1;
-        if (const PendingParagraph* queued = QueuedEdit(item.subjectId)) {
-            item.text = queued->text;
-            item.state = queued->state;
-            item.assessment = queued->assessment;
-            item.assessText = queued->assesstext;
-            item.words = queued->words;
-            item.grade = queued->grade;
-            item.scaler = queued->scaler;
+        if (const PendingParagraph* queued = FindQueuedEdit(studentId_, item.subjectId, reportId_)) {
+            TakeQueuedEdit(item, *queued);
         } else if (const auto found = bySubject_.constFind(item.subjectId); found != bySubject_.constEnd()) {
             const ParagraphRecord& paragraph = *found->second;
             item.text = paragraph.body;
@@ -140,14 +134,6 @@ public:
     }
 
 private:
-    const PendingParagraph* QueuedEdit(qint32 subjectId) const {
-        for (const PendingParagraph& entry : std::as_const(reportContent.pendingParagraphList))
-            if (entry.student == studentId_ && entry.subject == subjectId && entry.report == reportId_ &&
-                entry.invalid == 0)
-                return &entry;
-        return nullptr;
-    }
-
     qint32 reportId_;
     qint32 studentId_;
     QHash<qint32, std::pair<qint32, const ParagraphRecord*>> bySubject_;

@@ -89,16 +89,22 @@ public:
         return &store_;
     }
 
+    bool hasStore() const { return !store_.isNull(); }
+
     int pointerShape = -1;
 
 protected:
+    // The store is made by the first drawing, not on creation or resizing: a
+    // long column of page canvases would otherwise hold every page's pixels.
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        if (store_.isNull()) {
+            painter.fillRect(event->rect(), palette().color(QPalette::Window));
+            return;
+        }
         painter.drawImage(event->rect(), *store(), QRectF(QPointF(event->rect().topLeft()) * store_.devicePixelRatio(),
                                                           QSizeF(event->rect().size()) * store_.devicePixelRatio()));
     }
-
-    void resizeEvent(QResizeEvent*) override { store(); }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
@@ -248,6 +254,11 @@ void SetCanvasPointer(QWidget* widget, int shape) {
 QImage* CanvasBackStore(int control) {
     CanvasWidget* canvas = FindCanvas(control);
     return canvas ? canvas->store() : nullptr;
+}
+
+bool CanvasHasBackStore(int control) {
+    const CanvasWidget* canvas = FindCanvas(control);
+    return canvas && canvas->hasStore();
 }
 
 void CanvasUpdated(int control) {

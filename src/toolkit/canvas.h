@@ -21,8 +21,14 @@ inline constexpr bool IsDynamicControl(int control) {
 // The image is sized to the canvas in device pixels (logical size times the
 // device pixel ratio, which is set on the image). It stays valid until the
 // canvas is resized or freed. Safe to draw on from a worker thread while the
-// UI thread does not resize or free the canvas.
+// UI thread does not resize or free the canvas. The store is made, or follows
+// a new size, at the first call after the canvas was created or resized, not
+// before; make that call on the UI thread. A canvas without a store shows its
+// background colour.
 QImage* CanvasBackStore(int control);
+
+// True once canvas `control` has a back store; false for a missing control.
+bool CanvasHasBackStore(int control);
 
 // Asks the canvas to copy its back store to the screen at the next paint.
 // UI thread only; a missing control is a no-op.

@@ -2,6 +2,7 @@
 
 #include "model/data_lookups.h"
 #include "model/record_combo_items.h"
+#include "model/school_records.h"
 #include "model/subject_bank_map.h"
 #include "toolkit/controls.h"
 #include "ui/bank_combos.h"
@@ -126,6 +127,7 @@ void FillReportCombo(int control, qint32 selectId, int onlyControl) {
 
 void FillReportCombos(qint32 selectId, int onlyControl) {
     for (int control : {kSchoolReportCombo, int(kReportSetCombo)}) FillReportCombo(control, selectId, onlyControl);
+    MakeReportSetCurrentWhenNone();
 }
 
 void FillFormCombo(int control, qint32 selectId, int onlyControl, const FormAccess& teacher) {

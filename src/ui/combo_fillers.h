@@ -60,6 +60,8 @@ void FillSubjectCombo(int control, qint32 selectId, int onlyControl, int withNon
 void FillSubjectCombos(qint32 selectId, int onlyControl, int withNone);
 
 // Report sets: the visible ones, or "- - -" alone. Combos 286 and 10.
+// FillReportCombos then makes a report set current when none is
+// (MakeReportSetCurrentWhenNone).
 void FillReportCombo(int control, qint32 selectId, int onlyControl);
 void FillReportCombos(qint32 selectId, int onlyControl);
 

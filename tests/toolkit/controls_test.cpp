@@ -324,6 +324,21 @@ TEST_F(ExampleWindow, CanvasBackStoreFollowsTheCanvasSize) {
     EXPECT_NE(CanvasBackStore(dynamic), nullptr);
 }
 
+// A column of tall canvases in a scroll area must not hold pixels for canvases
+// nothing has drawn on yet.
+TEST_F(ExampleWindow, CanvasBackStoreIsMadeByTheFirstDrawing) {
+    const int canvas = AddDynamicCanvas(Place{kWin, 0, 0, 400, 3000, cScrollArea});
+    ASSERT_NE(canvas, 0);
+    MoveControl(canvas, kLeaveUnchanged, kLeaveUnchanged, 500, 4000);
+    window->grab();
+    EXPECT_FALSE(CanvasHasBackStore(canvas)) << "created, resized and painted without a store";
+    ASSERT_NE(CanvasBackStore(canvas), nullptr);
+    EXPECT_TRUE(CanvasHasBackStore(canvas));
+    EXPECT_EQ(CanvasBackStore(canvas)->deviceIndependentSize().toSize(), QSize(500, 4000));
+    EXPECT_FALSE(CanvasHasBackStore(cButton));
+    EXPECT_FALSE(CanvasHasBackStore(99999));
+}
+
 TEST(Windows, SizesFlagsDataAndFreeing) {
     ASSERT_TRUE(OpenWindow(6, 400, 89, QStringLiteral("Progress"), kWindowTitleOnly));
     SetInnerSize(6, kLeaveUnchanged, 118);

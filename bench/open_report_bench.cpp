@@ -1,0 +1,137 @@
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "editor/editor_area.h"
+#include "editor/open_report.h"
+#include "editor/page_drawing.h"
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "render/page_item_release.h"
+#include "render/section_rendering_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/windows.h"
+#include "ui/font_specs.h"
+#include "ui/main_window_controls.h"
+#include "ui/window_state.h"
+
+namespace {
+
+constexpr int kSubjects = 20;
+constexpr qint32 kPupil = 100;
+
+// The editor side of the main window, 900 by 700, as its builder makes it.
+void OpenEditorSide() {
+    const auto in = [](int holder, int w, int h) { return tk::Place{qm::kMainWindow, 0, 0, w, h, holder}; };
+    tk::OpenWindow(qm::kMainWindow, 900, 700, QStringLiteral("Quillmark"), 0);
+    tk::AddContainer(qm::kEditorSide, in(-1, 900, 700));
+    tk::AddCanvas(qm::kEditorToolbarCanvas, in(qm::kEditorSide, 0, 33));
+    tk::AddContainer(qm::kGroupBar, in(qm::kEditorSide, 0, 33), tk::kBordered);
+    tk::AddScrollArea(qm::kReportPageArea, in(qm::kEditorSide, 0, 0));
+    tk::AddContainer(qm::kBatchscribeBar, in(qm::kEditorSide, 0, 33), tk::kBordered);
+    tk::ShowWindow(qm::kMainWindow);
+}
+
+// A pupil of the school's report set whose document and 20 paragraphs of
+// about 1,200 characters this run has loaded already: some six pages.
+void SetUpLoadedPupil() {
+    bench::EnsureApplication();
+    qm::globalContainers.pageItemList.TakeAll();
+    qm::schoolRecords.reset();
+    qm::reportContent.reset();
+    qm::schoolDetails.reset();
+    qm::reportPage.reset();
+    qm::sectionRendering.reset();
+    qm::openReport.reset();
+    qm::editorArea.reset();
+    qm::startupState.loginMode = 0;
+    qm::schoolDetails.report = 5;
+    qm::schoolRecords.currentReportId = 5;
+    for (const int first : {1, 17, 33, 49, 65})
+        qm::LoadFontSpec(first, QStringLiteral("Arial,11"), qm::kAllVariants, 1);
+    for (const int first : {81, 82, 97, 98}) qm::LoadFontSpec(first, QStringLiteral("Arial,12,b"), qm::kPlainVariant, 1);
+
+    QString layout = QStringLiteral("1");
+    const QString sentence = QStringLiteral("[Forename] has worked with real care this term and reads widely. ");
+    QString paragraphText;
+    while (paragraphText.size() < 1200) paragraphText += sentence;
+    for (int id = 1; id <= kSubjects; ++id) {
+        qm::SubjectRecord subject;
+        subject.id = id;
+        subject.name = QStringLiteral("Subject %1").arg(id);
+        qm::schoolRecords.subjectList.append(subject);
+        layout += QStringLiteral("%1S,%2,,,,0,0,0,0").arg(id == 1 ? QString() : QStringLiteral(":")).arg(id);
+        qm::ParagraphRecord paragraph;
+        paragraph.report_id = 5;
+        paragraph.student_id = kPupil;
+        paragraph.subject_id = id;
+        paragraph.body = paragraphText;
+        qm::reportContent.paragraphMap.insert(QString::number(1000 + id), paragraph);
+    }
+    qm::ProfileRecord profile;
+    profile.id = 20;
+    profile.advanced = 0;
+    profile.sectionlist = layout;
+    qm::schoolRecords.profileList.append(profile);
+
+    qm::StudentRecord pupil;
+    pupil.id = kPupil;
+    pupil.forename = QStringLiteral("Ada");
+    pupil.profile_id = 20;
+    qm::schoolRecords.studentList.append(pupil);
+    qm::schoolRecords.studentRows[0] = pupil;
+    qm::schoolRecords.studentRowCount = 1;
+    qm::DocumentRecord document;
+    document.id = 500;
+    document.student_id = kPupil;
+    document.report_id = 5;
+    document.paragraphsLoadedAt = 1;
+    qm::reportContent.documentMap.insert(qm::DocumentKey(5, kPupil), document);
+    qm::reportPage.currentStudentId = kPupil;
+    OpenEditorSide();
+}
+
+// The items whose canvases start within the first screen, and how many of
+// them are drawn.
+struct FirstScreen {
+    int items = 0;
+    int drawn = 0;
+};
+FirstScreen FirstScreenItems() {
+    FirstScreen first;
+    const int screen = tk::ControlHeight(qm::kReportPageArea);
+    for (const qm::PageItem& item : qm::globalContainers.pageItemList) {
+        if (item.canvasY >= screen || item.gadget == 0) continue;
+        ++first.items;
+        first.drawn += item.drawn != 0 ? 1 : 0;
+    }
+    return first;
+}
+
+// Opening, built, arranged and drawn as far as the first screen shows: what
+// the teacher waits for after choosing the pupil. Goal: under 100 ms.
+void BM_OpenLoadedPupil(benchmark::State& state) {
+    SetUpLoadedPupil();
+    int ticks = 0;
+    for (auto _ : state) {
+        qm::openReport.openedStudentId = 0;
+        qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 0);
+        for (ticks = 0; ticks < 1000; ++ticks) {
+            const FirstScreen first = FirstScreenItems();
+            if (first.drawn == first.items) break;
+            qm::DrawPageItems();
+        }
+    }
+    state.counters["items"] = double(qm::globalContainers.pageItemList.Count());
+    state.counters["firstScreen"] = FirstScreenItems().items;
+    state.counters["timerTicks"] = ticks;
+    qm::ClearPageItems(0);
+    tk::CloseWindow(qm::kMainWindow);
+}
+BENCHMARK(BM_OpenLoadedPupil)->Unit(benchmark::kMillisecond);
+
+}  // namespace

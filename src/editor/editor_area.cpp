@@ -1,0 +1,228 @@
+#include "editor/editor_area.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "toolkit/controls.h"
+#include "toolkit/threads.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+#include "ui/toolbars.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kBarHeight = 33;             // group bar and Batchscribe bar
+constexpr int kPageMargin = 25;            // px around the column of canvases
+constexpr int kFitWidthAllowance = 75;     // px of the area not given to the page at fit width
+constexpr int kBatchscribeEdgeHeight = 30; // Headers and Footers of the Batchscribe page
+constexpr int kDefaultItemHeight = 50;
+constexpr int kDefaultMaxHeight = 200;
+
+// An area narrower than the allowance would give a negative zoom, and with it
+// negative canvas sizes and positions: the page shrinks to a sliver instead.
+constexpr double kLeastFitZoom = 0.01;
+
+// "RenderScale" 1 to 8; any other value fits the page to the area's width.
+double ZoomFor(qint64 renderScale, int areaWidth, int pageWidth) {
+    constexpr std::array<double, 8> kScaleZooms = {2.0, 1.75, 1.5, 1.25, 1.0, 0.75, 0.5, 0.25};
+    if (renderScale >= 1 && renderScale <= qint64(kScaleZooms.size())) return kScaleZooms[size_t(renderScale - 1)];
+    if (pageWidth <= 0) return 1.0;
+    const double fit = double(areaWidth - kFitWidthAllowance) / pageWidth;
+    if (fit == 0) return 1.0;
+    return std::max(fit, kLeastFitZoom);
+}
+
+// The scroll area's top and height within the editor container, after the
+// Batchscribe bars are laid out or collapsed.
+struct PageAreaBand {
+    int top = 0;
+    int height = 0;
+};
+
+PageAreaBand LayOutBars(int width, int height, qint32 batchscribe) {
+    const int toolbarHeight = workingValues.editorToolbarHeight;
+    if (batchscribe == 0) {
+        tk::MoveControl(kGroupBar, 0, 0, 0, 0);
+        tk::MoveControl(kBatchscribeBar, 0, 0, 0, 0);
+        return {toolbarHeight, height - toolbarHeight};
+    }
+    const int groups = int(teacherGroups.groupNames.count(u'|'));
+    tk::MoveControl(kGroupBar, 0, toolbarHeight, width, kBarHeight);
+    for (int i = 0; i < kGroupButtons; ++i) tk::ShowControl(kFirstGroupButton + i, i < groups);
+    tk::MoveControl(kBatchscribeBar, 0, height - kBarHeight, width, kBarHeight);
+    const int keep = tk::kLeaveUnchanged;
+    tk::MoveControl(kExitBatchscribeButton, width - 188, keep, keep, keep);
+    tk::MoveControl(kAddGroupTextButton, width - 282, keep, keep, keep);
+    tk::MoveControl(kAddUsingAiButton, width - 470, keep, keep, keep);
+    const int top = tk::ControlHeight(kGroupBar) + toolbarHeight;
+    return {top, height - tk::ControlHeight(kBatchscribeBar) - top};
+}
+
+bool IsFlowingText(qint32 type) {
+    return type == kReportTextSection || type == kPreTextSection || type == kPostTextSection ||
+           type == kContinuationSection;
+}
+
+bool IsMeasured(qint32 type) {
+    return IsFlowingText(type) || type == kTitleSection || type == kSubHeadingSection || type == kGridSection;
+}
+
+// The first page's template, then the odd and even pages' ones.
+const QString& TemplateForPage(int page, const QString& first, const QString& odd, const QString& even) {
+    if (page == 0) return first;
+    return page % 2 == 1 ? odd : even;
+}
+
+void GiveDefaultHeights(PageItem& item) {
+    if (item.height == 0)
+        item.height = item.suppressed ? 0 : item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultItemHeight;
+    if (item.maxHeight == 0 && !IsFlowingText(item.type))
+        item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
+}
+
+// The walk down the page items: the place on the current page (tenths of a
+// millimetre) and on the scroll surface (px, real).
+struct PageWalk {
+    double zoom = 1.0;
+    double canvasWidth = 0;
+    qint32 batchscribe = 0;
+    int pageHeight = 0;
+    int y = 0;
+    double surfaceY = kPageMargin;
+    int pages = 0;
+};
+
+// Heights, page and place on the page of one item; moves the walk down by it.
+void PlaceOnPage(PageItem& item, PageWalk& walk) {
+    if (item.type == kHeaderSection) walk.y = 0;
+    GiveDefaultHeights(item);
+    item.pageIndex = walk.pages;
+    if (item.type == kHeaderSection) {
+        item.text = TemplateForPage(walk.pages, schoolDetails.fheader, schoolDetails.oheader, schoolDetails.eheader);
+        item.height = walk.batchscribe ? kBatchscribeEdgeHeight : schoolDetails.top;
+        item.maxHeight = item.height;
+        if (walk.batchscribe) item.text.clear();
+    }
+    if (item.type == kFooterSection) {
+        if (walk.batchscribe) {
+            item.height = kBatchscribeEdgeHeight;
+            item.text.clear();
+        } else {
+            item.height = std::max(walk.pageHeight - walk.y, schoolDetails.bottom);
+            item.pageY = walk.pageHeight - item.height;
+            item.text =
+                TemplateForPage(walk.pages, schoolDetails.ffooter, schoolDetails.ofooter, schoolDetails.efooter);
+            ++walk.pages;
+        }
+    } else {
+        item.pageY = walk.y;
+    }
+    if (IsMeasured(item.type)) item.height = MeasureWithLimits(item);
+    const int usableEnd = walk.pageHeight - schoolDetails.bottom;
+    item.overrun = walk.y + item.height > usableEnd ? std::max(usableEnd - walk.y, 0) : -1;
+    walk.y += item.height;
+}
+
+// Makes, moves or resizes the item's canvas at the walk's place.
+void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
+    const int top = RoundHalfEven(walk.surfaceY);
+    const int width = RoundHalfEven(walk.canvasWidth);
+    const int height = RoundHalfEven(pixelHeight);
+    if (item.gadget != 0) {
+        // Recorded sizes are whole: a fractional size always counts as a change.
+        if (item.canvasWidth == walk.canvasWidth && item.canvasHeight == pixelHeight) {
+            tk::MoveControl(item.gadget, kPageMargin, top, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+        } else {
+            item.canvasWidth = width;
+            item.canvasHeight = height;
+            tk::MoveControl(item.gadget, kPageMargin, top, width, height);
+            item.drawn = 0;
+        }
+    } else {
+        const tk::Place place{kMainWindow, kPageMargin, top, std::max(width, 0), std::max(height, 0), kReportPageArea};
+        item.gadget = tk::AddDynamicCanvas(place, tk::kTakesKeys);
+        if (item.gadget != 0) {
+            if (item.type == kPageGapSection) tk::ShowControl(item.gadget, false);
+            tk::SetControlData(item.gadget, qint64(reinterpret_cast<quintptr>(&item)));
+            item.canvasWidth = width;
+            item.canvasHeight = height;
+            item.drawn = 0;
+        }
+    }
+    // Also without a canvas: the items below keep their places in the column.
+    item.canvasY = top;
+}
+
+// Returns the canvas column's bottom (px, real).
+double WalkPageItems(PageWalk& walk) {
+    for (PageItem& item : globalContainers.pageItemList) {
+        item.zoom = walk.zoom;
+        const qint32 heightBefore = item.height;
+        PlaceOnPage(item, walk);
+        const double pixelHeight = item.height * walk.zoom;
+        PlaceCanvas(item, walk, pixelHeight);
+        if (!item.text.isEmpty()) item.drawn = 0;
+        item.scrollY = RoundHalfEven((item.canvasY - kPageMargin) / walk.zoom);
+        walk.surfaceY = item.canvasY + pixelHeight;
+        if (item.height != heightBefore) item.drawn = 0;
+    }
+    return walk.surfaceY;
+}
+
+}  // namespace
+
+int ArrangeEditorArea(int force) {
+    tk::AssertUiThread("ArrangeEditorArea");
+    if (!tk::ControlExists(kEditorSide)) return 0;
+    const int width = tk::ControlWidth(kEditorSide);
+    const int height = tk::ControlHeight(kEditorSide);
+    tk::MoveControl(kEditorToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, width,
+                    workingValues.editorToolbarHeight);
+    DrawEditorToolbar(-1, 0);
+
+    const PageAreaBand band = LayOutBars(width, height, reportPage.batchscribeMode);
+    tk::MoveControl(kReportPageArea, tk::kLeaveUnchanged, band.top, width, band.height);
+    const int areaWidth = tk::ControlWidth(kReportPageArea);
+    const int areaHeight = tk::ControlHeight(kReportPageArea);
+    if (force == 0 && areaWidth == editorArea.arrangedAreaWidth && areaHeight == editorArea.arrangedAreaHeight)
+        return -1;
+    editorArea.arrangedAreaWidth = areaWidth;
+    editorArea.arrangedAreaHeight = areaHeight;
+
+    PageWalk walk;
+    walk.zoom = ZoomFor(userSettings.RenderScale, areaWidth, startupState.pageWidth);
+    walk.canvasWidth = startupState.pageWidth * walk.zoom;
+    walk.batchscribe = reportPage.batchscribeMode;
+    walk.pageHeight = startupState.pageHeight;
+    const double bottom = WalkPageItems(walk);
+    if (bottom != editorArea.arrangedPageHeight) {
+        tk::SetInnerSizeIfChanged(kReportPageArea, RoundHalfEven(walk.canvasWidth + 2 * kPageMargin),
+                                  RoundHalfEven(bottom + kPageMargin));
+        editorArea.arrangedPageHeight = RoundHalfEven(bottom);
+    }
+    return walk.pages - 1;
+}
+
+PageItem* PageItemOfCanvas(int control) {
+    if (control == 0) return nullptr;
+    const auto* carried = reinterpret_cast<const PageItem*>(quintptr(tk::ControlData(control)));
+    // The value is only trusted when it names an item of the page that owns this canvas.
+    for (PageItem& item : globalContainers.pageItemList)
+        if (&item == carried && item.gadget == control) return &item;
+    return nullptr;
+}
+
+}  // namespace qm

@@ -1,0 +1,21 @@
+#pragma once
+
+// The editor area of the main window: the editor toolbar, the Batchscribe
+// bars and the page scroll area with one canvas per page item.
+
+namespace qm {
+
+struct PageItem;
+
+// Lays out the bars and the scroll area; with force 1, or when the scroll
+// area changed size, gives every page item its heights, page, place and
+// canvas. Returns the last page's number (-1 for the Batchscribe page or
+// when the items were not walked), 0 without the editor container.
+// User-interface thread only; measures the text-bearing items, draws nothing.
+int ArrangeEditorArea(int force);
+
+// The page item whose canvas is `control`, or nullptr when the control is no
+// canvas of an item of the page. Cost: linear in the page's items.
+PageItem* PageItemOfCanvas(int control);
+
+}  // namespace qm

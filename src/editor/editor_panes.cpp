@@ -1,0 +1,181 @@
+#include "editor/editor_panes.h"
+
+#include <QString>
+
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/data_lookups.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "render/section_render.h"
+#include "toolkit/controls.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kPaneScrollArea = 848;
+constexpr int kFirstPaneCanvas = 849;
+constexpr int kTitleScrollMargin = 30;  // pixels of page left above the Title
+
+PageItem* FindTitle(const QString& subject) {
+    const bool anyTitle = reportPage.batchscribeMode != 0;
+    const QString wanted = subject.toLower();
+    for (PageItem& item : globalContainers.pageItemList)
+        if (item.type == kTitleSection && (anyTitle || item.text.toLower() == wanted)) return &item;
+    return nullptr;
+}
+
+// The subject's first Report Text after its Title, unless its Subject End
+// comes first.
+PageItem* SubjectText(const PageItem& title) {
+    const PageItemList& list = globalContainers.pageItemList;
+    for (qsizetype i = list.IndexOf(&title) + 1; i < list.Count(); ++i) {
+        PageItem* item = list.At(i);
+        if (item->type == kSubjectEndSection) return nullptr;
+        if (item->type == kReportTextSection) return item;
+    }
+    return nullptr;
+}
+
+void ActivateText(PageItem& text) {
+    for (PageItem& item : globalContainers.pageItemList)
+        if (&item != &text && item.active == 1) {
+            item.active = 0;
+            item.drawn = 0;
+        }
+    tk::SetFocus(text.gadget);
+    if (reportPage.batchscribeMode == 0) editorChoices.currentSubjectId = text.subjectId;
+    text.caret = qint32(text.text.size());
+    openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
+    text.selectionStart = text.selectionEnd = text.caret;
+    globalContainers.wordPositionList.clear();
+    RenderSection(text, 0, 1, 0);
+    text.drawn = 0;
+    editorChoices.selectedText.clear();
+    text.active = 1;
+    DrawPageItem(text);
+}
+
+// Only a text the teacher may change is corrected: a past report set's text,
+// once rewritten, would be queued and uploaded.
+bool MayAutoCorrect(const PageItem& text) {
+    return text.readOnly == 0 && schoolRecords.currentReportId == schoolDetails.report;
+}
+
+void SetPaneHeight(PageItem& pane, qint32 height) {
+    pane.contentHeight = pane.height = pane.minHeight = pane.maxHeight = height;
+}
+
+void FillHeadingPane(PageItem& pane, const PageItem& text) {
+    if (reportPage.batchscribeMode != 0) {
+        pane.type = kTitleSection;
+        pane.text = QStringLiteral("Batchscribe: ") + ResolveSubjectAlias(reportPage.batchscribeSubjectName);
+        return;
+    }
+    QString name = GetSubjectNameById(text.subjectId, 1);
+    const qsizetype sub = name.indexOf(u'>');
+    pane.type = sub >= 0 ? kSubHeadingSection : kTitleSection;
+    if (sub >= 0) name = name.mid(sub + 1);
+    pane.text = ResolveSubjectAlias(name);
+}
+
+void CopyTextIntoPane(PageItem& pane, const PageItem& text) {
+    pane.headingText = text.headingText;
+    pane.readOnly = text.readOnly;
+    pane.text = text.text;
+    pane.active = text.active;
+    pane.caret = text.caret;
+    pane.selectionStart = text.selectionStart;
+    pane.selectionEnd = text.selectionEnd;
+    pane.state = text.state;
+    pane.words = text.words;
+    pane.minWords = text.minWords;
+    pane.maxWords = text.maxWords;
+    pane.assessment = text.assessment;
+    pane.assessText = text.assessText;
+    pane.height = text.height;
+    pane.contentHeight = text.contentHeight;
+    pane.minHeight = text.minHeight;
+    pane.maxHeight = text.maxHeight;
+    pane.scrollY = text.scrollY;
+    pane.availableHeight = text.availableHeight;
+    pane.pageY = text.pageY;
+}
+
+// The panes one under another, each canvas as high as its pane at the
+// pane's zoom.
+void StackPanes(std::vector<PageItem>& panes) {
+    int y = 0;
+    for (int i = 0; i < kEditorPanes; ++i) {
+        PageItem& pane = panes[size_t(i)];
+        const int canvas = kFirstPaneCanvas + i;
+        const int height = int(double(pane.height) * pane.zoom);
+        if (tk::ControlHeight(canvas) != height || tk::ControlY(canvas) != y)
+            tk::MoveControl(canvas, tk::kLeaveUnchanged, y, tk::kLeaveUnchanged, height);
+        y += height;
+        pane.canvasWidth = tk::ControlWidth(canvas);
+        pane.canvasHeight = tk::ControlHeight(canvas);
+    }
+    tk::SetInnerSizeIfChanged(kPaneScrollArea, tk::kLeaveUnchanged, y);
+}
+
+}  // namespace
+
+int GoToSubjectText(const QString& subject) {
+    PageItem* title = FindTitle(subject);
+    if (title == nullptr) return 0;
+    tk::SetState(kReportPageArea, title->canvasY - kTitleScrollMargin);
+    PageItem* text = SubjectText(*title);
+    if (text == nullptr || text->readOnly != 0 || !tk::ControlExists(text->gadget)) return 0;
+    ActivateText(*text);
+    if (MayAutoCorrect(*text) && editorHooks.autoCorrectWordAtCaret) editorHooks.autoCorrectWordAtCaret();
+    return 0;
+}
+
+int RefreshEditorPanes() {
+    std::vector<PageItem>& panes = globalContainers.editorPaneItems;
+    panes[0].type = kSubjectStartSection;
+    panes[2].type = kReportTextSection;
+    panes[3].type = kSubjectEndSection;
+    const qint32 frame = schoolDetails.boxw + schoolDetails.boxm + 60;
+    for (PageItem* pane : {&panes[0], &panes[3]}) {
+        SetPaneHeight(*pane, frame);
+        pane->availableHeight = 0;
+        pane->scrollY = 0;
+    }
+
+    const PageItem* active = nullptr;
+    for (const PageItem& item : globalContainers.pageItemList) {
+        if (item.type == kTitleSection && item.suppressed == 0) SetPaneHeight(panes[1], item.height + 10);
+        if (item.type == kReportTextSection && item.active == 1) {
+            active = &item;
+            break;
+        }
+    }
+    const bool shown = active != nullptr && active->readOnly == 0;
+    if (shown) {
+        for (PageItem& pane : panes) {
+            pane.border = active->border;
+            pane.overrun = active->overrun;
+        }
+        panes[2].subjectId = active->subjectId;
+        FillHeadingPane(panes[1], *active);
+        CopyTextIntoPane(panes[2], *active);
+        StackPanes(panes);
+    }
+    for (int i = 0; i < kEditorPanes; ++i) {
+        PageItem& pane = panes[size_t(i)];
+        pane.gadget = kFirstPaneCanvas + i;
+        DrawPageItem(pane);
+        tk::ShowControl(pane.gadget, shown);
+    }
+    return 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,270 @@
+#include "editor/open_report.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+#include "core/clock.h"
+#include "core/http_status.h"
+#include "core/sinks.h"
+#include "editor/editor_area.h"
+#include "editor/editor_panes.h"
+#include "editor/pupil_list.h"
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/data_lookups.h"
+#include "model/editor_choices_state.h"
+#include "model/pupil_pictures_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "net/state.h"
+#include "render/page_item_release.h"
+#include "render/photo_state.h"
+#include "render/photos.h"
+#include "render/report_page.h"
+#include "sync/image_download.h"
+#include "sync/layout_images.h"
+#include "sync/pupil_document.h"
+#include "toolkit/image.h"
+#include "ui/main_window_layout.h"
+#include "ui/main_window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kStatusBar = 8;  // the main window's, where requests show their progress
+
+// The row of the current pupil, else the first row (which becomes current);
+// -1 when no pupil is listed.
+qsizetype CurrentRow() {
+    const qsizetype count = qsizetype(schoolRecords.studentRowCount);
+    for (qsizetype i = 0; i < count; ++i)
+        if (schoolRecords.studentRows[size_t(i)].id == reportPage.currentStudentId) return i;
+    if (count <= 0) return -1;
+    reportPage.currentStudentId = schoolRecords.studentRows[0].id;
+    return 0;
+}
+
+ImageHandle FetchImage(const QString& login, const QString& password, qint32 imageId) {
+    return DownloadImage(login, password, imageId, 0, 1);
+}
+
+// The photo image is shared with every other caller of LoadPhoto, so the
+// open report draws its own copy of it.
+ImageHandle PhotoCopy() {
+    const QImage photo = tk::ImageCopy(kPhotoImage);
+    return photo.isNull() ? ImageHandle() : std::make_shared<QImage>(photo);
+}
+
+QList<ImageHandle> FormTeacherSignatures(const QString& login, const QString& password, qint32 formId) {
+    QList<ImageHandle> signatures;
+    const auto add = [&](qint32 imageId) {
+        if (ImageHandle image = FetchImage(login, password, imageId)) signatures.append(std::move(image));
+    };
+    const QList<UserRecord>& teachers = schoolRecords.userList;
+    for (const UserRecord& teacher : teachers)
+        if (teacher.image_id > 0 && teacher.form_id != 0 && teacher.form_id == formId) add(teacher.image_id);
+
+    const QString formKey = (QLatin1Char('*') + GetFormNameById(formId)).trimmed().toLower();
+    for (const UserRecord& teacher : teachers) {
+        const QString access = teacher.access.trimmed();
+        if (access.isEmpty()) continue;
+        for (const QString& part : access.split(QLatin1Char(','))) {
+            const QString entry = part.trimmed().toLower();
+            if (entry != QLatin1String("*") && entry == formKey) {
+                add(teacher.image_id);
+                break;
+            }
+        }
+    }
+    return signatures;
+}
+
+void FetchPictures(const QString& login, const QString& password, const StudentRecord& row) {
+    FetchImage(login, password, schoolDetails.image);  // loaded before the page is drawn
+    PupilPictures& pictures = pupilPictures;
+    pictures.headSignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.headteacher));
+    pictures.deputySignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.deputyhead));
+    pictures.currentPortraitImage = FetchImage(login, password, row.image_id);
+    if (!pictures.currentPortraitImage && LoadPhoto(row.upn) != 0) pictures.currentPortraitImage = PhotoCopy();
+    pictures.currentFormPhotoImage = FetchImage(login, password, GetFormImageIdById(row.form_id));
+    pictures.teacherSignatureImages = FormTeacherSignatures(login, password, row.form_id);
+}
+
+qint32 LayoutProfileOf(const StudentRecord& row) {
+    if (row.profile_id != 0 || row.form_id <= 0) return row.profile_id;
+    const FormRecord* form = FindFormById(row.form_id);
+    return form ? FormProfileForSeason(*form, schoolRecords.currentSeason) : 0;
+}
+
+DocumentRecord* FindDocument(qint32 studentId) {
+    const auto found = reportContent.documentMap.find(DocumentKey(schoolRecords.currentReportId, studentId));
+    return found == reportContent.documentMap.end() ? nullptr : &found.value();
+}
+
+// Asks the service for the pupil's document and paragraphs: once per run
+// for a document the map held, until one arrives for any other.
+void RequestDocument(const QString& login, const QString& password, const StudentRecord& row, qint32 profile) {
+    const bool schoolSet = schoolRecords.currentReportId == schoolDetails.report;
+    DocumentRecord* held = FindDocument(row.id);
+    if (held) {
+        openDocument.currentDocumentId = held->id;
+        held->paragraphsLoadedAt = qint32(NowSeconds());
+    }
+    ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
+    DownloadDocument(login, password, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id, row.form_id,
+                     schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
+    ShowTransferProgress(QString(), 0, 0);
+
+    DocumentRecord* arrived = held ? nullptr : FindDocument(row.id);
+    if (arrived) {
+        openDocument.currentDocumentId = arrived->id;
+        arrived->paragraphsLoadedAt = qint32(NowSeconds());
+        UpdateStudentDocumentIds();
+    } else if (!serverRequestState.lastRequestError.isEmpty() && schoolSet) {
+        DescribeHttpStatus(serverRequestState.lastRequestError);
+    }
+
+    RefreshStudentList(QString(), QString());
+    for (qsizetype i = 0; i < qsizetype(schoolRecords.studentRowCount); ++i)
+        if (schoolRecords.studentRows[size_t(i)].id == row.id)
+            openDocument.currentDocumentId = schoolRecords.studentRows[size_t(i)].documentId;
+}
+
+// Offline nothing is asked, but the paragraphs this computer keeps for the
+// report set are read, so that the page shows them and typing on it does not
+// replace them unseen.
+void ReadCachedDocument(const QString& login, const QString& password, const StudentRecord& row, qint32 profile) {
+    if (DocumentRecord* held = FindDocument(row.id)) held->paragraphsLoadedAt = qint32(NowSeconds());
+    DownloadDocument(login, password, 0, openDocument.currentDocumentId, row.id, row.form_id,
+                     schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
+}
+
+qint32 OpenCurrentPupil(const QString& login, const QString& password, int reopen) {
+    const qsizetype index = CurrentRow();
+    if (index < 0) {
+        ClearPageItems();
+        reportPage.currentStudentId = 0;
+        openReport.openedStudentId = -1;
+        return -1;
+    }
+    if (openReport.openedStudentId == reportPage.currentStudentId && reopen == 0) return -1;
+    openReport.openedStudentId = reportPage.currentStudentId;
+    // A copy: the pupil list may be rebuilt while the document is requested.
+    const StudentRecord row = schoolRecords.studentRows[size_t(index)];
+
+    FetchPictures(login, password, row);
+
+    openDocument.currentDocumentId = 0;
+    qint32 loadedAt = 0;
+    if (const DocumentRecord* document = FindDocument(row.id)) {
+        openDocument.currentDocumentId = document->id;
+        loadedAt = document->paragraphsLoadedAt;
+    }
+    const qint32 profile = LayoutProfileOf(row);
+    ScanLayoutImages(login, password, profile, kStatusBar);
+    if (loadedAt == 0) {
+        if (startupState.loginMode == 0) RequestDocument(login, password, row, profile);
+        else ReadCachedDocument(login, password, row, profile);
+    }
+
+    // BuildReportPage also sets the open pupil's merge values (openPupil).
+    BuildReportPage();
+    ArrangeEditorArea(1);
+    GoToSubjectText(editorChoices.lastSubject);
+    return row.id;
+}
+
+// The teacher's own unsent edit of the subject, which wins over the stored
+// paragraph as it does when the page is built.
+const PendingParagraph* QueuedEdit(const PageItem& item) {
+    return FindQueuedEdit(reportPage.currentStudentId, item.subjectId, schoolRecords.currentReportId);
+}
+
+template <typename Value>
+void TakeValue(PageItem& item, Value& field, const Value& value) {
+    if (field != value) item.drawn = 0;
+    field = value;
+}
+
+void RefreshHeading(PageItem& item) {
+    QString name = GetSubjectNameById(item.subjectId, 1);
+    const qsizetype sub = name.indexOf(u'>');
+    if (sub >= 0) name = name.mid(sub + 1);
+    TakeValue(item, item.text, ResolveSubjectAlias(name));
+}
+
+void RefreshSubjectValues(PageItem& item) {
+    for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
+        if (subject.id != item.subjectId) continue;
+        TakeValue(item, item.bank, subject.bank);
+        TakeValue(item, item.language, subject.language);
+        TakeValue(item, item.country, subject.country);
+        return;
+    }
+}
+
+void SetLoadedValues(PageItem& item) {
+    item.loadedText = item.text;
+    item.loadedGrade = item.grade;
+    item.loadedState = item.state;
+    item.loadedAssessment = item.assessment;
+    item.loadedAssessText = item.assessText;
+    item.loadedScaler = item.scaler;
+}
+
+void RefreshParagraph(PageItem& item) {
+    RefreshSubjectValues(item);
+    item.loadedText.clear();
+    item.loadedGrade.clear();
+    item.loadedAssessText.clear();
+    item.loadedState = 1;
+    item.loadedAssessment = 0;
+    if (item.type == kReportTextSection) item.loadedScaler = 0;
+
+    if (const PendingParagraph* queued = QueuedEdit(item)) {
+        TakeQueuedEdit(item, *queued);
+        SetLoadedValues(item);
+        return;
+    }
+    const auto found = reportContent.paragraphMap.constFind(QString::number(item.paragraphId));
+    if (found == reportContent.paragraphMap.constEnd()) return;
+    const ParagraphRecord& paragraph = found.value();
+    TakeValue(item, item.text, paragraph.body);
+    TakeValue(item, item.grade, paragraph.grade);
+    TakeValue(item, item.state, paragraph.state_id);
+    TakeValue(item, item.assessment, paragraph.assessment_id);
+    TakeValue(item, item.assessText, paragraph.assesstext);
+    TakeValue(item, item.scaler, paragraph.scaler);
+    SetLoadedValues(item);
+    item.words = paragraph.words;
+}
+
+}  // namespace
+
+qint32 OpenStudentDocument(const QString& login, const QString& password, int reopen) {
+    const qint32 opened = OpenCurrentPupil(login, password, reopen);
+    if (mainWindowHooks.drawStatementList) mainWindowHooks.drawStatementList();
+    UpdateStudentDocumentIds();
+    DrawStudentOverviewGrid();
+    return opened;
+}
+
+int RefreshPageItemTexts() {
+    // Typing not yet queued would otherwise be replaced by the stored text.
+    if (reportPage.batchscribeMode == 0 && editorHooks.queueChangedParagraphs) editorHooks.queueChangedParagraphs();
+    for (PageItem& item : globalContainers.pageItemList) {
+        if (item.type == kTitleSection || item.type == kSubHeadingSection) RefreshHeading(item);
+        else if (item.type == kReportTextSection || item.type == kGridSection) RefreshParagraph(item);
+    }
+    return 0;
+}
+
+}  // namespace qm

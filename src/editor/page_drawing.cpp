@@ -1,0 +1,279 @@
+#include "editor/page_drawing.h"
+
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/editor_marks.h"
+#include "render/page_item_release.h"
+#include "render/page_measure.h"
+#include "render/section_render.h"
+#include "render/section_rendering_state.h"
+#include "toolkit/canvas.h"
+#include "toolkit/draw.h"
+#include "toolkit/threads.h"
+
+namespace qm {
+
+namespace {
+
+constexpr quint32 kWhite = 0xFFFFFF;
+constexpr int kFirstWaitMs = 20;  // a short section finishes before the next one starts
+
+bool CheapOnUiThread(qint32 type) {
+    return type == kSubjectStartSection || type == kBlankLineSection || type == kSubjectEndSection;
+}
+
+bool CheapWhenThreaded(qint32 type) {
+    return CheapOnUiThread(type) || type == kHeaderSection || type == kFooterSection;
+}
+
+PageItemList& Page() { return globalContainers.pageItemList; }
+
+bool MarkedWhileBusy(const PageItem& item) {
+    const auto& marked = pageDrawing.redrawWhenDone;
+    return std::find(marked.begin(), marked.end(), &item) != marked.end();
+}
+
+// A busy item's `drawn` belongs to its thread until `busy` drops: the mark
+// waits until then.
+void MarkForRedraw(PageItem& item) {
+    if (item.busy.load() == 0)
+        item.drawn = 0;
+    else if (!MarkedWhileBusy(item))
+        pageDrawing.redrawWhenDone.push_back(&item);
+}
+
+// Keeps the marks of items still on the page with a thread to collect.
+void ForgetLeftItems() {
+    auto& marked = pageDrawing.redrawWhenDone;
+    marked.erase(std::remove_if(marked.begin(), marked.end(),
+                                [](const PageItem* item) {
+                                    return Page().IndexOf(item) < 0 ||
+                                           (item->busy.load() == 0 && item->drawThread == 0);
+                                }),
+                 marked.end());
+}
+
+// ---- the thread's image and the canvas ----
+
+// The image the thread draws into, the size and format of the canvas's back
+// store so that it shows exactly what drawing on the canvas would.
+bool PrepareCanvasImage(PageItem& item) {
+    const QImage* store = tk::CanvasBackStore(item.gadget);
+    if (store == nullptr || store->isNull()) return false;
+    if (!item.image || item.image->size() != store->size() || item.image->format() != store->format())
+        item.image = std::make_shared<QImage>(store->size(), store->format());
+    if (item.image->isNull()) {
+        item.image.reset();
+        return false;
+    }
+    item.image->setDevicePixelRatio(store->devicePixelRatio());
+    return true;
+}
+
+void DrawIntoCanvasImage(PageItem& item) {
+    if (item.suppressed != 0) {
+        RenderSection(item, 1, 0, 1);  // counts as drawn, draws nothing
+        return;
+    }
+    QImage* image = item.image.get();
+    if (image == nullptr || !tk::StartDrawingImageObject(image)) return;
+    tk::FillOutput(kWhite);
+    tk::ScaleDrawing(item.zoom, item.zoom);
+    if (sectionRendering.draw)
+        sectionRendering.draw(item);
+    else
+        RenderSection(item, 1, 0, 1);
+    tk::StopDrawing();
+}
+
+// The thread's image on the item's canvas; a canvas resized meanwhile gets
+// the item drawn again.
+void ShowThreadImage(PageItem& item) {
+    const ImageHandle image = std::move(item.image);
+    if (!image || item.drawn != 1 || item.suppressed != 0 || item.gadget == 0) return;
+    const QImage* store = tk::CanvasBackStore(item.gadget);
+    if (store == nullptr || store->size() != image->size() || !tk::StartDrawingCanvas(item.gadget)) {
+        item.drawn = 0;
+        return;
+    }
+    const double ratio = image->devicePixelRatio();
+    tk::DrawImageObjectScaled(*image, 0, 0, image->width() / ratio, image->height() / ratio);
+    tk::StopDrawing();
+}
+
+// Takes in an item whose thread has cleared `busy`.
+void CollectThread(PageItem& item) {
+    tk::JoinThread(item.drawThread, -1);  // busy was its last action
+    item.drawThread = 0;
+    auto& marked = pageDrawing.redrawWhenDone;
+    const auto at = std::find(marked.begin(), marked.end(), &item);
+    if (at != marked.end()) {
+        marked.erase(at);
+        item.drawn = 0;
+    }
+    if (reportPage.screenRendering == 1) {
+        if (item.drawn == 1)
+            ShowThreadImage(item);
+        else
+            item.image.reset();
+    }
+}
+
+// Collects every finished thread; returns how many items are still busy.
+int CollectFinishedThreads() {
+    int busy = 0;
+    for (PageItem& item : Page()) {
+        if (item.busy.load() != 0)
+            ++busy;
+        else if (item.drawThread != 0)
+            CollectThread(item);
+    }
+    return busy;
+}
+
+void RunDrawingThread(void* item) { DrawPageItemThread(static_cast<PageItem*>(item)); }
+
+// ---- the two modes ----
+
+void DrawOnUiThread(qint64 limit) {
+    qint64 counted = 0;
+    for (PageItem& item : Page()) {
+        // A busy item is still being drawn by a thread of an earlier call.
+        if (item.gadget == 0 || item.busy.load() != 0 || item.drawn == 1) continue;
+        if (item.type == kPageGapSection) {
+            item.drawn = 1;
+            continue;
+        }
+        DrawPageItem(item);
+        if (!CheapOnUiThread(item.type) && ++counted >= limit) break;
+    }
+}
+
+// Starts one thread per waiting item; counts of what was started.
+struct Started {
+    int counted = 0;
+    int cheap = 0;
+};
+
+Started StartDrawingThreads(qint64 limit) {
+    Started started;
+    const bool onScreen = reportPage.screenRendering == 1;
+    for (PageItem& item : Page()) {
+        if (item.gadget == 0 || item.busy.load() != 0 || item.drawn == 1) continue;
+        if (item.type == kPageGapSection) {
+            item.drawn = 1;
+            continue;
+        }
+        if (onScreen && !PrepareCanvasImage(item)) continue;
+        UpdateParagraphState(item);  // so that no thread writes `state`
+        item.busy.store(1);
+        item.drawThread = tk::StartThread(&RunDrawingThread, &item);
+        if (item.drawThread == 0) {
+            item.busy.store(0);
+            break;
+        }
+        if (tk::JoinThread(item.drawThread, kFirstWaitMs)) CollectThread(item);
+        if (CheapWhenThreaded(item.type))
+            ++started.cheap;
+        else if (++started.counted >= limit)
+            break;
+    }
+    return started;
+}
+
+void DrawOnThreads(qint64 limit) {
+    const Started started = StartDrawingThreads(limit);
+    if (started.counted == 0 && started.cheap == 0) return;
+    tk::SleepMs(started.counted > 4 ? 10 : 5);
+    const qint64 deadline = tk::MonotonicMs() + pageDrawing.threadTimeoutMs;
+    for (;;) {
+        const int busy = CollectFinishedThreads();
+        if (busy == 0) return;
+        tk::SleepMs(busy > 4 ? 10 : 5);
+        if (tk::MonotonicMs() > deadline) {
+            // The answer never stops a thread: its item stays busy until it ends.
+            AskToStopThreadedDrawing(busy);
+            CollectFinishedThreads();
+            return;
+        }
+    }
+}
+
+// Items not drawn as they now are, those a thread still has among them.
+int CountWaiting() {
+    int waiting = 0;
+    for (const PageItem& item : Page())
+        if (item.busy.load() != 0 || item.drawn != 1) ++waiting;
+    return waiting;
+}
+
+void ReportItemsLeft(int left) {
+    ShowWarningMessage(QStringLiteral("Drawing incomplete:") + QChar(kHeadlineSeparator) + QString::number(left) +
+                       (left == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+                       QStringLiteral(" of the report page could not be drawn."));
+}
+
+}  // namespace
+
+int DrawPageItems() {
+    tk::AssertUiThread("DrawPageItems");
+    PageItemList& page = Page();
+    page.PushPosition();
+    CollectFinishedThreads();
+    ForgetLeftItems();
+    // The limit is tested after counting: 0 or less still draws one.
+    const qint64 limit = userSettings.RenderThreads;
+    if (userSettings.RenderThreaded != 0)
+        DrawOnThreads(limit);
+    else
+        DrawOnUiThread(limit);
+    page.PopPosition();
+    return 0;
+}
+
+void DrawPageItemThread(PageItem* item) {
+    if (reportPage.screenRendering == 1)
+        DrawIntoCanvasImage(*item);
+    else
+        DrawPageItem(*item);  // into its output image
+    item->busy.store(0);
+}
+
+int DrawAllPageItems() {
+    tk::AssertUiThread("DrawAllPageItems");
+    MarkPageItemsForRedraw();
+    int left = CountWaiting();
+    while (left > 0) {
+        DrawPageItems();
+        const int now = CountWaiting();
+        if (now >= left) {
+            // An item without a canvas, or one that cannot be drawn on, would
+            // keep this going for ever.
+            ReportItemsLeft(now);
+            return now;
+        }
+        left = now;
+    }
+    return 0;
+}
+
+void MarkPageItemsForRedraw() {
+    for (PageItem& item : Page()) MarkForRedraw(item);
+}
+
+void MarkReportTextItemsForRedraw() {
+    for (PageItem& item : Page())
+        if (item.type == kReportTextSection && item.readOnly == 0) MarkForRedraw(item);
+}
+
+}  // namespace qm

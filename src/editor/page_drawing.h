@@ -1,0 +1,31 @@
+#pragma once
+
+// Drawing the page items: a change clears an item's `drawn`, and the redraw
+// timer draws the waiting items a few at a time. User-interface thread only,
+// DrawPageItemThread aside.
+//
+// With "RenderThreaded" on, each item is drawn by a thread of its own into the
+// item's image, made at its canvas's pixel size; the user-interface thread
+// puts the image on the canvas once the thread has cleared `busy`. Threads
+// never touch a widget.
+
+namespace qm {
+
+struct PageItem;
+
+// Draws up to "RenderThreads" waiting items that cost real work, and the
+// cheap ones met on the way; in the threaded mode it waits for the threads
+// (at most pageDrawing.threadTimeoutMs, then asks). Returns 0. Cost: one pass
+// over the page plus the drawing.
+int DrawPageItems();
+// A drawing thread's body: draws the item into its image and clears `busy`
+// as its last action.
+void DrawPageItemThread(PageItem* item);
+// Draws every item of the page. Stops when a round draws nothing more and
+// tells the teacher; returns the number of items left waiting (0 = all drawn).
+int DrawAllPageItems();
+void MarkPageItemsForRedraw();
+// Report Texts the teacher may edit, for new spelling marks.
+void MarkReportTextItemsForRedraw();
+
+}  // namespace qm

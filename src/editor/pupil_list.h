@@ -1,0 +1,27 @@
+#pragma once
+
+// The pupil rows of the main window for the report set and form chosen, and
+// each pupil's document id in that report set. User-interface thread only.
+
+class QString;
+
+namespace qm {
+
+// Rebuilds studentRows for the report set shown and the form chosen in the
+// form chooser, keeps the open pupil when still listed (else opens the first
+// listed one's report, or none), sets the list's scroll range, redraws the
+// list and rebuilds the grids for the open pupil. The two texts only go on
+// to OpenStudentDocument. Cost: one document lookup per pupil, a form lookup
+// only where a profile comes from the form. Returns 0.
+int RefreshStudentList(const QString& login, const QString& password);
+
+// Every pupil's documentId in the report set shown, 0 without a document.
+// Returns 0.
+int UpdateStudentDocumentIds();
+
+// Disables (1) or enables (0) the main toolbar's and the pupil toolbar's
+// buttons that must not act during Batchscribe, keeping their images.
+// Returns 0.
+int DisableToolbarButtons(int disable);
+
+}  // namespace qm

@@ -1,0 +1,83 @@
+#pragma once
+
+// The report editor's globals: the arrangement of the editor area and the
+// pupil whose page was built last. User-interface thread only.
+
+#include <QtGlobal>
+
+#include <vector>
+
+#include <functional>
+
+#include "model/form_access.h"
+
+namespace qm {
+
+struct EditorAreaState {
+    // The page scroll area's size at the last arrangement (0 at start, so the
+    // first call always arranges) and the canvas column's height when the
+    // area's inner size was last set, all in pixels.
+    qint32 arrangedAreaWidth = 0;
+    qint32 arrangedAreaHeight = 0;
+    qint32 arrangedPageHeight = 0;
+    void reset() { *this = EditorAreaState(); }
+};
+inline EditorAreaState editorArea;
+
+struct OpenReportState {
+    // The pupil whose page OpenStudentDocument built last; -1 after the page
+    // was emptied because no pupil is listed; 0 at start.
+    qint32 openedStudentId = 0;
+    void reset() { *this = OpenReportState(); }
+};
+inline OpenReportState openReport;
+
+// ---- the open pupil's document and the caret mark (open_report.cpp, editor_panes.cpp) ----
+struct OpenDocumentState {
+    // The open pupil's document in the report set shown; 0 when none is known.
+    qint32 currentDocumentId = 0;
+    // 1 while the caret of the active text item stands at position 0.
+    qint32 caretAtTextStart = 0;
+    void reset() { *this = OpenDocumentState(); }
+};
+inline OpenDocumentState openDocument;
+
+// Procedures of later parts that opening a report and going to a subject
+// call; an empty entry does nothing.
+struct EditorHooks {
+    std::function<void()> queueChangedParagraphs;  // QueueChangedParagraphs
+    std::function<void()> autoCorrectWordAtCaret;  // AutoCorrectWordAtCaret
+    void reset() { *this = EditorHooks(); }
+};
+inline EditorHooks editorHooks;
+
+// ---- the pupil list and its group buttons (pupil_list.cpp, group_buttons.cpp) ----
+// What the list needs from layers above it; the app sets them. An empty
+// formAccess is a teacher who may see no form; an empty openStudentDocument
+// calls OpenStudentDocument, an empty askText the input requester; the
+// grids' builders do nothing while empty.
+struct PupilListHooks {
+    std::function<FormAccess()> formAccess;
+    std::function<void(qint32 studentId)> buildStatusGrid;      // BuildStatusGrid
+    std::function<void(qint32 studentId)> buildAssessmentGrid;  // BuildAssessmentGrid
+    std::function<qint32(const QString& login, const QString& password, int reopen)> openStudentDocument;
+    std::function<QString(const QString& title, const QString& prompt, const QString& proposed)> askText;
+    void reset() { *this = PupilListHooks(); }
+};
+inline PupilListHooks pupilListHooks;
+
+struct PageItem;
+
+struct PageDrawingState {
+    // How long DrawPageItems waits for its drawing threads before it asks
+    // whether to stop threaded drawing (tests shorten it).
+    qint32 threadTimeoutMs = 10000;
+    // Items marked for redraw while a drawing thread had them: what the
+    // thread draws is stale. Compared by address; entries for items that
+    // left the page are dropped on the next drawing.
+    std::vector<const PageItem*> redrawWhenDone;
+    void reset() { *this = PageDrawingState(); }
+};
+inline PageDrawingState pageDrawing;
+
+}  // namespace qm

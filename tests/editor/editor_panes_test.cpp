@@ -1,0 +1,329 @@
+// Going to a subject's text on the page and the Spellchecker's preview panes
+// of it, on canvases made in the test where the windows put them.
+
+#include "editor/editor_panes.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/page_fixture.h"
+#include "render/section_rendering_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int kPageWindow = 7;
+constexpr int kSpellWindow = 51;
+constexpr int kPaneArea = 848;
+constexpr int kFirstPane = 849;
+
+bool Shown(int control) {
+    QWidget* widget = tk::detail::ControlWidget(control);
+    return widget && widget->isVisibleTo(widget->window());
+}
+
+SubjectRecord Subject(qint32 id, const QString& name) {
+    SubjectRecord subject;
+    subject.id = id;
+    subject.name = name;
+    return subject;
+}
+
+class SubjectPanes : public test::PageTest {
+protected:
+    QStringList drawn;   // items drawn, by text or type
+    int corrections = 0;
+
+    void SetUp() override {
+        PageTest::SetUp();
+        openDocument.reset();
+        editorHooks.reset();
+        editorChoices.reset();
+        globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
+        schoolDetails.report = 5;
+        schoolRecords.currentReportId = 5;
+        schoolRecords.subjectList = {Subject(5, u"English"_s), Subject(12, u"Maths"_s),
+                                     Subject(13, u"Science>Physics"_s), Subject(20, u"Art"_s)};
+        sectionRendering.draw = [this](PageItem& item) {
+            drawn << (item.text.isEmpty() ? u"#"_s + QString::number(item.type) : item.text);
+            item.drawn = 1;
+        };
+        editorHooks.autoCorrectWordAtCaret = [this] { ++corrections; };
+
+        ASSERT_TRUE(tk::OpenWindow(kPageWindow, 900, 700, u"Main"_s, 0));
+        ASSERT_TRUE(tk::AddScrollArea(kReportPageArea, {kPageWindow, 0, 0, 800, 600, -1}));
+        tk::SetInnerSizeIfChanged(kReportPageArea, 780, 6000);
+        ASSERT_TRUE(tk::OpenWindow(kSpellWindow, 640, 500, u"Spelling"_s, 0));
+        ASSERT_TRUE(tk::AddScrollArea(kPaneArea, {kSpellWindow, 0, 0, 630, 400, -1}));
+        for (int i = 0; i < kEditorPanes; ++i) {
+            ASSERT_TRUE(tk::AddCanvas(kFirstPane + i, {kSpellWindow, 0, 0, 603, 10, kPaneArea}));
+            globalContainers.editorPaneItems[size_t(i)].zoom = 603.0 / 2100.0;
+        }
+        tk::ShowWindow(kPageWindow);
+        tk::ShowWindow(kSpellWindow);
+    }
+    void TearDown() override {
+        tk::CloseWindow(kSpellWindow);
+        tk::CloseWindow(kPageWindow);
+        globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
+        editorHooks.reset();
+        editorChoices.reset();
+        openDocument.reset();
+        PageTest::TearDown();
+    }
+
+    PageItem& Add(qint32 type, qint32 subject = 0, const QString& text = QString(), qint32 canvasY = 0) {
+        PageItem& item = globalContainers.pageItemList.Add();
+        item.type = type;
+        item.subjectId = subject;
+        item.text = text;
+        item.canvasY = canvasY;
+        item.height = 100;
+        item.zoom = 0.3;
+        item.drawn = 1;
+        return item;
+    }
+    PageItem& AddText(qint32 subject, const QString& text, qint32 canvasY) {
+        PageItem& item = Add(kReportTextSection, subject, text, canvasY);
+        item.gadget = tk::AddDynamicCanvas({kPageWindow, 0, canvasY, 630, 30, kReportPageArea});
+        return item;
+    }
+    // A fresh page for the next row of a table.
+    void Restart() {
+        TearDown();
+        drawn.clear();
+        corrections = 0;
+        SetUp();
+    }
+    PageItem* At(int index) const { return globalContainers.pageItemList.At(index); }
+    QList<int> ActiveItems() const {
+        QList<int> active;
+        for (int i = 0; i < globalContainers.pageItemList.Count(); ++i)
+            if (At(i)->active == 1) active << i;
+        return active;
+    }
+};
+
+// English (its text active), Maths, then Art whose Subject End comes before
+// its text. Item numbers are those of the texts below.
+class GoingToASubject : public SubjectPanes {
+protected:
+    static constexpr int kEnglishText = 3, kMathsText = 7, kArtText = 11;
+    void SetUp() override {
+        SubjectPanes::SetUp();
+        Add(kHeaderSection);
+        Add(kSubjectStartSection, 0, {}, 100);
+        Add(kTitleSection, 5, u"English"_s, 200);
+        AddText(5, u"Reads well."_s, 260).active = 1;
+        Add(kSubjectEndSection, 0, {}, 400);
+        Add(kSubjectStartSection, 0, {}, 1000);
+        Add(kTitleSection, 12, u"Maths"_s, 1200);
+        AddText(12, u"Counts to ten."_s, 1260);
+        Add(kSubjectEndSection, 0, {}, 1400);
+        Add(kTitleSection, 20, u"Art"_s, 2000);
+        Add(kSubjectEndSection, 0, {}, 2100);
+        AddText(20, u"Paints."_s, 2200);
+        Add(kFooterSection);
+        editorChoices.currentSubjectId = 99;
+        tk::SetState(kReportPageArea, 50);
+    }
+};
+
+struct GoCase {
+    const char* name;
+    std::function<void()> change;
+    QString subject;
+    int scrolledTo;
+    int activated;        // the text given the caret, -1 none (the English text stays active)
+    qint32 subjectAfter;  // currentSubjectId afterwards
+    qint32 caretAtStart;
+    int corrections;
+};
+
+TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
+    const std::vector<GoCase> cases = {
+        {"title matched without regard to case", [] {}, u"mATHS"_s, 1170, kMathsText, 12, 0, 1},
+        {"a name no Title carries does nothing, not even scrolling", [] {}, u"Music"_s, 50, -1, 99, 0, 0},
+        {"Batchscribe goes to the first Title whatever the name",
+         [] { reportPage.batchscribeMode = 1; }, u"Music"_s, 170, kEnglishText, 99, 0, 1},
+        {"a read-only text: scrolled, nothing activated",
+         [this] { At(kMathsText)->readOnly = 1; }, u"Maths"_s, 1170, -1, 99, 0, 0},
+        {"a Subject End before the text stops the search", [] {}, u"Art"_s, 1970, -1, 99, 0, 0},
+        {"a text without a canvas is not activated",
+         [this] { At(kMathsText)->gadget = 0; }, u"Maths"_s, 1170, -1, 99, 0, 0},
+        {"an empty text puts the caret at its start",
+         [this] { At(kMathsText)->text.clear(); }, u"Maths"_s, 1170, kMathsText, 12, 1, 1},
+        {"a past report set's text is activated but never corrected",
+         [] { schoolRecords.currentReportId = 4; }, u"Maths"_s, 1170, kMathsText, 12, 0, 0},
+    };
+    for (const GoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.change();
+        PageItem& maths = *At(kMathsText);
+        maths.selectionStart = 2;
+        maths.selectionEnd = 5;
+        editorChoices.selectedText = u"nts"_s;
+
+        EXPECT_EQ(GoToSubjectText(c.subject), 0);
+
+        EXPECT_EQ(tk::GetState(kReportPageArea), c.scrolledTo);
+        EXPECT_EQ(ActiveItems(), QList<int>{c.activated < 0 ? int(kEnglishText) : c.activated});
+        EXPECT_EQ(editorChoices.currentSubjectId, c.subjectAfter);
+        EXPECT_EQ(openDocument.caretAtTextStart, c.caretAtStart);
+        EXPECT_EQ(corrections, c.corrections);
+        if (c.activated >= 0) {
+            const PageItem& text = *At(c.activated);
+            EXPECT_EQ(text.caret, text.text.size());
+            EXPECT_EQ(text.selectionStart, text.caret);
+            EXPECT_EQ(text.selectionEnd, text.caret);
+            EXPECT_TRUE(editorChoices.selectedText.isEmpty());
+            EXPECT_EQ(tk::FocusedControl(kPageWindow), text.gadget);
+            EXPECT_EQ(drawn, QStringList{text.text.isEmpty() ? u"#6"_s : text.text});
+            if (c.activated != kEnglishText) {
+                EXPECT_EQ(At(kEnglishText)->drawn, 0) << "the old caret is redrawn away";
+            }
+        } else {
+            EXPECT_EQ(maths.selectionEnd, 5);
+            EXPECT_EQ(editorChoices.selectedText, u"nts"_s);
+            EXPECT_EQ(At(kEnglishText)->drawn, 1);
+            EXPECT_TRUE(drawn.isEmpty());
+        }
+    }
+}
+
+TEST_F(GoingToASubject, RecordsTheWordPositionsOfTheNewText) {
+    WordPosition stale;
+    stale.charIndex = 999;  // of the text that had the caret before
+    globalContainers.wordPositionList.append(stale);
+    GoToSubjectText(u"Maths"_s);
+    ASSERT_FALSE(globalContainers.wordPositionList.isEmpty());
+    for (const WordPosition& word : globalContainers.wordPositionList)
+        EXPECT_LE(word.charIndex, At(kMathsText)->text.size());
+}
+
+// The page around one subject block whose text is active.
+class SpellcheckerPanes : public SubjectPanes {
+protected:
+    PageItem* text = nullptr;
+    void SetUp() override {
+        SubjectPanes::SetUp();
+        Add(kHeaderSection);
+        Add(kSubjectStartSection);
+        Add(kTitleSection, 13, u"Physics"_s).height = 90;
+        text = &AddText(13, u"Knows forces."_s, 400);
+        text->active = 1;
+        text->height = 350;
+        text->border = 2;
+        text->overrun = 120;
+        text->caret = 5;
+        text->words = 2;
+        Add(kSubjectEndSection);
+        Add(kFooterSection);
+    }
+    std::vector<PageItem>& Panes() { return globalContainers.editorPaneItems; }
+    QList<bool> Visible() const {
+        QList<bool> shown;
+        for (int i = 0; i < kEditorPanes; ++i) shown << Shown(kFirstPane + i);
+        return shown;
+    }
+};
+
+struct PaneCase {
+    const char* name;
+    std::function<void(PageItem& text)> change;
+    bool shown;
+    qint32 headingType;
+    QString heading;
+};
+
+TEST_F(SpellcheckerPanes, FillOnlyFromAnEditableActiveText) {
+    const std::vector<PaneCase> cases = {
+        {"a sub-subject shows its part after \">\" as a Sub-Heading", [](PageItem&) {}, true, kSubHeadingSection,
+         u"Physics"_s},
+        {"a plain subject shows a Title", [](PageItem& t) { t.subjectId = 12; }, true, kTitleSection, u"Maths"_s},
+        {"Batchscribe always shows its own heading",
+         [](PageItem&) {
+             reportPage.batchscribeMode = 1;
+             reportPage.batchscribeSubjectName = u"* Maths"_s;
+         },
+         true, kTitleSection, u"Batchscribe: * Maths"_s},
+        {"no active text hides the panes", [](PageItem& t) { t.active = 0; }, false, kTitleSection, QString()},
+        {"a read-only active text hides the panes", [](PageItem& t) { t.readOnly = 1; }, false, kTitleSection,
+         QString()},
+    };
+    for (const PaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.change(*text);
+
+        EXPECT_EQ(RefreshEditorPanes(), 0);
+
+        EXPECT_EQ(Visible(), QList<bool>(kEditorPanes, c.shown));
+        EXPECT_EQ(drawn.size(), kEditorPanes) << "hidden or not, every pane is drawn";
+        EXPECT_EQ(Panes()[1].type, c.headingType);
+        EXPECT_EQ(Panes()[1].text, c.heading);
+        if (c.shown) {
+            EXPECT_EQ(Panes()[2].text, text->text);
+            EXPECT_EQ(Panes()[2].caret, 5);
+            EXPECT_EQ(Panes()[2].subjectId, text->subjectId);
+            for (const PageItem& pane : Panes()) {
+                EXPECT_EQ(pane.border, 2);
+                EXPECT_EQ(pane.overrun, 120);
+            }
+        }
+    }
+}
+
+TEST_F(SpellcheckerPanes, StackThePanesAtTheirOwnScale) {
+    RefreshEditorPanes();
+    // Frames: boxw 3 + boxm 20 + 60; the heading pane the Title's 90 + 10.
+    const std::vector<qint32> heights = {83, 100, 350, 83};
+    int y = 0;
+    for (int i = 0; i < kEditorPanes; ++i) {
+        SCOPED_TRACE(i);
+        const PageItem& pane = Panes()[size_t(i)];
+        EXPECT_EQ(pane.height, heights[size_t(i)]);
+        const int pixels = int(heights[size_t(i)] * 603.0 / 2100.0);
+        EXPECT_EQ(tk::ControlY(kFirstPane + i), y);
+        EXPECT_EQ(tk::ControlHeight(kFirstPane + i), pixels);
+        EXPECT_EQ(pane.canvasHeight, pixels);
+        EXPECT_EQ(pane.canvasWidth, 603);
+        y += pixels;
+    }
+    EXPECT_EQ(tk::ScrollInnerHeight(kPaneArea), y);
+}
+
+TEST_F(SpellcheckerPanes, KeepTheHeadingHeightWithoutAShownTitle) {
+    RefreshEditorPanes();
+    ASSERT_EQ(Panes()[1].height, 100);
+    At(2)->suppressed = 1;
+    At(2)->height = 300;
+    RefreshEditorPanes();
+    EXPECT_EQ(Panes()[1].height, 100);
+    At(2)->suppressed = 0;
+    RefreshEditorPanes();
+    EXPECT_EQ(Panes()[1].height, 310);
+}
+
+}  // namespace
+}  // namespace qm
