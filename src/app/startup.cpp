@@ -7,6 +7,7 @@
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
 #include "app/editor_hooks.h"
+#include "app/event_routes.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -142,6 +143,7 @@ StepResult StartRuntime() {
     // subjects and the record choosers in step.
     InstallSubjectListHooks();
     InstallEditorHooks();
+    InstallEventRoutes();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;
 }
