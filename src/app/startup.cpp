@@ -7,7 +7,11 @@
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
 #include "app/editor_hooks.h"
+#include "app/edit_queue_hooks.h"
+#include "app/editing_hooks.h"
 #include "app/event_routes.h"
+#include "app/grid_hooks.h"
+#include "app/printing_hooks.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -143,6 +147,10 @@ StepResult StartRuntime() {
     // subjects and the record choosers in step.
     InstallSubjectListHooks();
     InstallEditorHooks();
+    InstallEditingHooks();
+    InstallEditQueueHooks();
+    InstallGridHooks();
+    InstallPrintingHooks();
     InstallEventRoutes();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;

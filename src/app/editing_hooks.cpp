@@ -1,0 +1,7 @@
+#include "app/editing_hooks.h"
+
+namespace qm {
+
+void InstallEditingHooks() {}
+
+}  // namespace qm

@@ -1,0 +1,7 @@
+#include "app/grid_hooks.h"
+
+namespace qm {
+
+void InstallGridHooks() {}
+
+}  // namespace qm

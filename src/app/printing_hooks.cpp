@@ -1,0 +1,7 @@
+#include "app/printing_hooks.h"
+
+namespace qm {
+
+void InstallPrintingHooks() {}
+
+}  // namespace qm
