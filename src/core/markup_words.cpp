@@ -7,6 +7,8 @@ namespace {
 // The accented word letters; the plain ones are tested by range.
 constexpr QStringView kAccentedLetters = u"àèìòùáéíóúýâêîôûäëïöüÿåæãñõçðþ";
 
+}  // namespace
+
 bool IsWordLetter(QChar c) {
     const QChar lower = c.toLower();
     const char16_t u = lower.unicode();
@@ -14,8 +16,6 @@ bool IsWordLetter(QChar c) {
     if (u == u'\'' || u == u'`' || u == u'-' || u == u'_') return true;
     return u >= 0xC0 && kAccentedLetters.contains(lower);
 }
-
-}  // namespace
 
 QStringView ReadNextWord(QStringView text, bool singleCharacter) {
     if (text.isEmpty()) return {};

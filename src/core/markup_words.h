@@ -16,6 +16,10 @@ namespace qm {
 // Cost: linear in the token.
 QStringView ReadNextWord(QStringView text, bool singleCharacter = false);
 
+// A word letter: a-z, "'", "`", "-", "_" or an accented letter, in either
+// case.
+bool IsWordLetter(QChar c);
+
 // The longest start of `text` made of word letters (a-z, "'", "`", "-", "_"
 // and the accented letters, in either case), without a final apostrophe:
 // "Sam's." gives "Sam's", "pupils'" gives "pupils".

@@ -111,8 +111,10 @@ void ShowInStatusList(const PendingParagraph& p) {
 }  // namespace
 
 QString BuildUndoSortKey(qint32 time, qint32 elapsed) {
+    // A negative counter reads as eight F digits, whatever its value.
+    const quint32 counter = elapsed < 0 ? 0xFFFFFFFFu : quint32(elapsed);
     return FormatDateMask(QStringLiteral("%yyyy%mm%dd%hh%ii%ss"), time, DateZone::Utc) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(quint32(elapsed), 8, 16, QLatin1Char('0')).toUpper();
+           QStringLiteral("%1").arg(counter, 8, 16, QLatin1Char('0')).toUpper();
 }
 
 int LoadUndoFile() { return LoadUndoList("undo.txt", globalContainers.undoList); }

@@ -13,7 +13,8 @@ namespace qm {
 
 // The key entries are ordered and matched by: the UTC date and time of `time`
 // as "%yyyy%mm%dd%hh%ii%ss", ".", and `elapsed` as eight upper-case hex
-// digits. UTC keeps keys in order across the autumn clock change.
+// digits (FFFFFFFF when negative). UTC keeps keys in order across the
+// autumn clock change.
 QString BuildUndoSortKey(qint32 time, qint32 elapsed);
 
 // Replace globalContainers.undoList / redoList with the file's entries.

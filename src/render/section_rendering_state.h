@@ -27,4 +27,12 @@ struct SectionRendering {
 };
 inline SectionRendering sectionRendering;
 
+// ---- the cell a hit test of DrawGridSection found (section_render_hooks.cpp) ----
+struct GridHit {
+    int gridHitColumn = 0;  // 0 = none
+    int gridHitRow = 0;
+    void reset() { *this = GridHit(); }
+};
+inline GridHit gridHit;
+
 }  // namespace qm

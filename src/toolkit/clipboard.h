@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace tk {
 
 void SetClipboardText(const QString& text);
@@ -14,5 +16,8 @@ void SetClipboardImage(const QImage& image);
 
 // The platform bell; pitch and length are not supported and ignored.
 void Beep(int pitch = 0, int lengthMs = 0);
+// Test seam: when set, Beep calls it instead of sounding the bell (tests count
+// beeps with it). Pass nullptr to go back to the bell.
+void SetBeepForTest(std::function<void(int pitch, int lengthMs)> beep);
 
 }  // namespace tk

@@ -1,0 +1,461 @@
+// The keyboard, the wheel and the focus on the page-item canvases: typing
+// into a subject text with its placeholders and hidden markup, the editing
+// keys, the arrow keys, and the word correction when a text loses the focus.
+
+#include <QChar>
+#include <QString>
+
+#include <algorithm>
+
+#include "core/markup_words.h"
+#include "editor/canvas_input.h"
+#include "editor/canvas_mouse_state.h"
+#include "editor/editor_area.h"
+#include "editor/state.h"
+#include "editor/text_insertion.h"
+#include "editor/undo_redo.h"
+#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/section_list.h"
+#include "model/settings_colours.h"
+#include "model/settings_state.h"
+#include "render/page_item_heights.h"
+#include "render/section_render.h"
+#include "text/generalise.h"
+#include "text/placeholders.h"
+#include "text/state.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "ui/main_menus.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kRefusedPitch = 2000;
+constexpr int kRefusedLength = 100;
+constexpr int kShowCommandsItem = 4;
+constexpr int kWheelStep = 50;  // screen points per notch
+// The target point of Up and Down lies this far beyond the caret's line.
+constexpr qint32 kLineProbe = 10;
+
+bool ShowingCommands() { return userSettings.RenderCommands != 0; }
+
+// Only the active text takes edits: InsertTextAtCaret changes that one, so a
+// key on another canvas must not move its own selection and type elsewhere.
+bool TakesEdits(const PageItem& item) { return MayEditText(item) && ActiveTextItem() == &item; }
+
+bool AtForcedLimit(const PageItem& item) {
+    return schoolDetails.forcedlimits != 0 && item.maxHeight != 0 && item.overflow == 1;
+}
+
+qint32 Length(const PageItem& item) { return qint32(item.text.size()); }
+
+// A caret or selection left beyond the text by another command never reads
+// outside it.
+void ClampPositions(PageItem& item) {
+    const qint32 length = Length(item);
+    item.caret = std::clamp(item.caret, 0, length);
+    item.selectionStart = std::clamp(item.selectionStart, 0, length);
+    item.selectionEnd = std::clamp(item.selectionEnd, 0, length);
+}
+
+bool IsWordEnd(QChar c) {
+    switch (c.unicode()) {
+    case u' ':
+    case u'.':
+    case u'!':
+    case u',':
+    case u';':
+    case u':':
+    case u'?':
+    case u'"': return true;
+    default: return false;
+    }
+}
+
+// The "[" nearest before `position` when no "]" comes between; -1 otherwise.
+qint32 OpeningBefore(const QString& text, qint32 position) {
+    for (qint32 i = position - 1; i >= 0; --i) {
+        if (text[i] == u'[') return i;
+        if (text[i] == u']') return -1;
+    }
+    return -1;
+}
+
+// The first "]" at or after index `from` when no "[" comes before it; -1
+// otherwise.
+qint32 ClosingFrom(const QString& text, qint32 from) {
+    for (qint32 i = std::max(from, 0); i < text.size(); ++i) {
+        if (text[i] == u']') return i;
+        if (text[i] == u'[') return -1;
+    }
+    return -1;
+}
+
+// What the page shows for the tag from index `open` to index `close`: a
+// choice tag gives the name while no choice tag stands before it.
+QString TagExpansion(const QString& text, qint32 open, qint32 close) {
+    return ExpandPlaceholders(text.mid(open, close - open + 1), HasNoSlashTokens(text.left(open)));
+}
+
+const WordPosition* BoxAt(qint32 position) {
+    for (const WordPosition& box : globalContainers.wordPositionList)
+        if (box.charIndex == position) return &box;
+    return nullptr;
+}
+
+void RecordBoxes(PageItem& item) {
+    globalContainers.wordPositionList.clear();
+    RenderSection(item, 0, 1, 0);
+}
+
+void DrawStatementList() {
+    if (mainWindowHooks.drawStatementList) mainWindowHooks.drawStatementList();
+}
+
+// The view option "Show commands", as menu command 4 switches it.
+void SetShowCommands(qint64 on) {
+    userSettings.RenderCommands = on;
+    tk::CheckMenuItem(kViewPopup, kShowCommandsItem, on != 0);
+    ArrangeEditorArea(1);
+    DrawStatementList();
+    WriteStringSetting(QStringLiteral("RenderCommands"), QString::number(on));
+}
+
+qint32 UndoFlag(const PageItem& item) { return item.editCount == 0 ? 1 : 0; }
+
+void RefuseAtLimit() { tk::Beep(kRefusedPitch, kRefusedLength); }
+
+// Corrects the word the caret leaves. A replacement keeps the caret it left
+// after the new word; otherwise the selection is put back as it was.
+void CorrectWordBeforeKey(PageItem& item) {
+    if (!TakesEdits(item)) return;
+    const qint32 start = item.selectionStart;
+    const qint32 end = item.selectionEnd;
+    if (AutoCorrectWordAtCaret() != 0) return;
+    item.selectionStart = start;
+    item.selectionEnd = end;
+}
+
+// The statement list shows the pupil's name while the caret stands at the
+// text's start: redrawn only when that changes.
+void FollowCaretAtStart(const PageItem& item) {
+    const qint32 atStart = item.caret == 0 ? 1 : 0;
+    if (openDocument.caretAtTextStart == atStart) return;
+    openDocument.caretAtTextStart = atStart;
+    DrawStatementList();
+}
+
+void PressReturn(PageItem& item) {
+    if (AtForcedLimit(item)) {
+        RefuseAtLimit();
+        return;
+    }
+    if (!TakesEdits(item)) return;
+    const QString& text = item.text;
+    QString bullet;
+    const qint32 lineFeed = qint32(text.lastIndexOf(u'\n', item.caret - 1));
+    if (item.caret > 0 && lineFeed >= 0) {
+        const QString head = text.mid(lineFeed + 1, 8).toLower();
+        if (head == u"[bullet]" || head == u"[bullet,") {
+            const qint32 close = qint32(text.indexOf(u']', lineFeed + 2));
+            if (close >= 0) bullet = text.mid(lineFeed + 1, close - lineFeed);
+        }
+    }
+    InsertTextAtCaret(u'\n' + bullet, 0, 0, 1, UndoFlag(item), 0, 0);
+    FitPageItemHeight(&item);
+}
+
+void PressTab(PageItem& item) {
+    if (AtForcedLimit(item)) {
+        RefuseAtLimit();
+        return;
+    }
+    if (!TakesEdits(item)) return;
+    CorrectWordBeforeKey(item);
+    InsertTextAtCaret(QStringLiteral("\t"), 0, 0, 1, UndoFlag(item), 0, 0);
+}
+
+// Replaces the tag from `open` to `close` by what the page shows for it,
+// without an undo entry, then selects the one character at `at`.
+void OpenTagAndSelect(PageItem& item, qint32 open, qint32 close, qint32 at) {
+    item.selectionStart = open;
+    item.selectionEnd = close + 1;
+    InsertTextAtCaret(TagExpansion(item.text, open, close), 1, 0, 1, 0, 0, 0);
+    const qint32 length = Length(item);
+    item.selectionStart = std::min(at, length);
+    item.selectionEnd = std::min(at + 1, length);
+}
+
+void PressBackspace(PageItem& item) {
+    if (!TakesEdits(item)) return;
+    QString replacement;
+    if (item.selectionStart == item.selectionEnd) {
+        item.selectionStart = std::max(item.selectionStart - 1, 0);
+        const QString& text = item.text;
+        const qint32 at = item.selectionStart;
+        if (at > 0 && !ShowingCommands()) {
+            if (text[at] == u']') {
+                // After a tag: the word the page showed for it, less its last letter.
+                const qint32 open = OpeningBefore(text, at);
+                if (open >= 0) {
+                    replacement = TagExpansion(text, open, at);
+                    replacement.chop(1);
+                    item.selectionStart = open;
+                }
+            } else {
+                const qint32 open = OpeningBefore(text, at + 1);
+                const qint32 close = open >= 0 ? ClosingFrom(text, item.selectionEnd) : -1;
+                if (close >= 0) OpenTagAndSelect(item, open, close, at);
+            }
+        }
+    }
+    InsertTextAtCaret(replacement, 1, 0, 1, UndoFlag(item), 0, 0);
+}
+
+void PressDelete(PageItem& item) {
+    if (!TakesEdits(item)) return;
+    QString replacement;
+    qint32 restore = -1;
+    if (item.selectionStart != item.selectionEnd) {
+        restore = std::min(item.selectionStart, item.selectionEnd);
+    } else {
+        const QString& text = item.text;
+        const qint32 length = Length(item);
+        item.selectionEnd = std::min(item.selectionEnd + 1, length);
+        const qint32 end = item.selectionEnd;
+        if (end < length && !ShowingCommands()) {
+            const qint32 at = end - 1;
+            if (text[at] == u'[') {
+                // Before a tag: the word the page showed for it, less its first letter.
+                const qint32 close = ClosingFrom(text, at + 2);
+                if (close >= 0) {
+                    replacement = TagExpansion(text, at, close).mid(1);
+                    item.selectionEnd = close + 1;
+                    restore = item.selectionStart;
+                }
+            } else {
+                const qint32 open = OpeningBefore(text, at + 1);
+                const qint32 close = open >= 0 ? ClosingFrom(text, end) : -1;
+                if (close >= 0) OpenTagAndSelect(item, open, close, item.selectionStart);
+            }
+        }
+    }
+    InsertTextAtCaret(replacement, 1, 0, 1, UndoFlag(item), 0, 0);
+    if (restore >= 0) {
+        item.selectionStart = item.selectionEnd = item.caret = std::min(restore, Length(item));
+        if (item.editCount != 0) item.scrollToCaret = 1;
+    }
+}
+
+void PressUpOrDown(PageItem& item, bool up, bool shift) {
+    CorrectWordBeforeKey(item);
+    ClampPositions(item);
+    const QString& text = item.text;
+    if (const WordPosition* from = BoxAt(item.caret)) {
+        const qint64 x = from->left;
+        const qint64 y = up ? from->top - kLineProbe : from->bottom + kLineProbe;
+        canvasInput.canvasMouseX = x;
+        canvasInput.canvasMouseY = y;
+        bool passed = false;
+        for (const WordPosition& box : globalContainers.wordPositionList) {
+            if (box.top >= y || (x < box.left && y < box.bottom)) break;
+            item.caret = std::clamp(box.charIndex, 0, Length(item));
+            passed = true;
+        }
+        if (passed && item.caret > 0 && !ShowingCommands()) {
+            if (up) {
+                const qint32 open = OpeningBefore(text, item.caret);
+                if (open >= 0) item.caret = open;
+            } else {
+                const qint32 close = ClosingFrom(text, item.caret + 1);
+                if (close >= 0) item.caret = close + 1;
+            }
+        }
+    } else {
+        item.caret = up ? 0 : Length(item);
+    }
+    if (up) {
+        item.selectionStart = item.caret;
+        if (!shift) item.selectionEnd = item.caret;
+    } else {
+        item.selectionEnd = item.caret;
+        if (!shift) item.selectionStart = item.caret;
+    }
+    item.scrollToCaret = 1;
+    item.drawn = 0;
+}
+
+void PressLeftOrRight(PageItem& item, bool left, bool shift) {
+    CorrectWordBeforeKey(item);
+    ClampPositions(item);
+    const QString& text = item.text;
+    const qint32 length = Length(item);
+    if (left) {
+        item.caret = std::max(item.caret - 1, 0);
+        if (item.caret > 0 && !ShowingCommands() && text[item.caret] == u']') {
+            const qint32 open = OpeningBefore(text, item.caret);
+            if (open >= 0) item.caret = open;
+        }
+        item.selectionStart = item.caret;
+        if (!shift) item.selectionEnd = item.caret;
+    } else {
+        item.caret = std::min(item.caret + 1, length);
+        if (item.caret < length && !ShowingCommands() && text[item.caret - 1] == u'[') {
+            const qint32 close = ClosingFrom(text, item.caret + 1);
+            if (close >= 0) item.caret = close + 1;
+        }
+        if (!shift) item.selectionStart = item.caret;
+        item.selectionEnd = item.caret;
+    }
+    item.scrollToCaret = 1;
+    item.drawn = 0;
+}
+
+void KeyDown(PageItem& item, const tk::Event& event) {
+    ClampPositions(item);
+    const bool shift = (event.modifiers & tk::kModShift) != 0;
+    switch (event.keyCode) {
+    case tk::kKeyReturn: PressReturn(item); break;
+    case tk::kKeyTab: PressTab(item); break;
+    case tk::kKeyBackspace: PressBackspace(item); break;
+    case tk::kKeyDelete: PressDelete(item); break;
+    case tk::kKeyUp: PressUpOrDown(item, true, shift); break;
+    case tk::kKeyDown: PressUpOrDown(item, false, shift); break;
+    case tk::kKeyLeft: PressLeftOrRight(item, true, shift); break;
+    case tk::kKeyRight: PressLeftOrRight(item, false, shift); break;
+    default: break;
+    }
+    FollowCaretAtStart(item);
+}
+
+// A caret inside a hidden tag: the tag becomes the words the page showed,
+// and the caret keeps its place on the page when the boxes can tell it.
+void OpenTagAtCaret(PageItem& item) {
+    const QString& text = item.text;
+    if (item.selectionStart != item.selectionEnd || item.caret >= Length(item)) return;
+    const qint32 open = OpeningBefore(text, item.caret);
+    if (open < 0) return;
+    const qint32 close = ClosingFrom(text, item.caret + 1);
+    if (close < 0) return;
+    const WordPosition* box = BoxAt(item.caret);
+    if (box != nullptr) {
+        canvasInput.canvasMouseX = box->left;
+        canvasInput.canvasMouseY = box->bottom;
+    }
+    item.selectionStart = open;
+    item.selectionEnd = close + 1;
+    InsertTextAtCaret(TagExpansion(text, open, close), 1, 1, 0, 0, 0, 0);
+    if (box == nullptr) return;
+    const qint64 x = canvasInput.canvasMouseX;
+    const qint64 y = canvasInput.canvasMouseY;
+    for (const WordPosition& after : globalContainers.wordPositionList)
+        if (after.left < x && x <= after.right && after.top <= y && y <= after.bottom) {
+            item.caret = std::clamp(after.charIndex + 1, 0, Length(item));
+            item.selectionStart = item.selectionEnd = item.caret;
+            return;
+        }
+}
+
+void TypeHidden(PageItem& item, QChar typed) {
+    OpenTagAtCaret(item);
+    QString insert = typed;
+    const bool wordEnd = IsWordEnd(typed);
+    if (wordEnd) {
+        qint32 start = item.caret;
+        while (start > 0 && IsWordLetter(item.text[start - 1])) --start;
+        item.selectionStart = start;
+        item.selectionEnd = item.caret;
+        const QString word = item.text.mid(start, item.caret - start);
+        insert = TemplatiseWord(word, QString(typed), openPupil.currentStudentGender, start) + typed;
+    }
+    item.scrollToCaret = 1;
+    if (item.editCount == 0 || wordEnd)
+        PushUndoEntry(reportPage.currentStudentId, item.subjectId, item.text, item.caret, 1);
+    InsertTextAtCaret(insert, 0, 0, 0, 0, 0, 0);
+    item.selectionStart = item.selectionEnd = item.caret;
+    ++item.editCount;
+}
+
+void TypeShown(PageItem& item, QChar typed) {
+    item.scrollToCaret = 1;
+    InsertTextAtCaret(QString(typed), 0, 0, 0, 0, 0, 0);
+    item.selectionStart = item.selectionEnd = item.caret;
+    if (typed == u']' && userSettings.RenderAutoShow == 1) SetShowCommands(0);
+}
+
+void TypeCharacter(PageItem& item, QChar typed) {
+    if (AtForcedLimit(item)) {
+        RefuseAtLimit();
+        return;
+    }
+    if (!TakesEdits(item)) return;
+    ClampPositions(item);
+    if (!ShowingCommands()) {
+        if (typed == u'[' && userSettings.RenderAutoShow == 1) {
+            SetShowCommands(1);
+            TypeShown(item, typed);
+        } else if (typed != u'[' && typed != u']') {
+            TypeHidden(item, typed);
+        }
+    } else {
+        TypeShown(item, typed);
+    }
+    FollowCaretAtStart(item);
+}
+
+// Leaving a text corrects its last word; the selection is put back unless
+// the word was replaced, which leaves the caret after the new word. A
+// replacement gives the text's canvas the focus again: it goes back to the
+// control the teacher moved it to, or the next keys would miss the text
+// clicked into.
+void LoseFocus(PageItem& item) {
+    if (!MayEditText(item) || item.active != 1 || ActiveTextItem() != &item) return;
+    const int window = tk::ControlWindow(item.gadget);
+    const int focused = tk::FocusedControl(window);
+    CorrectWordBeforeKey(item);
+    if (focused >= 0 && focused != item.gadget && tk::FocusedControl(window) != focused) tk::SetFocus(focused);
+}
+
+void TurnWheel(int delta) {
+    tk::SetState(kReportPageArea, tk::GetState(kReportPageArea) - kWheelStep * delta);
+}
+
+}  // namespace
+
+// Cost: a key or character lays the item's text out once (and may arrange
+// the page); the tag searches are linear scans from the caret.
+int HandleCanvasKeyboardEvent(const tk::Event& event) {
+    if (event.kind != tk::kEventControl) return 0;
+    PageItem* found = PageItemOfCanvas(event.control);
+    if (found == nullptr) return 0;
+    PageItem& item = *found;
+    canvasInput.currentPageItem = &item;
+    canvasInput.currentItemText = item.text;
+    const bool text = item.type == kReportTextSection;
+    switch (event.subtype) {
+    case tk::kSubKeyDown:
+        if (text) KeyDown(item, event);
+        break;
+    case tk::kSubTextInput:
+        if (text && event.character >= 32) TypeCharacter(item, QChar(event.character));
+        break;
+    case tk::kSubWheel: TurnWheel(event.wheel); break;
+    case tk::kSubMouseEnter:
+    case tk::kSubGotFocus:
+        if (text) RecordBoxes(item);
+        break;
+    case tk::kSubLostFocus:
+        if (text) LoseFocus(item);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+}  // namespace qm

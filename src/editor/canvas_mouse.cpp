@@ -1,0 +1,445 @@
+// The mouse on the page-item canvases: Title clicks, caret and selection in a
+// subject text, the controls in the page margins and the grid's cells.
+
+#include <QChar>
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/canvas_input.h"
+#include "editor/canvas_mouse_state.h"
+#include "editor/editor_area.h"
+#include "editor/state.h"
+#include "editor/text_insertion.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "render/page_item_heights.h"
+#include "render/page_measure.h"
+#include "render/section_render_hooks.h"
+#include "render/section_rendering_state.h"
+#include "sync/state.h"
+#include "text/placeholders.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/controls.h"
+#include "toolkit/draw.h"
+#include "toolkit/events.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr qint32 kAiMessageIcon = 218;  // ai.ico
+constexpr int kScalerLimit = 100;
+// The button column of the right margin and the size control below it, page units.
+constexpr qint64 kButtonColumn = 29;
+constexpr qint64 kAiColumn = 54;
+constexpr qint64 kSizeHalf = 16;
+constexpr qint64 kButtonHeight = 25;
+constexpr double kButtonBandHeight = 37.5;  // the copy button and the size control
+
+bool IsMouseKind(int subtype) {
+    switch (subtype) {
+    case tk::kSubLeftDown:
+    case tk::kSubMouseMove:
+    case tk::kSubLeftUp:
+    case tk::kSubClick:
+    case tk::kSubRightClick: return true;
+    default: return false;
+    }
+}
+
+// Caret and selection: also a read-only text for a teacher without `censor`.
+bool CaretEditable(const PageItem& item) {
+    return item.readOnly == 0 || (item.readOnly == 1 && signedInTeacher.userCensor == 0);
+}
+
+qint32 Clamped(qint32 position, const QString& text) { return std::clamp(position, 0, qint32(text.size())); }
+
+void TakeSubject(qint32 subjectId) {
+    editorChoices.currentSubjectId = subjectId;
+    for (const SubjectRecord& subject : schoolRecords.subjectList)
+        if (subject.id == subjectId) {
+            editorChoices.lastSubject = subject.name;
+            return;
+        }
+}
+
+void DeactivateOthers(const PageItem& keep) {
+    for (PageItem& item : globalContainers.pageItemList)
+        if (&item != &keep && item.active == 1) {
+            item.active = 0;
+            item.drawn = 0;
+        }
+}
+
+// The statement list is listed again only when bank or sub-heading changed.
+void ShowBankFor(const PageItem& item) {
+    const QString key = item.bank + u'.' + canvasInput.statementSubHeading;
+    if (key == canvasInput.statementListKey) return;
+    canvasInput.statementLanguage = item.language;
+    canvasInput.statementCountry = item.country;
+    canvasInput.statementListKey = key;
+    if (canvasMouseHooks.showBankStatements)
+        canvasMouseHooks.showBankStatements(item.bank, 0, canvasInput.statementSubHeading, 1);
+}
+
+// The sub-heading and Title above a clicked text, then its bank.
+void FollowClickedSubject(const PageItem& item) {
+    canvasInput.statementSubHeading.clear();
+    const PageItemList& list = globalContainers.pageItemList;
+    bool subHeadingMet = false;
+    for (qsizetype i = list.IndexOf(&item) - 1; i >= 0; --i) {
+        const PageItem& above = *list.At(i);
+        if (above.type == kSubjectEndSection) break;
+        if (above.type == kTitleSection) {
+            editorChoices.lastSubject = above.text;
+            break;
+        }
+        if (above.type == kSubHeadingSection && !subHeadingMet) {
+            canvasInput.statementSubHeading = above.text;
+            subHeadingMet = true;
+        }
+    }
+    ShowBankFor(item);
+}
+
+// ---- Title ----
+
+// The caret goes to the end of the subject's text, which becomes the active item.
+void ActivateSubjectText(PageItem& text) {
+    TakeSubject(text.subjectId);
+    if (text.gadget == 0 || !tk::ControlExists(text.gadget)) return;
+    tk::SetFocus(text.gadget);
+    canvasInput.currentPageItem = &text;
+    canvasInput.currentItemText = text.text;
+    DeactivateOthers(text);
+    text.caret = qint32(text.text.size());
+    text.selectionStart = text.selectionEnd = text.caret;
+    openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
+    text.active = 1;
+    DrawPageItem(text);
+    canvasInput.selectionDragging = 0;
+}
+
+void ClickTitle(PageItem& title, int subtype) {
+    if (subtype != tk::kSubClick && subtype != tk::kSubRightClick) return;
+    editorChoices.lastSubject = title.text;
+    canvasInput.statementSubHeading.clear();
+    const PageItemList& list = globalContainers.pageItemList;
+    PageItem* stop = &title;
+    for (qsizetype i = list.IndexOf(&title) + 1; i < list.Count(); ++i) {
+        PageItem& next = *list.At(i);
+        stop = &next;
+        if (next.type == kSubHeadingSection) canvasInput.statementSubHeading = next.text;
+        if (next.type == kSubjectEndSection) break;
+        if (next.type == kReportTextSection) {
+            ShowBankFor(next);
+            ActivateSubjectText(next);
+            break;
+        }
+    }
+    // A grade chosen here is uploaded: only where the subject's text may change.
+    if (subtype == tk::kSubRightClick && MayEditText(*stop) && canvasMouseHooks.gradeMenu)
+        canvasMouseHooks.gradeMenu(*stop);
+}
+
+// ---- margin controls ----
+
+void UpdateStatusRecord(PageItem& item) {
+    const qint32 student = reportPage.currentStudentId;
+    const qint32 report = schoolRecords.currentReportId;
+    QList<StatusRecord>& statuses = reportContent.reportStatusList;
+    const auto found = std::find_if(statuses.begin(), statuses.end(), [&](const StatusRecord& status) {
+        return status.student_id == student && status.subject_id == item.subjectId && status.report_id == report;
+    });
+    StatusRecord* status = found != statuses.end() ? &*found : nullptr;
+    const bool appended = status == nullptr;
+    if (appended) {
+        StatusRecord fresh;
+        fresh.id = item.paragraphId;
+        fresh.report_id = report;
+        fresh.subject_id = item.subjectId;
+        fresh.student_id = student;
+        statuses.append(fresh);
+        status = &statuses.last();
+    }
+    status->state_id = item.state;
+    status->words = item.words;
+    status->assessment_id = item.assessment;
+    status->assesstext = item.assessText;
+    // A new record waits for the grids' next rebuild.
+    if (!appended) {
+        if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(-1);
+        if (pupilListHooks.buildAssessmentGrid) pupilListHooks.buildAssessmentGrid(-1);
+    }
+    item.drawn = 0;
+}
+
+void ClickStateMarker(PageItem& item) {
+    if (item.state != 3)
+        item.state = 3;
+    else
+        item.state = item.text.isEmpty() || item.text == item.defaultFill ? 1 : 2;
+}
+
+void RunAiAction(PageItem& item) {
+    // The key is a secret: only whether there is one matters here.
+    if (schoolDetails.openaikey.isEmpty()) {
+        const int administrator = pupilListHooks.formAccess ? pupilListHooks.formAccess().isAdministrator : 0;
+        if (administrator != 0) {
+            if (canvasMouseHooks.openAiSettingsWindow)
+                canvasMouseHooks.openAiSettingsWindow(loginDetails.userName, loginDetails.userPassword,
+                                                      kMainWindow);
+        } else {
+            ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
+                                QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
+                                               "AI isn't available until they have done this."),
+                            kAiMessageIcon);
+        }
+        return;
+    }
+    if (canvasMouseHooks.aiMenu) canvasMouseHooks.aiMenu(item, item.text.isEmpty() ? 0 : 1);
+}
+
+void CopyExpandedText(const PageItem& item) {
+    tk::SetClipboardText(ExpandPlaceholders(item.text, true));
+    tk::Beep();
+}
+
+void StepTextSize(PageItem& item, int modifiers, qint64 x, qint64 pageWidth) {
+    const bool shift = (modifiers & tk::kModShift) != 0;
+    const bool command = (modifiers & tk::kModCommand) != 0;
+    if (shift && command) {
+        item.scaler = 0;
+        tk::Beep();
+    } else {
+        const qint32 step = shift ? 50 : command ? 1 : 10;
+        if (x > pageWidth - kSizeHalf) {
+            item.scaler += step;
+            if (item.scaler > kScalerLimit) {
+                item.scaler = kScalerLimit;
+                tk::Beep();
+            }
+        } else {
+            item.scaler -= step;
+            if (item.scaler < -kScalerLimit) {
+                item.scaler = -kScalerLimit;
+                tk::Beep();
+            }
+        }
+    }
+    FitPageItemHeight(&item);
+    tk::Beep();
+}
+
+bool InMargin(qint64 x, qint64 pageWidth) { return x < schoolDetails.left / 4 || x > pageWidth - schoolDetails.right; }
+
+void ClickTextMargin(PageItem& item, int modifiers) {
+    const qint64 x = canvasInput.canvasMouseX;
+    const qint64 y = canvasInput.canvasMouseY;
+    const qint64 w = startupState.pageWidth;
+    // The button band's top, its fraction cut off.
+    const qint64 top = qint64((double(canvasInput.canvasHeightMm) - kButtonBandHeight) / 2);
+    const bool inButtons = top <= y && y <= top + kButtonHeight;
+    if (x < schoolDetails.left / 4) {
+        ClickStateMarker(item);
+    } else if (schoolDetails.assessment != 0) {
+        item.assessment = (item.assessment + 1) % 4;
+    } else if (programIdentity.mainEditionFlag == 1 && w - kAiColumn < x && x < w - kButtonColumn && inButtons) {
+        RunAiAction(item);
+    } else if (x > w - kButtonColumn && inButtons) {
+        CopyExpandedText(item);
+    } else if (x > w - kButtonColumn && top + kButtonHeight < y && double(y) <= double(top) + kButtonBandHeight) {
+        StepTextSize(item, modifiers, x, w);
+    }
+    UpdateStatusRecord(item);
+}
+
+// ---- caret and selection ----
+
+// The first character box holding the pointer, strictly inside; -1 when none.
+// The keyboard half records the boxes of a text when the pointer enters it.
+// Cost: linear in the boxes.
+qint32 HitCharacter(qint64 x, qint64 y) {
+    for (const WordPosition& box : globalContainers.wordPositionList)
+        if (box.left < x && x < box.right && box.top < y && y < box.bottom) return box.charIndex;
+    return -1;
+}
+
+// A selection end inside a markup command moves out to the command's bracket.
+void WidenToCommands(const QString& text, qint32& lo, qint32& hi) {
+    for (qint32 i = lo - 1; i >= 0; --i) {
+        if (text[i] == u']') break;
+        if (text[i] == u'[') {
+            lo = i;
+            break;
+        }
+    }
+    for (qint32 i = hi; i < text.size(); ++i) {
+        if (text[i] == u'[') break;
+        if (text[i] == u']') {
+            hi = i + 1;
+            break;
+        }
+    }
+}
+
+void MoveCaretToPointer(PageItem& item, int subtype) {
+    const qint32 hit = HitCharacter(canvasInput.canvasMouseX, canvasInput.canvasMouseY);
+    if (hit < 0) return;
+    const QString& text = item.text;
+    const qint32 position = Clamped(hit, text);
+    item.caret = position;
+    openDocument.caretAtTextStart = position == 0 ? 1 : 0;
+    if (subtype != tk::kSubRightClick) item.selectionEnd = position;
+    if (subtype == tk::kSubLeftDown) item.selectionStart = position;
+    const qint32 anchor = Clamped(item.selectionStart, text);
+    const qint32 end = Clamped(item.selectionEnd, text);
+    const bool swapped = anchor > end;
+    qint32 lo = std::min(anchor, end);
+    qint32 hi = std::max(anchor, end);
+    if (subtype == tk::kSubRightClick && (item.caret < lo || item.caret > hi)) lo = hi = item.caret;
+    if (userSettings.RenderCommands != 1) WidenToCommands(text, lo, hi);
+    editorChoices.selectedText = lo == hi ? QString() : text.mid(lo, hi - lo);
+    item.selectionStart = swapped ? hi : lo;
+    item.selectionEnd = swapped ? lo : hi;
+}
+
+void PressOrDragInText(PageItem& item, int subtype) {
+    const bool press = subtype == tk::kSubLeftDown || subtype == tk::kSubRightClick;
+    if (press) DeactivateOthers(item);
+    canvasInput.selectionDragging = 1;
+    MoveCaretToPointer(item, subtype);
+    item.active = 1;
+    DrawPageItem(item);
+}
+
+void MouseInText(PageItem& item, int subtype) {
+    // The word the caret is about to leave.
+    if (subtype == tk::kSubLeftDown && MayEditText(item) && item.active == 1 && editorHooks.autoCorrectWordAtCaret)
+        editorHooks.autoCorrectWordAtCaret();
+    if (!CaretEditable(item)) return;
+    if (canvasInput.selectionDragging == 1 || subtype == tk::kSubLeftDown || subtype == tk::kSubRightClick)
+        PressOrDragInText(item, subtype);
+    if (subtype == tk::kSubLeftUp) {
+        canvasInput.selectionDragging = 0;
+        const QString& selected = editorChoices.selectedText;
+        // A command selected by a press inside it leaves only the caret.
+        if (selected.startsWith(u'[') && selected.endsWith(u']')) {
+            item.selectionStart = item.selectionEnd = Clamped(item.caret, item.text);
+            DrawPageItem(item);
+        }
+    }
+    if (subtype == tk::kSubRightClick) {
+        canvasInput.selectionDragging = 0;
+        if (canvasMouseHooks.textContextMenu) canvasMouseHooks.textContextMenu(item);
+    }
+}
+
+void MouseOnReportText(PageItem& item, const tk::Event& event) {
+    if (event.subtype == tk::kSubClick) {
+        TakeSubject(item.subjectId);
+        if (MayEditText(item) && InMargin(canvasInput.canvasMouseX, startupState.pageWidth)) {
+            ClickTextMargin(item, event.modifiers);
+            return;
+        }
+        if (CaretEditable(item)) FollowClickedSubject(item);
+        return;
+    }
+    MouseInText(item, event.subtype);
+}
+
+// ---- grid ----
+
+// The grid at half size on the clipboard as a picture.
+void CopyGridPicture(const PageItem& item) {
+    const qint64 w = startupState.pageWidth;
+    const int width = int(w - schoolDetails.right - schoolDetails.left - 2 * schoolDetails.boxw - 2 * schoolDetails.boxm);
+    const int height = item.height;
+    if (width <= 0 || height <= 0) return;
+    QImage picture(width, height, QImage::Format_RGB32);
+    if (picture.isNull()) return;
+    picture.fill(Qt::white);
+    if (!tk::StartDrawingImageObject(&picture)) return;
+    DrawGridSection(0, width, height, item.gridDefinition, item.text, -1, -1);
+    tk::StopDrawing();
+    tk::SetClipboardImage(picture.scaled(width / 2, height / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    tk::Beep();
+}
+
+void ClickGridCell(PageItem& item) {
+    const qint64 w = startupState.pageWidth;
+    if (!tk::StartDrawingScratch()) return;
+    gridHit.reset();
+    DrawGridSection(schoolDetails.left, int(w - schoolDetails.right), item.height, item.gridDefinition, item.text,
+                    int(canvasInput.canvasMouseX), int(canvasInput.canvasMouseY));
+    tk::StopDrawing();
+    if (gridHit.gridHitColumn <= 0 || !canvasMouseHooks.editGridCell) return;
+    item.text = canvasMouseHooks.editGridCell(item.text, gridHit.gridHitColumn, gridHit.gridHitRow);
+    item.drawn = 0;
+}
+
+void ClickGridMargin(PageItem& item) {
+    const qint64 x = canvasInput.canvasMouseX;
+    const qint64 y = canvasInput.canvasMouseY;
+    const qint64 w = startupState.pageWidth;
+    const qint64 top = (canvasInput.canvasHeightMm - kButtonHeight) / 2;
+    if (x < schoolDetails.left / 4)
+        ClickStateMarker(item);
+    else if (schoolDetails.assessment == 0 && x > w - kButtonColumn && top <= y && y <= top + kButtonHeight)
+        CopyGridPicture(item);
+    UpdateStatusRecord(item);
+}
+
+void MouseOnGrid(PageItem& item, const tk::Event& event) {
+    if (!MayEditText(item)) return;
+    if (event.subtype == tk::kSubClick) {
+        editorChoices.currentSubjectId = item.subjectId;
+        if (InMargin(canvasInput.canvasMouseX, startupState.pageWidth))
+            ClickGridMargin(item);
+        else
+            ClickGridCell(item);
+    } else if (event.subtype == tk::kSubRightClick && canvasMouseHooks.gridContextMenu) {
+        canvasMouseHooks.gridContextMenu(item);
+    }
+}
+
+void MouseOnOtherKind(PageItem& item, const tk::Event& event) {
+    const bool graded =
+        item.type == kSubHeadingSection || item.type == kPreTextSection || item.type == kPostTextSection;
+    if (graded && event.subtype == tk::kSubRightClick && MayEditText(item) && canvasMouseHooks.gradeMenu)
+        canvasMouseHooks.gradeMenu(item);
+}
+
+}  // namespace
+
+int HandleCanvasMouseEvent(const tk::Event& event) {
+    if (event.kind != tk::kEventControl || !IsMouseKind(event.subtype)) return 0;
+    PageItem* found = PageItemOfCanvas(event.control);
+    if (found == nullptr) return 0;
+    PageItem& item = *found;
+    canvasInput.currentPageItem = &item;
+    canvasInput.currentItemText = item.text;
+    if (!(item.zoom > 0)) return 1;
+    canvasInput.canvasMouseX = RoundHalfEven(double(event.x) / item.zoom);
+    canvasInput.canvasMouseY = RoundHalfEven(double(event.y) / item.zoom);
+    canvasInput.canvasHeightMm = RoundHalfEven(double(tk::ControlHeight(item.gadget)) / item.zoom);
+    switch (item.type) {
+    case kTitleSection: ClickTitle(item, event.subtype); break;
+    case kReportTextSection: MouseOnReportText(item, event); break;
+    case kGridSection: MouseOnGrid(item, event); break;
+    default: MouseOnOtherKind(item, event); break;
+    }
+    return 1;
+}
+
+}  // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+
+// The globals of the page canvases' mouse and keyboard handlers, and the
+// procedures of later parts that a click calls. User-interface thread only.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace qm {
+
+struct PageItem;
+
+struct CanvasInputState {
+    // The item whose canvas had the last mouse or keyboard event; the context
+    // menus' commands act on it.
+    PageItem* currentPageItem = nullptr;
+    QString currentItemText;  // its text when the event came
+    // Pointer of the last mouse event and the event canvas's height, page units.
+    qint64 canvasMouseX = 0;
+    qint64 canvasMouseY = 0;
+    qint64 canvasHeightMm = 0;
+    qint64 selectionDragging = 0;  // 1 while a selection drag runs in a Report Text
+    // Bank name "." sub-heading last handed to the statement list by a click.
+    QString statementListKey;
+    QString statementSubHeading;
+    QString statementLanguage;
+    QString statementCountry;
+    void reset() { *this = CanvasInputState(); }
+};
+inline CanvasInputState canvasInput;
+
+// An empty entry does nothing (`editGridCell`: the cells stay as they are).
+struct CanvasMouseHooks {
+    // The popup menus of a right click and of the AI button.
+    std::function<void(PageItem& item)> textContextMenu;
+    std::function<void(PageItem& item)> gridContextMenu;
+    std::function<void(PageItem& item)> gradeMenu;
+    // rewriting 0: the ability words for an empty text; 1: the rewriting actions.
+    std::function<void(PageItem& item, int rewriting)> aiMenu;
+    // ShowBankStatements(bank, reload, heading, favourites).
+    std::function<void(const QString& bank, int reload, const QString& heading, int favourites)>
+        showBankStatements;
+    std::function<void(const QString& login, const QString& password, int owner)> openAiSettingsWindow;
+    // EditGridCell(cells, column, row): the grid's new cells.
+    std::function<QString(const QString& cells, int column, int row)> editGridCell;
+    void reset() { *this = CanvasMouseHooks(); }
+};
+inline CanvasMouseHooks canvasMouseHooks;
+
+}  // namespace qm

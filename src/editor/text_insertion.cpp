@@ -1,0 +1,107 @@
+#include "editor/text_insertion.h"
+
+#include <QString>
+
+#include <algorithm>
+
+#include "core/markup_words.h"
+#include "editor/editor_area.h"
+#include "editor/page_drawing.h"
+#include "editor/undo_redo.h"
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/section_render.h"
+#include "text/generalise.h"
+#include "text/state.h"
+#include "toolkit/controls.h"
+
+namespace qm {
+
+namespace {
+
+qint32 Clamped(qint32 position, const QString& text) { return std::clamp<qint32>(position, 0, qint32(text.size())); }
+
+// The letters, apostrophes, grave accent, "-", "_" and accented letters a
+// word to correct is made of, in either case.
+}  // namespace
+
+PageItem* ActiveTextItem() {
+    for (PageItem& item : globalContainers.pageItemList)
+        if (item.type == kReportTextSection && item.active == 1) return &item;
+    return nullptr;
+}
+
+bool MayEditText(const PageItem& item) {
+    return item.readOnly == 0 && schoolRecords.currentReportId == schoolDetails.report;
+}
+
+// Cost: one layout of the item (word positions recorded), plus the whole
+// editing area when forced or the item's height changed.
+int InsertTextAtCaret(const QString& insertText, int allowEmpty, int forceArrange, int markEdited, int pushUndo,
+                      int swallowSpace, int replaceWhole) {
+    if (allowEmpty == 0 && insertText.isEmpty()) return 0;
+    PageItem* item = ActiveTextItem();
+    if (item == nullptr || !MayEditText(*item)) return 0;
+    if (item->gadget != 0 && tk::ControlExists(item->gadget)) tk::SetFocus(item->gadget);
+    const qint32 selStart = Clamped(item->selectionStart, item->text);
+    const qint32 selEnd = Clamped(item->selectionEnd, item->text);
+    qint32 a = std::min(selStart, selEnd);
+    const qint32 b = std::max(selStart, selEnd);
+    if (pushUndo != 0)
+        PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, Clamped(item->caret, item->text), 1);
+    if (swallowSpace != 0 && insertText.isEmpty() && a > 1 && item->text[a - 1] == u' ') --a;
+    if (replaceWhole != 0) {
+        item->text = insertText;
+        a = 0;
+    } else {
+        item->text = item->text.left(a) + insertText + item->text.mid(b);
+    }
+    item->caret = item->selectionStart = item->selectionEnd = a + qint32(insertText.size());
+
+    globalContainers.wordPositionList.clear();
+    const qint32 heightBefore = item->contentHeight;
+    RenderSection(*item, 0, 1, 0);
+    item->drawn = 0;
+    if (forceArrange == 0 && item->contentHeight == heightBefore) return 0;
+    ArrangeEditorArea(1);
+    if (markEdited != 0) item->scrollToCaret = 1;
+    MarkPageItemsForRedraw();
+    return 1;
+}
+
+int AutoCorrectWordAtCaret() {
+    if (userSettings.RenderCommands != 0) return 0;
+    PageItem* item = ActiveTextItem();
+    if (item == nullptr || !MayEditText(*item)) return 0;
+    const QString& text = item->text;
+    const qint32 caret = Clamped(item->caret, text);
+    qint32 start = caret;
+    qint32 end = caret;
+    while (start >= 1 && IsWordLetter(text[start - 1])) --start;
+    // The character after the word; at the text's end the last one read,
+    // so that a word the caret stands inside stays unfinished.
+    QString following;
+    while (end < text.size()) {
+        following = text.at(end);
+        if (!IsWordLetter(text[end])) break;
+        ++end;
+    }
+    const QString word = text.mid(start, end - start);
+    item->selectionStart = start;
+    item->selectionEnd = end;
+    const QString replacement = TemplatiseWord(word, following, openPupil.currentStudentGender, start);
+    if (replacement == word) {
+        item->caret = caret;
+        return 0;
+    }
+    InsertTextAtCaret(replacement, 0, 0, 0, 0, 0, 0);
+    ++item->editCount;
+    item->scrollToCaret = 1;
+    // A caret left at its old number inside the new tag would split it.
+    item->caret = caret > start ? start + qint32(replacement.size()) : caret;
+    return 1;
+}
+
+}  // namespace qm

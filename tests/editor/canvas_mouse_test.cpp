@@ -1,0 +1,769 @@
+// The mouse on the page canvases of window 7's editor side, by real input
+// on the canvas widgets and by posted events: Title clicks, caret and
+// selection, right clicks, the margin controls, the status record and grids.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QMouseEvent>
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "editor/canvas_input.h"
+#include "editor/canvas_mouse_state.h"
+#include "editor/editor_area.h"
+#include "editor_window_fixture.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "render/page_measure.h"
+#include "render/section_render.h"
+#include "support/recording_sinks.h"
+#include "toolkit/canvas.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/events.h"
+#include "toolkit/font.h"
+#include "ui/font_specs.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr qint32 kSchoolSet = 41;
+constexpr qint32 kPastSet = 40;
+constexpr qint32 kPupil = 7;
+constexpr int kPageWidth = 2100;
+
+const QString kEnglishText = u"Reads [b]well[/b] at home."_s;
+
+SubjectRecord Subject(qint32 id, const QString& name) {
+    SubjectRecord subject;
+    subject.id = id;
+    subject.name = name;
+    return subject;
+}
+
+// English with a Sub-Heading above its text, Maths without one, a Title
+// whose Subject End comes before any text, and a grid. At "RenderScale" 5 a
+// pixel is a page unit.
+class CanvasMouse : public test::EditorWindowTest {
+protected:
+    static constexpr int kEnglishTitle = 1, kReadingHeading = 2, kEnglish = 3, kMathsTitle = 6, kMaths = 7,
+                         kArtTitle = 10, kArtEnd = 11, kGrid = 13;
+
+    QStringList calls;  // hooks reached, in order
+    int beeps = 0;
+    int statusBuilds = 0;
+    int assessmentBuilds = 0;
+
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        sectionRendering.reset();  // the section renderer itself measures and draws
+        LoadFontSpec(1, u"Arial,12"_s, kAllVariants, 1);
+        LoadFontSpec(17, u"Arial,10"_s, kAllVariants, 1);
+        LoadInterfaceFonts();
+        canvasInput.reset();
+        canvasMouseHooks.reset();
+        editorChoices.reset();
+        openDocument.reset();
+        pupilListHooks.reset();
+        gridHit.reset();
+        tk::SetBeepForTest([this](int, int) { ++beeps; });
+        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
+        reportPage.currentStudentId = kPupil;
+        reportPage.screenRendering = 1;
+        userSettings.RenderScale = 5;
+        schoolRecords.subjectList = {Subject(5, u"English"_s), Subject(12, u"Maths"_s), Subject(30, u"Art"_s),
+                                     Subject(20, u"Targets"_s)};
+        canvasMouseHooks.textContextMenu = [this](PageItem& item) { calls << u"text %1"_s.arg(Index(item)); };
+        canvasMouseHooks.gridContextMenu = [this](PageItem& item) { calls << u"grid %1"_s.arg(Index(item)); };
+        canvasMouseHooks.gradeMenu = [this](PageItem& item) { calls << u"grade %1"_s.arg(Index(item)); };
+        canvasMouseHooks.aiMenu = [this](PageItem&, int rewriting) { calls << u"ai %1"_s.arg(rewriting); };
+        canvasMouseHooks.showBankStatements = [this](const QString& bank, int reload, const QString& heading,
+                                                     int favourites) {
+            calls << u"bank %1.%2 %3 %4"_s.arg(bank, heading).arg(reload).arg(favourites);
+        };
+        canvasMouseHooks.openAiSettingsWindow = [this](const QString& login, const QString&, int owner) {
+            calls << u"ai settings %1 %2"_s.arg(login).arg(owner);
+        };
+        pupilListHooks.buildStatusGrid = [this](qint32 student) {
+            EXPECT_EQ(student, -1);
+            ++statusBuilds;
+        };
+        pupilListHooks.buildAssessmentGrid = [this](qint32) { ++assessmentBuilds; };
+        BuildPage();
+    }
+    void TearDown() override {
+        tk::ClearEvents();
+        tk::SetBeepForTest(nullptr);
+        canvasInput.reset();
+        canvasMouseHooks.reset();
+        pupilListHooks.reset();
+        editorChoices.reset();
+        openDocument.reset();
+        gridHit.reset();
+        EditorWindowTest::TearDown();
+        tk::FreeAllFonts();
+    }
+
+    static PageItem& Add(qint32 type, qint32 subject = 0, const QString& text = QString()) {
+        PageItem& item = globalContainers.pageItemList.Add();
+        item.type = type;
+        item.subjectId = subject;
+        item.text = text;
+        item.bank = subject == 5 ? u"English"_s : subject == 12 ? u"Maths"_s : QString();
+        item.language = u"en"_s;
+        item.country = u"GB"_s;
+        item.paragraphId = 900 + subject;
+        item.drawn = 1;
+        return item;
+    }
+    static void BuildPage() {
+        Add(kSubjectStartSection);
+        Add(kTitleSection, 5, u"English"_s);
+        Add(kSubHeadingSection, 5, u"Reading"_s);
+        Add(kReportTextSection, 5, kEnglishText).minHeight = 300;
+        Add(kSubjectEndSection);
+        Add(kSubjectStartSection);
+        Add(kTitleSection, 12, u"Maths"_s);
+        Add(kReportTextSection, 12, u"Counts to ten."_s).minHeight = 300;
+        Add(kSubjectEndSection);
+        Add(kSubjectStartSection);
+        Add(kTitleSection, 30, u"Art"_s);
+        Add(kSubjectEndSection);
+        Add(kBlankLineSection);
+        Add(kGridSection, 20, u"cells"_s).height = 200;
+        ArrangeEditorArea(1);
+        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+    }
+
+    static PageItem& Item(int index) { return *globalContainers.pageItemList.At(index); }
+    static int Index(const PageItem& item) { return int(globalContainers.pageItemList.IndexOf(&item)); }
+    static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(item.gadget); }
+
+    // What the keyboard half does when the pointer enters a text's canvas.
+    static void RecordBoxes(PageItem& item) {
+        globalContainers.wordPositionList.clear();
+        RenderSection(item, 0, 1, 0);
+    }
+    // The pixel in the middle of the box drawn for the character at `position`.
+    static QPoint PointOf(const PageItem& item, qint32 position) {
+        for (const WordPosition& box : globalContainers.wordPositionList)
+            if (box.charIndex == position)
+                return QPoint(int((box.left + box.right) / 2 * item.zoom), int((box.top + box.bottom) / 2 * item.zoom));
+        ADD_FAILURE() << "no box for position " << position;
+        return QPoint();
+    }
+
+    // The main loop's part: each queued control event to the handler.
+    static int Deliver() {
+        int handled = 0;
+        for (tk::Event event = tk::PollEvent(); event.kind != tk::kEventNone; event = tk::PollEvent()) {
+            if (event.kind == tk::kEventControl) handled += HandleCanvasMouseEvent(event);
+        }
+        return handled;
+    }
+    static int Post(const PageItem& item, int subtype, QPoint at, int modifiers = 0) {
+        tk::Event event;
+        event.kind = tk::kEventControl;
+        event.window = kMainWindow;
+        event.control = item.gadget;
+        event.subtype = subtype;
+        event.x = at.x();
+        event.y = at.y();
+        event.modifiers = modifiers;
+        tk::QueueEvent(event);
+        return Deliver();
+    }
+    // Real input: Qt's mouse events sent to the canvas widget.
+    static void Send(const PageItem& item, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
+                     QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* widget = Widget(item);
+        ASSERT_NE(widget, nullptr);
+        QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, modifiers);
+        QApplication::sendEvent(widget, &event);
+    }
+    static void Press(const PageItem& item, QPoint at) {
+        Send(item, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        Deliver();
+    }
+    static void Release(const PageItem& item, QPoint at) {
+        Send(item, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+        Deliver();
+    }
+    static void Drag(const PageItem& item, QPoint at) {
+        Send(item, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
+        Deliver();
+    }
+    static void RightClick(const PageItem& item, QPoint at) {
+        Send(item, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, at);
+        Send(item, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, at);
+        Deliver();
+    }
+    static void Click(const PageItem& item, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Send(item, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at, modifiers);
+        Send(item, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at, modifiers);
+        Deliver();
+    }
+    static void DoubleClick(const PageItem& item, QPoint at) {
+        Send(item, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        Send(item, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+        Send(item, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, at);
+        Send(item, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+        Deliver();
+    }
+
+    static QList<int> ActiveItems() {
+        QList<int> active;
+        for (const PageItem& item : globalContainers.pageItemList)
+            if (item.active == 1) active << Index(item);
+        return active;
+    }
+    static QString Selection(const PageItem& item) {
+        return u"%1..%2 caret %3"_s.arg(item.selectionStart).arg(item.selectionEnd).arg(item.caret);
+    }
+};
+
+// ---- where an event lands ----
+
+TEST_F(CanvasMouse, OnlyMouseEventsOfPageCanvasesAreTaken) {
+    const struct {
+        const char* what;
+        int control;
+        int subtype;
+        int taken;
+    } cases[] = {
+        {"a click on a text", Item(kEnglish).gadget, tk::kSubClick, 1},
+        {"a move on a Blank Line", Item(12).gadget, tk::kSubMouseMove, 1},
+        {"a key goes to the keyboard half", Item(kEnglish).gadget, tk::kSubKeyDown, 0},
+        {"the wheel too", Item(kEnglish).gadget, tk::kSubWheel, 0},
+        {"a double click has no action", Item(kEnglish).gadget, tk::kSubDoubleClick, 0},
+        {"a canvas of no item", kEditorToolbarCanvas, tk::kSubClick, 0},
+        {"a control that is gone", tk::kLastDynamicControl, tk::kSubClick, 0},
+    };
+    for (const auto& c : cases) {
+        tk::Event event;
+        event.kind = tk::kEventControl;
+        event.control = c.control;
+        event.subtype = c.subtype;
+        EXPECT_EQ(HandleCanvasMouseEvent(event), c.taken) << c.what;
+    }
+}
+
+TEST_F(CanvasMouse, PointerGoesToPageUnitsHalvesToEven) {
+    userSettings.RenderScale = 1;  // two pixels a page unit
+    ArrangeEditorArea(1);
+    const PageItem& blank = Item(12);
+    ASSERT_DOUBLE_EQ(blank.zoom, 2.0);
+    const struct {
+        int pixelX, pixelY;
+        qint64 x, y;
+    } cases[] = {{5, 7, 2, 4}, {6, 9, 3, 4}, {3, 1, 2, 0}, {0, 2, 0, 1}};
+    for (const auto& c : cases) {
+        Post(blank, tk::kSubMouseMove, QPoint(c.pixelX, c.pixelY));
+        EXPECT_EQ(canvasInput.canvasMouseX, c.x) << c.pixelX;
+        EXPECT_EQ(canvasInput.canvasMouseY, c.y) << c.pixelY;
+    }
+    EXPECT_EQ(canvasInput.canvasHeightMm, blank.height);
+    EXPECT_EQ(canvasInput.currentPageItem, &blank);
+}
+
+// ---- Title ----
+
+TEST_F(CanvasMouse, TitleClickPutsTheCaretAtTheEndOfItsTextEveryTime) {
+    PageItem& english = Item(kEnglish);
+    Post(Item(kEnglishTitle), tk::kSubClick, QPoint(300, 20));
+    EXPECT_EQ(ActiveItems(), QList<int>{kEnglish});
+    EXPECT_EQ(Selection(english), u"26..26 caret 26"_s);
+    EXPECT_EQ(editorChoices.currentSubjectId, 5);
+    EXPECT_EQ(editorChoices.lastSubject, u"English"_s);
+    EXPECT_EQ(canvasInput.statementSubHeading, u"Reading"_s);
+    EXPECT_EQ(canvasInput.currentPageItem, &english);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), english.gadget);
+
+    Post(Item(kMathsTitle), tk::kSubClick, QPoint(300, 20));
+    EXPECT_EQ(ActiveItems(), QList<int>{kMaths});
+    EXPECT_EQ(english.drawn, 0) << "the text that lost the caret is drawn again";
+    EXPECT_EQ(canvasInput.statementSubHeading, u""_s);
+
+    english.caret = english.selectionStart = 3;
+    Post(Item(kEnglishTitle), tk::kSubClick, QPoint(300, 20));
+    Post(Item(kEnglishTitle), tk::kSubClick, QPoint(300, 20));
+    EXPECT_EQ(Selection(english), u"26..26 caret 26"_s);
+    EXPECT_EQ(ActiveItems(), QList<int>{kEnglish});
+    // The same bank and sub-heading twice running are listed once.
+    EXPECT_EQ(calls, (QStringList{u"bank English.Reading 0 1"_s, u"bank Maths. 0 1"_s, u"bank English.Reading 0 1"_s}));
+    EXPECT_EQ(canvasInput.statementListKey, u"English.Reading"_s);
+    EXPECT_EQ(canvasInput.statementLanguage, u"en"_s);
+}
+
+TEST_F(CanvasMouse, TitleGradeMenuOnlyWhereTheSubjectsTextMayChange) {
+    const struct {
+        const char* what;
+        int title;
+        qint32 report;
+        qint32 stoppedReadOnly;
+        int stoppedAt;
+        bool menu;
+    } cases[] = {
+        {"text of the school's set", kEnglishTitle, kSchoolSet, 0, kEnglish, true},
+        {"a read-only text", kEnglishTitle, kSchoolSet, 1, kEnglish, false},
+        {"a past report set", kEnglishTitle, kPastSet, 0, kEnglish, false},
+        {"no text: the Subject End decides", kArtTitle, kSchoolSet, 0, kArtEnd, true},
+        {"no text, past set", kArtTitle, kPastSet, 0, kArtEnd, false},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        schoolRecords.currentReportId = c.report;
+        Item(c.stoppedAt).readOnly = c.stoppedReadOnly;
+        Post(Item(c.title), tk::kSubRightClick, QPoint(300, 20));
+        const QStringList menus = calls.filter(u"grade"_s);
+        EXPECT_EQ(menus, c.menu ? QStringList{u"grade %1"_s.arg(c.stoppedAt)} : QStringList()) << c.what;
+        Item(c.stoppedAt).readOnly = 0;
+    }
+}
+
+TEST_F(CanvasMouse, TitleWithoutTextActivatesNothing) {
+    Post(Item(kArtTitle), tk::kSubClick, QPoint(300, 20));
+    EXPECT_EQ(editorChoices.lastSubject, u"Art"_s);
+    EXPECT_TRUE(ActiveItems().isEmpty());
+    // Presses and moves on a Title do nothing.
+    Post(Item(kEnglishTitle), tk::kSubLeftDown, QPoint(300, 20));
+    EXPECT_TRUE(ActiveItems().isEmpty());
+}
+
+// ---- caret and selection ----
+
+TEST_F(CanvasMouse, PressInsideACommandSelectsItWhileHeld) {
+    const struct {
+        const char* what;
+        qint64 showCommands;
+        const char* held;
+        const char* heldText;
+        const char* released;
+    } cases[] = {
+        {"commands hidden: widened", 0, "6..9 caret 7", "[b]", "7..7 caret 7"},
+        {"commands shown: as pressed", 1, "7..7 caret 7", "", "7..7 caret 7"},
+    };
+    PageItem& english = Item(kEnglish);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The boxes of "[b]" exist while commands are on the page.
+        userSettings.RenderCommands = 1;
+        RecordBoxes(english);
+        userSettings.RenderCommands = c.showCommands;
+        const QPoint insideB = PointOf(english, 7);
+        Press(english, insideB);
+        EXPECT_EQ(Selection(english), QString::fromLatin1(c.held));
+        EXPECT_EQ(editorChoices.selectedText, QString::fromLatin1(c.heldText));
+        EXPECT_EQ(canvasInput.selectionDragging, 1);
+        Release(english, insideB);
+        EXPECT_EQ(Selection(english), QString::fromLatin1(c.released));
+        EXPECT_EQ(canvasInput.selectionDragging, 0);
+        EXPECT_EQ(english.active, 1);
+    }
+}
+
+TEST_F(CanvasMouse, RightToLeftDragKeepsItsAnchor) {
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    const qint32 home = qint32(kEnglishText.indexOf(u"home"));
+    Press(english, PointOf(english, home + 2));
+    Drag(english, PointOf(english, home));
+    EXPECT_EQ(Selection(english), u"%1..%2 caret %2"_s.arg(home + 2).arg(home));
+    Drag(english, PointOf(english, 1));
+    EXPECT_EQ(Selection(english), u"%1..1 caret 1"_s.arg(home + 2));
+    EXPECT_EQ(editorChoices.selectedText, kEnglishText.mid(1, home + 1));
+    // Over no character box the selection stays.
+    Drag(english, QPoint(5, Widget(english)->height() - 2));
+    EXPECT_EQ(Selection(english), u"%1..1 caret 1"_s.arg(home + 2));
+    Release(english, PointOf(english, 1));
+    EXPECT_EQ(Selection(english), u"%1..1 caret 1"_s.arg(home + 2));
+    EXPECT_EQ(openDocument.caretAtTextStart, 0);
+    // Moves after the release select nothing more.
+    Drag(english, PointOf(english, 4));
+    EXPECT_EQ(Selection(english), u"%1..1 caret 1"_s.arg(home + 2));
+
+    Press(english, PointOf(english, 0));
+    EXPECT_EQ(openDocument.caretAtTextStart, 1);
+}
+
+TEST_F(CanvasMouse, RightClicksInsideAndOutsideTheSelection) {
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    const qint32 at = qint32(kEnglishText.indexOf(u"at"));
+    Press(english, PointOf(english, 1));
+    Drag(english, PointOf(english, 4));
+    Release(english, PointOf(english, 4));
+    ASSERT_EQ(Selection(english), u"1..4 caret 4"_s);
+
+    RightClick(english, PointOf(english, 2));
+    EXPECT_EQ(Selection(english), u"1..4 caret 2"_s) << "inside: kept";
+    EXPECT_EQ(editorChoices.selectedText, u"ead"_s);
+    RightClick(english, PointOf(english, at + 1));
+    EXPECT_EQ(Selection(english), u"%1..%1 caret %1"_s.arg(at + 1)) << "outside: collapsed";
+    EXPECT_EQ(editorChoices.selectedText, u""_s);
+    EXPECT_EQ(canvasInput.selectionDragging, 0);
+    EXPECT_EQ(calls.filter(u"text"_s), (QStringList{u"text %1"_s.arg(kEnglish), u"text %1"_s.arg(kEnglish)}));
+
+    // A Control click is the right click of a one-button mouse.
+    Click(english, PointOf(english, 2), Qt::MetaModifier);
+    EXPECT_EQ(calls.filter(u"text"_s).size(), 3);
+}
+
+TEST_F(CanvasMouse, ACaretLeftPastTheEndIsHeldWithinTheText) {
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    english.text = u"Reads."_s;  // shortened by another command since the boxes were recorded
+    english.selectionStart = english.selectionEnd = english.caret = 400;
+    Press(english, PointOf(english, 20));
+    EXPECT_EQ(Selection(english), u"6..6 caret 6"_s);
+    RightClick(english, PointOf(english, 20));
+    EXPECT_EQ(Selection(english), u"6..6 caret 6"_s);
+}
+
+TEST_F(CanvasMouse, PressInTheActiveTextCorrectsTheWordItLeaves) {
+    const struct {
+        const char* what;
+        qint32 active;
+        qint32 readOnly;
+        qint32 report;
+        int corrections;
+    } cases[] = {
+        {"active and editable", 1, 0, kSchoolSet, 1},
+        {"not active yet", 0, 0, kSchoolSet, 0},
+        {"read-only", 1, 1, kSchoolSet, 0},
+        {"past report set", 1, 0, kPastSet, 0},
+    };
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    for (const auto& c : cases) {
+        int corrections = 0;
+        editorHooks.autoCorrectWordAtCaret = [&] { ++corrections; };
+        english.active = c.active;
+        english.readOnly = c.readOnly;
+        schoolRecords.currentReportId = c.report;
+        Post(english, tk::kSubLeftDown, PointOf(english, 2));
+        Post(english, tk::kSubLeftUp, PointOf(english, 2));
+        EXPECT_EQ(corrections, c.corrections) << c.what;
+        EXPECT_EQ(english.caret, 2) << c.what;
+    }
+    editorHooks.reset();
+}
+
+TEST_F(CanvasMouse, DoubleClickPlacesTheCaretTwice) {
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    QList<qint32> drawnCarets;
+    sectionRendering.draw = [&](PageItem& item) {
+        if (&item == &english) drawnCarets << item.caret;
+        item.drawn = 1;
+    };
+    DoubleClick(english, PointOf(english, 3));
+    // Each press places the caret and draws, and so does the release that ends
+    // its drag: two of each; the double-click event itself adds nothing.
+    EXPECT_EQ(drawnCarets, (QList<qint32>{3, 3, 3, 3}));
+    EXPECT_EQ(Selection(english), u"3..3 caret 3"_s);
+    EXPECT_EQ(canvasInput.selectionDragging, 0);
+}
+
+TEST_F(CanvasMouse, ClickIntoATextFollowsItsBankOnce) {
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    Click(english, PointOf(english, 3));
+    Click(english, PointOf(english, 5));
+    EXPECT_EQ(calls, QStringList{u"bank English.Reading 0 1"_s});
+    EXPECT_EQ(editorChoices.lastSubject, u"English"_s);
+    EXPECT_EQ(editorChoices.currentSubjectId, 5);
+}
+
+// Who may place the caret and who may work the margin controls.
+TEST_F(CanvasMouse, ReadOnlyTextsAndPastReportSets) {
+    const struct {
+        const char* what;
+        qint32 readOnly;
+        qint32 censor;
+        qint32 report;
+        bool caret;
+        bool margin;
+    } cases[] = {
+        {"editable", 0, 0, kSchoolSet, true, true},
+        {"read-only, censor 0", 1, 0, kSchoolSet, true, false},
+        {"read-only, censor 1", 1, 1, kSchoolSet, false, false},
+        {"past report set", 0, 1, kPastSet, true, false},
+    };
+    PageItem& english = Item(kEnglish);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        english.readOnly = c.readOnly;
+        signedInTeacher.userCensor = c.censor;
+        schoolRecords.currentReportId = c.report;
+        english.active = 0;
+        english.caret = english.selectionStart = english.selectionEnd = 0;
+        english.state = 0;
+        RecordBoxes(english);
+        Click(english, PointOf(english, 4));
+        EXPECT_EQ(english.caret, c.caret ? 4 : 0);
+        EXPECT_EQ(english.active, c.caret ? 1 : 0);
+        const qint32 shown = english.state;  // as drawing showed it
+        ASSERT_NE(shown, 3);
+        Click(english, QPoint(10, 10));  // the state marker
+        EXPECT_EQ(english.state, c.margin ? 3 : shown);
+        calls.clear();
+        Item(kReadingHeading).readOnly = c.readOnly;
+        Post(Item(kReadingHeading), tk::kSubRightClick, QPoint(300, 10));
+        EXPECT_EQ(calls.filter(u"grade"_s).size(), c.margin ? 1 : 0) << "the Sub-Heading's grades";
+        Item(kReadingHeading).readOnly = 0;
+    }
+}
+
+// ---- margin controls ----
+
+class MarginControls : public CanvasMouse {
+protected:
+    // The button band's top and the right margin's columns, page units.
+    int BandTop() const { return (Widget(Item(kEnglish))->height() * 2 - 75) / 4; }
+    QPoint Copy() const { return QPoint(kPageWidth - 10, BandTop() + 25); }
+    QPoint SizeUp() const { return QPoint(kPageWidth - 10, BandTop() + 30); }
+    QPoint SizeDown() const { return QPoint(kPageWidth - 20, BandTop() + 30); }
+};
+
+TEST_F(MarginControls, StateMarkerCycles) {
+    const struct {
+        qint32 state;
+        const char* text;
+        const char* fill;
+        qint32 after;
+    } cases[] = {
+        {3, "", "", 1},
+        {3, "Good work.", "Good work.", 1},
+        {3, "Good work!", "Good work.", 2},
+        {0, "", "", 3},
+        {1, "", "", 3},
+        {2, "Good", "", 3},
+    };
+    PageItem& english = Item(kEnglish);
+    for (const auto& c : cases) {
+        english.state = c.state;
+        english.text = QString::fromLatin1(c.text);
+        english.defaultFill = QString::fromLatin1(c.fill);
+        english.drawn = 1;
+        Post(english, tk::kSubClick, QPoint(24, 40));
+        EXPECT_EQ(english.state, c.after) << c.state << " " << c.text;
+        EXPECT_EQ(english.drawn, 0);
+    }
+    english.state = 0;
+    Post(english, tk::kSubClick, QPoint(25, 40));  // L div 4 is no longer the marker
+    EXPECT_EQ(english.state, 0);
+}
+
+TEST_F(MarginControls, AssessmentMarkerGoesRoundInFourClicks) {
+    schoolDetails.assessment = 1;
+    PageItem& english = Item(kEnglish);
+    QList<qint32> seen;
+    for (int i = 0; i < 4; ++i) {
+        Click(english, QPoint(kPageWidth - 50, 40));
+        seen << english.assessment;
+    }
+    EXPECT_EQ(seen, (QList<qint32>{1, 2, 3, 0}));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(MarginControls, TextSizeStepsAndLimits) {
+    PageItem& english = Item(kEnglish);
+    for (int i = 0; i < 10; ++i) Click(english, SizeUp());
+    EXPECT_EQ(english.scaler, 100);
+    EXPECT_EQ(beeps, 10);
+    Click(english, SizeUp());
+    EXPECT_EQ(english.scaler, 100);
+    EXPECT_EQ(beeps, 12) << "the limit's beep and the fitting's";
+
+    const struct {
+        const char* what;
+        qint32 from;
+        bool up;
+        Qt::KeyboardModifiers modifiers;
+        qint32 to;
+        int beeps;
+    } cases[] = {
+        {"Shift steps 50", 0, true, Qt::ShiftModifier, 50, 1},
+        {"Ctrl (Command) steps 1", 0, true, Qt::ControlModifier, 1, 1},
+        {"left half takes away", 0, false, Qt::NoModifier, -10, 1},
+        {"down to the limit", -95, false, Qt::NoModifier, -100, 2},
+        {"Shift+Ctrl resets", 73, true, Qt::ShiftModifier | Qt::ControlModifier, 0, 2},
+        {"Shift+Ctrl resets on the left half too", -40, false, Qt::ShiftModifier | Qt::ControlModifier, 0, 2},
+    };
+    for (const auto& c : cases) {
+        english.scaler = c.from;
+        beeps = 0;
+        Click(english, c.up ? SizeUp() : SizeDown(), c.modifiers);
+        EXPECT_EQ(english.scaler, c.to) << c.what;
+        EXPECT_EQ(beeps, c.beeps) << c.what;
+    }
+}
+
+TEST_F(MarginControls, ButtonColumnEdges) {
+    PageItem& english = Item(kEnglish);
+    tk::SetClipboardText(u"before"_s);
+    Click(english, QPoint(kPageWidth - 29, BandTop() + 10));
+    EXPECT_EQ(tk::ClipboardText(), u"before"_s);
+    EXPECT_EQ(beeps, 0);
+    Click(english, QPoint(kPageWidth - 10, BandTop() - 1));
+    EXPECT_EQ(beeps, 0) << "above the band";
+    Click(english, Copy());
+    EXPECT_EQ(tk::ClipboardText(), u"Reads well at home."_s) << "the text as the pupil's report shows it";
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(english.text, kEnglishText);
+}
+
+TEST_F(MarginControls, AiButton) {
+    programIdentity.mainEditionFlag = 1;
+    loginDetails.userName = u"jpatel"_s;
+    PageItem& english = Item(kEnglish);
+    const QPoint ai(kPageWidth - 40, BandTop() + 10);
+    const struct {
+        const char* what;
+        const char* key;
+        int administrator;
+        const char* text;
+        QStringList calls;
+        int messages;
+    } cases[] = {
+        {"no key, a teacher", "", 0, "Good.", {}, 1},
+        {"no key, the administrator", "", 1, "Good.", {u"ai settings jpatel 7"_s}, 0},
+        {"a key, a text", "sk-test", 0, "Good.", {u"ai 1"_s}, 0},
+        {"a key, no text", "sk-test", 0, "", {u"ai 0"_s}, 0},
+    };
+    for (const auto& c : cases) {
+        test::RecordingSinks sinks;
+        calls.clear();
+        schoolDetails.openaikey = QString::fromLatin1(c.key);
+        pupilListHooks.formAccess = [&c] {
+            FormAccess access;
+            access.isAdministrator = c.administrator;
+            return access;
+        };
+        english.text = QString::fromLatin1(c.text);
+        Post(english, tk::kSubClick, ai);
+        EXPECT_EQ(calls, c.calls) << c.what;
+        ASSERT_EQ(sinks.messages.size(), c.messages) << c.what;
+        if (c.messages == 1) {
+            EXPECT_EQ(sinks.Headlines(), QStringList{u"Sorry!"_s});
+            EXPECT_EQ(sinks.messages[0].notice.headerIcon, 218);
+        }
+    }
+    // The other edition has no AI button.
+    programIdentity.mainEditionFlag = 0;
+    calls.clear();
+    Post(english, tk::kSubClick, ai);
+    EXPECT_TRUE(calls.isEmpty());
+    programIdentity.reset();
+    loginDetails.reset();
+}
+
+// ---- the status record ----
+
+TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
+    StatusRecord other;
+    other.student_id = kPupil + 1;
+    other.subject_id = 5;
+    other.report_id = kSchoolSet;
+    other.state_id = 2;
+    reportContent.reportStatusList = {other};
+    PageItem& english = Item(kEnglish);
+    english.words = 5;
+    english.assessText = u"AT"_s;
+
+    Click(english, QPoint(10, 40));
+    ASSERT_EQ(reportContent.reportStatusList.size(), 2);
+    const StatusRecord& added = reportContent.reportStatusList[1];
+    EXPECT_EQ(added.id, english.paragraphId);
+    EXPECT_EQ(added.student_id, kPupil);
+    EXPECT_EQ(added.subject_id, 5);
+    EXPECT_EQ(added.report_id, kSchoolSet);
+    EXPECT_EQ(added.state_id, 3);
+    EXPECT_EQ(added.words, 5);
+    EXPECT_EQ(added.assesstext, u"AT"_s);
+    EXPECT_EQ(statusBuilds + assessmentBuilds, 0) << "a new record waits for the next rebuild";
+
+    Click(english, QPoint(kPageWidth - 60, 40));  // the right margin off every control
+    EXPECT_EQ(reportContent.reportStatusList.size(), 2);
+    EXPECT_EQ(statusBuilds, 1);
+    EXPECT_EQ(assessmentBuilds, 1);
+    Click(english, QPoint(10, 40));
+    EXPECT_EQ(reportContent.reportStatusList[1].state_id, 2);
+    EXPECT_EQ(reportContent.reportStatusList[0].state_id, 2) << "another pupil's record";
+    EXPECT_EQ(statusBuilds, 2);
+}
+
+// ---- grid ----
+
+TEST_F(CanvasMouse, GridClicks) {
+    PageItem& grid = Item(kGrid);
+    int edits = 0;
+    canvasMouseHooks.editGridCell = [&](const QString& cells, int, int) {
+        ++edits;
+        return cells + u"!"_s;
+    };
+    const int top = (Widget(grid)->height() - 25) / 2;
+    Click(grid, QPoint(900, 40));
+    EXPECT_EQ(edits, 0) << "a click beside every column";
+    EXPECT_EQ(grid.text, u"cells"_s);
+
+    Click(grid, QPoint(10, 40));
+    EXPECT_EQ(grid.state, 3);
+    EXPECT_EQ(editorChoices.currentSubjectId, 20);
+
+    tk::SetClipboardImage(QImage());
+    Click(grid, QPoint(kPageWidth - 10, top + 5));
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize((kPageWidth - 200 - 6 - 40) / 2, grid.height / 2));
+    EXPECT_EQ(beeps, 1);
+
+    RightClick(grid, QPoint(900, 40));
+    EXPECT_EQ(calls, QStringList{u"grid %1"_s.arg(kGrid)});
+
+    schoolRecords.currentReportId = kPastSet;
+    calls.clear();
+    grid.state = 0;
+    Click(grid, QPoint(10, 40));
+    RightClick(grid, QPoint(900, 40));
+    EXPECT_EQ(grid.state, 0);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+// ---- a look at the page ----
+
+TEST_F(CanvasMouse, SelectionShowsOnTheCanvas) {
+    PageItem& english = Item(kEnglish);
+    RecordBoxes(english);
+    DrawPageItem(english);
+    const QImage before = test::GrabControl(english.gadget);
+    const QPoint from = PointOf(english, 0);
+    const QPoint to = PointOf(english, 5);
+    Press(english, from);
+    Drag(english, to);
+    const QImage after = test::GrabControl(english.gadget, u"canvas_mouse_selection.png"_s);
+    ASSERT_EQ(before.size(), after.size());
+    // The selected word is tinted along its row; the words after it are as they were.
+    const auto changed = [&](int fromX, int toX) {
+        int pixels = 0;
+        for (int x = std::max(fromX, 0); x < std::min(toX, after.width()); ++x)
+            pixels += before.pixel(x, from.y()) != after.pixel(x, from.y()) ? 1 : 0;
+        return pixels;
+    };
+    const int changedInside = changed(from.x(), to.x());
+    const int changedAfter = changed(PointOf(english, 12).x(), PointOf(english, 20).x());
+    EXPECT_GT(changedInside, 20);
+    EXPECT_EQ(changedAfter, 0);
+}
+
+}  // namespace
+}  // namespace qm
