@@ -100,6 +100,7 @@ struct PendingParagraph {
     qint32 retry = 0;
     qint32 scaler = 0;
     qint32 oscaler = 0;
+    qint32 key = 0;  // names this entry for the run (never stored); 0 until given one
 };
 
 struct ImageRecord {

@@ -19,6 +19,19 @@ struct DocumentRecord;
 inline constexpr int kStudentRowSlots = 3001;  // the table is one slot larger than its limit
 inline constexpr int kStudentRowLimit = 3000;
 
+// One cell of a pupil's row in the status and assessment grids, kept as a
+// record so that a text holding "|" or "," cannot be read as another cell.
+struct StatusCell {
+    qint32 subjectId = 0;
+    qint32 state = 0;  // paragraph state + 1
+    qint32 words = 0;
+};
+struct AssessmentCell {
+    qint32 subjectId = 0;
+    qint32 assessment = 0;
+    QString text;  // the assessment text as stored
+};
+
 struct UserRecord {
     qint32 id = 0;
     QString login;
@@ -114,8 +127,8 @@ struct StudentRecord {
     QString formName;
     QString profileName;
     QString displayName;
-    QString statusCells;
-    QString assessmentCells;
+    QList<StatusCell> statusCells;  // in the order of the layout's sections
+    QList<AssessmentCell> assessmentCells;
 };
 
 struct SubjectRecord {

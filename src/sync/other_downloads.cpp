@@ -1,5 +1,7 @@
 #include "sync/other_downloads.h"
 
+#include "model/report_data_folders.h"
+
 #include "core/file_writer.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
@@ -39,13 +41,7 @@ bool HasArrayMember(const JsonValue& root, const QString& name) {
 
 }  // namespace
 
-void MakeReportDataFolders() {
-    dataFolders.documentsFolder = dataFolders.programDataFolder + QStringLiteral("data/");
-    if (schoolRecords.reportList.isEmpty()) return;
-    MakePrivateFolder(dataFolders.documentsFolder);
-    for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
-        MakePrivateFolder(dataFolders.documentsFolder + QString::number(report.id));
-}
+void MakeReportDataFolders() { CreateReportDataFolders(); }
 
 int DownloadForms(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
     const ListReply reply =

@@ -1,0 +1,110 @@
+#include "editor/conflict_dialog.h"
+
+#include "model/containers_state.h"
+#include "model/data_lookups.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/windows.h"
+#include "ui/icon_buttons.h"
+#include "ui/terminology.h"
+#include "ui/timer_dispatch.h"
+#include "ui/window_headers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+namespace {
+
+constexpr int kWidth = 944;
+constexpr int kHeight = 300;
+constexpr int kButtonBarHeight = 33;
+constexpr qint32 kHeaderIcon = 95;
+constexpr qint32 kChooseIcon = 204;
+constexpr qint32 kLaterIcon = 54;
+
+void BuildConflictWindow(int parent) {
+    const int w = kConflictWindow;
+    tk::OpenWindow(w, kWidth, kHeight, programIdentity.programTitle,
+                   tk::kWindowCloseBox | tk::kWindowCentredOnOwner, tk::WindowExists(parent) ? parent : -1);
+    if (firstValues.darkMode != 0) tk::SetWindowBackground(w, 0x000000);
+    WindowHeader& header = globalContainers.windowHeaders[size_t(w)];
+    header.icon = kHeaderIcon;
+    header.title = QStringLiteral("Subject updated whilst you were editing.  Decide which version to keep?");
+    const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kHeight - kButtonBarHeight, kWidth, kButtonBarHeight});
+    header.buttonBar = bar;
+    const auto inBar = [&](int x, int width) { return tk::Place{w, x, 4, width, 25, bar != 0 ? bar : -1}; };
+    CreateIconButton(kConflictHelp, inBar(4, 90), QStringLiteral("Help"));
+    CreateIconButton(kConflictUseYours, inBar(98, 372), QStringLiteral("Use your text"), 0, kChooseIcon);
+    CreateIconButton(kConflictUseOthers, inBar(474, 278), QStringLiteral("Use other teacher's text"), 0, kChooseIcon);
+    CreateIconButton(kConflictDecideLater, inBar(756, 184), QStringLiteral("Decide later"), 0, kLaterIcon);
+    tk::AddLabel(kConflictPupilLabel, tk::Place{w, 4, 64, 466, 25}, QString());
+    tk::AddLabel(kConflictSubjectLabel, tk::Place{w, 474, 64, 466, 25}, QString());
+    tk::AddLabel(kConflictYouWroteLabel, tk::Place{w, 4, 93, 560, 25}, QStringLiteral("You wrote:"));
+    tk::AddLabel(kConflictOtherWroteLabel, tk::Place{w, 474, 93, 560, 25}, QString());
+    for (int editor : {kConflictYourText, kConflictOtherText}) {
+        tk::AddTextEditor(editor, tk::Place{w, editor == kConflictYourText ? 4 : 474, 118, 466, 141}, QString(),
+                          tk::kWordWrap);
+        tk::SetReadOnly(editor, true);
+    }
+    DrawWindowHeader(w);
+}
+
+int WaitForChoice() {
+    for (;;) {
+        const tk::Event event = tk::WaitEvent(1000);
+        switch (event.kind) {
+        case tk::kEventClose:
+            if (event.window == kConflictWindow) return kConflictLater;
+            break;
+        case tk::kEventControl:
+            if (event.subtype != tk::kSubClick) break;
+            if (event.control == kConflictUseYours) return kConflictKeepYours;
+            if (event.control == kConflictUseOthers) return kConflictKeepOthers;
+            if (event.control == kConflictDecideLater) return kConflictLater;
+            if (event.control == kConflictHelp && conflictDialog.openHelp) conflictDialog.openHelp();
+            break;
+        case tk::kEventMove:
+        case tk::kEventRestore:
+            if (event.window == kConflictWindow) tk::ActivateWindow(kConflictWindow);
+            break;
+        case tk::kEventTimer:
+            // Page items go on being drawn while the teacher decides.
+            OnTimer(event.timer);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int RunConflictDialog(qint32 studentId, qint32 subjectId, qint32 otherUserId, const QString& yourText,
+                      const QString& otherText, qint32 /*unused*/, int parent) {
+    if (parent == 0) parent = conflictDialog.parent;
+    if (tk::WindowExists(kConflictWindow)) {
+        if (parent != conflictDialog.parent) SetParentWindow(kConflictWindow, parent);
+    } else {
+        BuildConflictWindow(parent);
+    }
+    conflictDialog.parent = parent;
+
+    tk::SetText(kConflictPupilLabel, ApplyTerminology(QStringLiteral("[Student]: ")) + GetStudentNameById(studentId));
+    tk::SetText(kConflictSubjectLabel, QStringLiteral("Subject: ") + GetMarkedSubjectName(subjectId));
+    tk::SetText(kConflictOtherWroteLabel, GetUserFullNameById(otherUserId, 0) + QStringLiteral(" wrote:"));
+    tk::SetText(kConflictYourText, yourText);
+    tk::SetText(kConflictOtherText, otherText);
+
+    SetWindowDisabled(parent, 1);
+    tk::ShowWindow(kConflictWindow);
+    tk::SetKeepAbove(kConflictWindow, true);
+    const int choice = WaitForChoice();
+    tk::SetKeepAbove(kConflictWindow, false);
+    tk::HideWindow(kConflictWindow);
+    SetWindowDisabled(parent, 0);
+    return choice;
+}
+
+}  // namespace qm

@@ -1,0 +1,185 @@
+#include "editor/edit_queue.h"
+
+#include <QString>
+
+#include "core/clock.h"
+#include "editor/save_list_window.h"
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/edit_queue.h"
+#include "model/page_items.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "net/state.h"
+
+namespace qm {
+
+namespace {
+
+// A default text standing in for an empty paragraph is no text.
+QString CurrentText(const PageItem& item) { return item.text == item.defaultFill ? QString() : item.text; }
+
+bool HasChanged(const PageItem& item, const QString& text) {
+    return text != item.loadedText || item.grade != item.loadedGrade || item.state != item.loadedState ||
+           item.assessment != item.loadedAssessment || item.assessText != item.loadedAssessText ||
+           item.scaler != item.loadedScaler;
+}
+
+bool OnlyTextOrGradeChanged(const PageItem& item) {
+    return item.state == item.loadedState && item.assessment == item.loadedAssessment &&
+           item.assessText == item.loadedAssessText && item.scaler == item.loadedScaler;
+}
+
+ParagraphRecord* FindParagraph(qint32 id) {
+    if (id == 0) return nullptr;
+    const auto found = reportContent.paragraphMap.find(QString::number(id));
+    return found == reportContent.paragraphMap.end() ? nullptr : &found.value();
+}
+
+void AdoptStoredParagraphId(PageItem& item) {
+    if (item.paragraphId != 0) return;
+    for (auto it = reportContent.paragraphMap.cbegin(); it != reportContent.paragraphMap.cend(); ++it) {
+        const ParagraphRecord& p = it.value();
+        if (p.report_id == schoolRecords.currentReportId && p.student_id == reportPage.currentStudentId &&
+            p.subject_id == item.subjectId) {
+            item.paragraphId = it.key().toInt();
+            return;
+        }
+    }
+}
+
+// The index of the entry that takes the item's change, or -1. Entries of the
+// same paragraph that were already sent are marked invalid on the way.
+qsizetype ReusableEntry(const PageItem& item) {
+    QList<PendingParagraph>& queue = reportContent.pendingParagraphList;
+    if (item.paragraphId != 0)
+        for (qsizetype i = 0; i < queue.size(); ++i)
+            if (queue.at(i).invalid == 0 && queue.at(i).id == item.paragraphId) return i;
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        PendingParagraph& entry = queue[i];
+        if (entry.invalid != 0 || entry.report != schoolRecords.currentReportId ||
+            entry.student != reportPage.currentStudentId || entry.subject != item.subjectId)
+            continue;
+        if (entry.status == 0) return i;
+        entry.invalid = 1;
+    }
+    return -1;
+}
+
+// The page merely shows the server's text again.
+bool ShowsStoredParagraph(const PageItem& item, const QString& text) {
+    if (!OnlyTextOrGradeChanged(item)) return false;
+    const ParagraphRecord* paragraph = FindParagraph(item.paragraphId);
+    return paragraph != nullptr && paragraph->body == text && paragraph->grade == item.grade;
+}
+
+void FillEntry(PendingParagraph& entry, const PageItem& item, const QString& text) {
+    entry.id = item.paragraphId;
+    entry.user = signInState.currentUserId;
+    entry.report = schoolRecords.currentReportId;
+    entry.document = openDocument.currentDocumentId;
+    entry.student = reportPage.currentStudentId;
+    entry.subject = item.subjectId;
+    entry.state = item.state;
+    entry.assessment = item.assessment;
+    entry.assesstext = item.assessText;
+    entry.words = item.words;
+    entry.text = text;
+    entry.grade = item.grade;
+    entry.scaler = item.scaler;
+    entry.date = qint32(NowSeconds());
+}
+
+// The server's values are taken before the paragraph shows the edit, so
+// that "original" and "ograde" stay the server's.
+void UpdateParagraph(PendingParagraph& entry, bool isNew) {
+    if (entry.id <= 0) return;
+    ParagraphRecord* paragraph = FindParagraph(entry.id);
+    if (paragraph == nullptr) return;
+    if (isNew) {
+        entry.oscaler = paragraph->oscaler;
+        entry.original = paragraph->body;
+        entry.checksum = paragraph->checksum;
+    }
+    entry.ograde = paragraph->ograde;
+    entry.document = paragraph->document_id;
+    paragraph->state_id = entry.state;
+    paragraph->assessment_id = entry.assessment;
+    paragraph->assesstext = entry.assesstext;
+    paragraph->words = entry.words;
+    paragraph->body = entry.text;
+    paragraph->grade = entry.grade;
+    paragraph->scaler = entry.scaler;
+}
+
+void UpdateStatusList(const PendingParagraph& entry) {
+    for (StatusRecord& status : reportContent.reportStatusList) {
+        if (status.student_id != entry.student || status.subject_id != entry.subject ||
+            status.report_id != entry.report)
+            continue;
+        status.state_id = entry.state;
+        status.words = entry.words;
+        status.assessment_id = entry.assessment;
+        status.assesstext = entry.assesstext;
+        return;
+    }
+    StatusRecord added;
+    added.id = entry.id;
+    added.report_id = entry.report;
+    added.subject_id = entry.subject;
+    added.student_id = entry.student;
+    added.state_id = entry.state;
+    added.words = entry.words;
+    added.assessment_id = entry.assessment;
+    added.assesstext = entry.assesstext;
+    reportContent.reportStatusList.append(added);
+}
+
+void TakeAsLoaded(PageItem& item, const QString& text) {
+    item.loadedText = text;
+    item.loadedGrade = item.grade;
+    item.loadedState = item.state;
+    item.loadedAssessment = item.assessment;
+    item.loadedAssessText = item.assessText;
+    item.loadedScaler = item.scaler;
+}
+
+// True when the item's change went into the queue.
+bool QueueItem(PageItem& item) {
+    const QString text = CurrentText(item);
+    if (!HasChanged(item, text)) return false;
+    AdoptStoredParagraphId(item);
+    QList<PendingParagraph>& queue = reportContent.pendingParagraphList;
+    qsizetype index = ReusableEntry(item);
+    const bool isNew = index < 0;
+    if (isNew) {
+        if (ShowsStoredParagraph(item, text)) return false;
+        queue.append(PendingParagraph());
+        index = queue.size() - 1;
+    }
+    PendingParagraph& entry = queue[index];
+    FillEntry(entry, item, text);
+    UpdateParagraph(entry, isNew);
+    UpdateStatusList(entry);
+    TakeAsLoaded(item, text);
+    return true;
+}
+
+}  // namespace
+
+int QueueChangedParagraphs() {
+    if (reportPage.batchscribeMode != 0) return 0;
+    bool queued = false;
+    for (PageItem& item : globalContainers.pageItemList)
+        if (item.type == kReportTextSection || item.type == kGridSection) queued = QueueItem(item) || queued;
+    if (queued) {
+        if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(reportPage.currentStudentId);
+        if (pupilListHooks.buildAssessmentGrid) pupilListHooks.buildAssessmentGrid(reportPage.currentStudentId);
+        FillSaveList();
+    }
+    WriteIstackFile();
+    return 0;
+}
+
+}  // namespace qm

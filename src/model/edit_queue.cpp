@@ -1,0 +1,116 @@
+#include "model/edit_queue.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+
+#include "core/file_writer.h"
+#include "core/preference_file.h"
+#include "core/server_text.h"
+#include "model/content_state.h"
+#include "model/edit_queue_state.h"
+#include "model/session_state.h"
+
+namespace qm {
+
+namespace {
+
+QString NameAt(const QStringList& names, qint32 value) {
+    return value >= 0 && value < names.size() ? names.at(value) : QStringLiteral("- - -");
+}
+
+void WriteEntry(PreferenceFile& file, const PendingParagraph& p) {
+    const auto number = [&](const char* key, qint64 value) { WritePreferenceInteger(file, QLatin1String(key), value); };
+    const auto text = [&](const char* key, const QString& value) {
+        WritePreferenceString(file, QLatin1String(key), EncodeServerText(value));
+    };
+    number("id", p.id);
+    number("user", p.user);
+    number("report", p.report);
+    number("student", p.student);
+    number("subject", p.subject);
+    number("state", p.state);
+    number("assessment", p.assessment);
+    text("assesstext", p.assesstext);
+    number("words", p.words);
+    text("text", p.text);
+    text("grade", p.grade);
+    text("original", p.original);
+    text("ograde", p.ograde);
+    number("scaler", p.scaler);
+    number("oscaler", p.oscaler);
+    number("checksum", p.checksum);
+    number("date", p.date);
+    number("status", p.status);
+    WritePreferenceString(file, QStringLiteral("updated"), p.updated);
+    number("invalid", p.invalid);
+}
+
+// The bytes of a non-empty file; empty when it is missing, empty or unreadable.
+QByteArray ExistingContent(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    return file.readAll();
+}
+
+}  // namespace
+
+QString GetStateName(qint32 state) {
+    static const QStringList names = {QStringLiteral("Not started"), QStringLiteral("Empty"), QStringLiteral("Started"),
+                                      QStringLiteral("Finished")};
+    return NameAt(names, state);
+}
+
+QString GetAssessmentName(qint32 assessment) {
+    static const QStringList names = {QStringLiteral("- - -"), QStringLiteral("Below"), QStringLiteral("At"),
+                                      QStringLiteral("Above")};
+    return NameAt(names, assessment);
+}
+
+QString GetSaveStatusName(qint32 status) {
+    static const QStringList names = {QStringLiteral("Not saved"), QStringLiteral("Error"), QStringLiteral("Saved")};
+    return NameAt(names, status);
+}
+
+int WriteIstackFile(bool* written) {
+    PreferenceFile file;
+    file.groupSeparator = true;
+    int groups = 0;
+    for (PendingParagraph& entry : reportContent.pendingParagraphList) {
+        if (entry.user == 0) continue;
+        if (entry.status == 1) entry.status = 0;  // the next save sends it again
+        if (entry.status >= 2) continue;
+        ++groups;
+        PreferenceGroup(file, QString::number(groups));
+        WriteEntry(file, entry);
+    }
+
+    bool ok = false;
+    if (!dataFolders.userFolder.isEmpty()) {
+        const QString path = dataFolders.userFolder + QStringLiteral("istack.txt");
+        const QString backup = dataFolders.userFolder + QStringLiteral("istack.bak");
+        const QByteArray previous = ExistingContent(path);
+        ok = WriteFileAtomically(path, PreferenceFileBytes(file));
+        // The backup follows only a good write, so it never holds the newer queue.
+        if (ok && (previous.isEmpty() || !WriteFileAtomically(backup, previous))) QFile::remove(backup);
+    }
+    if (written != nullptr) *written = ok;
+    return groups;
+}
+
+qint32 QueueEntryKey(PendingParagraph& entry) {
+    if (entry.key == 0) entry.key = ++editQueue.lastEntryKey;
+    return entry.key;
+}
+
+bool RemoveQueueEntryByKey(qint32 key) {
+    QList<PendingParagraph>& queue = reportContent.pendingParagraphList;
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        if (queue.at(i).key != key || key == 0) continue;
+        queue.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qm

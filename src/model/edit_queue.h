@@ -1,0 +1,31 @@
+#pragma once
+
+// The file of the queue of unsent paragraph edits ("istack.txt" in the
+// teacher's folder), the display names of its values, and the run-only keys
+// that name one entry each.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+struct PendingParagraph;
+
+QString GetStateName(qint32 state);            // "Not started" .. "Finished"
+QString GetAssessmentName(qint32 assessment);  // "- - -", "Below", "At", "Above"
+QString GetSaveStatusName(qint32 status);      // "Not saved", "Error", "Saved"
+
+// Writes the entries of known teachers that are not confirmed yet (status 1
+// goes back to 0, in the list too) as groups "1", "2", ... Returns the number
+// of groups due. The new file is written whole and renamed over the old one;
+// only then "istack.bak" takes the previous file (or goes, when there was
+// none). `written` (optional) is false when the file could not be written:
+// both files are then as they were. Cost: linear in the queue.
+int WriteIstackFile(bool* written = nullptr);
+
+// The entry's key, given on first request; unique for the run.
+qint32 QueueEntryKey(PendingParagraph& entry);
+// Removes the entry with the key; false when none has it.
+bool RemoveQueueEntryByKey(qint32 key);
+
+}  // namespace qm

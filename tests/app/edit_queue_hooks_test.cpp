@@ -1,0 +1,126 @@
+// The queue of unsent edits wired into the main window: the editor's queueing
+// call, the report-set folders after a download, and the Save list's and
+// Local restore's events through the main window's routes.
+
+#include "app/edit_queue_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/event_routes.h"
+#include "app/main_window_calls.h"
+#include "editor/edit_queue_state.h"
+#include "editor/editor_window_fixture.h"
+#include "editor/local_restore_window.h"
+#include "editor/save_list_window.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "support/recording_sinks.h"
+#include "sync/state.h"
+#include "toolkit/events.h"
+#include "toolkit/windows.h"
+#include "ui/window_frame_state.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class EditQueueRoutes : public test::EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        dataFolders.reset();
+        dataFolders.userFolder = folder.path() + u"/"_s;
+        dataFolders.programDataFolder = folder.path() + u"/"_s;
+        mainWindowCalls.reset();
+        downloadHooks.reset();
+        editQueueHooks.reset();
+        windowOwners.reset();
+        ClearEventRoutes();
+        InstallEditQueueHooks();
+        InstallEventRoutes();
+    }
+    void TearDown() override {
+        tk::CloseWindow(kSaveListWindow);
+        tk::CloseWindow(kLocalRestoreWindow);
+        for (int w : {kSaveListWindow, kLocalRestoreWindow}) globalContainers.windowHeaders[size_t(w)] = WindowHeader();
+        ClearEventRoutes();
+        mainWindowCalls.reset();
+        downloadHooks.reset();
+        editQueueHooks.reset();
+        windowOwners.reset();
+        dataFolders.reset();
+        EditorWindowTest::TearDown();
+    }
+    static tk::Event Click(int window, int control, int subtype = tk::kSubClick) {
+        tk::Event event;
+        event.kind = tk::kEventControl;
+        event.window = window;
+        event.control = control;
+        event.subtype = subtype;
+        return event;
+    }
+    QTemporaryDir folder;
+    test::RecordingSinks recorded{kAnswerYes};
+};
+
+TEST_F(EditQueueRoutes, TheEditorsQueueingCallWritesTheQueue) {
+    ASSERT_TRUE(mainWindowCalls.queueChangedParagraphs);
+    PageItem& item = globalContainers.pageItemList.Add();
+    item.type = kReportTextSection;
+    item.subjectId = 12;
+    item.text = u"Typed"_s;
+    mainWindowCalls.queueChangedParagraphs();
+    EXPECT_EQ(reportContent.pendingParagraphList.size(), 1);
+    EXPECT_TRUE(QFile::exists(dataFolders.userFolder + u"istack.txt"_s));
+}
+
+TEST_F(EditQueueRoutes, TheReportSetDownloadMakesTheDataFolders) {
+    ReportRecord set;
+    set.id = 12;
+    schoolRecords.reportList = {set};
+    ASSERT_TRUE(downloadHooks.createReportDataFolders);
+    downloadHooks.createReportDataFolders();
+    EXPECT_TRUE(QDir(dataFolders.programDataFolder + u"data/12"_s).exists());
+}
+
+TEST_F(EditQueueRoutes, SaveReachesTheSavingStandInOnceAndHelpTheHelp) {
+    int saves = 0;
+    mainWindowCalls.saveParagraphs = [&](const QString&, const QString&, int noMessage) {
+        ++saves;
+        EXPECT_EQ(noMessage, 1);
+    };
+    OpenSaveListWindow(kMainWindow);
+    mainWindowCalls.handleControlEvent(Click(kSaveListWindow, kSaveListSaveButton));
+    EXPECT_EQ(saves, 1);
+    // Opening the help start page leaves the program; the route exists.
+    EXPECT_TRUE(editQueueHooks.openHelpTopic);
+}
+
+TEST_F(EditQueueRoutes, DeleteAndRestoreReachTheirWindows) {
+    PendingParagraph entry;
+    entry.user = 9;
+    reportContent.pendingParagraphList = {entry};
+    OpenSaveListWindow(kMainWindow);
+    tk::SetItemState(kSaveList, 0, tk::kRowSelected);
+    tk::Event menu;
+    menu.kind = tk::kEventMenu;
+    menu.window = kSaveListWindow;
+    menu.menu = kDeleteQueueEntriesMenu;
+    mainWindowCalls.handleMenuEvent(menu);
+    EXPECT_TRUE(reportContent.pendingParagraphList.isEmpty());
+
+    OpenLocalRestoreWindow(kMainWindow);
+    mainWindowCalls.handleControlEvent(Click(kLocalRestoreWindow, kRestoreButton));
+    ASSERT_FALSE(recorded.messages.isEmpty());
+    EXPECT_TRUE(recorded.messages.constLast().notice.text.endsWith(u"You must first select an item to restore."_s));
+}
+
+}  // namespace
+}  // namespace qm

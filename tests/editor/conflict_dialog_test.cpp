@@ -1,0 +1,236 @@
+// The conflict dialog: its answers, its own event loop with the page still
+// drawn, and one window reused for every conflict.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "editor/conflict_dialog.h"
+#include "editor/page_drawing.h"
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/section_list.h"
+#include "render/page_fixture.h"
+#include "render/section_rendering_state.h"
+#include "support/named_records.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+#include "ui/font_specs.h"
+#include "ui/timer_dispatch.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int kParent = 7;
+constexpr int kOtherParent = 44;
+
+tk::Event Click(int control) {
+    tk::Event event;
+    event.kind = tk::kEventControl;
+    event.window = kConflictWindow;
+    event.control = control;
+    event.subtype = tk::kSubClick;
+    return event;
+}
+
+tk::Event OfKind(int kind, int window) {
+    tk::Event event;
+    event.kind = kind;
+    event.window = window;
+    return event;
+}
+
+// Runs `whileShown` from inside the dialog's loop, once it waits.
+void WhileShown(std::function<void()> whileShown) { QTimer::singleShot(0, std::move(whileShown)); }
+
+void PressButton(int control) {
+    auto* button = qobject_cast<QAbstractButton*>(tk::detail::ControlWidget(control));
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+class ConflictDialog : public test::PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        conflictDialog.reset();
+        LoadInterfaceFonts();
+        conflictDialog.openHelp = [this] { helpShownOpen << tk::WindowVisible(kConflictWindow); };
+        StudentRecord ann;
+        ann.id = 8;
+        ann.knownas = u"Ann"_s;
+        ann.surname = u"Smith"_s;
+        StudentRecord ben = ann;
+        ben.id = 9;
+        ben.knownas = u"Ben"_s;
+        schoolRecords.studentList = {ann, ben};
+        schoolRecords.subjectList = {test::NamedRecord<SubjectRecord>(12, "Maths"),
+                                     test::NamedRecord<SubjectRecord>(-3, "Art")};
+        UserRecord other;
+        other.id = 40;
+        other.login = u"jb"_s;
+        other.fullname = u"Jo Brown"_s;
+        UserRecord third = other;
+        third.id = 41;
+        third.fullname = u"Al Green"_s;
+        schoolRecords.userList = {other, third};
+        ASSERT_TRUE(tk::OpenWindow(kParent, 1000, 700, u"Main"_s, 0));
+        ASSERT_TRUE(tk::OpenWindow(kOtherParent, 600, 400, u"Other"_s, 0));
+        tk::ShowWindow(kParent);
+    }
+    void TearDown() override {
+        tk::ClearEvents();
+        SetTimerWork(kRedrawTimer, nullptr);
+        tk::CloseWindow(kConflictWindow);
+        globalContainers.windowHeaders[kConflictWindow] = WindowHeader();
+        tk::CloseWindow(kOtherParent);
+        tk::CloseWindow(kParent);
+        conflictDialog.reset();
+        PageTest::TearDown();
+    }
+    int Run(int parent = kParent, qint32 student = 8, qint32 subject = 12, qint32 user = 40,
+            const QString& yours = u"Mine <b>bold</b>"_s, const QString& theirs = u"Theirs"_s) {
+        return RunConflictDialog(student, subject, user, yours, theirs, 0, parent);
+    }
+    QList<bool> helpShownOpen;
+};
+
+TEST_F(ConflictDialog, EachWayOutGivesItsAnswer) {
+    struct Case {
+        const char* name;
+        std::vector<tk::Event> events;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {"use your text", {Click(kConflictUseYours)}, kConflictKeepYours},
+        {"use the other teacher's", {Click(kConflictUseOthers)}, kConflictKeepOthers},
+        {"decide later", {Click(kConflictDecideLater)}, kConflictLater},
+        {"the close box", {OfKind(tk::kEventClose, kConflictWindow)}, kConflictLater},
+        {"help, menus and another window's close change nothing",
+         {Click(kConflictHelp), OfKind(tk::kEventMenu, kParent), OfKind(tk::kEventClose, kParent),
+          OfKind(tk::kEventMove, kConflictWindow), Click(kConflictUseOthers)},
+         kConflictKeepOthers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        helpShownOpen.clear();
+        for (const tk::Event& event : c.events) tk::QueueEvent(event);
+        EXPECT_EQ(Run(), c.answer);
+        EXPECT_EQ(tk::PendingEvents(), 0);
+        EXPECT_FALSE(tk::WindowVisible(kConflictWindow));
+        EXPECT_TRUE(tk::WindowEnabled(kParent));
+    }
+    EXPECT_EQ(helpShownOpen, QList<bool>{true});
+}
+
+TEST_F(ConflictDialog, ButtonsPressedOnScreenAnswerWithTheParentHeld) {
+    bool parentEnabled = true;
+    bool shown = false;
+    WhileShown([&] {
+        parentEnabled = tk::WindowEnabled(kParent);
+        shown = tk::WindowVisible(kConflictWindow);
+        QWidget* window = tk::detail::WindowWidget(kConflictWindow);
+        if (window) window->grab().save(QStringLiteral(QM_BINARY_DIR "/conflict_dialog.png"));
+        PressButton(kConflictUseYours);
+    });
+    EXPECT_EQ(Run(), kConflictKeepYours);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(parentEnabled);
+    EXPECT_TRUE(tk::WindowEnabled(kParent));
+
+    WhileShown([] { PressButton(kConflictUseOthers); });
+    EXPECT_EQ(Run(), kConflictKeepOthers);
+}
+
+TEST_F(ConflictDialog, ShowsBothTextsUnderItsHeader) {
+    tk::QueueEvent(Click(kConflictDecideLater));
+    Run();
+    const WindowHeader& header = globalContainers.windowHeaders[kConflictWindow];
+    EXPECT_EQ(header.title, u"Subject updated whilst you were editing.  Decide which version to keep?"_s);
+    EXPECT_EQ(header.icon, 95);
+    EXPECT_EQ(tk::GetText(kConflictPupilLabel), u"Pupil: Ann Smith"_s);
+    EXPECT_EQ(tk::GetText(kConflictSubjectLabel), u"Subject: * Maths"_s);
+    EXPECT_EQ(tk::GetText(kConflictYouWroteLabel), u"You wrote:"_s);
+    EXPECT_EQ(tk::GetText(kConflictOtherWroteLabel), u"Jo Brown wrote:"_s);
+    EXPECT_EQ(tk::GetText(kConflictYourText), u"Mine <b>bold</b>"_s);  // markup shown as it is
+    EXPECT_EQ(tk::GetText(kConflictOtherText), u"Theirs"_s);
+    struct Place {
+        int control, x, y, w, h;
+    };
+    for (const Place& p : {Place{kConflictYourText, 4, 118, 466, 141}, Place{kConflictOtherText, 474, 118, 466, 141},
+                           Place{kConflictPupilLabel, 4, 64, 466, 25}, Place{kConflictSubjectLabel, 474, 64, 466, 25}}) {
+        SCOPED_TRACE(p.control);
+        EXPECT_EQ(tk::ControlWindowX(p.control), p.x);
+        EXPECT_EQ(tk::ControlWindowY(p.control), p.y);
+        EXPECT_EQ(tk::ControlWidth(p.control), p.w);
+        EXPECT_EQ(tk::ControlHeight(p.control), p.h);
+    }
+    EXPECT_EQ(tk::InnerWidth(kConflictWindow), 944);
+    EXPECT_EQ(tk::InnerHeight(kConflictWindow), 300);
+}
+
+TEST_F(ConflictDialog, ASecondConflictReusesTheWindowWithItsOwnTexts) {
+    tk::QueueEvent(Click(kConflictDecideLater));
+    Run();
+    QWidget* first = tk::detail::WindowWidget(kConflictWindow);
+    QString shownYours;
+    WhileShown([&] {
+        shownYours = tk::GetText(kConflictYourText);
+        PressButton(kConflictUseOthers);
+    });
+    // Parent 0: the parent of the previous showing, held again.
+    EXPECT_EQ(Run(0, 9, -3, 41, u"Second"_s, u"Other second"_s), kConflictKeepOthers);
+    EXPECT_EQ(tk::detail::WindowWidget(kConflictWindow), first);
+    EXPECT_EQ(shownYours, u"Second"_s);
+    EXPECT_EQ(tk::GetText(kConflictPupilLabel), u"Pupil: Ben Smith"_s);
+    EXPECT_EQ(tk::GetText(kConflictSubjectLabel), u"Subject: Art"_s);
+    EXPECT_EQ(tk::GetText(kConflictOtherWroteLabel), u"Al Green wrote:"_s);
+    EXPECT_EQ(tk::GetText(kConflictOtherText), u"Other second"_s);
+    EXPECT_EQ(conflictDialog.parent, kParent);
+
+    // Over another window: that one is held, and remembered.
+    bool otherEnabled = true;
+    WhileShown([&] {
+        otherEnabled = tk::WindowEnabled(kOtherParent);
+        PressButton(kConflictDecideLater);
+    });
+    EXPECT_EQ(Run(kOtherParent), kConflictLater);
+    EXPECT_FALSE(otherEnabled);
+    EXPECT_EQ(conflictDialog.parent, kOtherParent);
+    EXPECT_EQ(tk::detail::WindowWidget(kConflictWindow), first);
+}
+
+TEST_F(ConflictDialog, PageItemsAreDrawnWhileItWaits) {
+    sectionRendering.draw = [](PageItem& item) { item.drawn = 1; };
+    PageItem& item = globalContainers.pageItemList.Add();
+    item.type = kReportTextSection;
+    item.height = 100;
+    item.zoom = 0.5;
+    item.overrun = -1;
+    item.gadget = tk::AddDynamicCanvas({kParent, 0, 0, 1050, 50, -1});
+    SetTimerWork(kRedrawTimer, [] { DrawPageItems(); });
+    tk::Event tick = OfKind(tk::kEventTimer, kParent);
+    tick.timer = kRedrawTimer;
+    tk::QueueEvent(tick);
+    int drawnBeforeAnswer = -1;
+    WhileShown([&] {
+        drawnBeforeAnswer = item.drawn;
+        PressButton(kConflictDecideLater);
+    });
+    EXPECT_EQ(Run(), kConflictLater);
+    EXPECT_EQ(drawnBeforeAnswer, 1);
+}
+
+}  // namespace
+}  // namespace qm
