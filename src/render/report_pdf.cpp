@@ -11,6 +11,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_save.h"
+#include "render/page_composition.h"
 #include "render/page_measure.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
@@ -57,7 +58,7 @@ void PlaceStrips(qint32 pupilId, qint64 page, int useJpeg, int progressBar, int&
         const PageItem& item = *items.At(i);
         if (item.pageIndex != page)
             continue;
-        if (item.suppressed == 0 && item.height > 0 && item.image && !item.image->isNull()) {
+        if (ItemDrawnOnOutput(item)) {
             const float y = float(double(item.pageY) * s);
             const float h = float(double(item.height) * s);
             const QByteArray bytes = EncodeStrip(*item.image, useJpeg);

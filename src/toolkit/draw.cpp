@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QList>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
@@ -270,6 +271,11 @@ void SetDrawingMode(DrawMode mode) {
     DrawingContext* c = Open();
     if (!c) return;
     c->mode = mode;
+    // Printer engines without Porter-Duff modes (PDF, PostScript) would warn
+    // on every page; what the program prints there is opaque, so source-over
+    // draws it the same.
+    const QPaintEngine* engine = c->painter->paintEngine();
+    if (engine != nullptr && !engine->hasFeature(QPaintEngine::PorterDuff)) return;
     c->painter->setCompositionMode(CompositionFor(mode));
 }
 

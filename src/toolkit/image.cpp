@@ -1,5 +1,7 @@
 #include "toolkit/image.h"
 
+#include <algorithm>
+
 #include "toolkit/draw_detail.h"
 #include "toolkit/image_decode.h"
 
@@ -176,6 +178,41 @@ int RotateImage(int source, int angle, int number) {
     if (turn == 0) return StoreImage(image->copy(), number);
     // Whole quarter turns take Qt's exact pixel-moving path (no filtering).
     return StoreImage(image->transformed(QTransform().rotate(turn)), number);
+}
+
+int TurnImageInto(int source, bool clockwise, int target) {
+    const QImage* from = Find(source);
+    if (!from || source == target) return 0;
+    const int width = from->width();
+    const int height = from->height();
+    QImage* to = target == kNewImage ? nullptr : Find(target);
+    if (!to || to->width() != height || to->height() != width || to->format() != from->format()) {
+        QImage made(height, width, from->format());
+        if (made.isNull()) return 0;
+        target = StoreImage(made, target);
+        to = Find(target);
+        if (!to) return 0;
+    }
+    const uchar* in = from->constBits();
+    const qsizetype inStride = from->bytesPerLine();
+    constexpr int kTile = 64;
+    // Row v of the turned image is column width-1-v (counter-clockwise) or
+    // column v read upwards (clockwise) of the source.
+    for (int v0 = 0; v0 < width; v0 += kTile) {
+        const int v1 = std::min(v0 + kTile, width);
+        for (int u0 = 0; u0 < height; u0 += kTile) {
+            const int u1 = std::min(u0 + kTile, height);
+            for (int v = v0; v < v1; ++v) {
+                auto* out = reinterpret_cast<quint32*>(to->scanLine(v));
+                const int column = clockwise ? v : width - 1 - v;
+                for (int u = u0; u < u1; ++u) {
+                    const int row = clockwise ? height - 1 - u : u;
+                    out[u] = reinterpret_cast<const quint32*>(in + row * inStride)[column];
+                }
+            }
+        }
+    }
+    return target;
 }
 
 int DecodeImage(const QByteArray& data, int number) {

@@ -47,6 +47,12 @@ bool ResizeImage(int number, int width, int height, bool smooth = true);
 int MirrorImage(int source, int number = kNewImage);
 int FlipImage(int source, int number = kNewImage);
 int RotateImage(int source, int angle, int number = kNewImage);
+// The same quarter turn written into image `target` (kNewImage: a new one),
+// whose pixels are reused when it already has the turned size and the
+// source's format, so that a page turned side after side allocates nothing.
+// Returns the target number, 0 when the source does not exist or is the
+// target. Cost: one move of every pixel, in cache-sized tiles.
+int TurnImageInto(int source, bool clockwise, int target = kNewImage);
 
 // Decodes PNG, JPEG or BMP held in memory into number (kNewImage: a new one).
 // Never applies an Exif orientation. Images whose header claims more than

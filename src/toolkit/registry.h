@@ -24,6 +24,8 @@ struct WindowRecord {
     QPointer<QWidget> widget;
     qint64 data = 0;
     bool centreOnOwner = false;
+    int disableCount = 0;          // DisableWindowCounted calls not yet undone
+    bool disabledBeforeCount = false;
 };
 
 struct ControlRecord {

@@ -113,7 +113,10 @@ void CloseWindow(int n) {
             static_cast<QWidget*>(child)->setParent(nullptr, static_cast<QWidget*>(child)->windowFlags());
     }
     window->hide();
-    detail::FindWindow(n)->data = 0;
+    detail::WindowRecord* record = detail::FindWindow(n);
+    record->data = 0;
+    record->disableCount = 0;
+    record->disabledBeforeCount = false;
     delete window;
 }
 
@@ -272,6 +275,24 @@ void SetWindowEnabled(int n, bool enabled) {
 bool WindowEnabled(int n) {
     TkWindow* window = Find(n);
     return window && window->isEnabled();
+}
+
+void DisableWindowCounted(int n) {
+    detail::WindowRecord* record = detail::FindWindow(n);
+    if (record == nullptr || Find(n) == nullptr) return;
+    if (record->disableCount++ == 0) record->disabledBeforeCount = !WindowEnabled(n);
+    SetWindowEnabled(n, false);
+}
+
+void EnableWindowCounted(int n) {
+    detail::WindowRecord* record = detail::FindWindow(n);
+    if (record == nullptr || Find(n) == nullptr || record->disableCount == 0) return;
+    if (--record->disableCount == 0 && !record->disabledBeforeCount) SetWindowEnabled(n, true);
+}
+
+int WindowDisableCount(int n) {
+    const detail::WindowRecord* record = detail::FindWindow(n);
+    return record ? record->disableCount : 0;
 }
 
 void SetWindowData(int n, qint64 value) {

@@ -74,6 +74,13 @@ bool KeepAbove(int n);
 // Disables or enables all input to the window.
 void SetWindowEnabled(int n, bool enabled);
 bool WindowEnabled(int n);
+// Counted disabling, for a window shown over its owner: each disable adds
+// one, each enable takes one away (never below 0), and the window takes
+// input again only once the count is back at 0 and it was enabled before the
+// first counted disable.
+void DisableWindowCounted(int n);
+void EnableWindowCounted(int n);
+int WindowDisableCount(int n);
 
 // One int64 per window for the program (0 = free).
 void SetWindowData(int n, qint64 value);
