@@ -1,6 +1,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "bench_pupil.h"
 #include "bench_support.h"
 #include "editor/editor_area.h"
 #include "editor/open_report.h"
@@ -55,34 +56,9 @@ void SetUpLoadedPupil() {
         qm::LoadFontSpec(first, QStringLiteral("Arial,11"), qm::kAllVariants, 1);
     for (const int first : {81, 82, 97, 98}) qm::LoadFontSpec(first, QStringLiteral("Arial,12,b"), qm::kPlainVariant, 1);
 
-    QString layout = QStringLiteral("1");
-    const QString sentence = QStringLiteral("[Forename] has worked with real care this term and reads widely. ");
-    QString paragraphText;
-    while (paragraphText.size() < 1200) paragraphText += sentence;
-    for (int id = 1; id <= kSubjects; ++id) {
-        qm::SubjectRecord subject;
-        subject.id = id;
-        subject.name = QStringLiteral("Subject %1").arg(id);
-        qm::schoolRecords.subjectList.append(subject);
-        layout += QStringLiteral("%1S,%2,,,,0,0,0,0").arg(id == 1 ? QString() : QStringLiteral(":")).arg(id);
-        qm::ParagraphRecord paragraph;
-        paragraph.report_id = 5;
-        paragraph.student_id = kPupil;
-        paragraph.subject_id = id;
-        paragraph.body = paragraphText;
-        qm::reportContent.paragraphMap.insert(QString::number(1000 + id), paragraph);
-    }
-    qm::ProfileRecord profile;
-    profile.id = 20;
-    profile.advanced = 0;
-    profile.sectionlist = layout;
-    qm::schoolRecords.profileList.append(profile);
-
-    qm::StudentRecord pupil;
-    pupil.id = kPupil;
-    pupil.forename = QStringLiteral("Ada");
-    pupil.profile_id = 20;
-    qm::schoolRecords.studentList.append(pupil);
+    qm::StudentRecord& added = bench::AddPupilWithParagraphs(kSubjects, kPupil);
+    added.forename = QStringLiteral("Ada");
+    const qm::StudentRecord pupil = added;
     qm::schoolRecords.studentRows[0] = pupil;
     qm::schoolRecords.studentRowCount = 1;
     qm::DocumentRecord document;

@@ -1,6 +1,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "bench_pupil.h"
 #include "bench_support.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
@@ -33,34 +34,7 @@ void SetUpPupil() {
     qm::schoolDetails.report = 5;
     qm::schoolRecords.currentReportId = 5;
 
-    QString layout = QStringLiteral("1");
-    const QString sentence = QStringLiteral("[Forename] has worked with real care this term and reads widely. ");
-    QString paragraphText;
-    while (paragraphText.size() < 1200) paragraphText += sentence;
-    for (int id = 1; id <= kSubjects; ++id) {
-        qm::SubjectRecord subject;
-        subject.id = id;
-        subject.name = QStringLiteral("Subject %1").arg(id);
-        qm::schoolRecords.subjectList.append(subject);
-        layout += QStringLiteral("%1S,%2,,,,0,0,0,0").arg(id == 1 ? QString() : QStringLiteral(":")).arg(id);
-
-        qm::ParagraphRecord paragraph;
-        paragraph.report_id = 5;
-        paragraph.student_id = 100;
-        paragraph.subject_id = id;
-        paragraph.body = paragraphText;
-        qm::reportContent.paragraphMap.insert(QString::number(1000 + id), paragraph);
-    }
-    qm::ProfileRecord profile;
-    profile.id = 20;
-    profile.advanced = 0;
-    profile.sectionlist = layout;
-    qm::schoolRecords.profileList.append(profile);
-
-    qm::StudentRecord pupil;
-    pupil.id = 100;
-    pupil.profile_id = 20;
-    qm::schoolRecords.studentList.append(pupil);
+    bench::AddPupilWithParagraphs(kSubjects, 100);
     qm::reportPage.currentStudentId = 100;
     qm::reportPage.screenRendering = 0;
 }
