@@ -4,8 +4,8 @@
 // surfaces, grid tables and the editor's marks on screen. RenderSection
 // (section_render.cpp) calls each at its fixed step with the item's output
 // open and scaled to page units. The editor's marks are editor_marks.cpp's;
-// the other bodies in section_render_hooks.cpp are the plain behaviour:
-// nothing is drawn, a grid is as high as its item.
+// grid tables are grid_section.cpp's; the custom surface body in
+// section_render_hooks.cpp is the plain behaviour: nothing is drawn.
 
 #include <QString>
 #include <QtGlobal>
@@ -27,7 +27,8 @@ qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, i
 
 // A grid table between leftX and rightX: drawn for pointX below 0, measured
 // for pointX 0 or more and pointY below 0, else hit-tested at the point.
-// Returns the grid's height.
+// Returns the grid's height. Only hit tests write gridHit, and only on the
+// user-interface thread.
 int DrawGridSection(int leftX, int rightX, int height, const QString& settings, const QString& cells, int pointX,
                     int pointY);
 

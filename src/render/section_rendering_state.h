@@ -27,7 +27,7 @@ struct SectionRendering {
 };
 inline SectionRendering sectionRendering;
 
-// ---- the cell a hit test of DrawGridSection found (section_render_hooks.cpp) ----
+// ---- the cell a hit test of DrawGridSection found (grid_section.cpp) ----
 struct GridHit {
     int gridHitColumn = 0;  // 0 = none
     int gridHitRow = 0;

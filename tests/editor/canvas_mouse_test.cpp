@@ -139,7 +139,9 @@ protected:
         Add(kTitleSection, 30, u"Art"_s);
         Add(kSubjectEndSection);
         Add(kBlankLineSection);
-        Add(kGridSection, 20, u"cells"_s).height = 200;
+        PageItem& grid = Add(kGridSection, 20, u"cells"_s);
+        grid.height = 200;
+        grid.gridDefinition = u"0,1,1,99"_s;  // gaps alone keep it high: no grid fonts are loaded
         ArrangeEditorArea(1);
         for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
     }

@@ -179,9 +179,14 @@ TEST_F(SectionLayoutTest, SurfacesMeasureTheirHeightAndGridsWhatTheGridGives) {
     PageItem surface = Item(kCustomSurfaceSection, 345, 0, u"script"_s);
     EXPECT_EQ(RenderSection(surface, 0, 0, 0), 345);
     EXPECT_EQ(RenderSection(surface, 1, 0, 0), 345);
-    PageItem grid = Item(kGridSection, 210, 1, u"cells"_s);
-    EXPECT_EQ(RenderSection(grid, 0, 0, 0), 210);
     EXPECT_TRUE(out.texts.empty());
+    // One cell of one line (40) and the closing unit, whatever the item's height.
+    PageItem grid = Item(kGridSection, 210, 1, u"cells"_s);
+    EXPECT_EQ(RenderSection(grid, 0, 0, 0), 41);
+    EXPECT_TRUE(out.texts.empty());
+    EXPECT_EQ(RenderSection(grid, 1, 0, 0), 41);
+    ASSERT_EQ(out.texts.size(), 1u);
+    EXPECT_EQ(out.texts[0].text, u"cells"_s);
 }
 
 TEST_F(SectionLayoutTest, MeasuringDoesNotNeedTheOutputADrawingThreadHolds) {

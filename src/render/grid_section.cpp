@@ -1,0 +1,193 @@
+// Grid sections: the table of a Grid page item drawn, measured or hit-tested
+// on the calling thread's text output.
+
+#include "model/containers_state.h"
+#include "model/school_details.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "render/section_render_hooks.h"
+#include "render/section_rendering_state.h"
+#include "render/text_output.h"
+#include "text/grid_definition.h"
+#include "toolkit/image.h"
+#include "toolkit/threads.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+constexpr int kGridHeaderSlot = 83;
+constexpr int kGridBodySlot = 84;
+constexpr int kFirstSymbolImage = 81;  // + symbol number 1 to 13
+constexpr double kVectorFontScale = 1.333;
+constexpr quint32 kColourBits = 0xFFFFFF;
+
+struct GridFont {
+    int slot = 0;
+    bool loaded = false;
+    int lineHeight = 0;
+    double size = 0;
+};
+
+GridFont LoadGridFont(TextOutput& out, int slot) {
+    GridFont font;
+    font.slot = slot;
+    const std::vector<double>& sizes = globalContainers.fontSizes;
+    font.size = RoundHalfEven(kVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0));
+    font.loaded = out.SelectFont(slot, font.size);
+    if (font.loaded) font.lineHeight = RoundHalfEven(out.TextHeight());
+    return font;
+}
+
+// Applies a size prefix: a width other than 0 fixes this column and shares
+// what is left of the table among the columns to its right; 0 shares the
+// rest among this column and those to its right. No share goes below 0.
+void ApplyColumnWidth(std::vector<double>& widths, size_t column, int width, double tableWidth) {
+    double used = 0;
+    for (size_t c = 0; c < column; ++c) used += widths[c];
+    const double rest = tableWidth - used;
+    const size_t after = widths.size() - column - 1;
+    if (width != 0) {
+        widths[column] = width;
+        const double share = after > 0 ? std::max(0.0, (rest - width) / double(after)) : 0.0;
+        for (size_t c = column + 1; c < widths.size(); ++c) widths[c] = share;
+    } else if (after > 0) {
+        const double share = std::max(0.0, rest / double(after + 1));
+        for (size_t c = column; c < widths.size(); ++c) widths[c] = share;
+    }
+}
+
+double AlignedX(double cellLeft, double columnWidth, int innerGap, double width, GridAlign align) {
+    switch (align) {
+    case GridAlign::Left: return cellLeft + innerGap;
+    case GridAlign::Right: return cellLeft + columnWidth - innerGap - width;
+    case GridAlign::Centre: break;
+    }
+    return cellLeft + (columnWidth - width) / 2;
+}
+
+QString WithoutOuterBars(QString text) {
+    if (text.startsWith(u'|')) text.remove(0, 1);
+    if (text.endsWith(u'|')) text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+int DrawGridSection(int leftX, int rightX, int height, const QString& settings, const QString& cells, int pointX,
+                    int pointY) {
+    const GridSettings grid = ReadGridSettings(settings);
+    const std::vector<QStringList> table = SplitGridCells(cells, grid.rows, grid.columns);
+    const double tableWidth = double(rightX) - double(leftX);
+    TextOutput& out = CurrentTextOutput();
+
+    const GridFont header = LoadGridFont(out, kGridHeaderSlot);
+    const GridFont body = LoadGridFont(out, kGridBodySlot);
+    int currentSlot = body.loaded ? body.slot : (header.loaded ? header.slot : -1);
+    const quint32 headerColour = quint32(schoolDetails.fonts[kGridHeaderFont].colour) & kColourBits;
+    const quint32 bodyColour = quint32(schoolDetails.fonts[kGridTextFont].colour) & kColourBits;
+
+    const bool drawing = pointX < 0;
+    const bool hitTest = pointX >= 0 && pointY >= 0;
+    if (hitTest) {
+        tk::AssertUiThread("DrawGridSection hit test");
+        gridHit.reset();
+    }
+    const bool lines = drawing && grid.lineWidth > 0;
+
+    std::vector<double> widths(size_t(grid.columns), tableWidth / grid.columns);
+    double y = grid.outerGap;
+    double lastRowWidth = 0;   // unclamped, for the next row's top line
+    double lastClamped = 0;
+    const int inner = grid.innerGap;
+
+    for (int r = 1; grid.type != 4 && r <= grid.rows; ++r) {
+        double xOffset = 0;
+        double content = 0;
+        int hitColumn = 0;
+        for (int c = 1; c <= grid.columns; ++c) {
+            const GridCell cell = ReadGridCell(table[size_t(r - 1)].at(c - 1));
+            const bool isHeader = grid.IsHeaderCell(r, c);
+            const quint32 background =
+                cell.hasBackground ? cell.background : (isHeader ? grid.headerColour : grid.cellColour);
+            if (cell.hasWidth) ApplyColumnWidth(widths, size_t(c - 1), cell.width, tableWidth);
+            content = std::max<double>(content, cell.minHeight);
+            const double columnWidth = widths[size_t(c - 1)];
+            const double cellLeft = leftX + xOffset;
+
+            if (cell.hidden) {
+                // shows nothing, not even its background
+            } else if (cell.symbol > 0) {
+                content = std::max<double>(content, body.lineHeight);
+                if (drawing) {
+                    const double size = grid.imageScale == 1 ? content : body.lineHeight;
+                    const double offset =
+                        grid.imageScale == 1 ? 0 : double((qint64(content) - body.lineHeight) / 2);
+                    out.FillBox(cellLeft, y, columnWidth + 1, content + 2 * inner + 1, background, 255);
+                    const QImage* symbol = tk::ImageObject(kFirstSymbolImage + cell.symbol);
+                    if (symbol && !symbol->isNull() && size > 0)
+                        out.DrawPicture(*symbol, AlignedX(cellLeft, columnWidth, inner, size, cell.align),
+                                        y + inner + offset, size, size);
+                }
+            } else {
+                const GridFont& font = isHeader ? header : body;
+                const int lh = font.lineHeight;
+                content = std::max<double>(content, double(cell.text.count(u'|') + 1) * lh);
+                const QStringList textLines = WithoutOuterBars(cell.text).split(u'|');
+                double top = RoundHalfEven(y + (content - double(textLines.size()) * lh) / 2) + inner;
+                if (font.loaded && currentSlot != font.slot) {
+                    out.SelectFont(font.slot, font.size);
+                    currentSlot = font.slot;
+                }
+                if (drawing) out.FillBox(cellLeft, y, columnWidth + 1, content + 2 * inner + 1, background, 255);
+                const quint32 colour = isHeader ? headerColour : bodyColour;
+                // Widths only place lines: measuring and hit tests skip them.
+                for (const QString& line : textLines) {
+                    if (drawing && !line.isEmpty()) {
+                        const double width = RoundHalfEven(out.TextWidth(line));
+                        out.DrawText(AlignedX(cellLeft, columnWidth, inner, width, cell.align), top, line, colour);
+                    }
+                    top += lh;
+                }
+            }
+            if (hitTest && cellLeft < pointX && pointX < cellLeft + columnWidth) hitColumn = c;
+            xOffset += columnWidth;
+        }
+
+        if (lines) {
+            const double top = std::max(RoundHalfEven(xOffset), RoundHalfEven(lastRowWidth));
+            out.DrawLine(leftX, y, leftX + top, y, grid.lineColour, grid.lineWidth);
+        }
+        const double bottom = RoundHalfEven(y + inner + content + inner);
+        const double clamped = std::min(xOffset, tableWidth);
+        if (lines) {
+            double x = leftX;
+            for (const double width : widths) {
+                out.DrawLine(x, y, x, bottom, grid.lineColour, grid.lineWidth);
+                x += width;
+            }
+            out.DrawLine(leftX + clamped, y, leftX + clamped, bottom, grid.lineColour, grid.lineWidth);
+        }
+        if (hitTest && y < pointY && pointY < bottom) {
+            gridHit.gridHitRow = r;
+            gridHit.gridHitColumn = hitColumn;
+        }
+        lastRowWidth = xOffset;
+        lastClamped = clamped;
+        y = bottom;
+    }
+
+    const int result = RoundHalfEven(y + grid.outerGap + 1);
+    if (lines && grid.type != 4) {
+        const double lineY = y >= height ? height - 1 : y;
+        out.DrawLine(leftX, lineY, leftX + lastClamped, lineY, grid.lineColour, grid.lineWidth);
+    }
+    return result;
+}
+
+}  // namespace qm

@@ -1,0 +1,277 @@
+#include "render/section_render_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "fixed_width_output.h"
+#include "page_fixture.h"
+#include "render/section_rendering_state.h"
+#include "render/text_output.h"
+#include "render/section_render.h"
+#include "toolkit/draw.h"
+#include "toolkit/font.h"
+#include "toolkit/image.h"
+#include "ui/font_specs.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Grids on an output where every character is 10 wide and "|" 40 high.
+class GridSectionTest : public test::PageTest {
+protected:
+    test::FixedWidthOutput out;
+    ScopedTextOutput inPlace{out};
+
+    void SetUp() override {
+        PageTest::SetUp();
+        gridHit.reset();
+    }
+    void TearDown() override {
+        gridHit.reset();
+        PageTest::TearDown();
+    }
+    int Measure(const QString& settings, const QString& cells, int width = 1000) {
+        return DrawGridSection(0, width, 5000, settings, cells, 0, -1);
+    }
+    int Draw(const QString& settings, const QString& cells, int width = 1000, int height = 5000) {
+        return DrawGridSection(0, width, height, settings, cells, -1, -1);
+    }
+    std::vector<double> BoxWidths() const {
+        std::vector<double> widths;
+        for (const auto& box : out.boxes) widths.push_back(box.width);
+        return widths;
+    }
+    // x of every vertical line, in drawing order.
+    std::vector<double> VerticalLines() const {
+        std::vector<double> xs;
+        for (const auto& line : out.lines)
+            if (line.width == 0 && line.height != 0) xs.push_back(line.x);
+        return xs;
+    }
+};
+
+TEST_F(GridSectionTest, MeasuresWhatItDraws) {
+    const struct {
+        const char* settings;
+        QString cells;
+        int height;
+    } cases[] = {
+        {"0,2,2,10,5", u""_s, 121},
+        {"0,2,2,10,5", u"|a|b|"_s, 241},
+        {"4,3,3,10", u"a\tb"_s, 21},
+        {"0,1,1", u"#,60#text"_s, 61},
+        {"0,1,1", u"!0"_s, 1},  // a hidden cell adds no height
+        {"1,1,1", u"a|b\r"_s, 81},
+        // Runaway numbers are held, never wrapped into negative heights.
+        {"0,1,1", u"#,99999999999#"_s, 30001},
+        {"0,1,1,99999999999,99999999999", u""_s, 120041},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        SCOPED_TRACE(c.cells.toStdString());
+        EXPECT_EQ(Measure(QString::fromUtf8(c.settings), c.cells), c.height);
+        EXPECT_EQ(Draw(QString::fromUtf8(c.settings), c.cells), c.height);
+        EXPECT_EQ(Draw(QString::fromUtf8(c.settings), c.cells, 2100), c.height);
+    }
+}
+
+TEST_F(GridSectionTest, MeasuringAndTypeFourDrawNothing) {
+    Measure(u"1,2,2,4,4"_s, u"a\tb\r!3\t^f00c"_s);
+    EXPECT_TRUE(out.texts.empty());
+    EXPECT_TRUE(out.boxes.empty());
+    EXPECT_TRUE(out.lines.empty());
+    EXPECT_EQ(Draw(u"4,2,2,10"_s, u"a\tb"_s), 21);
+    EXPECT_TRUE(out.texts.empty());
+    EXPECT_TRUE(out.boxes.empty());
+}
+
+TEST_F(GridSectionTest, CentresTextLinesInTheirRow) {
+    Draw(u"0,2,2,10,5"_s, u"|a|b|"_s);
+    EXPECT_EQ(out.Placed(), (std::vector<std::string>{"a@245,55", "b@245,95"}));
+}
+
+TEST_F(GridSectionTest, HeaderLinesUseTheHeaderLineHeight) {
+    out.slotLineHeights[84] = 60;
+    EXPECT_EQ(Draw(u"1,1,2"_s, u"a|b\rc"_s), 81 + 60);
+    EXPECT_EQ(out.Placed(), (std::vector<std::string>{"a@495,0", "b@495,40", "c@495,80"}));
+    ASSERT_EQ(out.texts.size(), 3u);
+    EXPECT_EQ(out.texts[0].slot, 83);
+    EXPECT_EQ(out.texts[2].slot, 84);
+}
+
+TEST_F(GridSectionTest, SizePrefixesSetColumnWidthsForLaterRows) {
+    const struct {
+        QString cells;
+        std::vector<double> boxWidths;  // column width + 1, two rows
+        double rightLine;
+    } cases[] = {
+        {u"\t#100#"_s, {251, 101, 326, 326, 251, 101, 326, 326}, 1000},
+        {u"\t#0#"_s, {251, 251, 251, 251, 251, 251, 251, 251}, 1000},
+        {u"\t\t\t#100#"_s, {251, 251, 251, 101, 251, 251, 251, 101}, 850},
+        {u"\t\t\t#0#"_s, {251, 251, 251, 251, 251, 251, 251, 251}, 1000},
+        // Wider than the rest of the table: the columns to its right get 0.
+        {u"\t#2000#"_s, {251, 2001, 1, 1, 251, 2001, 1, 1}, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells.toStdString());
+        out.boxes.clear();
+        out.lines.clear();
+        Draw(u"0,4,2"_s, c.cells);
+        EXPECT_EQ(BoxWidths(), c.boxWidths);
+        const std::vector<double> xs = VerticalLines();
+        ASSERT_EQ(xs.size(), 10u);
+        EXPECT_EQ(xs[4], c.rightLine);
+        EXPECT_EQ(xs[9], c.rightLine);
+    }
+}
+
+TEST_F(GridSectionTest, PaintsBackgroundsAndLines) {
+    Draw(u"1,2,2,0,0,2,0000ff"_s, u"a\t^f00Red\r!0\tb"_s);
+    ASSERT_EQ(out.boxes.size(), 3u);  // the hidden cell has none
+    EXPECT_EQ(out.boxes[0].colour, 0xEEEEEEu);
+    EXPECT_EQ(out.boxes[1].colour, 0x0F0FFFu);
+    EXPECT_EQ(out.boxes[2].colour, 0xFFFFFFu);
+    EXPECT_EQ(out.boxes[2].x, 500);
+    EXPECT_EQ(out.Placed(), (std::vector<std::string>{"a@245,0", "Red@735,0", "b@745,40"}));
+    ASSERT_FALSE(out.lines.empty());
+    for (const auto& line : out.lines) {
+        EXPECT_EQ(line.colour, 0x0000FFu);
+        EXPECT_EQ(line.lineWidth, 2);
+    }
+
+    out.lines.clear();
+    Draw(u"0,2,2,0,0,0"_s, u"a"_s);
+    EXPECT_TRUE(out.lines.empty());
+}
+
+TEST_F(GridSectionTest, PullsTheBottomLineIntoAShortItem) {
+    Draw(u"0,1,1,10"_s, u"a"_s, 1000, 5000);
+    EXPECT_EQ(out.lines.back().y, 50);
+    out.lines.clear();
+    EXPECT_EQ(Draw(u"0,1,1,10"_s, u"a"_s, 1000, 30), 61);
+    EXPECT_EQ(out.lines.back().y, 29);
+    EXPECT_EQ(out.lines.back().width, 1000);
+}
+
+TEST_F(GridSectionTest, DrawsSymbolsInTheirCell) {
+    QImage face(8, 8, QImage::Format_RGB32);
+    face.fill(Qt::yellow);
+    ASSERT_EQ(tk::StoreImage(face, 84), 84);  // the third face
+    Draw(u"0,2,1,0,5"_s, u"x\t>! 3"_s);
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_EQ(out.pictures[0].picture, tk::ImageObject(84));
+    EXPECT_EQ(out.pictures[0].x, 1000 - 5 - 40);
+    EXPECT_EQ(out.pictures[0].y, 5);
+    EXPECT_EQ(out.pictures[0].width, 40);
+
+    out.pictures.clear();
+    Draw(u"0,1,1,0,0,3,0,e,e,1"_s, u"#,100#!1/!2/=!3"_s);
+    ASSERT_EQ(out.pictures.size(), 1u);
+    EXPECT_EQ(out.pictures[0].width, 100);
+    EXPECT_EQ(out.pictures[0].x, 450);
+    tk::FreeImage(84);
+}
+
+TEST_F(GridSectionTest, HitTestsFindTheCellUnderThePoint) {
+    const struct {
+        int x, y;
+        int row, column;
+    } cases[] = {
+        {600, 70, 2, 2}, {100, 30, 1, 1}, {500, 50, 1, 0}, {600, 60, 0, 0}, {600, 5, 0, 0}, {600, 500, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        gridHit.gridHitRow = gridHit.gridHitColumn = 9;
+        EXPECT_EQ(DrawGridSection(0, 1000, 5000, u"0,2,2,10,5"_s, u"a\tb"_s, c.x, c.y), 121);
+        EXPECT_EQ(gridHit.gridHitRow, c.row);
+        EXPECT_EQ(gridHit.gridHitColumn, c.column);
+    }
+    EXPECT_TRUE(out.texts.empty());
+    EXPECT_TRUE(out.boxes.empty());
+
+    DrawGridSection(0, 1000, 5000, u"0,2,2,10,5"_s, QString(), 600, 70);
+    Measure(u"0,2,2,10,5"_s, QString());
+    Draw(u"0,2,2,10,5"_s, QString());
+    EXPECT_EQ(gridHit.gridHitRow, 2);
+    EXPECT_EQ(gridHit.gridHitColumn, 2);
+}
+
+// 0xBBGGRR of a pixel.
+quint32 Pixel(const QImage& image, int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    return quint32(qRed(p)) | (quint32(qGreen(p)) << 8) | (quint32(qBlue(p)) << 16);
+}
+
+// Grids in real fonts: headers in Arial 10, cells in Arial 14.
+class GridPixels : public test::PageTest {
+protected:
+    static constexpr quint32 kTickGreen = 0x20A020;
+    const QString settings = u"1,3,2,10,5,4"_s;
+    const QString cells = u"H1\tH2\tH3\r^f00\t!7\tbody"_s;
+
+    void SetUp() override {
+        PageTest::SetUp();
+        reportPage.screenRendering = 0;
+        LoadFontSpec(83, u"Arial,10"_s, 0, 1);
+        LoadFontSpec(84, u"Arial,14"_s, 0, 1);
+        tk::CreateImage(88, 8, 8, 24, kTickGreen);  // the second tick
+    }
+    void TearDown() override {
+        tk::FreeImage(88);
+        tk::FreeAllFonts();
+        PageTest::TearDown();
+    }
+    QImage Drawn(int itemHeight, int* result) {
+        QImage image(900, itemHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        EXPECT_TRUE(tk::StartDrawingImageObject(&image));
+        *result = DrawGridSection(0, 900, itemHeight, settings, cells, -1, -1);
+        tk::StopDrawing();
+        return image;
+    }
+};
+
+TEST_F(GridPixels, MeasureEqualsDrawAtEveryRenderWidth) {
+    PageItem item;
+    item.type = kGridSection;
+    item.height = 100;
+    item.gridDefinition = settings;
+    item.text = cells;
+    int first = -1;
+    for (const int width : {1050, 2100}) {
+        SCOPED_TRACE(width);
+        workingValues.renderWidth = width;
+        const int measured = RenderSection(item, 0, 0, 0);
+        EXPECT_GT(measured, 100);
+        EXPECT_EQ(RenderSection(item, 1, 0, 0), measured);
+        if (first < 0) first = measured;
+        EXPECT_EQ(measured, first);
+    }
+}
+
+TEST_F(GridPixels, PaintsHeadersCellColoursSymbolsAndTheBottomLine) {
+    int height = 0;
+    const QImage image = Drawn(1000, &height);
+    image.save(QStringLiteral(QM_BINARY_DIR "/grid_section.png"));
+    const int rowTwoBottom = height - 11;
+    EXPECT_EQ(Pixel(image, 20, 14), 0xEEEEEEu);                 // header background
+    EXPECT_EQ(Pixel(image, 150, rowTwoBottom - 3), 0x0F0FFFu);  // "^f00"
+    EXPECT_EQ(Pixel(image, 450, rowTwoBottom - 10), kTickGreen);
+    EXPECT_EQ(Pixel(image, 750, rowTwoBottom - 3), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(image, 5, 39), 0xEEEEEEu);
+
+    int shortHeight = 0;
+    const QImage cut = Drawn(40, &shortHeight);
+    EXPECT_EQ(shortHeight, height);
+    EXPECT_EQ(Pixel(cut, 5, 39), 0u);  // the bottom line, pulled into the item
+}
+
+}  // namespace
+}  // namespace qm
