@@ -136,15 +136,6 @@ void UpdateStatusList(const PendingParagraph& entry) {
     reportContent.reportStatusList.append(added);
 }
 
-void TakeAsLoaded(PageItem& item, const QString& text) {
-    item.loadedText = text;
-    item.loadedGrade = item.grade;
-    item.loadedState = item.state;
-    item.loadedAssessment = item.assessment;
-    item.loadedAssessText = item.assessText;
-    item.loadedScaler = item.scaler;
-}
-
 // True when the item's change went into the queue.
 bool QueueItem(PageItem& item) {
     const QString text = CurrentText(item);

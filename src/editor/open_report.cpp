@@ -211,15 +211,6 @@ void RefreshSubjectValues(PageItem& item) {
     }
 }
 
-void SetLoadedValues(PageItem& item) {
-    item.loadedText = item.text;
-    item.loadedGrade = item.grade;
-    item.loadedState = item.state;
-    item.loadedAssessment = item.assessment;
-    item.loadedAssessText = item.assessText;
-    item.loadedScaler = item.scaler;
-}
-
 void RefreshParagraph(PageItem& item) {
     RefreshSubjectValues(item);
     item.loadedText.clear();
@@ -231,7 +222,7 @@ void RefreshParagraph(PageItem& item) {
 
     if (const PendingParagraph* queued = QueuedEdit(item)) {
         TakeQueuedEdit(item, *queued);
-        SetLoadedValues(item);
+        TakeAsLoaded(item, item.text);
         return;
     }
     const auto found = reportContent.paragraphMap.constFind(QString::number(item.paragraphId));
@@ -243,7 +234,7 @@ void RefreshParagraph(PageItem& item) {
     TakeValue(item, item.assessment, paragraph.assessment_id);
     TakeValue(item, item.assessText, paragraph.assesstext);
     TakeValue(item, item.scaler, paragraph.scaler);
-    SetLoadedValues(item);
+    TakeAsLoaded(item, item.text);
     item.words = paragraph.words;
 }
 

@@ -78,6 +78,15 @@ const PendingParagraph* FindQueuedEdit(qint32 student, qint32 subject, qint32 re
     return nullptr;
 }
 
+void TakeAsLoaded(PageItem& item, const QString& text) {
+    item.loadedText = text;
+    item.loadedGrade = item.grade;
+    item.loadedState = item.state;
+    item.loadedAssessment = item.assessment;
+    item.loadedAssessText = item.assessText;
+    item.loadedScaler = item.scaler;
+}
+
 void TakeQueuedEdit(PageItem& item, const PendingParagraph& queued) {
     item.text = queued.text;
     item.state = queued.state;

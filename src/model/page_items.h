@@ -183,5 +183,8 @@ struct PendingParagraph;
 const PendingParagraph* FindQueuedEdit(qint32 student, qint32 subject, qint32 report);
 // The queued text and values put on the item (not its loaded values).
 void TakeQueuedEdit(PageItem& item, const PendingParagraph& queued);
+// The item's values become what it was loaded with, its text as `text`
+// (the text the queue compares against).
+void TakeAsLoaded(PageItem& item, const QString& text);
 
 }  // namespace qm

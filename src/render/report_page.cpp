@@ -125,12 +125,7 @@ public:
         } else {
             return;
         }
-        item.loadedText = item.text;
-        item.loadedState = item.state;
-        item.loadedAssessment = item.assessment;
-        item.loadedAssessText = item.assessText;
-        item.loadedGrade = item.grade;
-        item.loadedScaler = item.scaler;
+        TakeAsLoaded(item, item.text);
     }
 
 private:
