@@ -12,6 +12,9 @@
 #include "app/event_routes.h"
 #include "app/grid_hooks.h"
 #include "app/printing_hooks.h"
+#include "app/context_menu_hooks.h"
+#include "app/format_tag_hooks.h"
+#include "app/paragraph_saving_hooks.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -151,6 +154,9 @@ StepResult StartRuntime() {
     InstallEditQueueHooks();
     InstallGridHooks();
     InstallPrintingHooks();
+    InstallContextMenuHooks();
+    InstallFormatTagHooks();
+    InstallParagraphSavingHooks();
     InstallEventRoutes();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;

@@ -1,0 +1,7 @@
+#include "app/format_tag_hooks.h"
+
+namespace qm {
+
+void InstallFormatTagHooks() {}
+
+}  // namespace qm
