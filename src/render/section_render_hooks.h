@@ -4,11 +4,12 @@
 // surfaces, grid tables and the editor's marks on screen. RenderSection
 // (section_render.cpp) calls each at its fixed step with the item's output
 // open and scaled to page units. The editor's marks are editor_marks.cpp's;
-// grid tables are grid_section.cpp's; the custom surface body in
-// section_render_hooks.cpp is the plain behaviour: nothing is drawn.
+// grid tables are grid_section.cpp's; custom surfaces custom_surface.cpp's.
 
 #include <QString>
 #include <QtGlobal>
+
+#include "render/custom_surface.h"
 
 namespace qm {
 
@@ -19,11 +20,6 @@ struct PageItem;
 void DrawEditorMarksBeforeContent(PageItem& item);
 // The second group: after the content.
 void DrawEditorMarksAfterContent(PageItem& item);
-
-// Runs a custom surface script onto the open output (editorMode 0: a page of
-// the document); RenderSection ignores the result.
-qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, int draw, double pointX,
-                         double pointY);
 
 // A grid table between leftX and rightX: drawn for pointX below 0, measured
 // for pointX 0 or more and pointY below 0, else hit-tested at the point.

@@ -16,6 +16,7 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "page_fixture.h"
+#include "picture_probes.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "toolkit/font.h"
@@ -34,16 +35,8 @@ constexpr quint32 kSignatureBlue = 0xC00000;
 constexpr quint32 kPlaceholderPink = 0xC000C0;
 constexpr quint32 kSecondPlaceholderTeal = 0x808000;
 
-quint32 Pixel(const QImage& image, int x, int y) {
-    const QRgb p = image.pixel(x, y);
-    return quint32(qRed(p)) | (quint32(qGreen(p)) << 8) | (quint32(qBlue(p)) << 16);
-}
-
-ImageHandle Filled(int width, int height, quint32 colour) {
-    auto picture = std::make_shared<QImage>(width, height, QImage::Format_RGB32);
-    picture->fill(QColor::fromRgb(qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF)));
-    return picture;
-}
+using test::Filled;
+using test::Pixel;
 
 // Report texts between x 100 and 2000, Arial 12 at four times its size.
 class MarkupPixels : public test::PageTest {
