@@ -15,6 +15,7 @@
 #include "app/context_menu_hooks.h"
 #include "app/format_tag_hooks.h"
 #include "app/paragraph_saving_hooks.h"
+#include "app/spelling_hooks.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -157,6 +158,7 @@ StepResult StartRuntime() {
     InstallContextMenuHooks();
     InstallFormatTagHooks();
     InstallParagraphSavingHooks();
+    InstallSpellingHooks();
     InstallEventRoutes();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;

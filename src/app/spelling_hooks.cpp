@@ -1,0 +1,7 @@
+#include "app/spelling_hooks.h"
+
+namespace qm {
+
+void InstallSpellingHooks() {}
+
+}  // namespace qm
