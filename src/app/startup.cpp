@@ -16,6 +16,9 @@
 #include "app/format_tag_hooks.h"
 #include "app/paragraph_saving_hooks.h"
 #include "app/spelling_hooks.h"
+#include "app/dispatch_hooks.h"
+#include "app/session_command_hooks.h"
+#include "app/statement_area_hooks.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -159,6 +162,9 @@ StepResult StartRuntime() {
     InstallFormatTagHooks();
     InstallParagraphSavingHooks();
     InstallSpellingHooks();
+    InstallSessionCommandHooks();
+    InstallStatementAreaHooks();
+    InstallDispatchHooks();
     InstallEventRoutes();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;

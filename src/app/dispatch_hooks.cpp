@@ -1,0 +1,7 @@
+#include "app/dispatch_hooks.h"
+
+namespace qm {
+
+void InstallDispatchHooks() {}
+
+}  // namespace qm

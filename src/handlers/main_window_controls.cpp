@@ -1,0 +1,7 @@
+#include "handlers/main_window_controls.h"
+
+namespace qm {
+
+void HandleMainWindowControl(const tk::Event&) {}
+
+}  // namespace qm

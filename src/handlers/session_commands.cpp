@@ -1,0 +1,7 @@
+#include "handlers/session_commands.h"
+
+namespace qm {
+
+void HandleSessionCommand(const tk::Event&) {}
+
+}  // namespace qm

@@ -1,0 +1,14 @@
+#pragma once
+
+// Commands that act on the teacher's work as a whole: quit, save, refresh, previous and next pupil, the settings windows, the Advanced switch and the help links.
+
+namespace tk {
+struct Event;
+}
+
+namespace qm {
+
+// Menus 0, 116-119, 121, 135-138, 140-143, 601, 602, 604-610 and 615-618.
+void HandleSessionCommand(const tk::Event& event);
+
+}  // namespace qm
