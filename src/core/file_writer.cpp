@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
@@ -26,6 +27,15 @@ qint64 FaultAllowance(const QString& path, qint64 size) {
     const qint64 allowed = fault.failAfterBytes;
     fault.failAfterBytes = 0;  // spent: later writes fail too, as on a full disk
     return allowed;
+}
+
+bool RenameFaulted(const QString& path) {
+    FileWriterFault& fault = fileWriterFault;
+    if (fault.failRenamesAfter < 0) return false;
+    if (!fault.pathPart.isEmpty() && !path.contains(fault.pathPart)) return false;
+    if (fault.failRenamesAfter == 0) return true;
+    --fault.failRenamesAfter;
+    return false;
 }
 
 }  // namespace
@@ -67,6 +77,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         return false;
     }
     return out.commit();
+}
+
+bool RenameFile(const QString& from, const QString& to) {
+    if (RenameFaulted(from) || QFileInfo::exists(to)) return false;
+    return QFile::rename(from, to);
 }
 
 }  // namespace qm

@@ -17,10 +17,13 @@ namespace qm {
 // whose path contains `pathPart` (empty: every write) share a budget of
 // `failAfterBytes` bytes. A write that fits in what is left goes through; the
 // first that does not writes the rest of the budget and fails, and so does
-// every later one. Disarmed at -1.
+// every later one. Disarmed at -1. Renames (RenameFile) of paths containing
+// `pathPart` are failed the same way: `failRenamesAfter` of them go through,
+// then every later one fails.
 struct FileWriterFault {
     qint64 failAfterBytes = -1;
     QString pathPart;
+    qint64 failRenamesAfter = -1;
     void reset() { *this = FileWriterFault(); }
 };
 inline FileWriterFault fileWriterFault;
@@ -32,5 +35,8 @@ bool MakePrivateFolder(const QString& folder);
 // Creates the folder (0700) when missing, then writes. False when anything
 // failed; the old file is then unchanged.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Renames a file in place; never replaces an existing `to` (false then).
+bool RenameFile(const QString& from, const QString& to);
 
 }  // namespace qm

@@ -23,6 +23,25 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace transport_test {
 
+// The client talks plain http to a stand-in's two listeners, with short waits.
+inline void PointClientAt(int primaryPort, int secondaryPort) {
+    qm::connectionSettings.reset();
+    qm::connectionSettings.ServerSSL = 0;  // loopback speaks plain http
+    qm::connectionSettings.UseProxy = 0;
+    const QString primary = "127.0.0.1:" + QString::number(primaryPort);
+    const QString secondary = "127.0.0.1:" + QString::number(secondaryPort);
+    qm::serverHosts.mainPrimary = qm::serverHosts.secondPrimary = primary;
+    qm::serverHosts.mainSecondary = qm::serverHosts.secondSecondary = secondary;
+    qm::programIdentity.reset();
+    qm::programIdentity.programTitle = "Quillmark";
+    qm::programIdentity.mainEditionFlag = 1;
+    qm::transportSettings.reset();
+    qm::transportSettings.pollMs = 5;
+    qm::transportSettings.retryPauseMs = 1;
+    qm::transportSettings.errorPageWaitMs = 1;
+    qm::transportSettings.curlStartDelayMs = 0;
+}
+
 struct HubTest : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<localhub::Hub> hub;
@@ -37,21 +56,7 @@ struct HubTest : ::testing::Test {
         std::string error;
         ASSERT_TRUE(hub->Start(error)) << error;
 
-        qm::connectionSettings.reset();
-        qm::connectionSettings.ServerSSL = 0;  // loopback speaks plain http
-        qm::connectionSettings.UseProxy = 0;
-        const QString primary = "127.0.0.1:" + QString::number(hub->PrimaryPort());
-        const QString secondary = "127.0.0.1:" + QString::number(hub->SecondaryPort());
-        qm::serverHosts.mainPrimary = qm::serverHosts.secondPrimary = primary;
-        qm::serverHosts.mainSecondary = qm::serverHosts.secondSecondary = secondary;
-        qm::programIdentity.reset();
-        qm::programIdentity.programTitle = "Quillmark";
-        qm::programIdentity.mainEditionFlag = 1;
-        qm::transportSettings.reset();
-        qm::transportSettings.pollMs = 5;
-        qm::transportSettings.retryPauseMs = 1;
-        qm::transportSettings.errorPageWaitMs = 1;
-        qm::transportSettings.curlStartDelayMs = 0;
+        PointClientAt(hub->PrimaryPort(), hub->SecondaryPort());
         qm::transportSettings.attemptObserver = [this](const qm::TransportAttempt& a) {
             std::lock_guard<std::mutex> lock(attemptsMutex);
             attempts.push_back(a);

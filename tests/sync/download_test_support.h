@@ -76,6 +76,26 @@ inline QByteArray PngBytes(int width, int height, QRgb colour) {
     return bytes;
 }
 
+// The sign-in's downloads in order: details, teachers, forms, layouts,
+// pupils, subjects, report sets, the shown set's documents, images.
+inline SignInCounts SignInAs(const QString& login, int loginMode = 0) {
+    SignInCounts c;
+    qm::startupState.loginMode = loginMode;
+    c.validated = qm::ValidateLogin(kAccount, login, kPassword, 0);
+    if (!c.validated) return c;
+    c.details = qm::DownloadDetails(kAccount, login, kPassword, 8, 0);
+    c.users = qm::DownloadUsers(kAccount, login, kPassword, 8, 0);
+    qm::schoolRecords.currentReportId = qm::schoolDetails.report;
+    c.forms = qm::DownloadForms(kAccount, login, kPassword, 8, 0);
+    c.profiles = qm::DownloadProfiles(kAccount, login, kPassword, 8, 0);
+    c.students = qm::DownloadStudents(kAccount, login, kPassword, 8, 0);
+    c.subjects = qm::DownloadSubjects(kAccount, login, kPassword, 8, 0);
+    c.reports = qm::DownloadReports(kAccount, login, kPassword, 8, 0);
+    c.documents = qm::DownloadDocuments(kAccount, login, kPassword, qm::schoolRecords.currentReportId, 8, 0);
+    c.images = qm::DownloadImages(kAccount, login, kPassword, 8, 0);
+    return c;
+}
+
 struct DownloadFixture : transport_test::HubTest {
     QTemporaryDir data;
     QString dataFolder;  // ends with "/"
@@ -106,24 +126,8 @@ struct DownloadFixture : transport_test::HubTest {
         HubTest::TearDown();
     }
 
-    // The sign-in's downloads in order: details, teachers, forms, layouts,
-    // pupils, subjects, report sets, the shown set's documents, images.
     SignInCounts SignIn(const QString& login = QStringLiteral("jpatel"), int loginMode = 0) {
-        SignInCounts c;
-        qm::startupState.loginMode = loginMode;
-        c.validated = qm::ValidateLogin(kAccount, login, kPassword, 0);
-        if (!c.validated) return c;
-        c.details = qm::DownloadDetails(kAccount, login, kPassword, 8, 0);
-        c.users = qm::DownloadUsers(kAccount, login, kPassword, 8, 0);
-        qm::schoolRecords.currentReportId = qm::schoolDetails.report;
-        c.forms = qm::DownloadForms(kAccount, login, kPassword, 8, 0);
-        c.profiles = qm::DownloadProfiles(kAccount, login, kPassword, 8, 0);
-        c.students = qm::DownloadStudents(kAccount, login, kPassword, 8, 0);
-        c.subjects = qm::DownloadSubjects(kAccount, login, kPassword, 8, 0);
-        c.reports = qm::DownloadReports(kAccount, login, kPassword, 8, 0);
-        c.documents = qm::DownloadDocuments(kAccount, login, kPassword, qm::schoolRecords.currentReportId, 8, 0);
-        c.images = qm::DownloadImages(kAccount, login, kPassword, 8, 0);
-        return c;
+        return SignInAs(login, loginMode);
     }
 
     // A new run of the program on the same computer: the model starts empty,

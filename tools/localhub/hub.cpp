@@ -77,6 +77,13 @@ std::string Gzip(const std::string& text) {
     return rc == Z_STREAM_END ? out : std::string();
 }
 
+// The body with its "newcheck" no longer the checksum of its text.
+std::string WithWrongTextCheck(const std::string& body) {
+    Json doc;
+    if (!ParseObject(body, doc)) return body;
+    return WithMember(body, "newcheck", std::to_string(MemberInt(doc, "newcheck") ^ 1));
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -103,6 +110,7 @@ Hub::~Hub() { Stop(); }
 
 bool Hub::Start(std::string& error) {
     if (!store_.Open(options_.database, error)) return false;
+    store_.SetHashIterations(options_.passwordHashIterations);
     if (!options_.fixture.empty()) fixtureText_ = ReadFile(options_.fixture);
     if (store_.IsEmpty() && !Seed(error)) return false;
     pinnedClock_ = store_.Meta("clock");
@@ -152,7 +160,18 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
             faulted = TakeFault(command, name, fault) != nullptr;
         }
         if (faulted && fault.mode == "delay") std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
-        std::string reply = HandleCommand(command, req.body);
+        // "damaged" spoils the text's checksum on the way in, as a broken
+        // transfer would; "drop" loses the request before the service sees it.
+        const std::string body = faulted && fault.mode == "damaged" ? WithWrongTextCheck(req.body) : req.body;
+        std::string reply = faulted && fault.mode == "drop" ? std::string() : HandleCommand(command, body);
+        if (faulted && (fault.mode == "drop" || fault.mode == "lost")) {
+            // The connection closes after the headers, before any byte of the
+            // reply; with "lost" the service has done the work.
+            res.set_content_provider(reply.size() + 1, "application/json",
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        if (faulted && fault.mode == "damaged") faulted = false;
         if (!faulted || fault.mode == "delay") {
             res.set_content(reply, "application/json; charset=UTF-8");
             return;
@@ -170,6 +189,8 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
             res.set_content(reply.substr(0, reply.size() / 2), "application/json");
         } else if (fault.mode == "empty") {
             res.set_content("", "application/json");
+        } else if (fault.mode == "noid") {
+            res.set_content(WithoutMember(reply, "id"), "application/json");
         } else if (fault.mode == "nostatus") {
             res.set_content(WithoutMember(reply, "status"), "application/json");
         } else if (fault.mode == "upperok") {
@@ -523,6 +544,7 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "downloaddocument") return DownloadDocument(r);
     if (command == "getparagraphs") return GetParagraphs(r);
     if (command == "getstatus") return GetStatus(r);
+    if (command == "saveparagraph") return SaveParagraph(r);
     return StatusReply("Unknown command.");
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,8 @@ struct Options {
     int secondaryPort = 0;
     int controlPort = 0;
     std::string clientVersion = "2025r1.2.03";  // what "validate" reports as newest
+    // PBKDF2 rounds of the stored password hashes; long soak tests lower it.
+    int passwordHashIterations = 20000;
 };
 
 struct LogEntry {
@@ -49,7 +52,9 @@ struct Fault {
     std::string endpoint = "*";  // command or "*"
     std::string host = "*";      // "primary", "secondary" or "*"
     std::string mode;            // http, html, passenger, text, truncated, empty, nostatus, upperok,
-                                 // statustext, array, delay, stall, cut, body, gzip
+                                 // statustext, array, delay, stall, cut, body, gzip, noid,
+                                 // drop (not handled, no reply), lost (handled, no reply),
+                                 // damaged (the text's checksum spoilt on the way in)
     int count = 1;               // -1 = for ever
     int delayMs = 0;
     int status = 0;              // http status for "http"
@@ -126,6 +131,11 @@ private:
     std::string DownloadDocument(const struct Request& r);
     std::string GetParagraphs(const struct Request& r);
     std::string GetStatus(const struct Request& r);
+    std::string SaveParagraph(const struct Request& r);
+    std::optional<std::string> FindDocument(int64_t account, int64_t documentId, int64_t report, int64_t student);
+    std::string CreateDocument(int64_t account, int64_t report, int64_t student, int64_t form, int64_t profile,
+                               int64_t year, int64_t userId);
+    std::string MoveDocumentsStamp(int64_t account, int64_t report);  // returns the new stamp
     std::string SentForm(const std::string& objectJson);
 
     Options options_;

@@ -123,6 +123,49 @@ std::string SettingsBlock(const rapidjson::Value& variables) {
     return block;
 }
 
+// A grid's cells, rows of cells joined by CR and cells by TAB; a cell
+// {"typed": text} is free text as the editor stores it, "$" and its server
+// text value.
+std::string GridCells(const rapidjson::Value& rows) {
+    std::string cells;
+    for (rapidjson::SizeType r = 0; r < rows.Size(); ++r) {
+        if (r > 0) cells += '\r';
+        const rapidjson::Value& row = rows[r];
+        for (rapidjson::SizeType c = 0; row.IsArray() && c < row.Size(); ++c) {
+            if (c > 0) cells += '\t';
+            const rapidjson::Value& cell = row[c];
+            if (cell.IsObject()) cells += "$" + EncodeText(MemberText(cell, "typed"));
+            else if (cell.IsString()) cells += cell.GetString();
+        }
+    }
+    return cells;
+}
+
+// One field of a section record: as it stands, or {"text": ...} stored as a
+// server text value (a script or settings as one text, a grid's cells as rows).
+std::string SectionField(const rapidjson::Value& field) {
+    if (field.IsString()) return field.GetString();
+    if (!field.IsObject() || !field.HasMember("text")) return "";
+    const rapidjson::Value& text = field["text"];
+    return EncodeText(text.IsArray() ? GridCells(text) : text.IsString() ? text.GetString() : "");
+}
+
+// A profile's "sections" (records as texts or as lists of fields) as the
+// "sectionlist" the service stores: fields joined by "," and records by ":".
+std::string SectionList(const rapidjson::Value& records) {
+    std::string list;
+    for (rapidjson::SizeType i = 0; records.IsArray() && i < records.Size(); ++i) {
+        if (i > 0) list += ':';
+        const rapidjson::Value& record = records[i];
+        if (!record.IsArray()) {
+            list += SectionField(record);
+            continue;
+        }
+        for (rapidjson::SizeType f = 0; f < record.Size(); ++f) list += (f > 0 ? "," : "") + SectionField(record[f]);
+    }
+    return list;
+}
+
 // Rewrites a fixture object into its stored form.
 std::string StoredForm(const std::string& kind, const rapidjson::Value& source) {
     Json out;
@@ -136,6 +179,11 @@ std::string StoredForm(const std::string& kind, const rapidjson::Value& source) 
         if (name == "password" || (kind == "images" && (name == "width" || name == "height" || name == "colour" || name == "undecodable")))
             continue;
         rapidjson::Value value;
+        if (kind == "profiles" && name == "sections") {
+            const std::string list = SectionList(m.value);
+            out.AddMember("sectionlist", rapidjson::Value(list.c_str(), rapidjson::SizeType(list.size()), alloc), alloc);
+            continue;
+        }
         if (kind == "details" && name == "variables" && m.value.IsObject()) {
             const std::string block = SettingsBlock(m.value);
             value.SetString(block.c_str(), rapidjson::SizeType(block.size()), alloc);

@@ -9,7 +9,6 @@ namespace localhub {
 
 namespace {
 
-constexpr int kHashIterations = 20000;
 
 // A prepared statement that finalises itself.
 class Statement {
@@ -37,10 +36,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-std::string HashDigest(const std::string& salt, const std::string& digest) {
+std::string HashDigest(const std::string& salt, const std::string& digest, int iterations) {
     unsigned char out[32];
     PKCS5_PBKDF2_HMAC(digest.data(), int(digest.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                      int(salt.size()), kHashIterations, EVP_sha256(), sizeof out, out);
+                      int(salt.size()), iterations, EVP_sha256(), sizeof out, out);
     return std::string(reinterpret_cast<const char*>(out), sizeof out);
 }
 
@@ -160,7 +159,8 @@ void Store::SetCredential(int64_t user, int64_t account, const std::string& logi
     RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size()));
     Statement(db_, "INSERT OR REPLACE INTO credentials (user_id, account_id, login, salt, hash, deleted) "
                    "VALUES (?, ?, ?, ?, ?, 0)")
-        .Bind(1, user).Bind(2, account).Bind(3, login).BindBlob(4, salt).BindBlob(5, HashDigest(salt, passwordDigest))
+        .Bind(1, user).Bind(2, account).Bind(3, login).BindBlob(4, salt)
+        .BindBlob(5, HashDigest(salt, passwordDigest, hashIterations_))
         .Run();
 }
 
@@ -176,7 +176,7 @@ bool Store::CheckPassword(int64_t user, const std::string& passwordDigest) {
     s.Bind(1, user);
     if (!s.Step()) return false;
     const std::string expected = s.Text(1);
-    const std::string actual = HashDigest(s.Text(0), passwordDigest);
+    const std::string actual = HashDigest(s.Text(0), passwordDigest, hashIterations_);
     return expected.size() == actual.size() && CRYPTO_memcmp(expected.data(), actual.data(), actual.size()) == 0;
 }
 

@@ -51,6 +51,8 @@ public:
     int64_t NextId(const std::string& kind);
 
     // Credentials: a slow salted hash of the password digest the client sends.
+    // The cost is fixed before the first credential is stored.
+    void SetHashIterations(int iterations) { hashIterations_ = iterations; }
     void SetCredential(int64_t user, int64_t account, const std::string& login, const std::string& passwordDigest);
     std::optional<UserLogin> UserByLogin(const std::string& lowerLogin);
     bool CheckPassword(int64_t user, const std::string& passwordDigest);
@@ -61,6 +63,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    int hashIterations_ = 20000;
 };
 
 }  // namespace localhub
