@@ -12,6 +12,7 @@
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
 
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -32,6 +33,15 @@ struct GridFont {
     bool loaded = false;
     int lineHeight = 0;
     double size = 0;
+    // Rounded widths measured in this call: a grid repeats its entries
+    // ("Average" in every row) and each measurement shapes the text anew.
+    QHash<QString, double> widths;
+
+    double Width(TextOutput& out, const QString& text) {
+        const auto known = widths.constFind(text);
+        if (known != widths.constEnd()) return *known;
+        return *widths.insert(text, RoundHalfEven(out.TextWidth(text)));
+    }
 };
 
 GridFont LoadGridFont(TextOutput& out, int slot) {
@@ -86,8 +96,8 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
     const double tableWidth = double(rightX) - double(leftX);
     TextOutput& out = CurrentTextOutput();
 
-    const GridFont header = LoadGridFont(out, kGridHeaderSlot);
-    const GridFont body = LoadGridFont(out, kGridBodySlot);
+    GridFont header = LoadGridFont(out, kGridHeaderSlot);
+    GridFont body = LoadGridFont(out, kGridBodySlot);
     int currentSlot = body.loaded ? body.slot : (header.loaded ? header.slot : -1);
     const quint32 headerColour = quint32(schoolDetails.fonts[kGridHeaderFont].colour) & kColourBits;
     const quint32 bodyColour = quint32(schoolDetails.fonts[kGridTextFont].colour) & kColourBits;
@@ -135,7 +145,7 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
                                         y + inner + offset, size, size);
                 }
             } else {
-                const GridFont& font = isHeader ? header : body;
+                GridFont& font = isHeader ? header : body;
                 const int lh = font.lineHeight;
                 content = std::max<double>(content, double(cell.text.count(u'|') + 1) * lh);
                 const QStringList textLines = WithoutOuterBars(cell.text).split(u'|');
@@ -149,7 +159,7 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
                 // Widths only place lines: measuring and hit tests skip them.
                 for (const QString& line : textLines) {
                     if (drawing && !line.isEmpty()) {
-                        const double width = RoundHalfEven(out.TextWidth(line));
+                        const double width = font.Width(out, line);
                         out.DrawText(AlignedX(cellLeft, columnWidth, inner, width, cell.align), top, line, colour);
                     }
                     top += lh;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QList>
@@ -17,14 +18,24 @@
 #include <QPainterPath>
 #include <QString>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tk {
 
 namespace {
+
+// Texts of one font laid out once at the reference size. The layouts keep
+// their shaped glyphs (cache enabled), so drawing one again only places them.
+struct ShapedTexts {
+    QFont font;
+    QHash<QString, std::shared_ptr<QTextLayout>> layouts;
+};
 
 struct DrawingContext {
     detail::OutputKind kind = detail::OutputKind::Image;
@@ -39,6 +50,7 @@ struct DrawingContext {
     QFont font;            // the selected font at kReferenceSize
     double fontScale = 1;  // selected size / kReferenceSize
     std::optional<QFontMetricsF> metrics;
+    std::vector<ShapedTexts> shaped;  // raster outputs: texts drawn so far, by font
 };
 
 thread_local std::unique_ptr<DrawingContext> current;
@@ -120,6 +132,54 @@ void EnterTextSpace(DrawingContext& context, double x, double y) {
     context.painter->save();
     context.painter->translate(x, y);
     context.painter->scale(context.fontScale, context.fontScale);
+}
+
+// Text that a laid-out line shows as drawText does: no controls, no soft
+// hyphen, no right-to-left script (so "auto" direction means left to right).
+bool IsPlainLine(const QString& text) {
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u >= 0x590) return false;
+    }
+    return true;
+}
+
+constexpr qsizetype kShapedTextsPerFont = 512;
+constexpr size_t kShapedFonts = 4;
+
+// The text laid out on one line in the selected font, shaped once per output:
+// shaping costs more than placing a short text's glyphs, and pages draw the
+// same words again and again (grid entries, headings). Raster outputs only:
+// the printer and PDF engines get drawText, which they record with its
+// characters. nullptr: draw the text with drawText.
+const QTextLayout* ShapedText(DrawingContext& context, const QString& text) {
+    QPainter& p = *context.painter;
+    const QPaintEngine* engine = p.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || p.layoutDirection() == Qt::RightToLeft ||
+        !IsPlainLine(text))
+        return nullptr;
+    const QFont& font = p.font();
+    auto cache = std::find_if(context.shaped.begin(), context.shaped.end(),
+                              [&font](const ShapedTexts& texts) { return texts.font == font; });
+    if (cache == context.shaped.end()) {
+        if (context.shaped.size() >= kShapedFonts) context.shaped.erase(context.shaped.begin());
+        context.shaped.push_back(ShapedTexts{font, {}});
+        cache = context.shaped.end() - 1;
+    }
+    if (const auto found = cache->layouts.constFind(text); found != cache->layouts.constEnd()) return found->get();
+    if (cache->layouts.size() >= kShapedTextsPerFont) cache->layouts.clear();
+
+    auto layout = std::make_shared<QTextLayout>(text, font, p.device());
+    QTextOption option;
+    option.setTextDirection(p.layoutDirection());  // as drawText lays it out
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    if (layout->lineCount() != 1) return nullptr;
+    return cache->layouts.insert(text, std::move(layout))->get();
 }
 
 QString WithLineSeparators(QString text) {
@@ -548,13 +608,17 @@ void DrawText(double x, double y, const QString& text, quint32 colour, int alpha
     if (!c || text.isEmpty()) return;
     const QFontMetricsF& m = Metrics(*c);
     QPainter& p = *c->painter;
+    const QTextLayout* shaped = ShapedText(*c, text);
     EnterTextSpace(*c, x, y);
     if (back != kTransparent) {
         p.fillRect(QRectF(0, 0, m.horizontalAdvance(text), m.ascent() + m.descent()),
                    Colour(quint32(back), 255));
     }
     p.setPen(Colour(colour, alpha));
-    p.drawText(QPointF(0, m.ascent()), text);
+    if (shaped != nullptr)
+        shaped->lineAt(0).draw(&p, QPointF(0, 0));
+    else
+        p.drawText(QPointF(0, m.ascent()), text);
     p.restore();
 }
 

@@ -20,6 +20,7 @@
 
 #include "core/clock.h"
 #include "editor_window_fixture.h"
+#include "stand_in_pupils.h"
 #include "editor/page_drawing.h"
 #include "editor/pupil_list.h"
 #include "editor/state.h"
@@ -55,40 +56,17 @@ protected:
 
     void SetUp() override {
         DownloadFixture::SetUp();
-        test::ResetPage();
-        sectionRendering.reset();  // the section renderer itself draws here
-        editorArea.reset();
-        openReport.reset();
-        openDocument.reset();
-        editorHooks.reset();
-        editorChoices.reset();
-        pupilPictures.reset();
-        photoState.reset();
-        pupilListHooks.reset();
-        pupilListHooks.formAccess = [] {
-            FormAccess everyone;
-            everyone.isAdministrator = 1;
-            return everyone;
-        };
+        test::ResetOpenedPupil();
         programClock.secondsNow = [] { return kNow; };
         Mutate("users", 1, "access", "*3P");
-        test::OpenEditorWindow(900, 700);
-        tk::AddDropDown(kFormCombo, tk::Place{kMainWindow, 0, 0, 100, 25, -1});
-        tk::AddItem(kFormCombo, u"All forms"_s, 0);
-        tk::SetState(kFormCombo, 0);
+        test::OpenEditorWithEveryForm(900, 700);
         SignInAgain(0);
     }
     void TearDown() override {
         test::CloseEditorWindow();
         tk::FreeImage(kPhotoImage);
-        pupilPictures.reset();
-        photoState.reset();
-        pupilListHooks.reset();
-        editorHooks.reset();
-        openReport.reset();
-        openDocument.reset();
         programClock.reset();
-        test::ResetPage();
+        test::ResetOpenedPupil();
         DownloadFixture::TearDown();
     }
 
@@ -98,10 +76,7 @@ protected:
         ASSERT_EQ(SignIn(kTeacher, loginMode).validated, 1);
         schoolRecords.currentReportId = reportId;
         if (reportId != kSchoolSet) DownloadDocuments(download_test::kAccount, kTeacher, kPassword, reportId, 8, 0);
-        // The list's rebuild would open its first pupil; the tests open their own.
-        pupilListHooks.openStudentDocument = [](const QString&, const QString&, int) { return -1; };
-        RefreshStudentList(QString(), QString());
-        pupilListHooks.openStudentDocument = nullptr;
+        test::ListPupilsWithoutOpening();
         hub->ClearLog();
         recorded.messages.clear();
         recorded.progress.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include "fixed_width_output.h"
 #include "page_fixture.h"
 #include "render/section_rendering_state.h"
+#include "render/page_measure.h"
 #include "render/text_output.h"
 #include "render/section_render.h"
 #include "toolkit/draw.h"
@@ -271,6 +273,72 @@ TEST_F(GridPixels, PaintsHeadersCellColoursSymbolsAndTheBottomLine) {
     const QImage cut = Drawn(40, &shortHeight);
     EXPECT_EQ(shortHeight, height);
     EXPECT_EQ(Pixel(cut, 5, 39), 0u);  // the bottom line, pulled into the item
+}
+
+// The toolkit's own output, real fonts, noting each font selected and where
+// each text line goes.
+class RecordingToolkitOutput : public TextOutput {
+public:
+    explicit RecordingToolkitOutput(TextOutput& real) : real_(real) {}
+
+    QHash<int, double> sizes;  // slot -> size selected last
+    std::vector<test::DrawnText> texts;
+
+    bool SelectFont(int slot, double size) override {
+        if (!real_.SelectFont(slot, size)) return false;
+        slot_ = slot;
+        sizes.insert(slot, size);
+        return true;
+    }
+    double TextWidth(const QString& text) override { return real_.TextWidth(text); }
+    double TextHeight() override { return real_.TextHeight(); }
+    void DrawText(double x, double y, const QString& text, quint32 colour) override {
+        texts.push_back({x, y, text, colour, slot_});
+        real_.DrawText(x, y, text, colour);
+    }
+    void FillBox(double x, double y, double width, double height, quint32 colour, int alpha) override {
+        real_.FillBox(x, y, width, height, colour, alpha);
+    }
+
+    // The rounded height of "|" in the slot at the size the grid chose.
+    int LineHeight(int slot) {
+        EXPECT_TRUE(real_.SelectFont(slot, sizes.value(slot)));
+        return RoundHalfEven(real_.TextHeight());
+    }
+
+private:
+    TextOutput& real_;
+    int slot_ = -1;
+};
+
+TEST_F(GridPixels, TwoHeaderLinesAreCentredWithTheHeaderLineHeight) {
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(tk::StartDrawingImageObject(&image));
+    RecordingToolkitOutput out(CurrentTextOutput());
+    int height = 0;
+    {
+        ScopedTextOutput inPlace(out);
+        height = DrawGridSection(0, 400, 300, u"1,2,2"_s, u"a|b\tc\rd"_s, -1, -1);
+    }
+    const int header = out.LineHeight(83);
+    const int body = out.LineHeight(84);
+    tk::StopDrawing();
+    image.save(QStringLiteral(QM_BINARY_DIR "/grid_section_headers.png"));
+    ASSERT_GT(body, header) << "the body font is the larger";
+
+    ASSERT_EQ(out.texts.size(), 4u);
+    const auto top = [&out](const char* text) {
+        for (const test::DrawnText& t : out.texts)
+            if (t.text == QLatin1String(text)) return t.y;
+        ADD_FAILURE() << "no " << text;
+        return -1.0;
+    };
+    EXPECT_EQ(top("a"), 0);
+    EXPECT_EQ(top("b"), header);
+    EXPECT_EQ(top("c"), RoundHalfEven(header / 2.0));  // one line centred beside two
+    EXPECT_EQ(top("d"), 2 * header);
+    EXPECT_EQ(height, 2 * header + body + 1);
 }
 
 }  // namespace

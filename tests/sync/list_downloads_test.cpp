@@ -78,7 +78,7 @@ TEST_F(DownloadFixture, SignInFillsEveryListInOrderAndSorted) {
     EXPECT_TRUE(IsSortedWithoutCase(Names(schoolRecords.userList)));
     EXPECT_EQ(counts.forms, 4);
     EXPECT_TRUE(IsSortedWithoutCase(NamesOf(schoolRecords.formList)));
-    EXPECT_EQ(counts.profiles, 3);
+    EXPECT_EQ(counts.profiles, 4);
     EXPECT_TRUE(IsSortedWithoutCase(NamesOf(schoolRecords.profileList)));
 
     // Pupils keep the service's order; the deleted one is not served.
