@@ -43,8 +43,8 @@ struct GlobalContainers {
     std::vector<WindowHeader> windowHeaders = std::vector<WindowHeader>(kWindowHeaderSlots);
     QList<KnownAccount> knownAccountList;
     QList<ReferralRecord> referralList;
-    std::vector<std::pair<qint32, qint32>> gradeMenuEntries =
-        std::vector<std::pair<qint32, qint32>>(kGradeMenuSlots);
+    std::vector<GradeMenuItem> gradeMenuItems = std::vector<GradeMenuItem>(kGradeMenuSlots);
+    qint32 gradeMenuItemCount = 0;  // items the last AddGradeMenus added
     QList<PredefinedLayout> predefinedLayoutList;
     QList<RecoveryEntry> recoveryEntries;
     QList<StatementBank> statementBankList = {FavouritesBankEntry()};

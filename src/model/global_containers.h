@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -117,6 +118,7 @@ struct StatementBank {
     qint32 textSize = 0;
     qint32 bankType = 0;    // 0 Years, 1 Levels, 2 Full
     qint32 standalone = 0;  // 1: a plain bank no Levels or Full bank shares its name with
+    qint32 builtIn = 0;     // 1: a bank of the program's pack
 };
 // One subject area of the school's subject-to-bank map (model/subject_bank_map.h).
 struct SubjectBankLink {
@@ -140,13 +142,21 @@ struct VersionChange {
     QString description;
     QString suggestedby;
 };
+// One statement of the statement list (editor/statement_list.h).
 struct StatementHit {
-    qint32 heading = 0;
-    qint32 line = 0;
+    quint8 kind = 0;  // 0 a line tagged "S", 1 a line tagged "H"
+    QString text;     // after the line's first TAB
+    qint32 line = 0;  // counted from 1 over the lines read from its bank
 };
+inline constexpr int kBankHeadingSlotCount = 21;  // sub-heading slots 0..20 of a heading
+// One heading of the statement list's index (editor/statement_list.h).
 struct BankHeading {
-    QString name;
-    QStringList subHeadings;
+    qint32 tabHeading = 0;  // in record n: the heading shown on tab n
+    quint8 kind = 0;        // 0 tagged "T" (Curriculum), 1 tagged "t" (General)
+    QString text;           // empty: no heading, and the index ends here
+    std::array<QString, kBankHeadingSlotCount> subHeadings{};
+    std::array<qint32, kBankHeadingSlotCount> firstHit{};
+    std::array<qint32, kBankHeadingSlotCount> hitCount{};
 };
 // One step of the undo or redo list ("undo.txt", "redo.txt").
 struct UndoEntry {
@@ -159,8 +169,16 @@ struct UndoEntry {
     qint32 cursor = 0;
     QString sortKey;     // BuildUndoSortKey(time, elapsed); not stored
 };
+// One local backup of a subject text ("backups/<set>/<pupil>/<subject>.NNN").
 struct LocalBackupEntry {
-    QString file;
+    qint32 date = 0;  // the file's modification time, seconds since 1970
+    QString file;     // the numbered extension, "000" the newest; the sort key
+    QString path;
+};
+// What grade menu item 435 + n stands for.
+struct GradeMenuItem {
+    qint32 slot = 0;    // index into `grades`
+    qint32 choice = 0;  // -1 typed in, 0 "- - -" (clear), k the k-th option
 };
 struct LegacyCell {
     quint16 character = 0;

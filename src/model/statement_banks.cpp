@@ -61,6 +61,7 @@ void AddBuiltInBank(const QString& entryName, int hebrewBanksEnabled, QList<Stat
     bank.name = naming.name;
     bank.sortName = naming.sortName;
     bank.bankType = naming.bankType;
+    bank.builtIn = 1;
     banks.append(bank);
 }
 

@@ -21,6 +21,7 @@ std::array<qint32, kInsertCharacterSlots> insertCharacterStore;
 std::array<ActionEntry, kAiAbilityWordSlots> aiAbilityWordStore;
 QMap<QString, qint32> wordAlternativeStore;
 QMap<QString, qint32> rendererWordAlternativeStore;
+QList<QStringList> wordAlternativeGroupStore;
 
 const char16_t* const kEndOfList = u"*";
 
@@ -367,12 +368,15 @@ void FillAbilityWords() {
 
 void FillWordAlternatives() {
     wordAlternativeStore.clear();
+    wordAlternativeGroupStore.clear();
     qint32 group = 0;
     for (const char16_t* stored : kStoredWordGroups) {
         const QString text = QString::fromUtf16(stored);
         if (text == QStringView(kEndOfList)) break;
         ++group;
-        for (const QString& word : text.split(QChar(u'|'))) wordAlternativeStore.insert(word, group);
+        const QStringList words = text.split(QChar(u'|'));
+        for (const QString& word : words) wordAlternativeStore.insert(word, group);
+        wordAlternativeGroupStore.append(words);
     }
     rendererWordAlternativeStore = wordAlternativeStore;
 }
@@ -389,6 +393,7 @@ const std::array<qint32, kInsertCharacterSlots>& insertCharacters = insertCharac
 const std::array<ActionEntry, kAiAbilityWordSlots>& aiAbilityWords = aiAbilityWordStore;
 const QMap<QString, qint32>& wordAlternatives = wordAlternativeStore;
 const QMap<QString, qint32>& rendererWordAlternatives = rendererWordAlternativeStore;
+const QList<QStringList>& wordAlternativeGroups = wordAlternativeGroupStore;
 
 const std::array<InsertCharacterGroup, 9> insertCharacterGroups = {{
     {u"Grave", 0, 10},

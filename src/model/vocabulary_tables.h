@@ -74,6 +74,8 @@ extern const std::array<ActionEntry, kAiAbilityWordSlots>& aiAbilityWords;
 // from it come out the same on every run.
 extern const QMap<QString, qint32>& wordAlternatives;
 extern const QMap<QString, qint32>& rendererWordAlternatives;
+// The words of group k at index k - 1, in the order of the group's line.
+extern const QList<QStringList>& wordAlternativeGroups;
 
 // The nine submenus of the Insert menus, in menu order.
 extern const std::array<InsertCharacterGroup, 9> insertCharacterGroups;

@@ -74,7 +74,7 @@ std::optional<QString> DecodeStatementBank(const QByteArray& bytes, bool favouri
     return favourites ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
-BankReading ReadBankLines(QStringView text) {
+BankReading ReadBankLines(QStringView text, bool limited) {
     BankReading reading;
     LimitCounter limits;
     qint32 lineNumber = 0;
@@ -87,12 +87,12 @@ BankReading ReadBankLines(QStringView text) {
         const qsizetype tab = line.indexOf(u'\t');
         const QChar tag = line.front();
         if (tab >= 0 && IsReadTag(tag)) {
-            if (!limits.Admit(tag)) {
+            if (limited && !limits.Admit(tag)) {
                 reading.stoppedAtLimit = true;
                 break;
             }
             reading.lines.append(BankLine{tag, line.mid(tab + 1).toString(), lineNumber});
-            if (limits.Full(tag)) {
+            if (limited && limits.Full(tag)) {
                 reading.stoppedAtLimit = true;
                 break;
             }

@@ -45,8 +45,9 @@ struct BankReading {
 // next one after each line, so blank lines and lines starting with anything
 // else are not counted). Its tag is its first character and its text what
 // follows the first TAB; lines without a TAB and other tags (lower-case
-// "l", "s", "h" too) give nothing. Linear in the text.
-BankReading ReadBankLines(QStringView text);
+// "l", "s", "h" too) give nothing. Linear in the text. With `limited` false
+// every line is read and the caller counts (a search keeps only some lines).
+BankReading ReadBankLines(QStringView text, bool limited = true);
 
 // DecodeStatementBank, then ReadBankLines; nothing for an unread encoding.
 BankReading ReadStatementBank(const QByteArray& bytes, bool favourites);

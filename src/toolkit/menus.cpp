@@ -20,6 +20,7 @@ struct Popup {
     QList<QMenu*> open;            // submenus being filled, innermost last
     QHash<int, QAction*> items;    // number -> action, submenus included
     int window = -1;               // where the chosen item goes
+    int shown = 0;                 // ShowPopup calls since creation
 };
 
 QHash<int, Popup*> popups;
@@ -40,6 +41,27 @@ Popup* Find(int popup) {
 }
 
 QMenu* Current(Popup* p) { return p->open.isEmpty() ? p->menu.get() : p->open.last(); }
+
+std::vector<MenuEntry> EntriesOf(const QMenu* menu) {
+    std::vector<MenuEntry> entries;
+    for (QAction* action : menu->actions()) {
+        MenuEntry entry;
+        if (action->isSeparator()) {
+            entry.kind = MenuEntry::kSeparator;
+        } else {
+            entry.text = action->text();
+            entry.icon = action->icon().pixmap(QSize(16, 16)).toImage();
+            if (const QMenu* sub = action->menu()) {
+                entry.kind = MenuEntry::kSubmenu;
+                entry.entries = EntriesOf(sub);
+            } else {
+                entry.number = action->data().toInt();
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
 
 QAction* Item(int popup, int number) {
     Popup* p = Find(popup);
@@ -63,6 +85,7 @@ void CreatePopup(int popup) {
     p->menu = std::make_unique<QMenu>();
     p->open.clear();
     p->items.clear();
+    p->shown = 0;
     QObject::connect(p->menu.get(), &QMenu::triggered, p->menu.get(), [p](QAction* action) {
         // Check marks are the program's to set: undo Qt's own toggle.
         if (action->isCheckable()) action->setChecked(!action->isChecked());
@@ -135,7 +158,18 @@ void ShowPopup(int popup, int window, int screenX, int screenY) {
     if (p == nullptr) return;
     p->window = window;
     p->open.clear();
+    ++p->shown;
     p->menu->popup(QPoint(screenX, screenY));
+}
+
+std::vector<MenuEntry> PopupEntries(int popup) {
+    const Popup* p = Find(popup);
+    return p ? EntriesOf(p->menu.get()) : std::vector<MenuEntry>();
+}
+
+int PopupShowCount(int popup) {
+    const Popup* p = Find(popup);
+    return p ? p->shown : 0;
 }
 
 void ShowPopupAtMouse(int popup, int window) {

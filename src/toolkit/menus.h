@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <vector>
+
 namespace tk {
 
 enum MenuItemFlag : int { kItemChecked = 1, kItemDisabled = 2 };
@@ -34,6 +36,21 @@ bool MenuItemExists(int popup, int number);
 // `window`.
 void ShowPopup(int popup, int window, int screenX, int screenY);
 void ShowPopupAtMouse(int popup, int window);
+
+// Read-back of a popup as built, for tests: items with their number, text as
+// shown and 16 by 16 picture (transparent for none), separators, and
+// submenus with their own entries.
+struct MenuEntry {
+    enum Kind { kItem, kSeparator, kSubmenu };
+    Kind kind = kItem;
+    int number = 0;  // items only
+    QString text;
+    QImage icon;
+    std::vector<MenuEntry> entries;  // submenus only
+};
+std::vector<MenuEntry> PopupEntries(int popup);
+// Times the popup was shown since it was created or emptied.
+int PopupShowCount(int popup);
 
 // The text as shown: every "&" removed ("Symbols & marks" -> "Symbols  marks").
 QString MenuText(const QString& text);

@@ -35,7 +35,7 @@ enum Need : unsigned {
     kNoPdfPreview = 1u << 7,
 };
 
-enum class Kind : quint8 { Item, Submenu, Close, Separator, GroupTick, Characters };
+enum class Kind : quint8 { Item, Submenu, Close, Separator, GroupTick, Characters, Block };
 
 // Where an item's text comes from: the row's own text, a global, or the row's
 // text with the program's title in place of "%1".
@@ -80,6 +80,8 @@ constexpr Row Group(int first, int count, Setting setting) {
     return row;
 }
 constexpr Row Characters() { return Row{Kind::Characters}; }
+// Rows shared with other menus, built from their own table (number: the block).
+constexpr Row Block(MenuBlock block) { return Row{Kind::Block, int(block)}; }
 constexpr Row Only(unsigned needs, Row row) {
     row.needs = needs;
     return row;
@@ -275,52 +277,62 @@ constexpr Row kHelpMenu[] = {
     Item(1, u"Exit without saving?", 236),
 };
 
-constexpr Row kMoreMenu[] = {
+// The contents of the "Insert" submenu, shared with the page's context menu.
+constexpr Row kInsertRows[] = {
+    Characters(),
+    Line(),
+    Item(351, u"Bullet (default)"),
+    Sub(u"Bullet (custom)"),
+        Item(352, u"Black L", 174),
+        Item(353, u"Black M", 175),
+        Item(354, u"Black S", 176),
+        Item(355, u"Blue L", 177),
+        Item(356, u"Blue M", 178),
+        Item(357, u"Blue S", 179),
+        Item(358, u"Red L", 180),
+        Item(359, u"Red M", 181),
+        Item(360, u"Red S", 182),
+        Item(361, u"Green L", 183),
+        Item(362, u"Green M", 184),
+        Item(363, u"Green S", 185),
+        Item(364, u"Black star", 186),
+        Item(365, u"Blue star", 187),
+        Item(366, u"Red star", 188),
+        Item(367, u"Green star", 189),
+    End(),
+    Line(),
+    Item(338, u"Smile - happy", 82),
+    Item(339, u"Smile - pleased", 83),
+    Item(340, u"Smile - ok", 84),
+    Item(341, u"Smile - unhappy", 85),
+    Item(342, u"Smile - upset", 86),
+    Line(),
+    Item(343, u"Tick - black", 87),
+    Item(344, u"Tick - green", 88),
+    Item(345, u"Tick - blue", 89),
+    Item(346, u"Tick - red", 90),
+    Line(),
+    Item(347, u"Cross - black", 91),
+    Item(348, u"Cross - green", 92),
+    Item(349, u"Cross - blue", 93),
+    Item(350, u"Cross - red", 94),
+};
+
+// "Paste from Pages/Word (no AI)" and the raw paste submenu, shared likewise.
+constexpr Row kRawPasteRows[] = {
     Item(189, u"Paste from Pages/Word (no AI)", 152),
     Sub(u"Raw paste (Advanced)", 152),
         Item(190, u"Left formatting from Pages/Word (no AI)"),
         Item(191, u"Center formatting from Pages/Word (no AI)"),
         Item(192, u"Right formatting from Pages/Word (no AI)"),
     End(),
+};
+
+constexpr Row kMoreMenu[] = {
+    Block(MenuBlock::RawPaste),
     Line(),
     Sub(u"Insert"),
-        Characters(),
-        Line(),
-        Item(351, u"Bullet (default)"),
-        Sub(u"Bullet (custom)"),
-            Item(352, u"Black L", 174),
-            Item(353, u"Black M", 175),
-            Item(354, u"Black S", 176),
-            Item(355, u"Blue L", 177),
-            Item(356, u"Blue M", 178),
-            Item(357, u"Blue S", 179),
-            Item(358, u"Red L", 180),
-            Item(359, u"Red M", 181),
-            Item(360, u"Red S", 182),
-            Item(361, u"Green L", 183),
-            Item(362, u"Green M", 184),
-            Item(363, u"Green S", 185),
-            Item(364, u"Black star", 186),
-            Item(365, u"Blue star", 187),
-            Item(366, u"Red star", 188),
-            Item(367, u"Green star", 189),
-        End(),
-        Line(),
-        Item(338, u"Smile - happy", 82),
-        Item(339, u"Smile - pleased", 83),
-        Item(340, u"Smile - ok", 84),
-        Item(341, u"Smile - unhappy", 85),
-        Item(342, u"Smile - upset", 86),
-        Line(),
-        Item(343, u"Tick - black", 87),
-        Item(344, u"Tick - green", 88),
-        Item(345, u"Tick - blue", 89),
-        Item(346, u"Tick - red", 90),
-        Line(),
-        Item(347, u"Cross - black", 91),
-        Item(348, u"Cross - green", 92),
-        Item(349, u"Cross - blue", 93),
-        Item(350, u"Cross - red", 94),
+        Block(MenuBlock::Insert),
     End(),
     Line(),
     Item(208, u"Clear formatting"),
@@ -331,13 +343,17 @@ constexpr Row kColourMenu[] = {
     Item(298, u"Blue"),  Item(299, u"Purple"), Item(300, u"Pink"),
 };
 
-constexpr Row kFavouriteMenu[] = {
+constexpr Row kNewFavouriteRows[] = {
     Item(414, u"New general statement"),
     Item(415, u"New excellent statement"),
     Item(416, u"New good statement"),
     Item(417, u"New satisfactory statement"),
     Item(418, u"New paragraph"),
     Item(419, u"New target"),
+};
+
+constexpr Row kFavouriteMenu[] = {
+    Block(MenuBlock::NewFavourites),
     Line(),
     Sub(u"Advanced"),
         Item(429, u"Import favourites"),
@@ -448,6 +464,16 @@ void TickGroup(int popup, const Row& row) {
     if (value >= 0 && value < row.state) tk::CheckMenuItem(popup, row.number + int(value), true);
 }
 
+std::span<const Row> BlockRows(MenuBlock block) {
+    switch (block) {
+    case MenuBlock::Insert: return kInsertRows;
+    case MenuBlock::RawPaste: return kRawPasteRows;
+    case MenuBlock::Colours: return kColourMenu;
+    case MenuBlock::NewFavourites: return kNewFavouriteRows;
+    }
+    return {};
+}
+
 void BuildRows(int popup, std::span<const Row> rows, unsigned facts) {
     for (const Row& row : rows) {
         if ((row.needs & ~facts) != 0) continue;
@@ -458,11 +484,14 @@ void BuildRows(int popup, std::span<const Row> rows, unsigned facts) {
         case Kind::Separator: tk::AddMenuSeparator(popup); break;
         case Kind::GroupTick: TickGroup(popup, row); break;
         case Kind::Characters: AddCharacterSubmenus(popup); break;
+        case Kind::Block: BuildRows(popup, BlockRows(MenuBlock(row.number)), facts); break;
         }
     }
 }
 
 }  // namespace
+
+void AddMenuBlock(int popup, MenuBlock block) { BuildRows(popup, BlockRows(block), kAlways); }
 
 void BuildMainPopups(int administrator) {
     mainMenuTexts.forenameFirstText = QStringLiteral("Forename, Surname");

@@ -21,6 +21,15 @@ enum MainPopup : int {
     kFavouritePopup = 17,
 };
 
+// Groups of items that the main window's pop-ups share with the page's
+// context menu: the contents of the "Insert" submenu (characters 211-294,
+// bullets 351-367, smileys, ticks, crosses), "Paste from Pages/Word (no AI)"
+// with the raw paste submenu (189-192), the colours 295-300 and the new
+// favourites 414-419.
+enum class MenuBlock : int { Insert, RawPaste, Colours, NewFavourites };
+// Appends a group to the menu or submenu being built in `popup`.
+void AddMenuBlock(int popup, MenuBlock block);
+
 // Builds pop-ups 1, 2, 4, 3, 5, 6, 8, 10, 17 and 7 in that order, with the
 // check marks of userSettings, for the signed-in teacher (administrator or
 // not), the sign-in mode and the edition. Sets forenameFirstText,

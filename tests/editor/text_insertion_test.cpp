@@ -11,7 +11,7 @@
 
 #include "core/clock.h"
 #include "editor/editor_area.h"
-#include "editor/editor_window_fixture.h"
+#include "editor/active_text_fixture.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
@@ -26,43 +26,25 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 5;
+constexpr qint32 kSchoolSet = test::kActiveTextSet;
 constexpr qint32 kPupil = 12;
-constexpr qint32 kEnglish = 3;
+constexpr qint32 kEnglish = test::kActiveTextSubject;
 
 // One English text of the pupil Alexandra ("Sasha", code 1) laid out on the
 // page and active, the school's report set shown.
-class TextInsertion : public test::EditorWindowTest {
+class TextInsertion : public test::ActiveTextTest {
 protected:
     void SetUp() override {
-        EditorWindowTest::SetUp();
-        sectionRendering.measure = nullptr;  // the editor's own layout, as on screen
-        LoadFontSpec(1, u"Arial,12"_s, kAllVariants, 1);
-        LoadFontSpec(17, u"Arial,10"_s, kAllVariants, 1);
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        ActiveTextTest::SetUp();
         programClock.millisecondsNow = [this] { return ++milliseconds; };
-        schoolDetails.report = kSchoolSet;
-        schoolRecords.currentReportId = kSchoolSet;
         reportPage.currentStudentId = kPupil;
         openPupil.currentStudentForename = u"Alexandra"_s;
         openPupil.currentStudentKnownAs = u"Sasha"_s;
         openPupil.currentStudentGender = 1;
-
-        PageItem& title = globalContainers.pageItemList.Add();
-        title.type = kTitleSection;
-        title.text = u"English"_s;
-        PageItem& text = globalContainers.pageItemList.Add();
-        text.type = kReportTextSection;
-        text.subjectId = kEnglish;
-        item = &text;
-        ArrangeEditorArea(1);
-        item->active = 1;
     }
     void TearDown() override {
         programClock.reset();
-        globalContainers.undoList.clear();
-        EditorWindowTest::TearDown();
+        ActiveTextTest::TearDown();
     }
 
     // The text with an empty selection at `caret` (or the given selection),
@@ -78,7 +60,6 @@ protected:
     }
 
     qint64 milliseconds = 0;
-    PageItem* item = nullptr;
 };
 
 TEST_F(TextInsertion, InsertTextAtCaretReplacesTheSelectionAsTheFlagsAsk) {

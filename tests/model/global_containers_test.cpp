@@ -67,7 +67,7 @@ TEST_F(GlobalContainersTest, EveryDocumentedNumberHasItsSlot) {
         {"image numbers", g.smallIconCache.size(), 0, 280},
         {"font numbers", g.fontSizes.size(), 0, 112},
         {"window numbers", g.windowHeaders.size(), 0, 68},
-        {"grade menu items", g.gradeMenuEntries.size(), 435, 555},
+        {"grade menu items", g.gradeMenuItems.size(), 435, 555},
         {"paragraph states", g.stateIcons.size(), 0, 4},
     };
     for (const auto& r : ranges) EXPECT_EQ(r.slots, size_t(r.highest - r.lowest + 1)) << r.name;

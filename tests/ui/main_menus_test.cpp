@@ -6,6 +6,8 @@
 
 #include "ui_support.h"
 
+#include "support/menu_input.h"
+
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
@@ -129,26 +131,9 @@ std::vector<ExpectedPopup> ReadDumps(const char* name) {
     return popups;
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test::WaitUntil;
 
-void SendMouse(QMenu* menu, QEvent::Type type, QAction* action) {
-    const QPointF at = menu->actionGeometry(action).center();
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, menu->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(menu, &event);
-}
-
-void Click(QMenu* menu, QAction* action) {
-    SendMouse(menu, QEvent::MouseMove, action);
-    SendMouse(menu, QEvent::MouseButtonPress, action);
-    SendMouse(menu, QEvent::MouseButtonRelease, action);
-}
+void Click(QMenu* menu, QAction* action) { test::ClickMenuEntry(menu, action); }
 
 class MainMenus : public uitest::UiTest {
 protected:
