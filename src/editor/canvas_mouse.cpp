@@ -23,6 +23,7 @@
 #include "model/settings_state.h"
 #include "render/page_item_heights.h"
 #include "render/page_measure.h"
+#include "render/section_render.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"
 #include "sync/state.h"
@@ -380,8 +381,11 @@ void ClickGridCell(PageItem& item) {
     const qint64 w = startupState.pageWidth;
     if (!tk::StartDrawingScratch()) return;
     gridHit.reset();
-    DrawGridSection(schoolDetails.left, int(w - schoolDetails.right), item.height, item.gridDefinition, item.text,
-                    int(canvasInput.canvasMouseX), int(canvasInput.canvasMouseY));
+    // The cells of a boxed grid sit inside the box, as drawn.
+    int left = 0, right = 0;
+    SectionContentEdges(item, int(w), left, right);
+    DrawGridSection(left, right, item.height, item.gridDefinition, item.text, int(canvasInput.canvasMouseX),
+                    int(canvasInput.canvasMouseY));
     tk::StopDrawing();
     if (gridHit.gridHitColumn <= 0 || !canvasMouseHooks.editGridCell) return;
     item.text = canvasMouseHooks.editGridCell(item.text, gridHit.gridHitColumn, gridHit.gridHitRow);

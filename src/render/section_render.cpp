@@ -33,10 +33,19 @@ struct SectionLayout {
     int boxed = 0;      // the content sits inside the box
 };
 
+// The subject box drawn around or on the item.
+int BoxStyleOf(const PageItem& item) {
+    switch (item.type) {
+    case kHeaderSection:
+    case kFooterSection: return 0;
+    case kSubjectStartSection:
+    case kSubjectEndSection: return item.border;
+    default: return SitsInsideBox(item.type) ? item.border : 0;
+    }
+}
+
 SectionLayout LayOutSection(PageItem& item, int pageWidth) {
     SectionLayout layout;
-    layout.left = schoolDetails.left;
-    layout.right = pageWidth - schoolDetails.right;
     const bool batchscribe = reportPage.batchscribeMode == 1;
     switch (item.type) {
     case kHeaderSection:
@@ -46,18 +55,12 @@ SectionLayout LayOutSection(PageItem& item, int pageWidth) {
     case kFooterSection:
         layout.startY = batchscribe ? kBatchscribeStartY : item.height - schoolDetails.bottom + schoolDetails.footer;
         break;
-    case kSubjectStartSection:
-    case kSubjectEndSection:
-        layout.boxStyle = item.border;
-        break;
     default:
-        if (SitsInsideBox(item.type)) layout.boxStyle = layout.boxed = item.border;
         break;
     }
-    if (layout.boxStyle != 0) {
-        layout.left += schoolDetails.boxw + schoolDetails.boxm;
-        layout.right -= schoolDetails.boxw + schoolDetails.boxm;
-    }
+    layout.boxStyle = BoxStyleOf(item);
+    if (SitsInsideBox(item.type)) layout.boxed = layout.boxStyle;
+    SectionContentEdges(item, pageWidth, layout.left, layout.right);
     if (item.height < 1) item.height = 1;
     return layout;
 }
@@ -158,6 +161,15 @@ int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout
 }
 
 }  // namespace
+
+void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& right) {
+    left = schoolDetails.left;
+    right = pageWidth - schoolDetails.right;
+    if (BoxStyleOf(item) != 0) {
+        left += schoolDetails.boxw + schoolDetails.boxm;
+        right -= schoolDetails.boxw + schoolDetails.boxm;
+    }
+}
 
 int RenderSection(PageItem& item, int draw, int recordWords, int outputOpen) {
     if (item.suppressed != 0) {

@@ -8,6 +8,10 @@ namespace qm {
 
 struct PageItem;
 
+// The x range a section's content is drawn in: the page margins, inset by the
+// subject box when the item has one. Hit tests must use the same range.
+void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& right);
+
 // Lays the item's content out between its limits with its frame, font slot
 // and colour by section type, and returns the content height in page units.
 // draw 1 draws: with screenRendering 1 onto the item's canvas scaled by its

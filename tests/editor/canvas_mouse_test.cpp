@@ -741,6 +741,30 @@ TEST_F(CanvasMouse, GridClicks) {
     EXPECT_TRUE(calls.isEmpty());
 }
 
+// The cells of a grid in a subject box are drawn inside the box, so a click
+// must find them there: near a column edge the page margins alone would give
+// the neighbouring cell.
+TEST_F(CanvasMouse, BoxedGridCellsAreFoundWhereTheyAreDrawn) {
+    PageItem& grid = Item(kGrid);
+    grid.border = 1;
+    grid.gridDefinition = u"0,4,1,0,5"_s;
+    grid.text = u"#,100#a\tb\tc\td"_s;
+    canvasMouseHooks.editGridCell = [](const QString& cells, int, int) { return cells; };
+    const double inset = schoolDetails.boxw + schoolDetails.boxm;
+    const double left = schoolDetails.left + inset;
+    const double edge = left + (kPageWidth - schoolDetails.right - inset - left) / 4;  // columns 1 | 2
+    const struct {
+        int x;
+        int column;
+    } cases[] = {{int(edge) - 6, 1}, {int(edge) + 6, 2}, {int(left) + 4, 1}};
+    for (const auto& c : cases) {
+        gridHit.reset();
+        Click(grid, QPoint(c.x, 40));
+        EXPECT_EQ(gridHit.gridHitColumn, c.column) << "x " << c.x;
+        EXPECT_EQ(gridHit.gridHitRow, 1) << "x " << c.x;
+    }
+}
+
 // ---- a look at the page ----
 
 TEST_F(CanvasMouse, SelectionShowsOnTheCanvas) {
