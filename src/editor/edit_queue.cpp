@@ -10,6 +10,7 @@
 #include "model/edit_queue.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/report_documents.h"
 #include "model/section_list.h"
 #include "net/state.h"
 
@@ -113,29 +114,6 @@ void UpdateParagraph(PendingParagraph& entry, bool isNew) {
     paragraph->scaler = entry.scaler;
 }
 
-void UpdateStatusList(const PendingParagraph& entry) {
-    for (StatusRecord& status : reportContent.reportStatusList) {
-        if (status.student_id != entry.student || status.subject_id != entry.subject ||
-            status.report_id != entry.report)
-            continue;
-        status.state_id = entry.state;
-        status.words = entry.words;
-        status.assessment_id = entry.assessment;
-        status.assesstext = entry.assesstext;
-        return;
-    }
-    StatusRecord added;
-    added.id = entry.id;
-    added.report_id = entry.report;
-    added.subject_id = entry.subject;
-    added.student_id = entry.student;
-    added.state_id = entry.state;
-    added.words = entry.words;
-    added.assessment_id = entry.assessment;
-    added.assesstext = entry.assesstext;
-    reportContent.reportStatusList.append(added);
-}
-
 // True when the item's change went into the queue.
 bool QueueItem(PageItem& item) {
     const QString text = CurrentText(item);
@@ -152,7 +130,7 @@ bool QueueItem(PageItem& item) {
     PendingParagraph& entry = queue[index];
     FillEntry(entry, item, text);
     UpdateParagraph(entry, isNew);
-    UpdateStatusList(entry);
+    UpdateStatusFromEdit(entry);
     TakeAsLoaded(item, text);
     return true;
 }

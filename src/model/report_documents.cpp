@@ -327,6 +327,28 @@ void MergePendingIntoStatus() {
     }
 }
 
+void UpdateStatusFromEdit(const PendingParagraph& edit) {
+    for (StatusRecord& status : reportContent.reportStatusList) {
+        if (status.student_id != edit.student || status.subject_id != edit.subject || status.report_id != edit.report)
+            continue;
+        status.state_id = edit.state;
+        status.words = edit.words;
+        status.assessment_id = edit.assessment;
+        status.assesstext = edit.assesstext;
+        return;
+    }
+    StatusRecord added;
+    added.id = edit.id;
+    added.report_id = edit.report;
+    added.subject_id = edit.subject;
+    added.student_id = edit.student;
+    added.state_id = edit.state;
+    added.words = edit.words;
+    added.assessment_id = edit.assessment;
+    added.assesstext = edit.assesstext;
+    reportContent.reportStatusList.append(added);
+}
+
 int FillReportStatusList(const JsonValue& reply, qint32 reportId) {
     if (reply.type != JsonValue::Object) return -1;
     QList<StatusRecord>& list = reportContent.reportStatusList;

@@ -160,6 +160,9 @@ int MergeDocumentReply(const JsonValue& reply);
 // was for a root that is not an object.
 int FillReportStatusList(const JsonValue& reply, qint32 reportId);
 void MergePendingIntoStatus();
+// The first status row of the edit's report set, pupil and subject takes its
+// state, words and assessment; without one a row is added with its id.
+void UpdateStatusFromEdit(const PendingParagraph& edit);
 // Clears the table (freeing pictures) and refills it, at most kImageSlots,
 // sorted by name. Elements without an id are skipped: an id of 0 would end
 // the table early. More images than slots: the user is told once.

@@ -1,0 +1,402 @@
+#include "sync/paragraph_saving.h"
+
+#include <QList>
+
+#include "core/crash_points.h"
+#include "core/crc.h"
+#include "core/http_status.h"
+#include "core/json.h"
+#include "core/markers.h"
+#include "core/messages.h"
+#include "core/preference_file.h"
+#include "core/reply_helpers.h"
+#include "core/server_text.h"
+#include "core/sinks.h"
+#include "model/auto_save.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/data_lookups.h"
+#include "model/edit_queue.h"
+#include "model/records_state.h"
+#include "model/report_documents.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "net/request_envelope.h"
+#include "net/request_threads.h"
+#include "net/state.h"
+#include "sync/paragraph_backups.h"
+#include "sync/paragraph_saving_state.h"
+#include "sync/pupil_document.h"
+
+namespace qm {
+
+namespace {
+
+QString Field(const char* key, const QString& value) {
+    return QLatin1Char('\'') + QLatin1String(key) + QStringLiteral("':'") + value + QLatin1Char('\'');
+}
+
+QString Field(const char* key, qint64 value) { return Field(key, QString::number(value)); }
+
+QList<PendingParagraph>& Queue() { return reportContent.pendingParagraphList; }
+
+// Entries are followed by key: answers and removals move the others.
+qsizetype IndexOfKey(qint32 key) {
+    const QList<PendingParagraph>& queue = Queue();
+    for (qsizetype i = 0; i < queue.size(); ++i)
+        if (queue.at(i).key == key) return i;
+    return -1;
+}
+
+bool SameParagraph(const PendingParagraph& a, const PendingParagraph& b) {
+    return a.report == b.report && a.student == b.student && a.subject == b.subject;
+}
+
+// A newer entry of the same paragraph carries the teacher's text; sending the
+// older one could only create the paragraph twice or raise a conflict against
+// the teacher's own words. Without a newer entry it is all there is, and goes.
+bool Superseded(const PendingParagraph& entry) {
+    if (entry.invalid == 0) return false;
+    for (const PendingParagraph& other : Queue())
+        if (&other != &entry && other.invalid == 0 && SameParagraph(other, entry)) return true;
+    return false;
+}
+
+bool WaitsForTeacher(const PendingParagraph& entry) {
+    return entry.user == signInState.currentUserId && (entry.status == 0 || entry.status == 1);
+}
+
+void FillSaveListIfOpen() {
+    if (paragraphSavingHooks.fillSaveList) paragraphSavingHooks.fillSaveList();
+}
+
+void ShowSaveProgress(int position, int length) {
+    if (paragraphSavingHooks.showSaveProgress) paragraphSavingHooks.showSaveProgress(position, length);
+}
+
+// ---- the document id ----
+
+const DocumentRecord* FindDocument(qint32 report, qint32 student) {
+    const auto found = reportContent.documentMap.constFind(DocumentKey(report, student));
+    return found == reportContent.documentMap.cend() ? nullptr : &found.value();
+}
+
+// The pupil's document in the report set, asked for (and so created) only in
+// the school's current set, for a pupil listed there; 0 when none is known.
+qint32 LookUpDocumentId(const QString& userName, const QString& password, qint32 report, qint32 student) {
+    if (const DocumentRecord* document = FindDocument(report, student)) return document->id;
+    if (report != schoolRecords.currentReportId) return 0;
+    for (const StudentRecord& row : ListedStudentRows()) {
+        if (row.id != student) continue;
+        const qint32 form = row.form_id, profile = row.profile_id, year = row.year_id;
+        CrashPoint("save.document.request.before");
+        DownloadDocument(userName, password, 1, 0, student, form, schoolRecords.currentReportId, profile, year,
+                         kTransferStatusBar);
+        CrashPoint("save.document.request.after");
+        const DocumentRecord* document = FindDocument(report, student);
+        return document != nullptr ? document->id : 0;
+    }
+    return 0;
+}
+
+// ---- one request ----
+
+struct SaveExchange {
+    bool started = false;
+    QString reply;
+    QString error;
+};
+
+SaveExchange SendSave(const QString& body) {
+    RequestRecord record;
+    record.command = QStringLiteral("saveparagraph");
+    record.body = body;
+    CrashPoint("save.request.before");
+    const RequestThread thread = StartRequestThread(&HttpRequestThread, record);
+    SaveExchange out;
+    if (thread == 0) return out;
+    WaitForRequest(record, thread, kTransferStatusBar);
+    CrashPoint("save.request.after");
+    out.started = true;
+    out.reply = record.reply;
+    out.error = record.error;
+    return out;
+}
+
+struct SaveReply {
+    bool accepted = false;  // "status" "ok"
+    qint32 id = 0;          // 0: none given
+    QString otherText;      // another teacher's newer text
+    qint32 otherUser = 0;
+    qint32 otherChecksum = 0;
+    qint32 lengthCheck = 0;
+};
+
+SaveReply ReadSaveReply(const JsonValue& root) {
+    SaveReply reply;
+    for (const JsonMember& member : root.Members()) {
+        const QString key = member.first.toLower();
+        const QString text = GetJsonMemberText(member);
+        if (key == QLatin1String("id")) reply.id = qint32(LeadingInteger(text));
+        else if (key == QLatin1String("status")) reply.accepted = text.trimmed().toLower() == QLatin1String("ok");
+        else if (key == QLatin1String("body")) reply.otherText = StripMarkers(DecodeServerText(text));
+        else if (key == QLatin1String("olduser")) reply.otherUser = qint32(LeadingInteger(text));
+        else if (key == QLatin1String("checksum")) reply.otherChecksum = qint32(LeadingInteger(text));
+        else if (key == QLatin1String("lencheck")) reply.lengthCheck = qint32(LeadingInteger(text));
+    }
+    return reply;
+}
+
+// ---- what an answer changes ----
+
+// The values both a saved text and the other teacher's text take from the entry.
+void TakeEntryValues(ParagraphRecord& paragraph, const PendingParagraph& entry) {
+    paragraph.report_id = entry.report;
+    paragraph.document_id = entry.document;
+    paragraph.student_id = entry.student;
+    paragraph.subject_id = entry.subject;
+    paragraph.state_id = entry.state;
+    paragraph.assessment_id = entry.assessment;
+    paragraph.assesstext = entry.assesstext;
+    paragraph.words = entry.words;
+    paragraph.grade = entry.grade;
+    paragraph.ograde = entry.grade;
+    paragraph.scaler = entry.scaler;
+    paragraph.oscaler = entry.scaler;
+    paragraph.cached = 0;  // the cache file is written anew
+}
+
+// The paragraph is settled on the service: the entry goes, and so do the
+// older entries it replaced; any entry of the same paragraph still waiting
+// is measured against the stored text from now on, so it neither creates a
+// second paragraph nor meets the teacher's own text as a conflict.
+void SettleParagraph(qint32 key, const QString& storedText, qint32 storedChecksum) {
+    const qsizetype index = IndexOfKey(key);
+    if (index < 0) return;
+    const PendingParagraph settled = Queue().at(index);
+    Queue().removeAt(index);
+    Queue().removeIf([&](const PendingParagraph& e) { return e.invalid != 0 && SameParagraph(e, settled); });
+    for (PendingParagraph& e : Queue()) {
+        if (!SameParagraph(e, settled)) continue;
+        e.id = settled.id;
+        e.original = storedText;
+        e.checksum = storedChecksum;
+    }
+}
+
+void AcceptSave(qint32 key) {
+    const PendingParagraph entry = Queue().at(IndexOfKey(key));
+    ParagraphRecord& paragraph = reportContent.paragraphMap[QString::number(entry.id)];
+    TakeEntryValues(paragraph, entry);
+    paragraph.body = entry.text;
+    paragraph.original = entry.text;
+    paragraph.checksum = ComputeTextChecksum(entry.text);
+    paragraph.user_id = signInState.currentUserId;
+    UpdateStatusFromEdit(entry);
+    SettleParagraph(key, entry.text, paragraph.checksum);
+}
+
+void TakeOtherText(qint32 key, const SaveReply& reply) {
+    const PendingParagraph entry = Queue().at(IndexOfKey(key));
+    ParagraphRecord& paragraph = reportContent.paragraphMap[QString::number(entry.id)];
+    TakeEntryValues(paragraph, entry);
+    paragraph.body = reply.otherText;
+    paragraph.original = reply.otherText;
+    paragraph.checksum = reply.otherChecksum;
+    paragraph.user_id = reply.otherUser;
+    UpdateStatusFromEdit(entry);
+    SettleParagraph(key, reply.otherText, reply.otherChecksum);
+}
+
+struct SaveRun {
+    QString userName;
+    QString password;
+    bool reopenOpenPupil = false;
+};
+
+void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
+    int answer = 0;
+    {
+        const PendingParagraph& entry = Queue().at(IndexOfKey(key));
+        if (paragraphSavingHooks.runConflictDialog)
+            answer = paragraphSavingHooks.runConflictDialog(entry.student, entry.subject, reply.otherUser, entry.text,
+                                                            reply.otherText);
+    }
+    const qsizetype index = IndexOfKey(key);
+    if (index < 0) return;
+    PendingParagraph& entry = Queue()[index];
+    if (answer == 1) {
+        // Sent again in the second pass, against the version now stored.
+        entry.original = reply.otherText;
+        entry.checksum = reply.otherChecksum;
+        entry.status = 0;
+        entry.retry = 1;
+    } else if (entry.id == 0) {
+        entry.status = 0;
+        entry.retry = 1;
+    } else if (answer == 2) {
+        if (entry.student == reportPage.currentStudentId) run.reopenOpenPupil = true;
+        TakeOtherText(key, reply);
+    } else {
+        entry.status = 0;
+    }
+}
+
+enum class PassGoes { kOn, kEnds };
+
+// Steps 6 to 13 of one entry, once its request came back.
+PassGoes TakeExchange(SaveRun& run, qint32 key, const SaveExchange& exchange) {
+    Queue()[IndexOfKey(key)].status = 1;  // until the reply proves otherwise
+    if (!exchange.error.isEmpty()) {
+        DescribeHttpStatus(exchange.error);
+        return PassGoes::kEnds;
+    }
+    if (exchange.reply.isEmpty() || exchange.reply == QLatin1String("*")) {
+        const int answer = AskYesNo(QStringLiteral("Unexpected reply from Quillhub.") + QChar(kHeadlineSeparator) +
+                                        QStringLiteral("Do you want to carry on trying to send data to Quillhub?"),
+                                    0, kMessageError);
+        return answer == kAnswerYes ? PassGoes::kOn : PassGoes::kEnds;
+    }
+    JsonDocument root;
+    JsonError error;
+    if (!ParseJson(exchange.reply, root, error)) {
+        ShowWarningMessage(QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, exchange.reply));
+        return PassGoes::kEnds;
+    }
+    if (root.type == JsonValue::Null) {
+        ShowErrorMessage(QStringLiteral("Unable to decode reply from Quillhub."));
+        return PassGoes::kEnds;
+    }
+
+    const SaveReply reply = ReadSaveReply(root);
+    PendingParagraph& entry = Queue()[IndexOfKey(key)];
+    // An id of 0 names nothing; the one the entry knows stays.
+    if (reply.id != 0) entry.id = reply.id;
+    if (!reply.accepted) return PassGoes::kOn;  // stays at "Error"; nothing shown
+    entry.status = 2;
+    if (!reply.otherText.isEmpty()) {
+        AnswerConflict(run, key, reply);
+    } else if (reply.lengthCheck == -1 && !entry.text.isEmpty()) {
+        // The service did not take the text whole: the second pass sends it again.
+        entry.status = 0;
+        entry.retry = 1;
+    } else if (entry.id == 0) {
+        // Taken, but without the id the paragraph cannot be found again:
+        // kept for the second pass rather than dropped.
+        entry.status = 0;
+        entry.retry = 1;
+    } else {
+        AcceptSave(key);
+    }
+    return PassGoes::kOn;
+}
+
+// One entry of a pass; false ends the pass.
+PassGoes SaveEntry(SaveRun& run, qint32 key, bool& firstRequest, int length) {
+    const qsizetype index = IndexOfKey(key);
+    if (index < 0) return PassGoes::kOn;
+    if (Queue().at(index).status != 0 || Superseded(Queue().at(index))) {
+        FillSaveListIfOpen();
+        return PassGoes::kOn;
+    }
+    {
+        const PendingParagraph& entry = Queue().at(index);
+        if (entry.document == 0) {
+            const qint32 report = entry.report, student = entry.student;
+            const qint32 document = LookUpDocumentId(run.userName, run.password, report, student);
+            Queue()[IndexOfKey(key)].document = document;
+        }
+    }
+    const PendingParagraph& entry = Queue().at(IndexOfKey(key));
+    const QString body = BuildSaveParagraphBody(run.userName, run.password, entry);
+    ShowTransferProgress((entry.id != 0 ? QStringLiteral("Updating ") : QStringLiteral("Creating ")) +
+                             GetMarkedSubjectName(entry.subject) + QStringLiteral(" for ") +
+                             GetStudentNameById(entry.student),
+                         firstRequest ? length : 0, 1);
+    firstRequest = false;
+
+    const SaveExchange exchange = SendSave(body);
+    if (!exchange.started) {
+        FillSaveListIfOpen();
+        return PassGoes::kOn;
+    }
+    const PassGoes goes = TakeExchange(run, key, exchange);
+    FillSaveListIfOpen();
+    return goes;
+}
+
+void RunPass(SaveRun& run) {
+    QList<qint32> keys;
+    for (PendingParagraph& entry : Queue()) keys.append(QueueEntryKey(entry));
+    const int length = int(keys.size());
+    bool firstRequest = true;
+    for (int position = 0; position < length; ++position) {
+        ShowSaveProgress(position, length);
+        if (SaveEntry(run, keys.at(position), firstRequest, length) == PassGoes::kEnds) break;
+    }
+    ShowSaveProgress(0, 0);
+}
+
+bool SendAgain() {
+    for (const PendingParagraph& entry : Queue())
+        if (WaitsForTeacher(entry) && entry.retry != 0) return true;
+    return false;
+}
+
+}  // namespace
+
+QString BuildSaveParagraphBody(const QString& userName, const QString& password, const PendingParagraph& entry) {
+    QString fields = Field("newcheck", ComputeTextChecksum(entry.text));
+    const auto add = [&](const QString& field) { fields += QLatin1Char(',') + field; };
+    add(Field("body", EncodeServerText(entry.text)));
+    add(Field("report", entry.report));
+    add(Field("state", entry.state));
+    add(Field("assessment", entry.assessment));
+    add(Field("assesstext", EncodeServerText(entry.assesstext)));
+    add(Field("words", entry.words));
+    add(Field("scaler", entry.scaler));
+    add(Field("grade", EncodeServerText(entry.grade)));
+    add(Field("document", entry.document));
+    add(Field("subject", entry.subject));
+    add(Field("student", entry.student));
+    if (entry.id != 0) add(Field("paragraph", entry.id));
+    add(Field("oldcheck", entry.id != 0 ? entry.checksum : 0));
+    return BuildRequestEnvelope(userName, password, fields);
+}
+
+int SaveParagraphs(const QString& userName, const QString& password, int tellWhenNothing) {
+    if (reportPage.batchscribeMode != 0) return 0;
+    if (paragraphSavingHooks.queueChangedParagraphs) paragraphSavingHooks.queueChangedParagraphs();
+
+    bool nothing = Queue().isEmpty();
+    if (!nothing) {
+        int waiting = 0;
+        for (PendingParagraph& entry : Queue()) {
+            entry.retry = 0;
+            if (WaitsForTeacher(entry)) ++waiting;
+        }
+        nothing = waiting == 0;
+    }
+    if (!nothing) {
+        for (const PendingParagraph& entry : Queue())
+            if (entry.status == 0) BackupParagraph(entry);
+        if (startupState.loginMode != 1) {
+            SaveRun run{userName, password, false};
+            RunPass(run);
+            if (SendAgain()) RunPass(run);
+            ShowTransferProgress(QString(), 0, 0);
+            FillSaveListIfOpen();
+            CrashPoint("save.queue.write.before");
+            WriteIstackFile();
+            CrashPoint("save.queue.write.after");
+            if (run.reopenOpenPupil && paragraphSavingHooks.reopenOpenPupil)
+                paragraphSavingHooks.reopenOpenPupil(userName, password);
+        }
+    }
+    if (nothing && tellWhenNothing != 0) ShowInfoMessage(QStringLiteral("Nothing to save."));
+    ScheduleNextAutoSave(userSettings.AutoSave);
+    return 0;
+}
+
+}  // namespace qm

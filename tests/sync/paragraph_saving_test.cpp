@@ -1,0 +1,522 @@
+// Saving the queue of unsent paragraph edits against the stand-in: the
+// bodies sent, what each kind of reply leaves in the queue, the paragraph
+// map and the status list, the second pass, the conflict answers and the
+// document id a save needs.
+
+#include "paragraph_saving_fixture.h"
+
+#include "core/crc.h"
+#include "core/server_text.h"
+#include "model/auto_save_state.h"
+#include "model/edit_queue.h"
+#include "model/school_records.h"
+#include "net/request_envelope.h"
+#include "sync/paragraph_backups.h"
+#include "sync/paragraph_saving.h"
+#include "sync/paragraph_saving_state.h"
+
+#include <QDir>
+#include <QMap>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace qm;
+using download_test::kPassword;
+using paragraph_test::kCurrentSet;
+using paragraph_test::kNow;
+using namespace saving_test;
+
+namespace {
+
+// A request's members by name.
+using Fields = QMap<QString, QString>;
+
+Fields FieldsOf(const std::string& json) {
+    Fields fields;
+    JsonDocument root;
+    JsonError error;
+    if (!ParseJson(QByteArray::fromStdString(json), root, error)) return fields;
+    for (const JsonMember& member : root.Members()) fields.insert(member.first.toString(), member.second.Text());
+    return fields;
+}
+
+class ParagraphSaving : public saving_test::SavingFixture {
+protected:
+    void SetUp() override {
+        SavingFixture::SetUp();
+        ASSERT_EQ(signInState.currentUserId, kJpatel);
+        dataFolders.userFolder = dataFolder + QStringLiteral("user/");
+        ASSERT_TRUE(QDir().mkpath(dataFolders.userFolder + QStringLiteral("backups")));
+        sessionFolders.backupFolder = dataFolders.userFolder + QStringLiteral("backups/");
+        userSettings.AutoSave = 3;  // an hour
+        autoSaveState.reset();
+        reportPage.reset();
+        paragraphSavingHooks.reset();
+        paragraphSavingHooks.runConflictDialog = [this](qint32 student, qint32 subject, qint32 other,
+                                                        const QString& yours, const QString& others) {
+            conflicts.push_back({student, subject, other, yours, others});
+            return answers.empty() ? 0 : answers.takeFirst();
+        };
+        paragraphSavingHooks.reopenOpenPupil = [this](const QString&, const QString&) { ++reopened; };
+        // Every request is announced just before it goes.
+        sinks.progress = [this](const QString& text, int steps, int) {
+            if (text.isEmpty()) return;
+            announced.append(text);
+            if (beforeRequest) beforeRequest(int(announced.size()), steps);
+        };
+    }
+    void TearDown() override {
+        paragraphSavingHooks.reset();
+        reportPage.reset();
+        autoSaveState.reset();
+        userSettings = UserSettings();
+        sessionFolders.reset();
+        SavingFixture::TearDown();
+    }
+
+    static QList<PendingParagraph>& Queue() { return reportContent.pendingParagraphList; }
+
+    int Save(int tell = 0) { return SaveParagraphs(QStringLiteral("jpatel"), kPassword, tell); }
+
+    std::vector<Fields> Saves() {
+        std::vector<Fields> out;
+        for (const auto& entry : Received("saveparagraph")) out.push_back(FieldsOf(entry.body));
+        return out;
+    }
+
+    struct Conflict {
+        qint32 student, subject, other;
+        QString yours, others;
+    };
+    std::vector<Conflict> conflicts;
+    QList<int> answers;
+    int reopened = 0;
+    QStringList announced;
+    std::function<void(int request, int steps)> beforeRequest;
+};
+
+// ---- the request ----
+
+TEST_F(ParagraphSaving, BodiesCarryTheFieldsInTheServicesOrder) {
+    PendingParagraph existing;
+    existing.id = 1001;
+    existing.user = kJpatel;
+    existing.checksum = -390611389;
+    existing.document = 101;
+    existing.report = 41;
+    existing.student = 1;
+    existing.subject = -17;
+    existing.state = 3;
+    existing.assessment = 2;
+    existing.assesstext = QStringLiteral("At");
+    existing.words = 1;
+    existing.scaler = -2;
+    existing.text = QStringLiteral("abc");
+    existing.grade = QStringLiteral("GDS");
+    PendingParagraph created = existing;
+    created.id = 0;
+    created.document = 0;
+    created.subject = 30;
+    created.text = QString();
+    created.grade = QString();
+
+    const QString credentials = QStringLiteral("{'username':'jpatel','password':'") + HashPassword(kPassword) +
+                                QStringLiteral("','check':'") + ComputeCheckHash(QStringLiteral("jpatel")) +
+                                QStringLiteral("',");
+    struct Case {
+        const char* name;
+        PendingParagraph entry;
+        QString fields;
+    };
+    const Case cases[] = {
+        {"an existing paragraph", existing,
+         QStringLiteral("'newcheck':'891568578','body':'YWJj','report':'41','state':'3','assessment':'2',"
+                        "'assesstext':'QXQ','words':'1','scaler':'-2','grade':'R0RT','document':'101',"
+                        "'subject':'-17','student':'1','paragraph':'1001','oldcheck':'-390611389'}")},
+        {"a paragraph to create", created,
+         QStringLiteral("'newcheck':'0','body':'','report':'41','state':'3','assessment':'2','assesstext':'QXQ',"
+                        "'words':'1','scaler':'-2','grade':'','document':'0','subject':'30','student':'1',"
+                        "'oldcheck':'0'}")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString body = BuildSaveParagraphBody(QStringLiteral("JPatel"), kPassword, c.entry);
+        EXPECT_EQ(body, credentials + c.fields);
+
+        // The wire carries it whole, after the quote swap.
+        hub->ClearLog();
+        Queue() = {c.entry};
+        reportContent.documentMap.clear();  // no lookup of another document id
+        Save();
+        const auto sent = Received("saveparagraph");
+        ASSERT_EQ(sent.size(), 1u);
+        QString expected = SwapRequestQuotes(BuildSaveParagraphBody(QStringLiteral("jpatel"), kPassword, c.entry));
+        expected.replace(QLatin1String("\"") + HashPassword(kPassword) + QLatin1String("\""),
+                         QStringLiteral("\"***\""));
+        EXPECT_EQ(QString::fromStdString(sent[0].body), expected);
+    }
+}
+
+// ---- calls that send nothing ----
+
+TEST_F(ParagraphSaving, CallsThatSendNothingStillScheduleTheNextAutoSaveUnlessInBatchscribe) {
+    ASSERT_GT(OpenPupil(1), 0);
+    const PendingParagraph mine = EditOf(1001, QStringLiteral("Reads with care."));
+    PendingParagraph others = mine;
+    others.user = kRmorgan;
+    const QString nothing = QStringLiteral("Nothing to save.\r\rClick OK to continue...");
+    struct Case {
+        const char* name;
+        QList<PendingParagraph> queue;
+        int batchscribe;
+        int loginMode;
+        int tell;
+        QStringList messages;
+        bool scheduled;
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {"Batchscribe", {mine}, 1, 0, 1, {}, false, false},
+        {"an empty queue, asked to tell", {}, 0, 0, 1, {nothing}, true, false},
+        {"an empty queue, not asked", {}, 0, 0, 0, {}, true, false},
+        {"only another teacher's edits", {others}, 0, 0, 1, {nothing}, true, false},
+        {"offline: backups only", {mine}, 0, 1, 1, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->ClearLog();
+        recorded.messages.clear();
+        announced.clear();
+        QDir(dataFolders.userFolder + QStringLiteral("backups")).removeRecursively();
+        autoSaveState.nextAutoSaveTime = 7;
+        reportPage.batchscribeMode = c.batchscribe;
+        startupState.loginMode = c.loginMode;
+        Queue() = c.queue;
+
+        EXPECT_EQ(Save(c.tell), 0);
+
+        EXPECT_TRUE(Received("saveparagraph").empty());
+        EXPECT_TRUE(announced.isEmpty());
+        EXPECT_EQ(recorded.Texts(), c.messages);
+        EXPECT_EQ(autoSaveState.nextAutoSaveTime, c.scheduled ? kNow + 3600 : 7);
+        ASSERT_EQ(Queue().size(), c.queue.size());
+        for (const PendingParagraph& e : Queue()) EXPECT_EQ(e.status, 0);
+        EXPECT_EQ(QFile::exists(ParagraphBackupFolder(kCurrentSet, 1) + QStringLiteral("-17.000")), c.backedUp);
+    }
+}
+
+// ---- accepted saves ----
+
+TEST_F(ParagraphSaving, AnAcceptedSaveUpdatesTheMapsAndLeavesTheQueue) {
+    ASSERT_GT(OpenPupil(1), 0);
+    struct Case {
+        const char* name;
+        PendingParagraph entry;
+        bool created;
+    };
+    const Case cases[] = {
+        {"an existing paragraph", EditOf(1001, QStringLiteral("Reads with real expression now.")), false},
+        {"a new paragraph", NewEdit(1, kMaths, QStringLiteral("Counts in fives.")), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->ClearLog();
+        Queue() = {c.entry};
+        for (ParagraphRecord& p : reportContent.paragraphMap) p.cached = 1;
+
+        Save();
+
+        const std::vector<Fields> saves = Saves();
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(saves[0].contains(QStringLiteral("paragraph")), !c.created);
+        if (c.created) { EXPECT_EQ(saves[0].value(QStringLiteral("oldcheck")), QStringLiteral("0")); }
+        EXPECT_TRUE(Queue().isEmpty());
+        EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.Texts().join(QLatin1Char('|')).toStdString();
+
+        const std::vector<Stored> stored = StoredFor(1, c.entry.subject);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].text, c.entry.text);
+        if (!c.created) { EXPECT_EQ(stored[0].id, c.entry.id); }
+        // The reply's id is the paragraph's key.
+        const QString key = QString::number(stored[0].id);
+        ASSERT_TRUE(reportContent.paragraphMap.contains(key));
+        const ParagraphRecord& p = reportContent.paragraphMap[key];
+        EXPECT_EQ(p.body, c.entry.text);
+        EXPECT_EQ(p.original, c.entry.text);
+        EXPECT_EQ(p.checksum, ComputeTextChecksum(c.entry.text));
+        EXPECT_EQ(p.cached, 0);  // the next cache write takes it
+        EXPECT_EQ(p.user_id, kJpatel);
+        EXPECT_EQ(p.words, c.entry.words);
+        const auto status = std::find_if(reportContent.reportStatusList.cbegin(), reportContent.reportStatusList.cend(),
+                                         [&](const StatusRecord& s) {
+                                             return s.report_id == kCurrentSet && s.student_id == 1 &&
+                                                    s.subject_id == c.entry.subject;
+                                         });
+        ASSERT_NE(status, reportContent.reportStatusList.cend());
+        EXPECT_EQ(status->words, c.entry.words);
+        EXPECT_EQ(status->state_id, c.entry.state);
+        EXPECT_EQ(status->assesstext, c.entry.assesstext);
+    }
+}
+
+TEST_F(ParagraphSaving, TheDocumentIdIsLookedUpAndAskedForOnlyInTheCurrentSet) {
+    // Pupils 1 (document 101) and 7 (none yet) listed in the current set.
+    for (const StudentRecord& s : std::as_const(schoolRecords.studentList)) {
+        if (s.id != 1 && s.id != 7) continue;
+        schoolRecords.studentRows[size_t(schoolRecords.studentRowCount++)] = s;
+    }
+    ASSERT_EQ(schoolRecords.studentRowCount, 2);
+    struct Case {
+        const char* name;
+        PendingParagraph entry;
+        bool asked;        // an id-only document request went first
+        bool known;        // the body names a document
+    };
+    const Case cases[] = {
+        {"a pupil whose document is known", NewEdit(1, kMaths, QStringLiteral("One.")), false, true},
+        {"a listed pupil without one", NewEdit(7, kReading, QStringLiteral("Two.")), true, true},
+        {"another report set", NewEdit(1, kReading, QStringLiteral("Three."), 40), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->ClearLog();
+        Queue() = {c.entry};
+        Save();
+        const std::vector<std::string> commands = Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.front() == "downloaddocument", c.asked);
+        if (c.asked) { EXPECT_NE(Received("downloaddocument").at(0).body.find(R"("idonly":"1")"), std::string::npos); }
+        const std::vector<Fields> saves = Saves();
+        ASSERT_EQ(saves.size(), 1u);
+        const QString document = saves[0].value(QStringLiteral("document"));
+        const DocumentRecord* known = nullptr;
+        const auto found = reportContent.documentMap.constFind(DocumentKey(kCurrentSet, c.entry.student));
+        if (found != reportContent.documentMap.cend()) known = &found.value();
+        if (c.known) {
+            ASSERT_NE(known, nullptr);
+            EXPECT_EQ(document, QString::number(known->id));
+            EXPECT_NE(document, QStringLiteral("0"));
+        } else {
+            EXPECT_EQ(document, QStringLiteral("0"));
+        }
+        EXPECT_TRUE(Queue().isEmpty());
+    }
+}
+
+// ---- replies that send again ----
+
+TEST_F(ParagraphSaving, RepliesThatDidNotSettleTheTextSendItAgainInTheSecondPass) {
+    ASSERT_GT(OpenPupil(1), 0);
+    struct Case {
+        const char* name;
+        PendingParagraph entry;
+        const char* fault;  // of the first requests
+        int faults;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"the text arrived damaged once", EditOf(1002, QStringLiteral("Writes neatly.")), "damaged", 1, true},
+        {"a new paragraph taken without an id", NewEdit(1, 30, QStringLiteral("Builds dens.")), "noid", 1, true},
+        {"taken without an id twice", NewEdit(1, 31, QStringLiteral("Hola.")), "noid", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->ClearLog();
+        AddFault("saveparagraph", c.fault, c.faults);
+        Queue() = {c.entry};
+
+        Save();
+
+        hub->ClearFaults();
+        const std::vector<Fields> saves = Saves();
+        ASSERT_EQ(saves.size(), 2u);
+        EXPECT_EQ(saves[1].value(QStringLiteral("body")), saves[0].value(QStringLiteral("body")));
+        EXPECT_TRUE(conflicts.empty());
+        EXPECT_TRUE(recorded.messages.isEmpty());
+        // Never a second paragraph.
+        const std::vector<Stored> stored = StoredFor(1, c.entry.subject);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].text, c.entry.text);
+        if (c.settled) {
+            EXPECT_TRUE(Queue().isEmpty());
+            EXPECT_TRUE(reportContent.paragraphMap.contains(QString::number(stored[0].id)));
+        } else {
+            // Still waiting, for the next save; the file holds it.
+            ASSERT_EQ(Queue().size(), 1);
+            EXPECT_EQ(Queue()[0].status, 0);
+            QFile file(dataFolders.userFolder + QStringLiteral("istack.txt"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains(EncodeServerText(c.entry.text).toUtf8()));
+        }
+    }
+}
+
+TEST_F(ParagraphSaving, AnEntryThatFailedIsSentByTheNextSave) {
+    ASSERT_GT(OpenPupil(1), 0);
+    Queue() = {EditOf(1001, QStringLiteral("Second try."))};
+    AddFault("saveparagraph", "statustext", 1, "Database busy.");
+    Save();
+    ASSERT_EQ(Queue().size(), 1);
+    EXPECT_EQ(Queue()[0].status, 0);
+    EXPECT_TRUE(recorded.messages.isEmpty());  // a refusal is shown nowhere
+
+    Save();
+    EXPECT_EQ(Saves().size(), 2u);
+    EXPECT_TRUE(Queue().isEmpty());
+    EXPECT_EQ(StoredFor(1, kReading).at(0).text, QStringLiteral("Second try."));
+}
+
+TEST_F(ParagraphSaving, ATransportErrorEndsThePassAndKeepsTheRestQueued) {
+    for (qint32 student : {1, 2, 3, 4}) ASSERT_GT(OpenPupil(student), 0);
+    Queue() = {EditOf(1001, QStringLiteral("One.")), EditOf(1002, QStringLiteral("Two.")),
+               EditOf(1003, QStringLiteral("Three.")), EditOf(1004, QStringLiteral("Four.")),
+               EditOf(1005, QStringLiteral("Five."))};
+    beforeRequest = [this](int request, int) {
+        if (request == 3) AddFault("saveparagraph", "http", 1, std::string(), 503);
+    };
+
+    Save();
+
+    EXPECT_EQ(Saves().size(), 3u);
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.messages[0].Headline(), QStringLiteral("Network system message:"));
+    ASSERT_EQ(Queue().size(), 3);
+    QList<qint32> left;
+    for (const PendingParagraph& e : Queue()) {
+        left.append(e.id);
+        EXPECT_EQ(e.status, 0);
+    }
+    EXPECT_EQ(left, (QList<qint32>{1003, 1004, 1005}));
+    EXPECT_EQ(StoredFor(1, kWriting).at(0).text, QStringLiteral("Two."));
+    // Progress: each request announced, the first with the queue's length.
+    ASSERT_EQ(announced.size(), 3);
+    EXPECT_TRUE(announced[0].startsWith(QStringLiteral("Updating ")));
+}
+
+// ---- one paragraph edited more than once ----
+
+TEST_F(ParagraphSaving, EntriesOfOneParagraphEndAsOneParagraphWithTheLastText) {
+    ASSERT_GT(OpenPupil(1), 0);
+    PendingParagraph older = NewEdit(1, 30, QStringLiteral("First words."));
+    older.invalid = 1;  // sent once, its reply lost, then edited again
+    const PendingParagraph newer = NewEdit(1, 30, QStringLiteral("Better words."));
+    const PendingParagraph first = NewEdit(1, 31, QStringLiteral("Uno."));
+    const PendingParagraph second = NewEdit(1, 31, QStringLiteral("Uno y dos."));
+    struct Case {
+        const char* name;
+        QList<PendingParagraph> queue;
+        qint32 subject;
+        QStringList sentTexts;
+    };
+    const Case cases[] = {
+        {"a replaced entry is kept back", {older, newer}, 30, {QStringLiteral("Better words.")}},
+        {"the later entry updates what the first created", {first, second}, 31,
+         {QStringLiteral("Uno."), QStringLiteral("Uno y dos.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->ClearLog();
+        Queue() = c.queue;
+
+        Save();
+
+        const std::vector<Fields> saves = Saves();
+        QStringList sent;
+        for (const Fields& f : saves) sent.append(DecodeServerText(f.value(QStringLiteral("body"))));
+        EXPECT_EQ(sent, c.sentTexts);
+        EXPECT_TRUE(conflicts.empty());
+        EXPECT_TRUE(Queue().isEmpty());
+        const std::vector<Stored> stored = StoredFor(1, c.subject);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].text, c.sentTexts.back());
+        if (saves.size() == 2) {
+            EXPECT_EQ(saves[1].value(QStringLiteral("paragraph")), QString::number(stored[0].id));
+            EXPECT_EQ(saves[1].value(QStringLiteral("oldcheck")), QString::number(ComputeTextChecksum(c.sentTexts[0])));
+        }
+    }
+}
+
+// ---- another teacher's newer text ----
+
+TEST_F(ParagraphSaving, EachConflictAnswerSettlesTheEntryItsOwnWay) {
+    struct Case {
+        const char* name;
+        int answer;
+        qint32 openPupil;
+        size_t requests;
+        bool mineStored;   // else the other teacher's text stays
+        bool queued;
+        int reopens;
+    };
+    const Case cases[] = {
+        {"use your text", 1, 0, 2, true, false, 0},
+        {"use the other teacher's, pupil open", 2, 1, 1, false, false, 1},
+        {"use the other teacher's, another pupil open", 2, 5, 1, false, false, 0},
+        {"decide later", 0, 0, 1, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(OpenPupil(1), 0);
+        const PendingParagraph mine = EditOf(1001, QStringLiteral("My version."));
+        const QString theirs = QStringLiteral("Their version for %1.").arg(QLatin1String(c.name));
+        OtherTeacherSaves(1, kReading, theirs);
+        const qint32 theirChecksum = StoredFor(1, kReading).at(0).checksum;
+        hub->ClearLog();
+        conflicts.clear();
+        answers = {c.answer};
+        reopened = 0;
+        reportPage.currentStudentId = c.openPupil;
+        Queue() = {mine};
+
+        Save();
+
+        ASSERT_EQ(conflicts.size(), 1u);
+        EXPECT_EQ(conflicts[0].student, 1);
+        EXPECT_EQ(conflicts[0].subject, kReading);
+        EXPECT_EQ(conflicts[0].other, kRmorgan);
+        EXPECT_EQ(conflicts[0].yours, mine.text);
+        EXPECT_EQ(conflicts[0].others, theirs);
+        const std::vector<Fields> saves = Saves();
+        ASSERT_EQ(saves.size(), c.requests);
+        if (c.requests == 2) {  // sent again against the version now stored
+            EXPECT_EQ(saves[1].value(QStringLiteral("oldcheck")), QString::number(theirChecksum));
+        }
+        EXPECT_EQ(StoredFor(1, kReading).at(0).text, c.mineStored ? mine.text : theirs);
+        EXPECT_EQ(Queue().size(), c.queued ? 1 : 0);
+        if (c.queued) {
+            EXPECT_EQ(Queue()[0].status, 0);
+            EXPECT_EQ(Queue()[0].text, mine.text);
+        }
+        EXPECT_EQ(reopened, c.reopens);
+        const ParagraphRecord& p = reportContent.paragraphMap[QStringLiteral("1001")];
+        if (c.answer == 2) {
+            EXPECT_EQ(p.body, theirs);
+            EXPECT_EQ(p.checksum, theirChecksum);
+            EXPECT_EQ(p.user_id, kRmorgan);
+            EXPECT_EQ(p.cached, 0);
+        }
+        if (c.answer == 1) { EXPECT_EQ(p.body, mine.text); }
+    }
+}
+
+TEST_F(ParagraphSaving, AnEntryPutOffIsOfferedAgainWhenTheSecondPassRuns) {
+    ASSERT_GT(OpenPupil(1), 0);
+    OtherTeacherSaves(1, kReading, QStringLiteral("Theirs."));
+    hub->ClearLog();
+    // The first request's text arrives damaged: a second pass follows.
+    AddFault("saveparagraph", "damaged", 1);
+    Queue() = {EditOf(1002, QStringLiteral("Writing, again.")), EditOf(1001, QStringLiteral("Mine."))};
+    answers = {0, 0};
+
+    Save();
+
+    EXPECT_EQ(Saves().size(), 4u);
+    EXPECT_EQ(conflicts.size(), 2u);
+    ASSERT_EQ(Queue().size(), 1);
+    EXPECT_EQ(Queue()[0].id, 1001);
+    EXPECT_EQ(StoredFor(1, kWriting).at(0).text, QStringLiteral("Writing, again."));
+}
+
+}  // namespace
