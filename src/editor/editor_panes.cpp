@@ -43,25 +43,6 @@ PageItem* SubjectText(const PageItem& title) {
     return nullptr;
 }
 
-void ActivateText(PageItem& text) {
-    for (PageItem& item : globalContainers.pageItemList)
-        if (&item != &text && item.active == 1) {
-            item.active = 0;
-            item.drawn = 0;
-        }
-    tk::SetFocus(text.gadget);
-    if (reportPage.batchscribeMode == 0) editorChoices.currentSubjectId = text.subjectId;
-    text.caret = qint32(text.text.size());
-    openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
-    text.selectionStart = text.selectionEnd = text.caret;
-    globalContainers.wordPositionList.clear();
-    RenderSection(text, 0, 1, 0);
-    text.drawn = 0;
-    editorChoices.selectedText.clear();
-    text.active = 1;
-    DrawPageItem(text);
-}
-
 // Only a text the teacher may change is corrected: a past report set's text,
 // once rewritten, would be queued and uploaded.
 bool MayAutoCorrect(const PageItem& text) {
@@ -126,6 +107,25 @@ void StackPanes(std::vector<PageItem>& panes) {
 }
 
 }  // namespace
+
+void ActivateText(PageItem& text) {
+    for (PageItem& item : globalContainers.pageItemList)
+        if (&item != &text && item.active == 1) {
+            item.active = 0;
+            item.drawn = 0;
+        }
+    tk::SetFocus(text.gadget);
+    if (reportPage.batchscribeMode == 0) editorChoices.currentSubjectId = text.subjectId;
+    text.caret = qint32(text.text.size());
+    openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
+    text.selectionStart = text.selectionEnd = text.caret;
+    globalContainers.wordPositionList.clear();
+    RenderSection(text, 0, 1, 0);
+    text.drawn = 0;
+    editorChoices.selectedText.clear();
+    text.active = 1;
+    DrawPageItem(text);
+}
 
 int GoToSubjectText(const QString& subject) {
     PageItem* title = FindTitle(subject);

@@ -7,6 +7,11 @@ class QString;
 
 namespace qm {
 
+struct PageItem;
+
+// Makes `text` the only active item, with the focus and the caret at its end,
+// and draws it.
+void ActivateText(PageItem& text);
 int GoToSubjectText(const QString& subject);
 int RefreshEditorPanes();
 

@@ -1,0 +1,196 @@
+#include "editor/statement_list_drawing.h"
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/canvas_mouse_state.h"
+#include "editor/state.h"
+#include "editor/statement_list_state.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/settings_state.h"
+#include "text/state.h"
+#include "text/statement_merge.h"
+#include "toolkit/controls.h"
+#include "toolkit/draw.h"
+#include "ui/main_window_controls.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kListFont = 106;
+constexpr double kTopY = 4;
+constexpr double kCaptionX = 4;
+constexpr double kStatementX = 30;
+constexpr double kEntryGap = 4;
+constexpr double kRightMargin = 4;
+constexpr quint32 kHighlightColour = 0xFF8000;
+constexpr int kHighlightAlpha = 0x60;
+constexpr quint32 kLevelEColour = 0x307020;
+constexpr quint32 kLevelMColour = 0x703020;
+
+struct Palette {
+    quint32 background;
+    quint32 text;  // caption lines and other text
+    quint32 firstLine;
+    quint32 furtherLines;
+    quint32 green;
+    quint32 blue;
+    quint32 yellow;
+    quint32 red;
+};
+
+constexpr Palette kLightPalette{0xFFFFFF, 0x000000, 0x404040, 0x808080, 0x00A000, 0xA01010, 0x00FFFF, 0x0000A0};
+constexpr Palette kDarkPalette{0x000000, 0xFFFFFF, 0xE0E0E0, 0x808080, 0x40A040, 0xFF8040, 0x70D0FF, 0x3030FF};
+
+struct ListedRange {
+    qint32 first = 0;
+    qint32 count = 0;
+};
+
+// All listed entries, or those of the pressed sub-heading of the heading on
+// the selected tab; held within the entries read.
+ListedRange ShownRange() {
+    ListedRange range{0, statementList.statementHitCount};
+    const std::vector<BankHeading>& headings = globalContainers.bankHeadings;
+    const int tab = tk::ItemCount(kHeadingTabs) > 0 ? tk::GetState(kHeadingTabs) : -1;
+    if (tab >= 0 && tab < int(headings.size())) {
+        const qint32 index = headings[size_t(tab)].tabHeading;
+        if (index >= 0 && index < qint32(headings.size()) && !headings[size_t(index)].text.isEmpty()) {
+            const BankHeading& heading = headings[size_t(index)];
+            for (int slot = 0; slot < kHeadingOptions; ++slot) {
+                if ((tk::GetState(kFirstHeadingOption + slot) & 1) == 0) continue;
+                range = {heading.firstHit[size_t(slot)], heading.hitCount[size_t(slot)]};
+                break;
+            }
+        }
+    }
+    const qint32 hits = std::clamp<qint32>(statementList.statementHitCount, 0, qint32(globalContainers.statementHits.size()));
+    range.first = std::clamp(range.first, 0, hits);
+    range.count = std::clamp(range.count, 0, hits - range.first);
+    return range;
+}
+
+quint32 CaptionColour(const QString& text, const Palette& palette) {
+    const QString tone = text.toLower();
+    if (tone == u"excellent" || tone == u"positive") return palette.green;
+    if (tone == u"above average") return palette.blue;
+    if (tone == u"average") return palette.yellow;
+    if (tone == u"below average" || tone == u"negative") return palette.red;
+    return palette.text;
+}
+
+// The level colour of a first line that starts "E", "M" or "L" and a digit;
+// false for any other line.
+bool LevelColour(const QString& line, const Palette& palette, quint32& colour) {
+    if (line.size() < 2 || line[1] < u'0' || line[1] > u'9') return false;
+    switch (line[0].unicode()) {
+    case u'E': colour = kLevelEColour; return true;
+    case u'M': colour = kLevelMColour; return true;
+    case u'L': colour = palette.red; return true;
+    default: return false;
+    }
+}
+
+// How many characters from `from` go on one line no wider than `limit`:
+// up to and including the last blank that fits, else as many as fit, and
+// never fewer than one. `x` holds the caret x before each character of
+// `text` and after its last. Linear in the line.
+qsizetype LineLength(const QString& text, const QList<double>& x, qsizetype from, double limit) {
+    const qsizetype left = text.size() - from;
+    qsizetype lastBlank = 0;
+    qsizetype n = 1;
+    for (; n <= left; ++n) {
+        if (text[from + n - 1] == u' ') lastBlank = n;
+        const qsizetype next = std::min(n + 1, left);
+        if (x[from + next] - x[from] > limit) break;
+    }
+    if (lastBlank > 0 && n <= left) return lastBlank;
+    return std::min(n, left);
+}
+
+StatementMergeValues OpenPupilMergeValues() {
+    StatementMergeValues values;
+    values.school = schoolDetails.name;
+    values.subject = editorChoices.lastSubject;
+    values.language = canvasInput.statementLanguage;
+    values.country = canvasInput.statementCountry;
+    values.knownAs = openPupil.currentStudentKnownAs;
+    values.pronounCode = openPupil.currentStudentGender;
+    values.nameFirst = openDocument.caretAtTextStart == 1;
+    return values;
+}
+
+// Draws the entry's lines from y on and returns the y below its last line.
+double DrawEntry(const QString& text, bool caption, double y, double lineHeight, double width,
+                 const Palette& palette) {
+    const double x = caption ? kCaptionX : kStatementX;
+    const double limit = width - x - kRightMargin;
+    const QList<double> caretX = tk::TextCaretPositions(text);
+    if (caretX.size() != text.size() + 1) return y;
+    quint32 colour = caption ? CaptionColour(text, palette) : palette.firstLine;
+    qsizetype from = 0;
+    bool firstLine = true;
+    while (from < text.size()) {
+        const qsizetype length = LineLength(text, caretX, from, limit);
+        const QString line = text.mid(from, length);
+        quint32 level = 0;
+        const qsizetype blank = line.indexOf(u' ');
+        if (firstLine && blank >= 0 && LevelColour(line, palette, level)) {
+            const QString prefix = line.left(blank + 1);
+            tk::DrawText(x, y, prefix, level, 255, int(palette.background));
+            tk::DrawText(x + tk::TextWidth(prefix), y, line.mid(blank + 1), colour, 255, int(palette.background));
+        } else {
+            tk::DrawText(x, y, line, colour, 255, int(palette.background));
+        }
+        y += lineHeight;
+        from += length;
+        colour = palette.furtherLines;
+        firstLine = false;
+    }
+    return y;
+}
+
+}  // namespace
+
+int DrawStatementList(int pointerY) {
+    if (!tk::ControlExists(kStatementCanvas)) return -1;
+    const Palette& palette = firstValues.darkMode != 0 ? kDarkPalette : kLightPalette;
+    const ListedRange range = ShownRange();
+    tk::SetRange(kStatementScroll, 0, range.count);
+    const qint32 start = std::clamp(tk::GetState(kStatementScroll), 0, range.count);
+
+    const double width = tk::ControlWidth(kStatementCanvas);
+    const double height = tk::ControlHeight(kStatementCanvas);
+    if (!tk::StartDrawingCanvas(kStatementCanvas)) return -1;
+    tk::FillOutput(palette.background);
+    tk::SelectFont(kListFont);
+    const double lineHeight = std::round(tk::TextHeight());
+
+    const bool merge = userSettings.RenderCommands == 0;
+    const StatementMergeValues values = merge ? OpenPupilMergeValues() : StatementMergeValues();
+    int hit = -1;
+    double y = kTopY;
+    for (qint32 i = start; i < range.count; ++i) {
+        const qint32 index = range.first + i;
+        const StatementHit& entry = globalContainers.statementHits[size_t(index)];
+        const bool caption = entry.kind == 1;
+        const QString text = merge ? MergeStatementText(entry.text, values) : entry.text;
+        const double top = y;
+        y = DrawEntry(text, caption, y, lineHeight, width, palette);
+        if (!caption && top <= pointerY && pointerY <= y) {
+            hit = index;
+            tk::FillBox(0, top, width, y - top, kHighlightColour, kHighlightAlpha);
+        }
+        y += kEntryGap;
+        if (y > height) break;
+    }
+    tk::StopDrawing();
+    return hit;
+}
+
+}  // namespace qm
