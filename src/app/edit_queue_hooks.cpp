@@ -1,12 +1,9 @@
 #include "app/edit_queue_hooks.h"
 
-#include "app/event_routes.h"
 #include "app/main_window_calls.h"
 #include "app/support_links.h"
 #include "editor/edit_queue.h"
 #include "editor/edit_queue_state.h"
-#include "editor/local_restore_window.h"
-#include "editor/save_list_window.h"
 #include "model/report_data_folders.h"
 #include "sync/state.h"
 
@@ -24,10 +21,8 @@ void InstallEditQueueHooks() {
 
     // The report-set download runs at every sign-in and after each refresh.
     downloadHooks.createReportDataFolders = [] { CreateReportDataFolders(); };
-
-    AddControlRoute(HandleSaveListControl);
-    AddControlRoute(HandleLocalRestoreControl);
-    AddMenuRoute(kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
+    // The Save list's and Local restore's controls and menu 201 are rows of
+    // the dispatcher's table.
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "app/end_of_startup.h"
 
 #include "app/connection_settings.h"
+#include "app/main_menu_commands.h"
 #include "app/main_window_calls.h"
 #include "app/main_window_start.h"
 #include "app/newsletter_form.h"
@@ -62,6 +63,8 @@ struct Shortcut {
     int code;
     int menu;
 };
+
+constexpr int kReturnKeyCode = 13;
 
 // In the order added; a later code would replace an earlier one.
 constexpr Shortcut kShortcuts[] = {
@@ -174,7 +177,11 @@ void BuildStartupCatalogues() {
 }
 
 void AddMainWindowShortcuts() {
+    tk::RemoveAllShortcuts(kMainWindow);
     for (const Shortcut& s : kShortcuts) tk::AddShortcut(kMainWindow, s.code, s.menu);
+    // Bound once, acting only while the search field has the focus: a focus
+    // event lost during a server wait can then never leave Return searching.
+    tk::AddShortcut(kMainWindow, kReturnKeyCode, kSearchReturnCommand, kStatementSearchField);
 }
 
 bool ShowFirstRunNotices() {

@@ -1,10 +1,12 @@
 #pragma once
 
-// Menu commands and control events routed to the parts that serve them,
-// until the main window's one dispatcher takes them over. Each part adds its
-// routes at start-up; the main loop's call table reaches them.
+// The app's way into the dispatcher's tables (handlers/dispatch_tables.h):
+// a menu number gets its handler, a window without a row of its own yet gets
+// a control route. The main loop's call table reaches the dispatcher.
 
 #include <functional>
+
+#include "handlers/dispatch_tables.h"
 
 namespace tk {
 struct Event;
@@ -12,18 +14,18 @@ struct Event;
 
 namespace qm {
 
-using EventHandler = std::function<void(const tk::Event&)>;
+using EventHandler = DispatchHandler;
 // Serves the event and returns true, or returns false to let the next try.
-using EventRoute = std::function<bool(const tk::Event&)>;
+using EventRoute = DispatchRoute;
 
 // The handler of one menu number (a later one replaces an earlier).
 void AddMenuRoute(int menu, EventHandler handler);
-// Control routes are tried in the order they were added; a main-window
-// control event that none serves goes to the splitters, as before.
+// Control routes are tried in the order they were added, for controls whose
+// number has no handler in the dispatcher's table.
 void AddControlRoute(EventRoute route);
-// Points the call table's menu and control entries at the routes.
+// Points the call table's menu, control and drop entries at the dispatcher.
 void InstallEventRoutes();
-// Forgets every route (tests).
+// Back to the dispatcher's built-in rows, forgetting every route (tests).
 void ClearEventRoutes();
 
 }  // namespace qm

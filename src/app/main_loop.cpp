@@ -7,8 +7,8 @@
 #include "app/state.h"
 #include "app/window_sizes.h"
 #include "core/program_end.h"
+#include "handlers/main_window_controls.h"
 #include "model/containers_state.h"
-#include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "sync/state.h"
@@ -17,7 +17,6 @@
 #include "toolkit/slate.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
-#include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_state.h"
@@ -26,8 +25,8 @@ namespace qm {
 
 namespace {
 
-// Until the event dispatch lands, the splitters of the main window are the
-// only controls served.
+// The deadline, then the dispatcher; without it (tests of the loop alone)
+// the splitters of the main window are still served.
 void ControlEvent(const tk::Event& event) {
     RenewInactivityDeadline();
     eventGlobals.eventControl = event.control;
@@ -36,26 +35,6 @@ void ControlEvent(const tk::Event& event) {
 }
 
 }  // namespace
-
-void ArrangeSplitterPanes(int splitter) {
-    switch (splitter) {
-    case kToolbarSplitter:
-        tk::MoveControl(kMainToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::ControlWidth(kToolbarFrame),
-                        tk::ControlHeight(kToolbarFrame));
-        break;
-    case kSideSplitter:
-        ArrangeStudentArea();
-        CallIfSet(mainWindowCalls.arrangeEditorArea, 0);
-        CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
-        break;
-    case kBankSplitter:
-        ArrangeBankArea();
-        ArrangeStatementArea();
-        break;
-    default:
-        break;
-    }
-}
 
 int CountVisibleReports() {
     int count = 0;

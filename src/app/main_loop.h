@@ -34,11 +34,6 @@ void DispatchMainEvent(const tk::Event& event);
 // as its own buttons close it.
 void HandleCloseRequest(int window);
 
-// Until the event dispatch lands, the rows of the splitters 2, 6 and 41 in
-// the main window's control table: what a splitter holds is laid out again
-// when its divider moves or the window resizes it.
-void ArrangeSplitterPanes(int splitter);
-
 // Nothing of the idle work is due sooner than this while nothing happens: the
 // status bar's countdown and indicators change by the second, and the Slate,
 // when shown, wants about 60 frames a second. An event ends the sleep at once.

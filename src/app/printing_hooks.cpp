@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "app/event_routes.h"
 #include "app/support_links.h"
 #include "editor/preview_window.h"
+#include "handlers/dispatch_tables.h"
 #include "toolkit/events.h"
 #include "ui/main_window_controls.h"
 
@@ -12,16 +12,10 @@ namespace qm {
 
 void InstallPrintingHooks() {
     ConnectPreviewWindow();
-    for (const int menu : {kPreviewPageBackMenu, kPreviewPageOnMenu})
-        AddMenuRoute(menu, [](const tk::Event& event) { HandlePreviewMenuEvent(event); });
-    AddControlRoute([](const tk::Event& event) {
-        if (event.window != kPreviewWindow) return false;
-        if (event.control == kPreviewHelpButton && event.kind == tk::kEventControl &&
-            event.subtype == tk::kSubClick) {
-            OpenHelpTopic(QString());
-            return true;
-        }
-        return HandlePreviewControlEvent(event);
+    // Pages back and on (209, 210) and the other controls are rows of the
+    // dispatcher's table; the help button needs the app's help links.
+    SetControlRow(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event& event) {
+        if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) OpenHelpTopic(QString());
     });
 }
 

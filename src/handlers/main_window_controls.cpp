@@ -1,7 +1,184 @@
 #include "handlers/main_window_controls.h"
 
+#include "editor/edit_queue.h"
+#include "editor/editor_area.h"
+#include "editor/editor_panes.h"
+#include "editor/open_report.h"
+#include "editor/pupil_list.h"
+#include "editor/state.h"
+#include "handlers/session_state.h"
+#include "handlers/toolbar_commands.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "sync/document_downloads.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "toolkit/windows.h"
+#include "ui/combo_fillers.h"
+#include "ui/main_menus.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+#include "ui/toolbars.h"
+#include "ui/window_state.h"
+
+#include <QList>
+
 namespace qm {
 
-void HandleMainWindowControl(const tk::Event&) {}
+namespace {
+
+// The main and pupil toolbars open their pop-ups this far left of the item.
+constexpr int kPopupInset = 4;
+
+// Scroll bars of the Pupil Manager and Pupil Assessment windows, back to the
+// top when the form changes.
+constexpr int kOverviewScrollBars[] = {832, 833, 838, 839};
+
+struct ToolbarCanvas {
+    QList<ToolbarItem>& items;
+    ToolbarKind kind;
+    int (*draw)(int hover, int force);
+};
+
+ToolbarCanvas ToolbarOf(int control) {
+    switch (control) {
+    case kMainToolbarCanvas: return {globalContainers.mainToolbarItems, ToolbarKind::Main, DrawMainToolbar};
+    case kEditorToolbarCanvas: return {globalContainers.editorToolbarItems, ToolbarKind::Editor, DrawEditorToolbar};
+    default: return {globalContainers.studentToolbarItems, ToolbarKind::Student, DrawStudentToolbar};
+    }
+}
+
+// Screen x of the toolbar's left edge. The editor toolbar is taken where the
+// side splitter puts it, which the layout may not have applied yet.
+int ToolbarScreenLeft(int canvas) {
+    if (canvas == kEditorToolbarCanvas)
+        return tk::ContentX(kMainWindow) + tk::ControlWindowX(kStatementSplitter) + tk::GetState(kSideSplitter);
+    return tk::ContentX(kMainWindow) + tk::ControlWindowX(canvas);
+}
+
+void ClickToolbarItem(int canvas, const ToolbarCanvas& bar, int hovered, int modifiers) {
+    if (hovered < 1 || hovered > bar.items.size()) return;
+    const ToolbarItem& item = bar.items.at(hovered - 1);
+    if (item.disabled != 0 || item.commandId < 0) return;
+    int x = ToolbarScreenLeft(canvas) + item.xStart;
+    if (bar.kind != ToolbarKind::Editor) x -= kPopupInset;
+    const int y = tk::ContentY(kMainWindow) + tk::ControlWindowY(canvas) + tk::ControlHeight(canvas);
+    PostToolbarCommand(item.commandId, bar.kind, modifiers, x, y);
+}
+
+void ToolbarEvent(const tk::Event& event) {
+    const ToolbarCanvas bar = ToolbarOf(event.control);
+    switch (event.subtype) {
+    case tk::kSubMouseEnter: tk::SetFocus(event.control); break;
+    case tk::kSubMouseMove:
+    case tk::kSubClick: {
+        const int hovered = ToolbarItemAt(bar.items, event.x);
+        bar.draw(hovered, 0);
+        if (event.subtype == tk::kSubClick) ClickToolbarItem(event.control, bar, hovered, event.modifiers);
+        break;
+    }
+    case tk::kSubMouseLeave: bar.draw(0, 0); break;
+    default: break;
+    }
+}
+
+// The main toolbar follows its frame; it is drawn again in full only when
+// the frame grows beyond any size drawn before.
+void FitMainToolbar() {
+    const int width = tk::ControlWidth(kToolbarFrame);
+    const int height = tk::ControlHeight(kToolbarFrame);
+    tk::MoveControl(kMainToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, width, height);
+    SessionCommandState& s = sessionCommands;
+    if (width > s.largestToolbarWidth || height > s.largestToolbarHeight) {
+        DrawMainToolbar(-1, 1);
+        s.largestToolbarWidth = qMax(width, s.largestToolbarWidth);
+        s.largestToolbarHeight = qMax(height, s.largestToolbarHeight);
+    }
+}
+
+FormAccess SignedInAccess() { return pupilListHooks.formAccess ? pupilListHooks.formAccess() : FormAccess(); }
+
+void FillEmailRecipients() {
+    if (sessionCommandHooks.fillEmailRecipientList) sessionCommandHooks.fillEmailRecipientList();
+}
+
+// Only the school's current report set can be edited: what would change a
+// past one is disabled while it is shown.
+void EnableForReportSet(bool current) {
+    const int disabled = current ? 0 : 1;
+    for (const char* label : {"batchscribe", "manager", "assessment", "admin", "save", "spellchecker"})
+        UpdateMainToolbarButton(QString::fromLatin1(label), -1, disabled);
+    tk::EnableMenuItem(kBackupsPopup, 123, current);
+    tk::EnableMenuItem(kBackupsPopup, 181, current);
+    for (const char* label : {"pasteai", "cut", "paste from pages/word", "paste from word", "undo", "AI", "more"})
+        UpdateEditorToolbarButton(QString::fromLatin1(label), -1, disabled);
+    for (const char* label : {"add", "edit"}) UpdateStudentToolbarButton(QString::fromLatin1(label), -1, disabled);
+    tk::EnableControl(kAttendanceToggle, current);
+}
+
+void SwitchReportSet() {
+    QueueChangedParagraphs();
+    const int chosen = tk::GetState(kReportSetCombo);
+    if (chosen >= 0) schoolRecords.currentReportId = qint32(tk::ItemData(kReportSetCombo, chosen));
+    const bool current = schoolRecords.currentReportId == schoolDetails.report;
+    EnableForReportSet(current);
+    const FormAccess access = SignedInAccess();
+    FillFormCombo(kFormCombo, current ? access.userFormId : 0, kFormCombo, access);
+
+    const QString& login = loginDetails.userName;
+    const QString& password = loginDetails.userPassword;
+    DownloadDocuments(loginDetails.accountCode, login, password, schoolRecords.currentReportId, 0, 0);
+    FillFormCombos(-1, -1, access);
+    RefreshStudentList(login, password);
+    FillEmailRecipients();
+    OpenStudentDocument(login, password, 1);
+}
+
+void FormComboEvent(const tk::Event& event) {
+    QueueChangedParagraphs();
+    if (event.subtype != tk::kSubChange) return;
+    for (const int scrollBar : kOverviewScrollBars)
+        if (tk::ControlExists(scrollBar)) tk::SetState(scrollBar, 0);
+    RefreshStudentList(loginDetails.userName, loginDetails.userPassword);
+    FillEmailRecipients();
+}
+
+}  // namespace
+
+void ArrangeSplitterPanes(int splitter) {
+    switch (splitter) {
+    case kToolbarSplitter: FitMainToolbar(); break;
+    case kSideSplitter:
+        ArrangeStudentArea();
+        ArrangeEditorArea(0);
+        GoToSubjectText(editorChoices.lastSubject);
+        break;
+    case kBankSplitter:
+        ArrangeBankArea();
+        ArrangeStatementArea();
+        break;
+    default: break;
+    }
+}
+
+void HandleMainWindowControl(const tk::Event& event) {
+    switch (event.control) {
+    case kToolbarSplitter:
+    case kSideSplitter:
+    case kBankSplitter: ArrangeSplitterPanes(event.control); break;
+    case kMainToolbarCanvas:
+    case kPupilToolbarCanvas:
+    case kEditorToolbarCanvas: ToolbarEvent(event); break;
+    case kReportSetCombo:
+        if (event.subtype == tk::kSubChange) SwitchReportSet();
+        break;
+    case kFormCombo: FormComboEvent(event); break;
+    default: break;
+    }
+}
 
 }  // namespace qm

@@ -1,7 +1,227 @@
 #include "handlers/session_commands.h"
 
+#include "core/clock.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "editor/edit_queue.h"
+#include "editor/open_report.h"
+#include "editor/refresh_lists.h"
+#include "editor/status_grids.h"
+#include "handlers/session_state.h"
+#include "model/containers_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "sync/paragraph_saving.h"
+#include "toolkit/events.h"
+#include "ui/main_window_state.h"
+#include "ui/terminology.h"
+#include "ui/toolbars.h"
+#include "ui/window_state.h"
+
+#include <utility>
+
 namespace qm {
 
-void HandleSessionCommand(const tk::Event&) {}
+namespace {
+
+constexpr qint64 kRefreshIntervalSeconds = 5 * 60;
+constexpr qint32 kClockIcon = 128;
+
+enum SessionMenu : int {
+    kQuitCommand = 0,
+    kSchoolDetailsCommand = 116,
+    kGdprCommand = 117,
+    kFontsCommand = 118,
+    kFormatCommand = 119,
+    kGradesCommand = 121,
+    kEmailDocumentsCommand = 135,
+    kAiSettingsCommand = 136,
+    kAiCopyCommand = 137,
+    kAdvancedCommand = 138,
+    kRefreshCommand = 140,
+    kSaveCommand = 141,
+    kPreviousCommand = 142,
+    kNextCommand = 143,
+    kInstructionsCommand = 601,
+    kServerStatusCommand = 602,
+    kNewsletterCommand = 604,
+    kCompetitionsCommand = 605,
+    kSocialPageCommand = 606,
+    kSocialShareCommand = 607,
+    kFeedCommand = 608,
+    kFeedPostCommand = 609,
+    kReviewCommand = 610,
+    kMessagingCommand = 615,
+    kChatSupportCommand = 616,
+    kEmailSupportCommand = 617,
+    kReferralCommand = 618,
+};
+
+const QString& Login() { return loginDetails.userName; }
+const QString& Password() { return loginDetails.userPassword; }
+
+bool InBatchscribe() { return reportPage.batchscribeMode != 0; }
+
+void RefuseInBatchscribe(const QString& text) {
+    ShowWarningMessage(QStringLiteral("Batchscribe restriction:") + QChar(kHeadlineSeparator) + ApplyTerminology(text));
+}
+
+// The settings windows and the Admin popup's other windows are offered to
+// the administrator only; the same command from anyone else does nothing.
+bool Administrator() { return sessionCommandHooks.isAdministrator && sessionCommandHooks.isAdministrator(); }
+
+template <typename... Args, typename... Given>
+void Call(const std::function<void(Args...)>& hook, Given&&... given) {
+    if (hook) hook(std::forward<Given>(given)...);
+}
+
+void Quit() {
+    // In Batchscribe, Quit only leaves it (asking first about a changed text).
+    if (InBatchscribe()) {
+        if (sessionCommandHooks.leaveBatchscribeAsking) sessionCommandHooks.leaveBatchscribeAsking();
+        return;
+    }
+    startupState.quitRequested = 1;
+}
+
+void Save() {
+    if (InBatchscribe()) {
+        RefuseInBatchscribe(QStringLiteral("You cannot save whilst in Batchscribe."));
+        return;
+    }
+    SaveParagraphs(Login(), Password(), 1);
+    BuildStatusGrid(-1);
+    BuildAssessmentGrid(-1);
+}
+
+void RefreshSettings() {
+    if (InBatchscribe()) {
+        RefuseInBatchscribe(QStringLiteral("You cannot refresh data whilst in Batchscribe."));
+        return;
+    }
+    const qint64 wait = sessionCommands.nextRefreshTime - NowSeconds();
+    if (wait > 0) {
+        ShowInfoMessage(QStringLiteral("Refreshing too soon!") + QChar(kHeadlineSeparator) +
+                            QStringLiteral("You have to wait for ") + FormatDuration(wait, QString(), 1) +
+                            QStringLiteral(" before you can refresh again."),
+                        kClockIcon);
+        return;
+    }
+    QueueChangedParagraphs();
+    sessionCommands.nextRefreshTime = NowSeconds() + kRefreshIntervalSeconds;
+    RefreshAllLists();
+}
+
+// Row of the open pupil in the listed rows, 0 when it is not listed.
+qint64 OpenPupilRow() {
+    for (qint64 i = 0; i < schoolRecords.studentRowCount; ++i)
+        if (schoolRecords.studentRows[size_t(i)].id == reportPage.currentStudentId) return i;
+    return 0;
+}
+
+void StepPupil(int direction) {
+    if (InBatchscribe()) {
+        RefuseInBatchscribe(QStringLiteral("You cannot change [student]s in Batchscribe."));
+        return;
+    }
+    const qint64 count = schoolRecords.studentRowCount;
+    if (count <= 1) return;
+    QueueChangedParagraphs();
+    qint64 row = OpenPupilRow() + direction;
+    if (row < 0) row = count - 1;
+    else if (row >= count) row = 0;
+    reportPage.currentStudentId = schoolRecords.studentRows[size_t(row)].id;
+    const qint32 opened = OpenStudentDocument(Login(), Password(), 0);
+    DrawStatusGrid(opened);
+    DrawAssessmentGrid(opened);
+}
+
+// A Cancel copy is taken only when the window is not already open with one,
+// so Cancel restores the values of the first opening.
+void KeepForCancel(int& openFlag, const std::function<void()>& keep) {
+    if (openFlag != 0) return;
+    openFlag = 1;
+    if (keep) keep();
+}
+
+void SwitchAdvancedButton() {
+    sessionCommands.advancedButtonShown = sessionCommands.advancedButtonShown != 0 ? 0 : 1;
+    SetMainToolbarButtonPressed(QStringLiteral("Advanced"), sessionCommands.advancedButtonShown);
+}
+
+void OpenLink(SessionLink link) {
+    const SessionCommandHooks& h = sessionCommandHooks;
+    if (!h.linkAddress) return;
+    Call(h.openWithSystem, h.linkAddress(link), QString());
+}
+
+void AdministratorCommand(int menu) {
+    SessionCommandHooks& h = sessionCommandHooks;
+    switch (menu) {
+    case kSchoolDetailsCommand:
+        KeepForCancel(dialogFlags.schoolDetailsWindowOpen, h.keepSchoolDetailsForCancel);
+        Call(h.openSchoolDetailsWindow, Login(), Password(), int(kMainWindow));
+        break;
+    case kGdprCommand: Call(h.openGdprWindow, Login(), Password(), int(kMainWindow)); break;
+    case kFontsCommand:
+        KeepForCancel(dialogFlags.fontsAndColoursWindowOpen, h.keepFontsForCancel);
+        Call(h.openFontsAndColoursWindow, int(kMainWindow));
+        break;
+    case kFormatCommand:
+        KeepForCancel(sessionCommands.formatWindowOpen, h.keepPageSettingsForCancel);
+        Call(h.openFormatAndPageSettingsWindow, int(kMainWindow));
+        break;
+    case kGradesCommand: Call(h.openGradesWindow, int(kMainWindow)); break;
+    case kEmailDocumentsCommand: Call(h.openEmailDocumentsWindow, Login(), Password(), int(kMainWindow)); break;
+    case kAiSettingsCommand: Call(h.openAiSettingsWindow, Login(), Password(), int(kMainWindow)); break;
+    default: break;
+    }
+}
+
+bool IsAdministratorCommand(int menu) {
+    return (menu >= kSchoolDetailsCommand && menu <= kFormatCommand) || menu == kGradesCommand ||
+           menu == kEmailDocumentsCommand || menu == kAiSettingsCommand;
+}
+
+void HelpCommand(int menu) {
+    SessionCommandHooks& h = sessionCommandHooks;
+    switch (menu) {
+    case kInstructionsCommand: Call(h.openHelpTopic, QString()); break;
+    case kServerStatusCommand: Call(h.openServerStatusPage); break;
+    case kNewsletterCommand: Call(h.signUpForNewsletter, QString()); break;
+    case kCompetitionsCommand: OpenLink(SessionLink::Competitions); break;
+    case kSocialPageCommand: OpenLink(SessionLink::SocialPage); break;
+    case kSocialShareCommand: OpenLink(SessionLink::SocialShare); break;
+    case kFeedCommand: OpenLink(SessionLink::Feed); break;
+    case kFeedPostCommand: OpenLink(SessionLink::FeedPost); break;
+    case kReviewCommand: OpenLink(SessionLink::Review); break;
+    case kMessagingCommand: Call(h.openMessagingPage); break;
+    case kChatSupportCommand: Call(h.composeSupportMessage, loginDetails.accountCode, Login(), 1); break;
+    case kEmailSupportCommand: Call(h.composeSupportMessage, loginDetails.accountCode, Login(), 0); break;
+    case kReferralCommand: OpenLink(SessionLink::Referral); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void HandleSessionCommand(const tk::Event& event) {
+    const int menu = event.menu;
+    if (IsAdministratorCommand(menu)) {
+        if (Administrator()) AdministratorCommand(menu);
+        return;
+    }
+    switch (menu) {
+    case kQuitCommand: Quit(); break;
+    case kAiCopyCommand: Call(sessionCommandHooks.startAiCopy); break;
+    case kAdvancedCommand: SwitchAdvancedButton(); break;
+    case kRefreshCommand: RefreshSettings(); break;
+    case kSaveCommand: Save(); break;
+    case kPreviousCommand: StepPupil(-1); break;
+    case kNextCommand: StepPupil(1); break;
+    default: HelpCommand(menu); break;
+    }
+}
 
 }  // namespace qm

@@ -153,6 +153,11 @@ bool MenuItemChecked(int popup, int number) {
 
 bool MenuItemExists(int popup, int number) { return Item(popup, number) != nullptr; }
 
+bool MenuItemEnabled(int popup, int number) {
+    const QAction* action = Item(popup, number);
+    return action && action->isEnabled();
+}
+
 void ShowPopup(int popup, int window, int screenX, int screenY) {
     Popup* p = Find(popup);
     if (p == nullptr) return;

@@ -31,6 +31,8 @@ void EnableMenuItem(int popup, int number, bool enabled);
 void CheckMenuItem(int popup, int number, bool checked);
 bool MenuItemChecked(int popup, int number);
 bool MenuItemExists(int popup, int number);
+// False for a disabled item and for one that does not exist.
+bool MenuItemEnabled(int popup, int number);
 
 // Shows the popup without waiting; the chosen item arrives as a menu event of
 // `window`.

@@ -1,0 +1,57 @@
+#include "editor/refresh_lists.h"
+
+#include "core/sinks.h"
+#include "editor/open_report.h"
+#include "editor/pupil_list.h"
+#include "editor/refresh_lists_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "sync/document_downloads.h"
+#include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
+
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+constexpr int kRefreshSteps = 10;
+constexpr int kProgressBar = 8;
+
+}  // namespace
+
+int RefreshAllLists() {
+    const QString& account = loginDetails.accountCode;
+    const QString& user = loginDetails.userName;
+    const QString& password = loginDetails.userPassword;
+
+    ShowTransferProgress(QStringLiteral("Refreshing."), kRefreshSteps, 0);
+    ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);
+    DownloadDetails(account, user, password, kProgressBar, 1);
+
+    using Download = int (*)(const QString&, const QString&, const QString&, int, int);
+    static const std::pair<const char*, Download> kLists[] = {
+        {"Downloading latest teacher list", DownloadUsers},
+        {"Downloading latest [form] list", DownloadForms},
+        {"Downloading latest layouts list", DownloadProfiles},
+        {"Downloading latest [student] list", DownloadStudents},
+        {"Downloading latest subject list", DownloadSubjects},
+        {"Downloading latest reports list", DownloadReports},
+        {"Downloading latest image list and images", DownloadImages},
+    };
+    for (const auto& [text, download] : kLists) {
+        ShowTransferProgress(QString::fromLatin1(text), 0, 0);
+        download(account, user, password, kProgressBar, 0);
+    }
+    ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
+    DownloadDocuments(account, user, password, schoolRecords.currentReportId, kProgressBar, 0);
+
+    if (refreshListsHooks.refillListWindows) refreshListsHooks.refillListWindows();
+    ShowTransferProgress(QString(), 0, 0);
+    RefreshStudentList(user, password);
+    OpenStudentDocument(user, password, 1);
+    return 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,169 @@
+#include "handlers/dispatch_tables.h"
+
+#include <QList>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "editor/canvas_input.h"
+#include "editor/editor_area.h"
+#include "editor/format_commands.h"
+#include "editor/local_restore_window.h"
+#include "editor/preview_window.h"
+#include "editor/save_list_window.h"
+#include "editor/undo_redo.h"
+#include "handlers/dispatch_state.h"
+#include "handlers/main_window_controls.h"
+#include "handlers/session_commands.h"
+#include "handlers/statement_area_controls.h"
+#include "model/containers_state.h"
+#include "toolkit/events.h"
+#include "ui/main_window_controls.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kMainWindowNumber = 7;
+constexpr int kUndoMenu = 202;
+constexpr int kRedoMenu = 203;
+
+// Slot 0 of every table: no row. Slot 1: the shared no-op of the handlers to come.
+constexpr std::uint16_t kNoRow = 0;
+constexpr std::uint16_t kNoOpRow = 1;
+
+struct Table {
+    std::array<std::uint16_t, kDispatchNumberLimit> slots{};
+    std::vector<DispatchHandler> handlers;
+
+    void set(int first, int last, DispatchHandler handler) {
+        if (first < 0) first = 0;
+        if (last >= kDispatchNumberLimit) last = kDispatchNumberLimit - 1;
+        if (first > last) return;
+        std::uint16_t slot = kNoOpRow;
+        if (handler) {
+            handlers.push_back(std::move(handler));
+            slot = std::uint16_t(handlers.size() - 1);
+        }
+        for (int n = first; n <= last; ++n) slots[size_t(n)] = slot;
+    }
+    std::uint16_t slotOf(int number) const {
+        return number >= 0 && number < kDispatchNumberLimit ? slots[size_t(number)] : kNoRow;
+    }
+    const DispatchHandler* handlerOf(int number) const {
+        const std::uint16_t slot = slotOf(number);
+        return slot > kNoOpRow ? &handlers[slot] : nullptr;
+    }
+};
+
+struct Tables {
+    Table menus, controls, drops;
+    QList<DispatchRoute> fallbacks;
+};
+
+void NoHandlerYet(const tk::Event&) {}
+
+struct Range {
+    int first, last;
+};
+
+// Menu numbers whose commands later parts of the program serve.
+constexpr Range kMenusToCome[] = {
+    {1, 1},     {4, 85},    {86, 109},  {113, 114}, {120, 120}, {124, 129}, {131, 134}, {139, 139},
+    {144, 145}, {147, 148}, {151, 175}, {176, 176}, {178, 178}, {181, 181}, {183, 199}, {211, 300},
+    {301, 337}, {338, 413}, {414, 429}, {430, 432}, {434, 434}, {435, 555}, {557, 590}, {593, 600},
+    {603, 603}, {611, 614}, {620, 622},
+};
+
+// Controls of windows whose events later parts of the program serve.
+constexpr Range kControlsToCome[] = {
+    {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {209, 219}, {273, 301},
+    {302, 321}, {322, 337}, {338, 348}, {349, 359}, {361, 366}, {367, 373}, {398, 456}, {457, 488},
+    {489, 497}, {498, 513}, {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
+    {598, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
+    {825, 827}, {831, 842}, {843, 860},
+};
+
+// Image controls and section lists that take drops.
+constexpr int kDropsToCome[] = {489, 530, 792, 285, 559, 499, 602, 626};
+
+// Files dropped on the pupil side: uploaded as portraits, the first for the open pupil.
+void DropPortraits(const tk::Event& event) {
+    if (event.dropText.isEmpty()) return;
+    if (dispatchHooks.addImagesOnline) dispatchHooks.addImagesOnline(event.dropText, 0, reportPage.currentStudentId);
+}
+
+void SetBuiltInMenuRows(Table& t) {
+    for (const Range& r : kMenusToCome) t.set(r.first, r.last, {});
+    for (const Range& r : {Range{0, 0}, Range{116, 119}, Range{121, 121}, Range{135, 138}, Range{140, 143},
+                           Range{601, 602}, Range{604, 610}, Range{615, 618}})
+        t.set(r.first, r.last, HandleSessionCommand);
+    t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindowNumber); });
+    t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindowNumber); });
+    t.set(kDeleteQueueEntriesMenu, kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
+    t.set(kUndoMenu, kUndoMenu, [](const tk::Event&) { UndoLastEdit(); });
+    t.set(kRedoMenu, kRedoMenu, [](const tk::Event&) { RedoLastEdit(); });
+    t.set(kBoldCommand, kClearFormattingCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
+    t.set(kFirstColourCommand, kLastColourCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
+    t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
+}
+
+void SetBuiltInControlRows(Table& t) {
+    for (const Range& r : kControlsToCome) t.set(r.first, r.last, {});
+    for (const Range& r : {Range{2, 12}, Range{19, 19}, Range{41, 41}}) t.set(r.first, r.last, HandleMainWindowControl);
+    // 13 (attendance editing) is served with the pupil overview.
+    t.set(kAttendanceToggle, kAttendanceToggle, {});
+    t.set(kGroupBar, kAddGroupTextButton, HandleGroupBarControl);
+    t.set(kBankArea, kStatementScroll, HandleStatementAreaControl);
+    t.set(kSaveList, kSaveListSaveButton, [](const tk::Event& e) { HandleSaveListControl(e); });
+    t.set(kBackupTree, kLocalRestoreHelpButton, [](const tk::Event& e) { HandleLocalRestoreControl(e); });
+    t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
+}
+
+void SetBuiltInDropRows(Table& t) {
+    for (int control : kDropsToCome) t.set(control, control, {});
+    t.set(kEditorSide, kEditorSide, DropPortraits);
+}
+
+Tables BuiltInTables() {
+    Tables t;
+    for (Table* table : {&t.menus, &t.controls, &t.drops}) table->handlers = {DispatchHandler(), NoHandlerYet};
+    SetBuiltInMenuRows(t.menus);
+    SetBuiltInControlRows(t.controls);
+    SetBuiltInDropRows(t.drops);
+    return t;
+}
+
+Tables& tables() {
+    static Tables built = BuiltInTables();
+    return built;
+}
+
+}  // namespace
+
+void SetMenuRow(int first, int last, DispatchHandler handler) { tables().menus.set(first, last, std::move(handler)); }
+void SetControlRow(int first, int last, DispatchHandler handler) {
+    tables().controls.set(first, last, std::move(handler));
+}
+void SetDropRow(int first, int last, DispatchHandler handler) { tables().drops.set(first, last, std::move(handler)); }
+
+void AddControlFallback(DispatchRoute route) {
+    if (route) tables().fallbacks.append(std::move(route));
+}
+
+const DispatchHandler* MenuHandlerOf(int menu) { return tables().menus.handlerOf(menu); }
+const DispatchHandler* ControlHandlerOf(int control) { return tables().controls.handlerOf(control); }
+const DispatchHandler* DropHandlerOf(int control) { return tables().drops.handlerOf(control); }
+bool HasMenuRow(int menu) { return tables().menus.slotOf(menu) != kNoRow; }
+bool HasControlRow(int control) { return tables().controls.slotOf(control) != kNoRow; }
+
+bool RunControlFallbacks(const tk::Event& event) {
+    for (const DispatchRoute& route : std::as_const(tables().fallbacks))
+        if (route(event)) return true;
+    return false;
+}
+
+void ResetDispatchTables() { tables() = BuiltInTables(); }
+
+}  // namespace qm

@@ -1,0 +1,152 @@
+// The Batchscribe group bar (controls 20 to 33) and the Batchscribe buttons
+// (35 to 39) of the main window.
+
+#include "handlers/statement_area_controls.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/canvas_mouse_state.h"
+#include "editor/editor_area.h"
+#include "editor/group_buttons.h"
+#include "editor/state.h"
+#include "handlers/statement_area_state.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "text/state.h"
+#include "toolkit/events.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr qint32 kAiMessageIcon = 218;  // ai.ico
+
+const StudentRecord* FindPupil(qint32 id) {
+    for (const StudentRecord& row : ListedStudentRows())
+        if (row.id == id) return &row;
+    for (const StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.id == id) return &pupil;
+    return nullptr;
+}
+
+// The names the page merges for the pupil now open.
+void MergeNamesOf(qint32 id) {
+    OpenPupilValues& names = openPupil;
+    if (const StudentRecord* pupil = FindPupil(id)) {
+        names.currentStudentForename = pupil->forename;
+        names.currentStudentSurname = pupil->surname;
+        names.currentStudentKnownAs = pupil->knownas.isEmpty() ? pupil->forename : pupil->knownas;
+        names.currentStudentGender = pupil->gender;
+    } else if (id == batchscribeEntry.batchscribeReturnStudentId) {
+        names.currentStudentForename = batchscribeEntry.batchscribeReturnForename;
+        names.currentStudentSurname = batchscribeEntry.batchscribeReturnSurname;
+        names.currentStudentKnownAs = batchscribeEntry.batchscribeReturnKnownAs;
+        names.currentStudentGender = batchscribeEntry.batchscribeReturnPronoun;
+    }
+}
+
+// Marks the listed rows of `id`; true when one is listed.
+bool SelectListed(std::span<StudentRecord> rows, qint32 id) {
+    bool listed = false;
+    for (StudentRecord& row : rows)
+        if (row.id == id) {
+            row.selected = 1;
+            listed = true;
+        }
+    return listed;
+}
+
+// Group k's members become the selected rows; the open pupil stays when a
+// member, else the first member listed opens, else the pupil Batchscribe
+// started from.
+void SelectGroup(int k) {
+    RefreshGroupButtons(k, 0);
+    const QString group = teacherGroups.groupNames.section(u'|', k, k);
+    if (group.isEmpty()) return;
+    const std::span<StudentRecord> rows = ListedStudentRows();
+    for (StudentRecord& row : rows) row.selected = 0;
+    const qint32 current = reportPage.currentStudentId;
+    qint32 open = 0;
+    bool currentIsMember = false;
+    const QStringList fields = group.split(u',');
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const qint32 id = fields[i].trimmed().toInt();
+        if (id == 0 || !SelectListed(rows, id)) continue;
+        if (open == 0) open = id;
+        if (id == current) currentIsMember = true;
+    }
+    if (currentIsMember) open = current;
+    if (open == 0) {
+        open = batchscribeEntry.batchscribeReturnStudentId;
+        SelectListed(rows, open);
+    }
+    if (open != 0 && open != current) {
+        reportPage.currentStudentId = open;
+        MergeNamesOf(open);
+        ArrangeEditorArea(1);
+    }
+    DrawStudentOverviewGrid();
+}
+
+void ApplyGroupText(int withAi) {
+    if (statementAreaHooks.applyBatchscribeText) statementAreaHooks.applyBatchscribeText(withAi);
+}
+
+// Without the school's AI key an administrator is offered its settings and
+// any other teacher told why not.
+void AddUsingAi() {
+    if (!schoolDetails.openaikey.isEmpty()) {
+        ApplyGroupText(1);
+        return;
+    }
+    const int administrator = pupilListHooks.formAccess ? pupilListHooks.formAccess().isAdministrator : 0;
+    if (administrator != 0) {
+        if (canvasMouseHooks.openAiSettingsWindow)
+            canvasMouseHooks.openAiSettingsWindow(loginDetails.userName, loginDetails.userPassword, kMainWindow);
+        return;
+    }
+    ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
+                        QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
+                                       "AI isn't available until they have done this."),
+                    kAiMessageIcon);
+}
+
+}  // namespace
+
+void HandleGroupBarControl(const tk::Event& event) {
+    // Only clicks: the buttons also report focus changes.
+    if (event.subtype != tk::kSubClick) return;
+    const int control = event.control;
+    if (control >= kFirstGroupButton && control < kFirstGroupButton + kGroupButtons) {
+        SelectGroup(control - kFirstGroupButton);
+        return;
+    }
+    switch (control) {
+    case kSelectAllButton: SelectAllPupils(); break;
+    case kDeleteGroupButton: DeletePupilGroup(); break;
+    case kAddGroupButton: AddPupilGroup(); break;
+    case kExitBatchscribeButton:
+        if (statementAreaHooks.leaveBatchscribe) statementAreaHooks.leaveBatchscribe();
+        break;
+    case kBatchscribeHelpButton:
+        if (statementAreaHooks.openHelpTopic) statementAreaHooks.openHelpTopic(QStringLiteral("Using_Batchscribe"));
+        break;
+    case kAddUsingAiButton: AddUsingAi(); break;
+    case kAddGroupTextButton: ApplyGroupText(0); break;
+    default: break;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,59 @@
+#pragma once
+
+// State of the session and navigation commands and the main window's
+// toolbars, splitters and combo boxes, and the procedures of the app and of
+// later parts they reach. An empty hook does nothing (an empty administrator
+// test answers no). User-interface thread only.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace qm {
+
+struct SessionCommandState {
+    qint64 nextRefreshTime = 0;    // seconds; "Refresh settings" waits until then
+    int advancedButtonShown = 0;   // the "Advanced" toolbar button, switched by Control+D
+    int formatWindowOpen = 0;      // window 20 holds its Cancel copy
+    int largestToolbarWidth = 0;   // the main toolbar's largest frame drawn so far
+    int largestToolbarHeight = 0;
+    void reset() { *this = SessionCommandState(); }
+};
+inline SessionCommandState sessionCommands;
+
+// The outside pages of the help popup that have one address per edition or
+// one in all.
+enum class SessionLink { Competitions, SocialPage, SocialShare, Feed, FeedPost, Review, Referral };
+
+struct SessionCommandHooks {
+    std::function<bool()> isAdministrator;
+    // Leaves Batchscribe after asking about a changed text; false keeps it on.
+    std::function<bool()> leaveBatchscribeAsking;
+    std::function<void()> startAiCopy;
+    // The settings windows keep a copy of what they edit for Cancel.
+    std::function<void()> keepSchoolDetailsForCancel;
+    std::function<void()> keepFontsForCancel;
+    std::function<void()> keepPageSettingsForCancel;
+    std::function<void(const QString& login, const QString& password, int owner)> openSchoolDetailsWindow;
+    std::function<void(const QString& login, const QString& password, int owner)> openGdprWindow;
+    std::function<void(int owner)> openFontsAndColoursWindow;
+    std::function<void(int owner)> openFormatAndPageSettingsWindow;
+    std::function<void(int owner)> openGradesWindow;
+    std::function<void(const QString& login, const QString& password, int owner)> openEmailDocumentsWindow;
+    std::function<void(const QString& login, const QString& password, int owner)> openAiSettingsWindow;
+    // Help, support and outside pages.
+    std::function<void(const QString& topic)> openHelpTopic;
+    std::function<void()> openServerStatusPage;
+    std::function<void()> openMessagingPage;
+    std::function<void(const QString& closingHint)> signUpForNewsletter;
+    std::function<QString(SessionLink link)> linkAddress;
+    std::function<void(const QString& target, const QString& fallback)> openWithSystem;
+    std::function<void(const QString& accountCode, const QString& userName, int messaging)> composeSupportMessage;
+    // The e-mail window's recipient list.
+    std::function<void()> fillEmailRecipientList;
+    void reset() { *this = SessionCommandHooks(); }
+};
+inline SessionCommandHooks sessionCommandHooks;
+
+}  // namespace qm

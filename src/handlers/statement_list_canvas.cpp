@@ -1,0 +1,149 @@
+#include "handlers/statement_list_canvas.h"
+
+#include <QString>
+
+#include "editor/state.h"
+#include "editor/statement_list_drawing.h"
+#include "editor/statement_list_state.h"
+#include "editor/text_insertion.h"
+#include "handlers/statement_area_state.h"
+#include "model/containers_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "ui/icon_buttons.h"
+#include "ui/main_window_controls.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kSaveIcon = 95;     // save.ico
+constexpr int kRemoveIcon = 203;  // remove.ico
+constexpr int kRefusedPitch = 2000;
+constexpr int kRefusedLength = 100;
+
+// The favourites commands of the popup.
+constexpr int kFirstNewFavouriteItem = 420;  // to 425, one per heading
+constexpr int kDeleteFavouriteItem = 426;
+constexpr int kDeleteAllFavouritesItem = 427;
+constexpr int kExportFavouritesItem = 428;
+constexpr int kImportFavouritesItem = 429;
+
+// A level code ("M3 ", "L12 ", "E1 ") opens a statement of a levelled bank;
+// the page text goes without it.
+QString WithoutLevelCode(const QString& text) {
+    if (text.size() < 2) return text;
+    const QChar first = text[0];
+    const QChar second = text[1];
+    if ((first != u'M' && first != u'L' && first != u'E') || second < u'0' || second > u'9') return text;
+    const qsizetype blank = text.indexOf(u' ');
+    return blank < 0 ? text : text.mid(blank + 1);
+}
+
+// A statement as the page takes it: no level code, a bullet line for a
+// leading "*", the school's gap after a sentence, the subject filled in.
+QString StatementToInsert(const QString& statement) {
+    QString text = WithoutLevelCode(statement);
+    if (text.startsWith(u'*')) {
+        qsizetype start = 1;
+        while (start < text.size() && text[start] == u' ') ++start;
+        text = QStringLiteral("\n[bullet]") + text.mid(start);
+    }
+    if (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'))
+        text += schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    text.replace(QStringLiteral("[subject]"), editorChoices.lastSubject, Qt::CaseInsensitive);
+    return text;
+}
+
+const StatementHit* HitAt(int index) {
+    if (index < 0 || index >= statementList.statementHitCount ||
+        index >= int(globalContainers.statementHits.size()))
+        return nullptr;
+    return &globalContainers.statementHits[size_t(index)];
+}
+
+void InsertStatementAt(int x, int y) {
+    if (schoolRecords.currentReportId != schoolDetails.report) {
+        tk::Beep(kRefusedPitch, kRefusedLength);
+        return;
+    }
+    const StatementHit* hit = HitAt(DrawStatementListAt(x, y));
+    if (hit == nullptr) return;
+    InsertTextAtCaret(StatementToInsert(hit->text), 0, 1, 0, 1, 0, 0);
+    // The list shows the pupil's name for a text that starts here; no longer.
+    if (openDocument.caretAtTextStart == 1) {
+        openDocument.caretAtTextStart = 0;
+        DrawStatementListAt(x, y);
+    }
+}
+
+void AddAdvancedFavouritesMenu() {
+    AddSubMenu(kStatementPopup, QStringLiteral("Advanced"), 0);
+    AddMenuItem(kImportFavouritesItem, QStringLiteral("Import favourites"), 0, -1, kStatementPopup);
+    AddMenuItem(kExportFavouritesItem, QStringLiteral("Export favourites"), kSaveIcon, -1, kStatementPopup);
+    tk::AddMenuSeparator(kStatementPopup);
+    AddMenuItem(kDeleteAllFavouritesItem, QStringLiteral("Delete all favourites"), kRemoveIcon, -1, kStatementPopup);
+    tk::CloseSubmenu(kStatementPopup);
+}
+
+void AddNewFavouriteMenu() {
+    static const char16_t* const kHeadings[] = {u"New general statement",      u"New excellent statement",
+                                                u"New good statement",         u"New satisfactory statement",
+                                                u"New paragraph",              u"New target"};
+    AddSubMenu(kStatementPopup, QStringLiteral("Add favourite"), programIdentity.favouritesIcon);
+    int item = kFirstNewFavouriteItem;
+    for (const char16_t* caption : kHeadings) AddMenuItem(item++, QString::fromUtf16(caption), 0, -1, kStatementPopup);
+    tk::CloseSubmenu(kStatementPopup);
+}
+
+// The favourites view is told by its switch, not by the stored view: search
+// results are listed with every switch released, and a favourite's "Delete"
+// on one of them would remove an unrelated line of the favourites.
+void ShowStatementMenu(int x, int y) {
+    const StatementHit* hit = HitAt(DrawStatementListAt(x, y));
+    statementListChoice.clickedStatementIndex = hit != nullptr ? int(hit - globalContainers.statementHits.data()) : -1;
+    statementListChoice.clickedStatementText = hit != nullptr ? hit->text : QString();
+    const bool favourites = (tk::GetState(kFavouritesToggle) & 1) != 0;
+    if (!favourites && hit == nullptr) return;
+    tk::CreatePopup(kStatementPopup);
+    if (favourites) {
+        if (hit != nullptr) {
+            AddMenuItem(kDeleteFavouriteItem, QStringLiteral("Delete"), kRemoveIcon, -1, kStatementPopup);
+            tk::AddMenuSeparator(kStatementPopup);
+        }
+        AddAdvancedFavouritesMenu();
+    } else {
+        AddNewFavouriteMenu();
+    }
+    tk::ShowPopupAtMouse(kStatementPopup, kMainWindow);
+}
+
+}  // namespace
+
+int DrawStatementListAt(int x, int y) {
+    if (statementAreaHooks.drawStatementList) return statementAreaHooks.drawStatementList(x, y);
+    return DrawStatementList(y);
+}
+
+void HandleStatementListCanvas(const tk::Event& event) {
+    switch (event.subtype) {
+    case tk::kSubMouseMove: DrawStatementListAt(event.x, event.y); break;
+    case tk::kSubMouseLeave: DrawStatementListAt(0, 0); break;
+    case tk::kSubWheel:
+        tk::SetState(kStatementScroll, tk::GetState(kStatementScroll) - event.wheel);
+        DrawStatementListAt(event.x, event.y);
+        break;
+    case tk::kSubDoubleClick: InsertStatementAt(event.x, event.y); break;
+    case tk::kSubRightClick: ShowStatementMenu(event.x, event.y); break;
+    default: break;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,228 @@
+// The main window's toolbars and combo boxes by real input on the window as
+// the sign-in builds it: what a click posts, where pop-ups open, the hover,
+// the "Advanced" switch, and a past report set shown read-only.
+
+#include "app/session_window_fixture.h"
+
+#include "handlers/session_commands.h"
+#include "handlers/toolbar_commands.h"
+#include "toolkit/menus.h"
+#include "ui/terminology.h"
+
+#include <QEnterEvent>
+#include <QMenu>
+#include <QSplitter>
+
+namespace {
+
+using namespace qm;
+using session_test::SessionWindow;
+
+struct MainWindowControls : SessionWindow {
+    // The pop-up shown last, closed again.
+    static QPoint TakeShownPopup() {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) return QPoint(-1, -1);
+        const QPoint at = popup->pos();
+        popup->hide();
+        QApplication::processEvents();
+        return at;
+    }
+
+    static bool Disabled(int canvas, const char* label) {
+        for (const ToolbarItem& item : ItemsOf(canvas))
+            if (item.label.compare(QLatin1String(label), Qt::CaseInsensitive) == 0) return item.disabled != 0;
+        ADD_FAILURE() << "no toolbar item " << label;
+        return false;
+    }
+
+    static void Changed(int control) {
+        tk::Event change;
+        change.kind = tk::kEventControl;
+        change.window = kMainWindow;
+        change.control = control;
+        change.subtype = tk::kSubChange;
+        tk::QueueEvent(change);
+        Settle();
+    }
+
+    void ChooseReportSet(qint32 reportId) {
+        for (int i = 0; i < tk::ItemCount(kReportSetCombo); ++i)
+            if (tk::ItemData(kReportSetCombo, i) == reportId) tk::SetState(kReportSetCombo, i);
+        ASSERT_EQ(tk::ItemData(kReportSetCombo, tk::GetState(kReportSetCombo)), reportId);
+        Changed(kReportSetCombo);
+    }
+};
+
+TEST_F(MainWindowControls, AClickOnAnItemPostsItsMenuEventAndAnEdgePostsNothing) {
+    struct Case {
+        const char* what;
+        int canvas;
+        const char* label;
+        int at;  // 0 the middle, -1 the left edge, 1 the right edge
+        Qt::KeyboardModifiers modifiers;
+        int menu;  // -1: nothing posted
+        int type;
+        qint64 data;
+    };
+    const Case cases[] = {
+        {"main toolbar", kMainToolbarCanvas, "Save", 0, Qt::NoModifier, 141, 0, 0},
+        {"main toolbar, Shift held", kMainToolbarCanvas, "Quit", 0, Qt::ShiftModifier, 0, 0, 0},
+        {"editor toolbar", kEditorToolbarCanvas, "Bold", 0, Qt::NoModifier, 204, kEditorToolbarEventType, 0},
+        {"editor toolbar, Shift held", kEditorToolbarCanvas, "Smaller", 0, Qt::ShiftModifier, 193,
+         kEditorToolbarEventType, 1},
+        {"pupil toolbar", kPupilToolbarCanvas, "Next", 0, Qt::NoModifier, 143, 0, 0},
+        {"left edge", kMainToolbarCanvas, "Save", -1, Qt::NoModifier, -1, 0, 0},
+        {"right edge", kMainToolbarCanvas, "Save", 1, Qt::NoModifier, -1, 0, 0},
+        {"separator", kEditorToolbarCanvas, "", 0, Qt::NoModifier, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menus.clear();
+        const ToolbarItem& item = Item(c.canvas, QLatin1String(c.label));
+        const int x = c.at < 0 ? item.xStart : c.at > 0 ? item.xEnd : (item.xStart + item.xEnd) / 2;
+        ClickAt(c.canvas, x, c.modifiers);
+        if (c.menu < 0) {
+            EXPECT_TRUE(menus.empty());
+            continue;
+        }
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0].menu, c.menu);
+        EXPECT_EQ(menus[0].type, c.type);
+        EXPECT_EQ(menus[0].data, c.data);
+    }
+}
+
+TEST_F(MainWindowControls, ADisabledItemPostsNothing) {
+    UpdateMainToolbarButton(QStringLiteral("Save"), -1, 1);
+    ClickItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    EXPECT_TRUE(menus.empty());
+    UpdateMainToolbarButton(QStringLiteral("Save"), -1, 0);
+    ClickItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    EXPECT_EQ(menus.size(), 1u);
+}
+
+TEST_F(MainWindowControls, PopupsOpenUnderTheirItems) {
+    const auto globalLeft = [](int control) { return Widget(control)->mapToGlobal(QPoint(0, 0)).x(); };
+    const auto below = [](int canvas) {
+        return Widget(canvas)->mapToGlobal(QPoint(0, 0)).y() + Widget(canvas)->height();
+    };
+    // The editor toolbar's left edge is taken as the side splitter's divider.
+    const int editorLeft =
+        globalLeft(kStatementSplitter) + qobject_cast<QSplitter*>(Widget(kSideSplitter))->sizes().value(0);
+    struct Case {
+        int canvas;
+        const char* label;
+        int popup;
+        int left;
+        int inset;
+    };
+    const Case cases[] = {
+        {kMainToolbarCanvas, "Print", 2, globalLeft(kMainToolbarCanvas), 4},
+        {kMainToolbarCanvas, "View", 3, globalLeft(kMainToolbarCanvas), 4},
+        {kPupilToolbarCanvas, "Sort", 1, globalLeft(kPupilToolbarCanvas), 4},
+        {kEditorToolbarCanvas, "More", 8, editorLeft, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int shownBefore = tk::PopupShowCount(c.popup);
+        const ToolbarItem& item = Item(c.canvas, QLatin1String(c.label));
+        const QPoint expected(c.left + item.xStart - c.inset, below(c.canvas));
+        ClickItem(c.canvas, QLatin1String(c.label));
+        EXPECT_EQ(tk::PopupShowCount(c.popup), shownBefore + 1);
+        EXPECT_EQ(TakeShownPopup(), expected);
+        EXPECT_TRUE(menus.empty());
+    }
+}
+
+TEST_F(MainWindowControls, TheHoveredItemFollowsTheMouseAndLeavingClearsIt) {
+    for (const int canvas : {kMainToolbarCanvas, kEditorToolbarCanvas, kPupilToolbarCanvas}) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), Widget(canvas)->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(Widget(canvas), &enter);
+        Settle();
+        EXPECT_TRUE(Widget(canvas)->hasFocus()) << "entering takes the keyboard focus: " << canvas;
+    }
+    const ToolbarItem& save = Item(kMainToolbarCanvas, QStringLiteral("Save"));
+    const int saveNumber = int(&save - globalContainers.mainToolbarItems.data()) + 1;
+    SendMouse(kMainToolbarCanvas, QEvent::MouseMove, QPoint((save.xStart + save.xEnd) / 2, 20), Qt::NoModifier);
+    Settle();
+    EXPECT_EQ(toolbarState.mainDrawing.hovered, saveNumber);
+    SendMouse(kMainToolbarCanvas, QEvent::MouseMove, QPoint(save.xEnd, 20), Qt::NoModifier);
+    Settle();
+    EXPECT_EQ(toolbarState.mainDrawing.hovered, 0) << "an edge hovers no item";
+    SendMouse(kMainToolbarCanvas, QEvent::MouseMove, QPoint((save.xStart + save.xEnd) / 2, 20), Qt::NoModifier);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Widget(kMainToolbarCanvas), &leave);
+    Settle();
+    EXPECT_EQ(toolbarState.mainDrawing.hovered, 0);
+}
+
+TEST_F(MainWindowControls, ControlDShowsTheAdvancedButtonThenHidesIt) {
+    const auto shown = [] { return Item(kMainToolbarCanvas, QStringLiteral("Advanced")).visible != 0; };
+    const auto drawn = [] { return Item(kMainToolbarCanvas, QStringLiteral("Advanced")).xStart >= 0; };
+    ASSERT_FALSE(shown()) << "the button starts hidden";
+    const bool expected[] = {true, false, true};
+    for (const bool state : expected) {
+        tk::Event controlD;
+        controlD.kind = tk::kEventMenu;
+        controlD.window = kMainWindow;
+        controlD.menu = 138;
+        HandleSessionCommand(controlD);
+        EXPECT_EQ(shown(), state);
+        EXPECT_EQ(drawn(), state);
+        EXPECT_EQ(sessionCommands.advancedButtonShown, state ? 1 : 0);
+    }
+}
+
+TEST_F(MainWindowControls, APastReportSetIsShownReadOnlyAndTheCurrentOneEditableAgain) {
+    const char* const mainButtons[] = {"batchscribe", "manager", "assessment", "save", "spellchecker"};
+    const char* const editorButtons[] = {"pasteai", "cut", "paste from pages/word", "undo", "AI", "more"};
+    const char* const pupilButtons[] = {"add", "edit"};
+    const auto expectEditable = [&](bool editable) {
+        for (const char* label : mainButtons) EXPECT_EQ(Disabled(kMainToolbarCanvas, label), !editable) << label;
+        for (const char* label : editorButtons) EXPECT_EQ(Disabled(kEditorToolbarCanvas, label), !editable) << label;
+        for (const char* label : pupilButtons) EXPECT_EQ(Disabled(kPupilToolbarCanvas, label), !editable) << label;
+        EXPECT_EQ(tk::MenuItemEnabled(kBackupsPopup, 123), editable);
+        EXPECT_EQ(tk::MenuItemEnabled(kBackupsPopup, 181), editable);
+        EXPECT_EQ(Widget(kAttendanceToggle)->isEnabled(), editable);
+        EXPECT_EQ(Disabled(kEditorToolbarCanvas, "bold"), false) << "not in the list";
+    };
+    expectEditable(true);
+
+    ChooseReportSet(session_test::kPastSet);
+    EXPECT_EQ(schoolRecords.currentReportId, session_test::kPastSet);
+    expectEditable(false);
+    EXPECT_EQ(tk::GetText(kFormCombo), ApplyTerminology(QStringLiteral("All [forms]")));
+    EXPECT_GE(CountOf("getdocuments"), 1u) << "the past set's documents are fetched";
+    EXPECT_FALSE(ListedIds().empty());
+    GrabWindow(kMainWindow, QStringLiteral("main_window_past_report_set.png"));
+
+    ChooseReportSet(session_test::kSchoolSet);
+    EXPECT_EQ(schoolRecords.currentReportId, session_test::kSchoolSet);
+    expectEditable(true);
+    const FormRecord* own = FindFormById(SignedInFormAccess().userFormId);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(tk::GetText(kFormCombo), own->name) << "the teacher's own form again";
+    EXPECT_TRUE(recorded.messages.isEmpty());
+}
+
+TEST_F(MainWindowControls, ChoosingAFormListsItsPupilsAlone) {
+    pupilListHooks.formAccess = [] {
+        FormAccess administrator;
+        administrator.isAdministrator = 1;
+        return administrator;
+    };
+    FillFormCombo(kFormCombo, 0, kFormCombo, pupilListHooks.formAccess());
+    Changed(kFormCombo);
+    const std::vector<qint32> everyone = ListedIds();
+    ASSERT_GE(tk::ItemCount(kFormCombo), 2);
+    tk::SetState(kFormCombo, 1);
+    const qint32 form = qint32(tk::ItemData(kFormCombo, 1));
+    Changed(kFormCombo);
+    const std::vector<qint32> listed = ListedIds();
+    EXPECT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), everyone.size());
+    for (const StudentRecord& row : ListedStudentRows()) EXPECT_EQ(row.form_id, form) << row.id;
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The dispatcher's tables against the menu and control numbers as the
+// program documents them, the rows later parts set, the interim control
+// routes, the drops, and the toolbar posting rule.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "handlers/dispatch_state.h"
+#include "handlers/dispatch_tables.h"
+#include "handlers/event_dispatch.h"
+#include "handlers/main_window_controls.h"
+#include "handlers/session_commands.h"
+#include "handlers/statement_area_controls.h"
+#include "handlers/toolbar_commands.h"
+#include "model/containers_state.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+
+namespace {
+
+using namespace qm;
+using namespace Qt::StringLiterals;
+using Handler = void (*)(const tk::Event&);
+
+// What a number reaches.
+enum class Reaches {
+    Nothing,     // no row: the event does nothing
+    LaterPart,   // the shared no-op until its part lands
+    Built,       // a handler of an earlier part, wired in the table
+    Session,     // HandleSessionCommand
+    MainWindow,  // HandleMainWindowControl
+    GroupBar,    // HandleGroupBarControl
+    Statements,  // HandleStatementAreaControl
+};
+
+struct Row {
+    int first, last;
+    Reaches reaches;
+};
+
+// The menu numbers as the program documents them.
+const Row kMenuRows[] = {
+    {0, 0, Reaches::Session},        {1, 1, Reaches::LaterPart},      {2, 2, Reaches::Nothing},
+    {4, 12, Reaches::LaterPart},     {13, 15, Reaches::LaterPart},    {16, 24, Reaches::LaterPart},
+    {25, 30, Reaches::LaterPart},    {31, 32, Reaches::LaterPart},    {33, 46, Reaches::LaterPart},
+    {47, 85, Reaches::LaterPart},    {86, 96, Reaches::LaterPart},    {97, 109, Reaches::LaterPart},
+    {110, 110, Reaches::Nothing},    {112, 112, Reaches::Nothing},    {113, 114, Reaches::LaterPart},
+    {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::LaterPart},
+    {121, 121, Reaches::Session},    {122, 123, Reaches::Built},      {124, 129, Reaches::LaterPart},
+    {130, 130, Reaches::Nothing},    {131, 134, Reaches::LaterPart},  {135, 136, Reaches::Session},
+    {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::LaterPart},
+    {140, 140, Reaches::Session},    {141, 141, Reaches::Session},    {142, 143, Reaches::Session},
+    {144, 145, Reaches::LaterPart},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::LaterPart},
+    {150, 150, Reaches::Nothing},    {151, 151, Reaches::LaterPart},  {152, 175, Reaches::LaterPart},
+    {176, 176, Reaches::LaterPart},  {177, 177, Reaches::Nothing},    {178, 178, Reaches::LaterPart},
+    {179, 180, Reaches::Nothing},    {181, 181, Reaches::LaterPart},  {182, 182, Reaches::Nothing},
+    {183, 199, Reaches::LaterPart},  {201, 201, Reaches::Built},      {202, 203, Reaches::Built},
+    {204, 208, Reaches::Built},      {209, 210, Reaches::Built},      {211, 294, Reaches::LaterPart},
+    {295, 300, Reaches::Built},      {301, 337, Reaches::LaterPart},  {338, 413, Reaches::LaterPart},
+    {414, 429, Reaches::LaterPart},  {430, 432, Reaches::LaterPart},  {433, 433, Reaches::Nothing},
+    {434, 434, Reaches::LaterPart},  {435, 555, Reaches::LaterPart},  {556, 556, Reaches::Nothing},
+    {557, 590, Reaches::LaterPart},  {591, 592, Reaches::Nothing},    {593, 600, Reaches::LaterPart},
+    {601, 602, Reaches::Session},    {603, 603, Reaches::LaterPart},  {604, 610, Reaches::Session},
+    {611, 613, Reaches::LaterPart},  {614, 614, Reaches::LaterPart},  {615, 618, Reaches::Session},
+    {619, 619, Reaches::Nothing},    {620, 622, Reaches::LaterPart},  {623, 700, Reaches::Nothing},
+    // The main loop serves these itself before the dispatch.
+    {3, 3, Reaches::Nothing},        {111, 111, Reaches::Nothing},    {149, 149, Reaches::Nothing},
+    {200, 200, Reaches::Nothing},
+};
+
+// The control numbers as the program documents them.
+const Row kControlRows[] = {
+    {1, 1, Reaches::Nothing},        {2, 12, Reaches::MainWindow},   {13, 13, Reaches::LaterPart},
+    {14, 14, Reaches::Nothing},      {15, 17, Reaches::LaterPart},   {18, 18, Reaches::Nothing},
+    {19, 19, Reaches::MainWindow},   {20, 39, Reaches::GroupBar},    {40, 40, Reaches::Nothing},
+    {41, 41, Reaches::MainWindow},   {42, 75, Reaches::Statements},  {76, 144, Reaches::Nothing},
+    {145, 148, Reaches::LaterPart},  {161, 177, Reaches::LaterPart}, {188, 191, Reaches::LaterPart},
+    {193, 197, Reaches::Built},      {209, 219, Reaches::LaterPart}, {273, 301, Reaches::LaterPart},
+    {302, 321, Reaches::LaterPart},  {322, 337, Reaches::LaterPart}, {338, 348, Reaches::LaterPart},
+    {349, 359, Reaches::LaterPart},  {360, 360, Reaches::Nothing},   {361, 366, Reaches::LaterPart},
+    {367, 373, Reaches::LaterPart},  {374, 397, Reaches::Nothing},   {398, 456, Reaches::LaterPart},
+    {457, 488, Reaches::LaterPart},  {489, 497, Reaches::LaterPart}, {498, 513, Reaches::LaterPart},
+    {514, 521, Reaches::LaterPart},  {522, 542, Reaches::LaterPart}, {543, 550, Reaches::LaterPart},
+    {551, 564, Reaches::LaterPart},  {565, 574, Reaches::LaterPart}, {575, 581, Reaches::Nothing},
+    {582, 593, Reaches::LaterPart},  {598, 741, Reaches::LaterPart}, {742, 744, Reaches::Built},
+    {745, 747, Reaches::Built},      {748, 757, Reaches::LaterPart}, {758, 776, Reaches::LaterPart},
+    {777, 777, Reaches::Nothing},    {778, 795, Reaches::LaterPart}, {796, 802, Reaches::LaterPart},
+    {803, 810, Reaches::LaterPart},  {811, 817, Reaches::LaterPart}, {818, 823, Reaches::LaterPart},
+    {824, 824, Reaches::Nothing},    {825, 827, Reaches::LaterPart}, {828, 830, Reaches::Nothing},
+    {831, 842, Reaches::LaterPart},  {843, 860, Reaches::LaterPart}, {861, 999, Reaches::Nothing},
+};
+
+Handler Named(Reaches reaches) {
+    switch (reaches) {
+    case Reaches::Session: return HandleSessionCommand;
+    case Reaches::MainWindow: return HandleMainWindowControl;
+    case Reaches::GroupBar: return HandleGroupBarControl;
+    case Reaches::Statements: return HandleStatementAreaControl;
+    default: return nullptr;
+    }
+}
+
+// Checks one number of a row against the table's handler and row.
+void ExpectReaches(const DispatchHandler* handler, bool hasRow, Reaches reaches, int number) {
+    SCOPED_TRACE(number);
+    switch (reaches) {
+    case Reaches::Nothing:
+        EXPECT_FALSE(hasRow);
+        EXPECT_EQ(handler, nullptr);
+        break;
+    case Reaches::LaterPart:
+        EXPECT_TRUE(hasRow);
+        EXPECT_EQ(handler, nullptr);
+        break;
+    case Reaches::Built:
+        ASSERT_NE(handler, nullptr);
+        break;
+    default: {
+        ASSERT_NE(handler, nullptr);
+        const Handler* target = handler->target<Handler>();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(*target, Named(reaches));
+    }
+    }
+}
+
+struct EventDispatch : ::testing::Test {
+    QStringList handled;
+
+    void SetUp() override {
+        ResetDispatchTables();
+        dispatchHooks.reset();
+        reportPage.reset();
+        tk::ClearEvents();
+    }
+    void TearDown() override {
+        ResetDispatchTables();
+        dispatchHooks.reset();
+        tk::ClearEvents();
+    }
+    DispatchHandler Recorder(const char* name) {
+        return [this, name](const tk::Event& e) {
+            handled << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(e.kind == tk::kEventMenu ? e.menu : e.control);
+        };
+    }
+};
+
+tk::Event Menu(int number) {
+    tk::Event e;
+    e.kind = tk::kEventMenu;
+    e.window = 7;
+    e.menu = number;
+    return e;
+}
+
+tk::Event Control(int control, int subtype = tk::kSubClick) {
+    tk::Event e;
+    e.kind = tk::kEventControl;
+    e.window = 7;
+    e.control = control;
+    e.subtype = subtype;
+    return e;
+}
+
+tk::Event Drop(int control, const QString& paths) {
+    tk::Event e;
+    e.kind = tk::kEventDrop;
+    e.window = 7;
+    e.control = control;
+    e.dropText = paths;
+    return e;
+}
+
+TEST_F(EventDispatch, EachMenuNumberReachesTheHandlerItIsDocumentedFor) {
+    for (const Row& row : kMenuRows)
+        for (int n = row.first; n <= row.last; ++n) ExpectReaches(MenuHandlerOf(n), HasMenuRow(n), row.reaches, n);
+}
+
+TEST_F(EventDispatch, EachControlNumberReachesTheHandlerOfItsBlock) {
+    for (const Row& row : kControlRows)
+        for (int n = row.first; n <= row.last; ++n)
+            ExpectReaches(ControlHandlerOf(n), HasControlRow(n), row.reaches, n);
+}
+
+TEST_F(EventDispatch, ALaterPartsRowReplacesTheNoOpForItsNumbersOnly) {
+    SetMenuRow(86, 96, Recorder("output"));
+    SetMenuRow(90, 90, Recorder("pdf"));
+    SetControlRow(843, 860, Recorder("spellchecker"));
+    for (int menu : {85, 86, 90, 96, 97, 182}) HandleMenuEvent(Menu(menu));
+    for (int control : {842, 843, 860, 861}) HandleControlEvent(Control(control));
+    EXPECT_EQ(handled, QStringList({u"output 86"_s, u"pdf 90"_s, u"output 96"_s, u"spellchecker 843"_s,
+                                    u"spellchecker 860"_s}));
+
+    // An empty handler gives the numbers back to the no-op; a reset to the built-in rows.
+    SetMenuRow(86, 96, {});
+    EXPECT_TRUE(HasMenuRow(90));
+    EXPECT_EQ(MenuHandlerOf(90), nullptr);
+    ResetDispatchTables();
+    EXPECT_EQ(ControlHandlerOf(850), nullptr);
+}
+
+TEST_F(EventDispatch, NumbersOutsideTheTablesAreIgnored) {
+    SetMenuRow(-5, 2, Recorder("low"));
+    SetMenuRow(kDispatchNumberLimit - 1, kDispatchNumberLimit + 10, Recorder("high"));
+    for (int menu : {-1, 0, 2, kDispatchNumberLimit - 1, kDispatchNumberLimit, 1 << 20}) HandleMenuEvent(Menu(menu));
+    EXPECT_EQ(handled, QStringList({u"low 0"_s, u"low 2"_s, QStringLiteral("high %1").arg(kDispatchNumberLimit - 1)}));
+}
+
+TEST_F(EventDispatch, ControlRoutesServeOnlyControlsWithoutAHandlerInTheirOrder) {
+    AddControlFallback([this](const tk::Event& e) {
+        handled << QStringLiteral("first %1").arg(e.control);
+        return e.control == 850;
+    });
+    AddControlFallback([this](const tk::Event& e) {
+        handled << QStringLiteral("second %1").arg(e.control);
+        return true;
+    });
+    SetControlRow(843, 843, Recorder("row"));
+    for (int control : {850, 851, 843, 990}) HandleControlEvent(Control(control));
+    EXPECT_EQ(handled, QStringList({u"first 850"_s, u"first 851"_s, u"second 851"_s, u"row 843"_s,
+                                    u"first 990"_s, u"second 990"_s}));
+}
+
+TEST_F(EventDispatch, OnlyFilesDroppedOnThePupilSideAreUploadedForTheOpenPupil) {
+    QStringList uploads;
+    dispatchHooks.addImagesOnline = [&uploads](const QString& paths, int purpose, qint32 student) {
+        uploads << QStringLiteral("%1|%2|%3").arg(paths).arg(purpose).arg(student);
+    };
+    reportPage.currentStudentId = 1021;
+    const struct {
+        const char* what;
+        tk::Event event;
+    } drops[] = {
+        {"two files on the pupil side", Drop(18, u"/tmp/a.png\n/tmp/b.jpg"_s)},
+        {"a private drag on the pupil side", Drop(18, QString())},
+        {"files on the images window before it has its row", Drop(489, u"/tmp/c.png"_s)},
+        {"files on a control that takes no drops", Drop(74, u"/tmp/d.png"_s)},
+    };
+    for (const auto& d : drops) HandleDropEvent(d.event);
+    EXPECT_EQ(uploads, QStringList({u"/tmp/a.png\n/tmp/b.jpg|0|1021"_s}));
+}
+
+TEST_F(EventDispatch, AToolbarCommandPostsItsMenuOrOpensItsPopup) {
+    struct Case {
+        const char* what;
+        qint32 command;
+        ToolbarKind toolbar;
+        int modifiers;
+        int menu, type;
+        qint64 data;
+    };
+    const Case cases[] = {
+        {"main toolbar Save", 0x1000 + 141, ToolbarKind::Main, tk::kModShift, 141, 0, 0},
+        {"main toolbar Quit posts menu 0", 0x1000, ToolbarKind::Main, 0, 0, 0, 0},
+        {"pupil toolbar Next", 0x1000 + 143, ToolbarKind::Student, tk::kModShift, 143, 0, 0},
+        {"editor toolbar Smaller with Shift", 0x1000 + 193, ToolbarKind::Editor, tk::kModShift, 193, 0x40000, 1},
+        {"editor toolbar Bold, no keys", 0x1000 + 204, ToolbarKind::Editor, 0, 204, 0x40000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::ClearEvents();
+        PostToolbarCommand(c.command, c.toolbar, c.modifiers, 0, 0);
+        const tk::Event posted = tk::PollEvent();
+        EXPECT_EQ(posted.kind, tk::kEventMenu);
+        EXPECT_EQ(posted.window, 7);
+        EXPECT_EQ(posted.menu, c.menu);
+        EXPECT_EQ(posted.type, c.type);
+        EXPECT_EQ(posted.data, c.data);
+        EXPECT_EQ(tk::PendingEvents(), 0);
+    }
+
+    tk::CreatePopup(5);
+    tk::AddMenuItem(5, 116, u"School details"_s);
+    PostToolbarCommand(5, ToolbarKind::Main, 0, 40, 60);
+    EXPECT_EQ(tk::PopupShowCount(5), 1);
+    PostToolbarCommand(-1, ToolbarKind::Main, 0, 40, 60);
+    EXPECT_EQ(tk::PopupShowCount(5), 1);
+    EXPECT_EQ(tk::PendingEvents(), 0);
+    tk::FreePopup(5);
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The session commands as the dispatcher hands them over: what Batchscribe
+// refuses, Quit in and out of it, the administrator's windows with their
+// Cancel copies, and the help popup's pages.
+
+#include "handlers/session_commands.h"
+
+#include "handlers/session_state.h"
+#include "model/containers_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "support/recording_sinks.h"
+#include "toolkit/events.h"
+#include "ui/main_window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace qm {
+namespace {
+
+tk::Event Menu(int number) {
+    tk::Event event;
+    event.kind = tk::kEventMenu;
+    event.window = 7;
+    event.menu = number;
+    return event;
+}
+
+class SessionCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetState();
+        loginDetails.accountCode = QStringLiteral("larkspur");
+        loginDetails.userName = QStringLiteral("jpatel");
+        loginDetails.userPassword = QStringLiteral("Bluebell2024");
+        RecordHooks();
+    }
+    void TearDown() override { ResetState(); }
+
+    static void ResetState() {
+        sessionCommands.reset();
+        sessionCommandHooks.reset();
+        reportPage.reset();
+        startupState.reset();
+        schoolRecords.reset();
+        schoolDetails.reset();
+        dialogFlags.reset();
+        loginDetails.reset();
+    }
+
+    // Every hook notes its call with what it was given.
+    void RecordHooks() {
+        SessionCommandHooks& h = sessionCommandHooks;
+        h.isAdministrator = [this] { return administrator; };
+        h.leaveBatchscribeAsking = [this] {
+            calls << QStringLiteral("leave");
+            if (leaveAnswer) reportPage.batchscribeMode = 0;
+            return leaveAnswer;
+        };
+        h.startAiCopy = [this] { calls << QStringLiteral("ai copy"); };
+        h.keepSchoolDetailsForCancel = [this] { calls << QStringLiteral("keep details"); };
+        h.keepFontsForCancel = [this] { calls << QStringLiteral("keep fonts"); };
+        h.keepPageSettingsForCancel = [this] { calls << QStringLiteral("keep page"); };
+        const auto window = [this](const char* name) {
+            return [this, name](const QString& login, const QString& password, int owner) {
+                calls << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name), login, password).arg(owner);
+            };
+        };
+        const auto ownedWindow = [this](const char* name) {
+            return [this, name](int owner) { calls << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(owner); };
+        };
+        h.openSchoolDetailsWindow = window("details");
+        h.openGdprWindow = window("gdpr");
+        h.openEmailDocumentsWindow = window("email");
+        h.openAiSettingsWindow = window("ai settings");
+        h.openFontsAndColoursWindow = ownedWindow("fonts");
+        h.openFormatAndPageSettingsWindow = ownedWindow("format");
+        h.openGradesWindow = ownedWindow("grades");
+        h.openHelpTopic = [this](const QString& topic) { calls << QStringLiteral("help [%1]").arg(topic); };
+        h.openServerStatusPage = [this] { calls << QStringLiteral("status page"); };
+        h.openMessagingPage = [this] { calls << QStringLiteral("messaging page"); };
+        h.signUpForNewsletter = [this](const QString& hint) { calls << QStringLiteral("newsletter [%1]").arg(hint); };
+        h.linkAddress = [](SessionLink link) {
+            switch (link) {
+            case SessionLink::Competitions: return QStringLiteral("https://competitions");
+            case SessionLink::SocialPage: return QStringLiteral("https://social");
+            case SessionLink::SocialShare: return QStringLiteral("https://social/share");
+            case SessionLink::Feed: return QStringLiteral("https://feed");
+            case SessionLink::FeedPost: return QStringLiteral("https://feed/post");
+            case SessionLink::Review: return QStringLiteral("https://review");
+            case SessionLink::Referral: return QStringLiteral("https://referral");
+            }
+            return QString();
+        };
+        h.openWithSystem = [this](const QString& target, const QString& fallback) {
+            calls << QStringLiteral("open %1 [%2]").arg(target, fallback);
+        };
+        h.composeSupportMessage = [this](const QString& account, const QString& user, int messaging) {
+            calls << QStringLiteral("compose %1 %2 %3").arg(account, user).arg(messaging);
+        };
+    }
+
+    void ListPupils(int count) {
+        for (int i = 0; i < count; ++i) {
+            schoolRecords.studentRows[size_t(i)] = StudentRecord();
+            schoolRecords.studentRows[size_t(i)].id = 101 + i;
+        }
+        schoolRecords.studentRowCount = count;
+    }
+
+    test::RecordingSinks recorded;
+    QStringList calls;
+    bool administrator = true;
+    bool leaveAnswer = true;
+};
+
+TEST_F(SessionCommandsTest, BatchscribeRefusesSavingRefreshingAndChangingPupils) {
+    struct Case {
+        int menu;
+        const char* text;
+    };
+    const Case cases[] = {
+        {141, "You cannot save whilst in Batchscribe."},
+        {140, "You cannot refresh data whilst in Batchscribe."},
+        {142, "You cannot change pupils in Batchscribe."},
+        {143, "You cannot change pupils in Batchscribe."},
+    };
+    schoolDetails.pupil = 1;
+    ListPupils(3);
+    reportPage.currentStudentId = 102;
+    reportPage.batchscribeMode = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        recorded.messages.clear();
+        HandleSessionCommand(Menu(c.menu));
+        ASSERT_EQ(recorded.messages.size(), 1);
+        EXPECT_EQ(recorded.messages[0].notice.text,
+                  QStringLiteral("Batchscribe restriction:") + QChar(kHeadlineSeparator) + QLatin1String(c.text));
+        EXPECT_EQ(reportPage.currentStudentId, 102) << "the open pupil stays";
+        EXPECT_EQ(sessionCommands.nextRefreshTime, 0) << "a refusal does not count as a refresh";
+        EXPECT_EQ(reportPage.batchscribeMode, 1);
+    }
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u'|').toStdString();
+}
+
+TEST_F(SessionCommandsTest, QuitInBatchscribeOnlyLeavesItAndAskingMayKeepIt) {
+    reportPage.batchscribeMode = 1;
+    leaveAnswer = false;  // the teacher keeps the changed text
+    HandleSessionCommand(Menu(0));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("leave")});
+    EXPECT_EQ(reportPage.batchscribeMode, 1);
+    EXPECT_EQ(startupState.quitRequested, 0);
+
+    leaveAnswer = true;
+    HandleSessionCommand(Menu(0));
+    EXPECT_EQ(reportPage.batchscribeMode, 0);
+    EXPECT_EQ(startupState.quitRequested, 0) << "leaving Batchscribe keeps the program open";
+
+    calls.clear();
+    HandleSessionCommand(Menu(0));
+    EXPECT_EQ(startupState.quitRequested, 1);
+    EXPECT_TRUE(calls.isEmpty()) << "out of Batchscribe nothing is asked";
+}
+
+TEST_F(SessionCommandsTest, PreviousAndNextDoNothingWithOnePupilListed) {
+    for (const int count : {0, 1}) {
+        for (const int menu : {142, 143}) {
+            ListPupils(count);
+            reportPage.currentStudentId = count == 0 ? 0 : 101;
+            HandleSessionCommand(Menu(menu));
+            EXPECT_EQ(reportPage.currentStudentId, count == 0 ? 0 : 101);
+        }
+    }
+    EXPECT_TRUE(recorded.messages.isEmpty());
+}
+
+TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdministratorOnly) {
+    struct Case {
+        int menu;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {116, {"keep details", "details jpatel Bluebell2024 7"}},
+        {117, {"gdpr jpatel Bluebell2024 7"}},
+        {118, {"keep fonts", "fonts 7"}},
+        {119, {"keep page", "format 7"}},
+        {121, {"grades 7"}},
+        {135, {"email jpatel Bluebell2024 7"}},
+        {136, {"ai settings jpatel Bluebell2024 7"}},
+    };
+    for (const bool admin : {false, true}) {
+        administrator = admin;
+        dialogFlags.reset();
+        sessionCommands.reset();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.menu << (admin ? " administrator" : " teacher"));
+            calls.clear();
+            HandleSessionCommand(Menu(c.menu));
+            EXPECT_EQ(calls, admin ? c.expected : QStringList());
+        }
+        EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, admin ? 1 : 0);
+        EXPECT_EQ(dialogFlags.fontsAndColoursWindowOpen, admin ? 1 : 0);
+        EXPECT_EQ(sessionCommands.formatWindowOpen, admin ? 1 : 0);
+    }
+}
+
+TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheirFirstCancelCopy) {
+    struct Case {
+        int menu;
+        int* openFlag;
+    };
+    const Case cases[] = {
+        {116, &dialogFlags.schoolDetailsWindowOpen},
+        {118, &dialogFlags.fontsAndColoursWindowOpen},
+        {119, &sessionCommands.formatWindowOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        calls.clear();
+        HandleSessionCommand(Menu(c.menu));
+        HandleSessionCommand(Menu(c.menu));
+        EXPECT_EQ(calls.filter(QStringLiteral("keep")).size(), 1) << calls.join(u'|').toStdString();
+        EXPECT_EQ(calls.size(), 3) << "the window opens both times";
+        // Closed with Ok or Cancel, the next opening takes a fresh copy.
+        *c.openFlag = 0;
+        calls.clear();
+        HandleSessionCommand(Menu(c.menu));
+        EXPECT_EQ(calls.filter(QStringLiteral("keep")).size(), 1);
+    }
+}
+
+TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
+    administrator = false;
+    struct Case {
+        int menu;
+        QString expected;
+    };
+    const Case cases[] = {
+        {137, "ai copy"},
+        {601, "help []"},
+        {602, "status page"},
+        {604, "newsletter []"},
+        {605, "open https://competitions []"},
+        {606, "open https://social []"},
+        {607, "open https://social/share []"},
+        {608, "open https://feed []"},
+        {609, "open https://feed/post []"},
+        {610, "open https://review []"},
+        {615, "messaging page"},
+        {616, "compose larkspur jpatel 1"},
+        {617, "compose larkspur jpatel 0"},
+        {618, "open https://referral []"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        calls.clear();
+        HandleSessionCommand(Menu(c.menu));
+        EXPECT_EQ(calls, QStringList{c.expected});
+    }
+}
+
+TEST_F(SessionCommandsTest, CommandsWithoutTheirWindowsYetDoNothing) {
+    sessionCommandHooks.reset();
+    for (const int menu : {0, 116, 117, 118, 119, 121, 135, 136, 137, 601, 602, 604, 605, 610, 615, 616, 617, 618}) {
+        SCOPED_TRACE(menu);
+        HandleSessionCommand(Menu(menu));
+    }
+    EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, 0) << "without the administrator test nobody is one";
+    EXPECT_EQ(startupState.quitRequested, 1);
+    EXPECT_TRUE(recorded.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace qm
