@@ -31,6 +31,7 @@ struct DispatchInLoop : MainWindowTest {
 
     void SetUp() override {
         MainWindowTest::SetUp();
+        startupState.quitRequested = 0;  // an earlier test may have ended its loop
         programClock.millisecondsNow = [this] { return now; };
         ClearEventRoutes();
         InstallEventRoutes();
