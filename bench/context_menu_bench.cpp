@@ -3,6 +3,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "bench_dictionary.h"
 #include "bench_support.h"
 #include "core/resource_pack.h"
 #include "editor/context_menus.h"
@@ -45,11 +46,7 @@ QString FullSuggestionWord() {
 // pointer.
 void BM_TextMenuWithFullSuggestions(benchmark::State& state) {
     bench::EnsureApplication();
-    static const QByteArray words = qm::LoadPackEntry(qm::ProgramPack(), QStringLiteral("dictionary.dat"));
-    qm::spellingState.reset();
-    qm::spellingFlags.reset();
-    qm::LoadDictionaryThread(words);
-    qm::FillVocabularyTables();
+    bench::LoadShippedDictionary();
     for (int n = 1; n <= kIconCount; ++n) tk::CreateImage(n, 16, 16, 24, 0x5A0000u | quint32(n));
     for (int slot = 0; slot < 6; ++slot)
         qm::vocabularyState.grades[size_t(slot)] = qm::GradeEntry{1, QStringLiteral("Grade"), QStringLiteral("A,B,C,D")};

@@ -2,6 +2,7 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include "bench_dictionary.h"
 #include "bench_support.h"
 #include "core/resource_pack.h"
 #include "editor/spellchecker_state.h"
@@ -35,11 +36,7 @@ QString MisspeltText() {
 // panes drawn again.
 void BM_SkipToTheNextMisspelling(benchmark::State& state) {
     bench::EnsureApplication();
-    static const QByteArray words = qm::LoadPackEntry(qm::ProgramPack(), QStringLiteral("dictionary.dat"));
-    qm::spellingState.reset();
-    qm::spellingFlags.reset();
-    qm::LoadDictionaryThread(words);
-    qm::FillVocabularyTables();
+    bench::LoadShippedDictionary();
     qm::schoolDetails.report = qm::schoolRecords.currentReportId = 3;
     qm::spellcheckState.reset();
 
