@@ -1,10 +1,10 @@
 #include "app/spelling_hooks.h"
 
-#include "app/event_routes.h"
 #include "app/support_links.h"
 #include "editor/spellchecker_state.h"
 #include "editor/spellchecker_window.h"
 #include "editor/statement_list_drawing.h"
+#include "handlers/dispatch_tables.h"
 #include "ui/main_window_state.h"
 
 namespace qm {
@@ -14,9 +14,9 @@ void InstallSpellingHooks() {
     // DrawStatementList through the statement list canvas's handler).
     mainWindowHooks.drawStatementList = [] { DrawStatementList(0); };
 
-    // The Spellchecker window: its controls through the routes, its Help button.
+    // The Spellchecker window: its block of controls, its Help button.
     spellcheckerHooks.openHelpTopic = OpenHelpTopic;
-    AddControlRoute(HandleSpellcheckerControl);
+    SetControlRow(kSpellWordField, kCheckAllListedButton, [](const tk::Event& event) { HandleSpellcheckerControl(event); });
 }
 
 }  // namespace qm
