@@ -354,7 +354,8 @@ TEST_F(TransportTest, StalledRequestIsAbortedAndRetried) {
         ClearAttempts();
         connectionSettings.ServerConnection = row.choice;
         connectionSettings.UsingServer = 0;
-        AddFault("getusers", row.mode, 1, "", 0, 1500, "primary");
+        // Far beyond the stall limit, so that a slow machine still aborts first.
+        AddFault("getusers", row.mode, 1, "", 0, 6000, "primary");
         EXPECT_TRUE(Send("getusers").startsWith("{\"status\":\"ok\""));
         const auto seen = Attempts();
         ASSERT_EQ(seen.size(), 2u);
