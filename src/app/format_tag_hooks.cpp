@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <utility>
-
 #include "app/main_window_calls.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/statement_list.h"
@@ -21,11 +19,6 @@ void InstallFormatTagHooks() {
                                              int favourites) { ShowBankStatements(bank, reload, heading, favourites); };
     mainWindowCalls.listSearchResults = [] { ListStatements(QString(), 0, QString(), 1, 0); };
     mainWindowCalls.setStatementSelect = SetStatementSelect;
-    // The history is written once, when the main window is left.
-    mainWindowCalls.leaveMainWindow = [previous = std::move(mainWindowCalls.leaveMainWindow)] {
-        SaveSearchHistory();
-        if (previous) previous();
-    };
     mainWindowHooks.headingGroup = HeadingGroupOfTab;
 
     statementListHooks.listStatements = [](const QString& bank, int reload, const QString& heading, int select,

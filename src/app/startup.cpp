@@ -14,6 +14,7 @@
 #include "app/printing_hooks.h"
 #include "app/context_menu_hooks.h"
 #include "app/format_tag_hooks.h"
+#include "app/leave_main_window_hooks.h"
 #include "app/paragraph_saving_hooks.h"
 #include "app/spelling_hooks.h"
 #include "app/dispatch_hooks.h"
@@ -160,6 +161,7 @@ StepResult StartRuntime() {
     InstallPrintingHooks();
     InstallContextMenuHooks();
     InstallFormatTagHooks();
+    InstallLeaveMainWindowHooks();
     InstallParagraphSavingHooks();
     InstallSpellingHooks();
     InstallSessionCommandHooks();

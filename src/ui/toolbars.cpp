@@ -180,14 +180,6 @@ void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
     }
 }
 
-// Step 1 of the main toolbar's drawing: the user's splitter position becomes
-// the "ToolbarHeight" setting, once the window has laid the splitter out.
-void RememberToolbarHeight() {
-    if (reportPage.screenRendering == 0 || !tk::WindowVisible(kMainWindow)) return;
-    const int position = tk::GetState(kToolbarSplitter);
-    if (position > 0) userSettings.ToolbarHeight = position;
-}
-
 int Draw(const Toolbar& bar, int hover, int force) {
     tk::AssertUiThread("toolbar drawing");
     const int width = tk::ControlWidth(bar.canvas);
@@ -230,6 +222,12 @@ int UpdateButton(const Toolbar& bar, const QString& label, qint64 image, int dis
 }
 
 }  // namespace
+
+void RememberToolbarHeight() {
+    if (reportPage.screenRendering == 0 || !tk::WindowVisible(kMainWindow)) return;
+    const int position = tk::GetState(kToolbarSplitter);
+    if (position > 0) userSettings.ToolbarHeight = position;
+}
 
 int AddMainToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                        quint32 textColour, quint32 backColour) {

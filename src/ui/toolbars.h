@@ -42,6 +42,11 @@ int DrawMainToolbar(int hover, int force);
 int DrawEditorToolbar(int hover, int force);
 int DrawStudentToolbar(int hover, int force);
 
+// The main toolbar's splitter position, once the window has laid it out,
+// becomes userSettings.ToolbarHeight; the main toolbar's drawing does this
+// first.
+void RememberToolbarHeight();
+
 // Give the first button labelled `label` another image and/or disabled state
 // (-1 keeps either) and repaint only its icon square. A missing image, an
 // unknown label or no change does nothing. Return 0.

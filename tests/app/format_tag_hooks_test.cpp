@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -132,17 +131,6 @@ TEST_F(FormatTagHooks, AViewSwitchsClickSwitchesTheViewAndStoresIt) {
         EXPECT_EQ(userSettings.StatementSelect, c.mode) << c.control;
         for (int control : {44, 45, 46, 48}) EXPECT_EQ(tk::GetState(control) & 1, control == c.control ? 1 : 0);
     }
-}
-
-TEST_F(FormatTagHooks, LeavingTheMainWindowWritesAChangedHistory) {
-    tk::AddList(49, tk::Place{kMainWindow, 0, 0, 100, 100});
-    tk::AddItem(49, u"dog"_s);
-    statementList.searchHistoryChanged = 1;
-    ASSERT_TRUE(mainWindowCalls.leaveMainWindow);
-    mainWindowCalls.leaveMainWindow();
-    QFile file(dataFolders.userFolder + u"personal.txt"_s);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("[Searches]"));
 }
 
 }  // namespace

@@ -27,18 +27,6 @@ struct SessionCommands : SessionWindow {
         HandleSessionCommand(event);
         Settle();
     }
-
-    static PageItem* FirstReportText() {
-        for (PageItem& item : globalContainers.pageItemList)
-            if (item.type == kReportTextSection) return &item;
-        return nullptr;
-    }
-
-    std::string SavedBody() {
-        for (const auto& entry : hub->Log())
-            if (entry.command == "saveparagraph") return entry.body;
-        return std::string();
-    }
 };
 
 TEST_F(SessionCommands, SaveWithNothingQueuedSaysSoAndSendsNothing) {

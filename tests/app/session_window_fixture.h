@@ -15,11 +15,13 @@
 #include "core/clock.h"
 #include "core/resource_pack.h"
 #include "model/editor_choices_state.h"
+#include "model/section_list.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "toolkit/image.h"
+#include "toolkit/menus.h"
 #include "toolkit/registry.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_state.h"
@@ -44,6 +46,7 @@
 #include <QWidget>
 #include <QMouseEvent>
 
+#include <string>
 #include <vector>
 
 namespace session_test {
@@ -99,6 +102,7 @@ struct SessionWindow : download_test::DownloadFixture {
 
     void TearDown() override {
         for (int window = 0; window <= 68; ++window) tk::CloseWindow(window);
+        for (int popup = 0; popup <= 20; ++popup) tk::FreePopup(popup);  // the main window's menus
         qm::test::ResetOpenedPupil();
         tk::ClearEvents();
         ResetProgram();
@@ -202,6 +206,19 @@ struct SessionWindow : download_test::DownloadFixture {
     void ClickItem(int canvas, const QString& label, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const qm::ToolbarItem& item = Item(canvas, label);
         ClickAt(canvas, (item.xStart + item.xEnd) / 2, modifiers);
+    }
+
+    static qm::PageItem* FirstReportText() {
+        for (qm::PageItem& item : qm::globalContainers.pageItemList)
+            if (item.type == qm::kReportTextSection) return &item;
+        return nullptr;
+    }
+
+    // The body of the first save the stand-in received; empty when none.
+    std::string SavedBody() {
+        for (const auto& entry : hub->Log())
+            if (entry.command == "saveparagraph") return entry.body;
+        return std::string();
     }
 
     // The listed pupils' ids, in row order.

@@ -1,0 +1,69 @@
+#include "editor/leave_main_window.h"
+
+#include "core/messages.h"
+#include "editor/leave_main_window_state.h"
+#include "editor/statement_list.h"
+#include "editor/undo_redo.h"
+#include "model/containers_state.h"
+#include "model/edit_queue.h"
+#include "model/editor_choices_state.h"
+#include "model/paragraph_cache.h"
+#include "model/session_state.h"
+#include "model/settings_colours.h"
+#include "model/settings_state.h"
+#include "sync/paragraph_saving.h"
+#include "toolkit/controls.h"
+#include "ui/main_window_controls.h"
+#include "ui/toolbars.h"
+
+#include <QString>
+
+namespace qm {
+
+namespace {
+
+void StoreLastChoices() {
+    if (!editorChoices.lastSubject.isEmpty()) {
+        userSettings.LastSubject = editorChoices.lastSubject;
+        WriteStringSetting(QStringLiteral("LastSubject"), userSettings.LastSubject);
+    }
+    userSettings.LastBank = tk::GetText(kBankCombo);
+    WriteStringSetting(QStringLiteral("LastBank"), userSettings.LastBank);
+}
+
+// Returns the number of edits the service has not accepted.
+int WriteLocalEditFiles() {
+    SaveParagraphCache(0);
+    WriteUndoFile();
+    WriteRedoFile();
+    return WriteIstackFile();
+}
+
+void WarnAboutUnsentEdits(int unsent) {
+    if (unsent == 0) return;
+    ShowWarningMessage(QStringLiteral("There are ") + QString::number(unsent) +
+                       QStringLiteral(" item(s) that have not been transferred online.\r\rPlease use this computer "
+                                      "next time you write reports."));
+}
+
+void StoreToolbarHeight() {
+    RememberToolbarHeight();
+    // An integer setting is its decimal text in group "Settings".
+    WriteStringSetting(QStringLiteral("ToolbarHeight"), QString::number(userSettings.ToolbarHeight));
+}
+
+}  // namespace
+
+void LeaveMainWindow() {
+    if (programExit.exitWithoutSaving != 0) return;
+    // Saving does nothing while the Batchscribe page is shown.
+    if (reportPage.batchscribeMode != 0 && leaveMainWindowHooks.leaveBatchscribe)
+        leaveMainWindowHooks.leaveBatchscribe();
+    StoreLastChoices();
+    SaveSearchHistory();
+    SaveParagraphs(loginDetails.userName, loginDetails.userPassword, 0);
+    WarnAboutUnsentEdits(WriteLocalEditFiles());
+    StoreToolbarHeight();
+}
+
+}  // namespace qm
