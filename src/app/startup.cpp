@@ -18,6 +18,12 @@
 #include "app/paragraph_saving_hooks.h"
 #include "app/spelling_hooks.h"
 #include "app/dispatch_hooks.h"
+#include "app/word_export_hooks.h"
+#include "app/output_command_hooks.h"
+#include "app/text_editing_hooks.h"
+#include "app/attendance_hooks.h"
+#include "app/overview_click_hooks.h"
+#include "app/overview_drawing_hooks.h"
 #include "app/session_command_hooks.h"
 #include "app/statement_area_hooks.h"
 #include "app/login_account_view.h"
@@ -166,6 +172,12 @@ StepResult StartRuntime() {
     InstallSpellingHooks();
     InstallSessionCommandHooks();
     InstallStatementAreaHooks();
+    InstallOverviewDrawingHooks();
+    InstallOverviewClickHooks();
+    InstallAttendanceHooks();
+    InstallTextEditingHooks();
+    InstallOutputCommandHooks();
+    InstallWordExportHooks();
     InstallDispatchHooks();
     InstallEventRoutes();
     // The current folder becomes the program data folder with the folders step.

@@ -12,7 +12,19 @@
 
 namespace tk {
 
+RequesterScript requesterScript;
+
 namespace {
+// Null while no script runs; else the scripted answer, the call recorded.
+QString Scripted(RequesterCall call) {
+    if (!requesterScript.active) return QString();
+    requesterScript.calls.push_back(std::move(call));
+    if (requesterScript.answers.empty()) return QStringLiteral("");
+    QString answer = requesterScript.answers.front();
+    requesterScript.answers.pop_front();
+    return answer.isNull() ? QStringLiteral("") : answer;
+}
+
 // Every requester but Alert asks for its owner.
 QWidget* Owner() {
     AssertUiThread("tk requesters");
@@ -51,27 +63,38 @@ QString FileDialogFilters(const QString& patterns) {
 }
 
 QString ChooseFolder(const QString& title, const QString& startFolder) {
+    if (requesterScript.active) return Scripted({QStringLiteral("folder"), title, QString(), startFolder, QString()});
     QString folder = QFileDialog::getExistingDirectory(Owner(), title, startFolder);
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
 }
 
 QString ChooseOpenFile(const QString& title, const QString& patterns, const QString& startPath) {
+    if (requesterScript.active) return Scripted({QStringLiteral("open"), title, QString(), startPath, patterns});
     return QFileDialog::getOpenFileName(Owner(), title, startPath, FileDialogFilters(patterns));
 }
 
 QString ChooseSaveFile(const QString& title, const QString& proposedName, const QString& patterns,
                        const QString& startFolder) {
+    if (requesterScript.active)
+        return Scripted({QStringLiteral("save"), title, proposedName, startFolder, patterns});
     const QString start = startFolder.isEmpty() ? proposedName : startFolder + QLatin1Char('/') + proposedName;
     return QFileDialog::getSaveFileName(Owner(), title, start, FileDialogFilters(patterns));
 }
 
 qint64 ChooseColour(quint32 bgr, const QString& title) {
+    if (requesterScript.active) {
+        bool ok = false;
+        const qint64 answer =
+            Scripted({QStringLiteral("colour"), title, QString(), QString::number(bgr), QString()}).toLongLong(&ok);
+        return ok && answer >= 0 && answer <= 0xFFFFFF ? answer : -1;
+    }
     const QColor colour = QColorDialog::getColor(ToQColor(bgr), Owner(), title);
     return colour.isValid() ? qint64(FromQColor(colour)) : -1;
 }
 
 QString AskText(const QString& title, const QString& prompt, const QString& defaultText) {
+    if (requesterScript.active) return Scripted({QStringLiteral("text"), title, prompt, defaultText, QString()});
     bool ok = false;
     const QString text = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();

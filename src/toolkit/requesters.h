@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <deque>
+#include <vector>
+
 namespace tk {
 
 enum AlertButtons : int { kAlertOk = 0, kAlertYesNo = 1, kAlertYesNoCancel = 2 };
@@ -26,5 +29,24 @@ QString AskText(const QString& title, const QString& prompt, const QString& defa
 
 // "JPEG|*.jpg;*.jpeg|PNG|*.png" -> "JPEG (*.jpg *.jpeg);;PNG (*.png)".
 QString FileDialogFilters(const QString& patterns);
+
+// Test seam: while `active`, the requesters above (not Alert) open no dialog;
+// each takes the next scripted answer ("" when none is left, i.e. cancelled;
+// a colour as its decimal 0xBBGGRR or "-1") and records what it was opened
+// with.
+struct RequesterCall {
+    QString kind;  // "folder", "open", "save", "colour", "text"
+    QString title;
+    QString prompt;    // AskText's prompt, ChooseSaveFile's proposed name
+    QString start;     // start folder or path, the default text, the colour
+    QString patterns;
+};
+struct RequesterScript {
+    bool active = false;
+    std::deque<QString> answers;
+    std::vector<RequesterCall> calls;
+    void reset() { *this = RequesterScript(); }
+};
+extern RequesterScript requesterScript;
 
 }  // namespace tk

@@ -55,7 +55,13 @@ bool StartProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
+SystemOpenRecord systemOpenRecord;
+
 bool OpenWithSystem(const QString& urlOrPath) {
+    if (systemOpenRecord.recording) {
+        systemOpenRecord.opened << urlOrPath;
+        return true;
+    }
     const QUrl url = urlOrPath.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(urlOrPath) : QUrl(urlOrPath);
     return url.isValid() && QDesktopServices::openUrl(url);
 }

@@ -21,6 +21,14 @@ bool StartProgram(const QString& program, const QStringList& arguments);
 // Opens a URL, mail link, file or folder with the desktop's handler; false
 // when nothing could open it.
 bool OpenWithSystem(const QString& urlOrPath);
+// Test seam: while `recording`, OpenWithSystem only appends its argument to
+// `opened` and reports success.
+struct SystemOpenRecord {
+    bool recording = false;
+    QStringList opened;
+    void reset() { *this = SystemOpenRecord(); }
+};
+extern SystemOpenRecord systemOpenRecord;
 QString PercentEncode(const QString& text);
 
 QString HomeFolder();        // "/tmp/" when unknown

@@ -1,0 +1,7 @@
+#include "app/attendance_hooks.h"
+
+namespace qm {
+
+void InstallAttendanceHooks() {}
+
+}  // namespace qm

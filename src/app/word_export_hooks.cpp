@@ -1,0 +1,7 @@
+#include "app/word_export_hooks.h"
+
+namespace qm {
+
+void InstallWordExportHooks() {}
+
+}  // namespace qm

@@ -1,0 +1,28 @@
+#pragma once
+
+// The pupil overview (canvas 15 of the main window): the pointer's last
+// place, what lay under it at the last drawing, and attendance editing.
+// User-interface thread only.
+
+#include <QtGlobal>
+
+namespace qm {
+
+struct PupilOverviewState {
+    qint32 mouseX = -1;  // last pointer position over the canvas
+    qint32 mouseY = -1;
+    // Found by the drawing; the hovered pupil is reset at each drawing.
+    qint32 hoveredStudentId = 0;
+    int hoveredRow = -1;          // index into studentRows
+    int hoveredRowTop = -1;
+    int hoveredColumnStart = -1;  // x where the hovered data column starts, -1 none
+    int editedColumn = -1;        // 5-9 while the attendance field is shown
+    // The pupil the attendance field was placed for, so a typed figure lands
+    // on that pupil even after the list scrolled.
+    qint32 editedStudentId = 0;
+    int attendanceEditing = 0;
+    void reset() { *this = PupilOverviewState(); }
+};
+inline PupilOverviewState pupilOverview;
+
+}  // namespace qm

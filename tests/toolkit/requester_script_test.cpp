@@ -1,0 +1,58 @@
+#include "toolkit/requesters.h"
+#include "toolkit/system.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScriptGuard {
+    ~ScriptGuard() {
+        tk::requesterScript.reset();
+        tk::systemOpenRecord.reset();
+    }
+};
+
+TEST(RequesterScriptTest, AnswersInOrderAndRecordsEachOpening) {
+    ScriptGuard guard;
+    tk::requesterScript.active = true;
+    tk::requesterScript.answers = {QStringLiteral("/tmp/out/"), QStringLiteral("12 "), QStringLiteral("255"),
+                                   QStringLiteral("/tmp/a.rtf")};
+    EXPECT_EQ(tk::ChooseFolder(QStringLiteral("Destination folder"), QStringLiteral("/start")),
+              QStringLiteral("/tmp/out/"));
+    EXPECT_EQ(tk::AskText(QStringLiteral("T"), QStringLiteral("Enter:"), QStringLiteral("x")), QStringLiteral("12 "));
+    EXPECT_EQ(tk::ChooseColour(0x00FF00, QStringLiteral("Colour")), 255);
+    EXPECT_EQ(tk::ChooseOpenFile(QStringLiteral("Source"), QStringLiteral("RTF document|*.rtf"), QString()),
+              QStringLiteral("/tmp/a.rtf"));
+    // Nothing left: every further requester is cancelled.
+    EXPECT_EQ(tk::ChooseSaveFile(QStringLiteral("Save"), QStringLiteral("a.pdf"), QString()), QString());
+    EXPECT_EQ(tk::ChooseColour(0), -1);
+
+    ASSERT_EQ(tk::requesterScript.calls.size(), 6u);
+    const auto& calls = tk::requesterScript.calls;
+    EXPECT_EQ(calls[0].kind, QStringLiteral("folder"));
+    EXPECT_EQ(calls[0].start, QStringLiteral("/start"));
+    EXPECT_EQ(calls[1].prompt, QStringLiteral("Enter:"));
+    EXPECT_EQ(calls[1].start, QStringLiteral("x"));
+    EXPECT_EQ(calls[2].start, QString::number(0x00FF00));
+    EXPECT_EQ(calls[3].patterns, QStringLiteral("RTF document|*.rtf"));
+    EXPECT_EQ(calls[4].kind, QStringLiteral("save"));
+    EXPECT_EQ(calls[4].prompt, QStringLiteral("a.pdf"));
+}
+
+TEST(RequesterScriptTest, BadColourAnswersCountAsCancel) {
+    ScriptGuard guard;
+    tk::requesterScript.active = true;
+    tk::requesterScript.answers = {QStringLiteral("red"), QStringLiteral("16777216"), QStringLiteral("-1")};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(tk::ChooseColour(0), -1) << i;
+}
+
+TEST(SystemOpenRecordTest, RecordsInsteadOfOpening) {
+    ScriptGuard guard;
+    tk::systemOpenRecord.recording = true;
+    EXPECT_TRUE(tk::OpenWithSystem(QStringLiteral("/tmp/preview.pdf")));
+    EXPECT_TRUE(tk::OpenWithSystem(QStringLiteral("mailto:help@example.org")));
+    EXPECT_EQ(tk::systemOpenRecord.opened,
+              QStringList({QStringLiteral("/tmp/preview.pdf"), QStringLiteral("mailto:help@example.org")}));
+}
+
+}  // namespace
