@@ -66,7 +66,7 @@ QString PupilLabel(const QString& folder) {
     const qint32 id = FolderNumber(folder);
     for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) {
         if (pupil.id != id) continue;
-        QString label = FormatDisplayName(pupil.knownas, pupil.surname);
+        QString label = FormatDisplayName(KnownAsOrForename(pupil), pupil.surname);
         if (!pupil.upn.isEmpty()) label += QStringLiteral(" (") + pupil.upn + QLatin1Char(')');
         return label;
     }

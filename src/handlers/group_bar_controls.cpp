@@ -47,7 +47,7 @@ void MergeNamesOf(qint32 id) {
     if (const StudentRecord* pupil = FindPupil(id)) {
         names.currentStudentForename = pupil->forename;
         names.currentStudentSurname = pupil->surname;
-        names.currentStudentKnownAs = pupil->knownas.isEmpty() ? pupil->forename : pupil->knownas;
+        names.currentStudentKnownAs = KnownAsOrForename(*pupil);
         names.currentStudentGender = pupil->gender;
     } else if (id == batchscribeEntry.batchscribeReturnStudentId) {
         names.currentStudentForename = batchscribeEntry.batchscribeReturnForename;

@@ -515,8 +515,8 @@ StudentRecord BuildStudentRow(const StudentRecord& pupil, DocumentRecord* docume
     row.formName = GetFormNameById(row.effectiveFormId);
     row.profileName = GetProfileNameById(row.effectiveProfileId);
     row.displayName = context.formatDisplayName
-                          ? context.formatDisplayName(pupil.knownas, pupil.surname)
-                          : pupil.knownas + QLatin1Char(' ') + pupil.surname;
+                          ? context.formatDisplayName(KnownAsOrForename(pupil), pupil.surname)
+                          : KnownAsOrForename(pupil) + QLatin1Char(' ') + pupil.surname;
     row.statusCells.clear();
     row.assessmentCells.clear();
     row.selected = 0;

@@ -131,6 +131,12 @@ struct StudentRecord {
     QList<AssessmentCell> assessmentCells;
 };
 
+// The name a pupil goes by: the known-as name, or the forename when the
+// school left that empty.
+inline QString KnownAsOrForename(const StudentRecord& pupil) {
+    return pupil.knownas.isEmpty() ? pupil.forename : pupil.knownas;
+}
+
 struct SubjectRecord {
     qint32 id = 0;  // built-in subjects: minus the catalogue code
     qint32 exportNumber = 0;

@@ -22,7 +22,7 @@ const KeepCharSet& SortLetters() {
 }
 
 QString NamePart(const StudentRecord& pupil) {
-    return KeepChars(FormatDisplayName(pupil.knownas, pupil.surname), SortLetters());
+    return KeepChars(FormatDisplayName(KnownAsOrForename(pupil), pupil.surname), SortLetters());
 }
 
 // The document text of modes 2 to 9; empty when the pupil has no document in

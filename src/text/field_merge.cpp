@@ -390,7 +390,7 @@ void SetOpenPupilValues(const StudentRecord& pupil, qint64 now)
     p.currentStudentForename = pupil.forename;
     p.currentStudentSurname = pupil.surname;
     p.currentStudentUpn = pupil.upn;
-    p.currentStudentKnownAs = pupil.knownas.isEmpty() ? pupil.forename : pupil.knownas;
+    p.currentStudentKnownAs = KnownAsOrForename(pupil);
     p.currentStudentGender = pupil.gender;
     p.currentStudentDob = pupil.dob == -1 ? 0 : pupil.dob;
 

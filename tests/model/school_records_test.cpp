@@ -325,6 +325,12 @@ TEST_F(StudentRowsTest, WithoutDocumentTheFormsSeasonProfileIsUsed) {
     EXPECT_EQ(row.displayName, QStringLiteral("Ada Lake"));
 }
 
+TEST_F(StudentRowsTest, AnEmptyKnownAsNameShowsTheForename) {
+    pupil.knownas.clear();
+    pupil.forename = QStringLiteral("Adelaide");
+    EXPECT_EQ(BuildStudentRow(pupil, nullptr, context).displayName, QStringLiteral("Adelaide Lake"));
+}
+
 TEST_F(StudentRowsTest, DocumentInAPastReportSetKeepsItsOwnFormAndProfile) {
     DocumentRecord document;
     document.state_id = 2;
