@@ -4,7 +4,12 @@
 // place, what lay under it at the last drawing, and attendance editing.
 // User-interface thread only.
 
+#include <QString>
 #include <QtGlobal>
+
+#include <memory>
+
+class QImage;
 
 namespace qm {
 
@@ -21,6 +26,10 @@ struct PupilOverviewState {
     // on that pupil even after the list scrolled.
     qint32 editedStudentId = 0;
     int attendanceEditing = 0;
+    // The last drawing without its tints, and the text of all it showed:
+    // a pointer move lays the tints over this copy instead of drawing again.
+    std::shared_ptr<QImage> untintedPicture;
+    QString untintedKey;
     void reset() { *this = PupilOverviewState(); }
 };
 inline PupilOverviewState pupilOverview;

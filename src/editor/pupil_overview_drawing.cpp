@@ -1,0 +1,328 @@
+#include "editor/pupil_overview_drawing.h"
+
+#include "core/date_masks.h"
+#include "editor/pupil_overview_state.h"
+#include "model/age_words.h"
+#include "model/containers_state.h"
+#include "model/data_lookups.h"
+#include "model/records_state.h"
+#include "model/settings_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/draw.h"
+#include "toolkit/windows.h"
+#include "ui/main_window_controls.h"
+#include "ui/terminology.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+constexpr int kOverviewFont = 106;
+constexpr int kWideHeader = 100;
+constexpr int kNarrowHeader = 27;
+constexpr int kNarrowBelow = 282;  // canvases narrower than this get the low header
+constexpr int kRowHeight = 27;
+constexpr int kIconX = 4;
+constexpr int kIconDrop = 3;
+constexpr int kNameX = 31;
+constexpr int kNameEnd = 176;
+constexpr int kFirstColumnX = 180;
+constexpr int kColumnWidth = 60;
+constexpr int kColumns = 10;
+constexpr int kFirstAttendanceColumn = 5;
+constexpr double kTurnedTitleDrop = 17.5;  // turned titles start this far above the header's foot
+constexpr int kTintAlpha = 0x60;
+constexpr quint32 kCurrentTint = 0xFF8000;
+constexpr quint32 kSelectedTint = 0x80FF00;
+constexpr quint32 kHoverTint = 0x8080FF;
+
+enum Column { kFormColumn, kLayoutColumn, kPronounColumn, kBirthColumn, kAgeColumn,
+              kAttendedColumn, kAuthorisedColumn, kUnauthorisedColumn, kLateColumn, kTotalColumn };
+
+struct Palette {
+    quint32 background;
+    quint32 line;
+    quint32 text;
+    quint32 noForm;  // rows of pupils without a form
+};
+
+Palette OverviewPalette() {
+    if (firstValues.darkMode != 0) return {0x000000, 0xFFFFFF, 0xE0E0E0, 0x3030FF};
+    return {0xFFFFFF, 0x000000, 0x404040, 0x0000A0};
+}
+
+double ColumnStart(int column) { return kFirstColumnX + kColumnWidth * column; }
+
+bool HasBirthDate(const StudentRecord& row) { return row.dob != -1 && row.dob != 0; }
+
+int AttendanceFigure(const StudentRecord& row, int column) {
+    switch (column) {
+    case kAttendedColumn: return row.attended;
+    case kAuthorisedColumn: return row.total - row.attended - row.unauthorised;
+    case kUnauthorisedColumn: return row.unauthorised;
+    case kLateColumn: return row.late;
+    case kTotalColumn: return row.total;
+    default: return 0;
+    }
+}
+
+QString CellText(const StudentRecord& row, int column) {
+    static const QString none = QStringLiteral("- - -");
+    switch (column) {
+    case kFormColumn: return row.formName;
+    case kLayoutColumn: return row.profileName;
+    case kPronounColumn: return GetPronounWord(row.gender).left(1);
+    case kBirthColumn:
+        return HasBirthDate(row) ? FormatDateMask(QStringLiteral("%dd/%mm/%yy"), row.dob, DateZone::Utc) : none;
+    case kAgeColumn: return HasBirthDate(row) ? QString::number(ComputeAgeYears(row.dob)) : none;
+    default: return QString::number(AttendanceFigure(row, column));
+    }
+}
+
+// Cost: one measure per character removed.
+QString CutToColumn(QString text) {
+    while (!text.isEmpty() && tk::TextWidth(text) > kColumnWidth) text.chop(1);
+    return text;
+}
+
+// The name caption and the column titles in the school's words.
+struct HeaderTexts {
+    QString caption = ApplyTerminology(QStringLiteral("[Student] name"));
+    QStringList titles = ColumnTitles();
+
+    static QStringList ColumnTitles() {
+        QStringList titles =
+            ApplyTerminology(QStringLiteral("[Form]|Layout|Pronouns|DOB|Age|Attended|Authorised|Unauthorised|Late|Total|"))
+                .split(QLatin1Char('|'));
+        for (QString& title : titles) title = title.section(QLatin1Char('~'), 0, 0);
+        return titles;
+    }
+};
+
+void DrawHeader(int header, double lineHeight, const Palette& palette, const HeaderTexts& texts) {
+    tk::DrawText(4, header - lineHeight, texts.caption, palette.text);
+    for (int c = 0; c < kColumns && c < texts.titles.size(); ++c) {
+        const QString& title = texts.titles[c];
+        const double width = tk::TextWidth(title);
+        if (width < kColumnWidth) {
+            tk::DrawText(ColumnStart(c) + (kColumnWidth - width) / 2, header - lineHeight, title, palette.text);
+        } else {
+            // The turned line box starts at x and is lineHeight wide: centred in the column.
+            tk::DrawTextUpwards(ColumnStart(c) + (kColumnWidth - lineHeight) / 2, header - kTurnedTitleDrop, title,
+                                palette.text);
+        }
+    }
+}
+
+// The canvas in points and its device pixels per point.
+struct OutputSize {
+    double width;
+    double height;
+    double ratio;
+};
+
+// One listed row on screen with the texts of its cells.
+struct ShownRow {
+    int index;
+    double top;
+    std::array<QString, kColumns> cells;
+};
+
+// The rows from the scroll bar's position down to the first whose bottom
+// passes the canvas's foot. Cost: linear in the rows on screen.
+std::vector<ShownRow> RowsOnScreen(int header, double height) {
+    std::vector<ShownRow> shown;
+    const int rows = int(schoolRecords.studentRowCount);
+    double top = header;
+    for (int index = std::max(0, tk::GetState(kPupilGridScroll)); index < rows; ++index) {
+        ShownRow row{index, top, {}};
+        for (int c = 0; c < kColumns; ++c) row.cells[size_t(c)] = CellText(schoolRecords.studentRows[size_t(index)], c);
+        shown.push_back(std::move(row));
+        top += kRowHeight;
+        if (top > height) break;
+    }
+    return shown;
+}
+
+// Everything that decides the untinted picture, as one text.
+QString PictureKey(const OutputSize& output, double lineHeight, const HeaderTexts& texts,
+                   const std::vector<ShownRow>& shown) {
+    constexpr QChar kField(0x1F);
+    QString key = QStringLiteral("%1 %2 %3 %4 %5 ")
+                      .arg(output.width)
+                      .arg(output.height)
+                      .arg(output.ratio)
+                      .arg(firstValues.darkMode)
+                      .arg(lineHeight);
+    key += texts.caption + kField + texts.titles.join(kField);
+    for (const ImageHandle& icon : globalContainers.stateIcons)
+        key += kField + QString::number(icon ? icon->cacheKey() : 0);
+    for (const ShownRow& row : shown) {
+        const StudentRecord& pupil = schoolRecords.studentRows[size_t(row.index)];
+        key += QChar(0x1E) + QString::number(pupil.documentState) + kField + QString::number(pupil.effectiveFormId == 0) +
+               kField + pupil.displayName;
+        for (const QString& cell : row.cells) key += kField + cell;
+    }
+    return key;
+}
+
+void DrawStateIcon(const StudentRecord& row, double top) {
+    const int state = row.documentState;
+    if (state < 0 || state >= int(globalContainers.stateIcons.size())) return;
+    const ImageHandle& icon = globalContainers.stateIcons[size_t(state)];
+    if (icon && !icon->isNull())
+        tk::DrawImageObjectScaled(*icon, kIconX, top + kIconDrop, icon->width(), icon->height());
+}
+
+// The state icon, the name clipped at kNameEnd and the cells cut to their column.
+void DrawRowContent(const ShownRow& shown, double width, double lineHeight, const Palette& palette) {
+    const StudentRecord& row = schoolRecords.studentRows[size_t(shown.index)];
+    const quint32 ink = row.effectiveFormId == 0 ? palette.noForm : palette.text;
+    const double textTop = shown.top + (kRowHeight - lineHeight) / 2;
+    DrawStateIcon(row, shown.top);
+    tk::DrawText(kNameX, textTop, row.displayName, ink);
+    tk::FillBox(kNameEnd, shown.top, width - kNameEnd, kRowHeight, palette.background);
+    for (int c = 0; c < kColumns; ++c) {
+        const QString text = CutToColumn(shown.cells[size_t(c)]);
+        tk::DrawText(ColumnStart(c) + (kColumnWidth - tk::TextWidth(text)) / 2, textTop, text, ink);
+    }
+}
+
+// The picture of the overview without tints or lines: what stays the same
+// while only the pointer moves. Cost: two text measures and a text drawn per cell.
+void DrawUntintedPicture(QImage& picture, const OutputSize& output, int header, const HeaderTexts& texts,
+                         const std::vector<ShownRow>& shown) {
+    if (!tk::StartDrawingImageObject(&picture)) return;
+    const Palette palette = OverviewPalette();
+    tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
+    tk::FillOutput(palette.background);
+    tk::SelectFont(kOverviewFont);
+    const double lineHeight = tk::TextHeight();
+    DrawHeader(header, lineHeight, palette, texts);
+    for (const ShownRow& row : shown) DrawRowContent(row, output.width, lineHeight, palette);
+    tk::StopDrawing();
+}
+
+quint32 RowTint(const StudentRecord& row, bool hovered, bool* tinted) {
+    *tinted = true;
+    if (row.id == reportPage.currentStudentId) return kCurrentTint;
+    if (row.selected != 0) return kSelectedTint;
+    *tinted = hovered;
+    return kHoverTint;
+}
+
+// The tints of the rows and of the hovered column's header, and the two
+// lines; notes the hovered row and column on the way.
+void DrawTintsAndLines(int header, double width, double height, const std::vector<ShownRow>& shown) {
+    const double mouseX = pupilOverview.mouseX;
+    const double mouseY = pupilOverview.mouseY;
+    double hoveredColumn = -1;
+    for (const ShownRow& shownRow : shown) {
+        const StudentRecord& row = schoolRecords.studentRows[size_t(shownRow.index)];
+        for (int c = 0; c < kColumns && hoveredColumn < 0; ++c) {
+            const double start = ColumnStart(c);
+            if (start < mouseX && mouseX < start + kColumnWidth) hoveredColumn = start;
+        }
+        const double top = shownRow.top;
+        const bool hovered = top < mouseY && mouseY < top + kRowHeight;
+        if (hovered) {
+            pupilOverview.hoveredStudentId = row.id;
+            pupilOverview.hoveredRow = shownRow.index;
+            pupilOverview.hoveredRowTop = int(top);
+        }
+        bool tinted = false;
+        const quint32 tint = RowTint(row, hovered, &tinted);
+        if (tinted) tk::FillBox(0, top, width, kRowHeight, tint, kTintAlpha);
+    }
+    if (hoveredColumn >= 0) {
+        pupilOverview.hoveredColumnStart = int(hoveredColumn);
+        tk::FillBox(hoveredColumn, 0, kColumnWidth, header, kHoverTint, kTintAlpha);
+    }
+    // One-pixel boxes rather than strokes keep the lines crisp.
+    const Palette palette = OverviewPalette();
+    tk::FillBox(kFirstColumnX, 0, 1, height, palette.line);
+    tk::FillBox(0, header, width, 1, palette.line);
+}
+
+// The attendance field goes over the hovered attendance cell while editing
+// in the school's report set. It remembers its pupil by id, so a figure typed
+// after the list scrolled still lands on that pupil.
+void PlaceAttendanceField(int header) {
+    const int start = pupilOverview.hoveredColumnStart;
+    const int column = start >= kFirstColumnX ? (start - kFirstColumnX) / kColumnWidth : -1;
+    const int rowTop = pupilOverview.hoveredRowTop;
+    const bool editable = column >= kFirstAttendanceColumn && column < kColumns && rowTop >= header &&
+                          pupilOverview.hoveredRow >= 0 && schoolRecords.currentReportId == schoolDetails.report &&
+                          pupilOverview.attendanceEditing != 0;
+    if (!editable) {
+        pupilOverview.editedColumn = -1;
+        pupilOverview.editedStudentId = 0;
+        tk::ShowControl(kGridCellField, false);
+        return;
+    }
+    const StudentRecord& row = schoolRecords.studentRows[size_t(pupilOverview.hoveredRow)];
+    const int value = AttendanceFigure(row, column);
+    const bool sameCell = pupilOverview.editedColumn == column && pupilOverview.editedStudentId == row.id;
+    // Rewriting an unchanged figure would move the caret under the teacher's typing.
+    if (!sameCell || tk::GetText(kGridCellField).trimmed().toInt() != value)
+        tk::SetText(kGridCellField, QString::number(value));
+    pupilOverview.editedColumn = column;
+    pupilOverview.editedStudentId = row.id;
+    tk::MoveControl(kGridCellField, start, rowTop, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+    tk::ShowControl(kGridCellField, true);
+}
+
+}  // namespace
+
+int DrawPupilOverview() {
+    pupilOverview.hoveredStudentId = 0;
+    pupilOverview.hoveredRow = -1;
+    pupilOverview.hoveredRowTop = -1;
+    pupilOverview.hoveredColumnStart = -1;
+    if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
+    const double ratio = tk::OutputPixelRatio();
+    const OutputSize output{tk::OutputWidth() / ratio, tk::OutputHeight() / ratio, ratio};
+    const int header = output.width < kNarrowBelow ? kNarrowHeader : kWideHeader;
+    tk::SelectFont(kOverviewFont);
+    const HeaderTexts texts;
+    const std::vector<ShownRow> shown = RowsOnScreen(header, output.height);
+    QString key = PictureKey(output, tk::TextHeight(), texts, shown);
+
+    // Only what the rows show is drawn again, and only when it changed.
+    std::shared_ptr<QImage>& picture = pupilOverview.untintedPicture;
+    if (!picture || key != pupilOverview.untintedKey) {
+        const QSize pixels(tk::OutputWidth(), tk::OutputHeight());
+        tk::StopDrawing();
+        if (!picture || picture->size() != pixels)
+            picture = std::make_shared<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture->setDevicePixelRatio(ratio);
+        DrawUntintedPicture(*picture, output, header, texts, shown);
+        pupilOverview.untintedKey = std::move(key);
+        if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
+    }
+    tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
+    tk::DrawImageObjectScaled(*picture, 0, 0, output.width, output.height);
+    DrawTintsAndLines(header, output.width, output.height, shown);
+    tk::StopDrawing();
+
+    PlaceAttendanceField(header);
+    return 0;
+}
+
+void OverviewMouseMoved(int x, int y) {
+    pupilOverview.mouseX = x;
+    pupilOverview.mouseY = y;
+    DrawPupilOverview();
+}
+
+}  // namespace qm

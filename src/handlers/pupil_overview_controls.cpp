@@ -1,0 +1,239 @@
+#include "handlers/pupil_overview_controls.h"
+
+#include <QSet>
+#include <QString>
+
+#include <span>
+
+#include "editor/edit_queue.h"
+#include "editor/editor_area.h"
+#include "editor/group_buttons.h"
+#include "editor/open_report.h"
+#include "editor/pupil_overview_drawing.h"
+#include "editor/pupil_overview_state.h"
+#include "editor/state.h"
+#include "model/containers_state.h"
+#include "model/data_lookups.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "text/state.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "ui/icon_buttons.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kSortIcon = 138;        // sort.ico
+constexpr int kAttendanceIcon = 141;  // attendance.ico
+constexpr int kLayoutsIcon = 260;     // profiles.ico
+
+constexpr int kSetAttendedMenu = 147;
+constexpr int kSetTotalMenu = 148;
+// Layout choices: a past report set's documents from 47, the current one's
+// pupils from 66 after "[Form] setting" (85); 19 numbers each.
+constexpr int kFirstOldDocumentLayout = 47;
+constexpr int kFirstPupilLayout = 66;
+constexpr int kFormLayoutSetting = 85;
+constexpr int kLayoutItems = 19;
+
+void Toggle(qint32& flag) { flag = flag != 0 ? 0 : 1; }
+
+bool IsAdministrator() { return pupilListHooks.formAccess && pupilListHooks.formAccess().isAdministrator != 0; }
+
+StudentRecord* FirstListed(std::span<StudentRecord> rows, qint32 id) {
+    if (id == 0) return nullptr;
+    for (StudentRecord& row : rows)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// The page merges the names of the pupil now current.
+void MergeNamesOf(const StudentRecord& pupil) {
+    OpenPupilValues& names = openPupil;
+    names.currentStudentForename = pupil.forename;
+    names.currentStudentSurname = pupil.surname;
+    names.currentStudentKnownAs = KnownAsOrForename(pupil);
+    names.currentStudentGender = pupil.gender;
+}
+
+// The group whose button is down follows the pupils now in Batchscribe's group.
+void RewritePressedGroup(std::span<const StudentRecord> rows) {
+    const int k = FindSelectedGroupOption();
+    if (k < 0) return;
+    const QString name = teacherGroups.groupNames.section(u'|', k, k).section(u',', 0, 0);
+    if (name.isEmpty()) return;
+    QString group = name;
+    for (const StudentRecord& row : rows)
+        if (row.selected != 0 || row.id == reportPage.currentStudentId) group += u',' + QString::number(row.id);
+    SetGroupSlot(k, group);
+}
+
+// The current pupil stays in the group while it is the group's only member.
+void ClickInBatchscribe() {
+    const std::span<StudentRecord> rows = ListedStudentRows();
+    const qint32 before = reportPage.currentStudentId;
+    qint32 otherMember = 0;
+    for (const StudentRecord& row : rows)
+        if (row.selected != 0 && row.id != before) {
+            otherMember = row.id;
+            break;
+        }
+    if (StudentRecord* hit = FirstListed(rows, pupilOverview.hoveredStudentId)) {
+        if (otherMember == 0) {
+            if (hit->id != before) Toggle(hit->selected);
+        } else {
+            Toggle(hit->selected);
+            if (hit->id == before && hit->selected == 0) reportPage.currentStudentId = otherMember;
+        }
+    }
+    const StudentRecord* started = FirstListed(rows, batchscribeEntry.batchscribeReturnStudentId);
+    if (started != nullptr && started->selected != 0) reportPage.currentStudentId = started->id;
+
+    if (reportPage.currentStudentId != before) {
+        if (const StudentRecord* current = FirstListed(rows, reportPage.currentStudentId)) MergeNamesOf(*current);
+        ArrangeEditorArea(1);
+    }
+    RewritePressedGroup(rows);
+    DrawPupilOverview();
+}
+
+// Shift selects from the current pupil to the clicked one, Command flips the
+// clicked one, a plain click makes it the only one and current.
+void PickPupils(int modifiers) {
+    const bool shift = (modifiers & tk::kModShift) != 0;
+    const bool command = (modifiers & tk::kModCommand) != 0;
+    const qint32 clicked = pupilOverview.hoveredStudentId;
+    qint32& current = reportPage.currentStudentId;
+    qint32 inRange = 0;
+    for (StudentRecord& row : ListedStudentRows()) {
+        if (row.id == current && shift) Toggle(inRange);
+        if (shift || !command) row.selected = inRange;
+        if (clicked == 0 || row.id != clicked) continue;
+        if (current == 0) current = row.id;
+        if (command) {
+            Toggle(row.selected);
+        } else if (shift) {
+            Toggle(inRange);
+            row.selected = 1;
+        } else {
+            current = row.id;
+        }
+        if (row.id == current) row.selected = 1;
+    }
+}
+
+// Opening a report for the first time in a run rebuilds the list, and a
+// rebuild clears every mark: the marks the click made are put back.
+void OpenCurrentKeepingMarks() {
+    QSet<qint32> marked;
+    for (const StudentRecord& row : ListedStudentRows())
+        if (row.selected != 0) marked.insert(row.id);
+    OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 0);
+    bool restored = false;
+    for (StudentRecord& row : ListedStudentRows()) {
+        const qint32 mark = marked.contains(row.id) ? 1 : 0;
+        if (row.selected == mark) continue;
+        row.selected = mark;
+        restored = true;
+    }
+    if (restored) DrawPupilOverview();
+}
+
+void Click(const tk::Event& event) {
+    // The drawing finds the pupil under the pointer; the click's own place counts.
+    OverviewMouseMoved(event.x, event.y);
+    if (reportPage.batchscribeMode != 0) {
+        ClickInBatchscribe();
+        return;
+    }
+    // While attendance is edited the redraw above puts the field under the pointer.
+    if (pupilOverview.attendanceEditing != 0) return;
+
+    QueueChangedParagraphs();
+    PickPupils(event.modifiers);
+    DrawPupilOverview();
+    OpenCurrentKeepingMarks();
+    if (event.subtype != tk::kSubDoubleClick || reportPage.currentStudentId == 0) return;
+    if (!IsAdministrator() && schoolDetails.studentedit == 0) return;
+    if (pupilOverviewControlHooks.openStudentEditWindow)
+        pupilOverviewControlHooks.openStudentEditWindow(reportPage.currentStudentId, kMainWindow);
+}
+
+void AddNameOrderItems(int forenameFirst, int surnameFirst) {
+    AddMenuItem(forenameFirst, QStringLiteral("Forename, Surname"), 0, -1, kOverviewPopup);
+    AddMenuItem(surnameFirst, QStringLiteral("Surname, Forename"), 0, -1, kOverviewPopup);
+}
+
+void AddSortMenu() {
+    AddSubMenu(kOverviewPopup, QStringLiteral("Sort"), kSortIcon);
+    AddNameOrderItems(33, 34);
+    tk::AddMenuSeparator(kOverviewPopup);
+    AddSubMenu(kOverviewPopup, QStringLiteral("[Form]"), 0);
+    AddNameOrderItems(43, 44);
+    tk::CloseSubmenu(kOverviewPopup);
+    AddSubMenu(kOverviewPopup, QStringLiteral("Year"), 0);
+    AddNameOrderItems(45, 46);
+    tk::CloseSubmenu(kOverviewPopup);
+    tk::CloseSubmenu(kOverviewPopup);
+}
+
+// Layout names are the school's own: no terminology.
+void AddOldDocumentLayoutMenu() {
+    AddSubMenu(kOverviewPopup, QStringLiteral("Force old document layout to"), kLayoutsIcon);
+    int position = 0;
+    for (const ProfileRecord& profile : schoolRecords.profileList) {
+        if (position == kLayoutItems) break;
+        tk::AddMenuItem(kOverviewPopup, kFirstOldDocumentLayout + position++, profile.name);
+    }
+    tk::CloseSubmenu(kOverviewPopup);
+}
+
+void AddPupilLayoutMenu() {
+    AddSubMenu(kOverviewPopup, QStringLiteral("Set layout to..."), kLayoutsIcon);
+    AddMenuItem(kFormLayoutSetting, QStringLiteral("[Form] setting"), 0, -1, kOverviewPopup);
+    tk::AddMenuSeparator(kOverviewPopup);
+    int position = 0;
+    for (const ProfileRecord& profile : schoolRecords.profileList) {
+        if (profile.name.startsWith(u'!')) continue;
+        if (position == kLayoutItems) break;
+        tk::AddMenuItem(kOverviewPopup, kFirstPupilLayout + position++, profile.name);
+    }
+    tk::CloseSubmenu(kOverviewPopup);
+}
+
+void ShowOverviewMenu() {
+    if (reportPage.batchscribeMode != 0) return;
+    tk::CreatePopup(kOverviewPopup);
+    if (pupilOverview.attendanceEditing != 0) {
+        AddMenuItem(kSetAttendedMenu, QStringLiteral("Set attended for all listed"), kAttendanceIcon, -1,
+                    kOverviewPopup);
+        AddMenuItem(kSetTotalMenu, QStringLiteral("Set total for all listed"), kAttendanceIcon, -1, kOverviewPopup);
+    } else {
+        AddSortMenu();
+        if (IsAdministrator()) {
+            if (schoolRecords.currentReportId != schoolDetails.report) AddOldDocumentLayoutMenu();
+            else AddPupilLayoutMenu();
+        }
+    }
+    tk::ShowPopupAtMouse(kOverviewPopup, kMainWindow);
+}
+
+}  // namespace
+
+void HandlePupilOverviewCanvas(const tk::Event& event) {
+    switch (event.subtype) {
+    case tk::kSubMouseMove: OverviewMouseMoved(event.x, event.y); break;
+    case tk::kSubClick:
+    case tk::kSubDoubleClick: Click(event); break;
+    case tk::kSubRightClick: ShowOverviewMenu(); break;
+    default: break;
+    }
+}
+
+}  // namespace qm
