@@ -100,6 +100,12 @@ QString TrimSpacesAndTabs(QStringView text) {
     return TrimBy(text, [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
+QString WithLineFeeds(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 // ---- paths ----
 
 QString AddTrailingSlash(const QString& path) {

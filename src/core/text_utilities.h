@@ -24,6 +24,8 @@ QString FormatThousands(qint64 count);
 QString TrimSpaces(QStringView text);
 // Blanks and tabs cut from both ends.
 QString TrimSpacesAndTabs(QStringView text);
+// Every CR LF and then every lone CR turned into LF.
+QString WithLineFeeds(QString text);
 
 // ---- paths ----
 QString AddTrailingSlash(const QString& path);  // "" gives "/"

@@ -216,32 +216,6 @@ void CopyExpandedText(const PageItem& item) {
     tk::Beep();
 }
 
-void StepTextSize(PageItem& item, int modifiers, qint64 x, qint64 pageWidth) {
-    const bool shift = (modifiers & tk::kModShift) != 0;
-    const bool command = (modifiers & tk::kModCommand) != 0;
-    if (shift && command) {
-        item.scaler = 0;
-        tk::Beep();
-    } else {
-        const qint32 step = shift ? 50 : command ? 1 : 10;
-        if (x > pageWidth - kSizeHalf) {
-            item.scaler += step;
-            if (item.scaler > kScalerLimit) {
-                item.scaler = kScalerLimit;
-                tk::Beep();
-            }
-        } else {
-            item.scaler -= step;
-            if (item.scaler < -kScalerLimit) {
-                item.scaler = -kScalerLimit;
-                tk::Beep();
-            }
-        }
-    }
-    FitPageItemHeight(&item);
-    tk::Beep();
-}
-
 bool InMargin(qint64 x, qint64 pageWidth) { return x < schoolDetails.left / 4 || x > pageWidth - schoolDetails.right; }
 
 void ClickTextMargin(PageItem& item, int modifiers) {
@@ -260,7 +234,7 @@ void ClickTextMargin(PageItem& item, int modifiers) {
     } else if (x > w - kButtonColumn && inButtons) {
         CopyExpandedText(item);
     } else if (x > w - kButtonColumn && top + kButtonHeight < y && double(y) <= double(top) + kButtonBandHeight) {
-        StepTextSize(item, modifiers, x, w);
+        StepTextSize(item, modifiers, x > w - kSizeHalf);
     }
     UpdateStatusRecord(item);
 }
@@ -425,6 +399,22 @@ void MouseOnOtherKind(PageItem& item, const tk::Event& event) {
 }
 
 }  // namespace
+
+void StepTextSize(PageItem& item, int modifiers, bool larger) {
+    const bool shift = (modifiers & tk::kModShift) != 0;
+    const bool command = (modifiers & tk::kModCommand) != 0;
+    if (shift && command) {
+        item.scaler = 0;
+        tk::Beep();
+    } else {
+        const qint32 step = shift ? 50 : command ? 1 : 10;
+        const qint32 wanted = item.scaler + (larger ? step : -step);
+        item.scaler = std::clamp(wanted, -kScalerLimit, kScalerLimit);
+        if (item.scaler != wanted) tk::Beep();
+    }
+    FitPageItemHeight(&item);
+    tk::Beep();
+}
 
 int HandleCanvasMouseEvent(const tk::Event& event) {
     if (event.kind != tk::kEventControl || !IsMouseKind(event.subtype)) return 0;

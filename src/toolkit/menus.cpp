@@ -158,6 +158,11 @@ bool MenuItemEnabled(int popup, int number) {
     return action && action->isEnabled();
 }
 
+QString MenuItemText(int popup, int number) {
+    const QAction* action = Item(popup, number);
+    return action ? action->text() : QString();
+}
+
 void ShowPopup(int popup, int window, int screenX, int screenY) {
     Popup* p = Find(popup);
     if (p == nullptr) return;

@@ -33,6 +33,8 @@ bool MenuItemChecked(int popup, int number);
 bool MenuItemExists(int popup, int number);
 // False for a disabled item and for one that does not exist.
 bool MenuItemEnabled(int popup, int number);
+// The item's text as shown; empty when it does not exist.
+QString MenuItemText(int popup, int number);
 
 // Shows the popup without waiting; the chosen item arrives as a menu event of
 // `window`.
