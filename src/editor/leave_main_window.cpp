@@ -56,6 +56,7 @@ void StoreToolbarHeight() {
 
 void LeaveMainWindow() {
     if (programExit.exitWithoutSaving != 0) return;
+    if (leaveMainWindowHooks.finishAttendanceEditing) leaveMainWindowHooks.finishAttendanceEditing();
     // Saving does nothing while the Batchscribe page is shown.
     if (reportPage.batchscribeMode != 0 && leaveMainWindowHooks.leaveBatchscribe)
         leaveMainWindowHooks.leaveBatchscribe();

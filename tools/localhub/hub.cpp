@@ -541,6 +541,7 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "downloadimage") return DownloadImage(r);
     if (command == "uploadimage") return UploadImage(r);
     if (command == "uploadstudent") return UploadStudentImage(r);
+    if (command == "updatedocument") return UpdateDocument(r);
     if (command == "downloaddocument") return DownloadDocument(r);
     if (command == "getparagraphs") return GetParagraphs(r);
     if (command == "getstatus") return GetStatus(r);

@@ -126,6 +126,8 @@ private:
     // (image_writes.cpp).
     std::string UploadImage(const struct Request& r);
     std::string UploadStudentImage(const struct Request& r);
+    // The attendance form of "updatedocument" (document_writes.cpp).
+    std::string UpdateDocument(const struct Request& r);
     // One pupil's document with its paragraphs, the paragraphs and the status
     // rows of a report set (paragraph_endpoints.cpp).
     std::string DownloadDocument(const struct Request& r);

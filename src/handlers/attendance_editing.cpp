@@ -1,0 +1,264 @@
+#include "handlers/attendance_editing.h"
+
+#include "core/messages.h"
+#include "core/preference_file.h"
+#include "core/sinks.h"
+#include "editor/edit_queue.h"
+#include "editor/open_report.h"
+#include "editor/pupil_list.h"
+#include "editor/pupil_overview_state.h"
+#include "handlers/attendance_editing_state.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/report_documents.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "sync/attendance_upload.h"
+#include "sync/document_downloads.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/requesters.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_layout.h"
+#include "ui/toolbars.h"
+
+#include <QString>
+
+#include <limits>
+
+namespace qm {
+
+namespace {
+
+constexpr int kAttendedColumn = 5;
+constexpr int kAuthorisedColumn = 6;
+constexpr int kUnauthorisedColumn = 7;
+constexpr int kLateColumn = 8;
+constexpr int kTotalColumn = 9;
+
+constexpr int kSetAttendedMenu = 147;
+constexpr int kSetTotalMenu = 148;
+
+// The four figures in one order, with their saved copies.
+struct Figures {
+    qint32 attended, late, unauthorised, total;
+    bool operator==(const Figures&) const = default;
+};
+Figures CurrentFigures(const StudentRecord& row) { return {row.attended, row.late, row.unauthorised, row.total}; }
+Figures SavedFigures(const StudentRecord& row) {
+    return {row.savedAttended, row.savedLate, row.savedUnauthorised, row.savedTotal};
+}
+void SetFigures(StudentRecord& row, const Figures& f) {
+    row.attended = f.attended;
+    row.late = f.late;
+    row.unauthorised = f.unauthorised;
+    row.total = f.total;
+}
+void SetSavedFigures(StudentRecord& row, const Figures& f) {
+    row.savedAttended = f.attended;
+    row.savedLate = f.late;
+    row.savedUnauthorised = f.unauthorised;
+    row.savedTotal = f.total;
+}
+
+bool SchoolReportSetShown() { return schoolRecords.currentReportId == schoolDetails.report; }
+
+// The form combo and the commands that would change the listed rows are off
+// while editing is on; the report-set combo stays off while working offline.
+void EnableListChanges(bool enable) {
+    const int disable = enable ? 0 : 1;
+    tk::EnableControl(kFormCombo, enable);
+    tk::EnableControl(kReportSetCombo, enable && startupState.loginMode != 1);
+    DisableToolbarButtons(disable);
+    UpdateMainToolbarButton(QStringLiteral("batchscribe"), -1, disable);
+}
+
+void StartAttendanceEditing() {
+    QueueChangedParagraphs();
+    attendanceEditingState.reset();
+    pupilOverview.attendanceEditing = 1;
+    EnableListChanges(false);
+    for (StudentRecord& row : ListedStudentRows()) SetSavedFigures(row, CurrentFigures(row));
+}
+
+struct ChangeCount {
+    int figures = 0;
+    int rows = 0;
+};
+
+ChangeCount CountChanges() {
+    ChangeCount count;
+    for (const StudentRecord& row : ListedStudentRows()) {
+        const int changed = ChangedAttendanceFigures(row);
+        count.figures += changed;
+        count.rows += changed > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+void RestoreSavedFigures() {
+    for (StudentRecord& row : ListedStudentRows()) SetFigures(row, SavedFigures(row));
+}
+
+void KeepAsSavedInStudentList(qint32 studentId, const Figures& figures) {
+    for (StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.id == studentId) SetSavedFigures(pupil, figures);
+}
+
+struct UploadCount {
+    int skipped = 0;  // no document: the report has not been started
+    int failed = 0;
+};
+
+// Sends the row's figures when they differ from its document's. The document
+// takes them at once; the forced download that follows replaces them either way.
+void UploadRow(const StudentRecord& row, UploadCount& count) {
+    const qint32 reportId = schoolRecords.currentReportId;
+    const auto found = reportContent.documentMap.find(DocumentKey(reportId, row.id));
+    if (found == reportContent.documentMap.end()) {
+        ++count.skipped;
+        return;
+    }
+    DocumentRecord& document = found.value();
+    const Figures figures = CurrentFigures(row);
+    if (Figures{document.attended, document.late, document.unauthorised, document.total} == figures) return;
+    document.attended = figures.attended;
+    document.late = figures.late;
+    document.unauthorised = figures.unauthorised;
+    document.total = figures.total;
+    ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
+    const int sent = UploadAttendance(loginDetails.userName, loginDetails.userPassword, document.id, reportId,
+                                      figures.attended, figures.late, figures.unauthorised, figures.total,
+                                      kTransferStatusBar);
+    if (sent == 1) KeepAsSavedInStudentList(row.id, figures);
+    else ++count.failed;
+}
+
+void TellOutcome(const UploadCount& count) {
+    if (count.skipped > 0)
+        ShowWarningMessage(QStringLiteral("Some [students] (") + QString::number(count.skipped) +
+                           QStringLiteral(") were skipped because their report has not been started yet."));
+    // Failures are counted too, so that success is never claimed for them.
+    if (count.failed > 0)
+        ShowWarningMessage(QStringLiteral("Some [students] (") + QString::number(count.failed) +
+                           QStringLiteral(") could not be saved. Please try again."));
+    if (count.skipped == 0 && count.failed == 0) ShowInfoMessage(QStringLiteral("Attendance saved."));
+}
+
+void SaveChangedRows(int changedRows) {
+    ShowTransferProgress(QStringLiteral("Processing data."), changedRows, 0);
+    UploadCount count;
+    for (const StudentRecord& row : ListedStudentRows())
+        if (ChangedAttendanceFigures(row) > 0) UploadRow(row, count);
+    DownloadDocuments(loginDetails.accountCode, loginDetails.userName, loginDetails.userPassword,
+                      schoolRecords.currentReportId, kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    if (attendanceEditingHooks.fillDocumentsList) attendanceEditingHooks.fillDocumentsList();
+    TellOutcome(count);
+}
+
+// The listed row of the pupil the field was placed for, or null.
+StudentRecord* EditedRow() {
+    if (pupilOverview.editedStudentId == 0) return nullptr;
+    for (StudentRecord& row : ListedStudentRows())
+        if (row.id == pupilOverview.editedStudentId) return &row;
+    return nullptr;
+}
+
+void SetForAllListed(const QString& title, const QString& prompt, qint32 StudentRecord::*figure) {
+    TakeTypedAttendanceFigure();
+    const QString answer = tk::AskText(title, prompt, QString()).trimmed();
+    if (answer.isEmpty()) return;
+    const qint32 value = AttendanceFigureOf(answer);
+    for (StudentRecord& row : ListedStudentRows()) row.*figure = value;
+    DrawStudentOverviewGrid();
+}
+
+}  // namespace
+
+void ApplyAttendanceFigure(StudentRecord& row, int column, qint32 value) {
+    switch (column) {
+    case kAttendedColumn: row.attended = value; break;
+    case kAuthorisedColumn: row.unauthorised = row.total - row.attended - value; break;
+    case kUnauthorisedColumn: row.unauthorised = value; break;
+    case kLateColumn: row.late = value; break;
+    case kTotalColumn: row.total = value; break;
+    default: break;
+    }
+}
+
+qint32 AttendanceFigureOf(const QString& text) {
+    constexpr qint64 lowest = std::numeric_limits<qint32>::min();
+    constexpr qint64 highest = std::numeric_limits<qint32>::max();
+    return qint32(qBound(lowest, LeadingInteger(text.trimmed()), highest));
+}
+
+int ChangedAttendanceFigures(const StudentRecord& row) {
+    const Figures now = CurrentFigures(row);
+    const Figures saved = SavedFigures(row);
+    return (now.attended != saved.attended) + (now.late != saved.late) + (now.unauthorised != saved.unauthorised) +
+           (now.total != saved.total);
+}
+
+void TakeTypedAttendanceFigure() {
+    if (pupilOverview.attendanceEditing == 0 || !SchoolReportSetShown()) return;
+    // By the pupil's id: the list may have scrolled since the field was placed.
+    StudentRecord* row = EditedRow();
+    if (row == nullptr) return;
+    AttendanceEditingState& taken = attendanceEditingState;
+    const QString text = tk::GetText(kGridCellField);
+    if (taken.takenStudentId == row->id && taken.takenColumn == pupilOverview.editedColumn && taken.takenText == text)
+        return;
+    ApplyAttendanceFigure(*row, pupilOverview.editedColumn, AttendanceFigureOf(text));
+    taken.takenStudentId = row->id;
+    taken.takenColumn = pupilOverview.editedColumn;
+    taken.takenText = text;
+}
+
+void FinishAttendanceEditing(bool reopenPupil) {
+    if (pupilOverview.attendanceEditing == 0) return;
+    TakeTypedAttendanceFigure();
+    const ChangeCount changes = CountChanges();
+    if (changes.figures == 0) {
+        ShowInfoMessage(QStringLiteral("No changes to attendance detected."));
+    } else if (ConfirmAction(QStringLiteral("save ") + QString::number(changes.figures) +
+                             QStringLiteral(" change(s) to attendance")) == 1) {
+        SaveChangedRows(changes.rows);
+    } else {
+        RestoreSavedFigures();
+    }
+    pupilOverview.attendanceEditing = 0;
+    tk::SetState(kAttendanceToggle, 0);
+    EnableListChanges(true);
+    if (reopenPupil) OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+    DrawStudentOverviewGrid();
+}
+
+void HandleAttendanceToggle(const tk::Event& event) {
+    if (event.subtype != tk::kSubClick) return;
+    const bool pressed = (tk::GetState(kAttendanceToggle) & 1) != 0;
+    if (pressed && pupilOverview.attendanceEditing == 0) StartAttendanceEditing();
+    else if (!pressed) FinishAttendanceEditing(true);
+}
+
+void HandleAttendanceField(const tk::Event& event) {
+    if (event.subtype == tk::kSubLostFocus) {
+        DrawStudentOverviewGrid();
+        return;
+    }
+    if (event.subtype == tk::kSubChange) TakeTypedAttendanceFigure();
+}
+
+void HandleAttendanceMenu(const tk::Event& event) {
+    // Offered only while editing; figures set otherwise would never be saved.
+    if (pupilOverview.attendanceEditing == 0) return;
+    if (event.menu == kSetAttendedMenu)
+        SetForAllListed(QStringLiteral("Set attended for all listed."),
+                        QStringLiteral("Enter attended value (blank to cancel)"), &StudentRecord::attended);
+    else if (event.menu == kSetTotalMenu)
+        SetForAllListed(QStringLiteral("Set total for all listed."),
+                        QStringLiteral("Enter total value (blank to cancel)"), &StudentRecord::total);
+}
+
+}  // namespace qm

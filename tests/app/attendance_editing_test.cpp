@@ -1,0 +1,424 @@
+// Attendance editing in the pupil overview of the main window, signed in to
+// the stand-in and wired as start-up wires it: the "Edit Attendance" button
+// clicked, figures typed into the cell field the pointer placed, the
+// "Set ... for all listed" commands answered, and what reaches the service.
+
+#include "app/session_window_fixture.h"
+
+#include "app/attendance_hooks.h"
+#include "app/event_routes.h"
+#include "app/leave_main_window_hooks.h"
+#include "app/overview_click_hooks.h"
+#include "app/overview_drawing_hooks.h"
+#include "editor/leave_main_window.h"
+#include "editor/leave_main_window_state.h"
+#include "editor/pupil_overview_state.h"
+#include "editor/state.h"
+#include "handlers/attendance_editing_state.h"
+#include "handlers/dispatch_tables.h"
+#include "support/menu_input.h"
+#include "toolkit/requesters.h"
+#include "ui/main_window_layout.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <string>
+
+namespace {
+
+using namespace qm;
+using session_test::SessionWindow;
+
+constexpr int kHeader = 100;  // the overview's header over a canvas 282 or more wide
+constexpr int kRowHeight = 27;
+
+// The four figures of a row, in the order attended, authorised, unauthorised,
+// late, total as the overview shows them.
+struct Shown {
+    qint32 attended, authorised, unauthorised, late, total;
+    bool operator==(const Shown&) const = default;
+};
+void PrintTo(const Shown& s, std::ostream* out) {
+    *out << '{' << s.attended << ", " << s.authorised << ", " << s.unauthorised << ", " << s.late << ", " << s.total
+         << '}';
+}
+Shown ShownOf(const StudentRecord& row) {
+    return {row.attended, row.total - row.attended - row.unauthorised, row.unauthorised, row.late, row.total};
+}
+
+struct AttendanceEditing : SessionWindow {
+    void SetUp() override {
+        SessionWindow::SetUp();
+        InstallOverviewDrawingHooks();
+        InstallOverviewClickHooks();
+        InstallAttendanceHooks();
+        InstallLeaveMainWindowHooks();
+        InstallEventRoutes();
+        tk::requesterScript.reset();
+        tk::requesterScript.active = true;
+        // Wide enough for every attendance column.
+        tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
+        DrawStudentOverviewGrid();
+        Settle();
+        hub->ClearLog();
+        recorded.messages.clear();
+        recorded.progress.clear();
+    }
+
+    void TearDown() override {
+        tk::requesterScript.reset();
+        ResetDispatchTables();
+        pupilOverview.reset();
+        attendanceEditingHooks.reset();
+        attendanceEditingState.reset();
+        leaveMainWindowHooks.reset();
+        programExit.reset();
+        SessionWindow::TearDown();
+    }
+
+    void ClickAttendanceButton() {
+        QWidget* button = Widget(kAttendanceToggle);
+        ASSERT_NE(button, nullptr);
+        const QPoint centre(button->width() / 2, button->height() / 2);
+        SendMouse(kAttendanceToggle, QEvent::MouseButtonPress, centre, Qt::NoModifier);
+        SendMouse(kAttendanceToggle, QEvent::MouseButtonRelease, centre, Qt::NoModifier);
+        Settle();
+    }
+
+    // The pointer over data column `column` of the row shown `shownRow` rows
+    // below the header.
+    void PointAt(int shownRow, int column) {
+        SendMouse(kPupilGrid, QEvent::MouseMove,
+                  QPoint(180 + 60 * column + 30, kHeader + kRowHeight * shownRow + kRowHeight / 2), Qt::NoModifier);
+        Settle();
+    }
+
+    // Keys typed into the cell field over whatever it shows; without
+    // `settle` their events wait in the queue.
+    void Type(const QString& text, bool settle = true) {
+        QWidget* field = Widget(kGridCellField);
+        ASSERT_NE(field, nullptr);
+        QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QApplication::sendEvent(field, &selectAll);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+        if (settle) Settle();
+    }
+
+    static bool Enabled(int control) { return Widget(control)->isEnabled(); }
+    static StudentRecord& Row(int index) { return schoolRecords.studentRows[size_t(index)]; }
+    static bool FieldShown() { return Widget(kGridCellField)->isVisibleTo(Widget(kPupilGrid)->window()); }
+
+    // The "updatedocument" requests' members after the credentials, in order.
+    std::vector<std::string> UpdateBodies() {
+        std::vector<std::string> bodies;
+        for (const auto& entry : hub->Log()) {
+            if (entry.command != "updatedocument") continue;
+            const size_t fields = entry.body.find("\"doc\"");
+            bodies.push_back(fields == std::string::npos ? entry.body : entry.body.substr(fields));
+        }
+        return bodies;
+    }
+};
+
+// The demo school's figures of every pupil with a document in its current
+// report set, as the overview shows them: 118 attended, 5 authorised, 1
+// unauthorised, 2 late, 124 in all.
+const Shown kSeeded{118, 5, 1, 2, 124};
+const Shown kNoDocument{0, 0, 0, 0, 0};
+
+TEST_F(AttendanceEditing, PressingStopsWhatWouldChangeTheListUntilReleased) {
+    const struct {
+        const char* name;
+        int loginMode;
+        bool reportSetsAfter;
+    } cases[] = {
+        {"online", 0, true},
+        {"offline: the report sets stay off", 1, false},
+    };
+    const QStringList mainOff = {"Manager", "Assessment", "Batchscribe", "Save", "Print", "Backups"};
+    const QStringList pupilOff = {"Previous", "Next", "Add", "Edit", "Sort"};
+    const QStringList stayOn = {"Spellchecker", "View", "Help", "Quit"};
+    auto disabled = [](int canvas, const QStringList& labels) {
+        QStringList off;
+        for (const QString& label : labels)
+            if (Item(canvas, label).disabled != 0) off << label;
+        return off;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startupState.loginMode = c.loginMode;
+        tk::EnableControl(kReportSetCombo, true);
+        ClickAttendanceButton();
+        EXPECT_EQ(tk::GetState(kAttendanceToggle) & 1, 1);
+        EXPECT_FALSE(Enabled(kReportSetCombo));
+        EXPECT_FALSE(Enabled(kFormCombo));
+        EXPECT_EQ(disabled(kMainToolbarCanvas, mainOff), mainOff);
+        EXPECT_EQ(disabled(kPupilToolbarCanvas, pupilOff), pupilOff);
+        EXPECT_EQ(disabled(kMainToolbarCanvas, stayOn), QStringList());
+
+        recorded.messages.clear();
+        ClickAttendanceButton();
+        EXPECT_EQ(Messages(), QStringList{"No changes to attendance detected.\r\rClick OK to continue..."});
+        EXPECT_TRUE(UpdateBodies().empty());
+        EXPECT_EQ(tk::GetState(kAttendanceToggle) & 1, 0);
+        EXPECT_EQ(Enabled(kReportSetCombo), c.reportSetsAfter);
+        EXPECT_TRUE(Enabled(kFormCombo));
+        EXPECT_EQ(disabled(kMainToolbarCanvas, mainOff), QStringList());
+        EXPECT_EQ(disabled(kPupilToolbarCanvas, pupilOff), QStringList());
+    }
+}
+
+// Each attendance column of its own pupil, the field placed by the pointer;
+// "No" then puts every figure back and sends nothing.
+TEST_F(AttendanceEditing, EachColumnChangesItsFigureAndNoPutsThemBack) {
+    const struct {
+        const char* column;
+        int number;
+        const char* typed;
+        Shown after;
+    } cases[] = {
+        {"Attended", 5, "100", {100, 23, 1, 2, 124}},
+        {"Authorised changes the unauthorised ones", 6, "2", {118, 2, 4, 2, 124}},
+        {"Unauthorised", 7, "3", {118, 3, 3, 2, 124}},
+        {"Late", 8, "9", {118, 5, 1, 9, 124}},
+        {"Total", 9, "130", {118, 11, 1, 2, 130}},
+        {"Late, no number", 8, "n/a", {118, 5, 1, 0, 124}},
+    };
+    ClickAttendanceButton();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].column);
+        PointAt(int(i), cases[i].number);
+        ASSERT_TRUE(FieldShown());
+        Type(QString::fromLatin1(cases[i].typed));
+        EXPECT_EQ(ShownOf(Row(int(i))), cases[i].after);
+    }
+    for (int i = int(std::size(cases)); i < 8; ++i) EXPECT_EQ(ShownOf(Row(i)), kNoDocument) << i;
+    PointAt(2, 7);
+    Widget(kPupilGrid)->grab().save(QStringLiteral(QM_BINARY_DIR "/attendance_editing_field.png"));
+    PointAt(0, 3);  // the date of birth: no field
+    EXPECT_FALSE(FieldShown());
+
+    recorded.answers = {kAnswerNo};
+    ClickAttendanceButton();
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.messages[0].notice.text,
+              QStringLiteral("Sure?\x1b" "Are you sure you want to save 6 change(s) to attendance?"));
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ShownOf(Row(int(i))), kSeeded) << cases[i].column;
+    EXPECT_TRUE(UpdateBodies().empty());
+    EXPECT_EQ(pupilOverview.attendanceEditing, 0);
+    EXPECT_FALSE(FieldShown());
+}
+
+TEST_F(AttendanceEditing, YesSendsEachChangedRowWithADocumentAndReopensThePupil) {
+    ClickAttendanceButton();
+    // Pupils 1 and 2 have documents; pupil 7 (row 6) has not started a report.
+    ASSERT_EQ(Row(0).id, 1);
+    ASSERT_EQ(Row(1).id, 2);
+    ASSERT_EQ(Row(6).id, 7);
+    ASSERT_EQ(Row(6).documentId, 0);
+    PointAt(0, 5);
+    Type("100");
+    PointAt(1, 8);
+    Type("5");
+    PointAt(1, 9);
+    Type("126");
+    PointAt(6, 9);
+    Type("150");
+    PointAt(3, 5);
+    Type("118");  // the figure it had
+    const QString upn1 = Row(0).upn, upn2 = Row(1).upn;
+    openReport.openedStudentId = 0;
+    // The Documents window's list is refilled from the documents downloaded again.
+    QList<qint32> refilledWith;
+    attendanceEditingHooks.fillDocumentsList = [&refilledWith] {
+        refilledWith << reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 1)).attended;
+    };
+    hub->ClearLog();
+    recorded.answers = {kAnswerYes};
+    ClickAttendanceButton();
+    EXPECT_EQ(refilledWith, QList<qint32>{100});
+
+    EXPECT_EQ(recorded.messages.value(0).notice.text,
+              QStringLiteral("Sure?\x1b" "Are you sure you want to save 4 change(s) to attendance?"));
+    EXPECT_EQ(UpdateBodies(),
+              (std::vector<std::string>{
+                  R"("doc":"101","report":"41","attended":"100","late":"2","unauthorised":"1","total":"124"})",
+                  R"("doc":"102","report":"41","attended":"118","late":"5","unauthorised":"1","total":"126"})",
+              }));
+    EXPECT_EQ(recorded.progress,
+              (QStringList{"Processing data. [3]", "Updating Document: " + upn1, "Updating Document: " + upn2, ""}));
+    EXPECT_EQ(Messages().mid(1),
+              QStringList{"Some [students] (1) were skipped because their report has not been started yet."});
+    // The documents come again, forced, after the writes.
+    const std::vector<std::string> commands = Commands();
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + std::min<size_t>(3, commands.size())),
+              (std::vector<std::string>{"updatedocument", "updatedocument", "getdocuments"}));
+    const DocumentRecord first = reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 1));
+    EXPECT_EQ(first.attended, 100);
+    const DocumentRecord second = reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 2));
+    EXPECT_EQ(second.late, 5);
+    EXPECT_EQ(second.total, 126);
+    for (const StudentRecord& pupil : schoolRecords.studentList) {
+        if (pupil.id == 1) {
+            EXPECT_EQ(pupil.savedAttended, 100) << "the saved copy of the list's record";
+        }
+    }
+    EXPECT_EQ(ShownOf(Row(6)).total, 150) << "kept until the list is rebuilt";
+    EXPECT_EQ(openReport.openedStudentId, reportPage.currentStudentId);
+    EXPECT_NE(openReport.openedStudentId, 0);
+    EXPECT_EQ(pupilOverview.attendanceEditing, 0);
+    EXPECT_TRUE(Enabled(kReportSetCombo));
+}
+
+TEST_F(AttendanceEditing, AttendanceSavedOnlyWhenEveryUploadSucceeded) {
+    const struct {
+        const char* name;
+        int failing;
+        QStringList messages;
+    } cases[] = {
+        {"all sent", 0, {"Attendance saved.\r\rClick OK to continue..."}},
+        {"one refused", 1, {"Some [students] (1) could not be saved. Please try again."}},
+        {"both refused", 2, {"Some [students] (2) could not be saved. Please try again."}},
+    };
+    int figure = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failing > 0) {
+            localhub::Fault fault;
+            fault.endpoint = "updatedocument";
+            fault.mode = "statustext";
+            fault.text = "The service is busy.";
+            fault.count = c.failing;
+            hub->AddFault(fault);
+        }
+        ClickAttendanceButton();
+        for (const int shownRow : {0, 1}) {
+            PointAt(shownRow, 5);
+            Type(QString::number(++figure));
+        }
+        hub->ClearLog();
+        recorded.messages.clear();
+        recorded.answers = {kAnswerYes};
+        ClickAttendanceButton();
+        EXPECT_EQ(UpdateBodies().size(), 2u);
+        EXPECT_EQ(Messages().mid(1), c.messages);
+        hub->ClearFaults();
+    }
+}
+
+TEST_F(AttendanceEditing, AFigureTypedBeforeAScrollLandsOnItsPupil) {
+    ClickAttendanceButton();
+    PointAt(0, 8);
+    ASSERT_EQ(pupilOverview.editedStudentId, Row(0).id);
+    // The typing is still queued when a click on the scroll bar's arrow
+    // scrolls the list, which redraws at once.
+    Type(QStringLiteral("7"), false);
+    QWidget* bar = Widget(kPupilGridScroll);
+    const QPoint arrow(bar->width() / 2, bar->height() - 4);
+    SendMouse(kPupilGridScroll, QEvent::MouseButtonPress, arrow, Qt::NoModifier);
+    SendMouse(kPupilGridScroll, QEvent::MouseButtonRelease, arrow, Qt::NoModifier);
+    Settle();
+    ASSERT_EQ(tk::GetState(kPupilGridScroll), 1);
+
+    EXPECT_EQ(Row(0).late, 7) << "the pupil it was typed for";
+    EXPECT_EQ(Row(1).late, kSeeded.late) << "the pupil under the field now";
+    EXPECT_EQ(pupilOverview.editedStudentId, Row(1).id);
+    EXPECT_EQ(tk::GetText(kGridCellField), QString::number(kSeeded.late));
+    Type(QStringLiteral("4"));
+    EXPECT_EQ(Row(1).late, 4);
+    EXPECT_EQ(Row(0).late, 7);
+}
+
+TEST_F(AttendanceEditing, SettingAFigureForAllListedAsksForIt) {
+    ClickAttendanceButton();
+    const struct {
+        const char* item;
+        const char* answer;
+        Shown after;
+    } cases[] = {
+        {"Set attended for all listed", " 100 ", {100, 23, 1, 2, 124}},
+        {"Set total for all listed", "", {100, 23, 1, 2, 124}},  // blank: nothing changes
+        {"Set total for all listed", "110", {100, 9, 1, 2, 110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " '" + c.answer + "'");
+        tk::requesterScript.answers = {QString::fromLatin1(c.answer)};
+        tk::requesterScript.calls.clear();
+        SendMouse(kPupilGrid, QEvent::MouseMove, QPoint(50, kHeader + 10), Qt::NoModifier);
+        Settle();
+        QWidget* canvas = Widget(kPupilGrid);
+        const QPoint at(50, kHeader + 10);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &event);
+        }
+        Settle();
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String(c.item)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        test::ClickMenuEntry(menu, chosen);
+        ASSERT_TRUE(test::WaitUntil([] { return tk::PendingEvents() > 0; }));
+        Settle();
+        ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
+        const QString what = QString::fromLatin1(c.item).section(' ', 1, 1);
+        EXPECT_EQ(tk::requesterScript.calls[0].title, "Set " + what + " for all listed.");
+        EXPECT_EQ(tk::requesterScript.calls[0].prompt, "Enter " + what + " value (blank to cancel)");
+        EXPECT_EQ(tk::requesterScript.calls[0].start, QString());
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(ShownOf(Row(i)), c.after) << i;
+        EXPECT_EQ(Row(6).attended, c.after.attended) << "a pupil without a document too";
+    }
+}
+
+TEST_F(AttendanceEditing, LeavingWhileEditingAsksAboutTheTypedFiguresFirst) {
+    const struct {
+        const char* name;
+        bool closeBox;  // else the Quit command
+        int answer;
+        const char* typed;
+        qint32 totalAfter;
+        size_t sent;
+    } cases[] = {
+        {"Quit, kept", false, kAnswerYes, "200", 200, 1},
+        {"Quit, dropped", false, kAnswerNo, "210", 200, 0},
+        {"close box, kept", true, kAnswerYes, "220", 220, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickAttendanceButton();
+        PointAt(0, 9);
+        Type(QString::fromLatin1(c.typed));
+        hub->ClearLog();
+        recorded.messages.clear();
+        recorded.answers = {c.answer};
+        if (c.closeBox) {
+            QCloseEvent close;
+            QApplication::sendEvent(tk::detail::WindowWidget(kMainWindow), &close);
+        } else {
+            tk::PostEvent(kMainWindow, 0, 0, 0);
+        }
+        Settle();
+        ASSERT_NE(startupState.quitRequested, 0);
+        // What the program does once its main loop has ended.
+        LeaveMainWindow();
+        ASSERT_FALSE(recorded.messages.isEmpty());
+        EXPECT_EQ(recorded.messages[0].notice.text,
+                  QStringLiteral("Sure?\x1b" "Are you sure you want to save 1 change(s) to attendance?"));
+        EXPECT_EQ(UpdateBodies().size(), c.sent);
+        EXPECT_EQ(Row(0).total, c.totalAfter);
+        EXPECT_EQ(pupilOverview.attendanceEditing, 0);
+        startupState.quitRequested = 0;
+    }
+}
+
+
+}  // namespace
