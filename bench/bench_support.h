@@ -20,7 +20,10 @@ inline void EnsureApplication() {
     static int argc = 1;
     static char name[] = "qm_bench";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
+    // Never destroyed: at exit Qt's own statics (the input devices) may
+    // already be gone when an application destroyed after them would use them.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // Seconds of CPU the whole process (every thread) has used so far.

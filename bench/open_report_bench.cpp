@@ -1,6 +1,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "bench_loaded_reports.h"
 #include "bench_pupil.h"
 #include "bench_support.h"
 #include "editor/editor_area.h"
@@ -25,36 +26,10 @@ namespace {
 constexpr int kSubjects = 20;
 constexpr qint32 kPupil = 100;
 
-// The editor side of the main window, 900 by 700, as its builder makes it.
-void OpenEditorSide() {
-    const auto in = [](int holder, int w, int h) { return tk::Place{qm::kMainWindow, 0, 0, w, h, holder}; };
-    tk::OpenWindow(qm::kMainWindow, 900, 700, QStringLiteral("Quillmark"), 0);
-    tk::AddContainer(qm::kEditorSide, in(-1, 900, 700));
-    tk::AddCanvas(qm::kEditorToolbarCanvas, in(qm::kEditorSide, 0, 33));
-    tk::AddContainer(qm::kGroupBar, in(qm::kEditorSide, 0, 33), tk::kBordered);
-    tk::AddScrollArea(qm::kReportPageArea, in(qm::kEditorSide, 0, 0));
-    tk::AddContainer(qm::kBatchscribeBar, in(qm::kEditorSide, 0, 33), tk::kBordered);
-    tk::ShowWindow(qm::kMainWindow);
-}
-
 // A pupil of the school's report set whose document and 20 paragraphs of
 // about 1,200 characters this run has loaded already: some six pages.
 void SetUpLoadedPupil() {
-    bench::EnsureApplication();
-    qm::globalContainers.pageItemList.TakeAll();
-    qm::schoolRecords.reset();
-    qm::reportContent.reset();
-    qm::schoolDetails.reset();
-    qm::reportPage.reset();
-    qm::sectionRendering.reset();
-    qm::openReport.reset();
-    qm::editorArea.reset();
-    qm::startupState.loginMode = 0;
-    qm::schoolDetails.report = 5;
-    qm::schoolRecords.currentReportId = 5;
-    for (const int first : {1, 17, 33, 49, 65})
-        qm::LoadFontSpec(first, QStringLiteral("Arial,11"), qm::kAllVariants, 1);
-    for (const int first : {81, 82, 97, 98}) qm::LoadFontSpec(first, QStringLiteral("Arial,12,b"), qm::kPlainVariant, 1);
+    bench::ResetLoadedReports(5);
 
     qm::StudentRecord& added = bench::AddPupilWithParagraphs(kSubjects, kPupil);
     added.forename = QStringLiteral("Ada");
@@ -68,7 +43,7 @@ void SetUpLoadedPupil() {
     document.paragraphsLoadedAt = 1;
     qm::reportContent.documentMap.insert(qm::DocumentKey(5, kPupil), document);
     qm::reportPage.currentStudentId = kPupil;
-    OpenEditorSide();
+    bench::OpenEditorSide();
 }
 
 // The items whose canvases start within the first screen, and how many of

@@ -36,10 +36,13 @@ void ChooseOutputPupils(bool allListed);
 // window's Cancel and starts a new progress count.
 void PrepareOutput();
 
+// The open pupil's display name as the page has it (forename, surname).
+QString OutputDisplayName();
+
 // For each id while Cancel is not pressed: the pupil's report opened for
 // output (screen drawing off), the progress stepped on with the display
 // name, `perPupil`(index, id), then events pumped so Cancel can act.
-// Returns the number of pupils done.
+// `index` counts the pupils done before. Returns the number of pupils done.
 int RunOutputLoop(const std::function<void(int index, qint32 pupilId)>& perPupil);
 
 // After the loop: the progress hidden, `endWork` run, the continuation items

@@ -22,19 +22,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsMarkupSentinel(QChar c) { return c.unicode() >= kBold && c.unicode() <= kPlain; }
 
-// Backslashes and braces as RTF literals, then every character of 128 and
-// above as a Unicode escape.
-QString EscapeRtfText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'{' || c == u'}') out.append(u'\\');
-        out.append(c);
-    }
-    return EscapeRtfUnicode(out);
-}
-
 void ReplaceMarkup(QString& text)
 {
     static const struct {
@@ -75,6 +62,17 @@ QString LettersAndDigits(const QString& text)
 }
 
 }  // namespace
+
+QString EscapeRtfText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}') out.append(u'\\');
+        out.append(c);
+    }
+    return EscapeRtfUnicode(out);
+}
 
 QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject)
 {

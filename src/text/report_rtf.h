@@ -25,6 +25,10 @@ struct RtfSection {
     RtfSubject subject;
 };
 
+// A plain text as RTF: backslashes and braces as literals, every character
+// of 128 and above as a Unicode escape.
+QString EscapeRtfText(const QString& text);
+
 // The section text as an RTF fragment for the open pupil (no group braces,
 // no paragraph end): line ends become "\line", "[b]" "[i]" "[u]" become
 // control words and every closing tag "\plain", alignment tags vanish,

@@ -1,0 +1,209 @@
+#include "handlers/output_commands.h"
+
+#include <QString>
+#include <QStringList>
+
+#include "core/messages.h"
+#include "core/output_file_names.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "editor/editor_area.h"
+#include "editor/page_drawing.h"
+#include "handlers/output_frame.h"
+#include "handlers/output_state.h"
+#include "model/data_lookups.h"
+#include "model/page_range.h"
+#include "model/records_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "pdf/pdf_output.h"
+#include "render/pagination.h"
+#include "render/report_pdf.h"
+#include "text/field_merge.h"
+#include "toolkit/requesters.h"
+#include "toolkit/system.h"
+#include "ui/progress_windows.h"
+
+namespace qm {
+
+namespace {
+
+// Writer statuses after which no file was written (pdf/pdf_save.h).
+bool FileWritten(int status) { return status != 15 && status != 16 && status != 18; }
+
+struct PdfRun {
+    int command = kPdfListedPupils;
+    bool single = true;
+    QString folder;  // ends with "/"
+    int useJpeg = 0;
+    QStringList problems;     // one line per file the writer had trouble with
+    QString lastFile;         // the last file written, empty when it failed
+    OutputFileNames names;    // no file of the run replaces another
+    bool Preview() const { return command == kPreviewAsPdf; }
+};
+
+QString Caption(const PdfRun& run) {
+    return run.Preview() ? QStringLiteral("Preview as PDF") : QStringLiteral("Report as PDF");
+}
+
+// Item images at the page width times the chosen quality.
+int PdfRenderWidth(int command) {
+    const int page = startupState.pageWidth;
+    if (command == kPreviewAsPdf) return userSettings.HighQualityPreview == 1 ? page : page / 2;
+    switch (userSettings.HighQualityPDF) {
+    case 1: return page;
+    case 2: return 2 * page;
+    case 3: return 3 * page;
+    default: return page / 2;
+    }
+}
+
+// The open pupil laid out and drawn for the PDF; returns the pages to write.
+QString DrawPupilForPdf(int command) {
+    workingValues.renderWidth = PdfRenderWidth(command);
+    PaginatePageItems();
+    const int last = ArrangeEditorArea(1);
+    DrawAllPageItems();
+    return ParsePageRange(last);
+}
+
+// A file name that the run has not used yet.
+QString FreshFileName(PdfRun& run, const QString& base) {
+    return run.folder + run.names.Take(base) + QStringLiteral(".pdf");
+}
+
+QString PupilFileName(PdfRun& run) {
+    if (run.Preview()) return run.folder + QStringLiteral("preview.pdf");
+    return FreshFileName(run, KeepIdentifierChars(MergeReportFields(outputCommands.pdfFileNameTemplate, true)));
+}
+
+QString SingleFileName(PdfRun& run) {
+    if (run.Preview()) return run.folder + QStringLiteral("preview.pdf");
+    return FreshFileName(run, KeepIdentifierChars(GetReportNameById(schoolRecords.currentReportId)));
+}
+
+QString FileOnly(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+void NoteProblem(PdfRun& run, const QString& path, int status) {
+    QString text = ReportPdfStatusText(status);
+    if (text.isEmpty()) return;
+    run.problems.append(run.single ? text : FileOnly(path) + QStringLiteral(": ") + text);
+}
+
+void SaveDocument(PdfRun& run, const QString& path) {
+    PdfSaveWrapper(path);
+    const int status = PdfGetStatus();
+    NoteProblem(run, path, status);
+    run.lastFile = FileWritten(status) ? path : QString();
+}
+
+void WritePupilFile(PdfRun& run, qint32 pupilId) {
+    const QString path = PupilFileName(run);
+    if (PdfCreateWrapper(QString(), QString(), QString()) == 0) {
+        NoteProblem(run, path, PdfGetStatus());
+        run.lastFile.clear();
+        return;
+    }
+    WriteReportPdf(pupilId, DrawPupilForPdf(run.command), run.useJpeg, QString(), kPrintProgressBar);
+    SaveDocument(run, path);
+}
+
+// After the run: the troubles in one warning, then the file opened where the
+// command opens one and it was written.
+void EndPdfRun(PdfRun& run, bool documentBegun, bool openWanted) {
+    if (run.single && documentBegun) SaveDocument(run, SingleFileName(run));
+    if (!run.problems.isEmpty())
+        ShowWarningMessage(Caption(run) + QChar(kHeadlineSeparator) + run.problems.join(QStringLiteral("\r")));
+    if (openWanted && !run.lastFile.isEmpty()) tk::OpenWithSystem(run.lastFile);
+}
+
+void RunPdf(PdfRun& run) {
+    run.useJpeg = ReportPdfStripsUseJpeg(run.command, int(userSettings.HighQualityPDF), run.single ? 0 : 1);
+    bool begun = false;
+    if (run.single) {
+        begun = PdfCreateWrapper(QString(), QString(), QString()) != 0;
+        if (!begun) NoteProblem(run, QString(), PdfGetStatus());
+    }
+    if (!run.single || begun)
+        RunOutputLoop([&run](int, qint32 id) {
+            if (run.single)
+                WriteReportPdf(id, DrawPupilForPdf(run.command), run.useJpeg, OutputDisplayName(), kPrintProgressBar);
+            else
+                WritePupilFile(run, id);
+        });
+    const bool onePupil = outputFrame.outputStudentIds.size() == 1;
+    const bool openWanted = run.Preview() || (userSettings.OpenPDF != 0 && (run.single || onePupil));
+    FinishOutput([&run, begun, openWanted] { EndPdfRun(run, begun, openWanted); }, true);
+}
+
+// The folder requester of Report as PDF; false when the command ends.
+bool ChoosePdfFolder(PdfRun& run) {
+    const QString folder = tk::ChooseFolder(QString(), outputCommands.lastPdfFolder);
+    if (folder.isEmpty()) return false;
+    if (folder == QLatin1String("\\") || folder == QLatin1String("/")) {
+        ShowWarningMessage(QStringLiteral("Invalid location!") + QChar(kHeadlineSeparator) +
+                           QStringLiteral("You should choose a valid location to save the file(s)."));
+        return false;
+    }
+    outputCommands.lastPdfFolder = folder;
+    run.folder = AddTrailingSlash(folder);
+    return true;
+}
+
+// Separate files: the teacher may name them by another pattern; false when
+// the command ends.
+bool ChooseFileNamePattern() {
+    const int answer = AskYesNoCancel(
+        QStringLiteral("Change PDF filename?") + QChar(kHeadlineSeparator) +
+        QStringLiteral("Would you like to change the filename?\r\r"
+                       "Currently it's the UPN followed by the [student] name and report name."));
+    if (answer == kAnswerNo) return true;
+    if (answer != kAnswerYes) return false;
+    const QString pattern = tk::AskText(QStringLiteral("New PDF filename"), QStringLiteral("Enter the new name:"),
+                                        outputCommands.pdfFileNameTemplate)
+                                .trimmed();
+    if (pattern.isEmpty()) return false;
+    outputCommands.pdfFileNameTemplate = pattern;
+    return true;
+}
+
+bool RefusePdf() {
+    return RefuseOutputInBatchscribe(QStringLiteral("You cannot create a PDF whilst in Batchscribe.")) ||
+           RefuseOutputWithoutPupils(QStringLiteral("No [student]s available to print!"));
+}
+
+}  // namespace
+
+void PreviewAsPdf() {
+    outputCommands.pdfFileNameTemplate = QString::fromUtf16(kDefaultPdfFileNameTemplate);
+    if (RefusePdf()) return;
+    ChooseOutputPupils(false);
+    PdfRun run;
+    run.command = kPreviewAsPdf;
+    run.single = outputFrame.outputStudentIds.size() > 1;
+    PrepareOutput();
+    run.folder = AddTrailingSlash(dataFolders.userFolder);
+    RunPdf(run);
+}
+
+void ReportAsPdf(bool allListed) {
+    outputCommands.pdfFileNameTemplate = QString::fromUtf16(kDefaultPdfFileNameTemplate);
+    if (RefusePdf()) return;
+    ChooseOutputPupils(allListed);
+    PdfRun run;
+    run.command = allListed ? kPdfListedPupils : kPdfSelectedPupils;
+    run.single = false;
+    if (outputFrame.outputStudentIds.size() > 1) {
+        const int answer =
+            AskYesNoCancel(QStringLiteral("Single PDF?") + QChar(kHeadlineSeparator) +
+                           QStringLiteral("Do you want to create a single PDF containing all the [student]s?"));
+        if (answer != kAnswerYes && answer != kAnswerNo) return;
+        run.single = answer == kAnswerYes;
+    }
+    PrepareOutput();
+    if (!ChoosePdfFolder(run)) return;
+    if (!run.single && !ChooseFileNamePattern()) return;
+    RunPdf(run);
+}
+
+}  // namespace qm

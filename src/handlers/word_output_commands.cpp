@@ -1,0 +1,192 @@
+#include "handlers/word_output_commands.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "core/file_writer.h"
+#include "core/messages.h"
+#include "core/output_file_names.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "handlers/output_frame.h"
+#include "handlers/word_output_state.h"
+#include "model/data_lookups.h"
+#include "model/records_state.h"
+#include "model/settings_state.h"
+#include "text/rtf_export.h"
+#include "text/rtf_template_merge.h"
+#include "text/state.h"
+#include "toolkit/events.h"
+#include "toolkit/requesters.h"
+#include "toolkit/system.h"
+#include "ui/terminology.h"
+
+namespace qm {
+
+namespace {
+
+QString Headed(const char* headline, const char* body)
+{
+    return QString::fromUtf8(headline) + QChar(kHeadlineSeparator) + QString::fromUtf8(body);
+}
+
+// The destination folder, or empty when the command ends here.
+QString ChooseDestinationFolder()
+{
+    const QString folder = tk::ChooseFolder(QStringLiteral("Destination folder"), wordOutput.lastWordFolder);
+    if (folder.isEmpty()) return QString();
+    if (folder == u"\\" || folder == u"/") {
+        ShowWarningMessage(Headed("Invalid location!", "You should choose a valid location to save the file(s)."));
+        return QString();
+    }
+    wordOutput.lastWordFolder = folder;
+    return folder;
+}
+
+// The RTF files of one run: unique names in the folder, and the ones that
+// could not be written, told once after the run.
+class RtfFiles {
+public:
+    explicit RtfFiles(const QString& folder) : folder_(AddTrailingSlash(folder)) {}
+
+    // The path written, or empty when the write failed.
+    QString Write(const QString& baseName, const QByteArray& bytes)
+    {
+        const QString path = folder_ + names_.Take(KeepIdentifierChars(baseName)) + QStringLiteral(".rtf");
+        if (WriteFileAtomically(path, bytes)) return path;
+        failed_.append(path);
+        return QString();
+    }
+
+    void ReportFailures() const
+    {
+        if (failed_.isEmpty()) return;
+        ShowWarningMessage(QStringLiteral("Unable to save file.") + QChar(kHeadlineSeparator) +
+                           QStringLiteral("These files could not be saved:\r\r") + failed_.join(u'\r'));
+    }
+
+private:
+    QString folder_;
+    OutputFileNames names_;
+    QStringList failed_;
+};
+
+// UPN, display name and report set name of the open pupil's page.
+QString PupilFileBase()
+{
+    return openPupil.currentStudentUpn + QStringLiteral(" - ") + OutputDisplayName() + QStringLiteral(" - ") +
+           openPupil.currentReportName;
+}
+
+bool RefuseOrChoose(bool allListed, const QString& batchscribeText, const QString& noPupilsText)
+{
+    if (RefuseOutputInBatchscribe(batchscribeText)) return false;
+    if (RefuseOutputWithoutPupils(noPupilsText)) return false;
+    ChooseOutputPupils(allListed);
+    return true;
+}
+
+void OpenIfWritten(const QString& path)
+{
+    if (!path.isEmpty()) tk::OpenWithSystem(path);
+}
+
+enum class TemplateRead { Ok, TooLarge, Unreadable };
+
+TemplateRead ReadTemplate(const QString& path, QString* text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return TemplateRead::Unreadable;
+    if (file.size() > kMaxRtfTemplateBytes) return TemplateRead::TooLarge;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return TemplateRead::Unreadable;
+    *text = QString::fromUtf8(bytes);
+    return TemplateRead::Ok;
+}
+
+}  // namespace
+
+void TextToWord(bool allListed)
+{
+    if (!RefuseOrChoose(allListed, QStringLiteral("You cannot print to Word whilst in Batchscribe."),
+                        QStringLiteral("No [student]s available to print to Word!")))
+        return;
+    bool single = false;
+    if (outputFrame.outputStudentIds.size() > 1) {
+        const int answer = AskYesNoCancel(ApplyTerminology(Headed(
+            "Single Word document?", "Do you want to create a single Word document containing all the [student]s?")));
+        if (answer == kAnswerCancel) return;
+        single = answer == kAnswerYes;
+    }
+    PrepareOutput();
+    const QString folder = ChooseDestinationFolder();
+    if (folder.isEmpty()) return;
+
+    const QString reportName = GetReportNameById(schoolRecords.currentReportId);
+    RtfFiles files(folder);
+    QStringList parts;
+    QString lastPath;
+    const int done = RunOutputLoop([&](int, qint32) {
+        if (single) {
+            parts.append(RtfExportOpenPupil());
+            return;
+        }
+        lastPath = files.Write(PupilFileBase(), RtfExportDocument(reportName, {RtfExportOpenPupil()}));
+    });
+    FinishOutput([&] {
+        if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts));
+    }, false);
+    files.ReportFailures();
+    if (single ? userSettings.OpenPDF != 0 : done == 1) OpenIfWritten(lastPath);
+}
+
+void MergeWithRtfDocument(bool allListed)
+{
+    if (!RefuseOrChoose(allListed, QStringLiteral("You cannot merge with RTF whilst in Batchscribe."),
+                        QStringLiteral("No [student]s available to merge with RTF document!")))
+        return;
+    const QString source = tk::ChooseOpenFile(QStringLiteral("Source RTF document"),
+                                              QStringLiteral("RTF document|*.rtf"), wordOutput.lastRtfSource)
+                               .trimmed();
+    if (source.isEmpty() || QFileInfo(source).size() == 0) return;
+    wordOutput.lastRtfSource = source;
+    PrepareOutput();
+    const QString folder = ChooseDestinationFolder();
+    if (folder.isEmpty()) return;
+
+    QString templateText;
+    switch (ReadTemplate(source, &templateText)) {
+    case TemplateRead::TooLarge:
+        ShowWarningMessage(
+            Headed("Not enough memory.", "You don't have enough memory to load the original RTF document."));
+        return;
+    case TemplateRead::Unreadable:
+        ShowWarningMessage(Headed("Unable to read file.", "The original RTF document cannot be read."));
+        return;
+    case TemplateRead::Ok: break;
+    }
+
+    RtfFiles files(folder);
+    QString lastPath;
+    const int done = RunOutputLoop([&](int, qint32) {
+        lastPath = files.Write(PupilFileBase(), MergeRtfTemplate(templateText, RtfSectionsOfOpenPage()).toUtf8());
+    });
+    FinishOutput([&] { templateText = QString(); }, false);
+    files.ReportFailures();
+    if (done == 1) OpenIfWritten(lastPath);
+}
+
+void HandleWordOutputMenu(const tk::Event& event)
+{
+    switch (event.menu) {
+    case kTextToWordSelectedMenu: TextToWord(false); break;
+    case kTextToWordAllMenu: TextToWord(true); break;
+    case kMergeRtfSelectedMenu: MergeWithRtfDocument(false); break;
+    case kMergeRtfAllMenu: MergeWithRtfDocument(true); break;
+    default: break;
+    }
+}
+
+}  // namespace qm

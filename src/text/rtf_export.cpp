@@ -1,0 +1,32 @@
+#include "text/rtf_export.h"
+
+#include "model/containers_state.h"
+#include "model/data_lookups.h"
+#include "text/state.h"
+
+namespace qm {
+
+QList<RtfSection> RtfSectionsOfOpenPage()
+{
+    QList<RtfSection> sections;
+    for (const PageItem& item : globalContainers.pageItemList)
+        sections.append({item.type, item.text,
+                         RtfSubject{item.language, item.country, GetSubjectNameById(item.subjectId, 1)}});
+    return sections;
+}
+
+QString RtfExportOpenPupil()
+{
+    return RtfExportPupil(openPupil.currentStudentForename, openPupil.currentStudentSurname,
+                          openPupil.currentReportName, RtfSectionsOfOpenPage());
+}
+
+QByteArray RtfExportDocument(const QString& reportName, const QStringList& pupilParts)
+{
+    QString document = RtfExportHeader(reportName);
+    for (const QString& part : pupilParts) document += part;
+    document += RtfExportFooter();
+    return RtfExportBytes(document);
+}
+
+}  // namespace qm

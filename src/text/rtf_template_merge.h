@@ -1,0 +1,28 @@
+#pragma once
+
+// A school's own RTF document merged for the open pupil: each bracketed field
+// replaced by the pupil's value or by the texts of a subject on the page.
+
+#include <QList>
+#include <QString>
+
+#include "text/report_rtf.h"
+
+namespace qm {
+
+// A subject field's key: the name without " ", "_" and ">", in lower case.
+QString SubjectFieldKey(const QString& name);
+
+// The template with every "[...]" field merged. A word processor may have
+// split a field with formatting ("[{\b Eng}lish]"): the control words, braces
+// and line ends inside the brackets are taken out of the field's name and
+// written after its value. A field the field merge knows gives its value
+// (escaped, so it cannot open or close a group); otherwise it names a subject
+// by its key and gives, in page order, every Pre, Report and Post Text
+// section of that subject as RTF; a field that matches nothing stays as
+// "[name]". Text outside fields, and a "[" with no "]" after it, are copied.
+// Reads the open pupil's values. Each distinct field is merged once, so the
+// cost is linear in the template plus the distinct fields times the sections.
+QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections);
+
+}  // namespace qm
