@@ -1,5 +1,6 @@
 #include <QHash>
 #include <QString>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -132,6 +133,7 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
         qm::PdfSaveWrapper(dir.path() + QStringLiteral("/class.pdf"));
         qm::reportPage.screenRendering = 1;
     }
+    state.counters["kB"] = double(QFileInfo(dir.path() + QStringLiteral("/class.pdf")).size()) / 1024.0;
     state.counters["msPerPupil"] = (bench::WallSeconds() - start) * 1000.0 / (double(state.iterations()) * kPupils);
     TearDownClass();
 }

@@ -101,7 +101,11 @@ bool RunPngWrite(const PngJob* job) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_compression_level(png, 9);
     } else {
-        png_set_compression_level(png, 6);
+        // Report strips are mostly blank rows over text: the Up filter at a
+        // low level halves the time of the adaptive filters at 6 and comes
+        // out no larger.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 3);
     }
     png_write_info(png, info);
     const size_t stride = indexed ? size_t(picture->width) : size_t(picture->width) * 3;
