@@ -55,10 +55,6 @@ constexpr quint32 kWhite = 0xFFFFFF;
 
 const QString kNotRecommended = QStringLiteral("Not recommended.");
 
-QString Headlined(const QString& headline, const QString& body) {
-    return headline + QChar(kHeadlineSeparator) + body;
-}
-
 // Takes the box's state into `field` when they differ; true when it did.
 bool FollowBox(int control, qint32& field) {
     if (!tk::ControlExists(control)) return false;

@@ -5,6 +5,10 @@
 
 namespace qm {
 
+QString Headlined(const QString& headline, const QString& body) {
+    return headline + QChar(kHeadlineSeparator) + body;
+}
+
 namespace {
 
 const QChar kEsc(kHeadlineSeparator);

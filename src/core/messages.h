@@ -10,6 +10,9 @@
 
 namespace qm {
 
+// A message's headline and body, as the message requester splits them.
+QString Headlined(const QString& headline, const QString& body);
+
 // The style (0 = Ok only, 1 = Yes/No) with the error or warning header.
 int ShowErrorMessage(const QString& text, int style = 0);
 int ShowWarningMessage(const QString& text, int style = 0);

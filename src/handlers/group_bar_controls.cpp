@@ -21,6 +21,7 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "text/field_merge.h"
 #include "text/state.h"
 #include "toolkit/events.h"
 #include "ui/main_window_controls.h"
@@ -45,10 +46,7 @@ const StudentRecord* FindPupil(qint32 id) {
 void MergeNamesOf(qint32 id) {
     OpenPupilValues& names = openPupil;
     if (const StudentRecord* pupil = FindPupil(id)) {
-        names.currentStudentForename = pupil->forename;
-        names.currentStudentSurname = pupil->surname;
-        names.currentStudentKnownAs = KnownAsOrForename(*pupil);
-        names.currentStudentGender = pupil->gender;
+        SetOpenPupilNames(*pupil);
     } else if (id == batchscribeEntry.batchscribeReturnStudentId) {
         names.currentStudentForename = batchscribeEntry.batchscribeReturnForename;
         names.currentStudentSurname = batchscribeEntry.batchscribeReturnSurname;

@@ -79,16 +79,12 @@ const QString kSeparateJobsLines = QStringLiteral(
     "You have opted to print separate jobs to the the 'default printer'.\r\r"
     "You should make sure that the default printer has been seto how you would want to print.\r\r");
 
-QString Question(const QString& headline, const QString& body) {
-    return headline + QChar(kHeadlineSeparator) + body;
-}
-
 bool SeparateJobs() { return userSettings.SeparateJobs != 0; }
 
 // The booklet or separate-jobs question; true when answered Yes (or not asked).
 bool PrintingConfirmed(bool booklet) {
     if (booklet)
-        return AskYesNo(Question(QStringLiteral("Booklet printing information."),
+        return AskYesNo(Headlined(QStringLiteral("Booklet printing information."),
                                  QStringLiteral("Booklet printing will print up to 4 pages per sheet of paper.\r\r"
                                                 "You will need to set your printer to duplex operation (print on "
                                                 "both sides).\r\r"
@@ -99,14 +95,14 @@ bool PrintingConfirmed(bool booklet) {
                                      QStringLiteral("Are you sure you want to print in booklet format?"))) ==
                kAnswerYes;
     if (!SeparateJobs()) return true;
-    return AskYesNo(Question(QStringLiteral("Separate print jobs."),
+    return AskYesNo(Headlined(QStringLiteral("Separate print jobs."),
                              kSeparateJobsLines +
                                  QStringLiteral("Are you sure you want to print as separate jobs?"))) == kAnswerYes;
 }
 
 bool TakeDefaultPrinter() {
     if (outputCommands.useDefaultPrinter ? outputCommands.useDefaultPrinter() : tk::UseDefaultPrinter()) return true;
-    ShowErrorMessage(Question(QStringLiteral("No default printer!"),
+    ShowErrorMessage(Headlined(QStringLiteral("No default printer!"),
                               QStringLiteral("You need to set the 'default printer' on your computer.\r\r"
                                              "The default printer also needs to be ready and available to print.")));
     return false;

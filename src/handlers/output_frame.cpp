@@ -15,6 +15,7 @@
 #include "model/session_state.h"
 #include "render/pagination.h"
 #include "text/state.h"
+#include "toolkit/requesters.h"
 #include "ui/progress_windows.h"
 #include "ui/terminology.h"
 
@@ -47,6 +48,18 @@ void ChooseOutputPupils(bool allListed) {
     ids.clear();
     for (const StudentRecord& row : ListedStudentRows())
         if (allListed || row.selected != 0 || row.id == reportPage.currentStudentId) ids.push_back(row.id);
+}
+
+QString ChooseOutputFolder(const QString& title, QString& lastFolder) {
+    const QString folder = tk::ChooseFolder(title, lastFolder);
+    if (folder.isEmpty()) return QString();
+    if (folder == QLatin1String("\\") || folder == QLatin1String("/")) {
+        ShowWarningMessage(QStringLiteral("Invalid location!") + QChar(kHeadlineSeparator) +
+                           QStringLiteral("You should choose a valid location to save the file(s)."));
+        return QString();
+    }
+    lastFolder = folder;
+    return folder;
 }
 
 void PrepareOutput() {

@@ -36,6 +36,11 @@ void ChooseOutputPupils(bool allListed);
 // window's Cancel and starts a new progress count.
 void PrepareOutput();
 
+// The folder requester of the file outputs, starting at `lastFolder`: the
+// chosen folder, which becomes `lastFolder`, or empty when the command ends
+// (cancelled, or "/" or "\" refused with "Invalid location!").
+QString ChooseOutputFolder(const QString& title, QString& lastFolder);
+
 // The open pupil's display name as the page has it (forename, surname).
 QString OutputDisplayName();
 

@@ -28,9 +28,6 @@ namespace qm {
 
 namespace {
 
-// Writer statuses after which no file was written (pdf/pdf_save.h).
-bool FileWritten(int status) { return status != 15 && status != 16 && status != 18; }
-
 struct PdfRun {
     int command = kPdfListedPupils;
     bool single = true;
@@ -94,7 +91,7 @@ void SaveDocument(PdfRun& run, const QString& path) {
     PdfSaveWrapper(path);
     const int status = PdfGetStatus();
     NoteProblem(run, path, status);
-    run.lastFile = FileWritten(status) ? path : QString();
+    run.lastFile = ReportPdfSaved(status) ? path : QString();
 }
 
 void WritePupilFile(PdfRun& run, qint32 pupilId) {
@@ -113,7 +110,7 @@ void WritePupilFile(PdfRun& run, qint32 pupilId) {
 void EndPdfRun(PdfRun& run, bool documentBegun, bool openWanted) {
     if (run.single && documentBegun) SaveDocument(run, SingleFileName(run));
     if (!run.problems.isEmpty())
-        ShowWarningMessage(Caption(run) + QChar(kHeadlineSeparator) + run.problems.join(QStringLiteral("\r")));
+        ShowWarningMessage(Headlined(Caption(run), run.problems.join(QStringLiteral("\r"))));
     if (openWanted && !run.lastFile.isEmpty()) tk::OpenWithSystem(run.lastFile);
 }
 
@@ -138,14 +135,8 @@ void RunPdf(PdfRun& run) {
 
 // The folder requester of Report as PDF; false when the command ends.
 bool ChoosePdfFolder(PdfRun& run) {
-    const QString folder = tk::ChooseFolder(QString(), outputCommands.lastPdfFolder);
+    const QString folder = ChooseOutputFolder(QString(), outputCommands.lastPdfFolder);
     if (folder.isEmpty()) return false;
-    if (folder == QLatin1String("\\") || folder == QLatin1String("/")) {
-        ShowWarningMessage(QStringLiteral("Invalid location!") + QChar(kHeadlineSeparator) +
-                           QStringLiteral("You should choose a valid location to save the file(s)."));
-        return false;
-    }
-    outputCommands.lastPdfFolder = folder;
     run.folder = AddTrailingSlash(folder);
     return true;
 }

@@ -19,7 +19,7 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "text/state.h"
+#include "text/field_merge.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
@@ -51,15 +51,6 @@ StudentRecord* FirstListed(std::span<StudentRecord> rows, qint32 id) {
     for (StudentRecord& row : rows)
         if (row.id == id) return &row;
     return nullptr;
-}
-
-// The page merges the names of the pupil now current.
-void MergeNamesOf(const StudentRecord& pupil) {
-    OpenPupilValues& names = openPupil;
-    names.currentStudentForename = pupil.forename;
-    names.currentStudentSurname = pupil.surname;
-    names.currentStudentKnownAs = KnownAsOrForename(pupil);
-    names.currentStudentGender = pupil.gender;
 }
 
 // The group whose button is down follows the pupils now in Batchscribe's group.
@@ -96,7 +87,8 @@ void ClickInBatchscribe() {
     if (started != nullptr && started->selected != 0) reportPage.currentStudentId = started->id;
 
     if (reportPage.currentStudentId != before) {
-        if (const StudentRecord* current = FirstListed(rows, reportPage.currentStudentId)) MergeNamesOf(*current);
+        const StudentRecord* current = FirstListed(rows, reportPage.currentStudentId);
+        if (current != nullptr) SetOpenPupilNames(*current);
         ArrangeEditorArea(1);
     }
     RewritePressedGroup(rows);

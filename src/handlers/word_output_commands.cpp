@@ -27,22 +27,10 @@ namespace qm {
 
 namespace {
 
-QString Headed(const char* headline, const char* body)
-{
-    return QString::fromUtf8(headline) + QChar(kHeadlineSeparator) + QString::fromUtf8(body);
-}
-
 // The destination folder, or empty when the command ends here.
 QString ChooseDestinationFolder()
 {
-    const QString folder = tk::ChooseFolder(QStringLiteral("Destination folder"), wordOutput.lastWordFolder);
-    if (folder.isEmpty()) return QString();
-    if (folder == u"\\" || folder == u"/") {
-        ShowWarningMessage(Headed("Invalid location!", "You should choose a valid location to save the file(s)."));
-        return QString();
-    }
-    wordOutput.lastWordFolder = folder;
-    return folder;
+    return ChooseOutputFolder(QStringLiteral("Destination folder"), wordOutput.lastWordFolder);
 }
 
 // The RTF files of one run: unique names in the folder, and the ones that
@@ -115,8 +103,9 @@ void TextToWord(bool allListed)
         return;
     bool single = false;
     if (outputFrame.outputStudentIds.size() > 1) {
-        const int answer = AskYesNoCancel(ApplyTerminology(Headed(
-            "Single Word document?", "Do you want to create a single Word document containing all the [student]s?")));
+        const int answer = AskYesNoCancel(ApplyTerminology(
+            Headlined(QStringLiteral("Single Word document?"),
+                      QStringLiteral("Do you want to create a single Word document containing all the [student]s?"))));
         if (answer == kAnswerCancel) return;
         single = answer == kAnswerYes;
     }
@@ -160,10 +149,12 @@ void MergeWithRtfDocument(bool allListed)
     switch (ReadTemplate(source, &templateText)) {
     case TemplateRead::TooLarge:
         ShowWarningMessage(
-            Headed("Not enough memory.", "You don't have enough memory to load the original RTF document."));
+            Headlined(QStringLiteral("Not enough memory."),
+                      QStringLiteral("You don't have enough memory to load the original RTF document.")));
         return;
     case TemplateRead::Unreadable:
-        ShowWarningMessage(Headed("Unable to read file.", "The original RTF document cannot be read."));
+        ShowWarningMessage(Headlined(QStringLiteral("Unable to read file."),
+                                     QStringLiteral("The original RTF document cannot be read.")));
         return;
     case TemplateRead::Ok: break;
     }

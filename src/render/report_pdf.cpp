@@ -115,6 +115,8 @@ int ReportPdfStripsUseJpeg(int command, int highQualityPdf, int onePerPupil) {
     return command == kPreviewAsPdf || highQualityPdf > 0 ? 1 : 0;
 }
 
+bool ReportPdfSaved(int status) { return status != 15 && status != 16 && status != 18; }
+
 QString ReportPdfStatusText(int status) {
     static const struct {
         int status;

@@ -46,4 +46,7 @@ int ReportPdfStripsUseJpeg(int command, int highQualityPdf, int onePerPupil);
 // whether the file was saved; empty for 0.
 QString ReportPdfStatusText(int status);
 
+// Whether the file exists after a save that left this writer status.
+bool ReportPdfSaved(int status);
+
 }  // namespace qm

@@ -384,14 +384,19 @@ void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, q
         100.0 - p.currentStudentAuthorisedPercent - p.currentStudentUnauthorisedPercent);
 }
 
-void SetOpenPupilValues(const StudentRecord& pupil, qint64 now)
-{
+void SetOpenPupilNames(const StudentRecord& pupil) {
     OpenPupilValues& p = openPupil;
     p.currentStudentForename = pupil.forename;
     p.currentStudentSurname = pupil.surname;
-    p.currentStudentUpn = pupil.upn;
     p.currentStudentKnownAs = KnownAsOrForename(pupil);
     p.currentStudentGender = pupil.gender;
+}
+
+void SetOpenPupilValues(const StudentRecord& pupil, qint64 now)
+{
+    OpenPupilValues& p = openPupil;
+    SetOpenPupilNames(pupil);
+    p.currentStudentUpn = pupil.upn;
     p.currentStudentDob = pupil.dob == -1 ? 0 : pupil.dob;
 
     const qint32 reportId = schoolRecords.currentReportId;

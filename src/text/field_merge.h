@@ -25,6 +25,10 @@ QString MergeReportFields(const QString& text, bool choices);
 // report page does when it is built for a pupil; `now` becomes pageDate.
 void SetOpenPupilValues(const StudentRecord& pupil, qint64 now);
 
+// Only the names and pronoun the placeholders use, for a pupil made current
+// without building its page.
+void SetOpenPupilNames(const StudentRecord& pupil);
+
 // The attendance values of the open pupil from its four figures: absences,
 // authorised absences and the percentages, each percentage as the merge
 // writes it, so that the written ones add up to 100.
