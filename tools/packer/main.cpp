@@ -11,9 +11,11 @@
 // build's wall-clock time), "tango:PATH[:hue=DEGREES]" (a 32x32 icon of the
 // installed Tango theme), "draw:KIND:ARGS" (drawn here, see icon_painter.h),
 // "wordlist:FILE" (the spelling dictionary made from a word list) or
-// "names:FILE" (the first-name list made from its text; dictionary_builder.h).
-// Entries are written in manifest order, so the last line ends up nearest the
-// pack end.
+// "names:FILE" (the first-name list made from its text; dictionary_builder.h)
+// or "FOLDER/*SUFFIX": one entry per file of the folder whose name ends in
+// SUFFIX, in name order, the "*" of NAME standing for the rest of the file's
+// name. Entries are written in manifest order, so the last line ends up
+// nearest the pack end.
 
 #include "dictionary_builder.h"
 #include "icon_painter.h"
@@ -114,7 +116,6 @@ bool ReadManifest(const QString& path, QList<ManifestLine>& lines) {
         return false;
     }
     const QStringList texts = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    QSet<QString> seen;
     for (int i = 0; i < texts.size(); ++i) {
         const QString text = texts[i].trimmed();
         if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
@@ -125,14 +126,60 @@ bool ReadManifest(const QString& path, QList<ManifestLine>& lines) {
             Fail(QStringLiteral("%1:%2: expected NAME METHOD SOURCE").arg(path).arg(line.number));
             return false;
         }
-        // The reader matches names without regard to case or slash direction.
+        lines.append(line);
+    }
+    return true;
+}
+
+// The reader matches names without regard to case or slash direction, so two
+// entries that differ only so would hide one another.
+bool CheckDistinctNames(const QString& path, const QList<ManifestLine>& lines) {
+    QSet<QString> seen;
+    for (const ManifestLine& line : lines) {
         const QString key = line.name.toLower().replace(QLatin1Char('/'), QLatin1Char('\\'));
         if (seen.contains(key)) {
             Fail(QStringLiteral("%1:%2: duplicate entry %3").arg(path).arg(line.number).arg(line.name));
             return false;
         }
         seen.insert(key);
-        lines.append(line);
+    }
+    return true;
+}
+
+// A "*" may also stand in a generated source's arguments ("draw:letters:#555753:***").
+bool IsFolderLine(const ManifestLine& line) {
+    static const char* const kGenerated[] = {"builddate", "tango:", "draw:", "wordlist:", "names:"};
+    for (const char* prefix : kGenerated)
+        if (line.source.startsWith(QLatin1String(prefix)))
+            return false;
+    return line.source.contains(QLatin1Char('*'));
+}
+
+// A folder line as the lines of its files. The folder itself is a dependency:
+// a file dropped into it changes the pack.
+bool ExpandFolderLine(const QString& resources, const ManifestLine& line, QList<ManifestLine>& out,
+                      QStringList& dependencies, QString& error) {
+    const qsizetype slash = line.source.lastIndexOf(QLatin1Char('/'));
+    const QString folder = line.source.left(qMax<qsizetype>(slash, 0));
+    const QString pattern = line.source.mid(slash + 1);
+    if (!pattern.startsWith(QLatin1Char('*')) || pattern.count(QLatin1Char('*')) != 1 ||
+        folder.contains(QLatin1Char('*')) || line.name.count(QLatin1Char('*')) != 1) {
+        error = QStringLiteral("a folder source is FOLDER/*SUFFIX and its name holds one \"*\"");
+        return false;
+    }
+    const QString suffix = pattern.mid(1);
+    const QDir dir(QDir(resources).filePath(folder));
+    dependencies.append(dir.path());
+    const QStringList files = dir.entryList(QStringList{pattern}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        error = QStringLiteral("no file matches ") + line.source;
+        return false;
+    }
+    for (const QString& file : files) {
+        ManifestLine entry = line;
+        entry.name = QString(line.name).replace(QLatin1Char('*'), file.chopped(suffix.size()));
+        entry.source = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+        out.append(entry);
     }
     return true;
 }
@@ -270,10 +317,22 @@ int Run(const QStringList& args) {
                             "[--tango DIR] [--build-date \"YYYY-MM-DD HH:MM:SS\"] [--depfile FILE]"));
         return 2;
     }
-    QList<ManifestLine> lines;
-    if (!ReadManifest(options.manifest, lines))
+    QList<ManifestLine> manifest;
+    if (!ReadManifest(options.manifest, manifest))
         return 1;
     SourceReader reader{options, {}};
+    QList<ManifestLine> lines;
+    for (const ManifestLine& line : manifest) {
+        QString error;
+        if (!IsFolderLine(line))
+            lines.append(line);
+        else if (!ExpandFolderLine(options.resources, line, lines, reader.dependencies, error)) {
+            Fail(QStringLiteral("%1:%2: %3").arg(options.manifest).arg(line.number).arg(error));
+            return 1;
+        }
+    }
+    if (!CheckDistinctNames(options.manifest, lines))
+        return 1;
     QByteArray pack = EmptyPackEntry();
     for (const ManifestLine& line : lines) {
         PackMethod method;
