@@ -29,12 +29,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scri
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
-# Configured once; the build itself configures again when a CMake file changes.
+# The compilers are chosen once, when the folder is first configured; line
+# tables are enough for the sanitizers' stacks.
 build_targets() {
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-  fi
+  local compilers=()
+  [ -f "$build/build.ninja" ] || compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines "${compilers[@]}" >/dev/null
   cmake --build "$build" --target qm_fuzz
 }
 

@@ -19,6 +19,7 @@
 #include "support/menu_input.h"
 #include "toolkit/requesters.h"
 #include "ui/main_window_layout.h"
+#include "support/test_paths.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -200,7 +201,7 @@ TEST_F(AttendanceEditing, EachColumnChangesItsFigureAndNoPutsThemBack) {
     }
     for (int i = int(std::size(cases)); i < 8; ++i) EXPECT_EQ(ShownOf(Row(i)), kNoDocument) << i;
     PointAt(2, 7);
-    Widget(kPupilGrid)->grab().save(QStringLiteral(QM_BINARY_DIR "/attendance_editing_field.png"));
+    Widget(kPupilGrid)->grab().save(qm_test::BinaryPath(u"/attendance_editing_field.png"));
     PointAt(0, 3);  // the date of birth: no field
     EXPECT_FALSE(FieldShown());
 

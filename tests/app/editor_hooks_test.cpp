@@ -32,6 +32,7 @@
 #include "ui/state.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -138,7 +139,7 @@ TEST_F(EditorWiring, TheListOpensTheFirstPupilAndTimerZeroDrawsIt) {
     EXPECT_EQ(WaitingItems(), 0);
     QWidget* area = tk::detail::ControlWidget(kReportPageArea);
     ASSERT_NE(area, nullptr);
-    area->grab().toImage().save(QStringLiteral(QM_BINARY_DIR "/editor_wiring_page.png"));
+    area->grab().toImage().save(qm_test::BinaryPath(u"/editor_wiring_page.png"));
 
     // Opening the same pupil again asks for nothing.
     hub->ClearLog();

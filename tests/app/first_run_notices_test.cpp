@@ -21,6 +21,7 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/message_requester.h"
+#include "support/test_paths.h"
 
 #include <deque>
 
@@ -91,7 +92,7 @@ struct FirstRun : LoginTest {
             seen.push_back(s);
             if (!grabAs.isEmpty()) {
                 QWidget* requester = tk::detail::WindowWidget(kRequesterWindow);
-                requester->grab().save(QStringLiteral(QM_BINARY_DIR "/%1_%2.png").arg(grabAs).arg(seen.size()));
+                requester->grab().save(qm_test::BinaryPath(u"/%1_%2.png").arg(grabAs).arg(seen.size()));
             }
             const Reply r = replies.empty() ? Reply{} : replies.front();
             if (!replies.empty()) replies.pop_front();

@@ -11,6 +11,7 @@
 #include "ui/font_specs.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
+#include "support/test_paths.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -108,7 +109,7 @@ void LoadIconsAndFonts() {
 
 void GrabLoginWindow(const char* name) {
     const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
-    EXPECT_TRUE(grab.save(QStringLiteral(QM_BINARY_DIR "/") + QLatin1String(name)));
+    EXPECT_TRUE(grab.save(qm_test::BinaryPath(u"/") + QLatin1String(name)));
 }
 
 TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
@@ -300,7 +301,7 @@ TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
     tk::ShowWindow(kTeacherLoginWindow);
     tk::PumpEventsFor(50);
     const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
-    EXPECT_TRUE(grab.save(QStringLiteral(QM_BINARY_DIR "/login_window.png")));
+    EXPECT_TRUE(grab.save(qm_test::BinaryPath(u"/login_window.png")));
     ASSERT_EQ(grab.size(), QSize(tk::InnerWidth(kTeacherLoginWindow), tk::InnerHeight(kTeacherLoginWindow)));
     // The header strip is darker than the window below it, and the Login
     // button carries a drawn face rather than the plain background.
@@ -413,7 +414,7 @@ TEST_F(LoginTest, ProgressWindowFollowsTheSignInSteps) {
         EXPECT_LE(tk::ControlY(kTransferStatusLine) + tk::ControlHeight(kTransferStatusLine),
                   tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
         if (step == 1 || step == 6 || step == 11) {
-            EXPECT_TRUE(window->grab().save(QStringLiteral(QM_BINARY_DIR "/progress_step_%1.png").arg(step)));
+            EXPECT_TRUE(window->grab().save(qm_test::BinaryPath(u"/progress_step_%1.png").arg(step)));
         }
     };
     Post(kLoginButton);

@@ -27,6 +27,7 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ inline QImage Grab(int window) {
     return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
-inline QString BuildFolder() { return QStringLiteral(QM_BINARY_DIR); }
+inline QString BuildFolder() { return qm_test::BinaryPath(); }
 
 struct MainWindowTest : ::testing::Test {
     QTemporaryDir folder;

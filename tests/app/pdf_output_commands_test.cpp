@@ -9,6 +9,7 @@
 #include "model/settings_state.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 #include <QSet>
@@ -249,7 +250,7 @@ TEST_F(PdfOutput, PreviewAsPdfMakesOnePreviewFileForTheChosenPupilsAndOpensIt) {
     test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
                                                QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                                QStringLiteral("-png"), QStringLiteral("-singlefile"), PreviewFile(),
-                                               QStringLiteral(QM_BINARY_DIR "/preview_as_pdf_page1")});
+                                               qm_test::BinaryPath(u"/preview_as_pdf_page1")});
 }
 
 TEST_F(PdfOutput, APreviewThatCouldNotBeSavedOpensNothingAndSaysWhy) {

@@ -40,6 +40,7 @@
 #include "ui/combo_fillers.h"
 #include "ui/main_menus.h"
 #include "ui/toolbar_state.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QImage>
@@ -73,7 +74,7 @@ struct SessionWindow : download_test::DownloadFixture {
         QWidget* widget = tk::detail::WindowWidget(window);
         if (widget == nullptr) return QImage();
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        image.save(QStringLiteral(QM_BINARY_DIR "/") + pngName);
+        image.save(qm_test::BinaryPath(u"/") + pngName);
         return image;
     }
 

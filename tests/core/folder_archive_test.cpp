@@ -14,11 +14,12 @@
 
 #include "core/folder_archive.h"
 #include "core/state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // Entry path -> content of a ZIP file, read with libarchive.
 QMap<QString, QByteArray> ReadZip(const QString& path) {

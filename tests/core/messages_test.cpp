@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "support/recording_sinks.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
@@ -16,7 +17,7 @@ using test::Recorded;
 
 const QChar kEsc(kHeadlineSeparator);
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // The part after the headline, or the whole text when it has none.
 QString Body(const Recorded& r) {

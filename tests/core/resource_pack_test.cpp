@@ -1,5 +1,6 @@
 #include "core/resource_pack.h"
 #include "core/state.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -487,7 +488,7 @@ protected:
         Write(QStringLiteral("manifest.txt"), manifest);
         QProcess packer;
         packer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        packer.start(QStringLiteral(QM_BINARY_DIR "/tools/packer/qm_packer"),
+        packer.start(qm_test::BinaryPath(u"/tools/packer/qm_packer"),
                      {QStringLiteral("--manifest"), dir.filePath(QStringLiteral("manifest.txt")),
                       QStringLiteral("--resources"), dir.filePath(QStringLiteral("res")),
                       QStringLiteral("--build-date"), QStringLiteral("2024-03-05 10:20:30"),

@@ -6,6 +6,7 @@
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
 #include "core/state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(ServerTextTest, RoundTrips)
 // Values enciphered independently with the OpenSSL command-line tool.
 TEST_F(ServerTextTest, DecodesValuesEncipheredByOpenSsl)
 {
-    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/enciphered_values.tsv"));
+    QFile file(qm_test::DataPath(u"/enciphered_values.tsv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     int rows = 0;
     for (const QByteArray& raw : file.readAll().split('\n')) {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/text_utilities.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // ---- trimming ----
 

@@ -26,6 +26,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/timer_dispatch.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(ConflictDialog, ButtonsPressedOnScreenAnswerWithTheParentHeld) {
         parentEnabled = tk::WindowEnabled(kParent);
         shown = tk::WindowVisible(kConflictWindow);
         QWidget* window = tk::detail::WindowWidget(kConflictWindow);
-        if (window) window->grab().save(QStringLiteral(QM_BINARY_DIR "/conflict_dialog.png"));
+        if (window) window->grab().save(qm_test::BinaryPath(u"/conflict_dialog.png"));
         PressButton(kConflictUseYours);
     });
     EXPECT_EQ(Run(), kConflictKeepYours);

@@ -41,6 +41,7 @@
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -667,7 +668,7 @@ TEST_F(ContextMenus, ChosenItemsArriveAsMenuEventsOfTheMainWindow) {
     ClickMenuEntry(menu, colour);
     QMenu* colours = colour->menu();
     ASSERT_TRUE(WaitUntil([colours] { return colours->isVisible(); }));
-    menu->grab().save(QStringLiteral(QM_BINARY_DIR "/context_menu_text.png"));
+    menu->grab().save(qm_test::BinaryPath(u"/context_menu_text.png"));
     QAction* red = ActionNamed(colours, u"Red"_s);
     ASSERT_NE(red, nullptr);
     tk::ClearEvents();
@@ -695,7 +696,7 @@ TEST_F(ContextMenus, ChosenItemsArriveAsMenuEventsOfTheMainWindow) {
     ClickAiButton();
     menu = ShownMenu();
     ASSERT_NE(menu, nullptr);
-    menu->grab().save(QStringLiteral(QM_BINARY_DIR "/context_menu_ai.png"));
+    menu->grab().save(qm_test::BinaryPath(u"/context_menu_ai.png"));
     tk::ClearEvents();
     ClickMenuEntry(menu, ActionNamed(menu, u"Make it shorter"_s));
     event = tk::WaitEvent(1000);

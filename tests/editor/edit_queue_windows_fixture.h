@@ -22,6 +22,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/window_frame_state.h"
+#include "support/test_paths.h"
 
 namespace qm::test {
 
@@ -101,7 +102,7 @@ protected:
         QWidget* widget = tk::detail::WindowWidget(window);
         if (widget == nullptr) return QImage();
         const QImage image = widget->grab().toImage();
-        image.save(QStringLiteral(QM_BINARY_DIR "/") + pngName);
+        image.save(qm_test::BinaryPath(u"/") + pngName);
         return image;
     }
 

@@ -21,6 +21,7 @@
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 namespace qm::test {
 
@@ -60,7 +61,7 @@ inline QImage GrabControl(int control, const QString& pngName = QString()) {
     QWidget* widget = tk::detail::ControlWidget(control);
     if (widget == nullptr) return QImage();
     const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!pngName.isEmpty()) image.save(QStringLiteral(QM_BINARY_DIR "/") + pngName);
+    if (!pngName.isEmpty()) image.save(qm_test::BinaryPath(u"/") + pngName);
     return image;
 }
 

@@ -12,6 +12,7 @@
 #include "pupil_list_fixture.h"
 #include "support/recording_sinks.h"
 #include "toolkit/registry.h"
+#include "support/test_paths.h"
 
 namespace qm::test {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(GroupButtons, EmptyEntriesAreDroppedAndTheRestShownUp) {
     EXPECT_EQ(Buttons(), QStringList({"Reading", "Maths"}) + Hidden(8));
     EXPECT_EQ(teacherGroups.groupNames, QStringLiteral("Reading,1,2|Maths,7|"));
     const QImage grab = tk::detail::WindowWidget(kListWindow)->grab().toImage();
-    EXPECT_TRUE(grab.save(QDir(QStringLiteral(QM_BINARY_DIR)).filePath(QStringLiteral("group_buttons.png"))));
+    EXPECT_TRUE(grab.save(QDir(qm_test::BinaryPath()).filePath(QStringLiteral("group_buttons.png"))));
 }
 
 TEST_F(GroupButtons, OnlyTheFirstTenFieldsAreRead) {

@@ -30,6 +30,7 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -323,7 +324,7 @@ protected:
         QWidget* widget = tk::detail::ControlWidget(item.gadget);
         if (widget == nullptr) return QImage();
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (!pngName.isEmpty()) image.save(QStringLiteral(QM_BINARY_DIR "/") + pngName);
+        if (!pngName.isEmpty()) image.save(qm_test::BinaryPath(u"/") + pngName);
         return image;
     }
     static void Scribble(const PageItem& item) {

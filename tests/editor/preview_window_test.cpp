@@ -38,6 +38,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/window_headers.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -411,7 +412,7 @@ TEST_F(PreviewWindow, ShowsADemoPupilsPage) {
     OpenPreviewWindow(0, kMainWindow);
     ASSERT_EQ(globalContainers.previewPageImages.size(), 1);
     const QImage grab = tk::detail::WindowWidget(kPreviewWindow)->grab().toImage();
-    grab.save(QStringLiteral(QM_BINARY_DIR "/preview_window.png"));
+    grab.save(qm_test::BinaryPath(u"/preview_window.png"));
     EXPECT_EQ(PreviewTitle(), u"Preview 1/1"_s);
     tk::FreeAllFonts();
 }

@@ -33,6 +33,7 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_frame_state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -245,7 +246,7 @@ TEST_F(Spellchecker, OpensAtItsPlacesWithTheFirstMisspellingAndGrabsToPng) {
     QWidget* window = tk::detail::ControlWidget(kSpellWordField)->window();
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.width(), 944);
-    EXPECT_TRUE(shot.save(QStringLiteral(QM_BINARY_DIR "/spellchecker_window.png")));
+    EXPECT_TRUE(shot.save(qm_test::BinaryPath(u"/spellchecker_window.png")));
 }
 
 TEST_F(Spellchecker, WordFieldJudgesEachChange) {

@@ -30,6 +30,7 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -133,8 +134,8 @@ protected:
         const bool same = drawn == plain;
         EXPECT_TRUE(same) << png;
         if (!same) {
-            drawn.save(QStringLiteral(QM_BINARY_DIR "/%1_drawn.png").arg(QLatin1StringView(png)));
-            plain.save(QStringLiteral(QM_BINARY_DIR "/%1_plain.png").arg(QLatin1StringView(png)));
+            drawn.save(qm_test::BinaryPath(u"/%1_drawn.png").arg(QLatin1StringView(png)));
+            plain.save(qm_test::BinaryPath(u"/%1_plain.png").arg(QLatin1StringView(png)));
         }
     }
 
@@ -174,7 +175,7 @@ TEST_P(StatementListDrawing, EachEntryReadsForTheOpenPupilInItsColour) {
             line.colour = line.colour == 0 ? colours.first : line.colour == 1 ? colours.green : colours.text;
         ExpectDrawnAs({lines}, c.name);
     }
-    Canvas().save(QStringLiteral(QM_BINARY_DIR "/statement_list_caption_%1.png").arg(GetParam()));
+    Canvas().save(qm_test::BinaryPath(u"/statement_list_caption_%1.png").arg(GetParam()));
 }
 
 TEST_P(StatementListDrawing, LevelCodesAndWrappingByMeasuredWidth) {
@@ -210,7 +211,7 @@ TEST_P(StatementListDrawing, LevelCodesAndWrappingByMeasuredWidth) {
         for (Line& line : lines)
             line.colour = line.colour == 0 ? colours.first : line.colour == 1 ? colours.level : colours.further;
         ExpectDrawnAs({lines}, c.name);
-        Canvas().save(QStringLiteral(QM_BINARY_DIR "/statement_list_%1_%2.png").arg(&c - cases).arg(GetParam()));
+        Canvas().save(qm_test::BinaryPath(u"/statement_list_%1_%2.png").arg(&c - cases).arg(GetParam()));
     }
 }
 
@@ -259,7 +260,7 @@ TEST_P(StatementListDrawing, ThePointerFindsAStatementNeverACaptionOrAGap) {
     EXPECT_NE(tinted, untinted);
     EXPECT_GT(qBlue(tinted), qRed(tinted)) << "the highlight is blue";
     EXPECT_NEAR(qRed(tinted), GetParam() != 0 ? 0 : 159, 2) << "0xFF8000 at alpha 0x60";
-    lit.save(QStringLiteral(QM_BINARY_DIR "/statement_list_highlight_%1.png").arg(GetParam()));
+    lit.save(qm_test::BinaryPath(u"/statement_list_highlight_%1.png").arg(GetParam()));
     EXPECT_EQ(DrawStatementList(0), -1);
     EXPECT_EQ(Canvas().pixel(kCanvasWidth - 3, middle), untinted) << "no pointer, no highlight";
 }
@@ -320,7 +321,7 @@ TEST_P(StatementListDrawing, DrawingStopsAtTheCanvasBottom) {
     const int last = int((kCanvasHeight - 4) / (h + 4));
     EXPECT_EQ(DrawStatementList(int(4 + last * (h + 4) + h / 2)), last) << "the last entry that starts on the canvas";
     EXPECT_EQ(DrawStatementList(int(4 + (last + 1) * (h + 4) + h / 2)), -1) << "nothing below the canvas";
-    Canvas().save(QStringLiteral(QM_BINARY_DIR "/statement_list_full_%1.png").arg(GetParam()));
+    Canvas().save(qm_test::BinaryPath(u"/statement_list_full_%1.png").arg(GetParam()));
 }
 
 TEST(StatementListDrawingWithoutCanvas, ReturnsNoStatement) { EXPECT_EQ(DrawStatementList(10), -1); }

@@ -35,6 +35,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -396,7 +397,7 @@ TEST_F(StatementListTest, TheHeadingTabsFollowTheView) {
     // The favourites view as the list shows it, with the tab's sub-headings as buttons.
     EXPECT_EQ(tk::GetText(kFirstHeadingOption), u"Home"_s);
     EXPECT_EQ(tk::GetText(kFirstHeadingOption + 1), u"Class"_s);
-    tk::detail::ControlWidget(kStatementArea)->grab().save(QStringLiteral(QM_BINARY_DIR "/statement_tabs.png"));
+    tk::detail::ControlWidget(kStatementArea)->grab().save(qm_test::BinaryPath(u"/statement_tabs.png"));
 }
 
 TEST_F(StatementListTest, TheViewFallsBackToAKindOfHeadingTheBankHas) {

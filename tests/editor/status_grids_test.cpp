@@ -25,6 +25,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_state.h"
+#include "support/test_paths.h"
 
 // Colours in failure messages as #rrggbb.
 inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
@@ -321,7 +322,7 @@ protected:
         QWidget* widget = tk::detail::ControlWidget(canvas);
         if (widget == nullptr) return QImage();
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (!pngName.isEmpty()) image.save(QStringLiteral(QM_BINARY_DIR "/") + pngName);
+        if (!pngName.isEmpty()) image.save(qm_test::BinaryPath(u"/") + pngName);
         return image;
     }
     static QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }

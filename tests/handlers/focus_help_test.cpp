@@ -13,6 +13,7 @@
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(FocusHelp, ShownOnEnteringAnEmptyFieldOrTypingAndClearedOnLeavingAny) {
     HandleControlEvent(Field(523, tk::kSubGotFocus));
     QWidget* window = tk::detail::WindowWidget(kTeacherEdit);
     ASSERT_NE(window, nullptr);
-    window->grab().save(QStringLiteral(QM_BINARY_DIR "/focus_help_teacher_edit.png"));
+    window->grab().save(qm_test::BinaryPath(u"/focus_help_teacher_edit.png"));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "ui/icon_buttons.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -552,7 +553,7 @@ TEST_F(OverviewClicks, AChosenItemPostsItsNumberToTheMainWindow) {
     test::ClickMenuEntry(menu, layouts);
     QMenu* submenu = layouts->menu();
     ASSERT_TRUE(test::WaitUntil([submenu] { return submenu->isVisible(); }));
-    menu->grab().save(QStringLiteral(QM_BINARY_DIR "/pupil_overview_popup.png"));
+    menu->grab().save(qm_test::BinaryPath(u"/pupil_overview_popup.png"));
     QAction* chosen = ActionNamed(submenu, u"EYFS Profile"_s);
     ASSERT_NE(chosen, nullptr);
     tk::ClearEvents();

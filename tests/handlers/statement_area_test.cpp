@@ -46,6 +46,7 @@
 #include "toolkit/registry.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
+#include "support/test_paths.h"
 
 namespace qm::test {
 namespace {
@@ -343,7 +344,7 @@ TEST_F(StatementArea, TheListsOwnDrawingFindsTheStatementToInsert) {
     painter.drawImage(0, 0, bank);
     painter.drawImage(bank.width(), 0, statements);
     painter.end();
-    EXPECT_TRUE(both.save(QDir(QStringLiteral(QM_BINARY_DIR)).filePath(u"statement_area.png"_s)));
+    EXPECT_TRUE(both.save(QDir(qm_test::BinaryPath()).filePath(u"statement_area.png"_s)));
 }
 
 TEST_F(StatementArea, PointerAndWheelRedrawTheListWhereThePointerIs) {

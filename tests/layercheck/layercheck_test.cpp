@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "layer_check.h"
+#include "support/test_paths.h"
 
 namespace layercheck {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(QM_TEST_DATA_DIR) / "fixtures";
+const std::filesystem::path kFixtures = std::filesystem::path(qm_test::DataPath().toStdString()) / "fixtures";
 
 LayerTable FixtureTable()
 {

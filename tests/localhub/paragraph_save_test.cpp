@@ -17,7 +17,7 @@ using namespace qm;
 
 namespace {
 
-constexpr char kPassword[] = "Bluebell2024";
+constexpr char kSavePassword[] = "Bluebell2024";
 // The demo school's paragraph of pupil 1's English in the spring report set,
 // saved by jpatel.
 constexpr qint64 kStoredId = 1001;
@@ -48,10 +48,10 @@ QString SaveBody(const Save& s, qint32 storedCheck) {
                      Field("subject", QString::number(s.subject)) + Field("student", QString::number(s.student));
     if (s.paragraph) fields += Field("paragraph", QString::number(s.paragraph));
     fields += QString("'oldcheck':'%1'").arg(s.oldCheck.value_or(s.paragraph ? storedCheck : 0));
-    return BuildRequestEnvelope(s.user, kPassword, fields);
+    return BuildRequestEnvelope(s.user, kSavePassword, fields);
 }
 
-QString Text(const JsonValue& object, const char* member) {
+QString MemberText(const JsonValue& object, const char* member) {
     const JsonValue* v = object.Member(QString::fromLatin1(member));
     return v ? v->Text() : QString();
 }
@@ -62,7 +62,7 @@ struct ParagraphSaveTest : ::testing::Test {
     void SetUp() override {
         localhub::Options options;
         options.database = ":memory:";
-        options.fixture = LOCALHUB_DEMO_FIXTURE;
+        options.fixture = localhub::DemoFixturePath();
         hub = std::make_unique<localhub::Hub>(options);
         std::string error;
         ASSERT_TRUE(hub->Start(error)) << error;
@@ -79,12 +79,12 @@ struct ParagraphSaveTest : ::testing::Test {
     // The stored paragraphs of one pupil's subject in a report set.
     std::vector<QStringList> Stored(int report, int student, int subject) {
         const JsonDocument reply =
-            Command("getparagraphs", BuildRequestEnvelope("jpatel", kPassword, QString("'report':'%1'").arg(report)));
+            Command("getparagraphs", BuildRequestEnvelope("jpatel", kSavePassword, QString("'report':'%1'").arg(report)));
         std::vector<QStringList> out;
         for (const JsonValue& p : reply.Member("paragraphs")->Items()) {
-            if (Text(p, "student_id").toInt() != student || Text(p, "subject_id").toInt() != subject) continue;
-            out.push_back({Text(p, "id"), DecodeServerText(Text(p, "body")), Text(p, "user_id"), Text(p, "checksum"),
-                           Text(p, "document_id")});
+            if (MemberText(p, "student_id").toInt() != student || MemberText(p, "subject_id").toInt() != subject) continue;
+            out.push_back({MemberText(p, "id"), DecodeServerText(MemberText(p, "body")), MemberText(p, "user_id"), MemberText(p, "checksum"),
+                           MemberText(p, "document_id")});
         }
         return out;
     }
@@ -102,9 +102,9 @@ struct ParagraphSaveTest : ::testing::Test {
     }
 
     QString DocumentsStamp(int report) {
-        const JsonDocument reply = Command("getreports", BuildRequestEnvelope("jpatel", kPassword, QString()));
+        const JsonDocument reply = Command("getreports", BuildRequestEnvelope("jpatel", kSavePassword, QString()));
         for (const JsonValue& set : reply.Member("reports")->Items())
-            if (Text(set, "id").toInt() == report) return Text(set, "documents");
+            if (MemberText(set, "id").toInt() == report) return MemberText(set, "documents");
         return {};
     }
 };
@@ -145,18 +145,18 @@ TEST_F(ParagraphSaveTest, SaveRuleTakesTheTextOrReturnsTheStoredOne) {
         ASSERT_TRUE(hub->Reseed(error)) << error;
         const qint32 storedBefore = StoredCheck();
         if (row.before) {
-            ASSERT_EQ(Text(Send(*row.before), "status"), "ok");
+            ASSERT_EQ(MemberText(Send(*row.before), "status"), "ok");
         }
         const qint32 checkBefore = StoredCheck();
 
         const JsonDocument reply = Send(row.save);
-        EXPECT_EQ(Text(reply, "status"), "ok");
-        EXPECT_EQ(Text(reply, "id"), QString::number(kStoredId));  // always the one paragraph
-        EXPECT_EQ(Text(reply, "lencheck") == "-1", row.outcome == Outcome::Damaged);
+        EXPECT_EQ(MemberText(reply, "status"), "ok");
+        EXPECT_EQ(MemberText(reply, "id"), QString::number(kStoredId));  // always the one paragraph
+        EXPECT_EQ(MemberText(reply, "lencheck") == "-1", row.outcome == Outcome::Damaged);
         if (row.outcome == Outcome::Conflict) {
-            EXPECT_EQ(DecodeServerText(Text(reply, "body")), seeded);
-            EXPECT_EQ(Text(reply, "olduser"), "2");
-            EXPECT_EQ(Text(reply, "checksum"), QString::number(storedBefore));
+            EXPECT_EQ(DecodeServerText(MemberText(reply, "body")), seeded);
+            EXPECT_EQ(MemberText(reply, "olduser"), "2");
+            EXPECT_EQ(MemberText(reply, "checksum"), QString::number(storedBefore));
         } else {
             EXPECT_EQ(reply.Member("body"), nullptr);
         }
@@ -174,33 +174,33 @@ TEST_F(ParagraphSaveTest, FirstSaveMakesTheDocumentAndTheParagraphOnce) {
     const QString stampBefore = DocumentsStamp(kReport);
     const Save save{.text = "Settled well.", .student = pupil, .subject = -20};
     const JsonDocument first = Send(save);
-    ASSERT_EQ(Text(first, "status"), "ok");
-    const QString id = Text(first, "id");
+    ASSERT_EQ(MemberText(first, "status"), "ok");
+    const QString id = MemberText(first, "id");
     EXPECT_FALSE(id.isEmpty());
     EXPECT_NE(id, "0");
     EXPECT_NE(DocumentsStamp(kReport), stampBefore);
 
     // The same create again (its reply lost) and an update by its id land on
     // the same paragraph and document.
-    EXPECT_EQ(Text(Send(save), "id"), id);
+    EXPECT_EQ(MemberText(Send(save), "id"), id);
     Save update = save;
     update.paragraph = id.toLongLong();
     update.oldCheck = ComputeTextChecksum(save.text);
     update.text = "Settled very well.";
-    EXPECT_EQ(Text(Send(update), "id"), id);
+    EXPECT_EQ(MemberText(Send(update), "id"), id);
     const auto stored = Stored(kReport, pupil, -20);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][1], "Settled very well.");
 
     const JsonDocument document = Command(
         "downloaddocument",
-        BuildRequestEnvelope("jpatel", kPassword, QString("'idonly':'1','student':'%1','report':'41'").arg(pupil)));
+        BuildRequestEnvelope("jpatel", kSavePassword, QString("'idonly':'1','student':'%1','report':'41'").arg(pupil)));
     const JsonValue* record = document.Member("document");
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(Text(*record, "id"), stored[0][4]);
-    EXPECT_EQ(Text(*record, "form_id"), "11");  // the pupil's own form
-    EXPECT_EQ(Text(*record, "state_id"), "2");  // one started paragraph
-    EXPECT_EQ(Text(*record, "last_id"), "3");
+    EXPECT_EQ(MemberText(*record, "id"), stored[0][4]);
+    EXPECT_EQ(MemberText(*record, "form_id"), "11");  // the pupil's own form
+    EXPECT_EQ(MemberText(*record, "state_id"), "2");  // one started paragraph
+    EXPECT_EQ(MemberText(*record, "last_id"), "3");
 }
 
 TEST_F(ParagraphSaveTest, FaultsLoseTheReplyBeforeOrAfterTheSaveOrSpoilTheText) {
@@ -228,7 +228,7 @@ TEST_F(ParagraphSaveTest, FaultsLoseTheReplyBeforeOrAfterTheSaveOrSpoilTheText) 
             JsonDocument reply;
             JsonError jsonError;
             ASSERT_TRUE(ParseJson(QByteArray::fromStdString(res->body), reply, jsonError));
-            EXPECT_EQ(Text(reply, "lencheck") == "-1", std::string(row.mode) == "damaged");
+            EXPECT_EQ(MemberText(reply, "lencheck") == "-1", std::string(row.mode) == "damaged");
             EXPECT_EQ(reply.Member("id") != nullptr, std::string(row.mode) == "damaged");
         }
         EXPECT_EQ(StoredText() == "Faulted.", row.stored);

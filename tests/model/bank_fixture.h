@@ -22,6 +22,7 @@
 #include "model/global_containers.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "support/test_paths.h"
 
 namespace qm::test {
 
@@ -60,7 +61,7 @@ private:
 
 // The entry names of tests/model/fixtures/catalogue_pack.txt, in order.
 inline QStringList ShippedCatalogueEntries() {
-    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/fixtures/catalogue_pack.txt"));
+    QFile file(qm_test::DataPath(u"/fixtures/catalogue_pack.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList names;
     for (const QByteArray& line : file.readAll().split('\n'))

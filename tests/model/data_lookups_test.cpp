@@ -6,11 +6,12 @@
 #include "model/school_records.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 class Lookups : public ::testing::Test {
 protected:

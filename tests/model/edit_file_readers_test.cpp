@@ -10,11 +10,12 @@
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
 #include "model/session_state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 QByteArray Enc(const char* text) { return EncodeServerText(U(text)).toUtf8(); }
 
 class EditFiles : public ::testing::Test {

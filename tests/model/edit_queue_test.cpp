@@ -17,11 +17,12 @@
 #include "model/records_state.h"
 #include "model/report_data_folders.h"
 #include "model/session_state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);

@@ -4,11 +4,12 @@
 
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 constexpr qint32 kSchoolReport = 41;
 constexpr qint32 kPastReport = 40;

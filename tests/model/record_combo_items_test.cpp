@@ -7,13 +7,14 @@
 #include "model/records_state.h"
 #include "model/settings_state.h"
 #include "support/named_records.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
 using test::NamedRecord;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 constexpr qint32 kSchoolReport = 41;
 constexpr qint32 kPastReport = 40;

@@ -12,13 +12,15 @@
 #include "model/settings_state.h"
 #include "model/subject_catalogue.h"
 #include "model/vocabulary_tables.h"
+#include "support/test_paths.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
-JsonDocument Parse(const QString& text) {
+JsonDocument ParseDetails(const QString& text) {
     JsonDocument value;
     JsonError error;
     EXPECT_TRUE(ParseJson(text, value, error)) << error.message.toStdString();
@@ -28,7 +30,7 @@ JsonDocument Parse(const QString& text) {
 JsonDocument Fixture(const char* name) {
     JsonDocument value;
     JsonError error;
-    const QString path = QStringLiteral(QM_TEST_DATA_DIR "/fixtures/") + QLatin1String(name);
+    const QString path = qm_test::DataPath(u"/fixtures/") + QLatin1String(name);
     EXPECT_TRUE(LoadJsonFile(path, value, error)) << path.toStdString();
     return value;
 }
@@ -225,7 +227,7 @@ TEST_F(SchoolDetailsRead, LegacyAddressMembers) {
     };
     for (const auto& c : cases) {
         schoolDetails.address = U("Kept\rAddress");
-        ASSERT_EQ(ReadSchoolDetails(Parse(c.json), QString()), 1);
+        ASSERT_EQ(ReadSchoolDetails(ParseDetails(c.json), QString()), 1);
         EXPECT_EQ(schoolDetails.address, U(c.expected)) << c.json.toStdString();
     }
 }
@@ -233,14 +235,14 @@ TEST_F(SchoolDetailsRead, LegacyAddressMembers) {
 TEST_F(SchoolDetailsRead, SecondaryContactsFillOnlyEmptyFields) {
     const QString name = EncodeServerText(U("Hillside"));
     schoolDetails.telephone = U("kept");
-    ASSERT_EQ(ReadSchoolDetails(Parse(U(R"({"name2":"Old","name":"%1","telephone2":"T2","email":"","email2":"e@x"})")
+    ASSERT_EQ(ReadSchoolDetails(ParseDetails(U(R"({"name2":"Old","name":"%1","telephone2":"T2","email":"","email2":"e@x"})")
                                           .arg(name)),
                                 QString()),
               1);
     EXPECT_EQ(schoolDetails.name, U("Hillside"));
     EXPECT_EQ(schoolDetails.telephone, U("kept"));
     EXPECT_EQ(schoolDetails.email, U("e@x"));
-    ASSERT_EQ(ReadSchoolDetails(Parse(U(R"({"name2":"Old","name":""})")), QString()), 1);
+    ASSERT_EQ(ReadSchoolDetails(ParseDetails(U(R"({"name2":"Old","name":""})")), QString()), 1);
     EXPECT_EQ(schoolDetails.name, U("Old"));
 }
 
@@ -256,7 +258,7 @@ TEST_F(SchoolDetailsRead, IntegersAndDates) {
         {R"({"sessions":-3.9})", -3, 0},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(ReadSchoolDetails(Parse(U(c.json)), QString()), 1);
+        ASSERT_EQ(ReadSchoolDetails(ParseDetails(U(c.json)), QString()), 1);
         EXPECT_EQ(schoolDetails.sessions, c.sessions) << c.json;
         EXPECT_EQ(schoolDetails.gdprdate, c.gdprdate) << c.json;
     }
@@ -270,7 +272,7 @@ TEST_F(SchoolDetailsRead, ActionsAndGradesTables) {
     // Three lines: on, cleared, off; the rest cleared.
     actions[10] = ActionEntry{1, U("old")};
     const QString three = EncodeServerText(U("1shorter\r\r0longer"));
-    ASSERT_EQ(ReadSchoolDetails(Parse(U(R"({"actions":"%1","grades":"1Effort=A,B\r\r0Work"})").arg(three)), QString()), 1);
+    ASSERT_EQ(ReadSchoolDetails(ParseDetails(U(R"({"actions":"%1","grades":"1Effort=A,B\r\r0Work"})").arg(three)), QString()), 1);
     EXPECT_EQ(actions[0].enabled, 1);
     EXPECT_EQ(actions[0].prompt, U("shorter"));
     EXPECT_EQ(actions[1].enabled, 0);
@@ -287,14 +289,14 @@ TEST_F(SchoolDetailsRead, ActionsAndGradesTables) {
     // No actions at all gives the built-in ones; no member leaves them.
     for (const char* json : {R"({"actions":"null"})", R"({"actions":null})", R"({"actions":""})"}) {
         actions[0] = ActionEntry{0, U("x")};
-        ASSERT_EQ(ReadSchoolDetails(Parse(U(json)), QString()), 1);
+        ASSERT_EQ(ReadSchoolDetails(ParseDetails(U(json)), QString()), 1);
         EXPECT_EQ(actions[0].prompt, U("using different words")) << json;
         EXPECT_EQ(actions[15].prompt, U("less formal")) << json;
         EXPECT_EQ(actions[15].enabled, 1);
         EXPECT_EQ(actions[16].prompt, QString());
     }
     actions[3].prompt = U("mine");
-    ASSERT_EQ(ReadSchoolDetails(Parse(U(R"({"name":"x"})")), QString()), 1);
+    ASSERT_EQ(ReadSchoolDetails(ParseDetails(U(R"({"name":"x"})")), QString()), 1);
     EXPECT_EQ(actions[3].prompt, U("mine"));
 }
 
@@ -311,7 +313,7 @@ TEST_F(SchoolDetailsRead, ReadsAnyObjectAndLeavesTheCacheAlone) {
         {R"("ok")", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ReadSchoolDetails(Parse(U(c.json)), cacheFile), c.result) << c.json;
+        EXPECT_EQ(ReadSchoolDetails(ParseDetails(U(c.json)), cacheFile), c.result) << c.json;
         EXPECT_FALSE(QFileInfo::exists(cacheFile)) << c.json;
     }
     // A refused reply is still read into memory.
@@ -323,7 +325,7 @@ TEST_F(SchoolDetailsRead, NonObjectChangesNothing) {
     schoolDetails.top = 123;
     schoolDetails.name = U("Before");
     vocabularyState.aiActions[0].prompt = U("before");
-    EXPECT_EQ(ReadSchoolDetails(Parse(U("[1,2]")), cacheFile), 0);
+    EXPECT_EQ(ReadSchoolDetails(ParseDetails(U("[1,2]")), cacheFile), 0);
     EXPECT_EQ(schoolDetails.top, 123);
     EXPECT_EQ(schoolDetails.name, U("Before"));
     EXPECT_EQ(vocabularyState.aiActions[0].prompt, U("before"));

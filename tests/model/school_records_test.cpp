@@ -11,16 +11,17 @@
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "support/recording_sinks.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
 
-JsonDocument Parse(const QString& text) { return test::ParseJsonForTest(text); }
+JsonDocument ParseRecords(const QString& text) { return test::ParseJsonForTest(text); }
 
 JsonDocument LoadFixture(const char* name) {
     JsonDocument value;
     JsonError error;
-    const QString path = QStringLiteral(QM_TEST_DATA_DIR "/fixtures/") + QLatin1String(name);
+    const QString path = qm_test::DataPath(u"/fixtures/") + QLatin1String(name);
     EXPECT_TRUE(LoadJsonFile(path, value, error)) << path.toStdString();
     return value;
 }
@@ -128,7 +129,7 @@ TEST_F(SchoolRecordsTest, AccessSplitsAtTheBar) {
         EXPECT_EQ(user.pastAccess, QString::fromUtf8(c.past)) << c.value;
     }
     // Without an access member the past list keeps its start value.
-    EXPECT_EQ(ReadUserRecord(Parse(QStringLiteral("{\"id\":1}"))).pastAccess, QString());
+    EXPECT_EQ(ReadUserRecord(ParseRecords(QStringLiteral("{\"id\":1}"))).pastAccess, QString());
 }
 
 TEST_F(SchoolRecordsTest, NumbersAsTextAsNumbersAndNull) {
@@ -140,7 +141,7 @@ TEST_F(SchoolRecordsTest, NumbersAsTextAsNumbersAndNull) {
         {R"({"name":"only"})", 0, 0, "only"},
     };
     for (const auto& c : cases) {
-        const FormRecord form = ReadFormRecord(Parse(QString::fromUtf8(c.json)));
+        const FormRecord form = ReadFormRecord(ParseRecords(QString::fromUtf8(c.json)));
         EXPECT_EQ(form.id, c.id) << c.json;
         EXPECT_EQ(form.year, c.year) << c.json;
         EXPECT_EQ(form.name, QString::fromUtf8(c.name)) << c.json;
@@ -162,12 +163,12 @@ TEST_F(SchoolRecordsTest, AdvancedIsDerivedFromTheSectionListWhenTheServerDoesNo
         {R"({"advanced":97,"sectionlist":"0f"})", 97},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadProfileRecord(Parse(QString::fromUtf8(c.json))).advanced, c.advanced) << c.json;
+        EXPECT_EQ(ReadProfileRecord(ParseRecords(QString::fromUtf8(c.json))).advanced, c.advanced) << c.json;
 }
 
 TEST_F(SchoolRecordsTest, ProfileNameAndSectionListLoseTheirEntities) {
     const ProfileRecord profile =
-        ReadProfileRecord(Parse(QStringLiteral(R"({"name":"Y1 &amp; Y2","sectionlist":"a&lt;b"})")));
+        ReadProfileRecord(ParseRecords(QStringLiteral(R"({"name":"Y1 &amp; Y2","sectionlist":"a&lt;b"})")));
     EXPECT_EQ(profile.name, QStringLiteral("Y1 & Y2"));
     EXPECT_EQ(profile.sectionlist, QStringLiteral("a<b"));
 }
@@ -208,7 +209,7 @@ TEST_F(SchoolRecordsTest, SubjectBankRules) {
         EXPECT_EQ(subject.country, QString::fromUtf8(c.country)) << c.bank;
     }
     // A subject without a bank member still has the default language.
-    const SubjectRecord plain = ReadSubjectRecord(Parse(QStringLiteral(R"({"id":5,"name":"Art"})")));
+    const SubjectRecord plain = ReadSubjectRecord(ParseRecords(QStringLiteral(R"({"id":5,"name":"Art"})")));
     EXPECT_EQ(plain.language, QStringLiteral("English"));
     EXPECT_EQ(plain.country, QStringLiteral("United Kingdom"));
 }
@@ -221,7 +222,7 @@ TEST_F(SchoolRecordsTest, FailedDownloadLeavesEveryListAsItWas) {
     schoolRecords.reportList.append(WithId<ReportRecord>(5));
     schoolRecords.subjectList.append(WithId<SubjectRecord>(6));
     for (const char* text : {"[1,2]", "null", "\"users\"", "7"}) {
-        const JsonDocument reply = Parse(QString::fromUtf8(text));
+        const JsonDocument reply = ParseRecords(QString::fromUtf8(text));
         EXPECT_FALSE(FillUserList(reply));
         EXPECT_FALSE(FillFormList(reply));
         EXPECT_FALSE(FillProfileList(reply));
@@ -240,16 +241,16 @@ TEST_F(SchoolRecordsTest, FailedDownloadLeavesEveryListAsItWas) {
 TEST_F(SchoolRecordsTest, ReplyWithoutTheArrayMemberEmptiesTheList) {
     for (const char* text : {R"({"status":"ok"})", R"({"users":"none"})", R"({"users":{}})"}) {
         schoolRecords.userList = {WithId<UserRecord>(1), WithId<UserRecord>(2)};
-        EXPECT_TRUE(FillUserList(Parse(QString::fromUtf8(text)))) << text;
+        EXPECT_TRUE(FillUserList(ParseRecords(QString::fromUtf8(text)))) << text;
         EXPECT_TRUE(schoolRecords.userList.isEmpty()) << text;
     }
     schoolRecords.reportList = {WithId<ReportRecord>(1)};
-    EXPECT_TRUE(FillReportList(Parse(QStringLiteral(R"({"Reports":[]})"))));
+    EXPECT_TRUE(FillReportList(ParseRecords(QStringLiteral(R"({"Reports":[]})"))));
     EXPECT_TRUE(schoolRecords.reportList.isEmpty());
 }
 
 TEST_F(SchoolRecordsTest, FormsSortStablyWithoutRegardToCase) {
-    ASSERT_TRUE(FillFormList(Parse(QStringLiteral(
+    ASSERT_TRUE(FillFormList(ParseRecords(QStringLiteral(
         R"({"forms":[{"id":1,"name":"b"},{"id":2,"name":"A"},{"id":3,"name":"a"},{"id":4,"name":"B"},{"id":5,"name":"!a"}]})"))));
     QList<qint32> order;
     for (const FormRecord& form : schoolRecords.formList) order.append(form.id);
@@ -257,7 +258,7 @@ TEST_F(SchoolRecordsTest, FormsSortStablyWithoutRegardToCase) {
 }
 
 TEST_F(SchoolRecordsTest, ReportsKeepReplyOrder) {
-    ASSERT_TRUE(FillReportList(Parse(QStringLiteral(
+    ASSERT_TRUE(FillReportList(ParseRecords(QStringLiteral(
         R"({"reports":[{"id":9,"name":"Summer","layout_id":"0","created_on":"x"},{"id":3,"name":"Autumn","documents":"2024-01-01 10:00:00","layout_id":2}]})"))));
     ASSERT_EQ(schoolRecords.reportList.size(), 2);
     EXPECT_EQ(schoolRecords.reportList[0].id, 9);
@@ -278,7 +279,7 @@ TEST_F(SchoolRecordsTest, SubjectsFollowTheBuiltInOnesAndAreSortedByName) {
     };
     schoolRecords.subjectList.append(WithId<SubjectRecord>(77));  // stale
     ASSERT_TRUE(FillSubjectList(
-        Parse(QStringLiteral(R"({"subjects":[{"id":"10","name":"Music","bank":"Music"},{"id":11,"name":"Art"}]})")),
+        ParseRecords(QStringLiteral(R"({"subjects":[{"id":"10","name":"Music","bank":"Music"},{"id":11,"name":"Art"}]})")),
         builtIns));
     QList<qint32> order;
     for (const SubjectRecord& subject : schoolRecords.subjectList) order.append(subject.id);

@@ -9,11 +9,12 @@
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 TEST(FontSpecColour, OnlyTheFourthFieldCounts) {
     const struct {

@@ -8,6 +8,7 @@
 #include "bank_fixture.h"
 #include "model/statement_banks.h"
 #include "support/test_names.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
@@ -17,7 +18,7 @@ using test::FixtureFolder;
 using test::FixturePack;
 using test::PackContentOf;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // ---- the naming convention ----
 

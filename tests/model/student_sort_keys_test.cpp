@@ -10,11 +10,12 @@
 #include "model/report_documents.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 constexpr qint32 kShownReport = 41;
 

@@ -6,13 +6,14 @@
 #include "bank_fixture.h"
 #include "model/subject_bank_map.h"
 #include "support/test_names.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
 using test::BankTest;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 SubjectRecord Subject(const char* name, const char* bank) {
     SubjectRecord s;

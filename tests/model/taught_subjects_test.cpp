@@ -7,11 +7,12 @@
 
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 class TaughtSubjects : public ::testing::Test {
 protected:

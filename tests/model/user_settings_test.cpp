@@ -6,6 +6,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(UserSettingsTest, DefaultsOfAFirstSignIn) {
 TEST_F(UserSettingsTest, FileValuesWinAndMissingKeysKeepTheValueInForce) {
     SetSettingDefaults(16);
     userSettings.LastSubject = QStringLiteral("History");  // in force, not in the file
-    ASSERT_TRUE(LoadSettings(QStringLiteral(QM_TEST_DATA_DIR "/fixtures/personal.txt")));
+    ASSERT_TRUE(LoadSettings(qm_test::DataPath(u"/fixtures/personal.txt")));
     const UserSettings& s = userSettings;
     EXPECT_EQ(s.RenderThreads, 2);  // file beats the raised default; other groups ignored
     EXPECT_EQ(s.SortStudents, 0);   // key matched without regard to case
@@ -89,7 +90,7 @@ TEST_F(UserSettingsTest, FileValuesWinAndMissingKeysKeepTheValueInForce) {
 TEST_F(UserSettingsTest, MissingFileKeepsEverything) {
     SetSettingDefaults(8);
     userSettings.RenderScale = 7;
-    EXPECT_FALSE(LoadSettings(QStringLiteral(QM_TEST_DATA_DIR "/fixtures/no-such-personal.txt")));
+    EXPECT_FALSE(LoadSettings(qm_test::DataPath(u"/fixtures/no-such-personal.txt")));
     EXPECT_EQ(userSettings.RenderScale, 7);
     EXPECT_EQ(userSettings.RenderThreads, 6);
 }

@@ -51,7 +51,7 @@ struct HubTest : ::testing::Test {
     void SetUp() override {
         localhub::Options options;
         options.database = (dir.path() + "/hub.sqlite").toStdString();
-        options.fixture = LOCALHUB_DEMO_FIXTURE;
+        options.fixture = localhub::DemoFixturePath();
         hub = std::make_unique<localhub::Hub>(options);
         std::string error;
         ASSERT_TRUE(hub->Start(error)) << error;

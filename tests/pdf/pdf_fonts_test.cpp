@@ -3,6 +3,7 @@
 #include "afm_widths.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_fonts.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 
@@ -254,7 +255,7 @@ TEST_F(PdfFontsTest, WidthTablesEqualTheMetricFiles) {
     EXPECT_EQ(compared, int(fonts.size())) << "every metric file's font is selectable";
 
     // The source holds exactly what the generator writes from the metric files.
-    QFile source(QStringLiteral(QM_SOURCE_DIR "/src/pdf/pdf_standard_font_widths.cpp"));
+    QFile source(qm_test::SourcePath(u"/src/pdf/pdf_standard_font_widths.cpp"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(source.readAll().toStdString(), afmwidths::WidthsSource(tables));
 }

@@ -32,6 +32,7 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -651,14 +652,14 @@ TEST_F(SurfaceTest, PixelsShowTheFirstLineOnTopAndTheHighlightWithItsHandle) {
     const QImage overlap =
         DrawOnImage(400, 400, u"box 100,100,100,,255,0,0\rbox 140,140,100,,0,0,255"_s);
     ASSERT_FALSE(overlap.isNull());
-    EXPECT_TRUE(overlap.save(QStringLiteral(QM_BINARY_DIR "/custom_surface_overlap.png")));
+    EXPECT_TRUE(overlap.save(qm_test::BinaryPath(u"/custom_surface_overlap.png")));
     EXPECT_EQ(Pixel(overlap, 120, 120), 0x0000FFu);  // both: the first line's red
     EXPECT_EQ(Pixel(overlap, 180, 180), 0xFF0000u);  // the second alone
     EXPECT_EQ(Pixel(overlap, 300, 300), kWhite);
 
     const QImage selected = DrawOnImage(500, 400, u"box 250,200,300,200,255,255,255"_s, -1, 385, 200);
     ASSERT_FALSE(selected.isNull());
-    EXPECT_TRUE(selected.save(QStringLiteral(QM_BINARY_DIR "/custom_surface_handle.png")));
+    EXPECT_TRUE(selected.save(qm_test::BinaryPath(u"/custom_surface_handle.png")));
     const auto channels = [&](int x, int y) {
         const quint32 p = Pixel(selected, x, y);
         return std::array<int, 3>{int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
@@ -760,7 +761,7 @@ TEST_F(FrontPage, DrawsNameFrameLogoAndThePortraitOnlyOnScreen) {
             image = DrawOnImage(2100, 2500, Script());
         }
         ASSERT_EQ(image.width(), 2100);
-        EXPECT_TRUE(image.save(QStringLiteral(QM_BINARY_DIR "/") + QLatin1String(c.file)));
+        EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/") + QLatin1String(c.file)));
         // The school's name in its line box above y 300, centred.
         EXPECT_GT(Ink(image, 600, 240, 1500, 300), 500);
         EXPECT_EQ(Ink(image, 200, 310, 1890, 420), 0);

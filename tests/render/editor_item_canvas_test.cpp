@@ -29,6 +29,7 @@
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     RenderSection(item, 1, 0, 0);
     const QImage image = Grab();
     ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(QStringLiteral(QM_BINARY_DIR "/editor_item.png")));
+    EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/editor_item.png")));
     EXPECT_EQ(item.state, 2);
 
     // The status box: the state above, the word limits below.

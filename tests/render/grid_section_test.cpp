@@ -19,6 +19,7 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -261,7 +262,7 @@ TEST_F(GridPixels, MeasureEqualsDrawAtEveryRenderWidth) {
 TEST_F(GridPixels, PaintsHeadersCellColoursSymbolsAndTheBottomLine) {
     int height = 0;
     const QImage image = Drawn(1000, &height);
-    image.save(QStringLiteral(QM_BINARY_DIR "/grid_section.png"));
+    image.save(qm_test::BinaryPath(u"/grid_section.png"));
     const int rowTwoBottom = height - 11;
     EXPECT_EQ(Pixel(image, 20, 14), 0xEEEEEEu);                 // header background
     EXPECT_EQ(Pixel(image, 150, rowTwoBottom - 3), 0x0F0FFFu);  // "^f00"
@@ -324,7 +325,7 @@ TEST_F(GridPixels, TwoHeaderLinesAreCentredWithTheHeaderLineHeight) {
     const int header = out.LineHeight(83);
     const int body = out.LineHeight(84);
     tk::StopDrawing();
-    image.save(QStringLiteral(QM_BINARY_DIR "/grid_section_headers.png"));
+    image.save(qm_test::BinaryPath(u"/grid_section_headers.png"));
     ASSERT_GT(body, header) << "the body font is the larger";
 
     ASSERT_EQ(out.texts.size(), 4u);

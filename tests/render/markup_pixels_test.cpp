@@ -22,6 +22,7 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -78,7 +79,7 @@ protected:
         return item.image ? *item.image : QImage();
     }
     static void Save(const QImage& image, const char* name) {
-        EXPECT_TRUE(image.save(QStringLiteral(QM_BINARY_DIR "/") + QLatin1String(name)));
+        EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/") + QLatin1String(name)));
     }
     // Dots of `colour` in the rectangle.
     static int Count(const QImage& image, int left, int top, int right, int bottom, quint32 colour) {

@@ -23,6 +23,7 @@
 #include "toolkit/font.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -38,7 +39,7 @@ quint32 Pixel(const QImage& image, int x, int y) {
 }
 
 void Save(const QImage& image, const char* name) {
-    EXPECT_TRUE(image.save(QStringLiteral(QM_BINARY_DIR "/") + QLatin1String(name)));
+    EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/") + QLatin1String(name)));
 }
 
 // Items drawn for output at one dot per page unit.

@@ -21,11 +21,13 @@
 #include "text/state.h"
 #include "text/statement_bank_reader.h"
 #include "text_engine_fixture.h"
+#include "support/test_paths.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // Every built-in bank, by file (pack entry "subjects\" + file + ".txt").
 const char* const kBuiltInBanks[] = {
@@ -106,7 +108,7 @@ void OpenTestPupil(int code) {
 bool IsFilledInName(const QString& word) { return word.startsWith(U("Qz")); }
 
 QSet<QString> ReviewedWords() {
-    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/fixtures/bank_words.txt"));
+    QFile file(qm_test::DataPath(u"/fixtures/bank_words.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QSet<QString> words;
     for (const QByteArray& line : file.readAll().split('\n'))

@@ -14,11 +14,12 @@
 #include "support/test_names.h"
 #include "text/favourites.h"
 #include "text/favourites_state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // Lines written with "|" for TAB and "/" for CR.
 QString Lines(const char* text) {

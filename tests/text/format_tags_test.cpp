@@ -3,6 +3,7 @@
 // selection to whole tags.
 
 #include "text/format_tags.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace qm {
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+using qm::test::U;
 
 TEST(FormatTags, OpenTagBeforeLooksBackFromThePosition) {
     const struct {

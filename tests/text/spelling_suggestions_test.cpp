@@ -14,7 +14,7 @@
 namespace qm {
 namespace {
 
-QByteArray PlainRecords(const QStringList& words) {
+QByteArray SuggestionRecords(const QStringList& words) {
     QByteArray bytes;
     for (const QString& word : words) bytes += '\x01' + word.toLatin1();
     return bytes + '\0';
@@ -74,7 +74,7 @@ protected:
         spellingState.reset();
         spellingFlags.reset();
     }
-    static void Load(const QStringList& words) { LoadDictionaryThread(PlainRecords(words)); }
+    static void Load(const QStringList& words) { LoadDictionaryThread(SuggestionRecords(words)); }
 };
 
 // A small list where each rule brings in its own words: eh by one letter

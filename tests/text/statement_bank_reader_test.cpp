@@ -7,11 +7,12 @@
 
 #include "support/test_names.h"
 #include "text/statement_bank_reader.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 // "tag|line|text" per record, for readable comparisons.
 QStringList Records(const BankReading& reading) {

@@ -16,11 +16,12 @@
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/bank_combos.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 class BankCombos : public ::testing::Test {
 protected:

@@ -16,13 +16,15 @@
 #include "ui/combo_fillers.h"
 #include "ui/main_window_controls.h"
 #include "ui_support.h"
+#include "support/test_paths.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
 using test::NamedRecord;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 constexpr int kWin = 3;
 constexpr qint32 kHead = 1;
@@ -161,7 +163,7 @@ TEST_F(ComboFillers, EachComboListsItsFirstItemAndShowsItWhenNothingIsChosen) {
 
     const QImage grab = uitest::Grab(kWin);
     ASSERT_FALSE(grab.isNull());
-    EXPECT_TRUE(grab.save(QDir(QStringLiteral(QM_BINARY_DIR)).filePath(QStringLiteral("combo_fillers.png"))));
+    EXPECT_TRUE(grab.save(QDir(qm_test::BinaryPath()).filePath(QStringLiteral("combo_fillers.png"))));
 }
 
 TEST_F(ComboFillers, TheNamedComboTakesTheIdAndTheOthersKeepTheirChoice) {

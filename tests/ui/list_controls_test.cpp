@@ -11,11 +11,12 @@
 #include "toolkit/windows.h"
 #include "ui/list_controls.h"
 #include "ui/state.h"
+#include "support/utf8.h"
 
 namespace qm {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using qm::test::U;
 
 class ListControls : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,7 +119,7 @@ struct ExpectedPopup {
 // Sections "[popup N]" of a fixture file; "#" lines and blank lines are notes.
 std::vector<ExpectedPopup> ReadDumps(const char* name) {
     std::vector<ExpectedPopup> popups;
-    QFile file(QStringLiteral(QM_TEST_DATA_DIR "/fixtures/main_menus/") + QLatin1String(name));
+    QFile file(qm_test::DataPath(u"/fixtures/main_menus/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return popups;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
@@ -346,7 +347,7 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         }
         QAction* item = FindItem(menu, choice.number);
         ASSERT_NE(item, nullptr);
-        menu->grab().save(QStringLiteral(QM_BINARY_DIR "/main_menu_%1.png").arg(choice.popup));
+        menu->grab().save(qm_test::BinaryPath(u"/main_menu_%1.png").arg(choice.popup));
         Click(menu, item);
         const tk::Event event = tk::WaitEvent(1000);
         EXPECT_EQ(event.kind, tk::kEventMenu);
@@ -396,7 +397,7 @@ TEST_F(MainMenus, StatusBarFieldTwoTakesWhatTheFixedFieldsLeave) {
     tk::SetInnerSize(kMainWindow, 1020, 700);
     QApplication::processEvents();
     EXPECT_TRUE(uitest::Grab(kMainWindow).copy(0, 700 - tk::StatusBarHeight(kMainStatusBar), 1020, 24)
-                    .save(QStringLiteral(QM_BINARY_DIR "/main_status_bar.png")));
+                    .save(qm_test::BinaryPath(u"/main_status_bar.png")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
+#include "support/test_paths.h"
 
 #include <QStringList>
 
@@ -611,7 +612,7 @@ TEST_F(Requester, TheGrabOfALongMarkedUpMessageReadsRight) {
                        "Do you want to read the full list of changes?");
     onShown = [] {
         const QImage grab = uitest::Grab(kRequesterWindow);
-        const QString path = QStringLiteral(QM_BINARY_DIR) + QStringLiteral("/requester_grab.png");
+        const QString path = qm_test::BinaryPath() + QStringLiteral("/requester_grab.png");
         EXPECT_TRUE(grab.save(path));
         // The message sits on white inside its frame, under the header strip.
         EXPECT_TRUE(Near(Bgr(grab, 2, 60), 0xFFFFFF, 4) || Near(Bgr(grab, 3, 61), 0xFFFFFF, 4));

@@ -10,6 +10,7 @@
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/progress_windows.h"
+#include "support/test_paths.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>
@@ -107,7 +108,7 @@ TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     EXPECT_TRUE(tk::detail::WindowWidget(kConnectionProgressWindow)
                     ->grab()
-                    .save(QStringLiteral(QM_BINARY_DIR "/transfer_window_grab.png")));
+                    .save(qm_test::BinaryPath(u"/transfer_window_grab.png")));
     ShowTransferWindow("Sending", 0, 0);  // read only when a sequence starts
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     ShowTransferWindow("Sending", 3, 0);

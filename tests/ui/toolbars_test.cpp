@@ -17,7 +17,7 @@ using uitest::SolidImage;
 constexpr int kBlueIcon = 95, kRedIcon = 142, kGreenIcon = 164, kSpareIcon = 47;
 constexpr quint32 kBlue = 0xC06030, kRed = 0x3040D0, kGreen = 0x30A040, kSpare = 0x808000;
 constexpr int kMissingIcon = 4000;
-constexpr quint32 kOpaque = 0xFF000000u;
+constexpr quint32 kToolbarOpaque = 0xFF000000u;
 
 constexpr int kMainWidth = 1020, kMainHeight = 66, kStripWidth = 480, kStripHeight = 33;
 constexpr int kStripTop = 70, kEditorLeft = 520;
@@ -73,10 +73,10 @@ protected:
         ClearLists();
         toolbarState.reset();
         reportPage.reset();
-        SolidImage(kBlueIcon, 48, 48, kOpaque | kBlue);
-        SolidImage(kRedIcon, 48, 48, kOpaque | kRed);
-        SolidImage(kGreenIcon, 48, 48, kOpaque | kGreen);
-        SolidImage(kSpareIcon, 48, 48, kOpaque | kSpare);
+        SolidImage(kBlueIcon, 48, 48, kToolbarOpaque | kBlue);
+        SolidImage(kRedIcon, 48, 48, kToolbarOpaque | kRed);
+        SolidImage(kGreenIcon, 48, 48, kToolbarOpaque | kGreen);
+        SolidImage(kSpareIcon, 48, 48, kToolbarOpaque | kSpare);
         tk::CreateImage(int(kSeparatorImage), 32, 32, 32);
         tk::FreeImage(kMissingIcon);
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, kMainWidth, 110, QStringLiteral("Quillmark"), tk::kWindowCloseBox));

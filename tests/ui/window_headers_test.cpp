@@ -3,6 +3,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/status_bar.h"
 #include "ui/window_headers.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 
@@ -14,7 +15,7 @@ using uitest::Grab;
 using uitest::Near;
 using uitest::SolidImage;
 
-constexpr quint32 kOpaque = 0xFF000000u;
+constexpr quint32 kHeaderOpaque = 0xFF000000u;
 
 // ---- ComposeIconImage on synthetic pictures ----
 
@@ -24,13 +25,13 @@ protected:
     // left half; badge 24 is an 8 x 8 blue square at the bottom right.
     void SetUp() override {
         UiTest::SetUp();
-        SolidImage(kBase, 32, 32, kOpaque | 0x0000FF);
+        SolidImage(kBase, 32, 32, kHeaderOpaque | 0x0000FF);
         tk::CreateImage(kMask, 32, 32, 32);
         for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 16; ++x) tk::SetImagePixel(kMask, x, y, kOpaque);
+            for (int x = 0; x < 16; ++x) tk::SetImagePixel(kMask, x, y, kHeaderOpaque);
         tk::CreateImage(kBadge, 32, 32, 32);
         for (int y = 24; y < 32; ++y)
-            for (int x = 24; x < 32; ++x) tk::SetImagePixel(kBadge, x, y, kOpaque | 0xFF0000);
+            for (int x = 24; x < 32; ++x) tk::SetImagePixel(kBadge, x, y, kHeaderOpaque | 0xFF0000);
     }
     void TearDown() override {
         for (int n : {kBase, kMask, kBadge}) tk::FreeImage(n);
@@ -44,16 +45,16 @@ TEST_F(ComposeIcon, CutsTheMaskedPixelsAndDrawsTheBadge) {
     EXPECT_EQ(tk::ImageWidth(composed), 32);
     EXPECT_EQ(tk::ImageDepth(composed), 32);
     EXPECT_EQ(tk::ImagePixel(composed, 3, 3) >> 24, 0u);         // masked: cut away
-    EXPECT_EQ(tk::ImagePixel(composed, 20, 3), kOpaque | 0x0000FF);  // kept
-    EXPECT_EQ(tk::ImagePixel(composed, 28, 28), kOpaque | 0xFF0000);  // badge over it
-    EXPECT_EQ(tk::ImagePixel(kBase, 3, 3), kOpaque | 0x0000FF);  // the base is left alone
+    EXPECT_EQ(tk::ImagePixel(composed, 20, 3), kHeaderOpaque | 0x0000FF);  // kept
+    EXPECT_EQ(tk::ImagePixel(composed, 28, 28), kHeaderOpaque | 0xFF0000);  // badge over it
+    EXPECT_EQ(tk::ImagePixel(kBase, 3, 3), kHeaderOpaque | 0x0000FF);  // the base is left alone
     tk::FreeImage(composed);
 }
 
 TEST_F(ComposeIcon, WithoutOverlayTheWholeCodeIsTheImage) {
     const int plain = ComposeIconImage(kBase, 0);
     ASSERT_NE(plain, 0);
-    EXPECT_EQ(tk::ImagePixel(plain, 3, 3), kOpaque | 0x0000FF);
+    EXPECT_EQ(tk::ImagePixel(plain, 3, 3), kHeaderOpaque | 0x0000FF);
     tk::FreeImage(plain);
     // A code with a pair is no image number of its own.
     EXPECT_EQ(ComposeIconImage(IconCode(kBase, kPair), 0), 0);
@@ -66,11 +67,11 @@ TEST_F(ComposeIcon, AMissingBaseGivesNoImage) {
 
 TEST_F(ComposeIcon, ASmallerMaskCutsNothingOutsideItself) {
     // A large mask first leaves its bytes in the shared buffer.
-    SolidImage(kMask, 32, 32, kOpaque);
+    SolidImage(kMask, 32, 32, kHeaderOpaque);
     tk::FreeImage(ComposeIconImage(IconCode(kBase, kPair), 1));
     tk::CreateImage(kMask, 8, 8, 32);
     const int composed = ComposeIconImage(IconCode(kBase, kPair), 1);
-    EXPECT_EQ(tk::ImagePixel(composed, 20, 20), kOpaque | 0x0000FF);
+    EXPECT_EQ(tk::ImagePixel(composed, 20, 20), kHeaderOpaque | 0x0000FF);
     tk::FreeImage(composed);
 }
 
@@ -84,24 +85,24 @@ struct ScanCase {
 
 void Fill(int image, int x0, int y0, int x1, int y1, quint32 bgr) {
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) tk::SetImagePixel(image, x, y, kOpaque | bgr);
+        for (int x = x0; x < x1; ++x) tk::SetImagePixel(image, x, y, kHeaderOpaque | bgr);
 }
 
 TEST_F(ComposeIcon, TheHeaderColourComesFromRunsThenTheFirstColouredPixel) {
     const ScanCase cases[] = {
         {"grey and black only", [](int n) { Fill(n, 0, 0, 20, 20, 0x202020); Fill(n, 20, 0, 40, 20, 0x808080); }, 0x808080},
-        {"one coloured pixel", [](int n) { tk::SetImagePixel(n, 30, 5, kOpaque | 0x3366CC); }, 0x3366CC},
+        {"one coloured pixel", [](int n) { tk::SetImagePixel(n, 30, 5, kHeaderOpaque | 0x3366CC); }, 0x3366CC},
         // The first coloured pixel of the scan is a lone dot in the right
         // column; a 14-row band further left forms the runs.
         {"runs win over the first pixel",
          [](int n) {
-             tk::SetImagePixel(n, 39, 2, kOpaque | 0x00FF40);
+             tk::SetImagePixel(n, 39, 2, kHeaderOpaque | 0x00FF40);
              Fill(n, 0, 4, 31, 18, 0xA06020);
          },
          0xA06020},
         // Six rows are not enough runs in one column, so the first coloured
         // pixel stays.
-        {"short band", [](int n) { tk::SetImagePixel(n, 39, 2, kOpaque | 0x00FF40); Fill(n, 0, 10, 31, 16, 0xA06020); },
+        {"short band", [](int n) { tk::SetImagePixel(n, 39, 2, kHeaderOpaque | 0x00FF40); Fill(n, 0, 10, 31, 16, 0xA06020); },
          0x00FF40},
         // Columns left of x = 10 are never scanned.
         {"colour only at the left edge", [](int n) { Fill(n, 0, 0, 10, 20, 0x0000FF); }, 0x808080},
@@ -300,7 +301,7 @@ TEST_F(HeaderWindow, TheGrabReadsRightToAPerson) {
     header().icon = IconCode(255, kOverlayAdd);
     header().title = QStringLiteral("Add a new [student]");
     DrawWindowHeader(kWin);
-    const QString path = QStringLiteral(QM_BINARY_DIR) + QStringLiteral("/window_header_grab.png");
+    const QString path = qm_test::BinaryPath() + QStringLiteral("/window_header_grab.png");
     EXPECT_TRUE(Grab(kWin).save(path));
 }
 

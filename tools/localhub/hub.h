@@ -35,6 +35,9 @@ struct Options {
     int passwordHashIterations = 20000;
 };
 
+// The demo school's JSON beside the stand-in's sources, for tests that seed from it.
+std::string DemoFixturePath();
+
 struct LogEntry {
     std::string host;      // "primary" or "secondary"
     std::string method;

@@ -1,0 +1,17 @@
+// Where a test executable finds its fixtures and puts what it writes. The
+// folders are compiled into one small generated file per executable, so that
+// no other object carries a path of this checkout and a clone elsewhere can
+// reuse the compiler cache.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace qm_test {
+
+// Each returns its folder, without a trailing "/", followed by `tail`.
+QString SourcePath(QStringView tail = {});  // the checkout
+QString BinaryPath(QStringView tail = {});  // the build folder
+QString DataPath(QStringView tail = {});    // this executable's folder under tests/
+
+}  // namespace qm_test
