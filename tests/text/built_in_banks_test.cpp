@@ -309,7 +309,8 @@ TEST_P(ShippedBank, ReadsAsKnownWordsForEveryPupil) {
                     while (w.endsWith(u'\'')) w.chop(1);
                     if (w.isEmpty() || w.contains(QRegularExpression(QStringLiteral("[0-9]")))) continue;
                     if (IsFilledInName(w)) continue;
-                    EXPECT_TRUE(IsKnownWord(w) || reviewed.contains(w))
+                    // A listed word may open a sentence or a heading.
+                    EXPECT_TRUE(IsKnownWord(w) || reviewed.contains(w) || reviewed.contains(w.toLower()))
                         << w.toStdString() << " in: " << expanded.toStdString();
                 }
             }
