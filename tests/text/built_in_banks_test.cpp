@@ -69,9 +69,6 @@ const char* const kFirstSet[] = {
     "Music", "Physical Education", "General Comments", "Targets for Next Year",
 };
 
-// A one-part form rather than a subject: no strands to split it into.
-const QStringList kOneStrandBanks = {U("Return Slip"), U("Signed")};
-
 // The longest statement of the first set, level code and placeholders included.
 constexpr qsizetype kLongestStatement = 133;
 
@@ -202,8 +199,9 @@ TEST_P(ShippedBank, ReadsWithinTheListLimitsWithEveryKindOfLine) {
     }
 }
 
-// Strands ("T") hold levels ("L"); a level opens with its tone caption and
-// lists at least one statement.
+// At least three strands ("T"), even for the whole-report banks such as the
+// return slip, each holding levels ("L"); a level opens with its tone caption
+// and lists at least one statement.
 TEST_P(ShippedBank, HasStrandsOfCaptionedLevels) {
     int strands = 0;
     int levelsOfStrand = 0;
@@ -245,10 +243,7 @@ TEST_P(ShippedBank, HasStrandsOfCaptionedLevels) {
         previous = &line;
     }
     endStrand();
-    if (kOneStrandBanks.contains(file))
-        EXPECT_GE(strands, 1);
-    else
-        EXPECT_GE(strands, 3);
+    EXPECT_GE(strands, 3);
 }
 
 TEST_P(ShippedBank, CaptionsNameATone) {
