@@ -58,7 +58,6 @@ protected:
 };
 
 TEST_F(BankCombos, EveryShippedBankIsFoundByTheSubjectsThatNameIt) {
-    QStringList found;
     for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
         const bool shipped = std::any_of(
             globalContainers.statementBankList.cbegin(), globalContainers.statementBankList.cend(),
@@ -67,10 +66,18 @@ TEST_F(BankCombos, EveryShippedBankIsFoundByTheSubjectsThatNameIt) {
         FillStatementBankCombo(kStatementBankCombo, subject.bank, -1);
         EXPECT_EQ(Shown(kStatementBankCombo).toLower(), subject.bank.toLower()) << subject.name.toStdString();
         ASSERT_NE(ShownBank(kStatementBankCombo), nullptr) << subject.name.toStdString();
-        found.append(ShownBank(kStatementBankCombo)->name);
     }
-    for (const QString& name : std::as_const(globalContainers.bankNameList))
-        EXPECT_TRUE(found.contains(name)) << name.toStdString() << " is named by no subject";
+}
+
+// Most built-in banks are named by no built-in subject (Seal, Senco, the
+// Foundation Phase areas): a school links them itself, by name.
+TEST_F(BankCombos, EveryShippedBankIsFoundByItsName) {
+    ASSERT_FALSE(globalContainers.bankNameList.isEmpty());
+    for (const QString& name : std::as_const(globalContainers.bankNameList)) {
+        FillStatementBankCombo(kStatementBankCombo, name, -1);
+        ASSERT_NE(ShownBank(kStatementBankCombo), nullptr) << name.toStdString();
+        EXPECT_EQ(ShownBank(kStatementBankCombo)->name, name);
+    }
 }
 
 TEST_F(BankCombos, ArtAndDesignFallsBackToNone) {
