@@ -14,6 +14,7 @@
 #include "ui/icon_buttons.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_place.h"
 #include "ui/state.h"
 #include "ui/terminology.h"
 #include "ui/window_state.h"
@@ -43,7 +44,8 @@ tk::Place OnWindow() { return tk::Place{kMainWindow, 0, 0, 0, 0, -1}; }
 
 void OpenShell() {
     tk::OpenWindow(kMainWindow, kMainWindowWidth, kMainWindowHeight, windowDisableState.mainWindowTitle,
-                   tk::kWindowCloseBox | tk::kWindowResizable | tk::kWindowCentred);
+                   tk::kWindowCloseBox | tk::kWindowResizable);
+    PlaceMainWindow();
     tk::SetFullScreenKey(kMainWindow, true);
 }
 

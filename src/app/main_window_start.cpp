@@ -13,9 +13,12 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_place.h"
 #include "ui/message_requester.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
+
+#include <algorithm>
 
 namespace qm {
 
@@ -40,12 +43,18 @@ void PlaceRequesterOverMainWindow() {
 
 void FollowMainWindowMoves() { BindToWindowMove(kMainWindow, PlaceHelpWindows); }
 
+int FirstPupilSideWidth(int windowWidth) {
+    constexpr int kAllColumns = 812;       // the list's ten columns, its scroll bar and frame
+    constexpr int kLeastPageWidth = 628;   // the report page beside it
+    return std::clamp(windowWidth - kLeastPageWidth, kFirstSidePaneWidth, kAllColumns);
+}
+
 void SetFirstSplitterPositions() {
     ArrangeMainWindow();
     const int toolbarHeight = int(userSettings.ToolbarHeight);
     tk::SetState(kToolbarSplitter, toolbarHeight);
     tk::SetState(kStatementSplitter, tk::InnerHeight(kMainWindow) - kStatementAreaReserve);
-    tk::SetState(kSideSplitter, kFirstSidePaneWidth);
+    tk::SetState(kSideSplitter, FirstPupilSideWidth(tk::InnerWidth(kMainWindow)));
     tk::SetState(kBankSplitter, kFirstSidePaneWidth);
     ArrangeMainWindow();
     tk::SetState(kToolbarSplitter, toolbarHeight);
@@ -63,6 +72,7 @@ void StartTimersAtStart() {
 
 void ShowMainWindowNow() {
     tk::ShowWindow(kMainWindow);
+    MaximiseMainWindowAsLeft();
     tk::ActivateWindow(kMainWindow);
     // The areas as the shown window's splitters size them, also when their
     // events are lost to a message's own loop before the main loop runs.

@@ -6,14 +6,19 @@
 
 namespace qm {
 
-inline constexpr int kFirstSidePaneWidth = 286;  // the pupil side and the bank area
+inline constexpr int kFirstSidePaneWidth = 286;  // the bank area; the pupil side at least
+
+// The pupil side's first width in a window `windowWidth` wide: every column
+// of the pupil list where the report page keeps 628, else what is left to
+// the side, at least kFirstSidePaneWidth.
+int FirstPupilSideWidth(int windowWidth);
 
 // Every later message and the newsletter form stand over the main window.
 void PlaceRequesterOverMainWindow();
 // The Clue and Tutorial windows follow the main window's moves.
 void FollowMainWindowMoves();
-// Splitter 2 at "ToolbarHeight", 5 leaving the statements 290, 6 and 41 at
-// 286, with the window laid out before and after.
+// Splitter 2 at "ToolbarHeight", 5 leaving the statements 290, 6 at
+// FirstPupilSideWidth and 41 at 286, with the window laid out before and after.
 void SetFirstSplitterPositions();
 // Print menu 100 + "HighQualityPreview", Backups menu 102 + "HighQualityPDF";
 // a value outside its group ticks nothing.

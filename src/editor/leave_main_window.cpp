@@ -14,6 +14,7 @@
 #include "sync/paragraph_saving.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
+#include "ui/main_window_place.h"
 #include "ui/toolbars.h"
 
 #include <QString>
@@ -61,6 +62,7 @@ void LeaveMainWindow() {
     if (reportPage.batchscribeMode != 0 && leaveMainWindowHooks.leaveBatchscribe)
         leaveMainWindowHooks.leaveBatchscribe();
     StoreLastChoices();
+    StoreMainWindowPlace();
     SaveSearchHistory();
     SaveParagraphs(loginDetails.userName, loginDetails.userPassword, 0);
     WarnAboutUnsentEdits(WriteLocalEditFiles());

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "editor/pupil_list.h"
 #include "editor/state.h"
 #include "model/containers_state.h"
 #include "model/section_list.h"
@@ -238,6 +239,8 @@ int DrawPageItems() {
     else
         DrawOnUiThread(limit);
     page.PopPosition();
+    // The items' states were just brought up to date with their texts.
+    FollowOpenPupilState();
     return 0;
 }
 

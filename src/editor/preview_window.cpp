@@ -24,6 +24,7 @@
 #include "toolkit/image.h"
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
+#include "toolkit/window_places.h"
 #include "ui/bound_callbacks.h"
 #include "ui/icon_buttons.h"
 #include "ui/main_window_controls.h"
@@ -40,6 +41,7 @@ constexpr int kPrintIcon = 139;
 constexpr int kExitIcon = 54;
 constexpr int kButtonBarHeight = 33;
 constexpr int kMinimumHeight = 640;
+constexpr int kFrameAllowance = 60;  // the window manager's title bar and a margin
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr quint32 kBlack = 0x000000;
 
@@ -47,14 +49,23 @@ WindowHeader& PreviewHeader() { return globalContainers.windowHeaders[size_t(kPr
 
 int PreviewPageCount() { return int(globalContainers.previewPageImages.size()); }
 
+// As high as the main window's content, within the screen where it has
+// room for the least height.
+int FirstPreviewHeight() {
+    const tk::Area screen = tk::ScreenArea();
+    const int wanted = std::max(tk::InnerHeight(kMainWindow) - 54, kMinimumHeight);
+    const int room = screen.height - kFrameAllowance;
+    return room >= kMinimumHeight ? std::min(wanted, room) : wanted;
+}
+
 void CreatePreviewWindow(int owner) {
     const double W = startupState.pageWidth;
     const double H = startupState.pageHeight;
-    const int height = std::max(tk::InnerHeight(kMainWindow) - 54, kMinimumHeight);
+    const int height = FirstPreviewHeight();
     const int width = RoundHalfEven(height * W / H - 40);
-    tk::OpenWindow(kPreviewWindow, width, height, programIdentity.programTitle, tk::kWindowResizable,
-                   tk::WindowExists(owner) ? owner : -1);
-    tk::MoveWindow(kPreviewWindow, 0, 0);
+    // Centred over its owner when first shown, not in the screen's corner.
+    tk::OpenWindow(kPreviewWindow, width, height, programIdentity.programTitle,
+                   tk::kWindowResizable | tk::kWindowCentredOnOwner, tk::WindowExists(owner) ? owner : -1);
     printingState.previewOwner = owner;
     tk::SetWindowData(kPreviewWindow, owner);
 

@@ -7,7 +7,9 @@
 #include "model/data_lookups.h"
 #include "model/form_access.h"
 #include "model/records_state.h"
+#include "model/page_items.h"
 #include "model/report_documents.h"
+#include "model/section_list.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
@@ -133,6 +135,30 @@ int DisableToolbarButtons(int disable) {
     for (const char* name : {"previous", "next", "add", "edit", "sort"})
         UpdateStudentToolbarButton(QString::fromLatin1(name), -1, disable);
     return 0;
+}
+
+void FollowOpenPupilState() {
+    if (reportPage.batchscribeMode != 0 || reportPage.currentStudentId == 0) return;
+    bool anyItem = false, anyText = false, allFinished = true, noneStarted = true;
+    for (const PageItem& item : globalContainers.pageItemList) {
+        if (item.type != kReportTextSection || item.paginationAdded != 0) continue;
+        anyItem = true;
+        anyText = anyText || (!item.text.isEmpty() && item.text != item.defaultFill);
+        allFinished = allFinished && item.state == 3;
+        noneStarted = noneStarted && item.state <= 1;
+    }
+    if (!anyItem) return;
+    const qint32 state = !anyText ? 0 : allFinished ? 3 : noneStarted ? 1 : 2;
+    const auto rows = std::span(schoolRecords.studentRows).first(
+        std::min(size_t(std::max<qint64>(schoolRecords.studentRowCount, 0)), schoolRecords.studentRows.size()));
+    for (StudentRecord& row : rows) {
+        if (row.id != reportPage.currentStudentId || row.documentState == state + 1) continue;
+        row.documentState = state + 1;
+        const auto document =
+            reportContent.documentMap.find(DocumentKey(schoolRecords.currentReportId, row.id));
+        if (document != reportContent.documentMap.end()) document->state_id = state;
+        DrawStudentOverviewGrid();
+    }
 }
 
 }  // namespace qm

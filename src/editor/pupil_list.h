@@ -19,6 +19,13 @@ int RefreshStudentList(const QString& login, const QString& password);
 // Returns 0.
 int UpdateStudentDocumentIds();
 
+// The open pupil's row (and document) take the state that the report's
+// texts on the page give, as the service judges a document: 0 while none
+// holds text, 3 when all are finished, 1 when none is started, else 2; the
+// list is redrawn when the row changed. Nothing in Batchscribe or without a
+// text on the page. Cost: linear in the page items and the listed rows.
+void FollowOpenPupilState();
+
 // Disables (1) or enables (0) the main toolbar's and the pupil toolbar's
 // buttons that must not act during Batchscribe, keeping their images.
 // Returns 0.

@@ -38,6 +38,8 @@ constexpr int kNameX = 31;
 constexpr int kNameEnd = 176;
 constexpr int kFirstColumnX = 180;
 constexpr int kColumnWidth = 60;
+constexpr int kCellPadding = 2;                // each side of a cell's text
+constexpr double kSmallestOverviewSize = 8;  // below this a cell goes on two lines
 constexpr int kColumns = 10;
 constexpr int kFirstAttendanceColumn = 5;
 constexpr double kTurnedTitleDrop = 17.5;  // turned titles start this far above the header's foot
@@ -95,6 +97,20 @@ QString CutToColumn(QString text) {
     return text;
 }
 
+double OverviewFontSize() {
+    const std::vector<double>& sizes = globalContainers.fontSizes;
+    return size_t(kOverviewFont) < sizes.size() && sizes[kOverviewFont] > 0 ? sizes[kOverviewFont] : 12;
+}
+
+// The overview's font made smaller, when needed, for `text` to take at most
+// `room`; never below kSmallestOverviewSize. Returns whether it changed.
+bool NarrowFontFor(const QString& text, double room) {
+    const double width = tk::TextWidth(text);
+    if (width <= room) return false;
+    tk::SelectFont(kOverviewFont, std::max(kSmallestOverviewSize, OverviewFontSize() * room / width));
+    return true;
+}
+
 // The name caption and the column titles in the school's words.
 struct HeaderTexts {
     QString caption = ApplyTerminology(QStringLiteral("[Student] name"));
@@ -117,9 +133,13 @@ void DrawHeader(int header, double lineHeight, const Palette& palette, const Hea
         if (width < kColumnWidth) {
             tk::DrawText(ColumnStart(c) + (kColumnWidth - width) / 2, header - lineHeight, title, palette.text);
         } else {
-            // The turned line box starts at x and is lineHeight wide: centred in the column.
-            tk::DrawTextUpwards(ColumnStart(c) + (kColumnWidth - lineHeight) / 2, header - kTurnedTitleDrop, title,
+            // A title longer than the header is high is turned at a smaller size.
+            const bool narrowed = NarrowFontFor(title, header - kTurnedTitleDrop - kCellPadding);
+            // The turned line box starts at x and is its line height wide: centred in the column.
+            const double turnedHeight = narrowed ? tk::TextHeight() : lineHeight;
+            tk::DrawTextUpwards(ColumnStart(c) + (kColumnWidth - turnedHeight) / 2, header - kTurnedTitleDrop, title,
                                 palette.text);
+            if (narrowed) tk::SelectFont(kOverviewFont);
         }
     }
 }
@@ -193,8 +213,19 @@ void DrawRowContent(const ShownRow& shown, double width, double lineHeight, cons
     tk::DrawText(kNameX, textTop, row.displayName, ink);
     tk::FillBox(kNameEnd, shown.top, width - kNameEnd, kRowHeight, palette.background);
     for (int c = 0; c < kColumns; ++c) {
-        const QString text = CutToColumn(shown.cells[size_t(c)]);
-        tk::DrawText(ColumnStart(c) + (kColumnWidth - tk::TextWidth(text)) / 2, textTop, text, ink);
+        // A long layout or form name is drawn smaller, then on two lines.
+        const QString& cell = shown.cells[size_t(c)];
+        const double room = kColumnWidth - 2 * kCellPadding;
+        const bool narrowed = NarrowFontFor(cell, room);
+        if (narrowed && tk::TextWidth(cell) > room) {
+            const double height = std::min(tk::ParagraphHeight(cell, room), double(kRowHeight));
+            tk::DrawParagraph(ColumnStart(c) + kCellPadding, shown.top + (kRowHeight - height) / 2, room, height, cell,
+                              ink, tk::TextAlign::Centre);
+        } else {
+            const double top = narrowed ? shown.top + (kRowHeight - tk::TextHeight()) / 2 : textTop;
+            tk::DrawText(ColumnStart(c) + (kColumnWidth - tk::TextWidth(cell)) / 2, top, CutToColumn(cell), ink);
+        }
+        if (narrowed) tk::SelectFont(kOverviewFont);
     }
 }
 

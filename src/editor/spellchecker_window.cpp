@@ -38,7 +38,7 @@ namespace qm {
 namespace {
 
 constexpr int kWindowWidth = 944;
-constexpr int kWindowHeight = 379;
+constexpr int kWindowHeight = 408;
 constexpr int kMaxWindowHeight = 984;
 constexpr qint32 kSpellcheckerIcon = 127;
 constexpr qint32 kCheckAllIcon = 75;
@@ -89,8 +89,15 @@ void ShowProgress(int position, int length) {
 
 // ---- the window ----
 
-void AddHeaderButtons(int strip) {
-    const auto at = [strip](int x, int width) { return tk::Place{kSpellcheckerWindow, x, 4, width, 25, strip}; };
+// The command buttons in a row of their own under the header strip, the
+// word's row and the lists below them.
+constexpr int kCommandRowY = 60;
+constexpr int kWordRowY = kCommandRowY + 29;
+constexpr int kListsY = kWordRowY + 29;
+constexpr int kListsHeight = 228;
+
+void AddCommandButtons() {
+    const auto at = [](int x, int width) { return tk::Place{kSpellcheckerWindow, x, kCommandRowY, width, 25}; };
     CreateIconButton(kSpellHelpButton, at(4, 90), QStringLiteral("Help"));
     CreateIconButton(kCheckSubjectButton, at(98, 184), QStringLiteral("Check subject"), 0, kSpellcheckerIcon);
     CreateIconButton(kCheckSelectedButton, at(286, 278), QStringLiteral("Check selected [student](s)"), 0,
@@ -101,22 +108,22 @@ void AddHeaderButtons(int strip) {
 
 void AddWordControls() {
     const auto at = [](int x, int y, int width, int height) { return tk::Place{kSpellcheckerWindow, x, y, width, height}; };
-    tk::AddTextField(kSpellWordField, at(4, 60, 184, 25), QString());
-    tk::AddLabel(kSpellVerdictLabel, at(192, 64, 90, 25), QString());
-    CreateIconButton(kSpellAddButton, at(286, 60, 90, 25), QStringLiteral("Add"));
-    CreateIconButton(kSpellSkipButton, at(380, 60, 90, 25), QStringLiteral("Skip"));
-    CreateIconButton(kSpellReplaceButton, at(474, 60, 90, 25), QStringLiteral("Replace"));
-    CreateIconButton(kSpellDeleteButton, at(568, 60, 90, 25), QStringLiteral("Delete"));
-    tk::AddLabel(kSuggestionsCaption, at(662, 64, 133, 25), QStringLiteral("Suggestions:"));
-    tk::AddLabel(kUserWordsCaption, at(799, 64, 141, 25), QStringLiteral("User dictionary:"));
-    tk::AddList(kSpellSuggestionList, at(662, 89, 133, 228));
-    tk::AddList(kSpellUserWordList, at(799, 89, 141, 228));
+    tk::AddTextField(kSpellWordField, at(4, kWordRowY, 184, 25), QString());
+    tk::AddLabel(kSpellVerdictLabel, at(192, kWordRowY + 4, 90, 25), QString());
+    CreateIconButton(kSpellAddButton, at(286, kWordRowY, 90, 25), QStringLiteral("Add"));
+    CreateIconButton(kSpellSkipButton, at(380, kWordRowY, 90, 25), QStringLiteral("Skip"));
+    CreateIconButton(kSpellReplaceButton, at(474, kWordRowY, 90, 25), QStringLiteral("Replace"));
+    CreateIconButton(kSpellDeleteButton, at(568, kWordRowY, 90, 25), QStringLiteral("Delete"));
+    tk::AddLabel(kSuggestionsCaption, at(662, kWordRowY + 4, 133, 25), QStringLiteral("Suggestions:"));
+    tk::AddLabel(kUserWordsCaption, at(799, kWordRowY + 4, 141, 25), QStringLiteral("User dictionary:"));
+    tk::AddList(kSpellSuggestionList, at(662, kListsY, 133, kListsHeight));
+    tk::AddList(kSpellUserWordList, at(799, kListsY, 141, kListsHeight));
 }
 
 // The four preview panes of the subject: Subject Start, Title, Report Text,
 // Subject End, each the page's full width at the canvas width.
 void AddEditorPanes() {
-    tk::AddScrollArea(kSpellPaneArea, tk::Place{kSpellcheckerWindow, 4, 89, 654, 228});
+    tk::AddScrollArea(kSpellPaneArea, tk::Place{kSpellcheckerWindow, 4, kListsY, 654, kListsHeight});
     tk::SetInnerSizeIfChanged(kSpellPaneArea, kPaneWidth, kPaneHeight);
     tk::SetScrollStep(kSpellPaneArea, 10);
     static constexpr qint32 kPaneTypes[kEditorPanes] = {kSubjectStartSection, kTitleSection, kReportTextSection,
@@ -144,7 +151,7 @@ void CreateSpellcheckerWindow(int owner) {
     header.title = QStringLiteral("Spellchecker");
     header.statusBar = kSpellStatusBar;
     DrawWindowHeader(kSpellcheckerWindow);
-    AddHeaderButtons(header.canvas);
+    AddCommandButtons();
     AddWordControls();
     AddEditorPanes();
     tk::SetInnerSizeLimits(kSpellcheckerWindow, kWindowWidth, kWindowHeight, kWindowWidth, kMaxWindowHeight);

@@ -37,15 +37,14 @@ struct Palette {
     quint32 background;
     quint32 text;  // caption lines and other text
     quint32 firstLine;
-    quint32 furtherLines;
     quint32 green;
     quint32 blue;
     quint32 yellow;
     quint32 red;
 };
 
-constexpr Palette kLightPalette{0xFFFFFF, 0x000000, 0x404040, 0x808080, 0x00A000, 0xA01010, 0x00FFFF, 0x0000A0};
-constexpr Palette kDarkPalette{0x000000, 0xFFFFFF, 0xE0E0E0, 0x808080, 0x40A040, 0xFF8040, 0x70D0FF, 0x3030FF};
+constexpr Palette kLightPalette{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0xA01010, 0x00FFFF, 0x0000A0};
+constexpr Palette kDarkPalette{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0xFF8040, 0x70D0FF, 0x3030FF};
 
 struct ListedRange {
     qint32 first = 0;
@@ -132,7 +131,7 @@ double DrawEntry(const QString& text, bool caption, double y, double lineHeight,
     const double limit = width - x - kRightMargin;
     const QList<double> caretX = tk::TextCaretPositions(text);
     if (caretX.size() != text.size() + 1) return y;
-    quint32 colour = caption ? CaptionColour(text, palette) : palette.firstLine;
+    const quint32 colour = caption ? CaptionColour(text, palette) : palette.firstLine;
     qsizetype from = 0;
     bool firstLine = true;
     while (from < text.size()) {
@@ -147,9 +146,9 @@ double DrawEntry(const QString& text, bool caption, double y, double lineHeight,
         } else {
             tk::DrawText(x, y, line, colour, 255, int(palette.background));
         }
+        // A wrapped line is the same statement: it keeps the entry's colour.
         y += lineHeight;
         from += length;
-        colour = palette.furtherLines;
         firstLine = false;
     }
     return y;

@@ -35,6 +35,8 @@ struct PdfRun {
     int useJpeg = 0;
     QStringList problems;     // one line per file the writer had trouble with
     QString lastFile;         // the last file written, empty when it failed
+    QString lastSaved;        // the last file that was written at all
+    int saved = 0;            // files written
     OutputFileNames names;    // no file of the run replaces another
     bool Preview() const { return command == kPreviewAsPdf; }
 };
@@ -92,6 +94,16 @@ void SaveDocument(PdfRun& run, const QString& path) {
     const int status = PdfGetStatus();
     NoteProblem(run, path, status);
     run.lastFile = ReportPdfSaved(status) ? path : QString();
+    if (run.lastFile.isEmpty()) return;
+    run.lastSaved = path;
+    ++run.saved;
+}
+
+// Where the run's files went, for the teacher to find them.
+QString WhereSaved(const PdfRun& run) {
+    if (run.saved == 0) return QString();
+    if (run.saved == 1) return QStringLiteral("The PDF was saved as:\r") + run.lastSaved;
+    return QString::number(run.saved) + QStringLiteral(" PDF files were saved in:\r") + run.folder;
 }
 
 void WritePupilFile(PdfRun& run, qint32 pupilId) {
@@ -105,12 +117,19 @@ void WritePupilFile(PdfRun& run, qint32 pupilId) {
     SaveDocument(run, path);
 }
 
-// After the run: the troubles in one warning, then the file opened where the
-// command opens one and it was written.
+// After the run: the troubles in one warning, else (Report as PDF) where the
+// files went; then the file opened where the command opens one and it was
+// written.
 void EndPdfRun(PdfRun& run, bool documentBegun, bool openWanted) {
     if (run.single && documentBegun) SaveDocument(run, SingleFileName(run));
-    if (!run.problems.isEmpty())
-        ShowWarningMessage(Headlined(Caption(run), run.problems.join(QStringLiteral("\r"))));
+    const QString where = run.Preview() ? QString() : WhereSaved(run);
+    if (!run.problems.isEmpty()) {
+        QString text = run.problems.join(QStringLiteral("\r"));
+        if (!where.isEmpty()) text += QStringLiteral("\r\r") + where;
+        ShowWarningMessage(Headlined(Caption(run), text));
+    } else if (!where.isEmpty()) {
+        ShowInfoMessage(Headlined(Caption(run), where));
+    }
     if (openWanted && !run.lastFile.isEmpty()) tk::OpenWithSystem(run.lastFile);
 }
 

@@ -64,6 +64,11 @@ const std::vector<UserSettingKey>& UserSettingKeys() {
         Text("PastReports", &UserSettings::PastReports),
         Int("SeenTerms", &UserSettings::SeenTerms),
         Int("SeenNewsletter", &UserSettings::SeenNewsletter),
+        Int("WindowLeft", &UserSettings::WindowLeft),
+        Int("WindowTop", &UserSettings::WindowTop),
+        Int("WindowWidth", &UserSettings::WindowWidth),
+        Int("WindowHeight", &UserSettings::WindowHeight),
+        Int("WindowMaximised", &UserSettings::WindowMaximised),
     };
     return keys;
 }

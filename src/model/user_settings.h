@@ -60,6 +60,13 @@ struct UserSettings {
     QString PastReports;
     qint64 SeenTerms = 0;
     qint64 SeenNewsletter = 0;
+    // The main window's restored area on the screen (0 wide: none kept yet)
+    // and whether it was left maximised.
+    qint64 WindowLeft = 0;
+    qint64 WindowTop = 0;
+    qint64 WindowWidth = 0;
+    qint64 WindowHeight = 0;
+    qint64 WindowMaximised = 0;
 };
 
 // One key of UserSettings: exactly one of the two members is set.

@@ -51,6 +51,41 @@ quint32 Bgr(QRgb p) { return quint32(qBlue(p)) << 16 | quint32(qGreen(p)) << 8 |
 
 bool Coloured(QRgb p) { return qRed(p) != qGreen(p) && qRed(p) != qBlue(p); }
 
+// A title wider than the strip steps down in size; below kOneLineFloor it
+// goes on two lines, so that no word runs off the window's edge.
+constexpr double kOneLineFloor = 16;
+constexpr double kSmallestTitle = 10;
+constexpr quint32 kTitleColour = 0xFFFFFF;
+
+bool WrapsBetweenWords(const QString& title, const QList<int>& starts) {
+    for (int start : starts)
+        if (start > 0 && !title.at(start - 1).isSpace()) return false;
+    return true;
+}
+
+void DrawTitle(const QString& title, int width) {
+    const double room = width - kHeaderTitleX - 8;
+    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const double full = size_t(kHeaderTitleFont) < sizes.size() && sizes[kHeaderTitleFont] > 0
+                            ? sizes[kHeaderTitleFont] : 22;
+    for (double size = full; size >= kOneLineFloor; size -= 1) {
+        tk::SelectFont(kHeaderTitleFont, size);
+        if (tk::TextWidth(title) > room) continue;
+        tk::DrawText(kHeaderTitleX, (kHeaderHeight - qRound(tk::TextHeight())) / 2, title, kTitleColour);
+        return;
+    }
+    double size = kOneLineFloor;
+    for (; size > kSmallestTitle; size -= 1) {
+        tk::SelectFont(kHeaderTitleFont, size);
+        const QList<int> starts = tk::ParagraphLineStarts(title, room);
+        if (starts.size() <= 2 && 2 * tk::TextHeight() <= kHeaderHeight - 4 && WrapsBetweenWords(title, starts))
+            break;
+    }
+    tk::SelectFont(kHeaderTitleFont, size);
+    const double height = std::min(tk::ParagraphHeight(title, room), double(kHeaderHeight));
+    tk::DrawParagraph(kHeaderTitleX, (kHeaderHeight - height) / 2, room, kHeaderHeight, title, kTitleColour);
+}
+
 void PaintStrip(const WindowHeader& header, int width, int composed) {
     if (!tk::StartDrawingCanvas(header.canvas)) return;
     const std::array<tk::GradientStop, 2> stops{{{0, 0}, {1, quint32(header.colour)}}};
@@ -62,9 +97,7 @@ void PaintStrip(const WindowHeader& header, int width, int composed) {
         if (tk::ImageExists(kShadedImage))
             tk::DrawImageScaled(kShadedImage, 4, 4, kHeaderIconSize, kHeaderIconSize);
     }
-    tk::SelectFont(kHeaderTitleFont);
-    const int h = qRound(tk::TextHeight());
-    tk::DrawText(kHeaderTitleX, (kHeaderHeight - h) / 2, ApplyTerminology(header.title), 0xFFFFFF);
+    DrawTitle(ApplyTerminology(header.title), width);
     tk::StopDrawing();
 }
 

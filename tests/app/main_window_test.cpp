@@ -10,6 +10,7 @@
 #include "toolkit/control_tree.h"
 #include "toolkit/status_bar.h"
 #include "ui/main_window_layout.h"
+#include "ui/main_window_place.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -140,8 +141,9 @@ TEST_F(MainWindowBuild, ControlTreeFollowsTheTableInCreationOrder) {
         EXPECT_EQ(Widget(row.number)->toolTip(), row.tooltip ? QString::fromUtf8(row.tooltip) : QString());
     }
     EXPECT_FALSE(tk::WindowVisible(kMainWindow)) << "built hidden";
-    EXPECT_EQ(tk::InnerWidth(kMainWindow), 1020);
-    EXPECT_EQ(tk::InnerHeight(kMainWindow), 700);
+    // The first start's size for the test platform's screen.
+    EXPECT_EQ(tk::InnerWidth(kMainWindow), FirstMainWindowArea(tk::ScreenArea()).width);
+    EXPECT_EQ(tk::InnerHeight(kMainWindow), FirstMainWindowArea(tk::ScreenArea()).height);
     EXPECT_EQ(tk::WindowTitle(kMainWindow), windowDisableState.mainWindowTitle);
 }
 
@@ -240,14 +242,14 @@ TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
     struct Case {
         int splitter, first, second;
         Qt::Orientation orientation;
-        int position;         // after start-up at 1020 by 700
+        int position;         // after start-up at the first size
         int keptPane;         // the pane that keeps its size when the window grows
         int minimumPane, minimum;
     };
     const Case cases[] = {
         {2, 3, 5, Qt::Vertical, 66, 0, 0, 20},
-        {5, 6, 41, Qt::Vertical, 410, 1, 1, 5},
-        {6, 7, 18, Qt::Horizontal, 286, 0, 0, 5},
+        {5, 6, 41, Qt::Vertical, FirstMainWindowArea(tk::ScreenArea()).height - 290, 1, 1, 5},
+        {6, 7, 18, Qt::Horizontal, FirstPupilSideWidth(1020), 0, 0, 5},
         {41, 42, 50, Qt::Horizontal, 286, 0, 0, 5},
     };
     for (const Case& c : cases) {
@@ -281,7 +283,7 @@ TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {
     BuildMainWindow();
     ShowMainWindowAtStart();
     tk::ClearEvents();  // as a message's own loop would consume them
-    EXPECT_EQ(tk::ControlWidth(kPupilChoices), 286);
+    EXPECT_EQ(tk::ControlWidth(kPupilChoices), FirstPupilSideWidth(1020));
     EXPECT_EQ(tk::ControlY(kPupilGridFrame), 62) << "the form choice on its own row";
     EXPECT_EQ(tk::ControlWidth(kSearchHistoryList), 278);
     EXPECT_EQ(tk::ControlWidth(kMainToolbarCanvas), 1020);
@@ -349,9 +351,9 @@ TEST_F(MainWindowBuild, GrabsAtTwoSizesShowEveryAreaWhole) {
             EXPECT_EQ(window.copy(rect), alone);
         }
         EXPECT_EQ(all, QRect(0, 0, size.w, size.h)) << "between them the areas reach every edge";
-        EXPECT_EQ(tk::ControlWidth(kPupilSide), kFirstSidePaneWidth) << "the side panes keep their width";
+        EXPECT_EQ(tk::ControlWidth(kPupilSide), FirstPupilSideWidth(1020)) << "the side panes keep their width";
         EXPECT_EQ(tk::ControlWidth(kBankArea), kFirstSidePaneWidth);
-        EXPECT_EQ(tk::ControlWidth(kPupilChoices), kFirstSidePaneWidth) << "laid out again for its new size";
+        EXPECT_EQ(tk::ControlWidth(kPupilChoices), FirstPupilSideWidth(1020)) << "laid out again for its new size";
         EXPECT_EQ(tk::ControlWidth(kStatementCanvas), tk::ControlWidth(kStatementArea) - 18);
     }
 }

@@ -44,7 +44,10 @@ TEST_F(PdfOutput, AllListedInOneFileHoldEveryPupilsPagesWithTheirNamesAsBookmark
     test::ExpectQpdfAccepts(single);
     const std::vector<Bookmark> marks = Bookmarks(single);
     EXPECT_EQ(Titles(marks), DisplayNames()) << "one entry per pupil, in list order";
-    EXPECT_EQ(recorded.Headlines(), QStringList{QStringLiteral("Single PDF?")});
+    // The run ends by saying where the file went.
+    EXPECT_EQ(recorded.Headlines(), (QStringList{QStringLiteral("Single PDF?"), QStringLiteral("Report as PDF")}));
+    EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("The PDF was saved as:\r") + single + u'\r'))
+        << Messages().last().toStdString();
     EXPECT_EQ(tk::systemOpenRecord.opened, QStringList{single}) << "\"OpenPDF\" starts on";
     EXPECT_EQ(reportPage.currentStudentId, before);
     EXPECT_EQ(openReport.openedStudentId, before);
@@ -59,6 +62,9 @@ TEST_F(PdfOutput, AllListedInOneFileHoldEveryPupilsPagesWithTheirNamesAsBookmark
     const QStringList files = PdfFilesOut();
     ASSERT_EQ(files.size(), qsizetype(DisplayNames().size()));
     EXPECT_TRUE(tk::systemOpenRecord.opened.isEmpty()) << "several files are not opened";
+    EXPECT_TRUE(Messages().last().startsWith(QString::number(files.size()) + QStringLiteral(" PDF files were saved in:\r") +
+                                             outFolder + u'\r'))
+        << Messages().last().toStdString();
     int total = 0;
     QSet<QString> names(files.begin(), files.end());
     for (int row = 0; row < int(marks.size()); ++row) {
@@ -305,7 +311,10 @@ TEST_F(PdfOutput, SeparateFilesThatFailAreListedInOneWarning) {
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(Messages().last().startsWith(QStringLiteral("report (2).pdf: The PDF was not saved")))
         << Messages().last().toStdString();
-    EXPECT_EQ(Messages().last().count(u'\r'), 0) << "one line: one file failed";
+    const QStringList parts = Messages().last().split(QStringLiteral("\r\r"));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].count(u'\r'), 0) << "one line: one file failed";
+    EXPECT_EQ(parts[1], QStringLiteral("2 PDF files were saved in:\r") + outFolder) << "and where the others went";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -37,6 +38,7 @@
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
 #include "ui/state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -195,6 +197,19 @@ TEST(ProgramVersionTest, EntryIsFourLittleEndianBytes) {
     EXPECT_EQ(ProgramVersionFromEntry(entry), QStringLiteral("2024r6.5.74"));
     EXPECT_EQ(ProgramVersionFromEntry(entry.left(3)), QString());
     EXPECT_EQ(ProgramVersionFromEntry(entry + 'x'), QString());
+}
+
+// The release number is the one the sources name, whatever the hour of
+// building: the pack's entry holds resources/version.txt's time exactly.
+TEST(ProgramVersionTest, PackHoldsTheReleaseTimeOfTheSources) {
+    QFile file(qm_test::SourcePath(u"/resources/version.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString line = QString::fromLatin1(file.readLine()).trimmed();
+    const QDateTime release = QDateTime::fromString(line, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(release.isValid()) << line.toStdString();
+    QByteArray expected;
+    AppendU32(expected, quint32(QDateTime(release.date(), release.time(), Qt::UTC).toSecsSinceEpoch()));
+    EXPECT_EQ(LoadPackEntry(ProgramPack(), QStringLiteral("Version")), expected);
 }
 
 // ---- first names ----

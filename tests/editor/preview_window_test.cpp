@@ -156,6 +156,10 @@ TEST_F(PreviewWindow, OpensWithEveryControlInPlaceAndTheOwnerDisabled) {
     EXPECT_TRUE(tk::WindowEnabled(kPreviewWindow));
     EXPECT_EQ(tk::InnerWidth(kPreviewWindow), 417);
     EXPECT_EQ(tk::InnerHeight(kPreviewWindow), 646);
+    // Over the middle of the window it was opened from, not in the screen's corner.
+    const int previewMiddle = tk::FrameX(kPreviewWindow) + tk::FrameWidth(kPreviewWindow) / 2;
+    const int ownerMiddle = tk::FrameX(kMainWindow) + tk::FrameWidth(kMainWindow) / 2;
+    EXPECT_LE(std::abs(previewMiddle - ownerMiddle), 2) << previewMiddle << " against " << ownerMiddle;
     const struct {
         int control, x, y, w, h;
     } places[] = {

@@ -33,6 +33,7 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_frame_state.h"
+#include "ui/window_headers.h"
 #include "support/test_paths.h"
 
 namespace qm {
@@ -214,22 +215,26 @@ TEST_F(Spellchecker, OpensAtItsPlacesWithTheFirstMisspellingAndGrabsToPng) {
     EXPECT_EQ(globalContainers.windowHeaders[size_t(kSpellcheckerWindow)].icon, 127);
     EXPECT_EQ(tk::StatusText(kSpellStatusBar, 0), u"Please select an option or exit the spellchecker."_s);
 
+    // The command buttons have a row of their own under the header strip,
+    // which keeps its icon and title clear.
     struct Place { int control, x, y, w, h; };
     const std::vector<Place> places = {
-        {kSpellHelpButton, 4, 4, 90, 25},       {kCheckSubjectButton, 98, 4, 184, 25},
-        {kCheckSelectedButton, 286, 4, 278, 25}, {kCheckAllListedButton, 589, 4, 184, 25},
-        {kSpellDeleteUserWordButton, 799, 4, 141, 25}, {kSpellWordField, 4, 60, 184, 25},
-        {kSpellVerdictLabel, 192, 64, 90, 25},  {kSpellAddButton, 286, 60, 90, 25},
-        {kSpellSkipButton, 380, 60, 90, 25},    {kSpellReplaceButton, 474, 60, 90, 25},
-        {kSpellDeleteButton, 568, 60, 90, 25},  {kSpellSuggestionList, 662, 89, 133, 228},
-        {kSpellUserWordList, 799, 89, 141, 228}, {kSpellPaneArea, 4, 89, 654, 228}};
+        {kSpellHelpButton, 4, 60, 90, 25},       {kCheckSubjectButton, 98, 60, 184, 25},
+        {kCheckSelectedButton, 286, 60, 278, 25}, {kCheckAllListedButton, 589, 60, 184, 25},
+        {kSpellDeleteUserWordButton, 799, 60, 141, 25}, {kSpellWordField, 4, 89, 184, 25},
+        {kSpellVerdictLabel, 192, 93, 90, 25},  {kSpellAddButton, 286, 89, 90, 25},
+        {kSpellSkipButton, 380, 89, 90, 25},    {kSpellReplaceButton, 474, 89, 90, 25},
+        {kSpellDeleteButton, 568, 89, 90, 25},  {kSpellSuggestionList, 662, 118, 133, 228},
+        {kSpellUserWordList, 799, 118, 141, 228}, {kSpellPaneArea, 4, 118, 654, 228}};
     for (const Place& p : places) {
         SCOPED_TRACE(p.control);
         EXPECT_EQ(tk::ControlWindowX(p.control), p.x);
         EXPECT_EQ(tk::ControlWindowY(p.control), p.y);
         EXPECT_EQ(tk::ControlWidth(p.control), p.w);
         EXPECT_EQ(tk::ControlHeight(p.control), p.h);
+        EXPECT_GE(tk::ControlWindowY(p.control), kHeaderHeight) << "on the header strip";
     }
+    EXPECT_GE(tk::InnerHeight(kSpellcheckerWindow) - tk::StatusBarHeight(kSpellStatusBar), 118 + 228);
     for (int pane = kSpellFirstPane; pane < kSpellFirstPane + kEditorPanes; ++pane) {
         EXPECT_EQ(tk::ControlWidth(pane), 603);
         EXPECT_TRUE(Shown(pane)) << pane;

@@ -43,10 +43,10 @@ constexpr int kCanvasHeight = 260;
 
 // The palette roles, 0xBBGGRR.
 struct Colours {
-    quint32 background, text, first, further, green, level;
+    quint32 background, text, first, green, level;
 };
-constexpr Colours kLight{0xFFFFFF, 0x000000, 0x404040, 0x808080, 0x00A000, 0x307020};
-constexpr Colours kDark{0x000000, 0xFFFFFF, 0xE0E0E0, 0x808080, 0x40A040, 0x307020};
+constexpr Colours kLight{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0x307020};
+constexpr Colours kDark{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0x307020};
 
 struct Line {
     double x;
@@ -155,6 +155,14 @@ TEST_P(StatementListDrawing, EachEntryReadsForTheOpenPupilInItsColour) {
         {"the name at the text's start", 0, "[He/She] says [he/she] is keen.", 0, 1, 1,
          {{30, 0, u"Sasha says she is keen."_s, 0}}},
         {"an = choice for code 2", 0, "[=his/her] book", 0, 1, 2, {{30, 0, u"their book"_s, 0}}},
+        // The page reads the first choice as the name in the form it asks
+        // for, so the list does too.
+        {"the name's possessive at the text's start", 0, "[His/Her] understanding of [his/her] novels", 0, 1, 1,
+         {{30, 0, u"Sasha's understanding of her novels"_s, 0}}},
+        {"a * possessive pronoun", 0, "The best is [*his/hers].", 0, 0, 0, {{30, 0, u"The best is Sashas."_s, 0}}},
+        {"an = choice takes the name's turn", 0, "[=He/She] lends [his/her] book.", 0, 1, 0,
+         {{30, 0, u"He lends his book."_s, 0}}},
+        {"a ? choice is a plain choice", 0, "[?His/Her] pen", 0, 1, 1, {{30, 0, u"Sasha's pen"_s, 0}}},
         {"a third alternative", 0, "[his/her/their] book", 0, 0, 2, {{30, 0, u"their book"_s, 0}}},
         {"a * choice", 0, "[*He/She] and [=he/she]", 0, 0, 0, {{30, 0, u"Sasha and he"_s, 0}}},
         {"the field tags", 0, "[School] [SUBJECT] in [language], [country]", 0, 0, 1,
@@ -195,10 +203,13 @@ TEST_P(StatementListDrawing, LevelCodesAndWrappingByMeasuredWidth) {
         {"a level code in its colour", "E3 Reads well.", "",
          {{30, 0, u"E3 "_s, 1}, {30 + e3, 0, u"Reads well."_s, 0}}},
         {"a letter without a digit", "E Reads well.", "", {{30, 0, u"E Reads well."_s, 0}}},
+        // A wrapped line is the same statement, in the same colour.
         {"the break after the last blank that fits", "the cat sat on", "the cat s",
-         {{30, 0, u"the cat "_s, 0}, {30, 1, u"sat on"_s, 2}}},
+         {{30, 0, u"the cat "_s, 0}, {30, 1, u"sat on"_s, 0}}},
         {"a word wider than the canvas is cut", "mmmmmmmmmm", "mmmm",
-         {{30, 0, u"mmmm"_s, 0}, {30, 1, u"mmmm"_s, 2}, {30, 2, u"mm"_s, 2}}},
+         {{30, 0, u"mmmm"_s, 0}, {30, 1, u"mmmm"_s, 0}, {30, 2, u"mm"_s, 0}}},
+        {"a level code colours only the first line", "E3 Reads very well.", "E3 Reads ver",
+         {{30, 0, u"E3 "_s, 1}, {30 + e3, 0, u"Reads "_s, 0}, {30, 1, u"very well."_s, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +220,7 @@ TEST_P(StatementListDrawing, LevelCodesAndWrappingByMeasuredWidth) {
         DrawStatementList(0);
         std::vector<Line> lines = c.lines;
         for (Line& line : lines)
-            line.colour = line.colour == 0 ? colours.first : line.colour == 1 ? colours.level : colours.further;
+            line.colour = line.colour == 0 ? colours.first : colours.level;
         ExpectDrawnAs({lines}, c.name);
         Canvas().save(qm_test::BinaryPath(u"/statement_list_%1_%2.png").arg(&c - cases).arg(GetParam()));
     }
@@ -224,10 +235,10 @@ TEST_P(StatementListDrawing, EveryLineHoldsACharacterHoweverNarrowTheCanvas) {
     List({{0, u"ab c"_s, 1}, {1, u"WWWWW"_s, 2}});
     DrawStatementList(0);
     ExpectDrawnAs({{{30, 0, u"a"_s, colours.first},
-                    {30, 1, u"b"_s, colours.further},
-                    {30, 2, u" "_s, colours.further},
-                    {30, 3, u"c"_s, colours.further}},
-                   {{4, 0, u"WW"_s, colours.text}, {4, 1, u"WW"_s, colours.further}, {4, 2, u"W"_s, colours.further}}},
+                    {30, 1, u"b"_s, colours.first},
+                    {30, 2, u" "_s, colours.first},
+                    {30, 3, u"c"_s, colours.first}},
+                   {{4, 0, u"WW"_s, colours.text}, {4, 1, u"WW"_s, colours.text}, {4, 2, u"W"_s, colours.text}}},
                   "narrow");
 }
 

@@ -297,6 +297,56 @@ TEST_F(HeaderWindow, ResetFreesTheControlsAndKeepsTheColour) {
     ResetWindowHeader(kWin);  // twice is harmless
 }
 
+// Where the title's white ink lies in the strip, right of the icon.
+struct Ink {
+    int left = 100000, right = -1, top = 100000, bottom = -1;
+};
+Ink TitleInk(const QImage& grab) {
+    Ink ink;
+    for (int y = 0; y < kHeaderHeight; ++y)
+        for (int x = 56; x < grab.width(); ++x)
+            if (Near(Bgr(grab, x, y), 0xFFFFFF, 60)) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+// A title too long for its window is made smaller, or goes on two lines,
+// and never runs off the window's right edge; a short one keeps its size.
+TEST_F(HeaderWindow, ALongTitleFitsTheStripInsteadOfBeingCut) {
+    const struct {
+        const char* what;
+        int width;
+        const char* title;
+        int leastInkHeight;  // the full size's capitals are about 16 high
+    } cases[] = {
+        {"short: full size", 500, "Spellchecker", 15},
+        {"a narrow list window", 350, "Local restore information", 8},
+        {"the newsletter form", 756, "Want to be informed about updates and other useful information?", 8},
+        {"the conflict window", 600, "Subject updated whilst you were editing.  Decide which version to keep?", 8},
+        {"very long: two lines", 400, "Subject updated whilst you were editing.  Decide which version to keep?", 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::SetInnerSize(kWin, c.width, 300);
+        header().icon = kIcon;
+        header().title = QString::fromLatin1(c.title);
+        DrawWindowHeader(kWin);
+        const QImage grab = Grab(kWin);
+        const Ink ink = TitleInk(grab);
+        ASSERT_GE(ink.right, 0) << "no title drawn";
+        EXPECT_GE(ink.left, 60);
+        EXPECT_LE(ink.right, c.width - 6) << "the title runs to the edge";
+        EXPECT_GE(ink.top, 1);
+        EXPECT_LE(ink.bottom, kHeaderHeight - 2);
+        EXPECT_GE(ink.bottom - ink.top, c.leastInkHeight);
+        grab.save(qm_test::BinaryPath(u"/window_header_long_title.png"));
+    }
+}
+
 TEST_F(HeaderWindow, TheGrabReadsRightToAPerson) {
     header().icon = IconCode(255, kOverlayAdd);
     header().title = QStringLiteral("Add a new [student]");

@@ -1,0 +1,199 @@
+// The main window as a teacher meets it on a real screen: at the first start
+// a size that fits the screen with the pupil list whole, at later starts the
+// place and maximised state the teacher left it in, and the list's state
+// icon following the report while it is typed.
+
+#include "app/session_window_fixture.h"
+
+#include "app/editing_hooks.h"
+#include "app/event_routes.h"
+#include "app/main_window_start.h"
+#include "app/overview_click_hooks.h"
+#include "app/overview_drawing_hooks.h"
+#include "editor/page_drawing.h"
+#include "editor/pupil_overview_state.h"
+#include "handlers/dispatch_tables.h"
+#include "model/settings_colours.h"
+#include "ui/main_window_layout.h"
+#include "ui/main_window_place.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace main_window_place {
+
+using namespace qm;
+using session_test::SessionWindow;
+
+void PrintTo(const tk::Area& a, std::ostream* out) { *out << a.x << "," << a.y << " " << a.width << "x" << a.height; }
+
+TEST(MainWindowPlace, TheFirstStartFitsTheScreen) {
+    const struct {
+        const char* what;
+        tk::Area screen, expected;
+    } cases[] = {
+        {"a common screen: nine tenths, centred", {0, 0, 1600, 1000}, {80, 50, 1440, 900}},
+        {"a laptop under a panel: the least height", {0, 27, 1366, 741}, {68, 47, 1229, 700}},
+        {"a second screen to the right", {1920, 0, 2560, 1400}, {2048, 70, 2304, 1260}},
+        {"smaller than the least size: at its corner", {0, 0, 800, 600}, {0, 0, 1020, 700}},
+        {"no screen", {}, {0, 0, 1020, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FirstMainWindowArea(c.screen), c.expected);
+    }
+}
+
+TEST(MainWindowPlace, AKeptPlaceCountsWhileItsTopLiesOnTheScreen) {
+    const tk::Area screen{0, 0, 1600, 1000};
+    const tk::Area first = FirstMainWindowArea(screen);
+    const struct {
+        const char* what;
+        tk::Area kept, expected;
+    } cases[] = {
+        {"kept", {100, 80, 1200, 800}, {100, 80, 1200, 800}},
+        {"none kept yet", {}, first},
+        {"on a screen that is gone", {3000, 80, 1200, 800}, first},
+        {"its title bar below the screen's foot", {100, 950, 1200, 800}, first},
+        {"larger than the screen: shrunk to it", {0, 0, 2000, 1300}, {0, 0, 1600, 960}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserSettings settings;
+        settings.WindowLeft = c.kept.x;
+        settings.WindowTop = c.kept.y;
+        settings.WindowWidth = c.kept.width;
+        settings.WindowHeight = c.kept.height;
+        EXPECT_EQ(MainWindowArea(settings, screen), c.expected);
+    }
+}
+
+struct MainWindowOnScreen : SessionWindow {
+    void SetUp() override {
+        SessionWindow::SetUp();
+        InstallOverviewDrawingHooks();
+        InstallOverviewClickHooks();
+        InstallEditingHooks();
+        InstallEventRoutes();
+        Settle();
+    }
+    void TearDown() override {
+        ResetDispatchTables();
+        pupilOverview.reset();
+        SessionWindow::TearDown();
+    }
+
+    // Whether the widget's text is drawn whole: its own wish for width met.
+    static bool TextWhole(int control) {
+        QWidget* widget = Widget(control);
+        return widget != nullptr && widget->isVisibleTo(widget->window()) &&
+               widget->sizeHint().width() <= widget->width();
+    }
+};
+
+// At the first size on a 1600 by 1000 screen the pupil list shows every
+// column, "Edit Attendance" and the report set and form names are whole.
+TEST_F(MainWindowOnScreen, AtTheFirstSizeThePupilListAndItsChoicesAreWhole) {
+    const tk::Area first = FirstMainWindowArea({0, 0, 1600, 1000});
+    tk::PlaceWindow(kMainWindow, first);
+    SetFirstSplitterPositions();
+    ShowMainWindowNow();
+    Settle();
+    DrawStudentOverviewGrid();
+    Settle();
+    EXPECT_EQ(tk::InnerWidth(kMainWindow), 1440);
+    constexpr int kAllColumnsEnd = 180 + 10 * 60;  // the name, then ten columns of 60
+    EXPECT_GE(tk::ControlWidth(kPupilGrid), kAllColumnsEnd) << "the attendance columns are hidden";
+    EXPECT_TRUE(TextWhole(kAttendanceToggle)) << "\"Edit Attendance\" is cut or hidden";
+    for (int combo : {kReportSetCombo, kFormCombo}) {
+        SCOPED_TRACE(combo);
+        auto* box = qobject_cast<QComboBox*>(Widget(combo));
+        ASSERT_NE(box, nullptr);
+        const int text = box->fontMetrics().horizontalAdvance(box->currentText());
+        EXPECT_LE(text + 30, box->width()) << box->currentText().toStdString();  // 30: the arrow and margins
+    }
+    // Every control of the pupil side inside the window.
+    const QRect window(0, 0, tk::InnerWidth(kMainWindow), tk::InnerHeight(kMainWindow));
+    for (int control : {kAttendanceToggle, kReportSetCombo, kFormCombo, kPupilGrid}) {
+        QWidget* widget = Widget(control);
+        const QRect at(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(window.contains(at)) << control;
+    }
+    GrabWindow(kMainWindow, QStringLiteral("main_window_first_size.png"));
+}
+
+// Left somewhere and maximised: the settings keep the restored place and the
+// state, and the next start opens there, maximised again.
+TEST_F(MainWindowOnScreen, TheWindowOpensWhereAndAsTheTeacherLeftIt) {
+    const tk::Area left{40, 30, 700, 500};  // on the test platform's 800 by 600 screen
+    tk::PlaceWindow(kMainWindow, left);
+    Settle();
+    StoreMainWindowPlace();
+    userSettings = UserSettings();
+    LoadSettings();
+    EXPECT_EQ(MainWindowArea(userSettings, tk::ScreenArea()), left);
+    EXPECT_EQ(userSettings.WindowMaximised, 0);
+
+    tk::MaximiseWindow(kMainWindow);
+    Settle();
+    ASSERT_TRUE(tk::WindowMaximised(kMainWindow));
+    StoreMainWindowPlace();
+    userSettings = UserSettings();
+    LoadSettings();
+    EXPECT_EQ(userSettings.WindowMaximised, 1);
+    EXPECT_EQ(MainWindowArea(userSettings, tk::ScreenArea()), left) << "the place it is restored to";
+
+    // The next start: placed, shown, maximised.
+    tk::RestoreWindow(kMainWindow);
+    tk::PlaceWindow(kMainWindow, {0, 0, 1020, 700});
+    Settle();
+    PlaceMainWindow();
+    EXPECT_EQ(tk::RestoredArea(kMainWindow), left);
+    MaximiseMainWindowAsLeft();
+    Settle();
+    EXPECT_TRUE(tk::WindowMaximised(kMainWindow));
+}
+
+// A pupil whose report holds no text yet: the first words typed turn the
+// pupil's row to Started, at once and without a save.
+TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
+    tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
+    for (PageItem& item : globalContainers.pageItemList) {
+        if (item.type != kReportTextSection) continue;
+        item.text.clear();
+        item.state = 1;
+        item.drawn = 0;
+    }
+    const qint32 open = reportPage.currentStudentId;
+    StudentRecord* row = nullptr;
+    for (qint64 i = 0; i < schoolRecords.studentRowCount; ++i)
+        if (schoolRecords.studentRows[size_t(i)].id == open) row = &schoolRecords.studentRows[size_t(i)];
+    ASSERT_NE(row, nullptr);
+    Settle();
+    DrawPageItems();
+    EXPECT_EQ(row->documentState, 1) << "no text: the state of an empty document";
+    int drawn = 0;
+    mainWindowHooks.drawStudentOverviewGrid = [&drawn] { ++drawn; };
+
+    // A click on the first title puts the caret in its text; then keys.
+    for (PageItem& item : globalContainers.pageItemList)
+        if (item.type == kTitleSection && item.gadget != 0) {
+            ClickAt(item.gadget, 10);
+            break;
+        }
+    for (const QChar c : QStringLiteral("Reads")) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')), Qt::NoModifier,
+                        QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+    Settle();
+    DrawPageItems();
+    EXPECT_EQ(row->documentState, 3) << "started";
+    EXPECT_GE(drawn, 1) << "the list is drawn again";
+}
+
+}  // namespace main_window_place
