@@ -92,6 +92,8 @@ PendingParagraph ReadPendingParagraph(const EntryKeys& keys) {
     p.status = keys.Integer("status");
     p.updated = keys.Raw("updated");
     p.invalid = keys.Integer("invalid");
+    for (const QString& check : keys.Raw("sentcheck").split(QLatin1Char(','), Qt::SkipEmptyParts))
+        p.sentchecks.append(qint32(check.trimmed().toLongLong()));
     return p;
 }
 

@@ -44,6 +44,9 @@ void WriteEntry(PreferenceFile& file, const PendingParagraph& p) {
     number("status", p.status);
     WritePreferenceString(file, QStringLiteral("updated"), p.updated);
     number("invalid", p.invalid);
+    QStringList sent;
+    for (const qint32 check : p.sentchecks) sent.append(QString::number(check));
+    WritePreferenceString(file, QStringLiteral("sentcheck"), sent.join(QLatin1Char(',')));
 }
 
 // The bytes of a non-empty file; empty when it is missing, empty or unreadable.
@@ -72,17 +75,22 @@ QString GetSaveStatusName(qint32 status) {
     return NameAt(names, status);
 }
 
-int WriteIstackFile(bool* written) {
+namespace {
+
+// `settleSent`: an entry at 1 goes back to 0 in the list too.
+int WriteQueue(bool settleSent, bool* written) {
     PreferenceFile file;
     file.groupSeparator = true;
     int groups = 0;
     for (PendingParagraph& entry : reportContent.pendingParagraphList) {
         if (entry.user == 0) continue;
-        if (entry.status == 1) entry.status = 0;  // the next save sends it again
+        if (entry.status == 1 && settleSent) entry.status = 0;  // the next save sends it again
         if (entry.status >= 2) continue;
         ++groups;
         PreferenceGroup(file, QString::number(groups));
-        WriteEntry(file, entry);
+        PendingParagraph waiting = entry;
+        waiting.status = 0;
+        WriteEntry(file, waiting);
     }
 
     bool ok = false;
@@ -96,6 +104,16 @@ int WriteIstackFile(bool* written) {
     }
     if (written != nullptr) *written = ok;
     return groups;
+}
+
+}  // namespace
+
+int WriteIstackFile(bool* written) { return WriteQueue(true, written); }
+
+bool WriteIstackFileDuringSave() {
+    bool written = false;
+    WriteQueue(false, &written);
+    return written;
 }
 
 qint32 QueueEntryKey(PendingParagraph& entry) {

@@ -22,6 +22,10 @@ QString GetSaveStatusName(qint32 status);      // "Not saved", "Error", "Saved"
 // none). `written` (optional) is false when the file could not be written:
 // both files are then as they were. Cost: linear in the queue.
 int WriteIstackFile(bool* written = nullptr);
+// The same file, written while a save is under way: an entry sent in this
+// save stays at 1 in the list (it is not sent twice), though the file holds
+// it at 0 as always. False when the file could not be written.
+bool WriteIstackFileDuringSave();
 
 // The entry's key, given on first request; unique for the run.
 qint32 QueueEntryKey(PendingParagraph& entry);

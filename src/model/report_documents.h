@@ -5,6 +5,7 @@
 // from replies. The containers are globals in app/state.h (reportContent).
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -100,6 +101,9 @@ struct PendingParagraph {
     qint32 retry = 0;
     qint32 scaler = 0;
     qint32 oscaler = 0;
+    // Checksums of the texts this entry sent, the last one newest: a conflict
+    // whose stored text carries one of them is the teacher's own text.
+    QList<qint32> sentchecks;
     qint32 key = 0;  // names this entry for the run (never stored); 0 until given one
 };
 

@@ -17,6 +17,7 @@
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/edit_queue.h"
+#include "model/paragraph_cache.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/school_records.h"
@@ -60,6 +61,15 @@ bool Superseded(const PendingParagraph& entry) {
     if (entry.invalid == 0) return false;
     for (const PendingParagraph& other : Queue())
         if (&other != &entry && other.invalid == 0 && SameParagraph(other, entry)) return true;
+    return false;
+}
+
+// The stored text is one this queue sent for the paragraph, by the entry or
+// by an older one it replaced: the teacher's own words, not another's.
+bool SentFromHere(const PendingParagraph& entry, qint32 storedChecksum) {
+    for (const PendingParagraph& other : Queue())
+        if (other.user == entry.user && SameParagraph(other, entry) && other.sentchecks.contains(storedChecksum))
+            return true;
     return false;
 }
 
@@ -107,6 +117,23 @@ struct SaveExchange {
     QString reply;
     QString error;
 };
+
+// The checksum of the text about to go is in the queue file before the
+// request leaves: should the reply be lost, or the program killed once the
+// service stored it, the stored text is still known as the teacher's own.
+// Every text sent is remembered (the last few), as any of them may be the
+// one stored: a request can be lost before the service sees it or after.
+void RecordSending(qint32 key) {
+    constexpr qsizetype kRemembered = 8;
+    PendingParagraph& entry = Queue()[IndexOfKey(key)];
+    const qint32 check = ComputeTextChecksum(entry.text);
+    if (entry.sentchecks.contains(check)) return;
+    entry.sentchecks.append(check);
+    if (entry.sentchecks.size() > kRemembered) entry.sentchecks.removeFirst();
+    CrashPoint("save.sent.write.before");
+    WriteIstackFileDuringSave();
+    CrashPoint("save.sent.write.after");
+}
 
 SaveExchange SendSave(const QString& body) {
     RequestRecord record;
@@ -167,15 +194,29 @@ void TakeEntryValues(ParagraphRecord& paragraph, const PendingParagraph& entry) 
     paragraph.cached = 0;  // the cache file is written anew
 }
 
+// The local copy takes the paragraph as the service now holds it; false when
+// it could not be written (the record is then written again at the next
+// cache write).
+bool WriteLocalCopy(qint32 id, ParagraphRecord& paragraph) {
+    CrashPoint("save.copy.write.before");
+    const bool written = WriteParagraphCacheFile(ParagraphCachePath(paragraph, id), paragraph);
+    CrashPoint("save.copy.write.after");
+    paragraph.cached = written ? 1 : 0;
+    return written;
+}
+
 // The paragraph is settled on the service: the entry goes, and so do the
 // older entries it replaced; any entry of the same paragraph still waiting
 // is measured against the stored text from now on, so it neither creates a
-// second paragraph nor meets the teacher's own text as a conflict.
-void SettleParagraph(qint32 key, const QString& storedText, qint32 storedChecksum) {
+// second paragraph nor meets the teacher's own text as a conflict. With
+// `keep` the entry stays too, measured the same way: the local copy could
+// not take the text, and only the queue explains it until it can.
+void SettleParagraph(qint32 key, const QString& storedText, qint32 storedChecksum, bool keep = false) {
     const qsizetype index = IndexOfKey(key);
     if (index < 0) return;
     const PendingParagraph settled = Queue().at(index);
-    Queue().removeAt(index);
+    if (keep) Queue()[index].status = 0;
+    else Queue().removeAt(index);
     Queue().removeIf([&](const PendingParagraph& e) { return e.invalid != 0 && SameParagraph(e, settled); });
     for (PendingParagraph& e : Queue()) {
         if (!SameParagraph(e, settled)) continue;
@@ -194,7 +235,10 @@ void AcceptSave(qint32 key) {
     paragraph.checksum = ComputeTextChecksum(entry.text);
     paragraph.user_id = signInState.currentUserId;
     UpdateStatusFromEdit(entry);
-    SettleParagraph(key, entry.text, paragraph.checksum);
+    // The copy first, the queue after: a kill in between leaves the entry,
+    // which the next save finds stored (its own text), never an older text.
+    const bool copied = WriteLocalCopy(entry.id, paragraph);
+    SettleParagraph(key, entry.text, paragraph.checksum, !copied);
 }
 
 void TakeOtherText(qint32 key, const SaveReply& reply) {
@@ -206,6 +250,7 @@ void TakeOtherText(qint32 key, const SaveReply& reply) {
     paragraph.checksum = reply.otherChecksum;
     paragraph.user_id = reply.otherUser;
     UpdateStatusFromEdit(entry);
+    WriteLocalCopy(entry.id, paragraph);
     SettleParagraph(key, reply.otherText, reply.otherChecksum);
 }
 
@@ -214,6 +259,28 @@ struct SaveRun {
     QString password;
     bool reopenOpenPupil = false;
 };
+
+// Neither answer drops typed words unseen: the text not chosen becomes the
+// newest local backup of the paragraph, the first that Local restore offers.
+// "Decide later" keeps the entry itself.
+void KeepTextNotChosen(const PendingParagraph& entry, const SaveReply& reply, int answer) {
+    if (answer == 2) {
+        BackupParagraph(entry);
+    } else if (answer == 1) {
+        PendingParagraph stored = entry;
+        stored.text = reply.otherText;
+        BackupParagraph(stored);
+    }
+}
+
+// The stored text is the teacher's own, sent from this queue before its
+// reply was lost: no conflict; the entry goes again against that text.
+void GoOnAgainstOwnText(PendingParagraph& entry, const SaveReply& reply) {
+    entry.original = reply.otherText;
+    entry.checksum = reply.otherChecksum;
+    entry.status = 0;
+    entry.retry = 1;
+}
 
 void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
     int answer = 0;
@@ -226,6 +293,7 @@ void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
     const qsizetype index = IndexOfKey(key);
     if (index < 0) return;
     PendingParagraph& entry = Queue()[index];
+    KeepTextNotChosen(entry, reply, answer);
     if (answer == 1) {
         // Sent again in the second pass, against the version now stored.
         entry.original = reply.otherText;
@@ -275,7 +343,9 @@ PassGoes TakeExchange(SaveRun& run, qint32 key, const SaveExchange& exchange) {
     if (reply.id != 0) entry.id = reply.id;
     if (!reply.accepted) return PassGoes::kOn;  // stays at "Error"; nothing shown
     entry.status = 2;
-    if (!reply.otherText.isEmpty()) {
+    if (!reply.otherText.isEmpty() && SentFromHere(entry, reply.otherChecksum)) {
+        GoOnAgainstOwnText(entry, reply);
+    } else if (!reply.otherText.isEmpty()) {
         AnswerConflict(run, key, reply);
     } else if (reply.lengthCheck == -1 && !entry.text.isEmpty()) {
         // The service did not take the text whole: the second pass sends it again.
@@ -308,6 +378,7 @@ PassGoes SaveEntry(SaveRun& run, qint32 key, bool& firstRequest, int length) {
             Queue()[IndexOfKey(key)].document = document;
         }
     }
+    RecordSending(key);
     const PendingParagraph& entry = Queue().at(IndexOfKey(key));
     const QString body = BuildSaveParagraphBody(run.userName, run.password, entry);
     ShowTransferProgress((entry.id != 0 ? QStringLiteral("Updating ") : QStringLiteral("Creating ")) +

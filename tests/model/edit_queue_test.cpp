@@ -107,14 +107,29 @@ TEST_F(IstackFile, SentEntriesGoBackToWaitingAndConfirmedOnesAreLeftOut) {
     EXPECT_EQ(PreferenceKeys(file),
               (QStringList{U("id"), U("user"), U("report"), U("student"), U("subject"), U("state"), U("assessment"),
                            U("assesstext"), U("words"), U("text"), U("grade"), U("original"), U("ograde"), U("scaler"),
-                           U("oscaler"), U("checksum"), U("date"), U("status"), U("updated"), U("invalid")}));
+                           U("oscaler"), U("checksum"), U("date"), U("status"), U("updated"), U("invalid"),
+                           U("sentcheck")}));
     EXPECT_EQ(QFileInfo(Path("istack.txt")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+// A save records what it is about to send: the file holds every entry
+// waiting, while an entry this save already sent stays sent in the list.
+TEST_F(IstackFile, AWriteDuringASaveLeavesTheSentEntriesSent) {
+    queue = {Entry(9, 1, 1, "sent"), Entry(9, 2, 0, "waiting"), Entry(9, 3, 2, "saved")};
+    EXPECT_TRUE(WriteIstackFileDuringSave());
+    EXPECT_EQ(queue.at(0).status, 1);
+    PreferenceFile file;
+    ASSERT_TRUE(OpenPreferences(file, Path("istack.txt")));
+    EXPECT_EQ(PreferenceGroups(file), (QStringList{U("1"), U("2")}));
+    PreferenceGroup(file, U("1"));
+    EXPECT_EQ(ReadPreferenceInteger(file, U("status"), -1), 0);
 }
 
 TEST_F(IstackFile, RoundTripThroughTheReader) {
     queue = {Entry(9, 1, 0, "Ünïcode | text"), Entry(9, 2, 0, "")};
     queue[1].invalid = 1;
     queue[1].assesstext.clear();
+    queue[0].sentchecks = {-1234567, 42};  // texts sent before a crash
     const QList<PendingParagraph> before = queue;
     ASSERT_EQ(WriteIstackFile(), 2);
     queue.clear();
@@ -135,6 +150,7 @@ TEST_F(IstackFile, RoundTripThroughTheReader) {
         EXPECT_EQ(b.oscaler, a.oscaler);
         EXPECT_EQ(b.updated, a.updated);
         EXPECT_EQ(b.invalid, a.invalid);
+        EXPECT_EQ(b.sentchecks, a.sentchecks);
         EXPECT_EQ(b.date, a.date);
     }
 }

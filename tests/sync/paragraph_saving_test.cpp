@@ -6,9 +6,13 @@
 #include "paragraph_saving_fixture.h"
 
 #include "core/crc.h"
+#include "core/file_writer.h"
+#include "core/preference_file.h"
 #include "core/server_text.h"
 #include "model/auto_save_state.h"
+#include "model/edit_file_readers.h"
 #include "model/edit_queue.h"
+#include "model/paragraph_cache.h"
 #include "model/school_records.h"
 #include "net/request_envelope.h"
 #include "sync/paragraph_backups.h"
@@ -79,6 +83,47 @@ protected:
     static QList<PendingParagraph>& Queue() { return reportContent.pendingParagraphList; }
 
     int Save(int tell = 0) { return SaveParagraphs(QStringLiteral("jpatel"), kPassword, tell); }
+
+    // A new run of the program on this computer after a kill: only the files
+    // are left. Signed in online (0) or offline (1), the queue file read, the
+    // pupil's report opened.
+    void StartAgain(int loginMode, qint32 pupil) {
+        Restart();
+        ASSERT_EQ(SignIn(QStringLiteral("jpatel"), loginMode).validated, 1);
+        LoadIstackFile();
+        OpenPupil(pupil);
+        conflicts.clear();
+    }
+
+    // The teacher's own waiting entry of the paragraph, or nullptr.
+    static PendingParagraph* QueuedFor(qint32 id) {
+        for (PendingParagraph& e : Queue())
+            if (e.id == id && e.invalid == 0) return &e;
+        return nullptr;
+    }
+
+    // What the page shows of paragraph `id`: the waiting edit, else the
+    // paragraph as this computer holds it.
+    static QString Shown(qint32 id) {
+        if (const PendingParagraph* queued = QueuedFor(id)) return queued->text;
+        return reportContent.paragraphMap.value(QString::number(id)).body;
+    }
+
+    // Typing on at the end of paragraph `id`: the waiting entry takes it, or
+    // a new one starts from the paragraph as held (the editor's queueing).
+    void TypeOn(qint32 id, const QString& words) {
+        const QString text = Shown(id) + words;
+        if (PendingParagraph* queued = QueuedFor(id)) queued->text = text;
+        else Queue().append(EditOf(id, text));
+    }
+
+    QString NewestBackup(qint32 student, qint32 subject) {
+        PreferenceFile file;
+        if (!OpenPreferences(file, ParagraphBackupFolder(kCurrentSet, student) + QString::number(subject) +
+                                       QStringLiteral(".000")))
+            return QStringLiteral("<none>");
+        return DecodeServerText(ReadPreferenceString(file, QStringLiteral("text")));
+    }
 
     std::vector<Fields> Saves() {
         std::vector<Fields> out;
@@ -246,7 +291,12 @@ TEST_F(ParagraphSaving, AnAcceptedSaveUpdatesTheMapsAndLeavesTheQueue) {
         EXPECT_EQ(p.body, c.entry.text);
         EXPECT_EQ(p.original, c.entry.text);
         EXPECT_EQ(p.checksum, ComputeTextChecksum(c.entry.text));
-        EXPECT_EQ(p.cached, 0);  // the next cache write takes it
+        // The local copy holds the saved text before the entry leaves the queue.
+        EXPECT_EQ(p.cached, 1);
+        ParagraphRecord copy;
+        ASSERT_TRUE(ReadParagraphCacheFile(CacheFile(kCurrentSet, 1, stored[0].id), copy));
+        EXPECT_EQ(copy.original, c.entry.text);
+        EXPECT_EQ(copy.checksum, ComputeTextChecksum(c.entry.text));
         EXPECT_EQ(p.user_id, kJpatel);
         EXPECT_EQ(p.words, c.entry.words);
         const auto status = std::find_if(reportContent.reportStatusList.cbegin(), reportContent.reportStatusList.cend(),
@@ -495,7 +545,7 @@ TEST_F(ParagraphSaving, EachConflictAnswerSettlesTheEntryItsOwnWay) {
             EXPECT_EQ(p.body, theirs);
             EXPECT_EQ(p.checksum, theirChecksum);
             EXPECT_EQ(p.user_id, kRmorgan);
-            EXPECT_EQ(p.cached, 0);
+            EXPECT_EQ(p.cached, 1);  // the local copy holds their text
         }
         if (c.answer == 1) { EXPECT_EQ(p.body, mine.text); }
     }
@@ -517,6 +567,131 @@ TEST_F(ParagraphSaving, AnEntryPutOffIsOfferedAgainWhenTheSecondPassRuns) {
     ASSERT_EQ(Queue().size(), 1);
     EXPECT_EQ(Queue()[0].id, 1001);
     EXPECT_EQ(StoredFor(1, kWriting).at(0).text, QStringLiteral("Writing, again."));
+}
+
+}  // namespace
+
+// ---- no typed word is lost ----
+
+namespace {
+
+// Typed, saved and stored; the program killed before it quit; an offline
+// start, more typing, a quit; then an online start and a save. The offline
+// page must show the stored text, and the last save must meet no conflict.
+TEST_F(ParagraphSaving, AKillAfterAnAcceptedSaveThenAnOfflineStartKeepsBothEdits) {
+    struct Case {
+        const char* name;
+        qint32 id;
+        qint32 subject;
+        bool copyFails;  // the local copy cannot be written when the save is accepted
+    };
+    const Case cases[] = {
+        {"the local copy written at once", 1001, kReading, false},
+        {"the local copy could not be written", 1002, kWriting, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain(0, 1);
+        const QString typed = Shown(c.id) + QStringLiteral(" Adds A.");
+        TypeOn(c.id, QStringLiteral(" Adds A."));
+        if (c.copyFails) {
+            fileWriterFault.pathPart = QStringLiteral("/data/");
+            fileWriterFault.failAfterBytes = 0;
+        }
+        Save();
+        fileWriterFault.reset();
+        ASSERT_EQ(StoredFor(1, c.subject).at(0).text, typed);
+
+        StartAgain(1, 1);
+        EXPECT_EQ(Shown(c.id), typed);
+        TypeOn(c.id, QStringLiteral(" Then B."));
+        Save();  // offline: backups only
+        WriteIstackFile();
+        SaveParagraphCache(0);
+
+        StartAgain(0, 1);
+        Save();
+        EXPECT_TRUE(conflicts.empty()) << "the teacher's own text met as another's: " << conflicts[0].others.toStdString();
+        EXPECT_EQ(StoredFor(1, c.subject).at(0).text, typed + QStringLiteral(" Then B."));
+        EXPECT_TRUE(Queue().isEmpty());
+    }
+}
+
+// The service stored the text but its reply never came back whole; the
+// teacher typed on in the same paragraph and saved again.
+TEST_F(ParagraphSaving, AReplyLostAfterTheServiceStoredThenMoreTypingIsNoConflict) {
+    struct Case {
+        const char* name;
+        const char* fault;
+        int delayMs;
+        bool killed;  // the program killed before the queue was written again
+    };
+    const Case cases[] = {
+        {"the reply lost", "lost", 0, false},
+        {"the reply cut", "cut", 0, false},
+        {"a stall beyond the limit", "stall", 1500, false},
+        {"an empty reply", "empty", 0, false},
+        {"killed once the service stored", "lost", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain(0, 1);
+        const QString first = Shown(1001) + QStringLiteral(" ") + QLatin1String(c.fault) + QLatin1Char('.');
+        TypeOn(1001, QStringLiteral(" ") + QLatin1String(c.fault) + QLatin1Char('.'));
+        WriteIstackFile();  // as queueing writes it before every save
+        AddFault("saveparagraph", c.fault, 1, std::string(), 0, c.delayMs);
+        // Killed once the request left: nothing written after it reaches the disk.
+        if (c.killed)
+            beforeRequest = [](int, int) {
+                fileWriterFault.pathPart = QStringLiteral("istack");
+                fileWriterFault.failAfterBytes = 0;
+            };
+        Save();
+        beforeRequest = nullptr;
+        fileWriterFault.reset();
+        hub->ClearFaults();
+        ASSERT_EQ(StoredFor(1, kReading).at(0).text, first);
+        ASSERT_NE(QueuedFor(1001), nullptr);
+
+        if (c.killed) StartAgain(0, 1);
+        TypeOn(1001, QStringLiteral(" More."));
+        conflicts.clear();
+        Save();
+
+        EXPECT_TRUE(conflicts.empty()) << "the teacher's own text met as another's";
+        EXPECT_EQ(StoredFor(1, kReading).at(0).text, first + QStringLiteral(" More."));
+        EXPECT_TRUE(Queue().isEmpty());
+    }
+}
+
+// A real conflict: whichever text the teacher keeps, the other one is the
+// newest local backup, the first that Local restore offers.
+TEST_F(ParagraphSaving, TheTextNotChosenInAConflictIsTheNewestBackup) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool mineStored;
+    };
+    const Case cases[] = {
+        {"use your text", 1, true},
+        {"use the other teacher's", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain(0, 1);
+        const QString mine = Shown(1001) + QStringLiteral(" Mine, ") + QLatin1String(c.name);
+        TypeOn(1001, QStringLiteral(" Mine, ") + QLatin1String(c.name));
+        const QString theirs = QStringLiteral("Theirs, %1.").arg(QLatin1String(c.name));
+        OtherTeacherSaves(1, kReading, theirs);
+        answers = {c.answer};
+
+        Save();
+
+        ASSERT_EQ(conflicts.size(), 1u);
+        EXPECT_EQ(conflicts[0].other, kRmorgan);
+        EXPECT_EQ(StoredFor(1, kReading).at(0).text, c.mineStored ? mine : theirs);
+        EXPECT_EQ(NewestBackup(1, kReading), c.mineStored ? theirs : mine);
+    }
 }
 
 }  // namespace
