@@ -222,7 +222,7 @@ protected:
     void SetUp() override {
         localhub::Options options;
         options.database = ":memory:";
-        options.fixture = LOCALHUB_DEMO_FIXTURE;
+        options.fixture = localhub::DemoFixturePath();
         options.passwordHashIterations = 200;  // hundreds of sign-ins
         hub = std::make_unique<localhub::Hub>(options);
         std::string error;
