@@ -31,6 +31,15 @@ QString PronounForm(const QString& body, int code)
 
 }  // namespace
 
+QString ChoiceWords(QStringView body, bool& nameMode, const QString& knownAs, int gender)
+{
+    // an empty first alternative ("[/b]") vanishes for every pupil
+    if (body.isEmpty() || body.front() == u'/') return QString();
+    if (!nameMode) return PronounForm(body.toString(), gender);
+    nameMode = false;
+    return NameForm(body.toString(), knownAs);
+}
+
 QString ExpandPlaceholders(const QString& text, bool nameFirst)
 {
     const QString merged = MergeReportFields(text, false);
@@ -59,14 +68,7 @@ QString ExpandPlaceholders(const QString& text, bool nameFirst)
         }
         QString replacement;
         if (body.contains(u'/')) {
-            if (body.front() == u'/') {
-                // an empty first alternative ("[/b]") vanishes for every pupil
-            } else if (nameMode) {
-                replacement = NameForm(body.toString(), pupil.currentStudentKnownAs);
-                nameMode = false;
-            } else {
-                replacement = PronounForm(body.toString(), pupil.currentStudentGender);
-            }
+            replacement = ChoiceWords(body, nameMode, pupil.currentStudentKnownAs, pupil.currentStudentGender);
         } else if (marked) {
             replacement = body.toString();
         }

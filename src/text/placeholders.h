@@ -4,6 +4,7 @@
 // "[=him/her]", "[his/hers/theirs]" ... turned into the open pupil's words.
 
 #include <QString>
+#include <QStringView>
 
 namespace qm {
 
@@ -14,6 +15,13 @@ namespace qm {
 // "'" or "s" added for "his/her" and "his/hers"); "*" asks for the name again.
 // Inserted words are never scanned again. Linear in the text.
 QString ExpandPlaceholders(const QString& text, bool nameFirst);
+
+// The words of one choice (a tag's body with a "/", its modifier removed):
+// while `nameMode` is set the pupil's name in the form the choice asks for
+// ("'s", "'" or "s" for "his/her" and "his/hers"), which clears it; else the
+// pupil's alternative or the neutral word. The page and the statement list
+// both read choices through it, so that a statement reads as it will print.
+QString ChoiceWords(QStringView body, bool& nameMode, const QString& knownAs, int gender);
 
 // True when no bracketed tag of the text holds a "/".
 bool HasNoSlashTokens(const QString& text);

@@ -19,10 +19,10 @@ struct StatementMergeValues {
     bool nameFirst = false;
 };
 
-// Field tags (without case) first, then each bracketed body with a "/":
-// "=" marks a choice that is never a name, "*" asks for the name, any other
-// takes the pupil's alternative (the neutral word when that is empty).
-// Inserted text is never scanned again. Linear in the text.
+// Field tags (without case) first, then each bracketed body with a "/" read
+// as the page reads it (ChoiceWords): "=" marks a choice that is never a
+// name, "*" asks for the name, "his/her" names read as possessives. Inserted
+// text is never scanned again.
 QString MergeStatementText(const QString& text, const StatementMergeValues& values);
 
 }  // namespace qm
