@@ -1,6 +1,6 @@
 // The keyboard, the wheel and the focus on the page-item canvases: typing
 // into a subject text with its placeholders and hidden markup, the editing
-// keys, the arrow keys, and the word correction when a text loses the focus.
+// keys, the arrow, word, line and page keys, and the word correction when a text loses the focus.
 
 #include <QChar>
 #include <QString>
@@ -10,6 +10,7 @@
 #include "core/markup_words.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
+#include "editor/caret_moves.h"
 #include "editor/editor_area.h"
 #include "editor/state.h"
 #include "editor/text_insertion.h"
@@ -76,25 +77,6 @@ bool IsWordEnd(QChar c) {
     case u'"': return true;
     default: return false;
     }
-}
-
-// The "[" nearest before `position` when no "]" comes between; -1 otherwise.
-qint32 OpeningBefore(const QString& text, qint32 position) {
-    for (qint32 i = position - 1; i >= 0; --i) {
-        if (text[i] == u'[') return i;
-        if (text[i] == u']') return -1;
-    }
-    return -1;
-}
-
-// The first "]" at or after index `from` when no "[" comes before it; -1
-// otherwise.
-qint32 ClosingFrom(const QString& text, qint32 from) {
-    for (qint32 i = std::max(from, 0); i < text.size(); ++i) {
-        if (text[i] == u']') return i;
-        if (text[i] == u'[') return -1;
-    }
-    return -1;
 }
 
 // What the page shows for the tag from index `open` to index `close`: a
@@ -317,18 +299,81 @@ void PressLeftOrRight(PageItem& item, bool left, bool shift) {
     item.drawn = 0;
 }
 
+// Ctrl+Backspace and Ctrl+Delete: the selection, or else the caret's way
+// to where Ctrl+Left or Ctrl+Right would take it; each an undo step of its
+// own, as a word typed is.
+void DeleteWord(PageItem& item, bool back) {
+    if (!TakesEdits(item)) return;
+    if (item.selectionStart == item.selectionEnd) {
+        const bool hidden = !ShowingCommands();
+        const qint32 to = back ? PreviousWordStart(item.text, item.caret, hidden)
+                               : NextWordStart(item.text, item.caret, hidden);
+        if (to == item.caret) return;
+        item.selectionStart = std::min(to, item.caret);
+        item.selectionEnd = std::max(to, item.caret);
+    }
+    item.scrollToCaret = 1;
+    InsertTextAtCaret(QString(), 1, 0, 1, 1, 0, 0);
+}
+
+// The caret goes to `to`; with Shift the selection runs from the end of the
+// old selection that the caret did not stand at.
+void MoveCaretTo(PageItem& item, qint32 to, bool shift) {
+    const qint32 anchor = item.caret == item.selectionStart ? item.selectionEnd : item.selectionStart;
+    item.caret = to;
+    item.selectionStart = shift ? std::min(anchor, to) : to;
+    item.selectionEnd = shift ? std::max(anchor, to) : to;
+    item.scrollToCaret = 1;
+    item.drawn = 0;
+}
+
+// The height of the visible page in the item's units.
+qint32 PageStep(const PageItem& item) {
+    const double height = tk::ControlExists(kReportPageArea) ? tk::ControlHeight(kReportPageArea) : 0;
+    return qint32(height / (item.zoom > 0 ? item.zoom : 1.0));
+}
+
+// Home, End, Page Up, Page Down and the word steps; Ctrl takes Home and End
+// to the text's ends.
+void PressJumpKey(PageItem& item, int key, bool word, bool shift) {
+    CorrectWordBeforeKey(item);
+    ClampPositions(item);
+    const QString& text = item.text;
+    const QList<WordPosition>& boxes = globalContainers.wordPositionList;
+    const bool hidden = !ShowingCommands();
+    qint32 to = item.caret;
+    switch (key) {
+    case tk::kKeyHome: to = word ? 0 : LineStart(boxes, text, item.caret); break;
+    case tk::kKeyEnd: to = word ? Length(item) : LineEnd(boxes, text, item.caret); break;
+    case tk::kKeyLeft: to = PreviousWordStart(text, item.caret, hidden); break;
+    case tk::kKeyRight: to = NextWordStart(text, item.caret, hidden); break;
+    case tk::kKeyPageUp: to = PositionAPageAway(boxes, text, item.caret, -PageStep(item)); break;
+    case tk::kKeyPageDown: to = PositionAPageAway(boxes, text, item.caret, PageStep(item)); break;
+    default: break;
+    }
+    MoveCaretTo(item, to, shift);
+}
+
 void KeyDown(PageItem& item, const tk::Event& event) {
     ClampPositions(item);
     const bool shift = (event.modifiers & tk::kModShift) != 0;
+    const bool word = (event.modifiers & tk::kModCommand) != 0;
     switch (event.keyCode) {
     case tk::kKeyReturn: PressReturn(item); break;
     case tk::kKeyTab: PressTab(item); break;
-    case tk::kKeyBackspace: PressBackspace(item); break;
-    case tk::kKeyDelete: PressDelete(item); break;
+    case tk::kKeyBackspace: word ? DeleteWord(item, true) : PressBackspace(item); break;
+    case tk::kKeyDelete: word ? DeleteWord(item, false) : PressDelete(item); break;
     case tk::kKeyUp: PressUpOrDown(item, true, shift); break;
     case tk::kKeyDown: PressUpOrDown(item, false, shift); break;
-    case tk::kKeyLeft: PressLeftOrRight(item, true, shift); break;
-    case tk::kKeyRight: PressLeftOrRight(item, false, shift); break;
+    case tk::kKeyLeft:
+    case tk::kKeyRight:
+        if (word) PressJumpKey(item, event.keyCode, word, shift);
+        else PressLeftOrRight(item, event.keyCode == tk::kKeyLeft, shift);
+        break;
+    case tk::kKeyHome:
+    case tk::kKeyEnd:
+    case tk::kKeyPageUp:
+    case tk::kKeyPageDown: PressJumpKey(item, event.keyCode, word, shift); break;
     default: break;
     }
     FollowCaretAtStart(item);

@@ -30,6 +30,10 @@ int KeyCodeOf(const QKeyEvent* event) {
     case Qt::Key_Right: return kKeyRight;
     case Qt::Key_Up: return kKeyUp;
     case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Home: return kKeyHome;
+    case Qt::Key_End: return kKeyEnd;
+    case Qt::Key_PageUp: return kKeyPageUp;
+    case Qt::Key_PageDown: return kKeyPageDown;
     default: break;
     }
     if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) return event->key() - Qt::Key_A + 'a';

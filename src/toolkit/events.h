@@ -61,8 +61,12 @@ enum ModifierFlag : int {
 
 // Key codes of canvas key events that are not characters.
 enum KeyCode : int {
+    kKeyHome = 1,
+    kKeyEnd = 4,
     kKeyBackspace = 8,
     kKeyTab = 9,
+    kKeyPageUp = 11,
+    kKeyPageDown = 12,
     kKeyReturn = 13,   // Return and keypad Enter
     kKeyEscape = 27,
     kKeyLeft = 28,

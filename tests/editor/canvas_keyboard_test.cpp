@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +19,7 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
 #include "editor/state.h"
+#include "editor/undo_redo.h"
 #include "editor_window_fixture.h"
 #include "model/containers_state.h"
 #include "model/section_list.h"
@@ -23,7 +27,10 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
+#include "toolkit/font.h"
 #include "toolkit/menus.h"
+#include "toolkit/registry.h"
+#include "ui/font_specs.h"
 #include "ui/main_menus.h"
 #include "ui/main_window_state.h"
 
@@ -212,6 +219,42 @@ protected:
     static qsizetype UndoEntries() { return globalContainers.undoList.size(); }
 };
 
+// A key as the window system delivers it to a canvas.
+struct Stroke {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kShiftKey = Qt::ShiftModifier;
+
+// Presses and releases each key on the item's canvas, then hands the events
+// the canvas queued to the keyboard handler, as the main loop does.
+void Strike(const PageItem& item, const std::vector<Stroke>& strokes) {
+    QWidget* canvas = tk::detail::ControlWidget(item.gadget);
+    ASSERT_NE(canvas, nullptr);
+    const auto handleQueued = [] {
+        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
+            if (e.kind == tk::kEventControl) HandleCanvasKeyboardEvent(e);
+    };
+    handleQueued();  // the pointer's entry before the keys, say
+    for (const Stroke& stroke : strokes) {
+        QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers);
+        QApplication::sendEvent(canvas, &press);
+        QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers);
+        QApplication::sendEvent(canvas, &release);
+        handleQueued();
+    }
+}
+
+// The pointer moves onto the text and the text takes the focus, as before
+// typing: the text's character boxes are recorded.
+void PointInto(const PageItem& item) {
+    QWidget* canvas = tk::detail::ControlWidget(item.gadget);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), canvas->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(canvas, &enter);
+    tk::SetFocus(item.gadget);
+}
+
 // How an item stands apart from an ordinary editable text of a fresh page.
 enum Setting : int {
     kPlain = 0,
@@ -347,6 +390,148 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_EQ(userSettings.RenderCommands, (c.settings & kShowing) ? 1 : 0) << "commands left as they were";
     }
+}
+
+// The keys of every editor, struck on the text's canvas: Home and End on
+// the line, with Ctrl on the paragraph; Ctrl with the arrows and the
+// deleting keys by words, a hidden tag going with the word it touches.
+TEST_F(CanvasKeyboard, LineAndWordKeysMoveSelectAndDelete) {
+    const Stroke home{Qt::Key_Home}, end{Qt::Key_End}, ctrlHome{Qt::Key_Home, kCtrl}, ctrlEnd{Qt::Key_End, kCtrl};
+    const Stroke left{Qt::Key_Left, kCtrl}, right{Qt::Key_Right, kCtrl};
+    const Stroke back{Qt::Key_Backspace, kCtrl}, del{Qt::Key_Delete, kCtrl};
+    const auto shifted = [](Stroke s) { return Stroke{s.key, s.modifiers | kShiftKey}; };
+    const struct {
+        const char* what;
+        int settings;
+        const char* before;
+        std::vector<Stroke> keys;
+        const char* after;
+        int undoEntries;
+    } cases[] = {
+        {"Home to the line's start", kPlain, "one\ntw|o\nthree", {home}, "one\n|two\nthree", 0},
+        {"End to the line's end", kPlain, "one\nt|wo\nthree", {end}, "one\ntwo|\nthree", 0},
+        {"Home on the first line", kPlain, "on|e\ntwo", {home}, "|one\ntwo", 0},
+        {"End on the last line", kPlain, "one\nt|wo", {end}, "one\ntwo|", 0},
+        {"Ctrl+Home to the paragraph's start", kPlain, "one\ntw|o", {ctrlHome}, "|one\ntwo", 0},
+        {"Ctrl+End to the paragraph's end", kPlain, "o|ne\ntwo", {ctrlEnd}, "one\ntwo|", 0},
+        {"Shift+Home selects to the line's start", kPlain, "one\ntw|o", {shifted(home)}, "one\n«|tw»o", 0},
+        {"Shift+End, then Shift+Home across the caret", kPlain, "ab|cd", {shifted(end), shifted(home)}, "«|ab»cd", 0},
+        {"Shift+Ctrl+End selects to the paragraph's end", kPlain, "one\nt|wo", {shifted(ctrlEnd)}, "one\nt«wo»", 0},
+        {"Home ends a selection", kPlain, "a«bc»d", {home}, "|abcd", 0},
+
+        {"Ctrl+Right to the next word", kPlain, "|Good work, Amy.", {right}, "Good |work, Amy.", 0},
+        {"Ctrl+Right stops at punctuation", kPlain, "|Good work, Amy.", {right, right}, "Good work|, Amy.", 0},
+        {"Ctrl+Right past punctuation", kPlain, "Good work|, Amy.", {right}, "Good work, |Amy.", 0},
+        {"Ctrl+Right at the end", kPlain, "Good|", {right}, "Good|", 0},
+        {"Ctrl+Left to the word's start", kPlain, "Good wo|rk", {left}, "Good |work", 0},
+        {"Ctrl+Left over the blanks", kPlain, "Good   |work", {left}, "|Good   work", 0},
+        {"Ctrl+Left at the start", kPlain, "|Good", {left}, "|Good", 0},
+        {"a line feed is a step of its own", kPlain, "one|\ntwo", {right}, "one\n|two", 0},
+        {"Ctrl+Left back over a line feed", kPlain, "one\n|two", {left, left}, "|one\ntwo", 0},
+        {"Ctrl+Right over a hidden choice", kPlain, "|[He/She] works hard", {right}, "[He/She] |works hard", 0},
+        {"Ctrl+Right over hidden style tags", kPlain, "Very |[b]good[/b] work", {right}, "Very [b]good[/b] |work",
+         0},
+        {"Ctrl+Left over hidden style tags", kPlain, "Very [b]good[/b] |work", {left}, "Very |[b]good[/b] work",
+         0},
+        {"Ctrl+Left over a pronoun between blanks", kPlain, "said [he/she] |ran", {left}, "said |[he/she] ran", 0},
+        {"shown tags are characters", kShowing, "Very |[b]good", {right}, "Very [|b]good", 0},
+        {"Shift+Ctrl+Left selects a word", kPlain, "Good work|", {shifted(left)}, "Good «|work»", 0},
+        {"Shift+Ctrl+Right twice selects on", kPlain, "|one two three", {shifted(right), shifted(right)},
+         "«one two »three", 0},
+
+        {"Ctrl+Backspace deletes the word before", kPlain, "Good work|", {back}, "Good |", 1},
+        {"Ctrl+Backspace takes the blanks with it", kPlain, "Good work  |", {back}, "Good |", 1},
+        {"Ctrl+Backspace inside a word", kPlain, "Good wo|rk", {back}, "Good |rk", 1},
+        {"Ctrl+Delete deletes the word after", kPlain, "|Good work", {del}, "|work", 1},
+        {"Ctrl+Delete of a hidden pronoun", kPlain, "Then |[he/she] ran", {del}, "Then |ran", 1},
+        {"each deleted word is an undo step", kEdited, "one two three|", {back, back}, "one |", 2},
+        {"Ctrl+Backspace of a selection", kPlain, "a«bc»d", {back}, "a|d", 1},
+        {"Ctrl+Backspace at the start", kPlain, "|abc", {back}, "|abc", 0},
+        {"Ctrl+Backspace at the forced limit", kAtLimit, "ab cd|", {back}, "ab |", 1},
+        {"Ctrl+Backspace in a read-only text", kReadOnly, "ab cd|", {back, del}, "ab cd|", 0},
+        {"the caret moves by words in a read-only text", kReadOnly, "ab cd|", {left}, "ab |cd", 0},
+        {"Ctrl+Left corrects the word first", kPlain, "Then ran she|", {left}, "Then ran |[=he/she]", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        PageItem& item = Page(QString::fromUtf8(c.before));
+        item.readOnly = (c.settings & kReadOnly) ? 1 : 0;
+        if (c.settings & kAtLimit) {
+            schoolDetails.forcedlimits = 1;
+            item.maxHeight = 100;
+            item.overflow = 1;
+        }
+        if (c.settings & kEdited) item.editCount = 3;
+        userSettings.RenderCommands = (c.settings & kShowing) ? 1 : 0;
+        PointInto(item);
+
+        Strike(item, c.keys);
+
+        EXPECT_EQ(Show(item), QString::fromUtf8(c.after));
+        EXPECT_EQ(UndoEntries(), c.undoEntries);
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
+TEST_F(CanvasKeyboard, AWordDeletedIsUndoneAsOneStep) {
+    PageItem& item = Page(u"Good work today|"_s);
+    PointInto(item);
+    Strike(item, {{Qt::Key_Backspace, kCtrl}, {Qt::Key_Backspace, kCtrl}});
+    ASSERT_EQ(Show(item), u"Good |"_s);
+
+    UndoLastEdit();
+    EXPECT_EQ(item.text, u"Good work "_s);
+    UndoLastEdit();
+    EXPECT_EQ(item.text, u"Good work today"_s);
+}
+
+// On a text that wraps, Home and End keep to the laid-out line; Page Up and
+// Page Down step by the height of the visible page.
+TEST_F(CanvasKeyboard, HomeEndAndPageKeysFollowTheLaidOutLines) {
+    LoadFontSpec(1, u"Arial,10"_s, kAllVariants, 1);  // the report text's font run
+    QString text;
+    for (int i = 1; i <= 120; ++i) text += u"Line %1 has words that run on and on across the page until it wraps. "_s.arg(i);
+    PageItem& item = Page(u"|"_s + text.trimmed());
+    PointInto(item);
+    Strike(item, {});
+    const QList<WordPosition>& boxes = globalContainers.wordPositionList;
+    ASSERT_FALSE(boxes.isEmpty());
+    const auto boxOf = [&](qint32 position) {
+        for (const WordPosition& box : boxes)
+            if (box.charIndex == position) return box;
+        return WordPosition();
+    };
+    const qint32 firstTop = boxOf(0).top;
+
+    Strike(item, {{Qt::Key_End}});
+    const qint32 lineEnd = item.caret;
+    EXPECT_GT(lineEnd, 10);
+    EXPECT_LT(lineEnd, 200) << "the first laid-out line only";
+    EXPECT_EQ(boxOf(lineEnd).top, firstTop) << "the caret stays on the line";
+    EXPECT_NE(boxOf(lineEnd + 1).top, firstTop) << "the line ends there";
+
+    Strike(item, {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Home}});
+    const qint32 secondStart = item.caret;
+    EXPECT_GT(secondStart, lineEnd);
+    EXPECT_GT(boxOf(secondStart).top, firstTop);
+    EXPECT_NE(boxOf(secondStart - 1).top, boxOf(secondStart).top) << "the second line starts there";
+
+    Strike(item, {{Qt::Key_PageDown}});
+    const double pageStep = tk::ControlHeight(kReportPageArea) / item.zoom;
+    const qint32 lineHeight = boxOf(0).bottom - boxOf(0).top;
+    EXPECT_NEAR(boxOf(item.caret).top - boxOf(secondStart).top, pageStep, lineHeight);
+    EXPECT_EQ(item.selectionStart, item.selectionEnd);
+
+    Strike(item, {{Qt::Key_PageUp, kShiftKey}});
+    EXPECT_EQ(boxOf(item.caret).top, boxOf(secondStart).top) << "back on the second line";
+    EXPECT_NE(item.selectionStart, item.selectionEnd) << "Shift selects";
+
+    Strike(item, {{Qt::Key_PageUp}});
+    EXPECT_EQ(item.caret, 0) << "a page above the text goes to its start";
+    for (int i = 0; i < 20; ++i) Strike(item, {{Qt::Key_PageDown}});
+    EXPECT_EQ(item.caret, item.text.size());
+    tk::FreeAllFonts();
 }
 
 TEST_F(CanvasKeyboard, UndoEntriesComeOncePerWord) {
