@@ -10,6 +10,7 @@
 #include "model/settings_state.h"
 #include "net/state.h"
 #include "net/update_check.h"
+#include "render/editor_overlay_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/slate.h"
 #include "toolkit/status_bar.h"
@@ -82,10 +83,9 @@ void StartMainWindowTimers() {
 
 void RedrawTimerTick() {
     CallIfSet(mainWindowCalls.drawPageItems);
-    TimerWorkState& t = timerWorkState;
-    if (t.pendingEditorScrollY != t.appliedEditorScrollY && tk::ControlExists(kReportPageArea)) {
-        tk::SetState(kReportPageArea, t.pendingEditorScrollY);
-        t.appliedEditorScrollY = t.pendingEditorScrollY;
+    if (caretScroll.targetWaiting && tk::ControlExists(kReportPageArea)) {
+        tk::SetState(kReportPageArea, caretScroll.editorScrollTarget);
+        caretScroll.targetWaiting = false;
     }
 }
 

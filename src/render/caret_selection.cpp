@@ -38,7 +38,9 @@ void ScrollToCaret(PageItem& item, double lineTop) {
     const double caretY = lineTop * item.zoom + tk::ControlY(item.gadget);
     const std::optional<qint32> target =
         ScrollTargetForCaret(caretY, tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea));
-    if (target) caretScroll.editorScrollTarget = *target;
+    if (!target) return;
+    caretScroll.editorScrollTarget = *target;
+    caretScroll.targetWaiting = true;
 }
 
 void DrawCaretAt(ReportTextRun& run, int x) {

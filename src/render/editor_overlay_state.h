@@ -13,9 +13,11 @@ namespace qm {
 // ---- the caret's place in the editor's scroll area (caret_selection.cpp) ----
 // Written only on the user-interface thread, when a drawing of the focused
 // item finds its caret outside the middle of the visible area; the editor's
-// timer applies it to scroll area 34 when it changed.
+// timer applies each target once to scroll area 34, so that the wheel's
+// scrolling afterwards stands.
 struct CaretScroll {
     qint32 editorScrollTarget = 0;
+    bool targetWaiting = false;
     void reset() { *this = CaretScroll(); }
 };
 inline CaretScroll caretScroll;

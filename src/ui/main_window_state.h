@@ -46,8 +46,6 @@ inline DialogFlags dialogFlags;
 
 // ---- the main window's timers (app/main_window_timers.cpp) ----
 struct TimerWorkState {
-    qint32 pendingEditorScrollY = 0;  // where the renderer wants page area 34
-    qint32 appliedEditorScrollY = 0;
     qint32 customSurfaceZoom = 0;     // custom surface editor's zoom control 695
     qint32 shownCustomSurfaceZoom = 0;
     int updateBlinkOn = 0;

@@ -6,6 +6,7 @@
 
 #include "app/main_window_timers.h"
 #include "net/state.h"
+#include "render/editor_overlay_state.h"
 #include "support/recording_sinks.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
@@ -140,14 +141,16 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     tk::AddScrollArea(kReportPageArea, tk::Place{kMainWindow, 0, 0, 300, 200});
     tk::SetInnerSizeIfChanged(kReportPageArea, 280, 3000);
     tk::ShowWindow(kMainWindow);
-    timerWorkState.pendingEditorScrollY = 900;
+    caretScroll.editorScrollTarget = 900;
+    caretScroll.targetWaiting = true;
     OnTimer(kRedrawTimer);
     EXPECT_EQ(tk::GetState(kReportPageArea), 900);
-    EXPECT_EQ(timerWorkState.appliedEditorScrollY, 900);
+    EXPECT_FALSE(caretScroll.targetWaiting);
     tk::SetState(kReportPageArea, 40);  // the teacher scrolled
     OnTimer(kRedrawTimer);
     EXPECT_EQ(tk::GetState(kReportPageArea), 40) << "an applied position is not applied again";
     EXPECT_EQ(drawn, 3);
+    caretScroll.reset();
 }
 
 TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {
