@@ -20,6 +20,7 @@ namespace {
 
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr quint32 kColourBits = 0xFFFFFF;
+constexpr int kStrikeBit = 8;  // of styleBits
 
 bool OnScreen() { return reportPage.screenRendering == 1; }
 
@@ -162,6 +163,17 @@ bool PlaceRightToLeft(ReportTextRun& run, int& width) {
     return NextLine(run, OverflowStart(run));
 }
 
+// The fonts carry no strike-through, so the line is drawn over the word
+// itself (a blank that only fills a line's end gets none), near the middle
+// of the small letters, on every output alike.
+void DrawStrikeThrough(ReportTextRun& run, double top) {
+    if (run.newLinePending) return;
+    const double height = run.out.TextHeight();
+    const double thickness = std::max(1.0, height / 16);
+    run.out.FillBox(run.x, top + height * 0.58 - thickness / 2, run.out.TextWidth(run.word), thickness,
+                    run.colour & kColourBits, 255);
+}
+
 void DrawWord(ReportTextRun& run, int width) {
     if (workingValues.showRenderSpeed != 0 && run.item.readOnly == 0)
         run.wordBackground = QRandomGenerator::global()->bounded(0x1000000u);
@@ -169,6 +181,7 @@ void DrawWord(ReportTextRun& run, int width) {
     if ((run.wordBackground & kColourBits) != kWhite)
         run.out.FillBox(run.x, top, width, run.lineHeight, run.wordBackground & kColourBits, 255);
     run.out.DrawText(run.x, top, run.word, run.colour & kColourBits);
+    if ((run.styleBits & kStrikeBit) != 0) DrawStrikeThrough(run, top);
     DrawCaretInWord(run, width);
     MarkSelectionInWord(run, width);
 }
