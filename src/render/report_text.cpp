@@ -174,13 +174,29 @@ void DrawStrikeThrough(ReportTextRun& run, double top) {
                     run.colour & kColourBits, 255);
 }
 
+// The word in three pieces, the marked one in its colour, each where it
+// stands in the whole word.
+void DrawMarkedWord(ReportTextRun& run, double top) {
+    const quint32 ink = run.colour & kColourBits;
+    const QString pieces[] = {run.word.left(run.markFrom), run.word.mid(run.markFrom, run.markLength),
+                              run.word.mid(run.markFrom + run.markLength)};
+    const quint32 colours[] = {ink, run.markColour, ink};
+    double x = run.x;
+    for (int i = 0; i < 3; ++i) {
+        if (pieces[i].isEmpty()) continue;
+        run.out.DrawText(x, top, pieces[i], colours[i]);
+        x += run.out.TextWidth(pieces[i]);
+    }
+}
+
 void DrawWord(ReportTextRun& run, int width) {
     if (workingValues.showRenderSpeed != 0 && run.item.readOnly == 0)
         run.wordBackground = QRandomGenerator::global()->bounded(0x1000000u);
     const double top = run.y - run.lineHeight + run.baselineShift;
     if ((run.wordBackground & kColourBits) != kWhite)
         run.out.FillBox(run.x, top, width, run.lineHeight, run.wordBackground & kColourBits, 255);
-    run.out.DrawText(run.x, top, run.word, run.colour & kColourBits);
+    if (run.markLength > 0) DrawMarkedWord(run, top);
+    else run.out.DrawText(run.x, top, run.word, run.colour & kColourBits);
     if ((run.styleBits & kStrikeBit) != 0) DrawStrikeThrough(run, top);
     DrawCaretInWord(run, width);
     MarkSelectionInWord(run, width);
@@ -274,6 +290,7 @@ void TakeNextToken(ReportTextRun& run) {
     run.baselineShift = 0;
     run.wordBackground = run.background;
     run.newLinePending = false;
+    run.markLength = 0;
     const QChar first = token.front();
     if (first == u'[') {
         if (const qsizetype length = ReportTagLength(rest); length > 0) {

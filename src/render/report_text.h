@@ -65,6 +65,11 @@ struct ReportTextRun {
     int baselineShift = 0;
     quint32 wordBackground = 0xFFFFFF;
     bool newLinePending = false;
+    // The part of the word the editor marks in another colour; the word is
+    // placed whole, so that a mark never moves a line's end.
+    qsizetype markFrom = 0;
+    qsizetype markLength = 0;  // 0: no mark
+    quint32 markColour = 0;
 
     // Caret and selection of the item being edited.
     bool caretDrawn = true;

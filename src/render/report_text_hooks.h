@@ -23,8 +23,9 @@ enum class TagStep {
 TagStep InterpretReportTag(ReportTextRun& run, const QString& tag);
 
 // ---- highlights of typed words (on screen) ----
-// For a plain word token: may shorten run.word (and run.consumes) to its
-// leading punctuation or letters and set run.colour for this word only.
+// For a plain word token: may mark its letters (after a leading space and
+// one punctuation mark) in a colour, leaving the word itself as it is, so
+// that the screen breaks lines where paper does.
 void HighlightTypedWord(ReportTextRun& run);
 
 // ---- caret and selection of the item being edited (drawing calls) ----

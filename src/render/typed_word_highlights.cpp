@@ -67,25 +67,25 @@ std::optional<quint32> HighlightOf(const QString& letters) {
 
 // Cost: one lower-cased copy and up to two dictionary lookups per word.
 void HighlightTypedWord(ReportTextRun& run) {
-    if (!HighlightsWanted(run)) return;
+    if (!HighlightsWanted(run) || run.rightToLeft) return;
     const QStringView token = run.word;
-    const QStringView trimmed = token.trimmed();
-    if (trimmed.isEmpty()) return;
-    const bool spaced = token.startsWith(u' ');
-    if (kLeadingPunctuation.contains(trimmed.front())) {
-        if (spaced) {
-            run.word = run.word.left(2);
-            run.consumes = 2;
-        }
-        return;
+    qsizetype from = 0;
+    while (from < token.size() && token[from] == u' ') ++from;
+    if (from == token.size()) return;
+    // The mark takes the blanks before the letters, unless a punctuation
+    // mark stands between: then it is the word behind a space and that mark.
+    qsizetype markFrom = 0;
+    if (kLeadingPunctuation.contains(token[from])) {
+        if (from == 0) return;
+        markFrom = ++from;
     }
-    const QString letters = LeadingWordLetters(trimmed);
+    const QString letters = LeadingWordLetters(token.mid(from));
     if (letters.isEmpty()) return;
     const std::optional<quint32> colour = HighlightOf(letters);
     if (!colour) return;
-    run.word = spaced ? u' ' + letters : letters;
-    run.consumes = run.word.size();
-    run.colour = *colour;
+    run.markFrom = markFrom;
+    run.markLength = from + letters.size() - markFrom;
+    run.markColour = *colour;
 }
 
 }  // namespace qm

@@ -1,8 +1,9 @@
 // One line-breaking for the screen and for paper: a page of paragraphs in a
-// school's report fonts is drawn by the editor, the Preview window, the PDF
-// at each quality and the printer, and every output ends every line at the
-// same word, draws the styled words in the fonts of their style and draws
-// "[s]" struck through.
+// school's report fonts is drawn by the editor (with its marks on the
+// pupil's words), the Preview window, the PDF at the lowest and highest
+// quality and the printer, and every output ends every line at the same
+// word, draws the styled words in the fonts of their style and draws "[s]"
+// struck through.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "pdf/pdf_test_support.h"
 #include "render/pagination.h"
 #include "render/report_pdf.h"
+#include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "render/text_output.h"
 #include "toolkit/draw.h"
@@ -143,10 +145,10 @@ protected:
         EditorWindowTest::TearDown();
     }
 
-    static void MakePage() {
+    static void MakePage(const QStringList& more = {}) {
         ClearPageItems(0);
         globalContainers.pageItemList.Add().type = kHeaderSection;
-        for (const QString& text : kParagraphs) {
+        for (const QString& text : QStringList(std::begin(kParagraphs), std::end(kParagraphs)) + more) {
             for (const qint32 type : {kSubjectStartSection, kReportTextSection, kSubjectEndSection}) {
                 PageItem& item = globalContainers.pageItemList.Add();
                 item.type = type;
@@ -202,6 +204,27 @@ protected:
     }
 };
 
+// Paragraphs whose first line ends just where the letters of a word the
+// editor marks ("he") fit and its question mark does not, for the report
+// font loaded: a mark on screen must not move the line's end.
+QStringList MarkedWordsAtLineEnds() {
+    PageItem probe;
+    probe.type = kReportTextSection;
+    probe.border = 1;
+    int left = 0, right = 0;
+    SectionContentEdges(probe, startupState.pageWidth, left, right);
+    if (!tk::StartDrawingScratch()) return {};
+    tk::SelectFont(kReportFontRun, 1.333 * globalContainers.fontSizes[kReportFontRun]);
+    const double i = tk::TextWidth(u"i"_s);
+    const double letters = tk::TextWidth(u" he"_s);
+    const double word = tk::TextWidth(u" he?"_s);
+    tk::StopDrawing();
+    QStringList lines;
+    for (int k = int((right - left - word) / i) - 1; k <= int((right - left - letters) / i) + 1; ++k)
+        lines << QString(k, u'i') + u" he? Then the next line follows it."_s;
+    return {lines.join(u'\n')};
+}
+
 TEST_F(LineBreaks, EveryOutputEndsEveryLineWhereTheEditorDoes) {
     // The demo school's report font, and others schools choose.
     const char* const fonts[] = {"Arial,10", "Times New Roman,12", "Arial,11,i", "Courier New,9"};
@@ -209,7 +232,7 @@ TEST_F(LineBreaks, EveryOutputEndsEveryLineWhereTheEditorDoes) {
         SCOPED_TRACE(font);
         LoadFontSpec(kReportFontRun, QString::fromLatin1(font), kAllVariants, 1);
         ASSERT_TRUE(tk::FontLoaded(kReportFontRun));
-        MakePage();
+        MakePage(MarkedWordsAtLineEnds());
         ScopedTextOutput recording(recorder);
 
         const QStringList editor = Editor();

@@ -97,7 +97,7 @@ TEST_F(WordPositions, AMarkedWordKeepsTheTokenItWasReadFrom) {
     EXPECT_EQ(Recorded(), (Entries{"0 'Amelia.' 0 'A' 10-20 0-40", "0 'Amelia.' 1 'm' 20-30 0-40",
                                    "0 'Amelia.' 2 'e' 30-40 0-40", "0 'Amelia.' 3 'l' 40-50 0-40",
                                    "0 'Amelia.' 4 'i' 50-60 0-40", "0 'Amelia.' 5 'a' 60-70 0-40",
-                                   "6 '.' 6 '.' 70-80 0-40", "7 '' 7 '' 80-1000 0-40"}));
+                                   "0 'Amelia.' 6 '.' 70-80 0-40", "7 '' 7 '' 80-1000 0-40"}));
 }
 
 TEST_F(WordPositions, ACentredLineIsRecordedOnceWhereItStands) {
