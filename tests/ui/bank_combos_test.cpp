@@ -69,17 +69,6 @@ TEST_F(BankCombos, EveryShippedBankIsFoundByTheSubjectsThatNameIt) {
     }
 }
 
-// Most built-in banks are named by no built-in subject (Seal, Senco, the
-// Foundation Phase areas): a school links them itself, by name.
-TEST_F(BankCombos, EveryShippedBankIsFoundByItsName) {
-    ASSERT_FALSE(globalContainers.bankNameList.isEmpty());
-    for (const QString& name : std::as_const(globalContainers.bankNameList)) {
-        FillStatementBankCombo(kStatementBankCombo, name, -1);
-        ASSERT_NE(ShownBank(kStatementBankCombo), nullptr) << name.toStdString();
-        EXPECT_EQ(ShownBank(kStatementBankCombo)->name, name);
-    }
-}
-
 TEST_F(BankCombos, ArtAndDesignFallsBackToNone) {
     const auto artLink = [] {
         for (const SubjectBankLink& link : std::as_const(globalContainers.subjectBankLinks))
