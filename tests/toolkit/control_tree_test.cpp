@@ -21,10 +21,10 @@ namespace {
 
 using namespace tk;
 
-constexpr int kWin = 7;
+constexpr int kTreeWindow = 7;
 constexpr int kInside = 52;
 
-Place At(int holder, int x = 0, int y = 0, int w = 0, int h = 0) { return Place{kWin, x, y, w, h, holder}; }
+Place At(int holder, int x = 0, int y = 0, int w = 0, int h = 0) { return Place{kTreeWindow, x, y, w, h, holder}; }
 
 std::vector<Event> ControlEventsOf(int control) {
     QCoreApplication::processEvents();
@@ -38,10 +38,10 @@ class ControlTree : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearEvents();
-        ASSERT_TRUE(OpenWindow(kWin, 600, 400, QStringLiteral("Tree"), kWindowCloseBox | kWindowResizable));
+        ASSERT_TRUE(OpenWindow(kTreeWindow, 600, 400, QStringLiteral("Tree"), kWindowCloseBox | kWindowResizable));
     }
     void TearDown() override {
-        for (int window : {kInside, kWin}) CloseWindow(window);
+        for (int window : {kInside, kTreeWindow}) CloseWindow(window);
         ClearEvents();
     }
 };
@@ -66,9 +66,9 @@ TEST_F(ControlTree, HoldersAreTheContainersCanvasesScrollAreasAndSplittersThatHo
 TEST_F(ControlTree, CreationOrderIsKeptWhateverTheNumbers) {
     for (int n : {40, 3, 27, 5}) AddContainer(n, At(-1));
     AddButton(1, At(27), QStringLiteral("last"));
-    EXPECT_EQ(ControlsInCreationOrder(kWin), (QList<int>{40, 3, 27, 5, 1}));
+    EXPECT_EQ(ControlsInCreationOrder(kTreeWindow), (QList<int>{40, 3, 27, 5, 1}));
     FreeControl(27);  // its button goes with it
-    EXPECT_EQ(ControlsInCreationOrder(kWin), (QList<int>{40, 3, 5}));
+    EXPECT_EQ(ControlsInCreationOrder(kTreeWindow), (QList<int>{40, 3, 5}));
 }
 
 TEST_F(ControlTree, SplitterOfExistingControlsKeepsTheirContents) {
@@ -80,7 +80,7 @@ TEST_F(ControlTree, SplitterOfExistingControlsKeepsTheirContents) {
     EXPECT_EQ(ControlHolder(22), 23);
     EXPECT_EQ(ControlHolder(21), 20);
     EXPECT_EQ(GetText(21), QStringLiteral("left"));
-    ShowWindow(kWin);
+    ShowWindow(kTreeWindow);
     QCoreApplication::processEvents();
     EXPECT_TRUE(detail::ControlWidget(20)->isVisible());
     EXPECT_TRUE(detail::ControlWidget(22)->isVisible());
@@ -124,7 +124,7 @@ TEST_F(ControlTree, PositionsSetBeforeTheWindowShowsAreKept) {
     SetState(43, 286);
     EXPECT_EQ(GetState(44), 66);
     EXPECT_EQ(GetState(43), 286);
-    ShowWindow(kWin);
+    ShowWindow(kTreeWindow);
     QCoreApplication::processEvents();
     EXPECT_EQ(GetState(44), 66);
     EXPECT_EQ(GetState(43), 286);
@@ -135,7 +135,7 @@ TEST_F(ControlTree, SplittersReportResizesOnlyWhileAsked) {
     AddContainer(50, At(-1));
     AddContainer(51, At(-1));
     ASSERT_TRUE(AddSplitterOf(52, At(-1, 0, 0, 300, 200), 50, 51));
-    ShowWindow(kWin);
+    ShowWindow(kTreeWindow);
     QCoreApplication::processEvents();
     ClearEvents();
     MoveControl(52, 0, 0, 320, 200);
@@ -153,15 +153,15 @@ TEST_F(ControlTree, SplittersReportResizesOnlyWhileAsked) {
 }
 
 TEST_F(ControlTree, WindowInsideItsOwnerIsPlacedInTheOwnersContent) {
-    ShowWindow(kWin);
-    ASSERT_TRUE(OpenWindow(kInside, 120, 80, QString(), kWindowBorderless | kWindowInsideOwner, kWin));
+    ShowWindow(kTreeWindow);
+    ASSERT_TRUE(OpenWindow(kInside, 120, 80, QString(), kWindowBorderless | kWindowInsideOwner, kTreeWindow));
     AddButton(60, Place{kInside, 4, 4, 90, 25}, QStringLiteral("Next"));
     MoveWindow(kInside, 470, 2);
     ShowWindow(kInside);
     QCoreApplication::processEvents();
     QWidget* inside = detail::WindowWidget(kInside);
     EXPECT_FALSE(inside->isWindow());
-    EXPECT_EQ(inside->parentWidget(), detail::WindowWidget(kWin));
+    EXPECT_EQ(inside->parentWidget(), detail::WindowWidget(kTreeWindow));
     EXPECT_EQ(FrameX(kInside), 470);
     EXPECT_EQ(FrameY(kInside), 2);
     EXPECT_EQ(FrameWidth(kInside), 120);
@@ -178,19 +178,19 @@ TEST_F(ControlTree, WindowInsideItsOwnerIsPlacedInTheOwnersContent) {
 
 TEST_F(ControlTree, F11TakesAWindowToFullScreenAndBackOnlyWhenAsked) {
     AddTextField(70, At(-1, 4, 4, 100, 25), QString());
-    ShowWindow(kWin);
+    ShowWindow(kTreeWindow);
     QWidget* field = detail::ControlWidget(70);
-    QWidget* window = detail::WindowWidget(kWin);
+    QWidget* window = detail::WindowWidget(kTreeWindow);
     QTest::keyClick(field, Qt::Key_F11);
     EXPECT_FALSE(window->isFullScreen());
-    SetFullScreenKey(kWin, true);
+    SetFullScreenKey(kTreeWindow, true);
     QTest::keyClick(field, Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_FALSE(window->isFullScreen()) << "only the plain key";
     QTest::keyClick(field, Qt::Key_F11);
     EXPECT_TRUE(window->isFullScreen());
     QTest::keyClick(field, Qt::Key_F11);
     EXPECT_FALSE(window->isFullScreen());
-    SetFullScreenKey(kWin, false);
+    SetFullScreenKey(kTreeWindow, false);
     QTest::keyClick(field, Qt::Key_F11);
     EXPECT_FALSE(window->isFullScreen());
 }
