@@ -6,6 +6,7 @@
 #include "toolkit/system.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace qm {
 
@@ -15,6 +16,13 @@ qsizetype LeadingBlanks(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' ')) ++i;
     return i;
+}
+
+// A relative folder means one under the folder the program was started in;
+// taken as it stands it would move with the program's own current folder.
+QString FolderFromStartingPlace(const QString& folder) {
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder)) return folder;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder)) + QLatin1Char('/');
 }
 
 // Applies one option; false when the key is unknown. `next` yields the value
@@ -33,7 +41,7 @@ bool ApplyOption(const QString& key, NextValue next) {
         dataFolders.dataLocation = QStringLiteral("/tmp/");
         dataFolders.dataLocationFromCommandLine = true;
     } else if (key == QLatin1String("path")) {
-        dataFolders.dataLocation = next();
+        dataFolders.dataLocation = FolderFromStartingPlace(next());
         dataFolders.dataLocationFromCommandLine = true;
     } else {
         return false;

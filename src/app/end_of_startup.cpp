@@ -202,10 +202,31 @@ void AnnounceOfflineMode() {
     ShowWarningMessage(OfflineModeText());
 }
 
+namespace {
+
+// The subject the teacher worked in last; Batchscribe's page titles it
+// "Batchscribe: <subject>".
+QString RememberedSubject() {
+    const QString batchscribe = QStringLiteral("Batchscribe:");
+    const QString& saved = userSettings.LastSubject;
+    return saved.startsWith(batchscribe) ? saved.mid(batchscribe.size()).trimmed() : saved;
+}
+
+}  // namespace
+
 void ChooseStartSubjectAndBank() {
     EditorChoices& choices = editorChoices;
     QString& lastBank = userSettings.LastBank;
-    choices.lastSubject = userSettings.LastSubject;
+    choices.lastSubject = RememberedSubject();
+    // The remembered subject, where the open page has it, is where work goes on.
+    if (choices.currentSubjectId == 0 && !choices.lastSubject.isEmpty())
+        for (const PageItem& item : globalContainers.pageItemList)
+            if (item.type == kTitleType && item.subjectId != 0 &&
+                item.text.compare(choices.lastSubject, Qt::CaseInsensitive) == 0) {
+                choices.lastSubject = item.text;
+                choices.currentSubjectId = item.subjectId;
+                break;
+            }
     for (const PageItem& item : globalContainers.pageItemList) {
         const bool unchosen = choices.lastSubject.isEmpty() || choices.currentSubjectId == 0;
         if (item.type == kTitleType && unchosen) {

@@ -6,10 +6,10 @@
 
 namespace qm {
 
-// ApplyBatchscribeText belongs to a later part, which sets its hook; until
-// then the Batchscribe "Add" buttons do nothing.
+// Exit Batchscribe asks before a text not yet added to any pupil is lost.
+// The Add buttons stay greyed until applying a group text is built.
 void InstallStatementAreaHooks() {
-    statementAreaHooks.leaveBatchscribe = [] { LeaveBatchscribe(); };
+    statementAreaHooks.leaveBatchscribe = [] { LeaveBatchscribeAsking(); };
     statementAreaHooks.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
 }
 

@@ -19,6 +19,7 @@
 #include "handlers/statement_area_controls.h"
 #include "model/containers_state.h"
 #include "toolkit/events.h"
+#include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
 
 namespace qm {
@@ -68,14 +69,6 @@ struct Range {
     int first, last;
 };
 
-// Menu numbers whose commands later parts of the program serve.
-constexpr Range kMenusToCome[] = {
-    {1, 1},     {4, 85},    {86, 109},  {113, 114}, {120, 120}, {124, 129}, {131, 134}, {139, 139},
-    {144, 145}, {147, 148}, {151, 175}, {176, 176}, {178, 178}, {181, 181}, {183, 199}, {211, 300},
-    {301, 337}, {338, 413}, {414, 429}, {430, 432}, {434, 434}, {435, 555}, {557, 590}, {593, 600},
-    {603, 603}, {611, 614}, {620, 622},
-};
-
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {209, 219}, {273, 301},
@@ -95,7 +88,7 @@ void DropPortraits(const tk::Event& event) {
 }
 
 void SetBuiltInMenuRows(Table& t) {
-    for (const Range& r : kMenusToCome) t.set(r.first, r.last, {});
+    for (const NumberRange& r : MenusToCome()) t.set(r.first, r.last, {});
     for (const Range& r : {Range{0, 0}, Range{116, 119}, Range{121, 121}, Range{135, 138}, Range{140, 143},
                            Range{601, 602}, Range{604, 610}, Range{615, 618}})
         t.set(r.first, r.last, HandleSessionCommand);
@@ -119,6 +112,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kSaveList, kSaveListSaveButton, [](const tk::Event& e) { HandleSaveListControl(e); });
     t.set(kBackupTree, kLocalRestoreHelpButton, [](const tk::Event& e) { HandleLocalRestoreControl(e); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
+    for (const NumberRange& r : ButtonsToCome()) t.set(r.first, r.last, {});
 }
 
 void SetBuiltInDropRows(Table& t) {

@@ -110,6 +110,8 @@ int SyncPackageCatalogue(int statusBar) {
     QList<PackageEntry>& list = globalContainers.packageList;
     list.clear();
     ReadCatalogue(list);
+    // Offline mode was chosen: the catalogue this computer holds stands.
+    if (startupState.loginMode == 1) return 0;
 
     JsonDocument root;
     QString jsonProblem;

@@ -159,7 +159,11 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     dataFolders.cacheFolder = AccountCacheFolder(accountCode);
     signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
 
-    std::optional<JsonDocument> reply = SendValidate(accountCode, userName, password, statusBar);
+    // Offline mode was chosen: the service is not asked, so a missing
+    // connection is never reported before the offline notice.
+    const bool offline = startupState.loginMode == 1;
+    std::optional<JsonDocument> reply;
+    if (!offline) reply = SendValidate(accountCode, userName, password, statusBar);
     // Without a verdict from the service the typed password is neither right
     // nor wrong: the caller must not take it for a refusal.
     const bool verdict = reply.has_value();
@@ -170,7 +174,6 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     bool fromLastReply = false;
     bool lastReplyUnreadable = false;
 
-    const bool offline = startupState.loginMode == 1;
     if (!lastError.isEmpty() || offline) {
         if (tk::FileSize(LastReplyPath()) > 0 && StoredDigestsMatch(userName, password)) {
             JsonDocument saved;
@@ -196,7 +199,9 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
 
     if (!reply) {
         // Without a reply the request's own reason stands.
-        if (lastReplyUnreadable || lastError.isEmpty())
+        if (offline && !lastReplyUnreadable)
+            lastError = QStringLiteral("This computer holds no earlier sign-in of yours for offline use.");
+        else if (lastReplyUnreadable || lastError.isEmpty())
             lastError = QStringLiteral("Problem with the JSON file returned by Quillhub.");
         end = !verdict && !offline ? ValidateEnd::kNoConnection : ValidateEnd::kRefused;
         return 0;

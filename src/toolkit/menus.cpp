@@ -25,6 +25,9 @@ struct Popup {
 
 QHash<int, Popup*> popups;
 
+constexpr char kBlankIcon[] = "tkBlankIcon";
+constexpr char kHeldDisabled[] = "tkHeldDisabled";
+
 QIcon IconOrBlank(const QImage& image) {
     if (!image.isNull()) return QIcon(QPixmap::fromImage(image));
     static const QIcon blank = [] {
@@ -42,6 +45,14 @@ Popup* Find(int popup) {
 
 QMenu* Current(Popup* p) { return p->open.isEmpty() ? p->menu.get() : p->open.last(); }
 
+// A ticked item shows its tick where the icon goes: a blank placeholder there
+// would be drawn as an empty pressed square instead.
+void ShowTick(QAction* action, bool checked) {
+    action->setCheckable(checked);
+    action->setChecked(checked);
+    if (action->property(kBlankIcon).toBool()) action->setIcon(checked ? QIcon() : IconOrBlank(QImage()));
+}
+
 std::vector<MenuEntry> EntriesOf(const QMenu* menu) {
     std::vector<MenuEntry> entries;
     for (QAction* action : menu->actions()) {
@@ -50,7 +61,8 @@ std::vector<MenuEntry> EntriesOf(const QMenu* menu) {
             entry.kind = MenuEntry::kSeparator;
         } else {
             entry.text = action->text();
-            entry.icon = action->icon().pixmap(QSize(16, 16)).toImage();
+            entry.icon = IconOrBlank(QImage()).pixmap(QSize(16, 16)).toImage();
+            if (!action->icon().isNull()) entry.icon = action->icon().pixmap(QSize(16, 16)).toImage();
             if (const QMenu* sub = action->menu()) {
                 entry.kind = MenuEntry::kSubmenu;
                 entry.entries = EntriesOf(sub);
@@ -83,6 +95,7 @@ void CreatePopup(int popup) {
         popups.insert(popup, p);
     }
     p->menu = std::make_unique<QMenu>();
+    p->menu->setToolTipsVisible(true);
     p->open.clear();
     p->items.clear();
     p->shown = 0;
@@ -106,8 +119,8 @@ void AddMenuItem(int popup, int number, const QString& text, const QImage& icon,
     if (p == nullptr) return;
     QAction* action = Current(p)->addAction(IconOrBlank(icon), MenuText(text));
     action->setData(number);
-    action->setCheckable(flags & kItemChecked);
-    action->setChecked(flags & kItemChecked);
+    action->setProperty(kBlankIcon, icon.isNull());
+    ShowTick(action, flags & kItemChecked);
     action->setEnabled(!(flags & kItemDisabled));
     action->setIconVisibleInMenu(true);
     p->items.insert(number, action);
@@ -121,6 +134,7 @@ void OpenSubmenu(int popup, const QString& text, const QImage& icon) {
     Popup* p = Find(popup);
     if (p == nullptr) return;
     QMenu* sub = Current(p)->addMenu(IconOrBlank(icon), MenuText(text));
+    sub->setToolTipsVisible(true);
     p->open.append(sub);
 }
 
@@ -136,14 +150,27 @@ void SetMenuItemText(int popup, int number, const QString& text) {
 }
 
 void EnableMenuItem(int popup, int number, bool enabled) {
-    if (QAction* action = Item(popup, number)) action->setEnabled(enabled);
+    if (QAction* action = Item(popup, number)) action->setEnabled(enabled && !action->property(kHeldDisabled).toBool());
+}
+
+void HoldMenuItemDisabled(int popup, int number) {
+    if (QAction* action = Item(popup, number)) {
+        action->setProperty(kHeldDisabled, true);
+        action->setEnabled(false);
+    }
+}
+
+void SetMenuItemTip(int popup, int number, const QString& tip) {
+    if (QAction* action = Item(popup, number)) action->setToolTip(tip.isEmpty() ? action->text() : tip);
+}
+
+QString MenuItemTip(int popup, int number) {
+    const QAction* action = Item(popup, number);
+    return action ? action->toolTip() : QString();
 }
 
 void CheckMenuItem(int popup, int number, bool checked) {
-    if (QAction* action = Item(popup, number)) {
-        action->setCheckable(checked);
-        action->setChecked(checked);
-    }
+    if (QAction* action = Item(popup, number)) ShowTick(action, checked);
 }
 
 bool MenuItemChecked(int popup, int number) {

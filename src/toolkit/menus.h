@@ -28,6 +28,12 @@ void CloseSubmenu(int popup);
 // Item changes by number anywhere in the popup, submenus included.
 void SetMenuItemText(int popup, int number, const QString& text);
 void EnableMenuItem(int popup, int number, bool enabled);
+// Disables the item until its popup is built again: EnableMenuItem leaves it so.
+void HoldMenuItemDisabled(int popup, int number);
+// The tip shown while the pointer rests on the item; empty: its text.
+void SetMenuItemTip(int popup, int number, const QString& tip);
+QString MenuItemTip(int popup, int number);
+// A ticked item without an icon shows the tick in the icon's place.
 void CheckMenuItem(int popup, int number, bool checked);
 bool MenuItemChecked(int popup, int number);
 bool MenuItemExists(int popup, int number);

@@ -1,5 +1,7 @@
 #include "ui/icon_buttons.h"
 
+#include "ui/commands_to_come.h"
+
 #include "model/containers_state.h"
 #include "model/settings_state.h"
 #include "toolkit/draw.h"
@@ -173,11 +175,16 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
     if (n == 0 && control < 0) return 0;
     const bool toggle = (flags & tk::kButtonToggle) != 0;
     const QImage face = FaceImage(place.w, place.h, false, shown, icon, textColour, toggle ? 0 : 1, large);
-    if (face.isNull()) return tk::AddButton(n, place, shown, flags) ? n : 0;
+    if (face.isNull()) {
+        if (!tk::AddButton(n, place, shown, flags)) return 0;
+        GreyButtonToCome(n);
+        return n;
+    }
     const QImage pressed = toggle ? FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, 1, large)
                                   : FaceImage(place.w, place.h, true, shown, icon, textColour, 1, large);
     if (!tk::AddImageButton(n, place, shown, flags)) return 0;
     tk::SetButtonFaces(n, face, pressed);
+    GreyButtonToCome(n);
     return n;
 }
 
@@ -219,6 +226,7 @@ void AddMenuItem(int number, const QString& text, int image, int checkState, int
     const ImageHandle icon = GetSmallIcon(image);
     tk::AddMenuItem(menu, number, ApplyTerminology(text), icon ? *icon : QImage());
     if (checkState >= 0) tk::CheckMenuItem(menu, number, checkState != 0);
+    GreyMenuToCome(menu, number);
 }
 
 void AddSubMenu(int menu, const QString& text, int image) {

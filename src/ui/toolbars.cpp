@@ -7,6 +7,7 @@
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
+#include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
 #include "ui/terminology.h"
 #include "ui/toolbar_state.h"
@@ -36,11 +37,12 @@ struct Palette {
     quint32 background;
     quint32 hoveredBack;
     quint32 hoveredText;
+    quint32 disabledText;
 };
 
 Palette CurrentPalette() {
-    if (firstValues.darkMode != 0) return {0x000000, 0x404040, 0xFFFFFF};
-    return {0xFFFFFF, 0xE0E0E0, 0x000000};
+    if (firstValues.darkMode != 0) return {0x000000, 0x404040, 0xFFFFFF, 0x6E6E6E};
+    return {0xFFFFFF, 0xE0E0E0, 0x000000, 0xA0A0A0};
 }
 
 // A toolbar: its list, canvas and last drawing; the main toolbar draws
@@ -62,6 +64,10 @@ Toolbar StudentToolbar() {
     return {globalContainers.studentToolbarItems, kPupilToolbarCanvas, toolbarState.studentDrawing, false};
 }
 
+bool CommandToCome(qint32 command) {
+    return command >= kToolbarMenuCommand && MenuToCome(command - kToolbarMenuCommand);
+}
+
 int AddItem(QList<ToolbarItem>& items, qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
             quint32 textColour, quint32 backColour) {
     if (firstValues.darkMode != 0) {
@@ -76,6 +82,10 @@ int AddItem(QList<ToolbarItem>& items, qint64 iconCode, const QString& label, qi
     item.textColour = textColour;
     item.backColour = backColour;
     item.tooltip = tooltip.isEmpty() ? label : tooltip;
+    if (CommandToCome(command)) {
+        item.disabled = 1;
+        item.tooltip = NotAvailableYetTip(item.tooltip);
+    }
     items.append(item);
     return 0;
 }
@@ -110,25 +120,28 @@ void RefreshScaledCopy(ToolbarItem& item, int side) {
 }
 
 // Every device pixel of the square that lies on the output becomes its grey
-// value (r + g + b) / 3, opaque.
-void GreySquare(int x, int y, int side) {
+// value (r + g + b) / 3, faded most of the way to the background, opaque: a
+// greyed icon alone still looks ready to click.
+void GreySquare(int x, int y, int side, quint32 background) {
     const double ratio = tk::OutputPixelRatio();
     const int left = qMax(0, qFloor(x * ratio));
     const int top = qMax(0, qFloor(y * ratio));
     const int right = qMin(tk::OutputWidth(), qCeil((x + side) * ratio));
     const int bottom = qMin(tk::OutputHeight(), qCeil((y + side) * ratio));
+    const quint32 back = background & 0xFF;
     for (int py = top; py < bottom; ++py)
         for (int px = left; px < right; ++px) {
             const quint32 c = tk::ReadPixel(px, py);
             const quint32 grey = ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3;
-            tk::WritePixel(px, py, grey | grey << 8 | grey << 16, 255);
+            const quint32 faded = (grey * 2 + back * 3) / 5;
+            tk::WritePixel(px, py, faded | faded << 8 | faded << 16, 255);
         }
 }
 
 void DrawIcon(ToolbarItem& item) {
     if (item.iconSize < 1) return;
     if (item.scaledImage != 0) tk::DrawImage(item.scaledImage, item.iconX, item.iconY);
-    if (item.disabled != 0) GreySquare(item.iconX, item.iconY, item.iconSize);
+    if (item.disabled != 0) GreySquare(item.iconX, item.iconY, item.iconSize, CurrentPalette().background);
 }
 
 // The hovered item's tooltip goes on the canvas, where the platform shows it
@@ -159,7 +172,9 @@ void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
         item.xEnd = x + slot;
         const bool hover = hovered == i + 1 && !separator;
         const quint32 back = hover ? palette.hoveredBack : item.backColour;
-        const quint32 text = hover ? palette.hoveredText : item.textColour;
+        const quint32 text = item.disabled != 0 ? palette.disabledText
+                             : hover            ? palette.hoveredText
+                                                : item.textColour;
         item.shownBackColour = back;
         item.iconX = x + (slot - side) / 2;
         item.iconY = kIconTop;
@@ -207,18 +222,14 @@ int UpdateButton(const Toolbar& bar, const QString& label, qint64 image, int dis
     ToolbarItem* item = FindByLabel(bar.items, label);
     if (item == nullptr) return 0;
     const qint64 newImage = image == -1 ? item->image : image;
-    const int newDisabled = disabled == -1 ? item->disabled : disabled;
+    const int newDisabled = disabled == -1 || CommandToCome(item->commandId) ? item->disabled : disabled;
     if (!IconExists(newImage)) return 0;
     if (newImage == item->image && newDisabled == item->disabled) return 0;
     item->image = newImage;
     item->disabled = newDisabled;
+    // The caption greys too: the whole bar is drawn again.
     if (item->visible == 0 || item->iconSize < 1 || !tk::ControlExists(bar.canvas)) return 0;
-    if (!tk::StartDrawingCanvas(bar.canvas)) return 0;
-    RefreshScaledCopy(*item, item->iconSize);
-    tk::FillBox(item->iconX, item->iconY, item->iconSize, item->iconSize, item->shownBackColour);
-    DrawIcon(*item);
-    tk::StopDrawing();
-    return 0;
+    return Draw(bar, -1, 1);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ std::vector<CommandLineCase> Cases() {
         {"UsernameThenPasswordOption", {"-username", "-password", "-invisible"}, "", "-PASSWORD", "", 1, kHome,
          false, {}},
         {"ValueMissingAtTheEnd", {"-licence", "a", "-username"}, "A", "", "", 0, kHome, false, {}},
-        {"ValuesAreNotTrimmed", {"-password", " pw ", "-path", " /x y/"}, "", "", " pw ", 0, " /x y/", true, {}},
+        {"ValuesAreNotTrimmed", {"-password", " pw ", "-path", "/x y/ "}, "", "", " pw ", 0, "/x y/ ", true, {}},
         {"RepeatedLicenceLastWins", {"-licence", "first", "-licence", "second"}, "SECOND", "", "", 0, kHome,
          false, {}},
         {"TempThenPath", {"-temp", "-path", "/srv/data"}, "", "", "", 0, "/srv/data", true, {}},

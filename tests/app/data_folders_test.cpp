@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/data_folders.h"
 #include "model/session_state.h"
 
@@ -267,6 +268,36 @@ TEST_F(ProgramDataFolder, LinkIsAcceptedForTheDetectedLocationOnly) {
     EXPECT_TRUE(CreateProgramDataFolder(failed));
     dataFolders.dataLocationFromCommandLine = true;
     EXPECT_FALSE(CreateProgramDataFolder(failed));
+}
+
+// "-path" with a relative folder, started twice from the same place: both
+// starts use one folder under the starting place, and what the first wrote
+// there (the accepted terms, the known accounts) the second finds.
+TEST_F(ProgramDataFolder, RelativePathIsTakenFromTheStartingFolderAtEveryStart) {
+    const char* forms[] = {"data", "./data", "data/", "other/../data"};
+    const QString folder = base + QStringLiteral("data/Quillmark/");
+    QDir().mkpath(base + QStringLiteral("other"));
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        QDir(base + QStringLiteral("data")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("data")));
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            ASSERT_TRUE(QDir::setCurrent(base));
+            dataFolders.reset();
+            ReadCommandLineFrom({QStringLiteral("-path"), QString::fromUtf8(form)});
+            QString failed;
+            ASSERT_TRUE(CreateProgramDataFolder(failed)) << failed.toStdString();
+            EXPECT_EQ(dataFolders.programDataFolder, folder);
+            QFile file(dataFolders.programDataFolder + QStringLiteral("licenses.txt"));
+            if (start == 1) {
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.close();
+            }
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("licenses.txt")));
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("data"))) << "nested in itself";
+        }
+    }
 }
 
 TEST_F(ProgramDataFolder, EmptyPathPutsTheFolderUnderRoot) {

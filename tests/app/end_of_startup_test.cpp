@@ -390,6 +390,12 @@ TEST_F(EndOfStartup, FirstSubjectAndBankComeFromTheSettingsAndThePage) {
          {{3, 5, "", ""}, {6, 5, "", "Science"}, {6, 7, "", "Art"}}, "Science", 5, "Science"},
         {"a Report Text of a subject not in the list keeps the saved name", "History", "", 0,
          {{6, 99, "", "Music"}}, "History", 99, "Music"},
+        {"a saved subject on the page is taken, not the first Title", "art", "Geography", 0,
+         {{0, 5, "Science", ""}, {6, 5, "", "Science"}, {0, 7, "Art", ""}, {6, 7, "", "Art"}}, "Art", 7,
+         "Geography"},
+        {"a subject saved in Batchscribe is the subject itself", "Batchscribe: Art", "", 0,
+         {{0, 5, "Science", ""}, {6, 5, "", "Science"}, {0, 7, "Art", ""}, {6, 7, "", "Art"}}, "Art", 7,
+         "Science"},
         {"a subject already open keeps the saved name", "History", "Maths", 4,
          {{0, 5, "Science", ""}, {6, 5, "", "Science"}}, "History", 4, "Maths"},
     };

@@ -112,4 +112,29 @@ TEST_F(OfflineOfferTest, DeclinedOfferCountsNoTryAndSignsNobodyIn) {
     EXPECT_EQ(startupState.loginMode, 0);
 }
 
+// Offline mode chosen by its button: the saved sign-in is used and the
+// service is never asked, whether it answers or not, so no connection
+// trouble is reported before the offline notice.
+struct ChosenOfflineTest : OfflineOfferTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChosenOfflineTest, AsksNothingOfTheServiceAndReportsNoConnectionTrouble) {
+    SignInOnceThenLoseTheService();
+    const bool serviceUp = GetParam();
+    if (serviceUp) {
+        ASSERT_TRUE(hub->SetListener("primary", true));
+        ASSERT_TRUE(hub->SetListener("secondary", true));
+    }
+    hub->ClearLog();
+    Post(kOfflineButton);
+    EXPECT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(startupState.loginMode, 1);
+    EXPECT_EQ(startupState.signInAttempts, 0);
+    EXPECT_TRUE(Commands().isEmpty()) << Commands().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(shown.empty()) << Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(schoolRecords.studentList.isEmpty()) << "the school comes from the saved replies";
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, ChosenOfflineTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Up" : "Down"); });
+
 }  // namespace

@@ -39,25 +39,26 @@ struct Row {
     Reaches reaches;
 };
 
-// The menu numbers as the program documents them.
+// The menu numbers as the program documents them. Numbers that start-up
+// wires to the commands of later layers have no row before it.
 const Row kMenuRows[] = {
     {0, 0, Reaches::Session},        {1, 1, Reaches::LaterPart},      {2, 2, Reaches::Nothing},
     {4, 12, Reaches::LaterPart},     {13, 15, Reaches::LaterPart},    {16, 24, Reaches::LaterPart},
     {25, 30, Reaches::LaterPart},    {31, 32, Reaches::LaterPart},    {33, 46, Reaches::LaterPart},
-    {47, 85, Reaches::LaterPart},    {86, 96, Reaches::LaterPart},    {97, 109, Reaches::LaterPart},
+    {47, 85, Reaches::LaterPart},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
     {110, 110, Reaches::Nothing},    {112, 112, Reaches::Nothing},    {113, 114, Reaches::LaterPart},
     {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::LaterPart},
     {121, 121, Reaches::Session},    {122, 123, Reaches::Built},      {124, 129, Reaches::LaterPart},
     {130, 130, Reaches::Nothing},    {131, 134, Reaches::LaterPart},  {135, 136, Reaches::Session},
     {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::LaterPart},
     {140, 140, Reaches::Session},    {141, 141, Reaches::Session},    {142, 143, Reaches::Session},
-    {144, 145, Reaches::LaterPart},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::LaterPart},
+    {144, 145, Reaches::LaterPart},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::Nothing},
     {150, 150, Reaches::Nothing},    {151, 151, Reaches::LaterPart},  {152, 175, Reaches::LaterPart},
     {176, 176, Reaches::LaterPart},  {177, 177, Reaches::Nothing},    {178, 178, Reaches::LaterPart},
     {179, 180, Reaches::Nothing},    {181, 181, Reaches::LaterPart},  {182, 182, Reaches::Nothing},
-    {183, 199, Reaches::LaterPart},  {201, 201, Reaches::Built},      {202, 203, Reaches::Built},
-    {204, 208, Reaches::Built},      {209, 210, Reaches::Built},      {211, 294, Reaches::LaterPart},
-    {295, 300, Reaches::Built},      {301, 337, Reaches::LaterPart},  {338, 413, Reaches::LaterPart},
+    {183, 185, Reaches::Nothing},    {186, 186, Reaches::LaterPart},  {187, 199, Reaches::Nothing},  {201, 201, Reaches::Built},      {202, 203, Reaches::Built},
+    {204, 208, Reaches::Built},      {209, 210, Reaches::Built},      {211, 294, Reaches::Nothing},
+    {295, 300, Reaches::Built},      {301, 337, Reaches::LaterPart},  {338, 413, Reaches::Nothing},
     {414, 429, Reaches::LaterPart},  {430, 432, Reaches::LaterPart},  {433, 433, Reaches::Nothing},
     {434, 434, Reaches::LaterPart},  {435, 555, Reaches::LaterPart},  {556, 556, Reaches::Nothing},
     {557, 590, Reaches::LaterPart},  {591, 592, Reaches::Nothing},    {593, 600, Reaches::LaterPart},
@@ -73,7 +74,7 @@ const Row kMenuRows[] = {
 const Row kControlRows[] = {
     {1, 1, Reaches::Nothing},        {2, 12, Reaches::MainWindow},   {13, 13, Reaches::LaterPart},
     {14, 14, Reaches::Nothing},      {15, 17, Reaches::LaterPart},   {18, 18, Reaches::Nothing},
-    {19, 19, Reaches::MainWindow},   {20, 39, Reaches::GroupBar},    {40, 40, Reaches::Nothing},
+    {19, 19, Reaches::MainWindow},   {20, 37, Reaches::GroupBar},    {38, 39, Reaches::LaterPart},    {40, 40, Reaches::Nothing},
     {41, 41, Reaches::MainWindow},   {42, 75, Reaches::Statements},  {76, 144, Reaches::Nothing},
     {145, 148, Reaches::LaterPart},  {161, 177, Reaches::LaterPart}, {188, 191, Reaches::LaterPart},
     {193, 197, Reaches::Built},      {209, 219, Reaches::LaterPart}, {273, 301, Reaches::LaterPart},

@@ -236,23 +236,31 @@ TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
     EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), QStringLiteral("Bluebell2025"), 0), 0);
 }
 
-TEST_F(SignIn, OfflineWithNoEarlierSignInFailsWithTheRequestsReason) {
-    BothHostsDown();
-    qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
-    EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
-    EXPECT_NE(qm::serverRequestState.lastRequestError,
-              QStringLiteral("Problem with the JSON file returned by Quillhub."));
-    EXPECT_TRUE(recorded.messages.isEmpty());
+TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
+    for (const bool serviceDown : {true, false}) {
+        SCOPED_TRACE(serviceDown);
+        if (serviceDown) BothHostsDown();
+        qm::startupState.loginMode = 1;
+        EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
+        EXPECT_EQ(qm::serverRequestState.lastRequestError,
+                  QStringLiteral("This computer holds no earlier sign-in of yours for offline use."));
+        EXPECT_TRUE(recorded.messages.isEmpty());
+        hub->SetListener("primary", true);
+        hub->SetListener("secondary", true);
+    }
+    EXPECT_TRUE(Received("validate").empty());
 }
 
-TEST_F(SignIn, OfflineModeStillAsksTheServiceAndUsesAFreshAnswer) {
+// Offline mode chosen: the service is never asked; the sign-in saved here
+// decides, and only for the right password.
+TEST_F(SignIn, OfflineModeAsksNothingOfTheServiceAndUsesTheSavedSignIn) {
+    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    hub->ClearLog();
     qm::startupState.loginMode = 1;
-    // Nobody signed in here before: the fresh reply decides.
     EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
-    EXPECT_EQ(Received("validate").size(), 1u);
+    EXPECT_EQ(qm::signInState.lastValidateEnd, qm::ValidateEnd::kAcceptedOffline);
     EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
-    EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Incorrect username or password."));
+    EXPECT_TRUE(Received("validate").empty());
 }
 
 TEST_F(SignIn, DamagedSavedReplyIsReported) {

@@ -44,8 +44,10 @@ constexpr int kIconMarker = 0x5A;  // blue of every test icon
 
 quint32 IconColour(int n) { return quint32(kIconMarker) << 16 | quint32(n >> 8) << 8 | quint32(n & 0xFF); }
 
-// 0 for the blank place, -1 for a picture that is no test icon.
+// 0 for the blank place (or none, where a tick takes it), -1 for a picture
+// that is no test icon.
 int IconNumber(const QIcon& icon) {
+    if (icon.isNull()) return 0;
     const QImage image = icon.pixmap(QSize(16, 16)).toImage();
     if (image.isNull()) return -1;
     const QRgb p = image.pixel(8, 8);
@@ -317,18 +319,22 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         int popup;
         std::vector<const char*> submenus;
         int number;
+        bool toCome = false;  // greyed: a click posts nothing
     };
     const Choice kChoices[] = {
-        {kSortPopup, {"Class"}, 44},
+        {kSortPopup, {"Class"}, 44, true},
         {kPrintPopup, {"PDF", "Preview PDF Quality"}, 101},
-        {kViewPopup, {"Auto save"}, 28},
-        {kBackupsPopup, {}, 181},
+        {kViewPopup, {"Auto save"}, 28, true},
+        {kViewPopup, {}, 122},
+        {kBackupsPopup, {}, 181, true},
+        {kBackupsPopup, {}, 123},
         {kAdminPopup, {}, 116},
-        {kHelpPopup, {}, 1},
-        {kAdvancedPopup, {"Miscellaneous"}, 620},
+        {kHelpPopup, {}, 601},
+        {kAdvancedPopup, {"Miscellaneous"}, 620, true},
+        {kAdvancedPopup, {}, 183},
         {kMorePopup, {"Insert", "Foreign"}, 260},
         {kColourPopup, {}, 299},
-        {kFavouritePopup, {"Advanced"}, 427},
+        {kFavouritePopup, {"Advanced"}, 427, true},
     };
     ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Quillmark"), tk::kWindowResizable));
     BuildMainPopups(1);
@@ -349,6 +355,12 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         ASSERT_NE(item, nullptr);
         menu->grab().save(qm_test::BinaryPath(u"/main_menu_%1.png").arg(choice.popup));
         Click(menu, item);
+        if (choice.toCome) {
+            EXPECT_FALSE(item->isEnabled());
+            EXPECT_EQ(tk::WaitEvent(200).kind, tk::kEventNone);
+            while (QWidget* open = QApplication::activePopupWidget()) open->close();
+            continue;
+        }
         const tk::Event event = tk::WaitEvent(1000);
         EXPECT_EQ(event.kind, tk::kEventMenu);
         EXPECT_EQ(event.window, kMainWindow);

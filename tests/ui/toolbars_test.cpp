@@ -103,7 +103,7 @@ protected:
         f.add(kBlueIcon, QStringLiteral("Save"), kToolbarMenuCommand + 141, QStringLiteral("Save any changes"), 0,
               0xFFFFFF);
         f.add(kSeparatorImage, QString(), kSeparatorCommand, QString(), 0, 0xFFFFFF);
-        f.add(kRedIcon, QStringLiteral("Assessment"), kToolbarMenuCommand + 145, QStringLiteral("[Student] assessment"),
+        f.add(kRedIcon, QStringLiteral("Assessment"), kToolbarMenuCommand + 368, QStringLiteral("[Student] assessment"),
               0, 0xFFFFFF);
         f.add(kGreenIcon, QStringLiteral("Advanced"), 7, QString(), 0, 0xFFFFFF);
         f.add(kBlueIcon, QStringLiteral("Quit"), kToolbarMenuCommand, QString(), 0, 0xFFFFFF);
@@ -140,9 +140,15 @@ TEST_F(Toolbars, AddingSwapsOnlyTheDefaultColoursAndOnlyInDarkMode) {
 TEST_F(Toolbars, AddingKeepsTheIconNumberAndTheLabelAsAnEmptyTooltip) {
     for (const Family& f : {Main(), Editor(), Student()}) {
         SCOPED_TRACE(f.name);
-        f.add(0x20FF, QStringLiteral("Add"), kToolbarMenuCommand + 113, QString(), 0, 0xFFFFFF);
-        f.add(0x40FF, QStringLiteral("Edit"), kToolbarMenuCommand + 114, QStringLiteral("Edit [student]"), 0, 0xFFFFFF);
-        ASSERT_EQ(f.items.size(), 2);
+        f.add(0x20FF, QStringLiteral("Add"), kToolbarMenuCommand + 142, QString(), 0, 0xFFFFFF);
+        f.add(0x40FF, QStringLiteral("Edit"), kToolbarMenuCommand + 143, QStringLiteral("Edit [student]"), 0, 0xFFFFFF);
+        // A command whose feature is to come: greyed, and its tip says so.
+        f.add(0x40FF, QStringLiteral("Manager"), kToolbarMenuCommand + 144, QStringLiteral("[Student] manager"), 0,
+              0xFFFFFF);
+        ASSERT_EQ(f.items.size(), 3);
+        EXPECT_EQ(f.items[2].disabled, 1);
+        EXPECT_EQ(f.items[2].tooltip, QStringLiteral("[Student] manager: not available yet"));
+        f.items.removeLast();
         EXPECT_EQ(f.items[0].image, 255);
         EXPECT_EQ(f.items[0].tooltip, QStringLiteral("Add"));
         EXPECT_EQ(f.items[1].tooltip, QStringLiteral("Edit [student]"));
@@ -357,7 +363,8 @@ TEST_F(Toolbars, TheHoveredSlotAndItsRightMarginTakeTheHoverColour) {
 
 TEST_F(Toolbars, DisabledIconsAreGreyAndStillHighlight) {
     const quint32 red = kRed & 0xFF, green = (kRed >> 8) & 0xFF, blue = kRed >> 16;
-    const quint32 grey = (red + green + blue) / 3;
+    // Grey, faded most of the way to the white background.
+    const quint32 grey = ((red + green + blue) / 3 * 2 + 0xFF * 3) / 5;
     for (const Family& f : {Main(), Editor(), Student()}) {
         SCOPED_TRACE(f.name);
         AddButtons(f);
@@ -393,7 +400,8 @@ TEST_F(Toolbars, TheStripsAreFramedInDarkGrey) {
     }
 }
 
-TEST_F(Toolbars, UpdatingAButtonRepaintsOnlyItsIconSquare) {
+// The icon greys and, on the main toolbar, the caption under it.
+TEST_F(Toolbars, UpdatingAButtonRepaintsOnlyItsOwnSlot) {
     for (const Palette& p : kPalettes) {
         SCOPED_TRACE(p.dark);
         firstValues.darkMode = p.dark;
@@ -406,12 +414,13 @@ TEST_F(Toolbars, UpdatingAButtonRepaintsOnlyItsIconSquare) {
         const QImage after = uitest::Grab(kMainWindow);
         const ToolbarItem& item = Item(f, kAssessment);
         const QRect square(item.iconX, item.iconY, item.iconSize, item.iconSize);
+        const QRect slot(f.left + item.xStart - 4, f.top, item.xEnd - item.xStart + 8, f.height);
         int changed = 0;
         for (int y = 0; y < before.height(); ++y)
             for (int x = 0; x < before.width(); ++x) {
                 if (before.pixel(x, y) == after.pixel(x, y)) continue;
                 ++changed;
-                ASSERT_TRUE(square.contains(x, y)) << x << "," << y;
+                ASSERT_TRUE(slot.contains(x, y)) << x << "," << y;
             }
         EXPECT_GT(changed, 0);
         for (int y = square.top(); y <= square.bottom(); ++y)

@@ -1,0 +1,58 @@
+#include "ui/commands_to_come.h"
+
+#include "toolkit/controls.h"
+#include "toolkit/menus.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr NumberRange kMenusToCome[] = {
+    {1, 1},                                    // exit without saving
+    {4, 85},                                   // view settings, zoom, auto save, sort orders
+    {113, 114}, {120, 120}, {124, 129}, {131, 134}, {139, 139},
+    {144, 145},                                // pupil manager, assessment
+    {151, 175}, {176, 176}, {178, 178}, {181, 181}, {186, 186},
+    {301, 337}, {414, 429}, {430, 432}, {434, 434}, {435, 555},
+    {557, 590}, {593, 600}, {603, 603}, {611, 614}, {620, 622},
+};
+
+constexpr NumberRange kButtonsToCome[] = {
+    {38, 39},  // Batchscribe's "Add using AI" and "Add"
+};
+
+bool InRanges(std::span<const NumberRange> ranges, int number) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [number](const NumberRange& r) { return number >= r.first && number <= r.last; });
+}
+
+}  // namespace
+
+std::span<const NumberRange> MenusToCome() { return kMenusToCome; }
+std::span<const NumberRange> ButtonsToCome() { return kButtonsToCome; }
+
+bool MenuToCome(int menu) { return InRanges(kMenusToCome, menu); }
+bool ButtonToCome(int control) { return InRanges(kButtonsToCome, control); }
+
+QString NotAvailableYetTip(const QString& what) {
+    const QString sentence = QStringLiteral("not available yet");
+    return what.isEmpty() ? QStringLiteral("Not available yet") : what + QStringLiteral(": ") + sentence;
+}
+
+bool GreyMenuToCome(int popup, int number) {
+    if (!MenuToCome(number)) return false;
+    tk::HoldMenuItemDisabled(popup, number);
+    tk::SetMenuItemTip(popup, number, NotAvailableYetTip(tk::MenuItemText(popup, number)));
+    return true;
+}
+
+bool GreyButtonToCome(int control) {
+    if (!ButtonToCome(control)) return false;
+    tk::EnableControl(control, false);
+    tk::SetTooltip(control, NotAvailableYetTip(tk::GetText(control)));
+    return true;
+}
+
+}  // namespace qm
