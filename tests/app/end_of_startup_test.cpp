@@ -22,6 +22,7 @@
 #include "toolkit/timers.h"
 #include "ui/main_menus.h"
 #include "ui/progress_windows.h"
+#include "toolkit/window_places.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -251,11 +252,13 @@ TEST_F(EndOfStartup, WindowOpensWithItsSplittersTimersAndDropsReady) {
     userSettings.ToolbarHeight = 80;
     userSettings.RenderUpdateTime = 25;
     userSettings.ToolbarUpdateTime = 70;
+    // The size these splitter positions are for, whatever the screen.
+    tk::PlaceWindow(kMainWindow, tk::Area{0, 0, 1020, 700});
     Finish();
     ASSERT_EQ(tk::InnerHeight(kMainWindow), 700);
     EXPECT_EQ(tk::GetState(kToolbarSplitter), 80);
     EXPECT_EQ(tk::GetState(kStatementSplitter), 410);
-    EXPECT_EQ(tk::GetState(kSideSplitter), 286);
+    EXPECT_EQ(tk::GetState(kSideSplitter), 1020 - 628) << "the pupil side: the window less the page's room";
     EXPECT_EQ(tk::GetState(kBankSplitter), 286);
     EXPECT_TRUE(tk::WindowVisible(kMainWindow));
     EXPECT_EQ(reportPage.screenRendering, 1);

@@ -9,6 +9,7 @@
 #include "app/main_window_start.h"
 #include "core/sinks.h"
 #include "support/recording_sinks.h"
+#include "toolkit/window_places.h"
 
 #include <QEvent>
 
@@ -190,6 +191,7 @@ TEST_F(Commands, LeavingBringsThePupilBackAndMarksOnlyThatPupil) {
 
 TEST_F(Commands, FullPageTakesTheWholeHeightAndGoesBack) {
     ShowMainWindowAtStart();
+    tk::PlaceWindow(kMainWindow, tk::Area{0, 0, 1020, 700});  // the size these positions are for
     Settle();
     ASSERT_EQ(tk::InnerHeight(kMainWindow), 700);
     ASSERT_EQ(tk::GetState(kStatementSplitter), 410);

@@ -103,6 +103,8 @@ TEST_F(MainWindowControls, ADisabledItemPostsNothing) {
 }
 
 TEST_F(MainWindowControls, PopupsOpenUnderTheirItems) {
+    tk::SetState(kSideSplitter, 286);
+    QCoreApplication::processEvents();
     const auto globalLeft = [](int control) { return Widget(control)->mapToGlobal(QPoint(0, 0)).x(); };
     const auto below = [](int canvas) {
         return Widget(canvas)->mapToGlobal(QPoint(0, 0)).y() + Widget(canvas)->height();
