@@ -5,6 +5,7 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "net/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
@@ -93,7 +94,11 @@ int RunConflictDialog(qint32 studentId, qint32 subjectId, qint32 otherUserId, co
 
     tk::SetText(kConflictPupilLabel, ApplyTerminology(QStringLiteral("[Student]: ")) + GetStudentNameById(studentId));
     tk::SetText(kConflictSubjectLabel, QStringLiteral("Subject: ") + GetMarkedSubjectName(subjectId));
-    tk::SetText(kConflictOtherWroteLabel, GetUserFullNameById(otherUserId, 0) + QStringLiteral(" wrote:"));
+    // The service may name the teacher: their own text from another save or
+    // computer, which must not look like another teacher's.
+    const bool own = otherUserId != 0 && otherUserId == signInState.currentUserId;
+    tk::SetText(kConflictOtherWroteLabel, own ? QStringLiteral("Your own text, from another save or computer:")
+                                              : GetUserFullNameById(otherUserId, 0) + QStringLiteral(" wrote:"));
     tk::SetText(kConflictYourText, yourText);
     tk::SetText(kConflictOtherText, otherText);
 
@@ -104,6 +109,8 @@ int RunConflictDialog(qint32 studentId, qint32 subjectId, qint32 otherUserId, co
     tk::SetKeepAbove(kConflictWindow, false);
     tk::HideWindow(kConflictWindow);
     SetWindowDisabled(parent, 0);
+    // The keys go back to the window the teacher was typing in.
+    tk::ActivateWindow(parent);
     return choice;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/open_report.h"
 #include "editor/pupil_list.h"
 #include "editor/state.h"
+#include "editor/text_insertion.h"
 #include "handlers/session_state.h"
 #include "handlers/toolbar_commands.h"
 #include "model/containers_state.h"
@@ -70,15 +71,34 @@ void ClickToolbarItem(int canvas, const ToolbarCanvas& bar, int hovered, int mod
     PostToolbarCommand(item.commandId, bar.kind, modifiers, x, y);
 }
 
+// The page's canvas whose text shows the caret; 0 when no caret shows.
+int CaretCanvas() {
+    const PageItem* text = ActiveTextItem();
+    return text != nullptr && text->gadget != 0 && tk::ControlExists(text->gadget) ? text->gadget : 0;
+}
+
+// A toolbar is pointed at and clicked, never typed into: while a text shows
+// its caret, the keys go on into that text.
+void KeepKeysInText() {
+    const int canvas = CaretCanvas();
+    if (canvas != 0 && tk::FocusedControl(tk::ControlWindow(canvas)) != canvas) tk::SetFocus(canvas);
+}
+
 void ToolbarEvent(const tk::Event& event) {
     const ToolbarCanvas bar = ToolbarOf(event.control);
     switch (event.subtype) {
-    case tk::kSubMouseEnter: tk::SetFocus(event.control); break;
+    case tk::kSubMouseEnter:
+        if (CaretCanvas() == 0) tk::SetFocus(event.control);
+        break;
+    case tk::kSubLeftDown: KeepKeysInText(); break;
     case tk::kSubMouseMove:
     case tk::kSubClick: {
         const int hovered = ToolbarItemAt(bar.items, event.x);
         bar.draw(hovered, 0);
-        if (event.subtype == tk::kSubClick) ClickToolbarItem(event.control, bar, hovered, event.modifiers);
+        if (event.subtype == tk::kSubClick) {
+            KeepKeysInText();
+            ClickToolbarItem(event.control, bar, hovered, event.modifiers);
+        }
         break;
     }
     case tk::kSubMouseLeave: bar.draw(0, 0); break;

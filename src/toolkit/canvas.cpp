@@ -3,6 +3,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -94,6 +95,7 @@ public:
     }
 
     bool hasStore() const { return !store_.isNull(); }
+    bool takesKeys() const { return takesKeys_; }
 
     int pointerShape = -1;
 
@@ -240,6 +242,11 @@ CanvasWidget* FindCanvas(int control) {
 namespace detail {
 
 QWidget* CreateCanvasWidget(QWidget* parent, int flags) { return new CanvasWidget(parent, flags); }
+
+int KeyCanvasInFocus() {
+    const auto* canvas = dynamic_cast<const CanvasWidget*>(QApplication::focusWidget());
+    return canvas != nullptr && canvas->takesKeys() ? ControlOf(canvas) : -1;
+}
 
 void SetCanvasPointer(QWidget* widget, int shape) {
     auto* canvas = dynamic_cast<CanvasWidget*>(widget);

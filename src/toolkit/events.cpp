@@ -1,5 +1,6 @@
 #include "toolkit/events.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/threads.h"
 
@@ -25,17 +26,39 @@ QSet<quint64> pendingTimers;  // (window, timer) with a tick in the queue
 QHash<int, EventCallback> controlBindings;
 QHash<int, EventCallback> windowMoveBindings;
 int callbackDepth = 0;
+int pumpDepth = 0;
 
 quint64 TimerKey(int window, int timer) {
     return (quint64(quint32(window)) << 32) | quint32(timer);
 }
 
+bool IsKey(const Event& event) {
+    return event.kind == kEventControl &&
+           (event.subtype == kSubKeyDown || event.subtype == kSubKeyUp || event.subtype == kSubTextInput);
+}
+
+// A key held by a wait goes where the keyboard focus is now: the wait may
+// have built the text the teacher was typing into. Without a canvas that
+// takes keys in focus it stays where it was aimed.
+void FollowFocus(Event& event) {
+    if (!event.waited) return;
+    event.waited = false;
+    if (!IsKey(event)) return;
+    const int control = detail::KeyCanvasInFocus();
+    if (control < 0) return;
+    event.control = control;
+    event.window = ControlWindow(control);
+}
+
 bool TakeQueued(Event& out) {
-    std::lock_guard lock(queueMutex);
-    if (queue.empty()) return false;
-    out = std::move(queue.front());
-    queue.pop_front();
-    if (out.kind == kEventTimer) pendingTimers.remove(TimerKey(out.window, out.timer));
+    {
+        std::lock_guard lock(queueMutex);
+        if (queue.empty()) return false;
+        out = std::move(queue.front());
+        queue.pop_front();
+        if (out.kind == kEventTimer) pendingTimers.remove(TimerKey(out.window, out.timer));
+    }
+    if (pumpDepth == 0) FollowFocus(out);
     return true;
 }
 
@@ -50,13 +73,27 @@ void RunCallback(const EventCallback& callback, const Event& event) {
     --callbackDepth;
 }
 
-// Puts back events that a pump kept, ahead of anything that came later.
+// Puts back events that a pump kept, ahead of anything that came later. A
+// timer with a newer tick queued meanwhile keeps only that one.
 void RequeueFront(const QList<Event>& kept) {
     std::lock_guard lock(queueMutex);
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        if (it->kind == kEventTimer) pendingTimers.insert(TimerKey(it->window, it->timer));
+        if (it->kind == kEventTimer) {
+            const quint64 key = TimerKey(it->window, it->timer);
+            if (pendingTimers.contains(key)) continue;
+            pendingTimers.insert(key);
+        }
         queue.push_front(*it);
     }
+}
+
+// One tick per timer among the kept events, as on the queue.
+void Keep(QList<Event>& kept, Event event) {
+    if (event.kind == kEventTimer)
+        for (const Event& held : std::as_const(kept))
+            if (held.kind == kEventTimer && held.window == event.window && held.timer == event.timer) return;
+    event.waited = true;
+    kept.append(std::move(event));
 }
 
 }  // namespace
@@ -172,28 +209,27 @@ bool TakeAndDropEvent(int ms) {
     return true;
 }
 
-void PumpEventsFor(int ms, unsigned keepMask) {
+void PumpEventsFor(int ms, const PumpTake& take, bool busyCursor) {
     if (detail::InCallback()) return;
     QList<Event> kept;
     QElapsedTimer clock;
     clock.start();
     const qint64 cap = qint64(ms) * 10 + 1000;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    if (busyCursor) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    ++pumpDepth;
     int quiet = 0;
     while (quiet < ms && clock.elapsed() < cap) {
-        const Event event = WaitEvent(10);
-        if (event.kind == kEventNone) {
-            quiet += 10;
-        } else if (event.kind < 32 && (keepMask & KeepKind(event.kind))) {
-            kept.append(event);
-        }
+        Event event = WaitEvent(10);
+        if (event.kind == kEventNone) quiet += 10;
+        else if (!take || !take(event)) Keep(kept, std::move(event));
     }
-    QGuiApplication::restoreOverrideCursor();
+    --pumpDepth;
+    if (busyCursor) QGuiApplication::restoreOverrideCursor();
     RequeueFront(kept);
 }
 
-void WaitWithEvents(int steps, unsigned keepMask) {
-    PumpEventsFor(steps * 10, keepMask);
+void WaitWithEvents(int steps, const PumpTake& take) {
+    PumpEventsFor(steps * 10, take);
 }
 
 int PendingEvents() {

@@ -93,6 +93,7 @@ struct Event {
     int wheel = 0;         // whole notches, positive = towards the top
     QString dropText;      // LF-joined local paths
     int dropRow = -1;      // private drags: insert before this row
+    bool waited = false;   // kept through a wait (a key then goes to the focus of its delivery)
 };
 
 // Waits up to `ms` (negative = no limit) for an event and takes it; kind 0 when
@@ -112,19 +113,22 @@ bool WaitForEvent(int ms);
 // Returns true when an event was dropped.
 bool TakeAndDropEvent(int ms);
 
-// Bit masks for the pumps' keep parameter: events of these kinds survive the
-// pump and are delivered afterwards, in order.
-inline constexpr unsigned KeepKind(int kind) { return 1u << kind; }
-inline constexpr unsigned kKeepCloseRequests = 1u << kEventClose;
+// What a pump's caller acts on while it waits: true takes the event.
+using PumpTake = std::function<bool(const Event&)>;
 
 // Runs the event loop for `ms` of quiet time in 10 ms waits: only waits that end
-// without an event count. Events are dropped except the kinds in keepMask;
-// bound callbacks still run. The whole pump never exceeds 10 times `ms` plus
-// one second, so a stream of events cannot hold it forever.
-void PumpEventsFor(int ms, unsigned keepMask = kKeepCloseRequests);
+// without an event count. Bound callbacks run and `take` sees every event;
+// each one it does not take is kept and queued again when the pump ends,
+// ahead of anything that came later, in the order it came: no key or click
+// that reaches the program while it waits is lost. A key kept so goes, when
+// it is taken after the wait, to the canvas that has the keyboard focus then,
+// as the window system would deliver a key it held. The whole pump never
+// exceeds 10 times `ms` plus one second, so a stream of events cannot hold it
+// forever. `busyCursor` shows the busy pointer meanwhile.
+void PumpEventsFor(int ms, const PumpTake& take = {}, bool busyCursor = true);
 
 // `steps` pumps of one 10 ms wait each, with the pump's rules.
-void WaitWithEvents(int steps, unsigned keepMask = kKeepCloseRequests);
+void WaitWithEvents(int steps, const PumpTake& take = {});
 
 // Queues a menu event (kind 1) for `window`.
 void PostEvent(int window, int menu, int type = 0, qint64 data = 0);

@@ -207,6 +207,9 @@ void TkWindow::changeEvent(QEvent* event) {
             QueueWindowEvent(number_, kEventRestore);
     } else if (event->type() == QEvent::ActivationChange) {
         QueueWindowEvent(number_, isActiveWindow() ? kEventActivate : kEventDeactivate);
+        if (isActiveWindow() && testAttribute(Qt::WA_ShowWithoutActivating) && keyboardOwner &&
+            keyboardOwner->isVisible() && keyboardOwner->isEnabled())
+            keyboardOwner->activateWindow();
     }
     QWidget::changeEvent(event);
 }

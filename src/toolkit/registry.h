@@ -77,6 +77,8 @@ void ForgetWindowShortcuts(int window);
 
 // Canvas widgets (canvas.cpp).
 QWidget* CreateCanvasWidget(QWidget* parent, int flags);
+// The canvas that takes keys and has the keyboard focus; -1 when none has.
+int KeyCanvasInFocus();
 void SetCanvasPointer(QWidget* canvas, int shape);
 
 // Drops and private drags on a control's widget (controls_drop.cpp).
@@ -90,6 +92,9 @@ public:
     QStatusBar* statusBar = nullptr;
     int statusBarNumber = -1;
     void placeStatusBar();
+    // A window shown without taking the keyboard hands it back to this one
+    // whenever the platform makes it active all the same.
+    QPointer<QWidget> keyboardOwner;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

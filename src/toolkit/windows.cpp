@@ -76,6 +76,7 @@ bool OpenWindow(int n, int width, int height, const QString& title, int flags, i
     if (IsFixed(flags)) window->setFixedSize(size);
     const bool translucent = (flags & kWindowBorderless) && (flags & kWindowNonOpaque);
     window->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, (flags & kWindowNoActivate) != 0);
     return true;
 }
 
@@ -88,6 +89,8 @@ void ShowWindow(int n) {
         window->winId();  // a native window gives a frame size to centre with
         Centre(window);
     }
+    if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
+        window->keyboardOwner = QApplication::activeWindow();
     window->show();
     if (!window->isWindow()) window->raise();
 }

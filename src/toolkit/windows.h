@@ -21,6 +21,7 @@ enum WindowFlag : int {
     kWindowCentredOnOwner = 128,
     kWindowInsideOwner = 256,   // drawn inside the owner's content area, without a frame;
                                 // positions are then relative to that area
+    kWindowNoActivate = 512,    // shown without taking the keyboard from the active window
 };
 
 // Creates window n hidden with the inner size and title, or refills an existing

@@ -43,22 +43,24 @@ void OnTransferCancelEvent(const tk::Event& event) {
     if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelTransfer();
 }
 
-void ActOnControl(const tk::Event& event) {
+// True for the buttons that act while the program waits.
+bool ActOnControl(const tk::Event& event) {
+    if (event.kind != tk::kEventControl || event.subtype != tk::kSubClick) return false;
     switch (event.control) {
     case kGdprExportHelpButton:
         progressState.gdprExportRequests |= kGdprHelpRequest;
-        break;
+        return true;
     case kGdprExportCancelButton:
         progressState.gdprExportRequests |= kGdprCancelRequest;
-        break;
+        return true;
     case kTransferCancelButton:
         CancelTransfer();
-        break;
+        return true;
     case kPrintCancelButton:
         CancelPrinting();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -72,7 +74,8 @@ void CancelPrinting() {
 
 void CreateProgressWindows() {
     const QString title = programIdentity.programTitle;
-    const int flags = tk::kWindowTitleOnly | tk::kWindowCentred;
+    // Keys typed while a request waits stay with the window they were typed in.
+    const int flags = tk::kWindowTitleOnly | tk::kWindowCentred | tk::kWindowNoActivate;
 
     tk::OpenWindow(kConnectionProgressWindow, kWindowWidth, 89, title, flags);
     tk::AddStatusBar(kTransferStatusBar, kConnectionProgressWindow, {tk::kLeaveUnchanged});
@@ -120,7 +123,6 @@ void ShowTransferWindow(const QString& text, int steps, int cancellable) {
         tk::ShowWindow(kConnectionProgressWindow);
         tk::SetKeepAbove(kConnectionProgressWindow, true);
     }
-    tk::ActivateWindow(kConnectionProgressWindow);
     PumpEventsFor(70);
 }
 
@@ -147,7 +149,6 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable) {
         tk::ShowWindow(kPrintingProgressWindow);
         tk::SetKeepAbove(kPrintingProgressWindow, true);
     }
-    tk::ActivateWindow(kPrintingProgressWindow);
     PumpEventsFor(70);
 }
 
@@ -165,23 +166,9 @@ void ShowRequestProgress(int bar, int percent) {
 }
 
 void PumpEventsFor(int ms) {
-    // Only quiet waits count, so a stream of events lengthens the pump; the
-    // hard limit keeps an endless stream from holding the caller for ever.
-    const qint64 limit = tk::MonotonicMs() + 10 * qint64(qMax(ms, 0)) + 1000;
-    int remaining = ms;
-    // A window closed during a request is closed once the request ends.
-    QList<tk::Event> closes;
-    do {
-        const tk::Event event = tk::WaitEvent(10);
-        if (event.kind == tk::kEventNone) {
-            remaining -= 10;
-        } else if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) {
-            ActOnControl(event);
-        } else if (event.kind == tk::kEventClose) {
-            closes.append(event);
-        }
-    } while (remaining > 0 && tk::MonotonicMs() < limit);
-    for (const tk::Event& close : closes) tk::QueueEvent(close);
+    // Everything else that comes meanwhile (keys typed into the page, clicks,
+    // a window closed) is delivered once the wait is over.
+    tk::PumpEventsFor(std::max(ms, 10), &ActOnControl, false);
 }
 
 void CancelTransfer() {

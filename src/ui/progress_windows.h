@@ -39,8 +39,9 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable);
 void ShowRequestProgress(int bar, int percent);
 
 // Processes events for about `ms` of quiet time. Only the Cancel buttons of
-// the progress windows and the data export window's Help and Cancel act; any
-// other event is dropped. Bound callbacks still run.
+// the progress windows and the data export window's Help and Cancel act;
+// every other event is kept and delivered, in order, once the wait is over.
+// Bound callbacks still run.
 void PumpEventsFor(int ms);
 
 // The Cancel button of window 6.

@@ -305,7 +305,7 @@ TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {
     statements->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("pupils"), QStringLiteral("statements")}));
     EXPECT_EQ(tk::PendingEvents(), 0) << "a bound event is never queued";
-    // As while a server request is waited for: the pump drops other events.
+    // As while a server request is waited for: bound callbacks run in the pump.
     drawn.clear();
     QTimer::singleShot(0, pupils, [=] {
         pupils->triggerAction(QAbstractSlider::SliderPageStepAdd);

@@ -17,6 +17,7 @@
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
+#include "net/state.h"
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
 #include "support/named_records.h"
@@ -149,6 +150,9 @@ TEST_F(ConflictDialog, ButtonsPressedOnScreenAnswerWithTheParentHeld) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(parentEnabled);
     EXPECT_TRUE(tk::WindowEnabled(kParent));
+    // The keys go back to the window the teacher typed in.
+    for (int i = 0; i < 50 && tk::ActiveWindow() != kParent; ++i) tk::PumpEventsFor(10);
+    EXPECT_EQ(tk::ActiveWindow(), kParent);
 
     WhileShown([] { PressButton(kConflictUseOthers); });
     EXPECT_EQ(Run(), kConflictKeepOthers);
@@ -210,6 +214,32 @@ TEST_F(ConflictDialog, ASecondConflictReusesTheWindowWithItsOwnTexts) {
     EXPECT_FALSE(otherEnabled);
     EXPECT_EQ(conflictDialog.parent, kOtherParent);
     EXPECT_EQ(tk::detail::WindowWidget(kConflictWindow), first);
+}
+
+// The service names the signed-in teacher as the writer of the stored text:
+// the dialog says it is the teacher's own text, from another save or
+// computer, and says so only for that teacher.
+TEST_F(ConflictDialog, TheTeachersOwnStoredTextIsNamedAsTheirs) {
+    signInState.currentUserId = 40;
+    struct Case {
+        qint32 writer;
+        QString label;
+    };
+    const Case cases[] = {
+        {40, u"Your own text, from another save or computer:"_s},
+        {41, u"Al Green wrote:"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        QString shown;
+        WhileShown([&] {
+            shown = tk::GetText(kConflictOtherWroteLabel);
+            PressButton(kConflictDecideLater);
+        });
+        EXPECT_EQ(Run(kParent, 8, 12, c.writer), kConflictLater);
+        EXPECT_EQ(shown, c.label);
+    }
+    signInState.reset();
 }
 
 TEST_F(ConflictDialog, PageItemsAreDrawnWhileItWaits) {

@@ -62,7 +62,7 @@ TEST_F(ExampleWindow, EventsComeOutInArrivalOrder) {
     EXPECT_EQ(PollEvent().kind, kEventNone);
 }
 
-TEST_F(ExampleWindow, PumpRunsOnlyBoundCallbacksAndKeepsCloseRequests) {
+TEST_F(ExampleWindow, PumpRunsBoundCallbacksAndKeepsEveryOtherEventInOrder) {
     int cancels = 0;
     BindControl(cButton, [&](const Event& e) {
         if (e.subtype == kSubClick) ++cancels;
@@ -70,28 +70,67 @@ TEST_F(ExampleWindow, PumpRunsOnlyBoundCallbacksAndKeepsCloseRequests) {
     int scrolls = 0;
     BindControl(cScrollBar, [&](const Event&) { ++scrolls; });
     SetRange(cScrollBar, 0, 100);
+    PostEvent(tktest::kWin, 98);  // queued before the wait
     QTimer::singleShot(20, [&] {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget(cButton)->mapTo(window, QPoint(5, 5)));
         static_cast<QScrollBar*>(widget(cScrollBar))->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         window->close();
-        PostEvent(kWin, 99);
+        PostEvent(tktest::kWin, 99);
     });
     PumpEventsFor(120);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(scrolls, 1);
-    const Event kept = PollEvent();
-    EXPECT_EQ(kept.kind, kEventClose);
-    EXPECT_EQ(kept.window, kWin);
-    EXPECT_EQ(PollEvent().kind, kEventNone);
+    std::vector<int> kinds;
+    for (const Event& e : Drain())
+        if (e.kind == kEventMenu || e.kind == kEventClose) kinds.push_back(e.kind == kEventMenu ? e.menu : -e.window);
+    EXPECT_EQ(kinds, (std::vector<int>{98, -tktest::kWin, 99}));
     BindControl(cButton, nullptr);
     BindControl(cScrollBar, nullptr);
 }
 
-TEST_F(ExampleWindow, PumpWithoutKeepDropsEverything) {
-    PostEvent(kWin, 1);
-    window->close();
-    PumpEventsFor(30, 0);
-    EXPECT_EQ(PollEvent().kind, kEventNone);
+TEST_F(ExampleWindow, PumpTakesOnlyWhatItsCallerActsOn) {
+    for (int menu : {1, 2, 3}) PostEvent(tktest::kWin, menu);
+    std::vector<int> acted;
+    PumpEventsFor(30, [&](const Event& e) {
+        if (e.kind != kEventMenu || e.menu != 2) return false;
+        acted.push_back(e.menu);
+        return true;
+    });
+    EXPECT_EQ(acted, std::vector<int>{2});
+    const std::vector<Event> left = Drain();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].menu, 1);
+    EXPECT_EQ(left[1].menu, 3);
+}
+
+// Keys that reach the program while it waits are delivered after the wait,
+// in the order they came, to the canvas that has the keyboard focus then, as
+// the window system delivers keys it held: the wait may have put the focus
+// into a text that did not exist when the keys were pressed.
+TEST_F(ExampleWindow, KeysHeldByAWaitGoWhereTheFocusIsWhenTheyAreDelivered) {
+    constexpr int cLater = 870;
+    ASSERT_TRUE(AddCanvas(cLater, Place{tktest::kWin, 390, 445, 200, 40, -1}, kTakesKeys));
+    widget(cCanvas)->setFocus(Qt::MouseFocusReason);
+    Drain();
+    QTimer::singleShot(10, [&] {
+        QTest::keyClick(widget(cCanvas), Qt::Key_A);
+        PostEvent(tktest::kWin, 5);
+        QTest::keyClick(widget(cCanvas), Qt::Key_B);
+    });
+    PumpEventsFor(60);
+    widget(cLater)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(widget(cCanvas), Qt::Key_C);  // after the wait: where it was aimed
+
+    std::vector<std::pair<int, int>> typed, pressed;  // (control, character or key); menus as (-menu, 0)
+    for (const Event& e : Drain()) {
+        if (e.kind == kEventMenu) typed.emplace_back(-e.menu, 0);
+        if (e.kind != kEventControl) continue;
+        if (e.subtype == kSubTextInput) typed.emplace_back(e.control, e.character);
+        if (e.subtype == kSubKeyDown) pressed.emplace_back(e.control, e.keyCode);
+    }
+    EXPECT_EQ(typed, (std::vector<std::pair<int, int>>{{cLater, 'a'}, {-5, 0}, {cLater, 'b'}, {cCanvas, 'c'}}));
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, int>>{{cLater, 'a'}, {cLater, 'b'}, {cCanvas, 'c'}}));
+    FreeControl(cLater);
 }
 
 // A pump counts only quiet time; a timer that never lets it be quiet must

@@ -413,7 +413,9 @@ TEST_F(MainLayout, PrintCancelActsOutsideThePumpOnceBound) {
     EXPECT_EQ(progressState.printCancelled.load(), 1);
     EXPECT_EQ(tk::GetText(kPrintStatusLine), QStringLiteral("Cancelling, please wait..."));
     EXPECT_FALSE(tk::detail::ControlWidget(kPrintCancelButton)->isEnabled());
-    EXPECT_EQ(tk::PendingEvents(), 0);
+    // The bound click is never queued; the windows' own events may be.
+    for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
+        EXPECT_NE(e.control, kPrintCancelButton);
     tk::BindControl(kPrintCancelButton, nullptr);
 }
 

@@ -203,8 +203,10 @@ TEST_F(ProgressTest, CancelActsAndANewSequenceClearsIt) {
     }
 }
 
-TEST_F(ProgressTest, PumpDropsOtherEventsButLetsCancelAct) {
-    tk::PostEvent(7, 182);  // a menu choice while waiting is lost
+// The Cancel buttons act while the program waits; every other event is
+// kept for after the wait, in the order it came.
+TEST_F(ProgressTest, PumpLetsCancelActAndKeepsEveryOtherEvent) {
+    tk::PostEvent(7, 182);  // a menu choice while waiting
     tk::Event help;
     help.kind = tk::kEventControl;
     help.control = kGdprExportHelpButton;
@@ -219,27 +221,56 @@ TEST_F(ProgressTest, PumpDropsOtherEventsButLetsCancelAct) {
     Click(kTransferCancelButton);
 
     PumpEventsFor(30);
-    EXPECT_EQ(tk::PendingEvents(), 0);
     EXPECT_EQ(progressState.transferCancelled.load(), 1);
     EXPECT_EQ(progressState.printCancelled.load(), 0);
     EXPECT_EQ(progressState.gdprExportRequests, kGdprHelpRequest | kGdprCancelRequest);
+    // The menu choice and the other control's click, in their order (the
+    // windows' own activation events may come with them).
+    QList<int> kept;
+    for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
+        if (e.kind == tk::kEventMenu) kept.append(e.menu);
+        if (e.kind == tk::kEventControl) kept.append(-e.control);
+    }
+    EXPECT_EQ(kept, (QList<int>{182, -82}));
 }
 
-TEST_F(ProgressTest, CloseRequestsOutliveThePumpInTheirOrder) {
+TEST_F(ProgressTest, CloseRequestsAndOtherEventsOutliveThePumpInTheirOrder) {
     tk::Event close;
     close.kind = tk::kEventClose;
     close.window = 1;
     tk::QueueEvent(close);
-    tk::PostEvent(1, 2);  // dropped
+    tk::PostEvent(1, 2);
     close.window = 7;
     tk::QueueEvent(close);
 
     PumpEventsFor(30);
-    ASSERT_EQ(tk::PendingEvents(), 2);
+    ASSERT_EQ(tk::PendingEvents(), 3);
     EXPECT_EQ(tk::PollEvent().window, 1);
+    EXPECT_EQ(tk::PollEvent().menu, 2);
     const tk::Event second = tk::PollEvent();
     EXPECT_EQ(second.kind, tk::kEventClose);
     EXPECT_EQ(second.window, 7);
+}
+
+// Keys typed while a request waits go on into the window they were typed
+// in: the progress windows show without taking the keyboard.
+TEST_F(ProgressTest, ShowingAProgressWindowLeavesTheKeyboardWhereItWas) {
+    constexpr int kTyping = 7;
+    constexpr int kField = 80;
+    ASSERT_TRUE(tk::OpenWindow(kTyping, 400, 200, "Main", 0));
+    ASSERT_TRUE(tk::AddTextField(kField, tk::Place{kTyping, 4, 4, 200, 24, -1}, QString()));
+    tk::ShowWindow(kTyping);
+    tk::ActivateWindow(kTyping);
+    tk::SetFocus(kField);
+    for (int i = 0; i < 50 && tk::ActiveWindow() != kTyping; ++i) tk::PumpEventsFor(10);
+    ASSERT_EQ(tk::ActiveWindow(), kTyping);
+    for (auto show : {&ShowTransferWindow, &ShowPrintProgress}) {
+        show("Loading", 1, 1);
+        EXPECT_EQ(tk::ActiveWindow(), kTyping);
+        EXPECT_EQ(tk::FocusedControl(kTyping), kField);
+        show(QString(), 0, 0);
+    }
+    tk::CloseWindow(kTyping);
 }
 
 TEST_F(ProgressTest, CancelButtonWorksOutsideThePumpToo) {

@@ -1,0 +1,146 @@
+// Keys typed while the program waits, on the main window signed in to the
+// stand-in and wired as start-up wires it: the real event pump and progress
+// window, keys sent where the keyboard focus is, as the window system sends
+// them. A pupil's report fetched and a save waiting on a slow reply must not
+// swallow what the teacher types meanwhile, and a toolbar click must leave
+// the keys going into the text whose caret shows.
+
+#include "app/session_window_fixture.h"
+#include "app/teacher_input.h"
+
+#include "app/editing_hooks.h"
+#include "app/event_routes.h"
+#include "app/overview_click_hooks.h"
+#include "app/overview_drawing_hooks.h"
+#include "core/server_text.h"
+#include "editor/pupil_overview_state.h"
+#include "editor/state.h"
+#include "editor/text_insertion.h"
+#include "handlers/dispatch_tables.h"
+#include "ui/main_window_layout.h"
+#include "ui/progress_windows.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+// A named namespace: the test files of a folder are compiled together.
+namespace typing_while_waiting {
+
+using namespace qm;
+using session_test::SessionWindow;
+
+struct TypingWhileWaiting : SessionWindow {
+    void SetUp() override {
+        SessionWindow::SetUp();
+        InstallOverviewDrawingHooks();
+        InstallOverviewClickHooks();
+        InstallEditingHooks();
+        InstallEventRoutes();
+        CreateProgressWindows();
+        // Waits keep the interface alive through the program's own pump and
+        // show the program's progress window; messages are still recorded.
+        sinks.progress = [](const QString& text, int steps, int cancellable) {
+            ShowTransferWindow(text, steps, cancellable);
+        };
+        sinks.pump = [this](int ms) {
+            if (whileWaiting) std::exchange(whileWaiting, nullptr)();
+            PumpEventsFor(ms);
+        };
+        tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
+        DrawStudentOverviewGrid();
+        Settle();
+        hub->ClearLog();
+    }
+
+    void TearDown() override {
+        whileWaiting = nullptr;
+        ResetDispatchTables();
+        pupilOverview.reset();
+        SessionWindow::TearDown();
+    }
+
+    static void TypeAtFocus(const QString& text) { ASSERT_TRUE(teacher_input::TypeAtFocus(text)); }
+
+    // A click on the title above the page's first subject text: the caret
+    // goes to the end of that text.
+    void ClickFirstTitle() {
+        for (PageItem& item : globalContainers.pageItemList) {
+            if (item.type != kTitleSection || item.gadget == 0) continue;
+            teacher_input::PointAt(item.gadget, QPoint(10, 5));
+            teacher_input::Click(item.gadget, QPoint(10, 5));
+            Settle();
+            return;
+        }
+        FAIL() << "the page has no title";
+    }
+
+    // The pointer moved down the pupil list until it is over the pupil, then a click.
+    void ClickPupil(qint32 id) {
+        for (int y = 100; y < 600; y += 9) {
+            teacher_input::PointAt(kPupilGrid, QPoint(60, y), y == 100);
+            Settle();
+            if (pupilOverview.hoveredStudentId != id) continue;
+            teacher_input::Click(kPupilGrid, QPoint(60, y));
+            Settle();
+            return;
+        }
+        FAIL() << "pupil " << id << " is not listed";
+    }
+
+    void ClickToolbarItem(int canvas, const QString& label) {
+        const ToolbarItem& item = Item(canvas, label);
+        const QPoint at((item.xStart + item.xEnd) / 2, tk::ControlHeight(canvas) / 2);
+        teacher_input::PointAt(canvas, at);
+        Settle();
+        teacher_input::Click(canvas, at);
+        Settle();
+    }
+
+    static QString ActiveText() {
+        const PageItem* text = ActiveTextItem();
+        return text != nullptr ? text->text : QStringLiteral("<no caret>");
+    }
+
+    std::function<void()> whileWaiting;  // runs once, at the start of the next wait
+};
+
+TEST_F(TypingWhileWaiting, KeysTypedWhileAPupilsReportIsFetchedGoIntoItsText) {
+    ClickFirstTitle();
+    ASSERT_NE(ActiveTextItem(), nullptr);
+    const std::vector<qint32> listed = ListedIds();
+    ASSERT_GE(listed.size(), 2u);
+    const qint32 next = listed[1];
+    ASSERT_NE(next, reportPage.currentStudentId);
+    AddFault("downloaddocument", "delay", 1, std::string(), 0, 300);
+    whileWaiting = [] { TypeAtFocus(QStringLiteral(" Typed at once")); };
+
+    ClickPupil(next);
+
+    EXPECT_EQ(CountOf("downloaddocument"), 1u);
+    EXPECT_EQ(reportPage.currentStudentId, next);
+    EXPECT_TRUE(ActiveText().endsWith(QStringLiteral(" Typed at once"))) << ActiveText().toStdString();
+}
+
+TEST_F(TypingWhileWaiting, KeysTypedWhileASaveWaitsAndAfterTheToolbarClickGoIntoTheText) {
+    ClickFirstTitle();
+    ASSERT_NE(ActiveTextItem(), nullptr);
+    const QString before = ActiveText();
+    TypeAtFocus(QStringLiteral(" Reads"));
+    Settle();
+    ASSERT_EQ(ActiveText(), before + QStringLiteral(" Reads"));
+
+    AddFault("saveparagraph", "delay", 1, std::string(), 0, 300);
+    whileWaiting = [] { TypeAtFocus(QStringLiteral(" aloud")); };
+    ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    EXPECT_EQ(CountOf("saveparagraph"), 1u);
+    EXPECT_NE(SavedBody().find(EncodeServerText(before + QStringLiteral(" Reads")).toStdString()), std::string::npos);
+    EXPECT_EQ(ActiveText(), before + QStringLiteral(" Reads aloud"));
+
+    // The keys go on into the text after the click, with nothing in between.
+    TypeAtFocus(QStringLiteral(" daily"));
+    Settle();
+    EXPECT_EQ(ActiveText(), before + QStringLiteral(" Reads aloud daily"));
+}
+
+}  // namespace typing_while_waiting
