@@ -209,7 +209,7 @@ bool TakeAndDropEvent(int ms) {
     return true;
 }
 
-void PumpEventsFor(int ms, const PumpTake& take, bool busyCursor) {
+void PumpEventsFor(int ms, PumpTake take, bool busyCursor) {
     if (detail::InCallback()) return;
     QList<Event> kept;
     QElapsedTimer clock;
@@ -228,7 +228,7 @@ void PumpEventsFor(int ms, const PumpTake& take, bool busyCursor) {
     RequeueFront(kept);
 }
 
-void WaitWithEvents(int steps, const PumpTake& take) {
+void WaitWithEvents(int steps, PumpTake take) {
     PumpEventsFor(steps * 10, take);
 }
 

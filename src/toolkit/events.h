@@ -113,8 +113,9 @@ bool WaitForEvent(int ms);
 // Returns true when an event was dropped.
 bool TakeAndDropEvent(int ms);
 
-// What a pump's caller acts on while it waits: true takes the event.
-using PumpTake = std::function<bool(const Event&)>;
+// What a pump's caller acts on while it waits: true takes the event. A plain
+// function, passed per call: the pump keeps no slot.
+using PumpTake = bool (*)(const Event&);
 
 // Runs the event loop for `ms` of quiet time in 10 ms waits: only waits that end
 // without an event count. Bound callbacks run and `take` sees every event;
@@ -125,10 +126,10 @@ using PumpTake = std::function<bool(const Event&)>;
 // as the window system would deliver a key it held. The whole pump never
 // exceeds 10 times `ms` plus one second, so a stream of events cannot hold it
 // forever. `busyCursor` shows the busy pointer meanwhile.
-void PumpEventsFor(int ms, const PumpTake& take = {}, bool busyCursor = true);
+void PumpEventsFor(int ms, PumpTake take = nullptr, bool busyCursor = true);
 
 // `steps` pumps of one 10 ms wait each, with the pump's rules.
-void WaitWithEvents(int steps, const PumpTake& take = {});
+void WaitWithEvents(int steps, PumpTake take = nullptr);
 
 // Queues a menu event (kind 1) for `window`.
 void PostEvent(int window, int menu, int type = 0, qint64 data = 0);

@@ -90,8 +90,9 @@ TEST_F(ExampleWindow, PumpRunsBoundCallbacksAndKeepsEveryOtherEventInOrder) {
 
 TEST_F(ExampleWindow, PumpTakesOnlyWhatItsCallerActsOn) {
     for (int menu : {1, 2, 3}) PostEvent(tktest::kWin, menu);
-    std::vector<int> acted;
-    PumpEventsFor(30, [&](const Event& e) {
+    static std::vector<int> acted;  // the pump takes a plain function
+    acted.clear();
+    PumpEventsFor(30, [](const Event& e) {
         if (e.kind != kEventMenu || e.menu != 2) return false;
         acted.push_back(e.menu);
         return true;
