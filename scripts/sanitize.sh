@@ -6,7 +6,7 @@
 # Qt's own one-time allocations from the leak check (scripts/lsan.supp) and
 # faults inside called libraries from the behaviour check (scripts/ubsan.supp).
 #
-#   scripts/sanitize.sh [ctest arguments]     e.g. -R test_core
+#   scripts/sanitize.sh [ctest arguments]     e.g. -R core
 #
 # QM_ASAN_BUILD_DIR names the build folder (default build-asan).
 set -euo pipefail

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/state.h"
 #include "model/session_state.h"
+#include "support/child_environment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,7 +133,7 @@ TEST(EnvironmentPassword, LeavesNoTraceInTheProcessEnvironmentBlock) {
         const bool traced = block.readAll().contains(secret);
         std::_Exit(traced ? 3 : loginDetails.userPassword == QString::fromLatin1(secret) ? 0 : 4);
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = qm_test::ChildTestEnvironment();
     environment.insert(QString::fromLatin1(kPasswordEnvironmentVariable), QString::fromLatin1(secret));
     environment.insert(QStringLiteral("QM_TEST_ENVIRON_CHILD"), QStringLiteral("1"));
     QProcess child;

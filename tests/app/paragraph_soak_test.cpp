@@ -54,6 +54,7 @@
 #include "ui/interface_sinks.h"
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
+#include "support/child_environment.h"
 
 #include <httplib.h>
 
@@ -374,7 +375,7 @@ protected:
     int ports[3] = {0, 0, 0};  // primary, secondary, control; fixed once chosen
 
     bool StartHub() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = qm_test::ChildTestEnvironment();
         env.insert("QM_SOAK_HUB", work.path() + "/hub.sqlite");
         env.insert("QM_SOAK_HUB_PORTS", QString("%1,%2,%3").arg(ports[0]).arg(ports[1]).arg(ports[2]));
         hubProcess.setProcessEnvironment(env);
@@ -688,7 +689,7 @@ protected:
     Outcome Round(bool clean, const std::vector<Step>& script, std::string& output) {
         const bool offline = !clean && signedInOnline && Chance(30) && HeldLocally(script);
         QProcess driver;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = qm_test::ChildTestEnvironment();
         env.insert("QM_SOAK_DRIVER", folder);
         env.insert("QM_SOAK_PORTS", QString("%1,%2").arg(ports[0]).arg(ports[1]));
         env.insert("QM_SOAK_MODE", offline ? "offline" : "online");
