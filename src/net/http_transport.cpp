@@ -137,13 +137,13 @@ bool NeverSent(const QString& error) {
 struct Call {
     const TransportSnapshot* settings = nullptr;
     RequestRecord* record = nullptr;
-    int forSavingThread = 0;
+    bool reservedLane = false;
     QByteArray url;
     QByteArray body;       // after the quote swap, UTF-8
     bool binary = false;
     bool aiService = false;
     int stallPolls = kStallPolls;
-    bool write = false;         // may create or change a record
+    bool write = false;         // no attempt after one that reached the server
     bool finalAttempt = false;  // libcurl errors are kept only then
     bool ipv4Only = false;
     qint64 maxReplyBytes = kDefaultMaxReplyBytes;
@@ -333,8 +333,8 @@ bool TakeBinary(QByteArray& buffer, bool& lost, std::optional<QByteArray>& block
     return true;
 }
 
-void ClearBuffers(int forSavingThread) {
-    if (forSavingThread) {
+void ClearBuffers(bool reservedLane) {
+    if (reservedLane) {
         transportBuffers.saveText = QByteArray();
         transportBuffers.saveBinary = QByteArray();
         transportBuffers.saveBinaryLost = false;
@@ -417,7 +417,7 @@ Outcome SecondTransportAttempt(Call& call) {
     Outcome out;
     RequestRecord& record = *call.record;
     const ConnectionSettings& connection = call.settings->connection;
-    ClearBuffers(call.forSavingThread);
+    ClearBuffers(call.reservedLane);
     tk::EasyOptions options;
     options.url = call.url;
     options.userAgent = call.settings->programTitle.toUtf8();
@@ -453,11 +453,11 @@ Outcome SecondTransportAttempt(Call& call) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
     }
-    (call.forSavingThread ? transportBuffers.saveLimit : transportBuffers.requestLimit) = call.maxReplyBytes;
+    (call.reservedLane ? transportBuffers.saveLimit : transportBuffers.requestLimit) = call.maxReplyBytes;
     // A length announced over the limit ends the transfer before any body.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(call.maxReplyBytes));
-    CurlWriter writer = call.forSavingThread ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
-                                             : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
+    CurlWriter writer = call.reservedLane ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
+                                          : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, call.binary ? static_cast<void*>(&record) : nullptr);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -472,31 +472,31 @@ Outcome SecondTransportAttempt(Call& call) {
 
     if (result != CURLE_OK) {
         const bool overLimit = result == CURLE_FILESIZE_EXCEEDED ||
-                               (call.forSavingThread ? transportBuffers.saveOverLimit : transportBuffers.requestOverLimit);
+                               (call.reservedLane ? transportBuffers.saveOverLimit : transportBuffers.requestOverLimit);
         if (overLimit) {
-            ClearBuffers(call.forSavingThread);
+            ClearBuffers(call.reservedLane);
             return RefusedAsTooLarge(call);
         }
         if (result == CURLE_SSL_CONNECT_ERROR) call.ipv4Only = true;
         // A write that reached the server is not sent again: its error is the last.
         if (call.finalAttempt || (call.write && out.reached)) record.error = CurlErrorText(result);
-        ClearBuffers(call.forSavingThread);
+        ClearBuffers(call.reservedLane);
         return out;
     }
     const QString status = easyState.statusLine;
     if (status.left(3) != QLatin1String("200")) {
         record.error = HttpErrorText(status, QString());
-        ClearBuffers(call.forSavingThread);
+        ClearBuffers(call.reservedLane);
         return out;
     }
     if (!call.binary) {
-        out.reply = call.forSavingThread ? TakeSaveTextReply() : TakeRequestTextReply();
+        out.reply = call.reservedLane ? TakeSaveTextReply() : TakeRequestTextReply();
         record.error.clear();
         return out;
     }
     out.noMore = true;
     std::optional<QByteArray> block = record.data;
-    const bool taken = call.forSavingThread ? TakeSaveBinaryReply(block) : TakeRequestBinaryReply(block);
+    const bool taken = call.reservedLane ? TakeSaveBinaryReply(block) : TakeRequestBinaryReply(block);
     if (!taken) {
         record.received.store(0);
         record.error = kBinaryMemoryError;
@@ -644,15 +644,21 @@ bool TakeSaveBinaryReply(std::optional<QByteArray>& block) {
 
 namespace {
 
-QString SendWithRetries(const QString& url, const QString& body, RequestRecord& record, int forSavingThread,
+// Whether only an attempt that never reached the server may be followed by another.
+bool SentOnceReached(const RequestRecord& record, const QString& url, bool absolute) {
+    if (record.resend == RequestResend::kWhileNothingReached) return true;
+    return !absolute && !IsReadCommand(url);
+}
+
+QString SendWithRetries(const QString& url, const QString& body, RequestRecord& record,
                         const TransportSnapshot& settings) {
     const bool absolute = url.left(4) == QLatin1String("http");
     const int limit = absolute ? 2 : 10;
     Call call;
     call.settings = &settings;
-    call.write = !absolute && !IsReadCommand(url);
+    call.write = SentOnceReached(record, url, absolute);
     call.record = &record;
-    call.forSavingThread = forSavingThread;
+    call.reservedLane = record.lane == RequestLane::kReserved;
     call.body = body.isEmpty() ? QByteArray() : SwapRequestQuotes(body).toUtf8();
     call.binary = record.data.has_value();
     call.aiService = !settings.hosts.aiHost.isEmpty() && url.contains(settings.hosts.aiHost);
@@ -720,13 +726,13 @@ QString SendWithRetries(const QString& url, const QString& body, RequestRecord& 
 
 }  // namespace
 
-QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread,
+QString HttpRequest(const QString& url, const QString& body, RequestRecord& record,
                     const TransportSnapshot& settings) {
     try {
-        return SendWithRetries(url, body, record, forSavingThread, settings);
+        return SendWithRetries(url, body, record, settings);
     } catch (const std::bad_alloc&) {
         // Memory is short: what the reply buffers hold goes, and no attempt follows.
-        ClearBuffers(forSavingThread);
+        ClearBuffers(record.lane == RequestLane::kReserved);
         if (record.data.has_value()) record.received.store(0);
         record.error = QString::fromLatin1(kRequestMemoryError);
         return QString();

@@ -38,11 +38,11 @@ TransportSnapshot TakeTransportSnapshot();
 
 // Returns the reply text; empty or "*" when there is none. Failures leave their
 // text in record.error; a binary transfer (record.data set) fills data,
-// dataSize and received. forSavingThread selects the second transport's
-// reply buffers: 1 for HttpRequestThread, 0 for ServerRequestThread. Reads
-// the settings only from `settings`. Running out of memory ends the request
-// with kRequestMemoryError, never with an exception.
-QString HttpRequest(const QString& url, const QString& body, RequestRecord& record, int forSavingThread,
+// dataSize and received. The record's lane selects the second transport's
+// reply buffers; its resend rule, whether an attempt follows a failed one.
+// Reads the settings only from `settings`. Running out of memory ends the
+// request with kRequestMemoryError, never with an exception.
+QString HttpRequest(const QString& url, const QString& body, RequestRecord& record,
                     const TransportSnapshot& settings);
 
 // The failure text of a request that ran out of memory.
@@ -66,11 +66,12 @@ QString FirstTransportProxyUrl();
 
 // Commands that only read: retried after a failed attempt. Any other server
 // command may create or change a record, so it is sent again only when the
-// failed attempt never reached the server.
+// failed attempt never reached the server (RequestResend::kByCommand).
 bool IsReadCommand(const QString& command);
 
 // Second-transport write callbacks (libcurl signature; `user` is the record or
-// null) and buffer takers, one family per request procedure.
+// null) and buffer takers, one family per lane: "Request" for the common
+// lane, "Save" for the reserved one.
 size_t WriteRequestTextChunk(char* data, size_t size, size_t count, void* user);
 size_t WriteRequestBinaryChunk(char* data, size_t size, size_t count, void* user);
 size_t WriteSaveTextChunk(char* data, size_t size, size_t count, void* user);

@@ -36,13 +36,22 @@ ReplyStatus ReadReplyStatus(const JsonValue& root) {
 }
 
 RequestOutcome RunServerRequest(const QString& command, const QString& body, int statusBar) {
+    RequestOptions options;
+    options.statusBar = statusBar;
+    return RunServerRequest(command, body, options);
+}
+
+RequestOutcome RunServerRequest(const QString& command, const QString& body, const RequestOptions& options) {
     tk::AssertUiThread("RunServerRequest");  // it pumps the interface while it waits
     RequestRecord record;
     record.command = command;
     record.body = body;
+    record.lane = options.lane;
+    record.resend = options.resend;
+    if (!options.progressLine.isEmpty()) ShowTransferProgress(options.progressLine, options.progressSteps, 1);
     const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
     if (thread == 0) return Failed(RequestFailure::kNoThread, kCannotCreateRequestThread, false);
-    WaitForRequest(record, thread, statusBar);
+    WaitForRequest(record, thread, options.statusBar);
 
     // Cancel stops the transport between attempts, so it shows only as a
     // request that ended without a reply.

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/json.h"
+#include "net/request_threads.h"
 
 namespace qm {
 
@@ -53,9 +54,23 @@ struct RequestOutcome {
     bool Parsed() const { return result == RequestResult::kOk || result == RequestResult::kRefused; }
 };
 
-// Sends `body` to `command` (sent as given) on the server request thread and
-// waits, pumping events and ticking status bar `statusBar` (0 = none).
-// User-interface thread only.
+// How a request goes, beyond its command and body.
+struct RequestOptions {
+    int statusBar = 0;  // ticked while the request runs; 0 = none
+    RequestLane lane = RequestLane::kCommon;
+    RequestResend resend = RequestResend::kByCommand;
+    // The connection progress window's line for this request, shown as it
+    // starts; `progressSteps` != 0 starts a sequence of that many lines.
+    // Nothing is shown for an empty line.
+    QString progressLine;
+    int progressSteps = 0;
+};
+
+// Sends `body` to `command` (sent as given) on a request worker and waits,
+// pumping events and ticking the options' status bar. User-interface thread
+// only.
+RequestOutcome RunServerRequest(const QString& command, const QString& body, const RequestOptions& options);
+// The same with the options' defaults and status bar `statusBar`.
 RequestOutcome RunServerRequest(const QString& command, const QString& body, int statusBar);
 
 }  // namespace qm

@@ -7,18 +7,14 @@
 
 namespace qm {
 
-namespace {
-
-constexpr int kFirstWaitMs = 250;
-
-int RunRequest(RequestRecord* record, int forSavingThread) {
+int ServerRequestThread(RequestRecord* record) {
     // A worker's failure to allocate ends its request, not the program.
     try {
         record->error.clear();
         // No snapshot: the procedure was called directly, on the caller's (UI) thread.
         const std::shared_ptr<const TransportSnapshot> settings =
             record->transport ? record->transport : std::make_shared<const TransportSnapshot>(TakeTransportSnapshot());
-        record->reply = HttpRequest(record->command, record->body, *record, forSavingThread, *settings);
+        record->reply = HttpRequest(record->command, record->body, *record, *settings);
     } catch (const std::bad_alloc&) {
         record->reply.clear();
         record->error = QString::fromLatin1(kRequestMemoryError);
@@ -26,6 +22,10 @@ int RunRequest(RequestRecord* record, int forSavingThread) {
     record->done.store(1, std::memory_order_release);
     return 0;
 }
+
+namespace {
+
+constexpr int kFirstWaitMs = 250;
 
 struct Start {
     RequestProcedure procedure;
@@ -39,10 +39,6 @@ void Trampoline(void* argument) {
 }
 
 }  // namespace
-
-int ServerRequestThread(RequestRecord* record) { return RunRequest(record, 0); }
-
-int HttpRequestThread(RequestRecord* record) { return RunRequest(record, 1); }
 
 RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& record) {
     progressState.transferCancelled.store(0);

@@ -15,6 +15,17 @@ namespace qm {
 
 struct TransportSnapshot;
 
+// The worker slot and reply buffers a request uses. A request on the reserved
+// lane may run while one on the common lane waits (and so the other way
+// round): they never share a buffer. One request per lane at a time.
+enum class RequestLane { kCommon, kReserved };
+
+// When a failed attempt is followed by another.
+enum class RequestResend {
+    kByCommand,            // a command that only reads after any failed attempt, the rest as below
+    kWhileNothingReached,  // only when the failed attempt never reached the server, so nothing is done twice
+};
+
 struct RequestRecord {
     // None: a text transfer. A block (any size): a binary transfer; on success
     // the transport replaces it with exactly the bytes received.
@@ -25,6 +36,8 @@ struct RequestRecord {
     QString body;     // empty for a GET
     QString reply;    // empty or "*" = no reply
     QString error;    // empty on success
+    RequestLane lane = RequestLane::kCommon;
+    RequestResend resend = RequestResend::kByCommand;
     // The worker's last write (release); the caller reads the other fields
     // only after seeing 1 (acquire).
     std::atomic<int> done{0};
@@ -32,10 +45,8 @@ struct RequestRecord {
     std::shared_ptr<const TransportSnapshot> transport;
 };
 
-// Thread procedures: paragraph saves go through HttpRequestThread, every other
-// request through ServerRequestThread. One of each may run at a time.
+// The thread procedure of every request, on the record's lane.
 int ServerRequestThread(RequestRecord* record);
-int HttpRequestThread(RequestRecord* record);
 
 using RequestProcedure = int (*)(RequestRecord*);
 using RequestThread = quint64;  // 0 = not started

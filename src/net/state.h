@@ -67,7 +67,8 @@ struct AiServiceAccess {
 };
 inline AiServiceAccess aiServiceAccess;
 
-// Reply buffers of the second transport, one pair per request procedure.
+// Reply buffers of the second transport, one family per lane (save*: the
+// reserved lane).
 struct TransportBuffers {
     QByteArray requestText;
     QByteArray requestBinary;

@@ -24,7 +24,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/request_envelope.h"
-#include "net/request_threads.h"
+#include "net/request_pipeline.h"
 #include "net/state.h"
 #include "sync/paragraph_backups.h"
 #include "sync/paragraph_saving_state.h"
@@ -112,12 +112,6 @@ qint32 LookUpDocumentId(const QString& userName, const QString& password, qint32
 
 // ---- one request ----
 
-struct SaveExchange {
-    bool started = false;
-    QString reply;
-    QString error;
-};
-
 // The checksum of the text about to go is in the queue file before the
 // request leaves: should the reply be lost, or the program killed once the
 // service stored it, the stored text is still known as the teacher's own.
@@ -135,20 +129,19 @@ void RecordSending(qint32 key) {
     CrashPoint("save.sent.write.after");
 }
 
-SaveExchange SendSave(const QString& body) {
-    RequestRecord record;
-    record.command = QStringLiteral("saveparagraph");
-    record.body = body;
-    CrashPoint("save.request.before");
-    const RequestThread thread = StartRequestThread(&HttpRequestThread, record);
-    SaveExchange out;
-    if (thread == 0) return out;
-    WaitForRequest(record, thread, kTransferStatusBar);
-    CrashPoint("save.request.after");
-    out.started = true;
-    out.reply = record.reply;
-    out.error = record.error;
-    return out;
+// A save may have to go while another request waits for its reply, so it
+// keeps a lane of its own; and one that reached the service is never sent
+// again, as it could create the paragraph twice.
+RequestOptions SaveRequestOptions(const PendingParagraph& entry, int progressSteps) {
+    RequestOptions options;
+    options.statusBar = kTransferStatusBar;
+    options.lane = RequestLane::kReserved;
+    options.resend = RequestResend::kWhileNothingReached;
+    options.progressLine = (entry.id != 0 ? QStringLiteral("Updating ") : QStringLiteral("Creating ")) +
+                           GetMarkedSubjectName(entry.subject) + QStringLiteral(" for ") +
+                           GetStudentNameById(entry.student);
+    options.progressSteps = progressSteps;
+    return options;
 }
 
 struct SaveReply {
@@ -314,30 +307,30 @@ void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
 enum class PassGoes { kOn, kEnds };
 
 // Steps 6 to 13 of one entry, once its request came back.
-PassGoes TakeExchange(SaveRun& run, qint32 key, const SaveExchange& exchange) {
+PassGoes TakeOutcome(SaveRun& run, qint32 key, const RequestOutcome& outcome) {
     Queue()[IndexOfKey(key)].status = 1;  // until the reply proves otherwise
-    if (!exchange.error.isEmpty()) {
-        DescribeHttpStatus(exchange.error);
+    if (outcome.failure == RequestFailure::kTransport) {
+        DescribeHttpStatus(outcome.reason);
         return PassGoes::kEnds;
     }
-    if (exchange.reply.isEmpty() || exchange.reply == QLatin1String("*")) {
+    if (outcome.failure == RequestFailure::kNoReply) {
         const int answer = AskYesNo(QStringLiteral("Unexpected reply from Quillhub.") + QChar(kHeadlineSeparator) +
                                         QStringLiteral("Do you want to carry on trying to send data to Quillhub?"),
                                     0, kMessageError);
         return answer == kAnswerYes ? PassGoes::kOn : PassGoes::kEnds;
     }
-    JsonDocument root;
-    JsonError error;
-    if (!ParseJson(exchange.reply, root, error)) {
-        ShowWarningMessage(QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, exchange.reply));
+    if (outcome.failure == RequestFailure::kNotJson) {
+        ShowWarningMessage(outcome.reason);
         return PassGoes::kEnds;
     }
-    if (root.type == JsonValue::Null) {
+    if (outcome.root.type == JsonValue::Null) {
         ShowErrorMessage(QStringLiteral("Unable to decode reply from Quillhub."));
         return PassGoes::kEnds;
     }
 
-    const SaveReply reply = ReadSaveReply(root);
+    // Read here rather than from the outcome's verdict: a refusal still names
+    // the paragraph, and another teacher's text comes with an accepted status.
+    const SaveReply reply = ReadSaveReply(outcome.root);
     PendingParagraph& entry = Queue()[IndexOfKey(key)];
     // An id of 0 names nothing; the one the entry knows stays.
     if (reply.id != 0) entry.id = reply.id;
@@ -381,18 +374,17 @@ PassGoes SaveEntry(SaveRun& run, qint32 key, bool& firstRequest, int length) {
     RecordSending(key);
     const PendingParagraph& entry = Queue().at(IndexOfKey(key));
     const QString body = BuildSaveParagraphBody(run.userName, run.password, entry);
-    ShowTransferProgress((entry.id != 0 ? QStringLiteral("Updating ") : QStringLiteral("Creating ")) +
-                             GetMarkedSubjectName(entry.subject) + QStringLiteral(" for ") +
-                             GetStudentNameById(entry.student),
-                         firstRequest ? length : 0, 1);
+    const RequestOptions options = SaveRequestOptions(entry, firstRequest ? length : 0);
     firstRequest = false;
 
-    const SaveExchange exchange = SendSave(body);
-    if (!exchange.started) {
+    CrashPoint("save.request.before");
+    const RequestOutcome outcome = RunServerRequest(QStringLiteral("saveparagraph"), body, options);
+    if (outcome.failure == RequestFailure::kNoThread) {
         FillSaveListIfOpen();
         return PassGoes::kOn;
     }
-    const PassGoes goes = TakeExchange(run, key, exchange);
+    CrashPoint("save.request.after");
+    const PassGoes goes = TakeOutcome(run, key, outcome);
     FillSaveListIfOpen();
     return goes;
 }

@@ -3,8 +3,8 @@
 // Sending the queue of unsent paragraph edits to the service
 // ("saveparagraph"): a local backup of every waiting entry first, then at
 // most two passes over the queue, each accepted save applied to the
-// paragraph map and the status list. User-interface thread only; the
-// transfers run on the paragraph request thread.
+// paragraph map and the status list. User-interface thread only; each
+// request goes through the shared request pipeline on its reserved lane.
 
 #include <QString>
 

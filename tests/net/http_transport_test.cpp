@@ -19,9 +19,9 @@ const QString kProxyHint = QStringLiteral(
 QString Envelope() { return BuildRequestEnvelope("jpatel", "Bluebell2024", QString()); }
 
 struct TransportTest : HubTest {
-    QString Send(const QString& url, const QString& body, RequestRecord& record, int forSaving = 0) {
+    QString Send(const QString& url, const QString& body, RequestRecord& record) {
         record.error.clear();
-        return HttpRequest(url, body, record, forSaving, TakeTransportSnapshot());
+        return HttpRequest(url, body, record, TakeTransportSnapshot());
     }
 
     QString Send(const QString& url, const QString& body = Envelope()) {

@@ -84,6 +84,43 @@ TEST_F(PipelineTest, EachWayARequestEndsGivesItsOutcome) {
     }
 }
 
+// A request that must not be done twice says so itself, whatever its
+// command: it goes again only when nothing reached the server.
+TEST_F(PipelineTest, ARequestToldNotToRepeatGoesAgainOnlyWhenNothingReachedTheServer) {
+    const struct {
+        const char* name;
+        RequestResend resend;
+        const char* mode;  // "lost": handled, no reply; "primary down": refused before it was sent
+        RequestFailure failure;
+        size_t received;
+    } rows[] = {
+        {"a read, its reply lost", RequestResend::kByCommand, "lost", RequestFailure::kNone, 2},
+        {"told not to repeat, its reply lost", RequestResend::kWhileNothingReached, "lost",
+         RequestFailure::kTransport, 1},
+        {"told not to repeat, the first host refusing", RequestResend::kWhileNothingReached, "primary down",
+         RequestFailure::kNone, 1},
+    };
+    connectionSettings.ServerConnection = 1;
+    const QString body = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hub->ClearFaults();
+        hub->ClearLog();
+        ASSERT_TRUE(hub->SetListener("primary", true));
+        connectionSettings.UsingServer = 0;
+        const std::string mode = row.mode;
+        if (mode == "primary down") ASSERT_TRUE(hub->SetListener("primary", false));
+        else AddFault("getusers", mode, 1);
+        RequestOptions options;
+        options.resend = row.resend;
+
+        const RequestOutcome outcome = RunServerRequest("getusers", body, options);
+
+        EXPECT_EQ(outcome.failure, row.failure) << outcome.reason.toStdString();
+        EXPECT_EQ(Received("getusers").size(), row.received);
+    }
+}
+
 TEST_F(PipelineTest, AParsedReplyComesWithItsStatus) {
     const struct {
         const char* reply;

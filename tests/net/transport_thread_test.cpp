@@ -139,18 +139,18 @@ TEST_F(TransportThreadTest, SettingsAreTakenWhenTheRequestStarts) {
 TEST_F(TransportThreadTest, RunningOutOfMemoryFailsTheRequest) {
     hub->AddDownload("photo.bin", std::string(5000, 'p'));
     const QString photoUrl = "http://" + HostAddress(false) + "/files/photo.bin";
-    enum Via { kServerWorker, kSavingWorker, kDirect };
+    enum Via { kCommonLane, kReservedLane, kDirect };
     const struct {
         const char* name;
         Via via;
         int choice;
         bool binary;
     } rows[] = {
-        {"text on the request worker, first transport", kServerWorker, 1, false},
-        {"text on the request worker, second transport", kServerWorker, 2, false},
-        {"text on the saving worker, second transport", kSavingWorker, 2, false},
-        {"binary on the request worker, first transport", kServerWorker, 1, true},
-        {"binary on the saving worker, second transport", kSavingWorker, 2, true},
+        {"text on the common lane, first transport", kCommonLane, 1, false},
+        {"text on the common lane, second transport", kCommonLane, 2, false},
+        {"text on the reserved lane, second transport", kReservedLane, 2, false},
+        {"binary on the common lane, first transport", kCommonLane, 1, true},
+        {"binary on the reserved lane, second transport", kReservedLane, 2, true},
         {"the transport called directly", kDirect, 2, true},
     };
     for (const auto& row : rows) {
@@ -172,9 +172,10 @@ TEST_F(TransportThreadTest, RunningOutOfMemoryFailsTheRequest) {
             Ask(record, "getusers");
         }
         if (row.via == kDirect) {
-            record.reply = HttpRequest(record.command, record.body, record, 0, TakeTransportSnapshot());
+            record.reply = HttpRequest(record.command, record.body, record, TakeTransportSnapshot());
         } else {
-            RunOnWorker(row.via == kSavingWorker ? &HttpRequestThread : &ServerRequestThread, record);
+            if (row.via == kReservedLane) record.lane = RequestLane::kReserved;
+            RunOnWorker(&ServerRequestThread, record);
         }
         EXPECT_EQ(record.reply, QString());
         EXPECT_TRUE(record.error.contains("memory", Qt::CaseInsensitive)) << record.error.toStdString();

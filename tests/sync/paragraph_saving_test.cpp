@@ -445,6 +445,100 @@ TEST_F(ParagraphSaving, ATransportErrorEndsThePassAndKeepsTheRestQueued) {
     EXPECT_TRUE(announced[0].startsWith(QStringLiteral("Updating ")));
 }
 
+// The service stored a new paragraph but its reply never came back whole:
+// on either transport the save is not sent again at once, and the next save
+// finds the paragraph instead of making a second one.
+TEST_F(ParagraphSaving, ANewParagraphWhoseReplyWasLostIsStoredOnce) {
+    ASSERT_GT(OpenPupil(1), 0);
+    struct Case {
+        const char* name;
+        int choice;  // the connection choice: 1 first transport, 2 second
+        const char* fault;
+        int delayMs;
+        qint32 subject;  // none of pupil 1's yet
+    };
+    const Case cases[] = {
+        {"first transport, the reply lost", 1, "lost", 0, kMaths},
+        {"first transport, the reply cut", 1, "cut", 0, -25},
+        {"first transport, a stall beyond the limit", 1, "stall", 1500, -26},
+        {"second transport, the reply lost", 2, "lost", 0, -28},
+        {"second transport, the reply cut", 2, "cut", 0, -29},
+        {"second transport, a stall beyond the limit", 2, "stall", 1500, -34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub->ClearLog();
+        conflicts.clear();
+        connectionSettings.ServerConnection = c.choice;
+        connectionSettings.UsingServer = 0;
+        const QString text = QStringLiteral("Made once, %1.").arg(QLatin1String(c.name));
+        Queue() = {NewEdit(1, c.subject, text)};
+        AddFault("saveparagraph", c.fault, 1, std::string(), 0, c.delayMs);
+
+        Save();
+
+        hub->ClearFaults();
+        EXPECT_EQ(Saves().size(), 1u) << "sent again once it had reached the service";
+        ASSERT_EQ(StoredFor(1, c.subject).size(), 1u);
+        ASSERT_EQ(Queue().size(), 1);
+
+        Save();
+
+        EXPECT_EQ(Saves().size(), 2u);
+        const std::vector<Stored> stored = StoredFor(1, c.subject);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].text, text);
+        EXPECT_TRUE(conflicts.empty());
+        EXPECT_TRUE(Queue().isEmpty());
+        EXPECT_TRUE(reportContent.paragraphMap.contains(QString::number(stored[0].id)));
+    }
+}
+
+// ---- beside another request ----
+
+// The teacher saves while a pupil's report is still coming in, its reply held
+// up after the first byte. Each request ends with its own reply at its first
+// attempt: neither takes or spoils what the other received.
+TEST_F(ParagraphSaving, ASaveWhileADownloadWaitsLeavesEachItsOwnReply) {
+    ASSERT_GT(OpenPupil(1), 0);
+    const struct {
+        const char* name;
+        int choice;
+    } rows[] = {
+        {"first transport", 1},
+        {"second transport", 2},
+    };
+    transportSettings.pollMs = 20;  // a stall limit of two seconds
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        hub->ClearLog();
+        recorded.messages.clear();
+        connectionSettings.ServerConnection = row.choice;
+        connectionSettings.UsingServer = 0;
+        const QString text = QStringLiteral("Saved beside a download, %1.").arg(QLatin1String(row.name));
+        Queue() = {EditOf(1001, text)};
+        AddFault("downloaddocument", "stall", 1, std::string(), 0, 600);
+        bool saved = false;
+        sinks.requestTick = [&](int, int) {
+            if (saved) return;
+            saved = true;
+            Save();
+        };
+
+        const int opened = OpenPupil(2);
+
+        sinks.requestTick = nullptr;
+        hub->ClearFaults();
+        ASSERT_TRUE(saved);
+        EXPECT_GT(opened, 0);
+        EXPECT_EQ(Received("downloaddocument").size(), 1u);
+        EXPECT_EQ(Saves().size(), 1u);
+        EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(StoredFor(1, kReading).at(0).text, text);
+        EXPECT_TRUE(Queue().isEmpty());
+    }
+}
+
 // ---- one paragraph edited more than once ----
 
 TEST_F(ParagraphSaving, EntriesOfOneParagraphEndAsOneParagraphWithTheLastText) {
