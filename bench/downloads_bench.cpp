@@ -10,6 +10,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/vocabulary_tables.h"
 #include "net/sign_in_validation.h"
 #include "net/state.h"
@@ -125,8 +126,10 @@ void ResetModel() {
     qm::reportContent.reset();
     qm::schoolDetails.reset();
     qm::listStamps.reset();
-    qm::signedInTeacher.reset();
+    qm::ForgetSignedInTeacher();
+    qm::teacherLists.reset();
     qm::signInState.reset();
+    qm::ForgetSignedInTeacher();
     qm::signInState.openStatusPage = [](const QString&) {};
 }
 

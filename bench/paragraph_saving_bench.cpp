@@ -11,7 +11,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
-#include "net/state.h"
+#include "model/signed_in.h"
 #include "sync/paragraph_saving.h"
 #include "sync/report_set_paragraphs.h"
 
@@ -49,7 +49,7 @@ struct BenchSaving : bench::BenchHub {
         qm::dataFolders.userFolder = root + QStringLiteral("/user/");
         QDir().mkpath(qm::dataFolders.userFolder);
         qm::startupState.loginMode = 0;
-        qm::signInState.currentUserId = 1;
+        qm::signedIn.currentUserId = 1;
         qm::schoolRecords.currentReportId = kReport;
         ready = qm::DownloadParagraphs(kLogin, kPassword, kReport, 0) == kPupils;
         if (!ready) error = "the paragraphs did not arrive";

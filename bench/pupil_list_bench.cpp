@@ -11,6 +11,7 @@
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
@@ -62,10 +63,9 @@ void BuildSchool() {
         document.total = 160;
     }
     qm::reportPage.currentStudentId = kPupils / 2;
-    qm::FormAccess teacher;
-    teacher.currentUserId = 40;
-    teacher.userAccessForms = access;
-    qm::pupilListHooks.formAccess = [teacher] { return teacher; };
+    qm::signedIn.reset();
+    qm::signedIn.currentUserId = 40;
+    qm::signedIn.userAccess = access;
 }
 
 void BM_RefreshStudentList600(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/state.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QByteArray& field : std::as_const(fields)) parameters.append(QString::fromLocal8Bit(field));
 
     loginDetails.reset();
+    signedIn.reset();
     dataFolders.reset();
     ReadCommandLineFrom(parameters);
     fuzz::FuzzCheck(std::getenv(kPasswordEnvironmentVariable) == nullptr, "the handed-over password is taken");

@@ -3,6 +3,7 @@
 #include "app/startup_message.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "toolkit/system.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,11 @@ bool ApplyOption(const QString& key, NextValue next) {
     if (key == QLatin1String("invisible")) {
         loginDetails.invisibleSignIn = 1;
     } else if (key == QLatin1String("licence")) {
-        loginDetails.accountCode = next().toUpper();
+        signedIn.accountCode = next().toUpper();
     } else if (key == QLatin1String("username")) {
-        loginDetails.userName = next().toUpper();
+        signedIn.credentials.user = next().toUpper();
     } else if (key == QLatin1String("password")) {
-        loginDetails.userPassword = next();
+        signedIn.credentials.password = next();
     } else if (key == QLatin1String("temp")) {
         dataFolders.dataLocation = QStringLiteral("/tmp/");
         dataFolders.dataLocationFromCommandLine = true;
@@ -57,7 +58,7 @@ void ShowCommandLineError(const char* literal, const QString& parameter) {
 // command line, where other users could read it.
 void TakePasswordFromEnvironment() {
     const QString password = tk::TakeEnvironmentSecret(kPasswordEnvironmentVariable);
-    if (!password.isNull()) loginDetails.userPassword = password;
+    if (!password.isNull()) signedIn.credentials.password = password;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace qm {
 inline constexpr const char* kPasswordEnvironmentVariable = "QUILLMARK_SIGNIN_PASSWORD";
 
 // Reads the process's parameters (after the program's own path) into
-// loginDetails and, for "-temp" / "-path", dataFolders.dataLocation.
+// loginDetails and the account and credentials of signedIn (the sign-in they
+// ask for), and, for "-temp" / "-path", dataFolders.dataLocation.
 void ReadCommandLine();
 
 // The same for a given list of parameters. Arguments beginning "-psn_" are

@@ -32,9 +32,7 @@ void InstallEditorHooks() {
     downloadHooks.refreshPageItemTexts = [] { RefreshPageItemTexts(); };
     downloadHooks.refreshGroupButtons = [] { RefreshGroupButtons(-1, 1); };
 
-    // The pupil list sees the forms the signed-in teacher may see and has
-    // the grids rebuilt through the call table.
-    pupilListHooks.formAccess = SignedInFormAccess;
+    // The pupil list has the grids rebuilt through the call table.
     pupilListHooks.buildStatusGrid = [](qint32 student) { CallIfSet(mainWindowCalls.buildStatusGrid, student); };
     pupilListHooks.buildAssessmentGrid = [](qint32 student) {
         CallIfSet(mainWindowCalls.buildAssessmentGrid, student);

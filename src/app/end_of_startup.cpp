@@ -112,7 +112,7 @@ const SubjectRecord* FirstSubjectWithId(qint32 id) {
 }
 
 void OpenLastBank() {
-    ToggleFavourite(signedInTeacher.favouritesText, userSettings.LastBank, 0, QString(), 1);
+    ToggleFavourite(teacherLists.favouritesText, userSettings.LastBank, 0, QString(), 1);
     // The statement list's mode as the list takes it; kept until that lands.
     const int mode = int(userSettings.StatementSelect);
     if (mainWindowCalls.setStatementSelect) userSettings.StatementSelect = mainWindowCalls.setStatementSelect(mode, 1);

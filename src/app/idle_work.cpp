@@ -12,6 +12,7 @@
 #include "model/global_containers.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
@@ -183,7 +184,7 @@ void UpdateAutoSaveCountdown() {
         s.shownAutoSaveText = text;
     }
     if (s.autoSaveSecondsLeft >= 0 || tk::ActiveWindow() != kMainWindow || reportPage.batchscribeMode != 0) return;
-    CallIfSet(mainWindowCalls.saveParagraphs, loginDetails.userName, loginDetails.userPassword, 0);
+    CallIfSet(mainWindowCalls.saveParagraphs, signedIn.credentials.user, signedIn.credentials.password, 0);
     CallIfSet(mainWindowCalls.buildStatusGrid, -1);
     CallIfSet(mainWindowCalls.buildAssessmentGrid, -1);
 }

@@ -7,6 +7,7 @@
 #include "app/support_links.h"
 #include "core/messages.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "net/session_folders.h"
 #include "net/sign_in_validation.h"
@@ -103,21 +104,21 @@ void StartDataExport() {
         return;
     }
     const QString login = user->login;
-    loginDetails.accountCode = TakeAccountCode();
-    loginDetails.userPassword = tk::GetText(kPasswordField).trimmed();
-    if (loginDetails.accountCode.toLower() != login.toLower()) {
+    signedIn.accountCode = TakeAccountCode();
+    signedIn.credentials.password = tk::GetText(kPasswordField).trimmed();
+    if (signedIn.accountCode.toLower() != login.toLower()) {
         ShowWarningMessage(QStringLiteral("Only the Administrator can export the data."));
         return;
     }
-    const int valid = ValidateLogin(loginDetails.accountCode, login, loginDetails.userPassword, kTransferStatusBar);
+    const int valid = ValidateLogin(signedIn.accountCode, login, signedIn.credentials.password, kTransferStatusBar);
     ShowTransferProgress(QString(), 0, 0);
     if (!valid) {
         if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) ShowWarningMessage(NoConnectionMessage());
         else ShowWarningMessage(QStringLiteral("Incorrect Administrator password."));
         return;
     }
-    SetUserFolders(loginDetails.accountCode, loginDetails.accountCode);
-    if (loginState.openDataExport) loginState.openDataExport(login, loginDetails.userPassword);
+    SetUserFolders(signedIn.accountCode, signedIn.accountCode);
+    if (loginState.openDataExport) loginState.openDataExport(login, signedIn.credentials.password);
     else ShowWarningMessage(QStringLiteral("The data export is not available in this version."));
 }
 

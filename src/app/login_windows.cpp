@@ -8,6 +8,7 @@
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "net/state.h"
 #include "toolkit/controls.h"
@@ -191,8 +192,8 @@ void BuildLoginWindows() {
     tk::AddTimer(kTeacherLoginWindow, kAppearanceTimer, 2000);
     OpenRequesterWindow(kTeacherLoginWindow);
 
-    LoadKnownLogins(loginDetails.accountCode, loginDetails.userName);
-    RefreshLoginWindow(loginDetails.userPassword);
+    LoadKnownLogins(signedIn.accountCode, signedIn.credentials.user);
+    RefreshLoginWindow(signedIn.credentials.password);
     if (const AccountUser* user = SelectedAccountUser()) {
         tk::SetTooltip(kUserList, UserListTooltipFor(user->fullname));
         tk::SetFocus(kPasswordField);

@@ -11,6 +11,7 @@
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "sync/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -46,9 +47,9 @@ int CountVisibleReports() {
 void PrepareMainLoop() {
     startupState.quitRequested = 0;
     CallIfSet(downloadHooks.setWizardMenuText);
-    if (CountVisibleReports() == 0 && loginState.isAdministrator != 0) {
+    if (CountVisibleReports() == 0 && signedIn.isAdministrator != 0) {
         dialogFlags.quickstartAutoOpened = 1;
-        CallIfSet(mainWindowCalls.openTeacherSetupWindow, loginDetails.userName, loginDetails.userPassword,
+        CallIfSet(mainWindowCalls.openTeacherSetupWindow, signedIn.credentials.user, signedIn.credentials.password,
                   int(kMainWindow));
     }
 }

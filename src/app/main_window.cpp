@@ -6,6 +6,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "toolkit/control_tree.h"
 #include "toolkit/controls.h"
 #include "toolkit/shortcuts.h"
@@ -76,7 +77,7 @@ void FillPupilSide() {
     CallIfSet(mainWindowCalls.fillReportCombos, schoolRecords.currentReportId, int(kReportSetCombo));
     CallIfSet(mainWindowCalls.fillFormCombos, editorChoices.currentFormId, int(kFormCombo));
     ArrangeStudentArea();
-    CallIfSet(mainWindowCalls.refreshStudentList, loginDetails.userName, loginDetails.userPassword);
+    CallIfSet(mainWindowCalls.refreshStudentList, signedIn.credentials.user, signedIn.credentials.password);
 }
 
 void BuildGroupBar() {

@@ -6,6 +6,7 @@
 #include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "sync/newsletter.h"
 #include "toolkit/controls.h"
@@ -35,10 +36,10 @@ void MarkNewsletterSeen() {
 
 void FillInTheTeacher() {
     if (!tk::ControlExists(kRequesterName)) return;
-    const QString name = GetUserFullNameByLogin(loginDetails.userName, QString());
+    const QString name = GetUserFullNameByLogin(signedIn.credentials.user, QString());
     // A shared administrator account has no person's name to offer.
     tk::SetText(kRequesterName, name.toLower().startsWith(QLatin1String("admin")) ? QString() : name);
-    tk::SetText(kRequesterEmail, GetUserEmailByLogin(loginDetails.userName, QString()));
+    tk::SetText(kRequesterEmail, GetUserEmailByLogin(signedIn.credentials.user, QString()));
 }
 
 // The "."-separated field `n` (from 1) of `text`; empty beyond the last.
@@ -79,7 +80,7 @@ void SignUpForNewsletter(const QString& closingHint) {
         ShowWarningMessage(error + QStringLiteral("\r\n") + hint);
         return;
     }
-    const QString reply = SubscribeNewsletter(name, email, loginDetails.accountCode, loginDetails.userName, 0);
+    const QString reply = SubscribeNewsletter(name, email, signedIn.accountCode, signedIn.credentials.user, 0);
     if (!reply.isEmpty()) ShowInfoMessage(reply);
     MarkNewsletterSeen();
 }

@@ -6,13 +6,12 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/main_window_calls.h"
-#include "app/state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
+#include "model/signed_in.h"
 #include "net/session_folders.h"
-#include "sync/state.h"
 #include "toolkit/windows.h"
 #include "ui/main_menus.h"
 #include "ui/message_requester.h"
@@ -46,21 +45,21 @@ QString ComposeMainWindowTitle(const QString& programTitle, const QString& progr
 
 void PrepareSignedInTeacher() {
     tk::CloseWindow(kTeacherLoginWindow);
-    SetUserFolders(loginDetails.accountCode, loginDetails.userName);
+    SetUserFolders(signedIn.accountCode, signedIn.credentials.user);
     LoadUndoFile();
     LoadRedoFile();
     ComputeFontColours();
     LoadSettings();
     if (!dataFolders.userFolder.isEmpty()) QDir::setCurrent(dataFolders.userFolder);
     windowDisableState.mainWindowTitle = ComposeMainWindowTitle(
-        programIdentity.programTitle, startupResources.programVersion, loginDetails.userName, startupState.loginMode);
+        programIdentity.programTitle, startupResources.programVersion, signedIn.credentials.user, startupState.loginMode);
 }
 
 bool OpenMainWindow() {
     // The teacher's own form, as the teacher list gave it.
-    editorChoices.currentFormId = signedInTeacher.userFormId;
+    editorChoices.currentFormId = signedIn.userFormId;
     BuildMainWindow();
-    BuildMainMenusAndStatusBar(loginState.isAdministrator);
+    BuildMainMenusAndStatusBar(signedIn.isAdministrator);
     return RunEndOfStartup();
 }
 

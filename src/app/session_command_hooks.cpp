@@ -34,7 +34,6 @@ QString LinkAddress(SessionLink link) {
 
 void InstallSessionCommandHooks() {
     SessionCommandHooks& h = sessionCommandHooks;
-    h.isAdministrator = [] { return loginState.isAdministrator != 0; };
     h.leaveBatchscribeAsking = [] { return LeaveBatchscribeAsking(); };
     h.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
     h.openServerStatusPage = [] { OpenServerStatusPage(); };

@@ -4,7 +4,6 @@
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
 #include "app/startup_resources.h"
-#include "app/state.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
@@ -16,6 +15,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "net/package_catalogue.h"
 #include "net/server_request.h"
@@ -66,7 +66,7 @@ int UploadGdprContact(const QString& contact) {
     const QString fields = QStringLiteral("'gdprdate':'") + ServerDateText(Now()) + QStringLiteral("','gdprname':'") +
                            EncodeServerText(contact) + QStringLiteral("','gdprdelete':'") + ServerDateText(0) +
                            QStringLiteral("','gdprdelname':''");
-    return SendServerRequest(loginDetails.userName, loginDetails.userPassword, QStringLiteral("updatedetails"), fields,
+    return SendServerRequest(signedIn.credentials.user, signedIn.credentials.password, QStringLiteral("updatedetails"), fields,
                              kTransferStatusBar);
 }
 
@@ -92,7 +92,7 @@ void AskForDataProtectionContact() {
 }
 
 void ShowDataProtectionNotice() {
-    if (loginState.isAdministrator != 0) {
+    if (signedIn.isAdministrator != 0) {
         AskForDataProtectionContact();
         return;
     }
@@ -127,7 +127,7 @@ void ClearRefusedPassword() {
 
 void UndoSignIn(const QString& message) {
     startupState.signedIn = 0;
-    loginState.isAdministrator = 0;
+    ForgetSignedInTeacher();
     ShowWarningMessage(message);
 }
 
@@ -142,9 +142,9 @@ QString DetailsFailureMessage() {
 
 // Steps 2 to 11: the school, list by list, in the order the data model needs.
 void DownloadSchool() {
-    const QString& account = loginDetails.accountCode;
-    const QString& user = loginDetails.userName;
-    const QString& password = loginDetails.userPassword;
+    const QString& account = signedIn.accountCode;
+    const QString& user = signedIn.credentials.user;
+    const QString& password = signedIn.credentials.password;
     constexpr int bar = kTransferStatusBar;
 
     ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);
@@ -187,7 +187,7 @@ void DownloadSchool() {
 // False when a forced update ends the program instead.
 bool CompleteSignIn() {
     WriteUsingServerSetting();
-    RecordKnownLogin(loginDetails.accountCode, loginDetails.userName, loginState.signInFullName, Now());
+    RecordKnownLogin(signedIn.accountCode, signedIn.credentials.user, signedIn.fullName, Now());
 
     SignInState& v = signInState;
     if (CompareVersions(startupResources.programVersion, v.newestVersion) < 0 && v.updateRequested != 0) {
@@ -198,7 +198,7 @@ bool CompleteSignIn() {
     v.updateRequested = 0;
 
     startupState.signedIn = 1;
-    loginState.isAdministrator = loginDetails.accountCode.toLower() == loginDetails.userName.toLower() ? 1 : 0;
+    signedIn.isAdministrator = signedIn.accountCode.toLower() == signedIn.credentials.user.toLower() ? 1 : 0;
     if (DataProtectionNoticeDue(v.gdprAcceptedDate, startupState.autoSignIn)) ShowDataProtectionNotice();
     return true;
 }
@@ -277,18 +277,20 @@ void SignIn() {
         ShowWarningMessage(missing);
         return;
     }
-    LoginDetails& d = loginDetails;
+    // Nothing of an earlier teacher's sign-in carries over to this one.
+    ForgetSignedInTeacher();
+    SignedIn& d = signedIn;
     d.accountCode = TakeAccountCode();
     const AccountUser* user = SelectedAccountUser();
-    d.userName = user->login;
-    loginState.signInFullName = user->fullname;
-    d.userPassword = tk::GetText(kPasswordField).trimmed();
+    d.credentials.user = user->login;
+    d.fullName = user->fullname;
+    d.credentials.password = tk::GetText(kPasswordField).trimmed();
 
     const int mode = startupState.loginMode;
     SetProgressHeader(mode);
     ShowTransferProgress(QStringLiteral("Logging in"), kSignInSteps, 0);
     bool refused = false;
-    if (ValidateLogin(d.accountCode, d.userName, d.userPassword, kTransferStatusBar)) {
+    if (ValidateLogin(d.accountCode, d.credentials.user, d.credentials.password, kTransferStatusBar)) {
         // Working from the saved reply is offline mode, whichever way it was chosen.
         if (signInState.lastValidateEnd == ValidateEnd::kAcceptedOffline) startupState.loginMode = 1;
         if (CompleteSignIn()) DownloadSchool();
@@ -304,14 +306,14 @@ void SignIn() {
 
 void SearchAccount() {
     const QString code = TakeAccountCode();
-    loginDetails.accountCode = code;
+    signedIn.accountCode = code;
     if (code.isEmpty()) {
         ShowWarningMessage(QStringLiteral("Please enter your licence code first."));
         return;
     }
     ShowTransferProgress(QStringLiteral("Searching for licence and downloading latest username list"), 1, 0);
     if (DownloadUserNames(code, kTransferStatusBar) > 0) {
-        SaveKnownLogins(code, loginDetails.userName);
+        SaveKnownLogins(code, signedIn.credentials.user);
         tk::ShowControl(kSearchButton, false);
         tk::ShowControl(kRefreshButton, true);
     } else {

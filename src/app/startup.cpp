@@ -40,6 +40,7 @@
 #include "model/global_containers.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "net/known_accounts.h"
@@ -220,9 +221,9 @@ void ShowLoginWindow() {
 
 void StartAutoSignIn(const AutoSignInHooks& hooks) {
     startupState.autoSignIn = 0;
-    if (loginDetails.userPassword.isEmpty()) return;
+    if (signedIn.credentials.password.isEmpty()) return;
     startupState.autoSignIn = 1;
-    if (!loginDetails.userName.isEmpty() && (!hooks.userRowCount || hooks.userRowCount() == 0)) {
+    if (!signedIn.credentials.user.isEmpty() && (!hooks.userRowCount || hooks.userRowCount() == 0)) {
         if (hooks.searchAccount) hooks.searchAccount();
     }
     if (hooks.pumpEventsFor) hooks.pumpEventsFor(120);

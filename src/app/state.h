@@ -36,8 +36,6 @@ struct LoginState {
     QString baseWindowTitle;    // programTitle + " x64"
     QString lastAccountText;    // text of control 76 last seen by the loop's idle part
     int appearanceWarned = 0;
-    int isAdministrator = 0;
-    QString signInFullName;
     int slateVisible = 0;       // set by the Slate window's owner
     int slateFrameCount = 0;
     int slateSpriteX = 0;

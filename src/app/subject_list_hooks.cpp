@@ -1,29 +1,18 @@
 #include "app/subject_list_hooks.h"
 
 #include "app/main_window_calls.h"
-#include "app/state.h"
+#include "model/signed_in.h"
 #include "model/student_sort_keys.h"
 #include "model/taught_subjects.h"
-#include "net/state.h"
 #include "sync/state.h"
 #include "ui/combo_fillers.h"
 
 namespace qm {
 
-FormAccess SignedInFormAccess() {
-    FormAccess teacher;
-    teacher.isAdministrator = loginState.isAdministrator;
-    teacher.currentUserId = signInState.currentUserId;
-    teacher.userFormId = signedInTeacher.userFormId;
-    teacher.userAccessForms = signedInTeacher.userAccess;
-    teacher.userPastAccessForms = signedInTeacher.userPastAccess;
-    return teacher;
-}
-
 void InstallSubjectListHooks() {
     DownloadHooks& hooks = downloadHooks;
     hooks.computeStudentSortKeys = ComputeStudentSortKeys;
-    hooks.buildSubjectNameSet = [] { BuildSubjectNameSet(signedInTeacher.userSubjects); };
+    hooks.buildSubjectNameSet = [] { BuildSubjectNameSet(signedIn.userSubjects); };
     hooks.fillUserCombos = [] { FillUserCombos(-1, -1); };
     hooks.fillFormCombos = [] { FillFormCombos(-1, -1, SignedInFormAccess()); };
     hooks.fillProfileCombos = [] { FillProfileCombos(-1, -1); };

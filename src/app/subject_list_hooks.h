@@ -4,13 +4,7 @@
 // pupil order, the set of the teacher's subjects and the record choosers
 // follow every download that changes a list.
 
-#include "model/form_access.h"
-
 namespace qm {
-
-// The signed-in teacher's rights to see forms, from the sign-in and the
-// teacher list.
-FormAccess SignedInFormAccess();
 
 // Points the downloads' hooks (sync/state.h) and the main window's report-set
 // and form fillers (app/main_window_calls.h) at the procedures that keep

@@ -7,6 +7,7 @@
 #include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "net/update_check.h"
 #include "toolkit/controls.h"
@@ -77,7 +78,7 @@ QString SupportMessageLink(const QString& accountCode, const QString& userName, 
             QStringLiteral(") on ") + GetOsVersionName() + QStringLiteral(".\r\r");
     if (!accountCode.isEmpty()) {
         text += QStringLiteral("My school licence name is '") + accountCode + QStringLiteral("', ");
-        if (loginState.isAdministrator != 0)
+        if (signedIn.isAdministrator != 0)
             text += QStringLiteral("I am the licence administrator for my school.  ");
         else
             text += QStringLiteral(" my username is '") + userName + QStringLiteral("'.  ");

@@ -1,9 +1,9 @@
 #include "app/toolbar_buttons.h"
 
-#include "app/state.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "net/update_check.h"
 #include "ui/toolbars.h"
@@ -106,7 +106,7 @@ bool Applies(When when) {
     // Versions compare part by part: "6.10" is newer than "6.9".
     case When::kOnlineWithNewerVersion:
         return Online() && CompareVersions(startupResources.programVersion, signInState.newestVersion) < 0;
-    case When::kOnlineAdministrator: return Online() && loginState.isAdministrator != 0;
+    case When::kOnlineAdministrator: return Online() && signedIn.isAdministrator != 0;
     case When::kMainEdition: return programIdentity.mainEditionFlag != 0;
     }
     return false;

@@ -21,12 +21,12 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "render/page_item_heights.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"
-#include "sync/state.h"
 #include "text/placeholders.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -60,7 +60,7 @@ bool IsMouseKind(int subtype) {
 
 // Caret and selection: also a read-only text for a teacher without `censor`.
 bool CaretEditable(const PageItem& item) {
-    return item.readOnly == 0 || (item.readOnly == 1 && signedInTeacher.userCensor == 0);
+    return item.readOnly == 0 || (item.readOnly == 1 && signedIn.userCensor == 0);
 }
 
 qint32 Clamped(qint32 position, const QString& text) { return std::clamp(position, 0, qint32(text.size())); }
@@ -195,10 +195,9 @@ void ClickStateMarker(PageItem& item) {
 void RunAiAction(PageItem& item) {
     // The key is a secret: only whether there is one matters here.
     if (schoolDetails.openaikey.isEmpty()) {
-        const int administrator = pupilListHooks.formAccess ? pupilListHooks.formAccess().isAdministrator : 0;
-        if (administrator != 0) {
+        if (signedIn.isAdministrator != 0) {
             if (canvasMouseHooks.openAiSettingsWindow)
-                canvasMouseHooks.openAiSettingsWindow(loginDetails.userName, loginDetails.userPassword,
+                canvasMouseHooks.openAiSettingsWindow(signedIn.credentials.user, signedIn.credentials.password,
                                                       kMainWindow);
         } else {
             ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +

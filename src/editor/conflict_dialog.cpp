@@ -5,7 +5,7 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "net/state.h"
+#include "model/signed_in.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
@@ -96,7 +96,7 @@ int RunConflictDialog(qint32 studentId, qint32 subjectId, qint32 otherUserId, co
     tk::SetText(kConflictSubjectLabel, QStringLiteral("Subject: ") + GetMarkedSubjectName(subjectId));
     // The service may name the teacher: their own text from another save or
     // computer, which must not look like another teacher's.
-    const bool own = otherUserId != 0 && otherUserId == signInState.currentUserId;
+    const bool own = otherUserId != 0 && otherUserId == signedIn.currentUserId;
     tk::SetText(kConflictOtherWroteLabel, own ? QStringLiteral("Your own text, from another save or computer:")
                                               : GetUserFullNameById(otherUserId, 0) + QStringLiteral(" wrote:"));
     tk::SetText(kConflictYourText, yourText);

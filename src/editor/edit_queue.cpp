@@ -12,7 +12,7 @@
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/section_list.h"
-#include "net/state.h"
+#include "model/signed_in.h"
 
 namespace qm {
 
@@ -77,7 +77,7 @@ bool ShowsStoredParagraph(const PageItem& item, const QString& text) {
 
 void FillEntry(PendingParagraph& entry, const PageItem& item, const QString& text) {
     entry.id = item.paragraphId;
-    entry.user = signInState.currentUserId;
+    entry.user = signedIn.currentUserId;
     entry.report = schoolRecords.currentReportId;
     entry.document = openDocument.currentDocumentId;
     entry.student = reportPage.currentStudentId;

@@ -8,9 +8,9 @@
 #include "model/edit_queue.h"
 #include "model/editor_choices_state.h"
 #include "model/paragraph_cache.h"
-#include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "sync/paragraph_saving.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
@@ -64,7 +64,7 @@ void LeaveMainWindow() {
     StoreLastChoices();
     StoreMainWindowPlace();
     SaveSearchHistory();
-    SaveParagraphs(loginDetails.userName, loginDetails.userPassword, 0);
+    SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
     WarnAboutUnsentEdits(WriteLocalEditFiles());
     StoreToolbarHeight();
 }

@@ -11,6 +11,7 @@
 #include "model/report_documents.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
@@ -55,7 +56,7 @@ public:
     PupilFilter(const FormChoice& choice, bool schoolSet)
         : choice_(choice),
           schoolSet_(schoolSet),
-          teacher_(pupilListHooks.formAccess ? pupilListHooks.formAccess() : FormAccess()) {}
+          teacher_(SignedInFormAccess()) {}
 
     bool Listed(const StudentRecord& pupil) {
         if (choice_.NoForm()) return pupil.form_id == 0;

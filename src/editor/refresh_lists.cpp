@@ -5,7 +5,7 @@
 #include "editor/pupil_list.h"
 #include "editor/refresh_lists_state.h"
 #include "model/records_state.h"
-#include "model/session_state.h"
+#include "model/signed_in.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
@@ -22,9 +22,9 @@ constexpr int kProgressBar = 8;
 }  // namespace
 
 int RefreshAllLists() {
-    const QString& account = loginDetails.accountCode;
-    const QString& user = loginDetails.userName;
-    const QString& password = loginDetails.userPassword;
+    const QString& account = signedIn.accountCode;
+    const QString& user = signedIn.credentials.user;
+    const QString& password = signedIn.credentials.password;
 
     ShowTransferProgress(QStringLiteral("Refreshing."), kRefreshSteps, 0);
     ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);

@@ -11,8 +11,8 @@
 #include "model/data_lookups.h"
 #include "model/edit_queue.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/request_envelope.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -74,7 +74,7 @@ void SaveQueue() {
                            QStringLiteral("You cannot save whilst in Batchscribe."));
         return;
     }
-    if (editQueueHooks.saveParagraphs) editQueueHooks.saveParagraphs(loginDetails.userName, loginDetails.userPassword, 1);
+    if (editQueueHooks.saveParagraphs) editQueueHooks.saveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 1);
 }
 
 }  // namespace

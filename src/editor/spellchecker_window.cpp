@@ -22,6 +22,7 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/state.h"
@@ -202,7 +203,7 @@ void OpenQueuedPupil() {
     ShowProgress(check.spellcheckPupilIndex + 1, length + 1);
     QueueChangedParagraphs();
     reportPage.currentStudentId = check.spellcheckQueue.at(check.spellcheckPupilIndex);
-    OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
 }
 
 // The editable texts of the open page from item `from` on; true when a

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-#include "model/form_access.h"
 
 namespace qm {
 
@@ -53,11 +52,9 @@ inline EditorHooks editorHooks;
 
 // ---- the pupil list and its group buttons (pupil_list.cpp, group_buttons.cpp) ----
 // What the list needs from layers above it; the app sets them. An empty
-// formAccess is a teacher who may see no form; an empty openStudentDocument
-// calls OpenStudentDocument, an empty askText the input requester; the
-// grids' builders do nothing while empty.
+// openStudentDocument calls OpenStudentDocument, an empty askText the input
+// requester; the grids' builders do nothing while empty.
 struct PupilListHooks {
-    std::function<FormAccess()> formAccess;
     std::function<void(qint32 studentId)> buildStatusGrid;      // BuildStatusGrid
     std::function<void(qint32 studentId)> buildAssessmentGrid;  // BuildAssessmentGrid
     std::function<qint32(const QString& login, const QString& password, int reopen)> openStudentDocument;

@@ -68,7 +68,7 @@ bool HasLink(const QString& name) {
 
 int LoadIfNeeded(StatementBank& bank) {
     if (!bank.text.isNull()) return 1;
-    return LoadStatementBank(bank, CurrentBankSources(), &signedInTeacher.favouritesText);
+    return LoadStatementBank(bank, CurrentBankSources(), &teacherLists.favouritesText);
 }
 
 // The favourites are read again from an own file that has something in it.
@@ -388,7 +388,7 @@ int ShowBankStatements(const QString& bank, int reload, const QString& heading, 
     if (Pressed(kFavouritesToggle) && favourites == 1) {
         ListStatements(bank, 1, heading, 0, 1);
         const QString subjectKey = NormaliseSubjectName(bank);
-        QString& text = signedInTeacher.favouritesText;
+        QString& text = teacherLists.favouritesText;
         if (TidyFavouriteSections(text, subjectKey)) SetFavouritesBank(text);
         ListStatements(kFavouritesListName, reload, subjectKey, 1, 0);
         return 0;

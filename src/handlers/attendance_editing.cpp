@@ -14,6 +14,7 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "sync/attendance_upload.h"
 #include "sync/document_downloads.h"
 #include "toolkit/controls.h"
@@ -128,7 +129,7 @@ void UploadRow(const StudentRecord& row, UploadCount& count) {
     document.unauthorised = figures.unauthorised;
     document.total = figures.total;
     ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
-    const int sent = UploadAttendance(loginDetails.userName, loginDetails.userPassword, document.id, reportId,
+    const int sent = UploadAttendance(signedIn.credentials.user, signedIn.credentials.password, document.id, reportId,
                                       figures.attended, figures.late, figures.unauthorised, figures.total,
                                       kTransferStatusBar);
     if (sent == 1) KeepAsSavedInStudentList(row.id, figures);
@@ -151,7 +152,7 @@ void SaveChangedRows(int changedRows) {
     UploadCount count;
     for (const StudentRecord& row : ListedStudentRows())
         if (ChangedAttendanceFigures(row) > 0) UploadRow(row, count);
-    DownloadDocuments(loginDetails.accountCode, loginDetails.userName, loginDetails.userPassword,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
                       schoolRecords.currentReportId, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     if (attendanceEditingHooks.fillDocumentsList) attendanceEditingHooks.fillDocumentsList();
@@ -231,7 +232,7 @@ void FinishAttendanceEditing(bool reopenPupil) {
     pupilOverview.attendanceEditing = 0;
     tk::SetState(kAttendanceToggle, 0);
     EnableListChanges(true);
-    if (reopenPupil) OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+    if (reopenPupil) OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
     DrawStudentOverviewGrid();
 }
 

@@ -19,8 +19,8 @@
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "text/field_merge.h"
 #include "text/state.h"
 #include "toolkit/events.h"
@@ -109,10 +109,9 @@ void AddUsingAi() {
         ApplyGroupText(1);
         return;
     }
-    const int administrator = pupilListHooks.formAccess ? pupilListHooks.formAccess().isAdministrator : 0;
-    if (administrator != 0) {
+    if (signedIn.isAdministrator != 0) {
         if (canvasMouseHooks.openAiSettingsWindow)
-            canvasMouseHooks.openAiSettingsWindow(loginDetails.userName, loginDetails.userPassword, kMainWindow);
+            canvasMouseHooks.openAiSettingsWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
         return;
     }
     ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +

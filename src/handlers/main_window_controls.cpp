@@ -12,8 +12,8 @@
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "sync/document_downloads.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -120,8 +120,6 @@ void FitMainToolbar() {
     }
 }
 
-FormAccess SignedInAccess() { return pupilListHooks.formAccess ? pupilListHooks.formAccess() : FormAccess(); }
-
 void FillEmailRecipients() {
     if (sessionCommandHooks.fillEmailRecipientList) sessionCommandHooks.fillEmailRecipientList();
 }
@@ -146,12 +144,12 @@ void SwitchReportSet() {
     if (chosen >= 0) schoolRecords.currentReportId = qint32(tk::ItemData(kReportSetCombo, chosen));
     const bool current = schoolRecords.currentReportId == schoolDetails.report;
     EnableForReportSet(current);
-    const FormAccess access = SignedInAccess();
+    const FormAccess access = SignedInFormAccess();
     FillFormCombo(kFormCombo, current ? access.userFormId : 0, kFormCombo, access);
 
-    const QString& login = loginDetails.userName;
-    const QString& password = loginDetails.userPassword;
-    DownloadDocuments(loginDetails.accountCode, login, password, schoolRecords.currentReportId, 0, 0);
+    const QString& login = signedIn.credentials.user;
+    const QString& password = signedIn.credentials.password;
+    DownloadDocuments(signedIn.accountCode, login, password, schoolRecords.currentReportId, 0, 0);
     FillFormCombos(-1, -1, access);
     RefreshStudentList(login, password);
     FillEmailRecipients();
@@ -163,7 +161,7 @@ void FormComboEvent(const tk::Event& event) {
     if (event.subtype != tk::kSubChange) return;
     for (const int scrollBar : kOverviewScrollBars)
         if (tk::ControlExists(scrollBar)) tk::SetState(scrollBar, 0);
-    RefreshStudentList(loginDetails.userName, loginDetails.userPassword);
+    RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
     FillEmailRecipients();
 }
 

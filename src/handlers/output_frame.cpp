@@ -12,7 +12,7 @@
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
+#include "model/signed_in.h"
 #include "render/pagination.h"
 #include "text/state.h"
 #include "toolkit/requesters.h"
@@ -26,7 +26,7 @@ namespace {
 constexpr int kAfterPupilPumpMs = 70;
 
 qint32 OpenForOutput() {
-    return OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+    return OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
 }
 
 }  // namespace

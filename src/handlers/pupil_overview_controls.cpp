@@ -17,8 +17,8 @@
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "text/field_merge.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
@@ -44,7 +44,7 @@ constexpr int kLayoutItems = 19;
 
 void Toggle(qint32& flag) { flag = flag != 0 ? 0 : 1; }
 
-bool IsAdministrator() { return pupilListHooks.formAccess && pupilListHooks.formAccess().isAdministrator != 0; }
+bool IsAdministrator() { return signedIn.isAdministrator != 0; }
 
 StudentRecord* FirstListed(std::span<StudentRecord> rows, qint32 id) {
     if (id == 0) return nullptr;
@@ -126,7 +126,7 @@ void OpenCurrentKeepingMarks() {
     QSet<qint32> marked;
     for (const StudentRecord& row : ListedStudentRows())
         if (row.selected != 0) marked.insert(row.id);
-    OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 0);
+    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 0);
     bool restored = false;
     for (StudentRecord& row : ListedStudentRows()) {
         const qint32 mark = marked.contains(row.id) ? 1 : 0;

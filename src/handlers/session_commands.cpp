@@ -12,6 +12,7 @@
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "sync/paragraph_saving.h"
 #include "toolkit/events.h"
 #include "ui/main_window_state.h"
@@ -58,8 +59,8 @@ enum SessionMenu : int {
     kReferralCommand = 618,
 };
 
-const QString& Login() { return loginDetails.userName; }
-const QString& Password() { return loginDetails.userPassword; }
+const QString& Login() { return signedIn.credentials.user; }
+const QString& Password() { return signedIn.credentials.password; }
 
 bool InBatchscribe() { return reportPage.batchscribeMode != 0; }
 
@@ -69,7 +70,7 @@ void RefuseInBatchscribe(const QString& text) {
 
 // The settings windows and the Admin popup's other windows are offered to
 // the administrator only; the same command from anyone else does nothing.
-bool Administrator() { return sessionCommandHooks.isAdministrator && sessionCommandHooks.isAdministrator(); }
+bool Administrator() { return signedIn.isAdministrator != 0; }
 
 template <typename... Args, typename... Given>
 void Call(const std::function<void(Args...)>& hook, Given&&... given) {
@@ -197,8 +198,8 @@ void HelpCommand(int menu) {
     case kFeedPostCommand: OpenLink(SessionLink::FeedPost); break;
     case kReviewCommand: OpenLink(SessionLink::Review); break;
     case kMessagingCommand: Call(h.openMessagingPage); break;
-    case kChatSupportCommand: Call(h.composeSupportMessage, loginDetails.accountCode, Login(), 1); break;
-    case kEmailSupportCommand: Call(h.composeSupportMessage, loginDetails.accountCode, Login(), 0); break;
+    case kChatSupportCommand: Call(h.composeSupportMessage, signedIn.accountCode, Login(), 1); break;
+    case kEmailSupportCommand: Call(h.composeSupportMessage, signedIn.accountCode, Login(), 0); break;
     case kReferralCommand: OpenLink(SessionLink::Referral); break;
     default: break;
     }

@@ -2,8 +2,8 @@
 
 // State of the session and navigation commands and the main window's
 // toolbars, splitters and combo boxes, and the procedures of the app and of
-// later parts they reach. An empty hook does nothing (an empty administrator
-// test answers no). User-interface thread only.
+// later parts they reach. An empty hook does nothing. User-interface thread
+// only.
 
 #include <QString>
 #include <QtGlobal>
@@ -27,7 +27,6 @@ inline SessionCommandState sessionCommands;
 enum class SessionLink { Competitions, SocialPage, SocialShare, Feed, FeedPost, Review, Referral };
 
 struct SessionCommandHooks {
-    std::function<bool()> isAdministrator;
     // Leaves Batchscribe after asking about a changed text; false keeps it on.
     std::function<bool()> leaveBatchscribeAsking;
     std::function<void()> startAiCopy;

@@ -112,7 +112,7 @@ void HandleStatementAreaControl(const tk::Event& event) {
     if (control == kBankCombo || control == kHeadingTabs) {
         if (event.subtype != tk::kSubChange) return;
         if (control == kHeadingTabs) ChooseTab();
-        else ToggleFavourite(signedInTeacher.favouritesText, tk::GetText(kBankCombo), 0, QString(), 1);
+        else ToggleFavourite(teacherLists.favouritesText, tk::GetText(kBankCombo), 0, QString(), 1);
         return;
     }
     // The rest are buttons: only their clicks count, not focus changes.

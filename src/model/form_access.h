@@ -1,8 +1,7 @@
 #pragma once
 
-// Which forms' pupils the signed-in teacher may see. The teacher's values
-// live in several layers (the administrator flag with the sign-in, the
-// access lists with the teacher list); callers gather them into FormAccess.
+// Which forms' pupils a teacher may see. SignedInFormAccess (signed_in.h)
+// gives the signed-in teacher's values.
 
 #include <QString>
 #include <QtGlobal>

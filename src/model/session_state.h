@@ -70,13 +70,10 @@ struct DataFolders {
 };
 inline DataFolders dataFolders;
 
-// ---- sign-in values from the command line (command_line.cpp) ----
-// Kept as given; a step that makes folders from them maps them to safe names.
+// ---- how the command line asked to sign in (command_line.cpp) ----
+// The account, user and password it gives go to signedIn (signed_in.h).
 struct LoginDetails {
     int invisibleSignIn = 0;
-    QString accountCode;
-    QString userName;
-    QString userPassword;  // secret: never logged
     void reset() { *this = LoginDetails(); }
 };
 inline LoginDetails loginDetails;

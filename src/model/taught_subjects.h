@@ -13,7 +13,7 @@ namespace qm {
 QString NormalisedSubjectName(const QString& name);
 
 // Rebuilds the set from `userSubjects`, the teacher's ","-separated subjects
-// (signedInTeacher.userSubjects); when that is empty, from every subject of
+// (signedIn.userSubjects); when that is empty, from every subject of
 // schoolRecords.subjectList. Names that normalise to nothing are left out.
 void BuildSubjectNameSet(const QString& userSubjects);
 

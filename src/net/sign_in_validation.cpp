@@ -7,6 +7,7 @@
 #include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/member_reader.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
@@ -28,9 +29,11 @@ const QString kUserNameKey = QStringLiteral("Username");
 const QString kPasswordKey = QStringLiteral("Password");
 
 // The "validate" reply's members; a missing one keeps the session's value.
+const MemberRule<SignedIn> kValidateTeacherMembers[] = {
+    {"id", NumberRead::kNumber, &SignedIn::currentUserId},
+    {"customer", NumberRead::kNumber, &SignedIn::customerId},
+};
 const MemberRule<SignInState> kValidateMembers[] = {
-    {"id", NumberRead::kNumber, &SignInState::currentUserId},
-    {"customer", NumberRead::kNumber, &SignInState::customerId},
     {"beta", NumberRead::kOnlyOne, &SignInState::betaAvailable},
     {"version", TextRead::kAsIs, &SignInState::newestVersion},
     {"forced", NumberRead::kNumber, &SignInState::updateRequested},
@@ -146,6 +149,7 @@ int ReadValidateReply(const JsonValue& root) {
     SignInState& s = signInState;
     // "forced" counts only while the connection held.
     const int updateRequested = s.updateRequested;
+    ReadMembers<SignedIn>(root, signedIn, kValidateTeacherMembers);
     ReadMembers<SignInState>(root, s, kValidateMembers);
     if (s.connectionFailed != 0) s.updateRequested = updateRequested;
     const ReplyStatus status = ReadReplyStatus(root);

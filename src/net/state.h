@@ -105,10 +105,8 @@ enum class ValidateEnd {
 };
 
 // Values the "validate" reply gives the session; a missing member keeps the
-// previous value.
+// previous value. The teacher's ids go to signedIn (model/signed_in.h).
 struct SignInState {
-    qint32 currentUserId = 0;
-    qint32 customerId = 0;
     int betaAvailable = 0;
     QString newestVersion;
     int updateRequested = 0;

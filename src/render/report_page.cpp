@@ -16,9 +16,9 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/taught_subjects.h"
 #include "render/page_item_release.h"
-#include "sync/state.h"
 #include "text/field_merge.h"
 
 namespace qm {
@@ -302,7 +302,7 @@ int BuildReportPage() {
     if (profile == nullptr) return 0;
     SetPageSize(profile->orientation);
 
-    const bool ownForm = document && document->form_id == signedInTeacher.userFormId;
+    const bool ownForm = document && document->form_id == signedIn.userFormId;
     const ParagraphSource paragraphs(reportId, reportPage.currentStudentId);
     PageBuilder page(!ownForm, paragraphs);
     for (const QString& record : UsedSectionRecords(AdvancedSectionList(*profile))) page.AddSection(record);

@@ -9,10 +9,10 @@
 #include "model/containers_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "render/page_measure.h"
 #include "render/report_text_hooks.h"
 #include "render/text_output.h"
-#include "sync/state.h"
 
 namespace qm {
 
@@ -70,7 +70,7 @@ void StartRun(ReportTextRun& run, const QString& text, int firstLine) {
     if (item.readOnly != 0 && run.draw == 1) {
         // Another teacher's text: greyed, or for a censoring teacher drawn on
         // boxes of its own colour so that it cannot be read.
-        const bool censor = signedInTeacher.userCensor == 1;
+        const bool censor = signedIn.userCensor == 1;
         run.textColour = Darker(run.background, censor ? 50 : 100);
         if (censor) run.background = run.textColour;
     }

@@ -7,6 +7,7 @@
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/translation.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
@@ -43,20 +44,20 @@ void ShowFetchFailure(const CachedReply& reply) {
 
 // The teacher's own record, copied into the globals in the documented order.
 void CopySignedInTeacher(const UserRecord& user) {
-    signedInTeacher.userAccess = user.access;
-    signedInTeacher.userPastAccess = user.pastAccess;
-    signedInTeacher.userSubjects = user.subjects;
-    signedInTeacher.userFormId = user.form_id;
-    signedInTeacher.userCensor = user.censor;
-    signedInTeacher.favouritesText = user.favourites;
+    signedIn.userAccess = user.access;
+    signedIn.userPastAccess = user.pastAccess;
+    signedIn.userSubjects = user.subjects;
+    signedIn.userFormId = user.form_id;
+    signedIn.userCensor = user.censor;
+    teacherLists.favouritesText = user.favourites;
     if (downloadHooks.setFavouritesBank) downloadHooks.setFavouritesBank(user.favourites);
     // Kept for the idle work when the dictionary is still loading.
     if (!DictionaryIsReady()) spellingState.userSpelling = user.spelling;
     AddDictionaryWords(user.spelling);
     teacherGroups.groupNames = user.groups;
-    signedInTeacher.favouritesAtSignIn = user.favourites;
-    signedInTeacher.spellingAtSignIn = user.spelling;
-    signedInTeacher.groupsAtSignIn = user.groups;
+    teacherLists.favouritesAtSignIn = user.favourites;
+    teacherLists.spellingAtSignIn = user.spelling;
+    teacherLists.groupsAtSignIn = user.groups;
     Call(downloadHooks.refreshGroupButtons);
 }
 
@@ -136,7 +137,7 @@ int DownloadUsers(const QString& accountCode, const QString& userName, const QSt
 
     FillUserList(reply.root);
     for (const UserRecord& user : std::as_const(schoolRecords.userList))
-        if (user.id == signInState.currentUserId) CopySignedInTeacher(user);
+        if (user.id == signedIn.currentUserId) CopySignedInTeacher(user);
     Call(downloadHooks.fillUserCombos);
     Call(downloadHooks.fillFormCombos);
     Call(downloadHooks.buildSubjectNameSet);

@@ -65,7 +65,7 @@ int DownloadDetails(const QString& accountCode, const QString& userName, const Q
                     int statusBar, int force);
 
 // The teachers ("getusers"), sorted by full name; the signed-in teacher's
-// record fills signedInTeacher, the favourites, own words and groups.
+// record fills the rights of signedIn, the favourites, own words and groups.
 // Returns the number of teachers read.
 int DownloadUsers(const QString& accountCode, const QString& userName, const QString& password,
                   int statusBar, int force);

@@ -23,9 +23,9 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
-#include "net/state.h"
 #include "sync/paragraph_backups.h"
 #include "sync/paragraph_saving_state.h"
 #include "sync/pupil_document.h"
@@ -74,7 +74,7 @@ bool SentFromHere(const PendingParagraph& entry, qint32 storedChecksum) {
 }
 
 bool WaitsForTeacher(const PendingParagraph& entry) {
-    return entry.user == signInState.currentUserId && (entry.status == 0 || entry.status == 1);
+    return entry.user == signedIn.currentUserId && (entry.status == 0 || entry.status == 1);
 }
 
 void FillSaveListIfOpen() {
@@ -226,7 +226,7 @@ void AcceptSave(qint32 key) {
     paragraph.body = entry.text;
     paragraph.original = entry.text;
     paragraph.checksum = ComputeTextChecksum(entry.text);
-    paragraph.user_id = signInState.currentUserId;
+    paragraph.user_id = signedIn.currentUserId;
     UpdateStatusFromEdit(entry);
     // The copy first, the queue after: a kill in between leaves the entry,
     // which the next save finds stored (its own text), never an older text.

@@ -10,24 +10,20 @@
 
 namespace qm {
 
-// ---- the signed-in teacher (list_downloads.cpp) ----
-// Copied from the teacher's own record whenever the teacher list is read.
-// The "AtSignIn" copies tell at the end of the run whether the favourites,
-// own words and groups changed and must be sent back. groupNames lives in
-// teacherGroups (app/state.h), the own words in spellingState.
-struct SignedInTeacher {
-    QString userAccess;      // forms of the school's current report set, "*" = all
-    QString userPastAccess;  // forms of past report sets
-    QString userSubjects;    // comma-separated; empty = every subject
-    qint32 userFormId = 0;
-    qint32 userCensor = 0;
+// ---- the signed-in teacher's own lists (list_downloads.cpp) ----
+// Copied from the teacher's own record whenever the teacher list is read; the
+// teacher's rights go to signedIn (model/signed_in.h). The "AtSignIn" copies
+// tell at the end of the run whether the favourites, own words and groups
+// changed and must be sent back. groupNames lives in teacherGroups
+// (model/records_state.h), the own words in spellingState.
+struct TeacherLists {
     QString favouritesText;
     QString favouritesAtSignIn;
     QString spellingAtSignIn;
     QString groupsAtSignIn;
-    void reset() { *this = SignedInTeacher(); }
+    void reset() { *this = TeacherLists(); }
 };
-inline SignedInTeacher signedInTeacher;
+inline TeacherLists teacherLists;
 
 // ---- what the downloads call once a list changed (list_downloads.cpp) ----
 // Windows and derived data of other parts of the program. A hook left empty

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/state.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "support/child_environment.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         loginDetails.reset();
+        signedIn.reset();
         dataFolders.reset();
         dataFolders.dataLocation = QStringLiteral("/home/teacher/");
         startupMessages.reset();
@@ -37,6 +39,7 @@ protected:
     void TearDown() override {
         startupMessages.reset();
         loginDetails.reset();
+        signedIn.reset();
         dataFolders.reset();
         qunsetenv(kPasswordEnvironmentVariable);
     }
@@ -94,9 +97,9 @@ TEST_F(CommandLineTest, Table) {
         SCOPED_TRACE(c.name);
         SetUp();
         ReadCommandLineFrom(c.parameters);
-        EXPECT_EQ(loginDetails.accountCode, c.accountCode);
-        EXPECT_EQ(loginDetails.userName, c.userName);
-        EXPECT_EQ(loginDetails.userPassword, c.userPassword);
+        EXPECT_EQ(signedIn.accountCode, c.accountCode);
+        EXPECT_EQ(signedIn.credentials.user, c.userName);
+        EXPECT_EQ(signedIn.credentials.password, c.userPassword);
         EXPECT_EQ(loginDetails.invisibleSignIn, c.invisible);
         EXPECT_EQ(dataFolders.dataLocation, c.dataLocation);
         EXPECT_EQ(dataFolders.dataLocationFromCommandLine, c.locationFromCommandLine);
@@ -107,18 +110,19 @@ TEST_F(CommandLineTest, Table) {
 TEST_F(CommandLineTest, PasswordFromTheEnvironmentIsReadOnceAndCleared) {
     qputenv(kPasswordEnvironmentVariable, "from-restart");
     ReadCommandLineFrom({QStringLiteral("-licence"), QStringLiteral("ab1")});
-    EXPECT_EQ(loginDetails.userPassword, QStringLiteral("from-restart"));
+    EXPECT_EQ(signedIn.credentials.password, QStringLiteral("from-restart"));
     EXPECT_FALSE(qEnvironmentVariableIsSet(kPasswordEnvironmentVariable));
 
     loginDetails.reset();
+    signedIn.reset();
     ReadCommandLineFrom({});
-    EXPECT_TRUE(loginDetails.userPassword.isEmpty());
+    EXPECT_TRUE(signedIn.credentials.password.isEmpty());
 }
 
 TEST_F(CommandLineTest, PasswordOnTheCommandLineWinsOverTheEnvironment) {
     qputenv(kPasswordEnvironmentVariable, "from-restart");
     ReadCommandLineFrom({QStringLiteral("-password"), QStringLiteral("typed")});
-    EXPECT_EQ(loginDetails.userPassword, QStringLiteral("typed"));
+    EXPECT_EQ(signedIn.credentials.password, QStringLiteral("typed"));
     EXPECT_FALSE(qEnvironmentVariableIsSet(kPasswordEnvironmentVariable));
 }
 
@@ -131,7 +135,7 @@ TEST(EnvironmentPassword, LeavesNoTraceInTheProcessEnvironmentBlock) {
         QFile block(QStringLiteral("/proc/self/environ"));
         if (!block.open(QIODevice::ReadOnly)) std::_Exit(5);
         const bool traced = block.readAll().contains(secret);
-        std::_Exit(traced ? 3 : loginDetails.userPassword == QString::fromLatin1(secret) ? 0 : 4);
+        std::_Exit(traced ? 3 : signedIn.credentials.password == QString::fromLatin1(secret) ? 0 : 4);
     }
     QProcessEnvironment environment = qm_test::ChildTestEnvironment();
     environment.insert(QString::fromLatin1(kPasswordEnvironmentVariable), QString::fromLatin1(secret));

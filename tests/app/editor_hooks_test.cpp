@@ -19,6 +19,7 @@
 #include "editor/state.h"
 #include "model/editor_choices_state.h"
 #include "model/section_list.h"
+#include "model/signed_in.h"
 #include "render/page_item_release.h"
 #include "sync/download_test_support.h"
 #include "toolkit/controls.h"
@@ -58,7 +59,9 @@ protected:
         mainWindowHooks.reset();
         timerDispatch.reset();
         loginState.reset();
+        ForgetSignedInTeacher();
         loginDetails.reset();
+        signedIn.reset();
         editorChoices.reset();
         editorArea.reset();
         openReport.reset();

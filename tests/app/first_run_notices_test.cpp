@@ -15,6 +15,7 @@
 #include "app/startup_resources.h"
 #include "core/preference_file.h"
 #include "core/resource_pack.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
@@ -220,9 +221,9 @@ TEST_F(FirstRun, InvisibleStartsShowTheTermsButNeverTheNewsletter) {
 TEST_F(FirstRun, NoEndsTheProgramWithoutTheMainLoopAndTheTermsComeAgain) {
     // The command line signs in; the login loop step goes on into the main
     // window as the program does.
-    loginDetails.accountCode = QStringLiteral("larkspur");
-    loginDetails.userName = QStringLiteral("jpatel");
-    loginDetails.userPassword = kPassword;
+    signedIn.accountCode = QStringLiteral("larkspur");
+    signedIn.credentials.user = QStringLiteral("jpatel");
+    signedIn.credentials.password = kPassword;
     replies.push_back(Click(kRequesterNo));
     StepResult end = StepResult::Continue;
     for (const StartupStep& step : DefaultStartupSequence()) {

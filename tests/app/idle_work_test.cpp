@@ -10,6 +10,7 @@
 #include "app/idle_work.h"
 #include "app/post_login.h"
 #include "model/auto_save_state.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "support/recording_sinks.h"
 #include "text/spelling_dictionary.h"
@@ -54,6 +55,7 @@ struct IdleWork : MainWindowTest {
         autoSaveState.reset();
         autoSaveState.nextAutoSaveTime = seconds + 3600;  // as start-up leaves it
         signInState.reset();
+        ForgetSignedInTeacher();
         connectionSettings.UsingServer.store(0);
         spellingFlags.reset();
         spellingState.reset();
@@ -77,9 +79,11 @@ struct IdleWork : MainWindowTest {
         for (int window : {12, 19, kGridEditor}) tk::CloseWindow(window);
         tk::CloseSlateScreen();
         loginState.reset();
+        ForgetSignedInTeacher();
         spellingFlags.reset();
         spellingState.reset();
         signInState.reset();
+        ForgetSignedInTeacher();
         connectionSettings.UsingServer.store(0);
         idleWorkState.reset();
         autoSaveState.reset();

@@ -2,6 +2,7 @@
 #include "app/login_test_support.h"
 #include "app/post_login.h"
 #include "core/preference_file.h"
+#include "model/signed_in.h"
 
 namespace {
 
@@ -196,8 +197,8 @@ TEST_F(LoginTest, DataExportIsForTheAdministratorWithTheRightPassword) {
     Type(kPasswordField, QStringLiteral(" Bluebell2024 "));
     Post(kDataExportButton);
     EXPECT_EQ(exports, QStringList{QStringLiteral("larkspur")});
-    EXPECT_EQ(loginDetails.accountCode, QStringLiteral("LarkSpur"));
-    EXPECT_EQ(loginDetails.userPassword, QStringLiteral("Bluebell2024"));
+    EXPECT_EQ(signedIn.accountCode, QStringLiteral("LarkSpur"));
+    EXPECT_EQ(signedIn.credentials.password, QStringLiteral("Bluebell2024"));
     EXPECT_EQ(startupState.signedIn, 0) << "checking the password signs nobody in";
 }
 

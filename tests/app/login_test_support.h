@@ -15,6 +15,7 @@
 #include "model/content_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "net/signin_test_support.h"
 #include "sync/state.h"
@@ -68,6 +69,7 @@ struct LoginTest : signin_test::SignInFixture {
         qm::connectionSettingsState.reset();
         qm::connectionSettingsState.connectionSettingsFile = dataFolder + QStringLiteral("proxy.txt");
         qm::loginState.reset();
+        qm::ForgetSignedInTeacher();
         qm::programEnd.reset();
         qm::eventGlobals.reset();
         qm::supportLinks.reset();
@@ -91,6 +93,7 @@ struct LoginTest : signin_test::SignInFixture {
         tk::ClearEvents();
         QDir::setCurrent(previousFolder);
         qm::loginState.reset();
+        qm::ForgetSignedInTeacher();
         qm::programEnd.reset();
         qm::eventGlobals.reset();
         qm::supportLinks.reset();

@@ -4,6 +4,7 @@
 
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
+#include "model/signed_in.h"
 #include "support/test_names.h"
 
 namespace {
@@ -62,8 +63,8 @@ TEST_P(UserListTest, SelectionNameShownAndTeacherSignedInAreOneRow) {
     const UserListCase& c = GetParam();
     const QString chosen = QString::fromUtf8(c.chosen);
     WriteFile(QStringLiteral("licenses.txt"), c.licenses);
-    loginDetails.accountCode = QStringLiteral("larkspur");
-    loginDetails.userName = QString::fromUtf8(c.typed);
+    signedIn.accountCode = QStringLiteral("larkspur");
+    signedIn.credentials.user = QString::fromUtf8(c.typed);
     Build();
     tk::ShowWindow(kTeacherLoginWindow);
     tk::ActivateWindow(kTeacherLoginWindow);
@@ -81,7 +82,7 @@ TEST_P(UserListTest, SelectionNameShownAndTeacherSignedInAreOneRow) {
     hub->ClearLog();
     PostMenu(kLoginReturnMenu);
     EXPECT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(loginDetails.userName, chosen);
+    EXPECT_EQ(signedIn.credentials.user, chosen);
     ASSERT_FALSE(hub->Log().empty());
     EXPECT_EQ(hub->Log().front().command, "validate");
     EXPECT_NE(hub->Log().front().body.find("\"username\":\"" + chosen.toStdString() + "\""), std::string::npos)

@@ -4,6 +4,7 @@
 #include "core/resource_pack.h"
 #include "core/sinks.h"
 #include "core/state.h"
+#include "model/signed_in.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
@@ -219,9 +220,9 @@ TEST_F(LoginTest, EnablingFollowsAccountUserAndPassword) {
 
 TEST_F(LoginTest, CommandLinePasswordIsMaskedAndEnablesLoginAtOnce) {
     KnowDemoSchool();
-    loginDetails.accountCode = QStringLiteral("LARKSPUR");
-    loginDetails.userName = QStringLiteral("RMORGAN");
-    loginDetails.userPassword = QStringLiteral("Bluebell2024");
+    signedIn.accountCode = QStringLiteral("LARKSPUR");
+    signedIn.credentials.user = QStringLiteral("RMORGAN");
+    signedIn.credentials.password = QStringLiteral("Bluebell2024");
     Build();
     EXPECT_EQ(tk::CellText(kUserList, tk::GetState(kUserList), 0), QStringLiteral("rmorgan"));
     EXPECT_EQ(tk::GetText(kPasswordField), QStringLiteral("Bluebell2024"));

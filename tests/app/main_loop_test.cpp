@@ -7,6 +7,7 @@
 
 #include "app/batchscribe.h"
 #include "core/sinks.h"
+#include "model/signed_in.h"
 #include "ui/timer_dispatch.h"
 
 #include <vector>
@@ -159,7 +160,7 @@ TEST_F(MainLoop, QuickStartOpensTheTeacherSetUpForAnAdministratorWithoutVisibleS
             set.name = name;
             schoolRecords.reportList.append(set);
         }
-        loginState.isAdministrator = c.administrator;
+        signedIn.isAdministrator = c.administrator;
         dialogFlags.quickstartAutoOpened = 0;
         handled.clear();
         mainWindowCalls.openTeacherSetupWindow = [this](const QString& login, const QString& password, int owner) {

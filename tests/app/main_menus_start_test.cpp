@@ -5,6 +5,7 @@
 #include "app/main_window_test_support.h"
 
 #include "app/post_login.h"
+#include "model/signed_in.h"
 #include "model/vocabulary_tables.h"
 #include "toolkit/menus.h"
 #include "toolkit/status_bar.h"
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(MainMenusAtStart, MenusAndStatusBarFollowTheToolbarsAndPrecedeTheFirstLayout) {
-    loginState.isAdministrator = 1;
+    signedIn.isAdministrator = 1;
     mainWindowCalls.buildStudentToolbar = [this] {
         calls.append(QStringLiteral("BuildStudentToolbar"));
         EXPECT_FALSE(tk::PopupExists(kSortPopup)) << "the menus come after the toolbars";

@@ -6,6 +6,7 @@
 
 #include "handlers/session_commands.h"
 #include "handlers/toolbar_commands.h"
+#include "model/signed_in.h"
 #include "toolkit/menus.h"
 #include "ui/terminology.h"
 
@@ -212,12 +213,8 @@ TEST_F(MainWindowControls, APastReportSetIsShownReadOnlyAndTheCurrentOneEditable
 }
 
 TEST_F(MainWindowControls, ChoosingAFormListsItsPupilsAlone) {
-    pupilListHooks.formAccess = [] {
-        FormAccess administrator;
-        administrator.isAdministrator = 1;
-        return administrator;
-    };
-    FillFormCombo(kFormCombo, 0, kFormCombo, pupilListHooks.formAccess());
+    signedIn.isAdministrator = 1;
+    FillFormCombo(kFormCombo, 0, kFormCombo, SignedInFormAccess());
     Changed(kFormCombo);
     const std::vector<qint32> everyone = ListedIds();
     ASSERT_GE(tk::ItemCount(kFormCombo), 2);

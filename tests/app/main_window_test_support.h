@@ -16,6 +16,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -92,9 +93,11 @@ struct MainWindowTest : ::testing::Test {
         qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
         qm::startupState.reset();
         qm::loginState.reset();
+        qm::ForgetSignedInTeacher();
         qm::loginDetails.reset();
-        qm::loginDetails.userName = QStringLiteral("jpatel");
-        qm::loginDetails.userPassword = QStringLiteral("Bluebell2024");
+        qm::signedIn.reset();
+        qm::signedIn.credentials.user = QStringLiteral("jpatel");
+        qm::signedIn.credentials.password = QStringLiteral("Bluebell2024");
         qm::eventGlobals.reset();
         qm::dataFolders.reset();
         qm::dataFolders.userFolder = folder.path() + QLatin1Char('/');

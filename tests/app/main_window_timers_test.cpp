@@ -5,6 +5,7 @@
 #include "app/main_window_test_support.h"
 
 #include "app/main_window_timers.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "render/editor_overlay_state.h"
 #include "support/recording_sinks.h"
@@ -47,6 +48,7 @@ struct Timers : MainWindowTest {
     void TearDown() override {
         unsetenv("QUILLMARK_APPEARANCE");
         signInState.reset();
+        ForgetSignedInTeacher();
         startupResources.reset();
         MainWindowTest::TearDown();
     }

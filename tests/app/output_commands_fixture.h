@@ -17,6 +17,7 @@
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
 #include "model/data_lookups.h"
+#include "model/signed_in.h"
 #include "pdf/pdf_hooks.h"
 #include "pdf/pdf_test_support.h"
 #include "pdf/state.h"
@@ -89,7 +90,7 @@ struct OutputCommandsTest : session_test::SessionWindow {
     // Opens the listed pupil at `row` as the teacher would.
     static void OpenRow(int row) {
         reportPage.currentStudentId = ListedIds().at(size_t(row));
-        OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+        OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
     }
     // Marks exactly these rows as chosen in the pupil list.
     static void MarkRows(std::initializer_list<int> rows) {

@@ -9,6 +9,7 @@
 #include "editor/state.h"
 #include "model/data_lookups.h"
 #include "handlers/output_frame.h"
+#include "model/signed_in.h"
 #include "text/state.h"
 #include "ui/progress_windows.h"
 
@@ -42,7 +43,7 @@ struct OutputFrame : SessionWindow {
     // Opens the listed pupil at `row` as the teacher would.
     void OpenRow(int row) {
         reportPage.currentStudentId = ListedIds().at(size_t(row));
-        OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+        OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
     }
 
     int Run(const std::function<void(int)>& extra = nullptr) {

@@ -3,6 +3,7 @@
 // while they wait, against the stand-in on loopback with another teacher
 // saving from a second client, and every fault the stand-in can inject.
 
+#include "model/signed_in.h"
 #include "sync/paragraph_saving_fixture.h"
 
 #include "app/main_window_calls.h"
@@ -108,6 +109,7 @@ protected:
         autoSaveState.reset();
         userSettings = UserSettings();
         loginDetails.reset();
+        signedIn.reset();
         mainWindowCalls.reset();
         editQueueHooks.reset();
         requesterState.reset();
@@ -319,8 +321,8 @@ TEST_F(SavingWindows, TheSaveListButtonAndTheAutoSaveBothSave) {
     ASSERT_GT(OpenPupil(1), 0);
     ASSERT_TRUE(paragraphBackupHooks.fillLocalBackupTree);
     userSettings.AutoSave = 1;  // every 15 minutes
-    loginDetails.userName = QStringLiteral("jpatel");  // what the button sends with
-    loginDetails.userPassword = kPassword;
+    signedIn.credentials.user = QStringLiteral("jpatel");  // what the button sends with
+    signedIn.credentials.password = kPassword;
     struct Case {
         const char* name;
         std::function<void()> save;

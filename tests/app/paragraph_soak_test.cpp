@@ -48,6 +48,7 @@
 #include "editor/conflict_dialog.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/text_insertion.h"
+#include "model/signed_in.h"
 #include "net/request_envelope.h"
 #include "net/session_folders.h"
 #include "sync/paragraph_saving.h"
@@ -236,14 +237,14 @@ struct ParagraphSoakDriver : session_test::SessionWindow {
 
     void BuildTheWindow() {
         windowDisableState.mainWindowTitle = QStringLiteral("Quillmark x64 - Logged in as jpatel");
-        editorChoices.currentFormId = signedInTeacher.userFormId;
+        editorChoices.currentFormId = signedIn.userFormId;
         BuildMainWindow();
         BuildMainPopups(0);
         FillReportCombos(schoolRecords.currentReportId, -1);
         FillFormCombos(editorChoices.currentFormId, -1, SignedInFormAccess());
         ShowMainWindowAtStart();
         Settle();
-        RefreshStudentList(loginDetails.userName, loginDetails.userPassword);
+        RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
         Settle();
         tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
         DrawStudentOverviewGrid();
@@ -267,14 +268,15 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
     dataFolders.programDataFolder = dataFolders.cacheFolder = folder;
     startupState.reset();
     signInState.reset();
+    ForgetSignedInTeacher();
     signInState.openStatusPage = [](const QString&) {};
     download_test::ResetModel();
     FillVocabularyTables();
     SetUpTestSuite();  // the program's icons and fonts
     ResetProgram();
-    loginDetails.accountCode = download_test::kAccount;
-    loginDetails.userName = QStringLiteral("jpatel");
-    loginDetails.userPassword = download_test::kPassword;
+    signedIn.accountCode = download_test::kAccount;
+    signedIn.credentials.user = QStringLiteral("jpatel");
+    signedIn.credentials.password = download_test::kPassword;
     Wire(folder);
 
     ASSERT_EQ(download_test::SignInAs(QStringLiteral("jpatel"), loginMode).validated, 1);

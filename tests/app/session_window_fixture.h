@@ -16,6 +16,7 @@
 #include "core/resource_pack.h"
 #include "model/editor_choices_state.h"
 #include "model/section_list.h"
+#include "model/signed_in.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -83,16 +84,15 @@ struct SessionWindow : download_test::DownloadFixture {
         tk::ClearEvents();
         ResetProgram();
         qm::programClock.secondsNow = [this] { return now; };
-        qm::loginDetails.accountCode = download_test::kAccount;
-        qm::loginDetails.userName = QStringLiteral("jpatel");
-        qm::loginDetails.userPassword = download_test::kPassword;
+        qm::signedIn.accountCode = download_test::kAccount;
+        qm::signedIn.credentials.user = QStringLiteral("jpatel");
+        qm::signedIn.credentials.password = download_test::kPassword;
         ASSERT_EQ(SignIn().validated, 1);
         qm::schoolRecords.currentReportId = kSchoolSet;
         qm::dataFolders.userFolder = dataFolder + QStringLiteral("user/");
         ASSERT_TRUE(QDir().mkpath(qm::dataFolders.userFolder));
         qm::InstallSessionCommandHooks();
         qm::InstallParagraphSavingHooks();
-        qm::pupilListHooks.formAccess = qm::SignedInFormAccess;
         qm::mainWindowCalls.handleControlEvent = [](const tk::Event& e) { qm::HandleMainWindowControl(e); };
         qm::mainWindowCalls.handleMenuEvent = [this](const tk::Event& e) { menus.push_back(e); };
         BuildWindow();
@@ -129,6 +129,7 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
         qm::toolbarState.reset();
         qm::loginState.reset();
+        qm::ForgetSignedInTeacher();
         qm::eventGlobals.reset();
         qm::windowDisableState.reset();
         qm::mainWindowLayout.reset();
@@ -145,6 +146,7 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::paragraphBackupHooks.reset();
         qm::editQueueHooks.reset();
         qm::loginDetails.reset();
+        qm::signedIn.reset();
         qm::reportContent.pendingParagraphList.clear();
         qm::test::ResetOpenedPupil();
     }
@@ -159,7 +161,7 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::FillFormCombos(0, -1, qm::SignedInFormAccess());
         qm::ShowMainWindowAtStart();
         Settle();
-        qm::RefreshStudentList(qm::loginDetails.userName, qm::loginDetails.userPassword);
+        qm::RefreshStudentList(qm::signedIn.credentials.user, qm::signedIn.credentials.password);
         Settle();
     }
 

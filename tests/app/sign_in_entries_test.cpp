@@ -4,6 +4,7 @@
 
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
+#include "model/signed_in.h"
 #include "support/test_names.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_P(LicenceTest, SearchAndSignInSendTheSameCodeAndTheFieldShowsIt) {
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(startupState.signInAttempts, 0);
-    EXPECT_EQ(loginDetails.accountCode, shown);
+    EXPECT_EQ(signedIn.accountCode, shown);
     ASSERT_FALSE(hub->Log().empty());
     EXPECT_EQ(LicenceSent(hub->Log().front()), "larkspur");
 }
@@ -111,7 +112,7 @@ struct ReturnTest : LoginTest, ::testing::WithParamInterface<ReturnCase> {};
 TEST_P(ReturnTest, ReturnOnAnUnfinishedFormSaysWhatIsMissing) {
     const ReturnCase& c = GetParam();
     KnowDemoSchool();
-    loginDetails.accountCode = QString::fromUtf8(c.account);
+    signedIn.accountCode = QString::fromUtf8(c.account);
     Build();
     tk::SetText(kAccountCombo, QString::fromUtf8(c.account));
     tk::ShowWindow(kTeacherLoginWindow);

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "core/preference_file.h"
 #include "core/program_end.h"
+#include "model/signed_in.h"
 #include "ui/progress_windows.h"
 
 namespace {
@@ -58,9 +59,9 @@ TEST_F(SignInTest, SearchListsTheTeachersAndLoginSignsInAndDownloadsTheSchool) {
     EXPECT_EQ(startupState.signedIn, 1);
     EXPECT_TRUE(RunLoginLoopPass(0)) << "the loop ends after its pass";
     EXPECT_EQ(Commands(), kSignInCommands);
-    EXPECT_EQ(loginDetails.userName, QStringLiteral("jpatel"));
-    EXPECT_EQ(loginDetails.userPassword, kPassword) << "sent trimmed";
-    EXPECT_EQ(loginState.isAdministrator, 0);
+    EXPECT_EQ(signedIn.credentials.user, QStringLiteral("jpatel"));
+    EXPECT_EQ(signedIn.credentials.password, kPassword) << "sent trimmed";
+    EXPECT_EQ(signedIn.isAdministrator, 0);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(schoolRecords.studentList.isEmpty());
     EXPECT_FALSE(schoolRecords.reportList.isEmpty());
@@ -166,9 +167,9 @@ TEST_F(SignInTest, OfflineModeSignsInFromTheCacheAfterOneOnlineSignIn) {
 }
 
 TEST_F(SignInTest, CommandLineSignsInWithoutAClickAndSearchesAnUnknownAccountFirst) {
-    loginDetails.accountCode = QStringLiteral("LARKSPUR");
-    loginDetails.userName = QStringLiteral("TOKAFOR");
-    loginDetails.userPassword = kPassword;
+    signedIn.accountCode = QStringLiteral("LARKSPUR");
+    signedIn.credentials.user = QStringLiteral("TOKAFOR");
+    signedIn.credentials.password = kPassword;
     RunStartupSteps({QStringLiteral("BuildLoginWindows")});
     tk::CloseWindow(0);
     RunStartupSteps({QStringLiteral("StartAutoSignIn")});
@@ -176,14 +177,14 @@ TEST_F(SignInTest, CommandLineSignsInWithoutAClickAndSearchesAnUnknownAccountFir
     EXPECT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Commands().value(0), QStringLiteral("getusernames"));
     EXPECT_EQ(Commands().mid(1), kSignInCommands);
-    EXPECT_EQ(loginDetails.userName, QStringLiteral("tokafor"));
+    EXPECT_EQ(signedIn.credentials.user, QStringLiteral("tokafor"));
 }
 
 TEST_F(SignInTest, CommandLineForAKnownAccountSignsInWithoutSearching) {
     KnowDemoSchool();
-    loginDetails.accountCode = QStringLiteral("LARKSPUR");
-    loginDetails.userName = QStringLiteral("RMORGAN");
-    loginDetails.userPassword = kPassword;
+    signedIn.accountCode = QStringLiteral("LARKSPUR");
+    signedIn.credentials.user = QStringLiteral("RMORGAN");
+    signedIn.credentials.password = kPassword;
     RunStartupSteps({QStringLiteral("BuildLoginWindows")});
     tk::CloseWindow(0);
     RunStartupSteps({QStringLiteral("StartAutoSignIn")});
@@ -196,7 +197,7 @@ TEST_F(SignInTest, AdministratorSignsInAsAdministrator) {
     FillIn(QStringLiteral("LARKSPUR"), QStringLiteral("larkspur"), kPassword);
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 1);
-    EXPECT_EQ(loginState.isAdministrator, 1);
+    EXPECT_EQ(signedIn.isAdministrator, 1);
 }
 
 TEST_F(SignInTest, DetailsThatCannotBeGotUndoTheSignIn) {
@@ -205,7 +206,7 @@ TEST_F(SignInTest, DetailsThatCannotBeGotUndoTheSignIn) {
     AddFault("getdetails", "http", -1, std::string(), 500);
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 0);
-    EXPECT_EQ(loginState.isAdministrator, 0);
+    EXPECT_EQ(signedIn.isAdministrator, 0);
     EXPECT_TRUE(Messages().last().contains(QStringLiteral("School data could not be downloaded and saved")));
     EXPECT_TRUE(Commands().filter(QStringLiteral("getusers")).isEmpty()) << "the teacher list is not asked for";
     EXPECT_FALSE(RunLoginLoopPass(0)) << "the loop goes on";
@@ -219,6 +220,68 @@ TEST_F(SignInTest, TeacherListThatCannotBeGotUndoesTheSignIn) {
     EXPECT_EQ(startupState.signedIn, 0);
     EXPECT_TRUE(Messages().last().contains(QStringLiteral("Teacher data could not be downloaded, please try again later.")));
     EXPECT_TRUE(Commands().filter(QStringLiteral("getforms")).isEmpty());
+}
+
+// Whoever signed in before, the record afterwards holds only what the last
+// sign-in gave: a second teacher inherits none of the first one's rights, and
+// a sign-in that is undone leaves none at all.
+TEST_F(SignInTest, EachSignInHoldsOnlyItsOwnTeachersRights) {
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* second;
+        const char* password;      // of the second sign-in
+        const char* faultCommand;  // on the second sign-in; nullptr for none
+        const char* faultMode;
+        int faultStatus;
+        int signedInAfter;
+        int administrator;
+        qint32 userId;
+        qint32 formId;
+        const char* access;
+        const char* pastAccess;
+        const char* subjects;
+    };
+    const Case cases[] = {
+        {"the administrator, then a form teacher", "larkspur", "jpatel", "Bluebell2024", nullptr, "", 0, 1, 0, 2, 11,
+         "", "*", ""},
+        {"a subject teacher, then the administrator", "sbaker", "larkspur", "Bluebell2024", nullptr, "", 0, 1, 1, 1, 0,
+         "*", "*", ""},
+        {"the administrator, then a wrong password", "larkspur", "jpatel", "Bluebell", nullptr, "", 0, 0, 0, 0, 0, "",
+         "", ""},
+        {"a subject teacher, then a sign-in the teacher list undoes", "sbaker", "larkspur", "Bluebell2024", "getusers",
+         "http", 404, 0, 0, 0, 0, "", "", ""},
+        {"the administrator, then a sign-in the details undo", "larkspur", "tokafor", "Bluebell2024", "getdetails",
+         "http", 500, 0, 0, 0, 0, "", "", ""},
+        {"a subject teacher, then a validation that names nobody", "sbaker", "jpatel", "Bluebell2024", "validate",
+         "noid", 0, 1, 0, 0, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->ClearFaults();
+        Build();
+        FillIn(QStringLiteral("larkspur"), QString::fromLatin1(c.first), kPassword);
+        Post(kLoginButton);
+        ASSERT_EQ(startupState.signedIn, 1);
+        ASSERT_NE(signedIn.currentUserId, 0);
+
+        startupState.signedIn = 0;  // as when the login window is shown again
+        // The lists are fetched afresh, so that a fault on them is met.
+        ASSERT_TRUE(QDir(dataFolder + QStringLiteral("larkspur")).removeRecursively());
+        if (c.faultCommand) AddFault(c.faultCommand, c.faultMode, -1, std::string(), c.faultStatus);
+        FillIn(QStringLiteral("larkspur"), QString::fromLatin1(c.second), QString::fromLatin1(c.password));
+        Post(kLoginButton);
+        EXPECT_EQ(startupState.signedIn, c.signedInAfter);
+        EXPECT_EQ(signedIn.isAdministrator, c.administrator);
+        EXPECT_EQ(signedIn.currentUserId, c.userId);
+        EXPECT_EQ(signedIn.userFormId, c.formId);
+        EXPECT_EQ(signedIn.userAccess, QLatin1String(c.access));
+        EXPECT_EQ(signedIn.userPastAccess, QLatin1String(c.pastAccess));
+        EXPECT_EQ(signedIn.userSubjects, QLatin1String(c.subjects));
+        EXPECT_EQ(signedIn.userCensor, 0);
+        EXPECT_EQ(signedIn.credentials.user, QString::fromLatin1(c.second)) << "the login window's entries stay";
+        tk::CloseWindow(kTeacherLoginWindow);
+    }
 }
 
 TEST_F(SignInTest, UnknownAccountIsReported) {

@@ -14,6 +14,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 
 namespace qm {
 namespace {
@@ -45,6 +46,7 @@ protected:
     void SetUp() override {
         startupState.reset();
         loginDetails.reset();
+        signedIn.reset();
         programIdentity.reset();
         connectionSettings.reset();
         startupMessages.reset();
@@ -54,6 +56,7 @@ protected:
     void TearDown() override {
         startupState.reset();
         loginDetails.reset();
+        signedIn.reset();
         programIdentity.reset();
         connectionSettings.reset();
         startupMessages.reset();
@@ -143,7 +146,7 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
 }
 
 TEST_F(StartupTest, PasswordOnTheCommandLineSignsInByItself) {
-    loginDetails.userPassword = QStringLiteral("secret");
+    signedIn.credentials.password = QStringLiteral("secret");
     Run(Recorded(kOwnSteps));
     EXPECT_EQ(found.autoSignIn, 1);
 }
@@ -206,8 +209,8 @@ TEST_F(StartupTest, AutomaticSignInRunsWhatTheCommandLineAsksFor) {
         {"", "pw", 0, 1, "pump,signin"},
     };
     for (const auto& c : cases) {
-        loginDetails.userName = QString::fromUtf8(c.user);
-        loginDetails.userPassword = QString::fromUtf8(c.password);
+        signedIn.credentials.user = QString::fromUtf8(c.user);
+        signedIn.credentials.password = QString::fromUtf8(c.password);
         startupState.autoSignIn = 7;
         QStringList calls;
         AutoSignInHooks hooks;

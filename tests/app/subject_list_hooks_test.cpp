@@ -7,6 +7,7 @@
 #include "app/main_window_calls.h"
 #include "app/state.h"
 #include "app/subject_list_hooks.h"
+#include "model/signed_in.h"
 #include "sync/download_test_support.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -25,6 +26,7 @@ protected:
     void SetUp() override {
         DownloadFixture::SetUp();
         loginState.reset();
+        ForgetSignedInTeacher();
         workingValues.reset();
         userSettings = UserSettings();
         mainWindowCalls.reset();
@@ -40,6 +42,7 @@ protected:
         tk::CloseWindow(kWin);
         mainWindowCalls.reset();
         loginState.reset();
+        ForgetSignedInTeacher();
         workingValues.reset();
         userSettings = UserSettings();
         DownloadFixture::TearDown();
@@ -101,13 +104,13 @@ TEST_F(SubjectListHooks, ANewDownloadOfThePupilsFollowsTheSortSetting) {
 }
 
 TEST_F(SubjectListHooks, TheTeachersOwnSubjectsAndRightsAreUsed) {
-    loginState.isAdministrator = 0;
+    signedIn.isAdministrator = 0;
     SignIn(U("sbaker"));
     EXPECT_EQ(TaughtSubjects(), (QStringList{U("english"), U("mathematics")}));
     EXPECT_EQ(Items(kFormCombo), (QStringList{U("All classes"), U("3P"), U("4M")}));
 
     Restart();
-    loginState.isAdministrator = 1;
+    signedIn.isAdministrator = 1;
     SignIn(U("larkspur"));
     EXPECT_EQ(Items(kFormCombo), (QStringList{U("All classes"), U("3P"), U("4M"), U("RO"), U("- - -")}));
 }

@@ -3,6 +3,7 @@
 #include "app/main_window_start.h"
 #include "app/program_identity.h"
 #include "app/toolbar_buttons.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
@@ -49,6 +50,7 @@ protected:
         ClearToolbars();
         startupState.reset();
         loginState.reset();
+        ForgetSignedInTeacher();
         signInState.reset();
         startupResources.reset();
         schoolDetails.reset();
@@ -92,7 +94,7 @@ TEST_F(ToolbarButtons, TheMainToolbarShowsTheButtonsEachSignInMayUse) {
         SCOPED_TRACE(c.what);
         ClearToolbars();
         startupState.loginMode = c.offline;
-        loginState.isAdministrator = c.administrator;
+        signedIn.isAdministrator = c.administrator;
         signInState.newestVersion = QString::fromLatin1(c.newest);
         schoolDetails.assessment = c.assessment;
         BuildMainToolbar();
@@ -155,7 +157,7 @@ TEST_F(ToolbarButtons, TooltipsNameTheProgramAndDefaultToTheLabel) {
 }
 
 TEST_F(ToolbarButtons, ButtonsPostTheirMenuEventOrOpenTheirDropDown) {
-    loginState.isAdministrator = 1;
+    signedIn.isAdministrator = 1;
     BuildMainToolbar();
     BuildEditorToolbar();
     BuildStudentToolbar();
@@ -192,7 +194,7 @@ struct ToolbarWindow : main_window_test::MainWindowTest {
         mainWindowCalls.buildEditorToolbar = real.buildEditorToolbar;
         mainWindowCalls.buildStudentToolbar = real.buildStudentToolbar;
         startupState.loginMode = 0;
-        loginState.isAdministrator = 1;
+        signedIn.isAdministrator = 1;
         startupResources.programVersion = QStringLiteral("2024r6.5.74");
         signInState.newestVersion = QStringLiteral("2024r6.6.01");
         schoolDetails.assessment = 1;
@@ -201,6 +203,7 @@ struct ToolbarWindow : main_window_test::MainWindowTest {
         MainWindowTest::TearDown();
         ClearToolbars();
         signInState.reset();
+        ForgetSignedInTeacher();
     }
     // The editor side's strip as the editor area's arrangement sizes it.
     static void ArrangeEditorStrip() {

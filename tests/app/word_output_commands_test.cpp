@@ -15,6 +15,7 @@
 #include "handlers/word_output_state.h"
 #include "model/data_lookups.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"
 #include "ui/progress_windows.h"
@@ -406,7 +407,7 @@ TEST_F(MergeOutput, OnePupilsFileFromTheTemplate) {
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty()) GTEST_SKIP() << "unrtf is not installed";
     const qint32 id = ListedIds()[0];
     reportPage.currentStudentId = id;
-    OpenStudentDocument(loginDetails.userName, loginDetails.userPassword, 1);
+    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
     QString subjectText;
     const QString subject = FirstSubjectWithText(&subjectText);
     ASSERT_FALSE(subject.isEmpty());

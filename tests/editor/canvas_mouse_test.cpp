@@ -22,6 +22,7 @@
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
+#include "model/signed_in.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "support/recording_sinks.h"
@@ -505,7 +506,7 @@ TEST_F(CanvasMouse, ReadOnlyTextsAndPastReportSets) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         english.readOnly = c.readOnly;
-        signedInTeacher.userCensor = c.censor;
+        signedIn.userCensor = c.censor;
         schoolRecords.currentReportId = c.report;
         english.active = 0;
         english.caret = english.selectionStart = english.selectionEnd = 0;
@@ -627,7 +628,7 @@ TEST_F(MarginControls, ButtonColumnEdges) {
 
 TEST_F(MarginControls, AiButton) {
     programIdentity.mainEditionFlag = 1;
-    loginDetails.userName = u"jpatel"_s;
+    signedIn.credentials.user = u"jpatel"_s;
     PageItem& english = Item(kEnglish);
     const QPoint ai(kPageWidth - 40, BandTop() + 10);
     const struct {
@@ -647,11 +648,7 @@ TEST_F(MarginControls, AiButton) {
         test::RecordingSinks sinks;
         calls.clear();
         schoolDetails.openaikey = QString::fromLatin1(c.key);
-        pupilListHooks.formAccess = [&c] {
-            FormAccess access;
-            access.isAdministrator = c.administrator;
-            return access;
-        };
+        signedIn.isAdministrator = c.administrator;
         english.text = QString::fromLatin1(c.text);
         Post(english, tk::kSubClick, ai);
         EXPECT_EQ(calls, c.calls) << c.what;
@@ -668,6 +665,7 @@ TEST_F(MarginControls, AiButton) {
     EXPECT_TRUE(calls.isEmpty());
     programIdentity.reset();
     loginDetails.reset();
+    signedIn.reset();
 }
 
 // ---- the status record ----

@@ -17,6 +17,7 @@
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
@@ -220,7 +221,7 @@ TEST_F(ConflictDialog, ASecondConflictReusesTheWindowWithItsOwnTexts) {
 // the dialog says it is the teacher's own text, from another save or
 // computer, and says so only for that teacher.
 TEST_F(ConflictDialog, TheTeachersOwnStoredTextIsNamedAsTheirs) {
-    signInState.currentUserId = 40;
+    signedIn.currentUserId = 40;
     struct Case {
         qint32 writer;
         QString label;
@@ -240,6 +241,7 @@ TEST_F(ConflictDialog, TheTeachersOwnStoredTextIsNamedAsTheirs) {
         EXPECT_EQ(shown, c.label);
     }
     signInState.reset();
+    ForgetSignedInTeacher();
 }
 
 TEST_F(ConflictDialog, PageItemsAreDrawnWhileItWaits) {

@@ -31,6 +31,7 @@
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
+#include "model/signed_in.h"
 #include "render/section_render.h"
 #include "support/menu_input.h"
 #include "text/spelling_dictionary.h"
@@ -413,7 +414,7 @@ TEST_F(ContextMenus, TextTheTeacherMayNotChangeOffersCopyAndFavouritesOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        signedInTeacher.userCensor = 0;
+        signedIn.userCensor = 0;
         Item(kEnglish).readOnly = c.readOnly;
         schoolRecords.currentReportId = c.report;
         RightClickText(u"Good teh [he/she] fast."_s, u"teh"_s);

@@ -21,6 +21,7 @@
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "render/page_fixture.h"
 
@@ -57,7 +58,8 @@ protected:
         dataFolders.reset();
         dataFolders.userFolder = folder.path() + u"/"_s;
         signInState.reset();
-        signInState.currentUserId = kTeacher;
+        ForgetSignedInTeacher();
+        signedIn.currentUserId = kTeacher;
         openDocument.reset();
         openDocument.currentDocumentId = 31;
         pupilListHooks.reset();
@@ -72,6 +74,7 @@ protected:
         programClock.reset();
         pupilListHooks.reset();
         signInState.reset();
+        ForgetSignedInTeacher();
         openDocument.reset();
         dataFolders.reset();
         PageTest::TearDown();

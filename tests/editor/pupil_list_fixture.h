@@ -15,6 +15,7 @@
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "support/named_records.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -97,12 +98,10 @@ protected:
         AddDocument(kPastSet, 7, 0);        // the document names no form
         AddDocument(kPastSet, 8, kForm3P);  // moved form since
         ShowReportSet(kSchoolSet);
-        FormAccess teacher;
-        teacher.currentUserId = 40;
-        teacher.userFormId = kForm3P;
-        teacher.userAccessForms = QStringLiteral("4M");
-        teacher.userPastAccessForms = QStringLiteral("3P,4M");
-        pupilListHooks.formAccess = [teacher] { return teacher; };
+        signedIn.currentUserId = 40;
+        signedIn.userFormId = kForm3P;
+        signedIn.userAccess = QStringLiteral("4M");
+        signedIn.userPastAccess = QStringLiteral("3P,4M");
         pupilListHooks.openStudentDocument = [this](const QString& login, const QString& password, int reopen) {
             opened << QStringLiteral("%1 %2 %3 %4").arg(reportPage.currentStudentId).arg(login, password).arg(reopen);
             return reportPage.currentStudentId;
@@ -116,6 +115,7 @@ protected:
         ResetState();
     }
     static void ResetState() {
+        signedIn.reset();
         schoolRecords.reset();
         reportContent.reset();
         schoolDetails.reset();

@@ -13,7 +13,7 @@
 #include "model/edit_file_readers.h"
 #include "model/edit_queue.h"
 #include "model/records_state.h"
-#include "net/state.h"
+#include "model/signed_in.h"
 #include "toolkit/menus.h"
 #include "ui/terminology.h"
 
@@ -67,11 +67,12 @@ protected:
         editQueueHooks.saveParagraphs = [this](const QString& login, const QString& password, int noMessage) {
             saves.append(u"%1/%2/%3"_s.arg(login, password).arg(noMessage));
         };
-        loginDetails.userName = u"jpatel"_s;
-        loginDetails.userPassword = u"secret"_s;
+        signedIn.credentials.user = u"jpatel"_s;
+        signedIn.credentials.password = u"secret"_s;
     }
     void TearDown() override {
         loginDetails.reset();
+        signedIn.reset();
         EditQueueWindowTest::TearDown();
     }
     QStringList saves;

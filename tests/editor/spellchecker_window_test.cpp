@@ -25,6 +25,7 @@
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/school_records.h"
+#include "model/signed_in.h"
 #include "sync/download_test_support.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
@@ -94,14 +95,10 @@ protected:
         windowOwners.reset();
         dialogFlags.reset();
         pupilListHooks.reset();
-        pupilListHooks.formAccess = [] {
-            FormAccess everyone;
-            everyone.isAdministrator = 1;
-            return everyone;
-        };
+        signedIn.isAdministrator = 1;
         programClock.secondsNow = [] { return kNow; };
-        loginDetails.userName = kTeacher;
-        loginDetails.userPassword = kPassword;
+        signedIn.credentials.user = kTeacher;
+        signedIn.credentials.password = kPassword;
         Mutate("users", 1, "access", "*3P");
         Mutate("paragraphs", 1001, "body", "the cat sat");
         Mutate("paragraphs", 1002, "body", "the dgo sat");
@@ -139,6 +136,7 @@ protected:
         openReport.reset();
         openDocument.reset();
         loginDetails.reset();
+        signedIn.reset();
         programClock.reset();
         test::ResetPage();
         DownloadFixture::TearDown();

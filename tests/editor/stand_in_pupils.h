@@ -12,6 +12,7 @@
 #include "model/editor_choices_state.h"
 #include "model/form_access.h"
 #include "model/pupil_pictures_state.h"
+#include "model/signed_in.h"
 #include "render/photo_state.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/controls.h"
@@ -32,14 +33,11 @@ inline void ResetOpenedPupil() {
     pupilPictures.reset();
     photoState.reset();
     pupilListHooks.reset();
+    ForgetSignedInTeacher();
 }
 
 inline void OpenEditorWithEveryForm(int width, int height) {
-    pupilListHooks.formAccess = [] {
-        FormAccess everyone;
-        everyone.isAdministrator = 1;
-        return everyone;
-    };
+    signedIn.isAdministrator = 1;
     OpenEditorWindow(width, height);
     tk::AddDropDown(kFormCombo, tk::Place{kMainWindow, 0, 0, 100, 25, -1});
     tk::AddItem(kFormCombo, QStringLiteral("All forms"), 0);

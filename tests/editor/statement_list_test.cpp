@@ -23,6 +23,7 @@
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/statement_banks.h"
 #include "net/state.h"
 #include "support/recording_sinks.h"
@@ -142,7 +143,8 @@ protected:
         globalContainers.subjectBankLinks.clear();
         statementList.reset();
         userSettings = UserSettings();
-        signedInTeacher.reset();
+        ForgetSignedInTeacher();
+        teacherLists.reset();
         editorChoices.reset();
         sessionFolders.reset();
         sessionFolders.statementsFolder = folder.path() + u"/statements/"_s;
@@ -155,7 +157,8 @@ protected:
         globalContainers.statementBankList = {FavouritesBankEntry()};
         globalContainers.subjectBankLinks.clear();
         statementList.reset();
-        signedInTeacher.reset();
+        ForgetSignedInTeacher();
+        teacherLists.reset();
         sessionFolders.reset();
         dataFolders.userFolder.clear();
         userSettings = UserSettings();
@@ -215,8 +218,8 @@ TEST_F(StatementListTest, EveryEncodingIsDecodedWholeBeforeItsLinesAreSplit) {
 }
 
 TEST_F(StatementListTest, TheFavouritesAreReadAsUtf8WithoutAMark) {
-    signedInTeacher.favouritesText = u"T\tArt\rL\tGood\rS\tDraws č well\r"_s;
-    SetFavouritesBank(signedInTeacher.favouritesText);
+    teacherLists.favouritesText = u"T\tArt\rL\tGood\rS\tDraws č well\r"_s;
+    SetFavouritesBank(teacherLists.favouritesText);
     View(kFavouritesToggle);
     EXPECT_EQ(ListStatements(u"*favourites"_s, 1, u"Art"_s, 1, 0), 1);
     EXPECT_EQ(Hits(), QStringList{u"S Draws č well @3"_s});
@@ -560,12 +563,12 @@ TEST_F(StatementListTest, TheFavouritesViewKeepsOneSectionPerSubject) {
         SCOPED_TRACE(c.name);
         globalContainers.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Art"_s, "T\tPainting\rS\tpaints\r"));
-        signedInTeacher.favouritesText = c.before;
+        teacherLists.favouritesText = c.before;
         SetFavouritesBank(c.before);
         statementList.reset();
         View(kFavouritesToggle);
         ShowBankStatements(u"Art"_s, 0, QString(), 1);
-        EXPECT_EQ(signedInTeacher.favouritesText, c.after);
+        EXPECT_EQ(teacherLists.favouritesText, c.after);
         EXPECT_EQ(globalContainers.statementBankList[0].text, c.after.toUtf8()) << "the favourites bank follows";
         EXPECT_EQ(tk::ItemText(kHeadingTabs, tk::GetState(kHeadingTabs)), u"Art"_s);
         EXPECT_EQ(tk::GetState(kBankCombo), 0) << "the combo shows the subject's bank";

@@ -16,7 +16,7 @@
 #include "handlers/statement_area_controls.h"
 #include "handlers/statement_area_state.h"
 #include "model/editor_choices_state.h"
-#include "model/session_state.h"
+#include "model/signed_in.h"
 #include "support/recording_sinks.h"
 #include "text/state.h"
 #include "toolkit/events.h"
@@ -234,9 +234,7 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         schoolDetails.openaikey = QString::fromUtf8(c.key);
-        FormAccess access;
-        access.isAdministrator = c.administrator;
-        pupilListHooks.formAccess = [access] { return access; };
+        signedIn.isAdministrator = c.administrator;
         calls.clear();
         RecordingSinks recorded;
         Click(c.button);

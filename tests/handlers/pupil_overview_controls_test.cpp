@@ -29,6 +29,7 @@
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
+#include "model/signed_in.h"
 #include "support/menu_input.h"
 #include "sync/download_test_support.h"
 #include "text/state.h"
@@ -132,18 +133,14 @@ protected:
         ResetOverview();
         programClock.secondsNow = [] { return kNow; };
         test::OpenEditorWithEveryForm(900, 700);
-        pupilListHooks.formAccess = [this] {
-            FormAccess teacher;
-            teacher.isAdministrator = administrator;
-            teacher.userAccessForms = u"*"_s;
-            teacher.userPastAccessForms = u"*"_s;
-            return teacher;
-        };
         AddOverview();
         ASSERT_EQ(SignIn(kTeacher).validated, 1);
-        loginDetails.accountCode = download_test::kAccount;
-        loginDetails.userName = kTeacher;
-        loginDetails.userPassword = kPassword;
+        signedIn.isAdministrator = 0;
+        signedIn.userAccess = u"*"_s;
+        signedIn.userPastAccess = u"*"_s;
+        signedIn.accountCode = download_test::kAccount;
+        signedIn.credentials.user = kTeacher;
+        signedIn.credentials.password = kPassword;
         ShowReportSet(kSchoolSet);
         ASSERT_GE(Count(), 6);
         SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas);
@@ -161,6 +158,7 @@ protected:
         test::CloseEditorWindow();
         ResetOverview();
         loginDetails.reset();
+        signedIn.reset();
         programClock.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();
@@ -280,7 +278,6 @@ protected:
                                                       : std::string();
     }
 
-    int administrator = 0;
     QStringList dialogs;
     QList<int> menus;
 };
@@ -427,7 +424,7 @@ TEST_F(OverviewClicks, ADoubleClickOpensTheRecordForAnAdministratorOrWithTheSett
     } cases[] = {{0, 1, true}, {0, 0, false}, {1, 0, true}, {1, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "administrator " << c.administrator << ", studentedit " << c.studentedit);
-        administrator = c.administrator;
+        signedIn.isAdministrator = c.administrator;
         schoolDetails.studentedit = c.studentedit;
         dialogs.clear();
         SetMarks(u".C"_s);
@@ -442,7 +439,7 @@ TEST_F(OverviewClicks, ADoubleClickOpensTheRecordForAnAdministratorOrWithTheSett
 }
 
 TEST_F(BatchscribeClicks, ADoubleClickOpensNoRecord) {
-    administrator = 1;
+    signedIn.isAdministrator = 1;
     DoubleClick(RowPoint(3));
     EXPECT_TRUE(dialogs.isEmpty());
 }
@@ -504,7 +501,7 @@ TEST_F(OverviewClicks, TheRightClickPopupFollowsTheTeacherTheReportSetAndTheMode
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tk::FreePopup(kOverviewPopup);
-        administrator = c.administrator;
+        signedIn.isAdministrator = c.administrator;
         ShowReportSet(c.reportSet);
         pupilOverview.attendanceEditing = c.editing;
         reportPage.batchscribeMode = c.batchscribe;
@@ -531,7 +528,7 @@ TEST_F(OverviewClicks, TwentyLayoutsGiveNineteenItemsEach) {
         for (int i = 0; i < 19; ++i) items << u"%1 Layout %2"_s.arg(from + i).arg(i + 1);
         return items.join(u'|');
     };
-    administrator = 1;
+    signedIn.isAdministrator = 1;
 
     RightClick(RowPoint(0));
     EXPECT_EQ(PopupShown(), (kSortMenu + u"|Set layout to...<layouts>[85 Class setting|-|"_s + layouts(66) + u']').toStdString());
@@ -544,7 +541,7 @@ TEST_F(OverviewClicks, TwentyLayoutsGiveNineteenItemsEach) {
 }
 
 TEST_F(OverviewClicks, AChosenItemPostsItsNumberToTheMainWindow) {
-    administrator = 1;
+    signedIn.isAdministrator = 1;
     RightClick(RowPoint(2));
     QMenu* menu = ShownMenu();
     ASSERT_NE(menu, nullptr);

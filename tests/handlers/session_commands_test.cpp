@@ -10,6 +10,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "support/recording_sinks.h"
 #include "toolkit/events.h"
 #include "ui/main_window_state.h"
@@ -33,9 +34,10 @@ class SessionCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetState();
-        loginDetails.accountCode = QStringLiteral("larkspur");
-        loginDetails.userName = QStringLiteral("jpatel");
-        loginDetails.userPassword = QStringLiteral("Bluebell2024");
+        signedIn.accountCode = QStringLiteral("larkspur");
+        signedIn.credentials.user = QStringLiteral("jpatel");
+        signedIn.credentials.password = QStringLiteral("Bluebell2024");
+        signedIn.isAdministrator = 1;
         RecordHooks();
     }
     void TearDown() override { ResetState(); }
@@ -49,12 +51,12 @@ protected:
         schoolDetails.reset();
         dialogFlags.reset();
         loginDetails.reset();
+        signedIn.reset();
     }
 
     // Every hook notes its call with what it was given.
     void RecordHooks() {
         SessionCommandHooks& h = sessionCommandHooks;
-        h.isAdministrator = [this] { return administrator; };
         h.leaveBatchscribeAsking = [this] {
             calls << QStringLiteral("leave");
             if (leaveAnswer) reportPage.batchscribeMode = 0;
@@ -113,7 +115,6 @@ protected:
 
     test::RecordingSinks recorded;
     QStringList calls;
-    bool administrator = true;
     bool leaveAnswer = true;
 };
 
@@ -192,7 +193,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         {136, {"ai settings jpatel Bluebell2024 7"}},
     };
     for (const bool admin : {false, true}) {
-        administrator = admin;
+        signedIn.isAdministrator = admin ? 1 : 0;
         dialogFlags.reset();
         sessionCommands.reset();
         for (const Case& c : cases) {
@@ -233,7 +234,7 @@ TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheirFirstCancelCopy) 
 }
 
 TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
-    administrator = false;
+    signedIn.isAdministrator = 0;
     struct Case {
         int menu;
         QString expected;
@@ -264,11 +265,12 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
 
 TEST_F(SessionCommandsTest, CommandsWithoutTheirWindowsYetDoNothing) {
     sessionCommandHooks.reset();
+    signedIn.isAdministrator = 0;
     for (const int menu : {0, 116, 117, 118, 119, 121, 135, 136, 137, 601, 602, 604, 605, 610, 615, 616, 617, 618}) {
         SCOPED_TRACE(menu);
         HandleSessionCommand(Menu(menu));
     }
-    EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, 0) << "without the administrator test nobody is one";
+    EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, 0) << "a teacher opens no administrator window";
     EXPECT_EQ(startupState.quitRequested, 1);
     EXPECT_TRUE(recorded.messages.isEmpty());
 }

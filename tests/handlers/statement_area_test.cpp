@@ -35,6 +35,7 @@
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/statement_banks.h"
 #include "net/state.h"
 #include "support/recording_sinks.h"
@@ -131,7 +132,8 @@ protected:
         statementListChoice.reset();
         statementList.reset();
         editorChoices.reset();
-        signedInTeacher.reset();
+        ForgetSignedInTeacher();
+        teacherLists.reset();
         sessionFolders.reset();
         userSettings = UserSettings();
         globalContainers.statementBankList = {FavouritesBankEntry()};

@@ -4,6 +4,7 @@
 // online sign-in makes offline use possible again.
 
 #include "core/file_writer.h"
+#include "model/signed_in.h"
 #include "net/sign_in_validation.h"
 #include "net/signin_test_support.h"
 #include "support/test_names.h"
@@ -55,9 +56,9 @@ struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
     // The user id of the record an offline sign-in loaded; 0 when refused.
     static qint32 OfflineRecord(const char* login) {
         qm::startupState.loginMode = 1;
-        qm::signInState.currentUserId = 0;
+        qm::signedIn.currentUserId = 0;
         if (qm::ValidateLogin(kAccount, QLatin1String(login), kPassword, 0) != 1) return 0;
-        return qm::signInState.currentUserId;
+        return qm::signedIn.currentUserId;
     }
 
     void SetHosts(bool up) {
@@ -76,7 +77,7 @@ TEST_P(PairedWrites, OfflineSignInNeverLoadsAnotherTeachersRecord) {
         row.budget == kLocalFileSize ? tk::FileSize(CacheFile("local.txt")) : row.budget;
     // The sign-in itself does not depend on what could be saved.
     EXPECT_EQ(OnlineSignIn(kSecond), 1);
-    EXPECT_EQ(qm::signInState.currentUserId, kSecondId);
+    EXPECT_EQ(qm::signedIn.currentUserId, kSecondId);
     qm::fileWriterFault.reset();
     EXPECT_EQ(ReadBytes(CacheFile("last.json")) == firstReply, row.replyKept);
 

@@ -2,6 +2,7 @@
 #include "core/json.h"
 #include "core/offline_verifier.h"
 #include "core/preference_file.h"
+#include "model/signed_in.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
 #include "net/sign_in_validation.h"
@@ -48,8 +49,8 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
 
     const qm::SignInState& s = qm::signInState;
-    EXPECT_EQ(s.currentUserId, 2);
-    EXPECT_EQ(s.customerId, 1001);
+    EXPECT_EQ(qm::signedIn.currentUserId, 2);
+    EXPECT_EQ(qm::signedIn.customerId, 1001);
     EXPECT_EQ(s.betaAvailable, 0);
     EXPECT_EQ(s.newestVersion, QStringLiteral("2025r1.2.03"));
     EXPECT_EQ(s.updateRequested, 0);
@@ -119,7 +120,7 @@ TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
     BothHostsDown();
     qm::startupState.loginMode = 1;
     EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
-    EXPECT_EQ(qm::signInState.currentUserId, 2);
+    EXPECT_EQ(qm::signedIn.currentUserId, 2);
 }
 
 TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
@@ -159,7 +160,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
         recorded.messages.clear();
         openedPages.clear();
         qm::signInState.connectionFailed = 0;
-        qm::signInState.currentUserId = 0;
+        qm::signedIn.currentUserId = 0;
         recorded.answers = {row.answer};
         // The question quotes the transport's reason, which is taken as it stands then.
         QString reason;
@@ -182,7 +183,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
         EXPECT_EQ(recorded.messages[0].notice.style & 0x73, qm::kMessageQuestion | qm::kMessageYesNo);
         EXPECT_EQ(openedPages, QStringList{qm::signInState.mainStatusPage});
         EXPECT_EQ(qm::signInState.connectionFailed, 1);  // stays for the run
-        EXPECT_EQ(qm::signInState.currentUserId, row.result == 1 ? 2 : 0);  // from the saved reply
+        EXPECT_EQ(qm::signedIn.currentUserId, row.result == 1 ? 2 : 0);  // from the saved reply
     }
 }
 
@@ -301,31 +302,36 @@ TEST(ValidateReply, StatusDecidesWhereverItStandsAndMissingMembersKeepTheirValue
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         qm::signInState.reset();
+        qm::ForgetSignedInTeacher();
         qm::serverRequestState.reset();
-        qm::signInState.currentUserId = 1;
+        qm::signedIn.currentUserId = 1;
         qm::signInState.newestVersion = QStringLiteral("before");
         EXPECT_EQ(qm::ReadValidateReply(Parsed(c.json)), c.result);
         EXPECT_EQ(qm::serverRequestState.lastRequestError, QLatin1String(c.error));
-        EXPECT_EQ(qm::signInState.currentUserId, c.userId);
+        EXPECT_EQ(qm::signedIn.currentUserId, c.userId);
         EXPECT_EQ(qm::signInState.newestVersion, QLatin1String(c.version));
     }
     qm::signInState.reset();
+    qm::ForgetSignedInTeacher();
     qm::serverRequestState.reset();
 }
 
 TEST(ValidateReply, ForcedIsTakenOnlyWhileTheConnectionHeld) {
     const char* json = R"({"forced":1,"beta":"2","hebrew":"1","status":"ok"})";
     qm::signInState.reset();
+    qm::ForgetSignedInTeacher();
     qm::ReadValidateReply(Parsed(json));
     EXPECT_EQ(qm::signInState.updateRequested, 1);
     EXPECT_EQ(qm::signInState.betaAvailable, 0);  // only 1 means a beta
     EXPECT_EQ(qm::signInState.hebrewEnabled, 1);
 
     qm::signInState.reset();
+    qm::ForgetSignedInTeacher();
     qm::signInState.connectionFailed = 1;
     qm::ReadValidateReply(Parsed(json));
     EXPECT_EQ(qm::signInState.updateRequested, 0);
     qm::signInState.reset();
+    qm::ForgetSignedInTeacher();
 }
 
 }  // namespace

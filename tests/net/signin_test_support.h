@@ -10,6 +10,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "net/state.h"
 #include "net/transport_test_support.h"
 #include "support/recording_sinks.h"
@@ -47,7 +48,9 @@ struct SignInFixture : transport_test::HubTest {
         qm::globalContainers.versionChanges.clear();
         qm::schoolRecords.reset();
         qm::loginDetails.reset();
+        qm::signedIn.reset();
         qm::signInState.reset();
+        qm::ForgetSignedInTeacher();
         qm::sessionFolders.reset();
         qm::knownAccountsState.reset();
         qm::schoolKeyBuffer.reset();
@@ -56,6 +59,7 @@ struct SignInFixture : transport_test::HubTest {
 
     void TearDown() override {
         qm::signInState.reset();
+        qm::ForgetSignedInTeacher();
         qm::sessionFolders.reset();
         qm::knownAccountsState.reset();
         qm::schoolKeyBuffer.reset();

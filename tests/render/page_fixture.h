@@ -18,6 +18,7 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/vocabulary_tables.h"
 #include "render/page_measure.h"
 #include "render/section_rendering_state.h"
@@ -40,7 +41,8 @@ inline void ResetPage() {
     userSettings = UserSettings();
     workingValues.reset();
     startupState.reset();
-    signedInTeacher.reset();
+    ForgetSignedInTeacher();
+    teacherLists.reset();
     openPupil.reset();
 }
 

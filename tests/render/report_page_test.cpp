@@ -1,3 +1,4 @@
+#include "model/signed_in.h"
 #include "render/report_page.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
         pupil.profile_id = 20;
         schoolRecords.studentList = {pupil};
         reportPage.currentStudentId = 100;
-        signedInTeacher.userFormId = 4;
+        signedIn.userFormId = 4;
         workingValues.taughtSubjectNames.insert(u"maths"_s, 1);
     }
 
@@ -363,7 +364,7 @@ TEST_F(ReportPage, TextsOfSubjectsTheTeacherDoesNotWriteAreReadOnly) {
         SCOPED_TRACE(c.what);
         reportContent.documentMap.clear();
         if (c.documentForm != 0) AddDocument(5, c.documentForm);
-        signedInTeacher.userFormId = c.teacherForm;
+        signedIn.userFormId = c.teacherForm;
         workingValues.taughtSubjectNames.clear();
         for (const QString& name : c.taught) workingValues.taughtSubjectNames.insert(name, 1);
         BuildReportPage();

@@ -1,3 +1,4 @@
+#include "model/signed_in.h"
 #include "render/report_text.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,7 @@ TEST_F(ReportText, ReadOnlyTextIsGreyedOrHiddenFromACensoringTeacher) {
         out.texts.clear();
         out.boxes.clear();
         item.readOnly = c.readOnly;
-        signedInTeacher.userCensor = c.censor;
+        signedIn.userCensor = c.censor;
         Call call;
         call.background = c.background;
         Render(u"Hello world"_s, call);

@@ -10,6 +10,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/vocabulary_tables.h"
 #include "net/sign_in_validation.h"
 #include "net/state.h"
@@ -57,7 +58,8 @@ inline void ResetModel() {
     qm::listStamps.reset();
     qm::vocabularyState.reset();
     qm::teacherGroups.reset();
-    qm::signedInTeacher.reset();
+    qm::ForgetSignedInTeacher();
+    qm::teacherLists.reset();
     qm::imageDownloadState.reset();
     qm::globalContainers.failedImageIds.clear();
     qm::spellingState.reset();
@@ -111,6 +113,7 @@ struct DownloadFixture : transport_test::HubTest {
         qm::dataFolders.cacheFolder = dataFolder;
         qm::startupState.reset();
         qm::signInState.reset();
+        qm::ForgetSignedInTeacher();
         qm::signInState.openStatusPage = [](const QString&) {};
         qm::downloadHooks.reset();
         ResetModel();
@@ -120,6 +123,7 @@ struct DownloadFixture : transport_test::HubTest {
     void TearDown() override {
         qm::downloadHooks.reset();
         qm::signInState.reset();
+        qm::ForgetSignedInTeacher();
         qm::dataFolders.reset();
         qm::startupState.reset();
         ResetModel();
@@ -135,6 +139,7 @@ struct DownloadFixture : transport_test::HubTest {
     void Restart() {
         ResetModel();
         qm::signInState.reset();
+        qm::ForgetSignedInTeacher();
         qm::signInState.openStatusPage = [](const QString&) {};
         hub->ClearLog();
         recorded.messages.clear();

@@ -5,6 +5,7 @@
 
 #include "core/http_status.h"
 #include "core/preference_file.h"
+#include "model/signed_in.h"
 
 #include <QFile>
 
@@ -50,7 +51,7 @@ QString ModelSnapshot() {
         if (image.id == 0) break;
         parts << image.name;
     }
-    parts << signedInTeacher.userAccess << signedInTeacher.userPastAccess << teacherGroups.groupNames;
+    parts << signedIn.userAccess << signedIn.userPastAccess << teacherGroups.groupNames;
     return parts.join('|');
 }
 
@@ -113,12 +114,12 @@ TEST_F(DownloadFixture, SignInFillsEveryListInOrderAndSorted) {
     EXPECT_TRUE(IsSortedWithoutCase(imageNames));
 
     // The signed-in teacher's own record.
-    EXPECT_EQ(signedInTeacher.userFormId, 11);
-    EXPECT_EQ(signedInTeacher.userAccess, "");
-    EXPECT_EQ(signedInTeacher.userPastAccess, "*");
+    EXPECT_EQ(signedIn.userFormId, 11);
+    EXPECT_EQ(signedIn.userAccess, "");
+    EXPECT_EQ(signedIn.userPastAccess, "*");
     EXPECT_EQ(teacherGroups.groupNames, "Phonics,1,3,7|");
-    EXPECT_TRUE(signedInTeacher.favouritesText.contains("reads with expression"));
-    EXPECT_EQ(signedInTeacher.favouritesAtSignIn, signedInTeacher.favouritesText);
+    EXPECT_TRUE(teacherLists.favouritesText.contains("reads with expression"));
+    EXPECT_EQ(teacherLists.favouritesAtSignIn, teacherLists.favouritesText);
 }
 
 TEST_F(DownloadFixture, UnchangedStampsSendNothingButValidateAndReadEveryCache) {
@@ -323,7 +324,7 @@ TEST_F(DownloadFixture, TeacherRecordFeedsOnlyTheSignedInTeachersGlobals) {
     EXPECT_EQ(teacherGroups.groupNames, "Phonics,1,3,7|");
     // The dictionary is not loaded here: the words wait for it.
     EXPECT_EQ(spellingState.userSpelling, "Larkspur\rPhonics");
-    EXPECT_EQ(signedInTeacher.spellingAtSignIn, "Larkspur\rPhonics");
+    EXPECT_EQ(teacherLists.spellingAtSignIn, "Larkspur\rPhonics");
 }
 
 // Each failed download of a sign-in shows one warning at once, in the order

@@ -3,6 +3,7 @@
 // map and the status list, the second pass, the conflict answers and the
 // document id a save needs.
 
+#include "model/signed_in.h"
 #include "paragraph_saving_fixture.h"
 
 #include "core/crc.h"
@@ -50,7 +51,7 @@ class ParagraphSaving : public saving_test::SavingFixture {
 protected:
     void SetUp() override {
         SavingFixture::SetUp();
-        ASSERT_EQ(signInState.currentUserId, kJpatel);
+        ASSERT_EQ(signedIn.currentUserId, kJpatel);
         dataFolders.userFolder = dataFolder + QStringLiteral("user/");
         ASSERT_TRUE(QDir().mkpath(dataFolders.userFolder + QStringLiteral("backups")));
         sessionFolders.backupFolder = dataFolders.userFolder + QStringLiteral("backups/");
