@@ -5,6 +5,7 @@
 #include "app/main_window_calls.h"
 #include "app/main_window_start.h"
 #include "app/newsletter_form.h"
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/program_end.h"
 #include "core/resource_pack.h"
@@ -121,8 +122,8 @@ void OpenLastBank() {
 void StartSlateOverMainWindow() {
     if (connectionSettings.RenderSlate == 0) return;
     // Closes the login's Slate, then opens it over the main window.
-    CallIfSet(mainWindowCalls.showSlate, 0, int(kMainWindow));
-    CallIfSet(mainWindowCalls.showSlate, 1, int(kMainWindow));
+    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("0 %1").arg(kMainWindow));
+    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("1 %1").arg(kMainWindow));
 }
 
 }  // namespace

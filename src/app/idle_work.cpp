@@ -4,6 +4,7 @@
 #include "app/main_window_calls.h"
 #include "app/state.h"
 #include "core/clock.h"
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -82,7 +83,7 @@ void WatchGridLayoutSpins() {
         const qint32 state = tk::GetState(kGridSpins[i]);
         if (state == memory[i]) continue;
         memory[i] = state;
-        CallIfSet(mainWindowCalls.refreshGridPreview);
+        ReachFeatureToCome(FeatureToCome::GridPreview);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/sign_in.h"
 #include "app/state.h"
 #include "app/support_links.h"
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
@@ -118,8 +119,8 @@ void StartDataExport() {
         return;
     }
     SetUserFolders(signedIn.accountCode, signedIn.accountCode);
-    if (loginState.openDataExport) loginState.openDataExport(login, signedIn.credentials.password);
-    else ShowWarningMessage(QStringLiteral("The data export is not available in this version."));
+    ReachFeatureToCome(FeatureToCome::DataExport, login);
+    ShowWarningMessage(QStringLiteral("The data export is not available in this version."));
 }
 
 void HandleLoginControl(int control, int subtype) {

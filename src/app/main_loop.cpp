@@ -6,6 +6,7 @@
 #include "app/main_window_calls.h"
 #include "app/state.h"
 #include "app/window_sizes.h"
+#include "core/features_to_come.h"
 #include "core/program_end.h"
 #include "handlers/main_window_controls.h"
 #include "model/containers_state.h"
@@ -46,11 +47,10 @@ int CountVisibleReports() {
 
 void PrepareMainLoop() {
     startupState.quitRequested = 0;
-    CallIfSet(downloadHooks.setWizardMenuText);
+    ReachFeatureToCome(FeatureToCome::WizardMenuText);
     if (CountVisibleReports() == 0 && signedIn.isAdministrator != 0) {
         dialogFlags.quickstartAutoOpened = 1;
-        CallIfSet(mainWindowCalls.openTeacherSetupWindow, signedIn.credentials.user, signedIn.credentials.password,
-                  int(kMainWindow));
+        ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QString::number(kMainWindow));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/main_loop.h"
 #include "app/main_window_calls.h"
 #include "app/state.h"
+#include "core/features_to_come.h"
 #include "core/text_utilities.h"
 #include "model/editor_choices_state.h"
 #include "toolkit/clipboard.h"
@@ -21,7 +22,7 @@ void HandleMainMenuEvent(const tk::Event& event) {
     RenewInactivityDeadline();
     switch (event.menu) {
     case kSlateCommand:
-        CallIfSet(mainWindowCalls.showSlate, 1, int(kMainWindow));
+        ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("1 %1").arg(kMainWindow));
         break;
     case kFullPageCommand:
         FullPageCommand();
@@ -52,8 +53,7 @@ void FullPageCommand() {
 void SearchByReturnKey() {
     editorChoices.statementSearchText = TrimSpaces(tk::GetText(kStatementSearchField));
     if (editorChoices.statementSearchText.isEmpty()) {
-        if (mainWindowCalls.beep) mainWindowCalls.beep();
-        else tk::Beep();
+        tk::Beep();
         return;
     }
     tk::SetState(kStatementSearchButton, 1);

@@ -2,6 +2,7 @@
 
 #include "app/main_window_calls.h"
 #include "app/state.h"
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -30,10 +31,7 @@ constexpr qint32 kReportTextType = 6;
 constexpr int kCustomSurfaceZoom = 695;
 
 void CloseSlate() {
-    if (mainWindowCalls.showSlate) {
-        mainWindowCalls.showSlate(0, kMainWindow);
-        return;
-    }
+    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("0 %1").arg(kMainWindow));
     tk::CloseSlateScreen();
     loginState.slateVisible = 0;
 }
@@ -96,7 +94,7 @@ void ToolbarTimerTick() {
     t.customSurfaceZoom = tk::GetState(kCustomSurfaceZoom);
     if (t.customSurfaceZoom == t.shownCustomSurfaceZoom) return;
     t.shownCustomSurfaceZoom = t.customSurfaceZoom;
-    CallIfSet(mainWindowCalls.refreshCustomSurfacePreview);
+    ReachFeatureToCome(FeatureToCome::CustomSurfacePreview);
 }
 
 void StatusTimerTick() {
@@ -122,7 +120,7 @@ void AppearanceTimerTick() {
 }
 
 void TipTimerTick() {
-    if (timerWorkState.tutorialActive != 0) CallIfSet(mainWindowCalls.showTutorialStep);
+    if (timerWorkState.tutorialActive != 0) ReachFeatureToCome(FeatureToCome::TutorialStep);
 }
 
 QString WordCountText(qint64 wordCountSetting, qint64 total, qint64 current) {

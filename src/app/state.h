@@ -42,8 +42,6 @@ struct LoginState {
     int slateSpriteY = 0;
     int slateStepX = 0;
     int slateStepY = 0;
-    // Tests: replace the data export window.
-    std::function<void(const QString& login, const QString& password)> openDataExport;
     void reset() { *this = LoginState(); }
 };
 inline LoginState loginState;

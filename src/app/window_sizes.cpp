@@ -1,6 +1,7 @@
 #include "app/window_sizes.h"
 
 #include "app/main_window_calls.h"
+#include "core/features_to_come.h"
 #include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -115,7 +116,7 @@ void FitLegacyReports(int w, int h) {
     tk::MoveControl(214, w - t - 4, kL, Size(u), kL);
     tk::MoveControl(209, kL, kL, Size(w - 33), Size(h - 122));
     tk::MoveControl(210, w - 29, kL, kL, Size(h - 122));
-    CallIfSet(mainWindowCalls.parseLegacyReport);
+    ReachFeatureToCome(FeatureToCome::LegacyReport);
 }
 
 void LayOut(int window) {
@@ -123,8 +124,8 @@ void LayOut(int window) {
     const int h = tk::InnerHeight(window);
     switch (window) {
     case kMainWindow: ArrangeMainWindow(); return;
-    case kCustomSurfaceEditorWindow: CallIfSet(mainWindowCalls.resizeCustomSurfaceEditor, 0); return;
-    case kGridLayoutEditorWindow: CallIfSet(mainWindowCalls.resizeGridLayoutEditor, 0); return;
+    case kCustomSurfaceEditorWindow: ReachFeatureToCome(FeatureToCome::CustomSurfaceEditor, QStringLiteral("0")); return;
+    case kGridLayoutEditorWindow: ReachFeatureToCome(FeatureToCome::GridLayoutEditor, QStringLiteral("0")); return;
     case kPreviewWindow: ResizePreviewWindow(); return;
     case kSchoolDetailsWindow: FitSchoolDetails(h); return;
     case kLegacyReportsWindow: FitLegacyReports(w, h); return;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/canvas_input.h"
@@ -196,9 +197,7 @@ void RunAiAction(PageItem& item) {
     // The key is a secret: only whether there is one matters here.
     if (schoolDetails.openaikey.isEmpty()) {
         if (signedIn.isAdministrator != 0) {
-            if (canvasMouseHooks.openAiSettingsWindow)
-                canvasMouseHooks.openAiSettingsWindow(signedIn.credentials.user, signedIn.credentials.password,
-                                                      kMainWindow);
+            ReachFeatureToCome(FeatureToCome::AiSettingsWindow, QString::number(kMainWindow));
         } else {
             ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
                                 QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
@@ -360,9 +359,9 @@ void ClickGridCell(PageItem& item) {
     DrawGridSection(left, right, item.height, item.gridDefinition, item.text, int(canvasInput.canvasMouseX),
                     int(canvasInput.canvasMouseY));
     tk::StopDrawing();
-    if (gridHit.gridHitColumn <= 0 || !canvasMouseHooks.editGridCell) return;
-    item.text = canvasMouseHooks.editGridCell(item.text, gridHit.gridHitColumn, gridHit.gridHitRow);
-    item.drawn = 0;
+    if (gridHit.gridHitColumn <= 0) return;
+    ReachFeatureToCome(FeatureToCome::GridCellEditor,
+                       QStringLiteral("%1 %2").arg(gridHit.gridHitColumn).arg(gridHit.gridHitRow));
 }
 
 void ClickGridMargin(PageItem& item) {

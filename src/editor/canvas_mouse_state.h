@@ -31,7 +31,7 @@ struct CanvasInputState {
 };
 inline CanvasInputState canvasInput;
 
-// An empty entry does nothing (`editGridCell`: the cells stay as they are).
+// An empty entry does nothing.
 struct CanvasMouseHooks {
     // The popup menus of a right click and of the AI button.
     std::function<void(PageItem& item)> textContextMenu;
@@ -42,9 +42,6 @@ struct CanvasMouseHooks {
     // ShowBankStatements(bank, reload, heading, favourites).
     std::function<void(const QString& bank, int reload, const QString& heading, int favourites)>
         showBankStatements;
-    std::function<void(const QString& login, const QString& password, int owner)> openAiSettingsWindow;
-    // EditGridCell(cells, column, row): the grid's new cells.
-    std::function<QString(const QString& cells, int column, int row)> editGridCell;
     void reset() { *this = CanvasMouseHooks(); }
 };
 inline CanvasMouseHooks canvasMouseHooks;

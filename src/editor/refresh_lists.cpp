@@ -1,9 +1,9 @@
 #include "editor/refresh_lists.h"
 
+#include "core/features_to_come.h"
 #include "core/sinks.h"
 #include "editor/open_report.h"
 #include "editor/pupil_list.h"
-#include "editor/refresh_lists_state.h"
 #include "model/records_state.h"
 #include "model/signed_in.h"
 #include "sync/document_downloads.h"
@@ -47,7 +47,7 @@ int RefreshAllLists() {
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
     DownloadDocuments(account, user, password, schoolRecords.currentReportId, kProgressBar, 0);
 
-    if (refreshListsHooks.refillListWindows) refreshListsHooks.refillListWindows();
+    ReachFeatureToCome(FeatureToCome::ListWindowsRefill);
     ShowTransferProgress(QString(), 0, 0);
     RefreshStudentList(user, password);
     OpenStudentDocument(user, password, 1);

@@ -1,5 +1,6 @@
 #include "handlers/attendance_editing.h"
 
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/sinks.h"
@@ -155,7 +156,7 @@ void SaveChangedRows(int changedRows) {
     DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
                       schoolRecords.currentReportId, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
-    if (attendanceEditingHooks.fillDocumentsList) attendanceEditingHooks.fillDocumentsList();
+    ReachFeatureToCome(FeatureToCome::DocumentsList);
     TellOutcome(count);
 }
 

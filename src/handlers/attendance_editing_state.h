@@ -1,12 +1,10 @@
 #pragma once
 
-// State of attendance editing beside the overview's own (pupilOverview), and
-// what it reaches in windows still to come. User-interface thread only.
+// State of attendance editing beside the overview's own (pupilOverview).
+// User-interface thread only.
 
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace qm {
 
@@ -20,12 +18,5 @@ struct AttendanceEditingState {
     void reset() { *this = AttendanceEditingState(); }
 };
 inline AttendanceEditingState attendanceEditingState;
-
-struct AttendanceEditingHooks {
-    // Refills the Documents window's list when that window is open.
-    std::function<void()> fillDocumentsList;
-    void reset() { *this = AttendanceEditingHooks(); }
-};
-inline AttendanceEditingHooks attendanceEditingHooks;
 
 }  // namespace qm

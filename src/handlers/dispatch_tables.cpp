@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/features_to_come.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
 #include "editor/format_commands.h"
@@ -13,7 +14,6 @@
 #include "editor/preview_window.h"
 #include "editor/save_list_window.h"
 #include "editor/undo_redo.h"
-#include "handlers/dispatch_state.h"
 #include "handlers/main_window_controls.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
@@ -84,7 +84,7 @@ constexpr int kDropsToCome[] = {489, 530, 792, 285, 559, 499, 602, 626};
 // Files dropped on the pupil side: uploaded as portraits, the first for the open pupil.
 void DropPortraits(const tk::Event& event) {
     if (event.dropText.isEmpty()) return;
-    if (dispatchHooks.addImagesOnline) dispatchHooks.addImagesOnline(event.dropText, 0, reportPage.currentStudentId);
+    ReachFeatureToCome(FeatureToCome::ImagesOnline, QStringLiteral("%1|0|%2").arg(event.dropText).arg(reportPage.currentStudentId));
 }
 
 void SetBuiltInMenuRows(Table& t) {

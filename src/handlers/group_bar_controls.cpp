@@ -1,6 +1,7 @@
 // The Batchscribe group bar (controls 20 to 33) and the Batchscribe buttons
 // (35 to 39) of the main window.
 
+#include "core/features_to_come.h"
 #include "handlers/statement_area_controls.h"
 
 #include <QString>
@@ -99,7 +100,7 @@ void SelectGroup(int k) {
 }
 
 void ApplyGroupText(int withAi) {
-    if (statementAreaHooks.applyBatchscribeText) statementAreaHooks.applyBatchscribeText(withAi);
+    ReachFeatureToCome(FeatureToCome::BatchscribeApply, QString::number(withAi));
 }
 
 // Without the school's AI key an administrator is offered its settings and
@@ -110,8 +111,7 @@ void AddUsingAi() {
         return;
     }
     if (signedIn.isAdministrator != 0) {
-        if (canvasMouseHooks.openAiSettingsWindow)
-            canvasMouseHooks.openAiSettingsWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+        ReachFeatureToCome(FeatureToCome::AiSettingsWindow, QString::number(kMainWindow));
         return;
     }
     ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +

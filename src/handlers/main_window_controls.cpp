@@ -1,5 +1,6 @@
 #include "handlers/main_window_controls.h"
 
+#include "core/features_to_come.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/editor_panes.h"
@@ -121,7 +122,7 @@ void FitMainToolbar() {
 }
 
 void FillEmailRecipients() {
-    if (sessionCommandHooks.fillEmailRecipientList) sessionCommandHooks.fillEmailRecipientList();
+    ReachFeatureToCome(FeatureToCome::EmailRecipientList);
 }
 
 // Only the school's current report set can be edited: what would change a

@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "core/features_to_come.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/group_buttons.h"
@@ -153,8 +154,8 @@ void Click(const tk::Event& event) {
     OpenCurrentKeepingMarks();
     if (event.subtype != tk::kSubDoubleClick || reportPage.currentStudentId == 0) return;
     if (!IsAdministrator() && schoolDetails.studentedit == 0) return;
-    if (pupilOverviewControlHooks.openStudentEditWindow)
-        pupilOverviewControlHooks.openStudentEditWindow(reportPage.currentStudentId, kMainWindow);
+    ReachFeatureToCome(FeatureToCome::PupilEditWindow,
+                       QStringLiteral("%1 %2").arg(reportPage.currentStudentId).arg(kMainWindow));
 }
 
 void AddNameOrderItems(int forenameFirst, int surnameFirst) {

@@ -18,14 +18,6 @@ namespace qm {
 
 inline constexpr int kOverviewPopup = 11;
 
-// What the overview's clicks reach in windows still to come; empty does nothing.
-struct PupilOverviewControlHooks {
-    // OpenStudentEditWindow(pupil, owner): the pupil's record dialog.
-    std::function<void(qint32 student, int owner)> openStudentEditWindow;
-    void reset() { *this = PupilOverviewControlHooks(); }
-};
-inline PupilOverviewControlHooks pupilOverviewControlHooks;
-
 // Every event of canvas 15: moves, clicks, double clicks and right clicks.
 void HandlePupilOverviewCanvas(const tk::Event& event);
 

@@ -1,6 +1,7 @@
 #include "handlers/session_commands.h"
 
 #include "core/clock.h"
+#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -140,11 +141,13 @@ void StepPupil(int direction) {
 
 // A Cancel copy is taken only when the window is not already open with one,
 // so Cancel restores the values of the first opening.
-void KeepForCancel(int& openFlag, const std::function<void()>& keep) {
+void KeepForCancel(int& openFlag, FeatureToCome keep) {
     if (openFlag != 0) return;
     openFlag = 1;
-    if (keep) keep();
+    ReachFeatureToCome(keep, QStringLiteral("keep for Cancel"));
 }
+
+void OpenWindowToCome(FeatureToCome window) { ReachFeatureToCome(window, QString::number(kMainWindow)); }
 
 void SwitchAdvancedButton() {
     sessionCommands.advancedButtonShown = sessionCommands.advancedButtonShown != 0 ? 0 : 1;
@@ -158,24 +161,23 @@ void OpenLink(SessionLink link) {
 }
 
 void AdministratorCommand(int menu) {
-    SessionCommandHooks& h = sessionCommandHooks;
     switch (menu) {
     case kSchoolDetailsCommand:
-        KeepForCancel(dialogFlags.schoolDetailsWindowOpen, h.keepSchoolDetailsForCancel);
-        Call(h.openSchoolDetailsWindow, Login(), Password(), int(kMainWindow));
+        KeepForCancel(dialogFlags.schoolDetailsWindowOpen, FeatureToCome::SchoolDetailsWindow);
+        OpenWindowToCome(FeatureToCome::SchoolDetailsWindow);
         break;
-    case kGdprCommand: Call(h.openGdprWindow, Login(), Password(), int(kMainWindow)); break;
+    case kGdprCommand: OpenWindowToCome(FeatureToCome::GdprWindow); break;
     case kFontsCommand:
-        KeepForCancel(dialogFlags.fontsAndColoursWindowOpen, h.keepFontsForCancel);
-        Call(h.openFontsAndColoursWindow, int(kMainWindow));
+        KeepForCancel(dialogFlags.fontsAndColoursWindowOpen, FeatureToCome::FontsAndColoursWindow);
+        OpenWindowToCome(FeatureToCome::FontsAndColoursWindow);
         break;
     case kFormatCommand:
-        KeepForCancel(sessionCommands.formatWindowOpen, h.keepPageSettingsForCancel);
-        Call(h.openFormatAndPageSettingsWindow, int(kMainWindow));
+        KeepForCancel(sessionCommands.formatWindowOpen, FeatureToCome::FormatAndPageSettingsWindow);
+        OpenWindowToCome(FeatureToCome::FormatAndPageSettingsWindow);
         break;
-    case kGradesCommand: Call(h.openGradesWindow, int(kMainWindow)); break;
-    case kEmailDocumentsCommand: Call(h.openEmailDocumentsWindow, Login(), Password(), int(kMainWindow)); break;
-    case kAiSettingsCommand: Call(h.openAiSettingsWindow, Login(), Password(), int(kMainWindow)); break;
+    case kGradesCommand: OpenWindowToCome(FeatureToCome::GradesWindow); break;
+    case kEmailDocumentsCommand: OpenWindowToCome(FeatureToCome::EmailDocumentsWindow); break;
+    case kAiSettingsCommand: OpenWindowToCome(FeatureToCome::AiSettingsWindow); break;
     default: break;
     }
 }
@@ -215,7 +217,7 @@ void HandleSessionCommand(const tk::Event& event) {
     }
     switch (menu) {
     case kQuitCommand: Quit(); break;
-    case kAiCopyCommand: Call(sessionCommandHooks.startAiCopy); break;
+    case kAiCopyCommand: ReachFeatureToCome(FeatureToCome::AiCopy); break;
     case kAdvancedCommand: SwitchAdvancedButton(); break;
     case kRefreshCommand: RefreshSettings(); break;
     case kSaveCommand: Save(); break;

@@ -29,18 +29,6 @@ enum class SessionLink { Competitions, SocialPage, SocialShare, Feed, FeedPost, 
 struct SessionCommandHooks {
     // Leaves Batchscribe after asking about a changed text; false keeps it on.
     std::function<bool()> leaveBatchscribeAsking;
-    std::function<void()> startAiCopy;
-    // The settings windows keep a copy of what they edit for Cancel.
-    std::function<void()> keepSchoolDetailsForCancel;
-    std::function<void()> keepFontsForCancel;
-    std::function<void()> keepPageSettingsForCancel;
-    std::function<void(const QString& login, const QString& password, int owner)> openSchoolDetailsWindow;
-    std::function<void(const QString& login, const QString& password, int owner)> openGdprWindow;
-    std::function<void(int owner)> openFontsAndColoursWindow;
-    std::function<void(int owner)> openFormatAndPageSettingsWindow;
-    std::function<void(int owner)> openGradesWindow;
-    std::function<void(const QString& login, const QString& password, int owner)> openEmailDocumentsWindow;
-    std::function<void(const QString& login, const QString& password, int owner)> openAiSettingsWindow;
     // Help, support and outside pages.
     std::function<void(const QString& topic)> openHelpTopic;
     std::function<void()> openServerStatusPage;
@@ -49,8 +37,6 @@ struct SessionCommandHooks {
     std::function<QString(SessionLink link)> linkAddress;
     std::function<void(const QString& target, const QString& fallback)> openWithSystem;
     std::function<void(const QString& accountCode, const QString& userName, int messaging)> composeSupportMessage;
-    // The e-mail window's recipient list.
-    std::function<void()> fillEmailRecipientList;
     void reset() { *this = SessionCommandHooks(); }
 };
 inline SessionCommandHooks sessionCommandHooks;

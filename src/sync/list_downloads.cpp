@@ -1,5 +1,6 @@
 #include "sync/list_downloads.h"
 
+#include "core/features_to_come.h"
 #include "core/http_status.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -50,7 +51,7 @@ void CopySignedInTeacher(const UserRecord& user) {
     signedIn.userFormId = user.form_id;
     signedIn.userCensor = user.censor;
     teacherLists.favouritesText = user.favourites;
-    if (downloadHooks.setFavouritesBank) downloadHooks.setFavouritesBank(user.favourites);
+    ReachFeatureToCome(FeatureToCome::FavouritesBank);
     // Kept for the idle work when the dictionary is still loading.
     if (!DictionaryIsReady()) spellingState.userSpelling = user.spelling;
     AddDictionaryWords(user.spelling);

@@ -1,5 +1,6 @@
 #include "sync/other_downloads.h"
 
+#include "core/features_to_come.h"
 #include "model/report_data_folders.h"
 
 #include "core/file_writer.h"
@@ -102,7 +103,7 @@ int DownloadReports(const QString&, const QString& userName, const QString& pass
     }
     if (downloadHooks.createReportDataFolders) downloadHooks.createReportDataFolders();
     else MakeReportDataFolders();
-    Call(downloadHooks.setWizardMenuText);
+    ReachFeatureToCome(FeatureToCome::WizardMenuText);
     return count;
 }
 

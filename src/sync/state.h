@@ -39,9 +39,7 @@ struct DownloadHooks {
     std::function<void()> computeStudentSortKeys;
     // Empty: the downloads set documentsFolder and make one folder per report set.
     std::function<void()> createReportDataFolders;
-    std::function<void()> setWizardMenuText;
     std::function<void()> refreshGroupButtons;
-    std::function<void(const QString& text)> setFavouritesBank;
     void reset() { *this = DownloadHooks(); }
 };
 inline DownloadHooks downloadHooks;

@@ -4,6 +4,7 @@
 // "Set ... for all listed" commands answered, and what reaches the service.
 
 #include "app/session_window_fixture.h"
+#include "core/features_to_come.h"
 
 #include "app/attendance_hooks.h"
 #include "app/event_routes.h"
@@ -73,7 +74,7 @@ struct AttendanceEditing : SessionWindow {
         tk::requesterScript.reset();
         ResetDispatchTables();
         pupilOverview.reset();
-        attendanceEditingHooks.reset();
+        ResetReachedFeaturesToCome();
         attendanceEditingState.reset();
         leaveMainWindowHooks.reset();
         programExit.reset();
@@ -238,15 +239,12 @@ TEST_F(AttendanceEditing, YesSendsEachChangedRowWithADocumentAndReopensThePupil)
     Type("118");  // the figure it had
     const QString upn1 = Row(0).upn, upn2 = Row(1).upn;
     openReport.openedStudentId = 0;
-    // The Documents window's list is refilled from the documents downloaded again.
-    QList<qint32> refilledWith;
-    attendanceEditingHooks.fillDocumentsList = [&refilledWith] {
-        refilledWith << reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 1)).attended;
-    };
     hub->ClearLog();
     recorded.answers = {kAnswerYes};
     ClickAttendanceButton();
-    EXPECT_EQ(refilledWith, QList<qint32>{100});
+    // The Documents window's list is refilled from the documents downloaded again.
+    EXPECT_EQ(ReachesOf(FeatureToCome::DocumentsList).size(), 1);
+    EXPECT_EQ(reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 1)).attended, 100);
 
     EXPECT_EQ(recorded.messages.value(0).notice.text,
               QStringLiteral("Sure?\x1b" "Are you sure you want to save 4 change(s) to attendance?"));

@@ -1,6 +1,7 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"
+#include "core/features_to_come.h"
 #include "core/preference_file.h"
 #include "model/signed_in.h"
 
@@ -171,8 +172,6 @@ TEST_F(LoginTest, AppearanceChangeWarnsOnceUntilItChangesBack) {
 }
 
 TEST_F(LoginTest, DataExportIsForTheAdministratorWithTheRightPassword) {
-    QStringList exports;
-    loginState.openDataExport = [&](const QString& login, const QString&) { exports.append(login); };
     Build();
     tk::SetText(kAccountCombo, QStringLiteral("larkspur"));
     Settle();
@@ -192,11 +191,11 @@ TEST_F(LoginTest, DataExportIsForTheAdministratorWithTheRightPassword) {
     Type(kPasswordField, QStringLiteral("not it"));
     Post(kDataExportButton);
     EXPECT_TRUE(Messages().last().contains(QStringLiteral("Incorrect Administrator password.")));
-    EXPECT_TRUE(exports.isEmpty());
+    EXPECT_TRUE(ReachesOf(FeatureToCome::DataExport).isEmpty());
 
     Type(kPasswordField, QStringLiteral(" Bluebell2024 "));
     Post(kDataExportButton);
-    EXPECT_EQ(exports, QStringList{QStringLiteral("larkspur")});
+    EXPECT_EQ(ReachesOf(FeatureToCome::DataExport), QStringList{QStringLiteral("larkspur")});
     EXPECT_EQ(signedIn.accountCode, QStringLiteral("LarkSpur"));
     EXPECT_EQ(signedIn.credentials.password, QStringLiteral("Bluebell2024"));
     EXPECT_EQ(startupState.signedIn, 0) << "checking the password signs nobody in";

@@ -6,6 +6,7 @@
 #include "app/login_test_support.h"
 #include "app/post_login.h"
 #include "app/sign_in.h"
+#include "core/features_to_come.h"
 #include "support/test_names.h"
 
 namespace {
@@ -58,15 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, NoVerdictTest, ::testing::ValuesIn(kNoVerdict),
                          [](const auto& info) { return test::CaseName(info.param.name); });
 
 TEST_F(LoginTest, DataExportWithoutTheServiceBlamesTheConnectionNotThePassword) {
-    QStringList exports;
-    loginState.openDataExport = [&](const QString& login, const QString&) { exports.append(login); };
     Build();
     FillIn(QStringLiteral("larkspur"), QStringLiteral("larkspur"), kPassword);
     BothHostsDown();
     Post(kDataExportButton);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Unable to connect to Quillhub"));
-    EXPECT_TRUE(exports.isEmpty());
+    EXPECT_TRUE(ReachesOf(FeatureToCome::DataExport).isEmpty());
 }
 
 struct OfflineOfferTest : LoginTest {

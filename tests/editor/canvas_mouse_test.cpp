@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "core/features_to_come.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
@@ -90,9 +91,6 @@ protected:
         canvasMouseHooks.showBankStatements = [this](const QString& bank, int reload, const QString& heading,
                                                      int favourites) {
             calls << u"bank %1.%2 %3 %4"_s.arg(bank, heading).arg(reload).arg(favourites);
-        };
-        canvasMouseHooks.openAiSettingsWindow = [this](const QString& login, const QString&, int owner) {
-            calls << u"ai settings %1 %2"_s.arg(login).arg(owner);
         };
         pupilListHooks.buildStatusGrid = [this](qint32 student) {
             EXPECT_EQ(student, -1);
@@ -640,18 +638,19 @@ TEST_F(MarginControls, AiButton) {
         int messages;
     } cases[] = {
         {"no key, a teacher", "", 0, "Good.", {}, 1},
-        {"no key, the administrator", "", 1, "Good.", {u"ai settings jpatel 7"_s}, 0},
+        {"no key, the administrator", "", 1, "Good.", {u"AiSettingsWindow 7"_s}, 0},
         {"a key, a text", "sk-test", 0, "Good.", {u"ai 1"_s}, 0},
         {"a key, no text", "sk-test", 0, "", {u"ai 0"_s}, 0},
     };
     for (const auto& c : cases) {
         test::RecordingSinks sinks;
         calls.clear();
+        ResetReachedFeaturesToCome();
         schoolDetails.openaikey = QString::fromLatin1(c.key);
         signedIn.isAdministrator = c.administrator;
         english.text = QString::fromLatin1(c.text);
         Post(english, tk::kSubClick, ai);
-        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_EQ(calls + ReachedFeaturesToCome(), c.calls) << c.what;
         ASSERT_EQ(sinks.messages.size(), c.messages) << c.what;
         if (c.messages == 1) {
             EXPECT_EQ(sinks.Headlines(), QStringList{u"Sorry!"_s});
@@ -707,14 +706,9 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
 
 TEST_F(CanvasMouse, GridClicks) {
     PageItem& grid = Item(kGrid);
-    int edits = 0;
-    canvasMouseHooks.editGridCell = [&](const QString& cells, int, int) {
-        ++edits;
-        return cells + u"!"_s;
-    };
     const int top = (Widget(grid)->height() - 25) / 2;
     Click(grid, QPoint(900, 40));
-    EXPECT_EQ(edits, 0) << "a click beside every column";
+    EXPECT_TRUE(ReachesOf(FeatureToCome::GridCellEditor).isEmpty()) << "a click beside every column";
     EXPECT_EQ(grid.text, u"cells"_s);
 
     Click(grid, QPoint(10, 40));
@@ -747,7 +741,6 @@ TEST_F(CanvasMouse, BoxedGridCellsAreFoundWhereTheyAreDrawn) {
     grid.border = 1;
     grid.gridDefinition = u"0,4,1,0,5"_s;
     grid.text = u"#,100#a\tb\tc\td"_s;
-    canvasMouseHooks.editGridCell = [](const QString& cells, int, int) { return cells; };
     const double inset = schoolDetails.boxw + schoolDetails.boxm;
     const double left = schoolDetails.left + inset;
     const double edge = left + (kPageWidth - schoolDetails.right - inset - left) / 4;  // columns 1 | 2

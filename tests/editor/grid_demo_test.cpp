@@ -15,16 +15,17 @@
 #include <tuple>
 #include <utility>
 
+#include "core/features_to_come.h"
 #include "core/resource_pack.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
 #include "editor_window_fixture.h"
-#include "stand_in_pupils.h"
 #include "model/vocabulary_tables.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"
+#include "stand_in_pupils.h"
 #include "sync/download_test_support.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -171,11 +172,6 @@ TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
     PageItem* grid = FirstItemOf(kGridSection);
     ASSERT_NE(grid, nullptr);
     const QString cells = grid->text;
-    int edits = 0;
-    canvasMouseHooks.editGridCell = [&edits](const QString& text, int, int) {
-        ++edits;
-        return text;
-    };
 
     const QImage shot = test::GrabControl(grid->gadget);
     ASSERT_FALSE(shot.isNull());
@@ -198,7 +194,7 @@ TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
         EXPECT_EQ(gridHit.gridHitRow, c.row);
         EXPECT_EQ(gridHit.gridHitColumn, c.column);
     }
-    EXPECT_EQ(edits, 3);
+    EXPECT_EQ(ReachesOf(FeatureToCome::GridCellEditor).size(), 3);
     EXPECT_EQ(grid->text, cells);
 }
 

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "handlers/dispatch_state.h"
+#include "core/features_to_come.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/main_window_controls.h"
@@ -131,13 +131,13 @@ struct EventDispatch : ::testing::Test {
 
     void SetUp() override {
         ResetDispatchTables();
-        dispatchHooks.reset();
+        ResetReachedFeaturesToCome();
         reportPage.reset();
         tk::ClearEvents();
     }
     void TearDown() override {
         ResetDispatchTables();
-        dispatchHooks.reset();
+        ResetReachedFeaturesToCome();
         tk::ClearEvents();
     }
     DispatchHandler Recorder(const char* name) {
@@ -224,10 +224,6 @@ TEST_F(EventDispatch, ControlRoutesServeOnlyControlsWithoutAHandlerInTheirOrder)
 }
 
 TEST_F(EventDispatch, OnlyFilesDroppedOnThePupilSideAreUploadedForTheOpenPupil) {
-    QStringList uploads;
-    dispatchHooks.addImagesOnline = [&uploads](const QString& paths, int purpose, qint32 student) {
-        uploads << QStringLiteral("%1|%2|%3").arg(paths).arg(purpose).arg(student);
-    };
     reportPage.currentStudentId = 1021;
     const struct {
         const char* what;
@@ -239,7 +235,7 @@ TEST_F(EventDispatch, OnlyFilesDroppedOnThePupilSideAreUploadedForTheOpenPupil) 
         {"files on a control that takes no drops", Drop(74, u"/tmp/d.png"_s)},
     };
     for (const auto& d : drops) HandleDropEvent(d.event);
-    EXPECT_EQ(uploads, QStringList({u"/tmp/a.png\n/tmp/b.jpg|0|1021"_s}));
+    EXPECT_EQ(ReachesOf(FeatureToCome::ImagesOnline), QStringList({u"/tmp/a.png\n/tmp/b.jpg|0|1021"_s}));
 }
 
 TEST_F(EventDispatch, AToolbarCommandPostsItsMenuOrOpensItsPopup) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/features_to_come.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/group_buttons.h"
 #include "editor/pupil_list.h"
@@ -209,10 +210,6 @@ TEST_F(GroupBar, AGroupSelectsItsListedMembersAndOpensOneOfThem) {
 TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
     statementAreaHooks.leaveBatchscribe = [this] { calls << u"leave"_s; };
     statementAreaHooks.openHelpTopic = [this](const QString& topic) { calls << u"help "_s + topic; };
-    statementAreaHooks.applyBatchscribeText = [this](int ai) { calls << u"apply %1"_s.arg(ai); };
-    canvasMouseHooks.openAiSettingsWindow = [this](const QString&, const QString&, int owner) {
-        calls << u"AI settings of %1"_s.arg(owner);
-    };
     const QString sorry = u"Sorry!"_s + QChar(kHeadlineSeparator) +
                           u"Your administrator hasn't entered any AI settings.\r\rAI isn't available until they "
                           u"have done this.\r\rClick OK to continue..."_s;
@@ -226,9 +223,9 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
     } cases[] = {
         {"Help", kBatchscribeHelpButton, "", 0, {u"help Using_Batchscribe"_s}, {}},
         {"Exit Batchscribe", kExitBatchscribeButton, "", 0, {u"leave"_s}, {}},
-        {"Add", kAddGroupTextButton, "", 0, {u"apply 0"_s}, {}},
-        {"Add using AI with a key", kAddUsingAiButton, "sk-1", 0, {u"apply 1"_s}, {}},
-        {"Add using AI, no key, administrator", kAddUsingAiButton, "", 1, {u"AI settings of 7"_s}, {}},
+        {"Add", kAddGroupTextButton, "", 0, {u"BatchscribeApply 0"_s}, {}},
+        {"Add using AI with a key", kAddUsingAiButton, "sk-1", 0, {u"BatchscribeApply 1"_s}, {}},
+        {"Add using AI, no key, administrator", kAddUsingAiButton, "", 1, {u"AiSettingsWindow 7"_s}, {}},
         {"Add using AI, no key, teacher", kAddUsingAiButton, "", 0, {}, {sorry}},
     };
     for (const auto& c : cases) {
@@ -236,9 +233,10 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         schoolDetails.openaikey = QString::fromUtf8(c.key);
         signedIn.isAdministrator = c.administrator;
         calls.clear();
+        ResetReachedFeaturesToCome();
         RecordingSinks recorded;
         Click(c.button);
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(calls + ReachedFeaturesToCome(), c.calls);
         EXPECT_EQ(recorded.Texts(), c.messages);
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(recorded.messages[0].notice.headerIcon, 218) << "the AI icon";

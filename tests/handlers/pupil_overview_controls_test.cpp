@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/features_to_come.h"
 #include "core/resource_pack.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/stand_in_pupils.h"
@@ -31,6 +32,7 @@
 #include "model/records_state.h"
 #include "model/signed_in.h"
 #include "support/menu_input.h"
+#include "support/test_paths.h"
 #include "sync/download_test_support.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
@@ -42,7 +44,6 @@
 #include "ui/icon_buttons.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -144,9 +145,6 @@ protected:
         ShowReportSet(kSchoolSet);
         ASSERT_GE(Count(), 6);
         SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas);
-        pupilOverviewControlHooks.openStudentEditWindow = [this](qint32 student, int owner) {
-            dialogs << u"%1 %2"_s.arg(student).arg(owner);
-        };
         hub->ClearLog();
         recorded.messages.clear();
     }
@@ -166,7 +164,7 @@ protected:
 
     static void ResetOverview() {
         pupilOverview.reset();
-        pupilOverviewControlHooks.reset();
+        ResetReachedFeaturesToCome();
         batchscribeEntry.reset();
         reportPage.reset();
         globalContainers.smallIconCache.assign(globalContainers.smallIconCache.size(), nullptr);
@@ -278,7 +276,7 @@ protected:
                                                       : std::string();
     }
 
-    QStringList dialogs;
+    static QStringList Dialogs() { return ReachesOf(FeatureToCome::PupilEditWindow); }
     QList<int> menus;
 };
 
@@ -312,7 +310,7 @@ TEST_F(OverviewClicks, ClicksPickTheCurrentAndSelectedPupils) {
         // The page follows the pupil left current.
         EXPECT_EQ(openReport.openedStudentId, reportPage.currentStudentId);
     }
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(Dialogs().isEmpty());
     EXPECT_TRUE(menus.isEmpty());
 
     // For a look: a Shift range from the current pupil down.
@@ -426,22 +424,22 @@ TEST_F(OverviewClicks, ADoubleClickOpensTheRecordForAnAdministratorOrWithTheSett
         SCOPED_TRACE(testing::Message() << "administrator " << c.administrator << ", studentedit " << c.studentedit);
         signedIn.isAdministrator = c.administrator;
         schoolDetails.studentedit = c.studentedit;
-        dialogs.clear();
+        ResetReachedFeaturesToCome();
         SetMarks(u".C"_s);
         DoubleClick(RowPoint(3));
         EXPECT_EQ(Marks(6), "...C..");
-        EXPECT_EQ(dialogs, c.opens ? QStringList{u"%1 %2"_s.arg(IdOf(3)).arg(kMainWindow)} : QStringList());
+        EXPECT_EQ(Dialogs(), c.opens ? QStringList{u"%1 %2"_s.arg(IdOf(3)).arg(kMainWindow)} : QStringList());
     }
     // A single click never opens it.
-    dialogs.clear();
+    ResetReachedFeaturesToCome();
     Click(RowPoint(2));
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(Dialogs().isEmpty());
 }
 
 TEST_F(BatchscribeClicks, ADoubleClickOpensNoRecord) {
     signedIn.isAdministrator = 1;
     DoubleClick(RowPoint(3));
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(Dialogs().isEmpty());
 }
 
 TEST_F(OverviewClicks, ClicksWhileAttendanceIsEditedChangeNoPupil) {
@@ -452,7 +450,7 @@ TEST_F(OverviewClicks, ClicksWhileAttendanceIsEditedChangeNoPupil) {
     EXPECT_EQ(Marks(6), ".Cs...");
     EXPECT_EQ(pupilOverview.hoveredStudentId, IdOf(3));
     EXPECT_EQ(openReport.openedStudentId, 0);
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(Dialogs().isEmpty());
 }
 
 // ---- the popup of a right click ----

@@ -4,6 +4,7 @@
 
 #include "handlers/session_commands.h"
 
+#include "core/features_to_come.h"
 #include "handlers/session_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
@@ -45,6 +46,7 @@ protected:
     static void ResetState() {
         sessionCommands.reset();
         sessionCommandHooks.reset();
+        ResetReachedFeaturesToCome();
         reportPage.reset();
         startupState.reset();
         schoolRecords.reset();
@@ -62,25 +64,6 @@ protected:
             if (leaveAnswer) reportPage.batchscribeMode = 0;
             return leaveAnswer;
         };
-        h.startAiCopy = [this] { calls << QStringLiteral("ai copy"); };
-        h.keepSchoolDetailsForCancel = [this] { calls << QStringLiteral("keep details"); };
-        h.keepFontsForCancel = [this] { calls << QStringLiteral("keep fonts"); };
-        h.keepPageSettingsForCancel = [this] { calls << QStringLiteral("keep page"); };
-        const auto window = [this](const char* name) {
-            return [this, name](const QString& login, const QString& password, int owner) {
-                calls << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name), login, password).arg(owner);
-            };
-        };
-        const auto ownedWindow = [this](const char* name) {
-            return [this, name](int owner) { calls << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(owner); };
-        };
-        h.openSchoolDetailsWindow = window("details");
-        h.openGdprWindow = window("gdpr");
-        h.openEmailDocumentsWindow = window("email");
-        h.openAiSettingsWindow = window("ai settings");
-        h.openFontsAndColoursWindow = ownedWindow("fonts");
-        h.openFormatAndPageSettingsWindow = ownedWindow("format");
-        h.openGradesWindow = ownedWindow("grades");
         h.openHelpTopic = [this](const QString& topic) { calls << QStringLiteral("help [%1]").arg(topic); };
         h.openServerStatusPage = [this] { calls << QStringLiteral("status page"); };
         h.openMessagingPage = [this] { calls << QStringLiteral("messaging page"); };
@@ -111,6 +94,13 @@ protected:
             schoolRecords.studentRows[size_t(i)].id = 101 + i;
         }
         schoolRecords.studentRowCount = count;
+    }
+
+    // The hooks' calls, then the features to come that were reached.
+    QStringList All() const { return calls + ReachedFeaturesToCome(); }
+    void ClearCalls() {
+        calls.clear();
+        ResetReachedFeaturesToCome();
     }
 
     test::RecordingSinks recorded;
@@ -144,14 +134,14 @@ TEST_F(SessionCommandsTest, BatchscribeRefusesSavingRefreshingAndChangingPupils)
         EXPECT_EQ(sessionCommands.nextRefreshTime, 0) << "a refusal does not count as a refresh";
         EXPECT_EQ(reportPage.batchscribeMode, 1);
     }
-    EXPECT_TRUE(calls.isEmpty()) << calls.join(u'|').toStdString();
+    EXPECT_TRUE(All().isEmpty()) << All().join(u'|').toStdString();
 }
 
 TEST_F(SessionCommandsTest, QuitInBatchscribeOnlyLeavesItAndAskingMayKeepIt) {
     reportPage.batchscribeMode = 1;
     leaveAnswer = false;  // the teacher keeps the changed text
     HandleSessionCommand(Menu(0));
-    EXPECT_EQ(calls, QStringList{QStringLiteral("leave")});
+    EXPECT_EQ(All(), QStringList{QStringLiteral("leave")});
     EXPECT_EQ(reportPage.batchscribeMode, 1);
     EXPECT_EQ(startupState.quitRequested, 0);
 
@@ -160,10 +150,10 @@ TEST_F(SessionCommandsTest, QuitInBatchscribeOnlyLeavesItAndAskingMayKeepIt) {
     EXPECT_EQ(reportPage.batchscribeMode, 0);
     EXPECT_EQ(startupState.quitRequested, 0) << "leaving Batchscribe keeps the program open";
 
-    calls.clear();
+    ClearCalls();
     HandleSessionCommand(Menu(0));
     EXPECT_EQ(startupState.quitRequested, 1);
-    EXPECT_TRUE(calls.isEmpty()) << "out of Batchscribe nothing is asked";
+    EXPECT_TRUE(All().isEmpty()) << "out of Batchscribe nothing is asked";
 }
 
 TEST_F(SessionCommandsTest, PreviousAndNextDoNothingWithOnePupilListed) {
@@ -184,13 +174,13 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         QStringList expected;
     };
     const Case cases[] = {
-        {116, {"keep details", "details jpatel Bluebell2024 7"}},
-        {117, {"gdpr jpatel Bluebell2024 7"}},
-        {118, {"keep fonts", "fonts 7"}},
-        {119, {"keep page", "format 7"}},
-        {121, {"grades 7"}},
-        {135, {"email jpatel Bluebell2024 7"}},
-        {136, {"ai settings jpatel Bluebell2024 7"}},
+        {116, {"SchoolDetailsWindow keep for Cancel", "SchoolDetailsWindow 7"}},
+        {117, {"GdprWindow 7"}},
+        {118, {"FontsAndColoursWindow keep for Cancel", "FontsAndColoursWindow 7"}},
+        {119, {"FormatAndPageSettingsWindow keep for Cancel", "FormatAndPageSettingsWindow 7"}},
+        {121, {"GradesWindow 7"}},
+        {135, {"EmailDocumentsWindow 7"}},
+        {136, {"AiSettingsWindow 7"}},
     };
     for (const bool admin : {false, true}) {
         signedIn.isAdministrator = admin ? 1 : 0;
@@ -198,9 +188,9 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         sessionCommands.reset();
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.menu << (admin ? " administrator" : " teacher"));
-            calls.clear();
+            ClearCalls();
             HandleSessionCommand(Menu(c.menu));
-            EXPECT_EQ(calls, admin ? c.expected : QStringList());
+            EXPECT_EQ(All(), admin ? c.expected : QStringList());
         }
         EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(dialogFlags.fontsAndColoursWindowOpen, admin ? 1 : 0);
@@ -220,16 +210,16 @@ TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheirFirstCancelCopy) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        calls.clear();
+        ClearCalls();
         HandleSessionCommand(Menu(c.menu));
         HandleSessionCommand(Menu(c.menu));
-        EXPECT_EQ(calls.filter(QStringLiteral("keep")).size(), 1) << calls.join(u'|').toStdString();
-        EXPECT_EQ(calls.size(), 3) << "the window opens both times";
+        EXPECT_EQ(All().filter(QStringLiteral("keep")).size(), 1) << calls.join(u'|').toStdString();
+        EXPECT_EQ(All().size(), 3) << "the window opens both times";
         // Closed with Ok or Cancel, the next opening takes a fresh copy.
         *c.openFlag = 0;
-        calls.clear();
+        ClearCalls();
         HandleSessionCommand(Menu(c.menu));
-        EXPECT_EQ(calls.filter(QStringLiteral("keep")).size(), 1);
+        EXPECT_EQ(All().filter(QStringLiteral("keep")).size(), 1);
     }
 }
 
@@ -240,7 +230,7 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
         QString expected;
     };
     const Case cases[] = {
-        {137, "ai copy"},
+        {137, "AiCopy"},
         {601, "help []"},
         {602, "status page"},
         {604, "newsletter []"},
@@ -257,9 +247,9 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        calls.clear();
+        ClearCalls();
         HandleSessionCommand(Menu(c.menu));
-        EXPECT_EQ(calls, QStringList{c.expected});
+        EXPECT_EQ(All(), QStringList{c.expected});
     }
 }
 

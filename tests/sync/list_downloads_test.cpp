@@ -1,6 +1,7 @@
 // The download pattern against the stand-in on loopback: which lists are
 // asked for, which come from the caches, and what a failure leaves behind.
 
+#include "core/features_to_come.h"
 #include "download_test_support.h"
 
 #include "core/http_status.h"
@@ -311,16 +312,15 @@ TEST_F(DownloadFixture, TeacherRecordFeedsOnlyTheSignedInTeachersGlobals) {
     Mutate("users", 3, "groups", "Someone else's group|");
     int groupRefreshes = 0;
     int userCombos = 0;
-    QStringList favourites;
     downloadHooks.refreshGroupButtons = [&] { ++groupRefreshes; };
     downloadHooks.fillUserCombos = [&] { ++userCombos; };
-    downloadHooks.setFavouritesBank = [&](const QString& text) { favourites << text; };
+    ResetReachedFeaturesToCome();
 
     ASSERT_EQ(SignIn().validated, 1);
     EXPECT_EQ(groupRefreshes, 1);
     EXPECT_EQ(userCombos, 1);
-    ASSERT_EQ(favourites.size(), 1);
-    EXPECT_TRUE(favourites.first().startsWith("T\tEnglish"));
+    EXPECT_EQ(ReachesOf(FeatureToCome::FavouritesBank).size(), 1);
+    EXPECT_TRUE(teacherLists.favouritesText.startsWith("T\tEnglish"));
     EXPECT_EQ(teacherGroups.groupNames, "Phonics,1,3,7|");
     // The dictionary is not loaded here: the words wait for it.
     EXPECT_EQ(spellingState.userSpelling, "Larkspur\rPhonics");

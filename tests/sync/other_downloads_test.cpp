@@ -1,6 +1,7 @@
 // The other list downloaders: their hooks, the work done after every call
 // (also after a failure), the image table and the report sets' folders.
 
+#include "core/features_to_come.h"
 #include "download_test_support.h"
 
 #include <QFileInfo>
@@ -27,7 +28,6 @@ struct HookCounts {
         downloadHooks.refreshPageItemTexts = count("refreshPageItemTexts");
         downloadHooks.buildSubjectNameSet = count("buildSubjectNameSet");
         downloadHooks.computeStudentSortKeys = count("computeStudentSortKeys");
-        downloadHooks.setWizardMenuText = count("setWizardMenuText");
     }
 };
 
@@ -59,12 +59,18 @@ TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailu
         SCOPED_TRACE(row.endpoint);
         HookCounts hooks;
         hooks.Bind();
+        ResetReachedFeaturesToCome();
         EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        hooks.calls["setWizardMenuText"] += int(ReachesOf(FeatureToCome::WizardMenuText).size());
+        if (hooks.calls["setWizardMenuText"] == 0) hooks.calls.erase("setWizardMenuText");
         EXPECT_EQ(hooks.calls, row.onSuccess);
 
         hooks.calls.clear();
         AddFault(row.endpoint, "http", -1, "busy", 500);  // every retry fails too
+        ResetReachedFeaturesToCome();
         EXPECT_EQ(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        hooks.calls["setWizardMenuText"] += int(ReachesOf(FeatureToCome::WizardMenuText).size());
+        if (hooks.calls["setWizardMenuText"] == 0) hooks.calls.erase("setWizardMenuText");
         EXPECT_EQ(hooks.calls, row.onFailure);
         hub->ClearFaults();
     }

@@ -1,0 +1,49 @@
+#include "core/features_to_come.h"
+
+#include <array>
+
+namespace qm {
+
+namespace {
+
+constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
+    "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
+    "GridLayoutEditor", "GridPreview", "LegacyReport", "DataExport", "SchoolDetailsWindow", "GdprWindow",
+    "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "GradesWindow", "EmailDocumentsWindow",
+    "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "ListWindowsRefill", "DocumentsList",
+    "ImagesOnline", "PupilEditWindow", "BatchscribeApply", "StatusPage", "WizardMenuText", "FavouritesBank",
+};
+
+QStringList& Reached() {
+    static QStringList reached;
+    return reached;
+}
+
+}  // namespace
+
+QString FeatureToComeName(FeatureToCome feature) {
+    const int index = int(feature);
+    if (index < 0 || index >= int(kNames.size())) return QString();
+    return QString::fromLatin1(kNames[size_t(index)]);
+}
+
+void ReachFeatureToCome(FeatureToCome feature, const QString& given) {
+    QString note = FeatureToComeName(feature);
+    if (!given.isEmpty()) note += QLatin1Char(' ') + given;
+    Reached().append(note);
+}
+
+const QStringList& ReachedFeaturesToCome() { return Reached(); }
+QStringList ReachesOf(FeatureToCome feature) {
+    const QString name = FeatureToComeName(feature);
+    QStringList given;
+    for (const QString& note : Reached()) {
+        if (note == name) given.append(QString());
+        else if (note.startsWith(name + QLatin1Char(' '))) given.append(note.mid(name.size() + 1));
+    }
+    return given;
+}
+
+void ResetReachedFeaturesToCome() { Reached().clear(); }
+
+}  // namespace qm
