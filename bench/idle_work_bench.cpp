@@ -5,7 +5,7 @@
 
 #include "app/idle_work.h"
 #include "app/main_window.h"
-#include "app/main_window_calls.h"
+#include "app/wiring.h"
 #include "bench_support.h"
 #include "core/clock.h"
 #include "model/auto_save_state.h"
@@ -30,7 +30,6 @@ void BM_IdlePassThatChangesNothing(benchmark::State& state) {
     qm::BuildMainStatusBar();
     tk::ShowWindow(qm::kMainWindow);
     QCoreApplication::processEvents();
-    qm::mainWindowCalls.reset();
     qm::userSettings.AutoSave = 3;
     // A countdown that shows the same text for the whole run.
     const qint64 now = qm::NowSeconds();

@@ -1,13 +1,18 @@
 #include "app/batchscribe.h"
 
-#include "app/main_window_calls.h"
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "editor/edit_queue.h"
+#include "editor/editor_area.h"
+#include "editor/editor_panes.h"
+#include "editor/group_buttons.h"
+#include "editor/pupil_list.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "render/report_page.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
@@ -67,7 +72,7 @@ void SwitchBatchscribe() {
 }
 
 void EnterBatchscribe() {
-    CallIfSet(mainWindowCalls.refreshGroupButtons, -1, 1);
+    RefreshGroupButtons(-1, 1);
     MarkOpenPupil();
     BatchscribeEntry& entry = batchscribeEntry;
     entry.batchscribeReturnStudentId = reportPage.currentStudentId;
@@ -79,13 +84,13 @@ void EnterBatchscribe() {
     entry.batchscribeSubjectId = editorChoices.currentSubjectId;
     reportPage.batchscribeSubjectName = GetMarkedSubjectName(editorChoices.currentSubjectId);
     // The page being left is queued before it is replaced.
-    CallIfSet(mainWindowCalls.queueChangedParagraphs);
+    QueueChangedParagraphs();
     reportPage.batchscribeMode = 1;
     for (int control : {kFormCombo, kReportSetCombo, kAttendanceToggle}) tk::EnableControl(control, false);
-    CallIfSet(mainWindowCalls.disableToolbarButtons, 1);
-    CallIfSet(mainWindowCalls.buildReportPage);
-    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
-    CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+    DisableToolbarButtons(1);
+    BuildReportPage();
+    ArrangeEditorArea(1);
+    GoToSubjectText(editorChoices.lastSubject);
 }
 
 void LeaveBatchscribe() {
@@ -95,17 +100,17 @@ void LeaveBatchscribe() {
     openPupil.currentStudentSurname = entry.batchscribeReturnSurname;
     openPupil.currentStudentKnownAs = entry.batchscribeReturnKnownAs;
     openPupil.currentStudentGender = entry.batchscribeReturnPronoun;
-    CallIfSet(mainWindowCalls.refreshGroupButtons, -1, 1);
+    RefreshGroupButtons(-1, 1);
     MarkRows([](StudentRecord& row) { row.selected = row.id == reportPage.currentStudentId ? 1 : 0; });
     reportPage.batchscribeMode = 0;
     DrawStudentOverviewGrid();
     tk::EnableControl(kFormCombo, true);
     tk::EnableControl(kAttendanceToggle, true);
-    CallIfSet(mainWindowCalls.disableToolbarButtons, 0);
+    DisableToolbarButtons(0);
     tk::EnableControl(kReportSetCombo, startupState.loginMode == 0);
-    CallIfSet(mainWindowCalls.buildReportPage);
-    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
-    CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+    BuildReportPage();
+    ArrangeEditorArea(1);
+    GoToSubjectText(editorChoices.lastSubject);
 }
 
 bool BatchscribeTextChanged() {

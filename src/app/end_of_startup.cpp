@@ -2,7 +2,6 @@
 
 #include "app/connection_settings.h"
 #include "app/main_menu_commands.h"
-#include "app/main_window_calls.h"
 #include "app/main_window_start.h"
 #include "app/newsletter_form.h"
 #include "core/features_to_come.h"
@@ -10,6 +9,7 @@
 #include "core/program_end.h"
 #include "core/resource_pack.h"
 #include "core/sinks.h"
+#include "editor/statement_list.h"
 #include "model/auto_save.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
@@ -116,7 +116,7 @@ void OpenLastBank() {
     ToggleFavourite(teacherLists.favouritesText, userSettings.LastBank, 0, QString(), 1);
     // The statement list's mode as the list takes it; kept until that lands.
     const int mode = int(userSettings.StatementSelect);
-    if (mainWindowCalls.setStatementSelect) userSettings.StatementSelect = mainWindowCalls.setStatementSelect(mode, 1);
+    userSettings.StatementSelect = SetStatementSelect(mode, 1);
 }
 
 void StartSlateOverMainWindow() {

@@ -1,13 +1,14 @@
 #include "app/idle_work.h"
 
 #include "app/main_loop.h"
-#include "app/main_window_calls.h"
 #include "app/state.h"
 #include "core/clock.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
+#include "editor/page_drawing.h"
+#include "editor/status_grids.h"
 #include "model/auto_save_state.h"
 #include "model/containers_state.h"
 #include "model/global_containers.h"
@@ -15,6 +16,7 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "net/state.h"
+#include "sync/paragraph_saving.h"
 #include "text/spelling_dictionary.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
@@ -73,7 +75,7 @@ bool WindowWatched(int flag, int window) { return flag != 0 && tk::WindowVisible
 void RedrawAfterSpellingChange() {
     if (spellingFlags.spellingRedrawPending.load(std::memory_order_acquire) == 0) return;
     spellingFlags.spellingRedrawPending.store(0, std::memory_order_release);
-    CallIfSet(mainWindowCalls.markReportTextItemsForRedraw);
+    MarkReportTextItemsForRedraw();
 }
 
 void WatchGridLayoutSpins() {
@@ -108,8 +110,8 @@ void WatchSettingsOptions() {
                                "encrypted.")));
     }
     if (WindowWatched(dialogFlags.fontsAndColoursWindowOpen, kFontsColoursWindow)) {
-        if (FollowBox(kFirstPageBorderBox, schoolDetails.border0)) CallIfSet(mainWindowCalls.markPageItemsForRedraw);
-        if (FollowBox(kLaterPagesBorderBox, schoolDetails.border1)) CallIfSet(mainWindowCalls.markPageItemsForRedraw);
+        if (FollowBox(kFirstPageBorderBox, schoolDetails.border0)) MarkPageItemsForRedraw();
+        if (FollowBox(kLaterPagesBorderBox, schoolDetails.border1)) MarkPageItemsForRedraw();
     }
 }
 
@@ -185,9 +187,9 @@ void UpdateAutoSaveCountdown() {
         s.shownAutoSaveText = text;
     }
     if (s.autoSaveSecondsLeft >= 0 || tk::ActiveWindow() != kMainWindow || reportPage.batchscribeMode != 0) return;
-    CallIfSet(mainWindowCalls.saveParagraphs, signedIn.credentials.user, signedIn.credentials.password, 0);
-    CallIfSet(mainWindowCalls.buildStatusGrid, -1);
-    CallIfSet(mainWindowCalls.buildAssessmentGrid, -1);
+    SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
+    BuildStatusGrid(-1);
+    BuildAssessmentGrid(-1);
 }
 
 ConnectionIndicator ConnectionIndicatorFor(int serverIndex) {
@@ -225,7 +227,7 @@ void RunIdleSteps() {
 }
 
 void RunIdleWork() {
-    CallIfSet(mainWindowCalls.idleWork);
+    RunIdleSteps();
     CheckInactivityLimit();
 }
 

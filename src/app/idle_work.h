@@ -19,10 +19,9 @@ inline constexpr int kSchoolDetailsWindow = 12;
 inline constexpr int kFontsColoursWindow = 19;
 
 // Steps 1 to 9: redraws, watchers, the notice, own words, the Slate, the
-// offline mark, the countdown and the indicator. The default of
-// mainWindowCalls.idleWork.
+// offline mark, the countdown and the indicator.
 void RunIdleSteps();
-// mainWindowCalls.idleWork, then the seven-day limit.
+// RunIdleSteps, then the seven-day limit.
 void RunIdleWork();
 // RunIdleWork, then a sleep until an event arrives or the idle work is due
 // again (MainLoopIdleWaitMs).

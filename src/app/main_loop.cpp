@@ -3,11 +3,11 @@
 #include "app/batchscribe.h"
 #include "app/idle_work.h"
 #include "app/main_menu_commands.h"
-#include "app/main_window_calls.h"
 #include "app/state.h"
 #include "app/window_sizes.h"
 #include "core/features_to_come.h"
 #include "core/program_end.h"
+#include "handlers/event_dispatch.h"
 #include "handlers/main_window_controls.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
@@ -27,13 +27,10 @@ namespace qm {
 
 namespace {
 
-// The deadline, then the dispatcher; without it (tests of the loop alone)
-// the splitters of the main window are still served.
 void ControlEvent(const tk::Event& event) {
     RenewInactivityDeadline();
     eventGlobals.eventControl = event.control;
-    if (mainWindowCalls.handleControlEvent) mainWindowCalls.handleControlEvent(event);
-    else if (event.window == kMainWindow) ArrangeSplitterPanes(event.control);
+    HandleControlEvent(event);
 }
 
 }  // namespace
@@ -85,7 +82,7 @@ void DispatchMainEvent(const tk::Event& event) {
         break;
     case tk::kEventDrop:
         e.eventControl = event.control;
-        CallIfSet(mainWindowCalls.handleDropEvent, event);
+        HandleDropEvent(event);
         break;
     case tk::kEventControl:
         ControlEvent(event);

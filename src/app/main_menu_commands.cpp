@@ -2,10 +2,13 @@
 
 #include "app/batchscribe.h"
 #include "app/main_loop.h"
-#include "app/main_window_calls.h"
 #include "app/state.h"
 #include "core/features_to_come.h"
 #include "core/text_utilities.h"
+#include "editor/editor_area.h"
+#include "editor/editor_panes.h"
+#include "editor/statement_list.h"
+#include "handlers/event_dispatch.h"
 #include "model/editor_choices_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -34,7 +37,7 @@ void HandleMainMenuEvent(const tk::Event& event) {
         SwitchBatchscribe();
         break;
     default:
-        CallIfSet(mainWindowCalls.handleMenuEvent, event);
+        HandleMenuEvent(event);
         break;
     }
 }
@@ -44,8 +47,8 @@ void FullPageCommand() {
     const int position = tk::GetState(kStatementSplitter);
     tk::SetState(kStatementSplitter, position > normal ? normal : tk::ControlHeight(kStatementSplitter));
     ArrangeStudentArea();
-    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
-    CallIfSet(mainWindowCalls.goToSubjectText, editorChoices.lastSubject);
+    ArrangeEditorArea(1);
+    GoToSubjectText(editorChoices.lastSubject);
     ArrangeBankArea();
     ArrangeStatementArea();
 }
@@ -60,7 +63,7 @@ void SearchByReturnKey() {
     tk::SetState(kCurriculumToggle, 0);
     tk::SetState(kGeneralToggle, 0);
     tk::SetState(kFavouritesToggle, 0);
-    CallIfSet(mainWindowCalls.listSearchResults);
+    ListStatements(QString(), 0, QString(), 1, 0);
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
-#include "app/main_window_calls.h"
+#include "app/toolbar_buttons.h"
+#include "editor/pupil_list.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -12,6 +13,7 @@
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
 #include "ui/bound_callbacks.h"
+#include "ui/combo_fillers.h"
 #include "ui/icon_buttons.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
@@ -74,10 +76,10 @@ void BuildPupilSide() {
 // report opened, while the editor side does not exist yet.
 void FillPupilSide() {
     LoadIstackFile();
-    CallIfSet(mainWindowCalls.fillReportCombos, schoolRecords.currentReportId, int(kReportSetCombo));
-    CallIfSet(mainWindowCalls.fillFormCombos, editorChoices.currentFormId, int(kFormCombo));
+    FillReportCombos(schoolRecords.currentReportId, int(kReportSetCombo));
+    FillFormCombos(editorChoices.currentFormId, int(kFormCombo), SignedInFormAccess());
     ArrangeStudentArea();
-    CallIfSet(mainWindowCalls.refreshStudentList, signedIn.credentials.user, signedIn.credentials.password);
+    RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
 }
 
 void BuildGroupBar() {
@@ -187,9 +189,9 @@ void BuildMainWindow() {
     tk::AddSplitterOf(kToolbarSplitter, OnWindow(), kToolbarFrame, kStatementSplitter, tk::kVertical);
     SetSplitterRules();
     BindToControl(kStatementScroll, OnStatementScroll);
-    CallIfSet(mainWindowCalls.buildMainToolbar);
-    CallIfSet(mainWindowCalls.buildEditorToolbar);
-    CallIfSet(mainWindowCalls.buildStudentToolbar);
+    BuildMainToolbar();
+    BuildEditorToolbar();
+    BuildStudentToolbar();
 }
 
 }  // namespace qm

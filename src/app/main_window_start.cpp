@@ -2,8 +2,8 @@
 
 #include "app/main_loop.h"
 #include "app/main_menu_commands.h"
-#include "app/main_window_calls.h"
 #include "app/main_window_timers.h"
+#include "editor/editor_area.h"
 #include "handlers/main_window_controls.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
@@ -83,7 +83,7 @@ void ArrangeAndShowMainWindow() {
     FollowMainWindowMoves();
     SetFirstSplitterPositions();
     TickQualityItems();
-    CallIfSet(mainWindowCalls.arrangeEditorArea, 1);
+    ArrangeEditorArea(1);
     StartTimersAtStart();
     ShowMainWindowNow();
 }

@@ -1,11 +1,11 @@
 #include "app/main_window_timers.h"
 
-#include "app/main_window_calls.h"
 #include "app/state.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
+#include "editor/page_drawing.h"
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -21,6 +21,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/timer_dispatch.h"
+#include "ui/toolbars.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -40,8 +41,8 @@ void BlinkUpdateButton() {
     if (CompareVersions(startupResources.programVersion, signInState.newestVersion) >= 0) return;
     TimerWorkState& t = timerWorkState;
     t.updateBlinkOn = t.updateBlinkOn == 0 ? 1 : 0;
-    CallIfSet(mainWindowCalls.setUpdateButtonImage, t.updateBlinkOn != 0 ? startupResources.updateHighlightImage
-                                                                        : kDownloadImage);
+    UpdateMainToolbarButton(QStringLiteral("Update"),
+                            t.updateBlinkOn != 0 ? startupResources.updateHighlightImage : kDownloadImage, -1);
 }
 
 void WriteWordCount() {
@@ -80,7 +81,7 @@ void StartMainWindowTimers() {
 }
 
 void RedrawTimerTick() {
-    CallIfSet(mainWindowCalls.drawPageItems);
+    DrawPageItems();
     if (caretScroll.targetWaiting && tk::ControlExists(kReportPageArea)) {
         tk::SetState(kReportPageArea, caretScroll.editorScrollTarget);
         caretScroll.targetWaiting = false;
@@ -88,7 +89,7 @@ void RedrawTimerTick() {
 }
 
 void ToolbarTimerTick() {
-    CallIfSet(mainWindowCalls.drawMainToolbar);
+    DrawMainToolbar(-1, 0);
     if (!tk::ControlExists(kCustomSurfaceZoom)) return;
     TimerWorkState& t = timerWorkState;
     t.customSurfaceZoom = tk::GetState(kCustomSurfaceZoom);

@@ -5,7 +5,7 @@
 #include "app/login_windows.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "app/main_window_calls.h"
+#include "editor/leave_main_window.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
@@ -71,7 +71,7 @@ int RunMainWindow() {
     }
     if (qEnvironmentVariableIsSet("QUILLMARK_SMOKE")) return 0;
     RunMainLoop();
-    CallIfSet(mainWindowCalls.leaveMainWindow);
+    LeaveMainWindow();
     return 0;
 }
 

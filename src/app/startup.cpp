@@ -6,26 +6,6 @@
 
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
-#include "app/editor_hooks.h"
-#include "app/edit_queue_hooks.h"
-#include "app/editing_hooks.h"
-#include "app/event_routes.h"
-#include "app/grid_hooks.h"
-#include "app/printing_hooks.h"
-#include "app/context_menu_hooks.h"
-#include "app/format_tag_hooks.h"
-#include "app/leave_main_window_hooks.h"
-#include "app/paragraph_saving_hooks.h"
-#include "app/spelling_hooks.h"
-#include "app/dispatch_hooks.h"
-#include "app/word_export_hooks.h"
-#include "app/output_command_hooks.h"
-#include "app/text_editing_hooks.h"
-#include "app/attendance_hooks.h"
-#include "app/overview_click_hooks.h"
-#include "app/overview_drawing_hooks.h"
-#include "app/session_command_hooks.h"
-#include "app/statement_area_hooks.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -34,7 +14,7 @@
 #include "app/sign_in.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
-#include "app/subject_list_hooks.h"
+#include "app/wiring.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
 #include "model/global_containers.h"
@@ -158,29 +138,9 @@ StepResult StartRuntime() {
     std::setlocale(LC_NUMERIC, "C");
     // From here on the logic layers' messages and progress reach the windows.
     InstallInterfaceSinks();
-    // The sign-in's downloads already keep the pupil order, the teacher's
-    // subjects and the record choosers in step.
-    InstallSubjectListHooks();
-    InstallEditorHooks();
-    InstallEditingHooks();
-    InstallEditQueueHooks();
-    InstallGridHooks();
-    InstallPrintingHooks();
-    InstallContextMenuHooks();
-    InstallFormatTagHooks();
-    InstallLeaveMainWindowHooks();
-    InstallParagraphSavingHooks();
-    InstallSpellingHooks();
-    InstallSessionCommandHooks();
-    InstallStatementAreaHooks();
-    InstallOverviewDrawingHooks();
-    InstallOverviewClickHooks();
-    InstallAttendanceHooks();
-    InstallTextEditingHooks();
-    InstallOutputCommandHooks();
-    InstallWordExportHooks();
-    InstallDispatchHooks();
-    InstallEventRoutes();
+    // Before the sign-in: its downloads already keep the pupil order, the
+    // teacher's subjects and the record choosers in step.
+    WireProgram();
     // The current folder becomes the program data folder with the folders step.
     return StepResult::Continue;
 }

@@ -1,7 +1,7 @@
 #include "app/window_sizes.h"
 
-#include "app/main_window_calls.h"
 #include "core/features_to_come.h"
+#include "editor/status_grids.h"
 #include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -94,8 +94,8 @@ void FitGrid(const GridRule& rule, int w, int h) {
     tk::MoveControl(rule.canvas, kL, kL, Size(cw - kScrollBarThickness), Size(ch - kScrollBarThickness));
     tk::MoveControl(rule.vertical, cw - kScrollBarThickness, kL, kL, Size(ch - kScrollBarThickness));
     tk::MoveControl(rule.horizontal, kL, ch - kScrollBarThickness, Size(cw), kL);
-    const auto& build = rule.window == 56 ? mainWindowCalls.buildStatusGrid : mainWindowCalls.buildAssessmentGrid;
-    CallIfSet(build, -1);
+    if (rule.window == 56) BuildStatusGrid(-1);
+    else BuildAssessmentGrid(-1);
 }
 
 // The alert editor reaches to 65 above the bottom; the line under it follows.

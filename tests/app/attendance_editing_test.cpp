@@ -4,13 +4,9 @@
 // "Set ... for all listed" commands answered, and what reaches the service.
 
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
 #include "core/features_to_come.h"
 
-#include "app/attendance_hooks.h"
-#include "app/event_routes.h"
-#include "app/leave_main_window_hooks.h"
-#include "app/overview_click_hooks.h"
-#include "app/overview_drawing_hooks.h"
 #include "editor/leave_main_window.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/pupil_overview_state.h"
@@ -54,11 +50,7 @@ Shown ShownOf(const StudentRecord& row) {
 struct AttendanceEditing : SessionWindow {
     void SetUp() override {
         SessionWindow::SetUp();
-        InstallOverviewDrawingHooks();
-        InstallOverviewClickHooks();
-        InstallAttendanceHooks();
-        InstallLeaveMainWindowHooks();
-        InstallEventRoutes();
+        WireProgram();
         tk::requesterScript.reset();
         tk::requesterScript.active = true;
         // Wide enough for every attendance column.

@@ -11,13 +11,13 @@
 #include <QMouseEvent>
 #include <QString>
 
-#include "app/editing_hooks.h"
 #include "app/end_of_startup.h"
-#include "app/event_routes.h"
-#include "app/main_window_calls.h"
+#include "app/wiring.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/state.h"
 #include "editor/undo_redo.h"
+#include "handlers/dispatch_tables.h"
+#include "handlers/event_dispatch.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -47,15 +47,13 @@ protected:
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         globalContainers.wordPositionList.clear();
-        mainWindowCalls.reset();
         canvasInput.reset();
         editorHooks.reset();
         editorChoices.reset();
         schoolDetails.report = schoolRecords.currentReportId = 5;
         reportPage.currentStudentId = 12;
-        ClearEventRoutes();
-        InstallEditingHooks();
-        InstallEventRoutes();
+        ResetDispatchTables();
+        WireProgram();
 
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 600, 400, u"Quillmark"_s, 0));
         ASSERT_TRUE(tk::AddCanvas(kTextCanvas, {kMainWindow, 0, 0, 500, 200, -1}, tk::kTakesKeys));
@@ -78,8 +76,7 @@ protected:
         tk::RemoveAllShortcuts(kMainWindow);
         tk::CloseWindow(kMainWindow);
         tk::ClearEvents();
-        ClearEventRoutes();
-        mainWindowCalls.reset();
+        ResetDispatchTables();
         canvasInput.reset();
         globalContainers.pageItemList.TakeAll();
         globalContainers.undoList.clear();
@@ -96,8 +93,8 @@ protected:
     // every menu event of window 7 through its menu entry.
     static void Dispatch() {
         for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
-            if (e.kind == tk::kEventControl) mainWindowCalls.handleControlEvent(e);
-            if (e.kind == tk::kEventMenu && e.window == kMainWindow) mainWindowCalls.handleMenuEvent(e);
+            if (e.kind == tk::kEventControl) HandleControlEvent(e);
+            if (e.kind == tk::kEventMenu && e.window == kMainWindow) HandleMenuEvent(e);
         }
     }
     static void Key(int canvas, Qt::Key key, const QString& typed,

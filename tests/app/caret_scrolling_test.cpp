@@ -9,9 +9,8 @@
 #include <QKeyEvent>
 #include <QString>
 
-#include "app/editor_hooks.h"
-#include "app/main_window_calls.h"
 #include "app/main_window_timers.h"
+#include "app/wiring.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
@@ -44,13 +43,12 @@ protected:
         globalContainers.wordPositionList.clear();
         schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
         LoadFontSpec(1, u"Arial,10"_s, kAllVariants, 1);  // the report text's font run
-        InstallEditorHooks();
+        WireProgram();
         InstallMainWindowTimerWork();
     }
     void TearDown() override {
         tk::FreeAllFonts();
         timerDispatch.reset();
-        mainWindowCalls.reset();
         caretScroll.reset();
         canvasInput.reset();
         globalContainers.wordPositionList.clear();

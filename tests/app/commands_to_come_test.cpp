@@ -5,16 +5,9 @@
 // buttons look greyed.
 
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
 
-#include "app/attendance_hooks.h"
-#include "app/editing_hooks.h"
-#include "app/editor_hooks.h"
-#include "app/event_routes.h"
 #include "app/main_menu_commands.h"
-#include "app/output_command_hooks.h"
-#include "app/statement_area_hooks.h"
-#include "app/text_editing_hooks.h"
-#include "app/word_export_hooks.h"
 #include "editor/state.h"
 #include "editor/text_insertion.h"
 #include "handlers/dispatch_tables.h"
@@ -46,14 +39,7 @@ bool ServedByMainLoop(int menu) {
 struct CommandsToCome : SessionWindow {
     void SetUp() override {
         SessionWindow::SetUp();
-        InstallEditorHooks();
-        InstallEditingHooks();
-        InstallStatementAreaHooks();
-        InstallTextEditingHooks();
-        InstallOutputCommandHooks();
-        InstallWordExportHooks();
-        InstallAttendanceHooks();
-        InstallEventRoutes();
+        WireProgram();
         Settle();
     }
     void TearDown() override {

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "app/context_menu_hooks.h"
+#include "app/wiring.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
 #include "model/containers_state.h"
@@ -29,7 +29,7 @@ protected:
         canvasMouseHooks.reset();
         schoolDetails.report = schoolRecords.currentReportId = 3;
         tk::SetBeepForTest([this](int, int) { ++beeps; });
-        InstallContextMenuHooks();
+        WireProgram();
     }
     void TearDown() override {
         tk::SetBeepForTest(nullptr);

@@ -2,19 +2,20 @@
 // call, the report-set folders after a download, and the Save list's and
 // Local restore's events through the main window's routes.
 
-#include "app/edit_queue_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/event_routes.h"
-#include "app/main_window_calls.h"
+#include "app/wiring.h"
+#include "editor/edit_queue.h"
 #include "editor/edit_queue_state.h"
 #include "editor/editor_window_fixture.h"
 #include "editor/local_restore_window.h"
 #include "editor/save_list_window.h"
+#include "handlers/dispatch_tables.h"
+#include "handlers/event_dispatch.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
@@ -38,20 +39,17 @@ protected:
         dataFolders.reset();
         dataFolders.userFolder = folder.path() + u"/"_s;
         dataFolders.programDataFolder = folder.path() + u"/"_s;
-        mainWindowCalls.reset();
         downloadHooks.reset();
         editQueueHooks.reset();
         windowOwners.reset();
-        ClearEventRoutes();
-        InstallEditQueueHooks();
-        InstallEventRoutes();
+        ResetDispatchTables();
+        WireProgram();
     }
     void TearDown() override {
         tk::CloseWindow(kSaveListWindow);
         tk::CloseWindow(kLocalRestoreWindow);
         for (int w : {kSaveListWindow, kLocalRestoreWindow}) globalContainers.windowHeaders[size_t(w)] = WindowHeader();
-        ClearEventRoutes();
-        mainWindowCalls.reset();
+        ResetDispatchTables();
         downloadHooks.reset();
         editQueueHooks.reset();
         windowOwners.reset();
@@ -71,12 +69,11 @@ protected:
 };
 
 TEST_F(EditQueueRoutes, TheEditorsQueueingCallWritesTheQueue) {
-    ASSERT_TRUE(mainWindowCalls.queueChangedParagraphs);
     PageItem& item = globalContainers.pageItemList.Add();
     item.type = kReportTextSection;
     item.subjectId = 12;
     item.text = u"Typed"_s;
-    mainWindowCalls.queueChangedParagraphs();
+    QueueChangedParagraphs();
     EXPECT_EQ(reportContent.pendingParagraphList.size(), 1);
     EXPECT_TRUE(QFile::exists(dataFolders.userFolder + u"istack.txt"_s));
 }
@@ -92,12 +89,8 @@ TEST_F(EditQueueRoutes, TheReportSetDownloadMakesTheDataFolders) {
 
 TEST_F(EditQueueRoutes, SaveReachesTheSavingStandInOnceAndHelpTheHelp) {
     int saves = 0;
-    mainWindowCalls.saveParagraphs = [&](const QString&, const QString&, int noMessage) {
-        ++saves;
-        EXPECT_EQ(noMessage, 1);
-    };
     OpenSaveListWindow(kMainWindow);
-    mainWindowCalls.handleControlEvent(Click(kSaveListWindow, kSaveListSaveButton));
+    HandleControlEvent(Click(kSaveListWindow, kSaveListSaveButton));
     EXPECT_EQ(saves, 1);
     // Opening the help start page leaves the program; the route exists.
     EXPECT_TRUE(editQueueHooks.openHelpTopic);
@@ -113,11 +106,11 @@ TEST_F(EditQueueRoutes, DeleteAndRestoreReachTheirWindows) {
     menu.kind = tk::kEventMenu;
     menu.window = kSaveListWindow;
     menu.menu = kDeleteQueueEntriesMenu;
-    mainWindowCalls.handleMenuEvent(menu);
+    HandleMenuEvent(menu);
     EXPECT_TRUE(reportContent.pendingParagraphList.isEmpty());
 
     OpenLocalRestoreWindow(kMainWindow);
-    mainWindowCalls.handleControlEvent(Click(kLocalRestoreWindow, kRestoreButton));
+    HandleControlEvent(Click(kLocalRestoreWindow, kRestoreButton));
     ASSERT_FALSE(recorded.messages.isEmpty());
     EXPECT_TRUE(recorded.messages.constLast().notice.text.endsWith(u"You must first select an item to restore."_s));
 }

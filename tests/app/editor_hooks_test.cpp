@@ -10,30 +10,30 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_hooks.h"
 #include "app/main_loop.h"
-#include "app/main_window_calls.h"
 #include "app/main_window_timers.h"
 #include "app/state.h"
-#include "app/subject_list_hooks.h"
+#include "app/wiring.h"
+#include "editor/pupil_list.h"
 #include "editor/state.h"
 #include "model/editor_choices_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
 #include "render/page_item_release.h"
+#include "support/test_paths.h"
 #include "sync/download_test_support.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
+#include "ui/combo_fillers.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -55,7 +55,6 @@ class EditorWiring : public download_test::DownloadFixture {
 protected:
     void SetUp() override {
         DownloadFixture::SetUp();
-        mainWindowCalls.reset();
         mainWindowHooks.reset();
         timerDispatch.reset();
         loginState.reset();
@@ -68,8 +67,7 @@ protected:
         pupilListHooks.reset();
         globalContainers.pageItemList.TakeAll();
         reportPage.reset();
-        InstallSubjectListHooks();
-        InstallEditorHooks();
+        WireProgram();
         InstallMainWindowTimerWork();
         for (const int first : {1, 17, 33}) LoadFontSpec(first, u"Arial,11"_s, kAllVariants, 1);
         LoadFontSpec(97, u"Arial,14,b"_s, kPlainVariant, 1);
@@ -89,7 +87,7 @@ protected:
         tk::ClearEvents();
 
         ASSERT_EQ(SignIn().validated, 1);
-        CallIfSet(mainWindowCalls.fillFormCombos, 0, int(kFormCombo));
+        FillFormCombos(0, int(kFormCombo), SignedInFormAccess());
         hub->ClearLog();
     }
     void TearDown() override {
@@ -97,7 +95,6 @@ protected:
         tk::CloseWindow(kMainWindow);
         tk::ClearEvents();
         tk::FreeAllFonts();
-        mainWindowCalls.reset();
         mainWindowHooks.reset();
         timerDispatch.reset();
         downloadHooks.reset();
@@ -124,7 +121,7 @@ protected:
 };
 
 TEST_F(EditorWiring, TheListOpensTheFirstPupilAndTimerZeroDrawsIt) {
-    CallIfSet(mainWindowCalls.refreshStudentList, u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
 
     EXPECT_EQ(openReport.openedStudentId, schoolRecords.studentRows[0].id);
     EXPECT_GT(openReport.openedStudentId, 0);
@@ -146,12 +143,12 @@ TEST_F(EditorWiring, TheListOpensTheFirstPupilAndTimerZeroDrawsIt) {
 
     // Opening the same pupil again asks for nothing.
     hub->ClearLog();
-    CallIfSet(mainWindowCalls.refreshStudentList, u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
     EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(EditorWiring, MovingTheSideSplitterArrangesThePageAgain) {
-    CallIfSet(mainWindowCalls.refreshStudentList, u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
     const qint32 before = editorArea.arrangedAreaWidth;
     ASSERT_GT(before, 0);
 
@@ -164,7 +161,7 @@ TEST_F(EditorWiring, MovingTheSideSplitterArrangesThePageAgain) {
 }
 
 TEST_F(EditorWiring, ASubjectDownloadRenamesTheOpenPagesTitle) {
-    CallIfSet(mainWindowCalls.refreshStudentList, u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
     PageItem* title = TitleOf(30);
     ASSERT_NE(title, nullptr);
     ASSERT_EQ(title->text, u"Forest School"_s);

@@ -337,10 +337,6 @@ TEST_F(EndOfStartup, LastBankOpensWithTheStatementModeTheListKeeps) {
     userSettings.LastBank = QStringLiteral("Science");
     userSettings.StatementSelect = 1;
     QList<int> asked;
-    mainWindowCalls.setStatementSelect = [&](int mode, int store) {
-        asked << mode << store;
-        return 2;
-    };
     Finish();
     EXPECT_EQ(listed, QStringList{QStringLiteral("Science")});
     EXPECT_EQ(asked, (QList<int>{1, 1}));
@@ -352,7 +348,6 @@ TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
         SCOPED_TRACE(on);
         connectionSettings.RenderSlate = on;
         QStringList slate;
-        mainWindowCalls.showSlate = [&](int show, int owner) { slate << QStringLiteral("%1 %2").arg(show).arg(owner); };
         for (int window : {0, 7}) tk::CloseWindow(window);
         BuildMainWindow();
         BuildMainMenusAndStatusBar(0);

@@ -3,9 +3,10 @@
 // and Return searches only while the search field has the focus.
 
 #include "app/main_window_test_support.h"
+#include "app/wiring.h"
+#include "handlers/dispatch_tables.h"
 
 #include "app/end_of_startup.h"
-#include "app/event_routes.h"
 #include "toolkit/shortcuts.h"
 
 #include <QApplication>
@@ -33,15 +34,15 @@ struct DispatchInLoop : MainWindowTest {
         MainWindowTest::SetUp();
         startupState.quitRequested = 0;  // an earlier test may have ended its loop
         programClock.millisecondsNow = [this] { return now; };
-        ClearEventRoutes();
-        InstallEventRoutes();
+        ResetDispatchTables();
+        WireProgram();
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 600, 300, QStringLiteral("Quillmark"), 0));
         ASSERT_TRUE(tk::AddTextField(kStatementSearchField, tk::Place{kMainWindow, 10, 10, 200, 24}, QString()));
         ASSERT_TRUE(tk::AddCanvas(kEditorToolbarCanvas, tk::Place{kMainWindow, 10, 60, 300, 40}, tk::kTakesKeys));
     }
     void TearDown() override {
         tk::RemoveAllShortcuts(kMainWindow);
-        ClearEventRoutes();
+        ResetDispatchTables();
         MainWindowTest::TearDown();
     }
 };

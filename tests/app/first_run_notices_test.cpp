@@ -8,21 +8,21 @@
 #include "app/end_of_startup.h"
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
-#include "app/main_window_calls.h"
 #include "app/newsletter_form.h"
 #include "app/post_login.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
+#include "app/wiring.h"
 #include "core/preference_file.h"
 #include "core/resource_pack.h"
 #include "model/signed_in.h"
 #include "net/state.h"
+#include "support/test_paths.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/message_requester.h"
-#include "support/test_paths.h"
 
 #include <deque>
 
@@ -83,9 +83,6 @@ struct FirstRun : LoginTest {
         programIdentity.mainEditionFlag = 1;
         programIdentity.companyName = QStringLiteral("Harrowmere Limited");
         userSettings = UserSettings();
-        mainWindowCalls.reset();
-        mainWindowCalls.idleWork = [this] { mainLoop << QStringLiteral("idle"); };
-        mainWindowCalls.leaveMainWindow = [this] { mainLoop << QStringLiteral("leave"); };
         requesterState.shownHook = [this](const QString& headline, const QString& body) {
             Seen s{headline, body, tk::GetText(kRequesterName), tk::GetText(kRequesterEmail),
                    tk::detail::ControlWidget(kRequesterEmail)->isVisibleTo(tk::detail::WindowWidget(0)),
@@ -111,7 +108,6 @@ struct FirstRun : LoginTest {
     }
 
     void TearDown() override {
-        mainWindowCalls.reset();
         // Pop-up menus outlive windows: the next test builds its own.
         for (int popup = 0; popup <= 20; ++popup) tk::FreePopup(popup);
         userSettings = UserSettings();

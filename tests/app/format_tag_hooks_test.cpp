@@ -2,19 +2,19 @@
 // events reach the commands through the main window's routes, and the mouse
 // input, the main window's calls and the favourites reach the list.
 
-#include "app/format_tag_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/event_routes.h"
-#include "app/main_window_calls.h"
+#include "app/wiring.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
 #include "editor/editor_window_fixture.h"
 #include "editor/statement_list_state.h"
+#include "handlers/dispatch_tables.h"
+#include "handlers/event_dispatch.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -38,8 +38,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         dataFolders.userFolder = folder.path() + u'/';
         ResetWiring();
-        InstallFormatTagHooks();
-        InstallEventRoutes();
+        WireProgram();
     }
     void TearDown() override {
         ResetWiring();
@@ -58,8 +57,7 @@ protected:
         globalContainers.subjectBankLinks = {SubjectBankLink{u"Art"_s, QString(), 0}};
     }
     static void ResetWiring() {
-        ClearEventRoutes();
-        mainWindowCalls.reset();
+        ResetDispatchTables();
         mainWindowHooks.reset();
         canvasMouseHooks.reset();
         statementListHooks.reset();
@@ -84,7 +82,7 @@ TEST_F(FormatTagHooks, AMenuEventFormatsTheActiveText) {
         event.kind = tk::kEventMenu;
         event.window = kMainWindow;
         event.menu = menu;
-        mainWindowCalls.handleMenuEvent(event);
+        HandleMenuEvent(event);
         text.selectionStart = 5;
         text.selectionEnd = 5 + 11;
         editorChoices.selectedText = text.text.mid(5, 11);
@@ -93,8 +91,7 @@ TEST_F(FormatTagHooks, AMenuEventFormatsTheActiveText) {
 }
 
 TEST_F(FormatTagHooks, TheMouseTheMainWindowAndTheFavouritesReachTheList) {
-    ASSERT_TRUE(canvasMouseHooks.showBankStatements && mainWindowCalls.listSearchResults &&
-                mainWindowCalls.setStatementSelect && mainWindowHooks.headingGroup &&
+    ASSERT_TRUE(canvasMouseHooks.showBankStatements && mainWindowHooks.headingGroup &&
                 statementListHooks.listStatements && statementListHooks.switchState &&
                 statementListHooks.setSwitchState);
     UseArtBank("T\tPainting\rL\tColour\rS\tmixes\r");
@@ -127,7 +124,7 @@ TEST_F(FormatTagHooks, AViewSwitchsClickSwitchesTheViewAndStoresIt) {
         event.window = kMainWindow;
         event.control = c.control;
         event.subtype = tk::kSubClick;
-        mainWindowCalls.handleControlEvent(event);
+        HandleControlEvent(event);
         EXPECT_EQ(userSettings.StatementSelect, c.mode) << c.control;
         for (int control : {44, 45, 46, 48}) EXPECT_EQ(tk::GetState(control) & 1, control == c.control ? 1 : 0);
     }

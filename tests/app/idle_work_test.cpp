@@ -64,14 +64,6 @@ struct IdleWork : MainWindowTest {
         tk::ShowWindow(kMainWindow);
         tk::ActivateWindow(kMainWindow);
         QCoreApplication::processEvents();
-        auto note = [this](const char* name) { return [this, name](auto&&...) { calls.append(QLatin1String(name)); }; };
-        mainWindowCalls.saveParagraphs = note("SaveParagraphs");
-        mainWindowCalls.buildStatusGrid = note("BuildStatusGrid");
-        mainWindowCalls.buildAssessmentGrid = note("BuildAssessmentGrid");
-        mainWindowCalls.markReportTextItemsForRedraw = note("MarkReportTextItemsForRedraw");
-        mainWindowCalls.markPageItemsForRedraw = note("MarkPageItemsForRedraw");
-        mainWindowCalls.refreshGridPreview = note("RefreshGridPreview");
-        mainWindowCalls.leaveMainWindow = note("LeaveMainWindow");
         calls.clear();
     }
 

@@ -4,9 +4,10 @@
 // teacher's folder.
 
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
+#include "editor/leave_main_window.h"
 
 #include "app/batchscribe.h"
-#include "app/leave_main_window_hooks.h"
 #include "core/server_text.h"
 #include "editor/edit_queue.h"
 #include "editor/leave_main_window_state.h"
@@ -28,8 +29,7 @@ using session_test::SessionWindow;
 struct LeaveMainWindowTest : SessionWindow {
     void SetUp() override {
         SessionWindow::SetUp();
-        InstallLeaveMainWindowHooks();
-        mainWindowCalls.queueChangedParagraphs = [] { QueueChangedParagraphs(); };
+        WireProgram();
     }
     void TearDown() override {
         programExit.reset();
@@ -108,9 +108,7 @@ TEST_F(LeaveMainWindowTest, EachWayOutSendsTheQueueAndWritesTheFilesTheNextRunRe
         programExit.exitWithoutSaving = c.withoutSaving ? 1 : 0;
         hub->ClearLog();
         recorded.messages.clear();
-
-        ASSERT_TRUE(mainWindowCalls.leaveMainWindow);
-        mainWindowCalls.leaveMainWindow();
+        LeaveMainWindow();
 
         EXPECT_EQ(reportPage.batchscribeMode, 0);
         EXPECT_EQ(reportPage.currentStudentId, pupil);

@@ -120,10 +120,6 @@ TEST_F(Commands, EnteringQueuesFirstKeepsMarksAndStartsFromTheSelection) {
     editorChoices.selectedText = QStringLiteral("[Name] has worked hard.");
     editorChoices.lastSubject = QStringLiteral("English");
     int modeWhenQueued = -1;
-    mainWindowCalls.queueChangedParagraphs = [&] {
-        calls << QStringLiteral("QueueChangedParagraphs");
-        modeWhenQueued = reportPage.batchscribeMode;
-    };
     // The order in which the three controls go grey.
     struct Watch : QObject {
         std::vector<int>* order;
@@ -232,7 +228,6 @@ TEST_F(Commands, ReturnInTheSearchFieldSearchesOrBeeps) {
 }
 
 TEST_F(Commands, SlateCommandShowsTheSlateOverTheMainWindow) {
-    mainWindowCalls.showSlate = [this](int show, int owner) { calls << QStringLiteral("ShowSlate %1 %2").arg(show).arg(owner); };
     Post(kSlateCommand);
     EXPECT_EQ(calls, QStringList{QStringLiteral("ShowSlate 1 7")});
 }

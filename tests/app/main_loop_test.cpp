@@ -47,15 +47,6 @@ struct MainLoop : MainWindowTest {
         MainWindowTest::SetUp();
         programClock.millisecondsNow = [this] { return now; };
         globalContainers.inactivityDeadline = now + kSevenDays;
-        mainWindowCalls.handleMenuEvent = [this](const tk::Event& e) { handled << QStringLiteral("menu %1").arg(e.menu); };
-        mainWindowCalls.handleControlEvent = [this](const tk::Event& e) {
-            handled << QStringLiteral("control %1").arg(e.control);
-        };
-        mainWindowCalls.handleDropEvent = [this](const tk::Event& e) { handled << QStringLiteral("drop %1").arg(e.control); };
-        mainWindowCalls.idleWork = [this] { handled << QStringLiteral("idle"); };
-        mainWindowCalls.resizeCustomSurfaceEditor = [this](int force) {
-            handled << QStringLiteral("size 32 force %1").arg(force);
-        };
         SetTimerWork(kStatusTimer, [this] { handled << QStringLiteral("timer 2"); });
     }
 
@@ -126,10 +117,6 @@ TEST_F(MainLoop, TheDayAfterTheDeadlineEndsTheLoopAtTheNextIdlePass) {
 }
 
 TEST_F(MainLoop, HandlerThatEndsTheLoopLeavesLaterEventsQueued) {
-    mainWindowCalls.handleMenuEvent = [this](const tk::Event&) {
-        handled << QStringLiteral("quit");
-        startupState.quitRequested = 1;
-    };
     startupState.quitRequested = 1;  // left from before: the loop clears it first
     tk::QueueEvent(Menu(0));
     tk::QueueEvent(Menu(120));
@@ -163,13 +150,6 @@ TEST_F(MainLoop, QuickStartOpensTheTeacherSetUpForAnAdministratorWithoutVisibleS
         signedIn.isAdministrator = c.administrator;
         dialogFlags.quickstartAutoOpened = 0;
         handled.clear();
-        mainWindowCalls.openTeacherSetupWindow = [this](const QString& login, const QString& password, int owner) {
-            handled << QStringLiteral("set-up %1 %2 %3").arg(login, password).arg(owner);
-        };
-        mainWindowCalls.handleMenuEvent = [this](const tk::Event&) {
-            handled << QStringLiteral("event");
-            startupState.quitRequested = 1;
-        };
         tk::QueueEvent(Menu(120));
         RunMainLoop();
         const QStringList expected = c.opens ? QStringList{QStringLiteral("set-up jpatel Bluebell2024 7"),

@@ -28,10 +28,6 @@ protected:
 
 TEST_F(MainMenusAtStart, MenusAndStatusBarFollowTheToolbarsAndPrecedeTheFirstLayout) {
     signedIn.isAdministrator = 1;
-    mainWindowCalls.buildStudentToolbar = [this] {
-        calls.append(QStringLiteral("BuildStudentToolbar"));
-        EXPECT_FALSE(tk::PopupExists(kSortPopup)) << "the menus come after the toolbars";
-    };
     userSettings.SeenTerms = 1;  // no first-run notices
     userSettings.SeenNewsletter = 1;
     EXPECT_TRUE(OpenMainWindow());

@@ -4,12 +4,9 @@
 // icon following the report while it is typed.
 
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
 
-#include "app/editing_hooks.h"
-#include "app/event_routes.h"
 #include "app/main_window_start.h"
-#include "app/overview_click_hooks.h"
-#include "app/overview_drawing_hooks.h"
 #include "editor/page_drawing.h"
 #include "editor/pupil_overview_state.h"
 #include "handlers/dispatch_tables.h"
@@ -73,10 +70,7 @@ TEST(MainWindowPlace, AKeptPlaceCountsWhileItsTopLiesOnTheScreen) {
 struct MainWindowOnScreen : SessionWindow {
     void SetUp() override {
         SessionWindow::SetUp();
-        InstallOverviewDrawingHooks();
-        InstallOverviewClickHooks();
-        InstallEditingHooks();
-        InstallEventRoutes();
+        WireProgram();
         Settle();
     }
     void TearDown() override {

@@ -213,17 +213,6 @@ TEST_F(MainWindowBuild, GroupCaptionsComeFromTheGroupNames) {
 
 TEST_F(MainWindowBuild, PupilSideIsFilledBeforeTheEditorSideExists) {
     std::vector<int> existingAtFill;
-    mainWindowCalls.refreshStudentList = [&](const QString& login, const QString& password) {
-        calls << QStringLiteral("RefreshStudentList ") + login + QLatin1Char(' ') + password;
-        for (int control = 2; control <= 75; ++control)
-            if (tk::ControlExists(control)) existingAtFill.push_back(control);
-    };
-    mainWindowCalls.fillReportCombos = [&](qint32 id, int control) {
-        calls << QStringLiteral("FillReportCombos %1 %2").arg(id).arg(control);
-    };
-    mainWindowCalls.fillFormCombos = [&](qint32 id, int control) {
-        calls << QStringLiteral("FillFormCombos %1 %2").arg(id).arg(control);
-    };
     schoolRecords.currentReportId = 31;
     editorChoices.currentFormId = 4;
     BuildMainWindow();

@@ -1,14 +1,14 @@
 #pragma once
 
 // The main window built offscreen as the post-login start-up builds it, with
-// the program's icons and fonts, the calls into later parts recorded, and
-// events put on the toolkit's queue for the main loop.
+// the program's icons and fonts, and events put on the toolkit's queue for
+// the main loop.
 
 #include "app/main_loop.h"
 #include "app/main_window.h"
-#include "app/main_window_calls.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
+#include "app/wiring.h"
 #include "core/clock.h"
 #include "core/resource_pack.h"
 #include "model/containers_state.h"
@@ -17,6 +17,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "support/test_paths.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -28,7 +29,6 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,13 +110,11 @@ struct MainWindowTest : ::testing::Test {
         qm::timerDispatch.reset();
         qm::requesterState.reset();
         qm::programClock.reset();
-        RecordCalls();
     }
 
     void TearDown() override {
         for (int window = 0; window <= 68; ++window) tk::CloseWindow(window);
         tk::ClearEvents();
-        qm::mainWindowCalls.reset();
         qm::mainWindowHooks.reset();
         qm::timerDispatch.reset();
         qm::programClock.reset();
@@ -129,27 +127,6 @@ struct MainWindowTest : ::testing::Test {
         for (int i = 0; i < 500 && tk::PendingEvents() > 0; ++i) qm::RunMainLoopPass();
     }
 
-    // Every call into a later part is recorded by its name.
-    void RecordCalls() {
-        qm::MainWindowCalls& c = qm::mainWindowCalls;
-        c.reset();
-        auto note = [this](const char* name) { return [this, name](auto&&...) { calls.append(QLatin1String(name)); }; };
-        c.fillReportCombos = note("FillReportCombos");
-        c.fillFormCombos = note("FillFormCombos");
-        c.refreshStudentList = note("RefreshStudentList");
-        c.buildMainToolbar = note("BuildMainToolbar");
-        c.buildEditorToolbar = note("BuildEditorToolbar");
-        c.buildStudentToolbar = note("BuildStudentToolbar");
-        c.arrangeEditorArea = note("ArrangeEditorArea");
-        c.goToSubjectText = note("GoToSubjectText");
-        c.listSearchResults = note("ListStatements");
-        c.refreshGroupButtons = note("RefreshGroupButtons");
-        c.queueChangedParagraphs = note("QueueChangedParagraphs");
-        c.disableToolbarButtons = note("DisableToolbarButtons");
-        c.buildReportPage = note("BuildReportPage");
-        c.beep = note("Beep");
-        c.showSlate = note("ShowSlate");
-    }
 };
 
 }  // namespace main_window_test

@@ -137,7 +137,6 @@ TEST_F(Timers, AppearanceWarningComesOncePerLastingChange) {
 
 TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     int drawn = 0;
-    mainWindowCalls.drawPageItems = [&] { ++drawn; };
     OnTimer(kRedrawTimer);
     EXPECT_EQ(drawn, 1) << "without the page area there is nothing to scroll";
     tk::AddScrollArea(kReportPageArea, tk::Place{kMainWindow, 0, 0, 300, 200});
@@ -157,8 +156,6 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
 
 TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {
     QStringList done;
-    mainWindowCalls.drawMainToolbar = [&] { done << QStringLiteral("toolbar"); };
-    mainWindowCalls.refreshCustomSurfacePreview = [&] { done << QStringLiteral("preview"); };
     OnTimer(kToolbarTimer);
     ASSERT_TRUE(tk::OpenWindow(32, 850, 640, QStringLiteral("Custom surface"), tk::kWindowResizable));
     tk::AddSlider(695, tk::Place{32, 4, 4, 200, 25}, 10, 400, 100);
@@ -173,7 +170,6 @@ TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {
 
 TEST_F(Timers, SlateIsClosedAfterMoreThanEightyFramesInATick) {
     QStringList slate;
-    mainWindowCalls.showSlate = [&](int show, int owner) { slate << QStringLiteral("%1 %2").arg(show).arg(owner); };
     struct Case {
         int frames, visible;
         bool closes;
@@ -190,7 +186,6 @@ TEST_F(Timers, SlateIsClosedAfterMoreThanEightyFramesInATick) {
 
 TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
     std::vector<int> images;
-    mainWindowCalls.setUpdateButtonImage = [&](int image) { images.push_back(image); };
     startupResources.updateHighlightImage = 270;
     struct Case {
         const char* running;
@@ -216,7 +211,6 @@ TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
 
 TEST_F(Timers, TipTickMovesTheTutorialOnOnlyWhileItPlays) {
     int steps = 0;
-    mainWindowCalls.showTutorialStep = [&] { ++steps; };
     OnTimer(kTipTimer);
     timerWorkState.tutorialActive = 1;
     OnTimer(kTipTimer);
@@ -229,7 +223,6 @@ TEST_F(Timers, TimerEventsOfTheMainWindowReachOnTimerThroughTheLoop) {
         EXPECT_TRUE(tk::TimerExists(kMainWindow, timer)) << timer;
     EXPECT_FALSE(tk::TimerExists(kMainWindow, kTipTimer)) << "only while the tutorial plays";
     int toolbar = 0;
-    mainWindowCalls.drawMainToolbar = [&] { ++toolbar; };
     tk::Event tick;
     tick.kind = tk::kEventTimer;
     tick.window = 1;  // the timer's window is not looked at

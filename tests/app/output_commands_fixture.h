@@ -6,8 +6,8 @@
 // sinks, and opened files are only recorded. Output goes to a folder of the
 // test's own.
 
-#include "app/output_command_hooks.h"
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
 #include "core/state.h"
 #include "core/text_utilities.h"
 #include "editor/open_report.h"
@@ -53,7 +53,7 @@ struct OutputCommandsTest : session_test::SessionWindow {
         outputFrame.reset();
         outputCommands.reset();
         printingState.reset();
-        InstallOutputCommandHooks();
+        WireProgram();
         tk::requesterScript.reset();
         tk::requesterScript.active = true;
         tk::systemOpenRecord.reset();

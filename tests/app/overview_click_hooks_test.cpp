@@ -6,7 +6,7 @@
 
 #include <QMouseEvent>
 
-#include "app/overview_click_hooks.h"
+#include "app/wiring.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/pupil_overview_controls.h"
@@ -20,7 +20,6 @@ protected:
     void SetUp() override {
         SessionWindow::SetUp();
         qm::ResetDispatchTables();
-        qm::mainWindowCalls.handleControlEvent = [](const tk::Event& e) { qm::HandleControlEvent(e); };
     }
     void TearDown() override {
         qm::ResetDispatchTables();
@@ -43,7 +42,7 @@ TEST_F(OverviewClickHooks, ARightClickOnTheOverviewShowsItsPopup) {
     rightClick();
     EXPECT_EQ(tk::PopupShowCount(qm::kOverviewPopup), 0) << "no row yet for canvas 15";
 
-    qm::InstallOverviewClickHooks();
+    qm::WireProgram();
     rightClick();
     ASSERT_EQ(tk::PopupShowCount(qm::kOverviewPopup), 1);
     const std::vector<tk::MenuEntry> entries = tk::PopupEntries(qm::kOverviewPopup);

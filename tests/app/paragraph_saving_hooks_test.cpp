@@ -3,11 +3,10 @@
 // while they wait, against the stand-in on loopback with another teacher
 // saving from a second client, and every fault the stand-in can inject.
 
+#include "app/wiring.h"
 #include "model/signed_in.h"
 #include "sync/paragraph_saving_fixture.h"
 
-#include "app/main_window_calls.h"
-#include "app/paragraph_saving_hooks.h"
 #include "core/crc.h"
 #include "core/server_text.h"
 #include "editor/conflict_dialog.h"
@@ -83,7 +82,7 @@ protected:
         };
         conflictDialog.reset();
         paragraphSavingHooks.reset();
-        InstallParagraphSavingHooks();
+        WireProgram();
         // The dialog waits in a loop of its own: the answer is put on the
         // queue once it is on screen.
         dialogWatch.setInterval(5);
@@ -110,7 +109,6 @@ protected:
         userSettings = UserSettings();
         loginDetails.reset();
         signedIn.reset();
-        mainWindowCalls.reset();
         editQueueHooks.reset();
         requesterState.reset();
         conflictDialog.reset();
@@ -337,7 +335,7 @@ TEST_F(SavingWindows, TheSaveListButtonAndTheAutoSaveBothSave) {
              click.subtype = tk::kSubClick;
              HandleSaveListControl(click);
          }},
-        {"the auto-save", [] { mainWindowCalls.saveParagraphs(QStringLiteral("jpatel"), kPassword, 0); }},
+        {"the auto-save", [] { SaveParagraphs(QStringLiteral("jpatel"), kPassword, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,25 +22,9 @@
 
 #include "app/session_window_fixture.h"
 #include "app/teacher_input.h"
+#include "app/wiring.h"
+#include "editor/leave_main_window.h"
 
-#include "app/attendance_hooks.h"
-#include "app/context_menu_hooks.h"
-#include "app/dispatch_hooks.h"
-#include "app/edit_queue_hooks.h"
-#include "app/editing_hooks.h"
-#include "app/editor_hooks.h"
-#include "app/event_routes.h"
-#include "app/format_tag_hooks.h"
-#include "app/grid_hooks.h"
-#include "app/leave_main_window_hooks.h"
-#include "app/output_command_hooks.h"
-#include "app/overview_click_hooks.h"
-#include "app/overview_drawing_hooks.h"
-#include "app/printing_hooks.h"
-#include "app/spelling_hooks.h"
-#include "app/statement_area_hooks.h"
-#include "app/text_editing_hooks.h"
-#include "app/word_export_hooks.h"
 #include "core/file_writer.h"
 #include "core/markers.h"
 #include "core/preference_file.h"
@@ -211,27 +195,7 @@ struct ParagraphSoakDriver : session_test::SessionWindow {
             return int(kAnswerOk);
         };
         sinks.ask = [](const Notice&) { return int(kAnswerYes); };
-        InstallSubjectListHooks();
-        InstallEditorHooks();
-        InstallEditingHooks();
-        InstallEditQueueHooks();
-        InstallGridHooks();
-        InstallPrintingHooks();
-        InstallContextMenuHooks();
-        InstallFormatTagHooks();
-        InstallLeaveMainWindowHooks();
-        InstallParagraphSavingHooks();
-        InstallSpellingHooks();
-        InstallSessionCommandHooks();
-        InstallStatementAreaHooks();
-        InstallOverviewDrawingHooks();
-        InstallOverviewClickHooks();
-        InstallAttendanceHooks();
-        InstallTextEditingHooks();
-        InstallOutputCommandHooks();
-        InstallWordExportHooks();
-        InstallDispatchHooks();
-        InstallEventRoutes();
+        WireProgram();
         CreateProgressWindows();
     }
 
@@ -337,7 +301,7 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
         if (step.save) ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
     }
     // Quit: the shutdown save and the local files.
-    mainWindowCalls.leaveMainWindow();
+    LeaveMainWindow();
     std::printf("soak driver: finished, %d waiting\n", int(reportContent.pendingParagraphList.size()));
     std::fflush(stdout);
 }

@@ -2,7 +2,6 @@
 // preview's shortcuts post, its buttons and its scroll bar reach it through
 // the main window's event routes.
 
-#include "app/printing_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +10,12 @@
 
 #include <memory>
 
-#include "app/event_routes.h"
-#include "app/main_window_calls.h"
+#include "app/wiring.h"
 #include "editor/editor_window_fixture.h"
 #include "editor/preview_window.h"
 #include "editor/printing_state.h"
+#include "handlers/dispatch_tables.h"
+#include "handlers/event_dispatch.h"
 #include "model/containers_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
@@ -35,12 +35,10 @@ class PrintingRoutes : public test::EditorWindowTest {
 protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
-        mainWindowCalls.reset();
         mainWindowHooks.reset();
         printingState.reset();
-        ClearEventRoutes();
-        InstallPrintingHooks();
-        InstallEventRoutes();
+        ResetDispatchTables();
+        WireProgram();
         sectionRendering.draw = [](PageItem& item) {
             item.drawn = 1;
             if (reportPage.screenRendering != 0) return;
@@ -55,8 +53,7 @@ protected:
     void TearDown() override {
         tk::CloseWindow(kPreviewWindow);
         globalContainers.previewPageImages.clear();
-        ClearEventRoutes();
-        mainWindowCalls.reset();
+        ResetDispatchTables();
         mainWindowHooks.reset();
         printingState.reset();
         EditorWindowTest::TearDown();
@@ -82,7 +79,7 @@ TEST_F(PrintingRoutes, TheArrowMenusTheScrollBarAndExitReachThePreview) {
     } moves[] = {{kPreviewPageOnMenu, "Preview 2/3"}, {kPreviewPageOnMenu, "Preview 3/3"},
                  {kPreviewPageBackMenu, "Preview 2/3"}};
     for (const auto& m : moves) {
-        mainWindowCalls.handleMenuEvent(Event(tk::kEventMenu, m.menu));
+        HandleMenuEvent(Event(tk::kEventMenu, m.menu));
         EXPECT_EQ(Title(), QString::fromLatin1(m.title));
     }
     // The scroll bar's own callback shows the page it was moved to.
@@ -90,7 +87,7 @@ TEST_F(PrintingRoutes, TheArrowMenusTheScrollBarAndExitReachThePreview) {
     mainWindowHooks.showPreviewPage();
     EXPECT_EQ(Title(), u"Preview 1/3"_s);
 
-    mainWindowCalls.handleControlEvent(Event(tk::kEventControl, 0, kPreviewExitButton));
+    HandleControlEvent(Event(tk::kEventControl, 0, kPreviewExitButton));
     EXPECT_FALSE(tk::WindowVisible(kPreviewWindow));
     EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
     EXPECT_TRUE(globalContainers.previewPageImages.isEmpty());

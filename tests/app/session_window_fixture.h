@@ -6,12 +6,12 @@
 // events go to the main window's control handler and menu events are kept,
 // as the dispatcher will route them.
 
+#include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/main_window_start.h"
-#include "app/main_loop.h"
-#include "app/main_window_calls.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
+#include "app/wiring.h"
 #include "core/clock.h"
 #include "core/resource_pack.h"
 #include "model/editor_choices_state.h"
@@ -28,20 +28,30 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_state.h"
-#include "app/paragraph_saving_hooks.h"
-#include "app/session_command_hooks.h"
-#include "app/subject_list_hooks.h"
 #include "editor/edit_queue_state.h"
 #include "editor/stand_in_pupils.h"
 #include "handlers/main_window_controls.h"
 #include "handlers/session_state.h"
+#include "model/editor_choices_state.h"
+#include "model/section_list.h"
+#include "support/test_paths.h"
 #include "sync/download_test_support.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving_state.h"
+#include "text/state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/image.h"
+#include "toolkit/menus.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
+#include "ui/font_specs.h"
 #include "ui/main_menus.h"
+#include "ui/main_window_state.h"
+#include "ui/state.h"
 #include "ui/toolbar_state.h"
-#include "support/test_paths.h"
+#include "ui/window_state.h"
 
 #include <QApplication>
 #include <QImage>
@@ -91,10 +101,7 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::schoolRecords.currentReportId = kSchoolSet;
         qm::dataFolders.userFolder = dataFolder + QStringLiteral("user/");
         ASSERT_TRUE(QDir().mkpath(qm::dataFolders.userFolder));
-        qm::InstallSessionCommandHooks();
-        qm::InstallParagraphSavingHooks();
-        qm::mainWindowCalls.handleControlEvent = [](const tk::Event& e) { qm::HandleMainWindowControl(e); };
-        qm::mainWindowCalls.handleMenuEvent = [this](const tk::Event& e) { menus.push_back(e); };
+        qm::WireProgram();
         BuildWindow();
         hub->ClearLog();
         recorded.messages.clear();
@@ -135,7 +142,6 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::mainWindowLayout.reset();
         qm::dialogFlags.reset();
         qm::timerWorkState.reset();
-        qm::mainWindowCalls.reset();
         qm::mainWindowHooks.reset();
         qm::timerDispatch.reset();
         qm::requesterState.reset();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/spelling_hooks.h"
+#include "app/wiring.h"
 #include "handlers/dispatch_tables.h"
 
 namespace qm {
@@ -10,7 +10,7 @@ namespace {
 // that a row of another window could shadow.
 TEST(SpellingHooks, TheSpellcheckerOwnsItsBlockOfControls) {
     ResetDispatchTables();
-    InstallSpellingHooks();
+    WireProgram();
     const struct {
         int control;
         bool served;

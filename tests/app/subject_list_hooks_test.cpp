@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window_calls.h"
 #include "app/state.h"
-#include "app/subject_list_hooks.h"
+#include "app/wiring.h"
 #include "model/signed_in.h"
 #include "sync/download_test_support.h"
 #include "toolkit/controls.h"
@@ -29,18 +28,16 @@ protected:
         ForgetSignedInTeacher();
         workingValues.reset();
         userSettings = UserSettings();
-        mainWindowCalls.reset();
         ASSERT_TRUE(tk::OpenWindow(kWin, 700, 120, U("Choosers"), 0));
         int x = 8;
         for (int combo : {int(kReportSetCombo), int(kFormCombo), kHeadTeacherCombo, kTextSectionSubjectCombo}) {
             ASSERT_TRUE(tk::AddDropDown(combo, tk::Place{kWin, x, 8, 160, 26}));
             x += 170;
         }
-        InstallSubjectListHooks();
+        WireProgram();
     }
     void TearDown() override {
         tk::CloseWindow(kWin);
-        mainWindowCalls.reset();
         loginState.reset();
         ForgetSignedInTeacher();
         workingValues.reset();
@@ -117,9 +114,9 @@ TEST_F(SubjectListHooks, TheTeachersOwnSubjectsAndRightsAreUsed) {
 
 TEST_F(SubjectListHooks, TheMainWindowsFillersSelectTheGivenIds) {
     SignIn();
-    mainWindowCalls.fillReportCombos(41, kReportSetCombo);
+    FillReportCombos(41, kReportSetCombo);
     EXPECT_EQ(tk::ItemText(kReportSetCombo, tk::GetState(kReportSetCombo)), U("Spring 2025"));
-    mainWindowCalls.fillFormCombos(11, kFormCombo);
+    FillFormCombos(11, kFormCombo, SignedInFormAccess());
     EXPECT_EQ(tk::ItemText(kFormCombo, tk::GetState(kFormCombo)), U("3P"));
 }
 

@@ -3,9 +3,9 @@
 // popups and dialogs reach them through the dispatcher.
 
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
+#include "handlers/dispatch_tables.h"
 
-#include "app/event_routes.h"
-#include "app/text_editing_hooks.h"
 #include "editor/context_menus.h"
 #include "editor/raw_edit_input.h"
 #include "editor/raw_edit_window.h"
@@ -37,8 +37,7 @@ struct TextEditing : SessionWindow {
 
     void SetUp() override {
         SessionWindow::SetUp();
-        InstallEventRoutes();
-        InstallTextEditingHooks();
+        WireProgram();
         tk::SetBeepForTest([this](int, int) { ++beeps; });
         text = FirstReportText();
         ASSERT_NE(text, nullptr);
@@ -49,7 +48,7 @@ struct TextEditing : SessionWindow {
     }
     void TearDown() override {
         tk::SetBeepForTest(nullptr);
-        ClearEventRoutes();
+        ResetDispatchTables();
         textEditing.reset();
         rawEditHooks.reset();
         statementList.reset();

@@ -189,10 +189,6 @@ struct ToolbarWindow : main_window_test::MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         ClearToolbars();
-        const MainWindowCalls real;
-        mainWindowCalls.buildMainToolbar = real.buildMainToolbar;
-        mainWindowCalls.buildEditorToolbar = real.buildEditorToolbar;
-        mainWindowCalls.buildStudentToolbar = real.buildStudentToolbar;
         startupState.loginMode = 0;
         signedIn.isAdministrator = 1;
         startupResources.programVersion = QStringLiteral("2024r6.5.74");

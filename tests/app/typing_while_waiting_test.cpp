@@ -7,11 +7,8 @@
 
 #include "app/session_window_fixture.h"
 #include "app/teacher_input.h"
+#include "app/wiring.h"
 
-#include "app/editing_hooks.h"
-#include "app/event_routes.h"
-#include "app/overview_click_hooks.h"
-#include "app/overview_drawing_hooks.h"
 #include "core/server_text.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/state.h"
@@ -33,10 +30,7 @@ using session_test::SessionWindow;
 struct TypingWhileWaiting : SessionWindow {
     void SetUp() override {
         SessionWindow::SetUp();
-        InstallOverviewDrawingHooks();
-        InstallOverviewClickHooks();
-        InstallEditingHooks();
-        InstallEventRoutes();
+        WireProgram();
         CreateProgressWindows();
         // Waits keep the interface alive through the program's own pump and
         // show the program's progress window; messages are still recorded.

@@ -28,13 +28,6 @@ struct Sizes : MainWindowTest {
 
     void SetUp() override {
         MainWindowTest::SetUp();
-        mainWindowCalls.resizeCustomSurfaceEditor = [this](int force) { done << QStringLiteral("32 %1").arg(force); };
-        mainWindowCalls.resizeGridLayoutEditor = [this](int force) { done << QStringLiteral("33 %1").arg(force); };
-        mainWindowCalls.buildStatusGrid = [this](qint32 student) { done << QStringLiteral("status %1").arg(student); };
-        mainWindowCalls.buildAssessmentGrid = [this](qint32 student) {
-            done << QStringLiteral("assessment %1").arg(student);
-        };
-        mainWindowCalls.parseLegacyReport = [this] { done << QStringLiteral("legacy"); };
     }
 
     // Window `window` built `w` by `h` with its controls, then sized to `newW` by `newH`.

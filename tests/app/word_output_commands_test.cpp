@@ -3,8 +3,8 @@
 // the files that would be opened recorded.
 
 #include "app/session_window_fixture.h"
+#include "app/wiring.h"
 
-#include "app/word_export_hooks.h"
 #include "core/file_writer.h"
 #include "core/rtf_escape.h"
 #include "editor/open_report.h"
@@ -74,7 +74,7 @@ struct WordOutput : SessionWindow {
         tk::systemOpenRecord.reset();
         tk::systemOpenRecord.recording = true;
         ResetDispatchTables();
-        InstallWordExportHooks();
+        WireProgram();
         ASSERT_TRUE(out.isValid());
     }
     void TearDown() override {

@@ -1,0 +1,212 @@
+#include "app/wiring.h"
+
+#include "app/batchscribe.h"
+#include "app/login_commands.h"
+#include "app/newsletter_form.h"
+#include "app/state.h"
+#include "app/support_links.h"
+#include "editor/canvas_mouse_state.h"
+#include "editor/conflict_dialog.h"
+#include "editor/context_menus.h"
+#include "editor/edit_queue.h"
+#include "editor/edit_queue_state.h"
+#include "editor/leave_main_window_state.h"
+#include "editor/local_restore_window.h"
+#include "editor/open_report.h"
+#include "editor/preview_window.h"
+#include "editor/pupil_overview_drawing.h"
+#include "editor/raw_edit_window.h"
+#include "editor/save_list_window.h"
+#include "editor/spellchecker_state.h"
+#include "editor/spellchecker_window.h"
+#include "editor/state.h"
+#include "editor/statement_list.h"
+#include "editor/statement_list_drawing.h"
+#include "editor/status_grids.h"
+#include "editor/group_buttons.h"
+#include "editor/text_insertion.h"
+#include "handlers/attendance_editing.h"
+#include "handlers/dispatch_tables.h"
+#include "handlers/output_commands.h"
+#include "handlers/pupil_overview_controls.h"
+#include "handlers/session_state.h"
+#include "handlers/statement_area_state.h"
+#include "handlers/text_editing_commands.h"
+#include "handlers/word_output_commands.h"
+#include "model/report_data_folders.h"
+#include "model/session_state.h"
+#include "model/signed_in.h"
+#include "model/student_sort_keys.h"
+#include "model/taught_subjects.h"
+#include "net/state.h"
+#include "sync/paragraph_backups_state.h"
+#include "sync/paragraph_saving.h"
+#include "sync/paragraph_saving_state.h"
+#include "sync/state.h"
+#include "text/favourites_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/status_bar.h"
+#include "ui/combo_fillers.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_state.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kSaveProgressField = 2;
+
+QString ByEdition(const QString& main, const QString& second) {
+    return programIdentity.secondEditionFlag != 0 ? second : main;
+}
+
+QString LinkAddress(SessionLink link) {
+    const SupportLinks& l = supportLinks;
+    switch (link) {
+    case SessionLink::Competitions: return l.competitionsPage;
+    case SessionLink::SocialPage: return ByEdition(l.mainSocialPage, l.secondSocialPage);
+    case SessionLink::SocialShare: return ByEdition(l.mainSocialShare, l.secondSocialShare);
+    case SessionLink::Feed: return ByEdition(l.mainFeed, l.secondFeed);
+    case SessionLink::FeedPost: return ByEdition(l.mainFeedPost, l.secondFeedPost);
+    case SessionLink::Review: return l.reviewPage;
+    case SessionLink::Referral: return ByEdition(l.mainReferralPage, l.secondReferralPage);
+    }
+    return QString();
+}
+
+// What a download asks of the lists and choosers above sync.
+void WireDownloads() {
+    DownloadHooks& d = downloadHooks;
+    d.computeStudentSortKeys = ComputeStudentSortKeys;
+    d.buildSubjectNameSet = [] { BuildSubjectNameSet(signedIn.userSubjects); };
+    d.fillUserCombos = [] { FillUserCombos(-1, -1); };
+    d.fillFormCombos = [] { FillFormCombos(-1, -1, SignedInFormAccess()); };
+    d.fillProfileCombos = [] { FillProfileCombos(-1, -1); };
+    d.fillSubjectCombos = [] { FillSubjectCombos(0, -1, 0); };
+    d.fillReportCombos = [] { FillReportCombos(-1, -1); };
+    // A download while a report is open brings its page up to date.
+    d.refreshPageItemTexts = [] { RefreshPageItemTexts(); };
+    d.refreshGroupButtons = [] { RefreshGroupButtons(-1, 1); };
+    // The report-set download runs at every sign-in and after each refresh.
+    d.createReportDataFolders = [] { CreateReportDataFolders(); };
+}
+
+// What a save's outcome asks of the editor's windows.
+void WireSaving() {
+    ParagraphSavingHooks& s = paragraphSavingHooks;
+    s.queueChangedParagraphs = [] { QueueChangedParagraphs(); };
+    s.fillSaveList = [] { FillSaveList(); };
+    s.runConflictDialog = [](qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
+                             const QString& others) {
+        return RunConflictDialog(student, subject, otherUser, yours, others, 0, kMainWindow);
+    };
+    s.reopenOpenPupil = [](const QString& login, const QString& password) { OpenStudentDocument(login, password, 1); };
+    s.showSaveProgress = [](int position, int length) {
+        tk::SetStatusProgress(kMainStatusBar, kSaveProgressField, length > 0 ? position * 100 / length : 0);
+    };
+    paragraphBackupHooks.fillLocalBackupTree = [] { FillLocalBackupTree(); };
+}
+
+// What the main window's drawing and the statement list need from the editor.
+void WireDrawing() {
+    MainWindowHooks& m = mainWindowHooks;
+    // A scroll redraws at once, even while the attendance field's typing waits
+    // in the queue: the typing is taken before the field can move to another
+    // pupil.
+    m.drawStudentOverviewGrid = [] {
+        TakeTypedAttendanceFigure();
+        DrawPupilOverview();
+    };
+    m.redrawStatusGrid = [] { DrawStatusGrid(-1); };
+    m.redrawAssessmentGrid = [] { DrawAssessmentGrid(-1); };
+    m.drawStatementList = [] { DrawStatementList(0); };
+    m.headingGroup = HeadingGroupOfTab;
+    StatementListHooks& l = statementListHooks;
+    l.listStatements = [](const QString& bank, int reload, const QString& heading, int select, int flag) {
+        ListStatements(bank, reload, heading, select, flag);
+    };
+    l.switchState = [](int control) { return tk::GetState(control) & 1; };
+    l.setSwitchState = [](int control, int state) { tk::SetState(control, state); };
+}
+
+void WireEditor() {
+    CanvasMouseHooks& c = canvasMouseHooks;
+    c.textContextMenu = ShowTextContextMenu;
+    c.gridContextMenu = ShowGridContextMenu;
+    c.gradeMenu = ShowGradeMenu;
+    // The menu tells ability words from rewriting actions by the text itself.
+    c.aiMenu = [](PageItem& item, int) { ShowAiActionMenu(item); };
+    c.showBankStatements = [](const QString& bank, int reload, const QString& heading, int favourites) {
+        ShowBankStatements(bank, reload, heading, favourites);
+    };
+    editorHooks.autoCorrectWordAtCaret = [] { AutoCorrectWordAtCaret(); };
+    editorHooks.queueChangedParagraphs = [] { QueueChangedParagraphs(); };
+    pupilListHooks.buildStatusGrid = [](qint32 student) { BuildStatusGrid(student); };
+    pupilListHooks.buildAssessmentGrid = [](qint32 student) { BuildAssessmentGrid(student); };
+    editQueueHooks.saveParagraphs = [](const QString& login, const QString& password, int noMessage) {
+        SaveParagraphs(login, password, noMessage);
+    };
+    leaveMainWindowHooks.leaveBatchscribe = [] { LeaveBatchscribe(); };
+    // Typed figures are saved or dropped by the teacher's answer, never
+    // silently, when the main window is left while editing.
+    leaveMainWindowHooks.finishAttendanceEditing = [] { FinishAttendanceEditing(false); };
+}
+
+void WireHelp() {
+    editQueueHooks.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
+    conflictDialog.openHelp = [] { OpenHelpTopic(QString()); };
+    spellcheckerHooks.openHelpTopic = OpenHelpTopic;
+    rawEditHooks.openHelpTopic = OpenHelpTopic;
+    // Exit Batchscribe asks before a text not yet added to any pupil is lost.
+    statementAreaHooks.leaveBatchscribe = [] { LeaveBatchscribeAsking(); };
+    statementAreaHooks.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
+    SessionCommandHooks& h = sessionCommandHooks;
+    h.leaveBatchscribeAsking = [] { return LeaveBatchscribeAsking(); };
+    h.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
+    h.openServerStatusPage = [] { OpenServerStatusPage(); };
+    h.openMessagingPage = [] { OpenMessagingPage(); };
+    h.signUpForNewsletter = [](const QString& hint) { SignUpForNewsletter(hint); };
+    h.linkAddress = LinkAddress;
+    h.openWithSystem = [](const QString& target, const QString& fallback) { OpenWithSystem(target, fallback); };
+    h.composeSupportMessage = [](const QString& account, const QString& user, int messaging) {
+        ComposeSupportMessage(account, user, messaging);
+    };
+}
+
+// The dispatcher's rows of the commands and controls built above it.
+void WireCommandRows() {
+    ConnectPreviewWindow();
+    SetControlRow(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event& event) {
+        if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) OpenHelpTopic(QString());
+    });
+    SetControlRow(kAttendanceToggle, kAttendanceToggle, HandleAttendanceToggle);
+    SetControlRow(kGridCellField, kGridCellField, HandleAttendanceField);
+    SetMenuRow(147, 148, HandleAttendanceMenu);
+    SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas);
+    SetControlRow(kSpellWordField, kCheckAllListedButton, [](const tk::Event& event) { HandleSpellcheckerControl(event); });
+    // Undo, Redo and the format commands (202-208, 295-300) keep their own
+    // rows; 186 belongs to the past reports window.
+    SetMenuRow(kRawEditCommand, kCopyCommand, HandleTextEditingCommand);
+    SetMenuRow(kPasteAiCommand, kLastPlaceholderCommand, HandleTextEditingCommand);
+    SetMenuRow(kFirstCharacterCommand, kLastCharacterCommand, HandleTextEditingCommand);
+    SetMenuRow(kFirstSymbolCommand, kDeleteAllSearchesCommand, HandleTextEditingCommand);
+    SetMenuRow(kPreviewCommand, kPdfListedCommand, HandleOutputCommand);
+    SetMenuRow(kSpareBlankOption, kSeparateJobsOption, HandleOutputOption);
+    SetMenuRow(kPageSelectionOption, kPageSelectionOption, HandleOutputOption);
+    SetMenuRow(kTextToWordSelectedMenu, kMergeRtfAllMenu, HandleWordOutputMenu);
+}
+
+}  // namespace
+
+void WireProgram() {
+    WireDownloads();
+    WireSaving();
+    WireDrawing();
+    WireEditor();
+    WireHelp();
+    WireCommandRows();
+}
+
+}  // namespace qm

@@ -1,9 +1,0 @@
-#pragma once
-
-// Start-up wiring of Text to Word and the RTF template merge.
-
-namespace qm {
-
-void InstallWordExportHooks();
-
-}  // namespace qm
