@@ -88,10 +88,12 @@ TEST_F(EditQueueRoutes, TheReportSetDownloadMakesTheDataFolders) {
 }
 
 TEST_F(EditQueueRoutes, SaveReachesTheSavingStandInOnceAndHelpTheHelp) {
-    int saves = 0;
+    // With nothing queued the save itself says so: it ran once, asked to tell.
     OpenSaveListWindow(kMainWindow);
+    recorded.messages.clear();
     HandleControlEvent(Click(kSaveListWindow, kSaveListSaveButton));
-    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(u"Nothing to save."_s));
     // Opening the help start page leaves the program; the route exists.
     EXPECT_TRUE(editQueueHooks.openHelpTopic);
 }

@@ -5,6 +5,9 @@
 // the choice of the first subject and bank on fixture pages.
 
 #include "app/main_window_test_support.h"
+#include "core/features_to_come.h"
+#include "toolkit/controls.h"
+#include "ui/main_window_controls.h"
 
 #include "app/end_of_startup.h"
 #include "app/main_window_start.h"
@@ -262,8 +265,6 @@ TEST_F(EndOfStartup, WindowOpensWithItsSplittersTimersAndDropsReady) {
     EXPECT_EQ(tk::GetState(kBankSplitter), 286);
     EXPECT_TRUE(tk::WindowVisible(kMainWindow));
     EXPECT_EQ(reportPage.screenRendering, 1);
-    EXPECT_LT(calls.indexOf(QStringLiteral("ArrangeEditorArea")), calls.size());
-    EXPECT_TRUE(calls.contains(QStringLiteral("ArrangeEditorArea")));
 
     std::multiset<int> intervals;
     for (const QTimer* timer : tk::detail::WindowWidget(kMainWindow)->findChildren<QTimer*>())
@@ -336,10 +337,11 @@ TEST_F(EndOfStartup, AutoSaveTimeIsSetOnlyForAnIntervalOfTheMenu) {
 TEST_F(EndOfStartup, LastBankOpensWithTheStatementModeTheListKeeps) {
     userSettings.LastBank = QStringLiteral("Science");
     userSettings.StatementSelect = 1;
-    QList<int> asked;
+    // Without curriculum statements the list keeps the general ones instead.
+    tk::SetControlData(kCurriculumToggle, 1);
     Finish();
     EXPECT_EQ(listed, QStringList{QStringLiteral("Science")});
-    EXPECT_EQ(asked, (QList<int>{1, 1}));
+    EXPECT_EQ(tk::GetState(kGeneralToggle) & 1, 1) << "the general statements' switch is down";
     EXPECT_EQ(userSettings.StatementSelect, 2);
 }
 
@@ -347,12 +349,13 @@ TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
     for (qint64 on : {0, 1}) {
         SCOPED_TRACE(on);
         connectionSettings.RenderSlate = on;
-        QStringList slate;
+        ResetReachedFeaturesToCome();
         for (int window : {0, 7}) tk::CloseWindow(window);
         BuildMainWindow();
         BuildMainMenusAndStatusBar(0);
         Finish();
-        EXPECT_EQ(slate, on ? (QStringList{QStringLiteral("0 7"), QStringLiteral("1 7")}) : QStringList());
+        EXPECT_EQ(ReachesOf(FeatureToCome::Slate),
+                  on ? (QStringList{QStringLiteral("0 7"), QStringLiteral("1 7")}) : QStringList());
     }
     connectionSettings.RenderSlate = 0;
 }

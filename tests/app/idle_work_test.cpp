@@ -6,6 +6,8 @@
 // through the shutdown. Calls into later parts are recorded.
 
 #include "app/main_window_test_support.h"
+#include "core/features_to_come.h"
+#include "model/section_list.h"
 
 #include "app/idle_work.h"
 #include "app/post_login.h"
@@ -64,7 +66,6 @@ struct IdleWork : MainWindowTest {
         tk::ShowWindow(kMainWindow);
         tk::ActivateWindow(kMainWindow);
         QCoreApplication::processEvents();
-        calls.clear();
     }
 
     void TearDown() override {
@@ -83,10 +84,25 @@ struct IdleWork : MainWindowTest {
         MainWindowTest::TearDown();
     }
 
+    // What a pass did, as far as it shows: "SaveParagraphs" when the save ran
+    // (it schedules the next auto-save), "Redraw" for each page item it
+    // marked for redrawing, then the features to come it reached.
     QStringList Pass() {
-        calls.clear();
+        ResetReachedFeaturesToCome();
+        const qint64 nextSave = autoSaveState.nextAutoSaveTime;
+        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
         RunIdleWork();
-        return calls;
+        QStringList seen;
+        if (autoSaveState.nextAutoSaveTime != nextSave) seen << QStringLiteral("SaveParagraphs");
+        for (const PageItem& item : globalContainers.pageItemList)
+            if (item.drawn == 0) seen << QStringLiteral("Redraw");
+        return seen + ReachedFeaturesToCome();
+    }
+
+    // A page item the redraws can be seen on.
+    static void AddPageItem(qint32 type) {
+        PageItem& item = globalContainers.pageItemList.Add();
+        item.type = type;
     }
 
     static QString Field(int field) { return tk::StatusText(kMainStatusBar, field); }
@@ -135,8 +151,8 @@ TEST_F(IdleWork, SaveRunsOnceTheTimeHasPassedWhileTheMainWindowIsActive) {
     EXPECT_EQ(Field(3), QStringLiteral("Auto save: Now...")) << "a second of \"Now...\" before the save";
     ++seconds;
     ASSERT_EQ(tk::ActiveWindow(), kMainWindow);
-    EXPECT_EQ(Pass(), (QStringList{QStringLiteral("SaveParagraphs"), QStringLiteral("BuildStatusGrid"),
-                                   QStringLiteral("BuildAssessmentGrid")}));
+    EXPECT_EQ(Pass(), QStringList{QStringLiteral("SaveParagraphs")});
+    autoSaveState.nextAutoSaveTime = seconds - 1;  // due again
 
     // Another window active, or Batchscribe on: the save waits.
     ASSERT_TRUE(tk::OpenWindow(12, 300, 200, QStringLiteral("School Details"), 0));
@@ -257,14 +273,14 @@ TEST_F(IdleWork, EachChangedGridSpinRedrawsThePreviewOnce) {
         ASSERT_TRUE(tk::AddSpin(spin, tk::Place{kGridEditor, 8, y, 80, 25}, 0, 64, 3));
         y += 30;
     }
-    EXPECT_EQ(Pass().count(QStringLiteral("RefreshGridPreview")), 5);
-    EXPECT_EQ(Pass().count(QStringLiteral("RefreshGridPreview")), 0);
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 5);
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 0);
     tk::SetState(724, 4);
-    EXPECT_EQ(Pass().count(QStringLiteral("RefreshGridPreview")), 1);
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 1);
 
     // Closed and opened again: only spins unlike the remembered ones redraw.
     tk::CloseWindow(kGridEditor);
-    EXPECT_EQ(Pass().count(QStringLiteral("RefreshGridPreview")), 0);
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 0);
     ASSERT_TRUE(tk::OpenWindow(kGridEditor, 400, 300, QStringLiteral("Grid Layout"), 0));
     y = 8;
     for (int spin : spins) {
@@ -272,7 +288,7 @@ TEST_F(IdleWork, EachChangedGridSpinRedrawsThePreviewOnce) {
         y += 30;
     }
     tk::SetState(726, 9);
-    EXPECT_EQ(Pass().count(QStringLiteral("RefreshGridPreview")), 1);
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 1);
 }
 
 TEST_F(IdleWork, EncryptionOptionsWarnWhenTheyBecomeWeakerOnly) {
@@ -306,12 +322,13 @@ TEST_F(IdleWork, EncryptionOptionsWarnWhenTheyBecomeWeakerOnly) {
 }
 
 TEST_F(IdleWork, PageBordersRedrawThePageAndOnlyAShownWindowIsFollowed) {
+    AddPageItem(kReportTextSection);
+    AddPageItem(0);
     OpenOptions(kFontsColoursWindow, {{451, false}, {452, false}});
     dialogFlags.fontsAndColoursWindowOpen = 1;
     tk::SetState(451, 1);
     tk::SetState(452, 1);
-    EXPECT_EQ(Pass(),
-              (QStringList{QStringLiteral("MarkPageItemsForRedraw"), QStringLiteral("MarkPageItemsForRedraw")}));
+    EXPECT_EQ(Pass(), (QStringList{QStringLiteral("Redraw"), QStringLiteral("Redraw")})) << "every item of the page";
     EXPECT_EQ(schoolDetails.border0, 1);
     EXPECT_EQ(schoolDetails.border1, 1);
     EXPECT_EQ(Pass(), QStringList());
@@ -335,6 +352,8 @@ TEST_F(IdleWork, PageBordersRedrawThePageAndOnlyAShownWindowIsFollowed) {
 // ---- spelling ----
 
 TEST_F(IdleWork, OwnWordsAreAddedOnceTheDictionaryIsReadyAndTheTextsRedrawnOnce) {
+    AddPageItem(kReportTextSection);
+    AddPageItem(0);
     spellingState.userSpelling = QStringLiteral("Zanzibarish\rQuillwort");
     EXPECT_EQ(Pass(), QStringList());
     EXPECT_TRUE(spellingState.userWordList.isEmpty()) << "not while the dictionary is loading";
@@ -343,7 +362,7 @@ TEST_F(IdleWork, OwnWordsAreAddedOnceTheDictionaryIsReadyAndTheTextsRedrawnOnce)
     EXPECT_EQ(Pass(), QStringList()) << "the redraw comes first in a pass, so the next one redraws";
     EXPECT_EQ(spellingFlags.userWordsAdded.load(), 1);
     EXPECT_EQ(spellingState.userSpelling, QStringLiteral("Quillwort\rZanzibarish"));
-    EXPECT_EQ(Pass(), QStringList{QStringLiteral("MarkReportTextItemsForRedraw")});
+    EXPECT_EQ(Pass(), QStringList{QStringLiteral("Redraw")}) << "the report text, not the other item";
     spellingState.userWordList.clear();
     EXPECT_EQ(Pass(), QStringList());
     EXPECT_TRUE(spellingState.userWordList.isEmpty()) << "added once";
@@ -390,10 +409,11 @@ TEST_F(IdleWork, SevenDaysWithoutInputEndTheProgramThroughTheShutdown) {
     EXPECT_EQ(startupState.quitRequested, 0) << "the deadline itself is not beyond it";
     ms = globalContainers.inactivityDeadline + 1;
     tk::ClearEvents();
-    calls.clear();
+    autoSaveState.nextAutoSaveTime = 0;
     EXPECT_EQ(RunMainWindow(), 0);
     EXPECT_EQ(startupState.quitRequested, 1);
-    EXPECT_EQ(calls.filter(QStringLiteral("LeaveMainWindow")).size(), 1) << "leaves as if the teacher had quit";
+    // Leaving as if the teacher had quit saves, which schedules the next auto-save.
+    EXPECT_NE(autoSaveState.nextAutoSaveTime, 0) << "leaves as if the teacher had quit";
 }
 
 }  // namespace

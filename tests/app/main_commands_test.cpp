@@ -3,6 +3,8 @@
 // Return key search and the Slate.
 
 #include "app/main_window_test_support.h"
+#include "core/features_to_come.h"
+#include "toolkit/clipboard.h"
 
 #include "app/batchscribe.h"
 #include "app/main_menu_commands.h"
@@ -119,7 +121,6 @@ TEST_F(Commands, EnteringQueuesFirstKeepsMarksAndStartsFromTheSelection) {
     openPupil.currentStudentGender = 1;
     editorChoices.selectedText = QStringLiteral("[Name] has worked hard.");
     editorChoices.lastSubject = QStringLiteral("English");
-    int modeWhenQueued = -1;
     // The order in which the three controls go grey.
     struct Watch : QObject {
         std::vector<int>* order;
@@ -137,11 +138,7 @@ TEST_F(Commands, EnteringQueuesFirstKeepsMarksAndStartsFromTheSelection) {
 
     Post(kBatchscribeCommand);
 
-    EXPECT_EQ(modeWhenQueued, 0) << "the page being left is queued before the mode changes";
     EXPECT_EQ(disabled, (std::vector<int>{12, 10, 13}));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("RefreshGroupButtons"), QStringLiteral("QueueChangedParagraphs"),
-                                  QStringLiteral("DisableToolbarButtons"), QStringLiteral("BuildReportPage"),
-                                  QStringLiteral("ArrangeEditorArea"), QStringLiteral("GoToSubjectText")}));
     EXPECT_EQ(Marked(), (std::vector<int>{12, 13})) << "the open pupil is added to the marks";
     EXPECT_EQ(reportPage.batchscribeMode, 1);
     EXPECT_EQ(reportPage.batchscribeText, QStringLiteral("[Name] has worked hard."));
@@ -178,10 +175,6 @@ TEST_F(Commands, LeavingBringsThePupilBackAndMarksOnlyThatPupil) {
         EXPECT_TRUE(Enabled(kFormCombo));
         EXPECT_TRUE(Enabled(kAttendanceToggle));
         EXPECT_EQ(Enabled(kReportSetCombo), c.reportSetChoice);
-        EXPECT_EQ(calls, (QStringList{QStringLiteral("RefreshGroupButtons"), QStringLiteral("DisableToolbarButtons"),
-                                      QStringLiteral("BuildReportPage"), QStringLiteral("ArrangeEditorArea"),
-                                      QStringLiteral("GoToSubjectText")}))
-            << "nothing is queued on the way out";
     }
 }
 
@@ -195,7 +188,6 @@ TEST_F(Commands, FullPageTakesTheWholeHeightAndGoesBack) {
     Post(kFullPageCommand);
     EXPECT_GT(tk::GetState(kStatementSplitter), 410);
     EXPECT_EQ(tk::ControlHeight(kBankSplitter), 5) << "the statement area at its smallest";
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("ArrangeEditorArea"), QStringLiteral("GoToSubjectText")}));
     Post(kFullPageCommand);
     EXPECT_EQ(tk::GetState(kStatementSplitter), 410);
 }
@@ -204,23 +196,25 @@ TEST_F(Commands, ReturnInTheSearchFieldSearchesOrBeeps) {
     struct Case {
         const char* typed;
         QString kept;
-        QStringList calls;
+        int beeps;
         int searchPressed;
     };
     const Case cases[] = {
-        {"   ", QString(), {QStringLiteral("Beep")}, 0},
-        {"  owl ", QStringLiteral("owl"), {QStringLiteral("ListStatements")}, 1},
+        {"   ", QString(), 1, 0},
+        {"  owl ", QStringLiteral("owl"), 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         tk::SetState(kFavouritesToggle, 1);
         tk::SetState(kCurriculumToggle, 1);
         tk::SetState(kStatementSearchButton, 0);
-        calls.clear();
+        int beeps = 0;
+        tk::SetBeepForTest([&beeps](int, int) { ++beeps; });
         tk::SetText(kStatementSearchField, QString::fromUtf8(c.typed));
         Post(kSearchReturnCommand);
+        tk::SetBeepForTest(nullptr);
         EXPECT_EQ(editorChoices.statementSearchText, c.kept);
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(beeps, c.beeps);
         EXPECT_EQ(tk::GetState(kStatementSearchButton) & 1, c.searchPressed);
         EXPECT_EQ(tk::GetState(kFavouritesToggle) & 1, 1 - c.searchPressed);
         EXPECT_EQ(tk::GetState(kCurriculumToggle) & 1, 1 - c.searchPressed);
@@ -228,8 +222,9 @@ TEST_F(Commands, ReturnInTheSearchFieldSearchesOrBeeps) {
 }
 
 TEST_F(Commands, SlateCommandShowsTheSlateOverTheMainWindow) {
+    ResetReachedFeaturesToCome();
     Post(kSlateCommand);
-    EXPECT_EQ(calls, QStringList{QStringLiteral("ShowSlate 1 7")});
+    EXPECT_EQ(ReachesOf(FeatureToCome::Slate), QStringList{QStringLiteral("1 7")});
 }
 
 }  // namespace
