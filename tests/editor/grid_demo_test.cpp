@@ -185,6 +185,7 @@ TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
         {"the tick on green", CellBackground(0xd, 0xf, 0xd), 4, 4},
         {"the right-aligned text on orange", CellBackground(0xf, 0xe, 0xc), 5, 4},
     };
+    ResetReachedFeaturesToCome();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect cell = PixelsOf(shot, c.background);
