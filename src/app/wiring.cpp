@@ -33,7 +33,6 @@
 #include "handlers/statement_area_state.h"
 #include "handlers/text_editing_commands.h"
 #include "handlers/word_output_commands.h"
-#include "model/report_data_folders.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
 #include "model/student_sort_keys.h"
@@ -89,8 +88,6 @@ void WireDownloads() {
     // A download while a report is open brings its page up to date.
     d.refreshPageItemTexts = [] { RefreshPageItemTexts(); };
     d.refreshGroupButtons = [] { RefreshGroupButtons(-1, 1); };
-    // The report-set download runs at every sign-in and after each refresh.
-    d.createReportDataFolders = [] { CreateReportDataFolders(); };
 }
 
 // What a save's outcome asks of the editor's windows.

@@ -101,8 +101,7 @@ int DownloadReports(const QString&, const QString& userName, const QString& pass
         Call(downloadHooks.fillReportCombos);
         Call(downloadHooks.buildSubjectNameSet);
     }
-    if (downloadHooks.createReportDataFolders) downloadHooks.createReportDataFolders();
-    else MakeReportDataFolders();
+    MakeReportDataFolders();
     ReachFeatureToCome(FeatureToCome::WizardMenuText);
     return count;
 }

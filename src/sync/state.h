@@ -37,8 +37,6 @@ struct DownloadHooks {
     std::function<void()> refreshPageItemTexts;
     std::function<void()> buildSubjectNameSet;
     std::function<void()> computeStudentSortKeys;
-    // Empty: the downloads set documentsFolder and make one folder per report set.
-    std::function<void()> createReportDataFolders;
     std::function<void()> refreshGroupButtons;
     void reset() { *this = DownloadHooks(); }
 };

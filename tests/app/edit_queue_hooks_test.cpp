@@ -18,6 +18,7 @@
 #include "handlers/event_dispatch.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/report_data_folders.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "support/recording_sinks.h"
@@ -82,8 +83,7 @@ TEST_F(EditQueueRoutes, TheReportSetDownloadMakesTheDataFolders) {
     ReportRecord set;
     set.id = 12;
     schoolRecords.reportList = {set};
-    ASSERT_TRUE(downloadHooks.createReportDataFolders);
-    downloadHooks.createReportDataFolders();
+    CreateReportDataFolders();
     EXPECT_TRUE(QDir(dataFolders.programDataFolder + u"data/12"_s).exists());
 }
 

@@ -152,9 +152,9 @@ TEST_F(DownloadFixture, ReportSetsGetTheirOwnDataFoldersEvenWhenTheListFails) {
     EXPECT_TRUE(QFileInfo(dataFolder + "data/40").isDir());
     EXPECT_EQ(schoolRecords.reportList.size(), 3);
 
-    int made = 0;
-    downloadHooks.createReportDataFolders = [&] { ++made; };
+    // And after a success, every set's folder again.
+    ASSERT_TRUE(QDir(dataFolder + "data/40").removeRecursively());
     hub->ClearFaults();
     DownloadReports(kAccount, "jpatel", kPassword, 0, 1);
-    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(QFileInfo(dataFolder + "data/40").isDir());
 }
