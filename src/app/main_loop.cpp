@@ -1,12 +1,12 @@
 #include "app/main_loop.h"
 
-#include "app/batchscribe.h"
 #include "app/idle_work.h"
 #include "app/main_menu_commands.h"
 #include "app/state.h"
 #include "app/window_sizes.h"
 #include "core/features_to_come.h"
 #include "core/program_end.h"
+#include "editor/batchscribe.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/main_window_controls.h"
 #include "model/containers_state.h"

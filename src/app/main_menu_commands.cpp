@@ -1,10 +1,10 @@
 #include "app/main_menu_commands.h"
 
-#include "app/batchscribe.h"
 #include "app/main_loop.h"
 #include "app/state.h"
 #include "core/features_to_come.h"
 #include "core/text_utilities.h"
+#include "editor/batchscribe.h"
 #include "editor/editor_area.h"
 #include "editor/editor_panes.h"
 #include "editor/statement_list.h"

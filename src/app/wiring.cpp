@@ -1,15 +1,16 @@
 #include "app/wiring.h"
 
-#include "app/batchscribe.h"
 #include "app/login_commands.h"
 #include "app/newsletter_form.h"
 #include "app/state.h"
 #include "app/support_links.h"
+#include "editor/batchscribe.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/conflict_dialog.h"
 #include "editor/context_menus.h"
 #include "editor/edit_queue.h"
 #include "editor/edit_queue_state.h"
+#include "editor/group_buttons.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/local_restore_window.h"
 #include "editor/open_report.h"
@@ -23,7 +24,6 @@
 #include "editor/statement_list.h"
 #include "editor/statement_list_drawing.h"
 #include "editor/status_grids.h"
-#include "editor/group_buttons.h"
 #include "editor/text_insertion.h"
 #include "handlers/attendance_editing.h"
 #include "handlers/dispatch_tables.h"
@@ -145,7 +145,6 @@ void WireEditor() {
     editQueueHooks.saveParagraphs = [](const QString& login, const QString& password, int noMessage) {
         SaveParagraphs(login, password, noMessage);
     };
-    leaveMainWindowHooks.leaveBatchscribe = [] { LeaveBatchscribe(); };
     // Typed figures are saved or dropped by the teacher's answer, never
     // silently, when the main window is left while editing.
     leaveMainWindowHooks.finishAttendanceEditing = [] { FinishAttendanceEditing(false); };
@@ -156,11 +155,8 @@ void WireHelp() {
     conflictDialog.openHelp = [] { OpenHelpTopic(QString()); };
     spellcheckerHooks.openHelpTopic = OpenHelpTopic;
     rawEditHooks.openHelpTopic = OpenHelpTopic;
-    // Exit Batchscribe asks before a text not yet added to any pupil is lost.
-    statementAreaHooks.leaveBatchscribe = [] { LeaveBatchscribeAsking(); };
     statementAreaHooks.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
     SessionCommandHooks& h = sessionCommandHooks;
-    h.leaveBatchscribeAsking = [] { return LeaveBatchscribeAsking(); };
     h.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
     h.openServerStatusPage = [] { OpenServerStatusPage(); };
     h.openMessagingPage = [] { OpenMessagingPage(); };

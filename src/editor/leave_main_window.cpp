@@ -1,6 +1,7 @@
 #include "editor/leave_main_window.h"
 
 #include "core/messages.h"
+#include "editor/batchscribe.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/statement_list.h"
 #include "editor/undo_redo.h"
@@ -59,8 +60,7 @@ void LeaveMainWindow() {
     if (programExit.exitWithoutSaving != 0) return;
     if (leaveMainWindowHooks.finishAttendanceEditing) leaveMainWindowHooks.finishAttendanceEditing();
     // Saving does nothing while the Batchscribe page is shown.
-    if (reportPage.batchscribeMode != 0 && leaveMainWindowHooks.leaveBatchscribe)
-        leaveMainWindowHooks.leaveBatchscribe();
+    if (reportPage.batchscribeMode != 0) LeaveBatchscribe();
     StoreLastChoices();
     StoreMainWindowPlace();
     SaveSearchHistory();

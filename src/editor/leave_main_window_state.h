@@ -19,7 +19,6 @@ inline ProgramExit programExit;
 
 // Set by the app at start-up; an empty entry does nothing.
 struct LeaveMainWindowHooks {
-    std::function<void()> leaveBatchscribe;  // LeaveBatchscribe
     std::function<void()> finishAttendanceEditing;  // asks about typed attendance first
     void reset() { *this = LeaveMainWindowHooks(); }
 };

@@ -2,6 +2,7 @@
 // (35 to 39) of the main window.
 
 #include "core/features_to_come.h"
+#include "editor/batchscribe.h"
 #include "handlers/statement_area_controls.h"
 
 #include <QString>
@@ -135,7 +136,7 @@ void HandleGroupBarControl(const tk::Event& event) {
     case kDeleteGroupButton: DeletePupilGroup(); break;
     case kAddGroupButton: AddPupilGroup(); break;
     case kExitBatchscribeButton:
-        if (statementAreaHooks.leaveBatchscribe) statementAreaHooks.leaveBatchscribe();
+        LeaveBatchscribeAsking();
         break;
     case kBatchscribeHelpButton:
         if (statementAreaHooks.openHelpTopic) statementAreaHooks.openHelpTopic(QStringLiteral("Using_Batchscribe"));

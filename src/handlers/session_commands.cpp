@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
+#include "editor/batchscribe.h"
 #include "editor/edit_queue.h"
 #include "editor/open_report.h"
 #include "editor/refresh_lists.h"
@@ -81,7 +82,7 @@ void Call(const std::function<void(Args...)>& hook, Given&&... given) {
 void Quit() {
     // In Batchscribe, Quit only leaves it (asking first about a changed text).
     if (InBatchscribe()) {
-        if (sessionCommandHooks.leaveBatchscribeAsking) sessionCommandHooks.leaveBatchscribeAsking();
+        LeaveBatchscribeAsking();
         return;
     }
     startupState.quitRequested = 1;

@@ -27,8 +27,6 @@ inline SessionCommandState sessionCommands;
 enum class SessionLink { Competitions, SocialPage, SocialShare, Feed, FeedPost, Review, Referral };
 
 struct SessionCommandHooks {
-    // Leaves Batchscribe after asking about a changed text; false keeps it on.
-    std::function<bool()> leaveBatchscribeAsking;
     // Help, support and outside pages.
     std::function<void(const QString& topic)> openHelpTopic;
     std::function<void()> openServerStatusPage;

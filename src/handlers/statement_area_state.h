@@ -13,7 +13,6 @@ namespace qm {
 
 // Set by the app at start-up; an empty entry does nothing.
 struct StatementAreaHooks {
-    std::function<void()> leaveBatchscribe;                 // LeaveBatchscribe
     std::function<void(const QString& topic)> openHelpTopic;  // OpenHelpTopic
     // Replaces DrawStatementList (tests): redraws the list with the
     // statement under (x, y) highlighted and returns its index in

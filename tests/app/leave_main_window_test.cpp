@@ -5,9 +5,9 @@
 
 #include "app/session_window_fixture.h"
 #include "app/wiring.h"
+#include "editor/batchscribe.h"
 #include "editor/leave_main_window.h"
 
-#include "app/batchscribe.h"
 #include "core/server_text.h"
 #include "editor/edit_queue.h"
 #include "editor/leave_main_window_state.h"

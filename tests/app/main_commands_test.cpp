@@ -4,9 +4,9 @@
 
 #include "app/main_window_test_support.h"
 #include "core/features_to_come.h"
+#include "editor/batchscribe.h"
 #include "toolkit/clipboard.h"
 
-#include "app/batchscribe.h"
 #include "app/main_menu_commands.h"
 #include "app/main_window_start.h"
 #include "core/sinks.h"

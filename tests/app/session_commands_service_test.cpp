@@ -3,8 +3,8 @@
 // them.
 
 #include "app/session_window_fixture.h"
+#include "editor/batchscribe.h"
 
-#include "app/batchscribe.h"
 #include "core/server_text.h"
 #include "editor/state.h"
 #include "handlers/session_commands.h"

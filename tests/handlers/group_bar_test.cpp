@@ -208,7 +208,6 @@ TEST_F(GroupBar, AGroupSelectsItsListedMembersAndOpensOneOfThem) {
 }
 
 TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
-    statementAreaHooks.leaveBatchscribe = [this] { calls << u"leave"_s; };
     statementAreaHooks.openHelpTopic = [this](const QString& topic) { calls << u"help "_s + topic; };
     const QString sorry = u"Sorry!"_s + QChar(kHeadlineSeparator) +
                           u"Your administrator hasn't entered any AI settings.\r\rAI isn't available until they "
@@ -222,7 +221,6 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         QStringList messages;
     } cases[] = {
         {"Help", kBatchscribeHelpButton, "", 0, {u"help Using_Batchscribe"_s}, {}},
-        {"Exit Batchscribe", kExitBatchscribeButton, "", 0, {u"leave"_s}, {}},
         {"Add", kAddGroupTextButton, "", 0, {u"BatchscribeApply 0"_s}, {}},
         {"Add using AI with a key", kAddUsingAiButton, "sk-1", 0, {u"BatchscribeApply 1"_s}, {}},
         {"Add using AI, no key, administrator", kAddUsingAiButton, "", 1, {u"AiSettingsWindow 7"_s}, {}},
@@ -242,6 +240,12 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
             EXPECT_EQ(recorded.messages[0].notice.headerIcon, 218) << "the AI icon";
         }
     }
+    // Exit Batchscribe with nothing written leaves at once, asking nothing.
+    reportPage.batchscribeMode = 1;
+    RecordingSinks recorded;
+    Click(kExitBatchscribeButton);
+    EXPECT_EQ(reportPage.batchscribeMode, 0);
+    EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(GroupBar, OnlyClicksAct) {

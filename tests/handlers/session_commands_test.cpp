@@ -9,6 +9,7 @@
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -44,6 +45,7 @@ protected:
     void TearDown() override { ResetState(); }
 
     static void ResetState() {
+        globalContainers.pageItemList.TakeAll();
         sessionCommands.reset();
         sessionCommandHooks.reset();
         ResetReachedFeaturesToCome();
@@ -59,11 +61,6 @@ protected:
     // Every hook notes its call with what it was given.
     void RecordHooks() {
         SessionCommandHooks& h = sessionCommandHooks;
-        h.leaveBatchscribeAsking = [this] {
-            calls << QStringLiteral("leave");
-            if (leaveAnswer) reportPage.batchscribeMode = 0;
-            return leaveAnswer;
-        };
         h.openHelpTopic = [this](const QString& topic) { calls << QStringLiteral("help [%1]").arg(topic); };
         h.openServerStatusPage = [this] { calls << QStringLiteral("status page"); };
         h.openMessagingPage = [this] { calls << QStringLiteral("messaging page"); };
@@ -105,7 +102,6 @@ protected:
 
     test::RecordingSinks recorded;
     QStringList calls;
-    bool leaveAnswer = true;
 };
 
 TEST_F(SessionCommandsTest, BatchscribeRefusesSavingRefreshingAndChangingPupils) {
@@ -139,21 +135,26 @@ TEST_F(SessionCommandsTest, BatchscribeRefusesSavingRefreshingAndChangingPupils)
 
 TEST_F(SessionCommandsTest, QuitInBatchscribeOnlyLeavesItAndAskingMayKeepIt) {
     reportPage.batchscribeMode = 1;
-    leaveAnswer = false;  // the teacher keeps the changed text
+    PageItem& text = globalContainers.pageItemList.Add();
+    text.type = kReportTextSection;
+    text.text = QStringLiteral("Written on the Batchscribe page.");
+    recorded.answers = {kAnswerNo};  // the teacher keeps the changed text
     HandleSessionCommand(Menu(0));
-    EXPECT_EQ(All(), QStringList{QStringLiteral("leave")});
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(QStringLiteral("Leave Batchscribe?")));
     EXPECT_EQ(reportPage.batchscribeMode, 1);
     EXPECT_EQ(startupState.quitRequested, 0);
 
-    leaveAnswer = true;
+    recorded.answers = {kAnswerYes};
     HandleSessionCommand(Menu(0));
     EXPECT_EQ(reportPage.batchscribeMode, 0);
     EXPECT_EQ(startupState.quitRequested, 0) << "leaving Batchscribe keeps the program open";
 
     ClearCalls();
+    recorded.messages.clear();
     HandleSessionCommand(Menu(0));
     EXPECT_EQ(startupState.quitRequested, 1);
-    EXPECT_TRUE(All().isEmpty()) << "out of Batchscribe nothing is asked";
+    EXPECT_TRUE(recorded.messages.isEmpty()) << "out of Batchscribe nothing is asked";
 }
 
 TEST_F(SessionCommandsTest, PreviousAndNextDoNothingWithOnePupilListed) {

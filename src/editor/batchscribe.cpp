@@ -1,4 +1,4 @@
-#include "app/batchscribe.h"
+#include "editor/batchscribe.h"
 
 #include "core/messages.h"
 #include "core/sinks.h"
