@@ -11,7 +11,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "GridLayoutEditor", "GridPreview", "LegacyReport", "DataExport", "SchoolDetailsWindow", "GdprWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "GradesWindow", "EmailDocumentsWindow",
     "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "ListWindowsRefill", "DocumentsList",
-    "ImagesOnline", "PupilEditWindow", "BatchscribeApply", "StatusPage", "WizardMenuText", "FavouritesBank",
+    "ImagesOnline", "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
 };
 
 QStringList& Reached() {

@@ -35,7 +35,6 @@ enum class FeatureToCome {
     ImagesOnline,
     PupilEditWindow,
     BatchscribeApply,
-    StatusPage,
     WizardMenuText,
     FavouritesBank,
     Count

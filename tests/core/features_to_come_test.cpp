@@ -1,0 +1,44 @@
+#include "core/features_to_come.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <iostream>
+
+namespace qm {
+namespace {
+
+// The features still to be built, printed so that each change of the list
+// shows in the test log; each name is the one the reaches are noted under.
+TEST(FeaturesToCome, TheListIsPrintedAndEveryNameIsItsOwn) {
+    QSet<QString> names;
+    std::cout << "Features not built yet:\n";
+    for (int index = 0; index < int(FeatureToCome::Count); ++index) {
+        const QString name = FeatureToComeName(FeatureToCome(index));
+        std::cout << "  " << name.toStdString() << '\n';
+        ASSERT_FALSE(name.isEmpty()) << index;
+        EXPECT_FALSE(name.contains(QLatin1Char(' '))) << "a name ends where its given text starts";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), int(FeatureToCome::Count)) << "two features under one name";
+    EXPECT_TRUE(FeatureToComeName(FeatureToCome::Count).isEmpty());
+}
+
+TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
+    ResetReachedFeaturesToCome();
+    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("1 7"));
+    ReachFeatureToCome(FeatureToCome::GridPreview);
+    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("0 7"));
+    ReachFeatureToCome(FeatureToCome::GridLayoutEditor, QStringLiteral("0"));
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("Slate 1 7"), QStringLiteral("GridPreview"),
+                                                    QStringLiteral("Slate 0 7"), QStringLiteral("GridLayoutEditor 0")}));
+    EXPECT_EQ(ReachesOf(FeatureToCome::Slate), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
+    EXPECT_EQ(ReachesOf(FeatureToCome::GridPreview), QStringList{QString()});
+    EXPECT_TRUE(ReachesOf(FeatureToCome::TutorialStep).isEmpty());
+    ResetReachedFeaturesToCome();
+    EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
+}
+
+}  // namespace
+}  // namespace qm
