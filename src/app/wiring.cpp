@@ -191,6 +191,41 @@ void WireCommandRows() {
     SetMenuRow(kTextToWordSelectedMenu, kMergeRtfAllMenu, HandleWordOutputMenu);
 }
 
+// A debug build stops here on a slot left empty: an upward call that would
+// do nothing. A feature not built yet is reached through the list instead.
+template <typename... Slots>
+void AllSet(const char* where, const Slots&... slots) {
+    const bool set = (static_cast<bool>(slots) && ...);
+    Q_ASSERT_X(set, where, "a slot is not wired");
+    Q_UNUSED(set);
+    Q_UNUSED(where);
+}
+
+void CheckWired() {
+    const DownloadHooks& d = downloadHooks;
+    AllSet("downloadHooks", d.computeStudentSortKeys, d.buildSubjectNameSet, d.fillUserCombos, d.fillFormCombos,
+           d.fillProfileCombos, d.fillSubjectCombos, d.fillReportCombos, d.refreshPageItemTexts,
+           d.refreshGroupButtons);
+    const ParagraphSavingHooks& s = paragraphSavingHooks;
+    AllSet("paragraphSavingHooks", s.queueChangedParagraphs, s.fillSaveList, s.runConflictDialog,
+           s.reopenOpenPupil, s.showSaveProgress, paragraphBackupHooks.fillLocalBackupTree);
+    const MainWindowHooks& m = mainWindowHooks;
+    AllSet("mainWindowHooks", m.drawStudentOverviewGrid, m.redrawStatusGrid, m.redrawAssessmentGrid,
+           m.drawStatementList, m.headingGroup);
+    const StatementListHooks& l = statementListHooks;
+    AllSet("statementListHooks", l.listStatements, l.switchState, l.setSwitchState);
+    const CanvasMouseHooks& c = canvasMouseHooks;
+    AllSet("canvasMouseHooks", c.textContextMenu, c.gridContextMenu, c.gradeMenu, c.aiMenu, c.showBankStatements);
+    AllSet("editor", editorHooks.autoCorrectWordAtCaret, editorHooks.queueChangedParagraphs,
+           pupilListHooks.formAccess, pupilListHooks.buildStatusGrid, pupilListHooks.buildAssessmentGrid,
+           editQueueHooks.saveParagraphs, leaveMainWindowHooks.finishAttendanceEditing);
+    AllSet("help", editQueueHooks.openHelpTopic, conflictDialog.openHelp, spellcheckerHooks.openHelpTopic,
+           rawEditHooks.openHelpTopic, statementAreaHooks.openHelpTopic);
+    const SessionCommandHooks& h = sessionCommandHooks;
+    AllSet("sessionCommandHooks", h.isAdministrator, h.openHelpTopic, h.openServerStatusPage, h.openMessagingPage,
+           h.signUpForNewsletter, h.linkAddress, h.openWithSystem, h.composeSupportMessage);
+}
+
 }  // namespace
 
 void WireProgram() {
@@ -200,6 +235,7 @@ void WireProgram() {
     WireEditor();
     WireHelp();
     WireCommandRows();
+    CheckWired();
 }
 
 }  // namespace qm
