@@ -4,10 +4,12 @@
 // its owner step, for the close box and a dialog's own buttons alike.
 
 #include "app/main_window_test_support.h"
+#include "editor/batchscribe.h"
 
-#include "app/batchscribe.h"
+#include "core/features_to_come.h"
 #include "core/sinks.h"
 #include "model/signed_in.h"
+#include "handlers/dispatch_tables.h"
 #include "ui/timer_dispatch.h"
 
 #include <vector>
@@ -45,9 +47,41 @@ struct MainLoop : MainWindowTest {
 
     void SetUp() override {
         MainWindowTest::SetUp();
+        ResetDispatchTables();
+        ResetReachedFeaturesToCome();
+        idleWorkState.reset();
         programClock.millisecondsNow = [this] { return now; };
         globalContainers.inactivityDeadline = now + kSevenDays;
+        // Every number's row notes what reached the dispatcher.
+        SetMenuRow(0, kDispatchNumberLimit - 1,
+                   [this](const tk::Event& e) { handled << QStringLiteral("menu %1").arg(e.menu); });
+        SetControlRow(0, kDispatchNumberLimit - 1,
+                      [this](const tk::Event& e) { handled << QStringLiteral("control %1").arg(e.control); });
+        SetDropRow(0, kDispatchNumberLimit - 1,
+                   [this](const tk::Event& e) { handled << QStringLiteral("drop %1").arg(e.control); });
         SetTimerWork(kStatusTimer, [this] { handled << QStringLiteral("timer 2"); });
+    }
+
+    void TearDown() override {
+        ResetDispatchTables();
+        ResetReachedFeaturesToCome();
+        idleWorkState.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // One pass, noting also what it did without a row: the custom surface
+    // editor laid out, and the idle steps, which always consider the
+    // administration notice first.
+    bool NotedPass() {
+        const qsizetype laidOut = ReachesOf(FeatureToCome::CustomSurfaceEditor).size();
+        const bool ends = RunMainLoopPass();
+        const QStringList layouts = ReachesOf(FeatureToCome::CustomSurfaceEditor);
+        for (qsizetype i = laidOut; i < layouts.size(); ++i) handled << QStringLiteral("size 32 force ") + layouts[i];
+        if (idleWorkState.schoolAlertShown != 0) {
+            handled << QStringLiteral("idle");
+            idleWorkState.schoolAlertShown = 0;
+        }
+        return ends;
     }
 
     // One pass per event, then `extra` passes more.
@@ -63,7 +97,7 @@ TEST_F(MainLoop, EachEventReachesItsHandlerAndIdleWorkRunsOnlyWhenNoneIsQueued) 
         tk::QueueEvent(e);
     std::vector<int> kinds;
     for (int pass = 0; pass < 7; ++pass) {
-        EXPECT_FALSE(RunMainLoopPass());
+        EXPECT_FALSE(NotedPass());
         kinds.push_back(eventGlobals.eventKind);
     }
     EXPECT_EQ(handled, (QStringList{QStringLiteral("menu 120"), QStringLiteral("control 43"),
@@ -117,6 +151,10 @@ TEST_F(MainLoop, TheDayAfterTheDeadlineEndsTheLoopAtTheNextIdlePass) {
 }
 
 TEST_F(MainLoop, HandlerThatEndsTheLoopLeavesLaterEventsQueued) {
+    SetMenuRow(0, 0, [this](const tk::Event&) {
+        handled << QStringLiteral("quit");
+        startupState.quitRequested = 1;
+    });
     startupState.quitRequested = 1;  // left from before: the loop clears it first
     tk::QueueEvent(Menu(0));
     tk::QueueEvent(Menu(120));
@@ -150,9 +188,17 @@ TEST_F(MainLoop, QuickStartOpensTheTeacherSetUpForAnAdministratorWithoutVisibleS
         signedIn.isAdministrator = c.administrator;
         dialogFlags.quickstartAutoOpened = 0;
         handled.clear();
+        ResetReachedFeaturesToCome();
+        // The set-up window is noted by the time the first event is served.
+        SetMenuRow(120, 120, [this](const tk::Event&) {
+            for (const QString& given : ReachesOf(FeatureToCome::TeacherSetupWindow))
+                handled << QStringLiteral("set-up ") + given;
+            handled << QStringLiteral("event");
+            startupState.quitRequested = 1;
+        });
         tk::QueueEvent(Menu(120));
         RunMainLoop();
-        const QStringList expected = c.opens ? QStringList{QStringLiteral("set-up jpatel Bluebell2024 7"),
+        const QStringList expected = c.opens ? QStringList{QStringLiteral("set-up 7"),
                                                            QStringLiteral("event")}
                                              : QStringList{QStringLiteral("event")};
         EXPECT_EQ(handled, expected);

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 using namespace qm;
@@ -23,6 +25,16 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         FillVocabularyTables();
+        ClearToolbars();
+    }
+    void TearDown() override {
+        ClearToolbars();
+        MainWindowTest::TearDown();
+    }
+    static void ClearToolbars() {
+        globalContainers.mainToolbarItems.clear();
+        globalContainers.editorToolbarItems.clear();
+        globalContainers.studentToolbarItems.clear();
     }
 };
 
@@ -33,9 +45,17 @@ TEST_F(MainMenusAtStart, MenusAndStatusBarFollowTheToolbarsAndPrecedeTheFirstLay
     EXPECT_TRUE(OpenMainWindow());
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(calls.filter(QStringLiteral("Toolbar")),
-              QStringList({QStringLiteral("BuildMainToolbar"), QStringLiteral("BuildEditorToolbar"),
-                           QStringLiteral("BuildStudentToolbar")}));
+    // Each toolbar is built once, with its own buttons.
+    struct Bar {
+        const QList<ToolbarItem>& items;
+        const char* button;
+    };
+    const GlobalContainers& g = globalContainers;
+    for (const Bar& bar :
+         {Bar{g.mainToolbarItems, "Save"}, Bar{g.editorToolbarItems, "Bold"}, Bar{g.studentToolbarItems, "Sort"}}) {
+        const auto labelled = [&bar](const ToolbarItem& item) { return item.label == QLatin1String(bar.button); };
+        EXPECT_EQ(std::count_if(bar.items.cbegin(), bar.items.cend(), labelled), 1) << bar.button;
+    }
     for (int popup : {kSortPopup, kPrintPopup, kViewPopup, kBackupsPopup, kAdminPopup, kHelpPopup, kAdvancedPopup,
                       kMorePopup, kColourPopup, kFavouritePopup})
         EXPECT_TRUE(tk::PopupExists(popup)) << popup;

@@ -4,6 +4,7 @@
 
 #include "app/session_window_fixture.h"
 
+#include "handlers/dispatch_tables.h"
 #include "handlers/session_commands.h"
 #include "handlers/toolbar_commands.h"
 #include "model/signed_in.h"
@@ -20,6 +21,18 @@ using namespace qm;
 using session_test::SessionWindow;
 
 struct MainWindowControls : SessionWindow {
+    // Menu events are kept where the dispatcher takes them, whatever their
+    // number; rows other tests left are dropped first.
+    void SetUp() override {
+        ResetDispatchTables();
+        SessionWindow::SetUp();
+        SetMenuRow(0, kDispatchNumberLimit - 1, [this](const tk::Event& e) { menus.push_back(e); });
+    }
+    void TearDown() override {
+        ResetDispatchTables();
+        SessionWindow::TearDown();
+    }
+
     // The pop-up shown last, closed again.
     static QPoint TakeShownPopup() {
         QWidget* popup = QApplication::activePopupWidget();

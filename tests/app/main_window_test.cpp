@@ -4,9 +4,12 @@
 // window as shown.
 
 #include "app/main_window_test_support.h"
+#include "model/signed_in.h"
 
 #include "app/main_loop.h"
 #include "app/main_window_start.h"
+#include "editor/state.h"
+#include "model/school_records.h"
 #include "toolkit/control_tree.h"
 #include "toolkit/status_bar.h"
 #include "ui/main_window_layout.h"
@@ -18,6 +21,9 @@
 #include <QSplitter>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,9 +120,53 @@ QWidget* Widget(int control) { return tk::detail::ControlWidget(control); }
 struct MainWindowBuild : MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
+        pupilListHooks.reset();
         schoolDetails.pupil = 1;
         schoolDetails.class_ = 1;
         teacherGroups.groupNames = QStringLiteral("Reading,12,40|Maths group|");
+    }
+    void TearDown() override {
+        pupilListHooks.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // Two report sets, the second the school's; forms 3 and 4; pupils 501,
+    // 502 and 504 in form 4, 503 in form 3, with form 4 and the school's set
+    // to be chosen. The administrator may see every form, and pupil 501 is
+    // open already, so that listing opens no document.
+    static void GiveSchool() {
+        for (const auto& [id, name] : {std::pair{30, "Spring 2025"}, std::pair{31, "Summer 2025"}}) {
+            ReportRecord set;
+            set.id = id;
+            set.name = QString::fromLatin1(name);
+            schoolRecords.reportList.append(set);
+        }
+        schoolDetails.report = 31;
+        schoolRecords.currentReportId = 31;
+        for (const auto& [id, name] : {std::pair{3, "4B"}, std::pair{4, "4P"}}) {
+            FormRecord form;
+            form.id = id;
+            form.name = QString::fromLatin1(name);
+            schoolRecords.formList.append(form);
+        }
+        editorChoices.currentFormId = 4;
+        const std::pair<qint32, qint32> pupils[] = {{501, 4}, {502, 4}, {503, 3}, {504, 4}};
+        for (const auto& [id, form] : pupils) {
+            StudentRecord pupil;
+            pupil.id = id;
+            pupil.forename = QStringLiteral("Pupil%1").arg(id);
+            pupil.form_id = form;
+            schoolRecords.studentList.append(pupil);
+        }
+        signedIn.isAdministrator = 1;
+        pupilListHooks.formAccess = SignedInFormAccess;
+        reportPage.currentStudentId = 501;
+    }
+
+    static std::vector<qint32> ListedIds() {
+        std::vector<qint32> ids;
+        for (const StudentRecord& row : ListedStudentRows()) ids.push_back(row.id);
+        return ids;
     }
 };
 
@@ -148,6 +198,7 @@ TEST_F(MainWindowBuild, ControlTreeFollowsTheTableInCreationOrder) {
 }
 
 TEST_F(MainWindowBuild, ControlsHaveTheirStatesRangesAndFocus) {
+    GiveSchool();
     BuildMainWindow();
     const auto checkable = [](int control) {
         auto* button = qobject_cast<QAbstractButton*>(Widget(control));
@@ -160,7 +211,8 @@ TEST_F(MainWindowBuild, ControlsHaveTheirStatesRangesAndFocus) {
     struct Range {
         int bar, maximum, page;
     };
-    for (const Range r : {Range{17, 100, 1}, Range{75, 5, 1}}) {
+    // The pupil list's bar reaches its last listed row: three pupils of form 4.
+    for (const Range r : {Range{17, 2, 1}, Range{75, 5, 1}}) {
         auto* bar = static_cast<QScrollBar*>(Widget(r.bar));
         EXPECT_EQ(bar->orientation(), Qt::Vertical);
         EXPECT_EQ(bar->minimum(), 0);
@@ -212,14 +264,27 @@ TEST_F(MainWindowBuild, GroupCaptionsComeFromTheGroupNames) {
 }
 
 TEST_F(MainWindowBuild, PupilSideIsFilledBeforeTheEditorSideExists) {
+    GiveSchool();
+    QList<ToolbarItem>* const toolbars[] = {&globalContainers.mainToolbarItems, &globalContainers.editorToolbarItems,
+                                            &globalContainers.studentToolbarItems};
+    for (QList<ToolbarItem>* items : toolbars) items->clear();
+    // The filled list draws itself: what exists at its first drawing with
+    // rows is what existed when it was filled.
     std::vector<int> existingAtFill;
-    schoolRecords.currentReportId = 31;
-    editorChoices.currentFormId = 4;
+    bool toolbarsAtFill = true;
+    mainWindowHooks.drawStudentOverviewGrid = [&] {
+        if (!existingAtFill.empty() || ListedStudentRows().empty()) return;
+        for (int control = 2; control <= 75; ++control)
+            if (tk::ControlExists(control)) existingAtFill.push_back(control);
+        toolbarsAtFill = std::any_of(std::begin(toolbars), std::end(toolbars),
+                                     [](const QList<ToolbarItem>* items) { return !items->isEmpty(); });
+    };
     BuildMainWindow();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("FillReportCombos 31 10"), QStringLiteral("FillFormCombos 4 12"),
-                                  QStringLiteral("RefreshStudentList jpatel Bluebell2024"),
-                                  QStringLiteral("BuildMainToolbar"), QStringLiteral("BuildEditorToolbar"),
-                                  QStringLiteral("BuildStudentToolbar")}));
+    EXPECT_EQ(tk::ItemData(kReportSetCombo, tk::GetState(kReportSetCombo)), 31);
+    EXPECT_EQ(tk::ItemData(kFormCombo, tk::GetState(kFormCombo)), 4);
+    EXPECT_EQ(ListedIds(), (std::vector<qint32>{501, 502, 504})) << "listed by the form already chosen";
+    EXPECT_FALSE(toolbarsAtFill) << "the toolbars come after the pupil side";
+    for (const QList<ToolbarItem>* items : toolbars) EXPECT_FALSE(items->isEmpty());
     EXPECT_EQ(existingAtFill, (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}))
         << "the report page and the statement areas do not exist yet";
 }
@@ -282,6 +347,7 @@ TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {
 }
 
 TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {
+    GiveSchool();  // enough pupils for the list to scroll
     BuildMainWindow();
     ShowMainWindowAtStart();
     Settle();

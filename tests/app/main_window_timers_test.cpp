@@ -6,12 +6,15 @@
 
 #include "app/main_window_timers.h"
 #include "model/signed_in.h"
+#include "core/features_to_come.h"
+#include "model/section_list.h"
 #include "net/state.h"
 #include "render/editor_overlay_state.h"
 #include "support/recording_sinks.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
 #include "ui/timer_dispatch.h"
+#include "ui/toolbar_state.h"
 
 #include <cstdlib>
 #include <vector>
@@ -41,6 +44,9 @@ void MakePage(const std::vector<Item>& items) {
 struct Timers : MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
+        ResetReachedFeaturesToCome();
+        toolbarState.reset();
+        globalContainers.mainToolbarItems.clear();
         InstallMainWindowTimerWork();
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Main"), tk::kWindowResizable));
         tk::AddStatusBar(kMainStatusBar, kMainWindow, {130, 100, tk::kLeaveUnchanged});
@@ -50,9 +56,23 @@ struct Timers : MainWindowTest {
         signInState.reset();
         ForgetSignedInTeacher();
         startupResources.reset();
+        ResetReachedFeaturesToCome();
+        toolbarState.reset();
+        globalContainers.mainToolbarItems.clear();
         MainWindowTest::TearDown();
     }
     static QString WordCount() { return tk::StatusText(kMainStatusBar, 0); }
+
+    // The main toolbar's canvas with its Update button.
+    static void AddMainToolbar() {
+        ASSERT_TRUE(tk::AddCanvas(kMainToolbarCanvas, tk::Place{kMainWindow, 0, 0, 600, 60}));
+        AddMainToolbarItem(kDownloadImage, QStringLiteral("Update"), kToolbarMenuCommand + 139, QString());
+    }
+    static void SetToolbarWidth(int width) {
+        tk::MoveControl(kMainToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, width, tk::kLeaveUnchanged);
+    }
+    // True when the toolbar was last drawn `width` wide.
+    static bool ToolbarDrawnAt(int width) { return toolbarState.mainDrawing.width == width; }
 };
 
 TEST_F(Timers, WordCountTextsFollowTheSettingAndTheNumbers) {
@@ -137,18 +157,28 @@ TEST_F(Timers, AppearanceWarningComesOncePerLastingChange) {
 
 TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     int drawn = 0;
-    OnTimer(kRedrawTimer);
+    // A gap between pages is drawn without pixels: each tick draws it again
+    // when it waits.
+    MakePage({{kPageGapSection, 0}});
+    PageItem& gap = *globalContainers.pageItemList.At(0);
+    gap.gadget = 900;
+    const auto tick = [&] {
+        gap.drawn = 0;
+        OnTimer(kRedrawTimer);
+        if (gap.drawn == 1) ++drawn;
+    };
+    tick();
     EXPECT_EQ(drawn, 1) << "without the page area there is nothing to scroll";
     tk::AddScrollArea(kReportPageArea, tk::Place{kMainWindow, 0, 0, 300, 200});
     tk::SetInnerSizeIfChanged(kReportPageArea, 280, 3000);
     tk::ShowWindow(kMainWindow);
     caretScroll.editorScrollTarget = 900;
     caretScroll.targetWaiting = true;
-    OnTimer(kRedrawTimer);
+    tick();
     EXPECT_EQ(tk::GetState(kReportPageArea), 900);
     EXPECT_FALSE(caretScroll.targetWaiting);
     tk::SetState(kReportPageArea, 40);  // the teacher scrolled
-    OnTimer(kRedrawTimer);
+    tick();
     EXPECT_EQ(tk::GetState(kReportPageArea), 40) << "an applied position is not applied again";
     EXPECT_EQ(drawn, 3);
     caretScroll.reset();
@@ -156,29 +186,38 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
 
 TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {
     QStringList done;
-    OnTimer(kToolbarTimer);
+    AddMainToolbar();
+    int width = 500;
+    const auto tick = [&] {
+        const qsizetype previews = ReachesOf(FeatureToCome::CustomSurfacePreview).size();
+        SetToolbarWidth(++width);  // a tick draws the bar when its canvas changed size
+        OnTimer(kToolbarTimer);
+        if (ToolbarDrawnAt(width)) done << QStringLiteral("toolbar");
+        if (ReachesOf(FeatureToCome::CustomSurfacePreview).size() > previews) done << QStringLiteral("preview");
+    };
+    tick();
     ASSERT_TRUE(tk::OpenWindow(32, 850, 640, QStringLiteral("Custom surface"), tk::kWindowResizable));
     tk::AddSlider(695, tk::Place{32, 4, 4, 200, 25}, 10, 400, 100);
-    OnTimer(kToolbarTimer);
-    OnTimer(kToolbarTimer);
+    tick();
+    tick();
     tk::SetState(695, 150);
-    OnTimer(kToolbarTimer);
+    tick();
     EXPECT_EQ(done, (QStringList{QStringLiteral("toolbar"), QStringLiteral("toolbar"), QStringLiteral("preview"),
                                  QStringLiteral("toolbar"), QStringLiteral("toolbar"), QStringLiteral("preview")}));
     EXPECT_EQ(timerWorkState.shownCustomSurfaceZoom, 150);
 }
 
 TEST_F(Timers, SlateIsClosedAfterMoreThanEightyFramesInATick) {
-    QStringList slate;
     struct Case {
         int frames, visible;
         bool closes;
     };
     for (const Case c : {Case{80, 1, false}, Case{81, 0, false}, Case{81, 1, true}}) {
-        slate.clear();
+        ResetReachedFeaturesToCome();
         loginState.slateFrameCount = c.frames;
         loginState.slateVisible = c.visible;
         OnTimer(kStatusTimer);
+        const QStringList slate = ReachesOf(FeatureToCome::Slate);
         EXPECT_EQ(slate, c.closes ? QStringList{QStringLiteral("0 7")} : QStringList()) << c.frames;
         EXPECT_EQ(loginState.slateFrameCount, 0) << "counted afresh every tick";
     }
@@ -186,7 +225,11 @@ TEST_F(Timers, SlateIsClosedAfterMoreThanEightyFramesInATick) {
 
 TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
     std::vector<int> images;
+    AddMainToolbar();
+    // The badged icon start-up composes, as a copy of the plain one.
+    ASSERT_EQ(tk::CopyImage(kDownloadImage, 270), 270);
     startupResources.updateHighlightImage = 270;
+    const auto updateImage = [] { return int(globalContainers.mainToolbarItems.at(0).image); };
     struct Case {
         const char* running;
         const char* newest;
@@ -204,16 +247,22 @@ TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
         timerWorkState.updateBlinkOn = 0;
         startupResources.programVersion = QString::fromUtf8(c.running);
         signInState.newestVersion = QString::fromUtf8(c.newest);
-        for (int tick = 0; tick < 3; ++tick) OnTimer(kStatusTimer);
+        globalContainers.mainToolbarItems[0].image = kDownloadImage;
+        for (int tick = 0; tick < 3; ++tick) {
+            const int before = updateImage();
+            OnTimer(kStatusTimer);
+            if (updateImage() != before) images.push_back(updateImage());
+        }
         EXPECT_EQ(images, (c.blinks ? std::vector<int>{270, kDownloadImage, 270} : std::vector<int>{}));
     }
+    tk::FreeImage(270);
 }
 
 TEST_F(Timers, TipTickMovesTheTutorialOnOnlyWhileItPlays) {
-    int steps = 0;
     OnTimer(kTipTimer);
     timerWorkState.tutorialActive = 1;
     OnTimer(kTipTimer);
+    const qsizetype steps = ReachesOf(FeatureToCome::TutorialStep).size();
     EXPECT_EQ(steps, 1);
 }
 
@@ -223,12 +272,15 @@ TEST_F(Timers, TimerEventsOfTheMainWindowReachOnTimerThroughTheLoop) {
         EXPECT_TRUE(tk::TimerExists(kMainWindow, timer)) << timer;
     EXPECT_FALSE(tk::TimerExists(kMainWindow, kTipTimer)) << "only while the tutorial plays";
     int toolbar = 0;
+    AddMainToolbar();
+    SetToolbarWidth(480);
     tk::Event tick;
     tick.kind = tk::kEventTimer;
     tick.window = 1;  // the timer's window is not looked at
     tick.timer = kToolbarTimer;
     tk::QueueEvent(tick);
     RunMainLoopPass();
+    if (ToolbarDrawnAt(480)) ++toolbar;
     EXPECT_EQ(toolbar, 1);
     EXPECT_EQ(eventGlobals.eventTimerNumber, kToolbarTimer);
 }

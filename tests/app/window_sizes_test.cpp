@@ -5,6 +5,8 @@
 #include "app/main_window_test_support.h"
 
 #include "app/window_sizes.h"
+#include "core/features_to_come.h"
+#include "editor/grid_state.h"
 #include "ui/window_headers.h"
 
 #include <vector>
@@ -28,6 +30,13 @@ struct Sizes : MainWindowTest {
 
     void SetUp() override {
         MainWindowTest::SetUp();
+        ResetReachedFeaturesToCome();
+        gridState.reset();
+    }
+    void TearDown() override {
+        ResetReachedFeaturesToCome();
+        gridState.reset();
+        MainWindowTest::TearDown();
     }
 
     // Window `window` built `w` by `h` with its controls, then sized to `newW` by `newH`.
@@ -122,6 +131,17 @@ TEST_F(Sizes, LayoutEditorsFollowOnlyTheHeight) {
 }
 
 TEST_F(Sizes, GridWindowsFitPanelCanvasAndScrollBarsThenRebuild) {
+    // Both grids shown, each with a column left from an earlier build: a
+    // rebuild without listed pupils has none.
+    dialogFlags.statusGridShown = 1;
+    dialogFlags.assessmentGridShown = 1;
+    const GridColumn stale{QStringLiteral("English"), 12};
+    const auto noteRebuilt = [&](GridView& view, const char* grid) {
+        if (view.columns.isEmpty()) done << QString::fromLatin1(grid);
+        view.columns = {stale};
+    };
+    gridState.status.columns = {stale};
+    gridState.assessment.columns = {stale};
     for (int window : {56, 57}) {
         SCOPED_TRACE(window);
         const int panel = window == 56 ? 830 : 836;
@@ -131,9 +151,12 @@ TEST_F(Sizes, GridWindowsFitPanelCanvasAndScrollBarsThenRebuild) {
                850, 600, panel);
         Expect({{panel, 0, 56, 850, 511}, {panel + 1, 0, 0, 825, 486}, {panel + 2, 825, 0, 25, 486},
                 {panel + 3, 0, 486, 850, 25}});
+        noteRebuilt(gridState.status, "status");
+        noteRebuilt(gridState.assessment, "assessment");
         tk::CloseWindow(window);
     }
-    EXPECT_EQ(done, (QStringList{QStringLiteral("status -1"), QStringLiteral("assessment -1")}));
+    EXPECT_EQ(done, (QStringList{QStringLiteral("status"), QStringLiteral("assessment")}))
+        << "each window rebuilds its own grid";
 }
 
 TEST_F(Sizes, SchoolDetailsAlertReachesTo65AboveTheBottom) {
@@ -164,13 +187,13 @@ TEST_F(Sizes, LegacyReportsSplitTheComboRowInThirds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        done.clear();
+        ResetReachedFeaturesToCome();
         Resize(55, 944, 611,
                {{219, 380, 4, 560, 25}, {211, 4, 60, 309, 25}, {212, 317, 60, 309, 25}, {214, 631, 60, 152, 25},
                 {213, 788, 60, 152, 25}, {209, 4, 89, 911, 478}, {210, 915, 89, 25, 478}},
                c.w, 611);
         Expect(c.expected);
-        EXPECT_EQ(done, QStringList{QStringLiteral("legacy")});
+        EXPECT_EQ(ReachedFeaturesToCome(), QStringList{QStringLiteral("LegacyReport")});
         tk::CloseWindow(55);
     }
 }
@@ -179,7 +202,8 @@ TEST_F(Sizes, ProcedureWindowsAreLaidOutByTheirOwnProcedures) {
     for (int window : {32, 33}) ASSERT_TRUE(tk::OpenWindow(window, 850, 640, QString(), tk::kWindowResizable));
     HandleSizeEvent(32);
     HandleSizeEvent(33);
-    EXPECT_EQ(done, (QStringList{QStringLiteral("32 0"), QStringLiteral("33 0")}));
+    EXPECT_EQ(ReachedFeaturesToCome(),
+              (QStringList{QStringLiteral("CustomSurfaceEditor 0"), QStringLiteral("GridLayoutEditor 0")}));
 }
 
 TEST_F(Sizes, HeaderStripIsRefreshedForWindowsThatHaveOne) {
