@@ -217,12 +217,12 @@ void CheckWired() {
     const CanvasMouseHooks& c = canvasMouseHooks;
     AllSet("canvasMouseHooks", c.textContextMenu, c.gridContextMenu, c.gradeMenu, c.aiMenu, c.showBankStatements);
     AllSet("editor", editorHooks.autoCorrectWordAtCaret, editorHooks.queueChangedParagraphs,
-           pupilListHooks.formAccess, pupilListHooks.buildStatusGrid, pupilListHooks.buildAssessmentGrid,
+           pupilListHooks.buildStatusGrid, pupilListHooks.buildAssessmentGrid,
            editQueueHooks.saveParagraphs, leaveMainWindowHooks.finishAttendanceEditing);
     AllSet("help", editQueueHooks.openHelpTopic, conflictDialog.openHelp, spellcheckerHooks.openHelpTopic,
            rawEditHooks.openHelpTopic, statementAreaHooks.openHelpTopic);
     const SessionCommandHooks& h = sessionCommandHooks;
-    AllSet("sessionCommandHooks", h.isAdministrator, h.openHelpTopic, h.openServerStatusPage, h.openMessagingPage,
+    AllSet("sessionCommandHooks", h.openHelpTopic, h.openServerStatusPage, h.openMessagingPage,
            h.signUpForNewsletter, h.linkAddress, h.openWithSystem, h.composeSupportMessage);
 }
 

@@ -159,7 +159,6 @@ struct MainWindowBuild : MainWindowTest {
             schoolRecords.studentList.append(pupil);
         }
         signedIn.isAdministrator = 1;
-        pupilListHooks.formAccess = SignedInFormAccess;
         reportPage.currentStudentId = 501;
     }
 
