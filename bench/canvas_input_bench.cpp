@@ -107,7 +107,7 @@ void BM_TypeAtParagraphEnd(benchmark::State& state) {
 BENCHMARK(BM_TypeAtParagraphEnd)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // A paragraph of about 1,500 characters with a few commands in it.
-QString Paragraph() {
+QString CanvasParagraph() {
     const QString sentence = QStringLiteral("Amelia has made a [b]good[/b] start to the year and reads longer books. ");
     QString text;
     while (text.size() < 1500) text += sentence;
@@ -118,7 +118,7 @@ QString Paragraph() {
 // canvas at the given "RenderScale": the hit test over its character boxes
 // and the item drawn again, as every move of a drag does.
 void BM_SelectionDragStep(benchmark::State& state) {
-    qm::PageItem& item = OpenPageWithText(int(state.range(0)), Paragraph());
+    qm::PageItem& item = OpenPageWithText(int(state.range(0)), CanvasParagraph());
     qm::globalContainers.wordPositionList.clear();
     qm::RenderSection(item, 0, 1, 0);
     const QList<qm::WordPosition>& boxes = qm::globalContainers.wordPositionList;

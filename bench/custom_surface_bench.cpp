@@ -17,7 +17,7 @@
 namespace {
 
 // A school with a logo and report fonts, a pupil with a name.
-void SetUpSchool() {
+void CustomSetUpSchool() {
     bench::EnsureApplication();
     qm::FillVocabularyTables();
     qm::LoadFontSpec(87, QStringLiteral("Arial,12"), qm::kPlainVariant, 1);
@@ -66,7 +66,7 @@ QString TwentyFourLines() {
 
 // Goal: under 5 ms, at 2100 wide.
 void BM_DrawCustomSurface24Lines(benchmark::State& state) {
-    SetUpSchool();
+    CustomSetUpSchool();
     const QString script = TwentyFourLines();
     QImage page(2100, 2500, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -82,7 +82,7 @@ BENCHMARK(BM_DrawCustomSurface24Lines)->Unit(benchmark::kMillisecond);
 // Goal: under 1 ms: the editor's hit test of a mouse press, on the scratch
 // image that carries the text metrics.
 void BM_HitTestCustomSurface200Lines(benchmark::State& state) {
-    SetUpSchool();
+    CustomSetUpSchool();
     QStringList lines;
     for (int i = 0; i < 100; ++i) {
         const int x = 100 + (i % 20) * 90;

@@ -59,7 +59,7 @@ void ResetOurs() {
     qm::spellingFlags.reset();
 }
 
-void LoadShippedDictionary() {
+void DictionaryLoadShippedDictionary() {
     ResetOurs();
     qm::LoadDictionaryThread(ShippedWordList());
 }
@@ -150,7 +150,7 @@ void BM_LoadWholeDictionary(benchmark::State& state) {
 BENCHMARK(BM_LoadWholeDictionary)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SuggestionsForMisspeltWord(benchmark::State& state) {
-    LoadShippedDictionary();
+    DictionaryLoadShippedDictionary();
     const QString word = QStringLiteral("seperate");
     for (auto _ : state) benchmark::DoNotOptimize(qm::BuildSpellingSuggestions(word));
     state.counters["suggestions"] = double(qm::spellingState.spellingSuggestions.size());
@@ -158,7 +158,7 @@ void BM_SuggestionsForMisspeltWord(benchmark::State& state) {
 BENCHMARK(BM_SuggestionsForMisspeltWord)->Unit(benchmark::kMillisecond);
 
 void BM_IsKnownWord(benchmark::State& state) {
-    LoadShippedDictionary();
+    DictionaryLoadShippedDictionary();
     // Known as written, known through its lower-case form, and unknown.
     const QStringList words = {QStringLiteral("children"), QStringLiteral("Wonderful"), QStringLiteral("recieve")};
     qsizetype i = 0;
@@ -222,7 +222,7 @@ void BM_PeerKnownWords(benchmark::State& state) {
         return;
     }
     const EnglishText& text = TenThousandWords();
-    LoadShippedDictionary();
+    DictionaryLoadShippedDictionary();
     const std::unique_ptr<Hunspell> hunspell = LoadHunspell();
     double ours = 0, theirs = 0;
     int oursKnown = 0, theirsKnown = 0;
@@ -253,7 +253,7 @@ void BM_PeerSuggestions(benchmark::State& state) {
         state.SkipWithError("Hunspell's en_GB dictionary is not installed");
         return;
     }
-    LoadShippedDictionary();
+    DictionaryLoadShippedDictionary();
     const std::unique_ptr<Hunspell> hunspell = LoadHunspell();
     double ours = 0, theirs = 0;
     int oursTop3 = 0, theirsTop3 = 0;

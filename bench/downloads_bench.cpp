@@ -34,13 +34,13 @@
 
 namespace {
 
-constexpr int kPupils = 600;
-constexpr int kForms = 30;
-constexpr int kSubjects = 15;
+constexpr int kDownloadsPupils = 600;
+constexpr int kDownloadsForms = 30;
+constexpr int kDownloadsSubjects = 15;
 constexpr int kTeachers = 12;
 const QString kAccount = QStringLiteral("brackenfield");
-const QString kLogin = QStringLiteral("teacher1");
-const QString kPassword = QStringLiteral("Heather2025");
+const QString kDownloadsLogin = QStringLiteral("teacher1");
+const QString kDownloadsPassword = QStringLiteral("Heather2025");
 
 using bench::EnsureApplication;
 
@@ -65,7 +65,7 @@ std::string GeneratedSchool() {
              "\"favourites\":\"\",\"spelling\":\"\",\"groups\":\"\",\"password\":\"Heather2025\"}";
     }
     s += "],\"forms\":[";
-    for (int i = 1; i <= kForms; ++i) {
+    for (int i = 1; i <= kDownloadsForms; ++i) {
         if (i > 1) s += ',';
         s += "{\"id\":" + std::to_string(100 + i) + ",\"name\":\"" + std::to_string(1 + (i - 1) / 5) + char('A' + (i - 1) % 5) +
              "\",\"profile_id\":201,\"profile1_id\":201,\"profile2_id\":201,\"year\":" + std::to_string(1 + (i - 1) / 5) +
@@ -73,7 +73,7 @@ std::string GeneratedSchool() {
     }
     s += "],\"profiles\":[{\"id\":201,\"name\":\"Standard\",\"orientation\":0,\"sectionlist\":\"0f,1,2\",\"advanced\":99}],";
     s += "\"subjects\":[";
-    for (int i = 1; i <= kSubjects; ++i) {
+    for (int i = 1; i <= kDownloadsSubjects; ++i) {
         if (i > 1) s += ',';
         s += "{\"id\":" + std::to_string(300 + i) + ",\"name\":\"Club " + std::to_string(i) + "\",\"bank\":\"General\"}";
     }
@@ -81,18 +81,18 @@ std::string GeneratedSchool() {
          "{\"id\":7,\"name\":\"Spring 2025\",\"layout_id\":1,\"documents\":\"2025-03-03 15:00:00\"},"
          "{\"id\":8,\"name\":\"Summer 2025\",\"layout_id\":0,\"documents\":\"\"}],";
     s += "\"students\":[";
-    for (int i = 1; i <= kPupils; ++i) {
+    for (int i = 1; i <= kDownloadsPupils; ++i) {
         if (i > 1) s += ',';
         s += "{\"id\":" + std::to_string(i) + ",\"upn\":\"B" + std::to_string(100000 + i) + "\",\"knownas\":\"\"," +
              "\"forename\":" + Quoted(forenames[i % 10]) + ",\"surname\":" + Quoted(surnames[i % 8]) +
              ",\"dob\":\"2016-09-01 00:00:00\",\"gender\":" + std::to_string(i % 3) +
-             ",\"form_id\":" + std::to_string(101 + (i - 1) % kForms) + ",\"deleted_id\":0}";
+             ",\"form_id\":" + std::to_string(101 + (i - 1) % kDownloadsForms) + ",\"deleted_id\":0}";
     }
     s += "],\"documents\":[";
-    for (int i = 1; i <= kPupils; ++i) {
+    for (int i = 1; i <= kDownloadsPupils; ++i) {
         if (i > 1) s += ',';
         s += "{\"id\":" + std::to_string(5000 + i) + ",\"state_id\":1,\"student_id\":" + std::to_string(i) +
-             ",\"form_id\":" + std::to_string(101 + (i - 1) % kForms) +
+             ",\"form_id\":" + std::to_string(101 + (i - 1) % kDownloadsForms) +
              ",\"report_id\":7,\"attended\":110,\"late\":1,\"unauthorised\":0,\"total\":120}";
     }
     s += "],\"images\":[{\"id\":1,\"name\":\"logo.png\",\"imagetype_id\":1,\"width\":120,\"height\":40,\"colour\":\"204080\"}]";
@@ -136,19 +136,19 @@ void ResetModel() {
 // The sign-in and its downloads in their order; false when a step failed.
 bool SignIn() {
     qm::startupState.loginMode = 0;
-    if (!qm::ValidateLogin(kAccount, kLogin, kPassword, 0)) return false;
-    if (!qm::DownloadDetails(kAccount, kLogin, kPassword, 0, 0)) return false;
-    if (!qm::DownloadUsers(kAccount, kLogin, kPassword, 0, 0)) return false;
+    if (!qm::ValidateLogin(kAccount, kDownloadsLogin, kDownloadsPassword, 0)) return false;
+    if (!qm::DownloadDetails(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0)) return false;
+    if (!qm::DownloadUsers(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0)) return false;
     qm::schoolRecords.currentReportId = qm::schoolDetails.report;
-    qm::DownloadForms(kAccount, kLogin, kPassword, 0, 0);
-    qm::DownloadProfiles(kAccount, kLogin, kPassword, 0, 0);
-    qm::DownloadStudents(kAccount, kLogin, kPassword, 0, 0);
-    qm::DownloadSubjects(kAccount, kLogin, kPassword, 0, 0);
-    qm::DownloadReports(kAccount, kLogin, kPassword, 0, 0);
-    qm::DownloadDocuments(kAccount, kLogin, kPassword, qm::schoolRecords.currentReportId, 0, 0);
-    qm::DownloadImages(kAccount, kLogin, kPassword, 0, 0);
-    return qm::schoolRecords.studentList.size() == kPupils &&
-           qm::reportContent.documentMap.size() == kPupils && qm::schoolRecords.formList.size() == kForms;
+    qm::DownloadForms(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    qm::DownloadProfiles(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    qm::DownloadStudents(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    qm::DownloadSubjects(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    qm::DownloadReports(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    qm::DownloadDocuments(kAccount, kDownloadsLogin, kDownloadsPassword, qm::schoolRecords.currentReportId, 0, 0);
+    qm::DownloadImages(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    return qm::schoolRecords.studentList.size() == kDownloadsPupils &&
+           qm::reportContent.documentMap.size() == kDownloadsPupils && qm::schoolRecords.formList.size() == kDownloadsForms;
 }
 
 // Every list fetched: the stamps and caches of the previous pass are removed first.

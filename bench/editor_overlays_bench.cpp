@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int kWindow = 63;
+constexpr int kEditorWindow = 63;
 
 // 300 words of a paragraph being written: the pupil's name, pronouns and one
 // misspelt word in every sentence of fifteen.
-QString Paragraph() {
+QString EditorParagraph() {
     const QStringList sentence = QStringLiteral(
         "Amelia has made a briliant start to the year and she now reads longer books with her group.")
                                      .split(u' ');
@@ -52,7 +52,7 @@ void BM_DrawFocusedReportTextWithOverlays(benchmark::State& state) {
     qm::PageItem item;
     item.type = qm::kReportTextSection;
     item.border = 1;
-    item.text = Paragraph();
+    item.text = EditorParagraph();
     item.height = qm::RenderSection(item, 0, 0, 0) + 40;
     item.active = 1;
     item.caret = qint32(item.text.size() / 2);
@@ -61,15 +61,15 @@ void BM_DrawFocusedReportTextWithOverlays(benchmark::State& state) {
     item.minWords = 100;
     item.maxWords = 250;
     item.zoom = 0.5;
-    tk::OpenWindow(kWindow, 1100, 900, QStringLiteral("Page"), 0);
-    item.gadget = tk::AddDynamicCanvas({kWindow, 0, 0, 1050, int(item.height * item.zoom) + 1, -1});
+    tk::OpenWindow(kEditorWindow, 1100, 900, QStringLiteral("Page"), 0);
+    item.gadget = tk::AddDynamicCanvas({kEditorWindow, 0, 0, 1050, int(item.height * item.zoom) + 1, -1});
 
     for (auto _ : state) {
         item.drawn = 0;
         qm::RenderSection(item, 1, 0, 0);
     }
     state.counters["height"] = item.height;
-    tk::CloseWindow(kWindow);
+    tk::CloseWindow(kEditorWindow);
     tk::FreeAllFonts();
     qm::spellingState.reset();
     qm::spellingFlags.reset();

@@ -16,36 +16,36 @@ namespace {
 using bench::CpuMsPerWallSecond;
 using bench::EnsureApplication;
 
-constexpr int kWindow = 1;
+constexpr int kEventWindow = 1;
 
 void BM_IdleWindowWait(benchmark::State& state) {
     EnsureApplication();
-    tk::OpenWindow(kWindow, 300, 200, QStringLiteral("Idle"), tk::kWindowCloseBox);
-    tk::ShowWindow(kWindow);
-    tk::AddTimer(kWindow, 3, 2000);  // a timer far apart keeps the loop honest
+    tk::OpenWindow(kEventWindow, 300, 200, QStringLiteral("Idle"), tk::kWindowCloseBox);
+    tk::ShowWindow(kEventWindow);
+    tk::AddTimer(kEventWindow, 3, 2000);  // a timer far apart keeps the loop honest
     double cpuMsPerSecond = 0;
     for (auto _ : state) cpuMsPerSecond += CpuMsPerWallSecond(1.0, [] { tk::WaitEvent(1000); });
     state.counters["cpu_ms_per_s"] = cpuMsPerSecond / double(state.iterations());
-    tk::RemoveTimer(kWindow, 3);
-    tk::CloseWindow(kWindow);
+    tk::RemoveTimer(kEventWindow, 3);
+    tk::CloseWindow(kEventWindow);
     tk::ClearEvents();
 }
 BENCHMARK(BM_IdleWindowWait)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_SlateFlip(benchmark::State& state) {
     EnsureApplication();
-    tk::OpenWindow(kWindow, 160, 120, QStringLiteral("Slate"), tk::kWindowBorderless);
-    tk::ShowWindow(kWindow);
-    if (!tk::InitSlateScreen() || !tk::OpenSlateScreen(kWindow)) {
+    tk::OpenWindow(kEventWindow, 160, 120, QStringLiteral("Slate"), tk::kWindowBorderless);
+    tk::ShowWindow(kEventWindow);
+    if (!tk::InitSlateScreen() || !tk::OpenSlateScreen(kEventWindow)) {
         state.SkipWithError("no Slate screen");
-        tk::CloseWindow(kWindow);
+        tk::CloseWindow(kEventWindow);
         return;
     }
     for (auto _ : state) tk::FlipSlateScreen();
     // items_per_second is the flip rate.
     state.SetItemsProcessed(state.iterations());
     tk::CloseSlateScreen();
-    tk::CloseWindow(kWindow);
+    tk::CloseWindow(kEventWindow);
     tk::ClearEvents();
 }
 BENCHMARK(BM_SlateFlip)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString Paragraph() {
+QString FormatParagraph() {
     const QString sentence =
         QStringLiteral("[He/She] reads with [b]real[/b] expression and [his/her] spelling is improving. ");
     QString text;
@@ -46,7 +46,7 @@ void BM_BoldInLongParagraph(benchmark::State& state) {
     qm::PageItem& item = qm::globalContainers.pageItemList.Add();
     item.type = qm::kReportTextSection;
     item.border = 1;
-    const QString start = Paragraph();
+    const QString start = FormatParagraph();
     item.text = start;
     qm::ArrangeEditorArea(1);
     item.active = 1;

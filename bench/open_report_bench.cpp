@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kSubjects = 20;
+constexpr int kOpenSubjects = 20;
 constexpr qint32 kPupil = 100;
 
 // A pupil of the school's report set whose document and 20 paragraphs of
@@ -31,7 +31,7 @@ constexpr qint32 kPupil = 100;
 void SetUpLoadedPupil() {
     bench::ResetLoadedReports(5);
 
-    qm::StudentRecord& added = bench::AddPupilWithParagraphs(kSubjects, kPupil);
+    qm::StudentRecord& added = bench::AddPupilWithParagraphs(kOpenSubjects, kPupil);
     added.forename = QStringLiteral("Ada");
     const qm::StudentRecord pupil = added;
     qm::schoolRecords.studentRows[0] = pupil;

@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr qsizetype kMegabyte = 1024 * 1024;
+constexpr qsizetype kOutsideMegabyte = 1024 * 1024;
 
 // The open pupil the texts are written for; none of their tags needs more.
-void SetUpPupil() {
+void OutsideSetUpPupil() {
     qm::openPupil.reset();
     qm::openPupil.currentStudentForename = qm::openPupil.currentStudentKnownAs = QStringLiteral("Maisie");
     qm::openPupil.currentStudentGender = 1;
@@ -67,40 +67,40 @@ void Measure(benchmark::State& state, Run run) {
 
 void SetBytes(benchmark::State& state, qsizetype size) {
     state.SetBytesProcessed(qint64(state.iterations()) * size);
-    state.counters["MB"] = double(size) / kMegabyte;
+    state.counters["MB"] = double(size) / kOutsideMegabyte;
 }
 
 // ---- text passes ----
 
 void BM_StripMarkers(benchmark::State& state) {
-    const qsizetype size = state.range(0) * kMegabyte;
+    const qsizetype size = state.range(0) * kOutsideMegabyte;
     const QString body = Repeated(QStringLiteral("[?Maisie] reads [!well] at home. "), size);
     Measure(state, [&] { benchmark::DoNotOptimize(qm::StripMarkers(body)); });
     SetBytes(state, size);
 }
 BENCHMARK(BM_StripMarkers)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
-void BM_ExpandPlaceholders(benchmark::State& state) {
-    SetUpPupil();
-    const qsizetype size = state.range(0) * kMegabyte;
+void BM_ExpandPlaceholdersMegabytes(benchmark::State& state) {
+    OutsideSetUpPupil();
+    const qsizetype size = state.range(0) * kOutsideMegabyte;
     const QString text = Repeated(QStringLiteral("[He/She] [his/her] [*his/hers] "), size);
     Measure(state, [&] { benchmark::DoNotOptimize(qm::ExpandPlaceholders(text, true)); });
     SetBytes(state, size);
 }
-BENCHMARK(BM_ExpandPlaceholders)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandPlaceholdersMegabytes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
-void BM_MergeReportFields(benchmark::State& state) {
-    SetUpPupil();
-    const qsizetype size = state.range(0) * kMegabyte;
+void BM_MergeReportFieldsMegabytes(benchmark::State& state) {
+    OutsideSetUpPupil();
+    const qsizetype size = state.range(0) * kOutsideMegabyte;
     const QString text = Repeated(QStringLiteral("[he/she] [forename] [him/her] [$,Student] "), size);
     Measure(state, [&] { benchmark::DoNotOptimize(qm::MergeReportFields(text, true)); });
     SetBytes(state, size);
 }
-BENCHMARK(BM_MergeReportFields)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeReportFieldsMegabytes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertMarkupToRtf(benchmark::State& state) {
-    SetUpPupil();
-    const qsizetype size = state.range(0) * kMegabyte;
+    OutsideSetUpPupil();
+    const qsizetype size = state.range(0) * kOutsideMegabyte;
     const QString text = Repeated(QStringLiteral("[b]Maisie[/b] [he/she] reads [i]well[/i].\r\n"), size);
     const qm::RtfSubject subject{QStringLiteral("French"), QStringLiteral("France"), QStringLiteral("French")};
     Measure(state, [&] { benchmark::DoNotOptimize(qm::ConvertMarkupToRtf(text, subject)); });
@@ -109,15 +109,15 @@ void BM_ConvertMarkupToRtf(benchmark::State& state) {
 BENCHMARK(BM_ConvertMarkupToRtf)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // Line ends around sentences: the ends are trimmed, the middle generalised.
-void BM_GeneraliseText(benchmark::State& state) {
-    SetUpPupil();
-    const qsizetype size = state.range(0) * kMegabyte;
+void BM_GeneraliseTextMegabytes(benchmark::State& state) {
+    OutsideSetUpPupil();
+    const qsizetype size = state.range(0) * kOutsideMegabyte;
     const QString ends = Repeated(QStringLiteral("\r\n"), size / 4);
     const QString text = ends + Repeated(QStringLiteral("Maisie said she read her book.  "), size / 2) + ends;
     Measure(state, [&] { benchmark::DoNotOptimize(qm::GeneraliseText(text, true)); });
     SetBytes(state, size);
 }
-BENCHMARK(BM_GeneraliseText)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneraliseTextMegabytes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // ---- replies ----
 
@@ -159,7 +159,7 @@ qm::JsonDocument Parsed(const QByteArray& reply) {
 }
 
 void BM_ParseJson(benchmark::State& state) {
-    const QByteArray reply = Reply("paragraphs", ParagraphElement, state.range(0) * kMegabyte);
+    const QByteArray reply = Reply("paragraphs", ParagraphElement, state.range(0) * kOutsideMegabyte);
     Measure(state, [&] { benchmark::DoNotOptimize(Parsed(reply).HeldBytes()); });
     SetBytes(state, reply.size());
 }
@@ -168,7 +168,7 @@ BENCHMARK(BM_ParseJson)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 // Paragraphs and status rows of the same pupils and subjects, the size given
 // of each; every paragraph finds its status row.
 void BM_FillParagraphMap(benchmark::State& state) {
-    const qsizetype size = state.range(0) * kMegabyte;
+    const qsizetype size = state.range(0) * kOutsideMegabyte;
     qm::reportContent.reset();
     qm::FillReportStatusList(Parsed(Reply("stats", StatusElement, size)), 7);
     const qm::JsonDocument paragraphs = Parsed(Reply("paragraphs", ParagraphElement, size));
@@ -229,7 +229,7 @@ PeakFigures MeasureParseAndFill(int kind, qsizetype size) {
 
 void BM_ParseAndFillPeak(benchmark::State& state) {
     const int kind = int(state.range(0));
-    const qsizetype size = state.range(1) * kMegabyte;
+    const qsizetype size = state.range(1) * kOutsideMegabyte;
     PeakFigures figures;
     for (auto _ : state) {
         int channel[2];
@@ -249,7 +249,7 @@ void BM_ParseAndFillPeak(benchmark::State& state) {
         if (child > 0) waitpid(child, nullptr, 0);
     }
     state.SetLabel(kind == 0 ? "paragraphs" : "status rows");
-    state.counters["reply_MB"] = figures.replyBytes / kMegabyte;
+    state.counters["reply_MB"] = figures.replyBytes / kOutsideMegabyte;
     state.counters["peak_x_reply"] = figures.peakBytes / figures.replyBytes;
     state.counters["held_x_reply"] = figures.heldBytes / figures.replyBytes;
     state.counters["seconds"] = figures.seconds;

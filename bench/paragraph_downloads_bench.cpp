@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr int kPupils = 600;
-constexpr int kSubjects = 12;
-constexpr int kReport = 7;
-const QString kLogin = QStringLiteral("teacher1");
-const QString kPassword = QStringLiteral("Heather2025");
+constexpr int kParagraphDownloadsPupils = 600;
+constexpr int kParagraphSubjects = 12;
+constexpr int kParagraphDownloadsReport = 7;
+const QString kParagraphDownloadsLogin = QStringLiteral("teacher1");
+const QString kParagraphDownloadsPassword = QStringLiteral("Heather2025");
 
 // A stand-in serving the generated set and a private data folder, kept for
 // the whole run.
@@ -34,7 +34,7 @@ struct BenchSet : bench::BenchHub {
 
     BenchSet() {
         bench::EnsureApplication();
-        if (!StartHub(bench::GeneratedReportSet(kPupils, kSubjects))) return;
+        if (!StartHub(bench::GeneratedReportSet(kParagraphDownloadsPupils, kParagraphSubjects))) return;
         qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
         qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder + QStringLiteral("brackenfield/");
         qm::dataFolders.documentsFolder = qm::dataFolders.programDataFolder + QStringLiteral("data/");
@@ -46,7 +46,7 @@ struct BenchSet : bench::BenchHub {
     void Clear() const {
         qm::reportContent.reset();
         QDir(qm::dataFolders.documentsFolder).removeRecursively();
-        qm::schoolRecords.currentReportId = kReport;
+        qm::schoolRecords.currentReportId = kParagraphDownloadsReport;
     }
 };
 
@@ -65,7 +65,7 @@ void BM_DownloadParagraphsOfAReportSet(benchmark::State& state) {
         state.PauseTiming();
         set.Clear();
         state.ResumeTiming();
-        if (qm::DownloadParagraphs(kLogin, kPassword, kReport, 0) != kPupils * kSubjects) {
+        if (qm::DownloadParagraphs(kParagraphDownloadsLogin, kParagraphDownloadsPassword, kParagraphDownloadsReport, 0) != kParagraphDownloadsPupils * kParagraphSubjects) {
             state.SkipWithError("the paragraphs did not all arrive");
             return;
         }
@@ -84,8 +84,8 @@ void BM_DownloadDocumentOfOnePupil(benchmark::State& state) {
     set.Clear();
     int pupil = 0;
     for (auto _ : state) {
-        pupil = pupil % kPupils + 1;
-        if (qm::DownloadDocument(kLogin, kPassword, 0, 5000 + pupil, pupil, 101, kReport, 0, 3, 0) != kSubjects) {
+        pupil = pupil % kParagraphDownloadsPupils + 1;
+        if (qm::DownloadDocument(kParagraphDownloadsLogin, kParagraphDownloadsPassword, 0, 5000 + pupil, pupil, 101, kParagraphDownloadsReport, 0, 3, 0) != kParagraphSubjects) {
             state.SkipWithError("the pupil's paragraphs did not arrive");
             return;
         }

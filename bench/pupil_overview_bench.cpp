@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kPupils = 600;
+constexpr int kPupilOverviewPupils = 600;
 constexpr int kCanvasWidth = 780;
 constexpr int kCanvasHeight = 900;
 
@@ -34,7 +34,7 @@ void ListPupils() {
     qm::schoolRecords.reset();
     qm::schoolDetails.reset();
     qm::schoolDetails.report = qm::schoolRecords.currentReportId = 5;
-    for (int p = 0; p < kPupils; ++p) {
+    for (int p = 0; p < kPupilOverviewPupils; ++p) {
         qm::StudentRecord& row = qm::schoolRecords.studentRows[size_t(p)];
         row = qm::StudentRecord();
         row.id = p + 1;
@@ -51,7 +51,7 @@ void ListPupils() {
         row.late = p % 4;
         row.selected = p % 11 == 0 ? 1 : 0;
     }
-    qm::schoolRecords.studentRowCount = kPupils;
+    qm::schoolRecords.studentRowCount = kPupilOverviewPupils;
     qm::reportPage.currentStudentId = 320;
 }
 
@@ -72,7 +72,7 @@ QWidget* OpenOverview() {
                          QString());
         tk::AddScrollBar(qm::kPupilGridScroll,
                          tk::Place{qm::kMainWindow, kCanvasWidth, 0, 25, kCanvasHeight, qm::kPupilGridFrame});
-        tk::SetRange(qm::kPupilGridScroll, 0, kPupils - 1);
+        tk::SetRange(qm::kPupilGridScroll, 0, kPupilOverviewPupils - 1);
         tk::ShowWindow(qm::kMainWindow);
     }
     ListPupils();

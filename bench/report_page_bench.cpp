@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr int kSubjects = 20;
+constexpr int kReportPageSubjects = 20;
 
 // A pupil whose normal layout boxes 20 subjects, each with a paragraph of
 // about 1,200 characters: some six pages at the stand-in's 48 per line.
-void SetUpPupil() {
+void ReportSetUpPupil() {
     bench::EnsureApplication();
     qm::globalContainers.pageItemList.TakeAll();
     qm::schoolRecords.reset();
@@ -34,20 +34,20 @@ void SetUpPupil() {
     qm::schoolDetails.report = 5;
     qm::schoolRecords.currentReportId = 5;
 
-    bench::AddPupilWithParagraphs(kSubjects, 100);
+    bench::AddPupilWithParagraphs(kReportPageSubjects, 100);
     qm::reportPage.currentStudentId = 100;
     qm::reportPage.screenRendering = 0;
 }
 
 void BM_BuildReportPage(benchmark::State& state) {
-    SetUpPupil();
+    ReportSetUpPupil();
     for (auto _ : state) qm::BuildReportPage();
     state.counters["items"] = double(qm::globalContainers.pageItemList.Count());
 }
 BENCHMARK(BM_BuildReportPage)->Unit(benchmark::kMicrosecond);
 
 void BM_PaginateSixPages(benchmark::State& state) {
-    SetUpPupil();
+    ReportSetUpPupil();
     qm::BuildReportPage();
     for (auto _ : state) qm::PaginatePageItems();
     int pages = 1;

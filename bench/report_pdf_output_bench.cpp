@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kPupils = 30;
-constexpr int kSubjects = 10;
+constexpr int kReportPupils = 30;
+constexpr int kReportPdfSubjects = 10;
 constexpr qint32 kFirstPupil = 100;
 
 // Thirty listed pupils of the school's report set, each with ten subjects of
@@ -46,9 +46,9 @@ void SetUpClass(const QString& userFolder) {
     set.id = 5;
     set.name = QStringLiteral("Summer 2025");
     qm::schoolRecords.reportList.append(set);
-    const qm::StudentRecord first = bench::AddPupilWithParagraphs(kSubjects, kFirstPupil);
+    const qm::StudentRecord first = bench::AddPupilWithParagraphs(kReportPdfSubjects, kFirstPupil);
     const QHash<QString, qm::ParagraphRecord> paragraphs = qm::reportContent.paragraphMap;
-    for (int p = 0; p < kPupils; ++p) {
+    for (int p = 0; p < kReportPupils; ++p) {
         qm::StudentRecord pupil = first;
         pupil.id = kFirstPupil + p;
         pupil.forename = QStringLiteral("Pupil");
@@ -68,7 +68,7 @@ void SetUpClass(const QString& userFolder) {
         qm::reportContent.documentMap.insert(qm::DocumentKey(5, pupil.id), document);
         qm::schoolRecords.studentRows[size_t(p)] = pupil;
     }
-    qm::schoolRecords.studentRowCount = kPupils;
+    qm::schoolRecords.studentRowCount = kReportPupils;
     qm::reportPage.currentStudentId = kFirstPupil;
     bench::OpenEditorSide();
     if (!tk::WindowExists(qm::kPrintingProgressWindow)) qm::CreateProgressWindows();
@@ -103,7 +103,7 @@ void BM_ReportAsPdfThirtyPupils(benchmark::State& state) {
         tk::requesterScript.answers = {dir.path()};
         qm::ReportAsPdf(true);
     }
-    state.counters["msPerPupil"] = (bench::WallSeconds() - start) * 1000.0 / (double(state.iterations()) * kPupils);
+    state.counters["msPerPupil"] = (bench::WallSeconds() - start) * 1000.0 / (double(state.iterations()) * kReportPupils);
     tk::requesterScript.reset();
     tk::systemOpenRecord.reset();
     qm::sinks = saved;
@@ -121,7 +121,7 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
     for (auto _ : state) {
         qm::PdfCreateWrapper(QString(), QString(), QString());
         qm::reportPage.screenRendering = 0;
-        for (int p = 0; p < kPupils; ++p) {
+        for (int p = 0; p < kReportPupils; ++p) {
             qm::reportPage.currentStudentId = kFirstPupil + p;
             qm::OpenStudentDocument(QString(), QString(), 1);
             qm::workingValues.renderWidth = qm::startupState.pageWidth / 2;
@@ -134,7 +134,7 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
         qm::reportPage.screenRendering = 1;
     }
     state.counters["kB"] = double(QFileInfo(dir.path() + QStringLiteral("/class.pdf")).size()) / 1024.0;
-    state.counters["msPerPupil"] = (bench::WallSeconds() - start) * 1000.0 / (double(state.iterations()) * kPupils);
+    state.counters["msPerPupil"] = (bench::WallSeconds() - start) * 1000.0 / (double(state.iterations()) * kReportPupils);
     TearDownClass();
 }
 BENCHMARK(BM_PdfWorkOfThirtyPupils)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -21,23 +21,23 @@
 
 namespace {
 
-constexpr qint32 kSchoolSet = 5;
-constexpr int kForms = 20;
-constexpr int kPupils = 600;
-constexpr int kSubjects = 15;
+constexpr qint32 kStatusSchoolSet = 5;
+constexpr int kStatusForms = 20;
+constexpr int kStatusPupils = 600;
+constexpr int kStatusSubjects = 15;
 
-void BuildSchool() {
+void StatusBuildSchool() {
     qm::schoolRecords.reset();
     qm::reportContent.reset();
     qm::schoolDetails.reset();
-    qm::schoolDetails.report = qm::schoolRecords.currentReportId = kSchoolSet;
-    for (int s = 1; s <= kSubjects; ++s) {
+    qm::schoolDetails.report = qm::schoolRecords.currentReportId = kStatusSchoolSet;
+    for (int s = 1; s <= kStatusSubjects; ++s) {
         qm::SubjectRecord subject;
         subject.id = s;
         subject.name = QStringLiteral("Group %1>Subject %2 [KS2]").arg(s % 4).arg(s);
         qm::schoolRecords.subjectList.append(subject);
     }
-    for (int f = 1; f <= kForms; ++f) {
+    for (int f = 1; f <= kStatusForms; ++f) {
         qm::FormRecord form;
         form.id = f;
         form.profile_id = 100 + f;
@@ -46,7 +46,7 @@ void BuildSchool() {
         profile.id = 100 + f;
         profile.advanced = 1;
         QStringList records = {QStringLiteral("0,0,0,Title"), QStringLiteral("1,0,0")};
-        for (int s = 1; s <= kSubjects; ++s)
+        for (int s = 1; s <= kStatusSubjects; ++s)
             records << QStringLiteral("3,0,%1").arg(s) << QStringLiteral("6,0,%1,0,0,-12").arg(s)
                     << QStringLiteral("7,0,%1").arg(s) << QStringLiteral("4,0,0");
         records << QStringLiteral("2,0,0");
@@ -54,15 +54,15 @@ void BuildSchool() {
         qm::schoolRecords.profileList.append(profile);
     }
     qint32 paragraphId = 1;
-    for (int p = 1; p <= kPupils; ++p) {
+    for (int p = 1; p <= kStatusPupils; ++p) {
         qm::StudentRecord& row = qm::schoolRecords.studentRows[size_t(p - 1)];
         row = qm::StudentRecord();
         row.id = p;
-        row.form_id = 1 + p % kForms;
+        row.form_id = 1 + p % kStatusForms;
         row.displayName = QStringLiteral("Pupil Number %1").arg(p);
-        for (int s = 1; s <= kSubjects; ++s) {
+        for (int s = 1; s <= kStatusSubjects; ++s) {
             qm::StatusRecord status;
-            status.report_id = kSchoolSet;
+            status.report_id = kStatusSchoolSet;
             status.student_id = p;
             status.subject_id = s;
             status.state_id = (p + s) % 4;
@@ -70,7 +70,7 @@ void BuildSchool() {
             // A third of the cells only the paragraph map knows.
             if ((p + s) % 3 != 0) qm::reportContent.reportStatusList.append(status);
             qm::ParagraphRecord paragraph;
-            paragraph.report_id = kSchoolSet;
+            paragraph.report_id = kStatusSchoolSet;
             paragraph.student_id = p;
             paragraph.subject_id = s;
             paragraph.state_id = 2;
@@ -78,7 +78,7 @@ void BuildSchool() {
             qm::reportContent.paragraphMap.insert(QString::number(paragraphId++), paragraph);
             if ((p + s) % 29 == 0) {
                 qm::PendingParagraph pending;
-                pending.report = kSchoolSet;
+                pending.report = kStatusSchoolSet;
                 pending.student = p;
                 pending.subject = s;
                 pending.state = 3;
@@ -87,7 +87,7 @@ void BuildSchool() {
             }
         }
     }
-    qm::schoolRecords.studentRowCount = kPupils;
+    qm::schoolRecords.studentRowCount = kStatusPupils;
     qm::reportPage.currentStudentId = 7;
 }
 
@@ -107,13 +107,13 @@ void OpenGridWindow() {
     tk::AddScrollBar(qm::kStatusGridColumnBar, tk::Place{56, 0, 486, 825, 25, qm::kStatusGridContainer}, 0);
     tk::ShowWindow(56);
     qm::dialogFlags.statusGridShown = 1;
-    BuildSchool();
+    StatusBuildSchool();
 }
 
 void BM_BuildStatusGrid(benchmark::State& state) {
     OpenGridWindow();
     for (auto _ : state) qm::BuildStatusGrid(-1);
-    state.counters["cells"] = double(qm::schoolRecords.studentRows[0].statusCells.size() * kPupils);
+    state.counters["cells"] = double(qm::schoolRecords.studentRows[0].statusCells.size() * kStatusPupils);
 }
 BENCHMARK(BM_BuildStatusGrid)->Unit(benchmark::kMillisecond);
 

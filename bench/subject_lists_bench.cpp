@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPupils = 3000;
+constexpr int kSubjectPupils = 3000;
 constexpr int kClasses = 100;
 
 const char* const kSurnames[] = {"Bennett", "O'Neill", "de la Cruz", "Morgan-Lloyd", "Kowalski", "Adeyemi",
@@ -24,9 +24,9 @@ const char* const kNames[] = {"Oliver", "Amelia", "Zoë", "Łukasz", "Isla", "No
 // Pupils in a scrambled order; every seventh one names its own year group.
 QList<qm::StudentRecord> ScrambledPupils() {
     QList<qm::StudentRecord> pupils;
-    pupils.reserve(kPupils);
-    for (int i = 0; i < kPupils; ++i) {
-        const int n = (i * 7919) % kPupils;
+    pupils.reserve(kSubjectPupils);
+    for (int i = 0; i < kSubjectPupils; ++i) {
+        const int n = (i * 7919) % kSubjectPupils;
         qm::StudentRecord pupil;
         pupil.id = n + 1;
         pupil.knownas = QString::fromUtf8(kNames[n % std::size(kNames)]);
@@ -58,7 +58,7 @@ void BM_ComputeStudentSortKeysYearClassName(benchmark::State& state) {
         qm::ComputeStudentSortKeys();
         benchmark::DoNotOptimize(qm::schoolRecords.studentList.constFirst().sortKey);
     }
-    state.SetLabel(std::to_string(kPupils) + " pupils");
+    state.SetLabel(std::to_string(kSubjectPupils) + " pupils");
     qm::schoolRecords.reset();
     qm::userSettings = qm::UserSettings();
 }

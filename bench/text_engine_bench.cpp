@@ -23,7 +23,7 @@ QString ReportParagraph()
     return text.left(1000);
 }
 
-void SetUpPupil()
+void TextSetUpPupil()
 {
     qm::FillCatalogueTables();
     qm::openPupil.reset();
@@ -38,7 +38,7 @@ void SetUpPupil()
 
 void BM_ExpandPlaceholders(benchmark::State& state)
 {
-    SetUpPupil();
+    TextSetUpPupil();
     const QString text = ReportParagraph();
     for (auto _ : state) benchmark::DoNotOptimize(qm::ExpandPlaceholders(text, true));
 }
@@ -46,7 +46,7 @@ BENCHMARK(BM_ExpandPlaceholders)->Unit(benchmark::kMicrosecond);
 
 void BM_MergeReportFields(benchmark::State& state)
 {
-    SetUpPupil();
+    TextSetUpPupil();
     const QString text = ReportParagraph();
     for (auto _ : state) benchmark::DoNotOptimize(qm::MergeReportFields(text, true));
 }
@@ -54,7 +54,7 @@ BENCHMARK(BM_MergeReportFields)->Unit(benchmark::kMicrosecond);
 
 void BM_GeneraliseText(benchmark::State& state)
 {
-    SetUpPupil();
+    TextSetUpPupil();
     qm::openPupil.currentStudentGender = 1;
     const QString text = qm::ExpandPlaceholders(ReportParagraph(), true);
     for (auto _ : state) benchmark::DoNotOptimize(qm::GeneraliseText(text, true));

@@ -18,21 +18,21 @@
 
 namespace {
 
-constexpr int kPupils = 300;
-constexpr int kSubjects = 10;
+constexpr int kWordPupils = 300;
+constexpr int kWordSubjects = 10;
 constexpr qint32 kReportSet = 5;
 
-// `kPupils` pupils of one layout boxing `kSubjects` subjects, each subject a
+// `kWordPupils` pupils of one layout boxing `kWordSubjects` subjects, each subject a
 // paragraph of about 600 characters with placeholders, markup and accents,
 // every document's paragraphs already loaded.
-void SetUpSchool() {
+void WordSetUpSchool() {
     bench::ResetLoadedReports(kReportSet);
     qm::ReportRecord set;
     set.id = kReportSet;
     set.name = QStringLiteral("Spring 2025");
     qm::schoolRecords.reportList.append(set);
     QString layout = QStringLiteral("1");
-    for (int id = 1; id <= kSubjects; ++id) {
+    for (int id = 1; id <= kWordSubjects; ++id) {
         qm::SubjectRecord subject;
         subject.id = id;
         subject.name = QStringLiteral("Subject %1").arg(id);
@@ -50,7 +50,7 @@ void SetUpSchool() {
     QString body;
     while (body.size() < 600) body += sentence;
     int paragraphId = 1000;
-    for (qint32 pupilId = 1; pupilId <= kPupils; ++pupilId) {
+    for (qint32 pupilId = 1; pupilId <= kWordPupils; ++pupilId) {
         qm::StudentRecord pupil;
         pupil.id = pupilId;
         pupil.profile_id = 20;
@@ -65,7 +65,7 @@ void SetUpSchool() {
         document.report_id = kReportSet;
         document.paragraphsLoadedAt = 1;
         qm::reportContent.documentMap.insert(qm::DocumentKey(kReportSet, pupilId), document);
-        for (int subject = 1; subject <= kSubjects; ++subject) {
+        for (int subject = 1; subject <= kWordSubjects; ++subject) {
             qm::ParagraphRecord paragraph;
             paragraph.report_id = kReportSet;
             paragraph.student_id = pupilId;
@@ -74,7 +74,7 @@ void SetUpSchool() {
             qm::reportContent.paragraphMap.insert(QString::number(++paragraphId), paragraph);
         }
     }
-    qm::schoolRecords.studentRowCount = kPupils;
+    qm::schoolRecords.studentRowCount = kWordPupils;
     bench::OpenEditorSide();
 }
 
@@ -83,12 +83,12 @@ void SetUpSchool() {
 // the end (the document written). The output frame's pause of 70 ms a pupil,
 // which lets the progress window's Cancel act, is not counted. Goal: under 2 s.
 void BM_TextToWordThreeHundredPupils(benchmark::State& state) {
-    SetUpSchool();
+    WordSetUpSchool();
     QTemporaryDir out;
     qint64 bytes = 0;
     for (auto _ : state) {
         QStringList parts;
-        for (qint32 pupilId = 1; pupilId <= kPupils; ++pupilId) {
+        for (qint32 pupilId = 1; pupilId <= kWordPupils; ++pupilId) {
             qm::reportPage.currentStudentId = pupilId;
             qm::reportPage.screenRendering = 0;
             qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
@@ -109,14 +109,14 @@ BENCHMARK(BM_TextToWordThreeHundredPupils)->Unit(benchmark::kMillisecond)->Itera
 // The merge of one pupil's page into a 200 KB template with a field for each
 // subject and the pupil's names.
 void BM_MergeTemplateOnePupil(benchmark::State& state) {
-    SetUpSchool();
+    WordSetUpSchool();
     qm::reportPage.currentStudentId = 1;
     qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
     const QList<qm::RtfSection> sections = qm::RtfSectionsOfOpenPage();
     QString templ = QStringLiteral("{\\rtf1\\ansi ");
     while (templ.size() < 200000) {
         templ += QStringLiteral("{\\b Dear [forename] [{\\i sur}name]}\\par ");
-        for (int id = 1; id <= kSubjects; ++id) templ += QStringLiteral("[Subject %1]\\par Some filler text. ").arg(id);
+        for (int id = 1; id <= kWordSubjects; ++id) templ += QStringLiteral("[Subject %1]\\par Some filler text. ").arg(id);
     }
     templ += u'}';
     for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplate(templ, sections));
@@ -133,7 +133,7 @@ namespace {
 // read and converted. 300 of these are what Text to Word adds to the pages'
 // opening.
 void BM_RtfExportOfOneOpenPage(benchmark::State& state) {
-    SetUpSchool();
+    WordSetUpSchool();
     qm::reportPage.currentStudentId = 1;
     qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
     for (auto _ : state) benchmark::DoNotOptimize(qm::RtfExportOpenPupil());

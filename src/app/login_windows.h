@@ -3,6 +3,8 @@
 // The teacher login window (window 1) and the connection progress window
 // (window 6), built once and hidden at start-up.
 
+#include "ui/timer_dispatch.h"
+
 #include <QString>
 
 class QFont;
@@ -20,7 +22,7 @@ inline constexpr int kProxyPasswordLabel = 97;
 inline constexpr int kLoginReturnMenu = 2;    // Return, for the focused control
 inline constexpr int kOpenDataFolderMenu = 611;  // Control+D
 inline constexpr int kSlateTimer = 2;         // every 1000 ms
-inline constexpr int kAppearanceTimer = 3;    // every 2000 ms
+// kAppearanceTimer (ui/timer_dispatch.h) runs every 2000 ms here as well.
 inline constexpr int kLoginWindowWidth = 662;
 inline constexpr int kLoginWindowHeight = 582;
 

@@ -30,20 +30,20 @@ namespace {
 using namespace qm;
 using session_test::SessionWindow;
 
-constexpr int kHeader = 100;  // the overview's header over a canvas 282 or more wide
+constexpr int kAttendanceHeader = 100;  // the overview's header over a canvas 282 or more wide
 constexpr int kRowHeight = 27;
 
 // The four figures of a row, in the order attended, authorised, unauthorised,
 // late, total as the overview shows them.
-struct Shown {
+struct AttendanceShown {
     qint32 attended, authorised, unauthorised, late, total;
-    bool operator==(const Shown&) const = default;
+    bool operator==(const AttendanceShown&) const = default;
 };
-void PrintTo(const Shown& s, std::ostream* out) {
+void PrintTo(const AttendanceShown& s, std::ostream* out) {
     *out << '{' << s.attended << ", " << s.authorised << ", " << s.unauthorised << ", " << s.late << ", " << s.total
          << '}';
 }
-Shown ShownOf(const StudentRecord& row) {
+AttendanceShown ShownOf(const StudentRecord& row) {
     return {row.attended, row.total - row.attended - row.unauthorised, row.unauthorised, row.late, row.total};
 }
 
@@ -86,7 +86,7 @@ struct AttendanceEditing : SessionWindow {
     // below the header.
     void PointAt(int shownRow, int column) {
         SendMouse(kPupilGrid, QEvent::MouseMove,
-                  QPoint(180 + 60 * column + 30, kHeader + kRowHeight * shownRow + kRowHeight / 2), Qt::NoModifier);
+                  QPoint(180 + 60 * column + 30, kAttendanceHeader + kRowHeight * shownRow + kRowHeight / 2), Qt::NoModifier);
         Settle();
     }
 
@@ -123,8 +123,8 @@ struct AttendanceEditing : SessionWindow {
 // The demo school's figures of every pupil with a document in its current
 // report set, as the overview shows them: 118 attended, 5 authorised, 1
 // unauthorised, 2 late, 124 in all.
-const Shown kSeeded{118, 5, 1, 2, 124};
-const Shown kNoDocument{0, 0, 0, 0, 0};
+const AttendanceShown kSeeded{118, 5, 1, 2, 124};
+const AttendanceShown kNoDocument{0, 0, 0, 0, 0};
 
 TEST_F(AttendanceEditing, PressingStopsWhatWouldChangeTheListUntilReleased) {
     const struct {
@@ -178,7 +178,7 @@ TEST_F(AttendanceEditing, EachColumnChangesItsFigureAndNoPutsThemBack) {
         const char* column;
         int number;
         const char* typed;
-        Shown after;
+        AttendanceShown after;
     } cases[] = {
         {"Attended", 5, "100", {100, 23, 1, 2, 124}},
         {"Authorised changes the unauthorised ones", 6, "2", {118, 2, 4, 2, 124}},
@@ -334,7 +334,7 @@ TEST_F(AttendanceEditing, SettingAFigureForAllListedAsksForIt) {
     const struct {
         const char* item;
         const char* answer;
-        Shown after;
+        AttendanceShown after;
     } cases[] = {
         {"Set attended for all listed", " 100 ", {100, 23, 1, 2, 124}},
         {"Set total for all listed", "", {100, 23, 1, 2, 124}},  // blank: nothing changes
@@ -344,10 +344,10 @@ TEST_F(AttendanceEditing, SettingAFigureForAllListedAsksForIt) {
         SCOPED_TRACE(std::string(c.item) + " '" + c.answer + "'");
         tk::requesterScript.answers = {QString::fromLatin1(c.answer)};
         tk::requesterScript.calls.clear();
-        SendMouse(kPupilGrid, QEvent::MouseMove, QPoint(50, kHeader + 10), Qt::NoModifier);
+        SendMouse(kPupilGrid, QEvent::MouseMove, QPoint(50, kAttendanceHeader + 10), Qt::NoModifier);
         Settle();
         QWidget* canvas = Widget(kPupilGrid);
-        const QPoint at(50, kHeader + 10);
+        const QPoint at(50, kAttendanceHeader + 10);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::RightButton,
                               type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);

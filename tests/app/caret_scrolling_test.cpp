@@ -31,7 +31,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 5;
+constexpr qint32 kCaretSchoolSet = 5;
 
 class CaretScrolling : public test::EditorWindowTest {
 protected:
@@ -41,7 +41,7 @@ protected:
         canvasInput.reset();
         caretScroll.reset();
         globalContainers.wordPositionList.clear();
-        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
+        schoolDetails.report = schoolRecords.currentReportId = kCaretSchoolSet;
         LoadFontSpec(1, u"Arial,10"_s, kAllVariants, 1);  // the report text's font run
         WireProgram();
         InstallMainWindowTimerWork();

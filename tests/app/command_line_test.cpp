@@ -20,7 +20,7 @@ namespace {
 
 std::vector<std::pair<QString, QString>> shownMessages;
 
-void CaptureMessage(const QString& title, const QString& text) {
+void CommandCaptureMessage(const QString& title, const QString& text) {
     shownMessages.emplace_back(title, text);
 }
 
@@ -32,7 +32,7 @@ protected:
         dataFolders.reset();
         dataFolders.dataLocation = QStringLiteral("/home/teacher/");
         startupMessages.reset();
-        startupMessages.hook = CaptureMessage;
+        startupMessages.hook = CommandCaptureMessage;
         shownMessages.clear();
         qunsetenv(kPasswordEnvironmentVariable);
     }

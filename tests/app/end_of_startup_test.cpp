@@ -185,7 +185,7 @@ TEST_F(EndOfStartup, CataloguesOfTheRealPackListBanksButNoLayoutsAndSayNothing) 
 // ---- the second stretch ----
 
 // A key press as the platform delivers it to the focused control.
-void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+void EndPress(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
@@ -231,7 +231,7 @@ TEST_F(EndOfStartup, ShortcutKeysPostTheirCommandsAndLeaveFieldsTheirEditingKeys
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         tk::ClearEvents();
-        Press(toolbar, c.key, c.modifiers);
+        EndPress(toolbar, c.key, c.modifiers);
         EXPECT_EQ(MenuEvents(), c.menus);
     }
 
@@ -243,11 +243,11 @@ TEST_F(EndOfStartup, ShortcutKeysPostTheirCommandsAndLeaveFieldsTheirEditingKeys
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), search);
     tk::ClearEvents();
-    Press(search, Qt::Key_A, Qt::ControlModifier);
-    Press(search, Qt::Key_C, Qt::ControlModifier);
+    EndPress(search, Qt::Key_A, Qt::ControlModifier);
+    EndPress(search, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(tk::ClipboardText(), QStringLiteral("photosynthesis"));
     EXPECT_EQ(MenuEvents(), QList<int>()) << "neither press is a command there";
-    Press(search, Qt::Key_F5, Qt::NoModifier);
+    EndPress(search, Qt::Key_F5, Qt::NoModifier);
     EXPECT_EQ(MenuEvents(), QList<int>{32}) << "other shortcuts still act";
 }
 
@@ -362,7 +362,7 @@ TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
 
 // ---- the first subject and bank, on fixture pages ----
 
-struct Item {
+struct EndItem {
     qint32 type;  // 0 Title, 6 Report Text, others
     qint32 subjectId;
     const char* text;
@@ -375,7 +375,7 @@ TEST_F(EndOfStartup, FirstSubjectAndBankComeFromTheSettingsAndThePage) {
         const char* lastSubject;  // the settings' values
         const char* lastBank;
         qint32 currentSubjectId;  // before
-        std::vector<Item> page;
+        std::vector<EndItem> page;
         const char* subject;  // afterwards
         qint32 subjectId;
         const char* bank;
@@ -415,7 +415,7 @@ TEST_F(EndOfStartup, FirstSubjectAndBankComeFromTheSettingsAndThePage) {
         userSettings.LastBank = QString::fromUtf8(c.lastBank);
         editorChoices.currentSubjectId = c.currentSubjectId;
         globalContainers.pageItemList.TakeAll();
-        for (const Item& fixture : c.page) {
+        for (const EndItem& fixture : c.page) {
             PageItem& item = globalContainers.pageItemList.Add();
             item.type = fixture.type;
             item.subjectId = fixture.subjectId;

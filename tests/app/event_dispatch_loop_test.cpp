@@ -17,9 +17,9 @@ namespace {
 using namespace qm;
 using main_window_test::MainWindowTest;
 
-constexpr qint64 kSevenDays = 604800000;
+constexpr qint64 kEventSevenDays = 604800000;
 
-tk::Event Of(int kind, int control = 0) {
+tk::Event EventOf(int kind, int control = 0) {
     tk::Event e;
     e.kind = kind;
     e.window = kMainWindow;
@@ -48,9 +48,9 @@ struct DispatchInLoop : MainWindowTest {
 };
 
 TEST_F(DispatchInLoop, NumbersWithoutACommandRenewTheDeadlineAndDoNothingElse) {
-    tk::Event drop = Of(tk::kEventDrop, kEditorSide);
+    tk::Event drop = EventOf(tk::kEventDrop, kEditorSide);
     drop.dropText = QStringLiteral("/tmp/portrait.png");
-    tk::Event timer = Of(tk::kEventTimer);
+    tk::Event timer = EventOf(tk::kEventTimer);
     timer.timer = 99;
     struct Case {
         const char* what;
@@ -58,14 +58,14 @@ TEST_F(DispatchInLoop, NumbersWithoutACommandRenewTheDeadlineAndDoNothingElse) {
         bool renews;
     };
     const Case cases[] = {
-        {"Command+A's 182", [] { tk::Event e = Of(tk::kEventMenu); e.menu = 182; return e; }(), true},
-        {"433", [] { tk::Event e = Of(tk::kEventMenu); e.menu = 433; return e; }(), true},
-        {"Return in the layout editor, 595", [] { tk::Event e = Of(tk::kEventMenu, 0); e.window = 29; e.menu = 595; return e; }(), true},
-        {"a control of a window still to come", Of(tk::kEventControl, 300), true},
+        {"Command+A's 182", [] { tk::Event e = EventOf(tk::kEventMenu); e.menu = 182; return e; }(), true},
+        {"433", [] { tk::Event e = EventOf(tk::kEventMenu); e.menu = 433; return e; }(), true},
+        {"Return in the layout editor, 595", [] { tk::Event e = EventOf(tk::kEventMenu, 0); e.window = 29; e.menu = 595; return e; }(), true},
+        {"a control of a window still to come", EventOf(tk::kEventControl, 300), true},
         {"a timer", timer, false},
         {"files dropped on the pupil side", drop, false},
-        {"a repaint", Of(tk::kEventRepaint), false},
-        {"a move", Of(tk::kEventMove), false},
+        {"a repaint", EventOf(tk::kEventRepaint), false},
+        {"a move", EventOf(tk::kEventMove), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,7 +76,7 @@ TEST_F(DispatchInLoop, NumbersWithoutACommandRenewTheDeadlineAndDoNothingElse) {
         const QStringList before = calls;
         tk::QueueEvent(c.event);
         RunMainLoopPass();
-        EXPECT_EQ(globalContainers.inactivityDeadline, c.renews ? now + kSevenDays : deadline);
+        EXPECT_EQ(globalContainers.inactivityDeadline, c.renews ? now + kEventSevenDays : deadline);
         EXPECT_EQ(calls, before);
         EXPECT_EQ(tk::PendingEvents(), 0);
         for (int window : {29, 47, 48}) EXPECT_FALSE(tk::WindowVisible(window)) << window;

@@ -51,7 +51,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 3;
+constexpr qint32 kLineSchoolSet = 3;
 constexpr int kReportFontRun = 1;  // the report text's run of 16 style variants
 
 // What the report text renderer draws through the thread's text output, on
@@ -126,7 +126,7 @@ protected:
         sectionRendering.reset();  // the real renderer
         printingState.reset();
         ConnectPreviewWindow();
-        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
+        schoolDetails.report = schoolRecords.currentReportId = kLineSchoolSet;
         openPupil.currentStudentKnownAs = u"Harry"_s;
         LoadInterfaceFonts();
         for (const auto& [number, entry] : {std::pair{54, "icons\\cancel.png"}, std::pair{64, "icons\\help.png"},

@@ -20,6 +20,7 @@
 #include "net/known_accounts.h"
 #include "net/signin_test_support.h"
 #include "sync/state.h"
+#include "support/text_printers.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -32,11 +33,6 @@
 
 #include <deque>
 #include <vector>
-
-// Readable failure output for lists of texts.
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace login_test {
 

@@ -42,7 +42,7 @@ struct ControlSpec {
 };
 
 // Every numbered control of window 1 with its kind and caption.
-const ControlSpec kControls[] = {
+const ControlSpec kLoginControls[] = {
     {76, tk::kEditableCombo, nullptr},   {77, tk::kButton, "Search"},
     {78, tk::kButton, "Refresh"},        {79, tk::kMultiList, nullptr},
     {80, tk::kTextField, ""},            {81, tk::kButton, ""},
@@ -62,14 +62,14 @@ const ControlSpec kControls[] = {
 
 constexpr int kMargin = 4;  // between the window's edge and its controls
 
-struct Box {
+struct LoginBox {
     int control, x, y, w, h;
     int right() const { return x + w; }
     int bottom() const { return y + h; }
-    bool overlaps(const Box& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
+    bool overlaps(const LoginBox& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
 };
 
-Box BoxOf(int control) {
+LoginBox BoxOf(int control) {
     return {control, tk::ControlX(control), tk::ControlY(control), tk::ControlWidth(control), tk::ControlHeight(control)};
 }
 
@@ -78,14 +78,14 @@ Box BoxOf(int control) {
 // after its last row and column, and no two controls cover each other.
 void ExpectTidyLayout() {
     const int header = globalContainers.windowHeaders[kTeacherLoginWindow].canvas;
-    std::vector<Box> shown;
+    std::vector<LoginBox> shown;
     for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow))
         if (control != header && LoginTest::Shown(control)) shown.push_back(BoxOf(control));
     ASSERT_FALSE(shown.empty());
     const int width = tk::InnerWidth(kTeacherLoginWindow);
     const int height = tk::InnerHeight(kTeacherLoginWindow);
     int right = 0, bottom = 0;
-    for (const Box& b : shown) {
+    for (const LoginBox& b : shown) {
         SCOPED_TRACE(b.control);
         EXPECT_GE(b.x, kMargin);
         EXPECT_GE(b.y, kHeaderHeight) << "under the header strip";
@@ -120,7 +120,7 @@ TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
     EXPECT_FALSE(tk::WindowVisible(kTeacherLoginWindow));
     EXPECT_EQ(tk::WindowTitle(kTeacherLoginWindow), QStringLiteral("Quillmark x64 2025 (release 1.2.03)"));
     EXPECT_EQ(loginState.baseWindowTitle, QStringLiteral("Quillmark x64"));
-    for (const ControlSpec& c : kControls) {
+    for (const ControlSpec& c : kLoginControls) {
         SCOPED_TRACE(c.number);
         ASSERT_TRUE(tk::ControlExists(c.number));
         EXPECT_EQ(tk::ControlWindow(c.number), kTeacherLoginWindow);
@@ -148,8 +148,8 @@ TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
 TEST_F(LoginTest, ControlsLineUpInRowsAndColumns) {
     Build();
     ExpectTidyLayout();
-    const Box combo = BoxOf(kAccountCombo), search = BoxOf(kSearchButton), list = BoxOf(kUserList);
-    const Box password = BoxOf(kPasswordField), reveal = BoxOf(kShowPasswordSwitch), login = BoxOf(kLoginButton);
+    const LoginBox combo = BoxOf(kAccountCombo), search = BoxOf(kSearchButton), list = BoxOf(kUserList);
+    const LoginBox password = BoxOf(kPasswordField), reveal = BoxOf(kShowPasswordSwitch), login = BoxOf(kLoginButton);
     // Search and Refresh take turns in one place.
     EXPECT_EQ(BoxOf(kRefreshButton).x, search.x);
     EXPECT_EQ(BoxOf(kRefreshButton).y, search.y);
@@ -163,8 +163,8 @@ TEST_F(LoginTest, ControlsLineUpInRowsAndColumns) {
     // The list fills the room between them, in the fields' column.
     EXPECT_GE(list.y, combo.bottom());
     EXPECT_LE(list.bottom(), password.y);
-    for (const Box& b : {list, password}) EXPECT_EQ(b.x, combo.x) << b.control;
-    for (const Box& b : {list, login}) EXPECT_EQ(b.right(), search.right()) << b.control;
+    for (const LoginBox& b : {list, password}) EXPECT_EQ(b.x, combo.x) << b.control;
+    for (const LoginBox& b : {list, login}) EXPECT_EQ(b.right(), search.right()) << b.control;
 }
 
 TEST_F(LoginTest, ProgressWindowHidesItsCancelButtonBelowTheStatusBar) {

@@ -69,14 +69,14 @@ struct Commands : MainWindowTest {
     static bool Enabled(int control) { return tk::detail::ControlWidget(control)->isEnabled(); }
 };
 
-const QChar kEsc(kHeadlineSeparator);
-const QString kSmartModeOff = QStringLiteral("Batchscribe:") + kEsc + QStringLiteral(
+const QChar kMainEsc(kHeadlineSeparator);
+const QString kSmartModeOff = QStringLiteral("Batchscribe:") + kMainEsc + QStringLiteral(
     "Smart mode has been turned off for your school.\r\n\r\nBatchscribe won't function whilst Smart mode "
     "is turned off, please contact your administrator.\r\n\r\n(The setting is in 'Admin>Format and page settings')");
 const QString kAlreadyIn =
-    QStringLiteral("Batchscribe:") + kEsc + QStringLiteral("You are already in Batchscribe.\r\rWould you like to leave Batchscribe?");
+    QStringLiteral("Batchscribe:") + kMainEsc + QStringLiteral("You are already in Batchscribe.\r\rWould you like to leave Batchscribe?");
 const QString kNoSubject =
-    QStringLiteral("Batchscribe:") + kEsc + QStringLiteral("You need to click within a subject before you can enter Batchscribe!");
+    QStringLiteral("Batchscribe:") + kMainEsc + QStringLiteral("You need to click within a subject before you can enter Batchscribe!");
 
 TEST_F(Commands, BatchscribeSwitchDecidesInTheOrderOfItsTests) {
     struct Case {

@@ -29,6 +29,7 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_state.h"
+#include "support/text_printers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,14 +39,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable failure output for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace main_window_test {
 

@@ -24,15 +24,15 @@ namespace {
 using namespace qm;
 using main_window_test::MainWindowTest;
 
-struct Item {
+struct MainItem {
     qint32 type, words;
     int active = 0;
     int suppressed = 0;
 };
 
-void MakePage(const std::vector<Item>& items) {
+void MainMakePage(const std::vector<MainItem>& items) {
     globalContainers.pageItemList.TakeAll();
-    for (const Item& i : items) {
+    for (const MainItem& i : items) {
         PageItem& item = globalContainers.pageItemList.Add();
         item.type = i.type;
         item.words = i.words;
@@ -94,7 +94,7 @@ TEST_F(Timers, StatusTickCountsTheReportTextsLeftOnThePage) {
     struct Case {
         const char* what;
         qint64 setting;
-        std::vector<Item> page;
+        std::vector<MainItem> page;
         const char* text;
     };
     const Case cases[] = {
@@ -109,7 +109,7 @@ TEST_F(Timers, StatusTickCountsTheReportTextsLeftOnThePage) {
         timerWorkState.reset();
         timerWorkState.shownWordTotal = -1;  // a first tick always writes here
         userSettings.WordCount = c.setting;
-        MakePage(c.page);
+        MainMakePage(c.page);
         OnTimer(kStatusTimer);
         EXPECT_EQ(WordCount(), QString::fromUtf8(c.text));
     }
@@ -117,7 +117,7 @@ TEST_F(Timers, StatusTickCountsTheReportTextsLeftOnThePage) {
 
 TEST_F(Timers, WordCountIsWrittenOnlyWhenItChangesAndTheWindowExists) {
     userSettings.WordCount = 0;
-    MakePage({{6, 3}});
+    MainMakePage({{6, 3}});
     OnTimer(kStatusTimer);
     EXPECT_EQ(WordCount(), QStringLiteral("3 words"));
     tk::SetStatusText(kMainStatusBar, 0, QStringLiteral("mine"));
@@ -127,7 +127,7 @@ TEST_F(Timers, WordCountIsWrittenOnlyWhenItChangesAndTheWindowExists) {
     OnTimer(kStatusTimer);
     EXPECT_EQ(WordCount(), QStringLiteral("0/3 words")) << "the setting alone changed";
     tk::CloseWindow(kMainWindow);
-    MakePage({{6, 4}});
+    MainMakePage({{6, 4}});
     OnTimer(kStatusTimer);
     EXPECT_EQ(timerWorkState.shownWordTotal, 3) << "not taken as shown while there is no main window";
 }

@@ -14,11 +14,11 @@ namespace output_test {
 namespace {
 
 // The text of item `number` anywhere in a popup as built.
-QString ItemText(const std::vector<tk::MenuEntry>& entries, int number) {
+QString OutputItemText(const std::vector<tk::MenuEntry>& entries, int number) {
     for (const tk::MenuEntry& entry : entries) {
         if (entry.kind == tk::MenuEntry::kItem && entry.number == number) return entry.text;
         if (entry.kind == tk::MenuEntry::kSubmenu) {
-            const QString text = ItemText(entry.entries, number);
+            const QString text = OutputItemText(entry.entries, number);
             if (!text.isNull()) return text;
         }
     }
@@ -52,11 +52,11 @@ TEST_F(OutputOptions, EachOptionFlipsItsTickAndIsKeptInTheTeachersSettings) {
 }
 
 TEST_F(OutputOptions, PreviewUsingPdfRenamesThePreviewItem) {
-    EXPECT_EQ(ItemText(tk::PopupEntries(kPrintPopup), 86), QStringLiteral("Preview"));
+    EXPECT_EQ(OutputItemText(tk::PopupEntries(kPrintPopup), 86), QStringLiteral("Preview"));
     Command(99);
-    EXPECT_EQ(ItemText(tk::PopupEntries(kPrintPopup), 86), QStringLiteral("Preview as PDF"));
+    EXPECT_EQ(OutputItemText(tk::PopupEntries(kPrintPopup), 86), QStringLiteral("Preview as PDF"));
     Command(99);
-    EXPECT_EQ(ItemText(tk::PopupEntries(kPrintPopup), 86), QStringLiteral("Preview"));
+    EXPECT_EQ(OutputItemText(tk::PopupEntries(kPrintPopup), 86), QStringLiteral("Preview"));
 }
 
 TEST_F(OutputOptions, QualitiesTickOneItemOfTheirGroup) {

@@ -45,7 +45,7 @@ using namespace saving_test;
 namespace {
 
 
-void Click(int window, int control) {
+void ParagraphClick(int window, int control) {
     tk::Event event;
     event.kind = tk::kEventControl;
     event.window = window;
@@ -54,7 +54,7 @@ void Click(int window, int control) {
     tk::QueueEvent(event);
 }
 
-struct Shown {
+struct ParagraphShown {
     QString title;
     QString body;
 };
@@ -78,7 +78,7 @@ protected:
             shown.push_back({title, body});
             const int button = buttons.empty() ? kRequesterOk : buttons.front();
             if (!buttons.empty()) buttons.pop_front();
-            Click(kRequesterWindow, button);
+            ParagraphClick(kRequesterWindow, button);
         };
         conflictDialog.reset();
         paragraphSavingHooks.reset();
@@ -91,7 +91,7 @@ protected:
             if (visible && !answered) {
                 answered = true;
                 dialogs.push_back({tk::GetText(kConflictYourText), tk::GetText(kConflictOtherText)});
-                Click(kConflictWindow, conflictAnswers.empty() ? kConflictDecideLater : conflictAnswers.front());
+                ParagraphClick(kConflictWindow, conflictAnswers.empty() ? kConflictDecideLater : conflictAnswers.front());
                 if (!conflictAnswers.empty()) conflictAnswers.pop_front();
             } else if (!visible) {
                 answered = false;
@@ -135,7 +135,7 @@ protected:
         return ids;
     }
 
-    std::vector<Shown> shown;
+    std::vector<ParagraphShown> shown;
     std::deque<int> buttons;  // the requester's answers, in order; then OK
     QTimer dialogWatch;
     bool answered = false;

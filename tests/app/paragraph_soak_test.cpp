@@ -67,7 +67,7 @@ namespace paragraph_soak {
 using namespace qm;
 
 constexpr qint32 kSet = 41;                // the demo school's current report set
-constexpr qint32 kRmorgan = 3;             // the second writer
+constexpr qint32 kSoakRmorgan = 3;             // the second writer
 const QString kUserFolder = QStringLiteral("larkspur/jpatel/");  // below the driver's folder
 // Pupils of the teacher's form on the standard layout, two of them without a
 // document yet, and three of its subjects.
@@ -443,7 +443,7 @@ protected:
         PendingParagraph e;
         e.id = now.id;
         e.checksum = now.checksum;
-        e.user = kRmorgan;
+        e.user = kSoakRmorgan;
         e.report = kSet;
         e.student = target.first;
         e.subject = target.second;

@@ -14,7 +14,7 @@ namespace {
 using login_test::LoginTest;
 using namespace qm;
 
-const QString kPassword = QStringLiteral("Bluebell2024");
+const QString kSignInConnectionPassword = QStringLiteral("Bluebell2024");
 
 struct NoVerdictCase {
     const char* name;
@@ -37,7 +37,7 @@ TEST_P(NoVerdictTest, CountsNoTryAndSaysTheSameAboutTheConnectionEachTime) {
     const NoVerdictCase& c = GetParam();
     transportSettings.pollMs = 1;  // a stall is given up after 100 quiet polls
     Build();
-    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kPassword);
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kSignInConnectionPassword);
     const std::string mode = c.mode;
     if (mode == "down") BothHostsDown();
     else AddFault("validate", mode, -1, mode == "text" ? "Gateway closed" : "", c.status, mode == "stall" ? 3000 : 1000);
@@ -51,7 +51,7 @@ TEST_P(NoVerdictTest, CountsNoTryAndSaysTheSameAboutTheConnectionEachTime) {
     EXPECT_EQ(shown[1].text, shown[0].text) << "one text, whatever the transport said";
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("does not count as a login attempt")));
     EXPECT_FALSE(shown[0].text.contains(QStringLiteral("attempt 1/5")));
-    EXPECT_EQ(tk::GetText(kPasswordField), kPassword) << "a password nobody refused stays";
+    EXPECT_EQ(tk::GetText(kPasswordField), kSignInConnectionPassword) << "a password nobody refused stays";
     EXPECT_TRUE(openedPages.isEmpty()) << "no offline use to offer: nobody signed in here before";
 }
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, NoVerdictTest, ::testing::ValuesIn(kNoVerdict),
 
 TEST_F(LoginTest, DataExportWithoutTheServiceBlamesTheConnectionNotThePassword) {
     Build();
-    FillIn(QStringLiteral("larkspur"), QStringLiteral("larkspur"), kPassword);
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("larkspur"), kSignInConnectionPassword);
     BothHostsDown();
     Post(kDataExportButton);
     ASSERT_EQ(shown.size(), 1u);
@@ -73,7 +73,7 @@ struct OfflineOfferTest : LoginTest {
     // with the service stopped.
     void SignInOnceThenLoseTheService() {
         Build();
-        FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kPassword);
+        FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kSignInConnectionPassword);
         Post(kLoginButton);
         ASSERT_EQ(startupState.signedIn, 1);
         for (int window : {0, 1, 6, 49}) tk::CloseWindow(window);
@@ -82,7 +82,7 @@ struct OfflineOfferTest : LoginTest {
         knownAccountsState.reset();
         BothHostsDown();
         Build();
-        FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kPassword);
+        FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kSignInConnectionPassword);
     }
 };
 

@@ -12,7 +12,7 @@ namespace {
 using login_test::LoginTest;
 using namespace qm;
 
-const QString kPassword = QStringLiteral("Bluebell2024");
+const QString kSignInEntriesPassword = QStringLiteral("Bluebell2024");
 
 std::string LicenceSent(const localhub::LogEntry& entry) {
     const std::string key = "\"licence\":\"";
@@ -59,7 +59,7 @@ TEST_P(LicenceTest, SearchAndSignInSendTheSameCodeAndTheFieldShowsIt) {
     }
 
     Choose(QStringLiteral("jpatel"));
-    Type(kPasswordField, kPassword);
+    Type(kPasswordField, kSignInEntriesPassword);
     hub->ClearLog();
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();

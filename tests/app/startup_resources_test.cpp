@@ -102,7 +102,7 @@ QByteArray NamesBlock(qint32 count, const QByteArray& records) {
 }
 
 QStringList capturedMessages;
-void CaptureMessage(const QString& title, const QString& text) { capturedMessages.append(title + " | " + text); }
+void StartupResourcesCaptureMessage(const QString& title, const QString& text) { capturedMessages.append(title + " | " + text); }
 
 bool WaitForDictionary(int timeoutMs = 20000) {
     const qint64 start = tk::MonotonicMs();
@@ -133,7 +133,7 @@ class StartupResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetAll();
-        startupMessages.hook = CaptureMessage;
+        startupMessages.hook = StartupResourcesCaptureMessage;
         capturedMessages.clear();
     }
     void TearDown() override {

@@ -19,9 +19,9 @@
 namespace qm {
 namespace {
 
-QStringList capturedMessages;
-void CaptureMessage(const QString& title, const QString& text) {
-    capturedMessages.append(title + QStringLiteral(" | ") + text);
+QStringList startupCapturedMessages;
+void StartupCaptureMessage(const QString& title, const QString& text) {
+    startupCapturedMessages.append(title + QStringLiteral(" | ") + text);
 }
 
 // What the login loop finds when it takes over.
@@ -50,8 +50,8 @@ protected:
         programIdentity.reset();
         connectionSettings.reset();
         startupMessages.reset();
-        startupMessages.hook = CaptureMessage;
-        capturedMessages.clear();
+        startupMessages.hook = StartupCaptureMessage;
+        startupCapturedMessages.clear();
     }
     void TearDown() override {
         startupState.reset();
@@ -142,7 +142,7 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
     EXPECT_EQ(found.studentRowSlots, SchoolRecords().studentRows.size()) << "the row table is made again";
     EXPECT_GE(found.renderThreads, 4);
     EXPECT_EQ(startupState.programArguments, QStringList{QStringLiteral("Quillmark")});
-    EXPECT_TRUE(capturedMessages.isEmpty());
+    EXPECT_TRUE(startupCapturedMessages.isEmpty());
 }
 
 TEST_F(StartupTest, PasswordOnTheCommandLineSignsInByItself) {
@@ -165,7 +165,7 @@ TEST_F(StartupTest, AStepThatEndsTheProgramStopsTheSequence) {
     EXPECT_EQ(Run(sequence), 0);
     EXPECT_EQ(steps.size(), 13);
     EXPECT_EQ(steps.last(), QStringLiteral("CheckRunLocation"));
-    EXPECT_TRUE(capturedMessages.isEmpty());
+    EXPECT_TRUE(startupCapturedMessages.isEmpty());
 }
 
 TEST_F(StartupTest, UpdateNameInAnyCaseEndsStartUpBeforeTheFolders) {
@@ -238,11 +238,11 @@ TEST_F(StartupTest, FatalExitsShowTheirMessageAndFail) {
         {StartupExit::SelfUpdate, "", "", 0},
     };
     for (const auto& c : cases) {
-        capturedMessages.clear();
+        startupCapturedMessages.clear();
         startupState.exitCode = -1;
         EXPECT_EQ(EndStartup(c.reason, QString::fromUtf8(c.detail)), StepResult::EndProgram);
         EXPECT_EQ(startupState.exitCode, c.code) << c.shown;
-        EXPECT_EQ(capturedMessages.join(QString()), QString::fromUtf8(c.shown));
+        EXPECT_EQ(startupCapturedMessages.join(QString()), QString::fromUtf8(c.shown));
     }
 }
 

@@ -18,7 +18,7 @@ namespace qm {
 namespace {
 
 // The labels of the buttons a list shows, separators as "|".
-QStringList Shown(const QList<ToolbarItem>& items) {
+QStringList ToolbarShown(const QList<ToolbarItem>& items) {
     QStringList labels;
     for (const ToolbarItem& item : items)
         if (item.visible != 0) labels << (item.commandId == kSeparatorCommand ? QStringLiteral("|") : item.label);
@@ -98,7 +98,7 @@ TEST_F(ToolbarButtons, TheMainToolbarShowsTheButtonsEachSignInMayUse) {
         signInState.newestVersion = QString::fromLatin1(c.newest);
         schoolDetails.assessment = c.assessment;
         BuildMainToolbar();
-        EXPECT_EQ(Shown(globalContainers.mainToolbarItems), c.shown);
+        EXPECT_EQ(ToolbarShown(globalContainers.mainToolbarItems), c.shown);
         const ToolbarItem* advanced = Find(globalContainers.mainToolbarItems, "Advanced");
         ASSERT_NE(advanced, nullptr) << "Advanced is built, not shown";
         EXPECT_EQ(advanced->visible, 0);
@@ -123,7 +123,7 @@ TEST_F(ToolbarButtons, TheSecondEditionHasNoAiButtonAndItsOwnFavouriteIcon) {
         ClearToolbars();
         DetectProgramIdentityFrom(QString::fromLatin1(c.program));
         BuildEditorToolbar();
-        EXPECT_EQ(Shown(globalContainers.editorToolbarItems), c.shown);
+        EXPECT_EQ(ToolbarShown(globalContainers.editorToolbarItems), c.shown);
         ASSERT_NE(Find(globalContainers.editorToolbarItems, "Favourite"), nullptr);
         EXPECT_EQ(Find(globalContainers.editorToolbarItems, "Favourite")->image, c.favouriteIcon);
     }
@@ -134,7 +134,7 @@ TEST_F(ToolbarButtons, ThePupilToolbarIsTheSameForEverySignIn) {
         ClearToolbars();
         startupState.loginMode = offline;
         BuildStudentToolbar();
-        EXPECT_EQ(Shown(globalContainers.studentToolbarItems),
+        EXPECT_EQ(ToolbarShown(globalContainers.studentToolbarItems),
                   (QStringList{"Previous", "Next", "|", "Add", "Edit", "|", "Sort"}));
     }
 }
@@ -214,7 +214,7 @@ struct ToolbarWindow : main_window_test::MainWindowTest {
 
 TEST_F(ToolbarWindow, BuiltLastAndDrawnInTheShownWindow) {
     BuildMainWindow();
-    EXPECT_EQ(Shown(globalContainers.studentToolbarItems).size(), 7);
+    EXPECT_EQ(ToolbarShown(globalContainers.studentToolbarItems).size(), 7);
     ShowMainWindowAtStart();
     Settle();
     ArrangeEditorStrip();

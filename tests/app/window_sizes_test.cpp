@@ -21,7 +21,7 @@ constexpr int kL = tk::kLeaveUnchanged;
 struct Made {
     int control, x, y, w, h;
 };
-struct Box {
+struct WindowBox {
     int control, x, y, w, h;  // kL: not compared
 };
 
@@ -50,8 +50,8 @@ struct Sizes : MainWindowTest {
         HandleSizeEvent(window);
     }
 
-    static void Expect(const std::vector<Box>& boxes) {
-        for (const Box& b : boxes) {
+    static void Expect(const std::vector<WindowBox>& boxes) {
+        for (const WindowBox& b : boxes) {
             SCOPED_TRACE(b.control);
             const int got[] = {tk::ControlX(b.control), tk::ControlY(b.control), tk::ControlWidth(b.control),
                                tk::ControlHeight(b.control)};
@@ -68,7 +68,7 @@ struct Sizes : MainWindowTest {
 TEST_F(Sizes, ListWindowsFillTheSpaceBetweenHeaderAndButtonBar) {
     struct Case {
         int window, control, builtW, builtH, newW, newH;
-        Box expected;
+        WindowBox expected;
     };
     const Case cases[] = {
         {21, 489, 800, 400, 800, 400, {489, 0, 56, 800, 311}},   // at its built size it keeps the list
@@ -98,7 +98,7 @@ TEST_F(Sizes, OkAndCancelStayAtTheRightEnd) {
         const char* what;
         int window, builtW, builtH, newW, newH;
         std::vector<Made> made;
-        std::vector<Box> expected;
+        std::vector<WindowBox> expected;
     };
     const Case cases[] = {
         {"statement banks at their built size", 59, 944, 553, 944, 553,
@@ -174,7 +174,7 @@ TEST_F(Sizes, SchoolDetailsAlertReachesTo65AboveTheBottom) {
 TEST_F(Sizes, LegacyReportsSplitTheComboRowInThirds) {
     struct Case {
         int w;
-        std::vector<Box> expected;
+        std::vector<WindowBox> expected;
     };
     const Case cases[] = {
         // t = 309, u = 152 at the built width.

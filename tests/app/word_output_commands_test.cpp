@@ -33,7 +33,7 @@ namespace {
 using namespace qm;
 using session_test::SessionWindow;
 
-const QChar kEsc(kHeadlineSeparator);
+const QChar kWordEsc(kHeadlineSeparator);
 
 // The RTF group depth at the end; `negative` when a "}" closed more than was
 // open. Escaped braces and backslashes do not count.
@@ -128,7 +128,7 @@ struct WordOutput : SessionWindow {
     }
 };
 
-const char kHeader[] =
+const char kWordHeader[] =
     "{\\rtf1\\ansi\\ \r\n{\\title Quillmark RTF Export}{\\subject Spring2025}{\\company Harrowmere Limited}";
 
 TEST_F(WordOutput, OneDocumentForAllListedPupils) {
@@ -141,7 +141,7 @@ TEST_F(WordOutput, OneDocumentForAllListedPupils) {
 
     ASSERT_EQ(recorded.messages.size(), 1) << Messages().join(u'|').toStdString();
     EXPECT_EQ(recorded.messages[0].notice.text,
-              QStringLiteral("Single Word document?") + kEsc +
+              QStringLiteral("Single Word document?") + kWordEsc +
                   QStringLiteral("Do you want to create a single Word document containing all the pupils?"));
     ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
     EXPECT_EQ(tk::requesterScript.calls[0].kind, QStringLiteral("folder"));
@@ -150,7 +150,7 @@ TEST_F(WordOutput, OneDocumentForAllListedPupils) {
 
     ASSERT_EQ(WrittenFiles(), QStringList{QStringLiteral("Spring 2025.rtf")});
     const QByteArray rtf = Read(QStringLiteral("Spring 2025.rtf"));
-    EXPECT_TRUE(rtf.startsWith(kHeader)) << rtf.left(200).toStdString();
+    EXPECT_TRUE(rtf.startsWith(kWordHeader)) << rtf.left(200).toStdString();
     EXPECT_TRUE(rtf.endsWith("\\par }"));
     EXPECT_EQ(rtf.count("{\\rtf1"), 1);
     // A heading per pupil, in list order, each followed by its sections.
@@ -190,7 +190,7 @@ TEST_F(WordOutput, SeparateDocumentsForTheSelectedPupils) {
     for (int row : {0, 1, 2}) {
         const StudentRecord& p = Pupil(listed[size_t(row)]);
         const QByteArray rtf = Read(FileName(p));
-        EXPECT_TRUE(rtf.startsWith(kHeader));
+        EXPECT_TRUE(rtf.startsWith(kWordHeader));
         EXPECT_TRUE(rtf.endsWith("\\par }"));
         EXPECT_EQ(rtf.count("'s Spring 2025 report.\\par }"), 1) << "one pupil a file";
         EXPECT_TRUE(QString::fromUtf8(rtf).contains(Heading(p)));
@@ -317,7 +317,7 @@ TEST_F(WordOutput, CancelKeepsTheSingleDocumentOfThePupilsDone) {
     Post(94);
 
     const QByteArray rtf = Read(QStringLiteral("Spring 2025.rtf"));
-    EXPECT_TRUE(rtf.startsWith(kHeader));
+    EXPECT_TRUE(rtf.startsWith(kWordHeader));
     EXPECT_TRUE(rtf.endsWith("\\par }"));
     EXPECT_EQ(rtf.count("'s Spring 2025 report.\\par }"), 1);
     EXPECT_TRUE(QString::fromUtf8(rtf).contains(Heading(Pupil(listed[0]))));
@@ -338,7 +338,7 @@ TEST_F(WordOutput, FolderCancelledOrInvalid) {
         } else {
             ASSERT_EQ(recorded.messages.size(), 1);
             EXPECT_EQ(recorded.messages[0].notice.text,
-                      QStringLiteral("Invalid location!") + kEsc +
+                      QStringLiteral("Invalid location!") + kWordEsc +
                           QStringLiteral("You should choose a valid location to save the file(s)."));
         }
         EXPECT_EQ(wordOutput.lastWordFolder, QStringLiteral("/earlier/"));
@@ -375,7 +375,7 @@ TEST_F(WordOutput, BatchscribeAndNoPupilsRefuseEachCommand) {
         Post(c.menu);
         schoolRecords.studentRowCount = listed;
         EXPECT_EQ(recorded.Texts(),
-                  (QStringList{QStringLiteral("Batchscribe restriction:") + kEsc + QString::fromUtf8(c.batchscribe),
+                  (QStringList{QStringLiteral("Batchscribe restriction:") + kWordEsc + QString::fromUtf8(c.batchscribe),
                                QString::fromUtf8(c.noPupils)}));
     }
     EXPECT_TRUE(tk::requesterScript.calls.empty());
@@ -461,10 +461,10 @@ TEST_F(MergeOutput, TemplatesThatCannotBeMergedEndTheCommand) {
         {"empty file", empty, 1, QString()},
         {"missing file", sources.filePath(QStringLiteral("missing.rtf")), 1, QString()},
         {"over 64 MB", large, 2,
-         QStringLiteral("Not enough memory.") + kEsc +
+         QStringLiteral("Not enough memory.") + kWordEsc +
              QStringLiteral("You don't have enough memory to load the original RTF document.")},
         {"unreadable", folderAsTemplate, 2,
-         QStringLiteral("Unable to read file.") + kEsc + QStringLiteral("The original RTF document cannot be read.")},
+         QStringLiteral("Unable to read file.") + kWordEsc + QStringLiteral("The original RTF document cannot be read.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

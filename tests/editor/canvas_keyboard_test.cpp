@@ -39,9 +39,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 5;
-constexpr qint32 kPupil = 40;
-constexpr qint32 kEnglish = 12;
+constexpr qint32 kCanvasKeyboardSchoolSet = 5;
+constexpr qint32 kCanvasKeyboardPupil = 40;
+constexpr qint32 kCanvasEnglish = 12;
 
 // In the key strings of the tables: these characters stand for the keys
 // with the same codes; "^" holds Shift for the next key; any other
@@ -135,9 +135,9 @@ protected:
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         globalContainers.wordPositionList.clear();
-        schoolDetails.report = kSchoolSet;
-        schoolRecords.currentReportId = kSchoolSet;
-        reportPage.currentStudentId = kPupil;
+        schoolDetails.report = kCanvasKeyboardSchoolSet;
+        schoolRecords.currentReportId = kCanvasKeyboardSchoolSet;
+        reportPage.currentStudentId = kCanvasKeyboardPupil;
         openPupil.reset();
         openPupil.currentStudentForename = u"Amy"_s;
         openPupil.currentStudentKnownAs = u"Amy"_s;
@@ -165,7 +165,7 @@ protected:
         for (qint32 type : {kTitleSection, kReportTextSection, kSubjectEndSection}) {
             PageItem& item = globalContainers.pageItemList.Add();
             item.type = type;
-            item.subjectId = kEnglish;
+            item.subjectId = kCanvasEnglish;
         }
         PageItem& text = *globalContainers.pageItemList.At(1);
         const Marked m = Parse(marked);
@@ -381,7 +381,7 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
         if (c.settings & kEdited) item.editCount = 3;
         userSettings.RenderCommands = (c.settings & kShowing) ? 1 : 0;
         userSettings.RenderAutoShow = (c.settings & kAutoShow) ? 1 : 0;
-        if (c.settings & kPastSet) schoolRecords.currentReportId = kSchoolSet - 1;
+        if (c.settings & kPastSet) schoolRecords.currentReportId = kCanvasKeyboardSchoolSet - 1;
 
         Press(item, c.keys);
 
@@ -698,7 +698,7 @@ TEST_F(CanvasKeyboard, LeavingATextCorrectsItsWord) {
         PageItem& item = Page(QString::fromUtf8(c.before));
         item.active = c.active;
         item.readOnly = (c.settings & kReadOnly) ? 1 : 0;
-        if (c.settings & kPastSet) schoolRecords.currentReportId = kSchoolSet - 1;
+        if (c.settings & kPastSet) schoolRecords.currentReportId = kCanvasKeyboardSchoolSet - 1;
 
         HandleCanvasKeyboardEvent(CanvasEvent(item, tk::kSubLostFocus));
 

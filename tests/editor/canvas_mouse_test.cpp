@@ -38,14 +38,14 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 41;
-constexpr qint32 kPastSet = 40;
-constexpr qint32 kPupil = 7;
-constexpr int kPageWidth = 2100;
+constexpr qint32 kCanvasMouseSchoolSet = 41;
+constexpr qint32 kCanvasPastSet = 40;
+constexpr qint32 kCanvasMousePupil = 7;
+constexpr int kCanvasPageWidth = 2100;
 
-const QString kEnglishText = u"Reads [b]well[/b] at home."_s;
+const QString kCanvasEnglishText = u"Reads [b]well[/b] at home."_s;
 
-SubjectRecord Subject(qint32 id, const QString& name) {
+SubjectRecord CanvasSubject(qint32 id, const QString& name) {
     SubjectRecord subject;
     subject.id = id;
     subject.name = name;
@@ -53,7 +53,7 @@ SubjectRecord Subject(qint32 id, const QString& name) {
 }
 
 // English with a Sub-Heading above its text, Maths without one, a Title
-// whose Subject End comes before any text, and a grid. At "RenderScale" 5 a
+// whose CanvasSubject End comes before any text, and a grid. At "RenderScale" 5 a
 // pixel is a page unit.
 class CanvasMouse : public test::EditorWindowTest {
 protected:
@@ -78,12 +78,12 @@ protected:
         pupilListHooks.reset();
         gridHit.reset();
         tk::SetBeepForTest([this](int, int) { ++beeps; });
-        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
-        reportPage.currentStudentId = kPupil;
+        schoolDetails.report = schoolRecords.currentReportId = kCanvasMouseSchoolSet;
+        reportPage.currentStudentId = kCanvasMousePupil;
         reportPage.screenRendering = 1;
         userSettings.RenderScale = 5;
-        schoolRecords.subjectList = {Subject(5, u"English"_s), Subject(12, u"Maths"_s), Subject(30, u"Art"_s),
-                                     Subject(20, u"Targets"_s)};
+        schoolRecords.subjectList = {CanvasSubject(5, u"English"_s), CanvasSubject(12, u"Maths"_s), CanvasSubject(30, u"Art"_s),
+                                     CanvasSubject(20, u"Targets"_s)};
         canvasMouseHooks.textContextMenu = [this](PageItem& item) { calls << u"text %1"_s.arg(Index(item)); };
         canvasMouseHooks.gridContextMenu = [this](PageItem& item) { calls << u"grid %1"_s.arg(Index(item)); };
         canvasMouseHooks.gradeMenu = [this](PageItem& item) { calls << u"grade %1"_s.arg(Index(item)); };
@@ -128,7 +128,7 @@ protected:
         Add(kSubjectStartSection);
         Add(kTitleSection, 5, u"English"_s);
         Add(kSubHeadingSection, 5, u"Reading"_s);
-        Add(kReportTextSection, 5, kEnglishText).minHeight = 300;
+        Add(kReportTextSection, 5, kCanvasEnglishText).minHeight = 300;
         Add(kSubjectEndSection);
         Add(kSubjectStartSection);
         Add(kTitleSection, 12, u"Maths"_s);
@@ -314,11 +314,11 @@ TEST_F(CanvasMouse, TitleGradeMenuOnlyWhereTheSubjectsTextMayChange) {
         int stoppedAt;
         bool menu;
     } cases[] = {
-        {"text of the school's set", kEnglishTitle, kSchoolSet, 0, kEnglish, true},
-        {"a read-only text", kEnglishTitle, kSchoolSet, 1, kEnglish, false},
-        {"a past report set", kEnglishTitle, kPastSet, 0, kEnglish, false},
-        {"no text: the Subject End decides", kArtTitle, kSchoolSet, 0, kArtEnd, true},
-        {"no text, past set", kArtTitle, kPastSet, 0, kArtEnd, false},
+        {"text of the school's set", kEnglishTitle, kCanvasMouseSchoolSet, 0, kEnglish, true},
+        {"a read-only text", kEnglishTitle, kCanvasMouseSchoolSet, 1, kEnglish, false},
+        {"a past report set", kEnglishTitle, kCanvasPastSet, 0, kEnglish, false},
+        {"no text: the Subject End decides", kArtTitle, kCanvasMouseSchoolSet, 0, kArtEnd, true},
+        {"no text, past set", kArtTitle, kCanvasPastSet, 0, kArtEnd, false},
     };
     for (const auto& c : cases) {
         calls.clear();
@@ -375,13 +375,13 @@ TEST_F(CanvasMouse, PressInsideACommandSelectsItWhileHeld) {
 TEST_F(CanvasMouse, RightToLeftDragKeepsItsAnchor) {
     PageItem& english = Item(kEnglish);
     RecordBoxes(english);
-    const qint32 home = qint32(kEnglishText.indexOf(u"home"));
+    const qint32 home = qint32(kCanvasEnglishText.indexOf(u"home"));
     Press(english, PointOf(english, home + 2));
     Drag(english, PointOf(english, home));
     EXPECT_EQ(Selection(english), u"%1..%2 caret %2"_s.arg(home + 2).arg(home));
     Drag(english, PointOf(english, 1));
     EXPECT_EQ(Selection(english), u"%1..1 caret 1"_s.arg(home + 2));
-    EXPECT_EQ(editorChoices.selectedText, kEnglishText.mid(1, home + 1));
+    EXPECT_EQ(editorChoices.selectedText, kCanvasEnglishText.mid(1, home + 1));
     // Over no character box the selection stays.
     Drag(english, QPoint(5, Widget(english)->height() - 2));
     EXPECT_EQ(Selection(english), u"%1..1 caret 1"_s.arg(home + 2));
@@ -399,7 +399,7 @@ TEST_F(CanvasMouse, RightToLeftDragKeepsItsAnchor) {
 TEST_F(CanvasMouse, RightClicksInsideAndOutsideTheSelection) {
     PageItem& english = Item(kEnglish);
     RecordBoxes(english);
-    const qint32 at = qint32(kEnglishText.indexOf(u"at"));
+    const qint32 at = qint32(kCanvasEnglishText.indexOf(u"at"));
     Press(english, PointOf(english, 1));
     Drag(english, PointOf(english, 4));
     Release(english, PointOf(english, 4));
@@ -438,10 +438,10 @@ TEST_F(CanvasMouse, PressInTheActiveTextCorrectsTheWordItLeaves) {
         qint32 report;
         int corrections;
     } cases[] = {
-        {"active and editable", 1, 0, kSchoolSet, 1},
-        {"not active yet", 0, 0, kSchoolSet, 0},
-        {"read-only", 1, 1, kSchoolSet, 0},
-        {"past report set", 1, 0, kPastSet, 0},
+        {"active and editable", 1, 0, kCanvasMouseSchoolSet, 1},
+        {"not active yet", 0, 0, kCanvasMouseSchoolSet, 0},
+        {"read-only", 1, 1, kCanvasMouseSchoolSet, 0},
+        {"past report set", 1, 0, kCanvasPastSet, 0},
     };
     PageItem& english = Item(kEnglish);
     RecordBoxes(english);
@@ -495,10 +495,10 @@ TEST_F(CanvasMouse, ReadOnlyTextsAndPastReportSets) {
         bool caret;
         bool margin;
     } cases[] = {
-        {"editable", 0, 0, kSchoolSet, true, true},
-        {"read-only, censor 0", 1, 0, kSchoolSet, true, false},
-        {"read-only, censor 1", 1, 1, kSchoolSet, false, false},
-        {"past report set", 0, 1, kPastSet, true, false},
+        {"editable", 0, 0, kCanvasMouseSchoolSet, true, true},
+        {"read-only, censor 0", 1, 0, kCanvasMouseSchoolSet, true, false},
+        {"read-only, censor 1", 1, 1, kCanvasMouseSchoolSet, false, false},
+        {"past report set", 0, 1, kCanvasPastSet, true, false},
     };
     PageItem& english = Item(kEnglish);
     for (const auto& c : cases) {
@@ -531,9 +531,9 @@ class MarginControls : public CanvasMouse {
 protected:
     // The button band's top and the right margin's columns, page units.
     int BandTop() const { return (Widget(Item(kEnglish))->height() * 2 - 75) / 4; }
-    QPoint Copy() const { return QPoint(kPageWidth - 10, BandTop() + 25); }
-    QPoint SizeUp() const { return QPoint(kPageWidth - 10, BandTop() + 30); }
-    QPoint SizeDown() const { return QPoint(kPageWidth - 20, BandTop() + 30); }
+    QPoint Copy() const { return QPoint(kCanvasPageWidth - 10, BandTop() + 25); }
+    QPoint SizeUp() const { return QPoint(kCanvasPageWidth - 10, BandTop() + 30); }
+    QPoint SizeDown() const { return QPoint(kCanvasPageWidth - 20, BandTop() + 30); }
 };
 
 TEST_F(MarginControls, StateMarkerCycles) {
@@ -570,7 +570,7 @@ TEST_F(MarginControls, AssessmentMarkerGoesRoundInFourClicks) {
     PageItem& english = Item(kEnglish);
     QList<qint32> seen;
     for (int i = 0; i < 4; ++i) {
-        Click(english, QPoint(kPageWidth - 50, 40));
+        Click(english, QPoint(kCanvasPageWidth - 50, 40));
         seen << english.assessment;
     }
     EXPECT_EQ(seen, (QList<qint32>{1, 2, 3, 0}));
@@ -613,22 +613,22 @@ TEST_F(MarginControls, TextSizeStepsAndLimits) {
 TEST_F(MarginControls, ButtonColumnEdges) {
     PageItem& english = Item(kEnglish);
     tk::SetClipboardText(u"before"_s);
-    Click(english, QPoint(kPageWidth - 29, BandTop() + 10));
+    Click(english, QPoint(kCanvasPageWidth - 29, BandTop() + 10));
     EXPECT_EQ(tk::ClipboardText(), u"before"_s);
     EXPECT_EQ(beeps, 0);
-    Click(english, QPoint(kPageWidth - 10, BandTop() - 1));
+    Click(english, QPoint(kCanvasPageWidth - 10, BandTop() - 1));
     EXPECT_EQ(beeps, 0) << "above the band";
     Click(english, Copy());
     EXPECT_EQ(tk::ClipboardText(), u"Reads well at home."_s) << "the text as the pupil's report shows it";
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(english.text, kEnglishText);
+    EXPECT_EQ(english.text, kCanvasEnglishText);
 }
 
 TEST_F(MarginControls, AiButton) {
     programIdentity.mainEditionFlag = 1;
     signedIn.credentials.user = u"jpatel"_s;
     PageItem& english = Item(kEnglish);
-    const QPoint ai(kPageWidth - 40, BandTop() + 10);
+    const QPoint ai(kCanvasPageWidth - 40, BandTop() + 10);
     const struct {
         const char* what;
         const char* key;
@@ -671,9 +671,9 @@ TEST_F(MarginControls, AiButton) {
 
 TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     StatusRecord other;
-    other.student_id = kPupil + 1;
+    other.student_id = kCanvasMousePupil + 1;
     other.subject_id = 5;
-    other.report_id = kSchoolSet;
+    other.report_id = kCanvasMouseSchoolSet;
     other.state_id = 2;
     reportContent.reportStatusList = {other};
     PageItem& english = Item(kEnglish);
@@ -684,15 +684,15 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     ASSERT_EQ(reportContent.reportStatusList.size(), 2);
     const StatusRecord& added = reportContent.reportStatusList[1];
     EXPECT_EQ(added.id, english.paragraphId);
-    EXPECT_EQ(added.student_id, kPupil);
+    EXPECT_EQ(added.student_id, kCanvasMousePupil);
     EXPECT_EQ(added.subject_id, 5);
-    EXPECT_EQ(added.report_id, kSchoolSet);
+    EXPECT_EQ(added.report_id, kCanvasMouseSchoolSet);
     EXPECT_EQ(added.state_id, 3);
     EXPECT_EQ(added.words, 5);
     EXPECT_EQ(added.assesstext, u"AT"_s);
     EXPECT_EQ(statusBuilds + assessmentBuilds, 0) << "a new record waits for the next rebuild";
 
-    Click(english, QPoint(kPageWidth - 60, 40));  // the right margin off every control
+    Click(english, QPoint(kCanvasPageWidth - 60, 40));  // the right margin off every control
     EXPECT_EQ(reportContent.reportStatusList.size(), 2);
     EXPECT_EQ(statusBuilds, 1);
     EXPECT_EQ(assessmentBuilds, 1);
@@ -716,15 +716,15 @@ TEST_F(CanvasMouse, GridClicks) {
     EXPECT_EQ(editorChoices.currentSubjectId, 20);
 
     tk::SetClipboardImage(QImage());
-    Click(grid, QPoint(kPageWidth - 10, top + 5));
+    Click(grid, QPoint(kCanvasPageWidth - 10, top + 5));
     const QImage copied = QGuiApplication::clipboard()->image();
-    EXPECT_EQ(copied.size(), QSize((kPageWidth - 200 - 6 - 40) / 2, grid.height / 2));
+    EXPECT_EQ(copied.size(), QSize((kCanvasPageWidth - 200 - 6 - 40) / 2, grid.height / 2));
     EXPECT_EQ(beeps, 1);
 
     RightClick(grid, QPoint(900, 40));
     EXPECT_EQ(calls, QStringList{u"grid %1"_s.arg(kGrid)});
 
-    schoolRecords.currentReportId = kPastSet;
+    schoolRecords.currentReportId = kCanvasPastSet;
     calls.clear();
     grid.state = 0;
     Click(grid, QPoint(10, 40));
@@ -743,7 +743,7 @@ TEST_F(CanvasMouse, BoxedGridCellsAreFoundWhereTheyAreDrawn) {
     grid.text = u"#,100#a\tb\tc\td"_s;
     const double inset = schoolDetails.boxw + schoolDetails.boxm;
     const double left = schoolDetails.left + inset;
-    const double edge = left + (kPageWidth - schoolDetails.right - inset - left) / 4;  // columns 1 | 2
+    const double edge = left + (kCanvasPageWidth - schoolDetails.right - inset - left) / 4;  // columns 1 | 2
     const struct {
         int x;
         int column;

@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 constexpr int kParent = 7;
 constexpr int kOtherParent = 44;
 
-tk::Event Click(int control) {
+tk::Event ConflictClick(int control) {
     tk::Event event;
     event.kind = tk::kEventControl;
     event.window = kConflictWindow;
@@ -55,7 +55,7 @@ tk::Event OfKind(int kind, int window) {
 }
 
 // Runs `whileShown` from inside the dialog's loop, once it waits.
-void WhileShown(std::function<void()> whileShown) { QTimer::singleShot(0, std::move(whileShown)); }
+void ConflictWhileShown(std::function<void()> whileShown) { QTimer::singleShot(0, std::move(whileShown)); }
 
 void PressButton(int control) {
     auto* button = qobject_cast<QAbstractButton*>(tk::detail::ControlWidget(control));
@@ -116,13 +116,13 @@ TEST_F(ConflictDialog, EachWayOutGivesItsAnswer) {
         int answer;
     };
     const std::vector<Case> cases = {
-        {"use your text", {Click(kConflictUseYours)}, kConflictKeepYours},
-        {"use the other teacher's", {Click(kConflictUseOthers)}, kConflictKeepOthers},
-        {"decide later", {Click(kConflictDecideLater)}, kConflictLater},
+        {"use your text", {ConflictClick(kConflictUseYours)}, kConflictKeepYours},
+        {"use the other teacher's", {ConflictClick(kConflictUseOthers)}, kConflictKeepOthers},
+        {"decide later", {ConflictClick(kConflictDecideLater)}, kConflictLater},
         {"the close box", {OfKind(tk::kEventClose, kConflictWindow)}, kConflictLater},
         {"help, menus and another window's close change nothing",
-         {Click(kConflictHelp), OfKind(tk::kEventMenu, kParent), OfKind(tk::kEventClose, kParent),
-          OfKind(tk::kEventMove, kConflictWindow), Click(kConflictUseOthers)},
+         {ConflictClick(kConflictHelp), OfKind(tk::kEventMenu, kParent), OfKind(tk::kEventClose, kParent),
+          OfKind(tk::kEventMove, kConflictWindow), ConflictClick(kConflictUseOthers)},
          kConflictKeepOthers},
     };
     for (const Case& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(ConflictDialog, EachWayOutGivesItsAnswer) {
 TEST_F(ConflictDialog, ButtonsPressedOnScreenAnswerWithTheParentHeld) {
     bool parentEnabled = true;
     bool shown = false;
-    WhileShown([&] {
+    ConflictWhileShown([&] {
         parentEnabled = tk::WindowEnabled(kParent);
         shown = tk::WindowVisible(kConflictWindow);
         QWidget* window = tk::detail::WindowWidget(kConflictWindow);
@@ -155,12 +155,12 @@ TEST_F(ConflictDialog, ButtonsPressedOnScreenAnswerWithTheParentHeld) {
     for (int i = 0; i < 50 && tk::ActiveWindow() != kParent; ++i) tk::PumpEventsFor(10);
     EXPECT_EQ(tk::ActiveWindow(), kParent);
 
-    WhileShown([] { PressButton(kConflictUseOthers); });
+    ConflictWhileShown([] { PressButton(kConflictUseOthers); });
     EXPECT_EQ(Run(), kConflictKeepOthers);
 }
 
 TEST_F(ConflictDialog, ShowsBothTextsUnderItsHeader) {
-    tk::QueueEvent(Click(kConflictDecideLater));
+    tk::QueueEvent(ConflictClick(kConflictDecideLater));
     Run();
     const WindowHeader& header = globalContainers.windowHeaders[kConflictWindow];
     EXPECT_EQ(header.title, u"Subject updated whilst you were editing.  Decide which version to keep?"_s);
@@ -187,11 +187,11 @@ TEST_F(ConflictDialog, ShowsBothTextsUnderItsHeader) {
 }
 
 TEST_F(ConflictDialog, ASecondConflictReusesTheWindowWithItsOwnTexts) {
-    tk::QueueEvent(Click(kConflictDecideLater));
+    tk::QueueEvent(ConflictClick(kConflictDecideLater));
     Run();
     QWidget* first = tk::detail::WindowWidget(kConflictWindow);
     QString shownYours;
-    WhileShown([&] {
+    ConflictWhileShown([&] {
         shownYours = tk::GetText(kConflictYourText);
         PressButton(kConflictUseOthers);
     });
@@ -207,7 +207,7 @@ TEST_F(ConflictDialog, ASecondConflictReusesTheWindowWithItsOwnTexts) {
 
     // Over another window: that one is held, and remembered.
     bool otherEnabled = true;
-    WhileShown([&] {
+    ConflictWhileShown([&] {
         otherEnabled = tk::WindowEnabled(kOtherParent);
         PressButton(kConflictDecideLater);
     });
@@ -233,7 +233,7 @@ TEST_F(ConflictDialog, TheTeachersOwnStoredTextIsNamedAsTheirs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);
         QString shown;
-        WhileShown([&] {
+        ConflictWhileShown([&] {
             shown = tk::GetText(kConflictOtherWroteLabel);
             PressButton(kConflictDecideLater);
         });
@@ -257,7 +257,7 @@ TEST_F(ConflictDialog, PageItemsAreDrawnWhileItWaits) {
     tick.timer = kRedrawTimer;
     tk::QueueEvent(tick);
     int drawnBeforeAnswer = -1;
-    WhileShown([&] {
+    ConflictWhileShown([&] {
         drawnBeforeAnswer = item.drawn;
         PressButton(kConflictDecideLater);
     });

@@ -49,20 +49,20 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 41;
-constexpr qint32 kPastSet = 40;
-constexpr qint32 kPupil = 7;
+constexpr qint32 kContextSchoolSet = 41;
+constexpr qint32 kContextPastSet = 40;
+constexpr qint32 kContextPupil = 7;
 constexpr qint32 kEnglishId = 5;
 constexpr qint32 kGridSubject = 20;
-constexpr int kPageWidth = 2100;
-constexpr qint64 kNow = 1765000000;
+constexpr int kContextPageWidth = 2100;
+constexpr qint64 kContextNow = 1765000000;
 
 // Every image number up to this one is a solid 16 by 16 picture whose colour
 // encodes the number, so a shown icon tells which number it was made from.
 constexpr int kLastTestIcon = 267;
 constexpr int kIconMarker = 0x5A;  // blue of every test icon
 
-quint32 IconColour(int n) { return quint32(kIconMarker) << 16 | quint32(n >> 8) << 8 | quint32(n & 0xFF); }
+quint32 ContextIconColour(int n) { return quint32(kIconMarker) << 16 | quint32(n >> 8) << 8 | quint32(n & 0xFF); }
 
 // 0 for no picture, -1 for a picture that is no test icon.
 int IconNumber(const QImage& image) {
@@ -147,7 +147,7 @@ protected:
         LoadFontSpec(1, u"Arial,12"_s, kAllVariants, 1);
         LoadFontSpec(17, u"Arial,10"_s, kAllVariants, 1);
         LoadInterfaceFonts();
-        for (int n = 1; n <= kLastTestIcon; ++n) ASSERT_EQ(tk::CreateImage(n, 16, 16, 24, IconColour(n)), n);
+        for (int n = 1; n <= kLastTestIcon; ++n) ASSERT_EQ(tk::CreateImage(n, 16, 16, 24, ContextIconColour(n)), n);
         ForgetSmallIcons();
         ResetMenuState();
         // What the app's start-up wires in.
@@ -156,11 +156,11 @@ protected:
         canvasMouseHooks.gradeMenu = ShowGradeMenu;
         canvasMouseHooks.aiMenu = [](PageItem& item, int) { ShowAiActionMenu(item); };
         tk::SetBeepForTest([this](int, int) { ++beeps; });
-        programClock.secondsNow = [] { return kNow; };
+        programClock.secondsNow = [] { return kContextNow; };
         programIdentity.favouritesIcon = 136;
         programIdentity.mainEditionFlag = 1;
-        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
-        reportPage.currentStudentId = kPupil;
+        schoolDetails.report = schoolRecords.currentReportId = kContextSchoolSet;
+        reportPage.currentStudentId = kContextPupil;
         reportPage.screenRendering = 1;
         userSettings.RenderScale = 5;  // a pixel a page unit
         openPupil.currentStudentGender = 1;
@@ -283,20 +283,20 @@ protected:
     }
 
     // A backup file of the open pupil, written `minutesAgo` before now.
-    void WriteBackup(const QString& name, int minutesAgo, qint32 report = kSchoolSet) {
-        const QString folder = userFolder.path() + u"/backups/%1/%2/"_s.arg(report).arg(kPupil);
+    void WriteBackup(const QString& name, int minutesAgo, qint32 report = kContextSchoolSet) {
+        const QString folder = userFolder.path() + u"/backups/%1/%2/"_s.arg(report).arg(kContextPupil);
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile file(folder + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("text=\n");
         ASSERT_TRUE(file.flush());  // before the date, which a later write would move
-        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(kNow - 60 * minutesAgo),
+        ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(kContextNow - 60 * minutesAgo),
                                      QFileDevice::FileModificationTime));
         file.close();
     }
 
     int BandTop() const { return (Widget(Item(kEnglish))->height() * 2 - 75) / 4; }
-    void ClickAiButton() { LeftClick(Item(kEnglish), QPoint(kPageWidth - 40, BandTop() + 10)); }
+    void ClickAiButton() { LeftClick(Item(kEnglish), QPoint(kContextPageWidth - 40, BandTop() + 10)); }
 };
 
 // What every editable text's menu holds from "Copy" on, with no grades,
@@ -409,8 +409,8 @@ TEST_F(ContextMenus, TextTheTeacherMayNotChangeOffersCopyAndFavouritesOnly) {
         qint32 readOnly;
         qint32 report;
     } cases[] = {
-        {"read-only for a teacher without censor", 1, kSchoolSet},
-        {"a past report set", 0, kPastSet},
+        {"read-only for a teacher without censor", 1, kContextSchoolSet},
+        {"a past report set", 0, kContextPastSet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -529,7 +529,7 @@ TEST_F(ContextMenus, GradesRecoveryAndLocalBackupsJoinTheEditingPart) {
     globalContainers.recoveryEntries.append(RecoveryEntry());
     WriteBackup(u"5.000"_s, 2);
     WriteBackup(u"50.000"_s, 1);                // another subject
-    WriteBackup(u"5.000"_s, 1, kPastSet);       // another report set
+    WriteBackup(u"5.000"_s, 1, kContextPastSet);       // another report set
     RightClickText(u"Good work."_s, u"work"_s);
 
     QStringList expected = kEditableMenu;

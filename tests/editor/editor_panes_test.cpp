@@ -36,12 +36,12 @@ constexpr int kSpellWindow = 51;
 constexpr int kPaneArea = 848;
 constexpr int kFirstPane = 849;
 
-bool Shown(int control) {
+bool EditorShown(int control) {
     QWidget* widget = tk::detail::ControlWidget(control);
     return widget && widget->isVisibleTo(widget->window());
 }
 
-SubjectRecord Subject(qint32 id, const QString& name) {
+SubjectRecord EditorSubject(qint32 id, const QString& name) {
     SubjectRecord subject;
     subject.id = id;
     subject.name = name;
@@ -61,8 +61,8 @@ protected:
         globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
         schoolDetails.report = 5;
         schoolRecords.currentReportId = 5;
-        schoolRecords.subjectList = {Subject(5, u"English"_s), Subject(12, u"Maths"_s),
-                                     Subject(13, u"Science>Physics"_s), Subject(20, u"Art"_s)};
+        schoolRecords.subjectList = {EditorSubject(5, u"English"_s), EditorSubject(12, u"Maths"_s),
+                                     EditorSubject(13, u"Science>Physics"_s), EditorSubject(20, u"Art"_s)};
         sectionRendering.draw = [this](PageItem& item) {
             drawn << (item.text.isEmpty() ? u"#"_s + QString::number(item.type) : item.text);
             item.drawn = 1;
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-// English (its text active), Maths, then Art whose Subject End comes before
+// English (its text active), Maths, then Art whose EditorSubject End comes before
 // its text. Item numbers are those of the texts below.
 class GoingToASubject : public SubjectPanes {
 protected:
@@ -243,7 +243,7 @@ protected:
     std::vector<PageItem>& Panes() { return globalContainers.editorPaneItems; }
     QList<bool> Visible() const {
         QList<bool> shown;
-        for (int i = 0; i < kEditorPanes; ++i) shown << Shown(kFirstPane + i);
+        for (int i = 0; i < kEditorPanes; ++i) shown << EditorShown(kFirstPane + i);
         return shown;
     }
 };

@@ -20,8 +20,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = test::kActiveTextSet;
-constexpr qint32 kPastSet = kSchoolSet - 1;
+constexpr qint32 kFormatSchoolSet = test::kActiveTextSet;
+constexpr qint32 kFormatPastSet = kFormatSchoolSet - 1;
 
 class FormatCommands : public test::ActiveTextTest {
 protected:
@@ -61,32 +61,32 @@ TEST_F(FormatCommands, EachCommandLeavesTheTextCaretAndSelection) {
         qint32 caret;  // the selection is empty there
         bool warned;
     } cases[] = {
-        {"bold switched off inside a bold run", "[b]very good work[/b]", 8, 12, kSchoolSet, 0, 204,
+        {"bold switched off inside a bold run", "[b]very good work[/b]", 8, 12, kFormatSchoolSet, 0, 204,
          "[b]very [/b]good[b] work[/b]", 19, false},
-        {"bold with no closing tag after", "[b]very good work", 8, 12, kSchoolSet, 0, 204, "[b]very [/b]good work", 16,
+        {"bold with no closing tag after", "[b]very good work", 8, 12, kFormatSchoolSet, 0, 204, "[b]very [/b]good work", 16,
          false},
-        {"bold joins the run before", "[b]very[/b]good", 11, 15, kSchoolSet, 0, 204, "[b]verygood[/b]", 15, false},
-        {"the style's tags inside go, in any case", "a x[B]y b", 2, 7, kSchoolSet, 0, 204, "a [b]xy[/b] b", 11,
+        {"bold joins the run before", "[b]very[/b]good", 11, 15, kFormatSchoolSet, 0, 204, "[b]verygood[/b]", 15, false},
+        {"the style's tags inside go, in any case", "a x[B]y b", 2, 7, kFormatSchoolSet, 0, 204, "a [b]xy[/b] b", 11,
          false},
-        {"italic", "well done", 0, 4, kSchoolSet, 0, 205, "[i]well[/i] done", 11, false},
-        {"underline, selected right to left", "well done", 9, 5, kSchoolSet, 0, 206, "well [u]done[/u]", 16, false},
-        {"strike at a run's end leaves no empty pair", "[s]a b[/s]", 5, 6, kSchoolSet, 0, 207, "[s]a [/s]b", 10,
+        {"italic", "well done", 0, 4, kFormatSchoolSet, 0, 205, "[i]well[/i] done", 11, false},
+        {"underline, selected right to left", "well done", 9, 5, kFormatSchoolSet, 0, 206, "well [u]done[/u]", 16, false},
+        {"strike at a run's end leaves no empty pair", "[s]a b[/s]", 5, 6, kFormatSchoolSet, 0, 207, "[s]a [/s]b", 10,
          false},
-        {"red around the selection", "very good", 5, 9, kSchoolSet, 0, 296, "very [red]good[/red]", 20, false},
-        {"pink keeps the tags inside, untidied", "[b]x[/b][b][/b]", 0, 8, kSchoolSet, 0, 300,
+        {"red around the selection", "very good", 5, 9, kFormatSchoolSet, 0, 296, "very [red]good[/red]", 20, false},
+        {"pink keeps the tags inside, untidied", "[b]x[/b][b][/b]", 0, 8, kFormatSchoolSet, 0, 300,
          "[pink][b]x[/b][/pink][b][/b]", 21, false},
-        {"black", "ok", 0, 2, kSchoolSet, 0, 295, "[black]ok[/black]", 17, false},
+        {"black", "ok", 0, 2, kFormatSchoolSet, 0, 295, "[black]ok[/black]", 17, false},
         {"clear formatting keeps other tags, caret at the shorter end", "[Red]A[/red] [bullet][b]B[/b]", 29, 29,
-         kSchoolSet, 0, 208, "A [bullet]B", 11, false},
-        {"bold with nothing selected", "very good", 4, 4, kSchoolSet, 0, 204, "very good", 4, false},
-        {"a colour with nothing selected warns", "very good", 4, 4, kSchoolSet, 0, 297, "very good", 4, true},
-        {"bold in a past report set", "very good", 5, 9, kPastSet, 0, 204, "very good", 9, false},
-        {"a colour in a past report set", "very good", 5, 9, kPastSet, 0, 298, "very good", 9, false},
-        {"no warning in a past report set", "very good", 4, 4, kPastSet, 0, 299, "very good", 4, false},
-        {"clear formatting in a past report set", "[b]x[/b]", 8, 8, kPastSet, 0, 208, "[b]x[/b]", 8, false},
-        {"bold on a read-only text", "very good", 5, 9, kSchoolSet, 1, 204, "very good", 9, false},
-        {"a colour on a read-only text", "very good", 5, 9, kSchoolSet, 1, 296, "very good", 9, false},
-        {"clear formatting on a read-only text", "[b]x[/b]", 8, 8, kSchoolSet, 1, 208, "[b]x[/b]", 8, false},
+         kFormatSchoolSet, 0, 208, "A [bullet]B", 11, false},
+        {"bold with nothing selected", "very good", 4, 4, kFormatSchoolSet, 0, 204, "very good", 4, false},
+        {"a colour with nothing selected warns", "very good", 4, 4, kFormatSchoolSet, 0, 297, "very good", 4, true},
+        {"bold in a past report set", "very good", 5, 9, kFormatPastSet, 0, 204, "very good", 9, false},
+        {"a colour in a past report set", "very good", 5, 9, kFormatPastSet, 0, 298, "very good", 9, false},
+        {"no warning in a past report set", "very good", 4, 4, kFormatPastSet, 0, 299, "very good", 4, false},
+        {"clear formatting in a past report set", "[b]x[/b]", 8, 8, kFormatPastSet, 0, 208, "[b]x[/b]", 8, false},
+        {"bold on a read-only text", "very good", 5, 9, kFormatSchoolSet, 1, 204, "very good", 9, false},
+        {"a colour on a read-only text", "very good", 5, 9, kFormatSchoolSet, 1, 296, "very good", 9, false},
+        {"clear formatting on a read-only text", "[b]x[/b]", 8, 8, kFormatSchoolSet, 1, 208, "[b]x[/b]", 8, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
 
-const QString kTeacher = u"jpatel"_s;  // form 3P, the demo pupil's
+const QString kGridTeacher = u"jpatel"_s;  // form 3P, the demo pupil's
 constexpr qint32 kDemoPupil = 6;       // Zoë Clarke
 constexpr int kFirstSymbol = 82;       // smile1 .. cross4, as start-up loads them
 
@@ -52,7 +52,7 @@ protected:
         canvasMouseHooks.reset();
         gridHit.reset();
         test::OpenEditorWithEveryForm(900, 700);
-        ASSERT_EQ(SignIn(kTeacher).validated, 1);
+        ASSERT_EQ(SignIn(kGridTeacher).validated, 1);
         LoadFonts();
         LoadSymbols();
         test::ListPupilsWithoutOpening();
@@ -130,7 +130,7 @@ QRect PixelsOf(const QImage& image, quint32 colour) {
 
 TEST_F(GridDemo, ThePupilsBookletHasTheBoxedFrontPageAndAGridAsHighAsItDraws) {
     reportPage.currentStudentId = kDemoPupil;
-    ASSERT_EQ(OpenStudentDocument(kTeacher, kPassword, 0), kDemoPupil);
+    ASSERT_EQ(OpenStudentDocument(kGridTeacher, kPassword, 0), kDemoPupil);
     ASSERT_EQ(DrawAllPageItems(), 0);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
@@ -167,7 +167,7 @@ TEST_F(GridDemo, ThePupilsBookletHasTheBoxedFrontPageAndAGridAsHighAsItDraws) {
 
 TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
     reportPage.currentStudentId = kDemoPupil;
-    ASSERT_EQ(OpenStudentDocument(kTeacher, kPassword, 0), kDemoPupil);
+    ASSERT_EQ(OpenStudentDocument(kGridTeacher, kPassword, 0), kDemoPupil);
     ASSERT_EQ(DrawAllPageItems(), 0);
     PageItem* grid = FirstItemOf(kGridSection);
     ASSERT_NE(grid, nullptr);

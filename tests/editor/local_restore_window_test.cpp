@@ -24,21 +24,21 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSet = 5;
-constexpr qint32 kPupil = 100;
+constexpr qint32 kLocalSet = 5;
+constexpr qint32 kLocalPupil = 100;
 
 class LocalRestore : public test::EditQueueWindowTest {
 protected:
     void SetUp() override {
         EditQueueWindowTest::SetUp();
-        schoolRecords.currentReportId = kSet;
-        reportPage.currentStudentId = kPupil;
+        schoolRecords.currentReportId = kLocalSet;
+        reportPage.currentStudentId = kLocalPupil;
         ReportRecord set;
-        set.id = kSet;
+        set.id = kLocalSet;
         set.name = u"Summer 2025"_s;
         schoolRecords.reportList = {set};
         StudentRecord ann;
-        ann.id = kPupil;
+        ann.id = kLocalPupil;
         ann.knownas = u"Ann"_s;
         ann.surname = u"Able"_s;
         ann.upn = u"A123"_s;

@@ -42,10 +42,10 @@ namespace {
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
 
-constexpr qint32 kSchoolSet = 41;  // the demo school's current report set
-constexpr qint32 kPastSet = 40;
-constexpr qint64 kNow = 1741600800;
-const QString kTeacher = u"jpatel"_s;
+constexpr qint32 kOpenSchoolSet = 41;  // the demo school's current report set
+constexpr qint32 kOpenPastSet = 40;
+constexpr qint64 kOpenNow = 1741600800;
+const QString kOpenTeacher = u"jpatel"_s;
 
 // The demo school signed in as its form 3P's teacher, whose head teacher
 // also names "*3P" among her forms; the editor side of window 7 with a form
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         DownloadFixture::SetUp();
         test::ResetOpenedPupil();
-        programClock.secondsNow = [] { return kNow; };
+        programClock.secondsNow = [] { return kOpenNow; };
         Mutate("users", 1, "access", "*3P");
         test::OpenEditorWithEveryForm(900, 700);
         SignInAgain(0);
@@ -72,10 +72,10 @@ protected:
 
     // A run of the program signed in online (0) or offline (1), its pupil
     // list built for the report set shown, the log cleared.
-    void SignInAgain(int loginMode, qint32 reportId = kSchoolSet) {
-        ASSERT_EQ(SignIn(kTeacher, loginMode).validated, 1);
+    void SignInAgain(int loginMode, qint32 reportId = kOpenSchoolSet) {
+        ASSERT_EQ(SignIn(kOpenTeacher, loginMode).validated, 1);
         schoolRecords.currentReportId = reportId;
-        if (reportId != kSchoolSet) DownloadDocuments(download_test::kAccount, kTeacher, kPassword, reportId, 8, 0);
+        if (reportId != kOpenSchoolSet) DownloadDocuments(download_test::kAccount, kOpenTeacher, kPassword, reportId, 8, 0);
         test::ListPupilsWithoutOpening();
         hub->ClearLog();
         recorded.messages.clear();
@@ -84,12 +84,12 @@ protected:
 
     qint32 Open(qint32 studentId, int reopen = 0) {
         reportPage.currentStudentId = studentId;
-        return OpenStudentDocument(kTeacher, kPassword, reopen);
+        return OpenStudentDocument(kOpenTeacher, kPassword, reopen);
     }
 
     // The picture of a school image as the image table holds it (no request
     // for one loaded already).
-    QImage* Picture(qint32 imageId) { return DownloadImage(kTeacher, kPassword, imageId, 0, 0).get(); }
+    QImage* Picture(qint32 imageId) { return DownloadImage(kOpenTeacher, kPassword, imageId, 0, 0).get(); }
 
     std::string SentDocument() {
         for (const auto& entry : hub->Log())
@@ -124,7 +124,7 @@ TEST_F(OpeningReports, FetchThePicturesThenTheDocumentOnce) {
     EXPECT_EQ(Commands(), expected);
     EXPECT_EQ(SentDocument(), "101");
     EXPECT_EQ(openDocument.currentDocumentId, 101);
-    EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kSchoolSet, 1)).paragraphsLoadedAt, qint32(kNow));
+    EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kOpenSchoolSet, 1)).paragraphsLoadedAt, qint32(kOpenNow));
     EXPECT_TRUE(recorded.progress.contains(u"Loading document from the Internet. [1]"_s)) << recorded.progress.join(u'\n').toStdString();
     EXPECT_TRUE(recorded.messages.isEmpty());
 
@@ -155,7 +155,7 @@ TEST_F(OpeningReports, FetchThePicturesThenTheDocumentOnce) {
 }
 
 TEST_F(OpeningReports, RequestAPastSetsDocumentByMinusOneAndStaySilentWhenItFails) {
-    SignInAgain(0, kPastSet);
+    SignInAgain(0, kOpenPastSet);
     AddFault("downloaddocument", "http", -1, "busy", 503);
     const qint32 opened = Open(11);
     EXPECT_EQ(opened, 11);

@@ -49,7 +49,7 @@ using namespace Qt::StringLiterals;
 const QRgb kMarkers[] = {0xE02020, 0x20A020, 0x2020E0, 0xE020E0, 0x20C0C0, 0xE0A000};
 constexpr QRgb kScribble = 0xFF00FF;
 
-bool Near(QRgb a, QRgb b) {
+bool PreviewNear(QRgb a, QRgb b) {
     return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
 }
 
@@ -59,7 +59,7 @@ std::vector<int> MarkersIn(const QImage& picture) {
     for (int page = 0; page < int(std::size(kMarkers)); ++page) {
         bool found = false;
         for (int y = 0; y < picture.height() && !found; y += 2)
-            found = Near(picture.pixel(picture.width() / 2, y), kMarkers[page]);
+            found = PreviewNear(picture.pixel(picture.width() / 2, y), kMarkers[page]);
         if (found) pages.push_back(page);
     }
     return pages;

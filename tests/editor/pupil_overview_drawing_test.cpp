@@ -43,8 +43,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::Pixel;
 
-constexpr qint32 kSchoolSet = 4;
-constexpr qint32 kPastSet = 3;
+constexpr qint32 kPupilSchoolSet = 4;
+constexpr qint32 kPupilPastSet = 3;
 constexpr int kListHeight = 400;
 constexpr int kTall = 100;  // header of a canvas 282 wide or more
 constexpr int kLow = 27;    // header of a narrower one
@@ -52,11 +52,11 @@ constexpr int kRow = 27;
 constexpr int kAlpha = 0x60;
 constexpr int kProbeX = 178;  // between the clipped names and the first column: only background or tint
 
-struct Colours {
+struct PupilColours {
     quint32 background, line, text, noForm;
 };
-constexpr Colours kLight = {0xFFFFFF, 0x000000, 0x404040, 0x0000A0};
-constexpr Colours kDark = {0x000000, 0xFFFFFF, 0xE0E0E0, 0x3030FF};
+constexpr PupilColours kPupilLight = {0xFFFFFF, 0x000000, 0x404040, 0x0000A0};
+constexpr PupilColours kPupilDark = {0x000000, 0xFFFFFF, 0xE0E0E0, 0x3030FF};
 constexpr quint32 kCurrent = 0xFF8000, kSelected = 0x80FF00, kHovered = 0x8080FF;
 
 qint32 Date(int year, int month, int day) {
@@ -64,7 +64,7 @@ qint32 Date(int year, int month, int day) {
 }
 
 // The tint laid at alpha 0x60 over the background.
-quint32 Tinted(quint32 background, quint32 tint) {
+quint32 PupilTinted(quint32 background, quint32 tint) {
     quint32 out = 0;
     for (int shift : {0, 8, 16}) {
         const int b = int(background >> shift & 0xFF), t = int(tint >> shift & 0xFF);
@@ -73,7 +73,7 @@ quint32 Tinted(quint32 background, quint32 tint) {
     return out;
 }
 
-bool Near(quint32 a, quint32 b) {
+bool PupilNear(quint32 a, quint32 b) {
     for (int shift : {0, 8, 16})
         if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 3) return false;
     return true;
@@ -84,11 +84,11 @@ QRect Ink(const QImage& image, const QRect& area, quint32 background) {
     QRect found;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (!Near(Pixel(image, x, y), background)) found |= QRect(x, y, 1, 1);
+            if (!PupilNear(Pixel(image, x, y), background)) found |= QRect(x, y, 1, 1);
     return found;
 }
 
-int CountOf(const QImage& image, const QRect& area, quint32 colour) {
+int PupilCountOf(const QImage& image, const QRect& area, quint32 colour) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -164,7 +164,7 @@ protected:
     void SetUp() override {
         ResetOverview();
         programClock.secondsNow = [] { return qint64(Date(2025, 3, 10)) + 36000; };
-        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
+        schoolDetails.report = schoolRecords.currentReportId = kPupilSchoolSet;
         LoadInterfaceFonts();
         for (int state = 0; state < int(globalContainers.stateIcons.size()); ++state)
             globalContainers.stateIcons[size_t(state)] = test::Filled(20, 20, IconColour(state));
@@ -210,12 +210,12 @@ TEST_F(OverviewTest, TheHeaderIsLowBelow282WideAndTheRowsStartUnderIt) {
         DrawPupilOverview();
         const QImage shot = Grab();
         ASSERT_EQ(shot.width(), c.width);
-        EXPECT_EQ(Pixel(shot, kProbeX, c.header - 1), kLight.background);
-        EXPECT_EQ(Pixel(shot, kProbeX, c.header), kLight.line);
-        EXPECT_EQ(Pixel(shot, c.width - 1, c.header), kLight.line) << "the line runs the full width";
-        EXPECT_TRUE(Near(Pixel(shot, kProbeX, c.header + 1), Tinted(kLight.background, kCurrent)));
-        EXPECT_TRUE(Near(Pixel(shot, kProbeX, c.header + kRow - 1), Tinted(kLight.background, kCurrent)));
-        EXPECT_EQ(Pixel(shot, kProbeX, c.header + kRow + 1), kLight.background) << "one row only";
+        EXPECT_EQ(Pixel(shot, kProbeX, c.header - 1), kPupilLight.background);
+        EXPECT_EQ(Pixel(shot, kProbeX, c.header), kPupilLight.line);
+        EXPECT_EQ(Pixel(shot, c.width - 1, c.header), kPupilLight.line) << "the line runs the full width";
+        EXPECT_TRUE(PupilNear(Pixel(shot, kProbeX, c.header + 1), PupilTinted(kPupilLight.background, kCurrent)));
+        EXPECT_TRUE(PupilNear(Pixel(shot, kProbeX, c.header + kRow - 1), PupilTinted(kPupilLight.background, kCurrent)));
+        EXPECT_EQ(Pixel(shot, kProbeX, c.header + kRow + 1), kPupilLight.background) << "one row only";
         schoolRecords.studentRowCount = 0;
     }
 }
@@ -229,12 +229,12 @@ TEST_F(OverviewTest, TenColumnsSixtyWideFrom180EachTextCentred) {
     row.total = 160;
     DrawPupilOverview();
     const QImage shot = Grab(u"pupil_overview_columns.png"_s);
-    for (int y : {0, 50, kTall + 13, kListHeight - 1}) EXPECT_EQ(Pixel(shot, 180, y), kLight.line) << y;
-    EXPECT_EQ(Pixel(shot, 179, 5), kLight.background);
-    EXPECT_EQ(Pixel(shot, 181, 5), kLight.background);
+    for (int y : {0, 50, kTall + 13, kListHeight - 1}) EXPECT_EQ(Pixel(shot, 180, y), kPupilLight.line) << y;
+    EXPECT_EQ(Pixel(shot, 179, 5), kPupilLight.background);
+    EXPECT_EQ(Pixel(shot, 181, 5), kPupilLight.background);
     for (int column = 0; column < 10; ++column) {
         SCOPED_TRACE(column);
-        const QRect ink = Ink(shot, Cell(column, 0), kLight.background);
+        const QRect ink = Ink(shot, Cell(column, 0), kPupilLight.background);
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0, 210 + 60 * column, 2.5);
         EXPECT_NEAR((ink.top() + ink.bottom() + 1) / 2.0, kTall + kRow / 2.0, 3.5);
@@ -246,11 +246,11 @@ TEST_F(OverviewTest, TenColumnsSixtyWideFrom180EachTextCentred) {
         const int start = 180 + 60 * column;
         MovePointer(start + 30, kTall + 40);
         const QImage hovered = Grab();
-        EXPECT_TRUE(Near(Pixel(hovered, start + 1, 2), Tinted(kLight.background, kHovered)));
-        EXPECT_TRUE(Near(Pixel(hovered, start + 59, kTall - 1), Tinted(kLight.background, kHovered)));
-        EXPECT_EQ(Pixel(hovered, start - 2, 2), kLight.background);
+        EXPECT_TRUE(PupilNear(Pixel(hovered, start + 1, 2), PupilTinted(kPupilLight.background, kHovered)));
+        EXPECT_TRUE(PupilNear(Pixel(hovered, start + 59, kTall - 1), PupilTinted(kPupilLight.background, kHovered)));
+        EXPECT_EQ(Pixel(hovered, start - 2, 2), kPupilLight.background);
         if (start + 61 < hovered.width()) {
-            EXPECT_EQ(Pixel(hovered, start + 61, 2), kLight.background);
+            EXPECT_EQ(Pixel(hovered, start + 61, 2), kPupilLight.background);
         }
     }
 }
@@ -266,7 +266,7 @@ TEST_F(OverviewTest, TitlesWiderThanTheColumnAreTurnedToReadUpwards) {
     } cases[] = {{"Form", 0, false}, {"Age", 4, false}, {"Unauthorised", 7, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const QRect ink = Ink(shot, QRect(181 + 60 * c.column, 0, 58, kTall), kLight.background);
+        const QRect ink = Ink(shot, QRect(181 + 60 * c.column, 0, 58, kTall), kPupilLight.background);
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0, 210 + 60 * c.column, 3);
         if (c.turned) {
@@ -284,13 +284,13 @@ TEST_F(OverviewTest, LongNamesAreClippedAt176AndLongCellsCutToTheColumn) {
     AddRow(u"Bartholomew-Montgomery Fitzwilliam-Smythe"_s).formName = u"Reception Butterflies"_s;
     DrawPupilOverview();
     const QImage shot = Grab(u"pupil_overview_clipped.png"_s);
-    const QRect name = Ink(shot, QRect(26, kTall + 1, 154, kRow - 2), kLight.background);
+    const QRect name = Ink(shot, QRect(26, kTall + 1, 154, kRow - 2), kPupilLight.background);
     EXPECT_GE(name.left(), 31);
     EXPECT_GE(name.right(), 170);
     EXPECT_LT(name.right(), 176);
-    const QRect form = Ink(shot, Cell(0, 0), kLight.background);
+    const QRect form = Ink(shot, Cell(0, 0), kPupilLight.background);
     EXPECT_GT(form.width(), 45) << "most of the text is kept";
-    EXPECT_TRUE(Ink(shot, Cell(1, 0), kLight.background).isEmpty()) << "nothing spills into the next column";
+    EXPECT_TRUE(Ink(shot, Cell(1, 0), kPupilLight.background).isEmpty()) << "nothing spills into the next column";
 }
 
 // Each case's cell against the same text drawn as a layout name in the row below.
@@ -332,7 +332,7 @@ TEST_F(OverviewTest, CellsShowDatesPronounsAndAttendance) {
         AddRow(u"Ben Jones"_s).profileName = c.shown;
         DrawPupilOverview();
         const QImage shot = Grab();
-        EXPECT_FALSE(Ink(shot, Cell(c.column, 0), kLight.background).isEmpty());
+        EXPECT_FALSE(Ink(shot, Cell(c.column, 0), kPupilLight.background).isEmpty());
         EXPECT_TRUE(SameArea(shot, Cell(c.column, 0), Cell(1, 1)));
     }
 }
@@ -347,15 +347,15 @@ TEST_F(OverviewTest, StateIconsComeFromTheSharedTable) {
         const int top = kTall + kRow * state;
         EXPECT_EQ(Pixel(shot, 4, top + 3), IconColour(state));
         EXPECT_EQ(Pixel(shot, 23, top + 22), IconColour(state));
-        EXPECT_EQ(Pixel(shot, 24, top + 12), kLight.background);
+        EXPECT_EQ(Pixel(shot, 24, top + 12), kPupilLight.background);
     }
-    EXPECT_EQ(Pixel(shot, 14, kTall + kRow * 5 + 13), kLight.background);
+    EXPECT_EQ(Pixel(shot, 14, kTall + kRow * 5 + 13), kPupilLight.background);
 }
 
 TEST_F(OverviewTest, PupilsWithoutAFormAreWrittenInTheirOwnColour) {
-    for (const Colours& colours : {kLight, kDark}) {
+    for (const PupilColours& colours : {kPupilLight, kPupilDark}) {
         SCOPED_TRACE(colours.background);
-        firstValues.darkMode = colours.background == kDark.background ? 1 : 0;
+        firstValues.darkMode = colours.background == kPupilDark.background ? 1 : 0;
         schoolRecords.studentRowCount = 0;
         AddRow(u"Ann Smith"_s).effectiveFormId = 0;
         AddRow(u"Ann Smith"_s);
@@ -365,11 +365,11 @@ TEST_F(OverviewTest, PupilsWithoutAFormAreWrittenInTheirOwnColour) {
         EXPECT_EQ(Pixel(shot, kProbeX, kTall), colours.line);
         const QRect noForm(31, kTall + 1, 140, kRow - 2);
         const QRect withForm = noForm.translated(0, kRow);
-        EXPECT_GT(CountOf(shot, noForm, colours.noForm), 20);
-        EXPECT_EQ(CountOf(shot, noForm, colours.text), 0);
-        EXPECT_GT(CountOf(shot, withForm, colours.text), 20);
-        EXPECT_EQ(CountOf(shot, withForm, colours.noForm), 0);
-        EXPECT_GT(CountOf(shot, Cell(0, 0), colours.noForm), 5) << "the cells too";
+        EXPECT_GT(PupilCountOf(shot, noForm, colours.noForm), 20);
+        EXPECT_EQ(PupilCountOf(shot, noForm, colours.text), 0);
+        EXPECT_GT(PupilCountOf(shot, withForm, colours.text), 20);
+        EXPECT_EQ(PupilCountOf(shot, withForm, colours.noForm), 0);
+        EXPECT_GT(PupilCountOf(shot, Cell(0, 0), colours.noForm), 5) << "the cells too";
     }
 }
 
@@ -387,8 +387,8 @@ TEST_F(OverviewTest, CurrentThenSelectedThenHoveredTintTheRow) {
         {"selected and hovered", false, true, true, kSelected},
         {"none", false, false, false, 0},
     };
-    for (const Colours& colours : {kLight, kDark}) {
-        firstValues.darkMode = colours.background == kDark.background ? 1 : 0;
+    for (const PupilColours& colours : {kPupilLight, kPupilDark}) {
+        firstValues.darkMode = colours.background == kPupilDark.background ? 1 : 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(firstValues.darkMode);
@@ -400,10 +400,10 @@ TEST_F(OverviewTest, CurrentThenSelectedThenHoveredTintTheRow) {
             reportPage.currentStudentId = c.current ? row.id : 0;
             MovePointer(kProbeX, c.hovered ? kTall + kRow + 13 : 5);
             const QImage shot = Grab();
-            const quint32 expected = c.tint != 0 ? Tinted(colours.background, c.tint) : colours.background;
+            const quint32 expected = c.tint != 0 ? PupilTinted(colours.background, c.tint) : colours.background;
             for (int x : {1, kProbeX, shot.width() - 1}) {
-                EXPECT_TRUE(Near(Pixel(shot, x, kTall + kRow + 2), expected)) << x;
-                EXPECT_TRUE(Near(Pixel(shot, x, kTall + 2 * kRow - 1), expected)) << x;
+                EXPECT_TRUE(PupilNear(Pixel(shot, x, kTall + kRow + 2), expected)) << x;
+                EXPECT_TRUE(PupilNear(Pixel(shot, x, kTall + 2 * kRow - 1), expected)) << x;
             }
             EXPECT_EQ(Pixel(shot, kProbeX, kTall + 13), colours.background) << "the row above";
             EXPECT_EQ(Pixel(shot, kProbeX, kTall + 2 * kRow + 13), colours.background) << "the row below";
@@ -425,8 +425,8 @@ TEST_F(OverviewTest, TheFirstRowShownIsTheScrollBarsPosition) {
         const QImage shot = Grab();
         for (int slot = 0; slot < 5; ++slot) {
             const quint32 probe = Pixel(shot, kProbeX, kTall + kRow * slot + 13);
-            const quint32 expected = scroll + slot == 3 ? Tinted(kLight.background, kCurrent) : kLight.background;
-            EXPECT_TRUE(Near(probe, expected)) << slot;
+            const quint32 expected = scroll + slot == 3 ? PupilTinted(kPupilLight.background, kCurrent) : kPupilLight.background;
+            EXPECT_TRUE(PupilNear(probe, expected)) << slot;
         }
     }
 }
@@ -475,15 +475,15 @@ TEST_F(OverviewTest, TheAttendanceFieldGoesOnlyOverAttendanceCellsWhileEditingTh
         QString value;  // empty: no field
     };
     const Case cases[] = {
-        {"attended", 1, kSchoolSet, 5, u"150"_s},
-        {"authorised", 1, kSchoolSet, 6, u"6"_s},
-        {"unauthorised", 1, kSchoolSet, 7, u"4"_s},
-        {"late", 1, kSchoolSet, 8, u"3"_s},
-        {"total", 1, kSchoolSet, 9, u"160"_s},
-        {"age is not attendance", 1, kSchoolSet, 4, QString()},
-        {"the form neither", 1, kSchoolSet, 0, QString()},
-        {"not editing", 0, kSchoolSet, 5, QString()},
-        {"a past report set", 1, kPastSet, 5, QString()},
+        {"attended", 1, kPupilSchoolSet, 5, u"150"_s},
+        {"authorised", 1, kPupilSchoolSet, 6, u"6"_s},
+        {"unauthorised", 1, kPupilSchoolSet, 7, u"4"_s},
+        {"late", 1, kPupilSchoolSet, 8, u"3"_s},
+        {"total", 1, kPupilSchoolSet, 9, u"160"_s},
+        {"age is not attendance", 1, kPupilSchoolSet, 4, QString()},
+        {"the form neither", 1, kPupilSchoolSet, 0, QString()},
+        {"not editing", 0, kPupilSchoolSet, 5, QString()},
+        {"a past report set", 1, kPupilPastSet, 5, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,7 +504,7 @@ TEST_F(OverviewTest, TheAttendanceFieldGoesOnlyOverAttendanceCellsWhileEditingTh
 
     // Below the last row the field goes away.
     pupilOverview.attendanceEditing = 1;
-    schoolRecords.currentReportId = kSchoolSet;
+    schoolRecords.currentReportId = kPupilSchoolSet;
     MovePointer(510, kTall + kRow + 13);
     ASSERT_TRUE(FieldShown());
     MovePointer(510, kTall + 3 * kRow);
@@ -519,7 +519,7 @@ TEST_F(OverviewTest, TheAttendanceFieldGoesOnlyOverAttendanceCellsWhileEditingTh
     EXPECT_EQ(tk::GetText(kGridCellField), u"150"_s);
     EXPECT_EQ(tk::ControlY(kGridCellField), kTall);
     const QImage shot = Grab(u"pupil_overview_field.png"_s);
-    EXPECT_FALSE(Ink(shot, QRect(481, kTall + 1, 58, kRow - 2), kLight.background).isEmpty());
+    EXPECT_FALSE(Ink(shot, QRect(481, kTall + 1, 58, kRow - 2), kPupilLight.background).isEmpty());
 }
 
 // A pointer move redraws only the tints when nothing else changed; any
@@ -620,13 +620,13 @@ TEST_F(OverviewDemo, TheDemoSchoolsPupilsAsTheTeacherSeesThem) {
 
     const QImage shot = Grab(u"pupil_overview_demo.png"_s);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(Near(Pixel(shot, kProbeX, kTall + kRow + 13), Tinted(kLight.background, kCurrent)));
-    EXPECT_TRUE(Near(Pixel(shot, kProbeX, kTall + kRow * 4 + 13), Tinted(kLight.background, kSelected)));
-    EXPECT_TRUE(Near(Pixel(shot, kProbeX, kTall + kRow * 8 + 13), Tinted(kLight.background, kHovered)));
+    EXPECT_TRUE(PupilNear(Pixel(shot, kProbeX, kTall + kRow + 13), PupilTinted(kPupilLight.background, kCurrent)));
+    EXPECT_TRUE(PupilNear(Pixel(shot, kProbeX, kTall + kRow * 4 + 13), PupilTinted(kPupilLight.background, kSelected)));
+    EXPECT_TRUE(PupilNear(Pixel(shot, kProbeX, kTall + kRow * 8 + 13), PupilTinted(kPupilLight.background, kHovered)));
     for (int slot = 0; slot < 20; ++slot) {
         SCOPED_TRACE(slot);
-        EXPECT_FALSE(Ink(shot, QRect(31, kTall + kRow * slot + 1, 140, kRow - 2), kLight.background).isEmpty());
-        EXPECT_FALSE(Ink(shot, QRect(4, kTall + kRow * slot + 3, 20, 20), kLight.background).isEmpty())
+        EXPECT_FALSE(Ink(shot, QRect(31, kTall + kRow * slot + 1, 140, kRow - 2), kPupilLight.background).isEmpty());
+        EXPECT_FALSE(Ink(shot, QRect(4, kTall + kRow * slot + 3, 20, 20), kPupilLight.background).isEmpty())
             << "a state icon";
     }
 }

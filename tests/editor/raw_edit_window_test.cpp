@@ -28,7 +28,7 @@ using test::TickRedrawTimer;
 using test::TypeRawText;
 using test::WhileShown;
 
-constexpr qint32 kIcon = 0x13083;
+constexpr qint32 kRawIcon = 0x13083;
 
 // Takes every queued event; true when one was a close.
 bool CloseQueued() {
@@ -53,7 +53,7 @@ protected:
         ActiveTextTest::TearDown();
     }
     QString Run(PageItem* edited) {
-        return RunRawEditDialog(edited ? edited->text : u"Given"_s, edited, u"Raw Edit"_s, kIcon, u"Raw_Edit"_s);
+        return RunRawEditDialog(edited ? edited->text : u"Given"_s, edited, u"Raw Edit"_s, kRawIcon, u"Raw_Edit"_s);
     }
     QStringList helpTopics;
 };
@@ -80,7 +80,7 @@ TEST_F(RawEditWindow, OkReturnsTheTypingWithLineFeedsAndTheTicksShowItOnThePage)
     EXPECT_FALSE(tk::WindowVisible(kRawEditWindow));
     const WindowHeader& header = globalContainers.windowHeaders[kRawEditWindow];
     EXPECT_EQ(header.title, u"Raw Edit"_s);
-    EXPECT_EQ(header.icon, kIcon);
+    EXPECT_EQ(header.icon, kRawIcon);
 }
 
 TEST_F(RawEditWindow, EveryOtherWayOutReturnsTheGivenText) {

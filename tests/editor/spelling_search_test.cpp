@@ -25,14 +25,14 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kPupil = 12;
+constexpr qint32 kSpellingPupil = 12;
 
 class SpellingSearch : public test::ActiveTextTest {
 protected:
     void SetUp() override {
         ActiveTextTest::SetUp();
         programClock.millisecondsNow = [this] { return ++milliseconds; };
-        reportPage.currentStudentId = kPupil;
+        reportPage.currentStudentId = kSpellingPupil;
         openPupil.currentStudentKnownAs = u"Sasha"_s;
         openPupil.currentStudentGender = 1;
         userSettings.RenderCommands = 0;
@@ -178,7 +178,7 @@ TEST_F(SpellingSearch, ReplaceWordAtCaretReplacesTheWordAroundTheSelectionWithOn
         EXPECT_EQ(item->selectionStart, c.caret);
         EXPECT_EQ(item->selectionEnd, c.caret);
         EXPECT_EQ(globalContainers.undoList.front().text, before);
-        EXPECT_EQ(globalContainers.undoList.front().student, kPupil);
+        EXPECT_EQ(globalContainers.undoList.front().student, kSpellingPupil);
         EXPECT_EQ(globalContainers.undoList.front().subject, test::kActiveTextSubject);
         EXPECT_EQ(item->scrollToCaret, 1);
     }

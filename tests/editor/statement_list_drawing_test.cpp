@@ -42,11 +42,11 @@ constexpr int kCanvasWidth = 420;
 constexpr int kCanvasHeight = 260;
 
 // The palette roles, 0xBBGGRR.
-struct Colours {
+struct StatementColours {
     quint32 background, text, first, green, level;
 };
-constexpr Colours kLight{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0x307020};
-constexpr Colours kDark{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0x307020};
+constexpr StatementColours kStatementLight{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0x307020};
+constexpr StatementColours kStatementDark{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0x307020};
 
 struct Line {
     double x;
@@ -59,7 +59,7 @@ class StatementListDrawing : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         firstValues.darkMode = GetParam();
-        colours = GetParam() != 0 ? kDark : kLight;
+        colours = GetParam() != 0 ? kStatementDark : kStatementLight;
         LoadInterfaceFonts();
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 700, 500, u"Quillmark"_s, 0));
         tk::AddTabStrip(kHeadingTabs, {kMainWindow, 0, 0, 600, 30});
@@ -139,7 +139,7 @@ protected:
         }
     }
 
-    Colours colours{};
+    StatementColours colours{};
 };
 
 TEST_P(StatementListDrawing, EachEntryReadsForTheOpenPupilInItsColour) {

@@ -36,12 +36,12 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::NamedRecord;
 
-constexpr qint32 kSchoolSet = 4;
+constexpr qint32 kStatusSchoolSet = 4;
 constexpr qint32 kOtherSet = 5;
 constexpr qint32 kLayout = 70;
 constexpr qint32 kFormLayout = 71;
 constexpr qint32 kForm = 9;
-constexpr qint32 kEnglish = 12, kMaths = 5, kArt = 30, kOff = 40, kUnknown = 99;
+constexpr qint32 kStatusEnglish = 12, kMaths = 5, kArt = 30, kOff = 40, kUnknown = 99;
 constexpr qint32 kAnn = 1, kBen = 2, kCal = 3;  // Cal has no layout at all
 constexpr qint32 kNobody = 777;                 // marks no row
 
@@ -113,8 +113,8 @@ class GridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        schoolDetails.report = schoolRecords.currentReportId = kSchoolSet;
-        schoolRecords.subjectList = {NamedRecord<SubjectRecord>(kEnglish, "English"),
+        schoolDetails.report = schoolRecords.currentReportId = kStatusSchoolSet;
+        schoolRecords.subjectList = {NamedRecord<SubjectRecord>(kStatusEnglish, "English"),
                                      NamedRecord<SubjectRecord>(kMaths, "Maths"),
                                      NamedRecord<SubjectRecord>(kArt, "Art"),
                                      NamedRecord<SubjectRecord>(kOff, "Drama")};
@@ -199,30 +199,30 @@ TEST_F(GridTest, CellsTakeTheFirstSourceThatKnowsThePupilAndSubject) {
         {"nothing anywhere: Empty, no words, no assessment", [] {}, defaults, noAssessment},
         {"the status list before the queue and the map",
          [] {
-             AddParagraph(900, kSchoolSet, kAnn, kEnglish, 1, 7, 1, u"map"_s);
-             reportContent.pendingParagraphList = {Pending(kSchoolSet, kAnn, kEnglish, 2, 20, 3, u"queue"_s)};
-             reportContent.reportStatusList = {Status(kOtherSet, kAnn, kEnglish, 0, 1, 1, u"past"_s),
-                                               Status(kSchoolSet, kAnn, kEnglish, 3, 45, 2, u"status"_s),
-                                               Status(kSchoolSet, kAnn, kEnglish, 1, 2, 1, u"later entry"_s)};
+             AddParagraph(900, kStatusSchoolSet, kAnn, kStatusEnglish, 1, 7, 1, u"map"_s);
+             reportContent.pendingParagraphList = {Pending(kStatusSchoolSet, kAnn, kStatusEnglish, 2, 20, 3, u"queue"_s)};
+             reportContent.reportStatusList = {Status(kOtherSet, kAnn, kStatusEnglish, 0, 1, 1, u"past"_s),
+                                               Status(kStatusSchoolSet, kAnn, kStatusEnglish, 3, 45, 2, u"status"_s),
+                                               Status(kStatusSchoolSet, kAnn, kStatusEnglish, 1, 2, 1, u"later entry"_s)};
          },
          {u"12:4:45"_s, u"5:2:0"_s, u"30:2:0"_s, u"5:2:0"_s},
          {u"12:2:status"_s, u"5:0:"_s, u"30:0:"_s, u"5:0:"_s}},
         {"the queue before the map; invalid entries and other sets do not count",
          [] {
-             AddParagraph(901, kSchoolSet, kAnn, kMaths, 3, 70, 3, u"map"_s);
+             AddParagraph(901, kStatusSchoolSet, kAnn, kMaths, 3, 70, 3, u"map"_s);
              reportContent.pendingParagraphList = {
-                 Pending(kSchoolSet, kAnn, kMaths, 3, 99, 1, u"invalid"_s, 1),
+                 Pending(kStatusSchoolSet, kAnn, kMaths, 3, 99, 1, u"invalid"_s, 1),
                  Pending(kOtherSet, kAnn, kMaths, 3, 98, 1, u"past"_s),
-                 Pending(kSchoolSet, kBen, kMaths, 3, 97, 1, u"Ben's"_s),
-                 Pending(kSchoolSet, kAnn, kMaths, 2, 12, 2, u"queued"_s),
-                 Pending(kSchoolSet, kAnn, kMaths, 0, 1, 1, u"second"_s)};
+                 Pending(kStatusSchoolSet, kBen, kMaths, 3, 97, 1, u"Ben's"_s),
+                 Pending(kStatusSchoolSet, kAnn, kMaths, 2, 12, 2, u"queued"_s),
+                 Pending(kStatusSchoolSet, kAnn, kMaths, 0, 1, 1, u"second"_s)};
          },
          {u"12:2:0"_s, u"5:3:12"_s, u"30:2:0"_s, u"5:3:12"_s},
          {u"12:0:"_s, u"5:2:queued"_s, u"30:0:"_s, u"5:2:queued"_s}},
         {"the map, its lowest paragraph id first, only of the shown set",
          [] {
-             AddParagraph(950, kSchoolSet, kAnn, kArt, 0, 5, 1, u"newer"_s);
-             AddParagraph(940, kSchoolSet, kAnn, kArt, 3, 33, 3, u"first"_s);
+             AddParagraph(950, kStatusSchoolSet, kAnn, kArt, 0, 5, 1, u"newer"_s);
+             AddParagraph(940, kStatusSchoolSet, kAnn, kArt, 3, 33, 3, u"first"_s);
              AddParagraph(930, kOtherSet, kAnn, kArt, 1, 4, 2, u"past"_s);
          },
          {u"12:2:0"_s, u"5:2:0"_s, u"30:4:33"_s, u"5:2:0"_s},
@@ -260,7 +260,7 @@ TEST_F(GridTest, RowsFollowTheirLayoutAndTheColumnsTheSubjectsMet) {
 }
 
 TEST_F(GridTest, ColumnNamesDropMarksAndGroupsButSortByTheWhole) {
-    schoolRecords.subjectList = {NamedRecord<SubjectRecord>(kEnglish, "!Zoology [old]"),
+    schoolRecords.subjectList = {NamedRecord<SubjectRecord>(kStatusEnglish, "!Zoology [old]"),
                                  NamedRecord<SubjectRecord>(kMaths, "Science>Physics"),
                                  NamedRecord<SubjectRecord>(kArt, "Science>Biology[2]")};
     OpenAssessmentWindow();
@@ -286,7 +286,7 @@ TEST_F(GridTest, NothingChangesOutsideTheSchoolsSetOrWithTheWindowShut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        schoolRecords.currentReportId = kSchoolSet;
+        schoolRecords.currentReportId = kStatusSchoolSet;
         OpenStatusWindow();
         OpenAssessmentWindow();
         Row(kAnn).statusCells = {StatusCell{77, 4, 1}};
@@ -348,8 +348,8 @@ protected:
 };
 
 TEST_F(GridPixels, StatusCellsShowTheStateIconAndWordsOnlyWhenAsked) {
-    reportContent.reportStatusList = {Status(kSchoolSet, kAnn, kArt, 3, 45, 0, QString()),
-                                      Status(kSchoolSet, kBen, kArt, 2, 0, 0, QString())};
+    reportContent.reportStatusList = {Status(kStatusSchoolSet, kAnn, kArt, 3, 45, 0, QString()),
+                                      Status(kStatusSchoolSet, kBen, kArt, 2, 0, 0, QString())};
     OpenStatusWindow();
     BuildStatusGrid(kNobody);
     const QImage grid = Grab(kStatusGridCanvas, u"status_grid.png"_s);
@@ -369,9 +369,9 @@ TEST_F(GridPixels, StatusCellsShowTheStateIconAndWordsOnlyWhenAsked) {
 }
 
 TEST_F(GridPixels, AssessmentBoxesTakeTheSchoolsColoursAndTheirOwnText) {
-    reportContent.reportStatusList = {Status(kSchoolSet, kAnn, kArt, 3, 0, 2, QString()),
-                                      Status(kSchoolSet, kAnn, kEnglish, 3, 0, 1, u"|12,9"_s),
-                                      Status(kSchoolSet, kAnn, kMaths, 3, 0, 3, u"7b|rest"_s)};
+    reportContent.reportStatusList = {Status(kStatusSchoolSet, kAnn, kArt, 3, 0, 2, QString()),
+                                      Status(kStatusSchoolSet, kAnn, kStatusEnglish, 3, 0, 1, u"|12,9"_s),
+                                      Status(kStatusSchoolSet, kAnn, kMaths, 3, 0, 3, u"7b|rest"_s)};
     OpenAssessmentWindow();
     struct Case {
         qint32 setting;
@@ -404,7 +404,7 @@ TEST_F(GridPixels, AssessmentBoxesTakeTheSchoolsColoursAndTheirOwnText) {
 TEST_F(GridPixels, TheShownTextOfAnAssessmentEndsAtItsBar) {
     OpenAssessmentWindow();
     const auto inkOf = [&](const QString& text) {
-        reportContent.reportStatusList = {Status(kSchoolSet, kBen, kArt, 3, 0, 0, text)};
+        reportContent.reportStatusList = {Status(kStatusSchoolSet, kBen, kArt, 3, 0, 0, text)};
         BuildAssessmentGrid(kNobody);
         return InkIn(Grab(kAssessmentGridCanvas), 155, 202, 194, 218, Qt::black);
     };
@@ -415,7 +415,7 @@ TEST_F(GridPixels, TheShownTextOfAnAssessmentEndsAtItsBar) {
 
 TEST_F(GridPixels, ATextWithABarNeverShowsUnderAnotherSubject) {
     // English comes first in Ann's row; its text looks like an Above cell of Art.
-    reportContent.reportStatusList = {Status(kSchoolSet, kAnn, kEnglish, 3, 0, 1, u"|30,3,Top"_s)};
+    reportContent.reportStatusList = {Status(kStatusSchoolSet, kAnn, kStatusEnglish, 3, 0, 1, u"|30,3,Top"_s)};
     OpenAssessmentWindow();
     BuildAssessmentGrid(kNobody);
     const QImage grid = Grab(kAssessmentGridCanvas);
@@ -432,7 +432,7 @@ TEST_F(GridPixels, TheCurrentRowTheRowAndColumnUnderTheMouseAreTinted) {
     // The painter notes the hover and paints again with it, as a mouse move does.
     DrawStatusGrid(kAnn);
     EXPECT_EQ(gridState.status.hoverStudentId, kBen);
-    EXPECT_EQ(gridState.status.hoverSubjectId, kEnglish);
+    EXPECT_EQ(gridState.status.hoverSubjectId, kStatusEnglish);
     const QImage grid = Grab(kStatusGridCanvas, u"status_grid_hover.png"_s);
     ExpectNear(At(grid, 148, 195), Tinted(Qt::white, QColor(0x00, 0x80, 0xFF)));  // Ann: current
     ExpectNear(At(grid, 148, 222), Tinted(Qt::white, QColor(0xFF, 0x80, 0x80)));  // Ben: under the mouse
@@ -447,7 +447,7 @@ TEST_F(GridPixels, TheCurrentRowTheRowAndColumnUnderTheMouseAreTinted) {
 }
 
 TEST_F(GridPixels, ScrolledPastTheRowsOnlyTheHeaderAndLinesArePainted) {
-    reportContent.reportStatusList = {Status(kSchoolSet, kAnn, kArt, 3, 45, 0, QString())};
+    reportContent.reportStatusList = {Status(kStatusSchoolSet, kAnn, kArt, 3, 45, 0, QString())};
     OpenStatusWindow();
     BuildStatusGrid(-1);
     tk::SetRange(kStatusGridRowBar, 0, 100);
@@ -462,7 +462,7 @@ TEST_F(GridPixels, ScrolledPastTheRowsOnlyTheHeaderAndLinesArePainted) {
 
 TEST_F(GridPixels, DarkAppearance) {
     firstValues.darkMode = 1;
-    reportContent.reportStatusList = {Status(kSchoolSet, kAnn, kArt, 3, 0, 2, QString())};
+    reportContent.reportStatusList = {Status(kStatusSchoolSet, kAnn, kArt, 3, 0, 2, QString())};
     OpenStatusWindow();
     OpenAssessmentWindow();
     BuildStatusGrid(kNobody);

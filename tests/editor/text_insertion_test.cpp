@@ -26,9 +26,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = test::kActiveTextSet;
-constexpr qint32 kPupil = 12;
-constexpr qint32 kEnglish = test::kActiveTextSubject;
+constexpr qint32 kTextSchoolSet = test::kActiveTextSet;
+constexpr qint32 kTextPupil = 12;
+constexpr qint32 kTextEnglish = test::kActiveTextSubject;
 
 // One English text of the pupil Alexandra ("Sasha", code 1) laid out on the
 // page and active, the school's report set shown.
@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ActiveTextTest::SetUp();
         programClock.millisecondsNow = [this] { return ++milliseconds; };
-        reportPage.currentStudentId = kPupil;
+        reportPage.currentStudentId = kTextPupil;
         openPupil.currentStudentForename = u"Alexandra"_s;
         openPupil.currentStudentKnownAs = u"Sasha"_s;
         openPupil.currentStudentGender = 1;
@@ -135,9 +135,9 @@ TEST_F(TextInsertion, AnUndoEntryHoldsTheTextBeforeExactlyWhenAsked) {
         const UndoEntry& e = globalContainers.undoList[0];
         EXPECT_EQ(e.text, u"the cat sat"_s);
         EXPECT_EQ(e.cursor, c.cursor);
-        EXPECT_EQ(e.student, kPupil);
-        EXPECT_EQ(e.subject, kEnglish);
-        EXPECT_EQ(e.report, kSchoolSet);
+        EXPECT_EQ(e.student, kTextPupil);
+        EXPECT_EQ(e.subject, kTextEnglish);
+        EXPECT_EQ(e.report, kTextSchoolSet);
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(TextInsertion, ATextTheTeacherMayNotChangeIsLeftAsItWas) {
         EXPECT_TRUE(globalContainers.undoList.isEmpty());
         item->readOnly = 0;
         item->active = 1;
-        schoolRecords.currentReportId = kSchoolSet;
+        schoolRecords.currentReportId = kTextSchoolSet;
     }
 }
 

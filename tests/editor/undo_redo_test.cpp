@@ -33,12 +33,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr qint32 kSchoolSet = 5;
-constexpr qint32 kPupil = 12;
-constexpr qint32 kEnglish = 3;
-constexpr qint32 kMaths = 4;
+constexpr qint32 kUndoSchoolSet = 5;
+constexpr qint32 kUndoPupil = 12;
+constexpr qint32 kUndoEnglish = 3;
+constexpr qint32 kUndoMaths = 4;
 
-QStringList Texts(const QList<UndoEntry>& list) {
+QStringList UndoTexts(const QList<UndoEntry>& list) {
     QStringList texts;
     for (const UndoEntry& e : list) texts << e.text;
     return texts;
@@ -56,15 +56,15 @@ protected:
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         dataFolders.userFolder = folder.path() + u'/';
-        schoolDetails.report = kSchoolSet;
-        schoolRecords.currentReportId = kSchoolSet;
-        reportPage.currentStudentId = kPupil;
+        schoolDetails.report = kUndoSchoolSet;
+        schoolRecords.currentReportId = kUndoSchoolSet;
+        reportPage.currentStudentId = kUndoPupil;
         programClock.secondsNow = [] { return qint64(1700000000); };
         programClock.millisecondsNow = [this] { return ++milliseconds; };
-        english = &AddText(kEnglish, u"The cat sat."_s);
+        english = &AddText(kUndoEnglish, u"The cat sat."_s);
         english->active = 1;
         english->caret = english->selectionStart = english->selectionEnd = 4;
-        maths = &AddText(kMaths, u"Sums."_s);
+        maths = &AddText(kUndoMaths, u"Sums."_s);
     }
     void TearDown() override {
         programClock.reset();
@@ -132,21 +132,21 @@ TEST_F(UndoRedo, PushAddsUnlessTheNewestEntryOfTheSameTextMatches) {
 TEST_F(UndoRedo, PushRecordsTheChangeWithItsTimeAndCounter) {
     schoolRecords.currentReportId = 9;
     milliseconds = 0x100000041LL;  // the counter's low 32 bits are kept
-    EXPECT_EQ(PushUndoEntry(kPupil, kEnglish, u"Before."_s, 7, 1), 1);
+    EXPECT_EQ(PushUndoEntry(kUndoPupil, kUndoEnglish, u"Before."_s, 7, 1), 1);
     ASSERT_EQ(globalContainers.undoList.size(), 1);
     const UndoEntry& e = globalContainers.undoList[0];
     EXPECT_EQ(e.time, 1700000000);
     EXPECT_EQ(e.elapsed, 0x42);
     EXPECT_EQ(e.report, 9);
-    EXPECT_EQ(e.student, kPupil);
-    EXPECT_EQ(e.subject, kEnglish);
+    EXPECT_EQ(e.student, kUndoPupil);
+    EXPECT_EQ(e.subject, kUndoEnglish);
     EXPECT_EQ(e.text, u"Before."_s);
     EXPECT_EQ(e.cursor, 7);
     EXPECT_EQ(e.sortKey, u"20231114221320.00000042"_s);
 
     // Past 2^31 the counter's low half reads negative.
     milliseconds = 0x7FFFFFFFLL + 5;
-    PushUndoEntry(kPupil, kEnglish, u"Later."_s, 0, 1);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"Later."_s, 0, 1);
     EXPECT_LT(globalContainers.undoList.last().elapsed, 0);
     EXPECT_TRUE(globalContainers.undoList.last().sortKey.endsWith(u".FFFFFFFF"_s))
         << globalContainers.undoList.last().sortKey.toStdString();
@@ -159,7 +159,7 @@ QList<UndoEntry> NumberedEntries(int count) {
     for (int i = 0; i < count; ++i) {
         UndoEntry e;
         e.time = 1600000000 + i;
-        e.report = kSchoolSet;
+        e.report = kUndoSchoolSet;
         e.student = 1;
         e.subject = 1;
         e.text = QString::number(i);
@@ -196,11 +196,11 @@ TEST_F(UndoRedo, PushTrimsTheOldestDownToTheLimitBeforeAdding) {
                 ASSERT_EQ(list.size(), c.before) << "reading applies no limit";
             }
             if (undo)
-                PushUndoEntry(kPupil, kEnglish, u"new"_s, 0, 1);
+                PushUndoEntry(kUndoPupil, kUndoEnglish, u"new"_s, 0, 1);
             else
-                PushRedoEntry(kPupil, kEnglish, u"new"_s, 0);
+                PushRedoEntry(kUndoPupil, kUndoEnglish, u"new"_s, 0);
             ASSERT_EQ(list.size(), std::min(c.before, 2000) + 1);
-            const QStringList kept = Texts(list);
+            const QStringList kept = UndoTexts(list);
             EXPECT_FALSE(kept.contains(QString::number(c.firstKept - 1)));
             EXPECT_TRUE(kept.contains(QString::number(c.firstKept)));
             EXPECT_TRUE(kept.contains(QString::number(c.before - 1)));
@@ -228,24 +228,24 @@ TEST_F(UndoRedo, AnAddedUndoEntryDropsTheRedoEntriesOfItsTextOnly) {
         QStringList redoLeft;
     } cases[] = {
         {"dropped", u"typed"_s, 1, {u"maths"_s, u"pupil"_s, u"other set"_s}},
-        {"kept without drop-redo", u"typed"_s, 0, Texts(redoEntries)},
-        {"kept when nothing is added", u"same"_s, 1, Texts(redoEntries)},
+        {"kept without drop-redo", u"typed"_s, 0, UndoTexts(redoEntries)},
+        {"kept when nothing is added", u"same"_s, 1, UndoTexts(redoEntries)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         globalContainers.undoList.clear();
-        PushUndoEntry(kPupil, kEnglish, u"same"_s, 0, 0);
+        PushUndoEntry(kUndoPupil, kUndoEnglish, u"same"_s, 0, 0);
         globalContainers.redoList = redoEntries;
-        PushUndoEntry(kPupil, kEnglish, c.text, 0, c.dropRedo);
-        EXPECT_EQ(Texts(globalContainers.redoList), c.redoLeft);
+        PushUndoEntry(kUndoPupil, kUndoEnglish, c.text, 0, c.dropRedo);
+        EXPECT_EQ(UndoTexts(globalContainers.redoList), c.redoLeft);
     }
 }
 
 TEST_F(UndoRedo, UndoAndRedoSwapTheActiveTextWithTheNewestEntry) {
-    PushUndoEntry(kPupil, kEnglish, u"The"_s, 3, 1);
-    PushUndoEntry(kPupil, kMaths, u"Maths before."_s, 0, 1);
-    PushUndoEntry(kPupil, kEnglish, u"The cat"_s, 7, 1);
-    PushUndoEntry(13, kEnglish, u"Another pupil."_s, 0, 1);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"The"_s, 3, 1);
+    PushUndoEntry(kUndoPupil, kUndoMaths, u"Maths before."_s, 0, 1);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"The cat"_s, 7, 1);
+    PushUndoEntry(13, kUndoEnglish, u"Another pupil."_s, 0, 1);
 
     EXPECT_EQ(UndoLastEdit(), 1);
     EXPECT_EQ(english->text, u"The cat"_s);
@@ -253,13 +253,13 @@ TEST_F(UndoRedo, UndoAndRedoSwapTheActiveTextWithTheNewestEntry) {
     EXPECT_EQ(english->selectionStart, 7);
     EXPECT_EQ(english->selectionEnd, 7);
     EXPECT_EQ(english->drawn, 0);
-    EXPECT_EQ(editorChoices.currentSubjectId, kEnglish) << "the active text's subject is the focused one";
-    EXPECT_EQ(Texts(globalContainers.redoList), QStringList{u"The cat sat."_s});
+    EXPECT_EQ(editorChoices.currentSubjectId, kUndoEnglish) << "the active text's subject is the focused one";
+    EXPECT_EQ(UndoTexts(globalContainers.redoList), QStringList{u"The cat sat."_s});
     EXPECT_EQ(globalContainers.redoList[0].cursor, 4);
 
     EXPECT_EQ(UndoLastEdit(), 1);
     EXPECT_EQ(english->text, u"The"_s);
-    EXPECT_EQ(Texts(globalContainers.undoList), (QStringList{u"Maths before."_s, u"Another pupil."_s}));
+    EXPECT_EQ(UndoTexts(globalContainers.undoList), (QStringList{u"Maths before."_s, u"Another pupil."_s}));
     EXPECT_EQ(UndoLastEdit(), 0) << "no entry of the pupil's English is left";
     EXPECT_EQ(english->text, u"The"_s);
     EXPECT_EQ(maths->text, u"Sums."_s);
@@ -267,11 +267,11 @@ TEST_F(UndoRedo, UndoAndRedoSwapTheActiveTextWithTheNewestEntry) {
     // Redo walks back; it keeps the redo entries it does not take.
     EXPECT_EQ(RedoLastEdit(), 1);
     EXPECT_EQ(english->text, u"The cat"_s);
-    EXPECT_EQ(Texts(globalContainers.redoList), QStringList{u"The cat sat."_s});
+    EXPECT_EQ(UndoTexts(globalContainers.redoList), QStringList{u"The cat sat."_s});
     EXPECT_EQ(globalContainers.undoList.last().text, u"The"_s);
 
     // Typing after an undo: the next push drops what Redo would bring back.
-    PushUndoEntry(kPupil, kEnglish, u"The cat"_s, 7, 1);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"The cat"_s, 7, 1);
     EXPECT_TRUE(globalContainers.redoList.isEmpty());
     EXPECT_EQ(RedoLastEdit(), 0);
     EXPECT_EQ(english->text, u"The cat"_s);
@@ -279,8 +279,8 @@ TEST_F(UndoRedo, UndoAndRedoSwapTheActiveTextWithTheNewestEntry) {
 
 TEST_F(UndoRedo, UndoBringsBackATextOfAnotherReportSetAndHoldsItsCursorInside) {
     schoolRecords.currentReportId = 2;
-    PushUndoEntry(kPupil, kEnglish, u"Last term."_s, 400, 1);
-    schoolRecords.currentReportId = kSchoolSet;
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"Last term."_s, 400, 1);
+    schoolRecords.currentReportId = kUndoSchoolSet;
     english->caret = 900;  // left past the end by another command
     EXPECT_EQ(UndoLastEdit(), 1);
     EXPECT_EQ(english->text, u"Last term."_s);
@@ -309,20 +309,20 @@ TEST_F(UndoRedo, NothingChangesWithoutAnEntryOrAnEditableActiveText) {
         SCOPED_TRACE(c.name);
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
-        PushUndoEntry(kPupil, kEnglish, u"undo me"_s, 0, 1);
-        PushRedoEntry(kPupil, kEnglish, u"redo me"_s, 0);
+        PushUndoEntry(kUndoPupil, kUndoEnglish, u"undo me"_s, 0, 1);
+        PushRedoEntry(kUndoPupil, kUndoEnglish, u"redo me"_s, 0);
         english->active = 1;
         english->readOnly = 0;
         maths->active = 0;
-        reportPage.currentStudentId = kPupil;
+        reportPage.currentStudentId = kUndoPupil;
         c.arrange(*english, *maths);
         EXPECT_EQ(UndoLastEdit(), 0);
         EXPECT_EQ(RedoLastEdit(), 0);
         EXPECT_EQ(english->text, u"The cat sat."_s);
         EXPECT_EQ(maths->text, u"Sums."_s);
-        EXPECT_EQ(Texts(globalContainers.undoList), QStringList{u"undo me"_s});
-        EXPECT_EQ(Texts(globalContainers.redoList), QStringList{u"redo me"_s});
-        schoolRecords.currentReportId = kSchoolSet;
+        EXPECT_EQ(UndoTexts(globalContainers.undoList), QStringList{u"undo me"_s});
+        EXPECT_EQ(UndoTexts(globalContainers.redoList), QStringList{u"redo me"_s});
+        schoolRecords.currentReportId = kUndoSchoolSet;
     }
 }
 
@@ -340,8 +340,8 @@ TEST_F(UndoRedo, ListsSurviveTheirFilesUnchanged) {
     const QString accented = u"Élodie a très bien [b]travaillé[/b] – «bravo» [he/she]\rnext line"_s;
     schoolRecords.currentReportId = -3;
     PushUndoEntry(-7, 2147483647, accented, 41, 1);
-    PushUndoEntry(kPupil, kEnglish, QString(), 0, 1);
-    PushRedoEntry(kPupil, kMaths, u"redo"_s, 2);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, QString(), 0, 1);
+    PushRedoEntry(kUndoPupil, kUndoMaths, u"redo"_s, 2);
     const QList<UndoEntry> undo = globalContainers.undoList;
     const QList<UndoEntry> redo = globalContainers.redoList;
 
@@ -379,7 +379,7 @@ TEST_F(UndoRedo, GroupsOfAnyNameReadInFileOrderAndTheLaterOfEqualKeysIsNewer) {
                "[alpha]\ntime=1700000000\nelapsed=5\nreport=5\nstudent=12\nsubject=3\ntext=U2Vjb25k\ncursor=3\n");
     file.close();
     LoadUndoFile();
-    EXPECT_EQ(Texts(globalContainers.undoList), (QStringList{u"First"_s, u"Second"_s}));
+    EXPECT_EQ(UndoTexts(globalContainers.undoList), (QStringList{u"First"_s, u"Second"_s}));
     EXPECT_EQ(UndoLastEdit(), 1);
     EXPECT_EQ(english->text, u"Second"_s);
     EXPECT_EQ(UndoLastEdit(), 1);
@@ -387,10 +387,10 @@ TEST_F(UndoRedo, GroupsOfAnyNameReadInFileOrderAndTheLaterOfEqualKeysIsNewer) {
 }
 
 TEST_F(UndoRedo, AFailedWriteIsSilentAndKeepsTheOldFile) {
-    PushUndoEntry(kPupil, kEnglish, u"kept on disk"_s, 0, 1);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"kept on disk"_s, 0, 1);
     ASSERT_EQ(WriteUndoFile(), 1);
     const QByteArray before = FileBytes("undo.txt");
-    PushUndoEntry(kPupil, kEnglish, u"lost with the disk full"_s, 0, 1);
+    PushUndoEntry(kUndoPupil, kUndoEnglish, u"lost with the disk full"_s, 0, 1);
     test::RecordingSinks sinks;
     fileWriterFault.failAfterBytes = 10;
     EXPECT_EQ(WriteUndoFile(), 0);

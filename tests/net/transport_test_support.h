@@ -8,6 +8,7 @@
 #include "model/session_state.h"
 #include "net/request_threads.h"
 #include "net/state.h"
+#include "support/text_printers.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,11 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include <ostream>
-
-// Readable failure output for texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace transport_test {
 

@@ -16,7 +16,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using Boxes = std::vector<std::string>;
 
-constexpr quint32 kBlack = 0;
+constexpr quint32 kCaretBlack = 0;
 constexpr quint32 kSelectionBlue = 0xFF8000;  // RGB(0, 128, 255)
 
 class CaretAndSelection : public test::FocusedText {};
@@ -48,7 +48,7 @@ TEST_F(CaretAndSelection, TheCaretIsDrawnOnceWhereTheCursorStands) {
         out.boxes.clear();
         item.caret = c.cursor;
         Render(c.text, c.right);
-        EXPECT_EQ(BoxesIn(kBlack), c.caret);
+        EXPECT_EQ(BoxesIn(kCaretBlack), c.caret);
     }
 }
 

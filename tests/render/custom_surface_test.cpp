@@ -39,12 +39,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kCustomWhite = 0xFFFFFF;
 constexpr quint32 kDarkRed = 0x0000A0;  // 0xBBGGRR: red 160
 
 // ---- a recording of the shapes ----
 
-struct Shape {
+struct CustomShape {
     enum Kind { Rect, Circle, Polyline } kind = Rect;
     double x = 0, y = 0, width = 0, height = 0;  // a circle: centre and radius in x, y, width
     std::vector<SurfacePoint> points;
@@ -53,20 +53,20 @@ struct Shape {
 
 class RecordingShapes : public SurfaceShapes {
 public:
-    std::vector<Shape> shapes;
+    std::vector<CustomShape> shapes;
 
     void Rectangle(double x, double y, double width, double height, const SurfacePaint& paint) override {
-        shapes.push_back({Shape::Rect, x, y, width, height, {}, paint});
+        shapes.push_back({CustomShape::Rect, x, y, width, height, {}, paint});
     }
     void Circle(double x, double y, double radius, const SurfacePaint& paint) override {
-        shapes.push_back({Shape::Circle, x, y, radius, 0, {}, paint});
+        shapes.push_back({CustomShape::Circle, x, y, radius, 0, {}, paint});
     }
     void Polyline(std::span<const SurfacePoint> points, const SurfacePaint& paint) override {
-        shapes.push_back({Shape::Polyline, 0, 0, 0, 0, {points.begin(), points.end()}, paint});
+        shapes.push_back({CustomShape::Polyline, 0, 0, 0, 0, {points.begin(), points.end()}, paint});
     }
-    std::vector<Shape> Of(Shape::Kind kind) const {
-        std::vector<Shape> found;
-        for (const Shape& shape : shapes)
+    std::vector<CustomShape> Of(CustomShape::Kind kind) const {
+        std::vector<CustomShape> found;
+        for (const CustomShape& shape : shapes)
             if (shape.kind == kind) found.push_back(shape);
         return found;
     }
@@ -132,7 +132,7 @@ protected:
     // selected by number without drawing.
     std::optional<Rect> BoxOf(const QString& script, qint64 line) {
         const qint64 result = Run(script, line, 0);
-        const std::vector<Shape> rects = shapes.Of(Shape::Rect);
+        const std::vector<CustomShape> rects = shapes.Of(CustomShape::Rect);
         if (result == 0) {
             EXPECT_TRUE(rects.empty());
             return std::nullopt;
@@ -183,7 +183,7 @@ TEST_F(SurfaceTest, LinesAreReadAsWritten) {
         SCOPED_TRACE(c.script.toStdString());
         EXPECT_EQ(Run(c.script), 0);
         EXPECT_EQ(out.texts.size(), c.texts);
-        EXPECT_EQ(shapes.Of(Shape::Rect).size(), c.rects);
+        EXPECT_EQ(shapes.Of(CustomShape::Rect).size(), c.rects);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(SurfaceTest, FieldsReadAsIntegersAndXAsKeywords) {
         startupState.pageWidth = c.pageWidth;
         EXPECT_EQ(Run(c.script, 1, 0), c.box.width > 0 && c.box.height > 0 ? 1 : 0);
         Run(c.script);
-        const std::vector<Shape> drawn = shapes.Of(Shape::Rect);
+        const std::vector<CustomShape> drawn = shapes.Of(CustomShape::Rect);
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_EQ((Rect{drawn[0].x, drawn[0].y, drawn[0].width, drawn[0].height}), c.box);
     }
@@ -302,8 +302,8 @@ TEST_F(SurfaceTest, ObjectBoxesOnAPortraitPage) {
         EXPECT_EQ(BoxOf(c.script, 1), c.box);
         Run(c.script);
         EXPECT_EQ(out.pictures.size(), c.pictures);
-        EXPECT_EQ(shapes.Of(Shape::Rect).size(), c.rects);
-        EXPECT_EQ(shapes.Of(Shape::Circle).size(), c.circles);
+        EXPECT_EQ(shapes.Of(CustomShape::Rect).size(), c.rects);
+        EXPECT_EQ(shapes.Of(CustomShape::Circle).size(), c.circles);
         if (c.pictures == 1 && c.box) {
             const test::DrawnPicture& p = out.pictures[0];
             EXPECT_EQ((Rect{p.x, p.y, p.width, p.height}), *c.box);
@@ -324,7 +324,7 @@ TEST_F(SurfaceTest, AFrameGrowsOutwardOneUnitARingAndShadesRingByRing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.toStdString());
         Run(c.script);
-        const std::vector<Shape> rings = shapes.Of(Shape::Rect);
+        const std::vector<CustomShape> rings = shapes.Of(CustomShape::Rect);
         ASSERT_EQ(rings.size(), c.colours.size());
         for (size_t i = 0; i < rings.size(); ++i) {
             const double grow = double(i + 1);
@@ -341,7 +341,7 @@ TEST_F(SurfaceTest, AFrameGrowsOutwardOneUnitARingAndShadesRingByRing) {
 TEST_F(SurfaceTest, ACircleIsFilledAndOutlinedOnlyWithAWidth) {
     Run(u"circle 500,500,100,255,0,0"_s);
     ASSERT_EQ(shapes.shapes.size(), 1u);
-    const Shape& disc = shapes.shapes[0];
+    const CustomShape& disc = shapes.shapes[0];
     EXPECT_EQ((Rect{disc.x, disc.y, disc.width, 0}), (Rect{500, 500, 100, 0}));
     EXPECT_TRUE(disc.paint.fill);
     EXPECT_EQ(disc.paint.fillColour, 0x0000FFu);
@@ -585,8 +585,8 @@ TEST_F(SurfaceTest, SelectionResults) {
         SetLogo(400, 200);
         EXPECT_EQ(Run(c.script, c.select, c.draw, c.x, c.y), c.result);
         // A highlight exactly when something is selected.
-        const auto highlights = std::count_if(shapes.shapes.begin(), shapes.shapes.end(), [](const Shape& shape) {
-            return shape.kind == Shape::Rect && shape.paint.fill && shape.paint.fillAlpha == 32;
+        const auto highlights = std::count_if(shapes.shapes.begin(), shapes.shapes.end(), [](const CustomShape& shape) {
+            return shape.kind == CustomShape::Rect && shape.paint.fill && shape.paint.fillAlpha == 32;
         });
         EXPECT_EQ(highlights, c.result != 0 ? 1 : 0);
     }
@@ -611,7 +611,7 @@ TEST_F(SurfaceTest, HighlightAndHandlePaths) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(Run(u"box 250,200,300,200"_s, -1, 0, c.x, c.y), 1 + 65536 * c.code);
         ASSERT_EQ(shapes.shapes.size(), 2u);
-        const Shape& highlight = shapes.shapes[0];
+        const CustomShape& highlight = shapes.shapes[0];
         EXPECT_EQ((Rect{highlight.x, highlight.y, highlight.width, highlight.height}), (Rect{100, 100, 300, 200}));
         EXPECT_TRUE(highlight.paint.fill);
         EXPECT_EQ(highlight.paint.fillColour, 0xA0A0A0u);
@@ -619,8 +619,8 @@ TEST_F(SurfaceTest, HighlightAndHandlePaths) {
         EXPECT_EQ(highlight.paint.lineWidth, 2);
         EXPECT_EQ(highlight.paint.lineColour, kDarkRed);
         EXPECT_EQ(highlight.paint.lineAlpha, 255);
-        const Shape& handle = shapes.shapes[1];
-        ASSERT_EQ(handle.kind, Shape::Polyline);
+        const CustomShape& handle = shapes.shapes[1];
+        ASSERT_EQ(handle.kind, CustomShape::Polyline);
         EXPECT_EQ(PathText(handle.points), c.path);
         EXPECT_FALSE(handle.paint.fill);
         EXPECT_EQ(handle.paint.lineWidth, 30);
@@ -655,7 +655,7 @@ TEST_F(SurfaceTest, PixelsShowTheFirstLineOnTopAndTheHighlightWithItsHandle) {
     EXPECT_TRUE(overlap.save(qm_test::BinaryPath(u"/custom_surface_overlap.png")));
     EXPECT_EQ(Pixel(overlap, 120, 120), 0x0000FFu);  // both: the first line's red
     EXPECT_EQ(Pixel(overlap, 180, 180), 0xFF0000u);  // the second alone
-    EXPECT_EQ(Pixel(overlap, 300, 300), kWhite);
+    EXPECT_EQ(Pixel(overlap, 300, 300), kCustomWhite);
 
     const QImage selected = DrawOnImage(500, 400, u"box 250,200,300,200,255,255,255"_s, -1, 385, 200);
     ASSERT_FALSE(selected.isNull());
@@ -736,7 +736,7 @@ protected:
     static int Ink(const QImage& image, int left, int top, int right, int bottom) {
         int n = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += Pixel(image, x, y) != kWhite;
+            for (int x = left; x < right; ++x) n += Pixel(image, x, y) != kCustomWhite;
         return n;
     }
 };
@@ -769,12 +769,12 @@ TEST_F(FrontPage, DrawsNameFrameLogoAndThePortraitOnlyOnScreen) {
         EXPECT_EQ(Pixel(image, 198, 800), 0u);
         EXPECT_EQ(Pixel(image, 1901, 800), 0u);
         EXPECT_EQ(Pixel(image, 1000, 98), 0u);
-        EXPECT_EQ(Pixel(image, 203, 1700), kWhite);
-        EXPECT_EQ(Pixel(image, 190, 800), kWhite);
+        EXPECT_EQ(Pixel(image, 203, 1700), kCustomWhite);
+        EXPECT_EQ(Pixel(image, 190, 800), kCustomWhite);
         // The logo, 850 high from its 400 by 200: (200, 425, 1700, 850).
         EXPECT_EQ(Pixel(image, 210, 435), 0x00A000u);
         EXPECT_EQ(Pixel(image, 1890, 1265), 0x00A000u);
-        EXPECT_EQ(Pixel(image, 1050, 415), kWhite);
+        EXPECT_EQ(Pixel(image, 1050, 415), kCustomWhite);
         // The pupil's lines in the lower frame.
         EXPECT_GT(Ink(image, 300, 1820, 1500, 1900), 500);
         // The portrait's box: the figure on screen, white paper for output.

@@ -36,15 +36,15 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr quint32 Bgr(int red, int green, int blue) { return quint32(red | (green << 8) | (blue << 16)); }
+constexpr quint32 EditorItemBgr(int red, int green, int blue) { return quint32(red | (green << 8) | (blue << 16)); }
 
-constexpr quint32 kBlack = 0;
-constexpr quint32 kStarted = Bgr(255, 208, 112);
-constexpr quint32 kFinished = Bgr(64, 160, 64);
-constexpr quint32 kMarkRed = Bgr(160, 0, 0);
-constexpr quint32 kButtonColour = Bgr(40, 90, 200);
+constexpr quint32 kEditorItemBlack = 0;
+constexpr quint32 kEditorItemStarted = EditorItemBgr(255, 208, 112);
+constexpr quint32 kEditorItemFinished = EditorItemBgr(64, 160, 64);
+constexpr quint32 kMarkRed = EditorItemBgr(160, 0, 0);
+constexpr quint32 kButtonColour = EditorItemBgr(40, 90, 200);
 
-quint32 Pixel(const QImage& image, int x, int y) {
+quint32 EditorPixel(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);
     return quint32(qRed(p)) | (quint32(qGreen(p)) << 8) | (quint32(qBlue(p)) << 16);
 }
@@ -61,7 +61,7 @@ int CountInLine(const QImage& image, int line, double lineHeight, bool (*wanted)
     int count = 0;
     const int top = int(line * lineHeight) + 2, bottom = int((line + 1) * lineHeight) - 2;
     for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
-        for (int x = 0; x < image.width(); ++x) count += wanted(Pixel(image, x, y)) ? 1 : 0;
+        for (int x = 0; x < image.width(); ++x) count += wanted(EditorPixel(image, x, y)) ? 1 : 0;
     return count;
 }
 
@@ -144,12 +144,12 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     EXPECT_EQ(item.state, 2);
 
     // The status box: the state above, the word limits below.
-    EXPECT_EQ(Pixel(image, 13, 65), kStarted);
-    EXPECT_EQ(Pixel(image, 13, 245), kFinished);
+    EXPECT_EQ(EditorPixel(image, 13, 65), kEditorItemStarted);
+    EXPECT_EQ(EditorPixel(image, 13, 245), kEditorItemFinished);
     // The caret before the first letter, at the left limit 123.
     const double line = item.lineHeight;
     ASSERT_GT(line, 20);
-    for (const int x : {122, 123, 124}) EXPECT_EQ(Pixel(image, x, int(line / 2)), kBlack) << x;
+    for (const int x : {122, 123, 124}) EXPECT_EQ(EditorPixel(image, x, int(line / 2)), kEditorItemBlack) << x;
     // "reading" selected on line 2 only.
     EXPECT_EQ(CountInLine(image, 0, line, SelectedWhite), 0);
     EXPECT_GT(CountInLine(image, 1, line, SelectedWhite), 200);
@@ -160,9 +160,9 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     EXPECT_GT(CountInLine(image, 1, line, MarkRed), 20);
     EXPECT_EQ(CountInLine(image, 2, line, MarkRed), 0);
     // The page's edges and the AI button.
-    EXPECT_EQ(Pixel(image, 0, 155), kBlack);
-    EXPECT_EQ(Pixel(image, 2099, 155), kBlack);
-    EXPECT_EQ(Pixel(image, 2100 - 54 + 12, 131 + 12), kButtonColour);
+    EXPECT_EQ(EditorPixel(image, 0, 155), kEditorItemBlack);
+    EXPECT_EQ(EditorPixel(image, 2099, 155), kEditorItemBlack);
+    EXPECT_EQ(EditorPixel(image, 2100 - 54 + 12, 131 + 12), kButtonColour);
 }
 
 TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
@@ -184,8 +184,8 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
     EXPECT_EQ(item.state, 0);
     // It still shows the state the interface thread works out.
     const QImage image = Grab();
-    EXPECT_EQ(Pixel(image, 13, 65), kStarted);
-    EXPECT_EQ(Pixel(image, 123, int(item.lineHeight) / 2), kBlack);
+    EXPECT_EQ(EditorPixel(image, 13, 65), kEditorItemStarted);
+    EXPECT_EQ(EditorPixel(image, 123, int(item.lineHeight) / 2), kEditorItemBlack);
 
     UpdateParagraphState(item);
     EXPECT_EQ(item.state, 2);

@@ -15,20 +15,20 @@ namespace qm {
 namespace {
 
 using namespace Qt::StringLiterals;
-using Shape = test::MarkShape;
+using EditorShape = test::MarkShape;
 using Texts = std::vector<std::string>;
 
 constexpr int kW = 2100;  // a portrait page
-constexpr quint32 kBlack = 0;
+constexpr quint32 kEditorMarksBlack = 0;
 
-constexpr quint32 Bgr(int red, int green, int blue) { return quint32(red | (green << 8) | (blue << 16)); }
+constexpr quint32 EditorMarksBgr(int red, int green, int blue) { return quint32(red | (green << 8) | (blue << 16)); }
 
 // The Part's colours, by name.
-constexpr quint32 kEmpty = Bgr(255, 128, 128);
-constexpr quint32 kStarted = Bgr(255, 208, 112);
-constexpr quint32 kFinished = Bgr(64, 160, 64);
+constexpr quint32 kEmpty = EditorMarksBgr(255, 128, 128);
+constexpr quint32 kEditorMarksStarted = EditorMarksBgr(255, 208, 112);
+constexpr quint32 kEditorMarksFinished = EditorMarksBgr(64, 160, 64);
 
-std::string BoxOf(const Shape& s) {
+std::string EditorBoxOf(const EditorShape& s) {
     return QStringLiteral("%1,%2 %3x%4").arg(s.x).arg(s.y).arg(s.width).arg(s.height).toStdString();
 }
 
@@ -58,9 +58,9 @@ protected:
     }
     void First(PageItem& item) { DrawMarksBeforeContent(item, kW, out); }
     void Second(const PageItem& item) { DrawMarksAfterContent(item, kW, out); }
-    std::vector<Shape> FillsAt(double x) const {
-        std::vector<Shape> found;
-        for (const Shape& s : out.Of(Shape::Fill))
+    std::vector<EditorShape> FillsAt(double x) const {
+        std::vector<EditorShape> found;
+        for (const EditorShape& s : out.Of(EditorShape::Fill))
             if (s.x == x) found.push_back(s);
         return found;
     }
@@ -98,10 +98,10 @@ TEST_F(EditorMarks, TheStatusBoxBringsTheParagraphStateUpToDate) {
         EXPECT_EQ(ShownParagraphState(item), c.shown);
         First(item);
         EXPECT_EQ(item.state, c.shown);
-        const std::vector<Shape> box = FillsAt(1);
+        const std::vector<EditorShape> box = FillsAt(1);
         ASSERT_EQ(box.size(), 1u);
-        EXPECT_EQ(BoxOf(box[0]), "1,2 25x196");
-        EXPECT_EQ(box[0].colour, c.shown == 1 ? kEmpty : c.shown == 2 ? kStarted : kFinished);
+        EXPECT_EQ(EditorBoxOf(box[0]), "1,2 25x196");
+        EXPECT_EQ(box[0].colour, c.shown == 1 ? kEmpty : c.shown == 2 ? kEditorMarksStarted : kEditorMarksFinished);
     }
 }
 
@@ -125,10 +125,10 @@ TEST_F(EditorMarks, TheLowerHalfOfTheStatusBoxShowsTheWordLimits) {
         quint32 lower;
     } cases[] = {
         {"at the maximum: too many", 0, 120, 120, true, kEmpty},
-        {"one below the maximum and above the minimum", 100, 120, 119, true, kFinished},
-        {"below the minimum", 100, 120, 99, true, kStarted},
-        {"a maximum alone", 0, 50, 10, true, kFinished},
-        {"a minimum alone", 10, 0, 400, true, kFinished},
+        {"one below the maximum and above the minimum", 100, 120, 119, true, kEditorMarksFinished},
+        {"below the minimum", 100, 120, 99, true, kEditorMarksStarted},
+        {"a maximum alone", 0, 50, 10, true, kEditorMarksFinished},
+        {"a minimum alone", 10, 0, 400, true, kEditorMarksFinished},
         {"no limits: the state alone", 0, 0, 500, false, 0},
     };
     for (const auto& c : cases) {
@@ -141,29 +141,29 @@ TEST_F(EditorMarks, TheLowerHalfOfTheStatusBoxShowsTheWordLimits) {
         item.words = c.words;
         userSettings.WordCount = 0;
         First(item);
-        const std::vector<Shape> gradients = out.Of(Shape::Gradient);
-        const std::vector<Shape> outlines = out.Of(Shape::Outline);
+        const std::vector<EditorShape> gradients = out.Of(EditorShape::Gradient);
+        const std::vector<EditorShape> outlines = out.Of(EditorShape::Outline);
         ASSERT_EQ(outlines.size(), 1u);
-        EXPECT_EQ(BoxOf(outlines[0]), "1,2 25x296");
-        EXPECT_EQ(outlines[0].colour, kBlack);
+        EXPECT_EQ(EditorBoxOf(outlines[0]), "1,2 25x296");
+        EXPECT_EQ(outlines[0].colour, kEditorMarksBlack);
         EXPECT_EQ(outlines[0].lineWidth, 3);
         if (!c.gradient) {
             EXPECT_TRUE(gradients.empty());
             ASSERT_EQ(FillsAt(1).size(), 1u);
-            EXPECT_EQ(FillsAt(1)[0].colour, kStarted);
+            EXPECT_EQ(FillsAt(1)[0].colour, kEditorMarksStarted);
             continue;
         }
         EXPECT_TRUE(FillsAt(1).empty());
         ASSERT_EQ(gradients.size(), 1u);
-        const Shape& g = gradients[0];
-        EXPECT_EQ(BoxOf(g), "1,2 25x296");
+        const EditorShape& g = gradients[0];
+        EXPECT_EQ(EditorBoxOf(g), "1,2 25x296");
         EXPECT_EQ(g.x1, 1);
         EXPECT_EQ(g.y1, 2);
         EXPECT_EQ(g.x2, 25);
         EXPECT_EQ(g.y2, 296);
         ASSERT_EQ(g.stops.size(), 4u);
         const double at[] = {0, 0.5, 0.51, 1};
-        const quint32 colours[] = {kStarted, kStarted, c.lower, c.lower};
+        const quint32 colours[] = {kEditorMarksStarted, kEditorMarksStarted, c.lower, c.lower};
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(g.stops[i].at, at[i]);
             EXPECT_EQ(g.stops[i].colour, colours[i]);
@@ -195,8 +195,8 @@ TEST_F(EditorMarks, TheWordCountStandsUprightInTheStatusBox) {
         item.words = c.words;
         First(item);
         EXPECT_EQ(out.Texts(), c.texts);
-        for (const Shape& t : out.Of(Shape::Text)) {
-            EXPECT_EQ(t.colour, kBlack);
+        for (const EditorShape& t : out.Of(EditorShape::Text)) {
+            EXPECT_EQ(t.colour, kEditorMarksBlack);
             EXPECT_EQ(t.slot, 106);
         }
         if (!c.texts.empty()) {
@@ -206,9 +206,9 @@ TEST_F(EditorMarks, TheWordCountStandsUprightInTheStatusBox) {
 }
 
 // Ticks on the left edge: item position -> length.
-std::map<double, double> LeftTicks(const std::vector<Shape>& fills) {
+std::map<double, double> LeftTicks(const std::vector<EditorShape>& fills) {
     std::map<double, double> ticks;
-    for (const Shape& s : fills)
+    for (const EditorShape& s : fills)
         if (s.x == 0 && s.height == 3) ticks[s.y + 1] = s.width;
     return ticks;
 }
@@ -237,15 +237,15 @@ TEST_F(EditorMarks, VerticalRulersCountMillimetresFromThePageTop) {
         PageItem item = Item(kTitleSection, c.height);
         item.pageY = c.pageY;
         First(item);
-        const std::vector<Shape> fills = out.Of(Shape::Fill);
+        const std::vector<EditorShape> fills = out.Of(EditorShape::Fill);
         EXPECT_EQ(LeftTicks(fills), c.ticks);
         // The right edge mirrors the left.
         std::map<double, double> right;
-        for (const Shape& s : fills)
+        for (const EditorShape& s : fills)
             if (s.height == 3 && s.x == kW - s.width) right[s.y + 1] = s.width;
         EXPECT_EQ(right, c.ticks);
         EXPECT_EQ(out.Texts(), c.numbers);
-        for (const Shape& s : out.shapes) EXPECT_EQ(s.colour, 0x336699u);
+        for (const EditorShape& s : out.shapes) EXPECT_EQ(s.colour, 0x336699u);
     }
 }
 
@@ -272,14 +272,14 @@ TEST_F(EditorMarks, TheHorizontalRulerStopsAtTheMarginsOnlyBesideTheVerticalOnes
         userSettings.RenderVRuler = c.vertical;
         PageItem item = Item(c.type, 300);
         First(item);
-        std::vector<Shape> ticks;
-        for (const Shape& s : out.Of(Shape::Fill))
+        std::vector<EditorShape> ticks;
+        for (const EditorShape& s : out.Of(EditorShape::Fill))
             if (s.width == 3) ticks.push_back(s);
         ASSERT_EQ(int(ticks.size()), c.ticks);
         EXPECT_EQ(ticks.front().x, c.firstX);
         EXPECT_EQ(ticks.back().x, c.lastX);
         std::map<double, std::string> byX;
-        for (const Shape& s : ticks) byX[s.x] = BoxOf(s);
+        for (const EditorShape& s : ticks) byX[s.x] = EditorBoxOf(s);
         EXPECT_EQ(byX[99], c.tickAt100);
         EXPECT_EQ(byX[109].substr(byX[109].find(' ')), " 3x30");
         const Texts numbers = out.Texts();
@@ -292,7 +292,7 @@ TEST_F(EditorMarks, TheHorizontalRulerStopsAtTheMarginsOnlyBesideTheVerticalOnes
     PageItem text = Item(kReportTextSection, 300);
     userSettings.RenderVRuler = 0;
     First(text);
-    for (const Shape& s : out.Of(Shape::Fill)) EXPECT_NE(s.width, 3) << "a ruler tick on a report text";
+    for (const EditorShape& s : out.Of(EditorShape::Fill)) EXPECT_NE(s.width, 3) << "a ruler tick on a report text";
 }
 
 TEST_F(EditorMarks, RulersOfAPastReportSetAreDarkGrey) {
@@ -305,7 +305,7 @@ TEST_F(EditorMarks, RulersOfAPastReportSetAreDarkGrey) {
         PageItem item = Item(kSubjectStartSection, 150);
         First(item);
         ASSERT_FALSE(out.shapes.empty());
-        for (const Shape& s : out.shapes) EXPECT_EQ(s.colour, shown == 5 ? 0x0000FFu : 0x404040u);
+        for (const EditorShape& s : out.shapes) EXPECT_EQ(s.colour, shown == 5 ? 0x0000FFu : 0x404040u);
     }
 }
 
@@ -321,21 +321,21 @@ TEST_F(EditorMarks, ItemsInsertedAtABreakGetBarsAndTheOutlineOnly) {
         First(item);
         Second(item);
         std::vector<std::string> bars, outlines;
-        for (const Shape& s : out.Of(Shape::Fill)) {
-            EXPECT_EQ(s.colour, Bgr(160, 32, 128));
-            bars.push_back(BoxOf(s));
+        for (const EditorShape& s : out.Of(EditorShape::Fill)) {
+            EXPECT_EQ(s.colour, EditorMarksBgr(160, 32, 128));
+            bars.push_back(EditorBoxOf(s));
         }
-        for (const Shape& s : out.Of(Shape::Outline)) {
-            EXPECT_EQ(s.colour, kBlack);
+        for (const EditorShape& s : out.Of(EditorShape::Outline)) {
+            EXPECT_EQ(s.colour, kEditorMarksBlack);
             EXPECT_EQ(s.lineWidth, 2);
-            outlines.push_back(BoxOf(s));
+            outlines.push_back(EditorBoxOf(s));
         }
         const std::vector<std::string> expected = {"0,0 25x200", "2075,0 25x200"};
         EXPECT_EQ(bars, expected);
         EXPECT_EQ(outlines, expected);
-        EXPECT_TRUE(out.Of(Shape::Image).empty());
-        EXPECT_TRUE(out.Of(Shape::Text).empty());
-        EXPECT_GE(out.Of(Shape::Line).size(), 2u);
+        EXPECT_TRUE(out.Of(EditorShape::Image).empty());
+        EXPECT_TRUE(out.Of(EditorShape::Text).empty());
+        EXPECT_GE(out.Of(EditorShape::Line).size(), 2u);
         EXPECT_EQ(item.state, 0);
     }
 }
@@ -363,10 +363,10 @@ TEST_F(EditorMarks, ButtonsWithoutAnAssessmentMarker) {
         programIdentity.mainEditionFlag = c.mainEdition;
         Second(Item(c.type, c.height));
         Texts images;
-        for (const Shape& s : out.Of(Shape::Image))
+        for (const EditorShape& s : out.Of(EditorShape::Image))
             images.push_back(QStringLiteral("%1@%2,%3").arg(s.image).arg(s.x).arg(s.y).toStdString());
         EXPECT_EQ(images, c.images);
-        EXPECT_TRUE(out.Of(Shape::Fill).empty());
+        EXPECT_TRUE(out.Of(EditorShape::Fill).empty());
     }
 }
 
@@ -380,18 +380,18 @@ TEST_F(EditorMarks, TheAssessmentMarkerLiesAcrossTheCornerWhenItsTextFitsTheMarg
         quint32 colour;
         Texts texts;
     } cases[] = {
-        {"no assessment: a white upright box without text", 2, 0, QString(), 300, "2074,2 25x196", Bgr(255, 255, 255),
+        {"no assessment: a white upright box without text", 2, 0, QString(), 300, "2074,2 25x196", EditorMarksBgr(255, 255, 255),
          {}},
-        {"ABOVE in a narrow margin stands upright", 2, 3, QString(), 80, "2074,2 25x196", kFinished,
+        {"ABOVE in a narrow margin stands upright", 2, 3, QString(), 80, "2074,2 25x196", kEditorMarksFinished,
          {"A@2081.5,38", "B@2081.5,62", "O@2081.5,86", "V@2081.5,110", "E@2081.5,134"}},
-        {"ABOVE in a margin just as wide lies across", 2, 3, QString(), 90, "2009,2 90x25", kFinished,
+        {"ABOVE in a margin just as wide lies across", 2, 3, QString(), 90, "2009,2 90x25", kEditorMarksFinished,
          {"  ABOVE@2009,2.5"}},
-        {"style 1 has the tracker's colours", 1, 1, QString(), 200, "2009,2 90x25", Bgr(242, 33, 33),
+        {"style 1 has the tracker's colours", 1, 1, QString(), 200, "2009,2 90x25", EditorMarksBgr(242, 33, 33),
          {"  BELOW@2009,2.5"}},
-        {"AT in the pale colours", 2, 2, QString(), 200, "2039,2 60x25", kStarted, {"  AT@2039,2.5"}},
-        {"the teacher's own text replaces the level", 3, 2, u"Nearly"_s, 200, "1999,2 100x25", kStarted,
+        {"AT in the pale colours", 2, 2, QString(), 200, "2039,2 60x25", kEditorMarksStarted, {"  AT@2039,2.5"}},
+        {"the teacher's own text replaces the level", 3, 2, u"Nearly"_s, 200, "1999,2 100x25", kEditorMarksStarted,
          {"  Nearly@1999,2.5"}},
-        {"and is shown without a level", 1, 0, u"Ok"_s, 200, "2039,2 60x25", Bgr(255, 255, 255), {"  Ok@2039,2.5"}},
+        {"and is shown without a level", 1, 0, u"Ok"_s, 200, "2039,2 60x25", EditorMarksBgr(255, 255, 255), {"  Ok@2039,2.5"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,23 +402,23 @@ TEST_F(EditorMarks, TheAssessmentMarkerLiesAcrossTheCornerWhenItsTextFitsTheMarg
         item.assessment = c.assessment;
         item.assessText = c.ownText;
         Second(item);
-        const std::vector<Shape> fills = out.Of(Shape::Fill);
-        const std::vector<Shape> outlines = out.Of(Shape::Outline);
+        const std::vector<EditorShape> fills = out.Of(EditorShape::Fill);
+        const std::vector<EditorShape> outlines = out.Of(EditorShape::Outline);
         ASSERT_EQ(fills.size(), 1u);
         ASSERT_EQ(outlines.size(), 1u);
-        EXPECT_EQ(BoxOf(fills[0]), c.box);
+        EXPECT_EQ(EditorBoxOf(fills[0]), c.box);
         EXPECT_EQ(fills[0].colour, c.colour);
-        EXPECT_EQ(BoxOf(outlines[0]), c.box);
+        EXPECT_EQ(EditorBoxOf(outlines[0]), c.box);
         EXPECT_EQ(outlines[0].lineWidth, 3);
         EXPECT_EQ(out.Texts(), c.texts);
-        EXPECT_TRUE(out.Of(Shape::Image).empty());
+        EXPECT_TRUE(out.Of(EditorShape::Image).empty());
     }
     out.Clear();
     PageItem grid = Item(kGridSection, 200);
     grid.assessment = 3;
     Second(grid);
-    EXPECT_TRUE(out.Of(Shape::Fill).empty());
-    EXPECT_TRUE(out.Of(Shape::Image).empty());
+    EXPECT_TRUE(out.Of(EditorShape::Fill).empty());
+    EXPECT_TRUE(out.Of(EditorShape::Image).empty());
 }
 
 TEST_F(EditorMarks, TheItemsOfAPageDrawItsEdges) {
@@ -436,8 +436,8 @@ TEST_F(EditorMarks, TheItemsOfAPageDrawItsEdges) {
         out.Clear();
         Second(Item(c.type, 200));
         Texts lines;
-        for (const Shape& s : out.Of(Shape::Line)) {
-            EXPECT_EQ(s.colour, kBlack);
+        for (const EditorShape& s : out.Of(EditorShape::Line)) {
+            EXPECT_EQ(s.colour, kEditorMarksBlack);
             EXPECT_EQ(s.lineWidth, 2);
             lines.push_back(QStringLiteral("%1,%2-%3,%4").arg(s.x).arg(s.y).arg(s.x2).arg(s.y2).toStdString());
         }
@@ -460,14 +460,14 @@ TEST_F(EditorMarks, ThePartBelowThePagesUsableAreaIsTinted) {
         PageItem item = Item(c.type, 200);
         item.overrun = c.overrun;
         First(item);
-        const std::vector<Shape> fills = out.Of(Shape::Fill);
+        const std::vector<EditorShape> fills = out.Of(EditorShape::Fill);
         if (c.tint.empty()) {
             EXPECT_TRUE(fills.empty());
             continue;
         }
         ASSERT_EQ(fills.size(), 1u);
-        EXPECT_EQ(BoxOf(fills[0]), c.tint);
-        EXPECT_EQ(fills[0].colour, Bgr(255, 220, 220));
+        EXPECT_EQ(EditorBoxOf(fills[0]), c.tint);
+        EXPECT_EQ(fills[0].colour, EditorMarksBgr(255, 220, 220));
     }
 }
 

@@ -207,7 +207,7 @@ TEST_F(GridSectionTest, HitTestsFindTheCellUnderThePoint) {
 }
 
 // 0xBBGGRR of a pixel.
-quint32 Pixel(const QImage& image, int x, int y) {
+quint32 GridPixel(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);
     return quint32(qRed(p)) | (quint32(qGreen(p)) << 8) | (quint32(qBlue(p)) << 16);
 }
@@ -264,23 +264,23 @@ TEST_F(GridPixels, PaintsHeadersCellColoursSymbolsAndTheBottomLine) {
     const QImage image = Drawn(1000, &height);
     image.save(qm_test::BinaryPath(u"/grid_section.png"));
     const int rowTwoBottom = height - 11;
-    EXPECT_EQ(Pixel(image, 20, 14), 0xEEEEEEu);                 // header background
-    EXPECT_EQ(Pixel(image, 150, rowTwoBottom - 3), 0x0F0FFFu);  // "^f00"
-    EXPECT_EQ(Pixel(image, 450, rowTwoBottom - 10), kTickGreen);
-    EXPECT_EQ(Pixel(image, 750, rowTwoBottom - 3), 0xFFFFFFu);
-    EXPECT_EQ(Pixel(image, 5, 39), 0xEEEEEEu);
+    EXPECT_EQ(GridPixel(image, 20, 14), 0xEEEEEEu);                 // header background
+    EXPECT_EQ(GridPixel(image, 150, rowTwoBottom - 3), 0x0F0FFFu);  // "^f00"
+    EXPECT_EQ(GridPixel(image, 450, rowTwoBottom - 10), kTickGreen);
+    EXPECT_EQ(GridPixel(image, 750, rowTwoBottom - 3), 0xFFFFFFu);
+    EXPECT_EQ(GridPixel(image, 5, 39), 0xEEEEEEu);
 
     int shortHeight = 0;
     const QImage cut = Drawn(40, &shortHeight);
     EXPECT_EQ(shortHeight, height);
-    EXPECT_EQ(Pixel(cut, 5, 39), 0u);  // the bottom line, pulled into the item
+    EXPECT_EQ(GridPixel(cut, 5, 39), 0u);  // the bottom line, pulled into the item
 }
 
 // The toolkit's own output, real fonts, noting each font selected and where
 // each text line goes.
-class RecordingToolkitOutput : public TextOutput {
+class GridRecordingToolkitOutput : public TextOutput {
 public:
-    explicit RecordingToolkitOutput(TextOutput& real) : real_(real) {}
+    explicit GridRecordingToolkitOutput(TextOutput& real) : real_(real) {}
 
     QHash<int, double> sizes;  // slot -> size selected last
     std::vector<test::DrawnText> texts;
@@ -316,7 +316,7 @@ TEST_F(GridPixels, TwoHeaderLinesAreCentredWithTheHeaderLineHeight) {
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::white);
     ASSERT_TRUE(tk::StartDrawingImageObject(&image));
-    RecordingToolkitOutput out(CurrentTextOutput());
+    GridRecordingToolkitOutput out(CurrentTextOutput());
     int height = 0;
     {
         ScopedTextOutput inPlace(out);

@@ -29,7 +29,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kMarkupWhite = 0xFFFFFF;
 constexpr quint32 kTickRed = 0x0000E0;      // 0xBBGGRR
 constexpr quint32 kLogoGreen = 0x00A000;
 constexpr quint32 kSignatureBlue = 0xC00000;
@@ -90,7 +90,7 @@ protected:
     }
     static int Ink(const QImage& image, int left, int top, int right, int bottom) {
         return (std::min(right, image.width()) - std::max(left, 0)) * (std::min(bottom, image.height()) - std::max(top, 0)) -
-               Count(image, left, top, right, bottom, kWhite);
+               Count(image, left, top, right, bottom, kMarkupWhite);
     }
 
     PageItem item;
@@ -109,8 +109,8 @@ TEST_F(MarkupPixels, ASymbolIsALineSquareAndHalfTheRestOfTheLineHoldsTheLogo) {
     const int side = int(line);
     // The tick fills the first line's square at the left limit, nothing more.
     EXPECT_EQ(Count(image, 100, 0, 100 + side, side, kTickRed), side * side);
-    EXPECT_EQ(Pixel(image, 99, side / 2), kWhite);
-    EXPECT_EQ(Pixel(image, 100 + side / 2, side + 2), kWhite);
+    EXPECT_EQ(Pixel(image, 99, side / 2), kMarkupWhite);
+    EXPECT_EQ(Pixel(image, 100 + side / 2, side + 2), kMarkupWhite);
 
     // The logo starts where the tick ends, half of what is left of the line
     // wide, in the logo's proportions, its top at the line's top.
@@ -119,8 +119,8 @@ TEST_F(MarkupPixels, ASymbolIsALineSquareAndHalfTheRestOfTheLineHoldsTheLogo) {
     const int logoHeight = RoundHalfEven(100 / (200.0 / logoWidth));
     EXPECT_EQ(Pixel(image, logoX + 1, 1), kLogoGreen);
     EXPECT_EQ(Pixel(image, logoX + logoWidth - 2, logoHeight - 2), kLogoGreen);
-    EXPECT_EQ(Pixel(image, logoX + logoWidth / 2, logoHeight + 2), kWhite);
-    EXPECT_EQ(Pixel(image, logoX + logoWidth + 2, 5), kWhite);
+    EXPECT_EQ(Pixel(image, logoX + logoWidth / 2, logoHeight + 2), kMarkupWhite);
+    EXPECT_EQ(Pixel(image, logoX + logoWidth + 2, 5), kMarkupWhite);
     // The line's bottom moved to the logo's bottom: the word after it stands
     // there, and the measured height is the logo's.
     EXPECT_EQ(measured, logoHeight);

@@ -15,9 +15,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kWindow = 60;
+constexpr int kPageItemHeightsWindow = 60;
 
-QString Lines(int count) {
+QString PageLines(int count) {
     QStringList lines;
     for (int i = 0; i < count; ++i) lines.append(u"line"_s);
     return lines.join(u'\r');
@@ -31,24 +31,24 @@ protected:
         PageTest::SetUp();
         sectionRendering.standInLineHeight = 5;
         sectionRendering.draw = [this](PageItem& item) { drawnTexts.append(item.text); };
-        ASSERT_TRUE(tk::OpenWindow(kWindow, 500, 400, u"Page"_s, 0));
-        ASSERT_TRUE(tk::AddScrollArea(kPageScrollArea, {kWindow, 0, 0, 500, 400}));
+        ASSERT_TRUE(tk::OpenWindow(kPageItemHeightsWindow, 500, 400, u"Page"_s, 0));
+        ASSERT_TRUE(tk::AddScrollArea(kPageScrollArea, {kPageItemHeightsWindow, 0, 0, 500, 400}));
         tk::SetInnerSizeIfChanged(kPageScrollArea, 420, 640);
         for (const qint32 type : {kTitleSection, kReportTextSection, kSubHeadingSection}) {
             PageItem& item = globalContainers.pageItemList.Add();
             const int index = int(globalContainers.pageItemList.CurrentIndex());
             item.type = type;
-            item.text = Lines(20);
+            item.text = PageLines(20);
             item.height = 100;
             item.pageY = 300 + 100 * index;
             item.zoom = 2;
-            item.gadget = tk::AddDynamicCanvas({kWindow, 10, 10 + 200 * index, 400, 200, kPageScrollArea});
+            item.gadget = tk::AddDynamicCanvas({kPageItemHeightsWindow, 10, 10 + 200 * index, 400, 200, kPageScrollArea});
             ASSERT_NE(item.gadget, 0);
         }
     }
     void TearDown() override {
         for (const PageItem& item : globalContainers.pageItemList) tk::FreeControl(item.gadget);
-        tk::CloseWindow(kWindow);
+        tk::CloseWindow(kPageItemHeightsWindow);
         PageTest::TearDown();
     }
     static PageItem* Item(int index) { return globalContainers.pageItemList.At(index); }
@@ -78,7 +78,7 @@ TEST_F(FitHeight, ALaterCanvasMovesByTheChangeInPixels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PageItem* text = Item(1);
-        text->text = c.lines > 0 ? Lines(c.lines) : QString();
+        text->text = c.lines > 0 ? PageLines(c.lines) : QString();
         text->minHeight = c.lines > 0 ? 0 : 100;  // no text: held at its least height
         globalContainers.pageItemList.MakeCurrent(Item(0));
         drawnTexts.clear();
@@ -95,7 +95,7 @@ TEST_F(FitHeight, ALaterCanvasMovesByTheChangeInPixels) {
         EXPECT_EQ(globalContainers.pageItemList.Current(), Item(0)) << "the cursor is kept";
 
         // Back to the start for the next case.
-        text->text = Lines(20);
+        text->text = PageLines(20);
         text->minHeight = 0;
         FitPageItemHeight(text);
         ASSERT_EQ(CanvasTops(), (QList<int>{10, 210, 410}));
@@ -105,7 +105,7 @@ TEST_F(FitHeight, ALaterCanvasMovesByTheChangeInPixels) {
 }
 
 TEST_F(FitHeight, RefittingATypeLeavesTheOtherKinds) {
-    for (int i = 0; i < 3; ++i) Item(i)->text = Lines(28);  // 140 each
+    for (int i = 0; i < 3; ++i) Item(i)->text = PageLines(28);  // 140 each
     FitPageItemsOfType(kReportTextSection);
     EXPECT_EQ(Item(0)->height, 100);
     EXPECT_EQ(Item(1)->height, 140);
@@ -117,7 +117,7 @@ TEST_F(FitHeight, MovedItemsAreRedrawnUnderTheRuler) {
     for (const qint64 ruler : {0, 1}) {
         userSettings.RenderVRuler = ruler;
         for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
-        Item(1)->text = Lines(ruler == 0 ? 28 : 20);  // a change each time
+        Item(1)->text = PageLines(ruler == 0 ? 28 : 20);  // a change each time
         FitPageItemHeight(Item(1));
         EXPECT_EQ(Item(0)->drawn, 1) << ruler;
         EXPECT_EQ(Item(2)->drawn, ruler == 0 ? 1 : 0) << ruler;

@@ -25,7 +25,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kWindow = 61;
+constexpr int kPageItemReleaseWindow = 61;
 
 // Page items with a canvas and an image each; some held by drawing threads
 // that finish when told to (or on their own after a short while). A thread
@@ -34,20 +34,20 @@ class ReleaseItems : public test::PageTest {
 protected:
     void SetUp() override {
         PageTest::SetUp();
-        ASSERT_TRUE(tk::OpenWindow(kWindow, 300, 300, u"Page"_s, 0));
+        ASSERT_TRUE(tk::OpenWindow(kPageItemReleaseWindow, 300, 300, u"Page"_s, 0));
         userSettings.RenderThreaded = 1;
     }
     void TearDown() override {
         finish.store(true);
         for (std::thread& t : threads) t.join();
         ReleaseFinishedPageItems();
-        tk::CloseWindow(kWindow);
+        tk::CloseWindow(kPageItemReleaseWindow);
         PageTest::TearDown();
     }
 
     PageItem& AddItem(PageItemList& list) {
         PageItem& item = list.Add();
-        item.gadget = tk::AddDynamicCanvas({kWindow, 0, 0, 100, 20});
+        item.gadget = tk::AddDynamicCanvas({kPageItemReleaseWindow, 0, 0, 100, 20});
         item.image = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
         canvases.push_back(item.gadget);
         images.push_back(item.image);

@@ -15,10 +15,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using test::DescribePage;
-using Page = std::vector<std::string>;
+using PaginationPage = std::vector<std::string>;
 
 // "L1" CR "L2" ... : `count` lines of the stand-in layout.
-QString Lines(int count, int first = 1) {
+QString PaginationLines(int count, int first = 1) {
     QStringList lines;
     for (int i = first; i < first + count; ++i) lines.append(u"L"_s + QString::number(i));
     return lines.join(u'\r');
@@ -68,7 +68,7 @@ std::vector<Section> TextStartingAt(int start, int lines, qint32 border = 0) {
         sections.push_back({kCustomSurfaceSection, start - 250});
     }
     sections.push_back({kTitleSection, 0, u"Maths"_s, border});
-    sections.push_back({kReportTextSection, 0, Lines(lines), border});
+    sections.push_back({kReportTextSection, 0, PaginationLines(lines), border});
     if (border != 0) sections.push_back({kSubjectEndSection, 50, {}, border});
     sections.push_back({kFooterSection, 200});
     return sections;
@@ -81,7 +81,7 @@ TEST_F(Pagination, LongTextsAreSplitOrMovedWithTheirGroup) {
         int lines;
         qint32 subbreaks;
         qint32 border;
-        Page page;
+        PaginationPage page;
     } cases[] = {
         {"300 at 2600 is split", 2600, 6, 1, 0,
          {"Header h200", "Custom Surface h2350", "Title h50 \"Maths\"", "Report Text h300 hidden \"L1..L6\"",
@@ -136,7 +136,7 @@ TEST_F(Pagination, RemovingBreaksGivesBackTheLayout) {
         for (const PageItem& item : globalContainers.pageItemList) before.push_back(&item);
 
         PaginatePageItems();
-        const Page paginated = DescribePage();
+        const PaginationPage paginated = DescribePage();
         ASSERT_GT(paginated.size(), before.size());
         PaginatePageItems();  // a second pagination starts from the layout again
         EXPECT_EQ(DescribePage(), paginated);
@@ -189,12 +189,12 @@ TEST_F(Pagination, EmptyBlocksAreLeftOutOnOutputOnly) {
 // split ends; a layout that places nothing at all gives one character each.
 TEST_F(Pagination, SplittingAlwaysEnds) {
     sectionRendering.standInLineHeight = 3000;
-    Lay({{kHeaderSection, 200}, {kReportTextSection, 0, Lines(3)}, {kFooterSection, 200}});
+    Lay({{kHeaderSection, 200}, {kReportTextSection, 0, PaginationLines(3)}, {kFooterSection, 200}});
     PaginatePageItems();
     QStringList parts;
     for (const PageItem& item : globalContainers.pageItemList)
         if (item.type == kContinuationSection) parts.append(item.text);
-    EXPECT_EQ(parts, (QStringList{Lines(3), Lines(3), Lines(2, 2), Lines(1, 3)}));
+    EXPECT_EQ(parts, (QStringList{PaginationLines(3), PaginationLines(3), PaginationLines(2, 2), PaginationLines(1, 3)}));
 
     sectionRendering.measure = [](PageItem& item) {
         item.lineHeight = 0;
@@ -241,7 +241,7 @@ TEST(HeightLimits, MeasuresAreHeldWithinTheLimits) {
         sectionRendering.standInLineHeight = c.lineHeight;
         PageItem item;
         item.type = c.type;
-        item.text = Lines(c.lines);
+        item.text = PaginationLines(c.lines);
         item.minHeight = c.minHeight;
         item.maxHeight = c.maxHeight;
         EXPECT_EQ(MeasureWithLimits(item), c.measured);
@@ -255,7 +255,7 @@ TEST(HeightLimits, AGridTakesItsMeasureAsBothLimits) {
     sectionRendering.standInLineHeight = 50;
     PageItem grid;
     grid.type = kGridSection;
-    grid.text = Lines(3);
+    grid.text = PaginationLines(3);
     grid.minHeight = 10;
     grid.maxHeight = 20;
     EXPECT_EQ(MeasureWithLimits(grid), 150);
@@ -265,7 +265,7 @@ TEST(HeightLimits, AGridTakesItsMeasureAsBothLimits) {
 
     PageItem hidden;
     hidden.type = kReportTextSection;
-    hidden.text = Lines(3);
+    hidden.text = PaginationLines(3);
     hidden.suppressed = 1;
     EXPECT_EQ(MeasurePageItem(hidden), 0);
     EXPECT_EQ(hidden.drawn, 1);

@@ -21,9 +21,9 @@
 namespace qm {
 namespace {
 
-constexpr quint32 kRed = 0xFF0000E0u;
-constexpr quint32 kGreen = 0xFF00C000u;
-constexpr quint32 kBlue = 0xFFE00000u;
+constexpr quint32 kPhotosRed = 0xFF0000E0u;
+constexpr quint32 kPhotosGreen = 0xFF00C000u;
+constexpr quint32 kPhotosBlue = 0xFFE00000u;
 
 // An APP1 segment holding Exif data (little-endian) whose one entry is
 // Orientation = `orientation`.
@@ -43,12 +43,12 @@ QByteArray ExifSegment(int orientation) {
 int BandedPicture() {
     const int n = tk::CreateImage(tk::kNewImage, 400, 300, 24, 0xE00000);
     for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 40; ++x) tk::SetImagePixel(n, x, y, kRed);
+        for (int x = 0; x < 40; ++x) tk::SetImagePixel(n, x, y, kPhotosRed);
     return n;
 }
 
 // Channels within a JPEG's reach of each other.
-bool Near(quint32 a, quint32 b) {
+bool PhotosNear(quint32 a, quint32 b) {
     for (const int shift : {0, 8, 16})
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) return false;
     return true;
@@ -101,10 +101,10 @@ struct PhotosTest : ::testing::Test {
 };
 
 TEST_F(PhotosTest, TheNameIsCachedUntilAnotherNameIsAskedFor) {
-    WritePicture(QStringLiteral("1234ab.jpg"), kRed);
+    WritePicture(QStringLiteral("1234ab.jpg"), kPhotosRed);
     EXPECT_EQ(LoadPhoto(QStringLiteral(" 1234AB ")), 1);
     EXPECT_EQ(photoState.cachedPhotoName, QStringLiteral("1234ab"));
-    EXPECT_TRUE(Near(Centre(), kRed));
+    EXPECT_TRUE(PhotosNear(Centre(), kPhotosRed));
 
     // The same name again does not look at the folder.
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/1234ab.jpg")));
@@ -116,9 +116,9 @@ TEST_F(PhotosTest, TheNameIsCachedUntilAnotherNameIsAskedFor) {
     EXPECT_FALSE(tk::ImageExists(kPhotoImage));
     EXPECT_TRUE(photoState.cachedPhotoName.isEmpty());
     EXPECT_EQ(LoadPhoto(QStringLiteral("1234ab")), 0);
-    WritePicture(QStringLiteral("1234ab.jpg"), kGreen);
+    WritePicture(QStringLiteral("1234ab.jpg"), kPhotosGreen);
     EXPECT_EQ(LoadPhoto(QStringLiteral("1234ab")), 1);
-    EXPECT_TRUE(Near(Centre(), kGreen));
+    EXPECT_TRUE(PhotosNear(Centre(), kPhotosGreen));
 
     // Another name frees the photo first, even when it finds nothing.
     EXPECT_EQ(LoadPhoto(QStringLiteral("nobody")), 0);
@@ -137,26 +137,26 @@ TEST_F(PhotosTest, TheFirstFileWithBytesInItIsTaken) {
         {"an empty .jpg is passed over for the .png",
          [](PhotosTest& t) {
              t.Write(t.folder + "/x.jpg", {});
-             t.WritePicture("x.png", kGreen, "PNG");
+             t.WritePicture("x.png", kPhotosGreen, "PNG");
          },
-         1, kGreen, {8, 6}},
+         1, kPhotosGreen, {8, 6}},
         {".jpg comes before .jpeg",
          [](PhotosTest& t) {
-             t.WritePicture("x.jpeg", kRed);
-             t.WritePicture("x.jpg", kBlue);
+             t.WritePicture("x.jpeg", kPhotosRed);
+             t.WritePicture("x.jpg", kPhotosBlue);
          },
-         1, kBlue, {8, 6}},
-        {"a BMP is read last", [](PhotosTest& t) { t.WritePicture("x.bmp", kRed, "BMP"); }, 1, kRed, {8, 6}},
+         1, kPhotosBlue, {8, 6}},
+        {"a BMP is read last", [](PhotosTest& t) { t.WritePicture("x.bmp", kPhotosRed, "BMP"); }, 1, kPhotosRed, {8, 6}},
         {"a folder named like a photo is passed over",
          [](PhotosTest& t) {
              QDir().mkpath(t.folder + "/x.jpg");
-             t.WritePicture("x.png", kBlue, "PNG");
+             t.WritePicture("x.png", kPhotosBlue, "PNG");
          },
-         1, kBlue, {8, 6}},
-        {"a file named in capitals", [](PhotosTest& t) { t.WritePicture("X.JPG", kRed); }, 1, kRed, {8, 6}},
+         1, kPhotosBlue, {8, 6}},
+        {"a file named in capitals", [](PhotosTest& t) { t.WritePicture("X.JPG", kPhotosRed); }, 1, kPhotosRed, {8, 6}},
         {"a PNG is never turned, whatever its bytes say",
-         [&](PhotosTest& t) { t.Write(t.folder + "/x.png", turnedSix); }, 1, kBlue, {400, 300}},
-        {"a JPEG is turned upright", [&](PhotosTest& t) { t.Write(t.folder + "/x.jpg", turnedSix); }, 1, kBlue,
+         [&](PhotosTest& t) { t.Write(t.folder + "/x.png", turnedSix); }, 1, kPhotosBlue, {400, 300}},
+        {"a JPEG is turned upright", [&](PhotosTest& t) { t.Write(t.folder + "/x.jpg", turnedSix); }, 1, kPhotosBlue,
          {300, 400}},
         {"a damaged file", [](PhotosTest& t) { t.Write(t.folder + "/x.jpg", "not a picture"); }, 0, 0, {}},
         {"no file", [](PhotosTest&) {}, 0, 0, {}},
@@ -171,7 +171,7 @@ TEST_F(PhotosTest, TheFirstFileWithBytesInItIsTaken) {
 
         EXPECT_EQ(LoadPhoto(QStringLiteral("x")), row.result);
         if (row.result) {
-            EXPECT_TRUE(Near(Centre(), row.colour));
+            EXPECT_TRUE(PhotosNear(Centre(), row.colour));
             EXPECT_EQ(QSize(tk::ImageWidth(kPhotoImage), tk::ImageHeight(kPhotoImage)), row.size);
             EXPECT_EQ(photoState.cachedPhotoName, QStringLiteral("x"));
         } else {
@@ -202,20 +202,20 @@ TEST_F(PhotosTest, ExifOrientationTurnsAJpegUpright) {
         Write(folder + QStringLiteral("/turned.jpg"), TurnedJpeg(row.orientation));
         ASSERT_EQ(LoadPhoto(QStringLiteral("turned")), 1);
         EXPECT_EQ(QSize(tk::ImageWidth(kPhotoImage), tk::ImageHeight(kPhotoImage)), row.size);
-        EXPECT_TRUE(Near(tk::ImagePixel(kPhotoImage, row.red.x(), row.red.y()), kRed));
-        EXPECT_TRUE(Near(tk::ImagePixel(kPhotoImage, row.blue.x(), row.blue.y()), kBlue));
+        EXPECT_TRUE(PhotosNear(tk::ImagePixel(kPhotoImage, row.red.x(), row.red.y()), kPhotosRed));
+        EXPECT_TRUE(PhotosNear(tk::ImagePixel(kPhotoImage, row.blue.x(), row.blue.y()), kPhotosBlue));
     }
 }
 
 // A UPN comes from outside: nothing outside the portraits folder is read,
 // even where a file of that name waits.
 TEST_F(PhotosTest, ANameThatCouldLeaveTheFolderLoadsNothing) {
-    WritePicture(QStringLiteral("../outside.jpg"), kRed);
-    WritePicture(QStringLiteral(".hidden.jpg"), kRed);
-    WritePicture(QStringLiteral("x..y.jpg"), kRed);
-    WritePicture(QStringLiteral("ok.jpg"), kRed);
+    WritePicture(QStringLiteral("../outside.jpg"), kPhotosRed);
+    WritePicture(QStringLiteral(".hidden.jpg"), kPhotosRed);
+    WritePicture(QStringLiteral("x..y.jpg"), kPhotosRed);
+    WritePicture(QStringLiteral("ok.jpg"), kPhotosRed);
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
-    WritePicture(QStringLiteral("sub/inner.jpg"), kRed);
+    WritePicture(QStringLiteral("sub/inner.jpg"), kPhotosRed);
     const QString names[] = {
         QStringLiteral("../outside"), QStringLiteral("sub/inner"),   QStringLiteral("sub\\inner"),
         QStringLiteral(".hidden"),    QStringLiteral("x..y"),        QStringLiteral("ok\tx"),
@@ -231,7 +231,7 @@ TEST_F(PhotosTest, ANameThatCouldLeaveTheFolderLoadsNothing) {
 }
 
 TEST_F(PhotosTest, NoFolderSettingLoadsNothing) {
-    WritePicture(QStringLiteral("x.jpg"), kRed);
+    WritePicture(QStringLiteral("x.jpg"), kPhotosRed);
     schoolDetails.lportraitsosx.clear();
     EXPECT_EQ(LoadPhoto(QStringLiteral("x")), 0);
     schoolDetails.lportraitsosx = folder + QLatin1Char('/');

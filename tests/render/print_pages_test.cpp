@@ -127,7 +127,7 @@ void MakePupil(int pages, bool landscape) {
     }
 }
 
-bool Near(QRgb a, QRgb b) {
+bool PrintNear(QRgb a, QRgb b) {
     return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
 }
 
@@ -138,7 +138,7 @@ std::string Region(const QImage& side, QRgb colour) {
     int x0 = side.width(), y0 = side.height(), x1 = -1, y1 = -1;
     for (int y = 0; y < side.height(); ++y)
         for (int x = 0; x < side.width(); ++x)
-            if (Near(side.pixel(x, y), colour)) {
+            if (PrintNear(side.pixel(x, y), colour)) {
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
             }
     if (x1 < 0) return std::string();

@@ -29,7 +29,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::MarkupCall;
 
-constexpr quint32 kGreen = 32 + 256 * 112 + 65536 * 48;  // RGB(32, 112, 48)
+constexpr quint32 kReportGreen = 32 + 256 * 112 + 65536 * 48;  // RGB(32, 112, 48)
 
 qint64 LocalNoon(int year, int month, int day) {
     return QDateTime(QDate(year, month, day), QTime(12, 0)).toSecsSinceEpoch();
@@ -293,8 +293,8 @@ TEST_F(ReportFields, NamesAndPronounsAreGreenOnScreenForEditableReportTexts) {
         reportPage.screenRendering = c.screen;
         Shown(u"[knownas] [he/she] x"_s);
         ASSERT_EQ(out.texts.size(), 4u);
-        EXPECT_EQ(out.texts[0].colour, c.nameGreen ? kGreen : 0x102030u);
-        EXPECT_EQ(out.texts[2].colour, c.listGreen ? kGreen : 0x102030u);
+        EXPECT_EQ(out.texts[0].colour, c.nameGreen ? kReportGreen : 0x102030u);
+        EXPECT_EQ(out.texts[2].colour, c.listGreen ? kReportGreen : 0x102030u);
         EXPECT_EQ(out.texts[3].colour, 0x102030u);  // for one word only
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using test::DescribePage;
-using Page = std::vector<std::string>;
+using ReportPageRows = std::vector<std::string>;
 
 // The sections' texts are server text values; "{Before}" in a test's section
 // list stands for the encoded "Before".
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(ReportPage, SectionsBecomeItemsWithTheirPageFurniture) {
-    const struct { const char* what; const char* sections; qint32 advanced; Page page; } cases[] = {
+    const struct { const char* what; const char* sections; qint32 advanced; ReportPageRows page; } cases[] = {
         {"a Header before the first section, a Footer after the last", "3,1:0,1,12:6,1,12,0,0,,0,0:7,1", 1,
          {"Header h200", "Subject Start b1", "Title b1 s12 \"Maths\"", "Report Text b1 s12", "Subject End b1",
           "Footer h200"}},
@@ -163,7 +163,7 @@ TEST_F(ReportPage, BatchscribePageIsFixed) {
     reportPage.batchscribeText = u"Has worked hard."_s;
     schoolRecords.currentReportId = 0;  // whatever pupil, report set or layout
     BuildReportPage();
-    const Page page = {"Header", "Subject Start b1", "Title b1 \"Batchscribe: Maths\"",
+    const ReportPageRows page = {"Header", "Subject Start b1", "Title b1 \"Batchscribe: Maths\"",
                        "Report Text b1 \"Has worked hard.\"", "Subject End b1",
                        "Pre Text \"Write as if you are writing just for [forename] [surname].   For example, use "
                        "[forename] if you want to write a forename and [he/she], [his/her], etc when writing with "

@@ -16,7 +16,7 @@ namespace qm {
 namespace {
 
 using namespace Qt::StringLiterals;
-using Placed = std::vector<std::string>;
+using ReportPlaced = std::vector<std::string>;
 
 // The arguments of one call, with the values most cases share.
 struct Call {
@@ -49,7 +49,7 @@ TEST_F(ReportText, BreaksLinesWhereTheWordsNoLongerFit) {
         const char* what;
         QString text;
         int left, right;
-        Placed placed;
+        ReportPlaced placed;
         int result;
     } cases[] = {
         {"the space before a word that does not fit fills the line", u"Hello world"_s, 0, 100,
@@ -127,7 +127,7 @@ TEST_F(ReportText, TextBelowTheAvailableHeightIsHandedOnOnce) {
         qint32 available, resumeChar;
         QString remaining;
         qint32 stopChar;
-        Placed placed;
+        ReportPlaced placed;
         int result;
     } cases[] = {
         {"at a word after a space", kContinuationSection, u"aaaa bbbb cccc"_s, 50, 80, 0, u"cccc"_s, 10,
@@ -159,7 +159,7 @@ TEST_F(ReportText, TextBelowTheAvailableHeightIsHandedOnOnce) {
             EXPECT_EQ(Render(c.text, call), c.result);
             EXPECT_EQ(item.remainingText, c.remaining);
             EXPECT_EQ(item.stopChar, c.stopChar);
-            EXPECT_EQ(out.Placed(), draw ? c.placed : Placed());
+            EXPECT_EQ(out.Placed(), draw ? c.placed : ReportPlaced());
         }
     }
 }
@@ -168,7 +168,7 @@ TEST_F(ReportText, OnlyTitlesAndSubHeadingsLoseOneHiddenMark) {
     const struct {
         qint32 type;
         QString text;
-        Placed placed;
+        ReportPlaced placed;
     } cases[] = {
         {kTitleSection, u"!Maths"_s, {"Maths@0,0"}},
         {kSubHeadingSection, u"!!x"_s, {"!x@0,0"}},

@@ -30,15 +30,15 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kSectionWhite = 0xFFFFFF;
 
 // 0xBBGGRR of a pixel.
-quint32 Pixel(const QImage& image, int x, int y) {
+quint32 SectionPixel(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);
     return quint32(qRed(p)) | (quint32(qGreen(p)) << 8) | (quint32(qBlue(p)) << 16);
 }
 
-void Save(const QImage& image, const char* name) {
+void SectionSave(const QImage& image, const char* name) {
     EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/") + QLatin1String(name)));
 }
 
@@ -234,8 +234,8 @@ TEST_F(SectionRender, APageGapIsNeitherClearedNorBordered) {
         item.image->fill(QColor(0, 0, 255));
         const bool gap = type == kPageGapSection;
         RenderSection(item, 1, 0, 0);
-        EXPECT_EQ(Pixel(*item.image, 1000, 40), gap ? 0xFF0000u : kWhite);
-        EXPECT_EQ(Pixel(*item.image, 71, 40), gap ? 0xFF0000u : 0u);
+        EXPECT_EQ(SectionPixel(*item.image, 1000, 40), gap ? 0xFF0000u : kSectionWhite);
+        EXPECT_EQ(SectionPixel(*item.image, 71, 40), gap ? 0xFF0000u : 0u);
     }
 }
 
@@ -251,11 +251,11 @@ TEST_F(SectionRender, ThePageBorderIsDrawnOnThePagesTheSchoolChose) {
         PageItem item = Item(kReportTextSection, 100);
         item.pageIndex = p.pageIndex;
         RenderSection(item, 1, 0, 0);
-        const quint32 expected = p.drawn ? 0 : kWhite;
-        EXPECT_EQ(Pixel(*item.image, 71, 0), expected);
-        EXPECT_EQ(Pixel(*item.image, 71, 99), expected);
-        EXPECT_EQ(Pixel(*item.image, 2028, 50), expected);
-        EXPECT_EQ(Pixel(*item.image, 69, 50), kWhite);
+        const quint32 expected = p.drawn ? 0 : kSectionWhite;
+        EXPECT_EQ(SectionPixel(*item.image, 71, 0), expected);
+        EXPECT_EQ(SectionPixel(*item.image, 71, 99), expected);
+        EXPECT_EQ(SectionPixel(*item.image, 2028, 50), expected);
+        EXPECT_EQ(SectionPixel(*item.image, 69, 50), kSectionWhite);
     }
 }
 
@@ -276,10 +276,10 @@ TEST_F(SectionRender, HeadersAndFootersCarryTheBordersEnds) {
         SCOPED_TRACE(c.type);
         PageItem item = Item(c.type, 200);
         RenderSection(item, 1, 0, 0);
-        Save(*item.image, c.type == kHeaderSection ? "section_border_header.png" : "section_border_footer.png");
+        SectionSave(*item.image, c.type == kHeaderSection ? "section_border_header.png" : "section_border_footer.png");
         for (const auto& [point, inside] : c.probes) {
             SCOPED_TRACE(testing::Message() << point.first << "," << point.second);
-            EXPECT_EQ(Pixel(*item.image, point.first, point.second), inside ? 0x00A000u : kWhite);
+            EXPECT_EQ(SectionPixel(*item.image, point.first, point.second), inside ? 0x00A000u : kSectionWhite);
         }
     }
 }
@@ -310,7 +310,7 @@ protected:
     static void ExpectPixels(const QImage& image, const std::map<std::pair<int, int>, quint32>& probes) {
         for (const auto& [point, colour] : probes) {
             SCOPED_TRACE(testing::Message() << point.first << "," << point.second);
-            EXPECT_EQ(Pixel(image, point.first, point.second), colour);
+            EXPECT_EQ(SectionPixel(image, point.first, point.second), colour);
         }
     }
 };
@@ -320,22 +320,22 @@ TEST_F(SubjectBoxes, ASquareBoxHasSidesBesideTheTextAndEdgesAboveAndBelow) {
     PageItem text = Item(kReportTextSection, 100, 1);
     PageItem end = Item(kSubjectEndSection, 50, 1);
     const QImage image = DrawBlock({{&start, 20}, {&text, 70}, {&end, 170}}, 240);
-    Save(image, "section_square_box.png");
+    SectionSave(image, "section_square_box.png");
     const quint32 line = 0x0000C0, back = 0xD0E0F0;
     ExpectPixels(image, {
-                            {{1000, 30}, kWhite},   // above the top edge
+                            {{1000, 30}, kSectionWhite},   // above the top edge
                             {{1000, 48}, line},     // top edge: 27..29 of the start
                             {{1000, 60}, back},     // inside, under the edge
                             {{101, 60}, line},      // the start carries the sides' top
-                            {{50, 120}, kWhite},    // margin
+                            {{50, 120}, kSectionWhite},    // margin
                             {{101, 120}, line},     // left side
                             {{1998, 120}, line},    // right side
                             {{1996, 120}, back},    // background between the margins
                             {{150, 120}, back},
-                            {{2050, 120}, kWhite},
+                            {{2050, 120}, kSectionWhite},
                             {{1000, 180}, back},    // end: background first ...
                             {{1000, 191}, line},    // ... then the bottom edge 20..22
-                            {{1000, 195}, kWhite},
+                            {{1000, 195}, kSectionWhite},
                         });
 }
 
@@ -344,7 +344,7 @@ TEST_F(SubjectBoxes, ARoundBoxHasCornersClippedAtTheItemsEdges) {
     PageItem text = Item(kReportTextSection, 100, 2);
     PageItem end = Item(kSubjectEndSection, 50, 2);
     const QImage image = DrawBlock({{&start, 20}, {&text, 70}, {&end, 170}}, 240);
-    Save(image, "section_round_box.png");
+    SectionSave(image, "section_round_box.png");
     const quint32 line = 0x0000C0, back = 0xD0E0F0;
     // Corners centred at x 123 and 1976 on the start's bottom edge (y 70)
     // and on the end's top edge (y 170), radius 23 in line, 20 in back.
@@ -354,22 +354,22 @@ TEST_F(SubjectBoxes, ARoundBoxHasCornersClippedAtTheItemsEdges) {
                             {{123, 48}, line},      // top of the left corner
                             {{123, 60}, back},
                             {{101, 69}, line},      // the corner's side
-                            {{98, 69}, kWhite},     // outside it
-                            {{104, 50}, kWhite},    // outside the rounding
-                            {{1994, 50}, kWhite},
+                            {{98, 69}, kSectionWhite},     // outside it
+                            {{104, 50}, kSectionWhite},    // outside the rounding
+                            {{1994, 50}, kSectionWhite},
                             {{1997, 69}, line},     // right corner's side
                             {{101, 120}, line},     // the text's sides
                             {{1998, 120}, line},
                             {{1000, 180}, back},    // bottom edge 21..23 below the end's top
                             {{1000, 192}, line},
-                            {{104, 190}, kWhite},
+                            {{104, 190}, kSectionWhite},
                             {{101, 171}, line},
-                            {{1000, 200}, kWhite},
+                            {{1000, 200}, kSectionWhite},
                         });
     // Drawn alone, the corners would reach 23 units past the start and the
     // end: clipping keeps them to their items.
     const QImage alone = DrawBlock({{&start, 20}, {&end, 170}}, 240);
-    ExpectPixels(alone, {{{123, 72}, kWhite}, {{101, 71}, kWhite}, {{123, 168}, kWhite}, {{101, 169}, kWhite}});
+    ExpectPixels(alone, {{{123, 72}, kSectionWhite}, {{101, 71}, kSectionWhite}, {{123, 168}, kSectionWhite}, {{101, 169}, kSectionWhite}});
 }
 
 // Real fonts: Arial 12 for report texts, at four times its size as the
@@ -388,9 +388,9 @@ protected:
 };
 
 // Records where the words went while the toolkit draws them.
-class RecordingToolkitOutput : public TextOutput {
+class SectionRecordingToolkitOutput : public TextOutput {
 public:
-    explicit RecordingToolkitOutput(TextOutput& real) : real_(real) {}
+    explicit SectionRecordingToolkitOutput(TextOutput& real) : real_(real) {}
     bool SelectFont(int slot, double size) override { return real_.SelectFont(slot, size); }
     double TextWidth(const QString& text) override { return real_.TextWidth(text); }
     double TextHeight() override { return real_.TextHeight(); }
@@ -443,7 +443,7 @@ TEST_F(SectionWithFonts, MeasuringBreaksLinesExactlyAsDrawingAtEveryWidth) {
             workingValues.renderWidth = width;
             item.height = measured + 100;
             item.image.reset();
-            RecordingToolkitOutput recording(toolkit);
+            SectionRecordingToolkitOutput recording(toolkit);
             ScopedTextOutput inPlace(recording);
             EXPECT_EQ(RenderSection(item, 1, 0, 0), measured);
             EXPECT_EQ(item.words, words);
@@ -458,12 +458,12 @@ TEST_F(SectionWithFonts, MeasuringBreaksLinesExactlyAsDrawingAtEveryWidth) {
                 EXPECT_EQ(recording.texts[i].y, first[i].y);
             }
             if (width != 2100) continue;
-            if (index++ == 0) Save(*item.image, "section_measured_paragraph.png");
+            if (index++ == 0) SectionSave(*item.image, "section_measured_paragraph.png");
             // Ink in the last line's box, none below the measured height.
             const QImage& image = *item.image;
             auto inked = [&](int y) {
                 for (int x = 124; x < 1976; ++x)
-                    if (Pixel(image, x, y) != kWhite) return true;
+                    if (SectionPixel(image, x, y) != kSectionWhite) return true;
                 return false;
             };
             bool lastLineInked = false;
@@ -578,17 +578,17 @@ TEST_F(SectionOnScreen, APastReportSetIsDrawnInGreys) {
         const QImage* store = tk::CanvasBackStore(canvas);
         ASSERT_NE(store, nullptr);
         const QImage image = store->copy();
-        Save(image, dimmed ? "section_dimmed.png" : "section_current.png");
+        SectionSave(image, dimmed ? "section_dimmed.png" : "section_current.png");
         const double ratio = image.devicePixelRatio();
-        auto at = [&](double x, double y) { return Pixel(image, int(x * 0.5 * ratio), int(y * 0.5 * ratio)); };
+        auto at = [&](double x, double y) { return SectionPixel(image, int(x * 0.5 * ratio), int(y * 0.5 * ratio)); };
         EXPECT_EQ(at(101, 50), dimmed ? 0x404040u : 0x0000FFu);  // box side
-        EXPECT_EQ(at(600, 140), dimmed ? kWhite : 0xD0E0F0u);     // box background
+        EXPECT_EQ(at(600, 140), dimmed ? kSectionWhite : 0xD0E0F0u);     // box background
         // The darkest ink of the text: grey when dimmed, red otherwise.
-        quint32 darkest = kWhite;
+        quint32 darkest = kSectionWhite;
         int darkestSum = 3 * 255;
         for (int y = 0; y < int(75 * ratio); ++y) {
             for (int x = int(62 * ratio); x < int(400 * ratio); ++x) {
-                const quint32 p = Pixel(image, x, y);
+                const quint32 p = SectionPixel(image, x, y);
                 const int sum = int(p & 0xFF) + int((p >> 8) & 0xFF) + int((p >> 16) & 0xFF);
                 if (sum < darkestSum) {
                     darkestSum = sum;

@@ -17,8 +17,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using Words = std::vector<std::string>;
 
-constexpr quint32 kRed = 0x0000A0;   // RGB(160, 0, 0)
-constexpr quint32 kBlue = 0xAF6010;  // RGB(16, 96, 175)
+constexpr quint32 kTypedRed = 0x0000A0;   // RGB(160, 0, 0)
+constexpr quint32 kTypedBlue = 0xAF6010;  // RGB(16, 96, 175)
 
 // Each drawn piece as "text" in the text colour or "text:red" / "text:blue".
 class TypedWords : public test::FocusedText {
@@ -43,8 +43,8 @@ protected:
         Words drawn;
         for (const test::DrawnText& t : out.texts) {
             std::string piece = t.text.toStdString();
-            if (t.colour == kRed) piece += ":red";
-            else if (t.colour == kBlue) piece += ":blue";
+            if (t.colour == kTypedRed) piece += ":red";
+            else if (t.colour == kTypedBlue) piece += ":blue";
             else EXPECT_EQ(t.colour, kInk) << piece;
             drawn.push_back(piece);
         }
@@ -137,8 +137,8 @@ TEST_F(TypedWords, OnlyEditableReportTextsOnScreenAreMarked) {
         ASSERT_EQ(out.texts.size(), 2u);
         EXPECT_EQ(out.texts[0].text, u"Amelia."_s);
         EXPECT_EQ(out.texts[1].text, u" (good"_s);
-        EXPECT_NE(out.texts[0].colour, kRed);
-        EXPECT_NE(out.texts[1].colour, kBlue);
+        EXPECT_NE(out.texts[0].colour, kTypedRed);
+        EXPECT_NE(out.texts[1].colour, kTypedBlue);
     }
 }
 

@@ -16,7 +16,7 @@ using Entries = std::vector<std::string>;
 
 // An entry as "tokenStart token charIndex character left-right top-bottom",
 // with TAB and LF shown as \t and \n.
-std::string Describe(const WordPosition& p) {
+std::string DescribeWordPosition(const WordPosition& p) {
     auto shown = [](QString text) { return text.replace(u'\t', u"\\t"_s).replace(u'\n', u"\\n"_s); };
     return QStringLiteral("%1 '%2' %3 '%4' %5-%6 %7-%8")
         .arg(p.tokenStart)
@@ -34,7 +34,7 @@ class WordPositions : public test::FocusedText {
 protected:
     Entries Recorded() const {
         Entries entries;
-        for (const WordPosition& p : globalContainers.wordPositionList) entries.push_back(Describe(p));
+        for (const WordPosition& p : globalContainers.wordPositionList) entries.push_back(DescribeWordPosition(p));
         return entries;
     }
 };
