@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kPrintIcon = 139;
 constexpr qint32 kTitleType = 0;
-constexpr qint32 kReportTextType = 6;
+constexpr qint32 kEndReportTextType = 6;
 const QString kFallbackSubject = QStringLiteral("Literacy");
 
 // One run of font numbers loaded from one of the school's specs.
@@ -234,10 +234,10 @@ void ChooseStartSubjectAndBank() {
             // As given: a Title's text may name the subject.
             choices.lastSubject = item.text;
             choices.currentSubjectId = item.subjectId;
-        } else if (item.type == kReportTextType && lastBank.isEmpty()) {
+        } else if (item.type == kEndReportTextType && lastBank.isEmpty()) {
             lastBank = item.bank;
         }
-        if (item.type == kReportTextType &&
+        if (item.type == kEndReportTextType &&
             (choices.lastSubject.isEmpty() || choices.currentSubjectId == 0)) {
             choices.currentSubjectId = item.subjectId;
             if (const SubjectRecord* subject = FirstSubjectWithId(item.subjectId)) choices.lastSubject = subject->name;

@@ -25,7 +25,7 @@ namespace qm {
 namespace {
 
 constexpr int kSlateSprite = 0;
-constexpr int kSlateFrameLimit = 80;
+constexpr int kLoginSlateFrameLimit = 80;
 
 void ReturnKey() {
     EventGlobals& e = eventGlobals;
@@ -76,7 +76,7 @@ void TimerEvent(int timer) {
     eventGlobals.eventTimerNumber = timer;
     if (timer == kSlateTimer) {
         // The Slate window's owner closes it when frames are not paced.
-        if (loginState.slateFrameCount > kSlateFrameLimit && loginState.slateVisible != 0) {
+        if (loginState.slateFrameCount > kLoginSlateFrameLimit && loginState.slateVisible != 0) {
             tk::CloseSlateScreen();
             loginState.slateVisible = 0;
         }

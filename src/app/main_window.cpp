@@ -40,7 +40,7 @@ constexpr int kAiIcon = 218;
 constexpr int kCancelIcon = 54;
 constexpr int kSearchFilesIcon = 97;
 
-constexpr int kButtonPitch = 94;
+constexpr int kMainButtonPitch = 94;
 
 tk::Place In(int holder, int x, int y, int w, int h) { return tk::Place{kMainWindow, x, y, w, h, holder}; }
 tk::Place OnWindow() { return tk::Place{kMainWindow, 0, 0, 0, 0, -1}; }
@@ -88,7 +88,7 @@ void BuildGroupBar() {
     CreateIconButton(kDeleteGroupButton, In(kGroupBar, 98, 4, 90, 25), QStringLiteral("Delete"), 0, kRemoveIcon);
     CreateIconButton(kSelectAllButton, In(kGroupBar, 192, 4, 90, 25), QStringLiteral("Select All"));
     for (int i = 0; i < kGroupButtons; ++i)
-        tk::AddButton(kFirstGroupButton + i, In(kGroupBar, 286 + kButtonPitch * i, 4, 90, 25),
+        tk::AddButton(kFirstGroupButton + i, In(kGroupBar, 286 + kMainButtonPitch * i, 4, 90, 25),
                       GroupButtonCaption(teacherGroups.groupNames, i), tk::kButtonToggle);
 }
 

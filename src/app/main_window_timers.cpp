@@ -28,7 +28,7 @@ namespace qm {
 
 namespace {
 
-constexpr qint32 kReportTextType = 6;
+constexpr qint32 kMainReportTextType = 6;
 constexpr int kCustomSurfaceZoom = 695;
 
 void CloseSlate() {
@@ -49,7 +49,7 @@ void WriteWordCount() {
     qint64 total = 0;
     qint64 current = 0;
     for (const PageItem& item : globalContainers.pageItemList) {
-        if (item.type != kReportTextType || item.suppressed != 0) continue;
+        if (item.type != kMainReportTextType || item.suppressed != 0) continue;
         total += item.words;
         if (item.active != 0) current = item.words;
     }

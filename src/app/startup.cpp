@@ -41,7 +41,7 @@ namespace {
 int* programArgc = nullptr;
 char** programArgv = nullptr;
 
-StepResult Continue(void (*step)()) {
+StepResult StartupContinue(void (*step)()) {
     step();
     return StepResult::Continue;
 }
@@ -193,13 +193,13 @@ void StartAutoSignIn(const AutoSignInHooks& hooks) {
 StartupSequence DefaultStartupSequence() {
     return {
         {QStringLiteral("StartRuntime"), StartRuntime},
-        {QStringLiteral("PrepareStartupConstants"), [] { return Continue(PrepareStartupConstants); }},
+        {QStringLiteral("PrepareStartupConstants"), [] { return StartupContinue(PrepareStartupConstants); }},
         {QStringLiteral("CreateGlobalContainers"), [] {
              CreateDataModel();
              FillVocabularyTablesStep();
              return StepResult::Continue;
          }},
-        {QStringLiteral("DetectProgramIdentity"), [] { return Continue(DetectProgramIdentityStep); }},
+        {QStringLiteral("DetectProgramIdentity"), [] { return StartupContinue(DetectProgramIdentityStep); }},
         {QStringLiteral("RunSelfUpdate"), [] {
              if (programIdentity.selfUpdateMode) return RunSelfUpdateStep();
              return StepResult::Continue;
@@ -209,13 +209,13 @@ StartupSequence DefaultStartupSequence() {
              SetSettingDefaults();
              return StepResult::Continue;
          }},
-        {QStringLiteral("EnableImageCodecs"), [] { return Continue(EnableImageCodecs); }},
+        {QStringLiteral("EnableImageCodecs"), [] { return StartupContinue(EnableImageCodecs); }},
         {QStringLiteral("LoadStartupResources"), LoadStartupResourcesStep},
-        {QStringLiteral("ReadConnectionSettings"), [] { return Continue(ReadConnectionSettingsStep); }},
-        {QStringLiteral("BuildLoginWindows"), [] { return Continue(BuildLoginWindowsStep); }},
-        {QStringLiteral("CheckOperatingSystem"), [] { return Continue(CheckOperatingSystemStep); }},
+        {QStringLiteral("ReadConnectionSettings"), [] { return StartupContinue(ReadConnectionSettingsStep); }},
+        {QStringLiteral("BuildLoginWindows"), [] { return StartupContinue(BuildLoginWindowsStep); }},
+        {QStringLiteral("CheckOperatingSystem"), [] { return StartupContinue(CheckOperatingSystemStep); }},
         {QStringLiteral("CheckRunLocation"), CheckRunLocationStep},
-        {QStringLiteral("ShowLoginWindow"), [] { return Continue(ShowLoginWindow); }},
+        {QStringLiteral("ShowLoginWindow"), [] { return StartupContinue(ShowLoginWindow); }},
         {QStringLiteral("StartAutoSignIn"), [] {
              StartAutoSignIn(DefaultAutoSignInHooks());
              return StepResult::Continue;

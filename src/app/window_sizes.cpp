@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kL = tk::kLeaveUnchanged;
 constexpr int kScrollBarThickness = 25;
-constexpr int kButtonPitch = 94;  // an Ok and Cancel pair on the right of a button bar
+constexpr int kWindowButtonPitch = 94;  // an Ok and Cancel pair on the right of a button bar
 
 // Height left between the 56-high header strip and a button bar.
 int BelowHeader(int h, int bar) { return h - kHeaderHeight - bar; }
@@ -59,7 +59,7 @@ struct GridRule {
 };
 constexpr GridRule kGridRules[] = {{56, 830, 831, 832, 833}, {57, 836, 837, 838, 839}};
 
-constexpr int kSchoolDetailsWindow = 12;
+constexpr int kSizesSchoolDetailsWindow = 12;
 constexpr int kAlertEditor = 295;
 constexpr int kAlertLine = 296;
 constexpr int kLegacyReportsWindow = 55;
@@ -79,8 +79,8 @@ void FitFill(const FillRule& rule, int w, int h) {
 
 void FitPair(const PairRule& rule, int w, int h) {
     tk::MoveControl(rule.control, kL, kL, Size(w - rule.widthLess), Size(h - rule.heightLess));
-    tk::MoveControl(rule.cancel, w - kButtonPitch, kL, kL, kL);
-    tk::MoveControl(rule.ok, tk::ControlX(rule.cancel) - kButtonPitch, kL, kL, kL);
+    tk::MoveControl(rule.cancel, w - kWindowButtonPitch, kL, kL, kL);
+    tk::MoveControl(rule.ok, tk::ControlX(rule.cancel) - kWindowButtonPitch, kL, kL, kL);
 }
 
 void FitHeights(const HeightRule& rule, int h) {
@@ -127,7 +127,7 @@ void LayOut(int window) {
     case kCustomSurfaceEditorWindow: ReachFeatureToCome(FeatureToCome::CustomSurfaceEditor, QStringLiteral("0")); return;
     case kGridLayoutEditorWindow: ReachFeatureToCome(FeatureToCome::GridLayoutEditor, QStringLiteral("0")); return;
     case kPreviewWindow: ResizePreviewWindow(); return;
-    case kSchoolDetailsWindow: FitSchoolDetails(h); return;
+    case kSizesSchoolDetailsWindow: FitSchoolDetails(h); return;
     case kLegacyReportsWindow: FitLegacyReports(w, h); return;
     default: break;
     }

@@ -24,7 +24,7 @@ namespace qm {
 
 namespace {
 
-constexpr qint32 kReportTextType = 6;
+constexpr qint32 kBatchscribeReportTextType = 6;
 const QString kTitle = QStringLiteral("Batchscribe:");
 
 QString Message(const QString& title, const QString& text) { return title + QChar(kHeadlineSeparator) + text; }
@@ -115,7 +115,7 @@ void LeaveBatchscribe() {
 
 bool BatchscribeTextChanged() {
     for (const PageItem& item : globalContainers.pageItemList)
-        if (item.type == kReportTextType) return item.text != reportPage.batchscribeText;
+        if (item.type == kBatchscribeReportTextType) return item.text != reportPage.batchscribeText;
     return false;
 }
 

@@ -64,7 +64,7 @@ bool CaretEditable(const PageItem& item) {
     return item.readOnly == 0 || (item.readOnly == 1 && signedIn.userCensor == 0);
 }
 
-qint32 Clamped(qint32 position, const QString& text) { return std::clamp(position, 0, qint32(text.size())); }
+qint32 CanvasClamped(qint32 position, const QString& text) { return std::clamp(position, 0, qint32(text.size())); }
 
 void TakeSubject(qint32 subjectId) {
     editorChoices.currentSubjectId = subjectId;
@@ -270,13 +270,13 @@ void MoveCaretToPointer(PageItem& item, int subtype) {
     const qint32 hit = HitCharacter(canvasInput.canvasMouseX, canvasInput.canvasMouseY);
     if (hit < 0) return;
     const QString& text = item.text;
-    const qint32 position = Clamped(hit, text);
+    const qint32 position = CanvasClamped(hit, text);
     item.caret = position;
     openDocument.caretAtTextStart = position == 0 ? 1 : 0;
     if (subtype != tk::kSubRightClick) item.selectionEnd = position;
     if (subtype == tk::kSubLeftDown) item.selectionStart = position;
-    const qint32 anchor = Clamped(item.selectionStart, text);
-    const qint32 end = Clamped(item.selectionEnd, text);
+    const qint32 anchor = CanvasClamped(item.selectionStart, text);
+    const qint32 end = CanvasClamped(item.selectionEnd, text);
     const bool swapped = anchor > end;
     qint32 lo = std::min(anchor, end);
     qint32 hi = std::max(anchor, end);
@@ -308,7 +308,7 @@ void MouseInText(PageItem& item, int subtype) {
         const QString& selected = editorChoices.selectedText;
         // A command selected by a press inside it leaves only the caret.
         if (selected.startsWith(u'[') && selected.endsWith(u']')) {
-            item.selectionStart = item.selectionEnd = Clamped(item.caret, item.text);
+            item.selectionStart = item.selectionEnd = CanvasClamped(item.caret, item.text);
             DrawPageItem(item);
         }
     }

@@ -18,22 +18,22 @@
 namespace qm {
 namespace {
 
-constexpr int kWidth = 944;
-constexpr int kHeight = 300;
-constexpr int kButtonBarHeight = 33;
+constexpr int kConflictWidth = 944;
+constexpr int kConflictHeight = 300;
+constexpr int kConflictButtonBarHeight = 33;
 constexpr qint32 kHeaderIcon = 95;
 constexpr qint32 kChooseIcon = 204;
 constexpr qint32 kLaterIcon = 54;
 
 void BuildConflictWindow(int parent) {
     const int w = kConflictWindow;
-    tk::OpenWindow(w, kWidth, kHeight, programIdentity.programTitle,
+    tk::OpenWindow(w, kConflictWidth, kConflictHeight, programIdentity.programTitle,
                    tk::kWindowCloseBox | tk::kWindowCentredOnOwner, tk::WindowExists(parent) ? parent : -1);
     if (firstValues.darkMode != 0) tk::SetWindowBackground(w, 0x000000);
     WindowHeader& header = globalContainers.windowHeaders[size_t(w)];
     header.icon = kHeaderIcon;
     header.title = QStringLiteral("Subject updated whilst you were editing.  Decide which version to keep?");
-    const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kHeight - kButtonBarHeight, kWidth, kButtonBarHeight});
+    const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kConflictHeight - kConflictButtonBarHeight, kConflictWidth, kConflictButtonBarHeight});
     header.buttonBar = bar;
     const auto inBar = [&](int x, int width) { return tk::Place{w, x, 4, width, 25, bar != 0 ? bar : -1}; };
     CreateIconButton(kConflictHelp, inBar(4, 90), QStringLiteral("Help"));

@@ -36,7 +36,7 @@ constexpr int kNoIcon = 0;
 constexpr int kCopyIcon = 48;         // copy.ico
 constexpr int kRefreshIcon = 52;      // refresh.ico
 constexpr int kInternetIcon = 79;     // internet.ico
-constexpr int kSaveIcon = 95;         // save.ico
+constexpr int kContextSaveIcon = 95;         // save.ico
 constexpr int kSpellcheckIcon = 127;  // spellcheck.ico
 constexpr int kCutIcon = 150;         // cut.ico
 constexpr int kPasteAiIcon = 151;     // pasteai.ico
@@ -248,7 +248,7 @@ void ShowTextContextMenu(PageItem& item) {
 
 void ShowGridContextMenu(PageItem& item) {
     const Menu menu(kCanvasContextMenu);
-    AddRestoreItems(menu, item, kSaveIcon);
+    AddRestoreItems(menu, item, kContextSaveIcon);
     menu.Show();
 }
 

@@ -40,7 +40,7 @@ struct TreeColours {
     quint32 subject;
 };
 
-TreeColours Colours() {
+TreeColours LocalColours() {
     if (firstValues.darkMode != 0) return {0x40A040, 0xFF8040};
     return {0x00A000, 0x703020};
 }
@@ -111,7 +111,7 @@ public:
             const QString name = text.left(bar);
             const QString subject = name.section(QLatin1Char('.'), 0, 0);
             if (first || subject != previousSubject)
-                AddRow(2, SubjectLabel(subject), Colours().subject);
+                AddRow(2, SubjectLabel(subject), LocalColours().subject);
             first = false;
             previousSubject = subject;
             QStringList& paths = localRestore.localRestorePaths;
@@ -209,7 +209,7 @@ void FillLocalBackupTree() {
     const QString root = sessionFolders.backupFolder;
     if (!root.isEmpty()) {
         TreeFiller filler;
-        const quint32 folderColour = Colours().folder;
+        const quint32 folderColour = LocalColours().folder;
         for (const QString& reportFolder : SubFolders(root)) {
             filler.AddRow(0, ReportLabel(reportFolder), folderColour);
             const QString reportPath = root + reportFolder + QLatin1Char('/');

@@ -26,7 +26,7 @@ namespace qm {
 
 namespace {
 
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kPageWhite = 0xFFFFFF;
 constexpr int kFirstWaitMs = 20;  // a short section finishes before the next one starts
 
 bool CheapOnUiThread(qint32 type) {
@@ -88,7 +88,7 @@ void DrawIntoCanvasImage(PageItem& item) {
     }
     QImage* image = item.image.get();
     if (image == nullptr || !tk::StartDrawingImageObject(image)) return;
-    tk::FillOutput(kWhite);
+    tk::FillOutput(kPageWhite);
     tk::ScaleDrawing(item.zoom, item.zoom);
     if (sectionRendering.draw)
         sectionRendering.draw(item);

@@ -39,10 +39,10 @@ namespace {
 
 constexpr int kPrintIcon = 139;
 constexpr int kExitIcon = 54;
-constexpr int kButtonBarHeight = 33;
+constexpr int kPreviewButtonBarHeight = 33;
 constexpr int kMinimumHeight = 640;
 constexpr int kFrameAllowance = 60;  // the window manager's title bar and a margin
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kPreviewWhite = 0xFFFFFF;
 constexpr quint32 kBlack = 0x000000;
 
 WindowHeader& PreviewHeader() { return globalContainers.windowHeaders[size_t(kPreviewWindow)]; }
@@ -69,7 +69,7 @@ void CreatePreviewWindow(int owner) {
     printingState.previewOwner = owner;
     tk::SetWindowData(kPreviewWindow, owner);
 
-    tk::AddContainer(kPreviewButtonBar, tk::Place{kPreviewWindow, 0, height - kButtonBarHeight, width, kButtonBarHeight});
+    tk::AddContainer(kPreviewButtonBar, tk::Place{kPreviewWindow, 0, height - kPreviewButtonBarHeight, width, kPreviewButtonBarHeight});
     WindowHeader& header = PreviewHeader();
     header.icon = kPrintIcon;
     header.title = QStringLiteral("Preview");
@@ -118,7 +118,7 @@ void MovePreviewPage(int step) {
 void AddPreviewPage(qint64 page) {
     const int width = RoundHalfEven(startupState.pageWidth / 2.0);
     const int height = RoundHalfEven(startupState.pageHeight / 2.0);
-    const int number = tk::CreateImage(tk::kNewImage, width, height, 24, kWhite);
+    const int number = tk::CreateImage(tk::kNewImage, width, height, 24, kPreviewWhite);
     if (number == 0) return;
     auto image = std::make_shared<QImage>(*tk::ImageObject(number));
     tk::FreeImage(number);

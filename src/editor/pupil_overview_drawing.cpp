@@ -31,7 +31,7 @@ constexpr int kOverviewFont = 106;
 constexpr int kWideHeader = 100;
 constexpr int kNarrowHeader = 27;
 constexpr int kNarrowBelow = 282;  // canvases narrower than this get the low header
-constexpr int kRowHeight = 27;
+constexpr int kPupilRowHeight = 27;
 constexpr int kIconX = 4;
 constexpr int kIconDrop = 3;
 constexpr int kNameX = 31;
@@ -43,22 +43,22 @@ constexpr double kSmallestOverviewSize = 8;  // below this a cell goes on two li
 constexpr int kColumns = 10;
 constexpr int kFirstAttendanceColumn = 5;
 constexpr double kTurnedTitleDrop = 17.5;  // turned titles start this far above the header's foot
-constexpr int kTintAlpha = 0x60;
+constexpr int kPupilTintAlpha = 0x60;
 constexpr quint32 kCurrentTint = 0xFF8000;
 constexpr quint32 kSelectedTint = 0x80FF00;
-constexpr quint32 kHoverTint = 0x8080FF;
+constexpr quint32 kPupilHoverTint = 0x8080FF;
 
 enum Column { kFormColumn, kLayoutColumn, kPronounColumn, kBirthColumn, kAgeColumn,
               kAttendedColumn, kAuthorisedColumn, kUnauthorisedColumn, kLateColumn, kTotalColumn };
 
-struct Palette {
+struct PupilPalette {
     quint32 background;
     quint32 line;
     quint32 text;
     quint32 noForm;  // rows of pupils without a form
 };
 
-Palette OverviewPalette() {
+PupilPalette OverviewPalette() {
     if (firstValues.darkMode != 0) return {0x000000, 0xFFFFFF, 0xE0E0E0, 0x3030FF};
     return {0xFFFFFF, 0x000000, 0x404040, 0x0000A0};
 }
@@ -125,7 +125,7 @@ struct HeaderTexts {
     }
 };
 
-void DrawHeader(int header, double lineHeight, const Palette& palette, const HeaderTexts& texts) {
+void DrawHeader(int header, double lineHeight, const PupilPalette& palette, const HeaderTexts& texts) {
     tk::DrawText(4, header - lineHeight, texts.caption, palette.text);
     for (int c = 0; c < kColumns && c < texts.titles.size(); ++c) {
         const QString& title = texts.titles[c];
@@ -168,7 +168,7 @@ std::vector<ShownRow> RowsOnScreen(int header, double height) {
         ShownRow row{index, top, {}};
         for (int c = 0; c < kColumns; ++c) row.cells[size_t(c)] = CellText(schoolRecords.studentRows[size_t(index)], c);
         shown.push_back(std::move(row));
-        top += kRowHeight;
+        top += kPupilRowHeight;
         if (top > height) break;
     }
     return shown;
@@ -205,24 +205,24 @@ void DrawStateIcon(const StudentRecord& row, double top) {
 }
 
 // The state icon, the name clipped at kNameEnd and the cells cut to their column.
-void DrawRowContent(const ShownRow& shown, double width, double lineHeight, const Palette& palette) {
+void DrawRowContent(const ShownRow& shown, double width, double lineHeight, const PupilPalette& palette) {
     const StudentRecord& row = schoolRecords.studentRows[size_t(shown.index)];
     const quint32 ink = row.effectiveFormId == 0 ? palette.noForm : palette.text;
-    const double textTop = shown.top + (kRowHeight - lineHeight) / 2;
+    const double textTop = shown.top + (kPupilRowHeight - lineHeight) / 2;
     DrawStateIcon(row, shown.top);
     tk::DrawText(kNameX, textTop, row.displayName, ink);
-    tk::FillBox(kNameEnd, shown.top, width - kNameEnd, kRowHeight, palette.background);
+    tk::FillBox(kNameEnd, shown.top, width - kNameEnd, kPupilRowHeight, palette.background);
     for (int c = 0; c < kColumns; ++c) {
         // A long layout or form name is drawn smaller, then on two lines.
         const QString& cell = shown.cells[size_t(c)];
         const double room = kColumnWidth - 2 * kCellPadding;
         const bool narrowed = NarrowFontFor(cell, room);
         if (narrowed && tk::TextWidth(cell) > room) {
-            const double height = std::min(tk::ParagraphHeight(cell, room), double(kRowHeight));
-            tk::DrawParagraph(ColumnStart(c) + kCellPadding, shown.top + (kRowHeight - height) / 2, room, height, cell,
+            const double height = std::min(tk::ParagraphHeight(cell, room), double(kPupilRowHeight));
+            tk::DrawParagraph(ColumnStart(c) + kCellPadding, shown.top + (kPupilRowHeight - height) / 2, room, height, cell,
                               ink, tk::TextAlign::Centre);
         } else {
-            const double top = narrowed ? shown.top + (kRowHeight - tk::TextHeight()) / 2 : textTop;
+            const double top = narrowed ? shown.top + (kPupilRowHeight - tk::TextHeight()) / 2 : textTop;
             tk::DrawText(ColumnStart(c) + (kColumnWidth - tk::TextWidth(cell)) / 2, top, CutToColumn(cell), ink);
         }
         if (narrowed) tk::SelectFont(kOverviewFont);
@@ -234,7 +234,7 @@ void DrawRowContent(const ShownRow& shown, double width, double lineHeight, cons
 void DrawUntintedPicture(QImage& picture, const OutputSize& output, int header, const HeaderTexts& texts,
                          const std::vector<ShownRow>& shown) {
     if (!tk::StartDrawingImageObject(&picture)) return;
-    const Palette palette = OverviewPalette();
+    const PupilPalette palette = OverviewPalette();
     tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
     tk::FillOutput(palette.background);
     tk::SelectFont(kOverviewFont);
@@ -249,7 +249,7 @@ quint32 RowTint(const StudentRecord& row, bool hovered, bool* tinted) {
     if (row.id == reportPage.currentStudentId) return kCurrentTint;
     if (row.selected != 0) return kSelectedTint;
     *tinted = hovered;
-    return kHoverTint;
+    return kPupilHoverTint;
 }
 
 // The tints of the rows and of the hovered column's header, and the two
@@ -265,7 +265,7 @@ void DrawTintsAndLines(int header, double width, double height, const std::vecto
             if (start < mouseX && mouseX < start + kColumnWidth) hoveredColumn = start;
         }
         const double top = shownRow.top;
-        const bool hovered = top < mouseY && mouseY < top + kRowHeight;
+        const bool hovered = top < mouseY && mouseY < top + kPupilRowHeight;
         if (hovered) {
             pupilOverview.hoveredStudentId = row.id;
             pupilOverview.hoveredRow = shownRow.index;
@@ -273,14 +273,14 @@ void DrawTintsAndLines(int header, double width, double height, const std::vecto
         }
         bool tinted = false;
         const quint32 tint = RowTint(row, hovered, &tinted);
-        if (tinted) tk::FillBox(0, top, width, kRowHeight, tint, kTintAlpha);
+        if (tinted) tk::FillBox(0, top, width, kPupilRowHeight, tint, kPupilTintAlpha);
     }
     if (hoveredColumn >= 0) {
         pupilOverview.hoveredColumnStart = int(hoveredColumn);
-        tk::FillBox(hoveredColumn, 0, kColumnWidth, header, kHoverTint, kTintAlpha);
+        tk::FillBox(hoveredColumn, 0, kColumnWidth, header, kPupilHoverTint, kPupilTintAlpha);
     }
     // One-pixel boxes rather than strokes keep the lines crisp.
-    const Palette palette = OverviewPalette();
+    const PupilPalette palette = OverviewPalette();
     tk::FillBox(kFirstColumnX, 0, 1, height, palette.line);
     tk::FillBox(0, header, width, 1, palette.line);
 }

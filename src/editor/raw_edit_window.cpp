@@ -21,9 +21,9 @@
 namespace qm {
 namespace {
 
-constexpr int kWidth = 756;
-constexpr int kHeight = 292;
-constexpr int kButtonBarHeight = 33;
+constexpr int kRawWidth = 756;
+constexpr int kRawHeight = 292;
+constexpr int kRawButtonBarHeight = 33;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonStep = 94;  // a button and the gap before the next
 constexpr int kEditorMarginWidth = 8;
@@ -33,10 +33,10 @@ constexpr int kEventWaitMs = 10;
 
 void BuildRawEditWindow() {
     const int w = kRawEditWindow;
-    tk::OpenWindow(w, kWidth, kHeight, programIdentity.programTitle, tk::kWindowCloseBox | tk::kWindowCentredOnOwner,
+    tk::OpenWindow(w, kRawWidth, kRawHeight, programIdentity.programTitle, tk::kWindowCloseBox | tk::kWindowCentredOnOwner,
                    tk::WindowExists(kMainWindow) ? kMainWindow : -1);
     if (firstValues.darkMode != 0) tk::SetWindowBackground(w, 0x000000);
-    const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kHeight - kButtonBarHeight, kWidth, kButtonBarHeight});
+    const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kRawHeight - kRawButtonBarHeight, kRawWidth, kRawButtonBarHeight});
     globalContainers.windowHeaders[size_t(w)].buttonBar = bar;
     const auto inBar = [&](int x) { return tk::Place{w, x, 4, kButtonWidth, 25, bar != 0 ? bar : -1}; };
     CreateIconButton(kRawEditHelp, inBar(4), QStringLiteral("Help"));

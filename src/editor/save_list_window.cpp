@@ -26,14 +26,14 @@ namespace qm {
 namespace {
 
 constexpr qint32 kSaveListIcon = 165;
-constexpr qint32 kSaveIcon = 95;
+constexpr qint32 kSaveSaveIcon = 95;
 constexpr quint32 kRowColour = 0x703020;
 constexpr quint32 kDarkRowColour = 0xFF8040;
 
 void BuildSaveListControls() {
     const int w = kSaveListWindow;
     CreateIconButton(kSaveListHelpButton, StripButtonPlace(w, 0), QStringLiteral("Help"));
-    CreateIconButton(kSaveListSaveButton, StripButtonPlace(w, 1), QStringLiteral("Save"), 0, kSaveIcon);
+    CreateIconButton(kSaveListSaveButton, StripButtonPlace(w, 1), QStringLiteral("Save"), 0, kSaveSaveIcon);
     const QStringList titles = {QStringLiteral("User"),       QStringLiteral("report"),
                                 ApplyTerminology(QStringLiteral("[student]")),
                                 QStringLiteral("subject"),    QStringLiteral("state"),

@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint32 kSectionScrollMargin = 30;  // pixels of page left above a heading, twice over
 
-qint32 Clamped(qint32 position, const QString& text) { return std::clamp<qint32>(position, 0, qint32(text.size())); }
+qint32 SpellingClamped(qint32 position, const QString& text) { return std::clamp<qint32>(position, 0, qint32(text.size())); }
 
 // The active Report Text the teacher may at least read through; nullptr
 // when there is none or it is read-only.
@@ -37,7 +37,7 @@ PageItem* ActiveUnlockedText() {
 int FindNextMisspelling(int fromStart) {
     PageItem* item = ActiveUnlockedText();
     if (item == nullptr) return 0;
-    const qint32 start = fromStart != 0 ? 1 : Clamped(item->selectionEnd, item->text) + 1;
+    const qint32 start = fromStart != 0 ? 1 : SpellingClamped(item->selectionEnd, item->text) + 1;
     if (FindMisspeltWord(item->text, start) == 0) return 0;
     const qint32 wordStart = misspeltWord.misspeltStart;
     const qint32 wordEnd = misspeltWord.misspeltEnd;
@@ -83,7 +83,7 @@ int ReplaceWordAtCaret(const QString& replacement) {
     if (item == nullptr || !MayEditText(*item)) return 0;
     const WordBounds word = WordBoundsAtSelection(item->text, item->selectionStart, item->selectionEnd);
     if (word.end - word.start < 2) return 0;
-    PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, Clamped(item->caret, item->text), 1);
+    PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, SpellingClamped(item->caret, item->text), 1);
     item->text = item->text.left(word.start) + replacement + item->text.mid(word.end);
     item->caret = item->selectionStart = item->selectionEnd = word.start + 1 + qint32(replacement.size()) / 2;
     globalContainers.wordPositionList.clear();

@@ -48,7 +48,7 @@ void PressOnly(int pressed) {
         tk::SetState(control, control == pressed ? 1 : 0);
 }
 
-bool SameText(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool StatementSameText(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 BankSources CurrentBankSources() {
     return BankSources{ProgramPack(), sessionFolders.statementsFolder, signInState.hebrewEnabled};
@@ -57,13 +57,13 @@ BankSources CurrentBankSources() {
 bool LinkedToSubject(const StatementBank& bank) {
     const QList<SubjectBankLink>& links = globalContainers.subjectBankLinks;
     return std::any_of(links.cbegin(), links.cend(),
-                       [&](const SubjectBankLink& link) { return SameText(link.subject, bank.name); });
+                       [&](const SubjectBankLink& link) { return StatementSameText(link.subject, bank.name); });
 }
 
 bool HasLink(const QString& name) {
     const QList<SubjectBankLink>& links = globalContainers.subjectBankLinks;
     return std::any_of(links.cbegin(), links.cend(),
-                       [&](const SubjectBankLink& link) { return SameText(link.subject, name); });
+                       [&](const SubjectBankLink& link) { return StatementSameText(link.subject, name); });
 }
 
 int LoadIfNeeded(StatementBank& bank) {
@@ -162,7 +162,7 @@ private:
 
 bool MatchesBank(const StatementBank& bank, const QString& name, bool search) {
     if (search) return true;
-    if (!SameText(bank.name, name)) return false;
+    if (!StatementSameText(bank.name, name)) return false;
     return bank.bankType == userSettings.RenderBankType || bank.builtIn != 0 || IsFavouritesBank(bank);
 }
 
@@ -179,7 +179,7 @@ int LoadMatchingBanks(const QString& name, bool search) {
     }
     if (search || matched || !HasLink(name)) return result;
     for (StatementBank& bank : globalContainers.statementBankList)
-        if (SameText(bank.name, name)) return LoadIfNeeded(bank);
+        if (StatementSameText(bank.name, name)) return LoadIfNeeded(bank);
     return result;
 }
 
@@ -192,7 +192,7 @@ void BuildIndex(IndexReader& reader, const QString& name, bool search) {
     }
     if (search || readAny) return;
     for (const StatementBank& bank : globalContainers.statementBankList) {
-        if (!SameText(bank.name, name)) continue;
+        if (!StatementSameText(bank.name, name)) continue;
         if (!bank.text.isNull()) reader.Read(bank);
         return;
     }
@@ -240,8 +240,8 @@ void RebuildHeadingTabs(const QString& heading) {
     for (int r = 0; r < kBankHeadingSlots && !headings[size_t(r)].text.isEmpty(); ++r) {
         const BankHeading& record = headings[size_t(r)];
         if (record.kind == 0 ? !curriculum : !general) continue;
-        if (SameText(record.text, heading) ||
-            (record.kind == 0 && selected < 0 && SameText(record.text, userSettings.LastFolderTab)))
+        if (StatementSameText(record.text, heading) ||
+            (record.kind == 0 && selected < 0 && StatementSameText(record.text, userSettings.LastFolderTab)))
             selected = tab;
         tk::AddItem(kHeadingTabs, record.text);
         headings[size_t(tab)].tabHeading = r;
@@ -257,7 +257,7 @@ void RaiseSearchInHistory(const QString& searchText) {
     const QString wanted = searchText.trimmed();
     int found = -1;
     for (int i = tk::ItemCount(kSearchHistoryList) - 1; i >= 0 && found < 0; --i)
-        if (SameText(tk::ItemText(kSearchHistoryList, i).trimmed(), wanted)) found = i;
+        if (StatementSameText(tk::ItemText(kSearchHistoryList, i).trimmed(), wanted)) found = i;
     if (found == 0) return;
     if (found > 0) tk::RemoveItem(kSearchHistoryList, found);
     tk::InsertItemAtTop(kSearchHistoryList, searchText);
@@ -350,7 +350,7 @@ int ListStatements(const QString& bankName, int reload, const QString& heading, 
         heading != statementList.listedHeading && !search) {
         if (headingFlag == 1) statementList.listedHeading = heading;
         for (int tab = 0; tab < tk::ItemCount(kHeadingTabs); ++tab) {
-            if (!SameText(tk::ItemText(kHeadingTabs, tab), heading)) continue;
+            if (!StatementSameText(tk::ItemText(kHeadingTabs, tab), heading)) continue;
             tk::SetState(kHeadingTabs, tab);
             ArrangeStatementArea();
             break;
@@ -361,7 +361,7 @@ int ListStatements(const QString& bankName, int reload, const QString& heading, 
     if ((!favourites && !search) || headingFlag == 0) {
         int item = -1;
         for (int i = 0; i < tk::ItemCount(kBankCombo) && item < 0; ++i)
-            if (SameText(tk::ItemText(kBankCombo, i), bank)) item = i;
+            if (StatementSameText(tk::ItemText(kBankCombo, i), bank)) item = i;
         tk::SetState(kBankCombo, item);
         statementList.listedBank = bank;
     }

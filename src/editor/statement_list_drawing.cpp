@@ -33,7 +33,7 @@ constexpr int kHighlightAlpha = 0x60;
 constexpr quint32 kLevelEColour = 0x307020;
 constexpr quint32 kLevelMColour = 0x703020;
 
-struct Palette {
+struct StatementPalette {
     quint32 background;
     quint32 text;  // caption lines and other text
     quint32 firstLine;
@@ -43,8 +43,8 @@ struct Palette {
     quint32 red;
 };
 
-constexpr Palette kLightPalette{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0xA01010, 0x00FFFF, 0x0000A0};
-constexpr Palette kDarkPalette{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0xFF8040, 0x70D0FF, 0x3030FF};
+constexpr StatementPalette kLightPalette{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0xA01010, 0x00FFFF, 0x0000A0};
+constexpr StatementPalette kDarkPalette{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0xFF8040, 0x70D0FF, 0x3030FF};
 
 struct ListedRange {
     qint32 first = 0;
@@ -74,7 +74,7 @@ ListedRange ShownRange() {
     return range;
 }
 
-quint32 CaptionColour(const QString& text, const Palette& palette) {
+quint32 CaptionColour(const QString& text, const StatementPalette& palette) {
     const QString tone = text.toLower();
     if (tone == u"excellent" || tone == u"positive") return palette.green;
     if (tone == u"above average") return palette.blue;
@@ -85,7 +85,7 @@ quint32 CaptionColour(const QString& text, const Palette& palette) {
 
 // The level colour of a first line that starts "E", "M" or "L" and a digit;
 // false for any other line.
-bool LevelColour(const QString& line, const Palette& palette, quint32& colour) {
+bool LevelColour(const QString& line, const StatementPalette& palette, quint32& colour) {
     if (line.size() < 2 || line[1] < u'0' || line[1] > u'9') return false;
     switch (line[0].unicode()) {
     case u'E': colour = kLevelEColour; return true;
@@ -126,7 +126,7 @@ StatementMergeValues OpenPupilMergeValues() {
 
 // Draws the entry's lines from y on and returns the y below its last line.
 double DrawEntry(const QString& text, bool caption, double y, double lineHeight, double width,
-                 const Palette& palette) {
+                 const StatementPalette& palette) {
     const double x = caption ? kCaptionX : kStatementX;
     const double limit = width - x - kRightMargin;
     const QList<double> caretX = tk::TextCaretPositions(text);
@@ -158,7 +158,7 @@ double DrawEntry(const QString& text, bool caption, double y, double lineHeight,
 
 int DrawStatementList(int pointerY) {
     if (!tk::ControlExists(kStatementCanvas)) return -1;
-    const Palette& palette = firstValues.darkMode != 0 ? kDarkPalette : kLightPalette;
+    const StatementPalette& palette = firstValues.darkMode != 0 ? kDarkPalette : kLightPalette;
     const ListedRange range = ShownRange();
     tk::SetRange(kStatementScroll, 0, range.count);
     const qint32 start = std::clamp(tk::GetState(kStatementScroll), 0, range.count);

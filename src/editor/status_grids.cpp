@@ -24,10 +24,10 @@ constexpr int kCellFont = 105;       // inside cells
 constexpr int kNamesWidth = 150;     // the names column; cells start here
 constexpr int kNameCut = 146;        // long names end here
 constexpr int kHeaderHeight = 170;
-constexpr int kRowHeight = 27;
-constexpr int kTintAlpha = 0x60;
+constexpr int kStatusRowHeight = 27;
+constexpr int kStatusTintAlpha = 0x60;
 constexpr quint32 kCurrentRowTint = 0xFF8000;  // red 0x00, green 0x80, blue 0xFF
-constexpr quint32 kHoverTint = 0x8080FF;       // red 0xFF, green 0x80, blue 0x80
+constexpr quint32 kStatusHoverTint = 0x8080FF;       // red 0xFF, green 0x80, blue 0x80
 
 // What tells the two grids apart.
 struct GridKind {
@@ -178,13 +178,13 @@ void BuildCells(const GridKind& kind, Fill fill) {
 
 // ---- painting ----
 
-struct Palette {
+struct StatusPalette {
     quint32 background;
     quint32 line;
     quint32 names;
 };
 
-Palette CurrentPalette() {
+StatusPalette CurrentPalette() {
     if (firstValues.darkMode != 0) return {0x000000, 0xFFFFFF, 0xE0E0E0};
     return {0xFFFFFF, 0x000000, 0x404040};
 }
@@ -193,14 +193,14 @@ quint32 Rgb(int red, int green, int blue) { return quint32(blue << 16 | green <<
 
 // Draws one cell of a row whose left edge is x.
 using CellPainter = void (*)(const StudentRecord& row, const GridColumn& column, double x, double y,
-                             const Palette& palette);
+                             const StatusPalette& palette);
 
 void DrawCentred(const QString& text, double x, double y, int width, quint32 colour) {
-    tk::DrawText(x + (width - tk::TextWidth(text)) / 2, y + (kRowHeight - tk::TextHeight()) / 2, text, colour);
+    tk::DrawText(x + (width - tk::TextWidth(text)) / 2, y + (kStatusRowHeight - tk::TextHeight()) / 2, text, colour);
 }
 
 void PaintStatusCell(const StudentRecord& row, const GridColumn& column, double x, double y,
-                     const Palette& palette) {
+                     const StatusPalette& palette) {
     for (const StatusCell& cell : row.statusCells) {
         if (cell.subjectId != column.subjectId) continue;
         if (cell.state >= 0 && cell.state < int(globalContainers.stateIcons.size())) {
@@ -214,7 +214,7 @@ void PaintStatusCell(const StudentRecord& row, const GridColumn& column, double 
 }
 
 void PaintAssessmentCell(const StudentRecord& row, const GridColumn& column, double x, double y,
-                         const Palette& palette) {
+                         const StatusPalette& palette) {
     for (const AssessmentCell& cell : row.assessmentCells) {
         if (cell.subjectId != column.subjectId) continue;
         const bool strong = schoolDetails.assessment == 1;
@@ -254,7 +254,7 @@ int PaintGrid(const GridKind& kind, qint32 studentId, CellPainter paintCell) {
     if (!tk::StartDrawingCanvas(kind.canvas)) return 0;
     const double width = tk::OutputWidth() / tk::OutputPixelRatio();
     const double height = tk::OutputHeight() / tk::OutputPixelRatio();
-    const Palette palette = CurrentPalette();
+    const StatusPalette palette = CurrentPalette();
     const int w = kind.columnWidth;
 
     // Opaque drawing and the translucent tints both blend over what is there.
@@ -277,13 +277,13 @@ int PaintGrid(const GridKind& kind, qint32 studentId, CellPainter paintCell) {
     for (size_t r = size_t(std::max(0, firstRow)); r < rows.size(); ++r) {
         const StudentRecord& row = rows[r];
         tk::SelectFont(kInterfaceFont);
-        tk::DrawText(4, y + (kRowHeight - h) / 2, row.displayName, palette.names, 255, int(palette.background));
-        tk::FillBox(kNameCut, y, width - kNameCut, kRowHeight, palette.background);
+        tk::DrawText(4, y + (kStatusRowHeight - h) / 2, row.displayName, palette.names, 255, int(palette.background));
+        tk::FillBox(kNameCut, y, width - kNameCut, kStatusRowHeight, palette.background);
         tk::SelectFont(kCellFont);
-        if (my > y && my < y + kRowHeight) view.hoverStudentId = row.id;
+        if (my > y && my < y + kStatusRowHeight) view.hoverStudentId = row.id;
 
-        if (row.id == studentId) tk::FillBox(0, y, width, kRowHeight, kCurrentRowTint, kTintAlpha);
-        else if (row.id == view.hoverStudentId) tk::FillBox(0, y, width, kRowHeight, kHoverTint, kTintAlpha);
+        if (row.id == studentId) tk::FillBox(0, y, width, kStatusRowHeight, kCurrentRowTint, kStatusTintAlpha);
+        else if (row.id == view.hoverStudentId) tk::FillBox(0, y, width, kStatusRowHeight, kStatusHoverTint, kStatusTintAlpha);
 
         view.hoverSubjectId = 0;
         double cx = kNamesWidth;
@@ -293,10 +293,10 @@ int PaintGrid(const GridKind& kind, qint32 studentId, CellPainter paintCell) {
             paintCell(row, column, cx, y, palette);
             if (markedColumnX < 0 && cx < mx && mx < cx + w) markedColumnX = cx;
         }
-        y += kRowHeight;
+        y += kStatusRowHeight;
         if (y > height) break;
     }
-    if (markedColumnX >= 0) tk::FillBox(markedColumnX, 0, w, kHeaderHeight, kHoverTint, kTintAlpha);
+    if (markedColumnX >= 0) tk::FillBox(markedColumnX, 0, w, kHeaderHeight, kStatusHoverTint, kStatusTintAlpha);
     // One-pixel boxes rather than strokes, so that the lines stay crisp.
     tk::FillBox(kNamesWidth, 0, 1, height, palette.line);
     tk::FillBox(0, kHeaderHeight, width, 1, palette.line);

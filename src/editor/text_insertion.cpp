@@ -21,7 +21,7 @@ namespace qm {
 
 namespace {
 
-qint32 Clamped(qint32 position, const QString& text) { return std::clamp<qint32>(position, 0, qint32(text.size())); }
+qint32 TextClamped(qint32 position, const QString& text) { return std::clamp<qint32>(position, 0, qint32(text.size())); }
 
 // The letters, apostrophes, grave accent, "-", "_" and accented letters a
 // word to correct is made of, in either case.
@@ -45,12 +45,12 @@ int InsertTextAtCaret(const QString& insertText, int allowEmpty, int forceArrang
     PageItem* item = ActiveTextItem();
     if (item == nullptr || !MayEditText(*item)) return 0;
     if (item->gadget != 0 && tk::ControlExists(item->gadget)) tk::SetFocus(item->gadget);
-    const qint32 selStart = Clamped(item->selectionStart, item->text);
-    const qint32 selEnd = Clamped(item->selectionEnd, item->text);
+    const qint32 selStart = TextClamped(item->selectionStart, item->text);
+    const qint32 selEnd = TextClamped(item->selectionEnd, item->text);
     qint32 a = std::min(selStart, selEnd);
     const qint32 b = std::max(selStart, selEnd);
     if (pushUndo != 0)
-        PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, Clamped(item->caret, item->text), 1);
+        PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, TextClamped(item->caret, item->text), 1);
     if (swallowSpace != 0 && insertText.isEmpty() && a > 1 && item->text[a - 1] == u' ') --a;
     if (replaceWhole != 0) {
         item->text = insertText;
@@ -76,7 +76,7 @@ int AutoCorrectWordAtCaret() {
     PageItem* item = ActiveTextItem();
     if (item == nullptr || !MayEditText(*item)) return 0;
     const QString& text = item->text;
-    const qint32 caret = Clamped(item->caret, text);
+    const qint32 caret = TextClamped(item->caret, text);
     qint32 start = caret;
     qint32 end = caret;
     while (start >= 1 && IsWordLetter(text[start - 1])) --start;

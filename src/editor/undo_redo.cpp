@@ -33,7 +33,7 @@ void OrderOldestFirst(QList<UndoEntry>& list) {
     if (!std::is_sorted(list.cbegin(), list.cend(), older)) std::stable_sort(list.begin(), list.end(), older);
 }
 
-bool SameText(const UndoEntry& entry, qint32 report, qint32 student, qint32 subject) {
+bool UndoSameText(const UndoEntry& entry, qint32 report, qint32 student, qint32 subject) {
     return entry.report == report && entry.student == student && entry.subject == subject;
 }
 
@@ -42,7 +42,7 @@ bool PushEntry(QList<UndoEntry>& list, qint32 student, qint32 subject, const QSt
     if (list.size() > kUndoLimit) list.remove(0, list.size() - kUndoLimit);
     const qint32 report = schoolRecords.currentReportId;
     for (qsizetype i = list.size() - 1; i >= 0; --i) {
-        if (!SameText(list[i], report, student, subject)) continue;
+        if (!UndoSameText(list[i], report, student, subject)) continue;
         if (list[i].text == text) return false;
         break;
     }
@@ -127,7 +127,7 @@ int PushUndoEntry(qint32 student, qint32 subject, const QString& text, qint32 cu
     if (dropRedo == 1) {
         const qint32 report = schoolRecords.currentReportId;
         globalContainers.redoList.removeIf(
-            [&](const UndoEntry& entry) { return SameText(entry, report, student, subject); });
+            [&](const UndoEntry& entry) { return UndoSameText(entry, report, student, subject); });
     }
     return 1;
 }

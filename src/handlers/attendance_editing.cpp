@@ -39,8 +39,8 @@ constexpr int kUnauthorisedColumn = 7;
 constexpr int kLateColumn = 8;
 constexpr int kTotalColumn = 9;
 
-constexpr int kSetAttendedMenu = 147;
-constexpr int kSetTotalMenu = 148;
+constexpr int kAttendanceSetAttendedMenu = 147;
+constexpr int kAttendanceSetTotalMenu = 148;
 
 // The four figures in one order, with their saved copies.
 struct Figures {
@@ -255,10 +255,10 @@ void HandleAttendanceField(const tk::Event& event) {
 void HandleAttendanceMenu(const tk::Event& event) {
     // Offered only while editing; figures set otherwise would never be saved.
     if (pupilOverview.attendanceEditing == 0) return;
-    if (event.menu == kSetAttendedMenu)
+    if (event.menu == kAttendanceSetAttendedMenu)
         SetForAllListed(QStringLiteral("Set attended for all listed."),
                         QStringLiteral("Enter attended value (blank to cancel)"), &StudentRecord::attended);
-    else if (event.menu == kSetTotalMenu)
+    else if (event.menu == kAttendanceSetTotalMenu)
         SetForAllListed(QStringLiteral("Set total for all listed."),
                         QStringLiteral("Enter total value (blank to cancel)"), &StudentRecord::total);
 }

@@ -150,7 +150,7 @@ void PrintPupils(bool booklet, bool allListed) {
     workingValues.bookletPrinting = 0;
 }
 
-void Preview() {
+void OutputPreview() {
     if (userSettings.PDFPreview != 0) {
         PreviewAsPdf();
         return;
@@ -180,7 +180,7 @@ void HandleOutputOption(const tk::Event& event) {
 
 void HandleOutputCommand(const tk::Event& event) {
     switch (event.menu) {
-    case kPreviewCommand: Preview(); break;
+    case kPreviewCommand: OutputPreview(); break;
     case kBookletSelectedCommand: PrintPupils(true, false); break;
     case kBookletListedCommand: PrintPupils(true, true); break;
     case kPrintSelectedCommand: PrintPupils(false, false); break;

@@ -34,8 +34,8 @@ constexpr int kSortIcon = 138;        // sort.ico
 constexpr int kAttendanceIcon = 141;  // attendance.ico
 constexpr int kLayoutsIcon = 260;     // profiles.ico
 
-constexpr int kSetAttendedMenu = 147;
-constexpr int kSetTotalMenu = 148;
+constexpr int kPupilSetAttendedMenu = 147;
+constexpr int kPupilSetTotalMenu = 148;
 // Layout choices: a past report set's documents from 47, the current one's
 // pupils from 66 after "[Form] setting" (85); 19 numbers each.
 constexpr int kFirstOldDocumentLayout = 47;
@@ -204,9 +204,9 @@ void ShowOverviewMenu() {
     if (reportPage.batchscribeMode != 0) return;
     tk::CreatePopup(kOverviewPopup);
     if (pupilOverview.attendanceEditing != 0) {
-        AddMenuItem(kSetAttendedMenu, QStringLiteral("Set attended for all listed"), kAttendanceIcon, -1,
+        AddMenuItem(kPupilSetAttendedMenu, QStringLiteral("Set attended for all listed"), kAttendanceIcon, -1,
                     kOverviewPopup);
-        AddMenuItem(kSetTotalMenu, QStringLiteral("Set total for all listed"), kAttendanceIcon, -1, kOverviewPopup);
+        AddMenuItem(kPupilSetTotalMenu, QStringLiteral("Set total for all listed"), kAttendanceIcon, -1, kOverviewPopup);
     } else {
         AddSortMenu();
         if (IsAdministrator()) {

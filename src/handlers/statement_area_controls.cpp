@@ -25,7 +25,7 @@ namespace qm {
 
 namespace {
 
-constexpr int kRemoveIcon = 203;  // remove.ico
+constexpr int kStatementAreaRemoveIcon = 203;  // remove.ico
 constexpr int kDeleteSearchItem = 412;
 constexpr int kDeleteAllSearchesItem = 413;
 
@@ -69,8 +69,8 @@ void SearchButton() {
 
 void ShowHistoryMenu() {
     tk::CreatePopup(kStatementPopup);
-    AddMenuItem(kDeleteSearchItem, QStringLiteral("Delete"), kRemoveIcon, -1, kStatementPopup);
-    AddMenuItem(kDeleteAllSearchesItem, QStringLiteral("Delete All"), kRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kDeleteSearchItem, QStringLiteral("Delete"), kStatementAreaRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kDeleteAllSearchesItem, QStringLiteral("Delete All"), kStatementAreaRemoveIcon, -1, kStatementPopup);
     tk::ShowPopupAtMouse(kStatementPopup, kMainWindow);
 }
 

@@ -17,7 +17,7 @@ QStringList passwordAdjectiveStore;
 QStringList passwordNounStore;
 QString sampleReportTextStore;
 
-const char16_t* const kEndOfList = u"*";
+const char16_t* const kCatalogueEndOfList = u"*";
 
 // ---- stored forms: texts read in order, lists ended by "*" ----
 
@@ -124,7 +124,7 @@ const char16_t* const kGridNameSuffixes[] = {u"", u"a", u"b", u"c"};
 // From id -2; ids are counted, not stored.
 const char16_t* const kStoredYearGroups[] = {
     u"Nursery 1", u"Nursery 2", u"Reception", u"1", u"2",  u"3",  u"4",  u"5",        u"6",
-    u"7",         u"8",         u"9",         u"10", u"11", u"12", u"13", u"14", kEndOfList,
+    u"7",         u"8",         u"9",         u"10", u"11", u"12", u"13", u"14", kCatalogueEndOfList,
 };
 constexpr qint32 kFirstYearGroupId = -2;
 
@@ -166,7 +166,7 @@ const char16_t* const kStoredLanguageCountries[] = {
     u"Polish", u"Poland",
     u"Latin", u"ancient Rome",
     u"Arabic", u"Arabia",
-    kEndOfList,
+    kCatalogueEndOfList,
 };
 
 const char16_t* const kStoredPasswordAdjectives[] = {
@@ -182,7 +182,7 @@ const char16_t* const kStoredPasswordAdjectives[] = {
     u"Throw", u"Roll", u"Panic", u"Broad", u"Carry", u"Stack", u"Balance", u"Push", u"Jumping", u"Running",
     u"Lovely", u"Furry", u"Still", u"Windy", u"Alien", u"Moving", u"Random", u"Rainbow", u"Pretty", u"Bacon",
     u"Unreal", u"Chrome", u"Mini", u"Print", u"Arcade", u"Live", u"Dead", u"Turbo", u"Solo", u"Video", u"Solar",
-    u"Hot", u"Cold", u"Icy", u"Bitter", u"Sweet", kEndOfList,
+    u"Hot", u"Cold", u"Icy", u"Bitter", u"Sweet", kCatalogueEndOfList,
 };
 
 const char16_t* const kStoredPasswordNouns[] = {
@@ -208,7 +208,7 @@ const char16_t* const kStoredPasswordNouns[] = {
     u"Sprite", u"Zebra", u"Goat", u"Ghost", u"Beetle", u"Hornet", u"History", u"Heart", u"Leg", u"Toes",
     u"Town", u"Village", u"City", u"Street", u"Future", u"Past", u"Bin", u"Bottle", u"Tin", u"Speaker",
     u"Trumpet", u"Piano", u"Drums", u"Flute", u"Pyramid", u"Gear", u"Socket", u"Nut", u"Bolt", u"Fan",
-    u"Poster", u"Cap", kEndOfList,
+    u"Poster", u"Cap", kCatalogueEndOfList,
 };
 
 // A Year 6 pupil's end-of-year report, for trying AI actions on. Paragraphs
@@ -229,7 +229,7 @@ const char16_t kStoredSampleReport[] =
 // Reads texts from `stored` up to the end marker.
 QStringList ReadWordList(const char16_t* const* stored) {
     QStringList words;
-    for (; QStringView(*stored) != QStringView(kEndOfList); ++stored) words.append(QString::fromUtf16(*stored));
+    for (; QStringView(*stored) != QStringView(kCatalogueEndOfList); ++stored) words.append(QString::fromUtf16(*stored));
     return words;
 }
 

@@ -13,7 +13,7 @@ const QString kNoneItem = QStringLiteral("- - -");
 
 bool IsHidden(const QString& name) { return name.startsWith(u'!'); }
 
-void Add(RecordComboItems& items, const QString& text, qint64 data) {
+void RecordAdd(RecordComboItems& items, const QString& text, qint64 data) {
     items.texts.append(text);
     items.data.append(data);
 }
@@ -24,43 +24,43 @@ bool IsPastReportSet() { return schoolRecords.currentReportId != schoolDetails.r
 
 RecordComboItems UserComboItems() {
     RecordComboItems items;
-    Add(items, kNoneItem, 0);
+    RecordAdd(items, kNoneItem, 0);
     for (const UserRecord& user : std::as_const(schoolRecords.userList))
-        Add(items, user.fullname.isEmpty() ? user.login : user.fullname, user.id);
+        RecordAdd(items, user.fullname.isEmpty() ? user.login : user.fullname, user.id);
     return items;
 }
 
 RecordComboItems ProfileComboItems(const QString& firstItem) {
     RecordComboItems items;
-    Add(items, firstItem, 0);
+    RecordAdd(items, firstItem, 0);
     for (const ProfileRecord& profile : std::as_const(schoolRecords.profileList))
-        if (!IsHidden(profile.name)) Add(items, profile.name, profile.id);
+        if (!IsHidden(profile.name)) RecordAdd(items, profile.name, profile.id);
     return items;
 }
 
 RecordComboItems SubjectComboItems(bool withNone) {
     RecordComboItems items;
-    if (withNone) Add(items, kNoneItem, 0);
+    if (withNone) RecordAdd(items, kNoneItem, 0);
     for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
         if (IsHidden(subject.name)) continue;
-        Add(items, subject.id < 0 ? subject.name : QStringLiteral("* ") + subject.name, subject.id);
+        RecordAdd(items, subject.id < 0 ? subject.name : QStringLiteral("* ") + subject.name, subject.id);
     }
     // Nothing to choose from still offers "none" rather than an empty box.
-    if (items.texts.isEmpty()) Add(items, kNoneItem, 0);
+    if (items.texts.isEmpty()) RecordAdd(items, kNoneItem, 0);
     return items;
 }
 
 RecordComboItems ReportComboItems() {
     RecordComboItems items;
     for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
-        if (!IsHidden(report.name)) Add(items, report.name, report.id);
-    if (items.texts.isEmpty()) Add(items, kNoneItem, 0);
+        if (!IsHidden(report.name)) RecordAdd(items, report.name, report.id);
+    if (items.texts.isEmpty()) RecordAdd(items, kNoneItem, 0);
     return items;
 }
 
 RecordComboItems FormComboItems(const FormComboRules& rules, const FormAccess& teacher) {
     RecordComboItems items;
-    if (!rules.firstItem.isNull()) Add(items, rules.firstItem, 0);
+    if (!rules.firstItem.isNull()) RecordAdd(items, rules.firstItem, 0);
     const bool past = rules.mainWindow && IsPastReportSet();
     for (const FormRecord& form : std::as_const(schoolRecords.formList)) {
         if (past ? !reportContent.formsWithDocuments.contains(QString::number(form.id)) : IsHidden(form.name))
@@ -68,9 +68,9 @@ RecordComboItems FormComboItems(const FormComboRules& rules, const FormAccess& t
         const QString shown = IsHidden(form.name) ? form.name.mid(1) : form.name;
         // The pupil list asks about a form by its name without "!"; so does its chooser.
         if (rules.accessOnly && CanAccessForm(shown, teacher) == 0) continue;
-        Add(items, shown, form.id);
+        RecordAdd(items, shown, form.id);
     }
-    if (rules.mainWindow && teacher.isAdministrator != 0) Add(items, kNoneItem, 0);
+    if (rules.mainWindow && teacher.isAdministrator != 0) RecordAdd(items, kNoneItem, 0);
     return items;
 }
 

@@ -19,7 +19,7 @@ namespace qm {
 namespace {
 
 template <typename Visit>
-void ForEachMember(const JsonValue& element, Visit visit) {
+void ReportForEachMember(const JsonValue& element, Visit visit) {
     for (const auto& member : element.Members())
         visit(member.first.toLower(), JsonValueText(member.second));
 }
@@ -100,7 +100,7 @@ QString DocumentKey(qint32 reportId, qint32 studentId) {
 }
 
 void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element, QLatin1String yearMember) {
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    ReportForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == yearMember) {
             record.year = RecordInteger(value);
             return;
@@ -133,7 +133,7 @@ void DeriveParagraphDisplay(ParagraphRecord& record) {
 }
 
 void ApplyParagraphMembers(ParagraphRecord& record, const JsonValue& element) {
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    ReportForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("body")) {
             record.original = StripMarkers(DecodeServerText(value));
         } else if (key == QLatin1String("grade")) {
@@ -163,7 +163,7 @@ void ApplyParagraphMembers(ParagraphRecord& record, const JsonValue& element) {
 
 StatusRecord ReadStatusRecord(const JsonValue& element, qint32 reportId) {
     StatusRecord status;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    ReportForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("assesstext")) {
             status.assesstext = DecodeServerText(value);
             return;
@@ -182,7 +182,7 @@ StatusRecord ReadStatusRecord(const JsonValue& element, qint32 reportId) {
 
 ImageRecord ReadImageRecord(const JsonValue& element) {
     ImageRecord image;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    ReportForEachMember(element, [&](const QString& key, const QString& value) {
         SetInt(key, "id", value, &image.id) || SetText(key, "name", value, &image.name) ||
             SetInt(key, "crc", value, &image.crc) || SetText(key, "graphic", value, &image.graphic) ||
             SetInt(key, "offsetx", value, &image.offsetx) ||

@@ -65,14 +65,14 @@ bool ApplyMember(Record& record, const Field<Record> (&fields)[N], const QString
 // Visits the members of an object in document order with lower-cased keys
 // and their values as text.
 template <typename Visit>
-void ForEachMember(const JsonValue& element, Visit visit) {
+void SchoolForEachMember(const JsonValue& element, Visit visit) {
     for (const auto& member : element.Members())
         visit(member.first.toLower(), JsonValueText(member.second));
 }
 
 // The array member `name` of a reply object (matched after lower-casing), or
 // nullptr when there is none.
-const JsonValue* ArrayMember(const JsonValue& reply, QLatin1String name) {
+const JsonValue* SchoolArrayMember(const JsonValue& reply, QLatin1String name) {
     for (const auto& member : reply.Members()) {
         if (member.first.toLower() == name)
             return member.second.type == JsonValue::Array ? &member.second : nullptr;
@@ -83,7 +83,7 @@ const JsonValue* ArrayMember(const JsonValue& reply, QLatin1String name) {
 template <typename Record, typename Read>
 void FillFromArray(QList<Record>& list, const JsonValue& reply, QLatin1String name, Read read) {
     list.clear();
-    const JsonValue* items = ArrayMember(reply, name);
+    const JsonValue* items = SchoolArrayMember(reply, name);
     if (!items) return;
     for (const JsonValue& element : items->Items()) {
         if (element.type == JsonValue::Object) list.append(read(element));
@@ -292,7 +292,7 @@ void ApplySubjectBank(SubjectRecord& subject, const QString& value) {
 
 UserRecord ReadUserRecord(const JsonValue& element) {
     UserRecord user;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("access"))
             ApplyUserAccess(user, value);
         else
@@ -303,7 +303,7 @@ UserRecord ReadUserRecord(const JsonValue& element) {
 
 FormRecord ReadFormRecord(const JsonValue& element) {
     FormRecord form;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         ApplyMember(form, kFormFields, key, value);
     });
     return form;
@@ -311,7 +311,7 @@ FormRecord ReadFormRecord(const JsonValue& element) {
 
 ProfileRecord ReadProfileRecord(const JsonValue& element) {
     ProfileRecord profile;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("name"))
             profile.name = DecodeHtmlEntities(value);
         else if (key == QLatin1String("sectionlist"))
@@ -325,7 +325,7 @@ ProfileRecord ReadProfileRecord(const JsonValue& element) {
 
 StudentRecord ReadStudentRecord(const JsonValue& element) {
     StudentRecord student;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("gender")) {
             const qint32 gender = RecordInteger(value);
             student.gender = (gender >= 0 && gender <= 2) ? gender : 1;
@@ -340,7 +340,7 @@ StudentRecord ReadStudentRecord(const JsonValue& element) {
 
 SubjectRecord ReadSubjectRecord(const JsonValue& element) {
     SubjectRecord subject;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("bank"))
             ApplySubjectBank(subject, value);
         else
@@ -351,7 +351,7 @@ SubjectRecord ReadSubjectRecord(const JsonValue& element) {
 
 ReportRecord ReadReportRecord(const JsonValue& element) {
     ReportRecord report;
-    ForEachMember(element, [&](const QString& key, const QString& value) {
+    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         ApplyMember(report, kReportFields, key, value);
     });
     return report;
@@ -395,7 +395,7 @@ bool FillSubjectList(const JsonValue& reply, const std::function<void()>& loadBu
     QList<SubjectRecord>& subjects = schoolRecords.subjectList;
     if (loadBuiltInSubjects) loadBuiltInSubjects();
     else subjects.clear();
-    if (const JsonValue* items = ArrayMember(reply, QLatin1String("subjects"))) {
+    if (const JsonValue* items = SchoolArrayMember(reply, QLatin1String("subjects"))) {
         for (const JsonValue& element : items->Items()) {
             if (element.type == JsonValue::Object) subjects.append(ReadSubjectRecord(element));
         }

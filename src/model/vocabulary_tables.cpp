@@ -23,7 +23,7 @@ QMap<QString, qint32> wordAlternativeStore;
 QMap<QString, qint32> rendererWordAlternativeStore;
 QList<QStringList> wordAlternativeGroupStore;
 
-const char16_t* const kEndOfList = u"*";
+const char16_t* const kVocabularyEndOfList = u"*";
 
 // ---- stored forms ----
 
@@ -142,7 +142,7 @@ const StoredFrontPage kStoredFrontPages[] = {
 const char16_t* const kStoredAbilityWords[] = {
     u"Excellent", u"Tries hard", u"Above average", u"Average", u"Below average", u"Good progress",
     u"Poor progress", u"Improved", u"Requires more support", u"Distracting others", u"Unfocused",
-    kEndOfList,
+    kVocabularyEndOfList,
 };
 
 // One group a text, words separated by "|"; groups are numbered from 1.
@@ -165,7 +165,7 @@ const char16_t* const kStoredWordGroups[] = {
     u"above|below",
     u"true|false",
     u"Bible|Quran|Torah|Vedas|Tipitaka|Agamas",
-    kEndOfList,
+    kVocabularyEndOfList,
 };
 
 QStringList StoredLines(const std::array<const char16_t*, 4>& lines) {
@@ -361,7 +361,7 @@ void FillAbilityWords() {
     aiAbilityWordStore.fill(ActionEntry());
     for (int slot = 0; slot < kAiAbilityWordSlots; ++slot) {
         const QString word = QString::fromUtf16(kStoredAbilityWords[slot]);
-        if (word == QStringView(kEndOfList)) break;
+        if (word == QStringView(kVocabularyEndOfList)) break;
         aiAbilityWordStore[slot] = ActionEntry{1, word};
     }
 }
@@ -372,7 +372,7 @@ void FillWordAlternatives() {
     qint32 group = 0;
     for (const char16_t* stored : kStoredWordGroups) {
         const QString text = QString::fromUtf16(stored);
-        if (text == QStringView(kEndOfList)) break;
+        if (text == QStringView(kVocabularyEndOfList)) break;
         ++group;
         const QStringList words = text.split(QChar(u'|'));
         for (const QString& word : words) wordAlternativeStore.insert(word, group);

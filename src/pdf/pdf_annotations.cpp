@@ -6,7 +6,7 @@ namespace qm {
 
 namespace {
 
-QString N2(double value) {
+QString PdfAnnotationsN2(double value) {
     return PdfNumber(2, float(value));
 }
 
@@ -14,15 +14,15 @@ QString U32(int value) {
     return QString::number(quint32(value));
 }
 
-QString Ref(int object) {
+QString PdfAnnotationsRef(int object) {
     return QString::number(object) + QLatin1String(" 0 R");
 }
 
 // "<</Type /Annot /Subtype /Link /Rect [...] /Border [0 0 0] "
 QString LinkStart(const PdfAnnotation& a) {
-    return QLatin1String("<</Type /Annot /Subtype /Link /Rect [") + N2(a.x) + QLatin1Char(' ') +
-           N2(a.y) + QLatin1Char(' ') + N2(double(a.x) + a.w) + QLatin1Char(' ') +
-           N2(double(a.y) - a.h) + QLatin1String("] /Border [0 0 0] ");
+    return QLatin1String("<</Type /Annot /Subtype /Link /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
+           PdfAnnotationsN2(a.y) + QLatin1Char(' ') + PdfAnnotationsN2(double(a.x) + a.w) + QLatin1Char(' ') +
+           PdfAnnotationsN2(double(a.y) - a.h) + QLatin1String("] /Border [0 0 0] ");
 }
 
 // A link into the document names its target page's own object and measures
@@ -32,8 +32,8 @@ QString InternalLink(const PdfAnnotation& a, int firstPageObject) {
         return QString();
     const PdfPage& target = pdfPageList[size_t(a.destPage - 1)];
     const double top = double(target.heightPt) - double(a.destY) * double(pdfWriter.scale);
-    return LinkStart(a) + QLatin1String("/Dest [") + Ref(firstPageObject + 2 * (a.destPage - 1)) +
-           QLatin1String(" /XYZ 0 ") + N2(top) + QLatin1String(" null]>>\n");
+    return LinkStart(a) + QLatin1String("/Dest [") + PdfAnnotationsRef(firstPageObject + 2 * (a.destPage - 1)) +
+           QLatin1String(" /XYZ 0 ") + PdfAnnotationsN2(top) + QLatin1String(" null]>>\n");
 }
 
 QString LaunchLink(const PdfAnnotation& a) {
@@ -50,8 +50,8 @@ QString LaunchLink(const PdfAnnotation& a) {
 
 QString TextNote(const PdfAnnotation& a) {
     return QLatin1String("<</Type /Annot /Subtype /Text /Name /") + PdfNameText(a.name) +
-           QLatin1String(" /Rect [") + N2(a.x) + QLatin1Char(' ') + N2(double(a.y) - a.h) +
-           QLatin1Char(' ') + N2(double(a.x) + a.w) + QLatin1Char(' ') + N2(a.y) +
+           QLatin1String(" /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') + PdfAnnotationsN2(double(a.y) - a.h) +
+           QLatin1Char(' ') + PdfAnnotationsN2(double(a.x) + a.w) + QLatin1Char(' ') + PdfAnnotationsN2(a.y) +
            QLatin1String("] /Border [0 0 0] /Contents ") + PdfTextString(a.contents) +
            QLatin1String(" /F ") + U32(a.flags) + QLatin1String(" /T ") + PdfTextString(a.title) +
            QLatin1String(" /M ") + PdfTextString(a.date) + QLatin1String(" >>\n");
@@ -65,15 +65,15 @@ QString FileAttachment(PdfAnnotation& a) {
     QString rect;
     if (a.boxX != -1) {
         const double left = double(a.boxX) * scale;
-        rect = N2(left) + QLatin1Char(' ') + N2(a.y) + QLatin1Char(' ') + N2(left + a.boxWidth) +
-               QLatin1Char(' ') + N2(double(a.y) - a.boxHeight);
+        rect = PdfAnnotationsN2(left) + QLatin1Char(' ') + PdfAnnotationsN2(a.y) + QLatin1Char(' ') + PdfAnnotationsN2(left + a.boxWidth) +
+               QLatin1Char(' ') + PdfAnnotationsN2(double(a.y) - a.boxHeight);
     } else {
         const double left = double(a.x) + a.w;
-        rect = N2(left) + QLatin1Char(' ') + N2(a.y) + QLatin1Char(' ') + N2(left + a.boxWidth) +
-               QLatin1Char(' ') + N2(double(a.y) - a.boxHeight);
+        rect = PdfAnnotationsN2(left) + QLatin1Char(' ') + PdfAnnotationsN2(a.y) + QLatin1Char(' ') + PdfAnnotationsN2(left + a.boxWidth) +
+               QLatin1Char(' ') + PdfAnnotationsN2(double(a.y) - a.boxHeight);
     }
     return QLatin1String("<</Type /Annot /Subj ") + PdfTextString(a.name) +
-           QLatin1String(" /Subtype /FileAttachment /FS ") + Ref(a.fileObject) +
+           QLatin1String(" /Subtype /FileAttachment /FS ") + PdfAnnotationsRef(a.fileObject) +
            QLatin1String(" /Contents ") + PdfTextString(a.contents) + QLatin1String(" /Name /") +
            PdfNameText(a.name) + QLatin1String(" /T ") + PdfTextString(a.title) +
            QLatin1String(" /M ") + PdfTextString(a.date) + QLatin1String(" /Rect [") + rect +
@@ -95,15 +95,15 @@ void PdfPutPopupNotes() {
         PdfNewObject();
         const int p = w.objectCount;
         a.objectNumber = p;
-        PdfOut(QLatin1String("<</Type /Annot /Subtype /Popup /Rect [") + N2(a.x) + QLatin1Char(' ') +
-               N2(a.y) + QLatin1Char(' ') + N2(double(a.x) + a.boxWidth) + QLatin1Char(' ') +
-               N2(double(a.y) - a.boxHeight) + QLatin1String("] /F ") + U32(a.flags) +
-               QLatin1String(" /Parent ") + Ref(p + 1) + QLatin1String(">>\nendobj"));
+        PdfOut(QLatin1String("<</Type /Annot /Subtype /Popup /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
+               PdfAnnotationsN2(a.y) + QLatin1Char(' ') + PdfAnnotationsN2(double(a.x) + a.boxWidth) + QLatin1Char(' ') +
+               PdfAnnotationsN2(double(a.y) - a.boxHeight) + QLatin1String("] /F ") + U32(a.flags) +
+               QLatin1String(" /Parent ") + PdfAnnotationsRef(p + 1) + QLatin1String(">>\nendobj"));
         PdfNewObject();
-        PdfOut(QLatin1String("<</Type /Annot /Subtype /Text /Rect [") + N2(a.x) + QLatin1Char(' ') +
-               N2(double(a.y) - a.h) + QLatin1Char(' ') + N2(double(a.x) + a.w) + QLatin1Char(' ') +
-               N2(a.y) + QLatin1String("] /Name /") + PdfNameText(a.name) + QLatin1String(" /F ") +
-               U32(a.flags) + QLatin1String(" /Popup ") + Ref(p) + QLatin1String(" /T ") +
+        PdfOut(QLatin1String("<</Type /Annot /Subtype /Text /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
+               PdfAnnotationsN2(double(a.y) - a.h) + QLatin1Char(' ') + PdfAnnotationsN2(double(a.x) + a.w) + QLatin1Char(' ') +
+               PdfAnnotationsN2(a.y) + QLatin1String("] /Name /") + PdfNameText(a.name) + QLatin1String(" /F ") +
+               U32(a.flags) + QLatin1String(" /Popup ") + PdfAnnotationsRef(p) + QLatin1String(" /T ") +
                PdfTextString(a.title) + QLatin1String(" /M ") + PdfTextString(a.date) +
                QLatin1String(" /Contents ") + PdfTextString(a.contents) +
                QLatin1String(">>\nendobj"));
@@ -126,7 +126,7 @@ QString PdfAnnotationEntries(int page, int firstPageObject) {
         case 2: entries += LaunchLink(a); break;
         case 3: entries += TextNote(a); break;
         case 4:
-            entries += Ref(a.objectNumber) + QLatin1Char(' ') + Ref(a.objectNumber + 1) +
+            entries += PdfAnnotationsRef(a.objectNumber) + QLatin1Char(' ') + PdfAnnotationsRef(a.objectNumber + 1) +
                        QLatin1Char('\n');
             break;
         case 5: entries += FileAttachment(a); break;

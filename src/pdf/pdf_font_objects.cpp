@@ -14,11 +14,11 @@ namespace {
 constexpr qint64 kCharToGlyphBytes = 65536 * 2;
 constexpr int kAscii85LineLength = 73;
 
-QString Number(qint64 value) {
+QString PdfFontNumber(qint64 value) {
     return QString::number(value);
 }
 
-QString Ref(qint64 object) {
+QString PdfFontRef(qint64 object) {
     return QString::number(object) + QLatin1String(" 0 R");
 }
 
@@ -55,13 +55,13 @@ void WriteBinaryStream(const PdfByteBuffer& source, qint64 count) {
         // filter claims what the stream does not hold; status 18 stops the save.
         w.status = 18;
     }
-    PdfOut(QLatin1String("/Length ") + Number(bytes.data ? bytes.length : 0));
-    PdfOut(QLatin1String("/Length1 ") + Number(length1));
+    PdfOut(QLatin1String("/Length ") + PdfFontNumber(bytes.data ? bytes.length : 0));
+    PdfOut(QLatin1String("/Length1 ") + PdfFontNumber(length1));
     PdfOut(QStringLiteral(">>"));
     PdfStream(bytes);
 }
 
-qint64 GlyphWidth(const PdfFont& font, size_t glyph) {
+qint64 PdfFontGlyphWidth(const PdfFont& font, size_t glyph) {
     return glyph < font.glyphs.size() ? font.glyphs[glyph].width : 0;
 }
 
@@ -75,7 +75,7 @@ QString WidthsArray(const PdfFont& font) {
     QString line = QStringLiteral("[");
     if (font.charToGlyph.data && font.charToGlyph.length >= 512)
         for (int code = 0; code < 256; ++code)
-            line += Number(quint16(GlyphWidth(font, GlyphOfCode(font, code)))) + QLatin1Char(' ');
+            line += PdfFontNumber(quint16(PdfFontGlyphWidth(font, GlyphOfCode(font, code)))) + QLatin1Char(' ');
     return line + QLatin1Char(']');
 }
 
@@ -85,7 +85,7 @@ QString CidWidths(const PdfFont& font) {
     const size_t count = qMin(size_t(qMax(font.glyphCount, 0)), font.glyphs.size());
     for (size_t g = 0; g < count; ++g)
         for (const qint64 code : font.glyphs[g].codes)
-            line += Number(quint32(code)) + QLatin1String(" [") + Number(quint32(font.glyphs[g].width)) +
+            line += PdfFontNumber(quint32(code)) + QLatin1String(" [") + PdfFontNumber(quint32(font.glyphs[g].width)) +
                     QLatin1String("] ");
     return line + QLatin1Char(']');
 }
@@ -112,18 +112,18 @@ void WriteDescriptor(const PdfFont& font, const QString& name) {
     PdfNewObject();
     PdfOut(QStringLiteral("<</Type /FontDescriptor"));
     PdfOut(QLatin1String("/FontName /") + name);
-    PdfOut(QLatin1String("/Ascent ") + Number(font.ascent));
-    PdfOut(QLatin1String("/Descent ") + Number(font.descent));
-    PdfOut(QLatin1String("/CapHeight ") + Number(font.capHeight));
+    PdfOut(QLatin1String("/Ascent ") + PdfFontNumber(font.ascent));
+    PdfOut(QLatin1String("/Descent ") + PdfFontNumber(font.descent));
+    PdfOut(QLatin1String("/CapHeight ") + PdfFontNumber(font.capHeight));
     PdfOut(QStringLiteral("/Flags 4"));
-    PdfOut(QLatin1String("/FontBBox [") + Number(font.fontBBox[0]) + QLatin1Char(' ') + Number(font.fontBBox[1]) +
-           QLatin1Char(' ') + Number(font.fontBBox[2]) + QLatin1Char(' ') + Number(font.fontBBox[3]) +
+    PdfOut(QLatin1String("/FontBBox [") + PdfFontNumber(font.fontBBox[0]) + QLatin1Char(' ') + PdfFontNumber(font.fontBBox[1]) +
+           QLatin1Char(' ') + PdfFontNumber(font.fontBBox[2]) + QLatin1Char(' ') + PdfFontNumber(font.fontBBox[3]) +
            QLatin1Char(']'));
     PdfOut(QLatin1String("/ItalicAngle ") + PdfNumber(2, float(font.italicAngle)));
-    PdfOut(QLatin1String("/StemV ") + Number(font.stemV));
-    PdfOut(QLatin1String("/MissingWidth ") + Number(GlyphWidth(font, 0)));
+    PdfOut(QLatin1String("/StemV ") + PdfFontNumber(font.stemV));
+    PdfOut(QLatin1String("/MissingWidth ") + PdfFontNumber(PdfFontGlyphWidth(font, 0)));
     if (const PdfFontFile* file = FontFileOf(font.name))
-        PdfOut(QLatin1String("/FontFile2 ") + Ref(file->objectNumber));
+        PdfOut(QLatin1String("/FontFile2 ") + PdfFontRef(file->objectNumber));
     PdfOut(QStringLiteral(">>"));
     PdfOut(QStringLiteral("endobj"));
 }
@@ -144,7 +144,7 @@ void WriteType0Font(PdfFont& font, const QString& name) {
     PdfOut(QStringLiteral("/Subtype /Type0"));
     PdfOut(QLatin1String("/BaseFont /") + name + QLatin1String("-UCS"));
     PdfOut(QStringLiteral("/Encoding /Identity-H"));
-    PdfOut(QLatin1String("/DescendantFonts [") + Ref(n + 1) + QLatin1Char(']'));
+    PdfOut(QLatin1String("/DescendantFonts [") + PdfFontRef(n + 1) + QLatin1Char(']'));
     PdfOut(QStringLiteral(">>"));
     PdfOut(QStringLiteral("endobj"));
 
@@ -153,9 +153,9 @@ void WriteType0Font(PdfFont& font, const QString& name) {
     PdfOut(QStringLiteral("/Subtype /CIDFontType2"));
     PdfOut(QLatin1String("/BaseFont /") + name);
     PdfOut(QStringLiteral("/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>>"));
-    PdfOut(QLatin1String("/FontDescriptor ") + Ref(n + 2));
+    PdfOut(QLatin1String("/FontDescriptor ") + PdfFontRef(n + 2));
     PdfOut(CidWidths(font));
-    PdfOut(QLatin1String("/CIDToGIDMap ") + Ref(map));
+    PdfOut(QLatin1String("/CIDToGIDMap ") + PdfFontRef(map));
     PdfOut(QStringLiteral(">>"));
     PdfOut(QStringLiteral("endobj"));
     WriteDescriptor(font, name);
@@ -174,13 +174,13 @@ void WriteTrueTypeFont(PdfFont& font, const QString& name) {
     font.objectNumber = n;
     PdfOut(QStringLiteral("<</Type /Font"));
     PdfOut(QStringLiteral("/Subtype /TrueType"));
-    PdfOut(QLatin1String("/Name /F") + Number(font.index));
+    PdfOut(QLatin1String("/Name /F") + PdfFontNumber(font.index));
     PdfOut(QLatin1String("/BaseFont /") + name);
     PdfOut(QStringLiteral("/Encoding /WinAnsiEncoding"));
     PdfOut(QStringLiteral("/FirstChar 0"));
     PdfOut(QStringLiteral("/LastChar 255"));
-    PdfOut(QLatin1String("/Widths ") + Ref(widths));
-    PdfOut(QLatin1String("/FontDescriptor ") + Ref(n + 1));
+    PdfOut(QLatin1String("/Widths ") + PdfFontRef(widths));
+    PdfOut(QLatin1String("/FontDescriptor ") + PdfFontRef(n + 1));
     PdfOut(QStringLiteral(">>"));
     PdfOut(QStringLiteral("endobj"));
     WriteDescriptor(font, name);

@@ -26,7 +26,7 @@ constexpr int kJpegNoFrame = 11;
 constexpr int kPngDamaged = 12;
 constexpr int kMetafileEmpty = 13;
 constexpr int kUnknownKind = 14;
-constexpr int kNoMemory = 18;
+constexpr int kPdfImagesNoMemory = 18;
 
 enum class Kind { Jpeg2000, Jpeg, Png, Metafile, Unknown };
 
@@ -151,7 +151,7 @@ int CollectPngChunks(PdfImage& image, const PdfByteBuffer& bytes) {
         else if (std::memcmp(type, "IDAT", 4) == 0)
             target = &image.data;
         if (target && !PdfBufferAppendBytes(*target, data, qint64(length)))
-            return kNoMemory;
+            return kPdfImagesNoMemory;
         q += 12 + qint64(length);
     }
     return kPngDamaged;  // no IEND before the end of the bytes

@@ -17,7 +17,7 @@ void PutTextEntry(const char* key, const QString& text) {
         PdfOutBytes(line);
 }
 
-QString Ref(int object) {
+QString PdfInfoRef(int object) {
     return QString::number(object) + QLatin1String(" 0 R");
 }
 
@@ -52,9 +52,9 @@ void PdfPutCatalog() {
     PdfOut(QStringLiteral("/Pages 1 0 R"));
     // With a document script the one /Names entry is written by its hook.
     if (w.namesObject != 0 && w.javaScript.isEmpty())
-        PdfOut(QLatin1String("/Names ") + Ref(w.namesObject));
+        PdfOut(QLatin1String("/Names ") + PdfInfoRef(w.namesObject));
 
-    const QString firstPage = Ref(pdfPageList.empty() ? 3 : pdfPageList.front().objectNumber);
+    const QString firstPage = PdfInfoRef(pdfPageList.empty() ? 3 : pdfPageList.front().objectNumber);
     switch (w.zoomMode) {
     case -1: PdfOut(QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /Fit]")); break;
     case -2: PdfOut(QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /FitH null]")); break;
@@ -78,8 +78,8 @@ void PdfPutCatalog() {
 void PdfPutTrailer() {
     const int count = pdfWriter.objectCount;
     PdfOut(QLatin1String("/Size ") + QString::number(count + 1));
-    PdfOut(QLatin1String("/Root ") + Ref(count));
-    PdfOut(QLatin1String("/Info ") + Ref(count - 1));
+    PdfOut(QLatin1String("/Root ") + PdfInfoRef(count));
+    PdfOut(QLatin1String("/Info ") + PdfInfoRef(count - 1));
 }
 
 }  // namespace qm

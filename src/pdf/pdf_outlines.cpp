@@ -46,7 +46,7 @@ int LinkOutlines() {
     return count;
 }
 
-QString Ref(int object) {
+QString PdfOutlinesRef(int object) {
     return QString::number(object) + QLatin1String(" 0 R");
 }
 
@@ -82,7 +82,7 @@ QString Destination(const PdfOutline& entry) {
     const PdfPage& target = pdfPageList[size_t(page - 1)];
     const float pageHeight = float(double(target.heightPt) / double(w.scale));
     const float top = float((double(pageHeight) - double(entry.y)) * double(w.scale));
-    return QLatin1String("/Dest [") + Ref(target.objectNumber) + QLatin1String(" /XYZ 0 ") +
+    return QLatin1String("/Dest [") + PdfOutlinesRef(target.objectNumber) + QLatin1String(" /XYZ 0 ") +
            PdfNumber(2, top) + QLatin1String(" null]");
 }
 
@@ -113,23 +113,23 @@ void PdfOutlines() {
         PdfNewObject();
         PdfOut(QLatin1String("<</Title ") + OutlineTitle(entry.title));
         const int parent = entry.parent >= linked ? linked : entry.parent;
-        PdfOut(QLatin1String("/Parent ") + Ref(n + parent));
+        PdfOut(QLatin1String("/Parent ") + PdfOutlinesRef(n + parent));
         if (entry.prev != -1)
-            PdfOut(QLatin1String("/Prev ") + Ref(n + entry.prev));
+            PdfOut(QLatin1String("/Prev ") + PdfOutlinesRef(n + entry.prev));
         if (entry.next != -1)
-            PdfOut(QLatin1String("/Next ") + Ref(n + entry.next));
+            PdfOut(QLatin1String("/Next ") + PdfOutlinesRef(n + entry.next));
         if (entry.first != -1)
-            PdfOut(QLatin1String("/First ") + Ref(n + entry.first));
+            PdfOut(QLatin1String("/First ") + PdfOutlinesRef(n + entry.first));
         if (entry.last != -1)
-            PdfOut(QLatin1String("/Last ") + Ref(n + entry.last));
+            PdfOut(QLatin1String("/Last ") + PdfOutlinesRef(n + entry.last));
         PdfOut(Destination(entry));
         PdfOut(QStringLiteral("/Count 0>>"));
         PdfOut(QStringLiteral("endobj"));
     }
     PdfNewObject();
     w.outlineRoot = w.objectCount;
-    PdfOut(QLatin1String("<</Type /Outlines /First ") + Ref(n));
-    PdfOut(QLatin1String("/Last ") + Ref(n + pdfOutlineLevelLast[0]) + QLatin1String(">>"));
+    PdfOut(QLatin1String("<</Type /Outlines /First ") + PdfOutlinesRef(n));
+    PdfOut(QLatin1String("/Last ") + PdfOutlinesRef(n + pdfOutlineLevelLast[0]) + QLatin1String(">>"));
     PdfOut(QStringLiteral("endobj"));
 }
 
@@ -137,7 +137,7 @@ void PdfCatalogOutlines() {
     PdfWriter& w = pdfWriter;
     if (pdfOutlineList.empty() || w.outlineRoot == 0)
         return;
-    PdfOut(QLatin1String("/Outlines ") + Ref(w.outlineRoot));
+    PdfOut(QLatin1String("/Outlines ") + PdfOutlinesRef(w.outlineRoot));
     if (!w.pageModeWritten) {
         PdfOut(QStringLiteral("/PageMode /UseOutlines"));
         w.pageModeWritten = 1;

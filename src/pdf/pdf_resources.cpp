@@ -7,9 +7,9 @@ namespace qm {
 
 namespace {
 
-constexpr int kNoMemory = 18;
+constexpr int kPdfResourcesNoMemory = 18;
 
-QString Number(qint64 value) {
+QString PdfResourcesNumber(qint64 value) {
     return QString::number(value);
 }
 
@@ -22,40 +22,40 @@ bool WriteXObject(PdfImage& image) {
     PdfOut(QStringLiteral("<</Type /XObject"));
     if (image.filter == QLatin1String("WMF")) {
         PdfOut(QStringLiteral("/Subtype /Form"));
-        PdfOut(QLatin1String("/BBox [") + Number(image.originX) + QLatin1Char(' ') +
-               Number(image.originY) + QLatin1Char(' ') + Number(qint64(image.width) + image.originX) +
-               QLatin1Char(' ') + Number(qint64(image.height) + image.originY) + QLatin1Char(']'));
+        PdfOut(QLatin1String("/BBox [") + PdfResourcesNumber(image.originX) + QLatin1Char(' ') +
+               PdfResourcesNumber(image.originY) + QLatin1Char(' ') + PdfResourcesNumber(qint64(image.width) + image.originX) +
+               QLatin1Char(' ') + PdfResourcesNumber(qint64(image.height) + image.originY) + QLatin1Char(']'));
         if (w.compressProcedure && w.compressProcedure(image.data))
             PdfOut(QStringLiteral("/Filter /FlateDecode"));
-        PdfOut(QLatin1String("/Length ") + Number(image.data.length) + QLatin1String(">>"));
+        PdfOut(QLatin1String("/Length ") + PdfResourcesNumber(image.data.length) + QLatin1String(">>"));
         PdfStream(image.data);
         PdfOut(QStringLiteral("endobj"));
         return true;
     }
     PdfOut(QStringLiteral("/Subtype /Image"));
-    PdfOut(QLatin1String("/Width ") + Number(image.width));
-    PdfOut(QLatin1String("/Height ") + Number(image.height));
+    PdfOut(QLatin1String("/Width ") + PdfResourcesNumber(image.width));
+    PdfOut(QLatin1String("/Height ") + PdfResourcesNumber(image.height));
     const bool indexed = image.colourSpace == QLatin1String("Indexed");
     if (indexed) {
-        PdfOut(QLatin1String("/ColorSpace [/Indexed /DeviceRGB ") + Number(image.palette.length / 3 - 1) +
-               QLatin1Char(' ') + Number(n + 1) + QLatin1String(" 0 R]"));
+        PdfOut(QLatin1String("/ColorSpace [/Indexed /DeviceRGB ") + PdfResourcesNumber(image.palette.length / 3 - 1) +
+               QLatin1Char(' ') + PdfResourcesNumber(n + 1) + QLatin1String(" 0 R]"));
     } else {
         PdfOut(QLatin1String("/ColorSpace /") + image.colourSpace);
         if (image.colourSpace == QLatin1String("DeviceCMYK"))
             PdfOut(QStringLiteral("/Decode [1 0 1 0 1 0 1 0]"));
     }
-    PdfOut(QLatin1String("/BitsPerComponent ") + Number(image.bitsPerComponent));
+    PdfOut(QLatin1String("/BitsPerComponent ") + PdfResourcesNumber(image.bitsPerComponent));
     PdfOut(QLatin1String("/Filter /") + image.filter);
     if (!image.decodeParms.isEmpty())
         PdfOut(image.decodeParms);
-    PdfOut(QLatin1String("/Length ") + Number(image.data.length) + QLatin1String(">>"));
+    PdfOut(QLatin1String("/Length ") + PdfResourcesNumber(image.data.length) + QLatin1String(">>"));
     PdfStream(image.data);
-    if (w.status == kNoMemory)
+    if (w.status == kPdfResourcesNoMemory)
         return false;
     PdfOut(QStringLiteral("endobj"));
     if (indexed) {
         PdfNewObject();
-        PdfOut(QLatin1String("<</Length ") + Number(image.palette.length) + QLatin1String(">>"));
+        PdfOut(QLatin1String("<</Length ") + PdfResourcesNumber(image.palette.length) + QLatin1String(">>"));
         PdfStream(image.palette);
         PdfOut(QStringLiteral("endobj"));
     }
@@ -72,7 +72,7 @@ void PdfPutXObjects() {
         // left no record, so every record here is whole whatever the status
         // says. Pages that draw the images left out would refer to nothing,
         // so such a document must not be saved.
-        if (stopped || w.status == kNoMemory) {
+        if (stopped || w.status == kPdfResourcesNoMemory) {
             w.objectsMissing = 1;
         } else if (!WriteXObject(image)) {
             stopped = true;
@@ -101,8 +101,8 @@ void PdfPutResources() {
             w.objectsMissing = 1;  // a page selects a font that has no object
             continue;
         }
-        PdfOut(QLatin1String("/F") + Number(font.index) + QLatin1Char(' ') +
-                   Number(font.objectNumber) + QLatin1String(" 0 R"));
+        PdfOut(QLatin1String("/F") + PdfResourcesNumber(font.index) + QLatin1Char(' ') +
+                   PdfResourcesNumber(font.objectNumber) + QLatin1String(" 0 R"));
     }
     PdfOut(QStringLiteral(">>"));
     if (!pdfImageList.empty()) {
@@ -111,7 +111,7 @@ void PdfPutResources() {
             if (image.objectNumber <= 0)
                 continue;  // never written: naming object 0 would be invalid
             const QLatin1String prefix(image.filter == QLatin1String("WMF") ? "/FO" : "/I");
-            PdfOut(prefix + Number(image.index) + QLatin1Char(' ') + Number(image.objectNumber) +
+            PdfOut(prefix + PdfResourcesNumber(image.index) + QLatin1Char(' ') + PdfResourcesNumber(image.objectNumber) +
                    QLatin1String(" 0 R"));
         }
         PdfOut(QStringLiteral(">>"));

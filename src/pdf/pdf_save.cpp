@@ -18,7 +18,7 @@ namespace qm {
 
 namespace {
 
-QString Ref(qint64 object) {
+QString PdfSaveRef(qint64 object) {
     return QString::number(object) + QLatin1String(" 0 R");
 }
 
@@ -69,7 +69,7 @@ void WriteEmbeddedFile(PdfEmbeddedFile& file) {
     PdfNewObject();
     file.objectNumber = w.objectCount;
     PdfOut(QLatin1String("<</F") + PdfTextString(file.fileName) + QLatin1String("/EF<</F ") +
-           Ref(w.objectCount + 1) + QLatin1String(">>/Desc ") + PdfTextString(file.description) +
+           PdfSaveRef(w.objectCount + 1) + QLatin1String(">>/Desc ") + PdfTextString(file.description) +
            QLatin1String("/Type/Filespec>>"));
     PdfOut(QStringLiteral("endobj"));
 
@@ -134,13 +134,13 @@ void PdfEmbeddedFileObjects() {
 
     PdfNewObject();
     const int tree = w.objectCount;
-    PdfOut(QLatin1String("<</Kids [") + Ref(tree + 1) + QLatin1String("]>>"));
+    PdfOut(QLatin1String("<</Kids [") + PdfSaveRef(tree + 1) + QLatin1String("]>>"));
     PdfOut(QStringLiteral("endobj"));
     PdfNewObject();
     PdfOut(QStringLiteral("<<"));
     PdfOut(QStringLiteral("/Names ["));
     for (const PdfEmbeddedFile* file : sorted)
-        PdfOut(PdfTextString(file->fileName) + QLatin1Char(' ') + Ref(file->objectNumber));
+        PdfOut(PdfTextString(file->fileName) + QLatin1Char(' ') + PdfSaveRef(file->objectNumber));
     PdfOut(QStringLiteral("]"));
     PdfOut(QStringLiteral("/Limits ["));
     PdfOut(PdfTextString(sorted.front()->fileName));
@@ -151,7 +151,7 @@ void PdfEmbeddedFileObjects() {
     PdfNewObject();
     w.namesObject = w.objectCount;
     w.embeddedFilesObject = tree;
-    PdfOut(QLatin1String("<</EmbeddedFiles ") + Ref(tree) + QLatin1String(">>"));
+    PdfOut(QLatin1String("<</EmbeddedFiles ") + PdfSaveRef(tree) + QLatin1String(">>"));
     PdfOut(QStringLiteral("endobj"));
 }
 

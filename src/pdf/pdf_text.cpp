@@ -14,7 +14,7 @@ namespace {
 constexpr qint64 kWideCodeWidth = 600;
 constexpr qint64 kMissingGlyphWidth = 1000;
 
-QString N2(double value) {
+QString PdfTextN2(double value) {
     return PdfNumber(2, float(value));
 }
 
@@ -22,7 +22,7 @@ QString N3(double value) {
     return PdfNumber(3, float(value));
 }
 
-qint64 GlyphWidth(const PdfFont& font, char16_t code) {
+qint64 PdfTextGlyphWidth(const PdfFont& font, char16_t code) {
     const qint64 at = 2 * qint64(code);
     if (at + 1 >= font.charToGlyph.length)
         return kMissingGlyphWidth;
@@ -54,7 +54,7 @@ double PdfGetStringWidth(const QString& text, int scaled) {
     qint64 width = 0;
     if (font->charToGlyph.data) {
         for (const QChar ch : text)
-            width += GlyphWidth(*font, ch.unicode());
+            width += PdfTextGlyphWidth(*font, ch.unicode());
     } else {
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
@@ -72,9 +72,9 @@ QString PdfUnderlineRect(const QString& text, float x, float y) {
     const double width = PdfGetStringWidth(text, 1) + double(w.wordSpacing) * text.count(QLatin1Char(' '));
     const double thickness =
         -0.05 * w.fontSizePt * (w.fontStyle.contains(QLatin1Char('B')) ? 2 : 1);
-    return N2(double(x) * scale) + QLatin1Char(' ') +
-           N2((double(w.pageHeight) - double(y) - 0.1 * double(w.fontSize)) * scale) + QLatin1Char(' ') +
-           N2(width * scale) + QLatin1Char(' ') + N2(thickness) + QLatin1String(" re f");
+    return PdfTextN2(double(x) * scale) + QLatin1Char(' ') +
+           PdfTextN2((double(w.pageHeight) - double(y) - 0.1 * double(w.fontSize)) * scale) + QLatin1Char(' ') +
+           PdfTextN2(width * scale) + QLatin1Char(' ') + PdfTextN2(thickness) + QLatin1String(" re f");
 }
 
 int PdfText(const QString& text, float x, float y) {
@@ -85,8 +85,8 @@ int PdfText(const QString& text, float x, float y) {
     QString prefix;
     if (w.colorFlag == 1)
         prefix = QLatin1String("q ") + w.textColor + QLatin1Char(' ');
-    prefix += QLatin1String("BT ") + N2(double(x) * w.scale) + QLatin1Char(' ') +
-              N2((double(w.pageHeight) - double(y)) * w.scale) + QLatin1String(" Td (");
+    prefix += QLatin1String("BT ") + PdfTextN2(double(x) * w.scale) + QLatin1Char(' ') +
+              PdfTextN2((double(w.pageHeight) - double(y)) * w.scale) + QLatin1String(" Td (");
     QString suffix = QStringLiteral(") Tj ET");
     if (w.underline == 1)
         suffix += QLatin1Char(' ') + PdfUnderlineRect(text, x, y);

@@ -16,7 +16,7 @@ namespace qm {
 
 namespace {
 
-bool OnScreen() { return reportPage.screenRendering == 1; }
+bool CaretOnScreen() { return reportPage.screenRendering == 1; }
 
 double LineTop(const ReportTextRun& run) { return run.y - run.lineHeight; }
 
@@ -60,7 +60,7 @@ std::optional<qint32> ScrollTargetForCaret(double caretY, int scrollY, int visib
 }
 
 void DrawCaretInWord(ReportTextRun& run, int) {
-    if (run.caretDrawn || run.newLinePending || !OnScreen()) return;
+    if (run.caretDrawn || run.newLinePending || !CaretOnScreen()) return;
     if (run.caret >= run.tokenStart + run.word.size() + 1) return;
     DrawCaretAt(run, run.x + WidthUpTo(run, run.caret));
 }
@@ -72,7 +72,7 @@ void DrawCaretAtLineFeed(ReportTextRun& run) {
 void DrawCaretAtTextEnd(ReportTextRun& run) { DrawCaretAt(run, run.x); }
 
 void MarkSelectionInWord(ReportTextRun& run, int) {
-    if (run.item.active == 0 || !OnScreen() || run.selectionStart == run.selectionEnd) return;
+    if (run.item.active == 0 || !CaretOnScreen() || run.selectionStart == run.selectionEnd) return;
     const qsizetype wordEnd = run.tokenStart + run.word.size();
     if (run.selectionX == 0 && run.selectionStart < wordEnd + 1)
         run.selectionX = run.x + WidthUpTo(run, run.selectionStart) - 1;

@@ -28,15 +28,15 @@ namespace {
 
 // Built-in images, by their place in the icon list.
 constexpr int kClassPhoto = 108;
-constexpr int kPlaceholderLogo = 123;
+constexpr int kCustomPlaceholderLogo = 123;
 constexpr int kMaleFigure = 209;
 constexpr int kFemaleFigure = 210;
 constexpr int kNeutralFigure = 211;
 
 constexpr int kDefaultTextSlot = 87;
-constexpr double kVectorFontScale = 1.333;
-constexpr quint32 kColourBits = 0xFFFFFF;
-constexpr quint32 kBlack = 0;
+constexpr double kCustomVectorFontScale = 1.333;
+constexpr quint32 kCustomColourBits = 0xFFFFFF;
+constexpr quint32 kCustomBlack = 0;
 
 constexpr quint32 kDarkRed = 0x0000A0;  // red 160
 constexpr quint32 kHighlightGrey = 0xA0A0A0;
@@ -47,7 +47,7 @@ constexpr double kHandleLineWidth = 30;
 constexpr double kHandleInset = 15;
 constexpr double kHandleArm = 120;
 constexpr double kEdgeReach = 30;  // how near an edge the point must be for its handle
-constexpr double kImageBorderWidth = 4;
+constexpr double kCustomImageBorderWidth = 4;
 constexpr double kRingWidth = 2;
 // One ring a unit: a script's "$7FFFFFFF" would otherwise keep a drawing
 // thread busy for hours.
@@ -76,7 +76,7 @@ double HalfOf(double whole) { return std::trunc(whole / 2.0); }
 
 bool Reachable(double value) { return std::isfinite(value) && std::fabs(value) <= kFarOut; }
 
-bool Usable(const QImage* image) {
+bool CustomUsable(const QImage* image) {
     return image != nullptr && !image->isNull() && image->width() > 0 && image->height() > 0;
 }
 
@@ -156,32 +156,32 @@ double ReadX(const Pass& pass, const Fields& fields) {
 
 // ---- pictures ----
 
-struct Picture {
+struct CustomPicture {
     ImageHandle held;  // a table picture or the pupil's, kept alive while drawn
     const QImage* image = nullptr;
     int slot = -1;  // the image-table slot that gives offsets and resizes
 };
 
-bool TakeTableImage(Picture& picture, int slot) {
+bool TakeTableImage(CustomPicture& picture, int slot) {
     if (slot < 0) return false;
     ImageHandle held = reportContent.imageTable[size_t(slot)].image;
-    if (!Usable(held.get())) return false;
+    if (!CustomUsable(held.get())) return false;
     picture.held = std::move(held);
     picture.image = picture.held.get();
     picture.slot = slot;
     return true;
 }
 
-bool TakeHeld(Picture& picture, const ImageHandle& handle) {
-    if (!Usable(handle.get())) return false;
+bool TakeHeld(CustomPicture& picture, const ImageHandle& handle) {
+    if (!CustomUsable(handle.get())) return false;
     picture.held = handle;
     picture.image = handle.get();
     return true;
 }
 
-bool TakeBuiltIn(Picture& picture, int number) {
+bool TakeBuiltIn(CustomPicture& picture, int number) {
     picture.image = tk::ImageObject(number);
-    return Usable(picture.image);
+    return CustomUsable(picture.image);
 }
 
 int FigureFor(int gender) {
@@ -191,9 +191,9 @@ int FigureFor(int gender) {
 }
 
 // Which picture an image line draws; false when it draws nothing.
-bool ChoosePicture(const Pass& pass, const QString& command, const QString& name, Picture& picture) {
+bool ChoosePicture(const Pass& pass, const QString& command, const QString& name, CustomPicture& picture) {
     if (!name.isEmpty())
-        return TakeTableImage(picture, FindImageByName(name)) || TakeBuiltIn(picture, kPlaceholderLogo);
+        return TakeTableImage(picture, FindImageByName(name)) || TakeBuiltIn(picture, kCustomPlaceholderLogo);
     const bool portrait = command == QLatin1String("portrait");
     if (portrait || command == QLatin1String("formphoto") || command == QLatin1String("classphoto")) {
         if (TakeHeld(picture, portrait ? pupilPictures.currentPortraitImage : pupilPictures.currentFormPhotoImage))
@@ -204,11 +204,11 @@ bool ChoosePicture(const Pass& pass, const QString& command, const QString& name
         if (!standIn) return false;
         return TakeBuiltIn(picture, portrait ? FigureFor(openPupil.currentStudentGender) : kClassPhoto);
     }
-    return TakeTableImage(picture, FindImageById(schoolDetails.image)) || TakeBuiltIn(picture, kPlaceholderLogo);
+    return TakeTableImage(picture, FindImageById(schoolDetails.image)) || TakeBuiltIn(picture, kCustomPlaceholderLogo);
 }
 
 void RunPicture(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
-    Picture picture;
+    CustomPicture picture;
     if (!ChoosePicture(pass, line.command, line.text, picture)) return;
     double naturalWidth = picture.image->width();
     double naturalHeight = picture.image->height();
@@ -245,27 +245,27 @@ void RunPicture(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
     if (pass.draw && Reachable(drawX) && Reachable(drawY) && Reachable(width) && Reachable(height)) {
         pass.text.DrawPicture(*picture.image, drawX, drawY, width, height);
         if (reportPage.screenRendering == 1 && userSettings.RenderImageBorder != 0)
-            pass.text.StrokeBox(drawX, drawY, width, height, kDarkRed, kImageBorderWidth);
+            pass.text.StrokeBox(drawX, drawY, width, height, kDarkRed, kCustomImageBorderWidth);
     }
     pass.selection.Offer(lineNumber, box, false);
 }
 
 // ---- frames, circles, boxes ----
 
-struct Rgb {
+struct CustomRgb {
     int red = 0;
     int green = 0;
     int blue = 0;
     quint32 Packed() const { return quint32(red) | (quint32(green) << 8) | (quint32(blue) << 16); }
 };
 
-Rgb Unpacked(quint32 colour) {
-    return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+CustomRgb Unpacked(quint32 colour) {
+    return CustomRgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
 }
 
 void DrawRings(Pass& pass, const Box& inner, qint64 rings, const Fields& fields) {
     const bool own = !fields.Empty(6) || !fields.Empty(7) || !fields.Empty(8);
-    Rgb colour = own ? Unpacked(fields.Colour(6, 7, 8)) : Unpacked(quint32(schoolDetails.borderc));
+    CustomRgb colour = own ? Unpacked(fields.Colour(6, 7, 8)) : Unpacked(quint32(schoolDetails.borderc));
     // Steps beyond a whole channel shade no further than one.
     const auto step = [&fields](int k) { return int(std::clamp<qint64>(fields.Integer(k), -255, 255)); };
     const int stepRed = step(9);
@@ -373,7 +373,7 @@ RoleFont FontOfRole(const QString& role) {
 
 double SlotSize(int slot) {
     const std::vector<double>& sizes = globalContainers.fontSizes;
-    return kVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0);
+    return kCustomVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0);
 }
 
 // Sets the slot's font once for a run of lines of the same role; an empty
@@ -390,7 +390,7 @@ void RunText(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
     const QString alignment = fields.Text(3).remove(u' ').toLower();
     const RoleFont font = FontOfRole(fields.Text(4).toLower());
     const quint32 colour =
-        font.colourOf < 0 ? kBlack : quint32(schoolDetails.fonts[size_t(font.colourOf)].colour) & kColourBits;
+        font.colourOf < 0 ? kCustomBlack : quint32(schoolDetails.fonts[size_t(font.colourOf)].colour) & kCustomColourBits;
     pass.textColour = colour;
 
     QString merged = MergeReportFields(line.text, false);
@@ -622,7 +622,7 @@ qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMo
     pass.selection.select = select;
     pass.selection.pointX = pointX;
     pass.selection.pointY = pointY;
-    pass.textColour = quint32(schoolDetails.fonts[kCustomFont0].colour) & kColourBits;
+    pass.textColour = quint32(schoolDetails.fonts[kCustomFont0].colour) & kCustomColourBits;
 
     const QStringList lines = SurfaceScriptLines(script);
     const qsizetype n = lines.size();

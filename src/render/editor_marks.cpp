@@ -19,9 +19,9 @@ namespace qm {
 
 namespace {
 
-constexpr quint32 kBlack = 0x000000;
+constexpr quint32 kEditorBlack = 0x000000;
 constexpr int kRulerFontSlot = 82;
-constexpr double kVectorFontScale = 1.333;  // of a slot's recorded size, as in report text
+constexpr double kEditorVectorFontScale = 1.333;  // of a slot's recorded size, as in report text
 constexpr int kMarkFontSlot = 106;          // the interface's bold font
 constexpr double kMarkFontSize = 21.328;
 constexpr int kAiButtonImage = 275;  // 25 by 25
@@ -80,7 +80,7 @@ void DrawUprightText(MarkOutput& out, const QString& text, double centreX, int h
     double top = std::max(kMinUprightTop, (height - 4 - step * double(text.size())) / 2);
     for (const QChar c : text) {
         const QString character(c);
-        out.DrawText(centreX - out.TextWidth(character) / 2, top, character, kBlack);
+        out.DrawText(centreX - out.TextWidth(character) / 2, top, character, kEditorBlack);
         top += step;
         if (top > height) break;
     }
@@ -148,7 +148,7 @@ void DrawRulers(const PageItem& item, int pageWidth, MarkOutput& out) {
     const bool current = schoolRecords.currentReportId == schoolDetails.report;
     const quint32 colour = current ? quint32(schoolDetails.fonts[kRulerFont].colour) : kDimmedRulerColour;
     const std::vector<double>& sizes = globalContainers.fontSizes;
-    out.SelectFont(kRulerFontSlot, kVectorFontScale * sizes[kRulerFontSlot]);
+    out.SelectFont(kRulerFontSlot, kEditorVectorFontScale * sizes[kRulerFontSlot]);
     const Ruler ruler{out, colour, RoundHalfEven(out.TextHeight())};
     if (horizontal) DrawHorizontalRuler(item, pageWidth, ruler);
     if (vertical) DrawVerticalRulers(item, pageWidth, ruler);
@@ -157,7 +157,7 @@ void DrawRulers(const PageItem& item, int pageWidth, MarkOutput& out) {
 void DrawInsertedBars(const PageItem& item, int pageWidth, MarkOutput& out) {
     for (const int x : {0, pageWidth - 25}) {
         out.FillBox(x, 0, 25, item.height, kInsertedBarColour);
-        out.OutlineBox(x, 0, 25, item.height, kBlack, 2);
+        out.OutlineBox(x, 0, 25, item.height, kEditorBlack, 2);
     }
 }
 
@@ -187,7 +187,7 @@ void DrawStatusBox(const PageItem& item, qint32 state, MarkOutput& out) {
             MarkStop{0, stateColour}, MarkStop{0.5, stateColour}, MarkStop{0.51, wordColour}, MarkStop{1, wordColour}};
         out.FillGradientBox(1, kSideBoxTop, kSideBoxWidth, h - 4, 1, 2, 25, h - 4, stops);
     }
-    out.OutlineBox(1, kSideBoxTop, kSideBoxWidth, h - 4, kBlack, kSideBoxOutline);
+    out.OutlineBox(1, kSideBoxTop, kSideBoxWidth, h - 4, kEditorBlack, kSideBoxOutline);
     if (userSettings.WordCount == 1 && item.type == kReportTextSection && item.words > 0)
         DrawUprightText(out, QString::number(item.words), 13.5, h);
 }
@@ -238,24 +238,24 @@ void DrawAssessmentMarker(const PageItem& item, int pageWidth, MarkOutput& out) 
     if (width == 0 || width > schoolDetails.right) {
         const int x = pageWidth - 26;
         out.FillBox(x, kSideBoxTop, kSideBoxWidth, h - 4, marker.colour);
-        out.OutlineBox(x, kSideBoxTop, kSideBoxWidth, h - 4, kBlack, kSideBoxOutline);
+        out.OutlineBox(x, kSideBoxTop, kSideBoxWidth, h - 4, kEditorBlack, kSideBoxOutline);
         DrawUprightText(out, marker.text, pageWidth - 13.5, h);
         return;
     }
     const double x = pageWidth - width - 1;
     out.FillBox(x, kSideBoxTop, width, kSideBoxWidth, marker.colour);
-    out.OutlineBox(x, kSideBoxTop, width, kSideBoxWidth, kBlack, kSideBoxOutline);
-    out.DrawText(x, (25 - out.TextAscent()) / 2 + 2, padded, kBlack);
+    out.OutlineBox(x, kSideBoxTop, width, kSideBoxWidth, kEditorBlack, kSideBoxOutline);
+    out.DrawText(x, (25 - out.TextAscent()) / 2 + 2, padded, kEditorBlack);
 }
 
 // The page's edges: the items of a page draw them together.
 void DrawPageOutline(const PageItem& item, int pageWidth, MarkOutput& out) {
     if (item.type == kPageGapSection) return;
     const int h = item.height, right = pageWidth - 1;
-    out.DrawLine(0, 0, 0, h, kBlack, 2);
-    out.DrawLine(right, 0, right, h, kBlack, 2);
-    if (item.type == kHeaderSection) out.DrawLine(0, 0, right, 0, kBlack, 2);
-    if (item.type == kFooterSection) out.DrawLine(0, h - 1, right, h - 1, kBlack, 2);
+    out.DrawLine(0, 0, 0, h, kEditorBlack, 2);
+    out.DrawLine(right, 0, right, h, kEditorBlack, 2);
+    if (item.type == kHeaderSection) out.DrawLine(0, 0, right, 0, kEditorBlack, 2);
+    if (item.type == kFooterSection) out.DrawLine(0, h - 1, right, h - 1, kEditorBlack, 2);
 }
 
 }  // namespace

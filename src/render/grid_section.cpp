@@ -25,8 +25,8 @@ namespace {
 constexpr int kGridHeaderSlot = 83;
 constexpr int kGridBodySlot = 84;
 constexpr int kFirstSymbolImage = 81;  // + symbol number 1 to 13
-constexpr double kVectorFontScale = 1.333;
-constexpr quint32 kColourBits = 0xFFFFFF;
+constexpr double kGridVectorFontScale = 1.333;
+constexpr quint32 kGridColourBits = 0xFFFFFF;
 
 struct GridFont {
     int slot = 0;
@@ -48,7 +48,7 @@ GridFont LoadGridFont(TextOutput& out, int slot) {
     GridFont font;
     font.slot = slot;
     const std::vector<double>& sizes = globalContainers.fontSizes;
-    font.size = RoundHalfEven(kVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0));
+    font.size = RoundHalfEven(kGridVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0));
     font.loaded = out.SelectFont(slot, font.size);
     if (font.loaded) font.lineHeight = RoundHalfEven(out.TextHeight());
     return font;
@@ -99,8 +99,8 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
     GridFont header = LoadGridFont(out, kGridHeaderSlot);
     GridFont body = LoadGridFont(out, kGridBodySlot);
     int currentSlot = body.loaded ? body.slot : (header.loaded ? header.slot : -1);
-    const quint32 headerColour = quint32(schoolDetails.fonts[kGridHeaderFont].colour) & kColourBits;
-    const quint32 bodyColour = quint32(schoolDetails.fonts[kGridTextFont].colour) & kColourBits;
+    const quint32 headerColour = quint32(schoolDetails.fonts[kGridHeaderFont].colour) & kGridColourBits;
+    const quint32 bodyColour = quint32(schoolDetails.fonts[kGridTextFont].colour) & kGridColourBits;
 
     const bool drawing = pointX < 0;
     const bool hitTest = pointX >= 0 && pointY >= 0;

@@ -20,7 +20,7 @@ constexpr int kGridFontSlot = 84;
 constexpr int kGridLineWidth = 2;
 // The grid settings' own limits: a typed grid cannot make the renderer loop for long.
 constexpr qint64 kMaxGridCells = 30;
-constexpr quint32 kColourBits = 0xFFFFFF;
+constexpr quint32 kMarkupColourBits = 0xFFFFFF;
 
 ParagraphAlign RawAlign(const QString& argument) {
     if (argument == QLatin1String("r")) return ParagraphAlign::Right;
@@ -47,7 +47,7 @@ TagStep PlaceRawBlock(ReportTextRun& run, const ReportTag& tag) {
         return TagStep::EndCall;
     }
     if (run.draw == 1 && height > 0) {
-        run.out.DrawParagraph(run.x, run.y - run.lineHeight, width, height, raw, run.colour & kColourBits,
+        run.out.DrawParagraph(run.x, run.y - run.lineHeight, width, height, raw, run.colour & kMarkupColourBits,
                               RawAlign(tag.Argument(2)));
     }
     run.pos = close < 0 ? run.text.size() : close + 6;
@@ -62,7 +62,7 @@ TagStep PlaceInlineGrid(ReportTextRun& run, const ReportTag& tag) {
     const int columns = int(std::clamp<qint64>(tag.Value(5), 1, kMaxGridCells));
     const int rows = int(std::clamp<qint64>(tag.Value(6), 1, kMaxGridCells));
     const QStringList cells = tag.Argument(7).split(u'|');
-    const quint32 colour = quint32(schoolDetails.fonts[kGridTextFont].colour) & kColourBits;
+    const quint32 colour = quint32(schoolDetails.fonts[kGridTextFont].colour) & kMarkupColourBits;
 
     const double left = run.x;
     const double width = run.rightLimit - run.x;

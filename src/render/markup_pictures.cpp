@@ -27,18 +27,18 @@ constexpr int kSmileIcons = 81;   // + 1 to 5
 constexpr int kTickIcons = 86;    // + 1 to 4
 constexpr int kCrossIcons = 90;   // + 1 to 4
 constexpr int kBulletIcons = 174;  // + 0 to 15
-constexpr int kPlaceholderLogo = 144;
+constexpr int kMarkupPlaceholderLogo = 144;
 constexpr int kSecondEditionPlaceholderLogo = 123;
 
 constexpr quint32 kImageBorderColour = 160;  // RGB(160, 0, 0)
-constexpr double kImageBorderWidth = 4;
+constexpr double kMarkupImageBorderWidth = 4;
 // Sides beyond ten metres come only from typed or damaged numbers; kept in
 // range so that positions cannot overflow.
 constexpr qint64 kMaxPictureSide = 100000;
 
 // A picture to place, with what its image-table slot adds to its place and
 // size.
-struct Picture {
+struct MarkupPicture {
     ImageHandle held;  // a table picture, kept alive while it is drawn
     const QImage* image = nullptr;
     int offsetX = 0;
@@ -47,12 +47,12 @@ struct Picture {
     qint64 height = 0;
 };
 
-bool Usable(const QImage* image) { return image != nullptr && image->width() > 0 && image->height() > 0; }
+bool MarkupUsable(const QImage* image) { return image != nullptr && image->width() > 0 && image->height() > 0; }
 
 // Sizes of `image` with the resizes of image-table slot `slot` (-1: none);
 // false when a side is 0 or less.
-bool TakePicture(Picture& picture, const QImage* image, int slot) {
-    if (!Usable(image)) return false;
+bool TakePicture(MarkupPicture& picture, const QImage* image, int slot) {
+    if (!MarkupUsable(image)) return false;
     picture.image = image;
     picture.width = image->width();
     picture.height = image->height();
@@ -71,7 +71,7 @@ bool TakePicture(Picture& picture, const QImage* image, int slot) {
 void DrawPictureAt(ReportTextRun& run, const QImage& image, double x, double y, double width, double height) {
     run.out.DrawPicture(image, x, y, width, height);
     if (reportPage.screenRendering == 1 && userSettings.RenderImageBorder != 0)
-        run.out.StrokeBox(x, y, width, height, kImageBorderColour, kImageBorderWidth);
+        run.out.StrokeBox(x, y, width, height, kImageBorderColour, kMarkupImageBorderWidth);
 }
 
 // The width argument: page units, or a percentage of the rest of the line;
@@ -86,7 +86,7 @@ qint64 TargetWidth(const ReportTextRun& run, const QString& width) {
 
 // Scaled to the width argument; the line then ends at the picture's bottom
 // and x moves past it.
-TagStep PlacePicture(ReportTextRun& run, Picture& picture, const QString& width) {
+TagStep PlacePicture(ReportTextRun& run, MarkupPicture& picture, const QString& width) {
     if (!width.isEmpty()) {
         const qint64 target = TargetWidth(run, width);
         if (target > 0) {
@@ -129,7 +129,7 @@ QList<ImageHandle> SignaturesOf(const QString& who) {
 TagStep PlaceSymbol(ReportTextRun& run, const ReportTag& tag) {
     if (run.draw == 1) {
         const QImage* icon = tk::ImageObject(SymbolIcon(tag));
-        if (Usable(icon)) run.out.DrawPicture(*icon, run.x, run.y - run.lineHeight, run.lineHeight, run.lineHeight);
+        if (MarkupUsable(icon)) run.out.DrawPicture(*icon, run.x, run.y - run.lineHeight, run.lineHeight, run.lineHeight);
     }
     run.x = RoundHalfEven(run.x + run.lineHeight);
     return TagStep::NextToken;
@@ -138,12 +138,12 @@ TagStep PlaceSymbol(ReportTextRun& run, const ReportTag& tag) {
 TagStep PlaceSchoolImage(ReportTextRun& run, const ReportTag& tag) {
     const QString name = tag.Argument(3);
     const int slot = name.isEmpty() ? FindImageById(schoolDetails.image) : FindImageByName(name);
-    Picture picture;
+    MarkupPicture picture;
     if (slot >= 0) picture.held = reportContent.imageTable[size_t(slot)].image;
-    if (!Usable(picture.held.get())) {
+    if (!MarkupUsable(picture.held.get())) {
         picture.held.reset();
         const int placeholder =
-            programIdentity.secondEditionFlag != 0 ? kSecondEditionPlaceholderLogo : kPlaceholderLogo;
+            programIdentity.secondEditionFlag != 0 ? kSecondEditionPlaceholderLogo : kMarkupPlaceholderLogo;
         if (!TakePicture(picture, tk::ImageObject(placeholder), -1)) return TagStep::NextToken;
     } else if (!TakePicture(picture, picture.held.get(), slot)) {
         return TagStep::NextToken;
@@ -152,10 +152,10 @@ TagStep PlaceSchoolImage(ReportTextRun& run, const ReportTag& tag) {
 }
 
 TagStep PlacePortrait(ReportTextRun& run, const ReportTag&) {
-    Picture picture;
+    MarkupPicture picture;
     picture.held = pupilPictures.currentPortraitImage;
     const QImage* image = picture.held.get();
-    if (!Usable(image) || !TakePicture(picture, image, FindImageByHandle(image))) return TagStep::NextToken;
+    if (!MarkupUsable(image) || !TakePicture(picture, image, FindImageByHandle(image))) return TagStep::NextToken;
     return PlacePicture(run, picture, QString());
 }
 
@@ -163,9 +163,9 @@ TagStep PlaceSignatures(ReportTextRun& run, const ReportTag& tag) {
     if (run.draw != 1 || run.item.readOnly != 0) return TagStep::NextToken;
     double x = run.x;
     for (const ImageHandle& signature : SignaturesOf(tag.Argument(2))) {
-        Picture picture;
+        MarkupPicture picture;
         const QImage* image = signature.get();
-        if (!Usable(image) || !TakePicture(picture, image, FindImageByHandle(image))) continue;
+        if (!MarkupUsable(image) || !TakePicture(picture, image, FindImageByHandle(image))) continue;
         const double height = double(picture.height);
         // Five ninths of the signature above the line's bottom, four below.
         const int bottom = RoundHalfEven(run.y - height * 5 / 9 + height);

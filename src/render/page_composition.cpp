@@ -11,7 +11,7 @@
 namespace qm {
 
 namespace {
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kPageWhite = 0xFFFFFF;
 }  // namespace
 
 bool ItemDrawnOnOutput(const PageItem& item) {
@@ -20,7 +20,7 @@ bool ItemDrawnOnOutput(const PageItem& item) {
 
 bool ComposeReportPage(QImage& target, qint64 page, double scale) {
     if (target.isNull() || !tk::StartDrawingImageObject(&target)) return false;
-    tk::FillOutput(kWhite);
+    tk::FillOutput(kPageWhite);
     if (page >= 0) {
         const double width = target.width();
         for (const PageItem& item : globalContainers.pageItemList) {

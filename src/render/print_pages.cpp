@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kBookletStep = 10;
 constexpr int kSideStep = 15;
-constexpr int kProgressWaitMs = 31;
+constexpr int kPrintProgressWaitMs = 31;
 constexpr qint64 kEmptyPage = -1;
 
 // The pages of the list in order; an empty entry is an empty page.
@@ -56,7 +56,7 @@ struct Progress {
             return;
         }
         counter += increment;
-        WaitWithEvents(kProgressWaitMs);
+        WaitWithEvents(kPrintProgressWaitMs);
     }
 };
 

@@ -16,7 +16,7 @@ constexpr const char* kRomanHundreds[] = {"", "C", "CC", "CCC", "CD", "D", "DC",
 constexpr const char* kRomanThousands[] = {"", "M", "MM", "MMM"};
 
 // Exactly 1.333, not 4/3: line breaks depend on it.
-constexpr double kVectorFontScale = 1.333;
+constexpr double kRenderVectorFontScale = 1.333;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ int ApplyVectorFont(int slot, int scaler, int lastSlot, int lastScaler) {
     if (slot == lastSlot && scaler == lastScaler) return lastSlot;
     const std::vector<double>& sizes = globalContainers.fontSizes;
     if (slot >= 0 && size_t(slot) < sizes.size())
-        CurrentTextOutput().SelectFont(slot, kVectorFontScale * sizes[size_t(slot)] + scaler / 50.0);
+        CurrentTextOutput().SelectFont(slot, kRenderVectorFontScale * sizes[size_t(slot)] + scaler / 50.0);
     return slot;
 }
 

@@ -21,14 +21,14 @@ namespace qm {
 
 namespace {
 
-QString Number(qint64 value) { return QString::number(value); }
+QString ReportNumber(qint64 value) { return QString::number(value); }
 
 QDate BirthDate() { return QDateTime::fromSecsSinceEpoch(openPupil.currentStudentDob, Qt::UTC).date(); }
 QDate ReportDate() { return QDateTime::fromSecsSinceEpoch(openPupil.pageDate, Qt::LocalTime).date(); }
 
 QString AgeField(const ReportTag& tag) {
     const QString format = tag.Argument(2);
-    if (format.isEmpty()) return Number(ComputeAgeYears(openPupil.currentStudentDob));
+    if (format.isEmpty()) return ReportNumber(ComputeAgeYears(openPupil.currentStudentDob));
     if (format == QLatin1String("text")) return FormatAgeInWords(openPupil.currentStudentDob);
     return QString();
 }
@@ -43,7 +43,7 @@ QString TerminologyField(const ReportTag& tag) {
     return word;
 }
 
-enum class Field {
+enum class ReportField {
     Forename, KnownAs, Surname, Name, Upn, Form, Year, Sessions, Report, TeachersSuffix, Teachers, Head, Deputy,
     School, Subject, Language, Country, Attended, Authorised, Unauthorised, Late, Absences, Total,
     AttendedPercent, AuthorisedPercent, UnauthorisedPercent, AbsencesPercent, LatePercent,
@@ -53,88 +53,88 @@ enum class Field {
 // Each field by tag name. "[teachers]" and "[teacher]" read as the field
 // merge reads them (a plural "s" and the names), so that a text shows the
 // same merged or not.
-const QHash<QString, Field>& FieldNames() {
-    static const QHash<QString, Field> names = {
-        {QStringLiteral("forename"), Field::Forename},
-        {QStringLiteral("knownas"), Field::KnownAs},
-        {QStringLiteral("surname"), Field::Surname},
-        {QStringLiteral("name"), Field::Name},
-        {QStringLiteral("upn"), Field::Upn},
-        {QStringLiteral("form"), Field::Form},
-        {QStringLiteral("class"), Field::Form},
-        {QStringLiteral("year"), Field::Year},
-        {QStringLiteral("sessions"), Field::Sessions},
-        {QStringLiteral("report"), Field::Report},
-        {QStringLiteral("teachers"), Field::TeachersSuffix},
-        {QStringLiteral("teacher"), Field::Teachers},
-        {QStringLiteral("classteacher"), Field::Teachers},
-        {QStringLiteral("head"), Field::Head},
-        {QStringLiteral("headteacher"), Field::Head},
-        {QStringLiteral("deputy"), Field::Deputy},
-        {QStringLiteral("deputyhead"), Field::Deputy},
-        {QStringLiteral("school"), Field::School},
-        {QStringLiteral("subject"), Field::Subject},
-        {QStringLiteral("language"), Field::Language},
-        {QStringLiteral("country"), Field::Country},
-        {QStringLiteral("attended"), Field::Attended},
-        {QStringLiteral("authorised"), Field::Authorised},
-        {QStringLiteral("unauthorised"), Field::Unauthorised},
-        {QStringLiteral("late"), Field::Late},
-        {QStringLiteral("absences"), Field::Absences},
-        {QStringLiteral("total"), Field::Total},
-        {QStringLiteral("attended%"), Field::AttendedPercent},
-        {QStringLiteral("authorised%"), Field::AuthorisedPercent},
-        {QStringLiteral("unauthorised%"), Field::UnauthorisedPercent},
-        {QStringLiteral("absences%"), Field::AbsencesPercent},
-        {QStringLiteral("late%"), Field::LatePercent},
-        {QStringLiteral("age"), Field::Age},
-        {QStringLiteral("dob"), Field::BirthDate},
-        {QStringLiteral("date"), Field::ReportDate},
-        {QStringLiteral("$"), Field::Terminology},
-        {QStringLiteral("grades"), Field::Grades},
-        {QStringLiteral("pageno"), Field::PageNumber},
-        {QStringLiteral("pageno+1"), Field::PageNumber},
+const QHash<QString, ReportField>& FieldNames() {
+    static const QHash<QString, ReportField> names = {
+        {QStringLiteral("forename"), ReportField::Forename},
+        {QStringLiteral("knownas"), ReportField::KnownAs},
+        {QStringLiteral("surname"), ReportField::Surname},
+        {QStringLiteral("name"), ReportField::Name},
+        {QStringLiteral("upn"), ReportField::Upn},
+        {QStringLiteral("form"), ReportField::Form},
+        {QStringLiteral("class"), ReportField::Form},
+        {QStringLiteral("year"), ReportField::Year},
+        {QStringLiteral("sessions"), ReportField::Sessions},
+        {QStringLiteral("report"), ReportField::Report},
+        {QStringLiteral("teachers"), ReportField::TeachersSuffix},
+        {QStringLiteral("teacher"), ReportField::Teachers},
+        {QStringLiteral("classteacher"), ReportField::Teachers},
+        {QStringLiteral("head"), ReportField::Head},
+        {QStringLiteral("headteacher"), ReportField::Head},
+        {QStringLiteral("deputy"), ReportField::Deputy},
+        {QStringLiteral("deputyhead"), ReportField::Deputy},
+        {QStringLiteral("school"), ReportField::School},
+        {QStringLiteral("subject"), ReportField::Subject},
+        {QStringLiteral("language"), ReportField::Language},
+        {QStringLiteral("country"), ReportField::Country},
+        {QStringLiteral("attended"), ReportField::Attended},
+        {QStringLiteral("authorised"), ReportField::Authorised},
+        {QStringLiteral("unauthorised"), ReportField::Unauthorised},
+        {QStringLiteral("late"), ReportField::Late},
+        {QStringLiteral("absences"), ReportField::Absences},
+        {QStringLiteral("total"), ReportField::Total},
+        {QStringLiteral("attended%"), ReportField::AttendedPercent},
+        {QStringLiteral("authorised%"), ReportField::AuthorisedPercent},
+        {QStringLiteral("unauthorised%"), ReportField::UnauthorisedPercent},
+        {QStringLiteral("absences%"), ReportField::AbsencesPercent},
+        {QStringLiteral("late%"), ReportField::LatePercent},
+        {QStringLiteral("age"), ReportField::Age},
+        {QStringLiteral("dob"), ReportField::BirthDate},
+        {QStringLiteral("date"), ReportField::ReportDate},
+        {QStringLiteral("$"), ReportField::Terminology},
+        {QStringLiteral("grades"), ReportField::Grades},
+        {QStringLiteral("pageno"), ReportField::PageNumber},
+        {QStringLiteral("pageno+1"), ReportField::PageNumber},
     };
     return names;
 }
 
-QString FieldText(Field field, const ReportTag& tag, const PageItem& item) {
+QString FieldText(ReportField field, const ReportTag& tag, const PageItem& item) {
     const OpenPupilValues& p = openPupil;
     switch (field) {
-    case Field::Forename: return p.currentStudentForename;
-    case Field::KnownAs: return p.currentStudentKnownAs;
-    case Field::Surname: return p.currentStudentSurname;
-    case Field::Name: return FormatDisplayName(p.currentStudentForename, p.currentStudentSurname);
-    case Field::Upn: return p.currentStudentUpn;
-    case Field::Form: return p.currentStudentFormName;
-    case Field::Year: return p.currentStudentYearName;
-    case Field::Sessions: return p.attendanceUnit;
-    case Field::Report: return p.currentReportName;
-    case Field::TeachersSuffix: return p.teachersSuffix;
-    case Field::Teachers: return p.currentFormTeachers;
-    case Field::Head: return p.headTeacherName;
-    case Field::Deputy: return p.deputyHeadName;
-    case Field::School: return schoolDetails.name;
-    case Field::Subject: return PageItemSubjectName(item);
-    case Field::Language: return item.language;
-    case Field::Country: return item.country;
-    case Field::Attended: return Number(p.currentStudentAttended);
-    case Field::Authorised: return Number(p.currentStudentAuthorised);
-    case Field::Unauthorised: return Number(p.currentStudentUnauthorised);
-    case Field::Late: return Number(p.currentStudentLate);
-    case Field::Absences: return Number(p.currentStudentAbsences);
-    case Field::Total: return Number(p.currentStudentTotal);
-    case Field::AttendedPercent: return FormatNumber(0, p.currentStudentAttendedPercent);
-    case Field::AuthorisedPercent: return FormatNumber(0, p.currentStudentAuthorisedPercent);
-    case Field::UnauthorisedPercent: return FormatNumber(0, p.currentStudentUnauthorisedPercent);
-    case Field::AbsencesPercent: return FormatNumber(0, p.currentStudentAbsencesPercent);
-    case Field::LatePercent: return FormatNumber(0, p.currentStudentLatePercent);
-    case Field::Age: return AgeField(tag);
-    case Field::BirthDate: return FormatFieldDate(BirthDate(), tag.Argument(2));
-    case Field::ReportDate: return FormatFieldDate(ReportDate(), tag.Argument(2));
-    case Field::Terminology: return TerminologyField(tag);
-    case Field::Grades: return GradeLine(item, tag);
-    case Field::PageNumber: return PageNumberText(item, tag);
+    case ReportField::Forename: return p.currentStudentForename;
+    case ReportField::KnownAs: return p.currentStudentKnownAs;
+    case ReportField::Surname: return p.currentStudentSurname;
+    case ReportField::Name: return FormatDisplayName(p.currentStudentForename, p.currentStudentSurname);
+    case ReportField::Upn: return p.currentStudentUpn;
+    case ReportField::Form: return p.currentStudentFormName;
+    case ReportField::Year: return p.currentStudentYearName;
+    case ReportField::Sessions: return p.attendanceUnit;
+    case ReportField::Report: return p.currentReportName;
+    case ReportField::TeachersSuffix: return p.teachersSuffix;
+    case ReportField::Teachers: return p.currentFormTeachers;
+    case ReportField::Head: return p.headTeacherName;
+    case ReportField::Deputy: return p.deputyHeadName;
+    case ReportField::School: return schoolDetails.name;
+    case ReportField::Subject: return PageItemSubjectName(item);
+    case ReportField::Language: return item.language;
+    case ReportField::Country: return item.country;
+    case ReportField::Attended: return ReportNumber(p.currentStudentAttended);
+    case ReportField::Authorised: return ReportNumber(p.currentStudentAuthorised);
+    case ReportField::Unauthorised: return ReportNumber(p.currentStudentUnauthorised);
+    case ReportField::Late: return ReportNumber(p.currentStudentLate);
+    case ReportField::Absences: return ReportNumber(p.currentStudentAbsences);
+    case ReportField::Total: return ReportNumber(p.currentStudentTotal);
+    case ReportField::AttendedPercent: return FormatNumber(0, p.currentStudentAttendedPercent);
+    case ReportField::AuthorisedPercent: return FormatNumber(0, p.currentStudentAuthorisedPercent);
+    case ReportField::UnauthorisedPercent: return FormatNumber(0, p.currentStudentUnauthorisedPercent);
+    case ReportField::AbsencesPercent: return FormatNumber(0, p.currentStudentAbsencesPercent);
+    case ReportField::LatePercent: return FormatNumber(0, p.currentStudentLatePercent);
+    case ReportField::Age: return AgeField(tag);
+    case ReportField::BirthDate: return FormatFieldDate(BirthDate(), tag.Argument(2));
+    case ReportField::ReportDate: return FormatFieldDate(ReportDate(), tag.Argument(2));
+    case ReportField::Terminology: return TerminologyField(tag);
+    case ReportField::Grades: return GradeLine(item, tag);
+    case ReportField::PageNumber: return PageNumberText(item, tag);
     }
     return QString();
 }
@@ -157,15 +157,15 @@ QString FormatFieldDate(const QDate& date, const QString& format) {
     const auto lastTwo = [](int year) { return QString::number(year).right(2); };
     if (format == QLatin1String("day")) return day;
     if (format == QLatin1String("day3")) return day.left(3);
-    if (format == QLatin1String("d")) return Number(date.day());
+    if (format == QLatin1String("d")) return ReportNumber(date.day());
     if (format == QLatin1String("dd")) return twoDigits(date.day());
     if (format == QLatin1String("month")) return month;
     if (format == QLatin1String("month3")) return month.left(3);
-    if (format == QLatin1String("m")) return Number(date.month());
+    if (format == QLatin1String("m")) return ReportNumber(date.month());
     if (format == QLatin1String("mm")) return twoDigits(date.month());
-    if (format == QLatin1String("yyyy")) return Number(date.year());
+    if (format == QLatin1String("yyyy")) return ReportNumber(date.year());
     if (format == QLatin1String("yy")) return lastTwo(date.year());
-    if (format == QLatin1String("yyyy-1")) return Number(date.year() - 1);
+    if (format == QLatin1String("yyyy-1")) return ReportNumber(date.year() - 1);
     if (format == QLatin1String("yy-1")) return lastTwo(date.year() - 1);
     return QString();
 }
@@ -192,7 +192,7 @@ QString PageNumberText(const PageItem& item, const ReportTag& tag) {
     const bool following = tag.name == QLatin1String("pageno+1");
     const int number = item.pageIndex + schoolDetails.start + (following ? 1 : 0);
     if (!following && number < 1 && !(number == 0 && schoolDetails.page0 != 0)) return QString();
-    QString text = tag.Argument(3) == QLatin1String("roman") ? ToRomanNumerals(number) : Number(number);
+    QString text = tag.Argument(3) == QLatin1String("roman") ? ToRomanNumerals(number) : ReportNumber(number);
     const QString letterCase = tag.Argument(4);
     if (letterCase == QLatin1String("upper")) text = text.toUpper();
     else if (letterCase == QLatin1String("lower")) text = text.toLower();
@@ -203,8 +203,8 @@ bool ReportFieldWord(const ReportTag& tag, const PageItem& item, FieldWord& word
     const auto found = FieldNames().constFind(tag.name);
     if (found == FieldNames().constEnd()) return false;
     word.text = FieldText(*found, tag, item);
-    word.pupilName = *found == Field::Forename || *found == Field::KnownAs;
-    word.gradeLine = *found == Field::Grades;
+    word.pupilName = *found == ReportField::Forename || *found == ReportField::KnownAs;
+    word.gradeLine = *found == ReportField::Grades;
     return true;
 }
 

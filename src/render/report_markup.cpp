@@ -24,10 +24,10 @@ namespace qm {
 
 namespace {
 
-constexpr quint32 Rgb(quint32 r, quint32 g, quint32 b) { return r + 256 * g + 65536 * b; }
+constexpr quint32 ReportRgb(quint32 r, quint32 g, quint32 b) { return r + 256 * g + 65536 * b; }
 
-constexpr quint32 kBlack = 0;
-constexpr quint32 kNameGreen = Rgb(32, 112, 48);
+constexpr quint32 kReportBlack = 0;
+constexpr quint32 kNameGreen = ReportRgb(32, 112, 48);
 constexpr int kGradesFontSlot = 85;
 constexpr int kFixedFontSlot = 108;
 
@@ -57,9 +57,9 @@ TagStep ClearStyle(ReportTextRun& run, const ReportTag& tag) {
 
 quint32 NamedColour(const QString& name) {
     static const QHash<QString, quint32> colours = {
-        {QStringLiteral("red"), Rgb(168, 0, 0)},     {QStringLiteral("green"), Rgb(0, 128, 64)},
-        {QStringLiteral("blue"), Rgb(0, 64, 128)},   {QStringLiteral("purple"), Rgb(64, 0, 128)},
-        {QStringLiteral("pink"), Rgb(240, 64, 128)}, {QStringLiteral("black"), kBlack},
+        {QStringLiteral("red"), ReportRgb(168, 0, 0)},     {QStringLiteral("green"), ReportRgb(0, 128, 64)},
+        {QStringLiteral("blue"), ReportRgb(0, 64, 128)},   {QStringLiteral("purple"), ReportRgb(64, 0, 128)},
+        {QStringLiteral("pink"), ReportRgb(240, 64, 128)}, {QStringLiteral("black"), kReportBlack},
     };
     return colours.value(name);
 }
@@ -110,9 +110,9 @@ TagStep SetFont(ReportTextRun& run, const ReportTag& tag) {
     const FontRole role = RoleOf(tag.Argument(2));
     run.baseSlot = role.slot;
     if (role.slot == kFixedFontSlot) {
-        run.textColour = kBlack;  // what closing colour tags return to
+        run.textColour = kReportBlack;  // what closing colour tags return to
     } else {
-        run.colour = run.colourInForce = role.colourOf < 0 ? kBlack : SchoolFontColour(role.colourOf);
+        run.colour = run.colourInForce = role.colourOf < 0 ? kReportBlack : SchoolFontColour(role.colourOf);
     }
     // A single-font slot drops the style now, not after the line is measured.
     if (run.baseSlot >= kFirstSingleFontSlot) run.styleBits = 0;
@@ -136,7 +136,7 @@ TagStep CloseFont(ReportTextRun& run, const ReportTag&) {
 // alignment tag.
 bool EndsNestedMeasure(const ReportTextRun& run) { return run.draw == 0 && run.singleLine == 1; }
 
-TagStep Centre(ReportTextRun& run, const ReportTag&) {
+TagStep ReportCentre(ReportTextRun& run, const ReportTag&) {
     if (EndsNestedMeasure(run)) return TagStep::EndCall;
     const int width = RestOfLineWidth(run);
     if (width > 0) run.x = run.leftLimit + (run.rightLimit - run.leftLimit - width) / 2;
@@ -185,7 +185,7 @@ const QHash<QString, TagMeaning>& TagMeanings() {
         {QStringLiteral("/black"), CloseColour},
         {QStringLiteral("font"), SetFont},
         {QStringLiteral("/font"), CloseFont},
-        {QStringLiteral("c"), Centre},
+        {QStringLiteral("c"), ReportCentre},
         {QStringLiteral("r"), AlignRight},
         {QStringLiteral("/c"), CloseAlignment},
         {QStringLiteral("/r"), CloseAlignment},

@@ -21,7 +21,7 @@ namespace qm {
 namespace {
 
 constexpr int kStripJpegQuality = 9;  // of 10
-constexpr int kProgressWaitMs = 31;
+constexpr int kReportProgressWaitMs = 31;
 
 // The item's image as JPEG or 24-bit PNG; empty when it cannot be encoded.
 QByteArray EncodeStrip(const QImage& image, int useJpeg) {
@@ -47,7 +47,7 @@ void TickProgress(int bar, int& counter) {
         return;
     tk::SetStatusProgress(bar, 0, counter % 100);
     ++counter;
-    WaitWithEvents(kProgressWaitMs);
+    WaitWithEvents(kReportProgressWaitMs);
 }
 
 // Places the strips of report page `page` on the open PDF page, which is W

@@ -18,11 +18,11 @@ namespace qm {
 
 namespace {
 
-constexpr quint32 kWhite = 0xFFFFFF;
-constexpr quint32 kColourBits = 0xFFFFFF;
+constexpr quint32 kReportWhite = 0xFFFFFF;
+constexpr quint32 kReportColourBits = 0xFFFFFF;
 constexpr int kStrikeBit = 8;  // of styleBits
 
-bool OnScreen() { return reportPage.screenRendering == 1; }
+bool ReportOnScreen() { return reportPage.screenRendering == 1; }
 
 bool IsRightToLeftPunctuation(QChar c) { return QStringView(u":!?.,\u060C").contains(c); }
 
@@ -109,7 +109,7 @@ bool PlaceLeftToRight(ReportTextRun& run, int& width) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && OnScreen()) CloseSelectionRun(run, run.x, false);
+    if (run.draw == 1 && ReportOnScreen()) CloseSelectionRun(run, run.x, false);
     if (run.word.startsWith(u' ') && run.consumes > 0) {
         // The space fills the rest of the line; the word starts the next one.
         // A tag's word (it consumes nothing more) is never split.
@@ -149,7 +149,7 @@ bool PlaceRightToLeft(ReportTextRun& run, int& width) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && OnScreen()) CloseSelectionRun(run, run.x, false);
+    if (run.draw == 1 && ReportOnScreen()) CloseSelectionRun(run, run.x, false);
     if (run.word.startsWith(u' ')) {
         // A lone space: it fills the line's left end, and the next line
         // starts at the right limit.
@@ -171,13 +171,13 @@ void DrawStrikeThrough(ReportTextRun& run, double top) {
     const double height = run.out.TextHeight();
     const double thickness = std::max(1.0, height / 16);
     run.out.FillBox(run.x, top + height * 0.58 - thickness / 2, run.out.TextWidth(run.word), thickness,
-                    run.colour & kColourBits, 255);
+                    run.colour & kReportColourBits, 255);
 }
 
 // The word in three pieces, the marked one in its colour, each where it
 // stands in the whole word.
 void DrawMarkedWord(ReportTextRun& run, double top) {
-    const quint32 ink = run.colour & kColourBits;
+    const quint32 ink = run.colour & kReportColourBits;
     const QString pieces[] = {run.word.left(run.markFrom), run.word.mid(run.markFrom, run.markLength),
                               run.word.mid(run.markFrom + run.markLength)};
     const quint32 colours[] = {ink, run.markColour, ink};
@@ -193,10 +193,10 @@ void DrawWord(ReportTextRun& run, int width) {
     if (workingValues.showRenderSpeed != 0 && run.item.readOnly == 0)
         run.wordBackground = QRandomGenerator::global()->bounded(0x1000000u);
     const double top = run.y - run.lineHeight + run.baselineShift;
-    if ((run.wordBackground & kColourBits) != kWhite)
-        run.out.FillBox(run.x, top, width, run.lineHeight, run.wordBackground & kColourBits, 255);
+    if ((run.wordBackground & kReportColourBits) != kReportWhite)
+        run.out.FillBox(run.x, top, width, run.lineHeight, run.wordBackground & kReportColourBits, 255);
     if (run.markLength > 0) DrawMarkedWord(run, top);
-    else run.out.DrawText(run.x, top, run.word, run.colour & kColourBits);
+    else run.out.DrawText(run.x, top, run.word, run.colour & kReportColourBits);
     if ((run.styleBits & kStrikeBit) != 0) DrawStrikeThrough(run, top);
     DrawCaretInWord(run, width);
     MarkSelectionInWord(run, width);
@@ -239,7 +239,7 @@ namespace {
 bool TakeTag(ReportTextRun& run, qsizetype length) {
     const QString tag = run.text.mid(run.pos, length);
     run.pos += length;
-    const bool showTags = userSettings.RenderCommands != 0 && OnScreen();
+    const bool showTags = userSettings.RenderCommands != 0 && ReportOnScreen();
     const TagStep step = showTags ? TagStep::PlaceWord : InterpretReportTag(run, tag);
     if (run.styleBits != 0 && run.baseSlot >= kFirstSingleFontSlot) {
         run.styleBits = 0;
@@ -272,7 +272,7 @@ bool TakeLineFeed(ReportTextRun& run) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && OnScreen() && !run.caretDrawn) DrawCaretAtLineFeed(run);
+    if (run.draw == 1 && ReportOnScreen() && !run.caretDrawn) DrawCaretAtLineFeed(run);
     if (run.record == 1) RecordLineFeedPosition(run);
     ++run.pos;
     run.placeFrom = run.pos;  // a new page needs no blank line first
@@ -319,7 +319,7 @@ void TakeNextToken(ReportTextRun& run) {
 int FinishRun(ReportTextRun& run, bool laidOut) {
     PageItem& item = run.item;
     if (laidOut) {
-        const bool drawingOnScreen = run.draw == 1 && OnScreen();
+        const bool drawingOnScreen = run.draw == 1 && ReportOnScreen();
         if (drawingOnScreen && item.active != 0 && !run.caretDrawn && run.caret < run.text.size() + 1)
             DrawCaretAtTextEnd(run);
         if (run.record == 1) RecordTextEndPosition(run);

@@ -20,7 +20,7 @@ namespace qm {
 
 namespace {
 
-constexpr quint32 kWhite = 0xFFFFFF;
+constexpr quint32 kSectionWhite = 0xFFFFFF;
 constexpr int kBatchscribeStartY = 15;
 
 // Where the content goes, by section type.
@@ -184,11 +184,11 @@ int RenderSection(PageItem& item, int draw, int recordWords, int outputOpen) {
 
     const bool drawing = draw == 1;
     const bool onScreen = reportPage.screenRendering == 1;
-    if (drawing && item.type != kPageGapSection && outputOpen != 1) tk::FillOutput(kWhite);
+    if (drawing && item.type != kPageGapSection && outputOpen != 1) tk::FillOutput(kSectionWhite);
     if (drawing && onScreen) DrawEditorMarksBeforeContent(item);
     const bool dimmed = onScreen && schoolRecords.currentReportId != schoolDetails.report;
     const FrameColours colours = SchoolFrameColours(dimmed);
-    quint32 background = kWhite;
+    quint32 background = kSectionWhite;
     if (layout.boxed != 0) {
         background = colours.boxBack;
         if (drawing) FillBoxBackground(item, pageWidth, background);

@@ -10,7 +10,7 @@ namespace qm {
 
 namespace {
 
-QString Quoted(const char* key, const QString& value) {
+QString NewsletterQuoted(const char* key, const QString& value) {
     return QLatin1Char('\'') + QLatin1String(key) + QStringLiteral("':'") + value + QLatin1Char('\'');
 }
 
@@ -21,12 +21,12 @@ QString NewsletterBody(const QString& fullName, const QString& email, const QStr
     const QString product = programIdentity.mainEditionFlag != 0 ? QStringLiteral("Quillmark")
                                                                  : QStringLiteral("Tandaro");
     const QStringList members = {
-        Quoted("fullname", EscapeJsonValue(fullName)),
-        Quoted("email", EscapeJsonValue(email)),
-        Quoted("appname", product),
-        Quoted("licence", EscapeJsonValue(accountCode)),
-        Quoted("username", EscapeJsonValue(userName)),
-        Quoted("check", ComputeCheckHash(userName)),
+        NewsletterQuoted("fullname", EscapeJsonValue(fullName)),
+        NewsletterQuoted("email", EscapeJsonValue(email)),
+        NewsletterQuoted("appname", product),
+        NewsletterQuoted("licence", EscapeJsonValue(accountCode)),
+        NewsletterQuoted("username", EscapeJsonValue(userName)),
+        NewsletterQuoted("check", ComputeCheckHash(userName)),
     };
     return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
 }

@@ -18,7 +18,7 @@ const QString kOfflineNotice = QStringLiteral(
 
 namespace {
 
-QString Quoted(const char* key, qint64 value) {
+QString PupilQuoted(const char* key, qint64 value) {
     return QLatin1Char('\'') + QLatin1String(key) + QStringLiteral("':'") + QString::number(value) + QLatin1Char('\'');
 }
 
@@ -26,13 +26,13 @@ QString Quoted(const char* key, qint64 value) {
 QString DocumentFields(int idOnly, qint32 documentId, qint32 studentId, qint32 formId, qint32 reportId,
                        qint32 profileId, qint32 yearId) {
     QStringList fields;
-    if (documentId != 0) fields.append(Quoted("document", documentId));
+    if (documentId != 0) fields.append(PupilQuoted("document", documentId));
     if (idOnly == 1) fields.append(QStringLiteral("'idonly':'1'"));
-    fields.append(Quoted("student", studentId));
-    fields.append(Quoted("form", formId));
-    fields.append(Quoted("report", reportId));
-    fields.append(Quoted("profile", profileId));
-    fields.append(Quoted("year", yearId));
+    fields.append(PupilQuoted("student", studentId));
+    fields.append(PupilQuoted("form", formId));
+    fields.append(PupilQuoted("report", reportId));
+    fields.append(PupilQuoted("profile", profileId));
+    fields.append(PupilQuoted("year", yearId));
     return fields.join(QLatin1Char(','));
 }
 

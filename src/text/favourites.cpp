@@ -15,16 +15,16 @@ const QString kFavouritesListName = QStringLiteral("*favourites");
 
 QString TaggedLine(QChar tag, const QString& text) { return tag + (u'\t' + text + u'\r'); }
 
-bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+bool FavouritesIsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 qsizetype NextLineStart(const QString& text, qsizetype at) {
-    while (at < text.size() && !IsLineEnd(text[at])) ++at;
+    while (at < text.size() && !FavouritesIsLineEnd(text[at])) ++at;
     return at < text.size() ? at + 1 : at;
 }
 
 bool IsHeadingLine(const QString& text, qsizetype at) {
     if (text[at] != u'T' && text[at] != u't') return false;
-    for (qsizetype i = at + 1; i < text.size() && !IsLineEnd(text[i]); ++i)
+    for (qsizetype i = at + 1; i < text.size() && !FavouritesIsLineEnd(text[i]); ++i)
         if (text[i] == u'\t') return true;
     return false;
 }
@@ -46,7 +46,7 @@ qsizetype FindHeadingEnd(const QString& text, const QString& heading) {
 
 // A new line goes on a line of its own even when the text's last line has no end.
 void AppendLines(QString& text, const QString& lines) {
-    if (!text.isEmpty() && !IsLineEnd(text.back())) text += u'\r';
+    if (!text.isEmpty() && !FavouritesIsLineEnd(text.back())) text += u'\r';
     text += lines;
 }
 
@@ -66,7 +66,7 @@ qsizetype FindStatementLine(const QString& text, qsizetype from, qsizetype limit
     const QString line = TaggedLine(u'S', statement);
     for (qsizetype at = text.indexOf(line, from); at >= 0 && at + line.size() <= limit;
          at = text.indexOf(line, at + 1))
-        if (at == 0 || IsLineEnd(text[at - 1])) return at;
+        if (at == 0 || FavouritesIsLineEnd(text[at - 1])) return at;
     return -1;
 }
 

@@ -11,7 +11,7 @@ namespace qm {
 
 namespace {
 
-QString NameForm(const QString& body, const QString& name)
+QString PlaceholdersNameForm(const QString& body, const QString& name)
 {
     const QString lower = body.toLower();
     if (lower == QLatin1String("his/hers")) return name + u's';
@@ -37,7 +37,7 @@ QString ChoiceWords(QStringView body, bool& nameMode, const QString& knownAs, in
     if (body.isEmpty() || body.front() == u'/') return QString();
     if (!nameMode) return PronounForm(body.toString(), gender);
     nameMode = false;
-    return NameForm(body.toString(), knownAs);
+    return PlaceholdersNameForm(body.toString(), knownAs);
 }
 
 QString ExpandPlaceholders(const QString& text, bool nameFirst)

@@ -8,7 +8,7 @@ namespace qm {
 
 namespace {
 
-QString NameForm(const QString& lowerBody, const QString& knownAs) {
+QString PronounNameForm(const QString& lowerBody, const QString& knownAs) {
     if (lowerBody == QLatin1String("his/hers")) return knownAs + u's';
     if (lowerBody == QLatin1String("his/her")) {
         const bool endsInS = knownAs.endsWith(u's', Qt::CaseInsensitive);
@@ -29,11 +29,11 @@ bool IsPronounList(const QString& name) { return name.count(u'/') == 1; }
 
 QString PronounListWord(const QString& list, int gender, const QString& knownAs, int nameCount) {
     const QString lower = list.toLower();
-    if (lower.startsWith(u'*')) return NameForm(lower.mid(1), knownAs);
+    if (lower.startsWith(u'*')) return PronounNameForm(lower.mid(1), knownAs);
     if (lower.startsWith(u'=')) return Pronoun(list.mid(1), gender);
     const bool alwaysPronoun = lower == QLatin1String("him/her") || lower == QLatin1String("himself/herself");
     if (alwaysPronoun || nameCount != 0) return Pronoun(list, gender);
-    return NameForm(lower, knownAs);
+    return PronounNameForm(lower, knownAs);
 }
 
 }  // namespace qm

@@ -21,7 +21,7 @@ QString DecodeUtf16LittleEndian(const QByteArray& bytes, qsizetype from) {
     return text;
 }
 
-bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+bool StatementIsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 bool IsTagLetter(QChar c) {
     switch (c.unicode()) {
@@ -81,7 +81,7 @@ BankReading ReadBankLines(QStringView text, bool limited) {
     qsizetype at = SkipToTagLetter(text, 0);
     while (at < text.size()) {
         qsizetype end = at;
-        while (end < text.size() && !IsLineEnd(text[end])) ++end;
+        while (end < text.size() && !StatementIsLineEnd(text[end])) ++end;
         ++lineNumber;
         const QStringView line = text.mid(at, end - at);
         const qsizetype tab = line.indexOf(u'\t');

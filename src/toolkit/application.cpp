@@ -11,19 +11,19 @@
 namespace tk {
 
 namespace {
-std::unique_ptr<QApplication> application;
+std::unique_ptr<QApplication> qtApplication;
 }
 
 void InitApplication(int& argc, char** argv) {
     if (QApplication::instance() != nullptr) return;
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 0);
-    application = std::make_unique<QApplication>(argc, argv);
+    qtApplication = std::make_unique<QApplication>(argc, argv);
 }
 
 void ShutdownApplication() {
-    // Widgets must not outlive the application object they were made under.
+    // Widgets must not outlive the qtApplication object they were made under.
     CloseAllWindows();
-    application.reset();
+    qtApplication.reset();
 }
 
 int RunShellWindow(const char* title) {

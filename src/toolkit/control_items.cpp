@@ -27,7 +27,7 @@ QIcon IconOf(const QImage& image) {
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
-ControlRecord* Find(int n) { return detail::FindControl(n); }
+ControlRecord* ControlFind(int n) { return detail::FindControl(n); }
 
 // Rows of a flat multi-column list or every node of a tree in creation order.
 QTreeWidgetItem* TreeRow(const ControlRecord* record, int index) {
@@ -70,7 +70,7 @@ void AfterComboAdd(ControlRecord* record, QComboBox* combo, int previous, const 
 }
 
 void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& icon) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return;
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
@@ -113,7 +113,7 @@ void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& 
 }  // namespace
 
 void ClearItems(int n) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return;
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
@@ -148,7 +148,7 @@ void InsertItemAtTop(int n, const QString& text, qint64 data, const QImage& icon
 }
 
 void RemoveItem(int n, int index) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || index < 0) return;
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
@@ -169,7 +169,7 @@ void RemoveItem(int n, int index) {
 }
 
 int ItemCount(int n) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return 0;
     QWidget* widget = record->widget;
     switch (record->kind) {
@@ -184,7 +184,7 @@ int ItemCount(int n) {
 }
 
 QString ItemText(int n, int index) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || index < 0) return QString();
     QWidget* widget = record->widget;
     switch (record->kind) {
@@ -208,7 +208,7 @@ QString ItemText(int n, int index) {
 }
 
 void SetItemText(int n, int index, const QString& text) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || index < 0) return;
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
@@ -235,7 +235,7 @@ void SetItemText(int n, int index, const QString& text) {
 }
 
 void SetItemIcon(int n, int index, const QImage& icon) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || index < 0) return;
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
@@ -255,7 +255,7 @@ void SetItemIcon(int n, int index, const QImage& icon) {
 }
 
 qint64 ItemData(int n, int index) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || index < 0) return 0;
     QWidget* widget = record->widget;
     switch (record->kind) {
@@ -276,7 +276,7 @@ qint64 ItemData(int n, int index) {
 }
 
 void SetItemData(int n, int index, qint64 value) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || index < 0) return;
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
@@ -309,33 +309,33 @@ bool SelectItemByData(int n, qint64 data) {
 // --- multi-column lists ---------------------------------------------------------------
 
 QString CellText(int n, int row, int column) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || (record->kind != kMultiList && record->kind != kTree)) return QString();
     QTreeWidgetItem* item = TreeRow(record, row);
     return item ? item->text(column) : QString();
 }
 
 void SetColumnTitle(int n, int column, const QString& title) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList || column < 0) return;
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
     if (column < tree->columnCount()) tree->headerItem()->setText(column, title);
 }
 
 void SetColumnWidth(int n, int column, int width) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList || column < 0) return;
     static_cast<QTreeWidget*>(record->widget.data())->setColumnWidth(column, width);
 }
 
 void SetHeaderVisible(int n, bool visible) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList) return;
     static_cast<QTreeWidget*>(record->widget.data())->setHeaderHidden(!visible);
 }
 
 void SetItemLines(int n, const QString& text) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList) return;
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
     const QSignalBlocker blocker(tree);
@@ -347,7 +347,7 @@ void SetItemLines(int n, const QString& text) {
 }
 
 void SetRowColour(int n, int row, quint32 bgr) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || (record->kind != kMultiList && record->kind != kTree)) return;
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
@@ -356,7 +356,7 @@ void SetRowColour(int n, int row, quint32 bgr) {
 }
 
 void SetCellColour(int n, int row, int column, quint32 bgr) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList) return;
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
@@ -365,7 +365,7 @@ void SetCellColour(int n, int row, int column, quint32 bgr) {
 }
 
 int ItemState(int n, int row) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return 0;
     if (record->kind == kList) {
         QListWidgetItem* item = static_cast<QListWidget*>(record->widget.data())->item(row);
@@ -380,7 +380,7 @@ int ItemState(int n, int row) {
 }
 
 void SetItemState(int n, int row, int state) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return;
     const QSignalBlocker blocker(record->widget);
     if (record->kind == kList) {
@@ -397,7 +397,7 @@ void SetItemState(int n, int row, int state) {
 }
 
 int SelectedCount(int n) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return 0;
     if (auto* view = qobject_cast<QAbstractItemView*>(record->widget.data()))
         return int(view->selectionModel()->selectedRows().size());
@@ -405,7 +405,7 @@ int SelectedCount(int n) {
 }
 
 int ScrollRow(int n) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return 0;
     auto* view = qobject_cast<QAbstractItemView*>(record->widget.data());
     if (view == nullptr) return 0;
@@ -414,7 +414,7 @@ int ScrollRow(int n) {
 }
 
 void SetScrollRow(int n, int row) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return;
     if (record->kind == kList) {
         auto* list = static_cast<QListWidget*>(record->widget.data());
@@ -428,7 +428,7 @@ void SetScrollRow(int n, int row) {
 // --- trees ---------------------------------------------------------------------------------
 
 void AddTreeItem(int n, int level, const QString& text, qint64 data, const QString& reference, const QImage& icon) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kTree) return;
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
     const QSignalBlocker blocker(tree);
@@ -449,26 +449,26 @@ void AddTreeItem(int n, int level, const QString& text, qint64 data, const QStri
 }
 
 QString ItemReference(int n, int index) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kTree) return QString();
     QTreeWidgetItem* item = TreeRow(record, index);
     return item ? item->data(0, kReferenceRole).toString() : QString();
 }
 
 void ExpandAll(int n) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record && record->kind == kTree) static_cast<QTreeWidget*>(record->widget.data())->expandAll();
 }
 
 void SetIconSize(int n, int size) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr) return;
     if (auto* view = qobject_cast<QAbstractItemView*>(record->widget.data())) view->setIconSize(QSize(size, size));
     else if (auto* combo = qobject_cast<QComboBox*>(record->widget.data())) combo->setIconSize(QSize(size, size));
 }
 
 int TabStripHeight(int n) {
-    ControlRecord* record = Find(n);
+    ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kTabStrip) return 0;
     return static_cast<QTabBar*>(record->widget.data())->sizeHint().height();
 }

@@ -53,7 +53,7 @@ struct DrawingContext {
     std::vector<ShapedTexts> shaped;  // raster outputs: texts drawn so far, by font
 };
 
-thread_local std::unique_ptr<DrawingContext> current;
+thread_local std::unique_ptr<DrawingContext> drawCurrent;
 
 // Every output is 72 dpi, so that a font's point size is its size in user
 // units; QPainter resolves fonts for its device's dpi.
@@ -107,8 +107,8 @@ bool OnUiThread() {
 }
 
 void CloseCurrent() {
-    if (!current) return;
-    std::unique_ptr<DrawingContext> context = std::move(current);
+    if (!drawCurrent) return;
+    std::unique_ptr<DrawingContext> context = std::move(drawCurrent);
     if (context->ownPainter) {
         context->ownPainter->end();
     } else if (context->painter != nullptr) {
@@ -118,7 +118,7 @@ void CloseCurrent() {
     if (context->kind == detail::OutputKind::Canvas && OnUiThread()) CanvasUpdated(context->number);
 }
 
-DrawingContext* Open() { return current.get(); }
+DrawingContext* Open() { return drawCurrent.get(); }
 
 // Metrics at the reference size: multiply by fontScale.
 const QFontMetricsF& Metrics(DrawingContext& context) {
@@ -252,7 +252,7 @@ bool StartDrawingOnImage(QImage* image, OutputKind kind, int number) {
     if (!context->ownPainter->begin(image)) return false;
     context->painter = context->ownPainter.get();
     PreparePainter(*context);
-    current = std::move(context);
+    drawCurrent = std::move(context);
     return true;
 }
 
@@ -266,16 +266,16 @@ bool StartDrawingOnPainter(QPainter* painter, OutputKind kind, int width, int he
     context->height = height;
     painter->save();
     PreparePainter(*context);
-    current = std::move(context);
+    drawCurrent = std::move(context);
     return true;
 }
 
 void StopDrawingOnPainter(const QPainter* painter) {
-    if (current && current->painter == painter) CloseCurrent();
+    if (drawCurrent && drawCurrent->painter == painter) CloseCurrent();
 }
 
 void StopDrawingOnImage(const QImage* image) {
-    if (current && current->image == image) CloseCurrent();
+    if (drawCurrent && drawCurrent->image == image) CloseCurrent();
 }
 
 }  // namespace detail
@@ -305,7 +305,7 @@ bool StartDrawingCanvas(int control) {
 
 void StopDrawing() { CloseCurrent(); }
 
-bool DrawingOpen() { return current != nullptr; }
+bool DrawingOpen() { return drawCurrent != nullptr; }
 
 int OutputWidth() {
     const DrawingContext* c = Open();

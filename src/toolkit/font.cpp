@@ -58,7 +58,7 @@ struct FontState {
     std::function<bool(const QString&)> availableForTest;
 };
 
-FontState& State() {
+FontState& FontModuleState() {
     static FontState state;
     return state;
 }
@@ -139,7 +139,7 @@ QString ResolveFontAlias(const QString& name) {
 }
 
 bool FontFamilyAvailable(const QString& name) {
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     QString family;
     Resolve(state, name, &family);
@@ -147,14 +147,14 @@ bool FontFamilyAvailable(const QString& name) {
 }
 
 void SetFontAvailabilityForTest(std::function<bool(const QString&)> available) {
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     state.availableForTest = std::move(available);
 }
 
 bool LoadFont(int slot, const QString& name, int pointSize, int style) {
     if (!ValidSlot(slot)) return false;
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     FontSlot& target = state.slots[size_t(slot)];
     target = FontSlot();
@@ -170,28 +170,28 @@ bool LoadFont(int slot, const QString& name, int pointSize, int style) {
 
 bool FontLoaded(int slot) {
     if (!ValidSlot(slot)) return false;
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     return state.slots[size_t(slot)].loaded;
 }
 
 void FreeFont(int slot) {
     if (!ValidSlot(slot)) return;
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     state.slots[size_t(slot)] = FontSlot();
 }
 
 double FontSlotSize(int slot) {
     if (!ValidSlot(slot)) return 0;
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     return state.slots[size_t(slot)].size;
 }
 
 QString FontSlotFamily(int slot) {
     if (!ValidSlot(slot)) return {};
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     return state.slots[size_t(slot)].family;
 }
@@ -199,7 +199,7 @@ QString FontSlotFamily(int slot) {
 QFont SlotFont(int slot, double pointSize) {
     FontSlot copy;
     if (ValidSlot(slot)) {
-        FontState& state = State();
+        FontState& state = FontModuleState();
         std::lock_guard lock(state.mutex);
         copy = state.slots[size_t(slot)];
     }
@@ -208,7 +208,7 @@ QFont SlotFont(int slot, double pointSize) {
 }
 
 void FreeAllFonts() {
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     state.slots = {};
     state.familiesCached = false;

@@ -37,14 +37,14 @@ struct Transfer {
 
 std::mutex tableMutex;
 std::map<HttpHandle, std::shared_ptr<Transfer>> transfers;
-HttpHandle nextHandle = 1;
+HttpHandle httpNextHandle = 1;
 
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::shared_ptr<Transfer> Lookup(HttpHandle handle) {
+std::shared_ptr<Transfer> HttpLookup(HttpHandle handle) {
     std::lock_guard lock(tableMutex);
     auto it = transfers.find(handle);
     return it == transfers.end() ? nullptr : it->second;
@@ -205,7 +205,7 @@ HttpHandle HttpStart(const HttpRequest& request) {
     HttpHandle handle = 0;
     {
         std::lock_guard lock(tableMutex);
-        handle = nextHandle++;
+        handle = httpNextHandle++;
         transfers.emplace(handle, transfer);
     }
     if (request.synchronous) {
@@ -216,7 +216,7 @@ HttpHandle HttpStart(const HttpRequest& request) {
 }
 
 qint64 HttpWait(HttpHandle handle, int ms, HttpState* state) {
-    std::shared_ptr<Transfer> t = Lookup(handle);
+    std::shared_ptr<Transfer> t = HttpLookup(handle);
     if (t == nullptr) {
         if (state) *state = kHttpFailed;
         return -1;
@@ -230,7 +230,7 @@ qint64 HttpWait(HttpHandle handle, int ms, HttpState* state) {
 qint64 HttpProgress(HttpHandle handle, HttpState* state) { return HttpWait(handle, 0, state); }
 
 void HttpAbort(HttpHandle handle) {
-    std::shared_ptr<Transfer> t = Lookup(handle);
+    std::shared_ptr<Transfer> t = HttpLookup(handle);
     if (t == nullptr) return;
     std::lock_guard lock(t->mutex);
     if (t->state != kHttpRunning) return;
@@ -240,7 +240,7 @@ void HttpAbort(HttpHandle handle) {
 }
 
 QString HttpStatus(HttpHandle handle) {
-    std::shared_ptr<Transfer> t = Lookup(handle);
+    std::shared_ptr<Transfer> t = HttpLookup(handle);
     if (t == nullptr) return QString();
     std::lock_guard lock(t->mutex);
     return t->easyState.statusLine;
@@ -249,21 +249,21 @@ QString HttpStatus(HttpHandle handle) {
 int HttpStatusCode(HttpHandle handle) { return HttpStatus(handle).section(QLatin1Char(' '), 0, 0).toInt(); }
 
 QByteArray HttpReplyBytes(HttpHandle handle) {
-    std::shared_ptr<Transfer> t = Lookup(handle);
+    std::shared_ptr<Transfer> t = HttpLookup(handle);
     if (t == nullptr) return QByteArray();
     std::lock_guard lock(t->mutex);
     return t->reply;
 }
 
 QString HttpError(HttpHandle handle) {
-    std::shared_ptr<Transfer> t = Lookup(handle);
+    std::shared_ptr<Transfer> t = HttpLookup(handle);
     if (t == nullptr) return QString();
     std::lock_guard lock(t->mutex);
     return t->error;
 }
 
 bool HttpReplyTooLarge(HttpHandle handle) {
-    std::shared_ptr<Transfer> t = Lookup(handle);
+    std::shared_ptr<Transfer> t = HttpLookup(handle);
     if (t == nullptr) return false;
     std::lock_guard lock(t->mutex);
     return t->tooLarge;

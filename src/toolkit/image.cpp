@@ -55,7 +55,7 @@ int Store(QImage&& image, int number) {
     return target;
 }
 
-QImage* Find(int number) {
+QImage* ImageFind(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     const auto it = registry.images.find(number);
@@ -90,7 +90,7 @@ int CreateImage(int number, int width, int height, int depth, quint32 colour) {
     return Store(std::move(image), number);
 }
 
-bool ImageExists(int number) { return Find(number) != nullptr; }
+bool ImageExists(int number) { return ImageFind(number) != nullptr; }
 
 void FreeImage(int number) {
     ImageRegistry& registry = Registry();
@@ -109,25 +109,25 @@ void FreeAllImages() {
 }
 
 int ImageWidth(int number) {
-    const QImage* image = Find(number);
+    const QImage* image = ImageFind(number);
     return image ? image->width() : 0;
 }
 
 int ImageHeight(int number) {
-    const QImage* image = Find(number);
+    const QImage* image = ImageFind(number);
     return image ? image->height() : 0;
 }
 
 int ImageDepth(int number) {
-    const QImage* image = Find(number);
+    const QImage* image = ImageFind(number);
     if (!image) return 0;
     return image->hasAlphaChannel() ? 32 : 24;
 }
 
-QImage* ImageObject(int number) { return Find(number); }
+QImage* ImageObject(int number) { return ImageFind(number); }
 
 QImage ImageCopy(int number) {
-    const QImage* image = Find(number);
+    const QImage* image = ImageFind(number);
     return image ? image->copy() : QImage();
 }
 
@@ -140,14 +140,14 @@ int StoreImage(const QImage& image, int number) {
 }
 
 int CopyImage(int source, int number) {
-    const QImage* image = Find(source);
+    const QImage* image = ImageFind(source);
     if (!image) return 0;
     if (number == source) return source;
     return StoreImage(image->copy(), number);
 }
 
 bool ResizeImage(int number, int width, int height, bool smooth) {
-    QImage* image = Find(number);
+    QImage* image = ImageFind(number);
     if (!image || width < 1 || height < 1) return false;
     QImage scaled = image->scaled(width, height, Qt::IgnoreAspectRatio,
                                   smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
@@ -160,19 +160,19 @@ bool ResizeImage(int number, int width, int height, bool smooth) {
 }
 
 int MirrorImage(int source, int number) {
-    const QImage* image = Find(source);
+    const QImage* image = ImageFind(source);
     if (!image) return 0;
     return StoreImage(image->mirrored(true, false), number);
 }
 
 int FlipImage(int source, int number) {
-    const QImage* image = Find(source);
+    const QImage* image = ImageFind(source);
     if (!image) return 0;
     return StoreImage(image->mirrored(false, true), number);
 }
 
 int RotateImage(int source, int angle, int number) {
-    const QImage* image = Find(source);
+    const QImage* image = ImageFind(source);
     if (!image || angle % 90 != 0) return 0;
     const int turn = ((angle % 360) + 360) % 360;
     if (turn == 0) return StoreImage(image->copy(), number);
@@ -181,16 +181,16 @@ int RotateImage(int source, int angle, int number) {
 }
 
 int TurnImageInto(int source, bool clockwise, int target) {
-    const QImage* from = Find(source);
+    const QImage* from = ImageFind(source);
     if (!from || source == target) return 0;
     const int width = from->width();
     const int height = from->height();
-    QImage* to = target == kNewImage ? nullptr : Find(target);
+    QImage* to = target == kNewImage ? nullptr : ImageFind(target);
     if (!to || to->width() != height || to->height() != width || to->format() != from->format()) {
         QImage made(height, width, from->format());
         if (made.isNull()) return 0;
         target = StoreImage(made, target);
-        to = Find(target);
+        to = ImageFind(target);
         if (!to) return 0;
     }
     const uchar* in = from->constBits();
@@ -221,7 +221,7 @@ int DecodeImage(const QByteArray& data, int number) {
 }
 
 quint32 ImagePixel(int number, int x, int y) {
-    const QImage* image = Find(number);
+    const QImage* image = ImageFind(number);
     if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return 0;
     const QRgb raw = reinterpret_cast<const QRgb*>(image->constScanLine(y))[x];
     if (image->format() == QImage::Format_ARGB32_Premultiplied) return FromQRgb(qUnpremultiply(raw));
@@ -229,7 +229,7 @@ quint32 ImagePixel(int number, int x, int y) {
 }
 
 void SetImagePixel(int number, int x, int y, quint32 abgr) {
-    QImage* image = Find(number);
+    QImage* image = ImageFind(number);
     if (!image || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return;
     QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(y))[x];
     const QRgb rgb = ToQRgb(abgr);

@@ -38,7 +38,7 @@ QIcon IconOrBlank(const QImage& image) {
     return blank;
 }
 
-Popup* Find(int popup) {
+Popup* MenusFind(int popup) {
     AssertUiThread("tk menus");
     return popups.value(popup, nullptr);
 }
@@ -76,7 +76,7 @@ std::vector<MenuEntry> EntriesOf(const QMenu* menu) {
 }
 
 QAction* Item(int popup, int number) {
-    Popup* p = Find(popup);
+    Popup* p = MenusFind(popup);
     return p ? p->items.value(number, nullptr) : nullptr;
 }
 
@@ -89,7 +89,7 @@ QString MenuText(const QString& text) {
 }
 
 void CreatePopup(int popup) {
-    Popup* p = Find(popup);
+    Popup* p = MenusFind(popup);
     if (p == nullptr) {
         p = new Popup;
         popups.insert(popup, p);
@@ -112,10 +112,10 @@ void FreePopup(int popup) {
     delete popups.take(popup);
 }
 
-bool PopupExists(int popup) { return Find(popup) != nullptr; }
+bool PopupExists(int popup) { return MenusFind(popup) != nullptr; }
 
 void AddMenuItem(int popup, int number, const QString& text, const QImage& icon, int flags) {
-    Popup* p = Find(popup);
+    Popup* p = MenusFind(popup);
     if (p == nullptr) return;
     QAction* action = Current(p)->addAction(IconOrBlank(icon), MenuText(text));
     action->setData(number);
@@ -127,11 +127,11 @@ void AddMenuItem(int popup, int number, const QString& text, const QImage& icon,
 }
 
 void AddMenuSeparator(int popup) {
-    if (Popup* p = Find(popup)) Current(p)->addSeparator();
+    if (Popup* p = MenusFind(popup)) Current(p)->addSeparator();
 }
 
 void OpenSubmenu(int popup, const QString& text, const QImage& icon) {
-    Popup* p = Find(popup);
+    Popup* p = MenusFind(popup);
     if (p == nullptr) return;
     QMenu* sub = Current(p)->addMenu(IconOrBlank(icon), MenuText(text));
     sub->setToolTipsVisible(true);
@@ -139,7 +139,7 @@ void OpenSubmenu(int popup, const QString& text, const QImage& icon) {
 }
 
 void CloseSubmenu(int popup) {
-    Popup* p = Find(popup);
+    Popup* p = MenusFind(popup);
     if (p && !p->open.isEmpty()) p->open.removeLast();
 }
 
@@ -191,7 +191,7 @@ QString MenuItemText(int popup, int number) {
 }
 
 void ShowPopup(int popup, int window, int screenX, int screenY) {
-    Popup* p = Find(popup);
+    Popup* p = MenusFind(popup);
     if (p == nullptr) return;
     p->window = window;
     p->open.clear();
@@ -200,12 +200,12 @@ void ShowPopup(int popup, int window, int screenX, int screenY) {
 }
 
 std::vector<MenuEntry> PopupEntries(int popup) {
-    const Popup* p = Find(popup);
+    const Popup* p = MenusFind(popup);
     return p ? EntriesOf(p->menu.get()) : std::vector<MenuEntry>();
 }
 
 int PopupShowCount(int popup) {
-    const Popup* p = Find(popup);
+    const Popup* p = MenusFind(popup);
     return p ? p->shown : 0;
 }
 

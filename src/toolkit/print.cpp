@@ -25,7 +25,7 @@ struct PrintState {
 
 void DropPrinter();
 
-PrintState& State() {
+PrintState& PrintModuleState() {
     static PrintState state;
     static const bool registered = [] {
         // The printer must go before the application object does.
@@ -37,7 +37,7 @@ PrintState& State() {
 }
 
 void DropPrinter() {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     if (state.painter && state.painter->isActive()) state.painter->end();
     state.painter.reset();
     state.printer.reset();
@@ -63,7 +63,7 @@ QRectF PaperInPoints(const QPrinter& printer) { return printer.paperRect(QPrinte
 }  // namespace
 
 bool ChoosePrinter(const QString& title) {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     DropJob(state);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get());
@@ -75,7 +75,7 @@ bool ChoosePrinter(const QString& title) {
 }
 
 bool UseDefaultPrinter() {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     DropJob(state);
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
@@ -89,7 +89,7 @@ bool UseDefaultPrinter() {
 }
 
 bool UsePdfPrinter(const QString& path) {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     DropJob(state);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -101,10 +101,10 @@ bool UsePdfPrinter(const QString& path) {
     return true;
 }
 
-bool PrinterChosen() { return State().printer != nullptr; }
+bool PrinterChosen() { return PrintModuleState().printer != nullptr; }
 
 bool StartPrintJob(const QString& name) {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     if (!state.printer) return false;
     DropJob(state);
     state.printer->setDocName(name);
@@ -120,21 +120,21 @@ bool StartPrintJob(const QString& name) {
 }
 
 bool PrintJobOpen() {
-    const PrintState& state = State();
+    const PrintState& state = PrintModuleState();
     return state.painter && state.painter->isActive();
 }
 
 bool NewPrinterPage() {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     if (!PrintJobOpen()) return false;
     detail::StopDrawingOnPainter(state.painter.get());
     return state.printer->newPage();
 }
 
-void EndPrintJob() { DropJob(State()); }
+void EndPrintJob() { DropJob(PrintModuleState()); }
 
 void AbortPrintJob() {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     if (!PrintJobOpen()) return;
     detail::StopDrawingOnPainter(state.painter.get());
     state.printer->abort();
@@ -142,17 +142,17 @@ void AbortPrintJob() {
 }
 
 int PrinterPageWidth() {
-    const PrintState& state = State();
+    const PrintState& state = PrintModuleState();
     return state.printer ? qRound(PaperInPoints(*state.printer).width() * 4) : 0;
 }
 
 int PrinterPageHeight() {
-    const PrintState& state = State();
+    const PrintState& state = PrintModuleState();
     return state.printer ? qRound(PaperInPoints(*state.printer).height() * 4) : 0;
 }
 
 bool StartDrawingPrinter() {
-    PrintState& state = State();
+    PrintState& state = PrintModuleState();
     if (!PrintJobOpen()) {
         StopDrawing();
         return false;

@@ -18,7 +18,7 @@ namespace tk::detail {
 namespace {
 
 std::array<WindowRecord, kWindowSlots> windows;
-QHash<int, ControlRecord> controls;
+QHash<int, ControlRecord> registryControls;
 Qt::FocusReason lastFocusReason = Qt::OtherFocusReason;
 quint64 controlsCreated = 0;
 
@@ -42,7 +42,7 @@ public:
     }
 };
 
-// Focus moves between controls become 512/256 events; moves caused only by a
+// Focus moves between registryControls become 512/256 events; moves caused only by a
 // window (de)activation or a popup opening are not reported.
 void OnFocusChanged(QWidget* old, QWidget* now) {
     const Qt::FocusReason reason = lastFocusReason;
@@ -81,8 +81,8 @@ QWidget* WindowWidget(int n) {
 
 ControlRecord* FindControl(int n) {
     AssertUiThread("tk::FindControl");
-    auto it = controls.find(n);
-    if (it == controls.end() || it->widget.isNull()) return nullptr;
+    auto it = registryControls.find(n);
+    if (it == registryControls.end() || it->widget.isNull()) return nullptr;
     return &*it;
 }
 
@@ -119,18 +119,18 @@ void RegisterControl(int n, ControlRecord record) {
     AssertUiThread("tk::RegisterControl");
     record.widget->setProperty("tkControl", n);
     record.serial = ++controlsCreated;
-    controls.insert(n, std::move(record));
+    registryControls.insert(n, std::move(record));
 }
 
 void ForgetControl(int n) {
     AssertUiThread("tk::ForgetControl");
-    controls.remove(n);
+    registryControls.remove(n);
 }
 
 QList<int> ControlsOfWindow(int n) {
     AssertUiThread("tk::ControlsOfWindow");
     QList<int> result;
-    for (auto it = controls.cbegin(); it != controls.cend(); ++it)
+    for (auto it = registryControls.cbegin(); it != registryControls.cend(); ++it)
         if (it->window == n) result.append(it.key());
     return result;
 }

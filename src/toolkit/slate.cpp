@@ -56,13 +56,13 @@ struct SlateState {
     int nextSprite = 100000;
 };
 
-SlateState& State() {
+SlateState& SlateModuleState() {
     static SlateState state;
     return state;
 }
 
 Sprite* FindSprite(int number) {
-    SlateState& state = State();
+    SlateState& state = SlateModuleState();
     const auto it = state.sprites.find(number);
     return it == state.sprites.end() ? nullptr : it->second.get();
 }
@@ -75,7 +75,7 @@ bool OpenSlateScreen(int window) {
     CloseSlateScreen();
     QWidget* host = detail::WindowWidget(window);
     if (host == nullptr || host->width() < 1 || host->height() < 1) return false;
-    SlateState& state = State();
+    SlateState& state = SlateModuleState();
     state.back = QImage(host->size(), QImage::Format_RGB32);
     state.back.fill(Qt::black);
     state.view = new SlateView(host);  // owned by the window
@@ -86,26 +86,26 @@ bool OpenSlateScreen(int window) {
 }
 
 void CloseSlateScreen() {
-    SlateState& state = State();
+    SlateState& state = SlateModuleState();
     detail::StopDrawingOnImage(&state.back);
     delete state.view.data();
     state.view = nullptr;
     state.back = QImage();
 }
 
-bool SlateScreenOpen() { return State().view != nullptr; }
+bool SlateScreenOpen() { return SlateModuleState().view != nullptr; }
 
-int SlateScreenWidth() { return SlateScreenOpen() ? State().back.width() : 0; }
+int SlateScreenWidth() { return SlateScreenOpen() ? SlateModuleState().back.width() : 0; }
 
-int SlateScreenHeight() { return SlateScreenOpen() ? State().back.height() : 0; }
+int SlateScreenHeight() { return SlateScreenOpen() ? SlateModuleState().back.height() : 0; }
 
 void ClearSlateScreen(quint32 colour) {
     if (!SlateScreenOpen()) return;
-    State().back.fill(ToQColor(colour));
+    SlateModuleState().back.fill(ToQColor(colour));
 }
 
 void FlipSlateScreen() {
-    SlateState& state = State();
+    SlateState& state = SlateModuleState();
     if (!SlateScreenOpen()) return;
     state.view->front = state.back.copy();
     state.view->update();
@@ -117,11 +117,11 @@ void FlipSlateScreen() {
     std::this_thread::sleep_for(microseconds(next - now));
 }
 
-QImage SlateFrame() { return SlateScreenOpen() ? State().view->front : QImage(); }
+QImage SlateFrame() { return SlateScreenOpen() ? SlateModuleState().view->front : QImage(); }
 
 int CreateSprite(int number, int width, int height) {
     if (width < 1 || height < 1 || number < kNewSprite) return -1;
-    SlateState& state = State();
+    SlateState& state = SlateModuleState();
     const int target = number == kNewSprite ? state.nextSprite++ : number;
     auto sprite = std::make_unique<Sprite>();
     sprite->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -139,7 +139,7 @@ bool SpriteExists(int number) { return FindSprite(number) != nullptr; }
 void FreeSprite(int number) {
     if (Sprite* sprite = FindSprite(number)) {
         detail::StopDrawingOnImage(&sprite->image);
-        State().sprites.erase(number);
+        SlateModuleState().sprites.erase(number);
     }
 }
 
@@ -158,7 +158,7 @@ bool StartDrawingSprite(int number) {
                                        number);
 }
 
-void SetSpriteQuality(bool linear) { State().linear = linear; }
+void SetSpriteQuality(bool linear) { SlateModuleState().linear = linear; }
 
 void ZoomSprite(int number, int width, int height) {
     Sprite* sprite = FindSprite(number);
@@ -168,7 +168,7 @@ void ZoomSprite(int number, int width, int height) {
 }
 
 void DisplaySprite(int number, int x, int y) {
-    SlateState& state = State();
+    SlateState& state = SlateModuleState();
     const Sprite* sprite = FindSprite(number);
     if (!SlateScreenOpen() || sprite == nullptr) return;
     QPainter painter(&state.back);

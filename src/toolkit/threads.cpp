@@ -34,7 +34,7 @@ struct ThreadState {
 
 std::mutex threadsMutex;
 std::map<ThreadHandle, std::shared_ptr<ThreadState>> threads;
-ThreadHandle nextHandle = 1;
+ThreadHandle threadsNextHandle = 1;
 
 void* ThreadMain(void* raw) {
     auto* held = static_cast<std::shared_ptr<ThreadState>*>(raw);
@@ -49,7 +49,7 @@ void* ThreadMain(void* raw) {
     return nullptr;
 }
 
-std::shared_ptr<ThreadState> Lookup(ThreadHandle handle) {
+std::shared_ptr<ThreadState> ThreadsLookup(ThreadHandle handle) {
     std::lock_guard lock(threadsMutex);
     auto it = threads.find(handle);
     return it == threads.end() ? nullptr : it->second;
@@ -79,13 +79,13 @@ ThreadHandle StartThread(ThreadFunction fn, void* argument, std::size_t stackByt
         return 0;
     }
     std::lock_guard lock(threadsMutex);
-    const ThreadHandle handle = nextHandle++;
+    const ThreadHandle handle = threadsNextHandle++;
     threads.emplace(handle, std::move(state));
     return handle;
 }
 
 bool JoinThread(ThreadHandle thread, int timeoutMs) {
-    std::shared_ptr<ThreadState> state = Lookup(thread);
+    std::shared_ptr<ThreadState> state = ThreadsLookup(thread);
     if (state == nullptr) return true;
     {
         std::unique_lock lock(state->mutex);
@@ -99,7 +99,7 @@ bool JoinThread(ThreadHandle thread, int timeoutMs) {
 }
 
 bool ThreadEnded(ThreadHandle thread) {
-    std::shared_ptr<ThreadState> state = Lookup(thread);
+    std::shared_ptr<ThreadState> state = ThreadsLookup(thread);
     if (state == nullptr) return true;
     std::lock_guard lock(state->mutex);
     return state->done;

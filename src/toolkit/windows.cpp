@@ -17,7 +17,7 @@ using detail::TkWindow;
 
 namespace {
 
-TkWindow* Find(int n) { return static_cast<TkWindow*>(detail::WindowWidget(n)); }
+TkWindow* WindowsFind(int n) { return static_cast<TkWindow*>(detail::WindowWidget(n)); }
 
 Qt::WindowFlags FlagsFor(int flags) {
     if (flags & kWindowBorderless) return Qt::Window | Qt::FramelessWindowHint;
@@ -35,7 +35,7 @@ bool IsFixed(int flags) {
 
 int ClampSize(int v) { return v < 0 ? 0 : v; }
 
-void Centre(TkWindow* window) {
+void WindowsCentre(TkWindow* window) {
     QRect area;
     QWidget* owner = window->parentWidget();
     const bool onOwner = detail::FindWindow(window->number())->centreOnOwner && owner;
@@ -53,7 +53,7 @@ void Centre(TkWindow* window) {
 bool OpenWindow(int n, int width, int height, const QString& title, int flags, int owner) {
     if (n < 0 || n >= detail::kWindowSlots) return false;
     detail::EnsureInstalled();
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
     // Where top-level windows cannot be placed (Wayland), an overlay that
     // follows its owner is a plain child of the owner's content.
@@ -80,14 +80,14 @@ bool OpenWindow(int n, int width, int height, const QString& title, int flags, i
     return true;
 }
 
-bool WindowExists(int n) { return Find(n) != nullptr; }
+bool WindowExists(int n) { return WindowsFind(n) != nullptr; }
 
 void ShowWindow(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     if (!window->isVisible() && window->property("tkCentre").toBool()) {
         window->winId();  // a native window gives a frame size to centre with
-        Centre(window);
+        WindowsCentre(window);
     }
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
         window->keyboardOwner = QApplication::activeWindow();
@@ -96,16 +96,16 @@ void ShowWindow(int n) {
 }
 
 void HideWindow(int n) {
-    if (TkWindow* window = Find(n)) window->hide();
+    if (TkWindow* window = WindowsFind(n)) window->hide();
 }
 
 bool WindowVisible(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window && window->isVisible();
 }
 
 void CloseWindow(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     for (int control : detail::ControlsOfWindow(n)) FreeControl(control);
     detail::ForgetWindowTimers(n);
@@ -128,16 +128,16 @@ void CloseAllWindows() {
 }
 
 void SetWindowTitle(int n, const QString& title) {
-    if (TkWindow* window = Find(n)) window->setWindowTitle(title);
+    if (TkWindow* window = WindowsFind(n)) window->setWindowTitle(title);
 }
 
 QString WindowTitle(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->windowTitle() : QString();
 }
 
 void SetInnerSize(int n, int width, int height) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     const int w = width == kLeaveUnchanged ? window->width() : ClampSize(width);
     const int h = height == kLeaveUnchanged ? window->height() : ClampSize(height);
@@ -149,17 +149,17 @@ void SetInnerSize(int n, int width, int height) {
 void SetInnerHeight(int n, int height) { SetInnerSize(n, kLeaveUnchanged, height); }
 
 int InnerWidth(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->width() : 0;
 }
 
 int InnerHeight(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->height() : 0;
 }
 
 void SetInnerSizeLimits(int n, int minWidth, int minHeight, int maxWidth, int maxHeight) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     window->setMinimumSize(ClampSize(minWidth), ClampSize(minHeight));
     window->setMaximumSize(maxWidth > 0 ? maxWidth : QWIDGETSIZE_MAX,
@@ -167,46 +167,46 @@ void SetInnerSizeLimits(int n, int minWidth, int minHeight, int maxWidth, int ma
 }
 
 void MoveWindow(int n, int x, int y) {
-    if (TkWindow* window = Find(n)) window->move(x, y);
+    if (TkWindow* window = WindowsFind(n)) window->move(x, y);
 }
 
 int FrameX(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->frameGeometry().x() : 0;
 }
 
 int FrameY(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->frameGeometry().y() : 0;
 }
 
 int FrameWidth(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->frameGeometry().width() : 0;
 }
 
 int FrameHeight(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->frameGeometry().height() : 0;
 }
 
 int ContentX(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->geometry().x() : 0;
 }
 
 int ContentY(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->geometry().y() : 0;
 }
 
 int TitleBarHeight(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window ? window->geometry().y() - window->frameGeometry().y() : 0;
 }
 
 void ActivateWindow(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     window->raise();
     window->activateWindow();
@@ -215,26 +215,26 @@ void ActivateWindow(int n) {
 int ActiveWindow() { return detail::WindowOf(QApplication::activeWindow()); }
 
 void MinimiseWindow(int n) {
-    if (TkWindow* window = Find(n)) window->showMinimized();
+    if (TkWindow* window = WindowsFind(n)) window->showMinimized();
 }
 
 void MaximiseWindow(int n) {
-    if (TkWindow* window = Find(n)) window->showMaximized();
+    if (TkWindow* window = WindowsFind(n)) window->showMaximized();
 }
 
 void RestoreWindow(int n) {
-    if (TkWindow* window = Find(n)) window->showNormal();
+    if (TkWindow* window = WindowsFind(n)) window->showNormal();
 }
 
 void SetFullScreen(int n, bool on) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     if (on) window->showFullScreen();
     else window->showNormal();
 }
 
 void SetParentWindow(int n, int owner) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
     if (window->parentWidget() == ownerWidget) return;
@@ -246,7 +246,7 @@ void SetParentWindow(int n, int owner) {
 }
 
 void SetKeepAbove(int n, bool on) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr || KeepAbove(n) == on) return;
     // Changing the flag re-creates the native window: put back what it loses.
     const QRect geometry = window->geometry();
@@ -259,12 +259,12 @@ void SetKeepAbove(int n, bool on) {
 }
 
 bool KeepAbove(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 void SetWindowEnabled(int n, bool enabled) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     window->setProperty("tkDisabled", !enabled);
     window->setEnabled(enabled);
@@ -276,20 +276,20 @@ void SetWindowEnabled(int n, bool enabled) {
 }
 
 bool WindowEnabled(int n) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     return window && window->isEnabled();
 }
 
 void DisableWindowCounted(int n) {
     detail::WindowRecord* record = detail::FindWindow(n);
-    if (record == nullptr || Find(n) == nullptr) return;
+    if (record == nullptr || WindowsFind(n) == nullptr) return;
     if (record->disableCount++ == 0) record->disabledBeforeCount = !WindowEnabled(n);
     SetWindowEnabled(n, false);
 }
 
 void EnableWindowCounted(int n) {
     detail::WindowRecord* record = detail::FindWindow(n);
-    if (record == nullptr || Find(n) == nullptr || record->disableCount == 0) return;
+    if (record == nullptr || WindowsFind(n) == nullptr || record->disableCount == 0) return;
     if (--record->disableCount == 0 && !record->disabledBeforeCount) SetWindowEnabled(n, true);
 }
 
@@ -308,7 +308,7 @@ qint64 WindowData(int n) {
 }
 
 void SetWindowBackground(int n, quint32 bgr) {
-    TkWindow* window = Find(n);
+    TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, ToQColor(bgr));

@@ -18,7 +18,7 @@ QString WantedBank(int combo, const QString& text, int sourceGadget) {
     return wanted;
 }
 
-void PutItems(int combo, const BankComboItems& items) {
+void BankPutItems(int combo, const BankComboItems& items) {
     tk::ClearItems(combo);
     for (qsizetype i = 0; i < items.names.size(); ++i) tk::AddItem(combo, items.names[i], items.data[i]);
     tk::SetState(combo, items.selected);
@@ -28,12 +28,12 @@ void PutItems(int combo, const BankComboItems& items) {
 
 void FillSubjectBankCombo(int combo, const QString& text, int sourceGadget) {
     if (!tk::ControlExists(combo)) return;
-    PutItems(combo, SubjectBankComboItems(WantedBank(combo, text, sourceGadget)));
+    BankPutItems(combo, SubjectBankComboItems(WantedBank(combo, text, sourceGadget)));
 }
 
 void FillStatementBankCombo(int combo, const QString& text, int sourceGadget) {
     if (!tk::ControlExists(combo)) return;
-    PutItems(combo, StatementBankComboItems(WantedBank(combo, text, sourceGadget), userSettings.RenderBankType));
+    BankPutItems(combo, StatementBankComboItems(WantedBank(combo, text, sourceGadget), userSettings.RenderBankType));
 }
 
 void FillBankCombos(const QString& text, int sourceGadget) {

@@ -33,7 +33,7 @@ bool Zero(qint64 id) { return id == 0; }
 
 // Refills `control` and selects the first item holding `choice`, else the
 // first item. Returns the selected index, -1 for an empty list.
-int PutItems(int control, const RecordComboItems& items, qint64 choice) {
+int ComboPutItems(int control, const RecordComboItems& items, qint64 choice) {
     tk::ClearItems(control);
     int selected = items.texts.isEmpty() ? -1 : 0;
     bool found = false;
@@ -49,7 +49,7 @@ int PutItems(int control, const RecordComboItems& items, qint64 choice) {
 }
 
 void Fill(int control, qint32 selectId, int onlyControl, const RecordComboItems& items) {
-    PutItems(control, items, ChoiceToShow(control, selectId, onlyControl, Negative));
+    ComboPutItems(control, items, ChoiceToShow(control, selectId, onlyControl, Negative));
 }
 
 // The text control beside a subject chooser that shows the subject's bank.
@@ -107,7 +107,7 @@ void FillProfileCombos(qint32 selectId, int onlyControl) {
 void FillSubjectCombo(int control, qint32 selectId, int onlyControl, int withNone) {
     if (!tk::ControlExists(control)) return;
     const int selected =
-        PutItems(control, SubjectComboItems(withNone != 0), ChoiceToShow(control, selectId, onlyControl, Zero));
+        ComboPutItems(control, SubjectComboItems(withNone != 0), ChoiceToShow(control, selectId, onlyControl, Zero));
     const int bankText = BankTextBeside(control);
     if (bankText >= 0 && tk::ControlExists(bankText))
         tk::SetText(bankText, GetSubjectBankById(selected >= 0 ? qint32(tk::ItemData(control, selected)) : 0));

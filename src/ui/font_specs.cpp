@@ -34,7 +34,7 @@ double LeadingNumber(const QString& field) {
     return text.left(end).toDouble();
 }
 
-void Alert(const QString& title, const QString& text) {
+void FontAlert(const QString& title, const QString& text) {
     if (fontSpecHooks.alert) fontSpecHooks.alert(title, text);
     else tk::ShowSystemAlert(title, text);
 }
@@ -52,7 +52,7 @@ bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
     if (name.toLower() == QLatin1String("script")) {
         name = QStringLiteral("Brush Script MT Italic");
     } else {
-        Alert(QStringLiteral("Please contact support!!!"),
+        FontAlert(QStringLiteral("Please contact support!!!"),
               QStringLiteral("The '") + name +
                   QStringLiteral("' is unavailable.  Please contact support with the name of this font and the name "
                                  "of it's substitute on this system.\r\rFor now, '") +
@@ -61,7 +61,7 @@ bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
     }
     if (TryLoad(font, name, size, style)) return true;
     if (name != kFallbackFont) {
-        Alert(QStringLiteral("Please contact support!!!"),
+        FontAlert(QStringLiteral("Please contact support!!!"),
               QStringLiteral("The '") + name +
                   QStringLiteral("' is unavailable.  Please contact support with the name of this font because it "
                                  "has been added as a substitute in error by another school.\r\rFor now, '") +
@@ -69,7 +69,7 @@ bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
         name = kFallbackFont;
     }
     if (TryLoad(font, name, size, style)) return true;
-    Alert(QStringLiteral("Font error"),
+    FontAlert(QStringLiteral("Font error"),
           QStringLiteral("Unable to load the '") + kFallbackFont +
               QStringLiteral("' font.  Please make sure you have this font installed on your computer!"));
     RequestProgramEnd(1);

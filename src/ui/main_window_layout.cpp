@@ -15,7 +15,7 @@ namespace qm {
 
 namespace {
 
-constexpr int kL = tk::kLeaveUnchanged;
+constexpr int kMainL = tk::kLeaveUnchanged;
 constexpr int kNarrowPupilSide = 564;  // below it the form choice takes a row of its own
 constexpr int kHeadingButtonGap = 6;
 constexpr int kTutorialTop = 2;
@@ -37,7 +37,7 @@ int ArrangeMainWindow() {
     const int statusBar = tk::StatusBarExists(kMainStatusBar) ? kStatusBarHeight : 0;
     MainWindowLayout& layout = mainWindowLayout;
     if (w != layout.arrangedWidth || h != layout.arrangedHeight) {
-        tk::MoveControl(kToolbarSplitter, kL, kL, Size(w), Size(h - statusBar));
+        tk::MoveControl(kToolbarSplitter, kMainL, kMainL, Size(w), Size(h - statusBar));
         tk::SetState(kToolbarSplitter, int(userSettings.ToolbarHeight));
         layout.arrangedWidth = w;
         layout.arrangedHeight = h;
@@ -58,25 +58,25 @@ int ArrangeStudentArea() {
     const int w = tk::ControlWidth(kPupilSide);
     const int h = tk::ControlHeight(kPupilSide);
     const int toolbar = workingValues.studentToolbarHeight;
-    tk::MoveControl(kPupilToolbarCanvas, kL, kL, w, toolbar);
+    tk::MoveControl(kPupilToolbarCanvas, kMainL, kMainL, w, toolbar);
     Call(mainWindowHooks.drawStudentToolbar);
     const int choicesHeight = h - toolbar;
-    tk::MoveControl(kPupilChoices, kL, toolbar, w, Size(choicesHeight));
+    tk::MoveControl(kPupilChoices, kMainL, toolbar, w, Size(choicesHeight));
     int gridTop = 0;
     if (w < kNarrowPupilSide) {
-        tk::MoveControl(kFormCaption, 4, 37, kL, kL);
-        tk::MoveControl(kFormCombo, 73, 33, kL, kL);
+        tk::MoveControl(kFormCaption, 4, 37, kMainL, kMainL);
+        tk::MoveControl(kFormCombo, 73, 33, kMainL, kMainL);
         gridTop = 62;
     } else {
-        tk::MoveControl(kFormCaption, 286, 8, kL, kL);
-        tk::MoveControl(kFormCombo, 355, 4, kL, kL);
+        tk::MoveControl(kFormCaption, 286, 8, kMainL, kMainL);
+        tk::MoveControl(kFormCombo, 355, 4, kMainL, kMainL);
         gridTop = 33;
     }
-    tk::MoveControl(kPupilGridFrame, kL, gridTop, w, Size(choicesHeight - gridTop));
+    tk::MoveControl(kPupilGridFrame, kMainL, gridTop, w, Size(choicesHeight - gridTop));
     const int frameWidth = tk::ControlWidth(kPupilGridFrame);
     const int frameHeight = tk::ControlHeight(kPupilGridFrame);
-    tk::MoveControl(kPupilGrid, kL, kL, Size(frameWidth - 25), frameHeight);
-    tk::MoveControl(kPupilGridScroll, frameWidth - 25, kL, kL, frameHeight);
+    tk::MoveControl(kPupilGrid, kMainL, kMainL, Size(frameWidth - 25), frameHeight);
+    tk::MoveControl(kPupilGridScroll, frameWidth - 25, kMainL, kMainL, frameHeight);
     return DrawStudentOverviewGrid();
 }
 
@@ -92,13 +92,13 @@ int ArrangeBankArea() {
     const int h = tk::ControlHeight(kBankArea);
     const int a = (w - 16) / 3;
     const int b = a - 20;
-    tk::MoveControl(kBankCombo, kL, kL, Size(w - 8), kL);
-    tk::MoveControl(kFavouritesToggle, kL, kL, Size(w - 2 * a + 4), kL);
-    tk::MoveControl(kCurriculumToggle, w - 2 * a + 12, kL, Size(a), kL);
-    tk::MoveControl(kGeneralToggle, w - a + 16, kL, Size(b), kL);
-    tk::MoveControl(kStatementSearchField, kL, kL, Size(w - 102), kL);
-    tk::MoveControl(kStatementSearchButton, w - 94, kL, kL, kL);
-    tk::MoveControl(kSearchHistoryList, kL, kL, Size(w - 8), Size(h - 95));
+    tk::MoveControl(kBankCombo, kMainL, kMainL, Size(w - 8), kMainL);
+    tk::MoveControl(kFavouritesToggle, kMainL, kMainL, Size(w - 2 * a + 4), kMainL);
+    tk::MoveControl(kCurriculumToggle, w - 2 * a + 12, kMainL, Size(a), kMainL);
+    tk::MoveControl(kGeneralToggle, w - a + 16, kMainL, Size(b), kMainL);
+    tk::MoveControl(kStatementSearchField, kMainL, kMainL, Size(w - 102), kMainL);
+    tk::MoveControl(kStatementSearchButton, w - 94, kMainL, kMainL, kMainL);
+    tk::MoveControl(kSearchHistoryList, kMainL, kMainL, Size(w - 8), Size(h - 95));
     return 0;
 }
 
@@ -109,7 +109,7 @@ int ArrangeStatementArea() {
     const int scrollWidth = tk::ControlWidth(kStatementScroll);
     int tabsHeight = 0;
     if (tk::ItemCount(kHeadingTabs) > 0) {
-        tk::MoveControl(kHeadingTabs, kL, kL, w, tk::TabStripHeight(kHeadingTabs));
+        tk::MoveControl(kHeadingTabs, kMainL, kMainL, w, tk::TabStripHeight(kHeadingTabs));
         tk::ShowControl(kHeadingTabs, true);
         tabsHeight = tk::ControlHeight(kHeadingTabs);
     } else {
@@ -118,9 +118,9 @@ int ArrangeStatementArea() {
     const int rowsHeight = ArrangeHeadingButtons(tabsHeight, w);
     const int top = tabsHeight + rowsHeight;
     const int listHeight = Size(h - top);
-    tk::MoveControl(kStatementCanvas, kL, top, Size(w - scrollWidth), listHeight);
+    tk::MoveControl(kStatementCanvas, kMainL, top, Size(w - scrollWidth), listHeight);
     // The scroll bar overlaps the list by 2.
-    tk::MoveControl(kStatementScroll, w - scrollWidth - 2, top, kL, listHeight);
+    tk::MoveControl(kStatementScroll, w - scrollWidth - 2, top, kMainL, listHeight);
     Call(mainWindowHooks.drawStatementList);
     return 0;
 }
@@ -164,7 +164,7 @@ int ArrangeHeadingButtons(int top, int width) {
         tk::SetState(kFirstHeadingOption + selected, 1);
         y += lastHeight;
     }
-    tk::MoveControl(kHeadingOptionsFrame, kL, top, Size(width), y);
+    tk::MoveControl(kHeadingOptionsFrame, kMainL, top, Size(width), y);
     return y;
 }
 

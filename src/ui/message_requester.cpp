@@ -309,7 +309,7 @@ void WaitForAnswer(RequesterCall& call) {
     }
 }
 
-void Close(RequesterCall& call) {
+void MessageClose(RequesterCall& call) {
     if (call.closed) return;
     call.closed = true;
     tk::SetKeepAbove(kRequesterWindow, false);
@@ -386,12 +386,12 @@ int ShowMessageRequester(const QString& text, int style, qint32 headerIcon, int 
     // One message at a time: one already on screen is answered first.
     if (RequesterCall* shown = requesterState.shown) {
         WaitForAnswer(*shown);
-        Close(*shown);
+        MessageClose(*shown);
     }
     RequesterCall call;
     Present(call, message, style, headerIcon, fieldsMode);
     WaitForAnswer(call);
-    Close(call);
+    MessageClose(call);
     return call.answer;
 }
 

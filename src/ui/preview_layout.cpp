@@ -14,17 +14,17 @@
 namespace qm {
 
 namespace {
-constexpr int kL = tk::kLeaveUnchanged;
+constexpr int kPreviewL = tk::kLeaveUnchanged;
 }  // namespace
 
 int ResizePreviewWindow() {
     if (!tk::WindowExists(kPreviewWindow)) return 0;
     const int w = tk::InnerWidth(kPreviewWindow);
     const int h = tk::InnerHeight(kPreviewWindow);
-    tk::MoveControl(kPreviewScrollArea, kL, kL, std::max(0, w - 8), std::max(0, h - 93));
-    tk::MoveControl(kPreviewPrintButton, w - 188, kL, kL, kL);
-    tk::MoveControl(kPreviewExitButton, w - 94, kL, kL, kL);
-    tk::MoveControl(kPreviewPageScroll, kL, kL, std::max(0, tk::ControlX(kPreviewPrintButton) - 102), kL);
+    tk::MoveControl(kPreviewScrollArea, kPreviewL, kPreviewL, std::max(0, w - 8), std::max(0, h - 93));
+    tk::MoveControl(kPreviewPrintButton, w - 188, kPreviewL, kPreviewL, kPreviewL);
+    tk::MoveControl(kPreviewExitButton, w - 94, kPreviewL, kPreviewL, kPreviewL);
+    tk::MoveControl(kPreviewPageScroll, kPreviewL, kPreviewL, std::max(0, tk::ControlX(kPreviewPrintButton) - 102), kPreviewL);
     return FitPreviewPage();
 }
 
@@ -34,7 +34,7 @@ int FitPreviewPage() {
     const double h = startupState.pageWidth > 0 ? w / startupState.pageWidth * startupState.pageHeight : w;
     const int pageWidth = qRound(w);
     const int pageHeight = qRound(h);
-    tk::MoveControl(kPreviewPageCanvas, kL, kL, pageWidth, pageHeight);
+    tk::MoveControl(kPreviewPageCanvas, kPreviewL, kPreviewL, pageWidth, pageHeight);
     tk::SetInnerSizeIfChanged(kPreviewScrollArea, pageWidth, pageHeight);
     tk::SetRange(kPreviewPageScroll, 0, std::max(0, int(globalContainers.previewPageImages.size()) - 1));
     if (mainWindowHooks.showPreviewPage) mainWindowHooks.showPreviewPage();

@@ -68,7 +68,7 @@ bool CommandToCome(qint32 command) {
     return command >= kToolbarMenuCommand && MenuToCome(command - kToolbarMenuCommand);
 }
 
-int AddItem(QList<ToolbarItem>& items, qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
+int ToolbarsAddItem(QList<ToolbarItem>& items, qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
             quint32 textColour, quint32 backColour) {
     if (firstValues.darkMode != 0) {
         if (textColour == 0x000000) textColour = 0xFFFFFF;
@@ -242,17 +242,17 @@ void RememberToolbarHeight() {
 
 int AddMainToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                        quint32 textColour, quint32 backColour) {
-    return AddItem(globalContainers.mainToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+    return ToolbarsAddItem(globalContainers.mainToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
 int AddEditorToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                          quint32 textColour, quint32 backColour) {
-    return AddItem(globalContainers.editorToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+    return ToolbarsAddItem(globalContainers.editorToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
 int AddStudentToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                           quint32 textColour, quint32 backColour) {
-    return AddItem(globalContainers.studentToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+    return ToolbarsAddItem(globalContainers.studentToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
 int DrawMainToolbar(int hover, int force) {
