@@ -18,7 +18,7 @@ using namespace qm;
 
 namespace {
 
-QByteArray ReadFile(const QString& path) {
+QByteArray FileReadFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
@@ -76,7 +76,7 @@ TEST_F(FileWriterTest, BudgetIsSharedAcrossWritesAndAFailedWriteKeepsTheOldFile)
         for (size_t i = 0; i < 3; ++i) {
             const QString path = folder.filePath(names[i]);
             EXPECT_EQ(WriteFileAtomically(path, fresh), c.written[i]) << names[i];
-            EXPECT_EQ(ReadFile(path), c.written[i] ? fresh : QByteArray("old ") + names[i]) << names[i];
+            EXPECT_EQ(FileReadFile(path), c.written[i] ? fresh : QByteArray("old ") + names[i]) << names[i];
         }
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"a.json", "b.json", "c.json"}));  // no temporary file left
@@ -90,7 +90,7 @@ TEST_F(FileWriterTest, DisarmingLetsTheNextWriteThrough) {
     EXPECT_FALSE(QFile::exists(path));
     fileWriterFault.reset();
     EXPECT_TRUE(WriteFileAtomically(path, "second"));
-    EXPECT_EQ(ReadFile(path), "second");
+    EXPECT_EQ(FileReadFile(path), "second");
 }
 
 TEST_F(FileWriterTest, FilesAreOwnerOnlyAndEveryMissingFolderLevelIs0700) {
@@ -107,13 +107,13 @@ TEST_F(FileWriterTest, FilesAreOwnerOnlyAndEveryMissingFolderLevelIs0700) {
                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_TRUE(WriteFileAtomically(shared, "new"));
     EXPECT_EQ(ModeOf(shared), 0600u);
-    EXPECT_EQ(ReadFile(shared), "new");
+    EXPECT_EQ(FileReadFile(shared), "new");
 }
 
 TEST_F(FileWriterTest, FolderThatCannotBeMadeFailsTheWrite) {
     WriteOld(dir.filePath("plain"), "a file, not a folder");
     EXPECT_FALSE(WriteFileAtomically(dir.filePath("plain/inside/x.json"), "{}"));
-    EXPECT_EQ(ReadFile(dir.filePath("plain")), "a file, not a folder");
+    EXPECT_EQ(FileReadFile(dir.filePath("plain")), "a file, not a folder");
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ struct EventDispatch : ::testing::Test {
     }
 };
 
-tk::Event Menu(int number) {
+tk::Event EventMenu(int number) {
     tk::Event e;
     e.kind = tk::kEventMenu;
     e.window = 7;
@@ -188,7 +188,7 @@ TEST_F(EventDispatch, ALaterPartsRowReplacesTheNoOpForItsNumbersOnly) {
     SetMenuRow(86, 96, Recorder("output"));
     SetMenuRow(90, 90, Recorder("pdf"));
     SetControlRow(843, 860, Recorder("spellchecker"));
-    for (int menu : {85, 86, 90, 96, 97, 182}) HandleMenuEvent(Menu(menu));
+    for (int menu : {85, 86, 90, 96, 97, 182}) HandleMenuEvent(EventMenu(menu));
     for (int control : {842, 843, 860, 861}) HandleControlEvent(Control(control));
     EXPECT_EQ(handled, QStringList({u"output 86"_s, u"pdf 90"_s, u"output 96"_s, u"spellchecker 843"_s,
                                     u"spellchecker 860"_s}));
@@ -204,7 +204,7 @@ TEST_F(EventDispatch, ALaterPartsRowReplacesTheNoOpForItsNumbersOnly) {
 TEST_F(EventDispatch, NumbersOutsideTheTablesAreIgnored) {
     SetMenuRow(-5, 2, Recorder("low"));
     SetMenuRow(kDispatchNumberLimit - 1, kDispatchNumberLimit + 10, Recorder("high"));
-    for (int menu : {-1, 0, 2, kDispatchNumberLimit - 1, kDispatchNumberLimit, 1 << 20}) HandleMenuEvent(Menu(menu));
+    for (int menu : {-1, 0, 2, kDispatchNumberLimit - 1, kDispatchNumberLimit, 1 << 20}) HandleMenuEvent(EventMenu(menu));
     EXPECT_EQ(handled, QStringList({u"low 0"_s, u"low 2"_s, QStringLiteral("high %1").arg(kDispatchNumberLimit - 1)}));
 }
 

@@ -86,14 +86,14 @@ QString IconTag(const QImage& icon) {
 }
 
 // The popup as built: "number text" items, "-" separators, "Name<icon>[...]" submenus.
-QString Describe(const std::vector<tk::MenuEntry>& entries) {
+QString PupilDescribe(const std::vector<tk::MenuEntry>& entries) {
     QStringList parts;
     for (const tk::MenuEntry& entry : entries) {
         switch (entry.kind) {
         case tk::MenuEntry::kItem: parts << u"%1 %2"_s.arg(entry.number).arg(entry.text) + IconTag(entry.icon); break;
         case tk::MenuEntry::kSeparator: parts << u"-"_s; break;
         case tk::MenuEntry::kSubmenu:
-            parts << entry.text + IconTag(entry.icon) + u'[' + Describe(entry.entries) + u']';
+            parts << entry.text + IconTag(entry.icon) + u'[' + PupilDescribe(entry.entries) + u']';
             break;
         }
     }
@@ -102,7 +102,7 @@ QString Describe(const std::vector<tk::MenuEntry>& entries) {
 
 QWidget* Overview() { return tk::detail::ControlWidget(kPupilGrid); }
 
-void SendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+void PupilSendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     QWidget* widget = Overview();
     ASSERT_NE(widget, nullptr);
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
@@ -237,22 +237,22 @@ protected:
     }
 
     void Click(QPoint at, Qt::KeyboardModifiers modifiers = kPlain) {
-        SendMouse(QEvent::MouseMove, at, Qt::NoButton, modifiers);
-        SendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
-        SendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+        PupilSendMouse(QEvent::MouseMove, at, Qt::NoButton, modifiers);
+        PupilSendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        PupilSendMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
         Serve();
     }
     void DoubleClick(QPoint at) {
-        SendMouse(QEvent::MouseMove, at, Qt::NoButton, kPlain);
+        PupilSendMouse(QEvent::MouseMove, at, Qt::NoButton, kPlain);
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                                   QEvent::MouseButtonRelease})
-            SendMouse(type, at, Qt::LeftButton, kPlain);
+            PupilSendMouse(type, at, Qt::LeftButton, kPlain);
         Serve();
     }
     void RightClick(QPoint at) {
-        SendMouse(QEvent::MouseMove, at, Qt::NoButton, kPlain);
-        SendMouse(QEvent::MouseButtonPress, at, Qt::RightButton, kPlain);
-        SendMouse(QEvent::MouseButtonRelease, at, Qt::RightButton, kPlain);
+        PupilSendMouse(QEvent::MouseMove, at, Qt::NoButton, kPlain);
+        PupilSendMouse(QEvent::MouseButtonPress, at, Qt::RightButton, kPlain);
+        PupilSendMouse(QEvent::MouseButtonRelease, at, Qt::RightButton, kPlain);
         Serve();
     }
 
@@ -272,7 +272,7 @@ protected:
     }
 
     static std::string PopupShown() {
-        return tk::PopupShowCount(kOverviewPopup) > 0 ? Describe(tk::PopupEntries(kOverviewPopup)).toStdString()
+        return tk::PopupShowCount(kOverviewPopup) > 0 ? PupilDescribe(tk::PopupEntries(kOverviewPopup)).toStdString()
                                                       : std::string();
     }
 
@@ -337,11 +337,11 @@ TEST_F(OverviewClicks, TheClickedPupilsReportIsFetchedAndOpened) {
 // Moving over a row and clicking another: the click's own place decides.
 TEST_F(OverviewClicks, TheClickCountsWhereItIsNotWhereThePointerLastMoved) {
     SetMarks(u".C"_s);
-    SendMouse(QEvent::MouseMove, RowPoint(4), Qt::NoButton, kPlain);
+    PupilSendMouse(QEvent::MouseMove, RowPoint(4), Qt::NoButton, kPlain);
     Serve();
     EXPECT_EQ(pupilOverview.hoveredStudentId, IdOf(4));
-    SendMouse(QEvent::MouseButtonPress, RowPoint(2), Qt::LeftButton, kPlain);
-    SendMouse(QEvent::MouseButtonRelease, RowPoint(2), Qt::LeftButton, kPlain);
+    PupilSendMouse(QEvent::MouseButtonPress, RowPoint(2), Qt::LeftButton, kPlain);
+    PupilSendMouse(QEvent::MouseButtonRelease, RowPoint(2), Qt::LeftButton, kPlain);
     Serve();
     EXPECT_EQ(Marks(6), "..C...");
 }

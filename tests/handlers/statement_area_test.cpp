@@ -61,34 +61,34 @@ QWidget* Widget(int control) { return tk::detail::ControlWidget(control); }
 bool Pressed(int control) { return (tk::GetState(control) & 1) != 0; }
 
 // The popup as built: "number text" items, "-" separators, "Name[...]" submenus.
-QString Describe(const std::vector<tk::MenuEntry>& entries) {
+QString StatementDescribe(const std::vector<tk::MenuEntry>& entries) {
     QStringList parts;
     for (const tk::MenuEntry& entry : entries) {
         switch (entry.kind) {
         case tk::MenuEntry::kItem: parts << u"%1 %2"_s.arg(entry.number).arg(entry.text); break;
         case tk::MenuEntry::kSeparator: parts << u"-"_s; break;
-        case tk::MenuEntry::kSubmenu: parts << entry.text + u'[' + Describe(entry.entries) + u']'; break;
+        case tk::MenuEntry::kSubmenu: parts << entry.text + u'[' + StatementDescribe(entry.entries) + u']'; break;
         }
     }
     return parts.join(u'|');
 }
 
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+void StatementSendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button,
                       type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
-void DoubleClick(QWidget* widget, QPoint at) {
+void StatementDoubleClick(QWidget* widget, QPoint at) {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                               QEvent::MouseButtonRelease})
-        SendMouse(widget, type, at, Qt::LeftButton);
+        StatementSendMouse(widget, type, at, Qt::LeftButton);
 }
 
-void RightClick(QWidget* widget, QPoint at) {
-    SendMouse(widget, QEvent::MouseButtonPress, at, Qt::RightButton);
-    SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::RightButton);
+void StatementRightClick(QWidget* widget, QPoint at) {
+    StatementSendMouse(widget, QEvent::MouseButtonPress, at, Qt::RightButton);
+    StatementSendMouse(widget, QEvent::MouseButtonRelease, at, Qt::RightButton);
 }
 
 QPoint Entry(int index) { return QPoint(40, kEntryHeight * (index + 1) + 5); }
@@ -204,7 +204,7 @@ protected:
         return ReadPreferenceString(file, key, u"(none)"_s);
     }
     void DoubleClickEntry(int index) {
-        DoubleClick(Widget(kStatementCanvas), Entry(index));
+        StatementDoubleClick(Widget(kStatementCanvas), Entry(index));
         Serve();
     }
 
@@ -309,7 +309,7 @@ TEST_F(StatementArea, AHistoryEntryDoubleClickedSearchesAgain) {
     View(kGeneralToggle);
     auto* list = qobject_cast<QListWidget*>(Widget(kSearchHistoryList));
     ASSERT_NE(list, nullptr);
-    DoubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    StatementDoubleClick(list->viewport(), list->visualItemRect(list->item(1)).center());
     Serve();
     EXPECT_EQ(tk::GetText(kStatementSearchField), u"neatly"_s);
     EXPECT_TRUE(Pressed(kStatementSearchButton));
@@ -318,10 +318,10 @@ TEST_F(StatementArea, AHistoryEntryDoubleClickedSearchesAgain) {
     EXPECT_EQ(globalContainers.statementHits[0].text, u"Writes neatly."_s);
 
     // A right click offers the history's own commands.
-    RightClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    StatementRightClick(list->viewport(), list->visualItemRect(list->item(0)).center());
     Serve();
     EXPECT_EQ(tk::PopupShowCount(kPopup), 1);
-    EXPECT_EQ(Describe(tk::PopupEntries(kPopup)), u"412 Delete|413 Delete All"_s);
+    EXPECT_EQ(StatementDescribe(tk::PopupEntries(kPopup)), u"412 Delete|413 Delete All"_s);
 
 }
 
@@ -333,7 +333,7 @@ TEST_F(StatementArea, TheListsOwnDrawingFindsTheStatementToInsert) {
     tk::AddItem(kSearchHistoryList, u"fluently"_s);
     View(kCurriculumToggle);
     ArrangeStatementArea();
-    DoubleClick(Widget(kStatementCanvas), QPoint(40, 8));
+    StatementDoubleClick(Widget(kStatementCanvas), QPoint(40, 8));
     Serve();
     EXPECT_EQ(item->text, u"Reads well.  "_s);
 
@@ -351,7 +351,7 @@ TEST_F(StatementArea, TheListsOwnDrawingFindsTheStatementToInsert) {
 
 TEST_F(StatementArea, PointerAndWheelRedrawTheListWhereThePointerIs) {
     QWidget* canvas = Widget(kStatementCanvas);
-    SendMouse(canvas, QEvent::MouseMove, QPoint(30, 47), Qt::NoButton);
+    StatementSendMouse(canvas, QEvent::MouseMove, QPoint(30, 47), Qt::NoButton);
     Serve();
     tk::SetState(kStatementScroll, 5);
     QWheelEvent wheel(QPointF(12, 64), canvas->mapToGlobal(QPointF(12, 64)), QPoint(), QPoint(0, 240),
@@ -410,7 +410,7 @@ TEST_F(StatementArea, TheFirstStatementOfAnEmptyTextRedrawsTheList) {
 
     // Off the statements nothing goes in.
     draws.clear();
-    DoubleClick(Widget(kStatementCanvas), QPoint(40, 5));
+    StatementDoubleClick(Widget(kStatementCanvas), QPoint(40, 5));
     Serve();
     EXPECT_EQ(item->text, u"Reads well.  "_s);
     EXPECT_EQ(draws.count(), 1);
@@ -452,10 +452,10 @@ TEST_F(StatementArea, ThePopupOfTheListFollowsTheViewAndTheEntry) {
         SCOPED_TRACE(c.name);
         tk::FreePopup(kPopup);
         View(c.view);
-        RightClick(Widget(kStatementCanvas), c.entry < 0 ? QPoint(40, 200) : Entry(c.entry));
+        StatementRightClick(Widget(kStatementCanvas), c.entry < 0 ? QPoint(40, 200) : Entry(c.entry));
         Serve();
         EXPECT_EQ(tk::PopupShowCount(kPopup), c.menu.isEmpty() ? 0 : 1);
-        EXPECT_EQ(Describe(tk::PopupEntries(kPopup)), c.menu);
+        EXPECT_EQ(StatementDescribe(tk::PopupEntries(kPopup)), c.menu);
         EXPECT_EQ(statementListChoice.clickedStatementIndex, c.entry);
         EXPECT_EQ(statementListChoice.clickedStatementText,
                   c.entry < 0 ? QString() : globalContainers.statementHits[size_t(c.entry)].text);

@@ -20,7 +20,7 @@ constexpr char kPassword[] = "Bluebell2024";
 // document for pupil 1; the autumn set is another.
 constexpr int kSpring = 41, kAutumn = 40, kDocument = 101;
 
-QString Text(const JsonValue& object, const char* member) {
+QString DocumentText(const JsonValue& object, const char* member) {
     const JsonValue* v = object.Member(QString::fromLatin1(member));
     return v ? v->Text() : QString();
 }
@@ -40,7 +40,7 @@ struct DocumentWritesTest : transport_test::HubTest {
         const JsonDocument reply = Command("getdocuments", QString("'report':'%1'").arg(report));
         QMap<QString, QString> members;
         for (const JsonValue& d : reply.Member("documents")->Items()) {
-            if (Text(d, "id").toInt() != id) continue;
+            if (DocumentText(d, "id").toInt() != id) continue;
             for (const JsonMember& m : d.Members()) members.insert(m.first.toString(), m.second.Text());
         }
         return members;
@@ -52,10 +52,10 @@ struct DocumentWritesTest : transport_test::HubTest {
         QMap<QString, QString> stamps;
         const JsonDocument sets = Command("getreports", QString());
         for (const JsonValue& set : sets.Member("reports")->Items())
-            stamps.insert("documents of " + Text(set, "id"), Text(set, "documents"));
+            stamps.insert("documents of " + DocumentText(set, "id"), DocumentText(set, "documents"));
         const JsonDocument details = Command("getdetails", QString());
         for (const char* list : {"users", "forms", "profiles", "students", "subjects", "reports", "images"})
-            stamps.insert(list, Text(details, list));
+            stamps.insert(list, DocumentText(details, list));
         return stamps;
     }
 
@@ -83,7 +83,7 @@ TEST_F(DocumentWritesTest, TheFourFiguresChangeAndOnlyThatSetsStampsMove) {
     // Any signed-in teacher may send it, not only the administrator.
     const JsonDocument reply = Command("updatedocument", AttendanceFields(kDocument, kSpring, "97", "3", "4", "110"),
                                        "rmorgan");
-    EXPECT_EQ(Text(reply, "status"), "ok");
+    EXPECT_EQ(DocumentText(reply, "status"), "ok");
 
     QMap<QString, QString> expected = before;
     expected["attended"] = "97";
@@ -121,7 +121,7 @@ TEST_F(DocumentWritesTest, WhatIsNotAnAttendanceUpdateOfAnExistingDocumentChange
     const QMap<QString, QString> stamps = Stamps();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        EXPECT_EQ(Text(Command("updatedocument", row.fields), "status"), row.status);
+        EXPECT_EQ(DocumentText(Command("updatedocument", row.fields), "status"), row.status);
     }
     EXPECT_EQ(Document(kSpring, kDocument), document);
     EXPECT_EQ(Stamps(), stamps);

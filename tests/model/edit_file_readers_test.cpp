@@ -16,7 +16,7 @@ namespace qm {
 namespace {
 
 using qm::test::U;
-QByteArray Enc(const char* text) { return EncodeServerText(U(text)).toUtf8(); }
+QByteArray EditEnc(const char* text) { return EncodeServerText(U(text)).toUtf8(); }
 
 class EditFiles : public ::testing::Test {
 protected:
@@ -75,10 +75,10 @@ TEST(UndoSortKey, DateThenElapsedInHex) {
 TEST_F(EditFiles, UndoAndRedoEntriesInFileOrder) {
     Write("undo.txt", "time=1\n"  // before any group: ignored
                       "[Entry]\nTime=1700000000\nELAPSED=4096\nreport=3\nstudent=12\nsubject=-8\ntext=" +
-                          Enc("Before the change") + "\ncursor=7\n"
+                          EditEnc("Before the change") + "\ncursor=7\n"
                           "[Entry]\ntime=1700000100\nelapsed=255\ntext=!!not base64!!\n"
                           "[zzz]\nstudent=13abc\n");
-    Write("redo.txt", "[1]\ntime=5\ntext=" + Enc("redo") + "\n");
+    Write("redo.txt", "[1]\ntime=5\ntext=" + EditEnc("redo") + "\n");
     globalContainers.undoList = {Marker()};
     EXPECT_EQ(LoadUndoFile(), 0);
     EXPECT_EQ(LoadRedoFile(), 0);
@@ -124,11 +124,11 @@ TEST_F(EditFiles, IstackEntriesFillTheQueueAndTheStatusList) {
     reportContent.reportStatusList = {Status(3, 12, 5), Status(3, 12, 6), Status(3, 12, 5)};
     Write("istack.txt",
           "[p1]\nid=77\nuser=9\nreport=3\nstudent=12\nsubject=5\nstate=2\nassessment=1\nassesstext=" +
-              Enc("Below") + "\nwords=40\ntext=" + Enc("New text") + "\ngrade=" + Enc("B") +
-              "\noriginal=" + Enc("Old text") + "\nograde=" + Enc("C") +
+              EditEnc("Below") + "\nwords=40\ntext=" + EditEnc("New text") + "\ngrade=" + EditEnc("B") +
+              "\noriginal=" + EditEnc("Old text") + "\nograde=" + EditEnc("C") +
               "\nscaler=110\noscaler=100\ndate=1700000000\nstatus=1\nupdated=2024-03-01 10:00:00\ninvalid=1\n"
               "[p1]\nreport=3\nstudent=12\nsubject=5\nstate=3\nwords=55\nassessment=2\nassesstext=" +
-              Enc("At") + "\noriginal=" + Enc("Old text") + "\nchecksum=0\n"
+              EditEnc("At") + "\noriginal=" + EditEnc("Old text") + "\nchecksum=0\n"
               "[p2]\nreport=4\nstudent=12\nsubject=5\nstate=1\nwords=9\n");
     EXPECT_EQ(LoadIstackFile(), 0);
 

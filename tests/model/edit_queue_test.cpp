@@ -24,12 +24,12 @@ namespace {
 
 using qm::test::U;
 
-QByteArray ReadAll(const QString& path) {
+QByteArray EditReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-PendingParagraph Entry(qint32 user, qint32 subject, qint32 status, const char* text) {
+PendingParagraph EditEntry(qint32 user, qint32 subject, qint32 status, const char* text) {
     PendingParagraph p;
     p.id = subject * 10;
     p.user = user;
@@ -91,7 +91,7 @@ TEST(QueueNames, EveryValueAndTheOnesOutside) {
 }
 
 TEST_F(IstackFile, SentEntriesGoBackToWaitingAndConfirmedOnesAreLeftOut) {
-    queue = {Entry(9, 1, 0, "first"), Entry(9, 2, 1, "second"), Entry(9, 3, 2, "third"), Entry(0, 4, 0, "no user")};
+    queue = {EditEntry(9, 1, 0, "first"), EditEntry(9, 2, 1, "second"), EditEntry(9, 3, 2, "third"), EditEntry(0, 4, 0, "no user")};
     bool written = false;
     EXPECT_EQ(WriteIstackFile(&written), 2);
     EXPECT_TRUE(written);
@@ -115,7 +115,7 @@ TEST_F(IstackFile, SentEntriesGoBackToWaitingAndConfirmedOnesAreLeftOut) {
 // A save records what it is about to send: the file holds every entry
 // waiting, while an entry this save already sent stays sent in the list.
 TEST_F(IstackFile, AWriteDuringASaveLeavesTheSentEntriesSent) {
-    queue = {Entry(9, 1, 1, "sent"), Entry(9, 2, 0, "waiting"), Entry(9, 3, 2, "saved")};
+    queue = {EditEntry(9, 1, 1, "sent"), EditEntry(9, 2, 0, "waiting"), EditEntry(9, 3, 2, "saved")};
     EXPECT_TRUE(WriteIstackFileDuringSave());
     EXPECT_EQ(queue.at(0).status, 1);
     PreferenceFile file;
@@ -126,7 +126,7 @@ TEST_F(IstackFile, AWriteDuringASaveLeavesTheSentEntriesSent) {
 }
 
 TEST_F(IstackFile, RoundTripThroughTheReader) {
-    queue = {Entry(9, 1, 0, "Ünïcode | text"), Entry(9, 2, 0, "")};
+    queue = {EditEntry(9, 1, 0, "Ünïcode | text"), EditEntry(9, 2, 0, "")};
     queue[1].invalid = 1;
     queue[1].assesstext.clear();
     queue[0].sentchecks = {-1234567, 42};  // texts sent before a crash
@@ -161,24 +161,24 @@ TEST_F(IstackFile, BackupHoldsThePreviousFileOrGoes) {
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("stale");
     stale.close();
-    queue = {Entry(9, 1, 0, "one")};
+    queue = {EditEntry(9, 1, 0, "one")};
     WriteIstackFile();
     EXPECT_FALSE(QFile::exists(Path("istack.bak")));
 
-    const QByteArray first = ReadAll(Path("istack.txt"));
+    const QByteArray first = EditReadAll(Path("istack.txt"));
     queue[0].text = U("two");
     WriteIstackFile();
-    EXPECT_EQ(ReadAll(Path("istack.bak")), first);
-    EXPECT_NE(ReadAll(Path("istack.txt")), first);
+    EXPECT_EQ(EditReadAll(Path("istack.bak")), first);
+    EXPECT_NE(EditReadAll(Path("istack.txt")), first);
 }
 
 TEST_F(IstackFile, AFailedWriteLeavesBothFilesAndSaysSo) {
-    queue = {Entry(9, 1, 0, "one")};
+    queue = {EditEntry(9, 1, 0, "one")};
     WriteIstackFile();
     queue[0].text = U("two");
     WriteIstackFile();
-    const QByteArray text = ReadAll(Path("istack.txt"));
-    const QByteArray backup = ReadAll(Path("istack.bak"));
+    const QByteArray text = EditReadAll(Path("istack.txt"));
+    const QByteArray backup = EditReadAll(Path("istack.bak"));
     ASSERT_FALSE(backup.isEmpty());
 
     for (const qint64 budget : {qint64(0), qint64(40)}) {
@@ -190,15 +190,15 @@ TEST_F(IstackFile, AFailedWriteLeavesBothFilesAndSaysSo) {
         EXPECT_EQ(WriteIstackFile(&written), 1) << budget;
         EXPECT_FALSE(written) << budget;
         EXPECT_EQ(queue[0].status, 0);
-        EXPECT_EQ(ReadAll(Path("istack.txt")), text) << budget;
-        EXPECT_EQ(ReadAll(Path("istack.bak")), backup) << budget;
+        EXPECT_EQ(EditReadAll(Path("istack.txt")), text) << budget;
+        EXPECT_EQ(EditReadAll(Path("istack.bak")), backup) << budget;
         fileWriterFault.reset();
     }
 }
 
 // A writer killed at any moment leaves a whole file: the old queue or the new.
 TEST_F(IstackFile, AKilledWriterLeavesAReadableFile) {
-    queue = {Entry(9, 1, 0, "start")};
+    queue = {EditEntry(9, 1, 0, "start")};
     WriteIstackFile();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -229,7 +229,7 @@ TEST_F(IstackFile, AKilledWriterLeavesAReadableFile) {
 }
 
 TEST_F(IstackFile, KeysNameOneEntryEach) {
-    queue = {Entry(9, 1, 0, "a"), Entry(9, 1, 0, "b"), Entry(8, 1, 0, "c")};
+    queue = {EditEntry(9, 1, 0, "a"), EditEntry(9, 1, 0, "b"), EditEntry(8, 1, 0, "c")};
     for (PendingParagraph& p : queue) p.id = 0;  // new paragraphs share id 0
     const qint32 second = QueueEntryKey(queue[1]);
     EXPECT_NE(QueueEntryKey(queue[0]), second);

@@ -11,8 +11,8 @@ namespace {
 
 using qm::test::U;
 
-constexpr qint32 kSchoolReport = 41;
-constexpr qint32 kPastReport = 40;
+constexpr qint32 kFormSchoolReport = 41;
+constexpr qint32 kFormPastReport = 40;
 constexpr qint32 kHead = 1;
 constexpr qint32 kDeputy = 3;
 constexpr qint32 kTeacher = 2;
@@ -21,7 +21,7 @@ class FormAccessRules : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        schoolDetails.report = kSchoolReport;
+        schoolDetails.report = kFormSchoolReport;
         schoolDetails.headteacher = kHead;
         schoolDetails.deputyhead = kDeputy;
         FormRecord own;
@@ -48,26 +48,26 @@ TEST_F(FormAccessRules, WhoMaySeeAForm) {
         const char* form;
         int expected;
     } cases[] = {
-        {"the administrator", 1, kTeacher, kSchoolReport, 0, "", "", "4M", 1},
-        {"the head teacher", 0, kHead, kSchoolReport, 0, "", "", "4M", 1},
-        {"the deputy head, in a past set", 0, kDeputy, kPastReport, 0, "", "", "4M", 1},
-        {"a listed form", 0, kTeacher, kSchoolReport, 0, "3P,4M", "", "4M", 1},
-        {"a form not listed", 0, kTeacher, kSchoolReport, 0, "3P,4M", "*", "5B", 0},
-        {"the teacher's own form", 0, kTeacher, kSchoolReport, 11, "", "", "3P", 1},
-        {"own form and list together", 0, kTeacher, kSchoolReport, 11, "4M", "", "4M", 1},
-        {"own form does not count in a past set", 0, kTeacher, kPastReport, 11, "3P", "4M", "3P", 0},
-        {"past list in a past set", 0, kTeacher, kPastReport, 0, "", "4M", "4M", 1},
-        {"the current list does not count in a past set", 0, kTeacher, kPastReport, 0, "4M", "", "4M", 0},
-        {"a past list of \"*\" sees every form", 0, kTeacher, kPastReport, 0, "", "*", "Any Form", 1},
-        {"\"*\" with blanks among other fields", 0, kTeacher, kSchoolReport, 0, "3P, * ,4M", "", "6C", 1},
-        {"\"*\" before a name grants that form, any case", 0, kTeacher, kSchoolReport, 0, "*Year 6", "", "YEAR 6", 1},
-        {"leading stars and blanks dropped", 0, kTeacher, kSchoolReport, 0, " ** year 6 ", "", "Year 6", 1},
-        {"\"*\" before a name grants no other form", 0, kTeacher, kSchoolReport, 0, "*Year 6", "", "Year 5", 0},
-        {"commas at both ends", 0, kTeacher, kSchoolReport, 0, ",,4M,,", "", "4m", 1},
-        {"blanks inside the form's name count", 0, kTeacher, kSchoolReport, 0, "Year6", "", "Year 6", 0},
-        {"an empty list", 0, kTeacher, kSchoolReport, 0, "", "", "4M", 0},
-        {"an empty field names no form", 0, kTeacher, kSchoolReport, 0, "3P,,4M", "", "", 0},
-        {"no head or deputy named is no one's right", 0, 0, kSchoolReport, 0, "", "", "4M", 0},
+        {"the administrator", 1, kTeacher, kFormSchoolReport, 0, "", "", "4M", 1},
+        {"the head teacher", 0, kHead, kFormSchoolReport, 0, "", "", "4M", 1},
+        {"the deputy head, in a past set", 0, kDeputy, kFormPastReport, 0, "", "", "4M", 1},
+        {"a listed form", 0, kTeacher, kFormSchoolReport, 0, "3P,4M", "", "4M", 1},
+        {"a form not listed", 0, kTeacher, kFormSchoolReport, 0, "3P,4M", "*", "5B", 0},
+        {"the teacher's own form", 0, kTeacher, kFormSchoolReport, 11, "", "", "3P", 1},
+        {"own form and list together", 0, kTeacher, kFormSchoolReport, 11, "4M", "", "4M", 1},
+        {"own form does not count in a past set", 0, kTeacher, kFormPastReport, 11, "3P", "4M", "3P", 0},
+        {"past list in a past set", 0, kTeacher, kFormPastReport, 0, "", "4M", "4M", 1},
+        {"the current list does not count in a past set", 0, kTeacher, kFormPastReport, 0, "4M", "", "4M", 0},
+        {"a past list of \"*\" sees every form", 0, kTeacher, kFormPastReport, 0, "", "*", "Any Form", 1},
+        {"\"*\" with blanks among other fields", 0, kTeacher, kFormSchoolReport, 0, "3P, * ,4M", "", "6C", 1},
+        {"\"*\" before a name grants that form, any case", 0, kTeacher, kFormSchoolReport, 0, "*Year 6", "", "YEAR 6", 1},
+        {"leading stars and blanks dropped", 0, kTeacher, kFormSchoolReport, 0, " ** year 6 ", "", "Year 6", 1},
+        {"\"*\" before a name grants no other form", 0, kTeacher, kFormSchoolReport, 0, "*Year 6", "", "Year 5", 0},
+        {"commas at both ends", 0, kTeacher, kFormSchoolReport, 0, ",,4M,,", "", "4m", 1},
+        {"blanks inside the form's name count", 0, kTeacher, kFormSchoolReport, 0, "Year6", "", "Year 6", 0},
+        {"an empty list", 0, kTeacher, kFormSchoolReport, 0, "", "", "4M", 0},
+        {"an empty field names no form", 0, kTeacher, kFormSchoolReport, 0, "3P,,4M", "", "", 0},
+        {"no head or deputy named is no one's right", 0, 0, kFormSchoolReport, 0, "", "", "4M", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

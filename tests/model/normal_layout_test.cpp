@@ -12,7 +12,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-SubjectRecord Subject(qint32 id, const QString& name) {
+SubjectRecord NormalSubject(qint32 id, const QString& name) {
     SubjectRecord subject;
     subject.id = id;
     subject.name = name;
@@ -23,9 +23,9 @@ class NormalLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         schoolRecords.reset();
-        schoolRecords.subjectList = {Subject(-3, u"Reading"_s), Subject(12, u"Maths"_s),
-                                     Subject(13, u"Maths>Mental"_s), Subject(14, u" ;Notes"_s),
-                                     Subject(15, u"Science"_s)};
+        schoolRecords.subjectList = {NormalSubject(-3, u"Reading"_s), NormalSubject(12, u"Maths"_s),
+                                     NormalSubject(13, u"Maths>Mental"_s), NormalSubject(14, u" ;Notes"_s),
+                                     NormalSubject(15, u"Science"_s)};
     }
     void TearDown() override { schoolRecords.reset(); }
 };

@@ -46,7 +46,7 @@ ParagraphRecord Paragraph(qint32 report, qint32 student, qint32 subject, const Q
     return p;
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ParagraphReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -148,7 +148,7 @@ TEST_F(ParagraphCacheTest, AFileThatCouldNotBeWrittenIsTriedAgainAndTheOldOneSta
     reportContent.paragraphMap.insert("31", p);
     SaveParagraphCache(0);
     const QString path = PathOf(7, 12, "31.txt");
-    const QByteArray first = ReadAll(path);
+    const QByteArray first = ParagraphReadAll(path);
 
     ParagraphRecord& record = reportContent.paragraphMap["31"];
     record.original = record.body = QStringLiteral("Second text, a full disk away");
@@ -157,7 +157,7 @@ TEST_F(ParagraphCacheTest, AFileThatCouldNotBeWrittenIsTriedAgainAndTheOldOneSta
     fileWriterFault.failAfterBytes = 40;
     SaveParagraphCache(0);
     EXPECT_EQ(record.cached, 0);
-    EXPECT_EQ(ReadAll(path), first);
+    EXPECT_EQ(ParagraphReadAll(path), first);
 
     fileWriterFault.reset();
     SaveParagraphCache(0);

@@ -16,8 +16,8 @@ using test::NamedRecord;
 
 using qm::test::U;
 
-constexpr qint32 kSchoolReport = 41;
-constexpr qint32 kPastReport = 40;
+constexpr qint32 kRecordSchoolReport = 41;
+constexpr qint32 kRecordPastReport = 40;
 
 // Each item as "text=data".
 QStringList Listed(const RecordComboItems& items) {
@@ -103,7 +103,7 @@ TEST_F(RecordCombos, ReportSets) {
 }
 
 TEST_F(RecordCombos, Forms) {
-    schoolDetails.report = kSchoolReport;
+    schoolDetails.report = kRecordSchoolReport;
     schoolRecords.formList = {NamedRecord<FormRecord>(10, "RO"), NamedRecord<FormRecord>(11, "3P"),
                               NamedRecord<FormRecord>(13, "!6C"), NamedRecord<FormRecord>(12, "4M")};
     reportContent.formsWithDocuments.insert(U("13"), 13);
@@ -129,20 +129,20 @@ TEST_F(RecordCombos, Forms) {
         qint32 report;
         QStringList items;
     } cases[] = {
-        {"every visible form", rules("- - -", false, false), &teacher, kSchoolReport,
+        {"every visible form", rules("- - -", false, false), &teacher, kRecordSchoolReport,
          {U("- - -=0"), U("RO=10"), U("3P=11"), U("4M=12")}},
-        {"no first item", rules(nullptr, false, false), &teacher, kSchoolReport, {U("RO=10"), U("3P=11"), U("4M=12")}},
-        {"the teacher's forms", rules(nullptr, true, false), &teacher, kSchoolReport, {U("3P=11")}},
-        {"main window, teacher", rules("All Classes", true, true), &teacher, kSchoolReport,
+        {"no first item", rules(nullptr, false, false), &teacher, kRecordSchoolReport, {U("RO=10"), U("3P=11"), U("4M=12")}},
+        {"the teacher's forms", rules(nullptr, true, false), &teacher, kRecordSchoolReport, {U("3P=11")}},
+        {"main window, teacher", rules("All Classes", true, true), &teacher, kRecordSchoolReport,
          {U("All Classes=0"), U("3P=11")}},
-        {"main window, administrator: a last \"- - -\"", rules("All Classes", true, true), &admin, kSchoolReport,
+        {"main window, administrator: a last \"- - -\"", rules("All Classes", true, true), &admin, kRecordSchoolReport,
          {U("All Classes=0"), U("RO=10"), U("3P=11"), U("4M=12"), U("- - -=0")}},
         {"main window in a past set: forms with documents, a hidden one without its \"!\"",
-         rules("All Classes", true, true), &admin, kPastReport,
+         rules("All Classes", true, true), &admin, kRecordPastReport,
          {U("All Classes=0"), U("3P=11"), U("6C=13"), U("- - -=0")}},
         {"main window in a past set, teacher: the past list, hidden forms by their shown name",
-         rules("All Classes", true, true), &teacher, kPastReport, {U("All Classes=0"), U("6C=13")}},
-        {"another combo in a past set lists the visible forms", rules("- - -", false, false), &teacher, kPastReport,
+         rules("All Classes", true, true), &teacher, kRecordPastReport, {U("All Classes=0"), U("6C=13")}},
+        {"another combo in a past set lists the visible forms", rules("- - -", false, false), &teacher, kRecordPastReport,
          {U("- - -=0"), U("RO=10"), U("3P=11"), U("4M=12")}},
     };
     for (const auto& c : cases) {

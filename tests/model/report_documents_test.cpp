@@ -18,7 +18,7 @@ namespace {
 
 JsonDocument Parse(const QString& text) { return test::ParseJsonForTest(text); }
 
-QString Enc(const char* text) {
+QString ReportEnc(const char* text) {
     return EncodeServerText(QString::fromUtf8(text));
 }
 
@@ -84,8 +84,8 @@ TEST_F(ReportDocumentsTest, DocumentsOfEarlierSetsStayAndFormsAreCountedAfresh) 
 // ---- paragraphs ----
 
 TEST_F(ReportDocumentsTest, ParagraphTextDoesNotDependOnMemberOrder) {
-    const QString body = Enc("Good work in [Subject] and [SUBJECT] [?really].");
-    const QString grade = Enc("B+");
+    const QString body = ReportEnc("Good work in [Subject] and [SUBJECT] [?really].");
+    const QString grade = ReportEnc("B+");
     const QString orders[] = {
         QStringLiteral(R"({"id":"31","body":"%1","grade":"%2","subject_id":4,"scaler":"2"})"),
         QStringLiteral(R"({"subject_id":4,"scaler":2,"grade":"%2","body":"%1","id":31})"),
@@ -116,7 +116,7 @@ TEST_F(ReportDocumentsTest, ParagraphSubjectNamesAndUnknownSubjects) {
     for (const auto& c : cases) {
         ParagraphRecord record;
         const QString json = QStringLiteral(R"({"body":"%1","subject_id":%2})")
-                                 .arg(Enc("[subject] is fine."))
+                                 .arg(ReportEnc("[subject] is fine."))
                                  .arg(c.subject);
         ApplyParagraphMembers(record, Parse(json));
         EXPECT_EQ(record.body, QString::fromUtf8(c.body)) << c.subject;
@@ -140,7 +140,7 @@ TEST_F(ReportDocumentsTest, ParagraphsWithoutIdAreSkippedAndDocumentsStamped) {
         {"id":2,"report_id":7,"student_id":2,"subject_id":4,"state_id":3,"words":"42","assessment_id":2,"assesstext":"%1"},
         {"id":3,"report_id":7,"student_id":3,"subject_id":4},
         {"id":4,"report_id":7,"student_id":1,"subject_id":5}
-    ]})").arg(Enc("At expected"))),
+    ]})").arg(ReportEnc("At expected"))),
                                1234),
               4);
     EXPECT_EQ(reportContent.paragraphMap.size(), 4);
@@ -273,7 +273,7 @@ TEST_F(ReportDocumentsTest, StatusMergesQueuedEditsAndSortsByPupil) {
         {"id":12,"student_id":20,"subject_id":4,"state_id":1,"words":3,"assesstext":"%1"},
         {},
         {"id":13,"student_id":10,"subject_id":4,"updated_on":"2024-05-01 09:00:00"}
-    ]})").arg(Enc("Below"))),
+    ]})").arg(ReportEnc("Below"))),
                                    7),
               3);
     const auto& list = reportContent.reportStatusList;

@@ -15,7 +15,7 @@ using test::BankTest;
 
 using qm::test::U;
 
-SubjectRecord Subject(const char* name, const char* bank) {
+SubjectRecord BankMapSubject(const char* name, const char* bank) {
     SubjectRecord s;
     s.name = U(name);
     s.bank = U(bank);
@@ -54,7 +54,7 @@ class SubjectBankMap : public BankTest {};
 
 TEST_F(SubjectBankMap, SettingLinesEndedByCarriageReturnsOnly) {
     schoolDetails.banks = U("Maths|Numeracy\r!Art\rScience");
-    schoolRecords.subjectList = {Subject("Art and Design", "art"), Subject("History", "History")};
+    schoolRecords.subjectList = {BankMapSubject("Art and Design", "art"), BankMapSubject("History", "History")};
     BuildSubjectBankMap();
     EXPECT_EQ(Links(), (std::vector<LinkView>{
                            {U("!Art"), U(""), 0},
@@ -66,11 +66,11 @@ TEST_F(SubjectBankMap, SettingLinesEndedByCarriageReturnsOnly) {
 TEST_F(SubjectBankMap, SubjectsAddTheirAreaOnceAndHiddenSubjectsNever) {
     schoolDetails.banks = U("  \rgeography | Maps |x\rgeography\r\r");
     schoolRecords.subjectList = {
-        Subject("!Drama", "Drama"),       // hidden subject
-        Subject("Music", "Music"),        //
-        Subject("Singing", "MUSIC"),      // counts the link Music added above
-        Subject("Geography", "Geography"),  // the setting names it, in another case
-        Subject("Forest School", ""),     // no area
+        BankMapSubject("!Drama", "Drama"),       // hidden subject
+        BankMapSubject("Music", "Music"),        //
+        BankMapSubject("Singing", "MUSIC"),      // counts the link Music added above
+        BankMapSubject("Geography", "Geography"),  // the setting names it, in another case
+        BankMapSubject("Forest School", ""),     // no area
     };
     BuildSubjectBankMap();
     EXPECT_EQ(Links(), (std::vector<LinkView>{

@@ -16,7 +16,7 @@ namespace {
 const QString kProxyHint = QStringLiteral(
     "If you need to set proxy settings to use the Internet properly then you can find these in 'Options'.");
 
-QString Envelope() { return BuildRequestEnvelope("jpatel", "Bluebell2024", QString()); }
+QString HttpEnvelope() { return BuildRequestEnvelope("jpatel", "Bluebell2024", QString()); }
 
 struct TransportTest : HubTest {
     QString Send(const QString& url, const QString& body, RequestRecord& record) {
@@ -24,7 +24,7 @@ struct TransportTest : HubTest {
         return HttpRequest(url, body, record, TakeTransportSnapshot());
     }
 
-    QString Send(const QString& url, const QString& body = Envelope()) {
+    QString Send(const QString& url, const QString& body = HttpEnvelope()) {
         RequestRecord record;
         lastReply = Send(url, body, record);
         lastError = record.error;
@@ -396,7 +396,7 @@ TEST_F(TransportTest, WritesAreSentAgainOnlyWhenNothingReachedTheServer) {
         else if (mode == "primary down") hub->SetListener("primary", false);
         else AddFault(row.command, mode, 1, "", 503, 1500);
         RequestRecord record;
-        const QString reply = Send(row.command, Envelope(), record);
+        const QString reply = Send(row.command, HttpEnvelope(), record);
         EXPECT_EQ(Received(row.command).size(), row.received);
         EXPECT_EQ(Attempts().size(), row.attempts);
         if (mode == "text") {
@@ -453,7 +453,7 @@ TEST_F(TransportTest, RepliesOverTheLimitAreRefusedBeforeTheyAreHeldWhole) {
             if (*row.mode) AddFault(row.command, row.mode, -1, row.text);
             const QString body = QString::fromLatin1(row.command) == "downloadimage"
                                      ? BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'")
-                                     : Envelope();
+                                     : HttpEnvelope();
             const QString reply = Send(row.command, body);
             if (row.refused) {
                 EXPECT_EQ(reply, QString());

@@ -42,7 +42,7 @@ struct Catalogue : SignInFixture {
     }
 };
 
-qint32 UtcDate(const char* text) {
+qint32 PackageUtcDate(const char* text) {
     return qm::ParseDateMask(QStringLiteral("%yyyy-%mm-%dd %hh:%ii:%ss"), QLatin1String(text), qm::DateZone::Utc);
 }
 
@@ -55,7 +55,7 @@ TEST_F(Catalogue, StandInListIsMergedIntoFilesTxt) {
     EXPECT_EQ(groups[0].second.name, QStringLiteral("dictionary-en-gb"));
     EXPECT_EQ(groups[0].second.ext, QStringLiteral("dat"));
     EXPECT_EQ(groups[0].second.required, 1);
-    EXPECT_EQ(groups[0].second.updated, UtcDate("2024-09-01 08:00:00"));
+    EXPECT_EQ(groups[0].second.updated, PackageUtcDate("2024-09-01 08:00:00"));
     EXPECT_EQ(groups[0].second.downloaded, 0);
     ASSERT_EQ(qm::globalContainers.packageList.size(), 1);
     EXPECT_EQ(qm::globalContainers.packageList[0].Name, QStringLiteral("dictionary-en-gb"));
@@ -90,14 +90,14 @@ TEST_F(Catalogue, ObjectsMergeByIdAndCarryMissingValuesOver) {
     ASSERT_EQ(list.size(), 3);
     // Sorted by id; the first object without a date is never written.
     EXPECT_EQ(list[0].id, 3);
-    EXPECT_EQ(list[0].Updated, UtcDate("2025-02-02 00:00:00"));  // the later object's date
+    EXPECT_EQ(list[0].Updated, PackageUtcDate("2025-02-02 00:00:00"));  // the later object's date
     EXPECT_EQ(list[0].Name, QStringLiteral("banks"));
     EXPECT_EQ(list[1].id, 5);
     EXPECT_EQ(list[1].Updated, 0);
     EXPECT_EQ(list[2].id, 9);
     EXPECT_EQ(list[2].Ext, QStringLiteral("txt"));  // carried over from the object before
     EXPECT_EQ(list[2].Required, 1);
-    EXPECT_EQ(list[2].Updated, UtcDate("2025-02-02 00:00:00"));
+    EXPECT_EQ(list[2].Updated, PackageUtcDate("2025-02-02 00:00:00"));
 
     EXPECT_EQ(GroupNames(), (QStringList{"3", "9"}));
 }
@@ -119,7 +119,7 @@ TEST_F(Catalogue, HostileNamesNeverNameAFile) {
 }
 
 TEST_F(Catalogue, EntriesWhoseFileIsPresentKeepTheirDownloadDate) {
-    const qint32 updated = UtcDate("2024-09-01 08:00:00");
+    const qint32 updated = PackageUtcDate("2024-09-01 08:00:00");
     ASSERT_TRUE(tk::MakeFolder(dataFolder + "packages/"));
     // Package 1 (as the stand-in lists it) was downloaded and is present;
     // package 2 was downloaded but its file is gone.
@@ -141,7 +141,7 @@ TEST_F(Catalogue, EntriesWhoseFileIsPresentKeepTheirDownloadDate) {
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].second.downloaded, updated);
     EXPECT_EQ(groups[1].second.downloaded, 0);
-    EXPECT_EQ(groups[1].second.updated, UtcDate("2025-01-01 00:00:00"));
+    EXPECT_EQ(groups[1].second.updated, PackageUtcDate("2025-01-01 00:00:00"));
 }
 
 TEST_F(Catalogue, FailuresLeaveFilesTxtUnchanged) {

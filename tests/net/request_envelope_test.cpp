@@ -12,7 +12,7 @@ const QString kPasswordDigest = QStringLiteral("3d610f15ed152d1269d4513ff44d7063
 const QString kEmptyPasswordDigest = QStringLiteral("28442b11d2b78e43f9b7b442ea590aeef93b6974");
 const QString kCheckJSmith = QStringLiteral("f2bf7481cf5117aca367dc4d02a16dfc2adedc06");  // "j.smith"
 const QString kCheckDemo01 = QStringLiteral("666444a6a446bb445f651d07f1d574494dd6f93a");  // "demo01"
-const QString kPassword = QStringLiteral("Pa$$w0rd'\u00e9");
+const QString kRequestPassword = QStringLiteral("Pa$$w0rd'\u00e9");
 
 TEST(EscapeJsonValueTest, Table)
 {
@@ -63,7 +63,7 @@ TEST(EscapeJsonValueTest, EscapedValuesSurviveTheSwap)
 TEST(DigestTest, Sha1AndDerivedDigests)
 {
     EXPECT_EQ(Sha1Hex(QStringLiteral("abc")), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
-    EXPECT_EQ(HashPassword(kPassword), kPasswordDigest);
+    EXPECT_EQ(HashPassword(kRequestPassword), kPasswordDigest);
     EXPECT_EQ(HashPassword(QString()), kEmptyPasswordDigest);
     EXPECT_EQ(ComputeCheckHash(QStringLiteral("j.smith")), kCheckJSmith);
     EXPECT_EQ(LastHash(QStringLiteral("J.Smith")), QStringLiteral("3583317d82fe7ef2e41759c21168ca2e3d6e2def"));
@@ -92,7 +92,7 @@ void ExpectGolden(const Golden& g, const QString& built)
 
 TEST(RequestBodyTest, Envelope)
 {
-    const QString body = BuildRequestEnvelope(QStringLiteral("J.Smith"), kPassword,
+    const QString body = BuildRequestEnvelope(QStringLiteral("J.Smith"), kRequestPassword,
                                               QStringLiteral("'id':'12','name':'") + EscapeJsonValue(QStringLiteral("Year 7's")) + QLatin1Char('\''));
     ExpectGolden({"envelope",
                   QStringLiteral("{'username':'j.smith','password':'") + kPasswordDigest + QStringLiteral("','check':'") + kCheckJSmith
@@ -101,15 +101,15 @@ TEST(RequestBodyTest, Envelope)
                       + QStringLiteral("\",\"id\":\"12\",\"name\":\"Year 7's\"}")},
                  body);
     // Names that differ only in case give the same envelope.
-    EXPECT_EQ(BuildRequestEnvelope(QStringLiteral("j.SMITH"), kPassword, QStringLiteral("'a':'1'")),
-              BuildRequestEnvelope(QStringLiteral("J.smith"), kPassword, QStringLiteral("'a':'1'")));
+    EXPECT_EQ(BuildRequestEnvelope(QStringLiteral("j.SMITH"), kRequestPassword, QStringLiteral("'a':'1'")),
+              BuildRequestEnvelope(QStringLiteral("J.smith"), kRequestPassword, QStringLiteral("'a':'1'")));
 }
 
 TEST(RequestBodyTest, Validate)
 {
     ValidateBodyInput in;
     in.userName = QStringLiteral("J.Smith");
-    in.password = kPassword;
+    in.password = kRequestPassword;
     in.accountCode = QStringLiteral("DEMO01");
     in.programVersion = QStringLiteral("2024.1");
     in.systemUser = QStringLiteral("jsmith");

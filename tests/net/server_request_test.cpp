@@ -13,7 +13,7 @@ using transport_test::HubTest;
 
 namespace {
 
-const QString kNoReply =
+const QString kServerNoReply =
     QStringLiteral("No reply from Quillhub, please try again later or check your Internet connection.");
 
 struct SenderTest : HubTest {
@@ -53,8 +53,8 @@ TEST_F(SenderTest, EachOutcomeLeavesItsText) {
         {"invalid JSON", "truncated", 1, "", "Bluebell2024", 0, JsonErrorText(truncated)},
         {"text that is not JSON, every time", "text", -1, "Gateway closed", "Bluebell2024", 0,
          JsonErrorText("Gateway closed")},
-        {"empty replies", "empty", -1, "", "Bluebell2024", 0, kNoReply},
-        {"HTML pages", "html", -1, "", "Bluebell2024", 0, kNoReply},
+        {"empty replies", "empty", -1, "", "Bluebell2024", 0, kServerNoReply},
+        {"HTML pages", "html", -1, "", "Bluebell2024", 0, kServerNoReply},
         {"both hosts refuse", "down", 0, "", "Bluebell2024", 0, "Request failed."},
     };
     connectionSettings.ServerConnection = 1;

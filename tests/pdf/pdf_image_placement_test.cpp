@@ -26,7 +26,7 @@ const unsigned char* Data(const QByteArray& bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.constData());
 }
 
-void Place(const QString& name, const QByteArray& bytes, float x = 0, float y = 0, float w = 0, float h = 0,
+void PdfPlace(const QString& name, const QByteArray& bytes, float x = 0, float y = 0, float w = 0, float h = 0,
            int link = 0) {
     PdfPlaceImage(name, Data(bytes), bytes.size(), link, x, y, w, h);
 }
@@ -63,9 +63,9 @@ TEST_F(PdfImagePlacementTest, TheCacheIsByTheExactName) {
     Begin();
     const QByteArray first = Jpeg(Frame("C0", 8, 300, 600, 3));
     const QByteArray other = Jpeg(Frame("C0", 8, 10, 20, 1));
-    Place(QStringLiteral("strip.jpg"), first);
-    Place(QStringLiteral("strip.jpg"), other);
-    Place(QStringLiteral("Strip.jpg"), other);
+    PdfPlace(QStringLiteral("strip.jpg"), first);
+    PdfPlace(QStringLiteral("strip.jpg"), other);
+    PdfPlace(QStringLiteral("Strip.jpg"), other);
     ASSERT_EQ(pdfImageList.size(), 2u);
     EXPECT_EQ(pdfImageList[0].width, 600) << "the second bytes under the name are never read";
     EXPECT_EQ(test::Bytes(pdfImageList[0].data), first);
@@ -127,27 +127,27 @@ TEST_F(PdfImagePlacementTest, FormMatrixScalesTheMetafileWindow) {
 
 TEST_F(PdfImagePlacementTest, NumbersCountEveryKindAndAFailedLoadFreesItsNumber) {
     Begin();
-    Place(QStringLiteral("one.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
+    PdfPlace(QStringLiteral("one.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
     AddForm(QStringLiteral("two.wmf"), 100, 100);
     PdfPlaceImage(QStringLiteral("two.wmf"), nullptr, 0, 0, 0, 0, 10, 10);
-    Place(QStringLiteral("three.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1));
+    PdfPlace(QStringLiteral("three.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1));
     EXPECT_EQ(pdfWriter.status, 14);
     EXPECT_EQ(pdfImageList.size(), 2u) << "a failed load leaves no record";
-    Place(QStringLiteral("four.png"), Png(Ihdr(1, 1, 8, 0), Chunk("IDAT", Hex(kGrey1x1))));
+    PdfPlace(QStringLiteral("four.png"), Png(Ihdr(1, 1, 8, 0), Chunk("IDAT", Hex(kGrey1x1))));
     const QStringList draws = ContentLines(1).filter(QStringLiteral(" Do Q"));
     ASSERT_EQ(draws.size(), 3) << "and no drawing";
     EXPECT_TRUE(draws[0].endsWith(QLatin1String(" /I1 Do Q")));
     EXPECT_TRUE(draws[1].endsWith(QLatin1String(" /FO2 Do Q")));
     EXPECT_TRUE(draws[2].endsWith(QLatin1String(" /I3 Do Q")));
     // A later placement under the failed name tries again.
-    Place(QStringLiteral("three.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
+    PdfPlace(QStringLiteral("three.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
     EXPECT_EQ(pdfImageList.back().index, 4);
 }
 
 TEST_F(PdfImagePlacementTest, NothingIsPlacedWhileNoPageIsOpen) {
     ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
     const qint64 before = pdfWriter.buffer.length;
-    Place(QStringLiteral("a.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
+    PdfPlace(QStringLiteral("a.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
     EXPECT_TRUE(pdfImageList.empty());
     EXPECT_EQ(pdfWriter.buffer.length, before);
 }
@@ -200,12 +200,12 @@ TEST_F(PdfImageDocumentTest, OneBadImageNeverCorruptsTheDocument) {
     QFile(emptyFile).open(QIODevice::WriteOnly);
     const QString path = dir.filePath(QStringLiteral("mixed.pdf"));
     Begin();
-    Place(QStringLiteral("good.jpg"), Hex(kGreyJpeg8x8), 0, 0, 100, 0);
-    Place(QStringLiteral("exif.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1), 0, 50, 100, 0);
+    PdfPlace(QStringLiteral("good.jpg"), Hex(kGreyJpeg8x8), 0, 0, 100, 0);
+    PdfPlace(QStringLiteral("exif.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1), 0, 50, 100, 0);
     ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
     PdfPlaceImage(emptyFile, nullptr, 0, 0, 0, 0, 50, 0);
     EXPECT_EQ(pdfWriter.status, 8);
-    Place(QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))), 0, 60, 100, 0);
+    PdfPlace(QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))), 0, 60, 100, 0);
     PdfSave(path);
     EXPECT_EQ(pdfWriter.status, 8) << "the last failure stays for the caller";
 
@@ -227,9 +227,9 @@ TEST_F(PdfImageDocumentTest, OneBadImageNeverCorruptsTheDocument) {
 TEST_F(PdfImageDocumentTest, NoMemoryForAnImageStopsTheSaveWithStatus18) {
     const QString path = dir.filePath(QStringLiteral("memory.pdf"));
     Begin();
-    Place(QStringLiteral("good.jpg"), Jpeg(Frame("C0", 8, 20, 30, 3)));
+    PdfPlace(QStringLiteral("good.jpg"), Jpeg(Frame("C0", 8, 20, 30, 3)));
     pdfMemoryLimit.allocationsLeft = 1;
-    Place(QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))));
+    PdfPlace(QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))));
     pdfMemoryLimit.reset();
     EXPECT_EQ(pdfWriter.status, 18);
     PdfSave(path);

@@ -22,7 +22,7 @@ int DocumentsOf(qint32 reportId) {
     return n;
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray DocumentReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -95,7 +95,7 @@ TEST_F(DownloadFixture, AnotherTeachersDocumentEditFetchesTheSetAgain) {
 
 TEST_F(DownloadFixture, RefusedOrBrokenDocumentRepliesChangeNothing) {
     ASSERT_EQ(SignIn().validated, 1);
-    const QByteArray cache = ReadAll(DocumentsCachePath(41));
+    const QByteArray cache = DocumentReadAll(DocumentsCachePath(41));
     reportContent.documentMap[DocumentKey(41, 1)].attended = 7;  // a local edit not yet sent
     const struct {
         const char* name;
@@ -121,7 +121,7 @@ TEST_F(DownloadFixture, RefusedOrBrokenDocumentRepliesChangeNothing) {
     }
     // Only a refusal or failure keeps the old cache; a good reply replaces it.
     hub->ClearFaults();
-    EXPECT_NE(ReadAll(DocumentsCachePath(41)), cache);  // the last reply was good, if empty of pupils
+    EXPECT_NE(DocumentReadAll(DocumentsCachePath(41)), cache);  // the last reply was good, if empty of pupils
     EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, 0, 1), 13);
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).attended, 118);
 }

@@ -19,7 +19,7 @@ using download_test::kPassword;
 namespace {
 
 // A PNG of the given size as its upload text.
-QString PngGraphic(int width, int height, QRgb colour) {
+QString ImagePngGraphic(int width, int height, QRgb colour) {
     return EncodeBufferBase64Url(download_test::PngBytes(width, height, colour));
 }
 
@@ -62,7 +62,7 @@ TEST(ImageUploadBodies, FieldsInOrderWithOnlyTheNameEscaped) {
 TEST_F(DownloadFixture, AnUploadedPictureComesBackWithItsChecksum) {
     ASSERT_EQ(SignIn().validated, 1);
     const QString name = QStringLiteral("O'Brien caf\u00e9.png");
-    const QString graphic = PngGraphic(30, 20, qRgb(200, 40, 40));
+    const QString graphic = ImagePngGraphic(30, 20, qRgb(200, 40, 40));
     const qint32 crc = ComputeTextChecksum(graphic);
     hub->ClearLog();
     ASSERT_EQ(UploadImageFile("jpatel", kPassword, name, graphic, crc, 2, 0), 1) << serverRequestState.lastRequestError.toStdString();
@@ -87,7 +87,7 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     ASSERT_EQ(SignIn().validated, 1);
     Mutate("images", 50, "offsetx", "7", true);
     Mutate("images", 50, "resizey", "-12", true);
-    const QString graphic = PngGraphic(64, 16, qRgb(10, 90, 10));
+    const QString graphic = ImagePngGraphic(64, 16, qRgb(10, 90, 10));
     ASSERT_EQ(ReplaceImageFile("jpatel", kPassword, 50, "new-logo.png", graphic, ComputeTextChecksum(graphic), 3, 0), 1)
         << serverRequestState.lastRequestError.toStdString();
 
@@ -124,7 +124,7 @@ TEST_F(DownloadFixture, APupilsNewPortraitShowsInThePupilList) {
 // picture is not sent at all.
 TEST_F(DownloadFixture, ADamagedPictureIsRefusedWithTheServicesText) {
     ASSERT_EQ(SignIn().validated, 1);
-    const QString graphic = PngGraphic(8, 8, qRgb(0, 0, 0));
+    const QString graphic = ImagePngGraphic(8, 8, qRgb(0, 0, 0));
     const qint32 crc = ComputeTextChecksum(graphic);
     const QString plainBase64 = graphic + QStringLiteral("+/==");
     const struct {

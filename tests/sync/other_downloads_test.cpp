@@ -15,7 +15,7 @@ using download_test::kPassword;
 
 namespace {
 
-using Downloader = int (*)(const QString&, const QString&, const QString&, int, int);
+using OtherDownloader = int (*)(const QString&, const QString&, const QString&, int, int);
 
 struct HookCounts {
     std::map<std::string, int> calls;
@@ -38,7 +38,7 @@ TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailu
     using Calls = std::map<std::string, int>;
     const struct {
         const char* endpoint;
-        Downloader download;
+        OtherDownloader download;
         Calls onSuccess;
         Calls onFailure;
     } rows[] = {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint32 kPastSet = 40;
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReportReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -169,7 +169,7 @@ TEST_F(ParagraphFixture, TheStatusListIsCachedForItsSetAndAskedForWhenForcedOrMi
         }
     }
     EXPECT_EQ(StoredStatusSet(), "41");
-    const QByteArray cache = ReadAll(StatusCachePath());
+    const QByteArray cache = ReportReadAll(StatusCachePath());
     EXPECT_FALSE(cache.isEmpty());
 
     // Unforced with this set's cache: no request, and the clock stays.
@@ -249,7 +249,7 @@ class StatusFailures : public ParagraphFixture, public ::testing::WithParamInter
 TEST_P(StatusFailures, KeepTheListAndTheCache) {
     const StatusFailure& row = GetParam();
     ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, 0, 1), 28);
-    const QByteArray cache = ReadAll(StatusCachePath());
+    const QByteArray cache = ReportReadAll(StatusCachePath());
     reportContent.reportStatusList.removeLast();
     statusRefresh.statusRefreshTime = 0;
     recorded.messages.clear();
@@ -259,7 +259,7 @@ TEST_P(StatusFailures, KeepTheListAndTheCache) {
     EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, 0, 1), 0);
     EXPECT_EQ(statusRefresh.statusRefreshTime, kNow + 1800);
     EXPECT_EQ(reportContent.reportStatusList.size(), 27);
-    EXPECT_EQ(ReadAll(StatusCachePath()), cache);
+    EXPECT_EQ(ReportReadAll(StatusCachePath()), cache);
     EXPECT_EQ(StoredStatusSet(), "41");
     ASSERT_EQ(Messages().size(), row.shown) << Messages().join('\n').toStdString();
     if (QLatin1String(row.mode) == QLatin1String("statustext")) {

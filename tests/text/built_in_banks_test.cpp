@@ -138,7 +138,7 @@ QStringList Tags(const QString& text) {
     return tags;
 }
 
-QStringList Words(const QString& text) {
+QStringList BuiltWords(const QString& text) {
     static const QRegularExpression word(QStringLiteral("[A-Za-z']+"));
     QStringList words;
     for (auto m = word.globalMatch(text); m.hasNext();) words.append(m.next().captured(0));
@@ -373,7 +373,7 @@ TEST_P(ShippedBank, ReadsRightForABoyAGirlAndATheyPupil) {
         }
         QString plain = statement;
         plain.remove(QRegularExpression(QStringLiteral("\\[[^\\]]*\\]")));
-        const QStringList plainWords = Words(plain);
+        const QStringList plainWords = BuiltWords(plain);
         for (int code = 0; code <= 2; ++code) {
             OpenTestPupil(code);
             for (const bool opens : {true, false}) {
@@ -381,7 +381,7 @@ TEST_P(ShippedBank, ReadsRightForABoyAGirlAndATheyPupil) {
                 const std::string context = kPronounCodes[code].toStdString() + (opens ? ", opening: " : ": ") +
                                             text.toStdString();
                 EXPECT_FALSE(text.contains(u'[') || text.contains(u']')) << context;
-                const QStringList words = Words(text);
+                const QStringList words = BuiltWords(text);
                 const qsizetype names = count(words, {kPupilName.toLower(), kPupilName.toLower() + U("'s"), kPupilName.toLower() + u's'});
                 EXPECT_EQ(names, asked + (opens && firstChoiceIsPlain ? 1 : 0)) << context;
                 for (int other = 0; other <= 2; ++other) {

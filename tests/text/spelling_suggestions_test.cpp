@@ -35,7 +35,7 @@ std::vector<std::string> Printable(const QStringList& list) {
     return out;
 }
 
-QStringList Words(std::initializer_list<const char*> words) {
+QStringList SpellingWords(std::initializer_list<const char*> words) {
     QStringList list;
     for (const char* word : words) list.append(QString::fromUtf8(word));
     return list;
@@ -89,11 +89,11 @@ TEST_F(SpellingSuggestionsTest, TypingErrorsRankAboveSoundAlikes) {
         const char* typed;
         QStringList expected;
     } cases[] = {
-        {"teh", Words({"eh 0", "tea 0", "tee 0", "ten 0", "the 0", "Dee 2", "Tea 2", "dew 2"})},
+        {"teh", SpellingWords({"eh 0", "tea 0", "tee 0", "ten 0", "the 0", "Dee 2", "Tea 2", "dew 2"})},
         // Capitalised: every suggestion too, so tea and Tea become one entry.
-        {"Teh", Words({"Eh 0", "Tea 0", "Tee 0", "Ten 0", "The 0", "Dee 2", "Dew 2"})},
-        {"hosue", Words({"house 0"})},
-        {"houses", Words({"house 0"})},
+        {"Teh", SpellingWords({"Eh 0", "Tea 0", "Tee 0", "Ten 0", "The 0", "Dee 2", "Dew 2"})},
+        {"hosue", SpellingWords({"house 0"})},
+        {"houses", SpellingWords({"house 0"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -110,7 +110,7 @@ TEST_F(SpellingSuggestionsTest, ShortWordsAlwaysOfferAAndI) {
     EXPECT_TRUE(Suggested().contains(QStringLiteral("I 2")));
     // Found again as one changed letter, they keep the lower score.
     EXPECT_EQ(BuildSpellingSuggestions(QStringLiteral("i")), 2);
-    EXPECT_EQ(Printable(Suggested()), Printable(Words({"I 0", "a 0"})));
+    EXPECT_EQ(Printable(Suggested()), Printable(SpellingWords({"I 0", "a 0"})));
 }
 
 TEST_F(SpellingSuggestionsTest, NoSuggestionsForCapitalsNumbersNothingOrWhileLoading) {

@@ -24,7 +24,7 @@ using namespace tk;
 constexpr int kTreeWindow = 7;
 constexpr int kInside = 52;
 
-Place At(int holder, int x = 0, int y = 0, int w = 0, int h = 0) { return Place{kTreeWindow, x, y, w, h, holder}; }
+Place ControlAt(int holder, int x = 0, int y = 0, int w = 0, int h = 0) { return Place{kTreeWindow, x, y, w, h, holder}; }
 
 std::vector<Event> ControlEventsOf(int control) {
     QCoreApplication::processEvents();
@@ -47,13 +47,13 @@ protected:
 };
 
 TEST_F(ControlTree, HoldersAreTheContainersCanvasesScrollAreasAndSplittersThatHoldThem) {
-    AddContainer(10, At(-1, 0, 0, 300, 300));
-    AddCanvas(11, At(10, 0, 0, 200, 200));
-    AddTextField(12, At(11, 4, 4, 60, 25), QStringLiteral("in a canvas"));
-    AddScrollArea(13, At(10, 0, 200, 100, 100));
-    AddButton(14, At(13, 0, 0, 90, 25), QStringLiteral("scrolled"));
-    AddSplitter(15, At(-1, 300, 0, 300, 300));
-    AddContainer(16, At(15));
+    AddContainer(10, ControlAt(-1, 0, 0, 300, 300));
+    AddCanvas(11, ControlAt(10, 0, 0, 200, 200));
+    AddTextField(12, ControlAt(11, 4, 4, 60, 25), QStringLiteral("in a canvas"));
+    AddScrollArea(13, ControlAt(10, 0, 200, 100, 100));
+    AddButton(14, ControlAt(13, 0, 0, 90, 25), QStringLiteral("scrolled"));
+    AddSplitter(15, ControlAt(-1, 300, 0, 300, 300));
+    AddContainer(16, ControlAt(15));
     struct Case {
         int control, holder;
     };
@@ -64,18 +64,18 @@ TEST_F(ControlTree, HoldersAreTheContainersCanvasesScrollAreasAndSplittersThatHo
 }
 
 TEST_F(ControlTree, CreationOrderIsKeptWhateverTheNumbers) {
-    for (int n : {40, 3, 27, 5}) AddContainer(n, At(-1));
-    AddButton(1, At(27), QStringLiteral("last"));
+    for (int n : {40, 3, 27, 5}) AddContainer(n, ControlAt(-1));
+    AddButton(1, ControlAt(27), QStringLiteral("last"));
     EXPECT_EQ(ControlsInCreationOrder(kTreeWindow), (QList<int>{40, 3, 27, 5, 1}));
     FreeControl(27);  // its button goes with it
     EXPECT_EQ(ControlsInCreationOrder(kTreeWindow), (QList<int>{40, 3, 5}));
 }
 
 TEST_F(ControlTree, SplitterOfExistingControlsKeepsTheirContents) {
-    AddContainer(20, At(-1, 0, 0, 100, 100));
-    AddButton(21, At(20, 4, 4, 90, 25), QStringLiteral("left"));
-    AddContainer(22, At(-1, 0, 0, 100, 100));
-    ASSERT_TRUE(AddSplitterOf(23, At(-1, 0, 0, 600, 400), 20, 22));
+    AddContainer(20, ControlAt(-1, 0, 0, 100, 100));
+    AddButton(21, ControlAt(20, 4, 4, 90, 25), QStringLiteral("left"));
+    AddContainer(22, ControlAt(-1, 0, 0, 100, 100));
+    ASSERT_TRUE(AddSplitterOf(23, ControlAt(-1, 0, 0, 600, 400), 20, 22));
     EXPECT_EQ(ControlHolder(20), 23);
     EXPECT_EQ(ControlHolder(22), 23);
     EXPECT_EQ(ControlHolder(21), 20);
@@ -88,9 +88,9 @@ TEST_F(ControlTree, SplitterOfExistingControlsKeepsTheirContents) {
 }
 
 TEST_F(ControlTree, SplitterOfControlsThatCannotBeItsPanesIsRefused) {
-    AddContainer(30, At(-1));
-    AddContainer(31, At(-1));
-    AddContainer(32, At(30));
+    AddContainer(30, ControlAt(-1));
+    AddContainer(31, ControlAt(-1));
+    AddContainer(32, ControlAt(30));
     ASSERT_TRUE(OpenWindow(8, 100, 100, QStringLiteral("Other"), kWindowCloseBox));
     AddContainer(33, Place{8, 0, 0, 10, 10, -1});
     struct Case {
@@ -105,7 +105,7 @@ TEST_F(ControlTree, SplitterOfControlsThatCannotBeItsPanesIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(AddSplitterOf(34, At(c.holder), c.first, c.second));
+        EXPECT_FALSE(AddSplitterOf(34, ControlAt(c.holder), c.first, c.second));
         EXPECT_FALSE(ControlExists(34));
         EXPECT_EQ(ControlHolder(30), -1);
     }
@@ -114,11 +114,11 @@ TEST_F(ControlTree, SplitterOfControlsThatCannotBeItsPanesIsRefused) {
 
 TEST_F(ControlTree, PositionsSetBeforeTheWindowShowsAreKept) {
     // Nested as in the main window: a splitter whose pane is a splitter.
-    AddContainer(40, At(-1));
-    AddContainer(41, At(-1));
-    AddContainer(42, At(-1));
-    ASSERT_TRUE(AddSplitterOf(43, At(-1), 41, 42));
-    ASSERT_TRUE(AddSplitterOf(44, At(-1), 40, 43, kVertical));
+    AddContainer(40, ControlAt(-1));
+    AddContainer(41, ControlAt(-1));
+    AddContainer(42, ControlAt(-1));
+    ASSERT_TRUE(AddSplitterOf(43, ControlAt(-1), 41, 42));
+    ASSERT_TRUE(AddSplitterOf(44, ControlAt(-1), 40, 43, kVertical));
     MoveControl(44, 0, 0, 600, 400);
     SetState(44, 66);
     SetState(43, 286);
@@ -132,9 +132,9 @@ TEST_F(ControlTree, PositionsSetBeforeTheWindowShowsAreKept) {
 }
 
 TEST_F(ControlTree, SplittersReportResizesOnlyWhileAsked) {
-    AddContainer(50, At(-1));
-    AddContainer(51, At(-1));
-    ASSERT_TRUE(AddSplitterOf(52, At(-1, 0, 0, 300, 200), 50, 51));
+    AddContainer(50, ControlAt(-1));
+    AddContainer(51, ControlAt(-1));
+    ASSERT_TRUE(AddSplitterOf(52, ControlAt(-1, 0, 0, 300, 200), 50, 51));
     ShowWindow(kTreeWindow);
     QCoreApplication::processEvents();
     ClearEvents();
@@ -177,7 +177,7 @@ TEST_F(ControlTree, WindowInsideItsOwnerIsPlacedInTheOwnersContent) {
 }
 
 TEST_F(ControlTree, F11TakesAWindowToFullScreenAndBackOnlyWhenAsked) {
-    AddTextField(70, At(-1, 4, 4, 100, 25), QString());
+    AddTextField(70, ControlAt(-1, 4, 4, 100, 25), QString());
     ShowWindow(kTreeWindow);
     QWidget* field = detail::ControlWidget(70);
     QWidget* window = detail::WindowWidget(kTreeWindow);

@@ -18,7 +18,7 @@ QByteArray Encoded(const QImage& picture, const char* format) {
     return buffer.data();
 }
 
-QImage Plain(int width, int height) {
+QImage ImagePlain(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 60));
     return picture;
@@ -54,7 +54,7 @@ protected:
 // A few kilobytes of PNG that claim 5600 x 5600 pixels: decoded within what
 // the program can show, not at the 31 million pixels they claim.
 TEST_F(DecodeCap, ASmallFileOfAHugePictureDecodesWithinTheCap) {
-    const QByteArray png = Encoded(Plain(5600, 5600), "png");
+    const QByteArray png = Encoded(ImagePlain(5600, 5600), "png");
     ASSERT_LT(png.size(), 200 * 1024);
     const QImage picture = tk::DecodeImageBytes(png);
     ASSERT_FALSE(picture.isNull());
@@ -70,14 +70,14 @@ TEST_F(DecodeCap, PicturesOverTheCapScaleDownWhereTheirReaderCanElseAreRefused) 
         QByteArray data;
         QSize decoded;  // 0 x 0: refused
     } rows[] = {
-        {"png within the cap", Encoded(Plain(100, 100), "png"), QSize(100, 100)},
-        {"png over the cap", Encoded(Plain(400, 100), "png"), QSize(200, 50)},
-        {"jpeg over the cap", Encoded(Plain(300, 300), "jpeg"), QSize(100, 100)},
-        {"jpeg tall and thin", Encoded(Plain(20, 2000), "jpeg"), QSize(10, 1000)},
+        {"png within the cap", Encoded(ImagePlain(100, 100), "png"), QSize(100, 100)},
+        {"png over the cap", Encoded(ImagePlain(400, 100), "png"), QSize(200, 50)},
+        {"jpeg over the cap", Encoded(ImagePlain(300, 300), "jpeg"), QSize(100, 100)},
+        {"jpeg tall and thin", Encoded(ImagePlain(20, 2000), "jpeg"), QSize(10, 1000)},
         {"interlaced png within the cap", InterlacedPng(50, 200), QSize(50, 200)},
         {"interlaced png over the cap", InterlacedPng(400, 400), QSize(0, 0)},
-        {"bmp within the cap", Encoded(Plain(80, 120), "bmp"), QSize(80, 120)},
-        {"bmp over the cap", Encoded(Plain(101, 100), "bmp"), QSize(0, 0)},
+        {"bmp within the cap", Encoded(ImagePlain(80, 120), "bmp"), QSize(80, 120)},
+        {"bmp over the cap", Encoded(ImagePlain(101, 100), "bmp"), QSize(0, 0)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

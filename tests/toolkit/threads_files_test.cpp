@@ -22,10 +22,10 @@ TEST(Clock, SleepMovesTheMonotonicClockOn) {
 
 // A worker that sets `flag` once the test lets it go, so that what the timed
 // waits see depends on the order of events, not on how fast the machine is.
-std::atomic<bool> release{false};
+std::atomic<bool> releaseWorker{false};
 std::atomic<bool> flag{false};
 void SetFlagWhenReleased(void*) {
-    while (!release.load(std::memory_order_acquire)) SleepMs(1);
+    while (!releaseWorker.load(std::memory_order_acquire)) SleepMs(1);
     flag.store(true, std::memory_order_release);
 }
 
@@ -38,21 +38,21 @@ void NeedsDeepStack(void* result) {
 
 TEST(Threads, StartJoinAndWaitForFlag) {
     flag = false;
-    release = false;
+    releaseWorker = false;
     const ThreadHandle h = StartThread(&SetFlagWhenReleased, nullptr);
     ASSERT_NE(h, 0u);
     EXPECT_FALSE(JoinThread(h, 5));
     EXPECT_FALSE(ThreadEnded(h));
     EXPECT_FALSE(WaitForFlag(flag, 30));
-    release = true;
+    releaseWorker = true;
     EXPECT_TRUE(WaitForFlag(flag, 60000));
     EXPECT_TRUE(JoinThread(h, 60000));
     EXPECT_TRUE(ThreadEnded(h));
 
     flag = false;
-    release = false;
+    releaseWorker = false;
     const ThreadHandle held = StartThread(&SetFlagWhenReleased, nullptr);
-    release = true;
+    releaseWorker = true;
     EXPECT_TRUE(JoinThread(held, -1));
     EXPECT_TRUE(flag.load()) << "a join without a limit waits for the end";
 

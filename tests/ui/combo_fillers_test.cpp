@@ -26,7 +26,7 @@ using test::NamedRecord;
 
 using qm::test::U;
 
-constexpr int kWin = 3;
+constexpr int kComboWin = 3;
 constexpr qint32 kHead = 1;
 constexpr qint32 kDeputy = 3;
 constexpr qint32 kSchoolReport = 41;
@@ -64,20 +64,20 @@ protected:
         teacher.userFormId = 11;
         teacher.userAccessForms = U("4M");
         admin.isAdministrator = 1;
-        ASSERT_TRUE(tk::OpenWindow(kWin, 960, 330, U("Choosers"), 0));
+        ASSERT_TRUE(tk::OpenWindow(kComboWin, 960, 330, U("Choosers"), 0));
         int slot = 0;
         for (int combo : kCombos) {
-            ASSERT_TRUE(tk::AddDropDown(combo, tk::Place{kWin, 8 + 236 * (slot % 4), 8 + 32 * (slot / 4), 228, 26}));
+            ASSERT_TRUE(tk::AddDropDown(combo, tk::Place{kComboWin, 8 + 236 * (slot % 4), 8 + 32 * (slot / 4), 228, 26}));
             ++slot;
         }
         for (int text : kBankTexts) {
-            ASSERT_TRUE(tk::AddTextField(text, tk::Place{kWin, 8 + 236 * (slot % 4), 8 + 32 * (slot / 4), 228, 26},
+            ASSERT_TRUE(tk::AddTextField(text, tk::Place{kComboWin, 8 + 236 * (slot % 4), 8 + 32 * (slot / 4), 228, 26},
                                          QString()));
             ++slot;
         }
     }
     void TearDown() override {
-        tk::CloseWindow(kWin);
+        tk::CloseWindow(kComboWin);
         Reset();
     }
     static void Reset() {
@@ -161,7 +161,7 @@ TEST_F(ComboFillers, EachComboListsItsFirstItemAndShowsItWhenNothingIsChosen) {
     // The first subject chosen puts its bank beside the chooser.
     for (int text : kBankTexts) EXPECT_EQ(tk::GetText(text), U("Mathematics")) << text;
 
-    const QImage grab = uitest::Grab(kWin);
+    const QImage grab = uitest::Grab(kComboWin);
     ASSERT_FALSE(grab.isNull());
     EXPECT_TRUE(grab.save(QDir(qm_test::BinaryPath()).filePath(QStringLiteral("combo_fillers.png"))));
 }
@@ -251,7 +251,7 @@ TEST_F(ComboFillers, ASchoolWhoseReportSetsAreAllHiddenShowsNone) {
 }
 
 TEST_F(ComboFillers, MissingControlsAreLeftAlone) {
-    tk::CloseWindow(kWin);
+    tk::CloseWindow(kComboWin);
     FillAll(-1, -1, admin, 1);
     for (int combo : kCombos) EXPECT_FALSE(tk::ControlExists(combo)) << combo;
 }

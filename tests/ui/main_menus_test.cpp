@@ -103,7 +103,7 @@ QAction* FindItem(const QMenu* menu, int number) {
     return nullptr;
 }
 
-std::string ItemText(int popup, int number) {
+std::string MainItemText(int popup, int number) {
     QString text;
     if (QMenu* menu = ShowForMainWindow(popup)) {
         if (QAction* action = FindItem(menu, number)) text = action->text();
@@ -136,7 +136,7 @@ std::vector<ExpectedPopup> ReadDumps(const char* name) {
 
 using test::WaitUntil;
 
-void Click(QMenu* menu, QAction* action) { test::ClickMenuEntry(menu, action); }
+void MainClick(QMenu* menu, QAction* action) { test::ClickMenuEntry(menu, action); }
 
 class MainMenus : public uitest::UiTest {
 protected:
@@ -298,15 +298,15 @@ TEST_F(MainMenus, PupilWordItemsTakeTheSchoolsWordsWhenAskedAndOnlyThen) {
         {kAdminPopup, 178, "wizard", "Pupil wizard", "Student wizard"},
     };
     BuildMainPopups(1);
-    for (const Words& w : kItems) EXPECT_EQ(ItemText(w.popup, w.number), w.built) << w.number;
+    for (const Words& w : kItems) EXPECT_EQ(MainItemText(w.popup, w.number), w.built) << w.number;
 
     EXPECT_EQ(SetStudentMenuTexts(), 0);
-    for (const Words& w : kItems) EXPECT_EQ(ItemText(w.popup, w.number), w.pupilClass) << w.number;
+    for (const Words& w : kItems) EXPECT_EQ(MainItemText(w.popup, w.number), w.pupilClass) << w.number;
 
     schoolDetails.pupil = 0;
     schoolDetails.class_ = 0;
     SetStudentMenuTexts();
-    for (const Words& w : kItems) EXPECT_EQ(ItemText(w.popup, w.number), w.studentForm) << w.number;
+    for (const Words& w : kItems) EXPECT_EQ(MainItemText(w.popup, w.number), w.studentForm) << w.number;
     // The sort menu's submenu keeps the word in force when it was built.
     EXPECT_NE(Dump(kSortPopup).find("\nsub | Class | 0\n"), std::string::npos);
     EXPECT_EQ(mainMenuTexts.forenameFirstText.toStdString(), "Forename, Surname");
@@ -347,14 +347,14 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
             for (QAction* action : menu->actions())
                 if (action->menu() && action->text() == QLatin1String(title)) entry = action;
             ASSERT_NE(entry, nullptr) << title;
-            Click(menu, entry);
+            MainClick(menu, entry);
             menu = entry->menu();
             ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); })) << title;
         }
         QAction* item = FindItem(menu, choice.number);
         ASSERT_NE(item, nullptr);
         menu->grab().save(qm_test::BinaryPath(u"/main_menu_%1.png").arg(choice.popup));
-        Click(menu, item);
+        MainClick(menu, item);
         if (choice.toCome) {
             EXPECT_FALSE(item->isEnabled());
             EXPECT_EQ(tk::WaitEvent(200).kind, tk::kEventNone);

@@ -45,8 +45,8 @@ void ExpectBoxes(const std::vector<Box>& boxes) {
     }
 }
 
-// Shown once its window shows (the windows here mostly stay hidden).
-bool Shown(int control) {
+// MainShown once its window shows (the windows here mostly stay hidden).
+bool MainShown(int control) {
     QWidget* widget = tk::detail::ControlWidget(control);
     return widget && widget->isVisibleTo(widget->window());
 }
@@ -145,7 +145,7 @@ TEST_F(MainLayout, PupilSideTakesASecondRowBelow564) {
         ArrangeStudentArea();
         ExpectBoxes(c.boxes);
         EXPECT_EQ(drawn, QStringList{QStringLiteral("StudentToolbar")});
-        EXPECT_FALSE(Shown(kGridCellField)) << "no grid cell is being edited";
+        EXPECT_FALSE(MainShown(kGridCellField)) << "no grid cell is being edited";
         tk::FreeControl(kPupilSide);
     }
 }
@@ -193,7 +193,7 @@ TEST_F(MainLayout, BankAreaSplitsItsViewButtonsInThirds) {
 TEST_F(MainLayout, StatementAreaWithoutTabsHidesThemAndStartsAtTheTop) {
     StatementArea(730, 216);
     ArrangeStatementArea();
-    EXPECT_FALSE(Shown(kHeadingTabs));
+    EXPECT_FALSE(MainShown(kHeadingTabs));
     ExpectBoxes({{52, 0, 0, 730, 0}, {74, 0, 0, 712, 216}, {75, 710, 0, 18, 216}});
     EXPECT_EQ(drawn, QStringList{QStringLiteral("StatementList")});
 }
@@ -213,7 +213,7 @@ TEST_F(MainLayout, HeadingButtonsFlowInRowsAndPressTheRememberedOne) {
     ArrangeStatementArea();
 
     const int tabs = tk::ControlHeight(kHeadingTabs);
-    EXPECT_TRUE(Shown(kHeadingTabs));
+    EXPECT_TRUE(MainShown(kHeadingTabs));
     EXPECT_EQ(tk::ControlWidth(kHeadingTabs), 300);
     EXPECT_EQ(tk::GetText(53), QStringLiteral("Excellent"));
     EXPECT_EQ(tk::detail::ControlWidget(53)->toolTip(), QStringLiteral("Work well above the expected level"));

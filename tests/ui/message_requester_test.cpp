@@ -27,7 +27,7 @@ using uitest::Near;
 
 const QChar kEsc(kHeadlineSeparator);
 
-void Click(int control) {
+void MessageClick(int control) {
     tk::Event e;
     e.kind = tk::kEventControl;
     e.window = kRequesterWindow;
@@ -147,7 +147,7 @@ TEST_F(Requester, ButtonsAnswerAndClosingAnswersCancel) {
                                          {kRequesterCancel, kAnswerCancel}, {kRequesterOk, kAnswerOk},
                                          {kRequesterHelp, kAnswerHelp}};
     for (const auto& [control, answer] : cases) {
-        Click(control);
+        MessageClick(control);
         EXPECT_EQ(ShowMessageRequester(QStringLiteral("Choose"), kMessageYesNoCancel | kMessageHelp), answer) << control;
     }
     CloseBox(kRequesterWindow);
@@ -158,9 +158,9 @@ TEST_F(Requester, ButtonsAnswerAndClosingAnswersCancel) {
 
 TEST_F(Requester, OtherEventsAreConsumedWhileWaiting) {
     tk::PostEvent(kLoginWindow, 2);  // Return of another window
-    Click(555);                      // some other control
+    MessageClick(555);                      // some other control
     tk::PostEvent(kRequesterWindow, 9);
-    Click(kRequesterNo);
+    MessageClick(kRequesterNo);
     EXPECT_EQ(ShowMessageRequester(QStringLiteral("Sure?"), kMessageYesNo), kAnswerNo);
     EXPECT_EQ(tk::PendingEvents(), 0);
 }
@@ -170,17 +170,17 @@ TEST_F(Requester, TheCheckBoxAddsItsBitAndLivesOnlyForTheCall) {
         ASSERT_TRUE(tk::ControlExists(kRequesterCheckBox));
         EXPECT_EQ(tk::GetText(kRequesterCheckBox), QStringLiteral("Don't show me this again."));
         tk::SetState(kRequesterCheckBox, 1);
-        Click(kRequesterOk);
+        MessageClick(kRequesterOk);
     };
     EXPECT_EQ(ShowMessageRequester(QStringLiteral("*Tip of the day"), kMessageOk), kAnswerDontShowAgain);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].body, QStringLiteral("Tip of the day"));
     EXPECT_FALSE(tk::ControlExists(kRequesterCheckBox));
 
-    onShown = [] { Click(kRequesterNo); };
+    onShown = [] { MessageClick(kRequesterNo); };
     EXPECT_EQ(ShowMessageRequester(QStringLiteral("*Again?"), kMessageYesNo), kAnswerNo);
     onShown = nullptr;
-    Click(kRequesterOk);
+    MessageClick(kRequesterOk);
     EXPECT_EQ(ShowMessageRequester(QStringLiteral("No star"), kMessageOk), kAnswerOk);
     EXPECT_FALSE(tk::ControlExists(kRequesterCheckBox));
 }
@@ -206,7 +206,7 @@ TEST_F(Requester, TheHeadlineBeforeEscBecomesTheHeaderTitle) {
     };
     for (const HeadCase& c : cases) {
         shown.clear();
-        Click(kRequesterOk);
+        MessageClick(kRequesterOk);
         ShowMessageRequester(c.text, c.style);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].title, QString::fromLatin1(c.title));
@@ -216,17 +216,17 @@ TEST_F(Requester, TheHeadlineBeforeEscBecomesTheHeaderTitle) {
 }
 
 TEST_F(Requester, AHeaderIconIsUsedOnlyWhenItsImageExists) {
-    Click(kRequesterOk);
+    MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("AI"), kMessageInformation, IconCode(255, kOverlayAdd));
     EXPECT_EQ(globalContainers.windowHeaders[0].icon, IconCode(255, kOverlayAdd));
-    Click(kRequesterOk);
+    MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("AI"), kMessageInformation, 250);
     EXPECT_EQ(globalContainers.windowHeaders[0].icon, IconCode(kCommentImage, kOverlayInformation));
 }
 
 TEST_F(Requester, TerminologyAndLineEndsAreAppliedFirst) {
     schoolDetails.pupil = 0;
-    Click(kRequesterOk);
+    MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("[Student]\r\nnext\nline"), 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].body, QStringLiteral("Student\rnext\nline"));
@@ -257,7 +257,7 @@ MessageLayout LayoutOf(const QString& text, std::function<void()>& onShown) {
             layout.checkBoxTop = tk::ControlY(kRequesterCheckBox);
             layout.checkBoxBottom = layout.checkBoxTop + tk::ControlHeight(kRequesterCheckBox);
         }
-        Click(kRequesterOk);
+        MessageClick(kRequesterOk);
     };
     ShowMessageRequester(text, 0);
     onShown = nullptr;
@@ -321,7 +321,7 @@ TEST_F(Requester, FieldModesShowTheirFieldsAndKeepWhatTheyHold) {
         onShown = [&seen] {
             for (int control = 861; control <= 866; ++control)
                 if (tk::detail::ControlWidget(control)->isVisible()) seen.push_back(control);
-            Click(kRequesterOk);
+            MessageClick(kRequesterOk);
         };
         ShowMessageRequester(QStringLiteral("Who are you?"), 0, 0, c.mode);
         EXPECT_EQ(seen, c.visible) << c.mode;
@@ -356,7 +356,7 @@ TEST_F(Requester, OtherWindowsAreDisabledWhileAMessageIsOpen) {
         // Window 0 and its buttons take input although its owner is disabled.
         EXPECT_TRUE(tk::WindowEnabled(kRequesterWindow));
         EXPECT_TRUE(tk::detail::ControlWidget(kRequesterOk)->isEnabled());
-        Click(kRequesterOk);
+        MessageClick(kRequesterOk);
     };
     ShowMessageRequester(QStringLiteral("Hello"), 0);
     EXPECT_EQ(during, (std::vector<bool>{false, false, false, true}));
@@ -412,7 +412,7 @@ TEST(WindowDisabling, SkipsTheRequesterAndTheTutorialAndRestoresTitles) {
 TEST_F(Requester, TimerEventsReachOnTimerWhileTheMessageWaits) {
     int ticks = 0;
     SetTimerWork(9, [&ticks] {
-        if (++ticks == 3) Click(kRequesterOk);
+        if (++ticks == 3) MessageClick(kRequesterOk);
     });
     ASSERT_TRUE(tk::AddTimer(kLoginWindow, 9, 5));
     EXPECT_EQ(ShowMessageRequester(QStringLiteral("Waiting for the timer"), 0), kAnswerOk);
@@ -427,8 +427,8 @@ TEST_F(Requester, ASecondMessageDuringTheFirstIsShownAfterIt) {
         if (++ticks != 1) return;
         // The first message is still open: the teacher answers it, then
         // sees the warning and confirms it.
-        Click(kRequesterYes);
-        Click(kRequesterOk);
+        MessageClick(kRequesterYes);
+        MessageClick(kRequesterOk);
         second = ShowWarningMessage(QStringLiteral("Light/Dark mode has changed") + kEsc + QStringLiteral("Restart."));
         EXPECT_EQ(requesterState.shown, nullptr);
     });
@@ -454,12 +454,12 @@ TEST_F(Requester, TheTutorialButtonsStayUsable) {
     int stops = 0;
     requesterState.tutorialStep = [&steps](int step) { steps.push_back(step); };
     requesterState.tutorialStop = [&stops] { ++stops; };
-    Click(145);  // play: the next step and the tip timer
-    Click(147);  // next: stops playing first
-    Click(146);
-    Click(145);
-    Click(148);  // stop tutorial
-    Click(kRequesterOk);
+    MessageClick(145);  // play: the next step and the tip timer
+    MessageClick(147);  // next: stops playing first
+    MessageClick(146);
+    MessageClick(145);
+    MessageClick(148);  // stop tutorial
+    MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("Tutorial step"), 0);
     EXPECT_EQ(steps, (std::vector<int>{1, 1, -1, 1}));
     EXPECT_EQ(stops, 1);
@@ -518,12 +518,12 @@ QImage DrawnMarkup(const QString& text, int* height = nullptr) {
     return result;
 }
 
-struct Ink {
+struct MessageInk {
     int left = 10000, right = -1, top = 10000, bottom = -1, count = 0;
 };
 
-Ink InkOf(const QImage& image, const std::function<bool(QRgb)>& is) {
-    Ink ink;
+MessageInk InkOf(const QImage& image, const std::function<bool(QRgb)>& is) {
+    MessageInk ink;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (is(image.pixel(x, y))) {
@@ -548,8 +548,8 @@ TEST_F(Markup, CodesBetweenSpacesTakeNoRoomAndColourTheNextWords) {
     const QImage image =
         DrawnMarkup(QStringLiteral("You are about to spell check: ~red \rMathematics ~black \r"), &height);
     EXPECT_EQ(height, 3 * h);
-    const Ink red = InkOf(image, Reddish);
-    const Ink black = InkOf(image, Blackish);
+    const MessageInk red = InkOf(image, Reddish);
+    const MessageInk black = InkOf(image, Blackish);
     ASSERT_GT(red.count, 20);
     ASSERT_GT(black.count, 20);
     EXPECT_GE(black.top, 8);
@@ -564,15 +564,15 @@ TEST_F(Markup, CodesBetweenSpacesTakeNoRoomAndColourTheNextWords) {
 TEST_F(Markup, SmallGreyWordsAndTabs) {
     const QImage small = DrawnMarkup(QStringLiteral("~small ~grey Features Added:"));
     const QImage normal = DrawnMarkup(QStringLiteral("Features Added:"));
-    const Ink grey = InkOf(small, Greyish);
-    const Ink dark = InkOf(normal, Blackish);
+    const MessageInk grey = InkOf(small, Greyish);
+    const MessageInk dark = InkOf(normal, Blackish);
     ASSERT_GT(grey.count, 20);
     EXPECT_EQ(InkOf(small, Blackish).count, 0);
     EXPECT_LT(grey.right - grey.left, dark.right - dark.left);
     EXPECT_LT(grey.bottom - grey.top, dark.bottom - dark.top);
     EXPECT_LE(grey.left, 4 + 3);
 
-    const Ink tabbed = InkOf(DrawnMarkup(QStringLiteral("\t\tIndented")), Blackish);
+    const MessageInk tabbed = InkOf(DrawnMarkup(QStringLiteral("\t\tIndented")), Blackish);
     EXPECT_GE(tabbed.left, 4 + 60);
     EXPECT_LE(tabbed.left, 4 + 63);
 }
@@ -616,7 +616,7 @@ TEST_F(Requester, TheGrabOfALongMarkedUpMessageReadsRight) {
         EXPECT_TRUE(grab.save(path));
         // The message sits on white inside its frame, under the header strip.
         EXPECT_TRUE(Near(Bgr(grab, 2, 60), 0xFFFFFF, 4) || Near(Bgr(grab, 3, 61), 0xFFFFFF, 4));
-        Click(kRequesterYes);
+        MessageClick(kRequesterYes);
     };
     EXPECT_EQ(ShowMessageRequester(text, kMessageQuestion | kMessageYesNo | kMessageHelp), kAnswerYes);
 }

@@ -97,14 +97,14 @@ bool InSight(int window, int control, int bar) {
     return true;
 }
 
-bool Shown(int control) {
+bool ProgressShown(int control) {
     return tk::detail::ControlWidget(control)->isVisibleTo(tk::detail::WindowWidget(tk::ControlWindow(control)));
 }
 
 TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     const int bar = tk::StatusBarHeight(kTransferStatusBar);
     ShowTransferWindow("Sending", 3, 1);
-    EXPECT_TRUE(Shown(kTransferCancelButton));
+    EXPECT_TRUE(ProgressShown(kTransferCancelButton));
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     EXPECT_TRUE(tk::detail::WindowWidget(kConnectionProgressWindow)
                     ->grab()
@@ -112,14 +112,14 @@ TEST_F(ProgressTest, CancelButtonIsShownOnlyWhenTheWorkCanBeCancelled) {
     ShowTransferWindow("Sending", 0, 0);  // read only when a sequence starts
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferCancelButton, bar));
     ShowTransferWindow("Sending", 3, 0);
-    EXPECT_FALSE(Shown(kTransferCancelButton)) << "not left half hidden behind the status bar";
+    EXPECT_FALSE(ProgressShown(kTransferCancelButton)) << "not left half hidden behind the status bar";
     EXPECT_TRUE(InSight(kConnectionProgressWindow, kTransferStatusLine, bar)) << "the line stays in sight";
 
     ShowPrintProgress("Page", 4, 1);
-    EXPECT_TRUE(Shown(kPrintCancelButton));
+    EXPECT_TRUE(ProgressShown(kPrintCancelButton));
     EXPECT_TRUE(InSight(kPrintingProgressWindow, kPrintCancelButton, 0));
     ShowPrintProgress("Page", 4, 0);
-    EXPECT_FALSE(Shown(kPrintCancelButton));
+    EXPECT_FALSE(ProgressShown(kPrintCancelButton));
     EXPECT_TRUE(InSight(kPrintingProgressWindow, kPrintProgressBar, 0)) << "the bar stays in sight";
 }
 
@@ -167,7 +167,7 @@ TEST_F(ProgressTest, NothingInTheTransferWindowOverlaps) {
         const QRect above(0, 0, window->width(), window->height() - tk::StatusBarHeight(kTransferStatusBar));
         QList<QRect> boxes;
         for (const int control : {kTransferStatusLine, kTransferCancelButton}) {
-            if (!Shown(control)) continue;
+            if (!ProgressShown(control)) continue;
             const QRect box = tk::detail::ControlWidget(control)->geometry();
             EXPECT_TRUE(above.contains(box)) << control;
             for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << control;

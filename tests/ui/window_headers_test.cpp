@@ -298,11 +298,11 @@ TEST_F(HeaderWindow, ResetFreesTheControlsAndKeepsTheColour) {
 }
 
 // Where the title's white ink lies in the strip, right of the icon.
-struct Ink {
+struct WindowInk {
     int left = 100000, right = -1, top = 100000, bottom = -1;
 };
-Ink TitleInk(const QImage& grab) {
-    Ink ink;
+WindowInk TitleInk(const QImage& grab) {
+    WindowInk ink;
     for (int y = 0; y < kHeaderHeight; ++y)
         for (int x = 56; x < grab.width(); ++x)
             if (Near(Bgr(grab, x, y), 0xFFFFFF, 60)) {
@@ -336,7 +336,7 @@ TEST_F(HeaderWindow, ALongTitleFitsTheStripInsteadOfBeingCut) {
         header().title = QString::fromLatin1(c.title);
         DrawWindowHeader(kWin);
         const QImage grab = Grab(kWin);
-        const Ink ink = TitleInk(grab);
+        const WindowInk ink = TitleInk(grab);
         ASSERT_GE(ink.right, 0) << "no title drawn";
         EXPECT_GE(ink.left, 60);
         EXPECT_LE(ink.right, c.width - 6) << "the title runs to the edge";
