@@ -20,6 +20,11 @@
 
 namespace qm::fuzz {
 
+// What a target built from a shared source fuzzes (a fill, a group of text
+// functions, a part of the spelling code): the source is compiled once and
+// each target links a one-line definition of its own.
+extern const char kChoice[];
+
 // Every message is taken as shown (Ok), every question as closed (Cancel),
 // and a wait returns at once: nothing may block a run.
 inline void InstallSilentSinks() {

@@ -1,5 +1,5 @@
 // The fills of the school's records from a downloaded reply, one target per
-// fill (QM_FUZZ_FILL names it): any reply fills its list, or, when it is not
+// fill (fuzz::kChoice names it): any reply fills its list, or, when it is not
 // a JSON object, is refused with the list left as it was.
 
 #include "fuzz_support.h"
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
     FillVocabularyTables();
     for (const Fill& fill : kFills)
-        if (std::strcmp(fill.name, QM_FUZZ_FILL) == 0) chosenFill = &fill;
+        if (std::strcmp(fill.name, fuzz::kChoice) == 0) chosenFill = &fill;
     fuzz::FuzzCheck(chosenFill != nullptr, "the target names a fill");
     return 0;
 }

@@ -1,4 +1,4 @@
-// The spelling code on any text, built twice (QM_FUZZ_SPELLING names which):
+// The spelling code on any text, built twice (fuzz::kChoice names which):
 //   suggestions  replacements for any typed word, with the program's own
 //                dictionary loaded once, and an own word added and taken out;
 //   dictionary   the dictionary loader on any word list.
@@ -17,7 +17,7 @@ using namespace qm;
 
 namespace {
 
-bool LoaderTarget() { return std::strcmp(QM_FUZZ_SPELLING, "dictionary") == 0; }
+bool LoaderTarget() { return std::strcmp(fuzz::kChoice, "dictionary") == 0; }
 
 void Suggestions(const QString& word) {
     const int count = BuildSpellingSuggestions(word);

@@ -1,5 +1,5 @@
 // The report text engine's functions on any text, one target per group of
-// them (QM_FUZZ_TEXT names it). The open pupil's names come from the input
+// them (fuzz::kChoice names it). The open pupil's names come from the input
 // too: forename, known-as name, surname and pronoun code, then the text, with
 // a zero byte after each but the last.
 
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
     SetUpSchool();
     for (const TextFunction& function : kFunctions)
-        if (std::strcmp(function.name, QM_FUZZ_TEXT) == 0) chosen = &function;
+        if (std::strcmp(function.name, fuzz::kChoice) == 0) chosen = &function;
     fuzz::FuzzCheck(chosen != nullptr, "the target names a text function");
     return 0;
 }

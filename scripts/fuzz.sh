@@ -30,11 +30,12 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
 # The compilers are chosen once, when the folder is first configured; line
-# tables are enough for the sanitizers' stacks.
+# tables are enough for the sanitizers' stacks, and the libraries compile in
+# batches as in the tests' build.
 build_targets() {
   local compilers=()
   [ -f "$build/build.ninja" ] || compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines "${compilers[@]}" >/dev/null
+  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines -DQM_UNITY=ON "${compilers[@]}" >/dev/null
   cmake --build "$build" --target qm_fuzz
 }
 

@@ -63,7 +63,7 @@ int LoadDictionaryThread(const char* buffer, qsizetype size) {
     });
     DictionaryWords& store = spellingState.dictionaryWords;
     store.BeginListed(words, textBytes);
-    ForEachListedWord(buffer, size, [&store](const char* base, qsizetype baseSize, const char* rest, qsizetype restSize,
+    ForEachListedWord(buffer, size, [&](const char* base, qsizetype baseSize, const char* rest, qsizetype restSize,
                                              unsigned char flag) {
         store.AddListed(base, baseSize, rest, restSize, quint8(flag & 15));
     });
