@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kPupils = 100;
+constexpr int kParagraphPupils = 100;
 constexpr int kReport = 7;
 constexpr int kFirstParagraph = 100001;  // the generated set numbers them so
 const QString kLogin = QStringLiteral("teacher1");
@@ -41,7 +41,7 @@ struct BenchSaving : bench::BenchHub {
 
     BenchSaving() {
         bench::EnsureApplication();
-        if (!StartHub(bench::GeneratedReportSet(kPupils, 1))) return;
+        if (!StartHub(bench::GeneratedReportSet(kParagraphPupils, 1))) return;
         const QString root = QDir(dir.path()).canonicalPath();
         qm::dataFolders.programDataFolder = root + QStringLiteral("/data/");
         qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder + QStringLiteral("brackenfield/");
@@ -51,7 +51,7 @@ struct BenchSaving : bench::BenchHub {
         qm::startupState.loginMode = 0;
         qm::signedIn.currentUserId = 1;
         qm::schoolRecords.currentReportId = kReport;
-        ready = qm::DownloadParagraphs(kLogin, kPassword, kReport, 0) == kPupils;
+        ready = qm::DownloadParagraphs(kLogin, kPassword, kReport, 0) == kParagraphPupils;
         if (!ready) error = "the paragraphs did not arrive";
     }
 
@@ -59,7 +59,7 @@ struct BenchSaving : bench::BenchHub {
     void QueueEdits(int round) const {
         QList<qm::PendingParagraph>& queue = qm::reportContent.pendingParagraphList;
         queue.clear();
-        for (int pupil = 1; pupil <= kPupils; ++pupil) {
+        for (int pupil = 1; pupil <= kParagraphPupils; ++pupil) {
             const QString key = QString::number(kFirstParagraph - 1 + pupil);
             const qm::ParagraphRecord& p = qm::reportContent.paragraphMap[key];
             qm::PendingParagraph e;

@@ -23,7 +23,7 @@ namespace {
 constexpr int kWindow = 7;
 constexpr qint32 kSchoolSet = 5;
 constexpr int kForms = 20;
-constexpr int kPupils = 600;
+constexpr int kPupilPupils = 600;
 
 void BuildSchool() {
     qm::schoolRecords.reset();
@@ -48,7 +48,7 @@ void BuildSchool() {
         qm::schoolRecords.profileList.append(profile);
         access += form.name + u',';
     }
-    for (int p = 1; p <= kPupils; ++p) {
+    for (int p = 1; p <= kPupilPupils; ++p) {
         qm::StudentRecord pupil;
         pupil.id = p;
         pupil.knownas = QStringLiteral("Pupil");
@@ -62,7 +62,7 @@ void BuildSchool() {
         document.attended = 150;
         document.total = 160;
     }
-    qm::reportPage.currentStudentId = kPupils / 2;
+    qm::reportPage.currentStudentId = kPupilPupils / 2;
     qm::signedIn.reset();
     qm::signedIn.currentUserId = 40;
     qm::signedIn.userAccess = access;
@@ -80,7 +80,7 @@ void BM_RefreshStudentList600(benchmark::State& state) {
         qm::RefreshStudentList(QString(), QString());
         benchmark::DoNotOptimize(qm::schoolRecords.studentRowCount);
     }
-    if (qm::schoolRecords.studentRowCount != kPupils) state.SkipWithError("not every pupil was listed");
+    if (qm::schoolRecords.studentRowCount != kPupilPupils) state.SkipWithError("not every pupil was listed");
     tk::CloseWindow(kWindow);
     qm::pupilListHooks.reset();
     qm::schoolRecords.reset();

@@ -31,7 +31,7 @@ namespace {
 using login_test::LoginTest;
 using namespace qm;
 
-const QString kPassword = QStringLiteral("Bluebell2024");
+const QString kFirstPassword = QStringLiteral("Bluebell2024");
 const QString kTermsQuestion = QStringLiteral("\r\rDo you agree to these terms and conditions?");
 const QString kNewsletterHeadline = QStringLiteral("Want to be informed about updates and other useful information?");
 
@@ -54,7 +54,7 @@ struct Reply {
     QString name;
     QString email;
 };
-Reply Click(int button) {
+Reply FirstClick(int button) {
     Reply r;
     r.button = button;
     return r;
@@ -118,7 +118,7 @@ struct FirstRun : LoginTest {
     // start-up does after the login loop.
     void SignIn(const QString& login = QStringLiteral("jpatel")) {
         Build();
-        FillIn(QStringLiteral("larkspur"), login, kPassword);
+        FillIn(QStringLiteral("larkspur"), login, kFirstPassword);
         Post(kLoginButton);
         ASSERT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
         LeaveLoginWindow();
@@ -167,7 +167,7 @@ struct FirstRun : LoginTest {
 TEST_F(FirstRun, TermsComeFirstAndYesOpensTheWindowWithoutTheNewsletter) {
     SignIn();
     grabAs = QStringLiteral("first_run_terms");
-    replies.push_back(Click(kRequesterYes));
+    replies.push_back(FirstClick(kRequesterYes));
     ASSERT_TRUE(OpenMainWindow());
     ASSERT_EQ(seen.size(), 1u) << Headlines().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(seen[0].headline, QStringLiteral("Terms and Conditions"));
@@ -205,7 +205,7 @@ TEST_F(FirstRun, TermsComeFirstAndYesOpensTheWindowWithoutTheNewsletter) {
 TEST_F(FirstRun, InvisibleStartsShowTheTermsButNeverTheNewsletter) {
     loginDetails.invisibleSignIn = 1;
     SignIn();
-    replies.push_back(Click(kRequesterYes));
+    replies.push_back(FirstClick(kRequesterYes));
     ASSERT_TRUE(OpenMainWindow());
     EXPECT_EQ(Headlines(), QStringList{QStringLiteral("Terms and Conditions")});
     StartAgain();
@@ -219,8 +219,8 @@ TEST_F(FirstRun, NoEndsTheProgramWithoutTheMainLoopAndTheTermsComeAgain) {
     // window as the program does.
     signedIn.accountCode = QStringLiteral("larkspur");
     signedIn.credentials.user = QStringLiteral("jpatel");
-    signedIn.credentials.password = kPassword;
-    replies.push_back(Click(kRequesterNo));
+    signedIn.credentials.password = kFirstPassword;
+    replies.push_back(FirstClick(kRequesterNo));
     StepResult end = StepResult::Continue;
     for (const StartupStep& step : DefaultStartupSequence()) {
         if (step.name == QStringLiteral("BuildLoginWindows")) {
@@ -241,7 +241,7 @@ TEST_F(FirstRun, NoEndsTheProgramWithoutTheMainLoopAndTheTermsComeAgain) {
     EXPECT_NE(Setting("SeenTerms"), QStringLiteral("1"));
 
     StartAgain();
-    replies.push_back(Click(kRequesterNo));
+    replies.push_back(FirstClick(kRequesterNo));
     EXPECT_FALSE(OpenMainWindow());
     EXPECT_EQ(Headlines(), QStringList{QStringLiteral("Terms and Conditions")});
 }
@@ -249,7 +249,7 @@ TEST_F(FirstRun, NoEndsTheProgramWithoutTheMainLoopAndTheTermsComeAgain) {
 TEST_F(FirstRun, OfflineWarningFollowsTheNoticesAndPrecedesTheWindow) {
     SignIn();
     startupState.loginMode = 1;
-    replies.push_back(Click(kRequesterYes));
+    replies.push_back(FirstClick(kRequesterYes));
     ASSERT_TRUE(OpenMainWindow());
     ASSERT_EQ(Headlines(), (QStringList{QStringLiteral("Terms and Conditions"), QStringLiteral("Offline Mode")}));
     const Seen& offline = seen[1];

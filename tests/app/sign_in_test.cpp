@@ -13,7 +13,7 @@ namespace {
 using login_test::LoginTest;
 using namespace qm;
 
-const QString kPassword = QStringLiteral("Bluebell2024");
+const QString kSignPassword = QStringLiteral("Bluebell2024");
 
 // What an online sign-in asks for, in this order.
 const QStringList kSignInCommands = {
@@ -51,7 +51,7 @@ TEST_F(SignInTest, SearchListsTheTeachersAndLoginSignsInAndDownloadsTheSchool) {
               QStringLiteral("1970/01/01 00:00:00|Mr Jay Patel"));
 
     Choose(QStringLiteral("jpatel"));
-    Type(kPasswordField, QStringLiteral("  ") + kPassword + QStringLiteral(" "));
+    Type(kPasswordField, QStringLiteral("  ") + kSignPassword + QStringLiteral(" "));
     hub->ClearLog();
     connectionSettings.UsingServer = 1;  // the secondary host answered
     Post(kLoginButton);
@@ -60,7 +60,7 @@ TEST_F(SignInTest, SearchListsTheTeachersAndLoginSignsInAndDownloadsTheSchool) {
     EXPECT_TRUE(RunLoginLoopPass(0)) << "the loop ends after its pass";
     EXPECT_EQ(Commands(), kSignInCommands);
     EXPECT_EQ(signedIn.credentials.user, QStringLiteral("jpatel"));
-    EXPECT_EQ(signedIn.credentials.password, kPassword) << "sent trimmed";
+    EXPECT_EQ(signedIn.credentials.password, kSignPassword) << "sent trimmed";
     EXPECT_EQ(signedIn.isAdministrator, 0);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(schoolRecords.studentList.isEmpty());
@@ -140,7 +140,7 @@ TEST_F(SignInTest, FailureMessageAddsTheOfflineAdvice) {
 
 TEST_F(SignInTest, OfflineModeSignsInFromTheCacheAfterOneOnlineSignIn) {
     Build();
-    FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kPassword);
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("rmorgan"), kSignPassword);
     Post(kLoginButton);
     ASSERT_EQ(startupState.signedIn, 1);
     const qsizetype pupils = schoolRecords.studentList.size();
@@ -155,7 +155,7 @@ TEST_F(SignInTest, OfflineModeSignsInFromTheCacheAfterOneOnlineSignIn) {
     tk::SetText(kAccountCombo, QStringLiteral("larkspur"));
     Settle();
     Choose(QStringLiteral("rmorgan"));
-    Type(kPasswordField, kPassword);
+    Type(kPasswordField, kSignPassword);
     tk::SetState(kOptionsSwitch, 1);
     Post(kOptionsSwitch);
     Post(kOfflineButton);
@@ -169,7 +169,7 @@ TEST_F(SignInTest, OfflineModeSignsInFromTheCacheAfterOneOnlineSignIn) {
 TEST_F(SignInTest, CommandLineSignsInWithoutAClickAndSearchesAnUnknownAccountFirst) {
     signedIn.accountCode = QStringLiteral("LARKSPUR");
     signedIn.credentials.user = QStringLiteral("TOKAFOR");
-    signedIn.credentials.password = kPassword;
+    signedIn.credentials.password = kSignPassword;
     RunStartupSteps({QStringLiteral("BuildLoginWindows")});
     tk::CloseWindow(0);
     RunStartupSteps({QStringLiteral("StartAutoSignIn")});
@@ -184,7 +184,7 @@ TEST_F(SignInTest, CommandLineForAKnownAccountSignsInWithoutSearching) {
     KnowDemoSchool();
     signedIn.accountCode = QStringLiteral("LARKSPUR");
     signedIn.credentials.user = QStringLiteral("RMORGAN");
-    signedIn.credentials.password = kPassword;
+    signedIn.credentials.password = kSignPassword;
     RunStartupSteps({QStringLiteral("BuildLoginWindows")});
     tk::CloseWindow(0);
     RunStartupSteps({QStringLiteral("StartAutoSignIn")});
@@ -194,7 +194,7 @@ TEST_F(SignInTest, CommandLineForAKnownAccountSignsInWithoutSearching) {
 
 TEST_F(SignInTest, AdministratorSignsInAsAdministrator) {
     Build();
-    FillIn(QStringLiteral("LARKSPUR"), QStringLiteral("larkspur"), kPassword);
+    FillIn(QStringLiteral("LARKSPUR"), QStringLiteral("larkspur"), kSignPassword);
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 1);
     EXPECT_EQ(signedIn.isAdministrator, 1);
@@ -202,7 +202,7 @@ TEST_F(SignInTest, AdministratorSignsInAsAdministrator) {
 
 TEST_F(SignInTest, DetailsThatCannotBeGotUndoTheSignIn) {
     Build();
-    FillIn(QStringLiteral("larkspur"), QStringLiteral("larkspur"), kPassword);
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("larkspur"), kSignPassword);
     AddFault("getdetails", "http", -1, std::string(), 500);
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 0);
@@ -214,7 +214,7 @@ TEST_F(SignInTest, DetailsThatCannotBeGotUndoTheSignIn) {
 
 TEST_F(SignInTest, TeacherListThatCannotBeGotUndoesTheSignIn) {
     Build();
-    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kPassword);
+    FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), kSignPassword);
     AddFault("getusers", "http", -1, std::string(), 404);
     Post(kLoginButton);
     EXPECT_EQ(startupState.signedIn, 0);
@@ -260,7 +260,7 @@ TEST_F(SignInTest, EachSignInHoldsOnlyItsOwnTeachersRights) {
         SCOPED_TRACE(c.what);
         hub->ClearFaults();
         Build();
-        FillIn(QStringLiteral("larkspur"), QString::fromLatin1(c.first), kPassword);
+        FillIn(QStringLiteral("larkspur"), QString::fromLatin1(c.first), kSignPassword);
         Post(kLoginButton);
         ASSERT_EQ(startupState.signedIn, 1);
         ASSERT_NE(signedIn.currentUserId, 0);

@@ -32,14 +32,14 @@ using namespace Qt::StringLiterals;
 
 constexpr qint32 kSet = 5;
 constexpr qint32 kPupil = 100;
-constexpr qint32 kTeacher = 9;
+constexpr qint32 kEditTeacher = 9;
 constexpr qint32 kStored = 700;  // paragraph of subject 12 on the server
-constexpr qint64 kNow = 1741600800;
+constexpr qint64 kEditNow = 1741600800;
 
 PendingParagraph Queued(qint32 id, qint32 subject, qint32 status, const QString& text) {
     PendingParagraph p;
     p.id = id;
-    p.user = kTeacher;
+    p.user = kEditTeacher;
     p.report = kSet;
     p.student = kPupil;
     p.subject = subject;
@@ -59,13 +59,13 @@ protected:
         dataFolders.userFolder = folder.path() + u"/"_s;
         signInState.reset();
         ForgetSignedInTeacher();
-        signedIn.currentUserId = kTeacher;
+        signedIn.currentUserId = kEditTeacher;
         openDocument.reset();
         openDocument.currentDocumentId = 31;
         pupilListHooks.reset();
         pupilListHooks.buildStatusGrid = [this](qint32 pupil) { gridRows.push_back(pupil); };
         pupilListHooks.buildAssessmentGrid = [this](qint32 pupil) { gridRows.push_back(-pupil); };
-        programClock.secondsNow = [] { return kNow; };
+        programClock.secondsNow = [] { return kEditNow; };
         schoolRecords.currentReportId = kSet;
         reportPage.currentStudentId = kPupil;
         StoreParagraph();
@@ -204,8 +204,8 @@ TEST_F(QueueingEdits, KeepTheMapStatusListLoadedValuesGridsAndFileInStep) {
 
     ASSERT_EQ(queue.size(), 2);
     const PendingParagraph& entry = queue.at(0);
-    EXPECT_EQ(entry.user, kTeacher);
-    EXPECT_EQ(entry.date, kNow);
+    EXPECT_EQ(entry.user, kEditTeacher);
+    EXPECT_EQ(entry.date, kEditNow);
     EXPECT_EQ(entry.original, u"Stored text."_s) << "the server's text, taken before the map shows the edit";
     EXPECT_EQ(entry.ograde, u"B"_s);
     EXPECT_EQ(entry.checksum, 1234);

@@ -43,15 +43,15 @@ namespace {
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
 
-constexpr qint32 kSchoolSet = 41;
-constexpr qint32 kPastSet = 40;
-constexpr qint64 kNow = 1741600800;
-const QString kTeacher = u"jpatel"_s;
+constexpr qint32 kSpellcheckerSchoolSet = 41;
+constexpr qint32 kSpellcheckerPastSet = 40;
+constexpr qint64 kSpellcheckerNow = 1741600800;
+const QString kSpellcheckerTeacher = u"jpatel"_s;
 const QString kAtTheEnd =
     u"You have checked to the end of the subject, would you like to start again from the beginning?"_s;
 const QString kClickOk = u"\r\rClick OK to continue..."_s;
 
-QByteArray DictionaryRecords(const QStringList& words) {
+QByteArray SpellcheckerDictionaryRecords(const QStringList& words) {
     QByteArray bytes;
     for (const QString& word : words) bytes += '\x01' + word.toLatin1();
     return bytes + '\0';
@@ -60,7 +60,7 @@ QByteArray DictionaryRecords(const QStringList& words) {
 void LoadTenWords() {
     spellingState.reset();
     spellingFlags.reset();
-    LoadDictionaryThread(DictionaryRecords(
+    LoadDictionaryThread(SpellcheckerDictionaryRecords(
         {u"the"_s, u"cat"_s, u"sat"_s, u"on"_s, u"mat"_s, u"dog"_s, u"good"_s, u"work"_s, u"tea"_s, u"ten"_s}));
 }
 
@@ -69,11 +69,11 @@ bool Shown(int control) {
     return widget != nullptr && widget->isVisibleTo(widget->window());
 }
 
-struct Selection {
+struct SpellcheckerSelection {
     qint32 start = 0, end = 0;
-    bool operator==(const Selection&) const = default;
+    bool operator==(const SpellcheckerSelection&) const = default;
 };
-void PrintTo(const Selection& s, std::ostream* out) { *out << s.start << ".." << s.end; }
+void PrintTo(const SpellcheckerSelection& s, std::ostream* out) { *out << s.start << ".." << s.end; }
 
 // Signed in to the demo school as its form 3P's teacher, every form listed,
 // pupil 1's report open. Pupils 1 to 3 write texts of the ten words with
@@ -96,8 +96,8 @@ protected:
         dialogFlags.reset();
         pupilListHooks.reset();
         signedIn.isAdministrator = 1;
-        programClock.secondsNow = [] { return kNow; };
-        signedIn.credentials.user = kTeacher;
+        programClock.secondsNow = [] { return kSpellcheckerNow; };
+        signedIn.credentials.user = kSpellcheckerTeacher;
         signedIn.credentials.password = kPassword;
         Mutate("users", 1, "access", "*3P");
         Mutate("paragraphs", 1001, "body", "the cat sat");
@@ -109,14 +109,14 @@ protected:
         tk::AddItem(kFormCombo, u"All forms"_s, 0);
         tk::SetState(kFormCombo, 0);
 
-        ASSERT_EQ(SignIn(kTeacher).validated, 1);
-        schoolRecords.currentReportId = kSchoolSet;
+        ASSERT_EQ(SignIn(kSpellcheckerTeacher).validated, 1);
+        schoolRecords.currentReportId = kSpellcheckerSchoolSet;
         pupilListHooks.openStudentDocument = [](const QString&, const QString&, int) { return -1; };
         RefreshStudentList(QString(), QString());
         pupilListHooks.openStudentDocument = nullptr;
         LoadTenWords();
         reportPage.currentStudentId = 1;
-        ASSERT_EQ(OpenStudentDocument(kTeacher, kPassword, 0), 1);
+        ASSERT_EQ(OpenStudentDocument(kSpellcheckerTeacher, kPassword, 0), 1);
         recorded.messages.clear();
     }
     void TearDown() override {
@@ -163,7 +163,7 @@ protected:
             if (item.type == kReportTextSection && item.active == 1) return &item;
         return nullptr;
     }
-    static Selection SelectionOf(const PageItem& item) { return {item.selectionStart, item.selectionEnd}; }
+    static SpellcheckerSelection SelectionOf(const PageItem& item) { return {item.selectionStart, item.selectionEnd}; }
 
     static void Post(int control, int subtype = tk::kSubClick) {
         tk::Event event;
@@ -240,7 +240,7 @@ TEST_F(Spellchecker, OpensAtItsPlacesWithTheFirstMisspellingAndGrabsToPng) {
     EXPECT_EQ(globalContainers.editorPaneItems[2].text, u"the cat sat on teh mat"_s);
 
     EXPECT_EQ(tk::GetText(kSpellWordField), u"teh"_s);
-    EXPECT_EQ(SelectionOf(text), (Selection{15, 18}));
+    EXPECT_EQ(SelectionOf(text), (SpellcheckerSelection{15, 18}));
     EXPECT_EQ(tk::GetText(kSpellVerdictLabel), u"Incorrect"_s);
     EXPECT_TRUE(Items(kSpellSuggestionList).contains(u"the"_s)) << Items(kSpellSuggestionList).join(u',').toStdString();
     EXPECT_TRUE(CheckButtonsShown());
@@ -323,11 +323,11 @@ TEST_F(Spellchecker, CheckSubjectRunsFromTheSelectionAndOffersToStartAgain) {
         SCOPED_TRACE(answer);
         PageItem& text = EditText(u"teh cat sat on teh mat"_s);
         OpenSpellcheckerWindow(0);
-        ASSERT_EQ(SelectionOf(text), (Selection{0, 3}));
+        ASSERT_EQ(SelectionOf(text), (SpellcheckerSelection{0, 3}));
         recorded.messages.clear();
 
         Post(kCheckSubjectButton);
-        EXPECT_EQ(SelectionOf(text), (Selection{15, 18})) << "from the selection on";
+        EXPECT_EQ(SelectionOf(text), (SpellcheckerSelection{15, 18})) << "from the selection on";
         EXPECT_EQ(editorChoices.selectedText, u"teh"_s);
         EXPECT_FALSE(Shown(kCheckSubjectButton));
         EXPECT_FALSE(Shown(kCheckSelectedButton));
@@ -336,11 +336,11 @@ TEST_F(Spellchecker, CheckSubjectRunsFromTheSelectionAndOffersToStartAgain) {
         Post(kSpellSkipButton);
         EXPECT_EQ(Asked(), QStringList{kAtTheEnd});
         if (answer == kAnswerYes) {
-            EXPECT_EQ(SelectionOf(text), (Selection{0, 3})) << "from the start again";
+            EXPECT_EQ(SelectionOf(text), (SpellcheckerSelection{0, 3})) << "from the start again";
             EXPECT_EQ(tk::GetText(kSpellWordField), u"teh"_s);
             EXPECT_FALSE(Shown(kCheckSubjectButton)) << "the check goes on";
         } else {
-            EXPECT_EQ(SelectionOf(text), (Selection{15, 18}));
+            EXPECT_EQ(SelectionOf(text), (SpellcheckerSelection{15, 18}));
             EXPECT_TRUE(CheckButtonsShown());
         }
         EXPECT_EQ(text.text, u"teh cat sat on teh mat"_s);
@@ -369,17 +369,17 @@ TEST_F(Spellchecker, ReplaceDeleteAndSkipChangeOnlyAnEditableSchoolText) {
         bool advances;
     };
     const std::vector<Row> rows = {
-        {"delete takes the blank before", kSpellDeleteButton, u"teh"_s, kSchoolSet, u"the cat"_s, true},
-        {"replace by the field", kSpellReplaceButton, u"tea"_s, kSchoolSet, u"the tea cat"_s, true},
-        {"replace keeps the field untrimmed", kSpellReplaceButton, u"tea "_s, kSchoolSet, u"the tea  cat"_s, true},
-        {"skip", kSpellSkipButton, u"teh"_s, kSchoolSet, u"the teh cat"_s, true},
-        {"empty field", kSpellReplaceButton, u" "_s, kSchoolSet, u"the teh cat"_s, false},
-        {"past report set: replace", kSpellReplaceButton, u"tea"_s, kPastSet, u"the teh cat"_s, false},
-        {"past report set: delete", kSpellDeleteButton, u"teh"_s, kPastSet, u"the teh cat"_s, false},
+        {"delete takes the blank before", kSpellDeleteButton, u"teh"_s, kSpellcheckerSchoolSet, u"the cat"_s, true},
+        {"replace by the field", kSpellReplaceButton, u"tea"_s, kSpellcheckerSchoolSet, u"the tea cat"_s, true},
+        {"replace keeps the field untrimmed", kSpellReplaceButton, u"tea "_s, kSpellcheckerSchoolSet, u"the tea  cat"_s, true},
+        {"skip", kSpellSkipButton, u"teh"_s, kSpellcheckerSchoolSet, u"the teh cat"_s, true},
+        {"empty field", kSpellReplaceButton, u" "_s, kSpellcheckerSchoolSet, u"the teh cat"_s, false},
+        {"past report set: replace", kSpellReplaceButton, u"tea"_s, kSpellcheckerPastSet, u"the teh cat"_s, false},
+        {"past report set: delete", kSpellDeleteButton, u"teh"_s, kSpellcheckerPastSet, u"the teh cat"_s, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        schoolRecords.currentReportId = kSchoolSet;
+        schoolRecords.currentReportId = kSpellcheckerSchoolSet;
         PageItem& text = EditText(u"the teh cat"_s);
         OpenSpellcheckerWindow(kMainWindow);
         ASSERT_EQ(editorChoices.selectedText, u"teh"_s);
@@ -467,12 +467,12 @@ TEST_F(Spellchecker, AddRefusesWithItsReasons) {
 }
 
 TEST_F(Spellchecker, AddPutsTheWordInPlaceOfTheMisspellingOnlyInTheSchoolsSet) {
-    for (const qint32 reportSet : {kSchoolSet, kPastSet}) {
+    for (const qint32 reportSet : {kSpellcheckerSchoolSet, kSpellcheckerPastSet}) {
         SCOPED_TRACE(reportSet);
         spellingState.reset();
         spellingFlags.reset();
         LoadTenWords();
-        schoolRecords.currentReportId = kSchoolSet;
+        schoolRecords.currentReportId = kSpellcheckerSchoolSet;
         PageItem& text = EditText(u"the teh cat dgo"_s);
         OpenSpellcheckerWindow(kMainWindow);
         ASSERT_EQ(editorChoices.selectedText, u"teh"_s);
@@ -484,7 +484,7 @@ TEST_F(Spellchecker, AddPutsTheWordInPlaceOfTheMisspellingOnlyInTheSchoolsSet) {
         EXPECT_EQ(Messages().value(0), u"Word added to user dictionary."_s + kClickOk);
         EXPECT_EQ(spellingState.userWordList, QStringList{u"don't"_s});
         EXPECT_EQ(Items(kSpellUserWordList), QStringList{u"don't"_s});
-        if (reportSet == kSchoolSet) {
+        if (reportSet == kSpellcheckerSchoolSet) {
             EXPECT_EQ(text.text, u"the don't cat dgo"_s);
             EXPECT_EQ(spellingFlags.spellingRedrawPending.load(), 1);
         } else {
@@ -516,7 +516,7 @@ TEST_F(Spellchecker, DeleteUserWordNeedsAChosenWord) {
     EXPECT_TRUE(Items(kSpellUserWordList).isEmpty());
     EXPECT_FALSE(IsKnownWord(u"zog"_s));
     EXPECT_EQ(spellingFlags.spellingRedrawPending.load(), 1);
-    EXPECT_EQ(SelectionOf(text), (Selection{4, 7})) << "the word is a misspelling again";
+    EXPECT_EQ(SelectionOf(text), (SpellcheckerSelection{4, 7})) << "the word is a misspelling again";
 }
 
 // ---- walking pupils ----

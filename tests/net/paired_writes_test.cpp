@@ -16,8 +16,8 @@ namespace {
 
 using signin_test::SignInFixture;
 
-const QString kAccount = QStringLiteral("larkspur");
-const QString kPassword = QStringLiteral("Bluebell2024");
+const QString kPairedAccount = QStringLiteral("larkspur");
+const QString kPairedPassword = QStringLiteral("Bluebell2024");
 
 // The demo school's teachers and their user ids.
 const char* const kFirst = "jpatel";
@@ -50,14 +50,14 @@ struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
 
     static int OnlineSignIn(const char* login) {
         qm::startupState.loginMode = 0;
-        return qm::ValidateLogin(kAccount, QLatin1String(login), kPassword, 0);
+        return qm::ValidateLogin(kPairedAccount, QLatin1String(login), kPairedPassword, 0);
     }
 
     // The user id of the record an offline sign-in loaded; 0 when refused.
     static qint32 OfflineRecord(const char* login) {
         qm::startupState.loginMode = 1;
         qm::signedIn.currentUserId = 0;
-        if (qm::ValidateLogin(kAccount, QLatin1String(login), kPassword, 0) != 1) return 0;
+        if (qm::ValidateLogin(kPairedAccount, QLatin1String(login), kPairedPassword, 0) != 1) return 0;
         return qm::signedIn.currentUserId;
     }
 

@@ -17,9 +17,9 @@ namespace {
 
 using signin_test::SignInFixture;
 
-const QString kAccount = QStringLiteral("larkspur");
+const QString kSignAccount = QStringLiteral("larkspur");
 const QString kTeacher = QStringLiteral("jpatel");
-const QString kPassword = QStringLiteral("Bluebell2024");
+const QString kSignPassword = QStringLiteral("Bluebell2024");
 
 struct LastDigests {
     QString user;
@@ -46,7 +46,7 @@ struct SignIn : SignInFixture {
 
 TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     qm::signInState.newestVersion = QStringLiteral("kept?");
-    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
 
     const qm::SignInState& s = qm::signInState;
     EXPECT_EQ(qm::signedIn.currentUserId, 2);
@@ -70,14 +70,14 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     // The very first online sign-in already leaves what offline sign-in needs.
     const LastDigests digests = ReadLastDigests();
     EXPECT_EQ(digests.user, qm::LastHash(kTeacher));
-    EXPECT_EQ(qm::MatchOfflineVerifier(digests.password, qm::LastHash(kPassword)), qm::VerifierMatch::kYes);
+    EXPECT_EQ(qm::MatchOfflineVerifier(digests.password, qm::LastHash(kSignPassword)), qm::VerifierMatch::kYes);
     EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
     qm::loginDetails.invisibleSignIn = 1;
     qm::connectionSettings.GetBetas = 1;
-    ASSERT_EQ(qm::ValidateLogin(QStringLiteral("LarkSpur"), QStringLiteral("JPatel"), kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(QStringLiteral("LarkSpur"), QStringLiteral("JPatel"), kSignPassword, 0), 1);
 
     const auto received = Received("validate");
     ASSERT_EQ(received.size(), 1u);
@@ -104,11 +104,11 @@ TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
 }
 
 TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
-    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
     const QByteArray savedReply = ReadBytes(LastJson());
     const LastDigests before = ReadLastDigests();
 
-    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("rmorgan"), QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("rmorgan"), QStringLiteral("wrong"), 0), 0);
     EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Incorrect username or password."));
     EXPECT_EQ(ReadBytes(LastJson()), savedReply);
     const LastDigests after = ReadLastDigests();
@@ -119,12 +119,12 @@ TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
     // The teacher who signed in last can still work offline.
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
     EXPECT_EQ(qm::signedIn.currentUserId, 2);
 }
 
 TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
-    EXPECT_EQ(qm::ValidateLogin(QStringLiteral("hawthorn"), kTeacher, kPassword, 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(QStringLiteral("hawthorn"), kTeacher, kSignPassword, 0), 0);
     EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Unable to find licence code."));
     EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("hawthorn/last.json")));
 }
@@ -132,7 +132,7 @@ TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
 // The sign-in's messages that come from here; the failure message itself
 // is the app's, which quotes the reason through ShowErrorTextMessage.
 TEST_F(SignIn, RefusedSignInLeavesTheServiceTextForTheFailureMessage) {
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
     EXPECT_TRUE(recorded.messages.isEmpty());
     qm::ShowErrorTextMessage(QStringLiteral("Sign-in failed."));
     ASSERT_EQ(recorded.messages.size(), 1);
@@ -153,7 +153,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
         {"declined: no reason to show", qm::kAnswerNo, 0, false},
         {"closed: taken as accepted", qm::kAnswerCancel, 1, true},
     };
-    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
     BothHostsDown();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,7 +169,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
             reason = qm::serverRequestState.lastRequestError;
             return ask(notice);
         };
-        EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), row.result);
+        EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), row.result);
         ASSERT_FALSE(reason.isEmpty());
         EXPECT_EQ(qm::serverRequestState.lastRequestError, row.reasonKept ? reason : QString());
         ASSERT_EQ(recorded.messages.size(), 1);
@@ -189,7 +189,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
 
 TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     // Online the service lower-cases the name; the stored digest keeps it as typed.
-    ASSERT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
     BothHostsDown();
     qm::startupState.loginMode = 1;
 
@@ -206,7 +206,7 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
-        EXPECT_EQ(qm::ValidateLogin(kAccount, QLatin1String(c.user), QLatin1String(c.password), 0), c.result);
+        EXPECT_EQ(qm::ValidateLogin(kSignAccount, QLatin1String(c.user), QLatin1String(c.password), 0), c.result);
         // Failures keep the transport's reason; nothing is asked in offline mode.
         if (c.result == 0) {
             EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
@@ -217,24 +217,24 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
 }
 
 TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
-    ASSERT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
     const LastDigests online = ReadLastDigests();
     // Two records of one password never look alike.
-    EXPECT_NE(online.password, qm::MakeOfflineVerifier(qm::LastHash(kPassword)));
-    EXPECT_NE(online.password, qm::LastHash(kPassword));
+    EXPECT_NE(online.password, qm::MakeOfflineVerifier(qm::LastHash(kSignPassword)));
+    EXPECT_NE(online.password, qm::LastHash(kSignPassword));
 
     // A record written by an earlier version: the fast digest itself.
     ASSERT_TRUE(qm::WritePreferenceKey(qm::signInState.localFilePath, QStringLiteral("Last"),
-                                       QStringLiteral("Password"), qm::LastHash(kPassword)));
+                                       QStringLiteral("Password"), qm::LastHash(kSignPassword)));
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
     const QString rewritten = ReadLastDigests().password;
     EXPECT_TRUE(rewritten.startsWith(QStringLiteral("pbkdf2-sha256$"))) << rewritten.toStdString();
-    EXPECT_EQ(qm::MatchOfflineVerifier(rewritten, qm::LastHash(kPassword)), qm::VerifierMatch::kYes);
+    EXPECT_EQ(qm::MatchOfflineVerifier(rewritten, qm::LastHash(kSignPassword)), qm::VerifierMatch::kYes);
     // The rewritten record still signs in, and still refuses another password.
-    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), kPassword, 0), 1);
-    EXPECT_EQ(qm::ValidateLogin(kAccount, QStringLiteral("JPatel"), QStringLiteral("Bluebell2025"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), QStringLiteral("Bluebell2025"), 0), 0);
 }
 
 TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
@@ -242,7 +242,7 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
         SCOPED_TRACE(serviceDown);
         if (serviceDown) BothHostsDown();
         qm::startupState.loginMode = 1;
-        EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
+        EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 0);
         EXPECT_EQ(qm::serverRequestState.lastRequestError,
                   QStringLiteral("This computer holds no earlier sign-in of yours for offline use."));
         EXPECT_TRUE(recorded.messages.isEmpty());
@@ -255,28 +255,28 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
 // Offline mode chosen: the service is never asked; the sign-in saved here
 // decides, and only for the right password.
 TEST_F(SignIn, OfflineModeAsksNothingOfTheServiceAndUsesTheSavedSignIn) {
-    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
     hub->ClearLog();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
     EXPECT_EQ(qm::signInState.lastValidateEnd, qm::ValidateEnd::kAcceptedOffline);
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
     EXPECT_TRUE(Received("validate").empty());
 }
 
 TEST_F(SignIn, DamagedSavedReplyIsReported) {
-    ASSERT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
     ASSERT_TRUE(tk::WriteWholeFile(LastJson(), QByteArray("{\"status\":")));
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kAccount, kTeacher, kPassword, 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 0);
     EXPECT_EQ(qm::serverRequestState.lastRequestError,
               QStringLiteral("Problem with the JSON file returned by Quillhub."));
 }
 
 // ---- reading the reply ----
 
-qm::JsonDocument Parsed(const char* json) {
+qm::JsonDocument SignParsed(const char* json) {
     qm::JsonDocument root;
     qm::JsonError error;
     EXPECT_TRUE(qm::ParseJson(QByteArray(json), root, error)) << json;
@@ -306,7 +306,7 @@ TEST(ValidateReply, StatusDecidesWhereverItStandsAndMissingMembersKeepTheirValue
         qm::serverRequestState.reset();
         qm::signedIn.currentUserId = 1;
         qm::signInState.newestVersion = QStringLiteral("before");
-        EXPECT_EQ(qm::ReadValidateReply(Parsed(c.json)), c.result);
+        EXPECT_EQ(qm::ReadValidateReply(SignParsed(c.json)), c.result);
         EXPECT_EQ(qm::serverRequestState.lastRequestError, QLatin1String(c.error));
         EXPECT_EQ(qm::signedIn.currentUserId, c.userId);
         EXPECT_EQ(qm::signInState.newestVersion, QLatin1String(c.version));
@@ -320,7 +320,7 @@ TEST(ValidateReply, ForcedIsTakenOnlyWhileTheConnectionHeld) {
     const char* json = R"({"forced":1,"beta":"2","hebrew":"1","status":"ok"})";
     qm::signInState.reset();
     qm::ForgetSignedInTeacher();
-    qm::ReadValidateReply(Parsed(json));
+    qm::ReadValidateReply(SignParsed(json));
     EXPECT_EQ(qm::signInState.updateRequested, 1);
     EXPECT_EQ(qm::signInState.betaAvailable, 0);  // only 1 means a beta
     EXPECT_EQ(qm::signInState.hebrewEnabled, 1);
@@ -328,7 +328,7 @@ TEST(ValidateReply, ForcedIsTakenOnlyWhileTheConnectionHeld) {
     qm::signInState.reset();
     qm::ForgetSignedInTeacher();
     qm::signInState.connectionFailed = 1;
-    qm::ReadValidateReply(Parsed(json));
+    qm::ReadValidateReply(SignParsed(json));
     EXPECT_EQ(qm::signInState.updateRequested, 0);
     qm::signInState.reset();
     qm::ForgetSignedInTeacher();
