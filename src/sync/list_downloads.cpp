@@ -22,7 +22,7 @@ namespace qm {
 
 namespace {
 
-void Call(const std::function<void()>& hook) {
+void ListCall(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
@@ -59,7 +59,7 @@ void CopySignedInTeacher(const UserRecord& user) {
     teacherLists.favouritesAtSignIn = user.favourites;
     teacherLists.spellingAtSignIn = user.spelling;
     teacherLists.groupsAtSignIn = user.groups;
-    Call(downloadHooks.refreshGroupButtons);
+    ListCall(downloadHooks.refreshGroupButtons);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ int DownloadDetails(const QString& accountCode, const QString& userName, const Q
         result = ReadSchoolDetails(reply.root, dataFolders.cacheFolder + download.endpoint + QStringLiteral(".json"));
 
     // After every call, also after a failure.
-    if (BuildTranslationMap(schoolDetails.translate) != 0) Call(downloadHooks.refreshPageItemTexts);
+    if (BuildTranslationMap(schoolDetails.translate) != 0) ListCall(downloadHooks.refreshPageItemTexts);
     ComputeFontColours();
     return result;
 }
@@ -139,9 +139,9 @@ int DownloadUsers(const QString& accountCode, const QString& userName, const QSt
     FillUserList(reply.root);
     for (const UserRecord& user : std::as_const(schoolRecords.userList))
         if (user.id == signedIn.currentUserId) CopySignedInTeacher(user);
-    Call(downloadHooks.fillUserCombos);
-    Call(downloadHooks.fillFormCombos);
-    Call(downloadHooks.buildSubjectNameSet);
+    ListCall(downloadHooks.fillUserCombos);
+    ListCall(downloadHooks.fillFormCombos);
+    ListCall(downloadHooks.buildSubjectNameSet);
     return int(schoolRecords.userList.size());
 }
 

@@ -20,7 +20,7 @@ namespace qm {
 
 namespace {
 
-void Call(const std::function<void()>& hook) {
+void OtherCall(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
@@ -49,8 +49,8 @@ int DownloadForms(const QString&, const QString& userName, const QString& passwo
         FetchNamedList(QStringLiteral("forms"), listStamps.formsStamp, userName, password, statusBar, force);
     if (!reply.usable) return 0;
     FillFormList(reply.root);
-    Call(downloadHooks.fillFormCombos);
-    Call(downloadHooks.buildSubjectNameSet);
+    OtherCall(downloadHooks.fillFormCombos);
+    OtherCall(downloadHooks.buildSubjectNameSet);
     return int(schoolRecords.formList.size());
 }
 
@@ -59,7 +59,7 @@ int DownloadProfiles(const QString&, const QString& userName, const QString& pas
         FetchNamedList(QStringLiteral("profiles"), listStamps.profilesStamp, userName, password, statusBar, force);
     if (!reply.usable) return 0;
     FillProfileList(reply.root);
-    Call(downloadHooks.fillProfileCombos);
+    OtherCall(downloadHooks.fillProfileCombos);
     return int(schoolRecords.profileList.size());
 }
 
@@ -72,7 +72,7 @@ int DownloadStudents(const QString&, const QString& userName, const QString& pas
         count = int(schoolRecords.studentList.size());
     }
     UpdateStudentDocumentStates();
-    Call(downloadHooks.computeStudentSortKeys);
+    OtherCall(downloadHooks.computeStudentSortKeys);
     return count;
 }
 
@@ -85,9 +85,9 @@ int DownloadSubjects(const QString&, const QString& userName, const QString& pas
         LoadBankSubjects();
         builtIn = int(schoolRecords.subjectList.size());
     });
-    Call(downloadHooks.fillSubjectCombos);
-    Call(downloadHooks.refreshPageItemTexts);
-    Call(downloadHooks.buildSubjectNameSet);
+    OtherCall(downloadHooks.fillSubjectCombos);
+    OtherCall(downloadHooks.refreshPageItemTexts);
+    OtherCall(downloadHooks.buildSubjectNameSet);
     return int(schoolRecords.subjectList.size()) - builtIn;
 }
 
@@ -98,8 +98,8 @@ int DownloadReports(const QString&, const QString& userName, const QString& pass
     if (reply.usable) {
         FillReportList(reply.root);
         count = int(schoolRecords.reportList.size());
-        Call(downloadHooks.fillReportCombos);
-        Call(downloadHooks.buildSubjectNameSet);
+        OtherCall(downloadHooks.fillReportCombos);
+        OtherCall(downloadHooks.buildSubjectNameSet);
     }
     MakeReportDataFolders();
     ReachFeatureToCome(FeatureToCome::WizardMenuText);

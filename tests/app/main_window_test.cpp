@@ -115,7 +115,7 @@ const ControlRow kControls[] = {
     {2, tk::kSplitter, -1, 0, 0, 0, 0, nullptr, nullptr},
 };
 
-QWidget* Widget(int control) { return tk::detail::ControlWidget(control); }
+QWidget* MainWidget(int control) { return tk::detail::ControlWidget(control); }
 
 struct MainWindowBuild : MainWindowTest {
     void SetUp() override {
@@ -187,7 +187,7 @@ TEST_F(MainWindowBuild, ControlTreeFollowsTheTableInCreationOrder) {
         if (row.text) {
             EXPECT_EQ(tk::GetText(row.number), QString::fromUtf8(row.text));
         }
-        EXPECT_EQ(Widget(row.number)->toolTip(), row.tooltip ? QString::fromUtf8(row.tooltip) : QString());
+        EXPECT_EQ(MainWidget(row.number)->toolTip(), row.tooltip ? QString::fromUtf8(row.tooltip) : QString());
     }
     EXPECT_FALSE(tk::WindowVisible(kMainWindow)) << "built hidden";
     // The first start's size for the test platform's screen.
@@ -200,7 +200,7 @@ TEST_F(MainWindowBuild, ControlsHaveTheirStatesRangesAndFocus) {
     GiveSchool();
     BuildMainWindow();
     const auto checkable = [](int control) {
-        auto* button = qobject_cast<QAbstractButton*>(Widget(control));
+        auto* button = qobject_cast<QAbstractButton*>(MainWidget(control));
         return button && button->isCheckable();
     };
     for (int toggle : {13, 21, 30, 44, 45, 46, 48}) EXPECT_TRUE(checkable(toggle)) << toggle;
@@ -212,15 +212,15 @@ TEST_F(MainWindowBuild, ControlsHaveTheirStatesRangesAndFocus) {
     };
     // The pupil list's bar reaches its last listed row: three pupils of form 4.
     for (const Range r : {Range{17, 2, 1}, Range{75, 5, 1}}) {
-        auto* bar = static_cast<QScrollBar*>(Widget(r.bar));
+        auto* bar = static_cast<QScrollBar*>(MainWidget(r.bar));
         EXPECT_EQ(bar->orientation(), Qt::Vertical);
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), r.maximum);
         EXPECT_EQ(bar->pageStep(), r.page);
     }
-    for (int canvas : {4, 8, 15, 19, 74}) EXPECT_NE(Widget(canvas)->focusPolicy(), Qt::NoFocus) << canvas;
+    for (int canvas : {4, 8, 15, 19, 74}) EXPECT_NE(MainWidget(canvas)->focusPolicy(), Qt::NoFocus) << canvas;
     EXPECT_EQ(tk::ItemCount(kHeadingTabs), 0);
-    EXPECT_FALSE(Widget(kGridCellField)->isVisibleTo(Widget(kPupilGrid))) << "no grid cell is being edited";
+    EXPECT_FALSE(MainWidget(kGridCellField)->isVisibleTo(MainWidget(kPupilGrid))) << "no grid cell is being edited";
 }
 
 TEST_F(MainWindowBuild, SecondEditionHasNoAiButton) {
@@ -307,11 +307,11 @@ TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.splitter);
-        auto* splitter = qobject_cast<QSplitter*>(Widget(c.splitter));
+        auto* splitter = qobject_cast<QSplitter*>(MainWidget(c.splitter));
         ASSERT_NE(splitter, nullptr);
         ASSERT_EQ(splitter->count(), 2);
-        EXPECT_EQ(splitter->widget(0), Widget(c.first));
-        EXPECT_EQ(splitter->widget(1), Widget(c.second));
+        EXPECT_EQ(splitter->widget(0), MainWidget(c.first));
+        EXPECT_EQ(splitter->widget(1), MainWidget(c.second));
         EXPECT_EQ(splitter->orientation(), c.orientation);
         EXPECT_EQ(tk::GetState(c.splitter), c.position);
     }
@@ -353,8 +353,8 @@ TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {
     QStringList drawn;
     mainWindowHooks.drawStudentOverviewGrid = [&] { drawn << QStringLiteral("pupils"); };
     mainWindowHooks.drawStatementList = [&] { drawn << QStringLiteral("statements"); };
-    auto* pupils = static_cast<QScrollBar*>(Widget(kPupilGridScroll));
-    auto* statements = static_cast<QScrollBar*>(Widget(kStatementScroll));
+    auto* pupils = static_cast<QScrollBar*>(MainWidget(kPupilGridScroll));
+    auto* statements = static_cast<QScrollBar*>(MainWidget(kStatementScroll));
     pupils->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     statements->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("pupils"), QStringLiteral("statements")}));
@@ -371,7 +371,7 @@ TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {
 
 // The five areas of the window in window coordinates.
 QRect AreaRect(int control) {
-    QWidget* widget = Widget(control);
+    QWidget* widget = MainWidget(control);
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
@@ -401,7 +401,7 @@ TEST_F(MainWindowBuild, GrabsAtTwoSizesShowEveryAreaWhole) {
             }
             all = all.united(rect);
             // What the window shows there is the area and nothing laid over it.
-            const QImage alone = Widget(area)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage alone = MainWidget(area)->grab().toImage().convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(window.copy(rect), alone);
         }
         EXPECT_EQ(all, QRect(0, 0, size.w, size.h)) << "between them the areas reach every edge";

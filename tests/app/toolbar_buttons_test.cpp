@@ -37,7 +37,7 @@ const ToolbarItem* Find(const QList<ToolbarItem>& items, const char* label) {
     return nullptr;
 }
 
-void ClearToolbars() {
+void ToolbarClearToolbars() {
     globalContainers.mainToolbarItems.clear();
     globalContainers.editorToolbarItems.clear();
     globalContainers.studentToolbarItems.clear();
@@ -47,7 +47,7 @@ void ClearToolbars() {
 class ToolbarButtons : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearToolbars();
+        ToolbarClearToolbars();
         startupState.reset();
         loginState.reset();
         ForgetSignedInTeacher();
@@ -59,7 +59,7 @@ protected:
         startupResources.programVersion = QStringLiteral("2024r6.5.74");
     }
     void TearDown() override {
-        ClearToolbars();
+        ToolbarClearToolbars();
         programIdentity.reset();
     }
 };
@@ -92,7 +92,7 @@ TEST_F(ToolbarButtons, TheMainToolbarShowsTheButtonsEachSignInMayUse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearToolbars();
+        ToolbarClearToolbars();
         startupState.loginMode = c.offline;
         signedIn.isAdministrator = c.administrator;
         signInState.newestVersion = QString::fromLatin1(c.newest);
@@ -120,7 +120,7 @@ TEST_F(ToolbarButtons, TheSecondEditionHasNoAiButtonAndItsOwnFavouriteIcon) {
     } cases[] = {{"/opt/school/Quillmark", mainEdition, 136}, {"/opt/school/Tandaro", secondEdition, 137}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        ClearToolbars();
+        ToolbarClearToolbars();
         DetectProgramIdentityFrom(QString::fromLatin1(c.program));
         BuildEditorToolbar();
         EXPECT_EQ(ToolbarShown(globalContainers.editorToolbarItems), c.shown);
@@ -131,7 +131,7 @@ TEST_F(ToolbarButtons, TheSecondEditionHasNoAiButtonAndItsOwnFavouriteIcon) {
 
 TEST_F(ToolbarButtons, ThePupilToolbarIsTheSameForEverySignIn) {
     for (int offline : {0, 1}) {
-        ClearToolbars();
+        ToolbarClearToolbars();
         startupState.loginMode = offline;
         BuildStudentToolbar();
         EXPECT_EQ(ToolbarShown(globalContainers.studentToolbarItems),
@@ -188,7 +188,7 @@ TEST_F(ToolbarButtons, ButtonsPostTheirMenuEventOrOpenTheirDropDown) {
 struct ToolbarWindow : main_window_test::MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
-        ClearToolbars();
+        ToolbarClearToolbars();
         startupState.loginMode = 0;
         signedIn.isAdministrator = 1;
         startupResources.programVersion = QStringLiteral("2024r6.5.74");
@@ -197,7 +197,7 @@ struct ToolbarWindow : main_window_test::MainWindowTest {
     }
     void TearDown() override {
         MainWindowTest::TearDown();
-        ClearToolbars();
+        ToolbarClearToolbars();
         signInState.reset();
         ForgetSignedInTeacher();
     }
