@@ -159,7 +159,7 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     int drawn = 0;
     // A gap between pages is drawn without pixels: each tick draws it again
     // when it waits.
-    MakePage({{kPageGapSection, 0}});
+    MainMakePage({{kPageGapSection, 0}});
     PageItem& gap = *globalContainers.pageItemList.At(0);
     gap.gadget = 900;
     const auto tick = [&] {
