@@ -25,7 +25,7 @@ inline qm::StudentRecord& AddPupilWithParagraphs(int subjects, qint32 pupilId) {
         paragraph.report_id = 5;
         paragraph.student_id = pupilId;
         paragraph.subject_id = id;
-        paragraph.body = paragraphText;
+        paragraph.text = paragraphText;
         qm::reportContent.paragraphMap.insert(QString::number(1000 + id), paragraph);
     }
     qm::ProfileRecord profile;

@@ -65,7 +65,7 @@ void StatusBuildSchool() {
             status.report_id = kStatusSchoolSet;
             status.student_id = p;
             status.subject_id = s;
-            status.state_id = (p + s) % 4;
+            status.state = (p + s) % 4;
             status.words = (p * s) % 120;
             // A third of the cells only the paragraph map knows.
             if ((p + s) % 3 != 0) qm::reportContent.reportStatusList.append(status);
@@ -73,7 +73,7 @@ void StatusBuildSchool() {
             paragraph.report_id = kStatusSchoolSet;
             paragraph.student_id = p;
             paragraph.subject_id = s;
-            paragraph.state_id = 2;
+            paragraph.state = 2;
             paragraph.words = 40;
             qm::reportContent.paragraphMap.insert(QString::number(paragraphId++), paragraph);
             if ((p + s) % 29 == 0) {

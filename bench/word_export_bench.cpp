@@ -70,7 +70,7 @@ void WordSetUpSchool() {
             paragraph.report_id = kReportSet;
             paragraph.student_id = pupilId;
             paragraph.subject_id = subject;
-            paragraph.body = body;
+            paragraph.text = body;
             qm::reportContent.paragraphMap.insert(QString::number(++paragraphId), paragraph);
         }
     }

@@ -1,34 +1,46 @@
 #include "app/connection_settings.h"
 
+#include "core/field_table.h"
 #include "core/preference_file.h"
-#include "core/stored_text_cipher.h"
 #include "model/session_state.h"
 
 #include <QDir>
 
 namespace qm {
 
+namespace {
+
+// In the order they are written; a missing key reads as its default.
+// UsingServer has rules of its own.
+const RecordField<ConnectionSettings> kConnectionKeys[] = {
+    IntegerField<&ConnectionSettings::GetBetas>("GetBetas", 0),
+    IntegerField<&ConnectionSettings::Compression>("Compression", 0),
+    IntegerField<&ConnectionSettings::UseProxy>("UseProxy", 1),
+    IntegerField<&ConnectionSettings::ServerSSL>("ServerSSL", 1),
+    IntegerField<&ConnectionSettings::ServerConnection>("ServerConnection", 0),
+    TextField<&ConnectionSettings::Proxy>("Proxy"),
+    IntegerField<&ConnectionSettings::Port>("Port", 80),
+    IntegerField<&ConnectionSettings::Tunnel>("Tunnel", 0),
+    IntegerField<&ConnectionSettings::Type>("Type", 0),
+    TextField<&ConnectionSettings::Username>("Username"),
+    TextField<&ConnectionSettings::Password>("Password", FieldKind::StoredText),
+    IntegerField<&ConnectionSettings::MoveProgram>("MoveProgram", 1),
+    IntegerField<&ConnectionSettings::RenderSlate>("RenderSlate", 0),
+};
+
+}  // namespace
+
+std::span<const RecordField<ConnectionSettings>> ConnectionSettingsFields() { return kConnectionKeys; }
+
 void ReadConnectionSettingsFile(const QString& path) {
     connectionSettingsState.connectionSettingsFile = path;
     PreferenceFile file;
     OpenPreferences(file, path);  // a missing file leaves every key missing
     ConnectionSettings& s = connectionSettings;
-    s.ServerSSL = ReadPreferenceInteger(file, QStringLiteral("ServerSSL"), 1);
-    s.UseProxy = ReadPreferenceInteger(file, QStringLiteral("UseProxy"), 1);
-    s.Compression = ReadPreferenceInteger(file, QStringLiteral("Compression"), 0);
-    s.GetBetas = ReadPreferenceInteger(file, QStringLiteral("GetBetas"), 0);
-    s.ServerConnection = ReadPreferenceInteger(file, QStringLiteral("ServerConnection"), 0);
+    ReadPreferenceFields(file, s, kConnectionKeys);
     // The host bit is dropped: the first request goes to the first host with
     // the transport that worked last.
     s.UsingServer = ReadPreferenceInteger(file, QStringLiteral("UsingServer"), 0) & 254;
-    s.Proxy = ReadPreferenceString(file, QStringLiteral("Proxy"));
-    s.Port = ReadPreferenceInteger(file, QStringLiteral("Port"), 80);
-    s.Tunnel = ReadPreferenceInteger(file, QStringLiteral("Tunnel"), 0);
-    s.Type = ReadPreferenceInteger(file, QStringLiteral("Type"), 0);
-    s.Username = ReadPreferenceString(file, QStringLiteral("Username"));
-    s.Password = DecryptStoredText(ReadPreferenceString(file, QStringLiteral("Password")));
-    s.MoveProgram = ReadPreferenceInteger(file, QStringLiteral("MoveProgram"), 1);
-    s.RenderSlate = ReadPreferenceInteger(file, QStringLiteral("RenderSlate"), 0);
 }
 
 void ReadConnectionSettings() {
@@ -44,20 +56,7 @@ bool WriteConnectionSettings() {
     PreferenceFile file;
     OpenPreferences(file, path);
     PreferenceGroup(file, QString());
-    const ConnectionSettings& s = connectionSettings;
-    WritePreferenceInteger(file, QStringLiteral("GetBetas"), s.GetBetas);
-    WritePreferenceInteger(file, QStringLiteral("Compression"), s.Compression);
-    WritePreferenceInteger(file, QStringLiteral("UseProxy"), s.UseProxy);
-    WritePreferenceInteger(file, QStringLiteral("ServerSSL"), s.ServerSSL);
-    WritePreferenceInteger(file, QStringLiteral("ServerConnection"), s.ServerConnection);
-    WritePreferenceString(file, QStringLiteral("Proxy"), s.Proxy);
-    WritePreferenceInteger(file, QStringLiteral("Port"), s.Port);
-    WritePreferenceInteger(file, QStringLiteral("Tunnel"), s.Tunnel);
-    WritePreferenceInteger(file, QStringLiteral("Type"), s.Type);
-    WritePreferenceString(file, QStringLiteral("Username"), s.Username);
-    WritePreferenceString(file, QStringLiteral("Password"), EncryptStoredText(s.Password));
-    WritePreferenceInteger(file, QStringLiteral("MoveProgram"), s.MoveProgram);
-    WritePreferenceInteger(file, QStringLiteral("RenderSlate"), s.RenderSlate);
+    WritePreferenceFields(file, connectionSettings, kConnectionKeys);
     return ClosePreferences(file);
 }
 

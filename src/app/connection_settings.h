@@ -2,7 +2,16 @@
 
 #include <QString>
 
+#include <span>
+
 namespace qm {
+
+struct ConnectionSettings;
+template <typename Record>
+struct RecordField;
+
+// The keys of "proxy.txt" that are written together, in their order.
+std::span<const RecordField<ConnectionSettings>> ConnectionSettingsFields();
 
 // Reads "proxy.txt" of the current folder (the program data folder) into
 // connectionSettings and sets connectionSettingsFile. A missing file gives

@@ -174,10 +174,7 @@ void UpdateStatusRecord(PageItem& item) {
         statuses.append(fresh);
         status = &statuses.last();
     }
-    status->state_id = item.state;
-    status->words = item.words;
-    status->assessment_id = item.assessment;
-    status->assesstext = item.assessText;
+    ValuesOf(*status) = ValuesOf(item);
     // A new record waits for the grids' next rebuild.
     if (!appended) {
         if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(-1);

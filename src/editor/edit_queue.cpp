@@ -21,15 +21,20 @@ namespace {
 // A default text standing in for an empty paragraph is no text.
 QString CurrentText(const PageItem& item) { return item.text == item.defaultFill ? QString() : item.text; }
 
+// Words follow from the text: they are never a change of their own.
 bool HasChanged(const PageItem& item, const QString& text) {
-    return text != item.loadedText || item.grade != item.loadedGrade || item.state != item.loadedState ||
-           item.assessment != item.loadedAssessment || item.assessText != item.loadedAssessText ||
-           item.scaler != item.loadedScaler;
+    ParagraphValues now = ValuesOf(item);
+    now.text = text;
+    now.words = item.loaded.words;
+    return now != item.loaded;
 }
 
 bool OnlyTextOrGradeChanged(const PageItem& item) {
-    return item.state == item.loadedState && item.assessment == item.loadedAssessment &&
-           item.assessText == item.loadedAssessText && item.scaler == item.loadedScaler;
+    ParagraphValues now = ValuesOf(item);
+    now.text = item.loaded.text;
+    now.grade = item.loaded.grade;
+    now.words = item.loaded.words;
+    return now == item.loaded;
 }
 
 ParagraphRecord* FindParagraph(qint32 id) {
@@ -72,7 +77,7 @@ qsizetype ReusableEntry(const PageItem& item) {
 bool ShowsStoredParagraph(const PageItem& item, const QString& text) {
     if (!OnlyTextOrGradeChanged(item)) return false;
     const ParagraphRecord* paragraph = FindParagraph(item.paragraphId);
-    return paragraph != nullptr && paragraph->body == text && paragraph->grade == item.grade;
+    return paragraph != nullptr && paragraph->text == text && paragraph->grade == item.grade;
 }
 
 void FillEntry(PendingParagraph& entry, const PageItem& item, const QString& text) {
@@ -82,13 +87,8 @@ void FillEntry(PendingParagraph& entry, const PageItem& item, const QString& tex
     entry.document = openDocument.currentDocumentId;
     entry.student = reportPage.currentStudentId;
     entry.subject = item.subjectId;
-    entry.state = item.state;
-    entry.assessment = item.assessment;
-    entry.assesstext = item.assessText;
-    entry.words = item.words;
+    ValuesOf(entry) = ValuesOf(item);
     entry.text = text;
-    entry.grade = item.grade;
-    entry.scaler = item.scaler;
     entry.date = qint32(NowSeconds());
 }
 
@@ -100,18 +100,12 @@ void UpdateParagraph(PendingParagraph& entry, bool isNew) {
     if (paragraph == nullptr) return;
     if (isNew) {
         entry.oscaler = paragraph->oscaler;
-        entry.original = paragraph->body;
+        entry.original = paragraph->text;
         entry.checksum = paragraph->checksum;
     }
     entry.ograde = paragraph->ograde;
     entry.document = paragraph->document_id;
-    paragraph->state_id = entry.state;
-    paragraph->assessment_id = entry.assessment;
-    paragraph->assesstext = entry.assesstext;
-    paragraph->words = entry.words;
-    paragraph->body = entry.text;
-    paragraph->grade = entry.grade;
-    paragraph->scaler = entry.scaler;
+    ValuesOf(*paragraph) = ValuesOf(entry);
 }
 
 // True when the item's change went into the queue.

@@ -79,7 +79,7 @@ void CopyTextIntoPane(PageItem& pane, const PageItem& text) {
     pane.minWords = text.minWords;
     pane.maxWords = text.maxWords;
     pane.assessment = text.assessment;
-    pane.assessText = text.assessText;
+    pane.assesstext = text.assesstext;
     pane.height = text.height;
     pane.contentHeight = text.contentHeight;
     pane.minHeight = text.minHeight;

@@ -10,7 +10,6 @@
 #include "core/date_masks.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
-#include "core/server_text.h"
 #include "core/text_utilities.h"
 #include "editor/edit_queue_state.h"
 #include "editor/editor_area.h"
@@ -20,9 +19,11 @@
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
+#include "model/report_documents.h"
 #include "model/settings_state.h"
 #include "net/state.h"
 #include "render/section_render.h"
+#include "sync/paragraph_backups.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "ui/icon_buttons.h"
@@ -125,29 +126,6 @@ private:
     int rows_ = 0;
 };
 
-struct Backup {
-    QString text;
-    QString grade;
-    QString assessText;
-    qint32 state = 0;
-    qint32 assessment = 0;
-    qint32 words = 0;
-};
-
-bool ReadBackup(const QString& path, Backup& backup) {
-    PreferenceFile file;
-    if (!QFileInfo(path).isFile() || !OpenPreferences(file, path)) return false;
-    const auto text = [&](const char* key) { return DecodeServerText(ReadPreferenceString(file, QLatin1String(key))); };
-    const auto number = [&](const char* key) { return qint32(ReadPreferenceInteger(file, QLatin1String(key))); };
-    backup.text = text("text");
-    backup.grade = text("grade");
-    backup.assessText = text("assesstext");
-    backup.state = number("state");
-    backup.assessment = number("assessment");
-    backup.words = number("words");
-    return true;
-}
-
 PageItem* FirstParagraphItem(qint32 subject) {
     for (PageItem& item : globalContainers.pageItemList)
         if (item.subjectId == subject && (item.type == kReportTextSection || item.type == kGridSection)) return &item;
@@ -179,13 +157,12 @@ QString SelectedBackupEntry() {
     return entry;
 }
 
-void PutBackup(PageItem& item, const Backup& backup) {
-    item.text = backup.text.isEmpty() ? item.defaultFill : backup.text;
-    item.grade = backup.grade;
-    item.state = backup.state;
-    item.assessment = backup.assessment;
-    item.assessText = backup.assessText;
-    item.words = backup.words;
+// The scaler stays as the teacher has it now.
+void PutBackup(PageItem& item, const PendingParagraph& backup) {
+    const qint32 scaler = item.scaler;
+    ValuesOf(item) = ValuesOf(backup);
+    item.scaler = scaler;
+    if (item.text.isEmpty()) item.text = item.defaultFill;
     if (item.type != kReportTextSection) return;
     item.caret = item.selectionStart = item.selectionEnd = qint32(item.text.size());
     globalContainers.wordPositionList.clear();
@@ -226,8 +203,8 @@ void RestoreLocalBackup() {
     const QString entry = SelectedBackupEntry();
     if (entry.isEmpty()) return;
     const QStringList fields = entry.split(QLatin1Char('|'));
-    Backup backup;
-    if (!ReadBackup(fields.mid(3).join(QLatin1Char('|')), backup)) {
+    PendingParagraph backup;
+    if (!ReadParagraphBackup(fields.mid(3).join(QLatin1Char('|')), backup)) {
         ShowWarningMessage(QStringLiteral("Unable to load backup.  File corrupted?"));
         return;
     }

@@ -213,12 +213,12 @@ void RefreshSubjectValues(PageItem& item) {
 
 void RefreshParagraph(PageItem& item) {
     RefreshSubjectValues(item);
-    item.loadedText.clear();
-    item.loadedGrade.clear();
-    item.loadedAssessText.clear();
-    item.loadedState = 1;
-    item.loadedAssessment = 0;
-    if (item.type == kReportTextSection) item.loadedScaler = 0;
+    item.loaded.text.clear();
+    item.loaded.grade.clear();
+    item.loaded.assesstext.clear();
+    item.loaded.state = 1;
+    item.loaded.assessment = 0;
+    if (item.type == kReportTextSection) item.loaded.scaler = 0;
 
     if (const PendingParagraph* queued = QueuedEdit(item)) {
         TakeQueuedEdit(item, *queued);
@@ -228,14 +228,12 @@ void RefreshParagraph(PageItem& item) {
     const auto found = reportContent.paragraphMap.constFind(QString::number(item.paragraphId));
     if (found == reportContent.paragraphMap.constEnd()) return;
     const ParagraphRecord& paragraph = found.value();
-    TakeValue(item, item.text, paragraph.body);
-    TakeValue(item, item.grade, paragraph.grade);
-    TakeValue(item, item.state, paragraph.state_id);
-    TakeValue(item, item.assessment, paragraph.assessment_id);
-    TakeValue(item, item.assessText, paragraph.assesstext);
-    TakeValue(item, item.scaler, paragraph.scaler);
-    TakeAsLoaded(item, item.text);
+    // A new word count alone needs no redraw.
+    ParagraphValues shown = ValuesOf(paragraph);
+    shown.words = item.words;
+    TakeValue(item, ValuesOf(item), shown);
     item.words = paragraph.words;
+    TakeAsLoaded(item, item.text);
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ struct CellSources {
     QHash<quint64, const ParagraphRecord*> paragraphs;
 };
 
+// What a pupil's subject shows in the grids: its status row, else its queued
+// edit, else its paragraph; nullptr when none has it.
+const ParagraphValues* GridCellValues(const CellSources& sources, quint64 key) {
+    if (const StatusRecord* status = sources.status.value(key)) return status;
+    if (const PendingParagraph* pending = sources.pending.value(key)) return pending;
+    return sources.paragraphs.value(key);
+}
+
 CellSources GatherCellSources() {
     const qint32 report = schoolRecords.currentReportId;
     CellSources sources;
@@ -315,10 +323,7 @@ int BuildStatusGrid(qint32 studentId) {
         for (qint32 subject : subjects) {
             const quint64 key = PupilSubjectKey(row.id, subject);
             StatusCell cell{subject, 2, 0};
-            if (const StatusRecord* status = sources.status.value(key)) cell = {subject, status->state_id + 1, status->words};
-            else if (const PendingParagraph* pending = sources.pending.value(key)) cell = {subject, pending->state + 1, pending->words};
-            else if (const ParagraphRecord* paragraph = sources.paragraphs.value(key))
-                cell = {subject, paragraph->state_id + 1, paragraph->words};
+            if (const ParagraphValues* values = GridCellValues(sources, key)) cell = {subject, values->state + 1, values->words};
             row.statusCells.append(cell);
         }
     });
@@ -334,11 +339,8 @@ int BuildAssessmentGrid(qint32 studentId) {
         for (qint32 subject : subjects) {
             const quint64 key = PupilSubjectKey(row.id, subject);
             AssessmentCell cell{subject, 0, QString()};
-            if (const StatusRecord* status = sources.status.value(key)) cell = {subject, status->assessment_id, status->assesstext};
-            else if (const PendingParagraph* pending = sources.pending.value(key))
-                cell = {subject, pending->assessment, pending->assesstext};
-            else if (const ParagraphRecord* paragraph = sources.paragraphs.value(key))
-                cell = {subject, paragraph->assessment_id, paragraph->assesstext};
+            if (const ParagraphValues* values = GridCellValues(sources, key))
+                cell = {subject, values->assessment, values->assesstext};
             row.assessmentCells.append(cell);
         }
     });

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/preference_file.h"
-#include "core/server_text.h"
 #include "core/clock.h"
+#include "core/field_table.h"
+#include "core/preference_file.h"
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
 #include "editor/text_insertion.h"
@@ -67,13 +67,7 @@ int WriteEntries(const char* fileName, const QList<UndoEntry>& list) {
     qsizetype group = 0;
     for (const UndoEntry& entry : list) {
         PreferenceGroup(file, QString::number(++group));
-        WritePreferenceInteger(file, QStringLiteral("time"), entry.time);
-        WritePreferenceInteger(file, QStringLiteral("elapsed"), entry.elapsed);
-        WritePreferenceInteger(file, QStringLiteral("report"), entry.report);
-        WritePreferenceInteger(file, QStringLiteral("student"), entry.student);
-        WritePreferenceInteger(file, QStringLiteral("subject"), entry.subject);
-        WritePreferenceString(file, QStringLiteral("text"), EncodeServerText(entry.text));
-        WritePreferenceInteger(file, QStringLiteral("cursor"), entry.cursor);
+        WritePreferenceFields(file, entry, UndoFileFields());
     }
     return ClosePreferences(file) ? 1 : 0;
 }

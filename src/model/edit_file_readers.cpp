@@ -3,12 +3,15 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 #include "core/crc.h"
 #include "core/date_masks.h"
+#include "core/field_table.h"
 #include "core/preference_file.h"
-#include "core/server_text.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/edit_queue.h"
 #include "model/session_state.h"
 
 #include <QFileInfo>
@@ -24,13 +27,32 @@ public:
         const QString name = key.toLower();
         if (!values_.contains(name)) values_.insert(name, value);
     }
-    bool Has(const char* key) const { return values_.contains(QLatin1String(key)); }
-    QString Raw(const char* key) const { return values_.value(QLatin1String(key)); }
-    QString Text(const char* key) const { return DecodeServerText(Raw(key)); }
-    qint32 Integer(const char* key) const { return qint32(quint32(quint64(LeadingInteger(Raw(key))))); }
+    std::optional<QString> Find(const char* key) const {
+        const auto found = values_.constFind(QLatin1String(key));
+        if (found == values_.cend()) return std::nullopt;
+        return *found;
+    }
 
 private:
     QHash<QString, QString> values_;
+};
+
+template <typename Record>
+Record ReadEditFileEntry(const EntryKeys& keys, std::span<const RecordField<Record>> fields) {
+    Record entry;
+    ReadFields(entry, fields, [&](const char* name) { return keys.Find(name); });
+    return entry;
+}
+
+// Numbers read back by their low 32 bits, as the file has always been read.
+const RecordField<UndoEntry> kUndoFields[] = {
+    WrappedIntegerField<&UndoEntry::time>("time"),
+    WrappedIntegerField<&UndoEntry::elapsed>("elapsed"),
+    WrappedIntegerField<&UndoEntry::report>("report"),
+    WrappedIntegerField<&UndoEntry::student>("student"),
+    WrappedIntegerField<&UndoEntry::subject>("subject"),
+    ServerTextField<&UndoEntry::text>("text"),
+    WrappedIntegerField<&UndoEntry::cursor>("cursor"),
 };
 
 // The groups of the file in `userFolder`, in file order. False when the file
@@ -56,14 +78,7 @@ int LoadUndoList(const char* fileName, QList<UndoEntry>& list) {
     list.clear();
     list.reserve(groups.size());
     for (const EntryKeys& keys : std::as_const(groups)) {
-        UndoEntry entry;
-        entry.time = keys.Integer("time");
-        entry.elapsed = keys.Integer("elapsed");
-        entry.report = keys.Integer("report");
-        entry.student = keys.Integer("student");
-        entry.subject = keys.Integer("subject");
-        entry.text = keys.Text("text");
-        entry.cursor = keys.Integer("cursor");
+        UndoEntry entry = ReadEditFileEntry<UndoEntry>(keys, kUndoFields);
         entry.sortKey = BuildUndoSortKey(entry.time, entry.elapsed);
         list.append(entry);
     }
@@ -71,28 +86,9 @@ int LoadUndoList(const char* fileName, QList<UndoEntry>& list) {
 }
 
 PendingParagraph ReadPendingParagraph(const EntryKeys& keys) {
-    PendingParagraph p;
-    p.id = keys.Integer("id");
-    p.user = keys.Integer("user");
-    p.report = keys.Integer("report");
-    p.student = keys.Integer("student");
-    p.subject = keys.Integer("subject");
-    p.state = keys.Integer("state");
-    p.assessment = keys.Integer("assessment");
-    p.assesstext = keys.Text("assesstext");
-    p.words = keys.Integer("words");
-    p.text = keys.Text("text");
-    p.grade = keys.Text("grade");
-    p.original = keys.Text("original");
-    p.ograde = keys.Text("ograde");
-    p.scaler = keys.Integer("scaler");
-    p.oscaler = keys.Integer("oscaler");
-    p.checksum = keys.Has("checksum") ? keys.Integer("checksum") : ComputeTextChecksum(p.original);
-    p.date = keys.Integer("date");
-    p.status = keys.Integer("status");
-    p.updated = keys.Raw("updated");
-    p.invalid = keys.Integer("invalid");
-    for (const QString& check : keys.Raw("sentcheck").split(QLatin1Char(','), Qt::SkipEmptyParts))
+    PendingParagraph p = ReadEditFileEntry<PendingParagraph>(keys, QueueFileFields());
+    if (!keys.Find("checksum")) p.checksum = ComputeTextChecksum(p.original);
+    for (const QString& check : keys.Find("sentcheck").value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts))
         p.sentchecks.append(qint32(check.trimmed().toLongLong()));
     return p;
 }
@@ -101,16 +97,15 @@ PendingParagraph ReadPendingParagraph(const EntryKeys& keys) {
 void ShowInStatusList(const PendingParagraph& p) {
     for (StatusRecord& status : reportContent.reportStatusList) {
         if (status.student_id == p.student && status.subject_id == p.subject && status.report_id == p.report) {
-            status.state_id = p.state;
-            status.words = p.words;
-            status.assessment_id = p.assessment;
-            status.assesstext = p.assesstext;
+            ValuesOf(status) = ValuesOf(p);
             return;
         }
     }
 }
 
 }  // namespace
+
+std::span<const RecordField<UndoEntry>> UndoFileFields() { return kUndoFields; }
 
 QString BuildUndoSortKey(qint32 time, qint32 elapsed) {
     // A negative counter reads as eight F digits, whatever its value.

@@ -9,7 +9,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <span>
+
 namespace qm {
+
+struct UndoEntry;
+template <typename Record>
+struct RecordField;
+
+// The keys of one undo or redo entry's group, in the order they are written.
+std::span<const RecordField<UndoEntry>> UndoFileFields();
 
 // The key entries are ordered and matched by: the UTC date and time of `time`
 // as "%yyyy%mm%dd%hh%ii%ss", ".", and `elapsed` as eight upper-case hex

@@ -4,11 +4,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include "core/field_table.h"
 #include "core/file_writer.h"
 #include "core/preference_file.h"
-#include "core/server_text.h"
 #include "model/content_state.h"
 #include "model/edit_queue_state.h"
+#include "model/report_documents.h"
 #include "model/session_state.h"
 
 namespace qm {
@@ -19,31 +20,32 @@ QString NameAt(const QStringList& names, qint32 value) {
     return value >= 0 && value < names.size() ? names.at(value) : QStringLiteral("- - -");
 }
 
+// Numbers read back by their low 32 bits, as the file has always been read.
+const RecordField<PendingParagraph> kQueueFields[] = {
+    WrappedIntegerField<&PendingParagraph::id>("id"),
+    WrappedIntegerField<&PendingParagraph::user>("user"),
+    WrappedIntegerField<&PendingParagraph::report>("report"),
+    WrappedIntegerField<&PendingParagraph::student>("student"),
+    WrappedIntegerField<&PendingParagraph::subject>("subject"),
+    WrappedIntegerField<&PendingParagraph::state, PendingParagraph>("state"),
+    WrappedIntegerField<&PendingParagraph::assessment, PendingParagraph>("assessment"),
+    ServerTextField<&PendingParagraph::assesstext, PendingParagraph>("assesstext"),
+    WrappedIntegerField<&PendingParagraph::words, PendingParagraph>("words"),
+    ServerTextField<&PendingParagraph::text, PendingParagraph>("text"),
+    ServerTextField<&PendingParagraph::grade, PendingParagraph>("grade"),
+    ServerTextField<&PendingParagraph::original>("original"),
+    ServerTextField<&PendingParagraph::ograde>("ograde"),
+    WrappedIntegerField<&PendingParagraph::scaler, PendingParagraph>("scaler"),
+    WrappedIntegerField<&PendingParagraph::oscaler>("oscaler"),
+    WrappedIntegerField<&PendingParagraph::checksum>("checksum"),
+    WrappedIntegerField<&PendingParagraph::date>("date"),
+    WrappedIntegerField<&PendingParagraph::status>("status"),
+    TextField<&PendingParagraph::updated>("updated"),
+    WrappedIntegerField<&PendingParagraph::invalid>("invalid"),
+};
+
 void WriteEntry(PreferenceFile& file, const PendingParagraph& p) {
-    const auto number = [&](const char* key, qint64 value) { WritePreferenceInteger(file, QLatin1String(key), value); };
-    const auto text = [&](const char* key, const QString& value) {
-        WritePreferenceString(file, QLatin1String(key), EncodeServerText(value));
-    };
-    number("id", p.id);
-    number("user", p.user);
-    number("report", p.report);
-    number("student", p.student);
-    number("subject", p.subject);
-    number("state", p.state);
-    number("assessment", p.assessment);
-    text("assesstext", p.assesstext);
-    number("words", p.words);
-    text("text", p.text);
-    text("grade", p.grade);
-    text("original", p.original);
-    text("ograde", p.ograde);
-    number("scaler", p.scaler);
-    number("oscaler", p.oscaler);
-    number("checksum", p.checksum);
-    number("date", p.date);
-    number("status", p.status);
-    WritePreferenceString(file, QStringLiteral("updated"), p.updated);
-    number("invalid", p.invalid);
+    WritePreferenceFields(file, p, kQueueFields);
     QStringList sent;
     for (const qint32 check : p.sentchecks) sent.append(QString::number(check));
     WritePreferenceString(file, QStringLiteral("sentcheck"), sent.join(QLatin1Char(',')));
@@ -57,6 +59,8 @@ QByteArray ExistingContent(const QString& path) {
 }
 
 }  // namespace
+
+std::span<const RecordField<PendingParagraph>> QueueFileFields() { return kQueueFields; }
 
 QString GetStateName(qint32 state) {
     static const QStringList names = {QStringLiteral("Not started"), QStringLiteral("Empty"), QStringLiteral("Started"),

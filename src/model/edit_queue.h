@@ -7,9 +7,17 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <span>
+
 namespace qm {
 
 struct PendingParagraph;
+template <typename Record>
+struct RecordField;
+
+// The keys of one entry's group, in the order they are written; a
+// "sentcheck" key (the sent checksums, comma-separated) follows them.
+std::span<const RecordField<PendingParagraph>> QueueFileFields();
 
 QString GetStateName(qint32 state);            // "Not started" .. "Finished"
 QString GetAssessmentName(qint32 assessment);  // "- - -", "Below", "At", "Above"

@@ -79,22 +79,10 @@ const PendingParagraph* FindQueuedEdit(qint32 student, qint32 subject, qint32 re
 }
 
 void TakeAsLoaded(PageItem& item, const QString& text) {
-    item.loadedText = text;
-    item.loadedGrade = item.grade;
-    item.loadedState = item.state;
-    item.loadedAssessment = item.assessment;
-    item.loadedAssessText = item.assessText;
-    item.loadedScaler = item.scaler;
+    item.loaded = ValuesOf(item);
+    item.loaded.text = text;
 }
 
-void TakeQueuedEdit(PageItem& item, const PendingParagraph& queued) {
-    item.text = queued.text;
-    item.state = queued.state;
-    item.assessment = queued.assessment;
-    item.assessText = queued.assesstext;
-    item.words = queued.words;
-    item.grade = queued.grade;
-    item.scaler = queued.scaler;
-}
+void TakeQueuedEdit(PageItem& item, const PendingParagraph& queued) { ValuesOf(item) = ValuesOf(queued); }
 
 }  // namespace qm

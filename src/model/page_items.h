@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/global_containers.h"
+#include "model/paragraph_values.h"
 
 namespace qm {
 
@@ -36,7 +37,10 @@ private:
     std::atomic<qint32> value_{0};
 };
 
-struct PageItem {
+// An item is the paragraph values it shows (a heading's text among them)
+// and its place; `loaded` keeps the values it was filled with, which the
+// edit queue compares against.
+struct PageItem : ParagraphValues {
     qint32 paragraphId = 0;      // key of paragraphMap; 0 = none known
     qint32 paginationAdded = 0;  // 1: inserted by pagination
     qint32 type = 0;             // section type code, 13 = continuation
@@ -58,28 +62,18 @@ struct PageItem {
     qint32 overflow = 0;         // 1: content cut at maxHeight
     qint32 subjectId = 0;
     qint32 readOnly = 0;
-    qint32 words = 0;
     qint32 minWords = 0;
     qint32 maxWords = 0;
-    QString text;                // report markup
     QString defaultFill;         // the default text put in for an empty paragraph
     QString defaultText;         // the layout's default text
     qint32 active = 0;
     qint32 caret = 0;
     qint32 selectionStart = 0;
     qint32 selectionEnd = 0;
-    qint32 state = 0;            // 0 Not started, 1 Empty, 2 Started, 3 Finished
-    qint32 assessment = 0;       // 0 none, 1 Below, 2 At, 3 Above
-    QString assessText;
-    QString loadedText;
-    QString loadedGrade;
-    qint32 loadedState = 0;
-    qint32 loadedAssessment = 0;
-    QString loadedAssessText;
+    ParagraphValues loaded;      // the values as the item was loaded with them
     QString bank;
     QString language;
     QString country;
-    QString grade;
     QString headingText;         // the whole name of the Title above
     qint32 drawn = 0;
     qint32 border = 0;           // 0 None, 1 Square, 2 Round
@@ -100,8 +94,6 @@ struct PageItem {
     qint32 namesBefore = 0;      // name count where the text starts (a continuation: where the part before stopped)
     qint32 namesAfter = 0;       // name count where rendering stopped (set by the renderer)
     ThreadFlag drawingOpen;      // 1 while a drawing output is open on the item
-    qint32 scaler = 0;           // -100 to 100
-    qint32 loadedScaler = 0;
 };
 
 // The ordered items with a cursor: "before the first" or one item. Adding

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/crc.h"
+#include "core/field_table.h"
 #include "core/file_writer.h"
 #include "core/preference_file.h"
-#include "core/server_text.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "model/content_state.h"
@@ -23,46 +23,29 @@ namespace qm {
 
 namespace {
 
-// One key of the file: an integer field, or a text field stored as it came
-// or as a server text value.
-struct CacheKey {
-    const char* key;
-    qint32 ParagraphRecord::*number;
-    QString ParagraphRecord::*text;
-    bool serverText;
+// In the order the file holds them. A text kept as the service sent it must
+// stay on its own line: a line end inside it would start a key of its own.
+const RecordField<ParagraphRecord> kCacheKeys[] = {
+    IntegerField<&ParagraphRecord::report_id>("Report"),
+    IntegerField<&ParagraphRecord::document_id>("Document"),
+    IntegerField<&ParagraphRecord::student_id>("Student"),
+    IntegerField<&ParagraphRecord::subject_id>("Subject"),
+    IntegerField<&ParagraphRecord::state, ParagraphRecord>("State"),
+    IntegerField<&ParagraphRecord::assessment, ParagraphRecord>("Assessment"),
+    ServerTextField<&ParagraphRecord::assesstext, ParagraphRecord>("Assesstext"),
+    IntegerField<&ParagraphRecord::words, ParagraphRecord>("Words"),
+    IntegerField<&ParagraphRecord::user_id>("User"),
+    TextField<&ParagraphRecord::created_on>("Created", FieldKind::OneLineText),
+    TextField<&ParagraphRecord::updated_on>("Updated", FieldKind::OneLineText),
+    TextField<&ParagraphRecord::locked>("Locked", FieldKind::OneLineText),
+    ServerTextField<&ParagraphRecord::text, ParagraphRecord>("Body"),
+    ServerTextField<&ParagraphRecord::grade, ParagraphRecord>("Grade"),
+    ServerTextField<&ParagraphRecord::original>("Original"),
+    ServerTextField<&ParagraphRecord::ograde>("OGrade"),
+    IntegerField<&ParagraphRecord::scaler, ParagraphRecord>("Scaler"),
+    IntegerField<&ParagraphRecord::oscaler>("OScaler"),
+    IntegerField<&ParagraphRecord::checksum>("Checksum"),
 };
-
-// In the order the file holds them.
-const CacheKey kCacheKeys[] = {
-    {"Report", &ParagraphRecord::report_id, nullptr, false},
-    {"Document", &ParagraphRecord::document_id, nullptr, false},
-    {"Student", &ParagraphRecord::student_id, nullptr, false},
-    {"Subject", &ParagraphRecord::subject_id, nullptr, false},
-    {"State", &ParagraphRecord::state_id, nullptr, false},
-    {"Assessment", &ParagraphRecord::assessment_id, nullptr, false},
-    {"Assesstext", nullptr, &ParagraphRecord::assesstext, true},
-    {"Words", &ParagraphRecord::words, nullptr, false},
-    {"User", &ParagraphRecord::user_id, nullptr, false},
-    {"Created", nullptr, &ParagraphRecord::created_on, false},
-    {"Updated", nullptr, &ParagraphRecord::updated_on, false},
-    {"Locked", nullptr, &ParagraphRecord::locked, false},
-    {"Body", nullptr, &ParagraphRecord::body, true},
-    {"Grade", nullptr, &ParagraphRecord::grade, true},
-    {"Original", nullptr, &ParagraphRecord::original, true},
-    {"OGrade", nullptr, &ParagraphRecord::ograde, true},
-    {"Scaler", &ParagraphRecord::scaler, nullptr, false},
-    {"OScaler", &ParagraphRecord::oscaler, nullptr, false},
-    {"Checksum", &ParagraphRecord::checksum, nullptr, false},
-};
-
-// A text kept as the service sent it must stay on its own line: a line end
-// inside it would start a key of its own.
-QString OneLine(const QString& text) {
-    QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
-}
 
 // The id a cache file's name gives: its stem when that is all decimal digits
 // and names a positive 32-bit id, else 0.
@@ -91,16 +74,13 @@ QString ParagraphCachePath(const ParagraphRecord& record, qint64 id) {
            QString::number(record.student_id) + QLatin1Char('/') + QString::number(id) + QStringLiteral(".txt");
 }
 
+std::span<const RecordField<ParagraphRecord>> ParagraphCacheFields() { return kCacheKeys; }
+
 bool WriteParagraphCacheFile(const QString& path, const ParagraphRecord& record) {
     PreferenceFile file;
     OpenPreferences(file, path);  // a missing file starts empty
     PreferenceGroup(file, QString());
-    for (const CacheKey& key : kCacheKeys) {
-        const QString name = QLatin1String(key.key);
-        if (key.number) WritePreferenceInteger(file, name, record.*key.number);
-        else if (key.serverText) WritePreferenceString(file, name, EncodeServerText(record.*key.text));
-        else WritePreferenceString(file, name, OneLine(record.*key.text));
-    }
+    WritePreferenceFields(file, record, kCacheKeys);
     return ClosePreferences(file);
 }
 
@@ -109,13 +89,7 @@ bool ReadParagraphCacheFile(const QString& path, ParagraphRecord& record) {
     PreferenceFile file;
     if (!OpenPreferences(file, path)) return false;
     PreferenceGroup(file, QString());
-    for (const CacheKey& key : kCacheKeys) {
-        const QString name = QLatin1String(key.key);
-        const QString value = ReadPreferenceString(file, name);
-        if (key.number) record.*key.number = RecordInteger(value);
-        else if (key.serverText) record.*key.text = DecodeServerText(value);
-        else record.*key.text = value;
-    }
+    ReadPreferenceFields(file, record, kCacheKeys);
     if (!PreferenceKeyExists(file, QStringLiteral("Checksum"))) record.checksum = ComputeTextChecksum(record.original);
     return true;
 }

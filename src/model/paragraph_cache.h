@@ -7,9 +7,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <span>
+
 namespace qm {
 
 struct ParagraphRecord;
+template <typename Record>
+struct RecordField;
+
+// The keys of a paragraph's file, in the order it holds them.
+std::span<const RecordField<ParagraphRecord>> ParagraphCacheFields();
 
 // The report sets' folders: documentsFolder, or the data folder's "data/"
 // before the report sets were known; ends with "/".

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/crc.h"
+#include "core/field_table.h"
 #include "core/json.h"
 #include "core/markers.h"
 #include "core/reply_helpers.h"
@@ -54,17 +55,71 @@ void ForEachObjectElement(const JsonValue& reply, QLatin1String name, Visit visi
     }
 }
 
-// Sets `*field` when `key` names it; returns whether it did.
-bool SetInt(const QString& key, const char* name, const QString& value, qint32* field) {
-    if (key != QLatin1String(name)) return false;
-    *field = RecordInteger(value);
-    return true;
-}
-bool SetText(const QString& key, const char* name, const QString& value, QString* field) {
-    if (key != QLatin1String(name)) return false;
-    *field = value;
-    return true;
-}
+const RecordField<DocumentRecord> kDocumentFields[] = {
+    IntegerField<&DocumentRecord::id>("id"),
+    IntegerField<&DocumentRecord::state_id>("state_id"),
+    IntegerField<&DocumentRecord::student_id>("student_id"),
+    IntegerField<&DocumentRecord::form_id>("form_id"),
+    IntegerField<&DocumentRecord::report_id>("report_id"),
+    IntegerField<&DocumentRecord::profile_id>("profile_id"),
+    IntegerField<&DocumentRecord::attended>("attended"),
+    IntegerField<&DocumentRecord::late>("late"),
+    IntegerField<&DocumentRecord::unauthorised>("unauthorised"),
+    IntegerField<&DocumentRecord::total>("total"),
+    TextField<&DocumentRecord::created_on>("created_on"),
+    TextField<&DocumentRecord::updated_on>("updated_on"),
+    TextField<&DocumentRecord::app1>("app1"),
+    TextField<&DocumentRecord::app2>("app2"),
+    TextField<&DocumentRecord::app3>("app3"),
+    TextField<&DocumentRecord::app4>("app4"),
+    IntegerField<&DocumentRecord::user_id>("user_id"),
+    IntegerField<&DocumentRecord::last_id>("last_id"),
+};
+
+// "body" and "scaler" have rules of their own: each fills two fields.
+const RecordField<ParagraphRecord> kParagraphFields[] = {
+    ServerTextField<&ParagraphRecord::ograde>("grade"),
+    ServerTextField<&ParagraphRecord::assesstext, ParagraphRecord>("assesstext"),
+    IntegerField<&ParagraphRecord::student_id>("student_id"),
+    IntegerField<&ParagraphRecord::user_id>("user_id"),
+    IntegerField<&ParagraphRecord::document_id>("document_id"),
+    IntegerField<&ParagraphRecord::report_id>("report_id"),
+    IntegerField<&ParagraphRecord::subject_id>("subject_id"),
+    IntegerField<&ParagraphRecord::state, ParagraphRecord>("state_id"),
+    IntegerField<&ParagraphRecord::assessment, ParagraphRecord>("assessment_id"),
+    IntegerField<&ParagraphRecord::words, ParagraphRecord>("words"),
+    IntegerField<&ParagraphRecord::checksum>("checksum"),
+    TextField<&ParagraphRecord::created_on>("created_on"),
+    TextField<&ParagraphRecord::updated_on>("updated_on"),
+    TextField<&ParagraphRecord::locked>("locked"),
+};
+
+// The report set is the caller's: a "report_id" member is not read.
+const RecordField<StatusRecord> kStatusFields[] = {
+    ServerTextField<&StatusRecord::assesstext, StatusRecord>("assesstext"),
+    IntegerField<&StatusRecord::id>("id"),
+    IntegerField<&StatusRecord::student_id>("student_id"),
+    IntegerField<&StatusRecord::subject_id>("subject_id"),
+    IntegerField<&StatusRecord::state, StatusRecord>("state_id"),
+    IntegerField<&StatusRecord::assessment, StatusRecord>("assessment_id"),
+    IntegerField<&StatusRecord::words, StatusRecord>("words"),
+    TextField<&StatusRecord::updated_on>("updated_on"),
+};
+
+const RecordField<ImageRecord> kImageFields[] = {
+    IntegerField<&ImageRecord::id>("id"),
+    TextField<&ImageRecord::name>("name"),
+    IntegerField<&ImageRecord::crc>("crc"),
+    TextField<&ImageRecord::graphic>("graphic"),
+    IntegerField<&ImageRecord::offsetx>("offsetx"),
+    IntegerField<&ImageRecord::offsety>("offsety"),
+    IntegerField<&ImageRecord::resizex>("resizex"),
+    IntegerField<&ImageRecord::resizey>("resizey"),
+    IntegerField<&ImageRecord::imagetype_id>("imagetype_id"),
+    TextField<&ImageRecord::created_on>("created_on"),
+    TextField<&ImageRecord::updated_on>("updated_on"),
+    IntegerField<&ImageRecord::user_id>("user_id"),
+};
 
 // Every paragraph object of every "paragraphs" array of the reply, in order.
 template <typename Visit>
@@ -99,102 +154,48 @@ QString DocumentKey(qint32 reportId, qint32 studentId) {
     return QString::number(reportId) + QLatin1Char('_') + QString::number(studentId);
 }
 
+std::span<const RecordField<DocumentRecord>> DocumentRecordFields() { return kDocumentFields; }
+std::span<const RecordField<ParagraphRecord>> ParagraphRecordFields() { return kParagraphFields; }
+std::span<const RecordField<StatusRecord>> StatusRecordFields() { return kStatusFields; }
+std::span<const RecordField<ImageRecord>> ImageRecordFields() { return kImageFields; }
+
 void ApplyDocumentMembers(DocumentRecord& record, const JsonValue& element, QLatin1String yearMember) {
     ReportForEachMember(element, [&](const QString& key, const QString& value) {
-        if (key == yearMember) {
-            record.year = RecordInteger(value);
-            return;
-        }
-        SetInt(key, "id", value, &record.id) || SetInt(key, "state_id", value, &record.state_id) ||
-            SetInt(key, "student_id", value, &record.student_id) ||
-            SetInt(key, "form_id", value, &record.form_id) ||
-            SetInt(key, "report_id", value, &record.report_id) ||
-            SetInt(key, "profile_id", value, &record.profile_id) ||
-            SetInt(key, "attended", value, &record.attended) ||
-            SetInt(key, "late", value, &record.late) ||
-            SetInt(key, "unauthorised", value, &record.unauthorised) ||
-            SetInt(key, "total", value, &record.total) ||
-            SetText(key, "created_on", value, &record.created_on) ||
-            SetText(key, "updated_on", value, &record.updated_on) ||
-            SetText(key, "app1", value, &record.app1) || SetText(key, "app2", value, &record.app2) ||
-            SetText(key, "app3", value, &record.app3) || SetText(key, "app4", value, &record.app4) ||
-            SetInt(key, "user_id", value, &record.user_id) ||
-            SetInt(key, "last_id", value, &record.last_id);
+        if (key == yearMember) record.year = RecordInteger(value);
+        else ReadField(record, kDocumentFields, key, value);
     });
 }
 
 void DeriveParagraphDisplay(ParagraphRecord& record) {
     static const QRegularExpression kSubject(QStringLiteral("\\[subject\\]"),
                                              QRegularExpression::CaseInsensitiveOption);
-    record.body = record.original;
-    if (record.body.contains(kSubject))
-        record.body.replace(kSubject, GetMarkedSubjectName(record.subject_id));
+    record.text = record.original;
+    if (record.text.contains(kSubject))
+        record.text.replace(kSubject, GetMarkedSubjectName(record.subject_id));
     record.grade = record.ograde;
 }
 
 void ApplyParagraphMembers(ParagraphRecord& record, const JsonValue& element) {
     ReportForEachMember(element, [&](const QString& key, const QString& value) {
-        if (key == QLatin1String("body")) {
+        if (key == QLatin1String("body"))
             record.original = StripMarkers(DecodeServerText(value));
-        } else if (key == QLatin1String("grade")) {
-            record.ograde = DecodeServerText(value);
-        } else if (key == QLatin1String("assesstext")) {
-            record.assesstext = DecodeServerText(value);
-        } else if (key == QLatin1String("scaler")) {
+        else if (key == QLatin1String("scaler"))
             record.scaler = record.oscaler = RecordInteger(value);
-        } else {
-            SetInt(key, "student_id", value, &record.student_id) ||
-                SetInt(key, "user_id", value, &record.user_id) ||
-                SetInt(key, "document_id", value, &record.document_id) ||
-                SetInt(key, "report_id", value, &record.report_id) ||
-                SetInt(key, "subject_id", value, &record.subject_id) ||
-                SetInt(key, "state_id", value, &record.state_id) ||
-                SetInt(key, "assessment_id", value, &record.assessment_id) ||
-                SetInt(key, "words", value, &record.words) ||
-                SetInt(key, "checksum", value, &record.checksum) ||
-                SetText(key, "created_on", value, &record.created_on) ||
-                SetText(key, "updated_on", value, &record.updated_on) ||
-                SetText(key, "locked", value, &record.locked);
-        }
+        else
+            ReadField(record, kParagraphFields, key, value);
     });
     // Derived once the whole element is in, whatever the member order.
     DeriveParagraphDisplay(record);
 }
 
 StatusRecord ReadStatusRecord(const JsonValue& element, qint32 reportId) {
-    StatusRecord status;
-    ReportForEachMember(element, [&](const QString& key, const QString& value) {
-        if (key == QLatin1String("assesstext")) {
-            status.assesstext = DecodeServerText(value);
-            return;
-        }
-        SetInt(key, "id", value, &status.id) ||
-            SetInt(key, "student_id", value, &status.student_id) ||
-            SetInt(key, "subject_id", value, &status.subject_id) ||
-            SetInt(key, "state_id", value, &status.state_id) ||
-            SetInt(key, "assessment_id", value, &status.assessment_id) ||
-            SetInt(key, "words", value, &status.words) ||
-            SetText(key, "updated_on", value, &status.updated_on);
-    });
-    status.report_id = reportId;  // a report_id member is not read
+    StatusRecord status = ReadJsonRecord<StatusRecord>(element, kStatusFields);
+    status.report_id = reportId;
     return status;
 }
 
 ImageRecord ReadImageRecord(const JsonValue& element) {
-    ImageRecord image;
-    ReportForEachMember(element, [&](const QString& key, const QString& value) {
-        SetInt(key, "id", value, &image.id) || SetText(key, "name", value, &image.name) ||
-            SetInt(key, "crc", value, &image.crc) || SetText(key, "graphic", value, &image.graphic) ||
-            SetInt(key, "offsetx", value, &image.offsetx) ||
-            SetInt(key, "offsety", value, &image.offsety) ||
-            SetInt(key, "resizex", value, &image.resizex) ||
-            SetInt(key, "resizey", value, &image.resizey) ||
-            SetInt(key, "imagetype_id", value, &image.imagetype_id) ||
-            SetText(key, "created_on", value, &image.created_on) ||
-            SetText(key, "updated_on", value, &image.updated_on) ||
-            SetInt(key, "user_id", value, &image.user_id);
-    });
-    return image;
+    return ReadJsonRecord<ImageRecord>(element, kImageFields);
 }
 
 bool FillDocumentMap(const JsonValue& reply) {
@@ -260,10 +261,7 @@ ParagraphRecord* MergeParagraph(const JsonValue& element, const StatusRowIndex& 
     ApplyParagraphMembers(record, element);
     record.cached = 0;
     if (StatusRecord* status = statusRows.Find(record)) {
-        status->state_id = record.state_id;
-        status->assessment_id = record.assessment_id;
-        status->assesstext = record.assesstext;
-        status->words = record.words;
+        ValuesOf(*status) = ValuesOf(record);
     }
     return &record;
 }
@@ -320,10 +318,7 @@ void MergePendingIntoStatus() {
             match = list.end() - 1;
         }
         match->id = edit.id;
-        match->state_id = edit.state;
-        match->words = edit.words;
-        match->assessment_id = edit.assessment;
-        match->assesstext = edit.assesstext;
+        ValuesOf(*match) = ValuesOf(edit);
     }
 }
 
@@ -331,10 +326,7 @@ void UpdateStatusFromEdit(const PendingParagraph& edit) {
     for (StatusRecord& status : reportContent.reportStatusList) {
         if (status.student_id != edit.student || status.subject_id != edit.subject || status.report_id != edit.report)
             continue;
-        status.state_id = edit.state;
-        status.words = edit.words;
-        status.assessment_id = edit.assessment;
-        status.assesstext = edit.assesstext;
+        ValuesOf(status) = ValuesOf(edit);
         return;
     }
     StatusRecord added;
@@ -342,10 +334,7 @@ void UpdateStatusFromEdit(const PendingParagraph& edit) {
     added.report_id = edit.report;
     added.subject_id = edit.subject;
     added.student_id = edit.student;
-    added.state_id = edit.state;
-    added.words = edit.words;
-    added.assessment_id = edit.assessment;
-    added.assesstext = edit.assesstext;
+    ValuesOf(added) = ValuesOf(edit);
     reportContent.reportStatusList.append(added);
 }
 

@@ -10,12 +10,17 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <span>
+
+#include "model/paragraph_values.h"
 
 class QImage;
 
 namespace qm {
 
 struct JsonValue;
+template <typename Record>
+struct RecordField;
 
 inline constexpr int kImageSlots = 8001;
 
@@ -42,18 +47,15 @@ struct DocumentRecord {
     qint32 last_id = 0;
 };
 
-struct ParagraphRecord {
+// The values are shown and edited: their text is the original with
+// "[subject]" filled in (the service's "body"), their state and assessment
+// its "state_id" and "assessment_id".
+struct ParagraphRecord : ParagraphValues {
     qint32 student_id = 0;
     qint32 user_id = 0;
     qint32 document_id = 0;
     qint32 report_id = 0;
     qint32 subject_id = 0;
-    qint32 state_id = 0;       // 0 Not started, 1 Empty, 2 Started, 3 Finished
-    qint32 assessment_id = 0;  // 0 none, 1 Below, 2 At, 3 Above
-    QString assesstext;
-    qint32 words = 0;
-    QString body;      // shown and edited: original with "[subject]" filled in
-    QString grade;     // shown and edited
     QString original;  // as the server holds it
     QString ograde;    // as the server holds it
     qint32 checksum = 0;
@@ -61,24 +63,22 @@ struct ParagraphRecord {
     QString updated_on;
     QString locked;
     qint32 cached = 0;  // 1 = the local cache file holds this content
-    qint32 scaler = 0;
     qint32 oscaler = 0;
 };
 
-struct StatusRecord {
+// Of its values, the grids read the state, assessment and words; rows read
+// from the service hold no text, grade or scaler.
+struct StatusRecord : ParagraphValues {
     qint32 id = 0;  // paragraph id
     qint32 report_id = 0;
     qint32 student_id = 0;
     qint32 subject_id = 0;
-    qint32 state_id = 0;
-    qint32 assessment_id = 0;
-    QString assesstext;
-    qint32 words = 0;
     QString updated_on;
 };
 
-// One queued paragraph edit not yet confirmed by the server.
-struct PendingParagraph {
+// One queued paragraph edit not yet confirmed by the server: the values
+// edited, and the server's text, grade and scaler they replace.
+struct PendingParagraph : ParagraphValues {
     qint32 id = 0;  // paragraph id, 0 while the server has none
     QString original;
     QString ograde;
@@ -88,18 +88,11 @@ struct PendingParagraph {
     qint32 report = 0;
     qint32 student = 0;
     qint32 subject = 0;
-    qint32 state = 0;
-    qint32 assessment = 0;
-    QString assesstext;
-    qint32 words = 0;
-    QString text;
-    QString grade;
     qint32 date = 0;
     qint32 status = 0;  // 0 Not saved, 1 Error, 2 Saved
     QString updated;
     qint32 invalid = 0;
     qint32 retry = 0;
-    qint32 scaler = 0;
     qint32 oscaler = 0;
     // Checksums of the texts this entry sent, the last one newest: a conflict
     // whose stored text carries one of them is the teacher's own text.
@@ -127,6 +120,12 @@ struct ImageRecord {
 QString DocumentKey(qint32 reportId, qint32 studentId);  // "7_12"
 
 // ---- element readers ----
+// The members each reader takes by its table; the rules of the others are
+// described with the readers.
+std::span<const RecordField<DocumentRecord>> DocumentRecordFields();
+std::span<const RecordField<ParagraphRecord>> ParagraphRecordFields();
+std::span<const RecordField<StatusRecord>> StatusRecordFields();
+std::span<const RecordField<ImageRecord>> ImageRecordFields();
 // The members of `element` written over `record`, in document order;
 // members not given keep the record's values. The year comes as "year" in
 // the report set's documents and as "year_id" in one pupil's document.

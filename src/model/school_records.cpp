@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/field_table.h"
 #include "core/json.h"
 #include "core/preference_file.h"
 #include "core/reply_helpers.h"
@@ -20,47 +21,6 @@
 namespace qm {
 
 namespace {
-
-// How a member's text becomes a field.
-enum class Rule { Text, Decoded, Integer };
-
-template <typename Record>
-struct Field {
-    const char* key;  // lower case
-    Rule rule;
-    QString Record::*text = nullptr;
-    qint32 Record::*integer = nullptr;
-};
-
-template <typename Record>
-Field<Record> TextField(const char* key, QString Record::*member) {
-    return {key, Rule::Text, member, nullptr};
-}
-template <typename Record>
-Field<Record> DecodedField(const char* key, QString Record::*member) {
-    return {key, Rule::Decoded, member, nullptr};
-}
-template <typename Record>
-Field<Record> IntField(const char* key, qint32 Record::*member) {
-    return {key, Rule::Integer, nullptr, member};
-}
-
-// Writes one member into `record` when its key is in `fields`; returns
-// whether it was.
-template <typename Record, size_t N>
-bool ApplyMember(Record& record, const Field<Record> (&fields)[N], const QString& key,
-                 const QString& value) {
-    for (const Field<Record>& field : fields) {
-        if (key != QLatin1String(field.key)) continue;
-        switch (field.rule) {
-        case Rule::Text: record.*(field.text) = value; break;
-        case Rule::Decoded: record.*(field.text) = DecodeServerText(value); break;
-        case Rule::Integer: record.*(field.integer) = RecordInteger(value); break;
-        }
-        return true;
-    }
-    return false;
-}
 
 // Visits the members of an object in document order with lower-cased keys
 // and their values as text.
@@ -97,87 +57,87 @@ void SortByText(QList<Record>& list, QString Record::*key) {
     });
 }
 
-const Field<UserRecord> kUserFields[] = {
-    IntField("id", &UserRecord::id),
-    TextField("login", &UserRecord::login),
-    DecodedField("fullname", &UserRecord::fullname),
-    IntField("form_id", &UserRecord::form_id),
-    DecodedField("email", &UserRecord::email),
-    IntField("customer_id", &UserRecord::customer_id),
-    TextField("subjects", &UserRecord::subjects),
-    IntField("students", &UserRecord::students),
-    IntField("censor", &UserRecord::censor),
-    IntField("image_id", &UserRecord::image_id),
-    IntField("weblogincount", &UserRecord::weblogincount),
-    IntField("tokens", &UserRecord::tokens),
-    TextField("weblastlogin", &UserRecord::weblastlogin),
-    DecodedField("favourites", &UserRecord::favourites),
-    DecodedField("spelling", &UserRecord::spelling),
-    DecodedField("banks", &UserRecord::banks),
-    DecodedField("groups", &UserRecord::groups),
-    TextField("sysuser", &UserRecord::sysuser),
-    TextField("sysos", &UserRecord::sysos),
-    TextField("sysname", &UserRecord::sysname),
-    TextField("sysdesk", &UserRecord::sysdesk),
-    IntField("avatar_id", &UserRecord::avatar_id),
-    TextField("updated_on", &UserRecord::updated_on),
-    TextField("created_on", &UserRecord::created_on),
-    TextField("version", &UserRecord::version),
+const RecordField<UserRecord> kUserFields[] = {
+    IntegerField<&UserRecord::id>("id"),
+    TextField<&UserRecord::login>("login"),
+    ServerTextField<&UserRecord::fullname>("fullname"),
+    IntegerField<&UserRecord::form_id>("form_id"),
+    ServerTextField<&UserRecord::email>("email"),
+    IntegerField<&UserRecord::customer_id>("customer_id"),
+    TextField<&UserRecord::subjects>("subjects"),
+    IntegerField<&UserRecord::students>("students"),
+    IntegerField<&UserRecord::censor>("censor"),
+    IntegerField<&UserRecord::image_id>("image_id"),
+    IntegerField<&UserRecord::weblogincount>("weblogincount"),
+    IntegerField<&UserRecord::tokens>("tokens"),
+    TextField<&UserRecord::weblastlogin>("weblastlogin"),
+    ServerTextField<&UserRecord::favourites>("favourites"),
+    ServerTextField<&UserRecord::spelling>("spelling"),
+    ServerTextField<&UserRecord::banks>("banks"),
+    ServerTextField<&UserRecord::groups>("groups"),
+    TextField<&UserRecord::sysuser>("sysuser"),
+    TextField<&UserRecord::sysos>("sysos"),
+    TextField<&UserRecord::sysname>("sysname"),
+    TextField<&UserRecord::sysdesk>("sysdesk"),
+    IntegerField<&UserRecord::avatar_id>("avatar_id"),
+    TextField<&UserRecord::updated_on>("updated_on"),
+    TextField<&UserRecord::created_on>("created_on"),
+    TextField<&UserRecord::version>("version"),
 };
 
-const Field<FormRecord> kFormFields[] = {
-    IntField("id", &FormRecord::id),
-    TextField("name", &FormRecord::name),
-    IntField("profile_id", &FormRecord::profile_id),
-    IntField("profile1_id", &FormRecord::profile1_id),
-    IntField("profile2_id", &FormRecord::profile2_id),
-    IntField("next_id", &FormRecord::next_id),
-    IntField("year", &FormRecord::year),
-    IntField("image_id", &FormRecord::image_id),
-    TextField("matched", &FormRecord::matched),
-    IntField("deleted_id", &FormRecord::deleted_id),
+const RecordField<FormRecord> kFormFields[] = {
+    IntegerField<&FormRecord::id>("id"),
+    TextField<&FormRecord::name>("name"),
+    IntegerField<&FormRecord::profile_id>("profile_id"),
+    IntegerField<&FormRecord::profile1_id>("profile1_id"),
+    IntegerField<&FormRecord::profile2_id>("profile2_id"),
+    IntegerField<&FormRecord::next_id>("next_id"),
+    IntegerField<&FormRecord::year>("year"),
+    IntegerField<&FormRecord::image_id>("image_id"),
+    TextField<&FormRecord::matched>("matched"),
+    IntegerField<&FormRecord::deleted_id>("deleted_id"),
 };
 
-const Field<ProfileRecord> kProfileFields[] = {
-    IntField("id", &ProfileRecord::id),
-    IntField("orientation", &ProfileRecord::orientation),
-    TextField("updated_on", &ProfileRecord::updated_on),
-    IntField("advanced", &ProfileRecord::advanced),
-    IntField("deleted_id", &ProfileRecord::deleted_id),
-    TextField("created_on", &ProfileRecord::created_on),
+const RecordField<ProfileRecord> kProfileFields[] = {
+    IntegerField<&ProfileRecord::id>("id"),
+    IntegerField<&ProfileRecord::orientation>("orientation"),
+    TextField<&ProfileRecord::updated_on>("updated_on"),
+    IntegerField<&ProfileRecord::advanced>("advanced"),
+    IntegerField<&ProfileRecord::deleted_id>("deleted_id"),
+    TextField<&ProfileRecord::created_on>("created_on"),
 };
 
-const Field<StudentRecord> kStudentFields[] = {
-    IntField("id", &StudentRecord::id),
-    TextField("upn", &StudentRecord::upn),
-    DecodedField("knownas", &StudentRecord::knownas),
-    DecodedField("forename", &StudentRecord::forename),
-    DecodedField("surname", &StudentRecord::surname),
-    IntField("form_id", &StudentRecord::form_id),
-    IntField("profile_id", &StudentRecord::profile_id),
-    IntField("year_id", &StudentRecord::year_id),
-    IntField("image_id", &StudentRecord::image_id),
-    DecodedField("email", &StudentRecord::email),
-    IntField("copies", &StudentRecord::copies),
-    TextField("updated_on", &StudentRecord::updated_on),
-    IntField("edited_id", &StudentRecord::edited_id),
-    IntField("deleted_id", &StudentRecord::deleted_id),
+const RecordField<StudentRecord> kStudentFields[] = {
+    IntegerField<&StudentRecord::id>("id"),
+    TextField<&StudentRecord::upn>("upn"),
+    ServerTextField<&StudentRecord::knownas>("knownas"),
+    ServerTextField<&StudentRecord::forename>("forename"),
+    ServerTextField<&StudentRecord::surname>("surname"),
+    IntegerField<&StudentRecord::form_id>("form_id"),
+    IntegerField<&StudentRecord::profile_id>("profile_id"),
+    IntegerField<&StudentRecord::year_id>("year_id"),
+    IntegerField<&StudentRecord::image_id>("image_id"),
+    ServerTextField<&StudentRecord::email>("email"),
+    IntegerField<&StudentRecord::copies>("copies"),
+    TextField<&StudentRecord::updated_on>("updated_on"),
+    IntegerField<&StudentRecord::edited_id>("edited_id"),
+    IntegerField<&StudentRecord::deleted_id>("deleted_id"),
 };
 
-const Field<SubjectRecord> kSubjectFields[] = {
-    IntField("id", &SubjectRecord::id),
-    TextField("name", &SubjectRecord::name),
-    TextField("updated_on", &SubjectRecord::updated_on),
-    IntField("deleted_id", &SubjectRecord::deleted_id),
+const RecordField<SubjectRecord> kSubjectFields[] = {
+    IntegerField<&SubjectRecord::id>("id"),
+    TextField<&SubjectRecord::name>("name"),
+    TextField<&SubjectRecord::updated_on>("updated_on"),
+    IntegerField<&SubjectRecord::deleted_id>("deleted_id"),
 };
 
-const Field<ReportRecord> kReportFields[] = {
-    IntField("id", &ReportRecord::id),
-    TextField("name", &ReportRecord::name),
-    TextField("updated_on", &ReportRecord::updated_on),
-    TextField("documents", &ReportRecord::documents),
-    IntField("deleted_id", &ReportRecord::deleted_id),
-    IntField("layout_id", &ReportRecord::layout_id),
+const RecordField<ReportRecord> kReportFields[] = {
+    IntegerField<&ReportRecord::id>("id"),
+    TextField<&ReportRecord::name>("name"),
+    TextField<&ReportRecord::updated_on>("updated_on"),
+    TextField<&ReportRecord::documents>("documents"),
+    IntegerField<&ReportRecord::deleted_id>("deleted_id"),
+    IntegerField<&ReportRecord::layout_id>("layout_id"),
 };
 
 // A server that does not know the layout's form sends 98 or more; the form
@@ -290,23 +250,26 @@ void ApplySubjectBank(SubjectRecord& subject, const QString& value) {
     if (subject.country.isEmpty()) subject.country = QStringLiteral("United Kingdom");
 }
 
+std::span<const RecordField<UserRecord>> UserRecordFields() { return kUserFields; }
+std::span<const RecordField<FormRecord>> FormRecordFields() { return kFormFields; }
+std::span<const RecordField<ProfileRecord>> ProfileRecordFields() { return kProfileFields; }
+std::span<const RecordField<StudentRecord>> StudentRecordFields() { return kStudentFields; }
+std::span<const RecordField<SubjectRecord>> SubjectRecordFields() { return kSubjectFields; }
+std::span<const RecordField<ReportRecord>> ReportRecordFields() { return kReportFields; }
+
 UserRecord ReadUserRecord(const JsonValue& element) {
     UserRecord user;
     SchoolForEachMember(element, [&](const QString& key, const QString& value) {
         if (key == QLatin1String("access"))
             ApplyUserAccess(user, value);
         else
-            ApplyMember(user, kUserFields, key, value);
+            ReadField(user, kUserFields, key, value);
     });
     return user;
 }
 
 FormRecord ReadFormRecord(const JsonValue& element) {
-    FormRecord form;
-    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
-        ApplyMember(form, kFormFields, key, value);
-    });
-    return form;
+    return ReadJsonRecord<FormRecord>(element, kFormFields);
 }
 
 ProfileRecord ReadProfileRecord(const JsonValue& element) {
@@ -317,7 +280,7 @@ ProfileRecord ReadProfileRecord(const JsonValue& element) {
         else if (key == QLatin1String("sectionlist"))
             profile.sectionlist = DecodeHtmlEntities(value);
         else
-            ApplyMember(profile, kProfileFields, key, value);
+            ReadField(profile, kProfileFields, key, value);
     });
     if (profile.advanced >= 98) profile.advanced = DerivedAdvanced(profile.sectionlist);
     return profile;
@@ -332,7 +295,7 @@ StudentRecord ReadStudentRecord(const JsonValue& element) {
         } else if (key == QLatin1String("dob")) {
             student.dob = ParseServerDate(value);
         } else {
-            ApplyMember(student, kStudentFields, key, value);
+            ReadField(student, kStudentFields, key, value);
         }
     });
     return student;
@@ -344,17 +307,13 @@ SubjectRecord ReadSubjectRecord(const JsonValue& element) {
         if (key == QLatin1String("bank"))
             ApplySubjectBank(subject, value);
         else
-            ApplyMember(subject, kSubjectFields, key, value);
+            ReadField(subject, kSubjectFields, key, value);
     });
     return subject;
 }
 
 ReportRecord ReadReportRecord(const JsonValue& element) {
-    ReportRecord report;
-    SchoolForEachMember(element, [&](const QString& key, const QString& value) {
-        ApplyMember(report, kReportFields, key, value);
-    });
-    return report;
+    return ReadJsonRecord<ReportRecord>(element, kReportFields);
 }
 
 bool FillUserList(const JsonValue& reply) {

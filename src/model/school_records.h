@@ -15,6 +15,8 @@ namespace qm {
 
 struct JsonValue;
 struct DocumentRecord;
+template <typename Record>
+struct RecordField;
 
 inline constexpr int kStudentRowSlots = 3001;  // the table is one slot larger than its limit
 inline constexpr int kStudentRowLimit = 3000;
@@ -175,6 +177,16 @@ bool LessWithoutCase(const QString& a, const QString& b);
 QString DecodeHtmlEntities(const QString& text);
 
 // ---- element readers: one JSON object to one record ----
+// The members each reader takes by its table; the others have rules of
+// their own (a user's "access", a profile's "name" and "sectionlist", a
+// pupil's "gender" and "dob", a subject's "bank").
+std::span<const RecordField<UserRecord>> UserRecordFields();
+std::span<const RecordField<FormRecord>> FormRecordFields();
+std::span<const RecordField<ProfileRecord>> ProfileRecordFields();
+std::span<const RecordField<StudentRecord>> StudentRecordFields();
+std::span<const RecordField<SubjectRecord>> SubjectRecordFields();
+std::span<const RecordField<ReportRecord>> ReportRecordFields();
+
 UserRecord ReadUserRecord(const JsonValue& element);
 FormRecord ReadFormRecord(const JsonValue& element);
 ProfileRecord ReadProfileRecord(const JsonValue& element);

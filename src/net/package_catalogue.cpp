@@ -1,5 +1,6 @@
 #include "net/package_catalogue.h"
 
+#include "core/field_table.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "model/containers_state.h"
@@ -24,6 +25,15 @@ const MemberRule<PackageEntry> kPackageMembers[] = {
     {"updated_on", NumberRead::kServerDate, &PackageEntry::Updated},
 };
 
+// An entry's group in the catalogue file; the group's name is its id.
+const RecordField<PackageEntry> kCatalogueKeys[] = {
+    TextField<&PackageEntry::Name>("Name"),
+    TextField<&PackageEntry::Ext>("Ext"),
+    IntegerField<&PackageEntry::Required>("Required"),
+    IntegerField<&PackageEntry::Updated>("Updated"),
+    IntegerField<&PackageEntry::Downloaded>("Downloaded"),
+};
+
 // Only an entry whose file is there keeps its Downloaded date; the others
 // come back from the reply as not downloaded.
 void ReadCatalogue(QList<PackageEntry>& list) {
@@ -34,11 +44,7 @@ void ReadCatalogue(QList<PackageEntry>& list) {
         PreferenceGroup(file, group);
         PackageEntry entry;
         entry.id = LeadingInt32(group);
-        entry.Name = ReadPreferenceString(file, QStringLiteral("Name"));
-        entry.Ext = ReadPreferenceString(file, QStringLiteral("Ext"));
-        entry.Required = LeadingInt32(ReadPreferenceString(file, QStringLiteral("Required")));
-        entry.Updated = LeadingInt32(ReadPreferenceString(file, QStringLiteral("Updated")));
-        entry.Downloaded = LeadingInt32(ReadPreferenceString(file, QStringLiteral("Downloaded")));
+        ReadPreferenceFields(file, entry, kCatalogueKeys);
         const QString path = PackageFilePath(entry.Name, entry.Ext);
         if (!path.isEmpty() && tk::FileSize(path) > 0) list.append(entry);
     }
@@ -78,16 +84,14 @@ void WriteCatalogue(const QList<PackageEntry>& list) {
     for (const PackageEntry& entry : list) {
         if (entry.Downloaded == entry.Updated) continue;
         PreferenceGroup(file, QString::number(entry.id));
-        WritePreferenceString(file, QStringLiteral("Name"), entry.Name);
-        WritePreferenceString(file, QStringLiteral("Ext"), entry.Ext);
-        WritePreferenceInteger(file, QStringLiteral("Required"), entry.Required);
-        WritePreferenceInteger(file, QStringLiteral("Updated"), entry.Updated);
-        WritePreferenceInteger(file, QStringLiteral("Downloaded"), entry.Downloaded);
+        WritePreferenceFields(file, entry, kCatalogueKeys);
     }
     ClosePreferences(file);
 }
 
 }  // namespace
+
+std::span<const RecordField<PackageEntry>> PackageCatalogueFields() { return kCatalogueKeys; }
 
 QString PackagesFolder() {
     if (!dataFolders.packagesFolder.isEmpty()) return dataFolders.packagesFolder;

@@ -5,7 +5,16 @@
 
 #include <QString>
 
+#include <span>
+
 namespace qm {
+
+struct PackageEntry;
+template <typename Record>
+struct RecordField;
+
+// The keys of one package's group in "files.txt", in the order they are written.
+std::span<const RecordField<PackageEntry>> PackageCatalogueFields();
 
 QString PackagesFolder();      // the data folder's "packages/"
 QString PackageCatalogPath();  // PackagesFolder() + "files.txt"

@@ -223,7 +223,7 @@ AssessmentMarker MarkerOf(const PageItem& item) {
     case 3: marker = {tracker ? kTrackerAboveColour : kFinishedStateColour, QStringLiteral("ABOVE")}; break;
     default: break;
     }
-    if (!item.assessText.isEmpty()) marker.text = item.assessText;
+    if (!item.assesstext.isEmpty()) marker.text = item.assesstext;
     return marker;
 }
 

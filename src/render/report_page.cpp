@@ -105,22 +105,16 @@ public:
     }
 
     void Fill(PageItem& item) const {
-        item.loadedText.clear();
-        item.loadedGrade.clear();
+        item.loaded.text.clear();
+        item.loaded.grade.clear();
         item.scaler = 0;
-        item.loadedScaler = 0;
-        item.loadedState = 1;
+        item.loaded.scaler = 0;
+        item.loaded.state = 1;
         if (const PendingParagraph* queued = FindQueuedEdit(studentId_, item.subjectId, reportId_)) {
             TakeQueuedEdit(item, *queued);
         } else if (const auto found = bySubject_.constFind(item.subjectId); found != bySubject_.constEnd()) {
             const ParagraphRecord& paragraph = *found->second;
-            item.text = paragraph.body;
-            item.grade = paragraph.grade;
-            item.state = paragraph.state_id;
-            item.assessment = paragraph.assessment_id;
-            item.assessText = paragraph.assesstext;
-            item.words = paragraph.words;
-            item.scaler = paragraph.scaler;
+            ValuesOf(item) = ValuesOf(paragraph);
             item.paragraphId = found->first;
         } else {
             return;

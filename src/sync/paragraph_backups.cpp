@@ -2,12 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <vector>
 
 #include "core/crash_points.h"
+#include "core/field_table.h"
 #include "core/file_writer.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
-#include "core/server_text.h"
+#include "model/edit_queue.h"
 #include "model/report_documents.h"
 #include "model/session_state.h"
 #include "sync/paragraph_backups_state.h"
@@ -30,14 +34,26 @@ void TellBackupsFailed() {
     ShowWarningMessage(QStringLiteral("Unable to write the local backups of your report texts."));
 }
 
-bool DiffersFromNewest(const QString& path, const PendingParagraph& entry, const QString& text, const QString& grade) {
-    PreferenceFile newest;
-    if (!QFileInfo(path).isFile() || !OpenPreferences(newest, path)) return true;
-    const auto number = [&](const char* key) { return ReadPreferenceInteger(newest, QLatin1String(key)); };
-    return ReadPreferenceString(newest, QStringLiteral("text")) != text ||
-           ReadPreferenceString(newest, QStringLiteral("grade")) != grade || number("state") != entry.state ||
-           number("assessment") != entry.assessment || number("scaler") != entry.scaler ||
-           DecodeServerText(ReadPreferenceString(newest, QStringLiteral("assesstext"))) != entry.assesstext;
+// A backup holds these keys of a queued edit's group, in the same order and
+// read the same way.
+std::span<const RecordField<PendingParagraph>> BackupKeys() {
+    static const std::vector<RecordField<PendingParagraph>> keys = [] {
+        const QStringList kept = QStringLiteral("id report student subject state assessment assesstext words text grade scaler")
+                                     .split(QLatin1Char(' '));
+        std::vector<RecordField<PendingParagraph>> rows;
+        for (const RecordField<PendingParagraph>& field : QueueFileFields())
+            if (kept.contains(QLatin1String(field.name))) rows.push_back(field);
+        return rows;
+    }();
+    return keys;
+}
+
+// The word count follows from the text, so it is not compared.
+bool DiffersFromNewest(const QString& path, const PendingParagraph& entry) {
+    PendingParagraph newest;
+    if (!ReadParagraphBackup(path, newest)) return true;
+    newest.words = entry.words;
+    return ValuesOf(newest) != ValuesOf(entry);
 }
 
 // Moves the versions from 000 up to the first free number one number up,
@@ -64,24 +80,23 @@ bool MakeRoomForNewest(const QString& folder, qint32 subject) {
     return true;
 }
 
-QByteArray BackupBytes(const PendingParagraph& entry, const QString& text, const QString& grade) {
+QByteArray BackupBytes(const PendingParagraph& entry) {
     PreferenceFile file;
     CreatePreferences(file, QString());
-    WritePreferenceInteger(file, QStringLiteral("id"), entry.id);
-    WritePreferenceInteger(file, QStringLiteral("report"), entry.report);
-    WritePreferenceInteger(file, QStringLiteral("student"), entry.student);
-    WritePreferenceInteger(file, QStringLiteral("subject"), entry.subject);
-    WritePreferenceInteger(file, QStringLiteral("state"), entry.state);
-    WritePreferenceInteger(file, QStringLiteral("assessment"), entry.assessment);
-    WritePreferenceString(file, QStringLiteral("assesstext"), EncodeServerText(entry.assesstext));
-    WritePreferenceInteger(file, QStringLiteral("words"), entry.words);
-    WritePreferenceString(file, QStringLiteral("text"), text);
-    WritePreferenceString(file, QStringLiteral("grade"), grade);
-    WritePreferenceInteger(file, QStringLiteral("scaler"), entry.scaler);
+    WritePreferenceFields(file, entry, BackupKeys());
     return PreferenceFileBytes(file);
 }
 
 }  // namespace
+
+bool ReadParagraphBackup(const QString& path, PendingParagraph& backup) {
+    PreferenceFile file;
+    if (!QFileInfo(path).isFile() || !OpenPreferences(file, path)) return false;
+    ReadPreferenceFields(file, backup, BackupKeys());
+    return true;
+}
+
+std::span<const RecordField<PendingParagraph>> ParagraphBackupFields() { return BackupKeys(); }
 
 QString ParagraphBackupFolder(qint32 report, qint32 student) {
     const QString user = dataFolders.userFolder;
@@ -96,16 +111,14 @@ void BackupParagraph(const PendingParagraph& entry) {
         TellBackupsFailed();
         return;
     }
-    const QString text = EncodeServerText(entry.text);
-    const QString grade = EncodeServerText(entry.grade);
     const QString newest = VersionPath(folder, entry.subject, 0);
-    if (!DiffersFromNewest(newest, entry, text, grade)) return;
+    if (!DiffersFromNewest(newest, entry)) return;
     if (!MakeRoomForNewest(folder, entry.subject)) {
         TellBackupsFailed();
         return;
     }
     CrashPoint("backup.write.before");
-    const bool written = WriteFileAtomically(newest, BackupBytes(entry, text, grade));
+    const bool written = WriteFileAtomically(newest, BackupBytes(entry));
     CrashPoint("backup.write.after");
     if (!written) TellBackupsFailed();
     if (paragraphBackupHooks.fillLocalBackupTree) paragraphBackupHooks.fillLocalBackupTree();

@@ -7,9 +7,19 @@
 
 #include <QString>
 
+#include <span>
+
 namespace qm {
 
 struct PendingParagraph;
+template <typename Record>
+struct RecordField;
+
+// The keys of a backup file, in the order they are written.
+std::span<const RecordField<PendingParagraph>> ParagraphBackupFields();
+// Reads a backup file into `backup`'s values and ids; false when it is not a
+// readable file.
+bool ReadParagraphBackup(const QString& path, PendingParagraph& backup);
 
 // The folder of one pupil's backups in one report set, ending with "/"; empty
 // when no user folder is known.

@@ -170,19 +170,17 @@ SaveReply ReadSaveReply(const JsonValue& root) {
 
 // ---- what an answer changes ----
 
-// The values both a saved text and the other teacher's text take from the entry.
-void TakeEntryValues(ParagraphRecord& paragraph, const PendingParagraph& entry) {
+// The values both a saved text and the other teacher's text take from the
+// entry; the text is the caller's to set.
+void TakeEntryValues(ParagraphRecord& paragraph, const PendingParagraph& entry, const QString& text) {
     paragraph.report_id = entry.report;
     paragraph.document_id = entry.document;
     paragraph.student_id = entry.student;
     paragraph.subject_id = entry.subject;
-    paragraph.state_id = entry.state;
-    paragraph.assessment_id = entry.assessment;
-    paragraph.assesstext = entry.assesstext;
-    paragraph.words = entry.words;
-    paragraph.grade = entry.grade;
+    ValuesOf(paragraph) = ValuesOf(entry);
+    paragraph.text = text;
+    paragraph.original = text;
     paragraph.ograde = entry.grade;
-    paragraph.scaler = entry.scaler;
     paragraph.oscaler = entry.scaler;
     paragraph.cached = 0;  // the cache file is written anew
 }
@@ -222,9 +220,7 @@ void SettleParagraph(qint32 key, const QString& storedText, qint32 storedChecksu
 void AcceptSave(qint32 key) {
     const PendingParagraph entry = Queue().at(IndexOfKey(key));
     ParagraphRecord& paragraph = reportContent.paragraphMap[QString::number(entry.id)];
-    TakeEntryValues(paragraph, entry);
-    paragraph.body = entry.text;
-    paragraph.original = entry.text;
+    TakeEntryValues(paragraph, entry, entry.text);
     paragraph.checksum = ComputeTextChecksum(entry.text);
     paragraph.user_id = signedIn.currentUserId;
     UpdateStatusFromEdit(entry);
@@ -237,9 +233,7 @@ void AcceptSave(qint32 key) {
 void TakeOtherText(qint32 key, const SaveReply& reply) {
     const PendingParagraph entry = Queue().at(IndexOfKey(key));
     ParagraphRecord& paragraph = reportContent.paragraphMap[QString::number(entry.id)];
-    TakeEntryValues(paragraph, entry);
-    paragraph.body = reply.otherText;
-    paragraph.original = reply.otherText;
+    TakeEntryValues(paragraph, entry, reply.otherText);
     paragraph.checksum = reply.otherChecksum;
     paragraph.user_id = reply.otherUser;
     UpdateStatusFromEdit(entry);

@@ -207,7 +207,7 @@ TEST_F(SavingWindows, TheConflictDialogDecidesWhichTextTheServiceKeeps) {
         EXPECT_EQ(StoredFor(1, kReading).at(0).text, c.mineKept ? mine.text : theirs);
         EXPECT_EQ(reportContent.pendingParagraphList.size(), c.queued ? 1 : 0);
         if (!c.queued) {
-            EXPECT_EQ(reportContent.paragraphMap[QStringLiteral("1001")].body, c.mineKept ? mine.text : theirs);
+            EXPECT_EQ(reportContent.paragraphMap[QStringLiteral("1001")].text, c.mineKept ? mine.text : theirs);
         }
     }
 }

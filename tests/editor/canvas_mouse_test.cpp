@@ -674,11 +674,11 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     other.student_id = kCanvasMousePupil + 1;
     other.subject_id = 5;
     other.report_id = kCanvasMouseSchoolSet;
-    other.state_id = 2;
+    other.state = 2;
     reportContent.reportStatusList = {other};
     PageItem& english = Item(kEnglish);
     english.words = 5;
-    english.assessText = u"AT"_s;
+    english.assesstext = u"AT"_s;
 
     Click(english, QPoint(10, 40));
     ASSERT_EQ(reportContent.reportStatusList.size(), 2);
@@ -687,7 +687,7 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     EXPECT_EQ(added.student_id, kCanvasMousePupil);
     EXPECT_EQ(added.subject_id, 5);
     EXPECT_EQ(added.report_id, kCanvasMouseSchoolSet);
-    EXPECT_EQ(added.state_id, 3);
+    EXPECT_EQ(added.state, 3);
     EXPECT_EQ(added.words, 5);
     EXPECT_EQ(added.assesstext, u"AT"_s);
     EXPECT_EQ(statusBuilds + assessmentBuilds, 0) << "a new record waits for the next rebuild";
@@ -697,8 +697,8 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     EXPECT_EQ(statusBuilds, 1);
     EXPECT_EQ(assessmentBuilds, 1);
     Click(english, QPoint(10, 40));
-    EXPECT_EQ(reportContent.reportStatusList[1].state_id, 2);
-    EXPECT_EQ(reportContent.reportStatusList[0].state_id, 2) << "another pupil's record";
+    EXPECT_EQ(reportContent.reportStatusList[1].state, 2);
+    EXPECT_EQ(reportContent.reportStatusList[0].state, 2) << "another pupil's record";
     EXPECT_EQ(statusBuilds, 2);
 }
 

@@ -86,11 +86,11 @@ protected:
         stored.student_id = kPupil;
         stored.subject_id = 12;
         stored.document_id = 55;
-        stored.body = u"Stored text."_s;
+        stored.text = u"Stored text."_s;
         stored.grade = u"B"_s;
         stored.ograde = u"B"_s;
-        stored.state_id = 3;
-        stored.assessment_id = 2;
+        stored.state = 3;
+        stored.assessment = 2;
         stored.words = 2;
         stored.scaler = 10;
         stored.oscaler = 10;
@@ -103,11 +103,11 @@ protected:
         item.type = type;
         item.subjectId = subject;
         item.paragraphId = paragraph;
-        item.text = item.loadedText = text;
-        item.state = item.loadedState = paragraph == kStored ? 3 : 1;
-        item.assessment = item.loadedAssessment = paragraph == kStored ? 2 : 0;
-        item.grade = item.loadedGrade = paragraph == kStored ? u"B"_s : QString();
-        item.scaler = item.loadedScaler = paragraph == kStored ? 10 : 0;
+        item.text = item.loaded.text = text;
+        item.state = item.loaded.state = paragraph == kStored ? 3 : 1;
+        item.assessment = item.loaded.assessment = paragraph == kStored ? 2 : 0;
+        item.grade = item.loaded.grade = paragraph == kStored ? u"B"_s : QString();
+        item.scaler = item.loaded.scaler = paragraph == kStored ? 10 : 0;
         item.defaultFill = u"Write here"_s;
         return item;
     }
@@ -194,7 +194,7 @@ TEST_F(QueueingEdits, KeepTheMapStatusListLoadedValuesGridsAndFileInStep) {
     stored.grade = u"A"_s;
     stored.state = 2;
     stored.words = 2;
-    stored.assessText = u"Working at"_s;
+    stored.assesstext = u"Working at"_s;
     stored.scaler = -4;
     PageItem& fresh = AddItem(14, 0, QString(), kGridSection);
     fresh.text = u"a\tb"_s;
@@ -215,23 +215,23 @@ TEST_F(QueueingEdits, KeepTheMapStatusListLoadedValuesGridsAndFileInStep) {
     EXPECT_EQ(queue.at(1).id, 0);
 
     const ParagraphRecord& paragraph = reportContent.paragraphMap[QString::number(kStored)];
-    EXPECT_EQ(paragraph.body, u"Better text."_s);
+    EXPECT_EQ(paragraph.text, u"Better text."_s);
     EXPECT_EQ(paragraph.grade, u"A"_s);
-    EXPECT_EQ(paragraph.state_id, 2);
+    EXPECT_EQ(paragraph.state, 2);
     EXPECT_EQ(paragraph.scaler, -4);
 
     ASSERT_EQ(reportContent.reportStatusList.size(), 2);
-    EXPECT_EQ(reportContent.reportStatusList.at(0).state_id, 2) << "the existing record is updated";
+    EXPECT_EQ(reportContent.reportStatusList.at(0).state, 2) << "the existing record is updated";
     EXPECT_EQ(reportContent.reportStatusList.at(0).assesstext, u"Working at"_s);
     EXPECT_EQ(reportContent.reportStatusList.at(1).subject_id, 14) << "a missing one is appended";
-    EXPECT_EQ(reportContent.reportStatusList.at(1).assessment_id, 1);
+    EXPECT_EQ(reportContent.reportStatusList.at(1).assessment, 1);
 
-    EXPECT_EQ(stored.loadedText, u"Better text."_s);
-    EXPECT_EQ(stored.loadedGrade, u"A"_s);
-    EXPECT_EQ(stored.loadedState, 2);
-    EXPECT_EQ(stored.loadedAssessText, u"Working at"_s);
-    EXPECT_EQ(stored.loadedScaler, -4);
-    EXPECT_EQ(fresh.loadedAssessment, 1);
+    EXPECT_EQ(stored.loaded.text, u"Better text."_s);
+    EXPECT_EQ(stored.loaded.grade, u"A"_s);
+    EXPECT_EQ(stored.loaded.state, 2);
+    EXPECT_EQ(stored.loaded.assesstext, u"Working at"_s);
+    EXPECT_EQ(stored.loaded.scaler, -4);
+    EXPECT_EQ(fresh.loaded.assessment, 1);
     EXPECT_EQ(gridRows, (std::vector<qint32>{kPupil, -kPupil}));
 
     const QList<PendingParagraph> written = queue;

@@ -216,7 +216,7 @@ TEST_F(LocalRestore, PutsTheBackupOnThePage) {
     EXPECT_EQ(text.selectionEnd, 12);
     EXPECT_EQ(text.state, 3);
     EXPECT_EQ(text.assessment, 3);
-    EXPECT_EQ(text.assessText, u"Working above"_s);
+    EXPECT_EQ(text.assesstext, u"Working above"_s);
     EXPECT_EQ(second.text, u"Second part"_s) << "only the first item of the subject takes the text";
     for (const PageItem* item : {&heading, &text, &second}) {
         EXPECT_EQ(item->grade, u"A*"_s) << "every item of the subject takes the grade";

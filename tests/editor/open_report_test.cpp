@@ -414,10 +414,10 @@ protected:
         maths.bank = u"Maths bank"_s;
         schoolRecords.subjectList = {maths};
         ParagraphRecord stored;
-        stored.body = u"Stored text."_s;
+        stored.text = u"Stored text."_s;
         stored.grade = u"B"_s;
-        stored.state_id = 3;
-        stored.assessment_id = 2;
+        stored.state = 3;
+        stored.assessment = 2;
         stored.words = 2;
         stored.scaler = 10;
         reportContent.paragraphMap.insert(u"700"_s, stored);
@@ -425,7 +425,7 @@ protected:
         editorHooks.queueChangedParagraphs = [this] {
             ++queued;
             for (const PageItem& item : globalContainers.pageItemList) {
-                if (item.type != kReportTextSection || item.text == item.loadedText) continue;
+                if (item.type != kReportTextSection || item.text == item.loaded.text) continue;
                 PendingParagraph entry;
                 entry.report = 5;
                 entry.student = 100;
@@ -446,9 +446,9 @@ protected:
         item.subjectId = 12;
         item.paragraphId = paragraph;
         item.text = text;
-        item.loadedText = text;
+        item.loaded.text = text;
         item.drawn = 1;
-        item.loadedScaler = 7;
+        item.loaded.scaler = 7;
         return item;
     }
 };
@@ -466,7 +466,7 @@ TEST_F(RefreshingPageTexts, TakeStoredThenQueuedValues) {
     reportContent.pendingParagraphList.append(entry);
     PageItem& queuedItem = Add(kReportTextSection, 0, u"Before"_s);
     queuedItem.subjectId = 13;
-    queuedItem.loadedText = u"Before"_s;
+    queuedItem.loaded.text = u"Before"_s;
     stored.grade = u"B"_s;
     stored.state = 3;
     stored.assessment = 2;
@@ -478,14 +478,14 @@ TEST_F(RefreshingPageTexts, TakeStoredThenQueuedValues) {
     EXPECT_EQ(title.drawn, 0);
     EXPECT_EQ(stored.bank, u"Maths bank"_s);
     EXPECT_EQ(stored.drawn, 0) << "its bank changed";
-    EXPECT_EQ(stored.loadedText, u"Stored text."_s);
-    EXPECT_EQ(stored.loadedScaler, 10);
+    EXPECT_EQ(stored.loaded.text, u"Stored text."_s);
+    EXPECT_EQ(stored.loaded.scaler, 10);
     EXPECT_EQ(stored.words, 2);
     EXPECT_EQ(unstored.text, u"Nothing"_s);
-    EXPECT_EQ(unstored.loadedScaler, 0) << "a text neither stored nor queued";
-    EXPECT_EQ(grid.loadedScaler, 7) << "a grid keeps its scaler";
+    EXPECT_EQ(unstored.loaded.scaler, 0) << "a text neither stored nor queued";
+    EXPECT_EQ(grid.loaded.scaler, 7) << "a grid keeps its scaler";
     EXPECT_EQ(queuedItem.text, u"Queued for 13"_s);
-    EXPECT_EQ(queuedItem.loadedText, u"Queued for 13"_s);
+    EXPECT_EQ(queuedItem.loaded.text, u"Queued for 13"_s);
     EXPECT_EQ(queuedItem.drawn, 1) << "filled from the queue, not marked for redraw";
 }
 
@@ -498,12 +498,12 @@ TEST_F(RefreshingPageTexts, QueueTypingBeforeTakingTheStoredText) {
     EXPECT_EQ(queued, 1);
     ASSERT_EQ(reportContent.pendingParagraphList.size(), 1);
     EXPECT_EQ(typed.text, u"Stored text. And more typed."_s);
-    EXPECT_EQ(typed.loadedText, typed.text) << "what is queued counts as loaded";
+    EXPECT_EQ(typed.loaded.text, typed.text) << "what is queued counts as loaded";
 }
 
 TEST_F(RefreshingPageTexts, LeaveTheBatchscribeTextUnqueued) {
     reportPage.batchscribeMode = 1;
-    Add(kReportTextSection, 0, u"Group text"_s).loadedText.clear();
+    Add(kReportTextSection, 0, u"Group text"_s).loaded.text.clear();
     RefreshPageItemTexts();
     EXPECT_EQ(queued, 0);
 }

@@ -68,9 +68,9 @@ StatusRecord Status(qint32 report, qint32 student, qint32 subject, qint32 state,
     s.report_id = report;
     s.student_id = student;
     s.subject_id = subject;
-    s.state_id = state;
+    s.state = state;
     s.words = words;
-    s.assessment_id = assessment;
+    s.assessment = assessment;
     s.assesstext = text;
     return s;
 }
@@ -95,9 +95,9 @@ void AddParagraph(qint32 id, qint32 report, qint32 student, qint32 subject, qint
     p.report_id = report;
     p.student_id = student;
     p.subject_id = subject;
-    p.state_id = state;
+    p.state = state;
     p.words = words;
-    p.assessment_id = assessment;
+    p.assessment = assessment;
     p.assesstext = text;
     reportContent.paragraphMap.insert(QString::number(id), p);
 }

@@ -156,11 +156,11 @@ TEST_F(EditFiles, IstackEntriesFillTheQueueAndTheStatusList) {
     // The later entry for the same paragraph wins, in the first matching record only.
     const QList<StatusRecord>& status = reportContent.reportStatusList;
     ASSERT_EQ(status.size(), 3);  // nothing added for the unmatched entry
-    EXPECT_EQ(status[0].state_id, 3);
+    EXPECT_EQ(status[0].state, 3);
     EXPECT_EQ(status[0].words, 55);
-    EXPECT_EQ(status[0].assessment_id, 2);
+    EXPECT_EQ(status[0].assessment, 2);
     EXPECT_EQ(status[0].assesstext, U("At"));
-    EXPECT_EQ(status[1].state_id, 0);
+    EXPECT_EQ(status[1].state, 0);
     EXPECT_EQ(status[2].assesstext, U("unchanged"));
 }
 

@@ -28,8 +28,8 @@ ParagraphRecord Paragraph(qint32 report, qint32 student, qint32 subject, const Q
     p.student_id = student;
     p.subject_id = subject;
     p.document_id = 900 + student;
-    p.state_id = 2;
-    p.assessment_id = 3;
+    p.state = 2;
+    p.assessment = 3;
     p.assesstext = QStringLiteral("Above — well done");
     p.words = 7;
     p.user_id = 4;
@@ -37,7 +37,7 @@ ParagraphRecord Paragraph(qint32 report, qint32 student, qint32 subject, const Q
     p.updated_on = QStringLiteral("2025-03-03 15:00:00");
     p.locked = QStringLiteral("0");
     p.original = original;
-    p.body = original + QStringLiteral(" (edited)");
+    p.text = original + QStringLiteral(" (edited)");
     p.ograde = QStringLiteral("EXS");
     p.grade = QStringLiteral("GDS");
     p.scaler = 3;
@@ -110,15 +110,15 @@ TEST_F(ParagraphCacheTest, EachChangedParagraphIsWrittenOnceWithItsNineteenKeysI
     EXPECT_EQ(back.document_id, sent.document_id);
     EXPECT_EQ(back.student_id, sent.student_id);
     EXPECT_EQ(back.subject_id, sent.subject_id);
-    EXPECT_EQ(back.state_id, sent.state_id);
-    EXPECT_EQ(back.assessment_id, sent.assessment_id);
+    EXPECT_EQ(back.state, sent.state);
+    EXPECT_EQ(back.assessment, sent.assessment);
     EXPECT_EQ(back.assesstext, sent.assesstext);
     EXPECT_EQ(back.words, sent.words);
     EXPECT_EQ(back.user_id, sent.user_id);
     EXPECT_EQ(back.created_on, sent.created_on);
     EXPECT_EQ(back.updated_on, sent.updated_on);
     EXPECT_EQ(back.locked, sent.locked);
-    EXPECT_EQ(back.body, sent.body);
+    EXPECT_EQ(back.text, sent.text);
     EXPECT_EQ(back.grade, sent.grade);
     EXPECT_EQ(back.original, sent.original);
     EXPECT_EQ(back.ograde, sent.ograde);
@@ -151,7 +151,7 @@ TEST_F(ParagraphCacheTest, AFileThatCouldNotBeWrittenIsTriedAgainAndTheOldOneSta
     const QByteArray first = ParagraphReadAll(path);
 
     ParagraphRecord& record = reportContent.paragraphMap["31"];
-    record.original = record.body = QStringLiteral("Second text, a full disk away");
+    record.original = record.text = QStringLiteral("Second text, a full disk away");
     record.cached = 0;
     fileWriterFault.pathPart = QStringLiteral("31.txt");
     fileWriterFault.failAfterBytes = 40;
@@ -179,7 +179,7 @@ TEST_F(ParagraphCacheTest, ARewriteKeepsOtherKeysAndLineEndsCannotAddKeys) {
     EXPECT_EQ(ReadPreferenceString(file, "Note"), "kept by hand");
     ParagraphRecord back;
     ASSERT_TRUE(ReadParagraphCacheFile(path, back));
-    EXPECT_EQ(back.body, p.body);
+    EXPECT_EQ(back.text, p.text);
     EXPECT_EQ(back.checksum, p.checksum);
     EXPECT_FALSE(back.locked.contains('\n'));
 }

@@ -97,7 +97,7 @@ TEST_F(ReportDocumentsTest, ParagraphTextDoesNotDependOnMemberOrder) {
         ASSERT_EQ(FillParagraphMap(Parse(reply), 500), 1);
         ASSERT_TRUE(reportContent.paragraphMap.contains(QStringLiteral("31")));
         const ParagraphRecord& p = reportContent.paragraphMap[QStringLiteral("31")];
-        EXPECT_EQ(p.body, QStringLiteral("Good work in * Maths and * Maths really.")) << order.toStdString();
+        EXPECT_EQ(p.text, QStringLiteral("Good work in * Maths and * Maths really.")) << order.toStdString();
         EXPECT_EQ(p.original, QStringLiteral("Good work in [Subject] and [SUBJECT] really."));
         EXPECT_EQ(p.grade, QStringLiteral("B+"));
         EXPECT_EQ(p.ograde, QStringLiteral("B+"));
@@ -119,7 +119,7 @@ TEST_F(ReportDocumentsTest, ParagraphSubjectNamesAndUnknownSubjects) {
                                  .arg(ReportEnc("[subject] is fine."))
                                  .arg(c.subject);
         ApplyParagraphMembers(record, Parse(json));
-        EXPECT_EQ(record.body, QString::fromUtf8(c.body)) << c.subject;
+        EXPECT_EQ(record.text, QString::fromUtf8(c.body)) << c.subject;
     }
 }
 
@@ -148,9 +148,9 @@ TEST_F(ReportDocumentsTest, ParagraphsWithoutIdAreSkippedAndDocumentsStamped) {
     EXPECT_EQ(reportContent.documentMap[QStringLiteral("7_2")].paragraphsLoadedAt, 1234);
     EXPECT_FALSE(reportContent.documentMap.contains(QStringLiteral("7_3")));  // never added
     const StatusRecord& updated = reportContent.reportStatusList[0];
-    EXPECT_EQ(updated.state_id, 3);
+    EXPECT_EQ(updated.state, 3);
     EXPECT_EQ(updated.words, 42);
-    EXPECT_EQ(updated.assessment_id, 2);
+    EXPECT_EQ(updated.assessment, 2);
     EXPECT_EQ(updated.assesstext, QStringLiteral("At expected"));
     EXPECT_EQ(reportContent.reportStatusList.size(), 1);  // no status added
 }
@@ -192,7 +192,7 @@ TEST_F(ReportDocumentsTest, OnePupilsReplyTakesItsParagraphsAndADocumentThatName
     EXPECT_EQ(added.attended, 118);
     EXPECT_EQ(added.paragraphsLoadedAt, 0);
     EXPECT_EQ(reportContent.reportStatusList.size(), 1);  // the unmatched paragraph added none
-    EXPECT_EQ(reportContent.reportStatusList[0].state_id, 3);
+    EXPECT_EQ(reportContent.reportStatusList[0].state, 3);
     EXPECT_EQ(reportContent.reportStatusList[0].words, 12);
     EXPECT_EQ(reportContent.paragraphMap[QStringLiteral("7")].cached, 0);
 }
@@ -226,7 +226,7 @@ TEST_F(ReportDocumentsTest, EachParagraphUpdatesTheFirstStatusRowOfItsPupilAndSu
         {"id":4,"report_id":7,"student_id":1,"subject_id":4,"state_id":9}]})")), 100), 4);
     ASSERT_EQ(reportContent.reportStatusList.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i)
-        EXPECT_EQ(reportContent.reportStatusList[qsizetype(i)].state_id, rows[i].stateAfter) << "row " << i;
+        EXPECT_EQ(reportContent.reportStatusList[qsizetype(i)].state, rows[i].stateAfter) << "row " << i;
 }
 
 TEST_F(ReportDocumentsTest, PupilMetAgainLaterIsStampedAgain) {
@@ -288,13 +288,13 @@ TEST_F(ReportDocumentsTest, StatusMergesQueuedEditsAndSortsByPupil) {
     }
     const StatusRecord& merged = list[3];
     EXPECT_EQ(merged.id, 501);
-    EXPECT_EQ(merged.state_id, 2);
+    EXPECT_EQ(merged.state, 2);
     EXPECT_EQ(merged.words, 9);
-    EXPECT_EQ(merged.assessment_id, 3);
+    EXPECT_EQ(merged.assessment, 3);
     EXPECT_EQ(merged.assesstext, QStringLiteral("Above"));
     const StatusRecord& added = list[1];
     EXPECT_EQ(added.subject_id, 8);
-    EXPECT_EQ(added.state_id, 2);
+    EXPECT_EQ(added.state, 2);
     EXPECT_TRUE(added.updated_on.isEmpty());
     EXPECT_EQ(list[0].report_id, 6);  // the queue's own report set
     EXPECT_EQ(list[2].updated_on, QStringLiteral("2024-05-01 09:00:00"));
@@ -316,7 +316,7 @@ TEST_F(ReportDocumentsTest, StatusCountsOnlyTheServiceRowsAndTheLaterQueuedEditW
     const auto& list = reportContent.reportStatusList;
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].id, 88);
-    EXPECT_EQ(list[0].state_id, 3);
+    EXPECT_EQ(list[0].state, 3);
     EXPECT_EQ(list[0].words, 40);
     EXPECT_EQ(list[1].subject_id, 9);
 }

@@ -400,7 +400,7 @@ TEST_F(EditorMarks, TheAssessmentMarkerLiesAcrossTheCornerWhenItsTextFitsTheMarg
         schoolDetails.right = c.rightMargin;
         PageItem item = Item(kReportTextSection, 200);
         item.assessment = c.assessment;
-        item.assessText = c.ownText;
+        item.assesstext = c.ownText;
         Second(item);
         const std::vector<EditorShape> fills = out.Of(EditorShape::Fill);
         const std::vector<EditorShape> outlines = out.Of(EditorShape::Outline);

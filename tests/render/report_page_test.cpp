@@ -265,10 +265,10 @@ ParagraphRecord Downloaded(qint32 subject, const QString& body, const QString& g
     paragraph.report_id = 5;
     paragraph.student_id = 100;
     paragraph.subject_id = subject;
-    paragraph.body = body;
+    paragraph.text = body;
     paragraph.grade = grade;
-    paragraph.state_id = 3;
-    paragraph.assessment_id = 2;
+    paragraph.state = 3;
+    paragraph.assessment = 2;
     paragraph.assesstext = u"At"_s;
     paragraph.words = 2;
     paragraph.scaler = -5;
@@ -320,12 +320,12 @@ TEST_F(ReportPage, ParagraphValuesComeFromTheQueueThenTheParagraphThenTheLayout)
         EXPECT_EQ(item.text, QString::fromUtf8(c.text));
         EXPECT_EQ(item.paragraphId, c.paragraphId);
         EXPECT_EQ(item.state, c.state);
-        EXPECT_EQ(item.loadedState, c.state);
+        EXPECT_EQ(item.loaded.state, c.state);
         EXPECT_EQ(item.grade, QString::fromUtf8(c.grade));
-        EXPECT_EQ(item.loadedGrade, QString::fromUtf8(c.grade));
+        EXPECT_EQ(item.loaded.grade, QString::fromUtf8(c.grade));
         EXPECT_EQ(item.scaler, c.scaler);
-        EXPECT_EQ(item.loadedScaler, c.scaler);
-        EXPECT_EQ(item.loadedText, QString::fromUtf8(c.loadedText));
+        EXPECT_EQ(item.loaded.scaler, c.scaler);
+        EXPECT_EQ(item.loaded.text, QString::fromUtf8(c.loadedText));
         EXPECT_EQ(item.defaultFill, QString::fromUtf8(c.defaultFill));
         EXPECT_EQ(item.caret, item.text.size());
     }

@@ -107,7 +107,7 @@ protected:
     // paragraph as this computer holds it.
     static QString Shown(qint32 id) {
         if (const PendingParagraph* queued = QueuedFor(id)) return queued->text;
-        return reportContent.paragraphMap.value(QString::number(id)).body;
+        return reportContent.paragraphMap.value(QString::number(id)).text;
     }
 
     // Typing on at the end of paragraph `id`: the waiting entry takes it, or
@@ -289,7 +289,7 @@ TEST_F(ParagraphSaving, AnAcceptedSaveUpdatesTheMapsAndLeavesTheQueue) {
         const QString key = QString::number(stored[0].id);
         ASSERT_TRUE(reportContent.paragraphMap.contains(key));
         const ParagraphRecord& p = reportContent.paragraphMap[key];
-        EXPECT_EQ(p.body, c.entry.text);
+        EXPECT_EQ(p.text, c.entry.text);
         EXPECT_EQ(p.original, c.entry.text);
         EXPECT_EQ(p.checksum, ComputeTextChecksum(c.entry.text));
         // The local copy holds the saved text before the entry leaves the queue.
@@ -307,7 +307,7 @@ TEST_F(ParagraphSaving, AnAcceptedSaveUpdatesTheMapsAndLeavesTheQueue) {
                                          });
         ASSERT_NE(status, reportContent.reportStatusList.cend());
         EXPECT_EQ(status->words, c.entry.words);
-        EXPECT_EQ(status->state_id, c.entry.state);
+        EXPECT_EQ(status->state, c.entry.state);
         EXPECT_EQ(status->assesstext, c.entry.assesstext);
     }
 }
@@ -637,12 +637,12 @@ TEST_F(ParagraphSaving, EachConflictAnswerSettlesTheEntryItsOwnWay) {
         EXPECT_EQ(reopened, c.reopens);
         const ParagraphRecord& p = reportContent.paragraphMap[QStringLiteral("1001")];
         if (c.answer == 2) {
-            EXPECT_EQ(p.body, theirs);
+            EXPECT_EQ(p.text, theirs);
             EXPECT_EQ(p.checksum, theirChecksum);
             EXPECT_EQ(p.user_id, kRmorgan);
             EXPECT_EQ(p.cached, 1);  // the local copy holds their text
         }
-        if (c.answer == 1) { EXPECT_EQ(p.body, mine.text); }
+        if (c.answer == 1) { EXPECT_EQ(p.text, mine.text); }
     }
 }
 

@@ -60,7 +60,7 @@ struct ParagraphFixture : download_test::DownloadFixture {
     static QMap<QString, QString> BodiesOf(qint32 report) {
         QMap<QString, QString> bodies;
         for (auto it = qm::reportContent.paragraphMap.cbegin(); it != qm::reportContent.paragraphMap.cend(); ++it)
-            if (it->report_id == report) bodies.insert(it.key(), it->body);
+            if (it->report_id == report) bodies.insert(it.key(), it->text);
         return bodies;
     }
 

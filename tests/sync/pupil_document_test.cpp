@@ -36,7 +36,7 @@ QString SetStamp(qint32 reportId) {
 
 TEST_F(ParagraphFixture, OpeningAPupilFillsTheModelAndWritesOneCacheFilePerParagraph) {
     ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, 0, 1), 28);
-    for (StatusRecord& s : reportContent.reportStatusList) s.state_id = s.words = 0;
+    for (StatusRecord& s : reportContent.reportStatusList) s.state = s.words = 0;
     hub->ClearLog();
 
     EXPECT_EQ(OpenPupil(1), 2);
@@ -53,9 +53,9 @@ TEST_F(ParagraphFixture, OpeningAPupilFillsTheModelAndWritesOneCacheFilePerParag
     EXPECT_EQ(document.attended, 118);
     ASSERT_TRUE(reportContent.paragraphMap.contains("1001"));
     ASSERT_TRUE(reportContent.paragraphMap.contains("1002"));
-    EXPECT_EQ(StatusOf(1, -17)->state_id, 3);  // the matching rows brought up to date
+    EXPECT_EQ(StatusOf(1, -17)->state, 3);  // the matching rows brought up to date
     EXPECT_EQ(StatusOf(1, -20)->words, 15);
-    EXPECT_EQ(StatusOf(2, -20)->state_id, 0);  // another pupil's untouched
+    EXPECT_EQ(StatusOf(2, -20)->state, 0);  // another pupil's untouched
     EXPECT_TRUE(LastError().isEmpty());
 
     for (const char* id : {"1001", "1002"}) {
@@ -72,7 +72,7 @@ TEST_F(ParagraphFixture, OpeningAPupilFillsTheModelAndWritesOneCacheFilePerParag
         EXPECT_EQ(keys.last(), "Checksum");
         ParagraphRecord back;
         ASSERT_TRUE(ReadParagraphCacheFile(path, back));
-        EXPECT_EQ(back.body, held.body);
+        EXPECT_EQ(back.text, held.text);
         EXPECT_EQ(back.original, held.original);
         EXPECT_EQ(back.checksum, held.checksum);
         EXPECT_NE(back.checksum, 0);
@@ -141,7 +141,7 @@ TEST_P(DocumentFailures, LeaveTheReasonAndReadTheWholeSetFromTheCache) {
     ParagraphRecord typed;
     typed.report_id = kCurrentSet;
     typed.student_id = 1;
-    typed.body = QStringLiteral("Typed while the line was down");
+    typed.text = QStringLiteral("Typed while the line was down");
     typed.cached = 1;
     reportContent.paragraphMap.insert("1001", typed);
     signInState.connectionFailed = 0;
@@ -155,7 +155,7 @@ TEST_P(DocumentFailures, LeaveTheReasonAndReadTheWholeSetFromTheCache) {
     EXPECT_TRUE(recorded.messages.isEmpty());  // the caller decides what to show
 
     QMap<QString, QString> offline = BodiesOf(kCurrentSet);
-    EXPECT_EQ(offline.take("1001"), typed.body);  // memory wins over the file
+    EXPECT_EQ(offline.take("1001"), typed.text);  // memory wins over the file
     QMap<QString, QString> expected = online;
     expected.remove("1001");
     EXPECT_EQ(offline, expected);  // every pupil of the set, not only the one opened
@@ -206,7 +206,7 @@ TEST_P(OddReplies, AreReadMemberByMember) {
     EXPECT_EQ(reportContent.documentMap.contains(DocumentKey(kCurrentSet, 30)), row.documentAdded);
     if (!row.key.isEmpty()) {
         ASSERT_TRUE(reportContent.paragraphMap.contains(row.key));
-        EXPECT_EQ(reportContent.paragraphMap[row.key].body, row.body);
+        EXPECT_EQ(reportContent.paragraphMap[row.key].text, row.body);
         EXPECT_EQ(reportContent.paragraphMap[row.key].original, "[subject] and [SUBJECT] Check");
     }
 }
@@ -248,7 +248,7 @@ TEST_F(ParagraphFixture, WithoutACurrentSetNothingIsAskedAndOfflineTheCacheIsRea
     EXPECT_TRUE(LastError().isEmpty());
     EXPECT_EQ(signInState.connectionFailed, 0);
     EXPECT_EQ(BodiesOf(kCurrentSet).size(), 28);
-    EXPECT_EQ(reportContent.paragraphMap["1005"].body, QStringLiteral("[Forename]'s stories are lively and full of detail. check rhythm spelling"));
+    EXPECT_EQ(reportContent.paragraphMap["1005"].text, QStringLiteral("[Forename]'s stories are lively and full of detail. check rhythm spelling"));
 }
 
 TEST_F(ParagraphFixture, DisplayBodiesDoNotDependOnTheOrderOfMembers) {
@@ -261,7 +261,7 @@ TEST_F(ParagraphFixture, DisplayBodiesDoNotDependOnTheOrderOfMembers) {
     reportContent.paragraphMap.clear();
     hub->ReverseMemberOrder(true);
     ASSERT_EQ(OpenPupil(3), 1);
-    EXPECT_EQ(reportContent.paragraphMap["1004"].body, inOrder["1004"]);
+    EXPECT_EQ(reportContent.paragraphMap["1004"].text, inOrder["1004"]);
     ASSERT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 28);
     EXPECT_EQ(BodiesOf(kCurrentSet), inOrder);
 }

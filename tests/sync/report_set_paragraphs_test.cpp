@@ -59,7 +59,7 @@ bool SortedByPupil() {
 
 TEST_F(ParagraphFixture, ASetsParagraphsAreMergedTheirDocumentsStampedAndAllCached) {
     ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, 0, 1), 28);
-    for (StatusRecord& s : reportContent.reportStatusList) s.state_id = 0;
+    for (StatusRecord& s : reportContent.reportStatusList) s.state = 0;
     hub->ClearLog();
 
     EXPECT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 8), 28);
@@ -68,7 +68,7 @@ TEST_F(ParagraphFixture, ASetsParagraphsAreMergedTheirDocumentsStampedAndAllCach
     for (auto it = reportContent.documentMap.cbegin(); it != reportContent.documentMap.cend(); ++it)
         EXPECT_EQ(it->paragraphsLoadedAt, it->report_id == kCurrentSet ? kNow : 0) << it.key().toStdString();
     EXPECT_EQ(reportContent.reportStatusList.size(), 28);  // updated in place
-    for (const StatusRecord& s : reportContent.reportStatusList) EXPECT_NE(s.state_id, 0) << s.id;
+    for (const StatusRecord& s : reportContent.reportStatusList) EXPECT_NE(s.state, 0) << s.id;
     for (const ParagraphRecord& p : std::as_const(reportContent.paragraphMap)) EXPECT_EQ(p.cached, 1);
     EXPECT_TRUE(QFileInfo::exists(CacheFile(kCurrentSet, 22, 1028)));
     EXPECT_TRUE(LastError().isEmpty());
@@ -102,7 +102,7 @@ TEST_P(ParagraphsFailures, StillWriteTheCache) {
     ParagraphRecord typed;
     typed.report_id = kCurrentSet;
     typed.student_id = 4;
-    typed.body = QStringLiteral("Typed before the download");
+    typed.text = QStringLiteral("Typed before the download");
     reportContent.paragraphMap.insert("1005", typed);
     signInState.connectionFailed = 0;
     LastError() = "earlier";
@@ -116,7 +116,7 @@ TEST_P(ParagraphsFailures, StillWriteTheCache) {
     EXPECT_EQ(reportContent.paragraphMap.size(), 1);
     ParagraphRecord back;
     ASSERT_TRUE(ReadParagraphCacheFile(CacheFile(kCurrentSet, 4, 1005), back));
-    EXPECT_EQ(back.body, typed.body);
+    EXPECT_EQ(back.text, typed.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportSet, ParagraphsFailures,
@@ -165,7 +165,7 @@ TEST_F(ParagraphFixture, TheStatusListIsCachedForItsSetAndAskedForWhenForcedOrMi
     for (const StatusRecord& s : reportContent.reportStatusList) {
         EXPECT_EQ(s.report_id, kCurrentSet);
         if (s.student_id == 1 && s.subject_id == -17) {
-            EXPECT_EQ(s.state_id, 1);  // the teacher's own latest
+            EXPECT_EQ(s.state, 1);  // the teacher's own latest
         }
     }
     EXPECT_EQ(StoredStatusSet(), "41");
