@@ -42,14 +42,16 @@
 
 namespace main_window_test {
 
-// The program's icons under their image numbers, and the interface fonts;
-// once per run.
+// The program's icons under their image numbers, and the interface fonts
+// once per run. An icon another test freed (start-up's tests free every
+// image) is decoded again.
 inline void LoadIconsAndFonts() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
     for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
-        tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
+        if (!tk::ImageExists(slot))
+            tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
+    static bool fontsLoaded = false;
+    if (fontsLoaded) return;
+    fontsLoaded = true;
     qm::LoadInterfaceFonts();
 }
 
