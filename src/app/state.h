@@ -90,4 +90,8 @@ struct IdleWorkState {
 };
 inline IdleWorkState idleWorkState;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetAppState();
+
 }  // namespace qm

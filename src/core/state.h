@@ -96,4 +96,8 @@ struct OpenArchives {
 };
 inline OpenArchives openArchives;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetCoreState();
+
 }  // namespace qm

@@ -77,4 +77,8 @@ struct PageDrawingState {
 };
 inline PageDrawingState pageDrawing;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetEditorState();
+
 }  // namespace qm

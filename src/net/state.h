@@ -162,4 +162,8 @@ struct KnownAccountsState {
 };
 inline KnownAccountsState knownAccountsState;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetNetState();
+
 }  // namespace qm

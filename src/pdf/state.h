@@ -280,4 +280,8 @@ inline void ResetPdfWriterState() {
     pdfMemoryLimit.reset();
 }
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetPdfState();
+
 }  // namespace qm

@@ -58,4 +58,8 @@ struct StatusRefresh {
 };
 inline StatusRefresh statusRefresh;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetSyncState();
+
 }  // namespace qm

@@ -103,4 +103,8 @@ struct OpenPupilValues {
 };
 inline OpenPupilValues openPupil;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetTextState();
+
 }  // namespace qm

@@ -1,4 +1,5 @@
 #include "toolkit/clipboard.h"
+#include "toolkit/toolkit_state.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,3 +29,12 @@ void Beep(int pitch, int lengthMs) {
 void SetBeepForTest(std::function<void(int pitch, int lengthMs)> beep) { BeepForTest() = std::move(beep); }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetClipboardState() {
+    BeepForTest() = nullptr;
+    QGuiApplication::clipboard()->clear();
+}
+
+}  // namespace tk::detail

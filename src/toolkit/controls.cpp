@@ -1,4 +1,5 @@
 #include "toolkit/controls.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/canvas.h"
 #include "toolkit/colour.h"
@@ -957,3 +958,14 @@ void SetPointer(int n, int shape) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetControlState() {
+    defaultFont.reset();
+    lastRadioGroup = nullptr;
+    lastRadioParent = nullptr;
+    nextDynamic = kFirstDynamicControl;
+}
+
+}  // namespace tk::detail

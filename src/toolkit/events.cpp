@@ -1,4 +1,5 @@
 #include "toolkit/events.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
@@ -254,3 +255,15 @@ void BindWindowMove(int window, EventCallback callback) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetEventState() {
+    ClearEvents();
+    controlBindings.clear();
+    windowMoveBindings.clear();
+    callbackDepth = 0;
+    pumpDepth = 0;
+}
+
+}  // namespace tk::detail

@@ -1,4 +1,5 @@
 #include "toolkit/font.h"
+#include "toolkit/toolkit_state.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -216,3 +217,14 @@ void FreeAllFonts() {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+// The loaded slots stay (see toolkit_state.h); only the test seam goes.
+void ResetFontState() {
+    FontState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.availableForTest = nullptr;
+}
+
+}  // namespace tk::detail

@@ -1,4 +1,5 @@
 #include "toolkit/image.h"
+#include "toolkit/toolkit_state.h"
 
 #include <algorithm>
 
@@ -238,3 +239,16 @@ void SetImagePixel(int number, int x, int y, quint32 abgr) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+// Images made with a new number go; the numbered ones below stay (see
+// toolkit_state.h).
+void ResetImageState() {
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    std::erase_if(registry.images, [](const auto& entry) { return entry.first >= kFirstDynamicImage; });
+    registry.nextNumber = kFirstDynamicImage;
+}
+
+}  // namespace tk::detail

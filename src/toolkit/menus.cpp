@@ -1,4 +1,5 @@
 #include "toolkit/menus.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -215,3 +216,12 @@ void ShowPopupAtMouse(int popup, int window) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetPopupState() {
+    qDeleteAll(popups);
+    popups.clear();
+}
+
+}  // namespace tk::detail

@@ -1,4 +1,5 @@
 #include "toolkit/print.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/draw.h"
 #include "toolkit/draw_detail.h"
@@ -162,3 +163,9 @@ bool StartDrawingPrinter() {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetPrintState() { DropPrinter(); }
+
+}  // namespace tk::detail

@@ -1,4 +1,5 @@
 #include "toolkit/registry.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/threads.h"
 
@@ -250,6 +251,18 @@ void ImageButton::paintEvent(QPaintEvent*) {
     if (down) option.state |= QStyle::State_Sunken;
     else option.state |= QStyle::State_Raised;
     painter.drawControl(QStyle::CE_PushButton, option);
+}
+
+}  // namespace tk::detail
+
+namespace tk::detail {
+
+// Runs after every window closed, so no control is left to free.
+void ResetRegistryState() {
+    controls.clear();
+    windows.fill(WindowRecord());
+    lastFocusReason = Qt::OtherFocusReason;
+    controlsCreated = 0;
 }
 
 }  // namespace tk::detail

@@ -1,4 +1,5 @@
 #include "toolkit/shortcuts.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
@@ -137,3 +138,12 @@ void SetFullScreenKey(int window, bool on) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetShortcutState() {
+    tables.clear();
+    fullScreenKeyWindows.clear();
+}
+
+}  // namespace tk::detail

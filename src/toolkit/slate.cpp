@@ -1,4 +1,5 @@
 #include "toolkit/slate.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/colour.h"
 #include "toolkit/draw_detail.h"
@@ -177,3 +178,12 @@ void DisplaySprite(int number, int x, int y) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetSlateState() {
+    CloseSlateScreen();
+    State() = SlateState();
+}
+
+}  // namespace tk::detail

@@ -1,4 +1,5 @@
 #include "toolkit/status_bar.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/registry.h"
 #include "toolkit/threads.h"
@@ -146,3 +147,11 @@ void SetStatusProgress(int bar, int field, int percent) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetStatusBarState() {
+    while (!bars.isEmpty()) FreeStatusBar(bars.constBegin().key());
+}
+
+}  // namespace tk::detail

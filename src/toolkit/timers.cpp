@@ -1,9 +1,12 @@
 #include "toolkit/timers.h"
+#include "toolkit/toolkit_state.h"
 
 #include "toolkit/registry.h"
 #include "toolkit/threads.h"
 
 #include <QTimer>
+
+#include <utility>
 
 namespace tk {
 
@@ -64,3 +67,12 @@ bool TimerExists(int window, int timer) {
 }
 
 }  // namespace tk
+
+namespace tk::detail {
+
+void ResetTimerState() {
+    for (const QPointer<QTimer>& timer : std::as_const(timers)) delete timer.data();
+    timers.clear();
+}
+
+}  // namespace tk::detail

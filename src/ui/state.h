@@ -87,4 +87,8 @@ struct SetupWizardSchool {
 };
 inline SetupWizardSchool setupWizardSchool;
 
+// Every global of this folder back to its start value, hooks emptied
+// included: a test starts from here.
+void ResetUiState();
+
 }  // namespace qm

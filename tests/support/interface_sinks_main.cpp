@@ -1,15 +1,10 @@
-#include <gtest/gtest.h>
-
+#include "support/state_reset.h"
 #include "ui/interface_sinks.h"
 
 namespace {
 
-// Windows' tests see messages and progress as the program shows them.
-class InterfaceSinks : public ::testing::Environment {
-public:
-    void SetUp() override { qm::InstallInterfaceSinks(); }
-};
-
-const auto* const installed = ::testing::AddGlobalTestEnvironment(new InterfaceSinks);
+// Windows' tests see messages and progress as the program shows them, from
+// the start of every test.
+const int installed = qm_test::AfterStateReset(&qm::InstallInterfaceSinks);
 
 }  // namespace

@@ -147,18 +147,10 @@ QStringList BuiltWords(const QString& text) {
 
 class ShippedBank : public test::TextEngineTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    // The shipped word list for this suite only.
-    static void SetUpTestSuite() {
-        ClearDictionary();
-        LoadDictionaryThread(LoadPackEntry(ProgramPack(), QStringLiteral("dictionary.dat")));
-    }
-    static void TearDownTestSuite() { ClearDictionary(); }
-    static void ClearDictionary() {
-        spellingState.reset();
-        spellingFlags.reset();
-    }
     void SetUp() override {
         TextEngineTest::SetUp();
+        // The shipped word list, for this suite only.
+        LoadDictionaryThread(LoadPackEntry(ProgramPack(), QStringLiteral("dictionary.dat")));
         file = U(GetParam());
         StatementBank bank;
         bank.file = file;
@@ -451,7 +443,6 @@ TEST(BuiltInBanks, TheCatalogueListsAndLoadsEachOne) {
                                 [](const BankLine& line) { return line.tag == u'S'; }));
     }
     EXPECT_EQ(listed, packed);
-    globalContainers.reset();
 }
 
 // Graded like the first levels bank: every statement has its level code, and

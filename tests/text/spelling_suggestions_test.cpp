@@ -126,18 +126,10 @@ TEST_F(SpellingSuggestionsTest, NoSuggestionsForCapitalsNumbersNothingOrWhileLoa
     EXPECT_TRUE(spellingState.spellingSuggestions.isEmpty());
 }
 
-// The shipped word list, loaded once for the cases below.
+// The shipped word list, loaded for each of the cases below.
 class ShippedDictionarySuggestionsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        spellingState.reset();
-        spellingFlags.reset();
-        LoadDictionaryThread(LoadPackEntry(ProgramPack(), QStringLiteral("dictionary.dat")));
-    }
-    static void TearDownTestSuite() {
-        spellingState.reset();
-        spellingFlags.reset();
-    }
+    void SetUp() override { LoadDictionaryThread(LoadPackEntry(ProgramPack(), QStringLiteral("dictionary.dat"))); }
     // The suggestions of the best score, in list order.
     static std::vector<std::string> Best(const QString& word) {
         BuildSpellingSuggestions(word);

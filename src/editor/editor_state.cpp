@@ -1,0 +1,44 @@
+// Puts every global of this folder back to its start value.
+#include "editor/state.h"
+
+#include "editor/canvas_mouse_state.h"
+#include "editor/conflict_dialog.h"
+#include "editor/context_menu_state.h"
+#include "editor/edit_queue_state.h"
+#include "editor/grid_state.h"
+#include "editor/leave_main_window_state.h"
+#include "editor/printing_state.h"
+#include "editor/pupil_overview_state.h"
+#include "editor/raw_edit_window.h"
+#include "editor/refresh_lists_state.h"
+#include "editor/spellchecker_state.h"
+#include "editor/statement_list_state.h"
+
+namespace qm {
+
+void ResetEditorState() {
+    rawEditHooks.reset();
+    pupilOverview.reset();
+    conflictDialog.reset();
+    spellcheckState.reset();
+    spellcheckerHooks.reset();
+    canvasInput.reset();
+    canvasMouseHooks.reset();
+    statementList.reset();
+    printingState.reset();
+    editQueueHooks.reset();
+    localRestore.reset();
+    refreshListsHooks.reset();
+    editorArea.reset();
+    openReport.reset();
+    openDocument.reset();
+    editorHooks.reset();
+    pupilListHooks.reset();
+    pageDrawing.reset();
+    programExit.reset();
+    leaveMainWindowHooks.reset();
+    gridState.reset();
+    contextMenuState.reset();
+}
+
+}  // namespace qm

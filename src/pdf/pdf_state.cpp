@@ -1,0 +1,21 @@
+// Puts every global of this folder back to its start value.
+#include "pdf/state.h"
+
+namespace qm {
+
+void ResetPdfState() {
+    pdfWriter.reset();
+    pdfMemoryLimit.reset();
+    for (auto* list : {&pdfEndPageHooks, &pdfCatalogHooks, &pdfObjectHooks, &pdfDocumentEndHooks}) list->clear();
+    pdfPageList.clear();
+    pdfImageList.clear();
+    pdfFontList.clear();
+    pdfFontFileList.clear();
+    pdfEmbeddedFileList.clear();
+    pdfObjectOffsets.clear();
+    pdfAnnotationList.clear();
+    pdfOutlineList.clear();
+    pdfOutlineLevelLast.clear();
+}
+
+}  // namespace qm

@@ -1,0 +1,18 @@
+// Puts every global of this folder back to its start value.
+#include "render/render_state.h"
+
+#include "render/editor_overlay_state.h"
+#include "render/photo_state.h"
+#include "render/section_rendering_state.h"
+
+namespace qm {
+
+void ResetRenderState() {
+    caretScroll.reset();
+    highlightWords.reset();
+    sectionRendering.reset();
+    gridHit.reset();
+    photoState.reset();
+}
+
+}  // namespace qm

@@ -1,0 +1,19 @@
+// Puts every global of this folder back to its start value.
+#include "sync/state.h"
+
+#include "sync/paragraph_backups_state.h"
+#include "sync/paragraph_saving_state.h"
+
+namespace qm {
+
+void ResetSyncState() {
+    paragraphSavingHooks.reset();
+    signedInTeacher.reset();
+    downloadHooks.reset();
+    imageDownloadState.reset();
+    statusRefresh.reset();
+    paragraphBackupHooks.reset();
+    paragraphBackupState.reset();
+}
+
+}  // namespace qm

@@ -1,0 +1,17 @@
+// Puts every global of this folder back to its start value.
+#include "text/state.h"
+
+#include "text/favourites_state.h"
+#include "text/misspelt_word.h"
+
+namespace qm {
+
+void ResetTextState() {
+    statementListHooks.reset();
+    misspeltWord.reset();
+    spellingState.reset();
+    spellingFlags.reset();
+    openPupil.reset();
+}
+
+}  // namespace qm

@@ -1,0 +1,14 @@
+// The start values of the window-free toolkit's settings and test records.
+#include "toolkit/base_state.h"
+
+#include "toolkit/image_decode.h"
+#include "toolkit/system.h"
+
+namespace tk {
+
+void ResetToolkitBaseState() {
+    SetMaxDecodedPixels(kShownPixels);
+    systemOpenRecord.reset();
+}
+
+}  // namespace tk

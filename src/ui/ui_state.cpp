@@ -1,0 +1,27 @@
+// Puts every global of this folder back to its start value.
+#include "ui/state.h"
+
+#include "ui/main_menu_state.h"
+#include "ui/main_window_state.h"
+#include "ui/toolbar_state.h"
+#include "ui/window_frame_state.h"
+
+namespace qm {
+
+void ResetUiState() {
+    toolbarState.reset();
+    mainWindowLayout.reset();
+    dialogFlags.reset();
+    timerWorkState.reset();
+    mainWindowHooks.reset();
+    windowOwners.reset();
+    windowDisableState.reset();
+    timerDispatch.reset();
+    buttonFaceState.reset();
+    requesterState.reset();
+    fontSpecHooks.reset();
+    setupWizardSchool.reset();
+    mainMenuTexts.reset();
+}
+
+}  // namespace qm
