@@ -44,7 +44,6 @@ struct CommandsToCome : SessionWindow {
     }
     void TearDown() override {
         ResetDispatchTables();
-        statementAreaHooks.reset();
         SessionWindow::TearDown();
     }
 

@@ -222,7 +222,6 @@ TEST_F(ConnectionSettingsTest, IntegerSettingWithoutPathGoesToTheTeachersSetting
     QFile file(folder.path() + QStringLiteral("/personal.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), kBom + "\n[Settings]\nZoom = -3\n");
-    dataFolders.reset();
 }
 
 // A write that breaks off part-way (a full disk, a killed process) leaves the

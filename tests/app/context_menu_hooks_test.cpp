@@ -34,10 +34,6 @@ protected:
     void TearDown() override {
         tk::SetBeepForTest(nullptr);
         for (int popup : {kCanvasContextMenu, kAiActionMenu}) tk::FreePopup(popup);
-        canvasMouseHooks.reset();
-        vocabularyState.reset();
-        schoolDetails.reset();
-        schoolRecords.reset();
     }
     int beeps = 0;
 };

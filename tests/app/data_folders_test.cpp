@@ -191,8 +191,6 @@ protected:
     }
     void TearDown() override {
         QDir::setCurrent(savedCurrent);
-        dataFolders.reset();
-        programIdentity.reset();
     }
 };
 

@@ -72,9 +72,6 @@ struct EndOfStartup : MainWindowTest {
     }
 
     void TearDown() override {
-        statementListHooks.reset();
-        sessionFolders.reset();
-        autoSaveState.reset();
         // Pop-up menus outlive windows: the next test builds its own.
         for (int popup = 0; popup <= 20; ++popup) tk::FreePopup(popup);
         messages.reset();

@@ -32,9 +32,6 @@ struct LeaveMainWindowTest : SessionWindow {
         WireProgram();
     }
     void TearDown() override {
-        programExit.reset();
-        leaveMainWindowHooks.reset();
-        statementList.reset();
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         SessionWindow::TearDown();

@@ -139,7 +139,6 @@ protected:
         tk::CloseWindow(kPreviewWindow);
         globalContainers.previewPageImages.clear();
         tk::AbortPrintJob();
-        printingState.reset();
         ResetPdfWriterState();
         tk::FreeAllFonts();
         EditorWindowTest::TearDown();

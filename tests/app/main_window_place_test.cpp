@@ -75,7 +75,6 @@ struct MainWindowOnScreen : SessionWindow {
     }
     void TearDown() override {
         ResetDispatchTables();
-        pupilOverview.reset();
         SessionWindow::TearDown();
     }
 

@@ -61,12 +61,7 @@ struct OutputCommandsTest : session_test::SessionWindow {
     }
     void TearDown() override {
         tk::AbortPrintJob();
-        tk::requesterScript.reset();
-        tk::systemOpenRecord.reset();
         ResetDispatchTables();
-        outputFrame.reset();
-        outputCommands.reset();
-        printingState.reset();
         ResetPdfWriterState();
         SessionWindow::TearDown();
     }

@@ -36,7 +36,6 @@ struct OutputFrame : SessionWindow {
         outputFrame.reset();
     }
     void TearDown() override {
-        outputFrame.reset();
         SessionWindow::TearDown();
     }
 

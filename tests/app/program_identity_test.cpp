@@ -65,7 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramIdentity, DevelopmentRunIsTheMainEditionWithoutAPath) {
-    programIdentity.reset();
     DetectProgramIdentityFrom(QStringLiteral("/work/build/Test_app"));
     EXPECT_EQ(programIdentity.programTitle, QStringLiteral("Quillmark"));
     EXPECT_TRUE(programIdentity.programPath.isEmpty());
@@ -76,14 +75,12 @@ TEST(ProgramIdentity, DevelopmentRunIsTheMainEditionWithoutAPath) {
 }
 
 TEST(ProgramIdentity, FavouritesHeadingBlockHoldsSixSubHeadings) {
-    programIdentity.reset();
     DetectProgramIdentityFrom(QStringLiteral("/usr/bin/Quillmark"));
     EXPECT_EQ(programIdentity.favouritesHeadingBlock,
               QStringLiteral("L\tGeneral\rL\tExcellent\rL\tGood\rL\tSatisfactory\rL\tParagraphs\rL\tTargets\r"));
 }
 
 TEST(ProgramIdentity, EditionFlagsDoNotCarryOverFromAnEarlierName) {
-    programIdentity.reset();
     DetectProgramIdentityFrom(QStringLiteral("/usr/bin/Tandaro"));
     DetectProgramIdentityFrom(QStringLiteral("/usr/bin/Quillmark"));
     EXPECT_EQ(programIdentity.mainEditionFlag, 1);
@@ -92,19 +89,16 @@ TEST(ProgramIdentity, EditionFlagsDoNotCarryOverFromAnEarlierName) {
 
 // This test binary is itself a development run of the build's test folder.
 TEST(ProgramIdentity, RunningTestBinaryIsADevelopmentRun) {
-    programIdentity.reset();
     EXPECT_TRUE(RunningExecutablePath().endsWith(QStringLiteral("/test_app")));
     DetectProgramIdentity();
     EXPECT_EQ(programIdentity.programTitle, QStringLiteral("Quillmark"));
     EXPECT_TRUE(programIdentity.programPath.isEmpty());
-    programIdentity.reset();
 }
 
 QString handOverTitle;
 QString handOverText;
 
 TEST(ProgramIdentity, UpdateCopySaysWhyItEnds) {
-    programIdentity.reset();
     DetectProgramIdentityFrom(QStringLiteral("/Users/ann/Downloads/update Quillmark"));
     ASSERT_TRUE(programIdentity.selfUpdateMode);
     startupMessages.hook = [](const QString& title, const QString& text) {
@@ -115,7 +109,6 @@ TEST(ProgramIdentity, UpdateCopySaysWhyItEnds) {
     startupMessages.reset();
     EXPECT_EQ(handOverTitle, QStringLiteral("updateQuillmark"));
     EXPECT_TRUE(handOverText.contains(QStringLiteral("update")));
-    programIdentity.reset();
 }
 
 }  // namespace

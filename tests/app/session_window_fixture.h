@@ -114,7 +114,6 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::test::ResetOpenedPupil();
         tk::ClearEvents();
         ResetProgram();
-        qm::programClock.reset();
         DownloadFixture::TearDown();
     }
 

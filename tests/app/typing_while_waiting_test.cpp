@@ -50,7 +50,6 @@ struct TypingWhileWaiting : SessionWindow {
     void TearDown() override {
         whileWaiting = nullptr;
         ResetDispatchTables();
-        pupilOverview.reset();
         SessionWindow::TearDown();
     }
 

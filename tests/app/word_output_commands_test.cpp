@@ -79,11 +79,6 @@ struct WordOutput : SessionWindow {
     }
     void TearDown() override {
         ResetDispatchTables();
-        tk::requesterScript.reset();
-        tk::systemOpenRecord.reset();
-        fileWriterFault.reset();
-        wordOutput.reset();
-        outputFrame.reset();
         SessionWindow::TearDown();
     }
 

@@ -37,7 +37,6 @@ protected:
         else
             unsetenv("TZ");
         tzset();
-        programClock.reset();
     }
     std::optional<std::string> saved;
 };

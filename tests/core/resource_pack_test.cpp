@@ -123,7 +123,6 @@ std::vector<FixtureEntry> StandardEntries() {
 class ResourcePackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        packLastFound.reset();
         bytes = Assemble(StandardEntries());
         pack = View(bytes);
     }

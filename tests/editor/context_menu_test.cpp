@@ -176,9 +176,6 @@ protected:
         tk::SetBeepForTest(nullptr);
         for (int popup : {kCanvasContextMenu, kAiActionMenu}) tk::FreePopup(popup);
         ResetMenuState();
-        programClock.reset();
-        programIdentity.reset();
-        dataFolders.reset();
         EditorWindowTest::TearDown();
         for (int n = 1; n <= kLastTestIcon; ++n) tk::FreeImage(n);
         ForgetSmallIcons();

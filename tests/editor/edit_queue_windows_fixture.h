@@ -46,11 +46,6 @@ protected:
         tk::CloseWindow(kSaveListWindow);
         tk::CloseWindow(kLocalRestoreWindow);
         for (int w : {kSaveListWindow, kLocalRestoreWindow}) globalContainers.windowHeaders[size_t(w)] = WindowHeader();
-        editQueueHooks.reset();
-        localRestore.reset();
-        windowOwners.reset();
-        sessionFolders.reset();
-        dataFolders.reset();
         firstValues.darkMode = 0;
         EditorWindowTest::TearDown();
     }

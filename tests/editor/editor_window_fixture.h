@@ -72,14 +72,10 @@ protected:
 
     void SetUp() override {
         PageTest::SetUp();
-        editorArea.reset();
-        openReport.reset();
         OpenEditorWindow(kAreaWidth, kAreaHeight);
     }
     void TearDown() override {
         CloseEditorWindow();
-        editorArea.reset();
-        openReport.reset();
         PageTest::TearDown();
     }
 };

@@ -30,7 +30,6 @@ protected:
         editorChoices.reset();
     }
     void TearDown() override {
-        editorChoices.reset();
         ActiveTextTest::TearDown();
     }
 

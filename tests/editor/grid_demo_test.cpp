@@ -62,9 +62,6 @@ protected:
         tk::ClearEvents();
         for (int n = 0; n < 13; ++n) tk::FreeImage(kFirstSymbol + n);
         tk::FreeAllFonts();
-        canvasInput.reset();
-        canvasMouseHooks.reset();
-        gridHit.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();
     }

@@ -65,7 +65,6 @@ protected:
     void TearDown() override {
         test::CloseEditorWindow();
         tk::FreeImage(kPhotoImage);
-        programClock.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();
     }
@@ -287,10 +286,6 @@ protected:
         }
     }
     void TearDown() override {
-        mainWindowHooks.reset();
-        pupilPictures.reset();
-        openReport.reset();
-        openDocument.reset();
         PageTest::TearDown();
     }
     void ListPupils(const QList<qint32>& ids) {
@@ -437,7 +432,6 @@ protected:
         };
     }
     void TearDown() override {
-        editorHooks.reset();
         PageTest::TearDown();
     }
     PageItem& Add(qint32 type, qint32 paragraph = 0, const QString& text = QString()) {

@@ -61,7 +61,6 @@ protected:
     void TearDown() override {
         held.store(false);
         WaitForThreads();
-        pageDrawing.reset();
         tk::CloseWindow(kWindow);
         PageTest::TearDown();
     }

@@ -97,8 +97,6 @@ protected:
         globalContainers.previewPageImages.clear();
         tk::AbortPrintJob();
         tk::ClearEvents();
-        printingState.reset();
-        mainWindowHooks.reset();
         EditorWindowTest::TearDown();
     }
 

@@ -600,9 +600,6 @@ protected:
         test::CloseEditorWindow();
         tk::ClearEvents();
         tk::FreeAllFonts();
-        mainWindowHooks.reset();
-        pupilOverview.reset();
-        programClock.reset();
         for (ImageHandle& icon : globalContainers.stateIcons) icon.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();

@@ -49,7 +49,6 @@ protected:
         tk::ClearEvents();
         tk::CloseWindow(kRawEditWindow);
         globalContainers.windowHeaders[kRawEditWindow] = WindowHeader();
-        rawEditHooks.reset();
         ActiveTextTest::TearDown();
     }
     QString Run(PageItem* edited) {

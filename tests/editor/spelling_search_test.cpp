@@ -42,11 +42,6 @@ protected:
               u"reads"_s});
     }
     void TearDown() override {
-        spellingState.reset();
-        spellingFlags.reset();
-        openPupil.reset();
-        editorChoices.reset();
-        programClock.reset();
         ActiveTextTest::TearDown();
     }
     static void Know(const QStringList& words) {

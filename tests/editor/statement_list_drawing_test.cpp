@@ -78,14 +78,8 @@ protected:
     void TearDown() override {
         tk::CloseWindow(kMainWindow);
         tk::FreeAllFonts();
-        firstValues.reset();
-        openPupil.reset();
         schoolDetails.name.clear();
-        editorChoices.reset();
-        canvasInput.reset();
-        openDocument.reset();
         userSettings.RenderCommands = 0;
-        statementList.reset();
         globalContainers.statementHits.assign(kStatementHitSlots, StatementHit());
         globalContainers.bankHeadings.assign(kBankHeadingSlots, BankHeading());
     }

@@ -43,7 +43,6 @@ protected:
         openPupil.currentStudentGender = 1;
     }
     void TearDown() override {
-        programClock.reset();
         ActiveTextTest::TearDown();
     }
 

@@ -67,12 +67,9 @@ protected:
         maths = &AddText(kUndoMaths, u"Sums."_s);
     }
     void TearDown() override {
-        programClock.reset();
-        fileWriterFault.reset();
         dataFolders.userFolder.clear();
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
-        editorChoices.reset();
         PageTest::TearDown();
     }
 

@@ -91,8 +91,6 @@ struct FocusHelp : ::testing::Test {
     }
     void TearDown() override {
         for (int window : {kTeacherEdit, kStudentEdit, kSchoolDetails}) tk::CloseWindow(window);
-        schoolDetails.reset();
-        programIdentity.reset();
     }
 };
 

@@ -123,7 +123,6 @@ protected:
         tk::FreePopup(kPopup);
         ResetStatementState();
         dataFolders.userFolder.clear();
-        programClock.reset();
         ActiveTextTest::TearDown();
     }
     static void ResetStatementState() {

@@ -227,7 +227,6 @@ TEST(Formatters, DisplayNameFollowsTheSortSetting) {
 }
 
 TEST(Formatters, GroupSlotsAreTenBarEndedFields) {
-    teacherGroups.reset();
     SetGroupSlot(2, U("Set A"));
     EXPECT_EQ(teacherGroups.groupNames, U("||Set A||||||||"));
     SetGroupSlot(9, U("Last"));
@@ -238,7 +237,6 @@ TEST(Formatters, GroupSlotsAreTenBarEndedFields) {
     teacherGroups.groupNames = U("a|b|c|d|e|f|g|h|i|j|k|l|");  // extra slots are cut
     SetGroupSlot(1, U("B"));
     EXPECT_EQ(teacherGroups.groupNames, U("a|B|c|d|e|f|g|h|i|j|"));
-    teacherGroups.reset();
 }
 
 TEST_F(Lookups, ReportsAndSubjectFieldsWithoutDisturbingTheList) {

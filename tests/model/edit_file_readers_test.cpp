@@ -22,17 +22,14 @@ class EditFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        dataFolders.reset();
         dataFolders.userFolder = folder.path() + U("/");
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         reportContent.reset();
     }
     void TearDown() override {
-        dataFolders.reset();
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
-        reportContent.reset();
     }
     void Write(const char* name, const QByteArray& content) {
         QFile file(dataFolders.userFolder + U(name));

@@ -57,7 +57,6 @@ class IstackFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        dataFolders.reset();
         dataFolders.userFolder = folder.path() + U("/");
         reportContent.reset();
         fileWriterFault.reset();
@@ -270,8 +269,6 @@ TEST(ReportDataFolders, OnePrivateFolderPerReportSetOrNone) {
                       0);
         EXPECT_FALSE(QDir(root.path()).exists(U("Name 12")));
     }
-    dataFolders.reset();
-    schoolRecords.reset();
 }
 
 }  // namespace

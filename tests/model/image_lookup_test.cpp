@@ -17,7 +17,6 @@ namespace {
 class ImageLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        reportContent.reset();
         auto& table = reportContent.imageTable;
         const std::pair<size_t, qint32> filled[] = {{0, 5}, {1, 7}, {4, 7}, {kImageSlots - 1, 30}};
         for (const auto& [slot, id] : filled) {

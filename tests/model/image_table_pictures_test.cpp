@@ -14,8 +14,6 @@ namespace {
 class TablePictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reportContent.reset();
-        tablePictures.reset();
         tablePictures.keptPixelLimit = 3 * 100;  // three 10 x 10 pictures
         for (int slot = 0; slot < 6; ++slot) reportContent.imageTable[size_t(slot)].id = 50 + slot;
     }

@@ -120,7 +120,6 @@ TEST(PageItem, DrawingFlagsBelongToTheItem) {
 }
 
 TEST(PageItem, RedrawMarksOnlyTheType) {
-    globalContainers.reset();
     PageItemList& list = globalContainers.pageItemList;
     for (qint32 type : {6, 0, 6, 13}) {
         PageItem& item = list.Add();
@@ -131,7 +130,6 @@ TEST(PageItem, RedrawMarksOnlyTheType) {
     QList<qint32> drawn;
     for (const PageItem& item : list) drawn.append(item.drawn);
     EXPECT_EQ(drawn, (QList<qint32>{0, 1, 0, 1}));
-    globalContainers.reset();
 }
 
 }  // namespace

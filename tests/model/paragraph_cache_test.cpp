@@ -66,8 +66,6 @@ protected:
         dataFolders.documentsFolder = dir.path() + QStringLiteral("/data/");
     }
     void TearDown() override {
-        fileWriterFault.reset();
-        dataFolders.reset();
         ModelTest::TearDown();
     }
     QString PathOf(qint32 report, qint32 student, const QString& file) const {

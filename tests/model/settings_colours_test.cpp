@@ -37,7 +37,6 @@ TEST(FontSpecColour, OnlyTheFourthFieldCounts) {
 }
 
 TEST(FontSpecColour, ComputedForEverySchoolSlot) {
-    schoolDetails.reset();
     schoolDetails.fonts[kReportFont].spec = U("Verdana,11,,#102030");
     schoolDetails.fonts[kTitleFont].colour = 77;  // stale value is replaced
     ComputeFontColours();
@@ -47,7 +46,6 @@ TEST(FontSpecColour, ComputedForEverySchoolSlot) {
     EXPECT_EQ(schoolDetails.fonts[kRulerFont].colour, 0xA0);
     EXPECT_EQ(schoolDetails.fonts[kGradesFont].colour, 0x502000);
     EXPECT_EQ(schoolDetails.fonts[kSignatureFont].colour, 0);
-    schoolDetails.reset();
 }
 
 class TeacherSettings : public ::testing::Test {
@@ -55,13 +53,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         userSettings = UserSettings();
-        dataFolders.reset();
         dataFolders.userFolder = folder.path() + U("/");
     }
     void TearDown() override {
         userSettings = UserSettings();
-        dataFolders.reset();
-        fileWriterFault.reset();
     }
     void WritePersonal(const char* text) {
         QFile file(PersonalFilePath());

@@ -15,10 +15,6 @@ class UserSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         userSettings = UserSettings();
-        workingValues.reset();
-        mergeFields.reset();
-        connectionSettings.reset();
-        globalContainers.reset();
     }
     void TearDown() override { SetUp(); }
 };

@@ -14,8 +14,6 @@ namespace {
 class ErrorTextMessage : public ::testing::Test {
 protected:
     void SetUp() override {
-        serverRequestState.reset();
-        startupState.reset();
     }
     void TearDown() override { SetUp(); }
 };

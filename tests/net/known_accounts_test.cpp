@@ -299,7 +299,6 @@ TEST_F(KnownAccounts, OldOrUndatedListsSuggestARefresh) {
 }
 
 TEST(UserSearchByLogin, AnyCaseButNoTrimming) {
-    qm::schoolRecords.reset();
     qm::UserRecord a;
     a.login = QStringLiteral("jpatel");
     a.fullname = QStringLiteral("Mr Jay Patel");
@@ -311,7 +310,6 @@ TEST(UserSearchByLogin, AnyCaseButNoTrimming) {
     EXPECT_EQ(qm::GetUserEmailByLogin(QStringLiteral("JPATEL"), QStringLiteral("-")), a.email);
     EXPECT_EQ(qm::GetUserFullNameByLogin(QStringLiteral("jpatel "), QStringLiteral("-")), QStringLiteral("-"));
     EXPECT_EQ(qm::GetUserEmailByLogin(QStringLiteral("nobody"), QStringLiteral("none")), QStringLiteral("none"));
-    qm::schoolRecords.reset();
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.what; }
 
 struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
     void TearDown() override {
-        qm::fileWriterFault.reset();
         SignInFixture::TearDown();
     }
 

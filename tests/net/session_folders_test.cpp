@@ -185,7 +185,6 @@ Picks Split(const QString& password, const QStringList& first, const QStringList
 }
 
 TEST(GeneratePassword, WordsWordAndNumberWithNoPickRepeatedFromTheCallBefore) {
-    qm::sessionFolders.reset();
     const QStringList first = qm::PasswordFirstWords();
     const QStringList second = qm::PasswordSecondWords();
     std::map<int, int> extraDigits;
@@ -216,7 +215,6 @@ TEST(GeneratePassword, WordsWordAndNumberWithNoPickRepeatedFromTheCallBefore) {
         previous = password;
     }
     EXPECT_EQ(extraDigits.size(), 10u);  // every extra digit 0-9 turns up
-    qm::sessionFolders.reset();
 }
 
 TEST(GeneratePassword, FirstCallCannotPickTheFirstPositions) {
@@ -228,7 +226,6 @@ TEST(GeneratePassword, FirstCallCannotPickTheFirstPositions) {
         EXPECT_NE(picks.first, 0);
         EXPECT_NE(picks.second, 0);
     }
-    qm::sessionFolders.reset();
 }
 
 TEST(SecureRandomIndex, CoversTheRangeEvenly) {

@@ -25,8 +25,6 @@ struct StampTest : HubTest {
     }
 
     void TearDown() override {
-        dataFolders.reset();
-        startupState.reset();
         HubTest::TearDown();
     }
 

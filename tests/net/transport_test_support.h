@@ -64,11 +64,6 @@ struct HubTest : ::testing::Test {
     }
 
     void TearDown() override {
-        qm::transportSettings.reset();
-        qm::serverHosts.reset();
-        qm::connectionSettings.reset();
-        qm::programIdentity.reset();
-        qm::progressState.reset();
         hub->Stop();
     }
 

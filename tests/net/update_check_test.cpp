@@ -249,15 +249,12 @@ TEST_F(UpdateCheck, FailuresShowTheirMessageAndOfferNothing) {
 
 struct UpdateMessageTest : ::testing::Test {
     void SetUp() override {
-        qm::programIdentity.reset();
         qm::programIdentity.programTitle = QStringLiteral("Quillmark");
         qm::signInState.reset();
         qm::signInState.newestVersion = QStringLiteral("2025r1.3.00");
         qm::globalContainers.versionChanges.clear();
     }
     void TearDown() override {
-        qm::programIdentity.reset();
-        qm::signInState.reset();
         qm::globalContainers.versionChanges.clear();
     }
     void AddChange(int kind, const char* text) {

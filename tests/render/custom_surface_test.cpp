@@ -104,7 +104,6 @@ protected:
     }
     void TearDown() override {
         for (const BuiltIn& b : kBuiltIns) tk::FreeImage(b.number);
-        pupilPictures.reset();
         openPupil = OpenPupilValues();
         tk::FreeAllFonts();
         PageTest::TearDown();

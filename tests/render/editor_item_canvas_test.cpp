@@ -98,7 +98,6 @@ protected:
         tk::CloseWindow(kWindow);
         for (const int image : {275, 276, 277, 278}) tk::FreeImage(image);
         tk::FreeAllFonts();
-        programIdentity.reset();
         test::ResetEditorOverlays();
         PageTest::TearDown();
     }

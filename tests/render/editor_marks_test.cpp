@@ -45,7 +45,6 @@ protected:
     }
     void TearDown() override {
         globalContainers.fontSizes[kRulerSlot] = savedRulerSize_;
-        programIdentity.reset();
         PageTest::TearDown();
     }
     static PageItem Item(qint32 type, qint32 height, const QString& text = u"Some words"_s) {

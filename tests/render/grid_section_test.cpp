@@ -37,7 +37,6 @@ protected:
         gridHit.reset();
     }
     void TearDown() override {
-        gridHit.reset();
         PageTest::TearDown();
     }
     int Measure(const QString& settings, const QString& cells, int width = 1000) {

@@ -38,7 +38,6 @@ class MarkupTest : public PageTest {
 protected:
     void TearDown() override {
         for (const int icon : icons_) tk::FreeImage(icon);
-        pupilPictures.reset();
         PageTest::TearDown();
     }
 

@@ -59,8 +59,6 @@ protected:
     void TearDown() override {
         for (const int icon : icons_) tk::FreeImage(icon);
         tk::FreeAllFonts();
-        pupilPictures.reset();
-        programIdentity.reset();
         PageTest::TearDown();
     }
     void Icon(int number, quint32 colour, int width = 8, int height = 8) {

@@ -69,8 +69,6 @@ struct PhotosTest : ::testing::Test {
     }
 
     void TearDown() override {
-        schoolDetails.reset();
-        photoState.reset();
         tk::FreeAllImages();
     }
 

@@ -78,9 +78,6 @@ protected:
         SetToday(2025, 7, 18);
     }
     void TearDown() override {
-        programClock.reset();
-        programIdentity.reset();
-        vocabularyState.reset();
         MarkupTest::TearDown();
     }
     void SetToday(int year, int month, int day) {

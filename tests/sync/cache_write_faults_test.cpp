@@ -33,7 +33,6 @@ void ExpectSameCounts(const SignInCounts& a, const SignInCounts& b) {
 
 struct CacheWriteFaults : DownloadFixture {
     void TearDown() override {
-        fileWriterFault.reset();
         DownloadFixture::TearDown();
     }
     static void Arm(const QString& pathPart, qint64 budget) {

@@ -251,7 +251,6 @@ QString PngGraphic(const QColor& colour) {
 }
 
 TEST(LoadImagePicture, LoadsOnFirstUseAndFetchedOnesMustMatchTheirCrc) {
-    reportContent.reset();
     ImageRecord withGraphic;
     withGraphic.id = 5;
     withGraphic.graphic = PngGraphic(Qt::red);

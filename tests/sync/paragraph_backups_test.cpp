@@ -47,7 +47,6 @@ struct ParagraphBackups : ::testing::Test {
     int treeRefills = 0;
 
     void SetUp() override {
-        dataFolders.reset();
         dataFolders.userFolder = dir.path() + "/jpatel/";
         paragraphBackupState.reset();
         paragraphBackupHooks.fillLocalBackupTree = [this] { ++treeRefills; };

@@ -73,11 +73,7 @@ protected:
         };
     }
     void TearDown() override {
-        paragraphSavingHooks.reset();
-        reportPage.reset();
-        autoSaveState.reset();
         userSettings = UserSettings();
-        sessionFolders.reset();
         SavingFixture::TearDown();
     }
 

@@ -32,8 +32,6 @@ struct ParagraphFixture : download_test::DownloadFixture {
     }
     void TearDown() override {
         hub->ReverseMemberOrder(false);
-        qm::statusRefresh.reset();
-        qm::programClock.reset();
         DownloadFixture::TearDown();
     }
 

@@ -53,7 +53,6 @@ TEST(FontVariantStyle, AddsTheVariantBitsToTheLetters) {
 class LoadFontSpecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fontSpecHooks.reset();
         fontSpecHooks.alert = [this](const QString& title, const QString& text) { alerts << title + QLatin1Char('|') + text; };
         programEnd.reset();
         installed = {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Serif"),
@@ -65,8 +64,6 @@ protected:
     void TearDown() override {
         tk::SetFontAvailabilityForTest(nullptr);
         tk::FreeAllFonts();
-        fontSpecHooks.reset();
-        programEnd.reset();
     }
 
     QSet<QString> installed;

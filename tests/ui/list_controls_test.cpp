@@ -87,12 +87,10 @@ class SearchHistory : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        dataFolders.reset();
         dataFolders.userFolder = folder.path() + U("/");
         path = dataFolders.userFolder + U("personal.txt");
     }
     void TearDown() override {
-        dataFolders.reset();
         tk::CloseWindow(kWin);
     }
     void WriteFile(const char* text) {
@@ -130,7 +128,6 @@ TEST_F(SearchHistory, WithoutItsListNothingIsMade) {
 }
 
 TEST(SetupWizard, SchoolPageFilledOnlyWhenItsWindowExists) {
-    setupWizardSchool.reset();
     setupWizardSchool.name = U("Hillside");
     setupWizardSchool.address = U("1 Road\rTown");
     setupWizardSchool.telephone = U("01234");
@@ -149,7 +146,6 @@ TEST(SetupWizard, SchoolPageFilledOnlyWhenItsWindowExists) {
     EXPECT_EQ(tk::GetText(227), U("office@hillside.example.org"));
     EXPECT_EQ(tk::GetState(228), 1);
     tk::CloseWindow(60);
-    setupWizardSchool.reset();
 }
 
 }  // namespace

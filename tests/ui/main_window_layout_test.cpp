@@ -74,8 +74,6 @@ protected:
     void TearDown() override {
         for (int window : {kClueWindow, kTutorialWindow, kPreviewWindow, kMainWindow, 49, 6}) tk::CloseWindow(window);
         tk::ClearEvents();
-        mainWindowHooks.reset();
-        progressState.reset();
     }
 
     // The pupil side as the builder makes it, `w` by `h`.

@@ -69,7 +69,6 @@ protected:
     void TearDown() override {
         for (int w : {kLoginWindow, 2, 3, 53}) tk::CloseWindow(w);
         tk::ClearEvents();
-        requesterState.reset();
     }
 
     struct Shown {
@@ -370,7 +369,6 @@ TEST_F(Requester, OtherWindowsAreDisabledWhileAMessageIsOpen) {
 }
 
 TEST(WindowDisabling, SkipsTheRequesterAndTheTutorialAndRestoresTitles) {
-    windowDisableState.reset();
     programIdentity.programTitle = QStringLiteral("Quillmark");
     windowDisableState.mainWindowTitle = QStringLiteral("Quillmark 2025 - Ann");
     for (int w : {0, 7, 53}) ASSERT_TRUE(tk::OpenWindow(w == 0 ? 60 : w, 100, 100, QStringLiteral("T"), 0));
@@ -404,7 +402,6 @@ TEST(WindowDisabling, SkipsTheRequesterAndTheTutorialAndRestoresTitles) {
     EXPECT_EQ(tk::WindowData(60), 0);
     HideDialogWindow(60);  // owner 0: only hides
     for (int w : {60, 7, 53}) tk::CloseWindow(w);
-    windowDisableState.reset();
 }
 
 // ---- the event loop ----

@@ -23,7 +23,6 @@ namespace {
 
 struct ProgressTest : ::testing::Test {
     void SetUp() override {
-        progressState.reset();
         // The school calls its pupils "Pupils" and its forms "Classes".
         schoolDetails.pupil = 1;
         schoolDetails.class_ = 1;
@@ -35,8 +34,6 @@ struct ProgressTest : ::testing::Test {
     void TearDown() override {
         ShowTransferWindow(QString(), 0, 0);
         ShowPrintProgress(QString(), 0, 0);
-        progressState.reset();
-        programIdentity.reset();
         tk::ClearEvents();
     }
 

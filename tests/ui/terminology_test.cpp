@@ -33,7 +33,6 @@ TEST(ApplyTerminology, ReplacesPlaceholdersByTheSchoolsWords) {
 }
 
 TEST(ApplyTerminology, ReadsTheWordsFromTheSchoolDetails) {
-    schoolDetails.reset();
     schoolDetails.pupil = 0;
     schoolDetails.class_ = 1;
     EXPECT_EQ(ApplyTerminology(QStringLiteral("[Student] [forms]")), QStringLiteral("Student classes"));
@@ -42,7 +41,6 @@ TEST(ApplyTerminology, ReadsTheWordsFromTheSchoolDetails) {
     EXPECT_EQ(ApplyTerminology(QStringLiteral("[Student] [forms]")), QStringLiteral("Pupil forms"));
     const QString plain = QStringLiteral("No placeholders at all");
     EXPECT_EQ(ApplyTerminology(plain), plain);
-    schoolDetails.reset();
 }
 
 // ---- translation map ----
@@ -50,7 +48,6 @@ TEST(ApplyTerminology, ReadsTheWordsFromTheSchoolDetails) {
 class TranslationMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        translationState.reset();
         translationState.translateText = NormaliseTranslateText(QStringLiteral(
             "English\tSaesneg\tAnglais\r\n"
             "  Mathematics\tMathemateg\tMath\xc3\xa9matiques  \r\n"

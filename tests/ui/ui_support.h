@@ -83,7 +83,6 @@ protected:
         LoadInterfaceFonts();
     }
     void SetUp() override {
-        programIdentity.reset();
         programIdentity.programTitle = QStringLiteral("Quillmark");
         firstValues.reset();
         globalContainers.windowHeaders.assign(globalContainers.windowHeaders.size(), WindowHeader());
