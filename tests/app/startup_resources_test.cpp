@@ -513,6 +513,7 @@ TEST_F(StartupResourcesTest, WithoutAnyFontStartUpEndsAfterSayingSo) {
                        "your computer!")))
         << capturedMessages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ProgramEndCode(), 1);
+    programEnd.reset();
 }
 
 }  // namespace

@@ -150,9 +150,13 @@ protected:
     void TearDown() override {
         tk::FreePopup(kViewPopup);
         tk::SetBeepForTest(nullptr);
+        mainWindowHooks.reset();
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         globalContainers.wordPositionList.clear();
+        openPupil.reset();
+        canvasInput.reset();
+        openDocument.reset();
         EditorWindowTest::TearDown();
     }
 

@@ -85,6 +85,9 @@ protected:
         tk::CloseWindow(kSpellWindow);
         tk::CloseWindow(kPageWindow);
         globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
+        editorHooks.reset();
+        editorChoices.reset();
+        openDocument.reset();
         PageTest::TearDown();
     }
 

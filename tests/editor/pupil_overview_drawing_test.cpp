@@ -600,6 +600,9 @@ protected:
         test::CloseEditorWindow();
         tk::ClearEvents();
         tk::FreeAllFonts();
+        mainWindowHooks.reset();
+        pupilOverview.reset();
+        programClock.reset();
         for (ImageHandle& icon : globalContainers.stateIcons) icon.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();
