@@ -11,6 +11,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
 #include "model/user_settings.h"
 
 namespace qm {
@@ -37,6 +38,7 @@ void ResetModelState() {
     programIdentity.reset();
     dataFolders.reset();
     loginDetails.reset();
+    signedIn.reset();
     connectionSettings.reset();
     connectionSettingsState.reset();
     startupResources.reset();

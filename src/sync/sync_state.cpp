@@ -8,7 +8,7 @@ namespace qm {
 
 void ResetSyncState() {
     paragraphSavingHooks.reset();
-    signedInTeacher.reset();
+    teacherLists.reset();
     downloadHooks.reset();
     imageDownloadState.reset();
     statusRefresh.reset();
