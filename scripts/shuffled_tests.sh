@@ -9,7 +9,8 @@
 #
 # QM_SHUFFLE_JOBS sets how many runs go at once (default twice the cores:
 # most tests wait on timers or the stand-in); a run that takes longer than
-# QM_SHUFFLE_TIMEOUT (default 30m) fails.
+# QM_SHUFFLE_TIMEOUT (default 30m) fails. QM_SHUFFLE_SKIP names executables
+# to leave out (space-separated).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${QM_BUILD_DIR:-build}}
@@ -24,6 +25,7 @@ runs=()
 for exe in "$build"/test_*; do
     [[ -f $exe && -x $exe ]] || continue
     name=$(basename "$exe")
+    [[ " ${QM_SHUFFLE_SKIP:-} " == *" $name "* ]] && continue
     runs+=("$name inorder")
     for seed in "${seeds[@]}"; do runs+=("$name $seed"); done
 done
