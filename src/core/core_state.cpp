@@ -2,6 +2,7 @@
 #include "core/state.h"
 
 #include "core/clock.h"
+#include "core/features_to_come.h"
 #include "core/file_writer.h"
 #include "core/offline_verifier.h"
 #include "core/program_end.h"
@@ -21,6 +22,7 @@ void ResetCoreState() {
     openArchives.reset();
     offlineVerifierSettings.reset();
     programEnd.reset();
+    ResetReachedFeaturesToCome();
 }
 
 }  // namespace qm

@@ -10,7 +10,6 @@
 #include "editor/printing_state.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/raw_edit_window.h"
-#include "editor/refresh_lists_state.h"
 #include "editor/spellchecker_state.h"
 #include "editor/statement_list_state.h"
 
@@ -28,7 +27,6 @@ void ResetEditorState() {
     printingState.reset();
     editQueueHooks.reset();
     localRestore.reset();
-    refreshListsHooks.reset();
     editorArea.reset();
     openReport.reset();
     openDocument.reset();

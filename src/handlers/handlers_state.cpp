@@ -2,7 +2,6 @@
 #include "handlers/handlers_state.h"
 
 #include "handlers/attendance_editing_state.h"
-#include "handlers/dispatch_state.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
@@ -16,17 +15,14 @@ namespace qm {
 
 void ResetHandlersState() {
     attendanceEditingState.reset();
-    attendanceEditingHooks.reset();
     textEditing.reset();
     outputCommands.reset();
     wordOutput.reset();
     statementAreaHooks.reset();
     statementListChoice.reset();
-    dispatchHooks.reset();
     outputFrame.reset();
     sessionCommands.reset();
     sessionCommandHooks.reset();
-    pupilOverviewControlHooks.reset();
     ResetDispatchTables();
 }
 
