@@ -63,13 +63,8 @@ struct AttendanceEditing : SessionWindow {
     }
 
     void TearDown() override {
-        tk::requesterScript.reset();
         ResetDispatchTables();
-        pupilOverview.reset();
         ResetReachedFeaturesToCome();
-        attendanceEditingState.reset();
-        leaveMainWindowHooks.reset();
-        programExit.reset();
         SessionWindow::TearDown();
     }
 

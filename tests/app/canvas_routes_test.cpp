@@ -77,15 +77,10 @@ protected:
         tk::CloseWindow(kMainWindow);
         tk::ClearEvents();
         ResetDispatchTables();
-        canvasInput.reset();
         globalContainers.pageItemList.TakeAll();
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         globalContainers.wordPositionList.clear();
-        editorHooks.reset();
-        schoolDetails.reset();
-        schoolRecords.reset();
-        reportPage.reset();
         openPupil = OpenPupilValues();
     }
 

@@ -48,9 +48,6 @@ protected:
     }
     void TearDown() override {
         tk::FreeAllFonts();
-        timerDispatch.reset();
-        caretScroll.reset();
-        canvasInput.reset();
         globalContainers.wordPositionList.clear();
         EditorWindowTest::TearDown();
     }

@@ -51,10 +51,6 @@ protected:
         tk::CloseWindow(kLocalRestoreWindow);
         for (int w : {kSaveListWindow, kLocalRestoreWindow}) globalContainers.windowHeaders[size_t(w)] = WindowHeader();
         ResetDispatchTables();
-        downloadHooks.reset();
-        editQueueHooks.reset();
-        windowOwners.reset();
-        dataFolders.reset();
         EditorWindowTest::TearDown();
     }
     static tk::Event Click(int window, int control, int subtype = tk::kSubClick) {

@@ -95,13 +95,6 @@ protected:
         tk::CloseWindow(kMainWindow);
         tk::ClearEvents();
         tk::FreeAllFonts();
-        mainWindowHooks.reset();
-        timerDispatch.reset();
-        downloadHooks.reset();
-        editorHooks.reset();
-        pupilListHooks.reset();
-        openReport.reset();
-        editorArea.reset();
         DownloadFixture::TearDown();
     }
 

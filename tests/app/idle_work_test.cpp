@@ -71,15 +71,9 @@ struct IdleWork : MainWindowTest {
     void TearDown() override {
         for (int window : {12, 19, kGridEditor}) tk::CloseWindow(window);
         tk::CloseSlateScreen();
-        loginState.reset();
         ForgetSignedInTeacher();
-        spellingFlags.reset();
-        spellingState.reset();
-        signInState.reset();
         ForgetSignedInTeacher();
         connectionSettings.UsingServer.store(0);
-        idleWorkState.reset();
-        autoSaveState.reset();
         messages.reset();
         MainWindowTest::TearDown();
     }

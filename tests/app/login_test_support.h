@@ -90,14 +90,7 @@ struct LoginTest : signin_test::SignInFixture {
         for (int window : {0, 1, 6, 7, 49}) tk::CloseWindow(window);
         tk::ClearEvents();
         QDir::setCurrent(previousFolder);
-        qm::loginState.reset();
         qm::ForgetSignedInTeacher();
-        qm::programEnd.reset();
-        qm::eventGlobals.reset();
-        qm::supportLinks.reset();
-        qm::connectionSettingsState.reset();
-        qm::windowDisableState.reset();
-        qm::requesterState.reset();
         SignInFixture::TearDown();
     }
 

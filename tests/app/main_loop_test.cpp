@@ -65,7 +65,6 @@ struct MainLoop : MainWindowTest {
     void TearDown() override {
         ResetDispatchTables();
         ResetReachedFeaturesToCome();
-        idleWorkState.reset();
         MainWindowTest::TearDown();
     }
 

@@ -126,7 +126,6 @@ struct MainWindowBuild : MainWindowTest {
         teacherGroups.groupNames = QStringLiteral("Reading,12,40|Maths group|");
     }
     void TearDown() override {
-        pupilListHooks.reset();
         MainWindowTest::TearDown();
     }
 

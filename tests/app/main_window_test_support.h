@@ -110,10 +110,6 @@ struct MainWindowTest : ::testing::Test {
     void TearDown() override {
         for (int window = 0; window <= 68; ++window) tk::CloseWindow(window);
         tk::ClearEvents();
-        qm::mainWindowHooks.reset();
-        qm::timerDispatch.reset();
-        qm::programClock.reset();
-        qm::requesterState.reset();
     }
 
     // Runs the main loop's passes until the queue is empty.

@@ -53,11 +53,8 @@ struct Timers : MainWindowTest {
     }
     void TearDown() override {
         unsetenv("QUILLMARK_APPEARANCE");
-        signInState.reset();
         ForgetSignedInTeacher();
-        startupResources.reset();
         ResetReachedFeaturesToCome();
-        toolbarState.reset();
         globalContainers.mainToolbarItems.clear();
         MainWindowTest::TearDown();
     }
@@ -181,7 +178,6 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     tick();
     EXPECT_EQ(tk::GetState(kReportPageArea), 40) << "an applied position is not applied again";
     EXPECT_EQ(drawn, 3);
-    caretScroll.reset();
 }
 
 TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {

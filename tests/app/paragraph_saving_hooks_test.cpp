@@ -103,15 +103,7 @@ protected:
         dialogWatch.stop();
         tk::CloseWindow(kSaveListWindow);
         globalContainers.windowHeaders[size_t(kSaveListWindow)] = WindowHeader();
-        paragraphSavingHooks.reset();
-        paragraphBackupHooks.reset();
-        autoSaveState.reset();
         userSettings = UserSettings();
-        loginDetails.reset();
-        signedIn.reset();
-        editQueueHooks.reset();
-        requesterState.reset();
-        conflictDialog.reset();
         for (int w : {kConflictWindow, kRequesterWindow, kConnectionProgressWindow, kPrintingProgressWindow,
                       kMainWindow}) {
             tk::CloseWindow(w);
@@ -119,7 +111,6 @@ protected:
         }
         tk::FreeStatusBar(kMainStatusBar);
         tk::ClearEvents();
-        reportPage.reset();
         SavingFixture::TearDown();
     }
 

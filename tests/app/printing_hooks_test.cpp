@@ -54,8 +54,6 @@ protected:
         tk::CloseWindow(kPreviewWindow);
         globalContainers.previewPageImages.clear();
         ResetDispatchTables();
-        mainWindowHooks.reset();
-        printingState.reset();
         EditorWindowTest::TearDown();
     }
     static tk::Event Event(int kind, int menu, int control = 0) {

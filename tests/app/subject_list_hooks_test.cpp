@@ -38,9 +38,7 @@ protected:
     }
     void TearDown() override {
         tk::CloseWindow(kWin);
-        loginState.reset();
         ForgetSignedInTeacher();
-        workingValues.reset();
         userSettings = UserSettings();
         DownloadFixture::TearDown();
     }

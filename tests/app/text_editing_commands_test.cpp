@@ -49,11 +49,6 @@ struct TextEditing : SessionWindow {
     void TearDown() override {
         tk::SetBeepForTest(nullptr);
         ResetDispatchTables();
-        textEditing.reset();
-        rawEditHooks.reset();
-        statementList.reset();
-        spellingState.reset();
-        spellingFlags.reset();
         globalContainers.undoList.clear();
         globalContainers.redoList.clear();
         globalContainers.windowHeaders[kRawEditWindow] = WindowHeader();

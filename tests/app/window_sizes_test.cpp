@@ -35,7 +35,6 @@ struct Sizes : MainWindowTest {
     }
     void TearDown() override {
         ResetReachedFeaturesToCome();
-        gridState.reset();
         MainWindowTest::TearDown();
     }
 

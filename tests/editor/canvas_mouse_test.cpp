@@ -102,12 +102,6 @@ protected:
     void TearDown() override {
         tk::ClearEvents();
         tk::SetBeepForTest(nullptr);
-        canvasInput.reset();
-        canvasMouseHooks.reset();
-        pupilListHooks.reset();
-        editorChoices.reset();
-        openDocument.reset();
-        gridHit.reset();
         EditorWindowTest::TearDown();
         tk::FreeAllFonts();
     }
@@ -456,7 +450,6 @@ TEST_F(CanvasMouse, PressInTheActiveTextCorrectsTheWordItLeaves) {
         EXPECT_EQ(corrections, c.corrections) << c.what;
         EXPECT_EQ(english.caret, 2) << c.what;
     }
-    editorHooks.reset();
 }
 
 TEST_F(CanvasMouse, DoubleClickPlacesTheCaretTwice) {
@@ -662,9 +655,6 @@ TEST_F(MarginControls, AiButton) {
     calls.clear();
     Post(english, tk::kSubClick, ai);
     EXPECT_TRUE(calls.isEmpty());
-    programIdentity.reset();
-    loginDetails.reset();
-    signedIn.reset();
 }
 
 // ---- the status record ----

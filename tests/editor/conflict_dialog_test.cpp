@@ -99,7 +99,6 @@ protected:
         globalContainers.windowHeaders[kConflictWindow] = WindowHeader();
         tk::CloseWindow(kOtherParent);
         tk::CloseWindow(kParent);
-        conflictDialog.reset();
         PageTest::TearDown();
     }
     int Run(int parent = kParent, qint32 student = 8, qint32 subject = 12, qint32 user = 40,

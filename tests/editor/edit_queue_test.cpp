@@ -71,12 +71,7 @@ protected:
         StoreParagraph();
     }
     void TearDown() override {
-        programClock.reset();
-        pupilListHooks.reset();
-        signInState.reset();
         ForgetSignedInTeacher();
-        openDocument.reset();
-        dataFolders.reset();
         PageTest::TearDown();
     }
     // Paragraph 700 of subject 12 as the server gave it.

@@ -71,8 +71,6 @@ protected:
         signedIn.credentials.password = u"secret"_s;
     }
     void TearDown() override {
-        loginDetails.reset();
-        signedIn.reset();
         EditQueueWindowTest::TearDown();
     }
     QStringList saves;

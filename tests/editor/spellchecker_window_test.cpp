@@ -125,19 +125,6 @@ protected:
         globalContainers.windowHeaders[size_t(kSpellcheckerWindow)] = WindowHeader();
         tk::FreeStatusBar(kSpellStatusBar);
         test::CloseEditorWindow();
-        spellcheckState.reset();
-        spellcheckerHooks.reset();
-        windowDisableState.reset();
-        windowOwners.reset();
-        dialogFlags.reset();
-        pupilListHooks.reset();
-        editorHooks.reset();
-        editorChoices.reset();
-        openReport.reset();
-        openDocument.reset();
-        loginDetails.reset();
-        signedIn.reset();
-        programClock.reset();
         test::ResetPage();
         DownloadFixture::TearDown();
     }

@@ -153,13 +153,9 @@ protected:
     }
     void TearDown() override {
         tk::CloseWindow(kMainWindow);
-        mainWindowHooks.reset();
         globalContainers.statementBankList = {FavouritesBankEntry()};
         globalContainers.subjectBankLinks.clear();
-        statementList.reset();
         ForgetSignedInTeacher();
-        teacherLists.reset();
-        sessionFolders.reset();
         dataFolders.userFolder.clear();
         userSettings = UserSettings();
     }

@@ -155,9 +155,6 @@ protected:
         ResetDispatchTables();
         test::CloseEditorWindow();
         ResetOverview();
-        loginDetails.reset();
-        signedIn.reset();
-        programClock.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();
     }

@@ -313,7 +313,6 @@ TEST(ValidateReply, StatusDecidesWhereverItStandsAndMissingMembersKeepTheirValue
     }
     qm::signInState.reset();
     qm::ForgetSignedInTeacher();
-    qm::serverRequestState.reset();
 }
 
 TEST(ValidateReply, ForcedIsTakenOnlyWhileTheConnectionHeld) {

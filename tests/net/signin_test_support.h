@@ -58,14 +58,7 @@ struct SignInFixture : transport_test::HubTest {
     }
 
     void TearDown() override {
-        qm::signInState.reset();
         qm::ForgetSignedInTeacher();
-        qm::sessionFolders.reset();
-        qm::knownAccountsState.reset();
-        qm::schoolKeyBuffer.reset();
-        qm::dataFolders.reset();
-        qm::startupState.reset();
-        qm::startupResources.reset();
         qm::globalContainers.knownAccountList.clear();
         qm::globalContainers.packageList.clear();
         qm::globalContainers.versionRevisions.clear();

@@ -121,11 +121,7 @@ struct DownloadFixture : transport_test::HubTest {
     }
 
     void TearDown() override {
-        qm::downloadHooks.reset();
-        qm::signInState.reset();
         qm::ForgetSignedInTeacher();
-        qm::dataFolders.reset();
-        qm::startupState.reset();
         ResetModel();
         HubTest::TearDown();
     }
