@@ -222,7 +222,7 @@ namespace tk::detail {
 
 // The loaded slots stay (see toolkit_state.h); only the test seam goes.
 void ResetFontState() {
-    FontState& state = State();
+    FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     state.availableForTest = nullptr;
 }

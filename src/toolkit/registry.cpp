@@ -259,7 +259,7 @@ namespace tk::detail {
 
 // Runs after every window closed, so no control is left to free.
 void ResetRegistryState() {
-    controls.clear();
+    registryControls.clear();
     windows.fill(WindowRecord());
     lastFocusReason = Qt::OtherFocusReason;
     controlsCreated = 0;

@@ -183,7 +183,7 @@ namespace tk::detail {
 
 void ResetSlateState() {
     CloseSlateScreen();
-    State() = SlateState();
+    SlateModuleState() = SlateState();
 }
 
 }  // namespace tk::detail
