@@ -68,12 +68,13 @@ struct FirstRun : LoginTest {
     QString grabAs;        // non-empty: each message is grabbed to a PNG file
 
     static void SetUpTestSuite() {
-        // The icons and fonts start-up loads, once per run.
-        static bool loaded = false;
-        if (loaded) return;
-        loaded = true;
+        // The icons and fonts start-up loads: an icon another test freed is
+        // decoded again, the fonts are loaded once per run.
         for (int slot = 0; slot < kIconTableSlots; ++slot)
-            tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
+            if (!tk::ImageExists(slot)) tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
+        static bool fontsLoaded = false;
+        if (fontsLoaded) return;
+        fontsLoaded = true;
         LoadInterfaceFonts();
     }
 

@@ -72,12 +72,15 @@ struct SessionWindow : download_test::DownloadFixture {
     qint64 now = kNow;
 
     // The program's icons under their image numbers and the interface fonts.
+    // An icon another test freed (start-up's tests free every image) is
+    // decoded again; the fonts are loaded once per run.
     static void SetUpTestSuite() {
-        static bool loaded = false;
-        if (loaded) return;
-        loaded = true;
         for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
-            tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
+            if (!tk::ImageExists(slot))
+                tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
+        static bool fontsLoaded = false;
+        if (fontsLoaded) return;
+        fontsLoaded = true;
         qm::LoadInterfaceFonts();
     }
 
