@@ -14,6 +14,8 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "ImagesOnline", "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
 };
 
+constexpr qsizetype kKeptReaches = 1000;
+
 QStringList& Reached() {
     static QStringList reached;
     return reached;
@@ -30,7 +32,10 @@ QString FeatureToComeName(FeatureToCome feature) {
 void ReachFeatureToCome(FeatureToCome feature, const QString& given) {
     QString note = FeatureToComeName(feature);
     if (!given.isEmpty()) note += QLatin1Char(' ') + given;
-    Reached().append(note);
+    // A program left running keeps only the latest notes; tests read a few.
+    QStringList& reached = Reached();
+    if (reached.size() >= kKeptReaches) reached.removeFirst();
+    reached.append(note);
 }
 
 const QStringList& ReachedFeaturesToCome() { return Reached(); }

@@ -47,7 +47,8 @@ QString FeatureToComeName(FeatureToCome feature);
 // given ("1 20"); nothing else happens.
 void ReachFeatureToCome(FeatureToCome feature, const QString& given = QString());
 
-// "Name given" for each reach since the last reset, oldest first.
+// "Name given" for each reach since the last reset, oldest first (the latest
+// thousand).
 const QStringList& ReachedFeaturesToCome();
 // What each reach of `feature` was given, oldest first.
 QStringList ReachesOf(FeatureToCome feature);

@@ -3,10 +3,7 @@
 
 namespace qm {
 
-void ResetPdfState() {
-    pdfWriter.reset();
-    pdfMemoryLimit.reset();
-    for (auto* list : {&pdfEndPageHooks, &pdfCatalogHooks, &pdfObjectHooks, &pdfDocumentEndHooks}) list->clear();
+void ResetPdfDocumentLists() {
     pdfPageList.clear();
     pdfImageList.clear();
     pdfFontList.clear();
@@ -16,6 +13,13 @@ void ResetPdfState() {
     pdfAnnotationList.clear();
     pdfOutlineList.clear();
     pdfOutlineLevelLast.clear();
+}
+
+void ResetPdfState() {
+    pdfWriter.reset();
+    pdfMemoryLimit.reset();
+    for (auto* list : {&pdfEndPageHooks, &pdfCatalogHooks, &pdfObjectHooks, &pdfDocumentEndHooks}) list->clear();
+    ResetPdfDocumentLists();
 }
 
 }  // namespace qm

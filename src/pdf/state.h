@@ -257,31 +257,13 @@ struct PdfMemoryLimit {
 inline PdfMemoryLimit pdfMemoryLimit;
 
 // Empties the per-document lists, releasing their memory.
-inline void ResetPdfDocumentLists() {
-    pdfPageList.clear();
-    pdfImageList.clear();
-    pdfFontList.clear();
-    pdfFontFileList.clear();
-    pdfEmbeddedFileList.clear();
-    pdfObjectOffsets.clear();
-    pdfAnnotationList.clear();
-    pdfOutlineList.clear();
-    pdfOutlineLevelLast.clear();
-}
-
-// Everything back to the state before InitPdfWriter; for tests.
-inline void ResetPdfWriterState() {
-    pdfWriter.reset();
-    ResetPdfDocumentLists();
-    pdfEndPageHooks.clear();
-    pdfCatalogHooks.clear();
-    pdfObjectHooks.clear();
-    pdfDocumentEndHooks.clear();
-    pdfMemoryLimit.reset();
-}
+void ResetPdfDocumentLists();
 
 // Every global of this folder back to its start value, hooks emptied
 // included: a test starts from here.
 void ResetPdfState();
+
+// Everything back to the state before InitPdfWriter; for tests.
+inline void ResetPdfWriterState() { ResetPdfState(); }
 
 }  // namespace qm

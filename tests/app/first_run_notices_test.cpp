@@ -10,6 +10,7 @@
 #include "app/login_test_support.h"
 #include "app/newsletter_form.h"
 #include "app/post_login.h"
+#include "app/program_icons.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
 #include "app/wiring.h"
@@ -67,16 +68,7 @@ struct FirstRun : LoginTest {
     QStringList mainLoop;  // what ran of the main loop and the shutdown
     QString grabAs;        // non-empty: each message is grabbed to a PNG file
 
-    static void SetUpTestSuite() {
-        // The icons and fonts start-up loads: an icon another test freed is
-        // decoded again, the fonts are loaded once per run.
-        for (int slot = 0; slot < kIconTableSlots; ++slot)
-            if (!tk::ImageExists(slot)) tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
-        static bool fontsLoaded = false;
-        if (fontsLoaded) return;
-        fontsLoaded = true;
-        LoadInterfaceFonts();
-    }
+    static void SetUpTestSuite() { app_test::LoadIconsAndFonts(); }
 
     void SetUp() override {
         LoginTest::SetUp();

@@ -1,10 +1,12 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
+#include "app/program_icons.h"
 #include "app/startup_resources.h"
 #include "core/resource_pack.h"
 #include "core/sinks.h"
 #include "core/state.h"
 #include "model/signed_in.h"
+#include "support/test_paths.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
@@ -12,7 +14,6 @@
 #include "ui/font_specs.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
-#include "support/test_paths.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -99,13 +100,6 @@ void ExpectTidyLayout() {
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i].overlaps(shown[j])) << shown[i].control << " and " << shown[j].control;
-}
-
-// The program's icons and interface fonts, for windows that are grabbed.
-void LoadIconsAndFonts() {
-    for (int slot = 0; slot < kIconTableSlots; ++slot)
-        tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(slot).plain), slot);
-    LoadInterfaceFonts();
 }
 
 void GrabLoginWindow(const char* name) {
@@ -253,7 +247,7 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
     connectionSettings.Port = 3128;
     connectionSettings.Type = 2;
     connectionSettings.ServerConnection = 1;
-    LoadIconsAndFonts();
+    app_test::LoadIconsAndFonts();
     Build();
     tk::ShowWindow(kTeacherLoginWindow);
     const int plainHeight = tk::InnerHeight(kTeacherLoginWindow);
@@ -296,7 +290,7 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
 // The window as a teacher sees it, with the program's icons and fonts; the
 // grab is left in the build folder to be looked at.
 TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
-    LoadIconsAndFonts();
+    app_test::LoadIconsAndFonts();
     KnowDemoSchool();
     Build();
     tk::ShowWindow(kTeacherLoginWindow);
@@ -328,7 +322,7 @@ QWidget* LabelOfText(const QString& text) {
 // Every text of the window is set in one font, each fits its box whole, and
 // a label stands in its field's row so that their text shares a baseline.
 TEST_F(LoginTest, OptionsPanelTextsShareOneFontAndFitTheirBoxes) {
-    LoadIconsAndFonts();
+    app_test::LoadIconsAndFonts();
     ASSERT_TRUE(tk::FontLoaded(106));
     connectionSettings.ServerConnection = 0;
     connectionSettings.Type = 2;
@@ -397,7 +391,7 @@ TEST_F(LoginTest, OptionsPanelTextsShareOneFontAndFitTheirBoxes) {
 // 1, 6 and 11 into the build folder: the bar follows the steps and nothing
 // hides behind the status bar.
 TEST_F(LoginTest, ProgressWindowFollowsTheSignInSteps) {
-    LoadIconsAndFonts();
+    app_test::LoadIconsAndFonts();
     Build();
     FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), QStringLiteral("Bluebell2024"));
     QWidget* window = tk::detail::WindowWidget(kConnectionProgressWindow);

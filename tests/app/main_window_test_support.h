@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/program_icons.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
 #include "app/wiring.h"
@@ -18,6 +19,7 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "support/test_paths.h"
+#include "support/text_printers.h"
 #include "text/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -29,7 +31,6 @@
 #include "ui/main_window_state.h"
 #include "ui/state.h"
 #include "ui/window_state.h"
-#include "support/text_printers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,19 +43,6 @@
 
 namespace main_window_test {
 
-// The program's icons under their image numbers, and the interface fonts
-// once per run. An icon another test freed (start-up's tests free every
-// image) is decoded again.
-inline void LoadIconsAndFonts() {
-    for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
-        if (!tk::ImageExists(slot))
-            tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
-    static bool fontsLoaded = false;
-    if (fontsLoaded) return;
-    fontsLoaded = true;
-    qm::LoadInterfaceFonts();
-}
-
 inline QImage Grab(int window) {
     QWidget* widget = tk::detail::WindowWidget(window);
     return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
@@ -66,7 +54,7 @@ struct MainWindowTest : ::testing::Test {
     QTemporaryDir folder;
     QStringList calls;  // the calls into later parts, in order
 
-    static void SetUpTestSuite() { LoadIconsAndFonts(); }
+    static void SetUpTestSuite() { app_test::LoadIconsAndFonts(); }
 
     void SetUp() override {
         tk::ClearEvents();

@@ -9,48 +9,49 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/main_window_start.h"
+#include "app/program_icons.h"
 #include "app/startup_resources.h"
 #include "app/state.h"
 #include "app/wiring.h"
 #include "core/clock.h"
 #include "core/resource_pack.h"
-#include "model/editor_choices_state.h"
-#include "model/section_list.h"
-#include "model/signed_in.h"
-#include "text/state.h"
-#include "toolkit/controls.h"
-#include "toolkit/events.h"
-#include "toolkit/windows.h"
-#include "toolkit/image.h"
-#include "toolkit/menus.h"
-#include "toolkit/registry.h"
-#include "ui/font_specs.h"
-#include "ui/main_window_state.h"
-#include "ui/state.h"
-#include "ui/window_state.h"
 #include "editor/edit_queue_state.h"
 #include "editor/stand_in_pupils.h"
 #include "handlers/main_window_controls.h"
 #include "handlers/session_state.h"
 #include "model/editor_choices_state.h"
+#include "model/editor_choices_state.h"
 #include "model/section_list.h"
+#include "model/section_list.h"
+#include "model/signed_in.h"
 #include "support/test_paths.h"
 #include "sync/download_test_support.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving_state.h"
 #include "text/state.h"
+#include "text/state.h"
+#include "toolkit/controls.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
+#include "toolkit/events.h"
+#include "toolkit/image.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
+#include "toolkit/menus.h"
 #include "toolkit/registry.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
 #include "ui/font_specs.h"
+#include "ui/font_specs.h"
 #include "ui/main_menus.h"
 #include "ui/main_window_state.h"
+#include "ui/main_window_state.h"
+#include "ui/state.h"
 #include "ui/state.h"
 #include "ui/toolbar_state.h"
+#include "ui/window_state.h"
 #include "ui/window_state.h"
 
 #include <QApplication>
@@ -71,18 +72,7 @@ struct SessionWindow : download_test::DownloadFixture {
     std::vector<tk::Event> menus;  // menu events that reached the dispatcher
     qint64 now = kNow;
 
-    // The program's icons under their image numbers and the interface fonts.
-    // An icon another test freed (start-up's tests free every image) is
-    // decoded again; the fonts are loaded once per run.
-    static void SetUpTestSuite() {
-        for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
-            if (!tk::ImageExists(slot))
-                tk::DecodeImage(qm::LoadPackEntry(qm::ProgramPack(), qm::IconEntries(slot).plain), slot);
-        static bool fontsLoaded = false;
-        if (fontsLoaded) return;
-        fontsLoaded = true;
-        qm::LoadInterfaceFonts();
-    }
+    static void SetUpTestSuite() { app_test::LoadIconsAndFonts(); }
 
     static QImage GrabWindow(int window, const QString& pngName) {
         QWidget* widget = tk::detail::WindowWidget(window);

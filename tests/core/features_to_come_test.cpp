@@ -40,5 +40,16 @@ TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
     EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
 }
 
+// A program left running for weeks reaches features without end; the list
+// keeps the latest thousand.
+TEST(FeaturesToCome, OnlyTheLatestThousandReachesAreKept) {
+    ResetReachedFeaturesToCome();
+    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FeatureToCome::GridPreview, QString::number(i));
+    const QStringList given = ReachesOf(FeatureToCome::GridPreview);
+    ASSERT_EQ(given.size(), 1000);
+    EXPECT_EQ(given.first(), QStringLiteral("5"));
+    EXPECT_EQ(given.last(), QStringLiteral("1004"));
+}
+
 }  // namespace
 }  // namespace qm
