@@ -8,7 +8,7 @@
 #include "core/resource_pack.h"
 #include "model/vocabulary_tables.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 
 #include "hub.h"
 #include "model/session_state.h"
-#include "net/state.h"
+#include "net/net_state.h"
 
 #include <QFile>
 #include <QString>

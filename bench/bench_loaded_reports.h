@@ -8,7 +8,7 @@
 
 #include "bench_support.h"
 #include "editor/editor_area.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"

@@ -18,7 +18,7 @@
 #include "render/page_item_release.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"

@@ -10,7 +10,7 @@
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
 #include "render/custom_surface.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/draw.h"
 #include "ui/font_specs.h"
 

@@ -28,7 +28,7 @@
 #include "core/resource_pack.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/vocabulary_tables.h"
+#include "net/net_state.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
-#include "sync/state.h"
-#include "text/state.h"
-#include "ui/state.h"
+#include "sync/sync_state.h"
+#include "text/text_state.h"
+#include "ui/ui_state.h"
 
 #include <QDir>
 #include <QFile>

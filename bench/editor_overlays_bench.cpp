@@ -9,7 +9,7 @@
 #include "model/settings_state.h"
 #include "render/section_render.h"
 #include "text/dictionary_words.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/font.h"
 #include "toolkit/windows.h"

@@ -3,9 +3,9 @@
 // mostly sleep. Reported as CPU milliseconds per wall second (10 = 1% of a
 // core).
 
+#include "app/app_state.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
-#include "app/state.h"
 #include "bench_support.h"
 #include "model/session_state.h"
 #include "toolkit/events.h"

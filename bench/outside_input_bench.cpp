@@ -17,7 +17,7 @@
 #include "text/generalise.h"
 #include "text/placeholders.h"
 #include "text/report_rtf.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 #include <QByteArray>
 #include <QString>

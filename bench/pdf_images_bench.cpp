@@ -19,7 +19,7 @@
 #include "pdf/pdf_hooks.h"
 #include "pdf/pdf_images.h"
 #include "pdf/pdf_output.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 #include "render/report_pdf.h"
 #include "toolkit/image.h"
 

@@ -8,7 +8,7 @@
 
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_metafile.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 #include "wmf_builder.h"
 
 namespace {

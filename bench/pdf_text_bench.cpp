@@ -4,8 +4,8 @@
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_hooks.h"
 #include "pdf/pdf_save.h"
+#include "pdf/pdf_state.h"
 #include "pdf/pdf_text.h"
-#include "pdf/state.h"
 
 #include <QString>
 #include <QStringList>

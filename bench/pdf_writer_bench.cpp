@@ -5,7 +5,7 @@
 #include "pdf/pdf_outlines.h"
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_save.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <QDir>
 #include <QFile>

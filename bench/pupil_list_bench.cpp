@@ -4,8 +4,8 @@
 // 5 ms.
 
 #include "bench_support.h"
+#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "editor/state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"

@@ -7,7 +7,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/section_render.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "ui/font_specs.h"
 
 namespace {

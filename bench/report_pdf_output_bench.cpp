@@ -18,7 +18,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "pdf/pdf_hooks.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 #include "render/page_item_release.h"
 #include "render/pagination.h"
 #include "render/report_pdf.h"

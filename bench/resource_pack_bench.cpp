@@ -1,5 +1,5 @@
+#include "core/core_state.h"
 #include "core/resource_pack.h"
-#include "core/state.h"
 
 #include <benchmark/benchmark.h>
 

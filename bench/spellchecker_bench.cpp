@@ -14,7 +14,7 @@
 #include "model/vocabulary_tables.h"
 #include "render/page_item_release.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"

@@ -6,7 +6,7 @@
 #include "editor/statement_list_state.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/font.h"
 #include "toolkit/windows.h"

@@ -5,7 +5,7 @@
 #include "text/field_merge.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace {
 

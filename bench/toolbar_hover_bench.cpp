@@ -8,7 +8,7 @@
 #include "app/toolbar_buttons.h"
 #include "bench_support.h"
 #include "core/resource_pack.h"
-#include "handlers/main_window_controls.h"
+#include "handlers/main_window_handling.h"
 #include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

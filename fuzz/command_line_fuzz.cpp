@@ -5,8 +5,8 @@
 
 #include "fuzz_support.h"
 
+#include "app/app_state.h"
 #include "app/command_line.h"
-#include "app/state.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
 

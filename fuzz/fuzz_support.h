@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/core_state.h"
 #include "core/sinks.h"
-#include "core/state.h"
 
 namespace qm::fuzz {
 

@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 #include "pdf/pdf_images.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 
 #include "fuzz_support.h"
 
+#include "core/core_state.h"
 #include "core/json.h"
-#include "core/state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/school_details.h"

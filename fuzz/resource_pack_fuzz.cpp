@@ -3,8 +3,8 @@
 
 #include "fuzz_support.h"
 
+#include "core/core_state.h"
 #include "core/resource_pack.h"
-#include "core/state.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "text/phonetic_keys.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 #include <cstring>
 

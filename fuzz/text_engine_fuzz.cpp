@@ -18,9 +18,9 @@
 #include "text/placeholders.h"
 #include "text/pronouns.h"
 #include "text/report_rtf.h"
-#include "text/state.h"
 #include "text/statement_bank_reader.h"
 #include "text/text_replace.h"
+#include "text/text_state.h"
 
 #include <algorithm>
 #include <cstring>

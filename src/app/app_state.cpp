@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "app/state.h"
+#include "app/app_state.h"
 
 namespace qm {
 

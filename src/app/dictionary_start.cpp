@@ -6,7 +6,7 @@
 
 #include "model/session_state.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/threads.h"
 
 namespace qm {

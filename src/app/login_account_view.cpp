@@ -7,7 +7,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/known_accounts.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"

@@ -1,22 +1,22 @@
 #include "app/login_commands.h"
 
+#include "app/app_state.h"
 #include "app/login_account_view.h"
 #include "app/login_windows.h"
 #include "app/sign_in.h"
-#include "app/state.h"
 #include "app/support_links.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
 #include "net/known_accounts.h"
+#include "net/net_state.h"
 #include "net/session_folders.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "ui/progress_windows.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 

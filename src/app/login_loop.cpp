@@ -1,10 +1,10 @@
 #include "app/login_loop.h"
 
+#include "app/app_state.h"
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
 #include "app/login_windows.h"
 #include "app/sign_in.h"
-#include "app/state.h"
 #include "app/support_links.h"
 #include "core/messages.h"
 #include "core/program_end.h"

@@ -1,7 +1,7 @@
 #include "app/main_menu_commands.h"
 
+#include "app/app_state.h"
 #include "app/main_loop.h"
-#include "app/state.h"
 #include "core/features_to_come.h"
 #include "core/text_utilities.h"
 #include "editor/batchscribe.h"

@@ -18,8 +18,8 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
+#include "ui/ui_state.h"
 #include "ui/window_state.h"
 
 #include <QStringList>

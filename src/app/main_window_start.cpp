@@ -4,7 +4,7 @@
 #include "app/main_menu_commands.h"
 #include "app/main_window_timers.h"
 #include "editor/editor_area.h"
-#include "handlers/main_window_controls.h"
+#include "handlers/main_window_handling.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"

@@ -1,6 +1,6 @@
 #include "app/main_window_timers.h"
 
-#include "app/state.h"
+#include "app/app_state.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -9,7 +9,7 @@
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "net/update_check.h"
 #include "render/editor_overlay_state.h"
 #include "toolkit/controls.h"

@@ -15,7 +15,7 @@
 #include "toolkit/windows.h"
 #include "ui/main_menus.h"
 #include "ui/message_requester.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 #include "toolkit/events.h"
 

@@ -5,7 +5,7 @@
 namespace qm {
 
 // Works out who the program is from its executable's file name: fills
-// programIdentity (app/state.h). A title beginning with "update" sets
+// programIdentity (app/app_state.h). A title beginning with "update" sets
 // selfUpdateMode: start-up must then call HandOverToSelfUpdate.
 void DetectProgramIdentity();
 

@@ -1,6 +1,6 @@
 #include "app/startup_message.h"
 
-#include "app/state.h"
+#include "app/app_state.h"
 #include "model/session_state.h"
 #include "toolkit/system_alert.h"
 

@@ -20,7 +20,7 @@
 #include "toolkit/image.h"
 #include "toolkit/system.h"
 #include "ui/font_specs.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 #include "ui/window_headers.h"
 
 namespace qm {

@@ -1,7 +1,7 @@
 #include "app/support_links.h"
 
+#include "app/app_state.h"
 #include "app/login_account_view.h"
-#include "app/state.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
 #include "core/text_utilities.h"
@@ -14,7 +14,7 @@
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 

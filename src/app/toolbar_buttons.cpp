@@ -4,7 +4,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "net/update_check.h"
 #include "ui/toolbars.h"
 

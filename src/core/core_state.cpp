@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "core/state.h"
+#include "core/core_state.h"
 
 #include "core/clock.h"
 #include "core/features_to_come.h"

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "core/text_utilities.h"
 
 namespace qm {

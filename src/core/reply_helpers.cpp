@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/state.h"
+#include "core/core_state.h"
 
 namespace qm {
 

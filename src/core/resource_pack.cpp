@@ -1,6 +1,6 @@
 #include "core/resource_pack.h"
 
-#include "core/state.h"
+#include "core/core_state.h"
 
 #include <QSaveFile>
 

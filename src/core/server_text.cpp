@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
+#include "core/core_state.h"
 #include "core/reply_helpers.h"
-#include "core/state.h"
 
 namespace qm {
 

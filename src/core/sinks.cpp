@@ -3,7 +3,7 @@
 #include <QThread>
 #include <QtDebug>
 
-#include "core/state.h"
+#include "core/core_state.h"
 
 namespace qm {
 

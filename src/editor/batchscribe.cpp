@@ -13,7 +13,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/report_page.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"

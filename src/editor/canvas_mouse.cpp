@@ -13,7 +13,7 @@
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "editor/text_insertion.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"

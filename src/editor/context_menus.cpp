@@ -18,7 +18,7 @@
 #include "text/pronouns.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "text/word_at_selection.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/menus.h"

@@ -3,11 +3,11 @@
 #include <QString>
 
 #include "core/clock.h"
+#include "editor/editor_state.h"
 #include "editor/save_list_window.h"
-#include "editor/state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"

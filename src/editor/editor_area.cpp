@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"

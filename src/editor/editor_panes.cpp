@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"

@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "editor/state.h"
+#include "editor/editor_state.h"
 
 #include "editor/canvas_mouse_state.h"
 #include "editor/conflict_dialog.h"

@@ -1,7 +1,7 @@
 #include "editor/group_buttons.h"
 
 #include "core/messages.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "toolkit/controls.h"

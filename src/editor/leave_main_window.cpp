@@ -6,7 +6,7 @@
 #include "editor/statement_list.h"
 #include "editor/undo_redo.h"
 #include "model/containers_state.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/editor_choices_state.h"
 #include "model/paragraph_cache.h"
 #include "model/settings_colours.h"

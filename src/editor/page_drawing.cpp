@@ -8,8 +8,8 @@
 
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "editor/state.h"
 #include "model/containers_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"

@@ -9,7 +9,7 @@
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/school_records.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

@@ -25,7 +25,7 @@
 #include "model/signed_in.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "editor/canvas_mouse_state.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "editor/statement_list_state.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_state.h"
-#include "text/state.h"
 #include "text/statement_merge.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "ui/main_window_controls.h"

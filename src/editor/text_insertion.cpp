@@ -14,7 +14,7 @@
 #include "model/settings_state.h"
 #include "render/section_render.h"
 #include "text/generalise.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 
 namespace qm {

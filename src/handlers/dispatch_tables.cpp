@@ -14,7 +14,7 @@
 #include "editor/preview_window.h"
 #include "editor/save_list_window.h"
 #include "editor/undo_redo.h"
-#include "handlers/main_window_controls.h"
+#include "handlers/main_window_handling.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
 #include "model/containers_state.h"

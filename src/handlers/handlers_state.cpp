@@ -6,7 +6,7 @@
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
 #include "handlers/pupil_overview_controls.h"
-#include "handlers/session_state.h"
+#include "handlers/session_commands_state.h"
 #include "handlers/statement_area_state.h"
 #include "handlers/text_editing_state.h"
 #include "handlers/word_output_state.h"

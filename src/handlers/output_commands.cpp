@@ -2,9 +2,9 @@
 
 #include <QString>
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/sinks.h"
-#include "core/state.h"
 #include "core/text_utilities.h"
 #include "editor/preview_window.h"
 #include "editor/printing_state.h"

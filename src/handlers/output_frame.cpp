@@ -1,8 +1,8 @@
 #include "handlers/output_frame.h"
 
+#include "core/core_state.h"
 #include "core/messages.h"
 #include "core/sinks.h"
-#include "core/state.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/open_report.h"
@@ -14,7 +14,7 @@
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "render/pagination.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/requesters.h"
 #include "ui/progress_windows.h"
 #include "ui/terminology.h"

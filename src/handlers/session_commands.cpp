@@ -10,7 +10,7 @@
 #include "editor/open_report.h"
 #include "editor/refresh_lists.h"
 #include "editor/status_grids.h"
-#include "handlers/session_state.h"
+#include "handlers/session_commands_state.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"

@@ -11,7 +11,7 @@
 #include "model/editor_choices_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
-#include "sync/state.h"
+#include "sync/sync_state.h"
 #include "text/favourites.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

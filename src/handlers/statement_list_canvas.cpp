@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "editor/statement_list_drawing.h"
 #include "editor/statement_list_state.h"
 #include "editor/text_insertion.h"

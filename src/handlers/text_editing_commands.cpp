@@ -27,7 +27,7 @@
 #include "text/generalise.h"
 #include "text/placeholders.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

@@ -17,7 +17,7 @@
 #include "model/settings_state.h"
 #include "text/rtf_export.h"
 #include "text/rtf_template_merge.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/events.h"
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"

@@ -11,7 +11,7 @@
 #include "core/preference_file.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/session_state.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "model/auto_save_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
-#include "model/edit_queue_state.h"
+#include "model/edit_queue_file_state.h"
 #include "model/editor_choices_state.h"
 #include "model/picture_state.h"
 #include "model/pupil_pictures_state.h"

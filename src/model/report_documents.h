@@ -2,7 +2,7 @@
 
 // Report content: pupils' documents, paragraph texts, the status summary of
 // the open report set and the school's images, with the rules that fill them
-// from replies. The containers are globals in app/state.h (reportContent).
+// from replies. The containers are globals in app/app_state.h (reportContent).
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 
 // The school's settings as the "getdetails" reply gives them: one record with
 // its settings block ("variables"), the grade and AI action tables and the
-// change stamps of the other lists. The globals are in app/state.h
+// change stamps of the other lists. The globals are in app/app_state.h
 // (schoolDetails, listStamps, vocabularyState).
 
 #include <QString>

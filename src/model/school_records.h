@@ -3,7 +3,7 @@
 // The school account's records as the server lists them: teachers, forms,
 // layout profiles, pupils, subjects and report sets, with the rules that turn
 // one JSON reply element into one record. The lists themselves are globals in
-// app/state.h (schoolRecords).
+// app/app_state.h (schoolRecords).
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "core/text_utilities.h"
 #include "model/containers_state.h"
 #include "model/subject_bank_map.h"

@@ -2,7 +2,7 @@
 
 // The teacher's settings (group "Settings" of "personal.txt") with their
 // defaults, and the working values that start-up gives their first values.
-// The values are globals in app/state.h (userSettings, workingValues,
+// The values are globals in app/app_state.h (userSettings, workingValues,
 // mergeFields).
 
 #include <QString>

@@ -8,7 +8,7 @@
 // read afterwards (also from the drawing threads, without locks). Readers see
 // them through const references; before the fill they are empty.
 // `grades` and `aiActions`, which the school details change, live in
-// app/state.h (vocabularyState).
+// app/app_state.h (vocabularyState).
 
 #include "model/settings_state.h"
 

@@ -1,11 +1,11 @@
 #include "net/http_transport.h"
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
-#include "net/state.h"
 #include "toolkit/http.h"
 #include "toolkit/threads.h"
 

@@ -5,7 +5,7 @@
 // libcurl's easy interface). Runs on a request worker; never shows anything.
 
 #include "model/session_state.h"
-#include "net/state.h"
+#include "net/net_state.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "net/state.h"
+#include "net/net_state.h"
 
 
 namespace qm {

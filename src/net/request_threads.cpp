@@ -1,7 +1,7 @@
 #include "net/request_threads.h"
 
+#include "core/core_state.h"
 #include "core/sinks.h"
-#include "core/state.h"
 #include "net/http_transport.h"
 #include "toolkit/threads.h"
 

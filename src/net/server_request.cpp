@@ -3,9 +3,9 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
-#include "net/state.h"
 
 namespace qm {
 

@@ -1,11 +1,11 @@
 #include "net/session_folders.h"
 
+#include "core/core_state.h"
 #include "core/file_writer.h"
-#include "core/state.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
-#include "net/state.h"
 
 #include <openssl/rand.h>
 

@@ -9,8 +9,8 @@
 #include "model/settings_state.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
-#include "net/state.h"
 #include "toolkit/http.h"
 #include "toolkit/system.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 namespace qm {
 

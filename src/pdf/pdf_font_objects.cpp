@@ -3,7 +3,7 @@
 #include "pdf/pdf_ascii85.h"
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_output.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // parameters. Every reader stays within the bytes it was given; malformed
 // input fails with a status instead.
 
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 namespace qm {
 

@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "pdf/pdf_output.h"
+#include "pdf/pdf_state.h"
 #include "pdf/pdf_text_encoding.h"
-#include "pdf/state.h"
 
 #include <QDateTime>
 

@@ -5,7 +5,7 @@
 // metafile's own coordinates. The bytes come from outside: a damaged record
 // refuses the whole metafile rather than drawing part of it.
 
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <QByteArray>
 

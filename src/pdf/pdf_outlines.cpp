@@ -1,7 +1,7 @@
 #include "pdf/pdf_outlines.h"
 
 #include "pdf/pdf_output.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <algorithm>
 

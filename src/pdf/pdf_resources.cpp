@@ -1,7 +1,7 @@
 #include "pdf/pdf_resources.h"
 
 #include "pdf/pdf_output.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 namespace qm {
 

@@ -7,7 +7,7 @@
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_pages.h"
 #include "pdf/pdf_resources.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <QSaveFile>
 

@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 namespace qm {
 

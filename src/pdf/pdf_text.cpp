@@ -2,8 +2,8 @@
 
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_output.h"
+#include "pdf/pdf_state.h"
 #include "pdf/pdf_text_encoding.h"
-#include "pdf/state.h"
 
 namespace qm {
 

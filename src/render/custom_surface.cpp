@@ -18,7 +18,7 @@
 #include "model/surface_script.h"
 #include "render/text_output.h"
 #include "text/field_merge.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 

@@ -15,7 +15,7 @@
 #include "render/render_utilities.h"
 #include "render/report_tags.h"
 #include "text/field_merge.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

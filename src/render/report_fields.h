@@ -2,7 +2,7 @@
 
 // The field tags of report markup: what "[forename]", "[dob,dd]",
 // "[attended%]", "[grades,...]" or "[pageno,Page ]" shows for the open pupil
-// (openPupil, text/state.h), the school and the page item, as the text
+// (openPupil, text/text_state.h), the school and the page item, as the text
 // renderer meets them.
 
 #include <QString>

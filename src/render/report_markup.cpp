@@ -18,7 +18,7 @@
 #include "render/report_text_hooks.h"
 #include "render/text_output.h"
 #include "text/pronoun_lists.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

@@ -14,7 +14,7 @@
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
 #include "render/report_text_hooks.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 #include "sync/image_upload.h"
 
+#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
-#include "net/state.h"
 
 namespace qm {
 

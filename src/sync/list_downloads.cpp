@@ -10,13 +10,13 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/translation.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
-#include "sync/state.h"
+#include "sync/sync_state.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

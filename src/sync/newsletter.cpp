@@ -2,9 +2,9 @@
 
 #include "core/reply_helpers.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
-#include "net/state.h"
 
 namespace qm {
 

@@ -11,7 +11,7 @@
 #include "model/subject_catalogue.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
-#include "sync/state.h"
+#include "sync/sync_state.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "core/file_writer.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/report_documents.h"
 #include "model/session_state.h"
 #include "sync/paragraph_backups_state.h"

@@ -16,7 +16,7 @@
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/paragraph_cache.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"

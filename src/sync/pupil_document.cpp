@@ -4,9 +4,9 @@
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
-#include "net/state.h"
 #include "sync/list_downloads.h"
 
 namespace qm {

@@ -4,12 +4,12 @@
 #include "model/paragraph_cache.h"
 #include "model/report_documents.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
-#include "net/state.h"
 #include "net/sync_stamps.h"
 #include "sync/list_downloads.h"
 #include "sync/pupil_document.h"
-#include "sync/state.h"
+#include "sync/sync_state.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "sync/state.h"
+#include "sync/sync_state.h"
 
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving_state.h"

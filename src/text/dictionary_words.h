@@ -4,7 +4,7 @@
 // pack's word list, about 100,000) sit end to end in one ISO 8859-1 text with
 // fixed-size phonetic keys beside them; words added later (the teacher's own)
 // are whole records. One open-addressing index of word numbers covers both.
-// dictionaryWords and dictionaryWordSet (text/state.h) are two views of one
+// dictionaryWords and dictionaryWordSet (text/text_state.h) are two views of one
 // store, so they hold the same keys by construction.
 //
 // Threads: the loader alone writes the store until dictionaryReady; after it

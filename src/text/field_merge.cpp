@@ -18,8 +18,8 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "text/pronouns.h"
-#include "text/state.h"
 #include "text/text_replace.h"
+#include "text/text_state.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 
 // The field merge: "[forename]", "[age]", "[dob,dd]", "[attended%]" and the
 // other field tags of a report text replaced by the open pupil's values
-// (text/state.h: openPupil), the edition's words for pupils and forms, and,
+// (text/text_state.h: openPupil), the edition's words for pupils and forms, and,
 // on request, the pupil's choice of "/"-separated alternatives.
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/markup_words.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 #include "core/text_utilities.h"
 #include "text/field_merge.h"
 #include "text/pronouns.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

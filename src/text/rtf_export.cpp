@@ -2,7 +2,7 @@
 
 #include "model/containers_state.h"
 #include "model/data_lookups.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

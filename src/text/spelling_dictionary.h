@@ -1,7 +1,7 @@
 #pragma once
 
 // The spelling dictionary: the word list of the pack, unpacked once on a
-// loader thread into spellingState (text/state.h), and the teacher's own
+// loader thread into spellingState (text/text_state.h), and the teacher's own
 // words added to it. Everything but the loader runs on the user-interface
 // thread and does nothing until DictionaryIsReady().
 
@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 
 #include "text/phonetic_keys.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "text/state.h"
+#include "text/text_state.h"
 
 #include "text/favourites_state.h"
 #include "text/misspelt_word.h"

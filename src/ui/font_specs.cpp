@@ -6,7 +6,7 @@
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/system_alert.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 #include <QStringList>
 

@@ -7,8 +7,8 @@
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
+#include "ui/ui_state.h"
 #include "ui/window_headers.h"
 
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "model/settings_colours.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 

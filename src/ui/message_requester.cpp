@@ -14,9 +14,9 @@
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/message_markup.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
 #include "ui/timer_dispatch.h"
+#include "ui/ui_state.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "model/session_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

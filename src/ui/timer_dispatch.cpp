@@ -1,6 +1,6 @@
 #include "ui/timer_dispatch.h"
 
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // Puts every global of this folder back to its start value.
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 #include "ui/main_menu_state.h"
 #include "ui/main_window_state.h"

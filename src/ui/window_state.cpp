@@ -3,7 +3,7 @@
 #include "model/session_state.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_state.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 

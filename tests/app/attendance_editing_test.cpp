@@ -7,16 +7,16 @@
 #include "app/wiring.h"
 #include "core/features_to_come.h"
 
+#include "editor/editor_state.h"
 #include "editor/leave_main_window.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/pupil_overview_state.h"
-#include "editor/state.h"
 #include "handlers/attendance_editing_state.h"
 #include "handlers/dispatch_tables.h"
 #include "support/menu_input.h"
+#include "support/test_paths.h"
 #include "toolkit/requesters.h"
 #include "ui/main_window_layout.h"
-#include "support/test_paths.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -23,8 +23,8 @@
 #include "toolkit/font.h"
 #include "toolkit/registry.h"
 #include "ui/font_specs.h"
-#include "ui/state.h"
 #include "ui/timer_dispatch.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 namespace {

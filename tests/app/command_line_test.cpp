@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "app/state.h"
+#include "app/app_state.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
 #include "support/child_environment.h"

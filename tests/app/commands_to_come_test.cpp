@@ -8,7 +8,7 @@
 #include "app/wiring.h"
 
 #include "app/main_menu_commands.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "editor/text_insertion.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/statement_area_state.h"

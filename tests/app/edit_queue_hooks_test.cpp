@@ -22,7 +22,7 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "support/recording_sinks.h"
-#include "sync/state.h"
+#include "sync/sync_state.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "ui/window_frame_state.h"

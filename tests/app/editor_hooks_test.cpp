@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/main_window_timers.h"
-#include "app/state.h"
 #include "app/wiring.h"
+#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "editor/state.h"
 #include "model/editor_choices_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
@@ -31,8 +31,8 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
-#include "ui/state.h"
 #include "ui/timer_dispatch.h"
+#include "ui/ui_state.h"
 #include "ui/window_state.h"
 
 namespace qm {

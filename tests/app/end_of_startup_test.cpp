@@ -11,21 +11,21 @@
 
 #include "app/end_of_startup.h"
 #include "app/main_window_start.h"
-#include "core/state.h"
+#include "core/core_state.h"
 #include "model/auto_save_state.h"
 #include "model/school_details.h"
 #include "model/statement_banks.h"
 #include "model/vocabulary_tables.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "text/favourites_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/font.h"
 #include "toolkit/menus.h"
 #include "toolkit/timers.h"
+#include "toolkit/window_places.h"
 #include "ui/main_menus.h"
 #include "ui/progress_windows.h"
-#include "toolkit/window_places.h"
 
 #include <QAbstractButton>
 #include <QApplication>

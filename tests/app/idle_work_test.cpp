@@ -13,7 +13,7 @@
 #include "app/post_login.h"
 #include "model/auto_save_state.h"
 #include "model/signed_in.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "text/spelling_dictionary.h"
 #include "toolkit/slate.h"

@@ -35,6 +35,8 @@
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "render/text_output.h"
+#include "support/test_paths.h"
+#include "text/text_state.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
@@ -43,8 +45,6 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
-#include "support/test_paths.h"
-#include "text/state.h"
 
 namespace qm {
 namespace {

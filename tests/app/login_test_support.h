@@ -6,10 +6,10 @@
 // the interface sinks hand them to the message requester, whose platform box
 // (window 0 is freed) records them and answers from a queue.
 
+#include "app/app_state.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
-#include "app/state.h"
 #include "core/features_to_come.h"
 #include "core/program_end.h"
 #include "model/containers_state.h"
@@ -19,14 +19,14 @@
 #include "model/signed_in.h"
 #include "net/known_accounts.h"
 #include "net/signin_test_support.h"
-#include "sync/state.h"
 #include "support/text_printers.h"
+#include "sync/sync_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/interface_sinks.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 #include <QDir>
 #include <QFile>

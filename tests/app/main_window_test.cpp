@@ -8,7 +8,7 @@
 
 #include "app/main_loop.h"
 #include "app/main_window_start.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/school_records.h"
 #include "toolkit/control_tree.h"
 #include "toolkit/status_bar.h"

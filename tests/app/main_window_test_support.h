@@ -4,11 +4,11 @@
 // the program's icons and fonts, and events put on the toolkit's queue for
 // the main loop.
 
+#include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program_icons.h"
 #include "app/startup_resources.h"
-#include "app/state.h"
 #include "app/wiring.h"
 #include "core/clock.h"
 #include "core/resource_pack.h"
@@ -20,7 +20,7 @@
 #include "model/signed_in.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
@@ -29,7 +29,7 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 #include "ui/window_state.h"
 
 #include <QCoreApplication>

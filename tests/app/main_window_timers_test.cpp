@@ -5,10 +5,10 @@
 #include "app/main_window_test_support.h"
 
 #include "app/main_window_timers.h"
-#include "model/signed_in.h"
 #include "core/features_to_come.h"
 #include "model/section_list.h"
-#include "net/state.h"
+#include "model/signed_in.h"
+#include "net/net_state.h"
 #include "render/editor_overlay_state.h"
 #include "support/recording_sinks.h"
 #include "toolkit/status_bar.h"

@@ -8,7 +8,7 @@
 
 #include "app/session_window_fixture.h"
 #include "app/wiring.h"
-#include "core/state.h"
+#include "core/core_state.h"
 #include "core/text_utilities.h"
 #include "editor/open_report.h"
 #include "editor/printing_state.h"
@@ -19,8 +19,8 @@
 #include "model/data_lookups.h"
 #include "model/signed_in.h"
 #include "pdf/pdf_hooks.h"
+#include "pdf/pdf_state.h"
 #include "pdf/pdf_test_support.h"
-#include "pdf/state.h"
 #include "toolkit/print.h"
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"

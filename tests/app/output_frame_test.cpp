@@ -4,13 +4,13 @@
 
 #include "app/session_window_fixture.h"
 
-#include "core/state.h"
+#include "core/core_state.h"
+#include "editor/editor_state.h"
 #include "editor/open_report.h"
-#include "editor/state.h"
-#include "model/data_lookups.h"
 #include "handlers/output_frame.h"
+#include "model/data_lookups.h"
 #include "model/signed_in.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "ui/progress_windows.h"
 
 #include <vector>

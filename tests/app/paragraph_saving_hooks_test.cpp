@@ -16,8 +16,8 @@
 #include "model/containers_state.h"
 #include "model/settings_state.h"
 #include "net/request_envelope.h"
-#include "sync/paragraph_saving.h"
 #include "sync/paragraph_backups_state.h"
+#include "sync/paragraph_saving.h"
 #include "sync/paragraph_saving_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -27,7 +27,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 #include "ui/window_state.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "app/program_identity.h"
-#include "app/state.h"
+#include "app/app_state.h"
 #include "model/session_state.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "core/json.h"
 #include "core/preference_file.h"
 #include "model/edit_file_readers.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/global_containers.h"
 #include "model/paragraph_cache.h"
 #include "model/report_documents.h"

@@ -6,10 +6,10 @@
 #include "editor/batchscribe.h"
 
 #include "core/server_text.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "handlers/session_commands.h"
 #include "model/section_list.h"
-#include "net/state.h"
+#include "net/net_state.h"
 
 #include <string>
 

@@ -18,10 +18,10 @@
 #include <tuple>
 #include <utility>
 
+#include "app/app_state.h"
 #include "app/dictionary_start.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
-#include "app/state.h"
 #include "core/crc.h"
 #include "core/program_end.h"
 #include "core/resource_pack.h"
@@ -31,14 +31,14 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/translation.h"
+#include "support/test_paths.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
-#include "ui/state.h"
-#include "support/test_paths.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 namespace {

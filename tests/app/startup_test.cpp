@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "app/startup.h"
-#include "app/state.h"
+#include "app/app_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"

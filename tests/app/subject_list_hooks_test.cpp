@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "app/app_state.h"
 #include "app/wiring.h"
 #include "model/signed_in.h"
 #include "sync/download_test_support.h"

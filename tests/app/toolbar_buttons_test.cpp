@@ -4,7 +4,7 @@
 #include "app/program_identity.h"
 #include "app/toolbar_buttons.h"
 #include "model/signed_in.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
 #include "ui/window_headers.h"

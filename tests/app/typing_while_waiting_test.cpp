@@ -10,8 +10,8 @@
 #include "app/wiring.h"
 
 #include "core/server_text.h"
+#include "editor/editor_state.h"
 #include "editor/pupil_overview_state.h"
-#include "editor/state.h"
 #include "editor/text_insertion.h"
 #include "handlers/dispatch_tables.h"
 #include "ui/main_window_layout.h"

@@ -7,8 +7,8 @@
 
 #include "core/file_writer.h"
 #include "core/rtf_escape.h"
+#include "editor/editor_state.h"
 #include "editor/open_report.h"
-#include "editor/state.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/output_frame.h"

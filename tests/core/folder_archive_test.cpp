@@ -13,7 +13,7 @@
 #include <archive_entry.h>
 
 #include "core/folder_archive.h"
-#include "core/state.h"
+#include "core/core_state.h"
 #include "support/utf8.h"
 
 namespace qm {

@@ -1,5 +1,5 @@
 #include "core/resource_pack.h"
-#include "core/state.h"
+#include "core/core_state.h"
 #include "support/test_paths.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include "core/core_state.h"
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
-#include "core/state.h"
 #include "support/test_paths.h"
 
 namespace qm {

@@ -18,17 +18,17 @@
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
 #include "support/named_records.h"
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/timer_dispatch.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

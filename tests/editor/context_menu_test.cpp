@@ -34,15 +34,15 @@
 #include "model/signed_in.h"
 #include "render/section_render.h"
 #include "support/menu_input.h"
+#include "support/test_paths.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

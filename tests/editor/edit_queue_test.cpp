@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
@@ -22,7 +22,7 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "render/page_fixture.h"
 
 namespace qm {

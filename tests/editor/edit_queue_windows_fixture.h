@@ -16,13 +16,13 @@
 #include "editor/save_list_window.h"
 #include "editor_window_fixture.h"
 #include "model/session_state.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "support/recording_sinks.h"
+#include "support/test_paths.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/window_frame_state.h"
-#include "support/test_paths.h"
 
 namespace qm::test {
 

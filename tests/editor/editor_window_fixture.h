@@ -13,15 +13,15 @@
 #include <QString>
 #include <QWidget>
 
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "render/page_fixture.h"
 #include "render/page_item_release.h"
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 namespace qm::test {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/sinks.h"
+#include "editor/editor_state.h"
 #include "editor/page_drawing.h"
-#include "editor/state.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
@@ -22,6 +22,7 @@
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
 #include "support/recording_sinks.h"
+#include "support/test_paths.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -30,7 +31,6 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

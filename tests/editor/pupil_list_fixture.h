@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"

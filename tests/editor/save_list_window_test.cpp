@@ -11,7 +11,7 @@
 #include "edit_queue_windows_fixture.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/records_state.h"
 #include "model/signed_in.h"
 #include "toolkit/menus.h"

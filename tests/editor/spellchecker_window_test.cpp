@@ -17,25 +17,25 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "editor/editor_state.h"
 #include "editor/open_report.h"
 #include "editor/pupil_list.h"
 #include "editor/spellchecker_state.h"
 #include "editor/spelling_search.h"
-#include "editor/state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
+#include "support/test_paths.h"
 #include "sync/download_test_support.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"
 #include "ui/main_window_state.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 #include "ui/window_frame_state.h"
 #include "ui/window_headers.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

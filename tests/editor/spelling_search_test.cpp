@@ -18,7 +18,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "text/dictionary_words.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <QString>
 
+#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "editor/state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/form_access.h"

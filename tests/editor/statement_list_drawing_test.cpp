@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "editor/canvas_mouse_state.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "editor/statement_list_state.h"
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_state.h"
-#include "text/state.h"
+#include "support/test_paths.h"
+#include "text/text_state.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -30,7 +31,6 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

@@ -25,9 +25,10 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "support/recording_sinks.h"
-#include "sync/state.h"
+#include "support/test_paths.h"
+#include "sync/sync_state.h"
 #include "text/favourites.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
@@ -36,7 +37,6 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

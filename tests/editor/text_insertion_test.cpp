@@ -10,14 +10,14 @@
 #include <functional>
 
 #include "core/clock.h"
-#include "editor/editor_area.h"
 #include "editor/active_text_fixture.h"
+#include "editor/editor_area.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/section_rendering_state.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
 

@@ -17,7 +17,7 @@
 
 #include "core/clock.h"
 #include "core/file_writer.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "model/containers_state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"

@@ -9,7 +9,7 @@
 #include "core/features_to_come.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
-#include "handlers/main_window_controls.h"
+#include "handlers/main_window_handling.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/toolbar_commands.h"

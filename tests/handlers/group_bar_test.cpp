@@ -19,7 +19,7 @@
 #include "model/editor_choices_state.h"
 #include "model/signed_in.h"
 #include "support/recording_sinks.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "ui/main_window_state.h"

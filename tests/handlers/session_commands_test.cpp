@@ -5,7 +5,7 @@
 #include "handlers/session_commands.h"
 
 #include "core/features_to_come.h"
-#include "handlers/session_state.h"
+#include "handlers/session_commands_state.h"
 #include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"

@@ -26,7 +26,7 @@
 #include "core/clock.h"
 #include "core/preference_file.h"
 #include "editor/active_text_fixture.h"
-#include "editor/state.h"
+#include "editor/editor_state.h"
 #include "editor/statement_list.h"
 #include "editor/statement_list_state.h"
 #include "handlers/statement_area_controls.h"
@@ -37,9 +37,10 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "support/recording_sinks.h"
-#include "sync/state.h"
+#include "support/test_paths.h"
+#include "sync/sync_state.h"
 #include "text/favourites_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/events.h"
@@ -47,7 +48,6 @@
 #include "toolkit/registry.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
-#include "support/test_paths.h"
 
 namespace qm::test {
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/crc.h"
 #include "core/resource_pack.h"
-#include "core/state.h"
 #include "model/containers_state.h"
 #include "model/global_containers.h"
 #include "model/records_state.h"

@@ -13,7 +13,7 @@
 #include "core/preference_file.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/records_state.h"
 #include "model/report_data_folders.h"
 #include "model/session_state.h"

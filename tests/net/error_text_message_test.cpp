@@ -4,8 +4,8 @@
 
 #include "core/sinks.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/server_request.h"
-#include "net/state.h"
 #include "support/recording_sinks.h"
 
 namespace qm {

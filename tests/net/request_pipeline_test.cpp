@@ -1,7 +1,7 @@
 // The one request pipeline against the stand-in: every outcome a request can
 // have, as the callers see it, and the status reader they share.
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "support/recording_sinks.h"

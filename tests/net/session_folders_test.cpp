@@ -1,8 +1,8 @@
-#include "core/state.h"
+#include "core/core_state.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/session_folders.h"
 #include "net/sign_in_validation.h"
-#include "net/state.h"
 #include "toolkit/files.h"
 
 #include <QDir>

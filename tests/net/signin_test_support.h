@@ -4,14 +4,14 @@
 // every message and answer questions from a queue, for the sign-in, account,
 // package and update tests.
 
+#include "core/core_state.h"
 #include "core/offline_verifier.h"
-#include "core/state.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
-#include "net/state.h"
+#include "net/net_state.h"
 #include "net/transport_test_support.h"
 #include "support/recording_sinks.h"
 #include "toolkit/files.h"

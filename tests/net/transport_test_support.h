@@ -3,11 +3,11 @@
 // A stand-in service on loopback and the client pointed at it with short
 // waits, shared by the transport, sender and cache tests.
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "hub.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_threads.h"
-#include "net/state.h"
 #include "support/text_printers.h"
 
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_hooks.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <zlib.h>
 

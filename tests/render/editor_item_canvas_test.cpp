@@ -21,15 +21,15 @@
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
 #include "render/section_render.h"
+#include "support/test_paths.h"
 #include "text/dictionary_words.h"
-#include "text/state.h"
+#include "text/text_state.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

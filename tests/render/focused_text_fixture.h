@@ -18,7 +18,7 @@
 #include "page_fixture.h"
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm::test {
 

@@ -22,8 +22,8 @@
 #include "model/vocabulary_tables.h"
 #include "render/page_measure.h"
 #include "render/section_rendering_state.h"
-#include "sync/state.h"
-#include "text/state.h"
+#include "sync/sync_state.h"
+#include "text/text_state.h"
 
 namespace qm::test {
 

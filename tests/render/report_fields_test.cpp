@@ -21,7 +21,7 @@
 #include "model/settings_state.h"
 #include "render/pagination.h"
 #include "render/section_render.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/server_text.h"
 #include "page_fixture.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 namespace {

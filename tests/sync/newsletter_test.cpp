@@ -5,8 +5,8 @@
 
 #include "core/json.h"
 #include "model/session_state.h"
+#include "net/net_state.h"
 #include "net/request_envelope.h"
-#include "net/state.h"
 #include "net/transport_test_support.h"
 #include "support/recording_sinks.h"
 #include "sync/newsletter.h"

@@ -12,7 +12,7 @@
 #include "core/server_text.h"
 #include "model/auto_save_state.h"
 #include "model/edit_file_readers.h"
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 #include "model/paragraph_cache.h"
 #include "model/school_records.h"
 #include "net/request_envelope.h"

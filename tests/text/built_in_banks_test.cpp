@@ -15,14 +15,14 @@
 #include "model/containers_state.h"
 #include "model/statement_banks.h"
 #include "support/test_names.h"
+#include "support/test_paths.h"
+#include "support/utf8.h"
 #include "text/field_merge.h"
 #include "text/placeholders.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
 #include "text/statement_bank_reader.h"
+#include "text/text_state.h"
 #include "text_engine_fixture.h"
-#include "support/test_paths.h"
-#include "support/utf8.h"
 
 namespace qm {
 namespace {

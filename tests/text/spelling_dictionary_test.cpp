@@ -9,7 +9,7 @@
 #include "core/resource_pack.h"
 #include "text/phonetic_keys.h"
 #include "text/spelling_dictionary.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 namespace qm {
 namespace {

@@ -14,7 +14,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
-#include "text/state.h"
+#include "text/text_state.h"
 
 #include <ostream>
 

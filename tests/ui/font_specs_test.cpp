@@ -3,7 +3,7 @@
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
 #include "ui/message_markup.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 #include "ui/window_headers.h"
 
 #include <QFont>

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 
 #include "model/session_state.h"
+#include "support/utf8.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/list_controls.h"
-#include "ui/state.h"
-#include "support/utf8.h"
+#include "ui/ui_state.h"
 
 namespace qm {
 namespace {

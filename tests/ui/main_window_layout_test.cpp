@@ -5,7 +5,7 @@
 
 #include "ui_support.h"
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"

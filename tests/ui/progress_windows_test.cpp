@@ -1,16 +1,16 @@
 // The progress windows and the event pump with real widgets on the offscreen
 // platform.
 
-#include "core/state.h"
+#include "core/core_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/progress_windows.h"
-#include "support/test_paths.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>

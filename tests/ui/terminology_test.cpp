@@ -1,7 +1,7 @@
 #include "model/settings_state.h"
 #include "model/translation.h"
-#include "ui/state.h"
 #include "ui/terminology.h"
+#include "ui/ui_state.h"
 
 #include <gtest/gtest.h>
 

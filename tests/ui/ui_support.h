@@ -12,7 +12,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "ui/state.h"
+#include "ui/ui_state.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-// The run's counter of queue entry keys (edit_queue.cpp).
+// The run's counter of queue entry keys (edit_queue_file.cpp).
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "model/edit_queue.h"
+#include "model/edit_queue_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include "core/file_writer.h"
 #include "core/preference_file.h"
 #include "model/content_state.h"
-#include "model/edit_queue_state.h"
+#include "model/edit_queue_file_state.h"
 #include "model/report_documents.h"
 #include "model/session_state.h"
 
