@@ -120,7 +120,7 @@ QString CanvasParagraph() {
 void BM_SelectionDragStep(benchmark::State& state) {
     qm::PageItem& item = OpenPageWithText(int(state.range(0)), CanvasParagraph());
     qm::globalContainers.wordPositionList.clear();
-    qm::RenderSection(item, 0, 1, 0);
+    qm::RenderSection(item, {.draw = false, .recordWords = true});
     const QList<qm::WordPosition>& boxes = qm::globalContainers.wordPositionList;
 
     const auto event = [&](int subtype, const qm::WordPosition& box) {

@@ -53,7 +53,7 @@ void BM_DrawFocusedReportTextWithOverlays(benchmark::State& state) {
     item.type = qm::kReportTextSection;
     item.border = 1;
     item.text = EditorParagraph();
-    item.height = qm::RenderSection(item, 0, 0, 0) + 40;
+    item.height = qm::RenderSection(item, {.draw = false}) + 40;
     item.active = 1;
     item.caret = qint32(item.text.size() / 2);
     item.selectionStart = qint32(item.text.size() / 4);
@@ -66,7 +66,7 @@ void BM_DrawFocusedReportTextWithOverlays(benchmark::State& state) {
 
     for (auto _ : state) {
         item.drawn = 0;
-        qm::RenderSection(item, 1, 0, 0);
+        qm::RenderSection(item);
     }
     state.counters["height"] = item.height;
     tk::CloseWindow(kEditorWindow);

@@ -42,7 +42,7 @@ void BM_MeasureGrid30x30(benchmark::State& state) {
     qm::PageItem item = ThirtyByThirty();
     qm::workingValues.renderWidth = 2100;
     int height = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(height = qm::RenderSection(item, 0, 0, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(height = qm::RenderSection(item, {.draw = false}));
     state.counters["height"] = height;
 }
 BENCHMARK(BM_MeasureGrid30x30)->Unit(benchmark::kMillisecond);
@@ -52,10 +52,10 @@ void BM_DrawGrid30x30(benchmark::State& state) {
     qm::PageItem item = ThirtyByThirty();
     qm::workingValues.renderWidth = 2100;
     qm::reportPage.screenRendering = 0;  // into the item's own image, as for printing
-    item.height = qm::RenderSection(item, 0, 0, 0);
+    item.height = qm::RenderSection(item, {.draw = false});
     for (auto _ : state) {
         item.drawn = 0;
-        benchmark::DoNotOptimize(qm::RenderSection(item, 1, 0, 0));
+        benchmark::DoNotOptimize(qm::RenderSection(item));
     }
     state.counters["drawn"] = item.drawn;
     qm::reportPage.screenRendering = 1;

@@ -51,7 +51,7 @@ void BM_MeasureMarkedUpParagraph(benchmark::State& state) {
     item.border = 1;
     item.text = MarkedUpParagraph();
     int height = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(height = qm::RenderSection(item, 0, 0, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(height = qm::RenderSection(item, {.draw = false}));
     state.counters["lines"] = height / item.lineHeight;
     qm::openPupil.reset();
     qm::schoolDetails.reset();

@@ -45,7 +45,7 @@ void BM_MeasureParagraphOf300Words(benchmark::State& state) {
     LoadReportFonts();
     qm::PageItem item = Item(qm::kReportTextSection, 100, 1, Words(300));
     int height = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(height = qm::RenderSection(item, 0, 0, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(height = qm::RenderSection(item, {.draw = false}));
     state.counters["lines"] = height / item.lineHeight;
 }
 BENCHMARK(BM_MeasureParagraphOf300Words)->Unit(benchmark::kMicrosecond);
@@ -64,7 +64,7 @@ std::vector<qm::PageItem> FullPage() {
     }
     int used = 0;
     for (qm::PageItem& item : page) {
-        if (item.height == 0) item.height = qm::RenderSection(item, 0, 0, 0);
+        if (item.height == 0) item.height = qm::RenderSection(item, {.draw = false});
         used += item.height;
     }
     page.push_back(Item(qm::kFooterSection, std::max(200, 2970 - used), 0, QStringLiteral("Amelia Jones")));
@@ -79,7 +79,7 @@ void DrawPage(benchmark::State& state, bool keepImages) {
     for (auto _ : state) {
         for (qm::PageItem& item : page) {
             if (!keepImages) item.image.reset();
-            qm::RenderSection(item, 1, 0, 0);
+            qm::RenderSection(item);
         }
     }
     int height = 0;

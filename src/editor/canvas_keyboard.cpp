@@ -93,7 +93,7 @@ const WordPosition* BoxAt(qint32 position) {
 
 void RecordBoxes(PageItem& item) {
     globalContainers.wordPositionList.clear();
-    RenderSection(item, 0, 1, 0);
+    RenderSection(item, {.draw = false, .recordWords = true});
 }
 
 void DrawStatementList() {
@@ -109,7 +109,7 @@ void SetShowCommands(qint64 on) {
     WriteStringSetting(QStringLiteral("RenderCommands"), QString::number(on));
 }
 
-qint32 UndoFlag(const PageItem& item) { return item.editCount == 0 ? 1 : 0; }
+bool UndoFlag(const PageItem& item) { return item.editCount == 0; }
 
 void RefuseAtLimit() { tk::Beep(kRefusedPitch, kRefusedLength); }
 
@@ -149,7 +149,7 @@ void PressReturn(PageItem& item) {
             if (close >= 0) bullet = text.mid(lineFeed + 1, close - lineFeed);
         }
     }
-    InsertTextAtCaret(u'\n' + bullet, 0, 0, 1, UndoFlag(item), 0, 0);
+    InsertTextAtCaret(u'\n' + bullet, {.markEdited = true, .pushUndo = UndoFlag(item)});
     FitPageItemHeight(&item);
 }
 
@@ -160,7 +160,7 @@ void PressTab(PageItem& item) {
     }
     if (!TakesEdits(item)) return;
     CorrectWordBeforeKey(item);
-    InsertTextAtCaret(QStringLiteral("\t"), 0, 0, 1, UndoFlag(item), 0, 0);
+    InsertTextAtCaret(QStringLiteral("\t"), {.markEdited = true, .pushUndo = UndoFlag(item)});
 }
 
 // Replaces the tag from `open` to `close` by what the page shows for it,
@@ -168,7 +168,7 @@ void PressTab(PageItem& item) {
 void OpenTagAndSelect(PageItem& item, qint32 open, qint32 close, qint32 at) {
     item.selectionStart = open;
     item.selectionEnd = close + 1;
-    InsertTextAtCaret(TagExpansion(item.text, open, close), 1, 0, 1, 0, 0, 0);
+    InsertTextAtCaret(TagExpansion(item.text, open, close), {.allowEmpty = true, .markEdited = true});
     const qint32 length = Length(item);
     item.selectionStart = std::min(at, length);
     item.selectionEnd = std::min(at + 1, length);
@@ -197,7 +197,7 @@ void PressBackspace(PageItem& item) {
             }
         }
     }
-    InsertTextAtCaret(replacement, 1, 0, 1, UndoFlag(item), 0, 0);
+    InsertTextAtCaret(replacement, {.allowEmpty = true, .markEdited = true, .pushUndo = UndoFlag(item)});
 }
 
 void PressDelete(PageItem& item) {
@@ -228,7 +228,7 @@ void PressDelete(PageItem& item) {
             }
         }
     }
-    InsertTextAtCaret(replacement, 1, 0, 1, UndoFlag(item), 0, 0);
+    InsertTextAtCaret(replacement, {.allowEmpty = true, .markEdited = true, .pushUndo = UndoFlag(item)});
     if (restore >= 0) {
         item.selectionStart = item.selectionEnd = item.caret = std::min(restore, Length(item));
         if (item.editCount != 0) item.scrollToCaret = 1;
@@ -313,7 +313,7 @@ void DeleteWord(PageItem& item, bool back) {
         item.selectionEnd = std::max(to, item.caret);
     }
     item.scrollToCaret = 1;
-    InsertTextAtCaret(QString(), 1, 0, 1, 1, 0, 0);
+    InsertTextAtCaret(QString(), {.allowEmpty = true, .markEdited = true, .pushUndo = true});
 }
 
 // The caret goes to `to`; with Shift the selection runs from the end of the
@@ -395,7 +395,7 @@ void OpenTagAtCaret(PageItem& item) {
     }
     item.selectionStart = open;
     item.selectionEnd = close + 1;
-    InsertTextAtCaret(TagExpansion(text, open, close), 1, 1, 0, 0, 0, 0);
+    InsertTextAtCaret(TagExpansion(text, open, close), {.allowEmpty = true, .forceArrange = true});
     if (box == nullptr) return;
     const qint64 x = canvasInput.canvasMouseX;
     const qint64 y = canvasInput.canvasMouseY;
@@ -422,14 +422,14 @@ void TypeHidden(PageItem& item, QChar typed) {
     item.scrollToCaret = 1;
     if (item.editCount == 0 || wordEnd)
         PushUndoEntry(reportPage.currentStudentId, item.subjectId, item.text, item.caret, 1);
-    InsertTextAtCaret(insert, 0, 0, 0, 0, 0, 0);
+    InsertTextAtCaret(insert);
     item.selectionStart = item.selectionEnd = item.caret;
     ++item.editCount;
 }
 
 void TypeShown(PageItem& item, QChar typed) {
     item.scrollToCaret = 1;
-    InsertTextAtCaret(QString(typed), 0, 0, 0, 0, 0, 0);
+    InsertTextAtCaret(QString(typed));
     item.selectionStart = item.selectionEnd = item.caret;
     if (typed == u']' && userSettings.RenderAutoShow == 1) SetShowCommands(0);
 }

@@ -120,7 +120,7 @@ void ActivateText(PageItem& text) {
     openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
     text.selectionStart = text.selectionEnd = text.caret;
     globalContainers.wordPositionList.clear();
-    RenderSection(text, 0, 1, 0);
+    RenderSection(text, {.draw = false, .recordWords = true});
     text.drawn = 0;
     editorChoices.selectedText.clear();
     text.active = 1;

@@ -43,14 +43,14 @@ void TakeNewText(PageItem& item, const QString& text) {
     KeepPositionsInText(item);
     globalContainers.wordPositionList.clear();
     const qint32 heightBefore = item.contentHeight;
-    RenderSection(item, 0, 1, 0);
+    RenderSection(item, {.draw = false, .recordWords = true});
     item.drawn = 0;
     if (item.contentHeight == heightBefore) return;
     ArrangeEditorArea(1);
     MarkPageItemsForRedraw();
 }
 
-void ReplaceSelection(const QString& text) { InsertTextAtCaret(text, 0, 1, 0, 0, 0, 0); }
+void ReplaceSelection(const QString& text) { InsertTextAtCaret(text, {.forceArrange = true}); }
 
 void StyleCommand(const QString& name) {
     PageItem* item = ActiveTextItem();

@@ -215,7 +215,7 @@ void RestoreLocalBackup() {
     if (ConfirmAction(isText ? QStringLiteral("restore the text") : QStringLiteral("restore the grid")) == 0) return;
 
     PutBackup(*item, backup);
-    RenderSection(*item, 0, 1, 0);
+    RenderSection(*item, {.draw = false, .recordWords = true});
     item->drawn = 0;
     for (PageItem& other : globalContainers.pageItemList) {
         if (other.subjectId != subject) continue;

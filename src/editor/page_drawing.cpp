@@ -83,7 +83,7 @@ bool PrepareCanvasImage(PageItem& item) {
 
 void DrawIntoCanvasImage(PageItem& item) {
     if (item.suppressed != 0) {
-        RenderSection(item, 1, 0, 1);  // counts as drawn, draws nothing
+        RenderSection(item, {.outputOpen = true});  // counts as drawn, draws nothing
         return;
     }
     QImage* image = item.image.get();
@@ -93,7 +93,7 @@ void DrawIntoCanvasImage(PageItem& item) {
     if (sectionRendering.draw)
         sectionRendering.draw(item);
     else
-        RenderSection(item, 1, 0, 1);
+        RenderSection(item, {.outputOpen = true});
     tk::StopDrawing();
 }
 

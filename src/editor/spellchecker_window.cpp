@@ -289,7 +289,7 @@ QString RefusalOfWord(const QString& word) {
 // The selected misspelling becomes `word`, without an undo entry of its own.
 bool PutWordInSelection(const QString& word) {
     if (editorChoices.selectedText.isEmpty() || !ShowsSchoolSet()) return false;
-    InsertTextAtCaret(word, 1, 1, 0, 0, 0, 0);
+    InsertTextAtCaret(word, {.allowEmpty = true, .forceArrange = true});
     return true;
 }
 
@@ -318,8 +318,8 @@ void AddWord() {
 void ReplaceOrDelete(bool remove) {
     const QString field = tk::GetText(kSpellWordField);
     if (editorChoices.selectedText.isEmpty() || field.trimmed().isEmpty() || !ShowsSchoolSet()) return;
-    if (remove) InsertTextAtCaret(QString(), 1, 1, 0, 0, 1, 0);
-    else InsertTextAtCaret(field, 1, 1, 0, 0, 0, 0);
+    if (remove) InsertTextAtCaret(QString(), {.allowEmpty = true, .forceArrange = true, .swallowSpace = true});
+    else InsertTextAtCaret(field, {.allowEmpty = true, .forceArrange = true});
     MarkReportTextItemsForRedraw();
     RefreshEditorPanes();
     editorChoices.selectedText.clear();

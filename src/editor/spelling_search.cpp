@@ -87,7 +87,7 @@ int ReplaceWordAtCaret(const QString& replacement) {
     item->text = item->text.left(word.start) + replacement + item->text.mid(word.end);
     item->caret = item->selectionStart = item->selectionEnd = word.start + 1 + qint32(replacement.size()) / 2;
     globalContainers.wordPositionList.clear();
-    RenderSection(*item, 0, 1, 0);
+    RenderSection(*item, {.draw = false, .recordWords = true});
     item->drawn = 0;
     ArrangeEditorArea(1);
     item->scrollToCaret = 1;

@@ -39,9 +39,8 @@ bool MayEditText(const PageItem& item) {
 
 // Cost: one layout of the item (word positions recorded), plus the whole
 // editing area when forced or the item's height changed.
-int InsertTextAtCaret(const QString& insertText, int allowEmpty, int forceArrange, int markEdited, int pushUndo,
-                      int swallowSpace, int replaceWhole) {
-    if (allowEmpty == 0 && insertText.isEmpty()) return 0;
+int InsertTextAtCaret(const QString& insertText, TextInsertion how) {
+    if (!how.allowEmpty && insertText.isEmpty()) return 0;
     PageItem* item = ActiveTextItem();
     if (item == nullptr || !MayEditText(*item)) return 0;
     if (item->gadget != 0 && tk::ControlExists(item->gadget)) tk::SetFocus(item->gadget);
@@ -49,10 +48,10 @@ int InsertTextAtCaret(const QString& insertText, int allowEmpty, int forceArrang
     const qint32 selEnd = TextClamped(item->selectionEnd, item->text);
     qint32 a = std::min(selStart, selEnd);
     const qint32 b = std::max(selStart, selEnd);
-    if (pushUndo != 0)
+    if (how.pushUndo)
         PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, TextClamped(item->caret, item->text), 1);
-    if (swallowSpace != 0 && insertText.isEmpty() && a > 1 && item->text[a - 1] == u' ') --a;
-    if (replaceWhole != 0) {
+    if (how.swallowSpace && insertText.isEmpty() && a > 1 && item->text[a - 1] == u' ') --a;
+    if (how.replaceWhole) {
         item->text = insertText;
         a = 0;
     } else {
@@ -62,11 +61,11 @@ int InsertTextAtCaret(const QString& insertText, int allowEmpty, int forceArrang
 
     globalContainers.wordPositionList.clear();
     const qint32 heightBefore = item->contentHeight;
-    RenderSection(*item, 0, 1, 0);
+    RenderSection(*item, {.draw = false, .recordWords = true});
     item->drawn = 0;
-    if (forceArrange == 0 && item->contentHeight == heightBefore) return 0;
+    if (!how.forceArrange && item->contentHeight == heightBefore) return 0;
     ArrangeEditorArea(1);
-    if (markEdited != 0) item->scrollToCaret = 1;
+    if (how.markEdited) item->scrollToCaret = 1;
     MarkPageItemsForRedraw();
     return 1;
 }
@@ -96,7 +95,7 @@ int AutoCorrectWordAtCaret() {
         item->caret = caret;
         return 0;
     }
-    InsertTextAtCaret(replacement, 0, 0, 0, 0, 0, 0);
+    InsertTextAtCaret(replacement);
     ++item->editCount;
     item->scrollToCaret = 1;
     // A caret left at its old number inside the new tag would split it.

@@ -17,15 +17,23 @@ PageItem* ActiveTextItem();
 // school's current report set is shown.
 bool MayEditText(const PageItem& item);
 
-// Replaces the active item's selection (or with replaceWhole its whole text)
-// by insertText and leaves the caret after it. An empty insertText does
-// nothing unless allowEmpty; pushUndo records the text before the change;
-// swallowSpace with an empty insertText also deletes a space just before the
-// selection (not the text's first character). With forceArrange, or when the
-// item's content height changed, the editing area is laid out anew (and
-// markEdited scrolls to the caret): returns 1; else 0.
-int InsertTextAtCaret(const QString& insertText, int allowEmpty, int forceArrange, int markEdited, int pushUndo,
-                      int swallowSpace, int replaceWhole);
+// What an InsertTextAtCaret call may do beyond replacing the selection.
+struct TextInsertion {
+    bool allowEmpty = false;    // an empty insertText still deletes the selection
+    bool forceArrange = false;  // lay the editing area out anew even when the height holds
+    bool markEdited = false;    // a new layout scrolls to the caret
+    bool pushUndo = false;      // record the text before the change
+    // With an empty insertText, also delete a space just before the selection
+    // (not the text's first character).
+    bool swallowSpace = false;
+    bool replaceWhole = false;  // replace the whole text, not the selection
+};
+
+// Replaces the active item's selection by insertText and leaves the caret
+// after it; an empty insertText does nothing unless allowEmpty. When the
+// editing area was laid out anew (forceArrange, or the item's content height
+// changed) returns 1; else 0.
+int InsertTextAtCaret(const QString& insertText, TextInsertion how = {});
 // Replaces the word around the active item's caret by its placeholder
 // form (a name or pronoun of the open pupil that ends before a space or
 // punctuation), unless markup commands are shown. A caret that stood inside

@@ -83,7 +83,7 @@ void ShowEntryText(PageItem& item, const UndoEntry& entry) {
     item.caret = item.selectionStart = item.selectionEnd =
         std::clamp<qint32>(entry.cursor, 0, qint32(entry.text.size()));
     globalContainers.wordPositionList.clear();
-    RenderSection(item, 0, 1, 0);
+    RenderSection(item, {.draw = false, .recordWords = true});
     item.drawn = 0;
     ArrangeEditorArea(1);
     MarkPageItemsForRedraw();

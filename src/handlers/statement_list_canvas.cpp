@@ -76,7 +76,7 @@ void InsertStatementAt(int x, int y) {
     }
     const StatementHit* hit = HitAt(DrawStatementListAt(x, y));
     if (hit == nullptr) return;
-    InsertTextAtCaret(StatementToInsert(hit->text), 0, 1, 0, 1, 0, 0);
+    InsertTextAtCaret(StatementToInsert(hit->text), {.forceArrange = true, .pushUndo = true});
     // The list shows the pupil's name for a text that starts here; no longer.
     if (openDocument.caretAtTextStart == 1) {
         openDocument.caretAtTextStart = 0;

@@ -47,7 +47,7 @@ bool ShowsSchoolSet() { return schoolRecords.currentReportId == schoolDetails.re
 // InsertTextAtCaret refuses a locked item, an older report set and, unless
 // allowed, an empty text.
 void Insert(const QString& text, bool withUndo, bool allowEmpty = false) {
-    InsertTextAtCaret(text, allowEmpty ? 1 : 0, 0, 1, withUndo ? 1 : 0, 0, 0);
+    InsertTextAtCaret(text, {.allowEmpty = allowEmpty, .markEdited = true, .pushUndo = withUndo});
 }
 
 // ---- raw edit ----

@@ -71,14 +71,14 @@ int MeasurePageItem(PageItem& item) {
         return 0;
     }
     if (sectionRendering.measure) return sectionRendering.measure(item);
-    return RenderSection(item, 0, 0, 0);
+    return RenderSection(item, {.draw = false});
 }
 
 void DrawPageItem(PageItem& item) {
     if (sectionRendering.draw)
         sectionRendering.draw(item);
     else
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
 }
 
 int MeasureWithLimits(PageItem& item) {

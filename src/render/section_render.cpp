@@ -171,7 +171,10 @@ void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& ri
     }
 }
 
-int RenderSection(PageItem& item, int draw, int recordWords, int outputOpen) {
+int RenderSection(PageItem& item, SectionPass pass) {
+    const int draw = pass.draw ? 1 : 0;
+    const int recordWords = pass.recordWords ? 1 : 0;
+    const int outputOpen = pass.outputOpen ? 1 : 0;
     if (item.suppressed != 0) {
         item.drawn = 1;
         return 0;

@@ -12,18 +12,25 @@ struct PageItem;
 // subject box when the item has one. Hit tests must use the same range.
 void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& right);
 
+// What a RenderSection call does; the defaults draw into the item's own
+// output.
+struct SectionPass {
+    // true: with screenRendering 1 onto the item's canvas scaled by its zoom,
+    // else into the item's image, renderWidth dots wide (kept while its size
+    // holds). false measures on a scratch image of the call's own, also while
+    // a drawing thread holds the item.
+    bool draw = true;
+    bool recordWords = false;  // records word positions
+    bool outputOpen = false;   // uses the output the caller opened and placed
+};
+
 // Lays the item's content out between its limits with its frame, font slot
 // and colour by section type, and returns the content height in page units.
-// draw 1 draws: with screenRendering 1 onto the item's canvas scaled by its
-// zoom, else into the item's image, renderWidth dots wide (kept while its
-// size holds); draw 0 measures on a scratch image of the call's own, also
-// while a drawing thread holds the item. outputOpen 1 uses the output the
-// caller opened and placed for the item. recordWords 1 records word
-// positions. A suppressed item returns 0 and counts as drawn; when no output
-// can be opened nothing is drawn and the text's start y is returned. Sets
+// A suppressed item returns 0 and counts as drawn; when no output can be
+// opened nothing is drawn and the text's start y is returned. Sets
 // contentHeight and, when drawing, drawn; raises a height below 1 to 1.
 // Any thread, one item per thread. Cost: one text width per word, and when
 // drawing, filling the output once.
-int RenderSection(PageItem& item, int draw, int recordWords, int outputOpen);
+int RenderSection(PageItem& item, SectionPass pass = {});
 
 }  // namespace qm

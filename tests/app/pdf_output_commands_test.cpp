@@ -212,7 +212,7 @@ TEST_F(PdfOutput, CancelAfterTheFirstPupilKeepsWhatWasWritten) {
             SendMouse(kPrintCancelButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::NoModifier);
             SendMouse(kPrintCancelButton, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoModifier);
         }
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
     };
     for (const int files : {kSeparate, kSingle}) {
         SCOPED_TRACE(files == kSingle ? "single" : "separate");

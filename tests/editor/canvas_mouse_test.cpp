@@ -146,7 +146,7 @@ protected:
     // What the keyboard half does when the pointer enters a text's canvas.
     static void RecordBoxes(PageItem& item) {
         globalContainers.wordPositionList.clear();
-        RenderSection(item, 0, 1, 0);
+        RenderSection(item, {.draw = false, .recordWords = true});
     }
     // The pixel in the middle of the box drawn for the character at `position`.
     static QPoint PointOf(const PageItem& item, qint32 position) {

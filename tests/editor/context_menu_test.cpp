@@ -264,7 +264,7 @@ protected:
         english.caret = english.selectionStart = english.selectionEnd = 0;
         editorChoices.selectedText.clear();
         globalContainers.wordPositionList.clear();
-        RenderSection(english, 0, 1, 0);
+        RenderSection(english, {.draw = false, .recordWords = true});
         const qint32 from = qint32(text.indexOf(target));
         ASSERT_GE(from, 0) << target.toStdString();
         const qint32 inside = from + qint32(target.size()) / 2;

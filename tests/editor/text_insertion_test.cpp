@@ -67,7 +67,7 @@ TEST_F(TextInsertion, InsertTextAtCaretReplacesTheSelectionAsTheFlagsAsk) {
         const char* text;
         qint32 selStart, selEnd, caret;
         const char* insert;
-        int allowEmpty, forceArrange, markEdited, pushUndo, swallowSpace, replaceWhole;
+        bool allowEmpty, forceArrange, markEdited, pushUndo, swallowSpace, replaceWhole;
         const char* result;
         qint32 caretAfter;
         int returned;
@@ -92,8 +92,12 @@ TEST_F(TextInsertion, InsertTextAtCaretReplacesTheSelectionAsTheFlagsAsk) {
         SCOPED_TRACE(c.name);
         Put(QString::fromUtf8(c.text), c.caret, c.selStart, c.selEnd);
         const int heightBefore = item->height;
-        EXPECT_EQ(InsertTextAtCaret(QString::fromUtf8(c.insert), c.allowEmpty, c.forceArrange, c.markEdited,
-                                    c.pushUndo, c.swallowSpace, c.replaceWhole),
+        EXPECT_EQ(InsertTextAtCaret(QString::fromUtf8(c.insert), {.allowEmpty = c.allowEmpty,
+                                                                       .forceArrange = c.forceArrange,
+                                                                       .markEdited = c.markEdited,
+                                                                       .pushUndo = c.pushUndo,
+                                                                       .swallowSpace = c.swallowSpace,
+                                                                       .replaceWhole = c.replaceWhole}),
                   c.returned);
         EXPECT_EQ(item->text, QString::fromUtf8(c.result));
         EXPECT_EQ(item->caret, c.caretAfter);
@@ -113,7 +117,7 @@ TEST_F(TextInsertion, AnUndoEntryHoldsTheTextBeforeExactlyWhenAsked) {
     const struct {
         const char* name;
         const char* insert;
-        int allowEmpty, pushUndo;
+        bool allowEmpty, pushUndo;
         qint32 caret;
         qsizetype entries;
         qint32 cursor;
@@ -128,7 +132,7 @@ TEST_F(TextInsertion, AnUndoEntryHoldsTheTextBeforeExactlyWhenAsked) {
         SCOPED_TRACE(c.name);
         globalContainers.undoList.clear();
         Put(u"the cat sat"_s, c.caret, 4, 7);
-        InsertTextAtCaret(QString::fromUtf8(c.insert), c.allowEmpty, 0, 0, c.pushUndo, 0, 0);
+        InsertTextAtCaret(QString::fromUtf8(c.insert), {.allowEmpty = c.allowEmpty, .pushUndo = c.pushUndo});
         ASSERT_EQ(globalContainers.undoList.size(), c.entries);
         if (c.entries == 0) continue;
         const UndoEntry& e = globalContainers.undoList[0];
@@ -198,8 +202,15 @@ TEST_F(TextInsertion, ATextTheTeacherMayNotChangeIsLeftAsItWas) {
         SCOPED_TRACE(c.name);
         Put(u"I like her"_s, 10, 7, 10);
         c.arrange(*item);
-        EXPECT_EQ(InsertTextAtCaret(u"him"_s, 1, 1, 1, 1, 0, 0), 0);
-        EXPECT_EQ(InsertTextAtCaret(u"New"_s, 1, 1, 1, 1, 0, 1), 0);
+        EXPECT_EQ(InsertTextAtCaret(u"him"_s,
+                                    {.allowEmpty = true, .forceArrange = true, .markEdited = true, .pushUndo = true}),
+                  0);
+        EXPECT_EQ(InsertTextAtCaret(u"New"_s, {.allowEmpty = true,
+                                               .forceArrange = true,
+                                               .markEdited = true,
+                                               .pushUndo = true,
+                                               .replaceWhole = true}),
+                  0);
         EXPECT_EQ(AutoCorrectWordAtCaret(), 0);
         EXPECT_EQ(item->text, u"I like her"_s);
         EXPECT_EQ(item->caret, 10);

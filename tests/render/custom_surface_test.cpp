@@ -728,7 +728,7 @@ protected:
         item.type = kCustomSurfaceSection;
         item.height = 2500;
         item.text = Script();
-        const int height = RenderSection(item, 1, 0, 0);
+        const int height = RenderSection(item);
         EXPECT_EQ(height, 2500);
         return item.image ? *item.image : QImage();
     }

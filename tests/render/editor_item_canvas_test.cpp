@@ -136,7 +136,7 @@ protected:
 TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     userSettings.RenderVRuler = 1;
     PageItem item = EditedItem();
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     const QImage image = Grab();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/editor_item.png")));
@@ -173,7 +173,7 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
     globalContainers.wordPositionList = {before};
     caretScroll.editorScrollTarget = -7;
 
-    std::thread drawing([&item] { RenderSection(item, 1, 0, 0); });
+    std::thread drawing([&item] { RenderSection(item); });
     drawing.join();
     EXPECT_EQ(item.drawn, 1);
     ASSERT_EQ(globalContainers.wordPositionList.size(), 1);
@@ -188,7 +188,7 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
 
     UpdateParagraphState(item);
     EXPECT_EQ(item.state, 2);
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     EXPECT_EQ(item.scrollToCaret, 0);
     EXPECT_NE(caretScroll.editorScrollTarget, -7);
 }

@@ -250,9 +250,9 @@ TEST_F(GridPixels, MeasureEqualsDrawAtEveryRenderWidth) {
     for (const int width : {1050, 2100}) {
         SCOPED_TRACE(width);
         workingValues.renderWidth = width;
-        const int measured = RenderSection(item, 0, 0, 0);
+        const int measured = RenderSection(item, {.draw = false});
         EXPECT_GT(measured, 100);
-        EXPECT_EQ(RenderSection(item, 1, 0, 0), measured);
+        EXPECT_EQ(RenderSection(item), measured);
         if (first < 0) first = measured;
         EXPECT_EQ(measured, first);
     }

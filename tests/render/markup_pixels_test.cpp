@@ -72,7 +72,7 @@ protected:
         item.height = height;
         item.text = text;
         item.readOnly = readOnly;
-        const int result = RenderSection(item, 1, 0, 0);
+        const int result = RenderSection(item);
         if (measured != nullptr) *measured = result;
         return item.image ? *item.image : QImage();
     }

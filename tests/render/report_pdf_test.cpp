@@ -116,7 +116,7 @@ protected:
         item.height = height;
         item.text = text;
         item.border = border;
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         return item;
     }
     // Writes the pupil and notes the strips expected: every item of the

@@ -69,12 +69,12 @@ protected:
 
 TEST_F(SectionLayoutTest, SuppressedItemsCountAsDrawnAndMeasureNothing) {
     for (qint32 type = 0; type <= kContinuationSection; ++type) {
-        for (const int draw : {0, 1}) {
+        for (const bool draw : {false, true}) {
             SCOPED_TRACE(testing::Message() << "type " << type << " draw " << draw);
             PageItem item = Item(type, 200, 1, u"text"_s);
             item.suppressed = 1;
             item.contentHeight = -5;
-            EXPECT_EQ(RenderSection(item, draw, 0, 0), 0);
+            EXPECT_EQ(RenderSection(item, {.draw = draw}), 0);
             EXPECT_EQ(item.drawn, 1);
             EXPECT_EQ(item.contentHeight, -5);
             EXPECT_FALSE(item.image);
@@ -85,11 +85,11 @@ TEST_F(SectionLayoutTest, SuppressedItemsCountAsDrawnAndMeasureNothing) {
 
 TEST_F(SectionLayoutTest, AnItemOfHeightZeroIsOneUnitHigh) {
     PageItem item = Item(kReportTextSection, 0);
-    EXPECT_EQ(RenderSection(item, 0, 0, 0), 40);
+    EXPECT_EQ(RenderSection(item, {.draw = false}), 40);
     EXPECT_EQ(item.height, 1);
     EXPECT_EQ(item.contentHeight, 40);
     item.height = 0;
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     ASSERT_TRUE(item.image);
     EXPECT_EQ(item.image->size(), QSize(2100, 1));
 }
@@ -101,7 +101,7 @@ TEST_F(SectionLayoutTest, WithoutAnImageToDrawIntoNothingIsDrawn) {
         PageItem item = Item(type, 200, 0, u"words"_s);
         item.image = std::make_shared<QImage>(10, 10, QImage::Format_RGB32);
         item.contentHeight = -5;
-        EXPECT_EQ(RenderSection(item, 1, 0, 0), type == kHeaderSection ? 150 : 0);
+        EXPECT_EQ(RenderSection(item), type == kHeaderSection ? 150 : 0);
         EXPECT_FALSE(item.image);
         EXPECT_EQ(item.drawn, 0);
         EXPECT_EQ(item.contentHeight, -5);
@@ -131,7 +131,7 @@ TEST_F(SectionLayoutTest, TextStartsWhereItsSectionTypePutsIt) {
         out.texts.clear();
         reportPage.batchscribeMode = c.batchscribe;
         PageItem item = Item(c.type, 200, c.border, u"W"_s);
-        EXPECT_EQ(RenderSection(item, 1, 0, 0), c.result);
+        EXPECT_EQ(RenderSection(item), c.result);
         ASSERT_EQ(out.texts.size(), 1u);
         EXPECT_EQ(out.texts[0].x, c.x);
         EXPECT_EQ(out.texts[0].y, c.top);
@@ -147,7 +147,7 @@ TEST_F(SectionLayoutTest, ABoxNarrowsTheLineOnTheRightToo) {
     for (const qint32 border : {0, 1}) {
         SCOPED_TRACE(border);
         PageItem item = Item(kReportTextSection, 100, border, text);
-        EXPECT_EQ(RenderSection(item, 0, 0, 0), border ? 80 : 40);
+        EXPECT_EQ(RenderSection(item, {.draw = false}), border ? 80 : 40);
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(SectionLayoutTest, SectionFontsAndColoursGoByType) {
         SCOPED_TRACE(c.type);
         out.texts.clear();
         PageItem item = Item(c.type, 200, 0, u"W"_s);
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         ASSERT_EQ(out.texts.size(), 1u);
         EXPECT_EQ(out.texts[0].slot, c.slot);
         EXPECT_EQ(out.texts[0].colour, quint32(0x010101 * (c.colourOf + 1)));
@@ -178,14 +178,14 @@ TEST_F(SectionLayoutTest, SectionFontsAndColoursGoByType) {
 
 TEST_F(SectionLayoutTest, SurfacesMeasureTheirHeightAndGridsWhatTheGridGives) {
     PageItem surface = Item(kCustomSurfaceSection, 345, 0, u"script"_s);
-    EXPECT_EQ(RenderSection(surface, 0, 0, 0), 345);
-    EXPECT_EQ(RenderSection(surface, 1, 0, 0), 345);
+    EXPECT_EQ(RenderSection(surface, {.draw = false}), 345);
+    EXPECT_EQ(RenderSection(surface), 345);
     EXPECT_TRUE(out.texts.empty());
     // One cell of one line (40) and the closing unit, whatever the item's height.
     PageItem grid = Item(kGridSection, 210, 1, u"cells"_s);
-    EXPECT_EQ(RenderSection(grid, 0, 0, 0), 41);
+    EXPECT_EQ(RenderSection(grid, {.draw = false}), 41);
     EXPECT_TRUE(out.texts.empty());
-    EXPECT_EQ(RenderSection(grid, 1, 0, 0), 41);
+    EXPECT_EQ(RenderSection(grid), 41);
     ASSERT_EQ(out.texts.size(), 1u);
     EXPECT_EQ(out.texts[0].text, u"cells"_s);
 }
@@ -193,33 +193,33 @@ TEST_F(SectionLayoutTest, SurfacesMeasureTheirHeightAndGridsWhatTheGridGives) {
 TEST_F(SectionLayoutTest, MeasuringDoesNotNeedTheOutputADrawingThreadHolds) {
     PageItem item = Item(kReportTextSection, 100, 0, u"some words"_s);
     item.drawingOpen.store(1);
-    EXPECT_EQ(RenderSection(item, 0, 0, 0), 40);
+    EXPECT_EQ(RenderSection(item, {.draw = false}), 40);
     EXPECT_EQ(item.drawingOpen.load(), 1);
     // Drawing waits for its turn: nothing, and the start y.
-    EXPECT_EQ(RenderSection(item, 1, 0, 0), 0);
+    EXPECT_EQ(RenderSection(item), 0);
     EXPECT_EQ(item.drawn, 0);
     EXPECT_EQ(item.drawingOpen.load(), 1);
     item.drawingOpen.store(0);
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     EXPECT_EQ(item.drawn, 1);
     EXPECT_EQ(item.drawingOpen.load(), 0);
 }
 
 TEST_F(SectionRender, ImagesAreKeptWhileTheirSizeHolds) {
     PageItem item = Item(kReportTextSection, 101);
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     ASSERT_TRUE(item.image);
     const ImageHandle first = item.image;
     EXPECT_EQ(item.image->size(), QSize(2100, 101));
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     EXPECT_EQ(item.image, first);
     workingValues.renderWidth = 1050;
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     EXPECT_NE(item.image, first);
     EXPECT_EQ(item.image->size(), QSize(1050, 50));  // 50.5 to the even neighbour
     const ImageHandle half = item.image;
     item.height = 103;
-    RenderSection(item, 1, 0, 0);
+    RenderSection(item);
     EXPECT_NE(item.image, half);
     EXPECT_EQ(item.image->size(), QSize(1050, 52));
     EXPECT_EQ(item.drawn, 1);
@@ -233,7 +233,7 @@ TEST_F(SectionRender, APageGapIsNeitherClearedNorBordered) {
         item.image = std::make_shared<QImage>(2100, 80, QImage::Format_RGB32);
         item.image->fill(QColor(0, 0, 255));
         const bool gap = type == kPageGapSection;
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         EXPECT_EQ(SectionPixel(*item.image, 1000, 40), gap ? 0xFF0000u : kSectionWhite);
         EXPECT_EQ(SectionPixel(*item.image, 71, 40), gap ? 0xFF0000u : 0u);
     }
@@ -250,7 +250,7 @@ TEST_F(SectionRender, ThePageBorderIsDrawnOnThePagesTheSchoolChose) {
         schoolDetails.border1 = p.border1;
         PageItem item = Item(kReportTextSection, 100);
         item.pageIndex = p.pageIndex;
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         const quint32 expected = p.drawn ? 0 : kSectionWhite;
         EXPECT_EQ(SectionPixel(*item.image, 71, 0), expected);
         EXPECT_EQ(SectionPixel(*item.image, 71, 99), expected);
@@ -275,7 +275,7 @@ TEST_F(SectionRender, HeadersAndFootersCarryTheBordersEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         PageItem item = Item(c.type, 200);
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         SectionSave(*item.image, c.type == kHeaderSection ? "section_border_header.png" : "section_border_footer.png");
         for (const auto& [point, inside] : c.probes) {
             SCOPED_TRACE(testing::Message() << point.first << "," << point.second);
@@ -301,7 +301,7 @@ protected:
         for (const auto& [item, y] : placed) {
             tk::SaveDrawingState();
             tk::TranslateDrawing(0, y);
-            RenderSection(*item, 1, 0, 1);
+            RenderSection(*item, {.outputOpen = true});
             tk::RestoreDrawingState();
         }
         tk::StopDrawing();
@@ -434,7 +434,7 @@ TEST_F(SectionWithFonts, MeasuringBreaksLinesExactlyAsDrawingAtEveryWidth) {
     for (const QString& text : paragraphs) {
         SCOPED_TRACE(text.left(20).toStdString());
         PageItem item = Item(kReportTextSection, 100, 1, text);
-        const int measured = RenderSection(item, 0, 0, 0);
+        const int measured = RenderSection(item, {.draw = false});
         const int words = item.words;
         ASSERT_GT(measured, 0);
         std::vector<test::DrawnText> first;
@@ -445,7 +445,7 @@ TEST_F(SectionWithFonts, MeasuringBreaksLinesExactlyAsDrawingAtEveryWidth) {
             item.image.reset();
             SectionRecordingToolkitOutput recording(toolkit);
             ScopedTextOutput inPlace(recording);
-            EXPECT_EQ(RenderSection(item, 1, 0, 0), measured);
+            EXPECT_EQ(RenderSection(item), measured);
             EXPECT_EQ(item.words, words);
             if (width == 1050) {
                 first = recording.texts;
@@ -479,7 +479,7 @@ TEST_F(SectionWithFonts, MeasuringBreaksLinesExactlyAsDrawingAtEveryWidth) {
             ++k;
             PageItem part = Item(kContinuationSection, 100, 1, text);
             part.availableHeight = int(line->first + 1.5 * item.lineHeight);
-            RenderSection(part, 0, 0, 0);
+            RenderSection(part, {.draw = false});
             SCOPED_TRACE(testing::Message() << "after line " << k);
             EXPECT_TRUE(part.remainingText.trimmed().startsWith(std::next(line)->second))
                 << part.remainingText.left(30).toStdString();
@@ -496,13 +496,13 @@ TEST_F(SectionWithFonts, DrawingThreadsDrawTheSameImagesAsTheInterfaceThread) {
     }
     std::vector<QImage> expected;
     for (PageItem& item : items) {
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         expected.push_back(item.image->copy());
         item.image.reset();
         item.drawn = 0;
     }
     std::vector<std::thread> threads;
-    for (PageItem& item : items) threads.emplace_back([&item] { RenderSection(item, 1, 0, 0); });
+    for (PageItem& item : items) threads.emplace_back([&item] { RenderSection(item); });
     for (std::thread& t : threads) t.join();
     for (size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(i);
@@ -573,7 +573,7 @@ TEST_F(SectionOnScreen, APastReportSetIsDrawnInGreys) {
         PageItem item = Item(kReportTextSection, 150, 1, u"Dimmed words"_s);
         item.gadget = canvas;
         item.zoom = 0.5;
-        RenderSection(item, 1, 0, 0);
+        RenderSection(item);
         EXPECT_EQ(item.drawn, 1);
         const QImage* store = tk::CanvasBackStore(canvas);
         ASSERT_NE(store, nullptr);
