@@ -31,7 +31,7 @@ void BM_LoginLoopIdle(benchmark::State& state) {
     qm::dataFolders.programDataFolder = folder.path() + QLatin1Char('/');
     qm::BuildLoginWindows();
     tk::CloseWindow(0);  // messages, were there any, would wait on screen
-    tk::ShowWindow(qm::kTeacherLoginWindow);
+    tk::ShowWindow(qm::kLoginWindow);
     tk::ClearEvents();
 
     bench::IdleCost total;

@@ -27,6 +27,7 @@
 #include "ui/bound_callbacks.h"
 #include "ui/font_specs.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/list_controls.h"
 #include "ui/main_window_controls.h"
 #include "ui/progress_windows.h"
@@ -37,7 +38,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kPrintIcon = 139;
 constexpr qint32 kTitleType = 0;
 constexpr qint32 kEndReportTextType = 6;
 const QString kFallbackSubject = QStringLiteral("Literacy");

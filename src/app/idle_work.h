@@ -11,12 +11,9 @@
 
 #include <QString>
 
-namespace qm {
+#include "ui/window_numbers.h"
 
-// The School Details window and the Fonts and Colours window, whose options
-// the idle work watches while they are shown.
-inline constexpr int kSchoolDetailsWindow = 12;
-inline constexpr int kFontsColoursWindow = 19;
+namespace qm {
 
 // Steps 1 to 9: redraws, watchers, the notice, own words, the Slate, the
 // offline mark, the countdown and the indicator.

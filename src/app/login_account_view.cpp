@@ -6,6 +6,7 @@
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "net/known_accounts.h"
 #include "net/net_state.h"
 #include "toolkit/controls.h"
@@ -120,7 +121,7 @@ void FillUserNameList(const QString& accountCode, const QString& userToSelect) {
     const QString current = ChosenLoginInList();
     const QString toChoose =
         !userToSelect.isEmpty() && Folded(userToSelect) != Folded(current) ? userToSelect : current;
-    const UserListView view = BuildUserListView(accountCode, toChoose, firstValues.darkMode != 0);
+    const UserListView view = BuildUserListView(accountCode, toChoose, DarkTheme());
 
     tk::ClearItems(kUserList);
     const ImageHandle adminIcon = GetSmallIcon(AdminIconImage());

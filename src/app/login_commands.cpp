@@ -136,7 +136,7 @@ void HandleLoginControl(int control, int subtype) {
         if (!IsFocusMove(subtype)) UserListCommand();
         return;
     case kShowPasswordSwitch:
-        if (click) SetPasswordVisible(kTeacherLoginWindow, kPasswordField, Pressed(kShowPasswordSwitch) ? 1 : 0);
+        if (click) SetPasswordVisible(kLoginWindow, kPasswordField, Pressed(kShowPasswordSwitch) ? 1 : 0);
         return;
     case kPasswordField:
         if (subtype == tk::kSubChange) RefreshLoginWindow(QString());

@@ -29,7 +29,7 @@ constexpr int kLoginSlateFrameLimit = 80;
 
 void ReturnKey() {
     EventGlobals& e = eventGlobals;
-    e.eventControl = tk::FocusedControl(kTeacherLoginWindow);
+    e.eventControl = tk::FocusedControl(kLoginWindow);
     switch (e.eventControl) {
     case kAccountCombo:
         SearchAccount();
@@ -131,7 +131,7 @@ void HandleLoginEvent(const tk::Event& event) {
         CloseDuringLogin();
         break;
     case tk::kEventSize:
-        DrawWindowHeader(kTeacherLoginWindow);
+        DrawWindowHeader(kLoginWindow);
         break;
     case tk::kEventControl:
         e.eventControl = event.control;

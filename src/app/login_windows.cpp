@@ -20,6 +20,7 @@
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
+#include "ui/window_state.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -37,7 +38,7 @@ constexpr int kLastPlainLabel = 219999;
 constexpr quint32 kGrey = 0x808080;
 const QString kRefreshTip = QStringLiteral("Can't see your username? Click 'Refresh'.");
 
-tk::Place At(int x, int y, int w, int h) { return tk::Place{kTeacherLoginWindow, x, y, w, h}; }
+tk::Place At(int x, int y, int w, int h) { return tk::Place{kLoginWindow, x, y, w, h}; }
 
 int AddPlainLabel(const tk::Place& place, const QString& text) {
     for (int n = kFirstPlainLabel; n <= kLastPlainLabel; ++n) {
@@ -59,18 +60,18 @@ int RightEdgePlus4(int control) { return tk::ControlX(control) + tk::ControlWidt
 
 void BuildProgressWindow() {
     CreateProgressWindows();
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(kConnectionProgressWindow, 0x000000);
+    SetThemedWindowBackground(kConnectionProgressWindow);
     SetHeader(kConnectionProgressWindow, 79, QStringLiteral("Internet access"));
 }
 
 void OpenLoginWindow() {
     LoginState& s = loginState;
     s.baseWindowTitle = programIdentity.programTitle + QStringLiteral(" x64");
-    tk::OpenWindow(kTeacherLoginWindow, kLoginWindowWidth, kLoginWindowHeight,
+    tk::OpenWindow(kLoginWindow, kLoginWindowWidth, kLoginWindowHeight,
                    s.baseWindowTitle + QLatin1Char(' ') + FormatReleaseText(startupResources.programVersion),
                    tk::kWindowCloseBox | tk::kWindowCentred);
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(kTeacherLoginWindow, 0x000000);
-    SetHeader(kTeacherLoginWindow, 46, QStringLiteral("Teacher login"));
+    SetThemedWindowBackground(kLoginWindow);
+    SetHeader(kLoginWindow, 46, QStringLiteral("Teacher login"));
 }
 
 // Labels stand in their field's row, so that label and field text share a
@@ -188,9 +189,9 @@ void BuildLoginWindows() {
     FillControls();
     UseOneFontForText(plainLabels);
 
-    tk::AddTimer(kTeacherLoginWindow, kSlateTimer, 1000);
-    tk::AddTimer(kTeacherLoginWindow, kAppearanceTimer, 2000);
-    OpenRequesterWindow(kTeacherLoginWindow);
+    tk::AddTimer(kLoginWindow, kSlateTimer, 1000);
+    tk::AddTimer(kLoginWindow, kAppearanceTimer, 2000);
+    OpenRequesterWindow(kLoginWindow);
 
     LoadKnownLogins(signedIn.accountCode, signedIn.credentials.user);
     RefreshLoginWindow(signedIn.credentials.password);
@@ -199,8 +200,8 @@ void BuildLoginWindows() {
         tk::SetFocus(kPasswordField);
     }
 
-    tk::AddShortcut(kTeacherLoginWindow, 13, kLoginReturnMenu);
-    tk::AddShortcut(kTeacherLoginWindow, tk::kShortcutControl | 'd', kOpenDataFolderMenu);
+    tk::AddShortcut(kLoginWindow, 13, kLoginReturnMenu);
+    tk::AddShortcut(kLoginWindow, tk::kShortcutControl | 'd', kOpenDataFolderMenu);
 }
 
 }  // namespace qm

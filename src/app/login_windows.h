@@ -4,6 +4,7 @@
 // (window 6), built once and hidden at start-up.
 
 #include "ui/timer_dispatch.h"
+#include "ui/window_numbers.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@ class QFont;
 
 namespace qm {
 
-inline constexpr int kTeacherLoginWindow = 1;
 inline constexpr int kShowPasswordSwitch = 81;
 inline constexpr int kStorageNote = 83;
 inline constexpr int kConnectionLabel = 90;

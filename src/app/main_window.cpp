@@ -15,6 +15,7 @@
 #include "ui/bound_callbacks.h"
 #include "ui/combo_fillers.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
@@ -30,15 +31,6 @@ namespace {
 
 // The "Report" caption has no number of its own: one outside the program's blocks.
 constexpr int kReportCaption = 300000;
-
-// Image numbers of the icons the window's buttons show.
-constexpr int kAttendanceIcon = 141;
-constexpr int kPlusIcon = 200;
-constexpr int kRemoveIcon = 203;
-constexpr int kHelpIcon = 64;
-constexpr int kAiIcon = 218;
-constexpr int kCancelIcon = 54;
-constexpr int kSearchFilesIcon = 97;
 
 constexpr int kMainButtonPitch = 94;
 

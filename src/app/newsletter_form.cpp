@@ -10,14 +10,13 @@
 #include "net/known_accounts.h"
 #include "sync/newsletter.h"
 #include "toolkit/controls.h"
+#include "ui/icon_numbers.h"
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 
 namespace qm {
 
 namespace {
-
-constexpr qint32 kMessagesIcon = 80;
 
 QString Explanation(const QString& closingHint) {
     return QStringLiteral("Want to be informed about updates and other useful information?") +

@@ -27,8 +27,8 @@
 namespace qm {
 
 void LeaveLoginWindow() {
-    tk::SetKeepAbove(kTeacherLoginWindow, false);
-    tk::HideWindow(kTeacherLoginWindow);
+    tk::SetKeepAbove(kLoginWindow, false);
+    tk::HideWindow(kLoginWindow);
     // A file that cannot be written leaves the settings in effect for this run.
     WriteConnectionSettings();
 }
@@ -44,7 +44,7 @@ QString ComposeMainWindowTitle(const QString& programTitle, const QString& progr
 }
 
 void PrepareSignedInTeacher() {
-    tk::CloseWindow(kTeacherLoginWindow);
+    tk::CloseWindow(kLoginWindow);
     SetUserFolders(signedIn.accountCode, signedIn.credentials.user);
     LoadUndoFile();
     LoadRedoFile();

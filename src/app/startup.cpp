@@ -96,8 +96,8 @@ StepResult CheckRunLocationStep() {
 }
 
 void ShowLoginWindowOnScreen() {
-    tk::ShowWindow(kTeacherLoginWindow);
-    tk::SetKeepAbove(kTeacherLoginWindow, true);
+    tk::ShowWindow(kLoginWindow);
+    tk::SetKeepAbove(kLoginWindow, true);
 }
 
 void ShowSlateStep() {

@@ -11,18 +11,14 @@
 
 #include "app/startup.h"
 #include "core/resource_pack.h"
+#include "ui/icon_numbers.h"
 
 namespace qm {
 
 // Image numbers of the fixed images: slots 0-267 are the icons and images of
-// iconNameTable, 268 the 1 by 1 measuring image, 275-278 the page-item buttons.
+// iconNameTable, 268 the 1 by 1 measuring image, 275-278 the page-item buttons
+// (ui/icon_numbers.h).
 inline constexpr int kIconTableSlots = 268;
-inline constexpr int kPageItemAiButton = 275;
-inline constexpr int kPageItemCopyButton = 276;
-inline constexpr int kPageItemUpArrow = 277;
-inline constexpr int kPageItemDownArrow = 278;
-// Icon 47 ("download") with overlay pair 8 (the "information" badge).
-inline constexpr int kUpdateHighlightCode = 0x802F;
 
 // File names by image number; ".ico" names load "icons/NAME.png", others
 // "images/NAME" as they stand.

@@ -9,6 +9,7 @@
 #include "ui/main_window_layout.h"
 #include "ui/preview_layout.h"
 #include "ui/window_headers.h"
+#include "ui/window_numbers.h"
 #include "ui/window_state.h"
 
 #include <algorithm>
@@ -57,14 +58,11 @@ constexpr int kLayoutEditorListsLess = 151;
 struct GridRule {
     int window, panel, canvas, vertical, horizontal;
 };
-constexpr GridRule kGridRules[] = {{56, 830, 831, 832, 833}, {57, 836, 837, 838, 839}};
+constexpr GridRule kGridRules[] = {{kStudentManagerWindow, 830, 831, 832, 833},
+                                   {kStudentAssessmentWindow, 836, 837, 838, 839}};
 
-constexpr int kSizesSchoolDetailsWindow = 12;
 constexpr int kAlertEditor = 295;
 constexpr int kAlertLine = 296;
-constexpr int kLegacyReportsWindow = 55;
-constexpr int kCustomSurfaceEditorWindow = 32;
-constexpr int kGridLayoutEditorWindow = 33;
 
 template <typename Rule, size_t N>
 const Rule* RuleOf(const Rule (&rules)[N], int window) {
@@ -94,7 +92,7 @@ void FitGrid(const GridRule& rule, int w, int h) {
     tk::MoveControl(rule.canvas, kL, kL, Size(cw - kScrollBarThickness), Size(ch - kScrollBarThickness));
     tk::MoveControl(rule.vertical, cw - kScrollBarThickness, kL, kL, Size(ch - kScrollBarThickness));
     tk::MoveControl(rule.horizontal, kL, ch - kScrollBarThickness, Size(cw), kL);
-    if (rule.window == 56) BuildStatusGrid(-1);
+    if (rule.window == kStudentManagerWindow) BuildStatusGrid(-1);
     else BuildAssessmentGrid(-1);
 }
 
@@ -127,7 +125,7 @@ void LayOut(int window) {
     case kCustomSurfaceEditorWindow: ReachFeatureToCome(FeatureToCome::CustomSurfaceEditor, QStringLiteral("0")); return;
     case kGridLayoutEditorWindow: ReachFeatureToCome(FeatureToCome::GridLayoutEditor, QStringLiteral("0")); return;
     case kPreviewWindow: ResizePreviewWindow(); return;
-    case kSizesSchoolDetailsWindow: FitSchoolDetails(h); return;
+    case kSchoolDetailsWindow: FitSchoolDetails(h); return;
     case kLegacyReportsWindow: FitLegacyReports(w, h); return;
     default: break;
     }

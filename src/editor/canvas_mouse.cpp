@@ -33,13 +33,13 @@
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
+#include "ui/icon_numbers.h"
 #include "ui/window_state.h"
 
 namespace qm {
 
 namespace {
 
-constexpr qint32 kAiMessageIcon = 218;  // ai.ico
 constexpr int kScalerLimit = 100;
 // The button column of the right margin and the size control below it, page units.
 constexpr qint64 kButtonColumn = 29;
@@ -199,7 +199,7 @@ void RunAiAction(PageItem& item) {
             ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
                                 QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
                                                "AI isn't available until they have done this."),
-                            kAiMessageIcon);
+                            kAiIcon);
         }
         return;
     }

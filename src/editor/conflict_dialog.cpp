@@ -10,6 +10,7 @@
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/terminology.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
@@ -21,25 +22,22 @@ namespace {
 constexpr int kConflictWidth = 944;
 constexpr int kConflictHeight = 300;
 constexpr int kConflictButtonBarHeight = 33;
-constexpr qint32 kHeaderIcon = 95;
-constexpr qint32 kChooseIcon = 204;
-constexpr qint32 kLaterIcon = 54;
 
 void BuildConflictWindow(int parent) {
     const int w = kConflictWindow;
     tk::OpenWindow(w, kConflictWidth, kConflictHeight, programIdentity.programTitle,
                    tk::kWindowCloseBox | tk::kWindowCentredOnOwner, tk::WindowExists(parent) ? parent : -1);
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(w, 0x000000);
+    SetThemedWindowBackground(w);
     WindowHeader& header = globalContainers.windowHeaders[size_t(w)];
-    header.icon = kHeaderIcon;
+    header.icon = kSaveIcon;
     header.title = QStringLiteral("Subject updated whilst you were editing.  Decide which version to keep?");
     const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kConflictHeight - kConflictButtonBarHeight, kConflictWidth, kConflictButtonBarHeight});
     header.buttonBar = bar;
     const auto inBar = [&](int x, int width) { return tk::Place{w, x, 4, width, 25, bar != 0 ? bar : -1}; };
     CreateIconButton(kConflictHelp, inBar(4, 90), QStringLiteral("Help"));
-    CreateIconButton(kConflictUseYours, inBar(98, 372), QStringLiteral("Use your text"), 0, kChooseIcon);
-    CreateIconButton(kConflictUseOthers, inBar(474, 278), QStringLiteral("Use other teacher's text"), 0, kChooseIcon);
-    CreateIconButton(kConflictDecideLater, inBar(756, 184), QStringLiteral("Decide later"), 0, kLaterIcon);
+    CreateIconButton(kConflictUseYours, inBar(98, 372), QStringLiteral("Use your text"), 0, kUpIcon);
+    CreateIconButton(kConflictUseOthers, inBar(474, 278), QStringLiteral("Use other teacher's text"), 0, kUpIcon);
+    CreateIconButton(kConflictDecideLater, inBar(756, 184), QStringLiteral("Decide later"), 0, kCancelIcon);
     tk::AddLabel(kConflictPupilLabel, tk::Place{w, 4, 64, 466, 25}, QString());
     tk::AddLabel(kConflictSubjectLabel, tk::Place{w, 474, 64, 466, 25}, QString());
     tk::AddLabel(kConflictYouWroteLabel, tk::Place{w, 4, 93, 560, 25}, QStringLiteral("You wrote:"));

@@ -9,9 +9,10 @@
 
 #include <functional>
 
+#include "ui/window_numbers.h"
+
 namespace qm {
 
-inline constexpr int kConflictWindow = 9;
 inline constexpr int kConflictPupilLabel = 123;
 inline constexpr int kConflictSubjectLabel = 124;
 inline constexpr int kConflictYouWroteLabel = 125;

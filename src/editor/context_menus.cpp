@@ -24,6 +24,7 @@
 #include "toolkit/menus.h"
 #include "ui/grade_menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_menus.h"
 #include "ui/window_state.h"
 
@@ -33,21 +34,6 @@ namespace {
 
 // Image numbers of the icons.
 constexpr int kNoIcon = 0;
-constexpr int kCopyIcon = 48;         // copy.ico
-constexpr int kRefreshIcon = 52;      // refresh.ico
-constexpr int kInternetIcon = 79;     // internet.ico
-constexpr int kContextSaveIcon = 95;         // save.ico
-constexpr int kSpellcheckIcon = 127;  // spellcheck.ico
-constexpr int kCutIcon = 150;         // cut.ico
-constexpr int kPasteAiIcon = 151;     // pasteai.ico
-constexpr int kPasteIcon = 152;       // paste.ico
-constexpr int kUndoIcon = 153;        // undo.ico
-constexpr int kRedoIcon = 154;        // redo.ico
-constexpr int kBoldIcon = 155;        // bold.ico
-constexpr int kItalicIcon = 156;      // italic.ico
-constexpr int kUnderlineIcon = 157;   // underline.ico
-constexpr int kStrikeIcon = 158;      // strike.ico
-constexpr int kColourIcon = 242;      // colour.ico
 
 // The numbered runs of items.
 constexpr int kAddToDictionaryItem = 369;
@@ -248,7 +234,7 @@ void ShowTextContextMenu(PageItem& item) {
 
 void ShowGridContextMenu(PageItem& item) {
     const Menu menu(kCanvasContextMenu);
-    AddRestoreItems(menu, item, kContextSaveIcon);
+    AddRestoreItems(menu, item, kSaveIcon);
     menu.Show();
 }
 

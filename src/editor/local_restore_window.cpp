@@ -21,20 +21,19 @@
 #include "model/report_documents.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "net/net_state.h"
 #include "render/section_render.h"
 #include "sync/paragraph_backups.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/window_frame.h"
 
 namespace qm {
 
 namespace {
-
-constexpr qint32 kLocalRestoreIcon = 140;
-constexpr qint32 kRestoreIcon = 52;
 
 struct TreeColours {
     quint32 folder;
@@ -42,14 +41,13 @@ struct TreeColours {
 };
 
 TreeColours LocalColours() {
-    if (firstValues.darkMode != 0) return {0x40A040, 0xFF8040};
-    return {0x00A000, 0x703020};
+    return {Themed(ThemeColour::Green), Themed(ThemeColour::Navy)};
 }
 
 void BuildLocalRestoreControls() {
     const int w = kLocalRestoreWindow;
     CreateIconButton(kLocalRestoreHelpButton, StripButtonPlace(w, 0), QStringLiteral("Help"));
-    CreateIconButton(kRestoreButton, StripButtonPlace(w, 1), QStringLiteral("Restore"), 0, kRestoreIcon);
+    CreateIconButton(kRestoreButton, StripButtonPlace(w, 1), QStringLiteral("Restore"), 0, kRefreshIcon);
     tk::AddTree(kBackupTree, ContentPlace(w, 511));
     SetFramedContent(w, kBackupTree);
 }
@@ -171,7 +169,7 @@ void PutBackup(PageItem& item, const PendingParagraph& backup) {
 }  // namespace
 
 int OpenLocalRestoreWindow(int owner) {
-    const FramedWindow frame{kLocalRestoreWindow, 350, 600, FramedKind::List, kLocalRestoreIcon,
+    const FramedWindow frame{kLocalRestoreWindow, 350, 600, FramedKind::List, kBackupIcon,
                              QStringLiteral("Local restore information")};
     if (OpenFramedWindow(frame, owner)) BuildLocalRestoreControls();
     FillLocalBackupTree();

@@ -4,13 +4,14 @@
 // tree of report sets, pupils, subjects and versions, and the restore of one
 // of them into the open pupil's page.
 
+#include "ui/window_numbers.h"
+
 namespace tk {
 struct Event;
 }
 
 namespace qm {
 
-inline constexpr int kLocalRestoreWindow = 48;
 inline constexpr int kBackupTree = 745;
 inline constexpr int kRestoreButton = 746;
 inline constexpr int kLocalRestoreHelpButton = 747;

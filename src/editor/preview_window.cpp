@@ -27,6 +27,7 @@
 #include "toolkit/window_places.h"
 #include "ui/bound_callbacks.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/preview_layout.h"
@@ -37,8 +38,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kPrintIcon = 139;
-constexpr int kExitIcon = 54;
 constexpr int kPreviewButtonBarHeight = 33;
 constexpr int kMinimumHeight = 640;
 constexpr int kFrameAllowance = 60;  // the window manager's title bar and a margin
@@ -81,7 +80,7 @@ void CreatePreviewWindow(int owner) {
     tk::SetRange(kPreviewPageScroll, 0, 100);
     tk::SetPageStep(kPreviewPageScroll, 1);
     CreateIconButton(kPreviewPrintButton, inBar(192), QStringLiteral("Print"), 0, kPrintIcon);
-    CreateIconButton(kPreviewExitButton, inBar(286), QStringLiteral("Exit"), 0, kExitIcon);
+    CreateIconButton(kPreviewExitButton, inBar(286), QStringLiteral("Exit"), 0, kCancelIcon);
     tk::AddScrollArea(kPreviewScrollArea, tk::Place{kPreviewWindow, 4, 60, 372, 547});
     tk::SetInnerSizeIfChanged(kPreviewScrollArea, 100, 100);
     tk::SetScrollStep(kPreviewScrollArea, 10);

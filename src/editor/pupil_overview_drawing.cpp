@@ -7,6 +7,7 @@
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/windows.h"
@@ -59,8 +60,8 @@ struct PupilPalette {
 };
 
 PupilPalette OverviewPalette() {
-    if (firstValues.darkMode != 0) return {0x000000, 0xFFFFFF, 0xE0E0E0, 0x3030FF};
-    return {0xFFFFFF, 0x000000, 0x404040, 0x0000A0};
+    return {Themed(ThemeColour::Background), Themed(ThemeColour::Text), Themed(ThemeColour::SoftText),
+            Themed(ThemeColour::Red)};
 }
 
 double ColumnStart(int column) { return kFirstColumnX + kColumnWidth * column; }

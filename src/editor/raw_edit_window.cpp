@@ -35,7 +35,7 @@ void BuildRawEditWindow() {
     const int w = kRawEditWindow;
     tk::OpenWindow(w, kRawWidth, kRawHeight, programIdentity.programTitle, tk::kWindowCloseBox | tk::kWindowCentredOnOwner,
                    tk::WindowExists(kMainWindow) ? kMainWindow : -1);
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(w, 0x000000);
+    SetThemedWindowBackground(w);
     const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kRawHeight - kRawButtonBarHeight, kRawWidth, kRawButtonBarHeight});
     globalContainers.windowHeaders[size_t(w)].buttonBar = bar;
     const auto inBar = [&](int x) { return tk::Place{w, x, 4, kButtonWidth, 25, bar != 0 ? bar : -1}; };

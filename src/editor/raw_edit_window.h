@@ -10,11 +10,12 @@
 
 #include <functional>
 
+#include "ui/window_numbers.h"
+
 namespace qm {
 
 struct PageItem;
 
-inline constexpr int kRawEditWindow = 67;
 inline constexpr int kRawEditText = 201;
 inline constexpr int kRawEditHelp = 202;
 inline constexpr int kRawEditOk = 203;

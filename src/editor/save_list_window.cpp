@@ -13,11 +13,13 @@
 #include "model/school_records.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/theme.h"
 #include "net/request_envelope.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/terminology.h"
 #include "ui/window_frame.h"
 
@@ -25,15 +27,11 @@ namespace qm {
 
 namespace {
 
-constexpr qint32 kSaveListIcon = 165;
-constexpr qint32 kSaveSaveIcon = 95;
-constexpr quint32 kRowColour = 0x703020;
-constexpr quint32 kDarkRowColour = 0xFF8040;
 
 void BuildSaveListControls() {
     const int w = kSaveListWindow;
     CreateIconButton(kSaveListHelpButton, StripButtonPlace(w, 0), QStringLiteral("Help"));
-    CreateIconButton(kSaveListSaveButton, StripButtonPlace(w, 1), QStringLiteral("Save"), 0, kSaveSaveIcon);
+    CreateIconButton(kSaveListSaveButton, StripButtonPlace(w, 1), QStringLiteral("Save"), 0, kSaveIcon);
     const QStringList titles = {QStringLiteral("User"),       QStringLiteral("report"),
                                 ApplyTerminology(QStringLiteral("[student]")),
                                 QStringLiteral("subject"),    QStringLiteral("state"),
@@ -80,7 +78,7 @@ void SaveQueue() {
 }  // namespace
 
 int OpenSaveListWindow(int owner) {
-    const FramedWindow frame{kSaveListWindow, 900, 300, FramedKind::List, kSaveListIcon, QStringLiteral("Save list")};
+    const FramedWindow frame{kSaveListWindow, 900, 300, FramedKind::List, kStackIcon, QStringLiteral("Save list")};
     if (OpenFramedWindow(frame, owner)) BuildSaveListControls();
     FillSaveList();
     ShowFramedWindow(kSaveListWindow);
@@ -90,7 +88,7 @@ int OpenSaveListWindow(int owner) {
 void FillSaveList() {
     if (!tk::ControlExists(kSaveList)) return;
     tk::ClearItems(kSaveList);
-    const quint32 colour = firstValues.darkMode != 0 ? kDarkRowColour : kRowColour;
+    const quint32 colour = Themed(ThemeColour::Navy);
     int row = 0;
     for (PendingParagraph& entry : reportContent.pendingParagraphList) {
         tk::AddItem(kSaveList, RowText(entry), QueueEntryKey(entry));

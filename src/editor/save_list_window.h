@@ -3,13 +3,14 @@
 // The Save list (window 47): the queue of unsent paragraph edits, one row per
 // entry, sent with Save and thinned with the list's Delete.
 
+#include "ui/window_numbers.h"
+
 namespace tk {
 struct Event;
 }
 
 namespace qm {
 
-inline constexpr int kSaveListWindow = 47;
 inline constexpr int kSaveList = 742;
 inline constexpr int kSaveListHelpButton = 743;
 inline constexpr int kSaveListSaveButton = 744;

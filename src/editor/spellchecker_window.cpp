@@ -31,6 +31,7 @@
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
 
@@ -41,8 +42,6 @@ namespace {
 constexpr int kWindowWidth = 944;
 constexpr int kWindowHeight = 408;
 constexpr int kMaxWindowHeight = 984;
-constexpr qint32 kSpellcheckerIcon = 127;
-constexpr qint32 kCheckAllIcon = 75;
 constexpr int kPaneWidth = 603;
 constexpr int kPaneHeight = 100;
 // The two captions above the lists carry no number of the program's own.
@@ -100,10 +99,10 @@ constexpr int kListsHeight = 228;
 void AddCommandButtons() {
     const auto at = [](int x, int width) { return tk::Place{kSpellcheckerWindow, x, kCommandRowY, width, 25}; };
     CreateIconButton(kSpellHelpButton, at(4, 90), QStringLiteral("Help"));
-    CreateIconButton(kCheckSubjectButton, at(98, 184), QStringLiteral("Check subject"), 0, kSpellcheckerIcon);
+    CreateIconButton(kCheckSubjectButton, at(98, 184), QStringLiteral("Check subject"), 0, kSpellcheckIcon);
     CreateIconButton(kCheckSelectedButton, at(286, 278), QStringLiteral("Check selected [student](s)"), 0,
-                     kSpellcheckerIcon);
-    CreateIconButton(kCheckAllListedButton, at(589, 184), QStringLiteral("Check all listed"), 0, kCheckAllIcon);
+                     kSpellcheckIcon);
+    CreateIconButton(kCheckAllListedButton, at(589, 184), QStringLiteral("Check all listed"), 0, kWarningIcon);
     CreateIconButton(kSpellDeleteUserWordButton, at(799, 141), QStringLiteral("Delete user word"));
 }
 
@@ -145,10 +144,10 @@ void AddEditorPanes() {
 void CreateSpellcheckerWindow(int owner) {
     tk::OpenWindow(kSpellcheckerWindow, kWindowWidth, kWindowHeight, programIdentity.programTitle,
                    tk::kWindowCloseBox | tk::kWindowCentredOnOwner, tk::WindowExists(owner) ? owner : -1);
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(kSpellcheckerWindow, 0x000000);
+    SetThemedWindowBackground(kSpellcheckerWindow);
     tk::AddStatusBar(kSpellStatusBar, kSpellcheckerWindow, {tk::kLeaveUnchanged});
     WindowHeader& header = globalContainers.windowHeaders[size_t(kSpellcheckerWindow)];
-    header.icon = kSpellcheckerIcon;
+    header.icon = kSpellcheckIcon;
     header.title = QStringLiteral("Spellchecker");
     header.statusBar = kSpellStatusBar;
     DrawWindowHeader(kSpellcheckerWindow);

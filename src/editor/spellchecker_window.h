@@ -6,13 +6,14 @@
 // deletes or adds each word. Changes reach only a text the teacher may edit
 // in the school's current report set. User-interface thread only.
 
+#include "ui/window_numbers.h"
+
 namespace tk {
 struct Event;
 }
 
 namespace qm {
 
-inline constexpr int kSpellcheckerWindow = 51;
 inline constexpr int kSpellStatusBar = 51;  // status bars have numbers of their own
 
 inline constexpr int kSpellWordField = 843;

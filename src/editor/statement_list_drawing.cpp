@@ -12,6 +12,7 @@
 #include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "text/statement_merge.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -43,8 +44,11 @@ struct StatementPalette {
     quint32 red;
 };
 
-constexpr StatementPalette kLightPalette{0xFFFFFF, 0x000000, 0x404040, 0x00A000, 0xA01010, 0x00FFFF, 0x0000A0};
-constexpr StatementPalette kDarkPalette{0x000000, 0xFFFFFF, 0xE0E0E0, 0x40A040, 0xFF8040, 0x70D0FF, 0x3030FF};
+StatementPalette ListPalette() {
+    return {Themed(ThemeColour::Background), Themed(ThemeColour::Text),  Themed(ThemeColour::SoftText),
+            Themed(ThemeColour::Green),      Themed(ThemeColour::Blue),  Themed(ThemeColour::Yellow),
+            Themed(ThemeColour::Red)};
+}
 
 struct ListedRange {
     qint32 first = 0;
@@ -158,7 +162,7 @@ double DrawEntry(const QString& text, bool caption, double y, double lineHeight,
 
 int DrawStatementList(int pointerY) {
     if (!tk::ControlExists(kStatementCanvas)) return -1;
-    const StatementPalette& palette = firstValues.darkMode != 0 ? kDarkPalette : kLightPalette;
+    const StatementPalette palette = ListPalette();
     const ListedRange range = ShownRange();
     tk::SetRange(kStatementScroll, 0, range.count);
     const qint32 start = std::clamp(tk::GetState(kStatementScroll), 0, range.count);

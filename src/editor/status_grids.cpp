@@ -6,6 +6,7 @@
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "ui/main_window_state.h"
@@ -193,8 +194,7 @@ struct StatusPalette {
 };
 
 StatusPalette CurrentPalette() {
-    if (firstValues.darkMode != 0) return {0x000000, 0xFFFFFF, 0xE0E0E0};
-    return {0xFFFFFF, 0x000000, 0x404040};
+    return {Themed(ThemeColour::Background), Themed(ThemeColour::Text), Themed(ThemeColour::SoftText)};
 }
 
 quint32 Rgb(int red, int green, int blue) { return quint32(blue << 16 | green << 8 | red); }

@@ -21,12 +21,12 @@
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
+#include "ui/window_numbers.h"
 
 namespace qm {
 
 namespace {
 
-constexpr int kDispatchMainWindowNumber = 7;
 constexpr int kUndoMenu = 202;
 constexpr int kRedoMenu = 203;
 
@@ -92,8 +92,8 @@ void SetBuiltInMenuRows(Table& t) {
     for (const Range& r : {Range{0, 0}, Range{116, 119}, Range{121, 121}, Range{135, 138}, Range{140, 143},
                            Range{601, 602}, Range{604, 610}, Range{615, 618}})
         t.set(r.first, r.last, HandleSessionCommand);
-    t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kDispatchMainWindowNumber); });
-    t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kDispatchMainWindowNumber); });
+    t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
+    t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(kDeleteQueueEntriesMenu, kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
     t.set(kUndoMenu, kUndoMenu, [](const tk::Event&) { UndoLastEdit(); });
     t.set(kRedoMenu, kRedoMenu, [](const tk::Event&) { RedoLastEdit(); });

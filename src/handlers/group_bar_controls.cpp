@@ -26,6 +26,7 @@
 #include "text/field_merge.h"
 #include "text/text_state.h"
 #include "toolkit/events.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/window_state.h"
@@ -33,8 +34,6 @@
 namespace qm {
 
 namespace {
-
-constexpr qint32 kAiMessageIcon = 218;  // ai.ico
 
 const StudentRecord* FindPupil(qint32 id) {
     for (const StudentRecord& row : ListedStudentRows())
@@ -118,7 +117,7 @@ void AddUsingAi() {
     ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
                         QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
                                        "AI isn't available until they have done this."),
-                    kAiMessageIcon);
+                    kAiIcon);
 }
 
 }  // namespace

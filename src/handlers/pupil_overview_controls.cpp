@@ -24,15 +24,12 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/window_state.h"
 
 namespace qm {
 
 namespace {
-
-constexpr int kSortIcon = 138;        // sort.ico
-constexpr int kAttendanceIcon = 141;  // attendance.ico
-constexpr int kLayoutsIcon = 260;     // profiles.ico
 
 constexpr int kPupilSetAttendedMenu = 147;
 constexpr int kPupilSetTotalMenu = 148;
@@ -178,7 +175,7 @@ void AddSortMenu() {
 
 // Layout names are the school's own: no terminology.
 void AddOldDocumentLayoutMenu() {
-    AddSubMenu(kOverviewPopup, QStringLiteral("Force old document layout to"), kLayoutsIcon);
+    AddSubMenu(kOverviewPopup, QStringLiteral("Force old document layout to"), kProfilesIcon);
     int position = 0;
     for (const ProfileRecord& profile : schoolRecords.profileList) {
         if (position == kLayoutItems) break;
@@ -188,7 +185,7 @@ void AddOldDocumentLayoutMenu() {
 }
 
 void AddPupilLayoutMenu() {
-    AddSubMenu(kOverviewPopup, QStringLiteral("Set layout to..."), kLayoutsIcon);
+    AddSubMenu(kOverviewPopup, QStringLiteral("Set layout to..."), kProfilesIcon);
     AddMenuItem(kFormLayoutSetting, QStringLiteral("[Form] setting"), 0, -1, kOverviewPopup);
     tk::AddMenuSeparator(kOverviewPopup);
     int position = 0;

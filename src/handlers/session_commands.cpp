@@ -17,6 +17,7 @@
 #include "model/signed_in.h"
 #include "sync/paragraph_saving.h"
 #include "toolkit/events.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_state.h"
 #include "ui/terminology.h"
 #include "ui/toolbars.h"
@@ -29,7 +30,6 @@ namespace qm {
 namespace {
 
 constexpr qint64 kRefreshIntervalSeconds = 5 * 60;
-constexpr qint32 kClockIcon = 128;
 
 enum SessionMenu : int {
     kQuitCommand = 0,

@@ -17,6 +17,7 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/window_state.h"
@@ -25,7 +26,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kStatementAreaRemoveIcon = 203;  // remove.ico
 constexpr int kDeleteSearchItem = 412;
 constexpr int kDeleteAllSearchesItem = 413;
 
@@ -69,8 +69,8 @@ void SearchButton() {
 
 void ShowHistoryMenu() {
     tk::CreatePopup(kStatementPopup);
-    AddMenuItem(kDeleteSearchItem, QStringLiteral("Delete"), kStatementAreaRemoveIcon, -1, kStatementPopup);
-    AddMenuItem(kDeleteAllSearchesItem, QStringLiteral("Delete All"), kStatementAreaRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kDeleteSearchItem, QStringLiteral("Delete"), kRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kDeleteAllSearchesItem, QStringLiteral("Delete All"), kRemoveIcon, -1, kStatementPopup);
     tk::ShowPopupAtMouse(kStatementPopup, kMainWindow);
 }
 

@@ -17,6 +17,7 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 
@@ -24,8 +25,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kSaveIcon = 95;     // save.ico
-constexpr int kStatementListRemoveIcon = 203;  // remove.ico
 constexpr int kRefusedPitch = 2000;
 constexpr int kRefusedLength = 100;
 
@@ -89,7 +88,7 @@ void AddAdvancedFavouritesMenu() {
     AddMenuItem(kImportFavouritesItem, QStringLiteral("Import favourites"), 0, -1, kStatementPopup);
     AddMenuItem(kExportFavouritesItem, QStringLiteral("Export favourites"), kSaveIcon, -1, kStatementPopup);
     tk::AddMenuSeparator(kStatementPopup);
-    AddMenuItem(kDeleteAllFavouritesItem, QStringLiteral("Delete all favourites"), kStatementListRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kDeleteAllFavouritesItem, QStringLiteral("Delete all favourites"), kRemoveIcon, -1, kStatementPopup);
     tk::CloseSubmenu(kStatementPopup);
 }
 
@@ -115,7 +114,7 @@ void ShowStatementMenu(int x, int y) {
     tk::CreatePopup(kStatementPopup);
     if (favourites) {
         if (hit != nullptr) {
-            AddMenuItem(kDeleteFavouriteItem, QStringLiteral("Delete"), kStatementListRemoveIcon, -1, kStatementPopup);
+            AddMenuItem(kDeleteFavouriteItem, QStringLiteral("Delete"), kRemoveIcon, -1, kStatementPopup);
             tk::AddMenuSeparator(kStatementPopup);
         }
         AddAdvancedFavouritesMenu();

@@ -32,14 +32,13 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 
 namespace qm {
 
 namespace {
-
-constexpr qint32 kRawEditIcon = 0x13083;  // the notepad with the codes badge
 
 bool ShowsSchoolSet() { return schoolRecords.currentReportId == schoolDetails.report; }
 

@@ -9,6 +9,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
 #include "net/net_state.h"
@@ -26,10 +27,6 @@ const QString kLastUsedKey = QStringLiteral("LastUsed");
 const QString kZeroDateText = QStringLiteral("1970/01/01 00:00:00");
 const QString kRefreshTip = QStringLiteral("Can't see your username? Click 'Refresh'.");
 
-constexpr quint32 kChosenColour = 0x0000A0;
-constexpr quint32 kNormalColour = 0x703020;
-constexpr quint32 kChosenDarkColour = 0x3030FF;
-constexpr quint32 kNormalDarkColour = 0xFF8040;
 
 QString Folded(const QString& text) { return text.trimmed().toLower(); }
 
@@ -151,8 +148,7 @@ UserListView BuildUserListView(const QString& accountCode, const QString& loginT
         row.administrator = !admin.isEmpty() && Folded(user.login) == admin;
         row.chosen = !wanted.isEmpty() && view.selectedRow < 0 && Folded(user.login) == wanted;
         if (row.chosen) view.selectedRow = int(view.rows.size());
-        row.colour = row.chosen ? (darkMode ? kChosenDarkColour : kChosenColour)
-                                : (darkMode ? kNormalDarkColour : kNormalColour);
+        row.colour = Themed(row.chosen ? ThemeColour::Red : ThemeColour::Navy, darkMode);
         view.rows.append(row);
     }
     if (view.rows.isEmpty()) return view;

@@ -14,6 +14,7 @@
 #include "render/section_render_hooks.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
+#include "ui/icon_numbers.h"
 
 namespace qm {
 
@@ -24,10 +25,6 @@ constexpr int kRulerFontSlot = 82;
 constexpr double kEditorVectorFontScale = 1.333;  // of a slot's recorded size, as in report text
 constexpr int kMarkFontSlot = 106;          // the interface's bold font
 constexpr double kMarkFontSize = 21.328;
-constexpr int kAiButtonImage = 275;  // 25 by 25
-constexpr int kCopyButtonImage = 276;
-constexpr int kUpArrowImage = 277;  // 12 by 12
-constexpr int kDownArrowImage = 278;
 
 // The status box and the upright marker: 25 wide, 2 from the item's top and
 // bottom edges.
@@ -197,14 +194,14 @@ void DrawStatusBox(const PageItem& item, qint32 state, MarkOutput& out) {
 void DrawItemButtons(const PageItem& item, int pageWidth, MarkOutput& out) {
     const int h = item.height;
     if (item.type == kGridSection) {
-        out.DrawImage(kCopyButtonImage, pageWidth - 29, (h - 25) / 2);
+        out.DrawImage(kPageItemCopyButton, pageWidth - 29, (h - 25) / 2);
         return;
     }
     const int top = int((h - 37.5) / 2);
-    if (programIdentity.mainEditionFlag == 1) out.DrawImage(kAiButtonImage, pageWidth - 54, top);
-    out.DrawImage(kCopyButtonImage, pageWidth - 29, top);
-    out.DrawImage(kUpArrowImage, pageWidth - 29, top + 25);
-    out.DrawImage(kDownArrowImage, pageWidth - 16.5, top + 25);
+    if (programIdentity.mainEditionFlag == 1) out.DrawImage(kPageItemAiButton, pageWidth - 54, top);
+    out.DrawImage(kPageItemCopyButton, pageWidth - 29, top);
+    out.DrawImage(kPageItemUpArrow, pageWidth - 29, top + 25);
+    out.DrawImage(kPageItemDownArrow, pageWidth - 16.5, top + 25);
 }
 
 struct AssessmentMarker {

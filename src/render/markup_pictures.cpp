@@ -17,16 +17,13 @@
 #include "render/report_text.h"
 #include "render/text_output.h"
 #include "toolkit/image.h"
+#include "ui/icon_numbers.h"
 
 namespace qm {
 
 namespace {
 
 // Built-in images, by their place in the icon list.
-constexpr int kSmileIcons = 81;   // + 1 to 5
-constexpr int kTickIcons = 86;    // + 1 to 4
-constexpr int kCrossIcons = 90;   // + 1 to 4
-constexpr int kBulletIcons = 174;  // + 0 to 15
 constexpr int kMarkupPlaceholderLogo = 144;
 constexpr int kSecondEditionPlaceholderLogo = 123;
 

@@ -4,6 +4,7 @@
 
 #include "model/containers_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
@@ -59,9 +60,8 @@ void RoundedBoxPath(double x, double y, double w, double h, double r) {
 // The platform's push-button bezel that the drawn face sits on.
 void DrawBezel(int image, bool pressed) {
     if (!tk::StartDrawingImage(image)) return;
-    const bool dark = firstValues.darkMode != 0;
-    const quint32 fill = dark ? (pressed ? 0x505050 : 0x383838) : (pressed ? 0xD4D4D4 : 0xF6F6F6);
-    const quint32 edge = dark ? 0x787878 : 0xA8A8A8;
+    const quint32 fill = Themed(pressed ? ThemeColour::ButtonFacePressed : ThemeColour::ButtonFace);
+    const quint32 edge = Themed(ThemeColour::ButtonEdge);
     const double w = tk::ImageWidth(image), h = tk::ImageHeight(image);
     RoundedBoxPath(0.5, 0.5, w - 1, h - 1, 4);
     tk::FillPath(fill, 255, true);
@@ -165,7 +165,7 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
 
 int CreateIconButton(int control, const tk::Place& place, const QString& caption, int flags, qint32 icon,
                      quint32 textColour, qint32 pressedIcon, const QString& pressedCaption, int large) {
-    if (firstValues.darkMode != 0 && textColour == 0) textColour = 0xFFFFFF;
+    if (DarkTheme() && textColour == 0) textColour = Themed(ThemeColour::Text);
     if (icon == 0) icon = IconForCaption(caption);
     const QString shown = ApplyTerminology(caption);
     if (pressedIcon == 0) pressedIcon = icon;

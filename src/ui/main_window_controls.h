@@ -3,6 +3,8 @@
 // The fixed numbers of the main window's controls (window 7). Every part of
 // the program that shows, fills, moves or dispatches on them uses these.
 
+#include "ui/window_numbers.h"
+
 namespace qm {
 
 enum MainWindowControl : int {
@@ -57,7 +59,6 @@ inline constexpr int kHeadingOptions = 21;
 inline constexpr int kMainStatusBar = 0;  // the main window's status bar
 
 // The preview window and its controls.
-inline constexpr int kPreviewWindow = 50;
 inline constexpr int kPreviewHelpButton = 192;
 inline constexpr int kPreviewPrintButton = 193;
 inline constexpr int kPreviewExitButton = 194;

@@ -1,6 +1,7 @@
 #include "ui/message_markup.h"
 
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "toolkit/draw.h"
 
 #include <algorithm>
@@ -36,7 +37,6 @@ qsizetype TokenLength(const QString& text, qsizetype at) {
 
 // Applies a code token; false when the token is a word.
 bool ApplyCode(const QString& token, int left, MarkupPen& pen) {
-    const bool dark = firstValues.darkMode != 0;
     if (token.size() == 1 && token[0] == QLatin1Char('\r')) {
         pen.x = left;
         pen.y += pen.height;
@@ -47,10 +47,10 @@ bool ApplyCode(const QString& token, int left, MarkupPen& pen) {
         return true;
     }
     const QString code = token.trimmed().toLower();
-    if (code == QLatin1String("~red")) pen.colour = dark ? 0x3030FF : 0x0000A0;
+    if (code == QLatin1String("~red")) pen.colour = Themed(ThemeColour::Red);
     else if (code == QLatin1String("~green")) pen.colour = 0x00A000;
-    else if (code == QLatin1String("~black")) pen.colour = dark ? 0xFFFFFF : 0;
-    else if (code == QLatin1String("~grey")) pen.colour = dark ? 0xE0E0E0 : 0x404040;
+    else if (code == QLatin1String("~black")) pen.colour = Themed(ThemeColour::Text);
+    else if (code == QLatin1String("~grey")) pen.colour = Themed(ThemeColour::SoftText);
     else if (code == QLatin1String("~small")) pen.height = FontHeight(kSmallMessageFont);
     else if (code == QLatin1String("~normal")) pen.height = FontHeight(kMessageFont);
     else return false;
@@ -60,11 +60,10 @@ bool ApplyCode(const QString& token, int left, MarkupPen& pen) {
 }  // namespace
 
 int DrawMessageMarkup(int top, int left, int right, const QString& text, int draw) {
-    const bool dark = firstValues.darkMode != 0;
-    const int background = dark ? 0 : 0xFFFFFF;
+    const int background = int(Themed(ThemeColour::Background));
     MarkupPen pen;
     pen.height = FontHeight(kMessageFont);
-    pen.colour = dark ? 0xFFFFFF : 0;
+    pen.colour = Themed(ThemeColour::Text);
     pen.x = left;
     pen.y = pen.height;
 

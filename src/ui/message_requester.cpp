@@ -3,6 +3,7 @@
 #include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -18,6 +19,7 @@
 #include "ui/timer_dispatch.h"
 #include "ui/ui_state.h"
 #include "ui/window_headers.h"
+#include "ui/window_numbers.h"
 #include "ui/window_state.h"
 
 #include <QStringList>
@@ -29,7 +31,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kLoginWindowNumber = 1;
 constexpr int kFirstAnswerButton = 870;
 constexpr int kLastAnswerButton = 879;
 constexpr int kTutorialPlay = 145;
@@ -97,7 +98,7 @@ int ShowSystemMessage(const QString& text, int style) {
     } else {
         tk::ShowSystemAlert(title, message);
     }
-    if (tk::WindowExists(kLoginWindowNumber)) tk::ActivateWindow(kLoginWindowNumber);
+    if (tk::WindowExists(kLoginWindow)) tk::ActivateWindow(kLoginWindow);
     return answer;
 }
 
@@ -213,7 +214,7 @@ void PaintMessage(const RequesterCall& call) {
     const int w = tk::ControlWidth(kRequesterCanvas);
     const int h = tk::ControlHeight(kRequesterCanvas);
     tk::FillBox(0, 0, w, h, 0x404040);
-    tk::FillBox(1, 1, w - 2, h - 2, firstValues.darkMode != 0 ? 0 : 0xFFFFFF);
+    tk::FillBox(1, 1, w - 2, h - 2, Themed(ThemeColour::Background));
     DrawMessageMarkup(kTextTop, kTextLeft, call.wrapRight, call.body, 1);
     tk::StopDrawing();
 }
@@ -344,7 +345,7 @@ void OpenRequesterWindow(int parent) {
     const int owner = parent > 0 && tk::WindowExists(parent) ? parent : -1;
     tk::OpenWindow(kRequesterWindow, kRequesterWidth, kHeaderHeight + 400 + kRowHeight, programIdentity.programTitle,
                    tk::kWindowTitleOnly | tk::kWindowCentred, owner);
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(kRequesterWindow, 0);
+    SetThemedWindowBackground(kRequesterWindow);
 
     tk::AddScrollArea(kRequesterScrollArea, At(0, kHeaderHeight, kRequesterWidth, 400));
     tk::SetInnerSizeIfChanged(kRequesterScrollArea, kRequesterWidth, 400);

@@ -6,19 +6,17 @@
 #include <QString>
 
 #include "core/sinks.h"
+#include "ui/window_numbers.h"
 
 namespace qm {
 
-inline constexpr int kConnectionProgressWindow = 6;
 inline constexpr int kTransferStatusLine = 107;
 inline constexpr int kTransferCancelButton = 108;
-inline constexpr int kPrintingProgressWindow = 49;
 inline constexpr int kPrintStatusLine = 198;
 inline constexpr int kPrintProgressBar = 199;
 inline constexpr int kPrintCancelButton = 200;
 inline constexpr int kGdprExportHelpButton = 135;
 inline constexpr int kGdprExportCancelButton = 137;
-inline constexpr int kLoginWindow = 1;
 // Bits of gdprExportRequests.
 inline constexpr int kGdprHelpRequest = 1;
 inline constexpr int kGdprCancelRequest = 2;

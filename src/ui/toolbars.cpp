@@ -2,12 +2,14 @@
 
 #include "model/containers_state.h"
 #include "model/settings_state.h"
+#include "model/theme.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/commands_to_come.h"
+#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/terminology.h"
 #include "ui/toolbar_state.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr int kToolbarFont = 100;  // Lucida Grande 13
 constexpr quint32 kStripFrameColour = 0x404040;
 constexpr qint64 kIconNumberMask = 0xFFF;
-constexpr qint64 kAssessmentIcon = 142;
 constexpr int kIconTop = 4;
 constexpr int kSlotGap = 4;
 constexpr int kMainFirstX = 4;
@@ -41,8 +42,8 @@ struct Palette {
 };
 
 Palette CurrentPalette() {
-    if (firstValues.darkMode != 0) return {0x000000, 0x404040, 0xFFFFFF, 0x6E6E6E};
-    return {0xFFFFFF, 0xE0E0E0, 0x000000, 0xA0A0A0};
+    return {Themed(ThemeColour::Background), Themed(ThemeColour::HoverBack), Themed(ThemeColour::Text),
+            Themed(ThemeColour::DisabledText)};
 }
 
 // A toolbar: its list, canvas and last drawing; the main toolbar draws
@@ -70,9 +71,10 @@ bool CommandToCome(qint32 command) {
 
 int ToolbarsAddItem(QList<ToolbarItem>& items, qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
             quint32 textColour, quint32 backColour) {
-    if (firstValues.darkMode != 0) {
-        if (textColour == 0x000000) textColour = 0xFFFFFF;
-        if (backColour == 0xFFFFFF) backColour = 0x000000;
+    // An item given the light appearance's plain colours takes the dark ones.
+    if (DarkTheme()) {
+        if (textColour == ThemePair(ThemeColour::Text).light) textColour = Themed(ThemeColour::Text);
+        if (backColour == ThemePair(ThemeColour::Background).light) backColour = Themed(ThemeColour::Background);
     }
     ToolbarItem item;
     item.visible = 1;

@@ -47,7 +47,7 @@ bool OpenFramedWindow(const FramedWindow& frame, int owner) {
 
     tk::OpenWindow(frame.window, frame.width, frame.height, programIdentity.programTitle, WindowFlagsOf(frame.kind),
                    tk::WindowExists(owner) ? owner : -1);
-    if (firstValues.darkMode != 0) tk::SetWindowBackground(frame.window, 0x000000);
+    SetThemedWindowBackground(frame.window);
     lastOwner = owner;
     tk::SetWindowData(frame.window, owner);
     WindowHeader& header = globalContainers.windowHeaders[size_t(frame.window)];

@@ -7,6 +7,7 @@
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/terminology.h"
+#include "ui/window_numbers.h"
 
 #include <QImage>
 
@@ -17,7 +18,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kAssessmentWindow = 57;  // its icon is a whole image number
 
 WindowHeader* HeaderOf(int window) {
     std::vector<WindowHeader>& headers = globalContainers.windowHeaders;
@@ -170,7 +170,7 @@ int DrawWindowHeader(int window) {
         tk::MoveControl(header->buttonBar, tk::kLeaveUnchanged, height, width, tk::kLeaveUnchanged);
     }
 
-    const int useOverlay = window == kAssessmentWindow ? 0 : 1;
+    const int useOverlay = window == kStudentAssessmentWindow ? 0 : 1;  // its icon is a whole image number
     const int composed = ComposeIconImage(header->icon, useOverlay);
     if (header->icon != header->paintedIcon) {
         const int pair = useOverlay != 0 ? IconOverlay(header->icon) : 0;

@@ -1,6 +1,7 @@
 #include "ui/window_state.h"
 
 #include "model/session_state.h"
+#include "model/theme.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_state.h"
 #include "ui/ui_state.h"
@@ -18,6 +19,10 @@ void ApplyEnabled(int window) {
 }
 
 }  // namespace
+
+void SetThemedWindowBackground(int window) {
+    if (DarkTheme()) tk::SetWindowBackground(window, Themed(ThemeColour::Background));
+}
 
 void SetWindowDisabled(int window, int disabled) {
     if (window == kRequesterWindow || window == kClueWindow || window == kTutorialWindow) return;

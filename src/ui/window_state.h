@@ -1,15 +1,15 @@
 #pragma once
 
-// Window numbers the helpers single out, and the small procedures that every
-// dialog uses to give control to its child dialogs and back.
+// The small procedures that every dialog uses to give control to its child
+// dialogs and back.
+
+#include "ui/window_numbers.h"
 
 namespace qm {
 
-inline constexpr int kRequesterWindow = 0;
-inline constexpr int kMainWindow = 7;
-inline constexpr int kClueWindow = 52;      // the tutorial's clue and control
-inline constexpr int kTutorialWindow = 53;  // windows stay usable under dialogs
-inline constexpr int kLastProgramWindow = 67;
+// Gives a newly opened window the dark appearance's background; in the light
+// appearance the platform's stays.
+void SetThemedWindowBackground(int window);
 
 // Disables a window while its own child dialog is open (its title goes blank)
 // or enables it again (title back to mainWindowTitle for window 7, the
@@ -22,11 +22,6 @@ void SetWindowDisabled(int window, int disabled);
 void HoldWindowDisabled(int window);
 void ReleaseWindowDisabled(int window);
 bool WindowHeldDisabled(int window);
-
-// Windows whose closing the main loop's close table treats apart.
-inline constexpr int kImagesWindow = 21;
-inline constexpr int kStudentManagerWindow = 56;
-inline constexpr int kStudentAssessmentWindow = 57;
 
 // Closes a dialog the main loop serves, by its close box or its own buttons
 // alike: the windows it held are given back, the Images window forgets the

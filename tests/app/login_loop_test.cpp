@@ -101,8 +101,8 @@ TEST_F(LoginTest, ClosingAsksAboutChangedSettingsThenEnds) {
 TEST_F(LoginTest, ReturnActsForTheFocusedControl) {
     KnowDemoSchool();
     Build();
-    tk::ShowWindow(kTeacherLoginWindow);
-    tk::ActivateWindow(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
+    tk::ActivateWindow(kLoginWindow);
 
     tk::SetFocus(kUserList);
     PostMenu(kLoginReturnMenu);
@@ -150,7 +150,7 @@ TEST_F(LoginTest, AppearanceChangeWarnsOnceUntilItChangesBack) {
     const auto tick = [this] {
         tk::Event event;
         event.kind = tk::kEventTimer;
-        event.window = kTeacherLoginWindow;
+        event.window = kLoginWindow;
         event.timer = kAppearanceTimer;
         tk::QueueEvent(event);
         Settle();

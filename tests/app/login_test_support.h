@@ -124,7 +124,7 @@ struct LoginTest : signin_test::SignInFixture {
     void Post(int control, int subtype = tk::kSubClick) {
         tk::Event event;
         event.kind = tk::kEventControl;
-        event.window = qm::kTeacherLoginWindow;
+        event.window = qm::kLoginWindow;
         event.control = control;
         event.subtype = subtype;
         tk::QueueEvent(event);
@@ -132,11 +132,11 @@ struct LoginTest : signin_test::SignInFixture {
     }
 
     void PostMenu(int menu) {
-        tk::PostEvent(qm::kTeacherLoginWindow, menu);
+        tk::PostEvent(qm::kLoginWindow, menu);
         Settle();
     }
 
-    void PostClose(int window = qm::kTeacherLoginWindow) {
+    void PostClose(int window = qm::kLoginWindow) {
         tk::Event event;
         event.kind = tk::kEventClose;
         event.window = window;

@@ -66,8 +66,8 @@ TEST_P(UserListTest, SelectionNameShownAndTeacherSignedInAreOneRow) {
     signedIn.accountCode = QStringLiteral("larkspur");
     signedIn.credentials.user = QString::fromUtf8(c.typed);
     Build();
-    tk::ShowWindow(kTeacherLoginWindow);
-    tk::ActivateWindow(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
+    tk::ActivateWindow(kLoginWindow);
     Settle();
     if (c.refresh) Post(kRefreshButton);
 

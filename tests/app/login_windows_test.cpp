@@ -78,13 +78,13 @@ LoginBox BoxOf(int control) {
 // lies inside the window with a margin all round, the window ends one margin
 // after its last row and column, and no two controls cover each other.
 void ExpectTidyLayout() {
-    const int header = globalContainers.windowHeaders[kTeacherLoginWindow].canvas;
+    const int header = globalContainers.windowHeaders[kLoginWindow].canvas;
     std::vector<LoginBox> shown;
-    for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow))
+    for (int control : tk::detail::ControlsOfWindow(kLoginWindow))
         if (control != header && LoginTest::Shown(control)) shown.push_back(BoxOf(control));
     ASSERT_FALSE(shown.empty());
-    const int width = tk::InnerWidth(kTeacherLoginWindow);
-    const int height = tk::InnerHeight(kTeacherLoginWindow);
+    const int width = tk::InnerWidth(kLoginWindow);
+    const int height = tk::InnerHeight(kLoginWindow);
     int right = 0, bottom = 0;
     for (const LoginBox& b : shown) {
         SCOPED_TRACE(b.control);
@@ -103,21 +103,21 @@ void ExpectTidyLayout() {
 }
 
 void GrabLoginWindow(const char* name) {
-    const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
+    const QImage grab = tk::detail::WindowWidget(kLoginWindow)->grab().toImage();
     EXPECT_TRUE(grab.save(qm_test::BinaryPath(u"/") + QLatin1String(name)));
 }
 
 TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
     connectionSettings.ServerSSL = 1;  // a pressed toggle keeps its caption
     Build();
-    ASSERT_TRUE(tk::WindowExists(kTeacherLoginWindow));
-    EXPECT_FALSE(tk::WindowVisible(kTeacherLoginWindow));
-    EXPECT_EQ(tk::WindowTitle(kTeacherLoginWindow), QStringLiteral("Quillmark x64 2025 (release 1.2.03)"));
+    ASSERT_TRUE(tk::WindowExists(kLoginWindow));
+    EXPECT_FALSE(tk::WindowVisible(kLoginWindow));
+    EXPECT_EQ(tk::WindowTitle(kLoginWindow), QStringLiteral("Quillmark x64 2025 (release 1.2.03)"));
     EXPECT_EQ(loginState.baseWindowTitle, QStringLiteral("Quillmark x64"));
     for (const ControlSpec& c : kLoginControls) {
         SCOPED_TRACE(c.number);
         ASSERT_TRUE(tk::ControlExists(c.number));
-        EXPECT_EQ(tk::ControlWindow(c.number), kTeacherLoginWindow);
+        EXPECT_EQ(tk::ControlWindow(c.number), kLoginWindow);
         const int kind = tk::ControlKindOf(c.number);
         if (c.kind == tk::kButton) {
             EXPECT_TRUE(kind == tk::kButton || kind == tk::kImageButton) << kind;
@@ -132,8 +132,8 @@ TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
     EXPECT_EQ(tk::ItemText(91, 3), QStringLiteral("Direct (Via IE on Win)"));
     EXPECT_EQ(tk::ItemCount(101), 3);
     EXPECT_EQ(tk::ItemText(101, 2), QStringLiteral("SOCKS5"));
-    EXPECT_TRUE(tk::TimerExists(kTeacherLoginWindow, kSlateTimer));
-    EXPECT_TRUE(tk::TimerExists(kTeacherLoginWindow, kAppearanceTimer));
+    EXPECT_TRUE(tk::TimerExists(kLoginWindow, kSlateTimer));
+    EXPECT_TRUE(tk::TimerExists(kLoginWindow, kAppearanceTimer));
     // The password fields mask what is typed.
     for (int field : {80, 103})
         EXPECT_EQ(static_cast<QLineEdit*>(tk::detail::ControlWidget(field))->echoMode(), QLineEdit::Password);
@@ -169,7 +169,7 @@ TEST_F(LoginTest, ProgressWindowHidesItsCancelButtonBelowTheStatusBar) {
               tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
     EXPECT_EQ(tk::GetText(kTransferStatusLine), QStringLiteral("Internet"));
     EXPECT_EQ(globalContainers.windowHeaders[kConnectionProgressWindow].title, QStringLiteral("Internet access"));
-    EXPECT_EQ(globalContainers.windowHeaders[kTeacherLoginWindow].title, QStringLiteral("Teacher login"));
+    EXPECT_EQ(globalContainers.windowHeaders[kLoginWindow].title, QStringLiteral("Teacher login"));
 }
 
 TEST_F(LoginTest, FirstStartLeavesEverythingButTheAccountFieldDisabled) {
@@ -249,8 +249,8 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
     connectionSettings.ServerConnection = 1;
     app_test::LoadIconsAndFonts();
     Build();
-    tk::ShowWindow(kTeacherLoginWindow);
-    const int plainHeight = tk::InnerHeight(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
+    const int plainHeight = tk::InnerHeight(kLoginWindow);
     const int plainHelpRow = tk::ControlY(kLoginHelpButton);
     for (int control = kFirstOptionControl; control <= kLastOptionControl; ++control)
         EXPECT_FALSE(Shown(control)) << control;
@@ -264,7 +264,7 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
         SCOPED_TRACE("options shown");
         ExpectTidyLayout();
     }
-    EXPECT_GT(tk::InnerHeight(kTeacherLoginWindow), plainHeight);
+    EXPECT_GT(tk::InnerHeight(kLoginWindow), plainHeight);
     // The help row moves down to stay the last row, below the options.
     EXPECT_EQ(tk::ControlY(kOptionsSwitch), tk::ControlY(kLoginHelpButton));
     for (int control = kFirstOptionControl; control <= kLastOptionControl; ++control) {
@@ -280,7 +280,7 @@ TEST_F(LoginTest, OptionsSwitchResizesTheWindowAndShowsTheSettings) {
 
     tk::SetState(kOptionsSwitch, 0);
     Post(kOptionsSwitch);
-    EXPECT_EQ(tk::InnerHeight(kTeacherLoginWindow), plainHeight);
+    EXPECT_EQ(tk::InnerHeight(kLoginWindow), plainHeight);
     EXPECT_EQ(tk::ControlY(kOptionsSwitch), plainHelpRow);
     EXPECT_FALSE(Shown(kOfflineButton));
     EXPECT_TRUE(Shown(kSupportButton));
@@ -293,11 +293,11 @@ TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
     app_test::LoadIconsAndFonts();
     KnowDemoSchool();
     Build();
-    tk::ShowWindow(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
     tk::PumpEventsFor(50);
-    const QImage grab = tk::detail::WindowWidget(kTeacherLoginWindow)->grab().toImage();
+    const QImage grab = tk::detail::WindowWidget(kLoginWindow)->grab().toImage();
     EXPECT_TRUE(grab.save(qm_test::BinaryPath(u"/login_window.png")));
-    ASSERT_EQ(grab.size(), QSize(tk::InnerWidth(kTeacherLoginWindow), tk::InnerHeight(kTeacherLoginWindow)));
+    ASSERT_EQ(grab.size(), QSize(tk::InnerWidth(kLoginWindow), tk::InnerHeight(kLoginWindow)));
     // The header strip is darker than the window below it, and the Login
     // button carries a drawn face rather than the plain background.
     const int belowTheList = tk::ControlY(kStorageNote) + tk::ControlHeight(kStorageNote) / 2;
@@ -313,7 +313,7 @@ TEST_F(LoginTest, LoginWindowShowsHeaderIconsAndFields) {
 
 // One of the labels of the upper part, which carry no number of their own.
 QWidget* LabelOfText(const QString& text) {
-    for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow))
+    for (int control : tk::detail::ControlsOfWindow(kLoginWindow))
         if (control > kLastOptionControl && tk::ControlKindOf(control) == tk::kLabel && tk::GetText(control) == text)
             return tk::detail::ControlWidget(control);
     return nullptr;
@@ -327,7 +327,7 @@ TEST_F(LoginTest, OptionsPanelTextsShareOneFontAndFitTheirBoxes) {
     connectionSettings.ServerConnection = 0;
     connectionSettings.Type = 2;
     Build();
-    tk::ShowWindow(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
     tk::SetState(kOptionsSwitch, 1);
     Post(kOptionsSwitch);
     GrabLoginWindow("login_options_panel.png");
@@ -335,7 +335,7 @@ TEST_F(LoginTest, OptionsPanelTextsShareOneFontAndFitTheirBoxes) {
     EXPECT_EQ(QFontInfo(font).pixelSize(), 12) << "the size of the button faces' captions";
 
     int labels = 0;
-    for (int control : tk::detail::ControlsOfWindow(kTeacherLoginWindow)) {
+    for (int control : tk::detail::ControlsOfWindow(kLoginWindow)) {
         if (!Shown(control)) continue;
         QWidget* widget = tk::detail::ControlWidget(control);
         const int kind = tk::ControlKindOf(control);

@@ -21,7 +21,7 @@ struct ProgramEndTest : LoginTest {
             for (const int subtype : {int(tk::kSubChange), int(tk::kSubClick)}) {
                 tk::Event event;
                 event.kind = tk::kEventControl;
-                event.window = kTeacherLoginWindow;
+                event.window = kLoginWindow;
                 event.control = subtype == tk::kSubChange ? int(kPasswordField) : int(kLoginButton);
                 event.subtype = subtype;
                 tk::QueueEvent(event);
@@ -48,7 +48,7 @@ TEST_F(ProgramEndTest, FifthFailedSignInUnwindsToMainWithExitCodeOne) {
         {QStringLiteral("PressLogin"), [] {
              tk::Event event;
              event.kind = tk::kEventControl;
-             event.window = kTeacherLoginWindow;
+             event.window = kLoginWindow;
              event.control = kLoginButton;
              event.subtype = tk::kSubClick;
              tk::QueueEvent(event);
@@ -74,7 +74,7 @@ TEST_F(ProgramEndTest, FifthFailedSignInUnwindsToMainWithExitCodeOne) {
     const QStringList failures = Messages().filter(QStringLiteral("Unable to log in (attempt"));
     ASSERT_EQ(failures.size(), 5) << Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(failures.last().contains(QStringLiteral("(attempt 5/5)")));
-    EXPECT_TRUE(tk::WindowExists(kTeacherLoginWindow)) << "windows are closed by main, not by the callback";
+    EXPECT_TRUE(tk::WindowExists(kLoginWindow)) << "windows are closed by main, not by the callback";
 }
 
 }  // namespace

@@ -115,14 +115,14 @@ TEST_P(ReturnTest, ReturnOnAnUnfinishedFormSaysWhatIsMissing) {
     signedIn.accountCode = QString::fromUtf8(c.account);
     Build();
     tk::SetText(kAccountCombo, QString::fromUtf8(c.account));
-    tk::ShowWindow(kTeacherLoginWindow);
-    tk::ActivateWindow(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
+    tk::ActivateWindow(kLoginWindow);
     Settle();
     Type(kPasswordField, QString::fromUtf8(c.password));
     EXPECT_EQ(Enabled(kLoginButton), *c.said == 0) << "Login is offered only for a finished form";
 
     tk::SetFocus(c.focus);
-    ASSERT_EQ(tk::FocusedControl(kTeacherLoginWindow), c.focus);
+    ASSERT_EQ(tk::FocusedControl(kLoginWindow), c.focus);
     PostMenu(kLoginReturnMenu);
     if (*c.said == 0) {
         EXPECT_TRUE(shown.empty()) << Messages().join(QLatin1Char('\n')).toStdString();
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, ReturnTest, ::testing::ValuesIn(kReturns),
 
 TEST_F(LoginTest, RefusedPasswordIsClearedAndTheCursorWaitsInItsField) {
     Build();
-    tk::ShowWindow(kTeacherLoginWindow);
-    tk::ActivateWindow(kTeacherLoginWindow);
+    tk::ShowWindow(kLoginWindow);
+    tk::ActivateWindow(kLoginWindow);
     FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), QStringLiteral("Snowdrop"));
     Post(kLoginButton);
     ASSERT_EQ(startupState.signInAttempts, 1);
@@ -148,7 +148,7 @@ TEST_F(LoginTest, RefusedPasswordIsClearedAndTheCursorWaitsInItsField) {
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("attempt 1/5")));
     EXPECT_EQ(tk::GetText(kPasswordField), QString());
     EXPECT_TRUE(Enabled(kPasswordField));
-    EXPECT_EQ(tk::FocusedControl(kTeacherLoginWindow), kPasswordField);
+    EXPECT_EQ(tk::FocusedControl(kLoginWindow), kPasswordField);
     EXPECT_FALSE(Enabled(kLoginButton));
     EXPECT_EQ(tk::CellText(kUserList, tk::GetState(kUserList), 0), QStringLiteral("jpatel")) << "the teacher stays chosen";
 }

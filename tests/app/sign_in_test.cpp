@@ -85,7 +85,7 @@ TEST_F(SignInTest, SearchListsTheTeachersAndLoginSignsInAndDownloadsTheSchool) {
     userSettings.SeenTerms = 1;  // the first-run notices are the end of start-up's tests
     userSettings.SeenNewsletter = 1;
     EXPECT_TRUE(OpenMainWindow());
-    EXPECT_FALSE(tk::WindowExists(kTeacherLoginWindow));
+    EXPECT_FALSE(tk::WindowExists(kLoginWindow));
     EXPECT_TRUE(tk::WindowVisible(kMainWindow));
     EXPECT_EQ(tk::WindowTitle(kMainWindow),
               QStringLiteral("Quillmark x64 - 2025 Edition (release 1.2.03) - Logged in as jpatel"));
@@ -280,7 +280,7 @@ TEST_F(SignInTest, EachSignInHoldsOnlyItsOwnTeachersRights) {
         EXPECT_EQ(signedIn.userSubjects, QLatin1String(c.subjects));
         EXPECT_EQ(signedIn.userCensor, 0);
         EXPECT_EQ(signedIn.credentials.user, QString::fromLatin1(c.second)) << "the login window's entries stay";
-        tk::CloseWindow(kTeacherLoginWindow);
+        tk::CloseWindow(kLoginWindow);
     }
 }
 

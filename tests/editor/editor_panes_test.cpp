@@ -25,14 +25,13 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/window_numbers.h"
 
 namespace qm {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kPageWindow = 7;
-constexpr int kSpellWindow = 51;
 constexpr int kPaneArea = 848;
 constexpr int kFirstPane = 849;
 
@@ -69,21 +68,21 @@ protected:
         };
         editorHooks.autoCorrectWordAtCaret = [this] { ++corrections; };
 
-        ASSERT_TRUE(tk::OpenWindow(kPageWindow, 900, 700, u"Main"_s, 0));
-        ASSERT_TRUE(tk::AddScrollArea(kReportPageArea, {kPageWindow, 0, 0, 800, 600, -1}));
+        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 900, 700, u"Main"_s, 0));
+        ASSERT_TRUE(tk::AddScrollArea(kReportPageArea, {kMainWindow, 0, 0, 800, 600, -1}));
         tk::SetInnerSizeIfChanged(kReportPageArea, 780, 6000);
-        ASSERT_TRUE(tk::OpenWindow(kSpellWindow, 640, 500, u"Spelling"_s, 0));
-        ASSERT_TRUE(tk::AddScrollArea(kPaneArea, {kSpellWindow, 0, 0, 630, 400, -1}));
+        ASSERT_TRUE(tk::OpenWindow(kSpellcheckerWindow, 640, 500, u"Spelling"_s, 0));
+        ASSERT_TRUE(tk::AddScrollArea(kPaneArea, {kSpellcheckerWindow, 0, 0, 630, 400, -1}));
         for (int i = 0; i < kEditorPanes; ++i) {
-            ASSERT_TRUE(tk::AddCanvas(kFirstPane + i, {kSpellWindow, 0, 0, 603, 10, kPaneArea}));
+            ASSERT_TRUE(tk::AddCanvas(kFirstPane + i, {kSpellcheckerWindow, 0, 0, 603, 10, kPaneArea}));
             globalContainers.editorPaneItems[size_t(i)].zoom = 603.0 / 2100.0;
         }
-        tk::ShowWindow(kPageWindow);
-        tk::ShowWindow(kSpellWindow);
+        tk::ShowWindow(kMainWindow);
+        tk::ShowWindow(kSpellcheckerWindow);
     }
     void TearDown() override {
-        tk::CloseWindow(kSpellWindow);
-        tk::CloseWindow(kPageWindow);
+        tk::CloseWindow(kSpellcheckerWindow);
+        tk::CloseWindow(kMainWindow);
         globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
         editorHooks.reset();
         editorChoices.reset();
@@ -104,7 +103,7 @@ protected:
     }
     PageItem& AddText(qint32 subject, const QString& text, qint32 canvasY) {
         PageItem& item = Add(kReportTextSection, subject, text, canvasY);
-        item.gadget = tk::AddDynamicCanvas({kPageWindow, 0, canvasY, 630, 30, kReportPageArea});
+        item.gadget = tk::AddDynamicCanvas({kMainWindow, 0, canvasY, 630, 30, kReportPageArea});
         return item;
     }
     // A fresh page for the next row of a table.
@@ -197,7 +196,7 @@ TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
             EXPECT_EQ(text.selectionStart, text.caret);
             EXPECT_EQ(text.selectionEnd, text.caret);
             EXPECT_TRUE(editorChoices.selectedText.isEmpty());
-            EXPECT_EQ(tk::FocusedControl(kPageWindow), text.gadget);
+            EXPECT_EQ(tk::FocusedControl(kMainWindow), text.gadget);
             EXPECT_EQ(drawn, QStringList{text.text.isEmpty() ? u"#6"_s : text.text});
             if (c.activated != kEnglishText) {
                 EXPECT_EQ(At(kEnglishText)->drawn, 0) << "the old caret is redrawn away";

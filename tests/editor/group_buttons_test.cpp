@@ -23,7 +23,7 @@ QStringList Buttons() {
     for (int i = 0; i < kGroupButtons; ++i) {
         const int button = kFirstGroupButton + i;
         QWidget* widget = tk::detail::ControlWidget(button);
-        if (!widget->isVisibleTo(tk::detail::WindowWidget(kListWindow))) shown << QStringLiteral("-");
+        if (!widget->isVisibleTo(tk::detail::WindowWidget(kMainWindow))) shown << QStringLiteral("-");
         else shown << tk::GetText(button) + (tk::GetState(button) & 1 ? QStringLiteral("*") : QString());
     }
     return shown;
@@ -35,7 +35,7 @@ class GroupButtons : public PupilListFixture {
 protected:
     void SetUp() override {
         PupilListFixture::SetUp();
-        tk::ShowWindow(kListWindow);
+        tk::ShowWindow(kMainWindow);
         for (int i = 0; i < kGroupButtons; ++i) tk::SetState(kFirstGroupButton + i, 1);
         pupilListHooks.askText = [this](const QString& title, const QString& prompt, const QString& proposed) {
             asked << title + u'|' + prompt + u'|' + proposed;
@@ -51,7 +51,7 @@ TEST_F(GroupButtons, EmptyEntriesAreDroppedAndTheRestShownUp) {
     RefreshGroupButtons(-1, 1);
     EXPECT_EQ(Buttons(), QStringList({"Reading", "Maths"}) + Hidden(8));
     EXPECT_EQ(teacherGroups.groupNames, QStringLiteral("Reading,1,2|Maths,7|"));
-    const QImage grab = tk::detail::WindowWidget(kListWindow)->grab().toImage();
+    const QImage grab = tk::detail::WindowWidget(kMainWindow)->grab().toImage();
     EXPECT_TRUE(grab.save(QDir(qm_test::BinaryPath()).filePath(QStringLiteral("group_buttons.png"))));
 }
 
@@ -97,7 +97,7 @@ TEST_F(GroupButtons, TheFirstButtonDownIsTheSelectedGroup) {
 }
 
 TEST_F(GroupButtons, WithoutTheButtonsTheGroupsAreStillTidied) {
-    tk::CloseWindow(kListWindow);
+    tk::CloseWindow(kMainWindow);
     teacherGroups.groupNames = QStringLiteral("|A,1||");
     EXPECT_EQ(RefreshGroupButtons(-1, 1), 0);
     EXPECT_EQ(teacherGroups.groupNames, QStringLiteral("A,1|"));

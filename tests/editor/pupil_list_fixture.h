@@ -20,10 +20,10 @@
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/window_numbers.h"
 
 namespace qm::test {
 
-inline constexpr int kListWindow = 7;
 inline constexpr qint32 kSchoolSet = 1;
 inline constexpr qint32 kPastSet = 2;
 inline constexpr qint32 kForm3P = 10;
@@ -111,7 +111,7 @@ protected:
         OpenListWindow();
     }
     void TearDown() override {
-        tk::CloseWindow(kListWindow);
+        tk::CloseWindow(kMainWindow);
         ResetState();
     }
     static void ResetState() {
@@ -133,16 +133,16 @@ protected:
             if (report.id == id) schoolRecords.currentSeason = report.layout_id;
     }
     static void OpenListWindow() {
-        ASSERT_TRUE(tk::OpenWindow(kListWindow, 1300, 120, QStringLiteral("Pupils"), 0));
-        ASSERT_TRUE(tk::AddDropDown(kFormCombo, tk::Place{kListWindow, 4, 4, 160, 26}));
+        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1300, 120, QStringLiteral("Pupils"), 0));
+        ASSERT_TRUE(tk::AddDropDown(kFormCombo, tk::Place{kMainWindow, 4, 4, 160, 26}));
         tk::AddItem(kFormCombo, QStringLiteral("All Forms"), 0);
         for (qint32 form : {kForm3P, kForm4M, kFormUnseen}) tk::AddItem(kFormCombo, QString::number(form), form);
         tk::AddItem(kFormCombo, QStringLiteral("- - -"), 0);
         tk::SetState(kFormCombo, 0);
-        ASSERT_TRUE(tk::AddScrollBar(kPupilGridScroll, tk::Place{kListWindow, 170, 4, 20, 100}, tk::kVertical));
+        ASSERT_TRUE(tk::AddScrollBar(kPupilGridScroll, tk::Place{kMainWindow, 170, 4, 20, 100}, tk::kVertical));
         tk::SetRange(kPupilGridScroll, 0, 100);
         for (int i = 0; i < kGroupButtons; ++i)
-            ASSERT_TRUE(tk::AddButton(kFirstGroupButton + i, tk::Place{kListWindow, 200 + 94 * i, 40, 90, 25},
+            ASSERT_TRUE(tk::AddButton(kFirstGroupButton + i, tk::Place{kMainWindow, 200 + 94 * i, 40, 90, 25},
                                       QStringLiteral("?"), tk::kButtonToggle));
     }
     // Chooses the form chooser's entry for `formId`; the no-form entry is

@@ -220,7 +220,7 @@ TEST_F(PupilRows, DocumentIdsFollowTheReportSetShown) {
 
 // FillReportCombos makes a report set current when none is.
 TEST_F(PupilRows, AReportSetBecomesCurrentWhenNoneIs) {
-    ASSERT_TRUE(tk::AddDropDown(kReportSetCombo, tk::Place{kListWindow, 4, 60, 160, 26}));
+    ASSERT_TRUE(tk::AddDropDown(kReportSetCombo, tk::Place{kMainWindow, 4, 60, 160, 26}));
     const struct {
         const char* name;
         QStringList names;  // ids 1, 2, 3; layouts 0, 1, 2

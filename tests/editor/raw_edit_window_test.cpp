@@ -16,6 +16,7 @@
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
+#include "ui/icon_numbers.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_state.h"
 
@@ -27,8 +28,6 @@ using test::Press;
 using test::TickRedrawTimer;
 using test::TypeRawText;
 using test::WhileShown;
-
-constexpr qint32 kRawIcon = 0x13083;
 
 // Takes every queued event; true when one was a close.
 bool CloseQueued() {
@@ -52,7 +51,7 @@ protected:
         ActiveTextTest::TearDown();
     }
     QString Run(PageItem* edited) {
-        return RunRawEditDialog(edited ? edited->text : u"Given"_s, edited, u"Raw Edit"_s, kRawIcon, u"Raw_Edit"_s);
+        return RunRawEditDialog(edited ? edited->text : u"Given"_s, edited, u"Raw Edit"_s, kRawEditIcon, u"Raw_Edit"_s);
     }
     QStringList helpTopics;
 };
@@ -79,7 +78,7 @@ TEST_F(RawEditWindow, OkReturnsTheTypingWithLineFeedsAndTheTicksShowItOnThePage)
     EXPECT_FALSE(tk::WindowVisible(kRawEditWindow));
     const WindowHeader& header = globalContainers.windowHeaders[kRawEditWindow];
     EXPECT_EQ(header.title, u"Raw Edit"_s);
-    EXPECT_EQ(header.icon, kRawIcon);
+    EXPECT_EQ(header.icon, kRawEditIcon);
 }
 
 TEST_F(RawEditWindow, EveryOtherWayOutReturnsTheGivenText) {

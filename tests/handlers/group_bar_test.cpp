@@ -34,7 +34,7 @@ QStringList Buttons() {
     QStringList shown;
     for (int i = 0; i < kGroupButtons; ++i) {
         const int button = kFirstGroupButton + i;
-        if (!tk::detail::ControlWidget(button)->isVisibleTo(tk::detail::WindowWidget(kListWindow))) shown << u"-"_s;
+        if (!tk::detail::ControlWidget(button)->isVisibleTo(tk::detail::WindowWidget(kMainWindow))) shown << u"-"_s;
         else shown << tk::GetText(button) + (tk::GetState(button) & 1 ? u"*"_s : QString());
     }
     return shown;
@@ -62,10 +62,10 @@ protected:
                        {kAddUsingAiButton, "Add using AI"}, {kAddGroupTextButton, "Add"}};
         int x = 4;
         for (const auto& b : buttons) {
-            ASSERT_TRUE(tk::AddButton(b.control, tk::Place{kListWindow, x, 80, 90, 25}, QString::fromUtf8(b.caption)));
+            ASSERT_TRUE(tk::AddButton(b.control, tk::Place{kMainWindow, x, 80, 90, 25}, QString::fromUtf8(b.caption)));
             x += 94;
         }
-        tk::ShowWindow(kListWindow);
+        tk::ShowWindow(kMainWindow);
         tk::ClearEvents();
         pupilListHooks.askText = [this](const QString& title, const QString& prompt, const QString& proposed) {
             asked << title + u'|' + prompt + u'|' + proposed;
@@ -252,7 +252,7 @@ TEST_F(GroupBar, OnlyClicksAct) {
     teacherGroups.groupNames = u"Readers,1|"_s;
     tk::Event focus;
     focus.kind = tk::kEventControl;
-    focus.window = kListWindow;
+    focus.window = kMainWindow;
     for (int control : {int(kAddGroupButton), int(kDeleteGroupButton), int(kFirstGroupButton)}) {
         focus.control = control;
         for (int subtype : {int(tk::kSubGotFocus), int(tk::kSubLostFocus)}) {

@@ -4,6 +4,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/window_headers.h"
 
 #include <QSet>
@@ -51,9 +52,6 @@ protected:
     }
     tk::Place at(int x, int w = 90, int h = 25) const { return tk::Place{kWin, x, 4, w, h}; }
 };
-
-// The icon list's numbers of pictures the helper loads by name.
-constexpr int kRefreshIcon = 52, kOkIcon = 53, kCancelIcon = 54, kHelpIcon = 64, kPlusIcon = 200;
 
 TEST(IconForCaption, TheWholeCaptionMustBeTheWordInAnyCase) {
     const struct {

@@ -9,6 +9,7 @@
 #include "ui/message_requester.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
+#include "ui/window_numbers.h"
 #include "ui/window_state.h"
 #include "support/test_paths.h"
 
@@ -77,7 +78,6 @@ protected:
     };
     std::vector<Shown> shown;
     std::function<void()> onShown;
-    static constexpr int kLoginWindow = 1;
 };
 
 // ---- buttons and answers ----

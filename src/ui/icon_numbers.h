@@ -1,0 +1,59 @@
+#pragma once
+
+// Image numbers of the program's icons, named once. Slot n holds the picture
+// that start-up's icon name table lists at n; the page-item buttons are made
+// from icons after loading.
+
+namespace qm {
+
+inline constexpr int kDownloadIcon = 47;
+inline constexpr int kCopyIcon = 48;
+inline constexpr int kRefreshIcon = 52;
+inline constexpr int kOkIcon = 53;
+inline constexpr int kCancelIcon = 54;
+inline constexpr int kHelpIcon = 64;
+inline constexpr int kWarningIcon = 75;
+inline constexpr int kInternetIcon = 79;
+inline constexpr int kMessagesIcon = 80;
+inline constexpr int kSmileIcons = 81;  // + 1 to 5
+inline constexpr int kTickIcons = 86;   // + 1 to 4
+inline constexpr int kCrossIcons = 90;  // + 1 to 4
+inline constexpr int kSaveIcon = 95;
+inline constexpr int kSearchFilesIcon = 97;
+inline constexpr int kSpellcheckIcon = 127;
+inline constexpr int kClockIcon = 128;
+inline constexpr int kSortIcon = 138;
+inline constexpr int kPrintIcon = 139;
+inline constexpr int kBackupIcon = 140;
+inline constexpr int kAttendanceIcon = 141;
+inline constexpr int kAssessmentIcon = 142;
+inline constexpr int kCutIcon = 150;
+inline constexpr int kPasteAiIcon = 151;
+inline constexpr int kPasteIcon = 152;
+inline constexpr int kUndoIcon = 153;
+inline constexpr int kRedoIcon = 154;
+inline constexpr int kBoldIcon = 155;
+inline constexpr int kItalicIcon = 156;
+inline constexpr int kUnderlineIcon = 157;
+inline constexpr int kStrikeIcon = 158;
+inline constexpr int kStackIcon = 165;
+inline constexpr int kBulletIcons = 174;  // + 0 to 15
+inline constexpr int kPlusIcon = 200;
+inline constexpr int kRemoveIcon = 203;
+inline constexpr int kUpIcon = 204;
+inline constexpr int kAiIcon = 218;
+inline constexpr int kColourIcon = 242;
+inline constexpr int kProfilesIcon = 260;
+
+// The page-item buttons, scaled from icons at start-up.
+inline constexpr int kPageItemAiButton = 275;    // 25 by 25
+inline constexpr int kPageItemCopyButton = 276;  // 25 by 25
+inline constexpr int kPageItemUpArrow = 277;     // 12 by 12
+inline constexpr int kPageItemDownArrow = 278;   // 12 by 12
+
+// Composed icon codes: the icon number in the low 12 bits, an overlay pair
+// above them.
+inline constexpr int kUpdateHighlightCode = 0x802F;  // download with the information badge
+inline constexpr int kRawEditIcon = 0x13083;         // the notepad with the codes badge
+
+}  // namespace qm
