@@ -34,7 +34,7 @@ void BM_SearchAllBuiltInBanks(benchmark::State& state) {
         state.PauseTiming();
         for (qm::StatementBank& bank : qm::globalContainers.statementBankList) bank.text = QByteArray();
         state.ResumeTiming();
-        qm::ListStatements(QString(), 1, QString(), 1, 0);
+        qm::ListStatements(QString(), QString(), {.reload = true});
     }
     state.SetLabel(std::to_string(qm::statementList.statementHitCount) + " statements of " +
                    std::to_string(qm::globalContainers.statementBankList.size()) + " banks");

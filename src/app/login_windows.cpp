@@ -17,6 +17,7 @@
 #include "toolkit/timers.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_numbers.h"
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
@@ -61,7 +62,7 @@ int RightEdgePlus4(int control) { return tk::ControlX(control) + tk::ControlWidt
 void BuildProgressWindow() {
     CreateProgressWindows();
     SetThemedWindowBackground(kConnectionProgressWindow);
-    SetHeader(kConnectionProgressWindow, 79, QStringLiteral("Internet access"));
+    SetHeader(kConnectionProgressWindow, kInternetIcon, QStringLiteral("Internet access"));
 }
 
 void OpenLoginWindow() {
@@ -89,20 +90,21 @@ QList<int> CreateUpperPart() {
                      {250, 210});
     tk::SetHeaderVisible(kUserList, false);
     tk::AddTextField(kPasswordField, At(98, 495, 437, 25), QString(), tk::kTextMasked);
-    CreateIconButton(kShowPasswordSwitch, At(539, 495, 25, 25), QString(), tk::kButtonToggle, 74);
-    CreateIconButton(kLoginButton, At(568, 495, 90, 25), QStringLiteral("Login"), 0, 53);
+    CreateIconButton(kShowPasswordSwitch, At(539, 495, 25, 25), QString(),
+                     {.flags = tk::kButtonToggle, .icon = kPasswordIcon});
+    CreateIconButton(kLoginButton, At(568, 495, 90, 25), QStringLiteral("Login"), {.icon = kOkIcon});
     tk::AddLabel(kStorageNote, At(4, 528, 560, 25), StorageNoteText(dataFolders.storageType), tk::kAlignCentre);
     return labels;
 }
 
 void CreateLowerRow() {
     CreateIconButton(kLoginHelpButton, At(4, 553, 90, 25), QStringLiteral("Help"));
-    CreateIconButton(kOptionsSwitch, At(98, 553, 90, 25), QStringLiteral("Options"), tk::kButtonToggle);
-    CreateIconButton(kSupportButton, At(192, 553, 139, 25), QStringLiteral("Email Support"), 0, 80);
-    CreateIconButton(kMessagingLink, At(RightEdgePlus4(kSupportButton), 553, 184, 25), QStringLiteral("Message Support"),
-                     0, 77);
+    CreateIconButton(kOptionsSwitch, At(98, 553, 90, 25), QStringLiteral("Options"), {.flags = tk::kButtonToggle});
+    CreateIconButton(kSupportButton, At(192, 553, 139, 25), QStringLiteral("Email Support"), {.icon = kMessagesIcon});
+    CreateIconButton(kMessagingLink, At(RightEdgePlus4(kSupportButton), 553, 184, 25),
+                     QStringLiteral("Message Support"), {.icon = kMessengerIcon});
     CreateIconButton(kStatusPageLink, At(RightEdgePlus4(kMessagingLink), 553, 135, 25), QStringLiteral("Server Status"),
-                     0, 79);
+                     {.icon = kInternetIcon});
 }
 
 // The two drop-down lists are wider than their first placing (91 by 16, 101
@@ -111,9 +113,13 @@ void CreateLowerRow() {
 void CreateConnectionOptions() {
     tk::AddLabel(kConnectionLabel, At(4, 553, 90, 25), QStringLiteral("Connection:"), tk::kAlignRight);
     tk::AddDropDown(kServerConnectionOption, At(98, 553, 200, 25));
-    CreateIconButton(kServerSslOption, At(302, 553, 168, 25), QStringLiteral("Use SSL"), tk::kButtonToggle, 69, 0, 68);
-    CreateIconButton(kUseProxyOption, At(474, 553, 184, 25), QStringLiteral("Proxy settings off"), tk::kButtonToggle, 54,
-                     0, 53, QStringLiteral("Proxy settings on"));
+    CreateIconButton(kServerSslOption, At(302, 553, 168, 25), QStringLiteral("Use SSL"),
+                     {.flags = tk::kButtonToggle, .icon = kSslOffIcon, .pressedIcon = kSslIcon});
+    CreateIconButton(kUseProxyOption, At(474, 553, 184, 25), QStringLiteral("Proxy settings off"),
+                     {.flags = tk::kButtonToggle,
+                      .icon = kCancelIcon,
+                      .pressedIcon = kOkIcon,
+                      .pressedCaption = QStringLiteral("Proxy settings on")});
     tk::AddLabel(kProxyLabel, At(4, 582, 90, 25), QStringLiteral("Proxy:"), tk::kAlignRight);
     tk::AddLabel(kPortLabel, At(474, 582, 72, 25), QStringLiteral("Port:"), tk::kAlignRight);
     tk::AddLabel(kProxyUserLabel, At(4, 611, 90, 25), QStringLiteral("Username:"), tk::kAlignRight);
@@ -122,11 +128,14 @@ void CreateConnectionOptions() {
     tk::AddSpin(kPortOption, At(550, 582, 108, 25), 0, 65535, 0);
     tk::AddTextField(kProxyUserOption, At(98, 611, 184, 25), QString());
     tk::AddTextField(kProxyPasswordOption, At(380, 611, 90, 25), QString(), tk::kTextMasked);
-    CreateIconButton(kTunnelOption, At(474, 611, 72, 25), QStringLiteral("Tunnel"), tk::kButtonToggle, 70);
+    CreateIconButton(kTunnelOption, At(474, 611, 72, 25), QStringLiteral("Tunnel"),
+                     {.flags = tk::kButtonToggle, .icon = kTunnelIcon});
     tk::AddDropDown(kProxyTypeOption, At(550, 611, 108, 25));
-    CreateIconButton(kGetBetasOption, At(192, 640, 90, 25), QStringLiteral("Beta"), tk::kButtonToggle, 54, 0, 53);
-    CreateIconButton(kDataExportButton, At(286, 640, 184, 25), QStringLiteral("GDPR Export"), 0, 73);
-    CreateIconButton(kOfflineButton, At(474, 640, 184, 25), QStringLiteral("Offline mode"), 0, 72);
+    CreateIconButton(kGetBetasOption, At(192, 640, 90, 25), QStringLiteral("Beta"),
+                     {.flags = tk::kButtonToggle, .icon = kCancelIcon, .pressedIcon = kOkIcon});
+    CreateIconButton(kDataExportButton, At(286, 640, 184, 25), QStringLiteral("GDPR Export"),
+                     {.icon = kGdprBackupIcon});
+    CreateIconButton(kOfflineButton, At(474, 640, 184, 25), QStringLiteral("Offline mode"), {.icon = kPausedIcon});
 }
 
 void FillControls() {

@@ -63,7 +63,7 @@ void SearchByReturnKey() {
     tk::SetState(kCurriculumToggle, 0);
     tk::SetState(kGeneralToggle, 0);
     tk::SetState(kFavouritesToggle, 0);
-    ListStatements(QString(), 0, QString(), 1, 0);
+    ListStatements(QString(), QString());
 }
 
 }  // namespace qm

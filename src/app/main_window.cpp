@@ -54,7 +54,10 @@ void BuildPupilSide() {
                  tk::kAlignRight);
     tk::AddDropDown(kFormCombo, In(kPupilChoices, 355, 4, 209, 25));
     CreateIconButton(kAttendanceToggle, In(kPupilChoices, 568, 4, 184, 25), QStringLiteral("Edit Attendance"),
-                     tk::kButtonToggle, kAttendanceIcon, 0, kAttendanceIcon, QStringLiteral("Finish editing"));
+                     {.flags = tk::kButtonToggle,
+                      .icon = kAttendanceIcon,
+                      .pressedIcon = kAttendanceIcon,
+                      .pressedCaption = QStringLiteral("Finish editing")});
     tk::AddContainer(kPupilGridFrame, In(kPupilChoices, 0, 0, 0, 0), tk::kBordered);
     tk::AddCanvas(kPupilGrid, In(kPupilGridFrame, 0, 0, 175, 200), tk::kTakesKeys);
     tk::AddTextField(kGridCellField, In(kPupilGrid, 100, 100, 60, 27), QStringLiteral("Test"));
@@ -76,8 +79,8 @@ void FillPupilSide() {
 
 void BuildGroupBar() {
     tk::AddContainer(kGroupBar, In(kEditorSide, 0, 0, 0, 33), tk::kBordered);
-    CreateIconButton(kAddGroupButton, In(kGroupBar, 4, 4, 90, 25), QStringLiteral("Add"), 0, kPlusIcon);
-    CreateIconButton(kDeleteGroupButton, In(kGroupBar, 98, 4, 90, 25), QStringLiteral("Delete"), 0, kRemoveIcon);
+    CreateIconButton(kAddGroupButton, In(kGroupBar, 4, 4, 90, 25), QStringLiteral("Add"), {.icon = kPlusIcon});
+    CreateIconButton(kDeleteGroupButton, In(kGroupBar, 98, 4, 90, 25), QStringLiteral("Delete"), {.icon = kRemoveIcon});
     CreateIconButton(kSelectAllButton, In(kGroupBar, 192, 4, 90, 25), QStringLiteral("Select All"));
     for (int i = 0; i < kGroupButtons; ++i)
         tk::AddButton(kFirstGroupButton + i, In(kGroupBar, 286 + kMainButtonPitch * i, 4, 90, 25),
@@ -86,13 +89,15 @@ void BuildGroupBar() {
 
 void BuildBatchscribeBar() {
     tk::AddContainer(kBatchscribeBar, In(kEditorSide, 0, 0, 0, 33), tk::kBordered);
-    CreateIconButton(kBatchscribeHelpButton, In(kBatchscribeBar, 4, 4, 90, 25), QStringLiteral("Help"), 0, kHelpIcon);
+    CreateIconButton(kBatchscribeHelpButton, In(kBatchscribeBar, 4, 4, 90, 25), QStringLiteral("Help"),
+                     {.icon = kHelpIcon});
     if (programIdentity.mainEditionFlag != 0)
-        CreateIconButton(kAddUsingAiButton, In(kBatchscribeBar, 4, 4, 184, 25), QStringLiteral("Add using AI"), 0,
-                         kAiIcon);
-    CreateIconButton(kAddGroupTextButton, In(kBatchscribeBar, 192, 4, 90, 25), QStringLiteral("Add"), 0, kPlusIcon);
+        CreateIconButton(kAddUsingAiButton, In(kBatchscribeBar, 4, 4, 184, 25), QStringLiteral("Add using AI"),
+                         {.icon = kAiIcon});
+    CreateIconButton(kAddGroupTextButton, In(kBatchscribeBar, 192, 4, 90, 25), QStringLiteral("Add"),
+                     {.icon = kPlusIcon});
     CreateIconButton(kExitBatchscribeButton, In(kBatchscribeBar, 286, 4, 184, 25), QStringLiteral("Exit Batchscribe"),
-                     0, kCancelIcon);
+                     {.icon = kCancelIcon});
 }
 
 void BuildEditorSide() {
@@ -107,13 +112,15 @@ void BuildEditorSide() {
 void BuildBankArea() {
     tk::AddContainer(kBankArea, OnWindow(), tk::kBordered);
     tk::AddDropDown(kBankCombo, In(kBankArea, 4, 4, 0, 25));
-    CreateIconButton(kFavouritesToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("Favourites"), tk::kButtonToggle,
-                     programIdentity.favouritesIcon);
-    CreateIconButton(kCurriculumToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("Curriculum"), tk::kButtonToggle);
-    CreateIconButton(kGeneralToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("General"), tk::kButtonToggle);
+    CreateIconButton(kFavouritesToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("Favourites"),
+                     {.flags = tk::kButtonToggle, .icon = programIdentity.favouritesIcon});
+    CreateIconButton(kCurriculumToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("Curriculum"),
+                     {.flags = tk::kButtonToggle});
+    CreateIconButton(kGeneralToggle, In(kBankArea, 4, 33, 184, 25), QStringLiteral("General"),
+                     {.flags = tk::kButtonToggle});
     tk::AddTextField(kStatementSearchField, In(kBankArea, 4, 62, 0, 25), QString());
     CreateIconButton(kStatementSearchButton, In(kBankArea, 192, 62, 90, 25), QStringLiteral("Search"),
-                     tk::kButtonToggle, kSearchFilesIcon);
+                     {.flags = tk::kButtonToggle, .icon = kSearchFilesIcon});
     tk::AddList(kSearchHistoryList, In(kBankArea, 4, 91, 0, 0));
     tk::SetState(kFavouritesToggle, 1);
     tk::SetTooltip(kBankCombo, QStringLiteral("Change the current statement bank."));

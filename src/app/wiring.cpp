@@ -122,7 +122,8 @@ void WireDrawing() {
     m.headingGroup = HeadingGroupOfTab;
     StatementListHooks& l = statementListHooks;
     l.listStatements = [](const QString& bank, int reload, const QString& heading, int select, int flag) {
-        ListStatements(bank, reload, heading, select, flag);
+        ListStatements(bank, heading,
+                       {.reload = reload != 0, .selectHeadingTab = select != 0, .keepList = flag != 0});
     };
     l.switchState = [](int control) { return tk::GetState(control) & 1; };
     l.setSwitchState = [](int control, int state) { tk::SetState(control, state); };

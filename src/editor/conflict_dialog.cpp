@@ -35,9 +35,10 @@ void BuildConflictWindow(int parent) {
     header.buttonBar = bar;
     const auto inBar = [&](int x, int width) { return tk::Place{w, x, 4, width, 25, bar != 0 ? bar : -1}; };
     CreateIconButton(kConflictHelp, inBar(4, 90), QStringLiteral("Help"));
-    CreateIconButton(kConflictUseYours, inBar(98, 372), QStringLiteral("Use your text"), 0, kUpIcon);
-    CreateIconButton(kConflictUseOthers, inBar(474, 278), QStringLiteral("Use other teacher's text"), 0, kUpIcon);
-    CreateIconButton(kConflictDecideLater, inBar(756, 184), QStringLiteral("Decide later"), 0, kCancelIcon);
+    CreateIconButton(kConflictUseYours, inBar(98, 372), QStringLiteral("Use your text"), {.icon = kUpIcon});
+    CreateIconButton(kConflictUseOthers, inBar(474, 278), QStringLiteral("Use other teacher's text"),
+                     {.icon = kUpIcon});
+    CreateIconButton(kConflictDecideLater, inBar(756, 184), QStringLiteral("Decide later"), {.icon = kCancelIcon});
     tk::AddLabel(kConflictPupilLabel, tk::Place{w, 4, 64, 466, 25}, QString());
     tk::AddLabel(kConflictSubjectLabel, tk::Place{w, 474, 64, 466, 25}, QString());
     tk::AddLabel(kConflictYouWroteLabel, tk::Place{w, 4, 93, 560, 25}, QStringLiteral("You wrote:"));

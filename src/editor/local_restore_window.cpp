@@ -47,7 +47,7 @@ TreeColours LocalColours() {
 void BuildLocalRestoreControls() {
     const int w = kLocalRestoreWindow;
     CreateIconButton(kLocalRestoreHelpButton, StripButtonPlace(w, 0), QStringLiteral("Help"));
-    CreateIconButton(kRestoreButton, StripButtonPlace(w, 1), QStringLiteral("Restore"), 0, kRefreshIcon);
+    CreateIconButton(kRestoreButton, StripButtonPlace(w, 1), QStringLiteral("Restore"), {.icon = kRefreshIcon});
     tk::AddTree(kBackupTree, ContentPlace(w, 511));
     SetFramedContent(w, kBackupTree);
 }

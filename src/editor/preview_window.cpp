@@ -79,8 +79,8 @@ void CreatePreviewWindow(int owner) {
     tk::AddScrollBar(kPreviewPageScroll, inBar(98), 0);
     tk::SetRange(kPreviewPageScroll, 0, 100);
     tk::SetPageStep(kPreviewPageScroll, 1);
-    CreateIconButton(kPreviewPrintButton, inBar(192), QStringLiteral("Print"), 0, kPrintIcon);
-    CreateIconButton(kPreviewExitButton, inBar(286), QStringLiteral("Exit"), 0, kCancelIcon);
+    CreateIconButton(kPreviewPrintButton, inBar(192), QStringLiteral("Print"), {.icon = kPrintIcon});
+    CreateIconButton(kPreviewExitButton, inBar(286), QStringLiteral("Exit"), {.icon = kCancelIcon});
     tk::AddScrollArea(kPreviewScrollArea, tk::Place{kPreviewWindow, 4, 60, 372, 547});
     tk::SetInnerSizeIfChanged(kPreviewScrollArea, 100, 100);
     tk::SetScrollStep(kPreviewScrollArea, 10);

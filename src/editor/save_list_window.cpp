@@ -31,7 +31,7 @@ namespace {
 void BuildSaveListControls() {
     const int w = kSaveListWindow;
     CreateIconButton(kSaveListHelpButton, StripButtonPlace(w, 0), QStringLiteral("Help"));
-    CreateIconButton(kSaveListSaveButton, StripButtonPlace(w, 1), QStringLiteral("Save"), 0, kSaveIcon);
+    CreateIconButton(kSaveListSaveButton, StripButtonPlace(w, 1), QStringLiteral("Save"), {.icon = kSaveIcon});
     const QStringList titles = {QStringLiteral("User"),       QStringLiteral("report"),
                                 ApplyTerminology(QStringLiteral("[student]")),
                                 QStringLiteral("subject"),    QStringLiteral("state"),

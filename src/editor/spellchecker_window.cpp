@@ -99,10 +99,10 @@ constexpr int kListsHeight = 228;
 void AddCommandButtons() {
     const auto at = [](int x, int width) { return tk::Place{kSpellcheckerWindow, x, kCommandRowY, width, 25}; };
     CreateIconButton(kSpellHelpButton, at(4, 90), QStringLiteral("Help"));
-    CreateIconButton(kCheckSubjectButton, at(98, 184), QStringLiteral("Check subject"), 0, kSpellcheckIcon);
-    CreateIconButton(kCheckSelectedButton, at(286, 278), QStringLiteral("Check selected [student](s)"), 0,
-                     kSpellcheckIcon);
-    CreateIconButton(kCheckAllListedButton, at(589, 184), QStringLiteral("Check all listed"), 0, kWarningIcon);
+    CreateIconButton(kCheckSubjectButton, at(98, 184), QStringLiteral("Check subject"), {.icon = kSpellcheckIcon});
+    CreateIconButton(kCheckSelectedButton, at(286, 278), QStringLiteral("Check selected [student](s)"),
+                     {.icon = kSpellcheckIcon});
+    CreateIconButton(kCheckAllListedButton, at(589, 184), QStringLiteral("Check all listed"), {.icon = kWarningIcon});
     CreateIconButton(kSpellDeleteUserWordButton, at(799, 141), QStringLiteral("Delete user word"));
 }
 

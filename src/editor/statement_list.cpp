@@ -335,20 +335,21 @@ QString FavouriteSubheadings() {
     return QStringLiteral("L\tGeneral\rL\tExcellent\rL\tGood\rL\tSatisfactory\rL\tParagraphs\rL\tTargets\r");
 }
 
-int ListStatements(const QString& bankName, int reload, const QString& heading, int headingFlag, int keepList) {
+int ListStatements(const QString& bankName, const QString& heading, StatementListing how) {
+    bool reload = how.reload;
     QString bank = bankName;
     if (bank.isEmpty()) {
         bank = statementList.listedBank;
-        reload = 1;
+        reload = true;
     }
     const bool favourites = Pressed(kFavouritesToggle);
     const bool search = Pressed(kStatementSearchButton);
     const QString searchText = tk::GetText(kStatementSearchField);
     statementList.tooManyHits = false;
 
-    if (bank == statementList.listedBank && reload == 0 && !heading.isEmpty() &&
-        heading != statementList.listedHeading && !search) {
-        if (headingFlag == 1) statementList.listedHeading = heading;
+    if (bank == statementList.listedBank && !reload && !heading.isEmpty() && heading != statementList.listedHeading &&
+        !search) {
+        if (how.selectHeadingTab) statementList.listedHeading = heading;
         for (int tab = 0; tab < tk::ItemCount(kHeadingTabs); ++tab) {
             if (!StatementSameText(tk::ItemText(kHeadingTabs, tab), heading)) continue;
             tk::SetState(kHeadingTabs, tab);
@@ -357,15 +358,15 @@ int ListStatements(const QString& bankName, int reload, const QString& heading, 
         }
         return 0;
     }
-    if (bank == statementList.listedBank && reload == 0) return 0;
-    if ((!favourites && !search) || headingFlag == 0) {
+    if (bank == statementList.listedBank && !reload) return 0;
+    if ((!favourites && !search) || !how.selectHeadingTab) {
         int item = -1;
         for (int i = 0; i < tk::ItemCount(kBankCombo) && item < 0; ++i)
             if (StatementSameText(tk::ItemText(kBankCombo, i), bank)) item = i;
         tk::SetState(kBankCombo, item);
         statementList.listedBank = bank;
     }
-    if (headingFlag == 0 && keepList == 0) return 0;
+    if (!how.selectHeadingTab && !how.keepList) return 0;
 
     ClearIndex();
     const qsizetype dot = bank.indexOf(u'.');
@@ -374,27 +375,27 @@ int ListStatements(const QString& bankName, int reload, const QString& heading, 
     IndexReader reader(search, searchText);
     if (result == 1) BuildIndex(reader, bank, search);
     if (search && statementList.statementHitCount > 1) SortSearchHits();
-    if (keepList != 1) {
+    if (!how.keepList) {
         tk::ShowControl(kHeadingTabs, false);
         tk::ClearItems(kHeadingTabs);
     }
-    if ((!favourites && !search) || keepList == 1) RefreshViewSwitches(reader);
-    if (keepList != 1) RebuildHeadingTabs(heading);
+    if ((!favourites && !search) || how.keepList) RefreshViewSwitches(reader);
+    if (!how.keepList) RebuildHeadingTabs(heading);
     if (search) ReportSearch(searchText);
     return result;
 }
 
 int ShowBankStatements(const QString& bank, int reload, const QString& heading, int favourites) {
     if (Pressed(kFavouritesToggle) && favourites == 1) {
-        ListStatements(bank, 1, heading, 0, 1);
+        ListStatements(bank, heading, {.reload = true, .selectHeadingTab = false, .keepList = true});
         const QString subjectKey = NormaliseSubjectName(bank);
         QString& text = teacherLists.favouritesText;
         if (TidyFavouriteSections(text, subjectKey)) SetFavouritesBank(text);
-        ListStatements(kFavouritesListName, reload, subjectKey, 1, 0);
+        ListStatements(kFavouritesListName, subjectKey, {.reload = reload != 0});
         return 0;
     }
     if (!Pressed(kCurriculumToggle) && !Pressed(kGeneralToggle)) PressOnly(kCurriculumToggle);
-    ListStatements(bank, reload, heading, 1, 0);
+    ListStatements(bank, heading, {.reload = reload != 0});
     return 0;
 }
 
@@ -405,11 +406,11 @@ int SetStatementSelect(int mode, int store) {
     if (mode == 2 && noGeneral) mode = noCurriculum ? 0 : 1;
     if (mode == 1 || mode == 2) {
         PressOnly(mode == 1 ? kCurriculumToggle : kGeneralToggle);
-        ListStatements(QString(), 0, QString(), 1, 0);
+        ListStatements(QString(), QString());
     } else {
         mode = 0;
         PressOnly(kFavouritesToggle);
-        ListStatements(kFavouritesListName, 0, editorChoices.lastSubject, 1, 0);
+        ListStatements(kFavouritesListName, editorChoices.lastSubject);
     }
     if (store == 1) {
         userSettings.StatementSelect = mode;

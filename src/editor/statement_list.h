@@ -18,14 +18,23 @@ struct HeadingGroup;
 // The standard sub-headings of a favourites section, each line ended by CR.
 QString FavouriteSubheadings();
 
+// How ListStatements lists a bank; the defaults list it unless it is the one
+// listed.
+struct StatementListing {
+    bool reload = false;  // list even the bank listed, its text read again
+    // A heading change alone selects its tab without relisting, and the bank
+    // combo is left alone in the Favourites and Search views.
+    bool selectHeadingTab = true;
+    // Leave the tabs and heading buttons; refresh the view switches in every
+    // view.
+    bool keepList = false;
+};
+
 // Fills the index and the statements from `bank` (empty: the bank listed
 // last, reloaded), or from every bank while Search is pressed. `heading` is
-// the heading tab to select; `headingFlag` 1 lets a heading change alone
-// select its tab without relisting and leaves the bank combo alone in the
-// Favourites and Search views; `keepList` 1 leaves the tabs and heading
-// buttons and refreshes the view switches in every view. Nothing is listed
-// when both flags are 0. Returns 1 when a bank's text was at hand.
-int ListStatements(const QString& bank, int reload, const QString& heading, int headingFlag, int keepList);
+// the heading tab to select. Nothing is listed when neither selectHeadingTab
+// nor keepList is set. Returns 1 when a bank's text was at hand.
+int ListStatements(const QString& bank, const QString& heading, StatementListing how = {});
 
 // Shows `bank`'s statements at `heading`; in the Favourites view with
 // `favourites` 1 the favourites section of the bank's subject instead, made

@@ -96,7 +96,7 @@ void RunStatementSearch() {
     tk::SetState(kCurriculumToggle, 0);
     tk::SetState(kGeneralToggle, 0);
     tk::SetState(kFavouritesToggle, 0);
-    ListStatements(QString(), 0, QString(), 1, 0);
+    ListStatements(QString(), QString());
 }
 
 void HandleStatementAreaControl(const tk::Event& event) {

@@ -163,8 +163,13 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
     return 0;
 }
 
-int CreateIconButton(int control, const tk::Place& place, const QString& caption, int flags, qint32 icon,
-                     quint32 textColour, qint32 pressedIcon, const QString& pressedCaption, int large) {
+int CreateIconButton(int control, const tk::Place& place, const QString& caption, const IconButtonLook& look) {
+    const int flags = look.flags;
+    const QString& pressedCaption = look.pressedCaption;
+    const int large = look.large ? 1 : 0;
+    quint32 textColour = look.textColour;
+    qint32 icon = look.icon;
+    qint32 pressedIcon = look.pressedIcon;
     if (DarkTheme() && textColour == 0) textColour = Themed(ThemeColour::Text);
     if (icon == 0) icon = IconForCaption(caption);
     const QString shown = ApplyTerminology(caption);

@@ -25,14 +25,20 @@ int IconForCaption(const QString& caption);
 // an icon without text at alpha 180. Returns 0.
 int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, int full, int large);
 
+// How a button made by CreateIconButton looks and acts.
+struct IconButtonLook {
+    int flags = 0;    // tk button flags; tk::kButtonToggle makes a toggle
+    qint32 icon = 0;  // 0: the icon the caption names
+    quint32 textColour = 0;
+    qint32 pressedIcon = 0;  // a toggle's pressed face; 0: icon
+    QString pressedCaption = {};  // a toggle's pressed face; empty: the caption
+    bool large = false;
+};
+
 // Creates a button with drawn faces at `place`: control -1 picks a free
-// number. icon 0 picks the icon from the caption; flag 4 makes a toggle whose
-// pressed face shows pressedIcon and pressedCaption (empty: the released
-// ones). Falls back to a plain text button when no face image can be made.
+// number. Falls back to a plain text button when no face image can be made.
 // Returns the control number, 0 on failure.
-int CreateIconButton(int control, const tk::Place& place, const QString& caption, int flags = 0, qint32 icon = 0,
-                     quint32 textColour = 0, qint32 pressedIcon = 0, const QString& pressedCaption = QString(),
-                     int large = 0);
+int CreateIconButton(int control, const tk::Place& place, const QString& caption, const IconButtonLook& look = {});
 
 // A 16 by 16 copy of image n, made on first request and kept; null for
 // n < 1, beyond the cache or a missing image.

@@ -201,7 +201,7 @@ TEST_F(StatementListTest, EveryEncodingIsDecodedWholeBeforeItsLinesAreSplit) {
         globalContainers.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"English"_s, c.bytes));
         View(kCurriculumToggle);
-        EXPECT_EQ(ListStatements(u"English"_s, 1, QString(), 1, 0), 1) << "the text was at hand";
+        EXPECT_EQ(ListStatements(u"English"_s, QString(), {.reload = true}), 1) << "the text was at hand";
         EXPECT_EQ(Hits(), c.hits);
         if (!c.hits.isEmpty()) {
             EXPECT_EQ(Index(), QStringList{u"T Reading [Fluency %1+%2]"_s.arg(0).arg(c.hits.size())});
@@ -217,7 +217,7 @@ TEST_F(StatementListTest, TheFavouritesAreReadAsUtf8WithoutAMark) {
     teacherLists.favouritesText = u"T\tArt\rL\tGood\rS\tDraws č well\r"_s;
     SetFavouritesBank(teacherLists.favouritesText);
     View(kFavouritesToggle);
-    EXPECT_EQ(ListStatements(u"*favourites"_s, 1, u"Art"_s, 1, 0), 1);
+    EXPECT_EQ(ListStatements(u"*favourites"_s, u"Art"_s, {.reload = true}), 1);
     EXPECT_EQ(Hits(), QStringList{u"S Draws č well @3"_s});
 }
 
@@ -254,7 +254,7 @@ TEST_F(StatementListTest, TheLinesOfABankMakeTheIndexAndTheStatements) {
         globalContainers.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Maths"_s, Utf8Bom(QString::fromUtf8(c.text))));
         View(kCurriculumToggle);
-        ListStatements(u"Maths"_s, 1, QString(), 1, 0);
+        ListStatements(u"Maths"_s, QString(), {.reload = true});
         EXPECT_EQ(Index(), c.index);
         EXPECT_EQ(Hits(), c.hits);
     }
@@ -283,7 +283,7 @@ TEST_F(StatementListTest, TheIndexStopsTheReadingWhenFull) {
         globalContainers.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Maths"_s, Utf8Bom(c.text)));
         View(kCurriculumToggle);
-        ListStatements(u"Maths"_s, 1, QString(), 1, 0);
+        ListStatements(u"Maths"_s, QString(), {.reload = true});
         EXPECT_EQ(Index().size(), c.headings);
         EXPECT_EQ(statementList.statementHitCount, c.hits);
         EXPECT_TRUE(sinks.messages.isEmpty()) << "only a search warns";
@@ -313,7 +313,7 @@ TEST_F(StatementListTest, ABankIsListedOnlyWhenItsTextIsAtHand) {
         if (c.linked) globalContainers.subjectBankLinks.append(SubjectBankLink{u"Art"_s, QString(), 0});
         statementList.reset();
         View(kCurriculumToggle);
-        EXPECT_EQ(ListStatements(QString::fromUtf8(c.listed), 0, QString(), 1, 0), c.result);
+        EXPECT_EQ(ListStatements(QString::fromUtf8(c.listed), QString()), c.result);
         EXPECT_EQ(statementList.statementHitCount, c.hits);
         EXPECT_EQ(statementList.listedBank, QString::fromUtf8(c.listed));
     }
@@ -327,7 +327,7 @@ TEST_F(StatementListTest, AnOwnBankIsLoadedFromTheStatementsFolder) {
     file.close();
     AddLinkedBank(Bank(u"Own Art"_s, QByteArray(), 0, 0));
     View(kCurriculumToggle);
-    EXPECT_EQ(ListStatements(u"Own Art"_s, 0, QString(), 1, 0), 1);
+    EXPECT_EQ(ListStatements(u"Own Art"_s, QString()), 1);
     EXPECT_EQ(Hits(), QStringList{u"S Mixes colours č @2"_s});
 }
 
@@ -351,18 +351,18 @@ TEST_F(StatementListTest, ThePacksBanksAreBuiltInAndOwnBanksAreNot) {
 TEST_F(StatementListTest, ListingTheSameBankAgainOnlyChangesTheHeading) {
     AddLinkedBank(Bank(u"Science"_s, "T\tPlants\rS\tgrows\rT\tForces\rS\tpushes\rt\tEffort\rS\ttries\r"));
     View(kCurriculumToggle);
-    ListStatements(u"Science"_s, 0, QString(), 1, 0);
+    ListStatements(u"Science"_s, QString());
     EXPECT_EQ(Items(kHeadingTabs), (QStringList{u"Plants"_s, u"Forces"_s}));
     EXPECT_EQ(tk::GetState(kBankCombo), 0);
     globalContainers.statementHits[0].text = u"not read again"_s;
 
-    EXPECT_EQ(ListStatements(u"Science"_s, 0, u"forces"_s, 1, 0), 0);
+    EXPECT_EQ(ListStatements(u"Science"_s, u"forces"_s), 0);
     EXPECT_EQ(tk::GetState(kHeadingTabs), 1);
     EXPECT_EQ(statementList.listedHeading, u"forces"_s);
-    EXPECT_EQ(ListStatements(u"Science"_s, 0, QString(), 1, 0), 0);
+    EXPECT_EQ(ListStatements(u"Science"_s, QString()), 0);
     EXPECT_EQ(globalContainers.statementHits[0].text, u"not read again"_s);
 
-    EXPECT_EQ(ListStatements(u"Science"_s, 1, u"Plants"_s, 1, 0), 1) << "a reload reads the bank";
+    EXPECT_EQ(ListStatements(u"Science"_s, u"Plants"_s, {.reload = true}), 1) << "a reload reads the bank";
     EXPECT_EQ(globalContainers.statementHits[0].text, u"grows"_s);
     EXPECT_EQ(tk::GetState(kHeadingTabs), 0);
 }
@@ -386,8 +386,9 @@ TEST_F(StatementListTest, TheHeadingTabsFollowTheView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.heading);
         View(c.view);
-        ListStatements(u"Science"_s, 1, QString::fromUtf8(c.heading), 0, 1);  // the bank combo
-        ListStatements(u"Science"_s, 1, QString::fromUtf8(c.heading), 1, 0);
+        ListStatements(u"Science"_s, QString::fromUtf8(c.heading),
+                       {.reload = true, .selectHeadingTab = false, .keepList = true});  // the bank combo
+        ListStatements(u"Science"_s, QString::fromUtf8(c.heading), {.reload = true});
         EXPECT_EQ(Items(kHeadingTabs), c.tabs);
         EXPECT_EQ(tk::GetState(kHeadingTabs), c.selected);
         for (int tab = 0; tab < c.tabHeadings.size(); ++tab)
@@ -433,7 +434,7 @@ TEST_F(StatementListTest, TheViewFallsBackToAKindOfHeadingTheBankHas) {
 TEST_F(StatementListTest, SwitchingTheViewListsTheBankShownAndStoresTheMode) {
     AddLinkedBank(Bank(u"Science"_s, "T\tPlants\rS\tgrows\rt\tEffort\rS\ttries\r"));
     View(kCurriculumToggle);
-    ListStatements(u"Science"_s, 0, QString(), 1, 0);
+    ListStatements(u"Science"_s, QString());
     EXPECT_EQ(SetStatementSelect(2, 1), 2);
     EXPECT_EQ(Items(kHeadingTabs), QStringList{u"Effort"_s});
     EXPECT_EQ(userSettings.StatementSelect, 2);
@@ -461,7 +462,7 @@ TEST_F(StatementListTest, ASearchSortsAllBanksAndDropsNeighboursEqualOnceTrimmed
     AddLinkedBank(Bank(u"Music"_s, "S\tno match\r"));
     test::RecordingSinks sinks;
     Search(u"DOG"_s);
-    EXPECT_EQ(ListStatements(QString(), 0, QString(), 1, 0), 1);
+    EXPECT_EQ(ListStatements(QString(), QString()), 1);
     EXPECT_EQ(Hits(), (QStringList{u"S A dog č @3"_s, u"S dog barks @4"_s, u"S the Dog runs @2"_s,
                                    u"S The dog runs @1"_s}));
     EXPECT_EQ(tk::ItemCount(kHeadingTabs), 0) << "no headings are read in a search";
@@ -479,7 +480,7 @@ TEST_F(StatementListTest, ASearchReadsPastTheIndexsLimits) {
     AddLinkedBank(Bank(u"Science"_s, Utf8Bom(text)));
     test::RecordingSinks sinks;
     Search(u"dog"_s);
-    ListStatements(QString(), 0, QString(), 1, 0);
+    ListStatements(QString(), QString());
     EXPECT_EQ(Hits(), QStringList{u"S the last dog @%1"_s.arg(102 * 3 + 22 + 1)});
 }
 
@@ -505,7 +506,7 @@ TEST_F(StatementListTest, ASearchWarnsWhenItFindsNothingOrTooMuch) {
         tk::ClearItems(kSearchHistoryList);
         statementList.reset();
         Search(u"dog"_s);
-        ListStatements(QString(), 0, QString(), 1, 0);
+        ListStatements(QString(), QString());
         EXPECT_EQ(sinks.Texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(statementList.statementHitCount, c.hits);
         EXPECT_EQ(tk::ItemCount(kSearchHistoryList), 0) << "the history is not changed";
@@ -532,7 +533,7 @@ TEST_F(StatementListTest, AFoundSearchGoesToTheTopOfTheHistory) {
         for (const QString& item : c.before) tk::AddItem(kSearchHistoryList, item);
         statementList.reset();
         Search(QString::fromUtf8(c.search));
-        ListStatements(QString(), 0, QString(), 1, 0);
+        ListStatements(QString(), QString());
         EXPECT_EQ(Items(kSearchHistoryList), c.after);
         EXPECT_EQ(statementList.searchHistoryChanged, c.changed);
     }

@@ -111,7 +111,10 @@ protected:
         };
         // The favourites reach the list as the app wires them.
         statementListHooks.listStatements = [](const QString& bank, int reload, const QString& heading, int select,
-                                               int flag) { ListStatements(bank, reload, heading, select, flag); };
+                                               int flag) {
+            ListStatements(bank, heading,
+                           {.reload = reload != 0, .selectHeadingTab = select != 0, .keepList = flag != 0});
+        };
         statementListHooks.switchState = [](int control) { return tk::GetState(control) & 1; };
         statementListHooks.setSwitchState = [](int control, int state) { tk::SetState(control, state); };
         tk::SetBeepForTest([this](int pitch, int length) { beeps << u"%1/%2"_s.arg(pitch).arg(length); });
@@ -216,7 +219,7 @@ protected:
 TEST_F(StatementArea, ViewsHeadingsAndTabsAreKeptAsSettings) {
     AddBank(u"English"_s, u"T\tReading\r\nL\tFluency\r\nS\tReads.\r\nt\tEffort\r\nL\tHome\r\nS\tTries.\r\n"_s);
     View(kCurriculumToggle);
-    ListStatements(u"English"_s, 1, QString(), 1, 0);
+    ListStatements(u"English"_s, QString(), {.reload = true});
     const struct {
         const char* name;
         int view;  // the switch pressed before

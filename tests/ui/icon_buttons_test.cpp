@@ -147,9 +147,11 @@ TEST_F(IconButtons, AnIconOnlyToggleIsDimmedWhileReleased) {
 }
 
 TEST_F(IconButtons, AToggleDrawsItsPressedFaceWithThePressedIconInRed) {
-    ASSERT_EQ(CreateIconButton(913, at(4, 120, 25), QStringLiteral("Play"), tk::kButtonToggle, 53, 0, 54,
-                               QStringLiteral("Pause")),
-              913);
+    ASSERT_EQ(
+        CreateIconButton(
+            913, at(4, 120, 25), QStringLiteral("Play"),
+            {.flags = tk::kButtonToggle, .icon = 53, .pressedIcon = 54, .pressedCaption = QStringLiteral("Pause")}),
+        913);
     const tk::detail::ImageButton* r = record(913);
     EXPECT_GT(CountNear(r->face, kOkColour), 100);
     EXPECT_EQ(CountNear(r->face, kCancelColour), 0);
