@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   tango-icon-theme wbritish qpdf poppler-utils xvfb xauth unrtf
+  # Independent readers the output tests open the program's files with:
+  # Ghostscript for PDF, LibreOffice for RTF, libwmf for metafiles.
+  ghostscript libreoffice-writer-nogui libwmf-bin
   libhunspell-dev hunspell-en-gb
   # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
   # runtimes, and llvm's symbolizer for readable stacks.

@@ -58,7 +58,8 @@ void DrawForm(const PdfImage& image, float x, float y, float& w, float& h) {
     const double scale = wr.scale;
     const double W = image.width;
     const double H = image.height;
-    CompleteSize(w, h, W, H, W / (20.0 * scale), H / (20.0 * scale), true);
+    const double pointsPerUnit = 72.0 / (image.unitsPerInch > 0 ? image.unitsPerInch : 1440);
+    CompleteSize(w, h, W, H, W * pointsPerUnit / scale, H * pointsPerUnit / scale, true);
     // A window without extent gives non-finite factors, which PdfNumber
     // writes as 0: the form is drawn at no size rather than failing.
     const float sx = F(double(w) * scale / W);

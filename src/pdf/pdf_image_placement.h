@@ -10,7 +10,7 @@ namespace qm {
 
 // Draws the image `name` with its top left corner at (x, y), user units with
 // y from the top of the page, w by h in size; 0 for either follows from the
-// image (both 0: one sample a point, or a metafile's twentieths of a point).
+// image (both 0: one sample a point, or a metafile's size at its units per inch).
 // A name met before draws the stored image again and reads nothing; a new
 // name loads `source` (sourceSize bytes; the caller keeps them) or, with
 // source null, the file of that name. A failed load draws nothing and leaves

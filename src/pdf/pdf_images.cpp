@@ -39,6 +39,8 @@ Kind KindOf(const unsigned char* b) {
         {{0xFF, 0xD8, 0xFF, 0xE0}, Kind::Jpeg},      // APP0 first
         {{0x89, 0x50, 0x4E, 0x47}, Kind::Png},
         {{0xD7, 0xCD, 0xC6, 0x9A}, Kind::Metafile},  // placeable header
+        {{0x01, 0x00, 0x09, 0x00}, Kind::Metafile},  // metafile header alone: in memory, 9 words
+        {{0x02, 0x00, 0x09, 0x00}, Kind::Metafile},  // the same, on disk
     };
     for (const auto& s : kSignatures)
         if (std::memcmp(b, s.signature, 4) == 0)

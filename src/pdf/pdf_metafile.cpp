@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_output.h"
+#include "pdf/state.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +18,8 @@ constexpr unsigned char kPlaceableKey[4] = {0xD7, 0xCD, 0xC6, 0x9A};
 constexpr qint64 kPlaceableStart = 40;
 constexpr qint64 kPlainStart = 18;
 constexpr qint64 kShortestRecord = 6;  // size and function: 3 words
+// Without a placeable header the logical units are taken as a screen's pixels.
+constexpr int kScreenPixelsPerInch = 96;
 
 constexpr quint32 kBrush = 66;
 constexpr quint32 kPen = 80;
@@ -52,19 +55,13 @@ void AppendPoint(QByteArray& out, qint16 x, qint16 y, const char* op) {
     out += '\n';
 }
 
-void AppendPaint(WmfConversion& c) {
-    c.content += c.nullPen ? (c.nullBrush ? 'n' : 'f') : (c.nullBrush ? 's' : 'b');
-    if (!c.nullBrush && c.polyFillMode == 1)
-        c.content += '*';
-    c.content += '\n';
-}
-
-// The points of one polygon from `offset`, last to first.
-void AppendPointsBackwards(WmfConversion& c, const Record& r, qint64 offset, qint64 count) {
-    for (qint64 i = count - 1; i >= 0; --i) {
-        const qint64 at = offset + 4 * i;
-        AppendPoint(c.content, r.Word(at), r.Word(at + 2), i == count - 1 ? "m" : "l");
-    }
+void AppendNumberPoint(QByteArray& out, double x, double y, const char* op) {
+    AppendNumber(out, 3, float(x));
+    out += ' ';
+    AppendNumber(out, 3, float(y));
+    out += ' ';
+    out += op;
+    out += '\n';
 }
 
 void AppendColour(QByteArray& out, const WmfObject& object, const char* op) {
@@ -76,36 +73,95 @@ void AppendColour(QByteArray& out, const WmfObject& object, const char* op) {
     out += '\n';
 }
 
-void Select(WmfConversion& c, const WmfObject& object, float scale) {
-    c.dashPattern = "[] 0 d";
-    if (object.kind == kBrush) {
-        c.nullBrush = object.style == 1;
-        if (c.nullBrush)
+// The area a path covers, for the lines of a hatch.
+struct Bounds {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool empty = true;
+    void Add(double x, double y) {
+        if (empty) {
+            left = right = x;
+            top = bottom = y;
+            empty = false;
             return;
-        AppendColour(c.content, object, "rg");
-        c.content += c.dashPattern + '\n';
-        return;
-    }
-    if (object.kind != kPen)
-        return;
-    static const std::vector<int> kDashes[] = {{}, {60, 20}, {10, 10}, {40, 20, 10, 20}, {40, 20, 10, 20, 10, 20}};
-    c.nullPen = object.style == 5;
-    if (c.nullPen)
-        return;
-    if (object.style >= 1 && object.style <= 4) {
-        c.dashPattern = "[";
-        const std::vector<int>& lengths = kDashes[object.style];
-        for (size_t i = 0; i < lengths.size(); ++i) {
-            if (i > 0)
-                c.dashPattern += ' ';
-            AppendNumber(c.dashPattern, 3, float(lengths[i] * double(scale)));
         }
-        c.dashPattern += "] 0 d";
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
-    AppendColour(c.content, object, "RG");
-    AppendNumber(c.content, 2, float(object.width * double(scale)));
-    c.content += " w\n";
-    c.content += c.dashPattern + '\n';
+};
+
+// A closed shape's path, kept so that a hatched fill can draw it twice (as a
+// clip and as an outline).
+struct Shape {
+    QByteArray path;
+    Bounds bounds;
+};
+
+void AddPolygon(Shape& shape, const Record& r, qint64 offset, qint64 count) {
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 at = offset + 4 * i;
+        AppendPoint(shape.path, r.Word(at), r.Word(at + 2), i == 0 ? "m" : "l");
+        shape.bounds.Add(r.Word(at), r.Word(at + 2));
+    }
+    if (count > 0)
+        shape.path += "h\n";
+}
+
+// Four curves round the ellipse in the box, closed.
+void AddEllipse(Shape& shape, double left, double top, double right, double bottom) {
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double rx = (right - left) / 2, ry = (bottom - top) / 2;
+    constexpr double kKappa = 0.5522847498;
+    const double kx = kKappa * rx, ky = kKappa * ry;
+    QByteArray& p = shape.path;
+    AppendNumberPoint(p, cx + rx, cy, "m");
+    const double quarters[4][6] = {
+        {cx + rx, cy - ky, cx + kx, cy - ry, cx, cy - ry},
+        {cx - kx, cy - ry, cx - rx, cy - ky, cx - rx, cy},
+        {cx - rx, cy + ky, cx - kx, cy + ry, cx, cy + ry},
+        {cx + kx, cy + ry, cx + rx, cy + ky, cx + rx, cy},
+    };
+    for (const auto& q : quarters) {
+        for (int k = 0; k < 4; ++k) {
+            AppendNumber(p, 3, float(q[k]));
+            p += ' ';
+        }
+        AppendNumberPoint(p, q[4], q[5], "c");
+    }
+    p += "h\n";
+    shape.bounds.Add(left, top);
+    shape.bounds.Add(right, bottom);
+}
+
+// The lines of a hatch over the bounds: horizontal, vertical, the two
+// diagonals, or two of them crossed. Their spacing follows the window, as a
+// device draws a hatch a few pixels apart whatever the shape's size; no
+// shape takes more than a few hundred lines.
+void AppendHatchLines(QByteArray& out, const Bounds& b, int hatch, double windowSize) {
+    const double width = b.right - b.left, height = b.bottom - b.top;
+    const double spacing = std::max({windowSize / 48, (width + height) / 400, 1.0});
+    const auto lines = [&](double dx, double dy) {
+        // Lines through the box along (dx, dy), stepped across it.
+        const double nx = -dy, ny = dx;
+        const double reach = width + height;
+        const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+        for (double t = -reach / 2; t <= reach / 2; t += spacing) {
+            const double x = cx + nx * t, y = cy + ny * t;
+            AppendNumberPoint(out, x - dx * reach, y - dy * reach, "m");
+            AppendNumberPoint(out, x + dx * reach, y + dy * reach, "l");
+        }
+    };
+    const double d = std::numbers::sqrt2 / 2;
+    if (hatch == 0 || hatch == 4)
+        lines(1, 0);
+    if (hatch == 1 || hatch == 4)
+        lines(0, 1);
+    if (hatch == 2 || hatch == 5)
+        lines(d, d);
+    if (hatch == 3 || hatch == 5)
+        lines(d, -d);
+    out += "S\n";
 }
 
 // The direction from the centre to (x, y) in degrees, counter-clockwise as
@@ -117,7 +173,7 @@ double Direction(float cx, float cy, float x, float y) {
     return dy < 0 ? -angle : angle;
 }
 
-void AppendArc(WmfConversion& c, const Record& r) {
+void AppendArc(QByteArray& out, const Record& r) {
     const float left = r.Word(20), top = r.Word(18), right = r.Word(16), bottom = r.Word(14);
     const float cx = float(left + std::fabs(double(right) - left) / 2);
     const float cy = float(top + std::fabs(double(bottom) - top) / 2);
@@ -141,15 +197,7 @@ void AppendArc(WmfConversion& c, const Record& r) {
 
     const auto x = [&](float t) { return float(cx + rx * std::cos(double(t))); };
     const auto y = [&](float t) { return float(cy - ry * std::sin(double(t))); };
-    const auto point = [&](float px, float py, const char* op) {
-        AppendNumber(c.content, 3, px);
-        c.content += ' ';
-        AppendNumber(c.content, 3, py);
-        c.content += ' ';
-        c.content += op;
-        c.content += '\n';
-    };
-    point(x(a1), y(a1), "m");
+    AppendNumberPoint(out, x(a1), y(a1), "m");
 
     const int curves = quarterOrMore ? 4 : 1;
     const float theta = float(double(sweep) / curves);
@@ -160,24 +208,27 @@ void AppendArc(WmfConversion& c, const Record& r) {
     float u = a1;
     for (int k = 1; k <= curves; ++k) {
         const float v = k == curves ? a2 : float(a1 + double(sweep) * k / curves);
-        AppendNumber(c.content, 3, float(x(u) + kx * std::cos(u + kQuarter)));
-        c.content += ' ';
-        AppendNumber(c.content, 3, float(y(u) - ky * std::sin(u + kQuarter)));
-        c.content += ' ';
-        AppendNumber(c.content, 3, float(x(v) + kx * std::cos(v - kQuarter)));
-        c.content += ' ';
-        AppendNumber(c.content, 3, float(y(v) - ky * std::sin(v - kQuarter)));
-        c.content += ' ';
-        point(x(v), y(v), "c");
+        AppendNumber(out, 3, float(x(u) + kx * std::cos(u + kQuarter)));
+        out += ' ';
+        AppendNumber(out, 3, float(y(u) - ky * std::sin(u + kQuarter)));
+        out += ' ';
+        AppendNumber(out, 3, float(x(v) + kx * std::cos(v - kQuarter)));
+        out += ' ';
+        AppendNumber(out, 3, float(y(v) - ky * std::sin(v - kQuarter)));
+        out += ' ';
+        AppendNumberPoint(out, x(v), y(v), "c");
         u = v;
     }
-    c.content += "S\n";
+    out += "S\n";
 }
+
+constexpr qint16 kAlternate = 1;
+constexpr qint16 kNullPen = 5;
+constexpr qint16 kNullBrush = 1;
+constexpr qint16 kHatchedBrush = 2;
 
 class Converter {
 public:
-    explicit Converter(float scale) : scale_(scale) {}
-
     // False when the record is damaged.
     bool Act(const Record& r, quint16 function) {
         switch (function) {
@@ -215,25 +266,28 @@ public:
                 return false;
             c.polyFillMode = r.Word(6);
             return true;
-        case 0x0213:
         case 0x0214:
             if (!r.Holds(10))
                 return false;
-            AppendPoint(c.content, r.Word(8), r.Word(6), function == 0x0213 ? "l" : "m");
-            if (function == 0x0213)
-                AppendPaint(c);
+            c.currentX = r.Word(8);
+            c.currentY = r.Word(6);
             return true;
+        case 0x0213:
+            return LineTo(r);
         case 0x041B:
-            return Rectangle(r);
+        case 0x0418:
+            return Box(r, function == 0x0418);
         case 0x0324:
+            return Polygon(r);
         case 0x0325:
-            return Polygon(r, function == 0x0325);
+            return Polyline(r);
         case 0x0538:
             return PolyPolygon(r);
         case 0x0817:
             if (!r.Holds(22))
                 return false;
-            AppendArc(c, r);
+            if (!c.nullPen)
+                AppendArc(c.content, r);
             return true;
         default:
             return true;
@@ -268,7 +322,7 @@ private:
         WmfObject& pen = Slot();
         pen.kind = kPen;
         pen.style = r.Word(6);
-        pen.width = scale_ > 0 ? float(r.Word(8) / (20.0 * scale_)) : 0;
+        pen.width = float(std::abs(r.Word(8)));
         pen.red = r.Byte(12);
         pen.green = r.Byte(13);
         pen.blue = r.Byte(14);
@@ -287,36 +341,136 @@ private:
             object = WmfObject();
             object.free = 1;
             table_.freeSlots.insert(index);
-        } else {
-            Select(c, object, scale_);
+        } else if (object.kind == kBrush) {
+            SelectBrush(object);
+        } else if (object.kind == kPen) {
+            SelectPen(object);
         }
         return true;
     }
 
-    bool Rectangle(const Record& r) {
+    void SelectBrush(const WmfObject& brush) {
+        c.nullBrush = brush.style == kNullBrush;
+        c.brushHatch = brush.style == kHatchedBrush && brush.hatch >= 0 && brush.hatch <= 5 ? brush.hatch : -1;
+        if (c.nullBrush)
+            return;
+        c.brushColour.clear();
+        AppendColour(c.brushColour, brush, "rg");
+        c.content += c.brushColour;
+    }
+
+    // The dashes are counted in pen widths; a pen of one pixel dashes in
+    // steps of a small part of the window, which is about a pixel or two
+    // wherever the picture is placed.
+    void SelectPen(const WmfObject& pen) {
+        static const std::vector<int> kDashes[] = {{}, {6, 2}, {1, 1}, {6, 2, 1, 2}, {6, 2, 1, 2, 1, 2}};
+        const int style = pen.style & 0x0F;
+        c.nullPen = style == kNullPen;
+        if (c.nullPen)
+            return;
+        c.dashPattern = "[] 0 d";
+        if (style >= 1 && style <= 4) {
+            const double window = std::max(std::abs(c.windowExtX), std::abs(c.windowExtY));
+            const double step = pen.width > 1 ? double(pen.width) : std::max(window / 200, 1.0);
+            c.dashPattern = "[";
+            const std::vector<int>& lengths = kDashes[style];
+            for (size_t i = 0; i < lengths.size(); ++i) {
+                if (i > 0)
+                    c.dashPattern += ' ';
+                AppendNumber(c.dashPattern, 3, float(lengths[i] * step));
+            }
+            c.dashPattern += "] 0 d";
+        }
+        AppendColour(c.content, pen, "RG");
+        AppendNumber(c.content, 3, pen.width);
+        c.content += " w\n";
+        c.content += c.dashPattern + '\n';
+    }
+
+    bool LineTo(const Record& r) {
+        if (!r.Holds(10))
+            return false;
+        const qint16 x = r.Word(8), y = r.Word(6);
+        if (!c.nullPen) {
+            AppendPoint(c.content, c.currentX, c.currentY, "m");
+            AppendPoint(c.content, x, y, "l");
+            c.content += "S\n";
+        }
+        c.currentX = x;
+        c.currentY = y;
+        return true;
+    }
+
+    // Filled with the brush (its hatch clipped to the shape over the white
+    // background of an opaque device context), then outlined with the pen.
+    void Paint(const Shape& shape) {
+        if (shape.path.isEmpty())
+            return;
+        const char* evenOdd = c.polyFillMode == kAlternate ? "*" : "";
+        const bool solid = !c.nullBrush && c.brushHatch < 0;
+        if (!c.nullBrush && c.brushHatch >= 0) {
+            c.content += "q\n1 1 1 rg\n" + shape.path + "f" + evenOdd + "\n";
+            c.content += shape.path + "W" + evenOdd + " n\n0 w\n[] 0 d\n";
+            c.content += c.brushColour;
+            c.content.chop(3);
+            c.content += "RG\n";
+            const double window = std::max(std::abs(c.windowExtX), std::abs(c.windowExtY));
+            AppendHatchLines(c.content, shape.bounds, c.brushHatch, window);
+            c.content += "Q\n";
+        }
+        if (!solid && c.nullPen)
+            return;
+        c.content += shape.path;
+        if (solid)
+            c.content += QByteArray(c.nullPen ? "f" : "B") + evenOdd + "\n";
+        else
+            c.content += "S\n";
+    }
+
+    bool Box(const Record& r, bool ellipse) {
         if (!r.Holds(14))
             return false;
         const qint64 bottom = r.Word(6), right = r.Word(8), top = r.Word(10), left = r.Word(12);
-        for (const qint64 value : {left, top, right - left, bottom - top}) {
-            AppendInteger(c.content, value);
-            c.content += ' ';
+        Shape shape;
+        if (ellipse) {
+            AddEllipse(shape, double(left), double(top), double(right), double(bottom));
+        } else {
+            for (const qint64 value : {left, top, right - left, bottom - top}) {
+                AppendInteger(shape.path, value);
+                shape.path += ' ';
+            }
+            shape.path += "re\n";
+            shape.bounds.Add(double(left), double(top));
+            shape.bounds.Add(double(right), double(bottom));
         }
-        c.content += "re\n";
-        AppendPaint(c);
+        Paint(shape);
         return true;
     }
 
-    bool Polygon(const Record& r, bool polyline) {
+    bool Polygon(const Record& r) {
         if (!r.Holds(8))
             return false;
         const qint64 count = r.Word(6);
         if (count < 0 || !r.Holds(8 + 4 * count))
             return false;
-        AppendPointsBackwards(c, r, 8, count);
-        if (polyline)
-            c.content += "s\n";
-        else
-            AppendPaint(c);
+        Shape shape;
+        AddPolygon(shape, r, 8, count);
+        Paint(shape);
+        return true;
+    }
+
+    // An open line: stroked, never closed or filled.
+    bool Polyline(const Record& r) {
+        if (!r.Holds(8))
+            return false;
+        const qint64 count = r.Word(6);
+        if (count < 0 || !r.Holds(8 + 4 * count))
+            return false;
+        if (c.nullPen || count < 2)
+            return true;
+        for (qint64 i = 0; i < count; ++i)
+            AppendPoint(c.content, r.Word(8 + 4 * i), r.Word(10 + 4 * i), i == 0 ? "m" : "l");
+        c.content += "S\n";
         return true;
     }
 
@@ -336,18 +490,22 @@ private:
         qint64 offset = 8 + 2 * polygons;
         if (!r.Holds(offset + 4 * points))
             return false;
+        Shape shape;
         for (qint64 k = 0; k < polygons; ++k) {
             const qint64 count = r.Word(8 + 2 * k);
-            AppendPointsBackwards(c, r, offset, count);
+            AddPolygon(shape, r, offset, count);
             offset += 4 * count;
         }
-        AppendPaint(c);
+        Paint(shape);
         return true;
     }
 
-    float scale_;
     WmfObjectTable table_;
 };
+
+// What a device context holds before the metafile selects anything: a white
+// brush and a black pen one pixel wide; its pens end and join round.
+constexpr char kDefaultObjects[] = "1 1 1 rg\n0 0 0 RG\n0 w\n1 J\n1 j\n";
 
 }  // namespace
 
@@ -366,7 +524,7 @@ int PdfConvertWmf(PdfImage& image, const PdfByteBuffer& bytes) {
     if (!bytes.data || bytes.length < 0)
         return 0;
     const bool placeable = bytes.length >= 4 && std::memcmp(bytes.data, kPlaceableKey, 4) == 0;
-    Converter converter(pdfWriter.scale);
+    Converter converter;
     qint64 position = placeable ? kPlaceableStart : kPlainStart;
     while (position < bytes.length && !converter.c.ended) {
         const qint64 left = bytes.length - position;
@@ -384,11 +542,12 @@ int PdfConvertWmf(PdfImage& image, const PdfByteBuffer& bytes) {
     const WmfConversion& c = converter.c;
     if (c.content.isEmpty() || c.windowExtX == 0 || c.windowExtY == 0)
         return 0;
-    const qint64 length = c.content.size();
+    const QByteArray content = kDefaultObjects + c.content;
+    const qint64 length = content.size();
     unsigned char* data = PdfAllocate(length + 1);
     if (!data)
         return 0;
-    std::memcpy(data, c.content.constData(), size_t(length));
+    std::memcpy(data, content.constData(), size_t(length));
     std::free(image.data.data);
     image.data.data = data;
     image.data.length = length;
@@ -397,6 +556,12 @@ int PdfConvertWmf(PdfImage& image, const PdfByteBuffer& bytes) {
     image.originY = c.windowOrgY;
     image.width = c.windowExtX;
     image.height = c.windowExtY;
+    image.unitsPerInch = kScreenPixelsPerInch;
+    if (placeable && bytes.length >= kPlaceableStart) {
+        const int unitsPerInch = bytes.data[14] | bytes.data[15] << 8;
+        if (unitsPerInch > 0)
+            image.unitsPerInch = unitsPerInch;
+    }
     return 1;
 }
 

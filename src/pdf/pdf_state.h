@@ -65,6 +65,7 @@ struct PdfImage {
     int originY = 0;
     int width = 0;
     int height = 0;
+    int unitsPerInch = 1440;  // a metafile's logical units per inch, which give its natural size
     QString name;
     QString colourSpace;  // "DeviceGray", "DeviceRGB", "DeviceCMYK" or "Indexed"
     QString decodeParms;  // a complete dictionary line, or empty

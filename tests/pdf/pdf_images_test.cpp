@@ -167,7 +167,7 @@ TEST_F(PdfImagesTest, OtherKindsByTheirFirstFourBytes) {
         {"JPEG 2000 codestream of width 0", Hex("FF4FFF51 0029 0000 00000000 0000012C"), 14},
         {"JPEG 2000 box format", Hex("0000000C 6A502020 0D0A870A") + codestream, 14},
         {"placeable metafile with no records after its header", Hex("D7CDC69A 0000 0000 0000 4000 2000 6009 00000000"), 13},
-        {"metafile without the placeable header", Hex("0100 0900 0003 1200 0000"), 14},
+        {"metafile without the placeable header, no records", Hex("0100 0900 0003 1200 0000"), 13},
         {"GIF", Hex("47494638396101000100"), 14},
         {"three bytes", Hex("FFD8FF"), 14},
         {"nothing", QByteArray(), 14},

@@ -55,8 +55,17 @@ QByteArray Metafile(const WmfBuilder& records) {
     return file.Placeable(0, 0, 100, 100);
 }
 
+// Every converted picture starts as a device context does: a white brush, a
+// black pen of one pixel, round ends and joins.
+const QStringList kDeviceDefaults{"1 1 1 rg", "0 0 0 RG", "0 w", "1 J", "1 j"};
+
+// What the records draw, behind the device's defaults; empty when nothing.
 QStringList Lines(const WmfBuilder& records) {
-    return Convert(Metafile(records)).lines;
+    const QStringList lines = Convert(Metafile(records)).lines;
+    if (lines.isEmpty())
+        return lines;
+    EXPECT_EQ(lines.mid(0, kDeviceDefaults.size()), kDeviceDefaults);
+    return lines.mid(kDeviceDefaults.size());
 }
 
 const QList<QPoint> kTriangle{{10, 10}, {100, 10}, {100, 80}};
@@ -74,20 +83,20 @@ protected:
     }
 };
 
-TEST_F(PdfMetafileTest, PaintLineFollowsPenBrushAndFillMode) {
+TEST_F(PdfMetafileTest, PaintFollowsPenBrushAndFillMode) {
     const struct {
         const char* name;
         qint16 penStyle, brushStyle, fillMode;  // fill mode -1: never set
-        const char* paint;
+        const char* paint;                      // nullptr: nothing drawn
     } cases[] = {
-        {"pen and brush", 0, 0, -1, "b"},
-        {"alternate", 0, 0, 1, "b*"},
-        {"winding", 0, 0, 2, "b"},
-        {"hollow brush", 0, 1, 1, "s"},
-        {"no pen", 5, 0, -1, "f"},
-        {"no pen, alternate", 5, 0, 1, "f*"},
-        {"neither", 5, 1, 1, "n"},
-        {"hatched brush fills", 0, 2, -1, "b"},
+        {"pen and brush, alternate until set", 0, 0, -1, "B*"},
+        {"alternate", 0, 0, 1, "B*"},
+        {"winding", 0, 0, 2, "B"},
+        {"hollow brush", 0, 1, 1, "S"},
+        {"no pen", 5, 0, -1, "f*"},
+        {"no pen, winding", 5, 0, 2, "f"},
+        {"neither", 5, 1, 1, nullptr},
+        {"hatched brush: hatched, then outlined", 0, 2, -1, "S"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +106,46 @@ TEST_F(PdfMetafileTest, PaintLineFollowsPenBrushAndFillMode) {
             records.FillMode(c.fillMode);
         records.Polygon(kTriangle);
         const QStringList lines = Lines(records);
-        EXPECT_EQ(lines.mid(lines.size() - 4), QStringList({"100 80 m", "100 10 l", "10 10 l", c.paint}));
+        if (!c.paint) {
+            EXPECT_FALSE(lines.contains(QStringLiteral("h"))) << lines.join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(lines.mid(lines.size() - 5), QStringList({"10 10 m", "100 10 l", "100 80 l", "h", c.paint}));
+    }
+}
+
+TEST_F(PdfMetafileTest, AHatchedBrushFillsWhiteUnderLinesClippedToTheShape) {
+    const struct {
+        const char* name;
+        qint16 hatch;
+        bool horizontal, vertical, diagonal;
+    } cases[] = {
+        {"horizontal", 0, true, false, false}, {"vertical", 1, false, true, false},
+        {"forward diagonal", 2, false, false, true}, {"backward diagonal", 3, false, false, true},
+        {"cross", 4, true, true, false},         {"diagonal cross", 5, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = Lines(WmfBuilder().Brush(2, 0, 0, 255, c.hatch).Select(0).Rectangle(0, 0, 100, 50));
+        ASSERT_GE(lines.size(), 8);
+        EXPECT_EQ(lines.mid(0, 6), QStringList({"0.000 0.000 1.000 rg", "q", "1 1 1 rg", "0 0 100 50 re", "f*",
+                                                "0 0 100 50 re"}));
+        EXPECT_EQ(lines[6], QStringLiteral("W* n")) << "the hatch is clipped to the shape";
+        EXPECT_TRUE(lines.contains(QStringLiteral("0.000 0.000 1.000 RG"))) << "lines in the brush's colour";
+        bool horizontal = false, vertical = false, diagonal = false;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QStringList from = lines[i].split(u' '), to = lines[i + 1].split(u' ');
+            if (from.size() != 3 || from[2] != u"m" || to.size() != 3 || to[2] != u"l")
+                continue;
+            const bool sameY = from[1] == to[1], sameX = from[0] == to[0];
+            horizontal |= sameY && !sameX;
+            vertical |= sameX && !sameY;
+            diagonal |= !sameX && !sameY;
+        }
+        EXPECT_EQ(horizontal, c.horizontal);
+        EXPECT_EQ(vertical, c.vertical);
+        EXPECT_EQ(diagonal, c.diagonal);
+        EXPECT_EQ(lines.mid(lines.size() - 3), QStringList({"Q", "0 0 100 50 re", "S"})) << "outlined by the pen";
     }
 }
 
@@ -107,22 +155,33 @@ TEST_F(PdfMetafileTest, DrawingRecords) {
         WmfBuilder records;
         QStringList lines;
     } cases[] = {
-        {"polyline closes whatever the pen", WmfBuilder().Pen(5, 0, 0, 0, 0).Select(0).Polyline(kTriangle),
-         {"100 80 m", "100 10 l", "10 10 l", "s"}},
-        {"move, then a paint line per line", WmfBuilder().MoveTo(1, 2).LineTo(3, -4).LineTo(5, 6),
-         {"1 2 m", "3 -4 l", "b", "5 6 l", "b"}},
-        {"rectangle", WmfBuilder().Rectangle(10, 20, 110, 70), {"10 20 100 50 re", "b"}},
-        {"two squares, one paint line",
+        {"a polyline stays open", WmfBuilder().Polyline(kTriangle), {"10 10 m", "100 10 l", "100 80 l", "S"}},
+        {"a polyline without a pen draws nothing", WmfBuilder().Pen(5, 0, 0, 0, 0).Select(0).Polyline(kTriangle), {}},
+        {"lines from the origin, then from where each ended", WmfBuilder().LineTo(3, -4).LineTo(5, 6),
+         {"0 0 m", "3 -4 l", "S", "3 -4 m", "5 6 l", "S"}},
+        {"a move only moves", WmfBuilder().MoveTo(1, 2).MoveTo(7, 8).LineTo(5, 6), {"7 8 m", "5 6 l", "S"}},
+        {"rectangle", WmfBuilder().Rectangle(10, 20, 110, 70), {"10 20 100 50 re", "B*"}},
+        {"two squares, each closed, one paint",
          WmfBuilder().PolyPolygon({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{20, 20}, {30, 20}, {30, 30}, {20, 30}}}),
-         {"0 10 m", "10 10 l", "10 0 l", "0 0 l", "20 30 m", "30 30 l", "30 20 l", "20 20 l", "b"}},
-        {"polygon of no points", WmfBuilder().Polygon({}), {"b"}},
-        {"records left out draw nothing", WmfBuilder().Record(0x0418, {0, 0, 10, 10}).Record(0x0103, {8}).LineTo(1, 1),
-         {"1 1 l", "b"}},
+         {"0 0 m", "10 0 l", "10 10 l", "0 10 l", "h", "20 20 m", "30 20 l", "30 30 l", "20 30 l", "h", "B*"}},
+        {"polygon of no points", WmfBuilder().Polygon({}), {}},
+        {"records left out draw nothing", WmfBuilder().Record(0x0521, {1, 0x61, 5, 5}).Record(0x0103, {8}).LineTo(1, 1),
+         {"0 0 m", "1 1 l", "S"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Lines(c.records), c.lines);
     }
+}
+
+TEST_F(PdfMetafileTest, AnEllipseIsFourCurvesThroughTheMiddlesOfItsBox) {
+    const QStringList lines = Lines(WmfBuilder().Ellipse(0, 0, 100, 50));
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[0], QStringLiteral("100.000 25.000 m"));
+    const char* ends[] = {" 50.000 0.000 c", " 0.000 25.000 c", " 50.000 50.000 c", " 100.000 25.000 c"};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(lines[1 + k].endsWith(QLatin1String(ends[k]))) << lines[1 + k].toStdString();
+    EXPECT_EQ(lines.mid(5), QStringList({"h", "B*"}));
 }
 
 TEST_F(PdfMetafileTest, PensAndBrushes) {
@@ -132,33 +191,33 @@ TEST_F(PdfMetafileTest, PensAndBrushes) {
         WmfBuilder records;
         QStringList lines;
     } cases[] = {
-        {"pen width and colour", "pt", WmfBuilder().Pen(0, 30, 128, 0, 255).Select(0),
-         {"0.502 0.000 1.000 RG", "1.50 w", "[] 0 d"}},
-        {"dash in points", "pt", WmfBuilder().Pen(1, 20, 0, 0, 0).Select(0),
-         {"0.000 0.000 0.000 RG", "1.00 w", "[60.000 20.000] 0 d"}},
-        {"dash in millimetres", "mm", WmfBuilder().Pen(1, 20, 0, 0, 0).Select(0),
-         {"0.000 0.000 0.000 RG", "1.00 w", "[170.079 56.693] 0 d"}},
-        {"dot", "pt", WmfBuilder().Pen(2, 0, 0, 0, 0).Select(0),
-         {"0.000 0.000 0.000 RG", "0.00 w", "[10.000 10.000] 0 d"}},
-        {"dash-dot", "pt", WmfBuilder().Pen(3, 0, 0, 0, 0).Select(0),
-         {"0.000 0.000 0.000 RG", "0.00 w", "[40.000 20.000 10.000 20.000] 0 d"}},
-        {"dash-dot-dot", "pt", WmfBuilder().Pen(4, 0, 0, 0, 0).Select(0),
-         {"0.000 0.000 0.000 RG", "0.00 w", "[40.000 20.000 10.000 20.000 10.000 20.000] 0 d"}},
-        {"end-cap bits draw solid", "pt", WmfBuilder().Pen(0x0201, 0, 0, 0, 0).Select(0),
-         {"0.000 0.000 0.000 RG", "0.00 w", "[] 0 d"}},
-        {"a brush after a dashed pen is solid again", "pt",
+        {"pen width in logical units, and colour", "pt", WmfBuilder().Pen(0, 30, 128, 0, 255).Select(0).LineTo(1, 1),
+         {"0.502 0.000 1.000 RG", "30.000 w", "[] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"the same whatever the document's unit", "mm", WmfBuilder().Pen(0, 30, 128, 0, 255).Select(0).LineTo(1, 1),
+         {"0.502 0.000 1.000 RG", "30.000 w", "[] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"dashes in pen widths", "pt", WmfBuilder().Pen(1, 20, 0, 0, 0).Select(0).LineTo(1, 1),
+         {"0.000 0.000 0.000 RG", "20.000 w", "[120.000 40.000] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"dots of a one-pixel pen", "pt", WmfBuilder().Pen(2, 0, 0, 0, 0).Select(0).LineTo(1, 1),
+         {"0.000 0.000 0.000 RG", "0.000 w", "[1.000 1.000] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"dash-dot", "pt", WmfBuilder().Pen(3, 0, 0, 0, 0).Select(0).LineTo(1, 1),
+         {"0.000 0.000 0.000 RG", "0.000 w", "[6.000 2.000 1.000 2.000] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"dash-dot-dot", "pt", WmfBuilder().Pen(4, 0, 0, 0, 0).Select(0).LineTo(1, 1),
+         {"0.000 0.000 0.000 RG", "0.000 w", "[6.000 2.000 1.000 2.000 1.000 2.000] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"end-cap bits leave the dash", "pt", WmfBuilder().Pen(0x0201, 0, 0, 0, 0).Select(0).LineTo(1, 1),
+         {"0.000 0.000 0.000 RG", "0.000 w", "[6.000 2.000] 0 d", "0 0 m", "1 1 l", "S"}},
+        {"a brush leaves the pen's dashes alone", "pt",
          WmfBuilder().Pen(1, 20, 0, 0, 0).Brush(0, 255, 0, 0).Select(0).Select(1).LineTo(1, 1),
-         {"0.000 0.000 0.000 RG", "1.00 w", "[60.000 20.000] 0 d", "1.000 0.000 0.000 rg", "[] 0 d", "1 1 l", "b"}},
+         {"0.000 0.000 0.000 RG", "20.000 w", "[120.000 40.000] 0 d", "1.000 0.000 0.000 rg", "0 0 m", "1 1 l", "S"}},
         {"a freed slot is used again, then the end", "pt",
          WmfBuilder().Pen(0, 0, 0, 0, 0).Delete(0).Brush(0, 255, 0, 0).Pen(0, 40, 0, 0, 255).Select(0).Select(1),
-         {"1.000 0.000 0.000 rg", "[] 0 d", "0.000 0.000 1.000 RG", "2.00 w", "[] 0 d"}},
+         {"1.000 0.000 0.000 rg", "0.000 0.000 1.000 RG", "40.000 w", "[] 0 d"}},
         {"other objects take a slot", "pt", WmfBuilder().Font().Brush(0, 0, 255, 0).Select(0).Select(1),
-         {"0.000 1.000 0.000 rg", "[] 0 d"}},
+         {"0.000 1.000 0.000 rg"}},
         {"indexes the table lacks change nothing", "pt",
-         WmfBuilder().Pen(5, 0, 0, 0, 0).Select(0).Select(7).Select(-1).Delete(-1).Delete(9).LineTo(1, 1),
-         {"1 1 l", "f"}},
+         WmfBuilder().Pen(5, 0, 0, 0, 0).Select(0).Select(7).Select(-1).Delete(-1).Delete(9).Rectangle(0, 0, 1, 1),
+         {"0 0 1 1 re", "f*"}},
         {"a deleted pen selects as nothing", "pt",
-         WmfBuilder().Pen(5, 0, 0, 0, 0).Select(0).Delete(0).Select(0).LineTo(1, 1), {"1 1 l", "f"}},
+         WmfBuilder().Pen(5, 0, 0, 0, 0).Select(0).Delete(0).Select(0).Rectangle(0, 0, 1, 1), {"0 0 1 1 re", "f*"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +253,8 @@ TEST_F(PdfMetafileTest, TheWindowIsFixedByTheFirstContent) {
 TEST_F(PdfMetafileTest, ResultIsTheContentWithAClosingZero) {
     const Converted converted = Convert(Metafile(WmfBuilder().LineTo(1, 2).Eof().LineTo(3, 4)));
     ASSERT_EQ(converted.result, 1);
-    EXPECT_EQ(converted.lines, QStringList({"1 2 l", "b"})) << "nothing behind the end record";
+    EXPECT_EQ(converted.lines.mid(kDeviceDefaults.size()), QStringList({"0 0 m", "1 2 l", "S"}))
+        << "nothing behind the end record";
     ASSERT_EQ(converted.image.data.capacity, converted.image.data.length + 1);
     EXPECT_EQ(converted.image.data.data[converted.image.data.length], 0);
 }
@@ -204,12 +264,14 @@ TEST_F(PdfMetafileTest, WithoutThePlaceableKey) {
     records.WindowExt(100, 100).LineTo(1, 2);
     const Converted direct = Convert(records.Plain());
     EXPECT_EQ(direct.result, 1);
-    EXPECT_EQ(direct.lines, QStringList({"1 2 l", "b"})) << "read from byte 18";
+    EXPECT_EQ(direct.lines.mid(kDeviceDefaults.size()), QStringList({"0 0 m", "1 2 l", "S"})) << "read from byte 18";
 
     PdfImage image;
     PdfByteBuffer bytes = Exact(records.Plain());
-    EXPECT_EQ(PdfReadImageBytes(image, bytes), 0);
-    EXPECT_EQ(pdfWriter.status, 14) << "the loader does not know it";
+    EXPECT_EQ(PdfReadImageBytes(image, bytes), 1) << "the loader knows it by its header";
+    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(image.unitsPerInch, 96) << "its units taken as a screen's pixels";
+    EXPECT_EQ(Convert(records.Placeable(0, 0, 100, 100, 600)).image.unitsPerInch, 600);
 }
 
 TEST_F(PdfMetafileTest, Arcs) {
@@ -230,8 +292,8 @@ TEST_F(PdfMetafileTest, Arcs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList lines = Lines(WmfBuilder().Brush(0, 0, 0, 0).Select(0).Arc(topLeft, bottomRight, c.start, c.end));
-        ASSERT_EQ(lines.size(), 2 + 1 + c.curves + 1);
-        EXPECT_EQ(lines[2], QLatin1String(c.move)) << "behind the brush's two lines";
+        ASSERT_EQ(lines.size(), 1 + 1 + c.curves + 1);
+        EXPECT_EQ(lines[1], QLatin1String(c.move)) << "behind the brush's line";
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(" c$"))).size(), c.curves);
         EXPECT_EQ(lines.constLast(), QStringLiteral("S")) << "stroked, never filled";
         if (c.last) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPoint>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace qm::test::wmf {
@@ -19,13 +20,24 @@ public:
     }
     // A record whose size field says `words`, whatever follows it.
     WmfBuilder& Raw(qint32 words, quint16 function, const QList<qint16>& parameters) {
+        largestRecord_ = std::max(largestRecord_, quint32(3 + parameters.size()));
+        if (CreatesObject(function))
+            ++objects_;
         Put32(records_, quint32(words));
         Put16(records_, function);
         for (const qint16 value : parameters)
             Put16(records_, quint16(value));
         return *this;
     }
+    // Another builder's records, with their objects counted.
+    WmfBuilder& Append(const WmfBuilder& other) {
+        objects_ += other.objects_;
+        largestRecord_ = std::max(largestRecord_, other.largestRecord_);
+        records_ += other.records_;
+        return *this;
+    }
     WmfBuilder& Bytes(const QByteArray& bytes) {
+        largestRecord_ = std::max(largestRecord_, quint32(bytes.size() / 2));
         records_ += bytes;
         return *this;
     }
@@ -38,7 +50,14 @@ public:
     WmfBuilder& Brush(qint16 style, quint8 red, quint8 green, quint8 blue, qint16 hatch = 0) {
         return Record(0x02FC, {style, Pair(red, green), Pair(blue, 0), hatch});
     }
-    WmfBuilder& Font() { return Record(0x02FB, {12, 0, 0, 0, 400}); }
+    // A whole font record: height 12, weight 400, face "Arial".
+    WmfBuilder& Font() {
+        QList<qint16> parameters{12, 0, 0, 0, 400, 0, 0, 0, 0};
+        const char face[32] = "Arial";
+        for (int i = 0; i < 32; i += 2)
+            parameters.append(Pair(quint8(face[i]), quint8(face[i + 1])));
+        return Record(0x02FB, parameters);
+    }
     WmfBuilder& Select(qint16 index) { return Record(0x012D, {index}); }
     WmfBuilder& Delete(qint16 index) { return Record(0x01F0, {index}); }
     WmfBuilder& FillMode(qint16 mode) { return Record(0x0106, {mode}); }
@@ -62,19 +81,25 @@ public:
                                qint16(bottomRight.y()), qint16(bottomRight.x()), qint16(topLeft.y()),
                                qint16(topLeft.x())});
     }
+    WmfBuilder& Ellipse(qint16 left, qint16 top, qint16 right, qint16 bottom) {
+        return Record(0x0418, {bottom, right, top, left});
+    }
     WmfBuilder& Eof() { return Record(0x0000, {}); }
 
     const QByteArray& Records() const { return records_; }
 
-    // The 18-byte metafile header, then the records.
+    // The 18-byte metafile header, then the records. Readers size their
+    // object table and record buffer from the header, so it counts every
+    // object created (an upper bound of those alive at once) and the largest
+    // record written.
     QByteArray Plain() const {
         QByteArray file;
         Put16(file, 1);       // in memory
         Put16(file, 9);       // header words
         Put16(file, 0x0300);  // version
         Put32(file, quint32((18 + records_.size()) / 2));
-        Put16(file, 0);  // objects
-        Put32(file, 0);  // largest record
+        Put16(file, quint16(std::max(objects_, 1)));
+        Put32(file, std::max(largestRecord_, quint32(3)));
         Put16(file, 0);
         return file + records_;
     }
@@ -96,6 +121,14 @@ public:
     }
 
 private:
+    static bool CreatesObject(quint16 function) {
+        switch (function) {
+        case 0x00F7: case 0x0142: case 0x01F9: case 0x02FA: case 0x02FB: case 0x02FC: case 0x06FF:
+            return true;
+        default:
+            return false;
+        }
+    }
     static qint16 Pair(quint8 low, quint8 high) { return qint16(quint16(low | high << 8)); }
     static void Put16(QByteArray& out, quint16 value) {
         out += char(value & 0xFF);
@@ -116,6 +149,8 @@ private:
     }
 
     QByteArray records_;
+    int objects_ = 0;
+    quint32 largestRecord_ = 0;
 };
 
 // A school crest: a yellow shield outlined in blue with a band and a
@@ -124,7 +159,7 @@ inline QByteArray DemoCrest() {
     WmfBuilder crest;
     crest.WindowOrg(0, 0)
         .WindowExt(1000, 1200)
-        .Pen(0, 200, 0x1F, 0x3A, 0xA0)
+        .Pen(0, 10, 0x1F, 0x3A, 0xA0)
         .Brush(0, 0xF5, 0xC5, 0x18)
         .Select(0)
         .Select(1)

@@ -39,17 +39,17 @@ QList<Sample> Metafiles() {
     shapes.Arc({0, 0}, {200, 100}, {200, 50}, {0, 50}).Arc({10, 10}, {30, 30}, {30, 20}, {20, 10}).Eof();
 
     WmfBuilder objects;
-    objects.WindowExt(100, 100).Font().Pen(0, 10, 0, 0, 0).Delete(0).Brush(0, 1, 2, 3).Delete(1).Pen(2, 5, 9, 9, 9);
-    objects.Select(0).Select(1).Select(-1).Delete(7).MoveTo(5, 5).LineTo(95, 95).Eof();
+    objects.WindowExt(100, 100).Font().Pen(0, 10, 0, 0, 0).Delete(0).Brush(0, 1, 2, 3).Select(0).Delete(1);
+    objects.Pen(2, 1, 9, 9, 9).Select(1).MoveTo(5, 5).LineTo(95, 95).Rectangle(20, 10, 80, 40).Eof();
 
     WmfBuilder plain;
-    plain.WindowExt(50, 50).Polygon({{1, 1}, {49, 1}, {25, 49}});
+    plain.WindowExt(50, 50).Pen(0, 2, 0, 0, 0).Select(0).Polygon({{1, 1}, {49, 1}, {25, 49}}).Eof();
 
     return {
         {"crest.wmf", wmf::DemoCrest()},
-        {"pens.wmf", pens.Placeable(0, 0, 400, 300)},
-        {"shapes.wmf", shapes.Placeable(0, 0, 200, 200)},
-        {"objects.wmf", objects.Placeable(0, 0, 100, 100)},
+        {"pens.wmf", pens.Placeable(0, 0, 400, 300, 144)},
+        {"shapes.wmf", shapes.Placeable(0, 0, 200, 200, 72)},
+        {"objects.wmf", objects.Placeable(0, 0, 100, 100, 36)},
         {"plain.wmf", plain.Plain()},
     };
 }
