@@ -9,7 +9,7 @@ namespace qm {
 
 namespace {
 
-// Width of a code without a glyph: above 255 in a standard font, or missing
+// Width of a code without a glyph: above 255 in a symbol font, or missing
 // from an embedded font's glyph table.
 constexpr qint64 kWideCodeWidth = 600;
 constexpr qint64 kMissingGlyphWidth = 1000;
@@ -56,9 +56,13 @@ double PdfGetStringWidth(const QString& text, int scaled) {
         for (const QChar ch : text)
             width += PdfTextGlyphWidth(*font, ch.unicode());
     } else {
+        const bool winAnsi = PdfCurrentFontIsWinAnsi();
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
-            width += c > 255 ? kWideCodeWidth : font->widths[c];
+            if (winAnsi)
+                width += font->widths[PdfWinAnsiCode(c)];
+            else
+                width += c > 255 ? kWideCodeWidth : font->widths[c];
         }
     }
     if (scaled == 0)

@@ -7,6 +7,13 @@ namespace qm {
 
 namespace {
 
+// Code page 1252's characters at 128-159; 0 where it has none.
+constexpr char16_t kWinAnsiHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
 bool CurrentFontIsUnicode() {
     const PdfFont* font = PdfCurrentFont();
     return font && font->unicode != 0;
@@ -38,10 +45,26 @@ unsigned char* PutLatin1(unsigned char* out, const QString& text) {
 
 }  // namespace
 
+unsigned char PdfWinAnsiCode(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kWinAnsiHigh[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+bool PdfCurrentFontIsWinAnsi() {
+    const PdfFont* font = PdfCurrentFont();
+    return font && font->unicode == 0 && font->name != QLatin1String("Symbol") &&
+           font->name != QLatin1String("ZapfDingbats");
+}
+
 int PdfEncodeTextLine(const QString& prefix, const QString& suffix, const QString& text,
                       PdfByteBuffer& buffer, int force) {
     buffer.reset();
     const bool twoBytes = force == 1 || CurrentFontIsUnicode();
+    const bool winAnsi = !twoBytes && PdfCurrentFontIsWinAnsi();
     const qint64 capacity = qint64(prefix.size()) + 8 * qint64(text.size()) + suffix.size() + 2 +
                             (force != 0 ? 2 : 0);
     unsigned char* start = PdfAllocate(capacity);
@@ -54,6 +77,10 @@ int PdfEncodeTextLine(const QString& prefix, const QString& suffix, const QStrin
     }
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
+        if (winAnsi) {
+            out = PutEscaped(out, PdfWinAnsiCode(c));
+            continue;
+        }
         if (twoBytes)
             out = PutEscaped(out, static_cast<unsigned char>(c >> 8));
         out = PutEscaped(out, static_cast<unsigned char>(c & 0xFF));

@@ -56,9 +56,9 @@ TEST_F(PdfTextTest, StringWidths) {
     EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 0), 1334);
     EXPECT_DOUBLE_EQ(PdfGetStringWidth(QStringLiteral("AB"), 1), 16.008);
     EXPECT_EQ(PdfGetStringWidth(QString(), 0), 0);
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A") + QChar(0x20AC) + QChar(0x100), 0), 667 + 600 + 600)
-        << "a code above 255 adds 600";
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A") + QChar(0x80), 0), 667 + 556) << "128 is the euro";
+    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A") + QChar(0x20AC) + QChar(0x100), 0), 667 + 556 + 556)
+        << "the euro at its WinAnsi width, a character WinAnsi lacks as its \"?\"";
+    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A") + QChar(0x80), 0), 667 + 556) << "a control WinAnsi lacks is a \"?\"";
 
     PdfSetFont(QStringLiteral("Times"), QStringLiteral("I"), 10);
     EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 0), 611 + 611);
@@ -98,8 +98,10 @@ TEST_F(PdfTextTest, TextLines) {
          "BT 72.00 769.89 Td (A B) Tj ET\n"},
         {"delimiters and a tab are escaped", "", false, 0, QStringLiteral("(a)\\\tb"),
          "BT 72.00 769.89 Td (\\(a\\)\\\\\\tb) Tj ET\n"},
-        {"a wide character keeps its low byte", "", false, 0, QStringLiteral("1") + QChar(0x20AC),
-         "BT 72.00 769.89 Td (1\xAC) Tj ET\n"},
+        {"the euro is WinAnsi's 128", "", false, 0, QStringLiteral("1") + QChar(0x20AC),
+         "BT 72.00 769.89 Td (1\x80) Tj ET\n"},
+        {"a character WinAnsi lacks is a question mark", "", false, 0, QStringLiteral("1") + QChar(0x0394),
+         "BT 72.00 769.89 Td (1?) Tj ET\n"},
         {"an empty text writes nothing", "U", true, 0, QString(), ""},
     };
     for (const auto& c : cases) {

@@ -170,6 +170,55 @@ TEST_F(PdfTextToolsTest, FourteenFontsPassTheStandardTools) {
     }
 }
 
+// Typographic characters beyond Latin-1, which the standard fonts reach
+// through WinAnsiEncoding: pdftotext must give them back as typed, and each
+// must be measured at its published width.
+TEST_F(PdfTextToolsTest, WinAnsiCharactersBeyondLatin1ExtractAndMeasureAsTyped) {
+    const QString typed = QStringLiteral("\u201CQuotes\u201D \u2018it\u2019s\u2019 \u2013 \u2014 \u2026 \u20AC5 "
+                                         "\u2022 \u0152uvre \u2122 \u0160koda \u017Dofia \u0178 caf\u00E9");
+    const struct {
+        const char* family;
+        const char* style;
+        const char* name;
+    } fonts[] = {{"Helvetica", "", "Helvetica"}, {"Times", "B", "Times-Bold"}, {"Courier", "I", "Courier-Oblique"}};
+    const QString path = PathOf("winansi.pdf");
+    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    int line = 0;
+    for (const auto& font : fonts) {
+        PdfSetFont(QLatin1String(font.family), QLatin1String(font.style), 12);
+        PdfText(typed, 40, float(80 + 30 * line++));
+    }
+    PdfSave(path);
+    ASSERT_EQ(pdfWriter.status, 0);
+    ExpectQpdfAccepts(path);
+    const test::ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                                        path, QStringLiteral("-")});
+    ASSERT_EQ(text.exitCode, 0) << text.output.constData();
+    const QStringList lines = QString::fromUtf8(text.output).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.count(typed), qsizetype(std::size(fonts))) << "a line in each font, in\n" << text.output.constData();
+
+    // Published widths (thousandths of the size) of the characters above 127.
+    const struct {
+        const char* family;
+        QString text;
+        double width;
+    } widths[] = {
+        {"Helvetica", QStringLiteral("\u20AC"), 556},   {"Helvetica", QStringLiteral("\u2014"), 1000},
+        {"Helvetica", QStringLiteral("\u2026"), 1000},  {"Helvetica", QStringLiteral("\u201C"), 333},
+        {"Helvetica", QStringLiteral("\u2019"), 222},   {"Helvetica", QStringLiteral("\u2022"), 350},
+        {"Helvetica", QStringLiteral("\u0152"), 1000},  {"Helvetica", QStringLiteral("\u2122"), 1000},
+        {"Times", QStringLiteral("\u2013"), 500},       {"Times", QStringLiteral("\u2122"), 980},
+        {"Times", QStringLiteral("\u201C"), 444},       {"Times", QStringLiteral("\u00E9"), 444},
+        {"Courier", QStringLiteral("\u2014"), 600},     {"Helvetica", QStringLiteral("\u0394"), 556},
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.text.toStdString());
+        PdfSetFont(QLatin1String(w.family), QString(), 10);
+        EXPECT_EQ(PdfGetStringWidth(w.text, 0), w.width) << w.family;
+    }
+}
+
 TEST_F(PdfTextToolsTest, RedTextAndItsUnderlineRenderInRed) {
     const QString path = PathOf("probe.pdf");
     WriteFontSampler(path);
