@@ -14,7 +14,7 @@ QString EscapeRtfUnicode(const QString& text)
         }
         out.append(QLatin1String("\\u"));
         out.append(QString::number(qint16(unit)));
-        out.append(u'?');
+        out.append(QLatin1String("\\'3f"));
     }
     return out;
 }

@@ -83,14 +83,15 @@ void OpenIfWritten(const QString& path)
 
 enum class TemplateRead { Ok, TooLarge, Unreadable };
 
-TemplateRead ReadTemplate(const QString& path, QString* text)
+// The template's bytes as they are: RTF is 7-bit with raw bytes of its own
+// code page, never UTF-8.
+TemplateRead ReadTemplate(const QString& path, QByteArray* bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return TemplateRead::Unreadable;
     if (file.size() > kMaxRtfTemplateBytes) return TemplateRead::TooLarge;
-    const QByteArray bytes = file.readAll();
+    *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return TemplateRead::Unreadable;
-    *text = QString::fromUtf8(bytes);
     return TemplateRead::Ok;
 }
 
@@ -145,8 +146,8 @@ void MergeWithRtfDocument(bool allListed)
     const QString folder = ChooseDestinationFolder();
     if (folder.isEmpty()) return;
 
-    QString templateText;
-    switch (ReadTemplate(source, &templateText)) {
+    QByteArray templateBytes;
+    switch (ReadTemplate(source, &templateBytes)) {
     case TemplateRead::TooLarge:
         ShowWarningMessage(
             Headlined(QStringLiteral("Not enough memory."),
@@ -162,9 +163,9 @@ void MergeWithRtfDocument(bool allListed)
     RtfFiles files(folder);
     QString lastPath;
     const int done = RunOutputLoop([&](int, qint32) {
-        lastPath = files.Write(PupilFileBase(), MergeRtfTemplate(templateText, RtfSectionsOfOpenPage()).toUtf8());
+        lastPath = files.Write(PupilFileBase(), MergeRtfTemplateBytes(templateBytes, RtfSectionsOfOpenPage()));
     });
-    FinishOutput([&] { templateText = QString(); }, false);
+    FinishOutput([&] { templateBytes = QByteArray(); }, false);
     files.ReportFailures();
     if (done == 1) OpenIfWritten(lastPath);
 }

@@ -1,6 +1,9 @@
 #include "text/report_rtf.h"
 
 #include <QByteArray>
+#include <QList>
+
+#include <iterator>
 
 #include "core/rtf_escape.h"
 #include "model/session_state.h"
@@ -11,45 +14,96 @@ namespace qm {
 
 namespace {
 
-// Markup becomes these control characters until the text is escaped, so that
-// the escaping never touches a control word and no text can fake one.
-constexpr char16_t kBold = 0x01;
-constexpr char16_t kItalic = 0x02;
-constexpr char16_t kUnderline = 0x03;
-constexpr char16_t kPlain = 0x04;
+// Markup becomes a marker (open or close) and a letter naming the style
+// until the text is escaped, so that the escaping never touches a control
+// word and no text can fake one. Typed markers are dropped first.
+constexpr char16_t kOpen = 0x01;
+constexpr char16_t kClose = 0x02;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool IsMarkupSentinel(QChar c) { return c.unicode() >= kBold && c.unicode() <= kPlain; }
+bool IsMarkupSentinel(QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0x04; }
+
+// The styles and colours of report markup, with the control word that starts
+// each; a colour's letter is its place in the colour table after the first.
+struct RtfStyle {
+    const char* name;
+    char16_t letter;
+};
+constexpr RtfStyle kStyles[] = {{"b", u'b'}, {"i", u'i'}, {"u", u'u'}, {"s", u's'}};
+constexpr const char* kColourNames[] = {"red", "green", "blue", "purple", "pink", "black"};
+// The colours the report page draws them in, in the order above.
+constexpr int kColourRgb[][3] = {{168, 0, 0}, {0, 128, 64}, {0, 64, 128}, {64, 0, 128}, {240, 64, 128}, {0, 0, 0}};
+constexpr char16_t kFirstColourLetter = u'0';
 
 void ReplaceMarkup(QString& text)
 {
-    static const struct {
-        const char* tag;
-        char16_t sentinel;  // 0: removed
-    } kTags[] = {
-        {"[b]", kBold},   {"[i]", kItalic}, {"[u]", kUnderline}, {"[/b]", kPlain}, {"[/i]", kPlain},
-        {"[/u]", kPlain}, {"[l]", 0},       {"[r]", 0},          {"[c]", 0},       {"[/l]", 0},
-        {"[/r]", 0},      {"[/c]", 0},
-    };
-    for (const auto& tag : kTags)
-        ReplaceWithoutCase(text, QLatin1String(tag.tag), tag.sentinel ? QString(QChar(tag.sentinel)) : QString());
+    const auto marker = [](char16_t kind, char16_t letter) { return QString(QChar(kind)) + QChar(letter); };
+    for (const RtfStyle& style : kStyles) {
+        const QString name = QLatin1String(style.name);
+        ReplaceWithoutCase(text, u'[' + name + u']', marker(kOpen, style.letter));
+        ReplaceWithoutCase(text, QStringLiteral("[/") + name + u']', marker(kClose, style.letter));
+    }
+    for (int k = 0; k < int(std::size(kColourNames)); ++k) {
+        const QString name = QLatin1String(kColourNames[k]);
+        ReplaceWithoutCase(text, u'[' + name + u']', marker(kOpen, char16_t(kFirstColourLetter + k)));
+        ReplaceWithoutCase(text, QStringLiteral("[/") + name + u']', marker(kClose, kFirstColourLetter));
+    }
+    for (const char* tag : {"[l]", "[r]", "[c]", "[/l]", "[/r]", "[/c]"})
+        ReplaceWithoutCase(text, QLatin1String(tag), QString());
 }
 
-QString ControlWords(const QString& escaped)
+// Every colour closes with the same letter: a closing colour tag ends the
+// colour in force, whichever it is.
+char16_t KindOf(char16_t letter) { return letter >= kFirstColourLetter && letter <= u'9' ? kFirstColourLetter : letter; }
+
+QString OpeningWord(char16_t letter, int firstColour)
+{
+    switch (letter) {
+    case u'b': return QStringLiteral("\\b ");
+    case u'i': return QStringLiteral("\\i ");
+    case u'u': return QStringLiteral("\\ul ");
+    case u's': return QStringLiteral("\\strike ");
+    default: break;
+    }
+    if (firstColour <= 0) return QString();
+    return QStringLiteral("\\cf") + QString::number(firstColour + (letter - kFirstColourLetter)) + u' ';
+}
+
+// Each style is a group of its own, so that closing it puts back exactly what
+// was in force before it. A closing tag for a style that is not innermost
+// closes the groups inside it and opens them again after it; a closing tag
+// with nothing open is dropped, and the text's end closes what is left open.
+QString ControlWords(const QString& escaped, int firstColour)
 {
     QString out;
     out.reserve(escaped.size() + 16);
-    for (const QChar c : escaped) {
-        switch (c.unicode()) {
-        case kBold: out.append(QLatin1String("\\b ")); break;
-        case kItalic: out.append(QLatin1String("\\i ")); break;
-        case kUnderline: out.append(QLatin1String("\\ul ")); break;
-        case kPlain: out.append(QLatin1String("\\plain ")); break;
-        case u'\r': out.append(QLatin1String("\\line")).append(kCrLf); break;
-        default: out.append(c);
+    QList<char16_t> open;
+    const auto reopen = [&](char16_t letter) {
+        out += u'{' + OpeningWord(letter, firstColour);
+        open.append(letter);
+    };
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const char16_t c = escaped[i].unicode();
+        if ((c == kOpen || c == kClose) && i + 1 < escaped.size()) {
+            const char16_t letter = escaped[++i].unicode();
+            if (c == kOpen) {
+                reopen(letter);
+                continue;
+            }
+            qsizetype at = open.size() - 1;
+            while (at >= 0 && KindOf(open[at]) != KindOf(letter)) --at;
+            if (at < 0) continue;
+            const QList<char16_t> inside = open.mid(at + 1);
+            out += QString(open.size() - at, u'}');
+            open.resize(at);
+            for (const char16_t again : inside) reopen(again);
+            continue;
         }
+        if (c == u'\r') out.append(QLatin1String("\\line")).append(kCrLf);
+        else out.append(QChar(c));
     }
+    out += QString(open.size(), u'}');
     return out;
 }
 
@@ -74,7 +128,7 @@ QString EscapeRtfText(const QString& text)
     return EscapeRtfUnicode(out);
 }
 
-QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject)
+QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject, int firstColour)
 {
     QString t = text;
     ReplaceWithCase(t, QStringLiteral("\r\n"), QStringLiteral("\r"));
@@ -85,15 +139,31 @@ QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject)
     ReplaceWithoutCase(t, QStringLiteral("[country]"), subject.country);
     ReplaceWithoutCase(t, QStringLiteral("[subject]"), subject.name);
     t = ExpandPlaceholders(t, true);
-    return ControlWords(EscapeRtfText(t));
+    return ControlWords(EscapeRtfText(t), firstColour);
+}
+
+QString RtfColourEntries()
+{
+    QString entries;
+    for (const auto& rgb : kColourRgb)
+        entries += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]);
+    return entries;
+}
+
+bool RtfMarkupHasColour(const QString& text)
+{
+    for (const char* name : kColourNames)
+        if (text.contains(u'[' + QLatin1String(name) + u']', Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 QString RtfExportHeader(const QString& reportName)
 {
-    return QStringLiteral("{\\rtf1\\ansi\\ ") + kCrLf + QStringLiteral("{\\title ") +
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1") + kCrLf + QStringLiteral("{\\colortbl;") +
+           RtfColourEntries() + u'}' + kCrLf + QStringLiteral("{\\info{\\title ") +
            EscapeRtfText(programIdentity.programTitle) + QStringLiteral(" RTF Export}{\\subject ") +
            LettersAndDigits(reportName) + QStringLiteral("}{\\company ") + EscapeRtfText(programIdentity.companyName) +
-           u'}';
+           QStringLiteral("}}") + kCrLf;
 }
 
 QString RtfExportPupil(const QString& forename, const QString& surname, const QString& reportName,

@@ -26,19 +26,32 @@ struct RtfSection {
 };
 
 // A plain text as RTF: backslashes and braces as literals, every character
-// of 128 and above as a Unicode escape.
+// of 128 and above as a Unicode escape with "?" as its byte for readers
+// without Unicode.
 QString EscapeRtfText(const QString& text);
 
-// The section text as an RTF fragment for the open pupil (no group braces,
-// no paragraph end): line ends become "\line", "[b]" "[i]" "[u]" become
-// control words and every closing tag "\plain", alignment tags vanish,
-// placeholders are expanded with the name first, and the expanded text is
-// escaped afterwards, so that no name, subject or typed character can open
-// or close an RTF group.
-QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject);
+// The section text as an RTF fragment for the open pupil (no paragraph end):
+// line ends become "\line"; "[b]" "[i]" "[u]" "[s]" and the colour tags open
+// a group with their control word ("\cf" and the colour's place in the
+// document's colour table, counted from `firstColour`; with `firstColour` 0
+// colours are dropped) and their closing tags close it, so that a closing
+// tag ends its own style and no other (a group is never left open); alignment
+// tags vanish, placeholders are expanded with the name first, and the
+// expanded text is escaped afterwards, so that no name, subject or typed
+// character can open or close an RTF group.
+QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject, int firstColour = 1);
 
-// The document's opening: "{\rtf1\ansi\ " and the title, subject (the report
-// set's name, letters and digits only) and company of the running edition.
+// The colours of the colour tags as entries of an RTF colour table, red to
+// black, as the report page draws them.
+QString RtfColourEntries();
+
+// True when the text has an opening colour tag.
+bool RtfMarkupHasColour(const QString& text);
+
+// The document's opening: "{\rtf1\ansi\ansicpg1252", the colour table
+// (the colours of the tags from 1), and the document properties group with
+// the title, subject (the report set's name, letters and digits only) and
+// company of the running edition.
 QString RtfExportHeader(const QString& reportName);
 
 // One pupil's part: the bold heading "<forename> <surname>'s <report>

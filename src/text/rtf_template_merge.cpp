@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include "model/section_list.h"
 #include "text/field_merge.h"
 
@@ -14,25 +16,83 @@ struct SplitField {
     QString codes;
 };
 
-// A "\" starts a control word that runs up to and including the next space.
+bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The length of the control word or symbol at `at` (a "\"), as RTF reads
+// it: letters, then an optional signed number, then one space that belongs
+// to it; any other character (a line feed, a brace, a letter after the
+// number) ends it and is not part of it. "\'" takes two hex digits; any
+// other symbol is one character.
+qsizetype ControlLength(QStringView text, qsizetype at)
+{
+    qsizetype end = at + 1;
+    if (end >= text.size()) return 1;
+    if (!IsAsciiLetter(text[end])) return std::min<qsizetype>(text[end] == u'\'' ? 4 : 2, text.size() - at);
+    while (end < text.size() && IsAsciiLetter(text[end])) ++end;
+    if (end < text.size() && text[end] == u'-' && end + 1 < text.size() && IsAsciiDigit(text[end + 1])) ++end;
+    while (end < text.size() && IsAsciiDigit(text[end])) ++end;
+    if (end < text.size() && text[end] == u' ') ++end;
+    return end - at;
+}
+
 SplitField SplitFieldText(QStringView inner)
 {
     SplitField field;
-    bool inControlWord = false;
-    for (const QChar c : inner) {
-        if (inControlWord) {
-            field.codes.append(c);
-            if (c == u' ') inControlWord = false;
-        } else if (c == u'\\') {
-            field.codes.append(c);
-            inControlWord = true;
-        } else if (c == u'{' || c == u'}' || c == u'\n' || c == u'\r') {
-            field.codes.append(c);
-        } else {
-            field.name.append(c);
+    for (qsizetype i = 0; i < inner.size();) {
+        const QChar c = inner[i];
+        if (c == u'\\') {
+            const qsizetype length = ControlLength(inner, i);
+            field.codes.append(inner.mid(i, length));
+            i += length;
+            continue;
         }
+        if (c == u'{' || c == u'}' || c == u'\n' || c == u'\r') field.codes.append(c);
+        else field.name.append(c);
+        ++i;
     }
     return field;
+}
+
+// The template with the colours of the colour tags added to its colour table
+// (or a colour table holding them put in after its font table, or at the
+// start of the document), and the place of the first of them.
+struct ColouredTemplate {
+    QString text;
+    int firstColour = 1;
+};
+
+ColouredTemplate AddColourTable(const QString& templ)
+{
+    const QString ours = RtfColourEntries();
+    const qsizetype table = templ.indexOf(QLatin1String("{\\colortbl"));
+    if (table >= 0) {
+        const qsizetype end = templ.indexOf(u'}', table);
+        if (end < 0) return {templ, 0};
+        const int entries = int(QStringView(templ).mid(table, end - table).count(u';'));
+        return {templ.left(end) + ours + templ.mid(end), entries};
+    }
+    const QString newTable = QStringLiteral("{\\colortbl;") + ours + u'}';
+    qsizetype at = -1;
+    const qsizetype fonts = templ.indexOf(QLatin1String("{\\fonttbl"));
+    if (fonts >= 0) {
+        int depth = 0;
+        for (qsizetype i = fonts; i < templ.size(); ++i) {
+            if (templ[i] == u'\\') ++i;
+            else if (templ[i] == u'{') ++depth;
+            else if (templ[i] == u'}' && --depth == 0) {
+                at = i + 1;
+                break;
+            }
+        }
+    } else if (templ.startsWith(QLatin1String("{\\rtf"))) {
+        // Behind the document's opening control words.
+        at = 1;
+        while (at < templ.size() && (templ[at] == u'\\' || templ[at] == u'\r' || templ[at] == u'\n'))
+            at += templ[at] == u'\\' ? ControlLength(templ, at) : 1;
+    }
+    if (at < 0) return {templ, 0};
+    return {templ.left(at) + newTable + templ.mid(at), 1};
 }
 
 bool IsSubjectTextSection(qint32 type)
@@ -45,7 +105,7 @@ struct KeyedSection {
     const RtfSection* section;
 };
 
-QString MergeField(const QString& name, const QList<KeyedSection>& keyed)
+QString MergeField(const QString& name, const QList<KeyedSection>& keyed, int firstColour)
 {
     const QString field = u'[' + name + u']';
     const QString merged = MergeReportFields(field, true);
@@ -58,7 +118,7 @@ QString MergeField(const QString& name, const QList<KeyedSection>& keyed)
     for (const KeyedSection& k : keyed) {
         if (k.key != key) continue;
         matched = true;
-        texts += ConvertMarkupToRtf(k.section->text, k.section->subject);
+        texts += ConvertMarkupToRtf(k.section->text, k.section->subject, firstColour);
     }
     return matched ? texts : field;
 }
@@ -77,11 +137,18 @@ QString SubjectFieldKey(const QString& name)
 QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections)
 {
     QList<KeyedSection> keyed;
-    for (const RtfSection& section : sections)
-        if (IsSubjectTextSection(section.type)) keyed.append({SubjectFieldKey(section.subject.name), &section});
+    bool coloured = false;
+    for (const RtfSection& section : sections) {
+        if (!IsSubjectTextSection(section.type)) continue;
+        keyed.append({SubjectFieldKey(section.subject.name), &section});
+        coloured = coloured || RtfMarkupHasColour(section.text);
+    }
+    // A template is given the colour table only when a text has colours, so
+    // that one without them comes back as it was.
+    const ColouredTemplate withColours = coloured ? AddColourTable(templateText) : ColouredTemplate{templateText, 0};
 
     QHash<QString, QString> mergedFields;
-    const QString& t = templateText;
+    const QString& t = withColours.text;
     QString out;
     out.reserve(t.size() + t.size() / 4);
     qsizetype p = 0;
@@ -107,12 +174,19 @@ QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& s
         const SplitField field = SplitFieldText(QStringView(t).mid(i + 1, j - i - 1));
         // A field's value depends only on its name while one pupil is merged.
         auto known = mergedFields.constFind(field.name);
-        if (known == mergedFields.constEnd()) known = mergedFields.insert(field.name, MergeField(field.name, keyed));
+        if (known == mergedFields.constEnd()) known = mergedFields.insert(field.name, MergeField(field.name, keyed, withColours.firstColour));
         out += known.value();
         out += field.codes;
         p = j + 1;
     }
     return out;
+}
+
+QByteArray MergeRtfTemplateBytes(const QByteArray& templateBytes, const QList<RtfSection>& sections)
+{
+    // One character a byte: what is merged in is 7-bit, so every byte of the
+    // template comes back as it was, whatever its code page.
+    return MergeRtfTemplate(QString::fromLatin1(templateBytes), sections).toLatin1();
 }
 
 }  // namespace qm

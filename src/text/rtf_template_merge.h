@@ -3,6 +3,7 @@
 // A school's own RTF document merged for the open pupil: each bracketed field
 // replaced by the pupil's value or by the texts of a subject on the page.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -14,9 +15,12 @@ namespace qm {
 QString SubjectFieldKey(const QString& name);
 
 // The template with every "[...]" field merged. A word processor may have
-// split a field with formatting ("[{\b Eng}lish]"): the control words, braces
-// and line ends inside the brackets are taken out of the field's name and
-// written after its value. A field the field merge knows gives its value
+// split a field with formatting ("[{\b Eng}lish]", "[fore\b\nname]"): the
+// control words (ended as RTF ends them: by a space, which they keep, or by
+// any other character that is not part of them), braces and line ends inside
+// the brackets are taken out of the field's name and written after its
+// value. When a subject text has colours, they are added to the template's
+// colour table (or a table is put in). A field the field merge knows gives its value
 // (escaped, so it cannot open or close a group); otherwise it names a subject
 // by its key and gives, in page order, every Pre, Report and Post Text
 // section of that subject as RTF; a field that matches nothing stays as
@@ -24,5 +28,9 @@ QString SubjectFieldKey(const QString& name);
 // Reads the open pupil's values. Each distinct field is merged once, so the
 // cost is linear in the template plus the distinct fields times the sections.
 QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& sections);
+
+// The same over the template's bytes, one character a byte, so that raw
+// 8-bit bytes of its code page come back unchanged; the result is bytes too.
+QByteArray MergeRtfTemplateBytes(const QByteArray& templateBytes, const QList<RtfSection>& sections);
 
 }  // namespace qm

@@ -124,7 +124,9 @@ struct WordOutput : SessionWindow {
 };
 
 const char kWordHeader[] =
-    "{\\rtf1\\ansi\\ \r\n{\\title Quillmark RTF Export}{\\subject Spring2025}{\\company Harrowmere Limited}";
+    "{\\rtf1\\ansi\\ansicpg1252\\uc1\r\n{\\colortbl;\\red168\\green0\\blue0;\\red0\\green128\\blue64;"
+    "\\red0\\green64\\blue128;\\red64\\green0\\blue128;\\red240\\green64\\blue128;\\red0\\green0\\blue0;}\r\n"
+    "{\\info{\\title Quillmark RTF Export}{\\subject Spring2025}{\\company Harrowmere Limited}}\r\n";
 
 TEST_F(WordOutput, OneDocumentForAllListedPupils) {
     const std::vector<qint32> listed = ListedIds();
@@ -211,7 +213,7 @@ TEST_F(WordOutput, NamesAreEscapedAndReadBack) {
     EXPECT_EQ(files[0], QStringLiteral("%1 - %2 - Spring 2025.rtf")
                             .arg(Pupil(id).upn, FormatDisplayName(QStringLiteral("Zo"), QStringLiteral("Bennett"))));
     const QByteArray rtf = Read(files[0]);
-    EXPECT_TRUE(rtf.contains("{\\b Zo\\u233?\\{ Ben\\}\\}\\\\nett's Spring 2025 report.\\par }\r\n"));
+    EXPECT_TRUE(rtf.contains("{\\b Zo\\u233\\'3f\\{ Ben\\}\\}\\\\nett's Spring 2025 report.\\par }\r\n"));
     bool negative = false;
     EXPECT_EQ(GroupDepth(rtf, &negative), 0);
     EXPECT_FALSE(negative);
@@ -437,6 +439,21 @@ TEST_F(MergeOutput, OnePupilsFileFromTheTemplate) {
     EXPECT_TRUE(shown.contains(QStringLiteral("has made excellent progress in reading this term.")))
         << shown.toStdString();
     EXPECT_EQ(reportPage.currentStudentId, id);
+}
+
+// A template is read and written as the bytes it is: raw letters of its code
+// page come back unchanged, never decoded as UTF-8.
+TEST_F(MergeOutput, TheTemplatesOwnBytesComeBackUnchanged) {
+    const qint32 id = ListedIds()[0];
+    reportPage.currentStudentId = id;
+    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+    MarkRows({});
+    const QString source = Template("{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 [forename] \x80 5\\par}");
+    Answer({source, Folder()});
+    Post(95);
+
+    const StudentRecord& p = Pupil(id);
+    EXPECT_EQ(Read(FileName(p)), "{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 " + p.forename.toLatin1() + " \x80 5\\par}");
 }
 
 TEST_F(MergeOutput, TemplatesThatCannotBeMergedEndTheCommand) {

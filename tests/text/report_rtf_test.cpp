@@ -21,14 +21,14 @@ TEST(EscapeRtfUnicodeTest, Table)
         {QString(), ""},
         {QStringLiteral("plain ASCII ~\x7f"), "plain ASCII ~\x7f"},
         {QStringLiteral("\t\n\\{}"), "\t\n\\{}"},
-        {QString(QChar(128)), "\\u128?"},
-        {QStringLiteral("caf\u00e9"), "caf\\u233?"},
-        {QStringLiteral("\u20ac5"), "\\u8364?5"},
-        {QString(QChar(32767)), "\\u32767?"},
-        {QString(QChar(32768)), "\\u-32768?"},
-        {QString(QChar(65533)), "\\u-3?"},
-        {QString(QChar(65535)), "\\u-1?"},
-        {QString::fromUtf16(u"\U0001F600"), "\\u-10179?\\u-8704?"},
+        {QString(QChar(128)), "\\u128\\'3f"},
+        {QStringLiteral("caf\u00e9"), "caf\\u233\\'3f"},
+        {QStringLiteral("\u20ac5"), "\\u8364\\'3f5"},
+        {QString(QChar(32767)), "\\u32767\\'3f"},
+        {QString(QChar(32768)), "\\u-32768\\'3f"},
+        {QString(QChar(65533)), "\\u-3\\'3f"},
+        {QString(QChar(65535)), "\\u-1\\'3f"},
+        {QString::fromUtf16(u"\U0001F600"), "\\u-10179\\'3f\\u-8704\\'3f"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeRtfUnicode(c.text), QString::fromLatin1(c.escaped)) << c.escaped;
@@ -52,15 +52,25 @@ TEST_F(ReportRtfTest, ConvertMarkupToRtf)
         QString text;
         const char* rtf;
     } cases[] = {
-        {QStringLiteral("[b]word[/b] next"), "\\b word\\plain  next"},
-        {QStringLiteral("[B]x[/B][U]y[/u]"), "\\b x\\plain \\ul y\\plain "},
+        {QStringLiteral("[b]word[/b] next"), "{\\b word} next"},
+        {QStringLiteral("[B]x[/B][U]y[/u]"), "{\\b x}{\\ul y}"},
+        {QStringLiteral("[s]gone[/S]"), "{\\strike gone}"},
         {QStringLiteral("[c]centred[/C][l][r][/l][/r]"), "centred"},
-        // A closing tag ends every style: the italics end with the bold word.
-        {QStringLiteral("[i]a [b]b[/b] c[/i]"), "\\i a \\b b\\plain  c\\plain "},
+        // A closing tag ends its own style only: the italics go on after the bold.
+        {QStringLiteral("[i]a [b]b[/b] c[/i]"), "{\\i a {\\b b} c}"},
+        // Closed out of order: the inner group closes and opens again.
+        {QStringLiteral("[b]a[i]b[/b]c[/i]"), "{\\b a{\\i b}}{\\i c}"},
+        // Nothing left open, nothing closed that was not open.
+        {QStringLiteral("[u]open"), "{\\ul open}"},
+        {QStringLiteral("x[/b]y[/red]"), "xy"},
+        // Colours by their place in the colour table; any closing colour tag
+        // ends the colour in force.
+        {QStringLiteral("[red]r[/red] [BLUE]b[/blue] [black]k[/green]!"), "{\\cf1 r} {\\cf3 b} {\\cf6 k}!"},
+        {QStringLiteral("[b][pink]p[/b]q[/pink]"), "{\\b {\\cf5 p}}{\\cf5 q}"},
         {QStringLiteral("one\r\ntwo\nthree\rfour"), "one\\line\r\ntwo\\line\r\nthree\\line\r\nfour"},
         {QStringLiteral("back\\slash"), "back\\\\slash"},
         {QStringLiteral("{x}"), "\\{x\\}"},
-        {QStringLiteral("caf\u00e9 \ufffd"), "caf\\u233? \\u-3?"},
+        {QStringLiteral("caf\u00e9 \ufffd"), "caf\\u233\\'3f \\u-3\\'3f"},
         {QStringLiteral("[He/She] and [he/she] did [his/her] best"), "Tom and he did his best"},
         {QStringLiteral("[Subject] in [LANGUAGE], [country]"), "Maths in English, United Kingdom"},
         {QStringLiteral("[colour,red]text[font,Arial][/font]"), "text"},
@@ -81,7 +91,7 @@ TEST_F(ReportRtfTest, NamesAreEscapedAfterTheMerge)
     schoolDetails.name = QStringLiteral("St {Ann}\\b");
     const RtfSubject odd{QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("\\")};
     EXPECT_EQ(ConvertMarkupToRtf(QStringLiteral("[He/She] at [school] [subject][language][country]"), odd),
-              QStringLiteral("T\\}\\{\\\\par o\\u233? at St \\{Ann\\}\\\\b \\\\\\{\\}"));
+              QStringLiteral("T\\}\\{\\\\par o\\u233\\'3f at St \\{Ann\\}\\\\b \\\\\\{\\}"));
 }
 
 TEST_F(ReportRtfTest, NameFirstInEachTextSeparately)
@@ -106,8 +116,10 @@ TEST_F(ReportRtfTest, ExportFrame)
                              RtfExportPupil(QStringLiteral("Tom"), QStringLiteral("Lee"), QStringLiteral("Summer"), sections) +
                              RtfExportFooter();
     EXPECT_EQ(document,
-              QStringLiteral("{\\rtf1\\ansi\\ \r\n"
-                             "{\\title Quillmark RTF Export}{\\subject Summer2024Y7}{\\company Harrowmere Limited}"
+              QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\r\n"
+                             "{\\colortbl;\\red168\\green0\\blue0;\\red0\\green128\\blue64;\\red0\\green64\\blue128;"
+                             "\\red64\\green0\\blue128;\\red240\\green64\\blue128;\\red0\\green0\\blue0;}\r\n"
+                             "{\\info{\\title Quillmark RTF Export}{\\subject Summer2024Y7}{\\company Harrowmere Limited}}\r\n"
                              "{\\b Tom Lee's Summer report.\\par }\r\n"
                              "{\\b \\par }\r\n"
                              "{\\b Maths\\par }\r\n"

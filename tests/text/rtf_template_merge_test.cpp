@@ -46,8 +46,8 @@ TEST_F(RtfTemplateMergeTest, Fields)
         {"{\\rtf1 Dear [forename] [SURNAME], [report]: [He/She]}", "{\\rtf1 Dear Tom Lee, Summer: He}"},
         // A subject field: its pre, report and post texts in page order; the
         // name comes first in each converted text.
-        {"[Maths]", "Pre M. Tom adds \\b well\\plain . Post M."},
-        {"x[maths]y", "xPre M. Tom adds \\b well\\plain . Post M.y"},
+        {"[Maths]", "Pre M. Tom adds {\\b well}. Post M."},
+        {"x[maths]y", "xPre M. Tom adds {\\b well}. Post M.y"},
         // Keys drop blanks, "_" and ">" and ignore case.
         {"[design technology] [>Engl_ish]", "Design. English text."},
         // Nothing matches: the field stays, its codes after it.
@@ -60,12 +60,19 @@ TEST_F(RtfTemplateMergeTest, Fields)
         {"[fore\\i0 name]", "Tom\\i0 "},
         {"[forename\\par]", "Tom\\par"},
         {"[fore\r\nname]", "Tom\r\n"},
+        // A control word ends where RTF ends it: at a line feed, a brace, a
+        // backslash or the first character after its number, not only at a space.
+        {"Dear [fore{\\b\nname}] [\\b0\nsurname],", "Dear Tom{\\b\n} Lee\\b0\n,"},
+        {"[fore\\b\\i name]", "Tom\\b\\i "},
+        {"[fore\\b0name]", "Tom\\b0"},
+        {"[fore\\fs-4\nname]", "Tom\\fs-4\n"},
+        {"[fore\\'e9name]", "Tom\\'e9"},
         // A "[" without a "]" is copied and the rest still merged.
         {"a [ b", "a [ b"},
         {"[ [forename] [ z", "[ Tom [ z"},
         {"] [forename", "] [forename"},
         // The field starts at the inner bracket.
-        {"[see [Maths]", "[see Pre M. Tom adds \\b well\\plain . Post M."},
+        {"[see [Maths]", "[see Pre M. Tom adds {\\b well}. Post M."},
         // The final character is always copied.
         {"{\\rtf1 [forename]}", "{\\rtf1 Tom}"},
         {"[forename]}", "Tom}"},
@@ -83,12 +90,56 @@ TEST_F(RtfTemplateMergeTest, ValuesAreEscaped)
 {
     OpenPupil(QStringLiteral("Zo\u00eb}{\\par"), QStringLiteral("L{ee"), 1);
     EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] [surname]}"), page),
-              QStringLiteral("{Zo\\u235?\\}\\{\\\\par L\\{ee}"));
+              QStringLiteral("{Zo\\u235\\'3f\\}\\{\\\\par L\\{ee}"));
 }
 
 TEST_F(RtfTemplateMergeTest, NoSectionsLeavesSubjectFields)
 {
     EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[Maths][forename]"), {}), QStringLiteral("[Maths]Tom"));
+}
+
+// A template is bytes in its own code page: raw 8-bit letters come back as
+// they were, and the merged values are 7-bit escapes among them.
+TEST_F(RtfTemplateMergeTest, TemplateBytesComeBackAsTheyWere)
+{
+    OpenPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("Lee"), 1);
+    const struct {
+        QByteArray templ;
+        QByteArray merged;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 [forename]}", "{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 Zo\\u235\\'3f}"},
+        {"\x80 [surname] \xff\xfe", "\x80 Lee \xff\xfe"},
+        {QByteArray("[surname]\0\x9f", 11), QByteArray("Lee\0\x9f", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ.toHex().toStdString());
+        EXPECT_EQ(MergeRtfTemplateBytes(c.templ, page), c.merged);
+    }
+}
+
+// Colours of the subject texts join the template's colour table, or a table
+// of their own is put in; a page without colours leaves the template alone.
+TEST_F(RtfTemplateMergeTest, ColoursJoinTheTemplatesColourTable)
+{
+    const QList<RtfSection> coloured = {{6, QStringLiteral("[green]g[/green]"), Subject("Art")}};
+    const QString ours = RtfColourEntries();
+    const struct {
+        QString templ;
+        QString merged;
+    } cases[] = {
+        {QStringLiteral("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}[Art]}"),
+         QStringLiteral("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;") + ours + QStringLiteral("}{\\cf3 g}}")},
+        {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 [Art]}"),
+         QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;") + ours + QStringLiteral("}\\f0 {\\cf2 g}}")},
+        {QStringLiteral("{\\rtf1\\ansi\\deff0\r\n[Art]}"),
+         QStringLiteral("{\\rtf1\\ansi\\deff0\r\n{\\colortbl;") + ours + QStringLiteral("}{\\cf2 g}}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ.toStdString());
+        EXPECT_EQ(MergeRtfTemplate(c.templ, coloured), c.merged);
+    }
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{\\rtf1 [Maths]}"), page),
+              QStringLiteral("{\\rtf1 Pre M. Tom adds {\\b well}. Post M.}"));
 }
 
 TEST(SubjectFieldKeyTest, Table)
