@@ -2,7 +2,7 @@
 
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_output.h"
-#include "pdf/state.h"
+#include "pdf/pdf_state.h"
 
 #include <algorithm>
 #include <charconv>
