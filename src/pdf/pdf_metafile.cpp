@@ -55,7 +55,7 @@ void AppendPoint(QByteArray& out, qint16 x, qint16 y, const char* op) {
     out += '\n';
 }
 
-void AppendNumberPoint(QByteArray& out, double x, double y, const char* op) {
+void AppendWmfNumberPoint(QByteArray& out, double x, double y, const char* op) {
     AppendNumber(out, 3, float(x));
     out += ' ';
     AppendNumber(out, 3, float(y));
@@ -74,7 +74,7 @@ void AppendColour(QByteArray& out, const WmfObject& object, const char* op) {
 }
 
 // The area a path covers, for the lines of a hatch.
-struct Bounds {
+struct WmfBounds {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool empty = true;
     void Add(double x, double y) {
@@ -93,12 +93,12 @@ struct Bounds {
 
 // A closed shape's path, kept so that a hatched fill can draw it twice (as a
 // clip and as an outline).
-struct Shape {
+struct WmfShape {
     QByteArray path;
-    Bounds bounds;
+    WmfBounds bounds;
 };
 
-void AddPolygon(Shape& shape, const Record& r, qint64 offset, qint64 count) {
+void AddWmfPolygon(WmfShape& shape, const Record& r, qint64 offset, qint64 count) {
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = offset + 4 * i;
         AppendPoint(shape.path, r.Word(at), r.Word(at + 2), i == 0 ? "m" : "l");
@@ -109,13 +109,13 @@ void AddPolygon(Shape& shape, const Record& r, qint64 offset, qint64 count) {
 }
 
 // Four curves round the ellipse in the box, closed.
-void AddEllipse(Shape& shape, double left, double top, double right, double bottom) {
+void AddWmfEllipse(WmfShape& shape, double left, double top, double right, double bottom) {
     const double cx = (left + right) / 2, cy = (top + bottom) / 2;
     const double rx = (right - left) / 2, ry = (bottom - top) / 2;
     constexpr double kKappa = 0.5522847498;
     const double kx = kKappa * rx, ky = kKappa * ry;
     QByteArray& p = shape.path;
-    AppendNumberPoint(p, cx + rx, cy, "m");
+    AppendWmfNumberPoint(p, cx + rx, cy, "m");
     const double quarters[4][6] = {
         {cx + rx, cy - ky, cx + kx, cy - ry, cx, cy - ry},
         {cx - kx, cy - ry, cx - rx, cy - ky, cx - rx, cy},
@@ -127,7 +127,7 @@ void AddEllipse(Shape& shape, double left, double top, double right, double bott
             AppendNumber(p, 3, float(q[k]));
             p += ' ';
         }
-        AppendNumberPoint(p, q[4], q[5], "c");
+        AppendWmfNumberPoint(p, q[4], q[5], "c");
     }
     p += "h\n";
     shape.bounds.Add(left, top);
@@ -138,7 +138,7 @@ void AddEllipse(Shape& shape, double left, double top, double right, double bott
 // diagonals, or two of them crossed. Their spacing follows the window, as a
 // device draws a hatch a few pixels apart whatever the shape's size; no
 // shape takes more than a few hundred lines.
-void AppendHatchLines(QByteArray& out, const Bounds& b, int hatch, double windowSize) {
+void AppendHatchLines(QByteArray& out, const WmfBounds& b, int hatch, double windowSize) {
     const double width = b.right - b.left, height = b.bottom - b.top;
     const double spacing = std::max({windowSize / 48, (width + height) / 400, 1.0});
     const auto lines = [&](double dx, double dy) {
@@ -148,8 +148,8 @@ void AppendHatchLines(QByteArray& out, const Bounds& b, int hatch, double window
         const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
         for (double t = -reach / 2; t <= reach / 2; t += spacing) {
             const double x = cx + nx * t, y = cy + ny * t;
-            AppendNumberPoint(out, x - dx * reach, y - dy * reach, "m");
-            AppendNumberPoint(out, x + dx * reach, y + dy * reach, "l");
+            AppendWmfNumberPoint(out, x - dx * reach, y - dy * reach, "m");
+            AppendWmfNumberPoint(out, x + dx * reach, y + dy * reach, "l");
         }
     };
     const double d = std::numbers::sqrt2 / 2;
@@ -197,7 +197,7 @@ void AppendArc(QByteArray& out, const Record& r) {
 
     const auto x = [&](float t) { return float(cx + rx * std::cos(double(t))); };
     const auto y = [&](float t) { return float(cy - ry * std::sin(double(t))); };
-    AppendNumberPoint(out, x(a1), y(a1), "m");
+    AppendWmfNumberPoint(out, x(a1), y(a1), "m");
 
     const int curves = quarterOrMore ? 4 : 1;
     const float theta = float(double(sweep) / curves);
@@ -216,16 +216,16 @@ void AppendArc(QByteArray& out, const Record& r) {
         out += ' ';
         AppendNumber(out, 3, float(y(v) - ky * std::sin(v - kQuarter)));
         out += ' ';
-        AppendNumberPoint(out, x(v), y(v), "c");
+        AppendWmfNumberPoint(out, x(v), y(v), "c");
         u = v;
     }
     out += "S\n";
 }
 
-constexpr qint16 kAlternate = 1;
-constexpr qint16 kNullPen = 5;
-constexpr qint16 kNullBrush = 1;
-constexpr qint16 kHatchedBrush = 2;
+constexpr qint16 kWmfAlternate = 1;
+constexpr qint16 kWmfNullPen = 5;
+constexpr qint16 kWmfNullBrush = 1;
+constexpr qint16 kWmfHatchedBrush = 2;
 
 class Converter {
 public:
@@ -350,8 +350,8 @@ private:
     }
 
     void SelectBrush(const WmfObject& brush) {
-        c.nullBrush = brush.style == kNullBrush;
-        c.brushHatch = brush.style == kHatchedBrush && brush.hatch >= 0 && brush.hatch <= 5 ? brush.hatch : -1;
+        c.nullBrush = brush.style == kWmfNullBrush;
+        c.brushHatch = brush.style == kWmfHatchedBrush && brush.hatch >= 0 && brush.hatch <= 5 ? brush.hatch : -1;
         if (c.nullBrush)
             return;
         c.brushColour.clear();
@@ -365,7 +365,7 @@ private:
     void SelectPen(const WmfObject& pen) {
         static const std::vector<int> kDashes[] = {{}, {6, 2}, {1, 1}, {6, 2, 1, 2}, {6, 2, 1, 2, 1, 2}};
         const int style = pen.style & 0x0F;
-        c.nullPen = style == kNullPen;
+        c.nullPen = style == kWmfNullPen;
         if (c.nullPen)
             return;
         c.dashPattern = "[] 0 d";
@@ -403,10 +403,10 @@ private:
 
     // Filled with the brush (its hatch clipped to the shape over the white
     // background of an opaque device context), then outlined with the pen.
-    void Paint(const Shape& shape) {
+    void Paint(const WmfShape& shape) {
         if (shape.path.isEmpty())
             return;
-        const char* evenOdd = c.polyFillMode == kAlternate ? "*" : "";
+        const char* evenOdd = c.polyFillMode == kWmfAlternate ? "*" : "";
         const bool solid = !c.nullBrush && c.brushHatch < 0;
         if (!c.nullBrush && c.brushHatch >= 0) {
             c.content += "q\n1 1 1 rg\n" + shape.path + "f" + evenOdd + "\n";
@@ -431,9 +431,9 @@ private:
         if (!r.Holds(14))
             return false;
         const qint64 bottom = r.Word(6), right = r.Word(8), top = r.Word(10), left = r.Word(12);
-        Shape shape;
+        WmfShape shape;
         if (ellipse) {
-            AddEllipse(shape, double(left), double(top), double(right), double(bottom));
+            AddWmfEllipse(shape, double(left), double(top), double(right), double(bottom));
         } else {
             for (const qint64 value : {left, top, right - left, bottom - top}) {
                 AppendInteger(shape.path, value);
@@ -453,8 +453,8 @@ private:
         const qint64 count = r.Word(6);
         if (count < 0 || !r.Holds(8 + 4 * count))
             return false;
-        Shape shape;
-        AddPolygon(shape, r, 8, count);
+        WmfShape shape;
+        AddWmfPolygon(shape, r, 8, count);
         Paint(shape);
         return true;
     }
@@ -490,10 +490,10 @@ private:
         qint64 offset = 8 + 2 * polygons;
         if (!r.Holds(offset + 4 * points))
             return false;
-        Shape shape;
+        WmfShape shape;
         for (qint64 k = 0; k < polygons; ++k) {
             const qint64 count = r.Word(8 + 2 * k);
-            AddPolygon(shape, r, offset, count);
+            AddWmfPolygon(shape, r, offset, count);
             offset += 4 * count;
         }
         Paint(shape);
@@ -505,7 +505,7 @@ private:
 
 // What a device context holds before the metafile selects anything: a white
 // brush and a black pen one pixel wide; its pens end and join round.
-constexpr char kDefaultObjects[] = "1 1 1 rg\n0 0 0 RG\n0 w\n1 J\n1 j\n";
+constexpr char kWmfDeviceDefaults[] = "1 1 1 rg\n0 0 0 RG\n0 w\n1 J\n1 j\n";
 
 }  // namespace
 
@@ -542,7 +542,7 @@ int PdfConvertWmf(PdfImage& image, const PdfByteBuffer& bytes) {
     const WmfConversion& c = converter.c;
     if (c.content.isEmpty() || c.windowExtX == 0 || c.windowExtY == 0)
         return 0;
-    const QByteArray content = kDefaultObjects + c.content;
+    const QByteArray content = kWmfDeviceDefaults + c.content;
     const qint64 length = content.size();
     unsigned char* data = PdfAllocate(length + 1);
     if (!data)

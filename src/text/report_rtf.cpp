@@ -17,8 +17,8 @@ namespace {
 // Markup becomes a marker (open or close) and a letter naming the style
 // until the text is escaped, so that the escaping never touches a control
 // word and no text can fake one. Typed markers are dropped first.
-constexpr char16_t kOpen = 0x01;
-constexpr char16_t kClose = 0x02;
+constexpr char16_t kRtfOpenMarker = 0x01;
+constexpr char16_t kRtfCloseMarker = 0x02;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -26,28 +26,28 @@ bool IsMarkupSentinel(QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0x
 
 // The styles and colours of report markup, with the control word that starts
 // each; a colour's letter is its place in the colour table after the first.
-struct RtfStyle {
+struct RtfMarkupStyle {
     const char* name;
     char16_t letter;
 };
-constexpr RtfStyle kStyles[] = {{"b", u'b'}, {"i", u'i'}, {"u", u'u'}, {"s", u's'}};
-constexpr const char* kColourNames[] = {"red", "green", "blue", "purple", "pink", "black"};
+constexpr RtfMarkupStyle kRtfMarkupStyles[] = {{"b", u'b'}, {"i", u'i'}, {"u", u'u'}, {"s", u's'}};
+constexpr const char* kRtfColourNames[] = {"red", "green", "blue", "purple", "pink", "black"};
 // The colours the report page draws them in, in the order above.
-constexpr int kColourRgb[][3] = {{168, 0, 0}, {0, 128, 64}, {0, 64, 128}, {64, 0, 128}, {240, 64, 128}, {0, 0, 0}};
-constexpr char16_t kFirstColourLetter = u'0';
+constexpr int kRtfColourRgb[][3] = {{168, 0, 0}, {0, 128, 64}, {0, 64, 128}, {64, 0, 128}, {240, 64, 128}, {0, 0, 0}};
+constexpr char16_t kRtfFirstColourLetter = u'0';
 
 void ReplaceMarkup(QString& text)
 {
     const auto marker = [](char16_t kind, char16_t letter) { return QString(QChar(kind)) + QChar(letter); };
-    for (const RtfStyle& style : kStyles) {
+    for (const RtfMarkupStyle& style : kRtfMarkupStyles) {
         const QString name = QLatin1String(style.name);
-        ReplaceWithoutCase(text, u'[' + name + u']', marker(kOpen, style.letter));
-        ReplaceWithoutCase(text, QStringLiteral("[/") + name + u']', marker(kClose, style.letter));
+        ReplaceWithoutCase(text, u'[' + name + u']', marker(kRtfOpenMarker, style.letter));
+        ReplaceWithoutCase(text, QStringLiteral("[/") + name + u']', marker(kRtfCloseMarker, style.letter));
     }
-    for (int k = 0; k < int(std::size(kColourNames)); ++k) {
-        const QString name = QLatin1String(kColourNames[k]);
-        ReplaceWithoutCase(text, u'[' + name + u']', marker(kOpen, char16_t(kFirstColourLetter + k)));
-        ReplaceWithoutCase(text, QStringLiteral("[/") + name + u']', marker(kClose, kFirstColourLetter));
+    for (int k = 0; k < int(std::size(kRtfColourNames)); ++k) {
+        const QString name = QLatin1String(kRtfColourNames[k]);
+        ReplaceWithoutCase(text, u'[' + name + u']', marker(kRtfOpenMarker, char16_t(kRtfFirstColourLetter + k)));
+        ReplaceWithoutCase(text, QStringLiteral("[/") + name + u']', marker(kRtfCloseMarker, kRtfFirstColourLetter));
     }
     for (const char* tag : {"[l]", "[r]", "[c]", "[/l]", "[/r]", "[/c]"})
         ReplaceWithoutCase(text, QLatin1String(tag), QString());
@@ -55,9 +55,9 @@ void ReplaceMarkup(QString& text)
 
 // Every colour closes with the same letter: a closing colour tag ends the
 // colour in force, whichever it is.
-char16_t KindOf(char16_t letter) { return letter >= kFirstColourLetter && letter <= u'9' ? kFirstColourLetter : letter; }
+char16_t RtfMarkupKind(char16_t letter) { return letter >= kRtfFirstColourLetter && letter <= u'9' ? kRtfFirstColourLetter : letter; }
 
-QString OpeningWord(char16_t letter, int firstColour)
+QString RtfOpeningWord(char16_t letter, int firstColour)
 {
     switch (letter) {
     case u'b': return QStringLiteral("\\b ");
@@ -67,7 +67,7 @@ QString OpeningWord(char16_t letter, int firstColour)
     default: break;
     }
     if (firstColour <= 0) return QString();
-    return QStringLiteral("\\cf") + QString::number(firstColour + (letter - kFirstColourLetter)) + u' ';
+    return QStringLiteral("\\cf") + QString::number(firstColour + (letter - kRtfFirstColourLetter)) + u' ';
 }
 
 // Each style is a group of its own, so that closing it puts back exactly what
@@ -80,19 +80,19 @@ QString ControlWords(const QString& escaped, int firstColour)
     out.reserve(escaped.size() + 16);
     QList<char16_t> open;
     const auto reopen = [&](char16_t letter) {
-        out += u'{' + OpeningWord(letter, firstColour);
+        out += u'{' + RtfOpeningWord(letter, firstColour);
         open.append(letter);
     };
     for (qsizetype i = 0; i < escaped.size(); ++i) {
         const char16_t c = escaped[i].unicode();
-        if ((c == kOpen || c == kClose) && i + 1 < escaped.size()) {
+        if ((c == kRtfOpenMarker || c == kRtfCloseMarker) && i + 1 < escaped.size()) {
             const char16_t letter = escaped[++i].unicode();
-            if (c == kOpen) {
+            if (c == kRtfOpenMarker) {
                 reopen(letter);
                 continue;
             }
             qsizetype at = open.size() - 1;
-            while (at >= 0 && KindOf(open[at]) != KindOf(letter)) --at;
+            while (at >= 0 && RtfMarkupKind(open[at]) != RtfMarkupKind(letter)) --at;
             if (at < 0) continue;
             const QList<char16_t> inside = open.mid(at + 1);
             out += QString(open.size() - at, u'}');
@@ -145,14 +145,14 @@ QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject, int f
 QString RtfColourEntries()
 {
     QString entries;
-    for (const auto& rgb : kColourRgb)
+    for (const auto& rgb : kRtfColourRgb)
         entries += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]);
     return entries;
 }
 
 bool RtfMarkupHasColour(const QString& text)
 {
-    for (const char* name : kColourNames)
+    for (const char* name : kRtfColourNames)
         if (text.contains(u'[' + QLatin1String(name) + u']', Qt::CaseInsensitive)) return true;
     return false;
 }

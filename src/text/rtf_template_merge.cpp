@@ -16,22 +16,22 @@ struct SplitField {
     QString codes;
 };
 
-bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsRtfLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsRtfDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The length of the control word or symbol at `at` (a "\"), as RTF reads
 // it: letters, then an optional signed number, then one space that belongs
 // to it; any other character (a line feed, a brace, a letter after the
 // number) ends it and is not part of it. "\'" takes two hex digits; any
 // other symbol is one character.
-qsizetype ControlLength(QStringView text, qsizetype at)
+qsizetype RtfControlLength(QStringView text, qsizetype at)
 {
     qsizetype end = at + 1;
     if (end >= text.size()) return 1;
-    if (!IsAsciiLetter(text[end])) return std::min<qsizetype>(text[end] == u'\'' ? 4 : 2, text.size() - at);
-    while (end < text.size() && IsAsciiLetter(text[end])) ++end;
-    if (end < text.size() && text[end] == u'-' && end + 1 < text.size() && IsAsciiDigit(text[end + 1])) ++end;
-    while (end < text.size() && IsAsciiDigit(text[end])) ++end;
+    if (!IsRtfLetter(text[end])) return std::min<qsizetype>(text[end] == u'\'' ? 4 : 2, text.size() - at);
+    while (end < text.size() && IsRtfLetter(text[end])) ++end;
+    if (end < text.size() && text[end] == u'-' && end + 1 < text.size() && IsRtfDigit(text[end + 1])) ++end;
+    while (end < text.size() && IsRtfDigit(text[end])) ++end;
     if (end < text.size() && text[end] == u' ') ++end;
     return end - at;
 }
@@ -42,7 +42,7 @@ SplitField SplitFieldText(QStringView inner)
     for (qsizetype i = 0; i < inner.size();) {
         const QChar c = inner[i];
         if (c == u'\\') {
-            const qsizetype length = ControlLength(inner, i);
+            const qsizetype length = RtfControlLength(inner, i);
             field.codes.append(inner.mid(i, length));
             i += length;
             continue;
@@ -57,12 +57,12 @@ SplitField SplitFieldText(QStringView inner)
 // The template with the colours of the colour tags added to its colour table
 // (or a colour table holding them put in after its font table, or at the
 // start of the document), and the place of the first of them.
-struct ColouredTemplate {
+struct RtfColouredTemplate {
     QString text;
     int firstColour = 1;
 };
 
-ColouredTemplate AddColourTable(const QString& templ)
+RtfColouredTemplate AddRtfColourTable(const QString& templ)
 {
     const QString ours = RtfColourEntries();
     const qsizetype table = templ.indexOf(QLatin1String("{\\colortbl"));
@@ -89,7 +89,7 @@ ColouredTemplate AddColourTable(const QString& templ)
         // Behind the document's opening control words.
         at = 1;
         while (at < templ.size() && (templ[at] == u'\\' || templ[at] == u'\r' || templ[at] == u'\n'))
-            at += templ[at] == u'\\' ? ControlLength(templ, at) : 1;
+            at += templ[at] == u'\\' ? RtfControlLength(templ, at) : 1;
     }
     if (at < 0) return {templ, 0};
     return {templ.left(at) + newTable + templ.mid(at), 1};
@@ -145,7 +145,7 @@ QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& s
     }
     // A template is given the colour table only when a text has colours, so
     // that one without them comes back as it was.
-    const ColouredTemplate withColours = coloured ? AddColourTable(templateText) : ColouredTemplate{templateText, 0};
+    const RtfColouredTemplate withColours = coloured ? AddRtfColourTable(templateText) : RtfColouredTemplate{templateText, 0};
 
     QHash<QString, QString> mergedFields;
     const QString& t = withColours.text;

@@ -26,10 +26,10 @@ namespace {
 
 using test::wmf::WmfBuilder;
 
-constexpr int kDpi = 144;
+constexpr int kReaderDpi = 144;
 // The share of inked pixels two readers may disagree on: lines a pixel
 // wider, curves flattened differently.
-constexpr double kTolerance = 0.08;
+constexpr double kReaderTolerance = 0.08;
 
 struct RenderedPicture {
     QImage image;     // RGB, transparent parts white
@@ -87,7 +87,7 @@ double ColourDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
-bool IsInk(QRgb colour) {
+bool IsMetafileInk(QRgb colour) {
     return ColourDistance(colour, qRgb(255, 255, 255)) >= 48;
 }
 
@@ -95,15 +95,15 @@ qint64 InkedPixels(const QImage& image) {
     qint64 inked = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            inked += IsInk(image.pixel(x, y)) ? 1 : 0;
+            inked += IsMetafileInk(image.pixel(x, y)) ? 1 : 0;
     return inked;
 }
 
-QRect InkBounds(const QImage& image) {
+QRect MetafileInkBounds(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (IsInk(image.pixel(x, y)))
+            if (IsMetafileInk(image.pixel(x, y)))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
@@ -115,7 +115,7 @@ QRect InkBounds(const QImage& image) {
 // over its whole picture, so the pictures are compared with the ink of one
 // laid over the ink of the other.
 double MismatchedInk(const QImage& reference, const QImage& picture) {
-    const QRect from = InkBounds(reference), to = InkBounds(picture);
+    const QRect from = MetafileInkBounds(reference), to = MetafileInkBounds(picture);
     if (from.isEmpty() || to.isEmpty())
         return 1;
     const auto missed = [](const QImage& a, QRect ra, const QImage& b, QRect rb, qint64& inked) {
@@ -123,7 +123,7 @@ double MismatchedInk(const QImage& reference, const QImage& picture) {
         for (int y = ra.top(); y <= ra.bottom(); ++y) {
             for (int x = ra.left(); x <= ra.right(); ++x) {
                 const QRgb want = a.pixel(x, y);
-                if (!IsInk(want))
+                if (!IsMetafileInk(want))
                     continue;
                 ++inked;
                 const int bx = rb.left() + int(double(x - ra.left()) * rb.width() / ra.width());
@@ -142,15 +142,15 @@ double MismatchedInk(const QImage& reference, const QImage& picture) {
     return double(wrong) / double(inked);
 }
 
-struct Probe {
+struct MetafileProbe {
     double x, y;
     QRgb colour;
 };
 
-struct ReaderCheck {
+struct MetafileReaderCheck {
     float placed = 0;         // the width placed, 0 for the natural size
     bool likeLibwmf = true;   // compared with libwmf's picture
-    QList<Probe> probes;      // colours Ghostscript and poppler must show
+    QList<MetafileProbe> probes;      // colours Ghostscript and poppler must show
 };
 
 class PdfMetafileReadersTest : public test::PdfWriterTest {
@@ -171,7 +171,7 @@ protected:
     // compares each with libwmf's picture of it unless libwmf is known to
     // draw it otherwise, and checks the colours at the probes (places given
     // as fractions of the picture's width and height).
-    void ExpectReadersAgree(const QString& name, const QByteArray& metafile, const ReaderCheck& check) {
+    void ExpectReadersAgree(const QString& name, const QByteArray& metafile, const MetafileReaderCheck& check) {
         SCOPED_TRACE(name.toStdString());
         const QString pdf = dir_.filePath(name + QStringLiteral(".pdf"));
         const QString wmf = dir_.filePath(name + QStringLiteral(".wmf"));
@@ -182,7 +182,7 @@ protected:
         QSizeF size;
         const QString written = WriteMetafilePdf(metafile, check.placed, pdf, &size);
         ASSERT_TRUE(written.isEmpty()) << written.toStdString();
-        const int w = int(std::lround(size.width() * kDpi / 72)), h = int(std::lround(size.height() * kDpi / 72));
+        const int w = int(std::lround(size.width() * kReaderDpi / 72)), h = int(std::lround(size.height() * kReaderDpi / 72));
         ASSERT_GT(w, 4);
         ASSERT_GT(h, 4);
 
@@ -190,7 +190,7 @@ protected:
         const RenderedPicture gs = RenderWith(
             QStringLiteral("gs"),
             {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-             QStringLiteral("-dPDFSTOPONERROR"), QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-r%1").arg(kDpi),
+             QStringLiteral("-dPDFSTOPONERROR"), QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-r%1").arg(kReaderDpi),
              QStringLiteral("-sOutputFile=") + gsPpm, pdf},
             gsPpm);
         ASSERT_TRUE(gs.problem.isEmpty()) << gs.problem.toStdString();
@@ -198,12 +198,12 @@ protected:
         const QString popplerBase = dir_.filePath(name + QStringLiteral("-poppler"));
         const RenderedPicture poppler = RenderWith(
             QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"), QStringLiteral("no"),
+            {QStringLiteral("-r"), QString::number(kReaderDpi), QStringLiteral("-aa"), QStringLiteral("no"),
              QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-singlefile"), pdf, popplerBase},
             popplerBase + QStringLiteral(".ppm"));
         ASSERT_TRUE(poppler.problem.isEmpty()) << poppler.problem.toStdString();
 
-        for (const Probe& probe : check.probes) {
+        for (const MetafileProbe& probe : check.probes) {
             const int x = int(probe.x * w), y = int(probe.y * h);
             EXPECT_LT(ColourDistance(gs.image.pixel(x, y), probe.colour), 64) << "Ghostscript at " << x << "," << y;
             EXPECT_LT(ColourDistance(poppler.image.pixel(x, y), probe.colour), 64) << "poppler at " << x << "," << y;
@@ -229,8 +229,8 @@ protected:
         if (!check.likeLibwmf)
             return;
         ASSERT_GT(InkedPixels(libwmf.image), qint64(w) * h / 100) << "libwmf draws the fixture";
-        EXPECT_LE(MismatchedInk(libwmf.image, gs.image), kTolerance) << "Ghostscript against libwmf";
-        EXPECT_LE(MismatchedInk(libwmf.image, poppler.image), kTolerance) << "poppler against libwmf";
+        EXPECT_LE(MismatchedInk(libwmf.image, gs.image), kReaderTolerance) << "Ghostscript against libwmf";
+        EXPECT_LE(MismatchedInk(libwmf.image, poppler.image), kReaderTolerance) << "poppler against libwmf";
     }
 
     QTemporaryDir dir_{QStringLiteral("/tmp/qm-metafile-readers-XXXXXX")};
@@ -262,7 +262,7 @@ TEST_F(PdfMetafileReadersTest, EachPartOfTheFormatDrawsAsTheReadersDrawIt) {
         const char* name;
         WmfBuilder records;
         quint16 unitsPerInch;  // 0: no placeable header, placed 100 points wide
-        ReaderCheck check;
+        MetafileReaderCheck check;
     } cases[] = {
         {"lines from the current point",
          WmfBuilder().Pen(0, 6, 0, 0, 200).Select(0).MoveTo(10, 10).LineTo(90, 10).LineTo(10, 90).LineTo(90, 90), 72,
