@@ -112,18 +112,27 @@ void Generalise(const QByteArray& bytes) {
     }
 }
 
-// The export promises that nothing of the text opens or closes an RTF group
-// and that it is plain ASCII.
+// The export promises that the only groups are the ones its markup opens,
+// each closed again (so nothing of the text can open or close one), and
+// that it is plain ASCII.
 void Rtf(const QByteArray& bytes) {
     const PupilText in = OpenPupil(bytes);
     const RtfSubject subject{in.pupil.knownas, in.pupil.surname, in.pupil.forename};
     const QString rtf = ConvertMarkupToRtf(in.text, subject);
+    int depth = 0;
     for (qsizetype i = 0; i < rtf.size(); ++i) {
         const char16_t c = rtf.at(i).unicode();
         fuzz::FuzzCheck(c < 128, "RTF is ASCII");
-        if (c == u'\\') ++i;  // an escaped character or a control word's first letter
-        else fuzz::FuzzCheck(c != u'{' && c != u'}', "no text opens or closes an RTF group");
+        if (c == u'\\') {
+            ++i;  // an escaped character or a control word's first letter
+        } else if (c == u'{') {
+            fuzz::FuzzCheck(i + 1 < rtf.size() && rtf.at(i + 1) == u'\\', "a group opens with its control word");
+            ++depth;
+        } else if (c == u'}') {
+            fuzz::FuzzCheck(--depth >= 0, "no group closes that was not opened");
+        }
     }
+    fuzz::FuzzCheck(depth == 0, "every group opened is closed");
     RtfExportPupil(in.pupil.forename, in.pupil.surname, in.text, {RtfSection{6, in.text, subject}});
 }
 

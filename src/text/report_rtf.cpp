@@ -24,8 +24,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsMarkupSentinel(QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0x04; }
 
-// The styles and colours of report markup, with the control word that starts
-// each; a colour's letter is its place in the colour table after the first.
+// The styles of report markup and the letter that stands for each while the
+// text is escaped; a colour's letter is a digit, its place among the colours.
 struct RtfMarkupStyle {
     const char* name;
     char16_t letter;
@@ -55,7 +55,10 @@ void ReplaceMarkup(QString& text)
 
 // Every colour closes with the same letter: a closing colour tag ends the
 // colour in force, whichever it is.
-char16_t RtfMarkupKind(char16_t letter) { return letter >= kRtfFirstColourLetter && letter <= u'9' ? kRtfFirstColourLetter : letter; }
+char16_t RtfMarkupKind(char16_t letter)
+{
+    return letter >= kRtfFirstColourLetter && letter <= u'9' ? kRtfFirstColourLetter : letter;
+}
 
 QString RtfOpeningWord(char16_t letter, int firstColour)
 {

@@ -174,7 +174,8 @@ QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& s
         const SplitField field = SplitFieldText(QStringView(t).mid(i + 1, j - i - 1));
         // A field's value depends only on its name while one pupil is merged.
         auto known = mergedFields.constFind(field.name);
-        if (known == mergedFields.constEnd()) known = mergedFields.insert(field.name, MergeField(field.name, keyed, withColours.firstColour));
+        if (known == mergedFields.constEnd())
+            known = mergedFields.insert(field.name, MergeField(field.name, keyed, withColours.firstColour));
         out += known.value();
         out += field.codes;
         p = j + 1;

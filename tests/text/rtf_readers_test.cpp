@@ -150,19 +150,22 @@ protected:
 
         for (const RtfReaderCase& c : cases) {
             SCOPED_TRACE(c.name);
+            const QString name = QLatin1String(c.name);
             QTextDocument libreOffice;
-            libreOffice.setHtml(QString::fromUtf8(ReadConvertedFile(converted + u'/' + QLatin1String(c.name) + QStringLiteral(".html"))));
+            libreOffice.setHtml(QString::fromUtf8(ReadConvertedFile(converted + u'/' + name + QStringLiteral(".html"))));
             QProcess unrtf;
-            unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), dir_.filePath(QLatin1String(c.name) + QStringLiteral(".rtf"))});
+            unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), dir_.filePath(name + QStringLiteral(".rtf"))});
             ASSERT_TRUE(unrtf.waitForFinished(30000));
             QTextDocument unrtfShown;
             unrtfShown.setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
-            for (const auto& [document, reader] :
-                 {std::pair<const QTextDocument*, RtfReader>{&libreOffice, RtfReader::LibreOffice}, {&unrtfShown, RtfReader::Unrtf}}) {
+            const std::pair<const QTextDocument*, RtfReader> readers[] = {{&libreOffice, RtfReader::LibreOffice},
+                                                                          {&unrtfShown, RtfReader::Unrtf}};
+            for (const auto& [document, reader] : readers) {
                 if (reader == RtfReader::Unrtf && !c.unrtfReadsIt) continue;
                 for (const RtfShown& want : c.shown) ExpectRtfShown(*document, want, reader);
                 for (const QString& text : c.absent)
-                    EXPECT_FALSE(document->toPlainText().contains(text)) << RtfReaderName(reader) << " shows " << text.toStdString();
+                    EXPECT_FALSE(document->toPlainText().contains(text))
+                        << RtfReaderName(reader) << " shows " << text.toStdString();
             }
         }
     }
