@@ -51,7 +51,7 @@ struct Menu {
 
     explicit Menu(int number) : popup(number) { tk::CreatePopup(popup); }
     void Item(int number, const QString& caption, int icon = kNoIcon) const {
-        AddMenuItem(number, caption, icon, -1, popup);
+        AddMenuItem(popup, number, caption, {.image = icon});
     }
     void Item(int number, const char16_t* caption, int icon = kNoIcon) const {
         Item(number, QString::fromUtf16(caption), icon);

@@ -62,7 +62,7 @@ QString RowText(const PendingParagraph& entry) {
 void ShowDeletePopup() {
     tk::FreePopup(kSaveListPopup);
     tk::CreatePopup(kSaveListPopup);
-    AddMenuItem(kDeleteQueueEntriesMenu, QStringLiteral("Delete"), 0, -1, kSaveListPopup);
+    AddMenuItem(kSaveListPopup, kDeleteQueueEntriesMenu, QStringLiteral("Delete"));
     tk::ShowPopupAtMouse(kSaveListPopup, kSaveListWindow);
 }
 

@@ -156,8 +156,8 @@ void Click(const tk::Event& event) {
 }
 
 void AddNameOrderItems(int forenameFirst, int surnameFirst) {
-    AddMenuItem(forenameFirst, QStringLiteral("Forename, Surname"), 0, -1, kOverviewPopup);
-    AddMenuItem(surnameFirst, QStringLiteral("Surname, Forename"), 0, -1, kOverviewPopup);
+    AddMenuItem(kOverviewPopup, forenameFirst, QStringLiteral("Forename, Surname"));
+    AddMenuItem(kOverviewPopup, surnameFirst, QStringLiteral("Surname, Forename"));
 }
 
 void AddSortMenu() {
@@ -186,7 +186,7 @@ void AddOldDocumentLayoutMenu() {
 
 void AddPupilLayoutMenu() {
     AddSubMenu(kOverviewPopup, QStringLiteral("Set layout to..."), kProfilesIcon);
-    AddMenuItem(kFormLayoutSetting, QStringLiteral("[Form] setting"), 0, -1, kOverviewPopup);
+    AddMenuItem(kOverviewPopup, kFormLayoutSetting, QStringLiteral("[Form] setting"));
     tk::AddMenuSeparator(kOverviewPopup);
     int position = 0;
     for (const ProfileRecord& profile : schoolRecords.profileList) {
@@ -201,9 +201,10 @@ void ShowOverviewMenu() {
     if (reportPage.batchscribeMode != 0) return;
     tk::CreatePopup(kOverviewPopup);
     if (pupilOverview.attendanceEditing != 0) {
-        AddMenuItem(kPupilSetAttendedMenu, QStringLiteral("Set attended for all listed"), kAttendanceIcon, -1,
-                    kOverviewPopup);
-        AddMenuItem(kPupilSetTotalMenu, QStringLiteral("Set total for all listed"), kAttendanceIcon, -1, kOverviewPopup);
+        AddMenuItem(kOverviewPopup, kPupilSetAttendedMenu, QStringLiteral("Set attended for all listed"),
+                    {.image = kAttendanceIcon});
+        AddMenuItem(kOverviewPopup, kPupilSetTotalMenu, QStringLiteral("Set total for all listed"),
+                    {.image = kAttendanceIcon});
     } else {
         AddSortMenu();
         if (IsAdministrator()) {

@@ -69,8 +69,8 @@ void SearchButton() {
 
 void ShowHistoryMenu() {
     tk::CreatePopup(kStatementPopup);
-    AddMenuItem(kDeleteSearchItem, QStringLiteral("Delete"), kRemoveIcon, -1, kStatementPopup);
-    AddMenuItem(kDeleteAllSearchesItem, QStringLiteral("Delete All"), kRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kStatementPopup, kDeleteSearchItem, QStringLiteral("Delete"), {.image = kRemoveIcon});
+    AddMenuItem(kStatementPopup, kDeleteAllSearchesItem, QStringLiteral("Delete All"), {.image = kRemoveIcon});
     tk::ShowPopupAtMouse(kStatementPopup, kMainWindow);
 }
 

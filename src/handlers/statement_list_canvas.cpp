@@ -85,10 +85,11 @@ void InsertStatementAt(int x, int y) {
 
 void AddAdvancedFavouritesMenu() {
     AddSubMenu(kStatementPopup, QStringLiteral("Advanced"), 0);
-    AddMenuItem(kImportFavouritesItem, QStringLiteral("Import favourites"), 0, -1, kStatementPopup);
-    AddMenuItem(kExportFavouritesItem, QStringLiteral("Export favourites"), kSaveIcon, -1, kStatementPopup);
+    AddMenuItem(kStatementPopup, kImportFavouritesItem, QStringLiteral("Import favourites"));
+    AddMenuItem(kStatementPopup, kExportFavouritesItem, QStringLiteral("Export favourites"), {.image = kSaveIcon});
     tk::AddMenuSeparator(kStatementPopup);
-    AddMenuItem(kDeleteAllFavouritesItem, QStringLiteral("Delete all favourites"), kRemoveIcon, -1, kStatementPopup);
+    AddMenuItem(kStatementPopup, kDeleteAllFavouritesItem, QStringLiteral("Delete all favourites"),
+                {.image = kRemoveIcon});
     tk::CloseSubmenu(kStatementPopup);
 }
 
@@ -98,7 +99,7 @@ void AddNewFavouriteMenu() {
                                                 u"New paragraph",              u"New target"};
     AddSubMenu(kStatementPopup, QStringLiteral("Add favourite"), programIdentity.favouritesIcon);
     int item = kFirstNewFavouriteItem;
-    for (const char16_t* caption : kHeadings) AddMenuItem(item++, QString::fromUtf16(caption), 0, -1, kStatementPopup);
+    for (const char16_t* caption : kHeadings) AddMenuItem(kStatementPopup, item++, QString::fromUtf16(caption));
     tk::CloseSubmenu(kStatementPopup);
 }
 
@@ -114,7 +115,7 @@ void ShowStatementMenu(int x, int y) {
     tk::CreatePopup(kStatementPopup);
     if (favourites) {
         if (hit != nullptr) {
-            AddMenuItem(kDeleteFavouriteItem, QStringLiteral("Delete"), kRemoveIcon, -1, kStatementPopup);
+            AddMenuItem(kStatementPopup, kDeleteFavouriteItem, QStringLiteral("Delete"), {.image = kRemoveIcon});
             tk::AddMenuSeparator(kStatementPopup);
         }
         AddAdvancedFavouritesMenu();

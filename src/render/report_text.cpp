@@ -357,8 +357,9 @@ int RestOfLineWidth(ReportTextRun& run) {
     const double lineHeight = run.item.lineHeight;
     // Records nothing: its boxes would stand before the alignment, counted
     // from the rest of the text, ahead of the aligned ones in the list.
-    const int end = RenderReportText(run.item, 0, run.text.mid(run.pos), run.y, run.x, run.rightLimit, run.baseSlot,
-                                     run.textColour, run.background, 0, 1, 0);
+    const int end =
+        RenderReportText(run.item, run.text.mid(run.pos), run.y, run.x, run.rightLimit, run.baseSlot, run.textColour,
+                         run.background, {.draw = false, .firstLine = false, .singleLine = true});
     run.item.lineHeight = lineHeight;
     run.applied = AppliedFont();  // the nested call left its own font set
     ApplyRunFont(run);
@@ -371,22 +372,21 @@ void OverflowFrom(ReportTextRun& run, qsizetype at) {
     run.ended = true;
 }
 
-int RenderReportText(PageItem& item, int draw, const QString& text, double y, int leftLimit, int rightLimit,
-                     int baseSlot, quint32 textColour, quint32 background, int firstLine, int singleLine,
-                     int record) {
+int RenderReportText(PageItem& item, const QString& text, double y, int leftLimit, int rightLimit, int baseSlot,
+                     quint32 textColour, quint32 background, ReportTextPass pass) {
     ReportTextRun run(item, CurrentTextOutput());
-    run.draw = draw;
+    run.draw = pass.draw ? 1 : 0;
     run.leftLimit = leftLimit;
     run.rightLimit = rightLimit;
     run.baseSlot = baseSlot;
     run.textColour = textColour;
     run.background = background;
-    run.singleLine = singleLine;
-    run.record = record;
+    run.singleLine = pass.singleLine ? 1 : 0;
+    run.record = pass.record ? 1 : 0;
     run.y = y;
     if (item.suppressed != 0) return FinishRun(run, false);
     item.remainingText.clear();
-    StartRun(run, text, firstLine);
+    StartRun(run, text, pass.firstLine ? 1 : 0);
     while (!run.ended && run.pos < run.text.size()) TakeNextToken(run);
     return FinishRun(run, true);
 }

@@ -82,17 +82,24 @@ struct ReportTextRun {
     bool ended = false;  // the text did not fit, or a single line ended
 };
 
-// Lays out `text` of the item from start y `y` (the bottom of the first line
-// after one line height when firstLine is 1) between leftLimit and
-// rightLimit, starting with font slot baseSlot and textColour; draws when
-// draw is 1, else measures and counts words. Returns nearest(y) below the
-// last line, or with singleLine the x where the first line ends. Writes the
-// item's lineHeight, stopFont, namesAfter, remainingText and stopChar
-// (remainingText empty when everything fit above availableHeight), and, when
-// measuring, words. Cost: linear in the text, one width per word.
-int RenderReportText(PageItem& item, int draw, const QString& text, double y, int leftLimit, int rightLimit,
-                     int baseSlot, quint32 textColour, quint32 background, int firstLine, int singleLine,
-                     int record);
+// What a RenderReportText call does besides laying the text out; the
+// defaults draw a text that starts a section.
+struct ReportTextPass {
+    bool draw = true;         // false measures and counts the words
+    bool firstLine = true;    // the first line's bottom is one line height below y
+    bool singleLine = false;  // stop where the first line ends
+    bool record = false;      // record the words' positions
+};
+
+// Lays out `text` of the item from start y `y` between leftLimit and
+// rightLimit, starting with font slot baseSlot and textColour. Returns
+// nearest(y) below the last line, or with singleLine the x where the first
+// line ends. Writes the item's lineHeight, stopFont, namesAfter,
+// remainingText and stopChar (remainingText empty when everything fit above
+// availableHeight), and, when measuring, words. Cost: linear in the text, one
+// width per word.
+int RenderReportText(PageItem& item, const QString& text, double y, int leftLimit, int rightLimit, int baseSlot,
+                     quint32 textColour, quint32 background, ReportTextPass pass = {});
 
 // Length of the tag at the start of `text`, 0 when the "[" there is no tag:
 // a tag needs a "]" with no "[" before it, and when no second "[" follows at

@@ -156,8 +156,8 @@ int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout
     const SectionFont font = FontOf(item.type);
     quint32 colour = quint32(schoolDetails.fonts[font.colourOf].colour);
     if (dimmed) colour = GreyColour(colour);
-    return RenderReportText(item, draw, item.text, layout.startY, layout.left, layout.right, font.slot, colour,
-                            background, layout.firstLine, 0, recordWords);
+    return RenderReportText(item, item.text, layout.startY, layout.left, layout.right, font.slot, colour, background,
+                            {.draw = draw == 1, .firstLine = layout.firstLine == 1, .record = recordWords == 1});
 }
 
 }  // namespace

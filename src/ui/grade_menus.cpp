@@ -23,7 +23,7 @@ public:
 
     void Add(const QString& caption, qint32 slot, qint32 choice) {
         globalContainers.gradeMenuItems[size_t(count_)] = GradeMenuItem{slot, choice};
-        AddMenuItem(kFirstGradeItem + count_, caption, 0, -1, popup_);
+        AddMenuItem(popup_, kFirstGradeItem + count_, caption);
         ++count_;
     }
 

@@ -227,10 +227,10 @@ void AddTermListItem(int control, int position, const QString& text, int image, 
     if (itemFlags != 0) tk::SetItemState(control, row, itemFlags);
 }
 
-void AddMenuItem(int number, const QString& text, int image, int checkState, int menu) {
-    const ImageHandle icon = GetSmallIcon(image);
+void AddMenuItem(int menu, int number, const QString& text, MenuItemLook look) {
+    const ImageHandle icon = GetSmallIcon(look.image);
     tk::AddMenuItem(menu, number, ApplyTerminology(text), icon ? *icon : QImage());
-    if (checkState >= 0) tk::CheckMenuItem(menu, number, checkState != 0);
+    if (look.checkState >= 0) tk::CheckMenuItem(menu, number, look.checkState != 0);
     GreyMenuToCome(menu, number);
 }
 

@@ -52,9 +52,14 @@ void UseAlternatingRows(int control);
 // the top, any other at the end; non-zero flags become the row's state.
 void AddTermListItem(int control, int position, const QString& text, int image, int itemFlags);
 
-// Adds an item to popup `menu` with terminology applied and a small icon;
-// checkState -1 leaves it uncheckable-looking, 0 or 1 sets its tick.
-void AddMenuItem(int number, const QString& text, int image, int checkState, int menu);
+// A menu item's small icon and tick.
+struct MenuItemLook {
+    int image = 0;        // 0: none
+    int checkState = -1;  // -1 leaves it uncheckable-looking, 0 or 1 sets its tick
+};
+
+// Adds item `number` to popup `menu` with terminology applied.
+void AddMenuItem(int menu, int number, const QString& text, MenuItemLook look = {});
 
 // Opens a submenu of popup `menu` with terminology applied and a small icon.
 void AddSubMenu(int menu, const QString& text, int image);

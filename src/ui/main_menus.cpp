@@ -452,8 +452,7 @@ void AddCharacterSubmenus(int popup) {
     for (const InsertCharacterGroup& group : insertCharacterGroups) {
         AddSubMenu(popup, QString::fromUtf16(group.name), 0);
         for (int i = 0; i < group.count && k < kInsertCharacterCount; ++i, ++k)
-            AddMenuItem(kInsertCharacterFirstMenu + k, QString(QChar(char16_t(insertCharacters[size_t(k)]))), 0, -1,
-                        popup);
+            AddMenuItem(popup, kInsertCharacterFirstMenu + k, QString(QChar(char16_t(insertCharacters[size_t(k)]))));
         tk::CloseSubmenu(popup);
     }
 }
@@ -478,7 +477,9 @@ void BuildRows(int popup, std::span<const Row> rows, unsigned facts) {
     for (const Row& row : rows) {
         if ((row.needs & ~facts) != 0) continue;
         switch (row.kind) {
-        case Kind::Item: AddMenuItem(row.number, RowText(row), row.icon, RowState(row), popup); break;
+        case Kind::Item:
+            AddMenuItem(popup, row.number, RowText(row), {.image = row.icon, .checkState = RowState(row)});
+            break;
         case Kind::Submenu: AddSubMenu(popup, QString::fromUtf16(row.text), row.icon); break;
         case Kind::Close: tk::CloseSubmenu(popup); break;
         case Kind::Separator: tk::AddMenuSeparator(popup); break;

@@ -228,7 +228,7 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
         item.zoom = 0.5;
         item.caret = 3;
         item.scrollToCaret = c.scrollToCaret;
-        RenderReportText(item, 1, u"ab\ncd"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, 1, 0, 0);
+        RenderReportText(item, u"ab\ncd"_s, 0, 10, 1000, 1, 0, 0xFFFFFF);
         EXPECT_EQ(caretScroll.editorScrollTarget, c.target);
         EXPECT_EQ(item.scrollToCaret, 0);
     }
@@ -236,7 +236,7 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
     caretScroll.editorScrollTarget = -7;
     PageItem item = EditedItem();
     item.scrollToCaret = 1;
-    RenderReportText(item, 1, u"ab"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, 1, 0, 0);
+    RenderReportText(item, u"ab"_s, 0, 10, 1000, 1, 0, 0xFFFFFF);
     EXPECT_EQ(caretScroll.editorScrollTarget, -7) << "without the scroll area";
     EXPECT_EQ(item.scrollToCaret, 0);
 }

@@ -47,7 +47,8 @@ protected:
         PageTest::TearDown();
     }
     int Render(const QString& text, int right = 1000, int draw = 1, int record = 0) {
-        return RenderReportText(item, draw, text, 0, kLeft, right, 1, kInk, 0xFFFFFF, 1, 0, record);
+        return RenderReportText(item, text, 0, kLeft, right, 1, kInk, 0xFFFFFF,
+                                {.draw = draw == 1, .record = record == 1});
     }
     // The boxes drawn in one colour, as "x,y wxh".
     std::vector<std::string> BoxesIn(quint32 colour) const {

@@ -42,8 +42,9 @@ protected:
     }
 
     int Render(const QString& text, const MarkupCall& call = MarkupCall()) {
-        return RenderReportText(item, call.draw, text, call.y, call.left, call.right, call.baseSlot, call.colour,
-                                0xFFFFFF, call.firstLine, call.singleLine, 0);
+        return RenderReportText(
+            item, text, call.y, call.left, call.right, call.baseSlot, call.colour, 0xFFFFFF,
+            {.draw = call.draw == 1, .firstLine = call.firstLine == 1, .singleLine = call.singleLine == 1});
     }
     // Everything drawn so far forgotten.
     void Clear() {

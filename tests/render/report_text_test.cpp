@@ -35,8 +35,9 @@ struct Call {
 class ReportText : public test::PageTest {
 protected:
     int Render(const QString& text, const Call& call = Call()) {
-        return RenderReportText(item, call.draw, text, call.y, call.left, call.right, call.baseSlot, call.colour,
-                                call.background, call.firstLine, call.singleLine, 0);
+        return RenderReportText(
+            item, text, call.y, call.left, call.right, call.baseSlot, call.colour, call.background,
+            {.draw = call.draw == 1, .firstLine = call.firstLine == 1, .singleLine = call.singleLine == 1});
     }
 
     test::FixedWidthOutput out;

@@ -269,10 +269,10 @@ TEST_F(IconButtons, ListAndMenuItemsGetTermsAndSmallIcons) {
 
     const int popup = 31;
     tk::CreatePopup(popup);
-    AddMenuItem(600, QStringLiteral("Sort [students]"), 53, -1, popup);
-    AddMenuItem(601, QStringLiteral("By [form]"), 0, 1, popup);
+    AddMenuItem(popup, 600, QStringLiteral("Sort [students]"), {.image = 53});
+    AddMenuItem(popup, 601, QStringLiteral("By [form]"), {.checkState = 1});
     AddSubMenu(popup, QStringLiteral("[Forms]"), 54);
-    AddMenuItem(602, QStringLiteral("Inside"), 54, 0, popup);
+    AddMenuItem(popup, 602, QStringLiteral("Inside"), {.image = 54, .checkState = 0});
     tk::CloseSubmenu(popup);
     EXPECT_TRUE(tk::MenuItemExists(popup, 600));
     EXPECT_FALSE(tk::MenuItemChecked(popup, 600));
