@@ -145,7 +145,7 @@ bool SignIn() {
     qm::DownloadStudents(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
     qm::DownloadSubjects(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
     qm::DownloadReports(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
-    qm::DownloadDocuments(kAccount, kDownloadsLogin, kDownloadsPassword, qm::schoolRecords.currentReportId, 0, 0);
+    qm::DownloadDocuments(kAccount, kDownloadsLogin, kDownloadsPassword, qm::schoolRecords.currentReportId);
     qm::DownloadImages(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
     return qm::schoolRecords.studentList.size() == kDownloadsPupils &&
            qm::reportContent.documentMap.size() == kDownloadsPupils && qm::schoolRecords.formList.size() == kDownloadsForms;

@@ -72,7 +72,7 @@ void OpenLoginWindow() {
                    s.baseWindowTitle + QLatin1Char(' ') + FormatReleaseText(startupResources.programVersion),
                    tk::kWindowCloseBox | tk::kWindowCentred);
     SetThemedWindowBackground(kLoginWindow);
-    SetHeader(kLoginWindow, 46, QStringLiteral("Teacher login"));
+    SetHeader(kLoginWindow, kLoginIcon, QStringLiteral("Teacher login"));
 }
 
 // Labels stand in their field's row, so that label and field text share a
@@ -140,13 +140,13 @@ void CreateConnectionOptions() {
 
 void FillControls() {
     UseAlternatingRows(kUserList);
-    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("Auto Detect"), 55, 0);
-    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("Direct"), 57, 0);
-    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("cURL"), 56, 0);
-    AddTermListItem(kServerConnectionOption, 1, QStringLiteral("Direct (Via IE on Win)"), 57, 0);
-    AddTermListItem(kProxyTypeOption, 1, QStringLiteral("HTTP"), 59, 0);
-    AddTermListItem(kProxyTypeOption, 1, QStringLiteral("SOCKS4"), 60, 0);
-    AddTermListItem(kProxyTypeOption, 1, QStringLiteral("SOCKS5"), 61, 0);
+    AddTermListItem(kServerConnectionOption, QStringLiteral("Auto Detect"), {.image = kAutoPickIcon});
+    AddTermListItem(kServerConnectionOption, QStringLiteral("Direct"), {.image = kDirectIcon});
+    AddTermListItem(kServerConnectionOption, QStringLiteral("cURL"), {.image = kCurlIcon});
+    AddTermListItem(kServerConnectionOption, QStringLiteral("Direct (Via IE on Win)"), {.image = kDirectIcon});
+    AddTermListItem(kProxyTypeOption, QStringLiteral("HTTP"), {.image = kHttpIcon});
+    AddTermListItem(kProxyTypeOption, QStringLiteral("SOCKS4"), {.image = kSocks4Icon});
+    AddTermListItem(kProxyTypeOption, QStringLiteral("SOCKS5"), {.image = kSocks5Icon});
     tk::SetTextColour(kStorageNote, kGrey);
 
     tk::SetTooltip(kUserList, kRefreshTip);

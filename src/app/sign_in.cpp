@@ -174,7 +174,7 @@ void DownloadSchool() {
         download(account, user, password, bar, 0);
     }
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
-    DownloadDocuments(account, user, password, schoolRecords.currentReportId, bar, 0);
+    DownloadDocuments(account, user, password, schoolRecords.currentReportId, {.statusBar = bar});
     ShowTransferProgress(QStringLiteral("Downloading latest image list and images"), 0, 0);
     DownloadImages(account, user, password, bar, 0);
 

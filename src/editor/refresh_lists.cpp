@@ -45,7 +45,7 @@ int RefreshAllLists() {
         download(account, user, password, kProgressBar, 0);
     }
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
-    DownloadDocuments(account, user, password, schoolRecords.currentReportId, kProgressBar, 0);
+    DownloadDocuments(account, user, password, schoolRecords.currentReportId, {.statusBar = kProgressBar});
 
     ReachFeatureToCome(FeatureToCome::ListWindowsRefill);
     ShowTransferProgress(QString(), 0, 0);

@@ -154,7 +154,7 @@ void SaveChangedRows(int changedRows) {
     for (const StudentRecord& row : ListedStudentRows())
         if (ChangedAttendanceFigures(row) > 0) UploadRow(row, count);
     DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
-                      schoolRecords.currentReportId, kTransferStatusBar, 1);
+                      schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
     ReachFeatureToCome(FeatureToCome::DocumentsList);
     TellOutcome(count);

@@ -150,7 +150,7 @@ void SwitchReportSet() {
 
     const QString& login = signedIn.credentials.user;
     const QString& password = signedIn.credentials.password;
-    DownloadDocuments(signedIn.accountCode, login, password, schoolRecords.currentReportId, 0, 0);
+    DownloadDocuments(signedIn.accountCode, login, password, schoolRecords.currentReportId);
     FillFormCombos(-1, -1, access);
     RefreshStudentList(login, password);
     FillEmailRecipients();

@@ -57,7 +57,7 @@ QString DocumentsCachePath(qint32 reportId) {
 }
 
 qint64 DownloadDocuments(const QString&, const QString& userName, const QString& password, qint32 reportId,
-                         int statusBar, int force) {
+                         DownloadAsk ask) {
     reportContent.formsWithDocuments.clear();
     const QString stamp = ReportDocumentsStamp(reportId);
     qint64 count = 0;
@@ -71,7 +71,7 @@ qint64 DownloadDocuments(const QString&, const QString& userName, const QString&
         download.stampName = GetReportNameById(reportId);
         download.cachePath = DocumentsCachePath(reportId);
         download.fields = QStringLiteral("'report':'") + QString::number(reportId) + QLatin1Char('\'');
-        const ListReply reply = FetchList(download, userName, password, statusBar, force);
+        const ListReply reply = FetchList(download, userName, password, ask.statusBar, ask.force ? 1 : 0);
         if (reply.usable) {
             FillDocumentMap(reply.root);
             count = CountDocuments(reply.root);

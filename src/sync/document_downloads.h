@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "sync/download_ask.h"
+
 namespace qm {
 
 // Downloads (or reads from the report set's cached reply) the documents of
@@ -15,8 +17,8 @@ namespace qm {
 // its entries are dropped (those of other report sets stay) and nothing is
 // asked. The pupils' document ids are brought up to date in every case.
 // Returns the number of documents read. `accountCode` is not used.
-qint64 DownloadDocuments(const QString& accountCode, const QString& userName, const QString& password,
-                         qint32 reportId, int statusBar, int force);
+qint64 DownloadDocuments(const QString& accountCode, const QString& userName, const QString& password, qint32 reportId,
+                         DownloadAsk ask = {});
 
 // The cached reply of a report set: documentsFolder + id + "/getdocuments.json".
 QString DocumentsCachePath(qint32 reportId);

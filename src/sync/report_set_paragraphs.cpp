@@ -46,13 +46,12 @@ int DownloadParagraphs(const QString& userName, const QString& password, qint32 
     return count;
 }
 
-int DownloadReportStatus(const QString& userName, const QString& password, qint32 reportId, int statusBar,
-                         int force) {
+int DownloadReportStatus(const QString& userName, const QString& password, qint32 reportId, DownloadAsk ask) {
     const QString reportText = QString::number(reportId);
     // A cache written for another report set would give its rows this set's id.
     const bool cacheOfThisSet =
         IsJsonFileValid(StatusCachePath()) && HasSyncStampChanged(0, kStatusSetKey, reportText) == 0;
-    const bool needed = force != 0 || !cacheOfThisSet;
+    const bool needed = ask.force || !cacheOfThisSet;
     const bool online = startupState.loginMode != 1;
     if (needed && online) statusRefresh.statusRefreshTime = NowSeconds() + kStatusRefreshSeconds;
     else if (!cacheOfThisSet) return 0;
@@ -63,7 +62,7 @@ int DownloadReportStatus(const QString& userName, const QString& password, qint3
     download.serverStamp = reportText;
     download.cachePath = StatusCachePath();
     download.body = StatusRequestBody(userName, password, reportId);
-    const ListReply reply = FetchList(download, userName, password, statusBar, needed ? 1 : 0);
+    const ListReply reply = FetchList(download, userName, password, ask.statusBar, needed ? 1 : 0);
     if (!reply.usable) return 0;
     return qMax(0, FillReportStatusList(reply.root, reportId));
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "sync/download_ask.h"
+
 namespace qm {
 
 // Merges every paragraph of `reportId` into paragraphMap, stamps the
@@ -20,12 +22,11 @@ int DownloadParagraphs(const QString& userName, const QString& password, qint32 
 // queue of unsent edits merged in, sorted by pupil. The last reply is cached
 // for the account together with the report set it was for; a cache of
 // another set counts as missing. The service is asked (online only) when
-// `force` is set or there is no cache of this set, and then
+// `ask.force` is set or there is no cache of this set, and then
 // statusRefreshTime moves 30 minutes ahead before the request goes out.
 // Failures, and a reply the service refused, are shown and leave the list
 // as it was. Returns the number of status rows read.
-int DownloadReportStatus(const QString& userName, const QString& password, qint32 reportId, int statusBar,
-                         int force);
+int DownloadReportStatus(const QString& userName, const QString& password, qint32 reportId, DownloadAsk ask = {});
 
 // The account's status cache: the cache folder's "getstatus.json".
 QString StatusCachePath();

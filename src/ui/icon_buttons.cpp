@@ -99,12 +99,12 @@ int LineWidth(const FaceLine& line) {
     return qRound(tk::TextWidth(line.text));
 }
 
-QImage FaceImage(int width, int height, bool pressed, const QString& text, qint32 icon, quint32 colour, int full,
-                 int large) {
+QImage FaceImage(int width, int height, bool pressed, const QString& text, qint32 icon, quint32 colour,
+                 FaceStyle style) {
     const int image = tk::CreateImage(tk::kNewImage, width, height, 32);
     if (image == 0) return QImage();
     DrawBezel(image, pressed);
-    DrawButtonFace(image, text, icon, colour, full, large);
+    DrawButtonFace(image, text, icon, colour, style);
     QImage face = tk::ImageCopy(image);
     tk::FreeImage(image);
     return face;
@@ -119,7 +119,9 @@ int IconForCaption(const QString& caption) {
     return 0;
 }
 
-int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, int full, int large) {
+int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, FaceStyle style) {
+    const bool full = style.full;
+    const bool large = style.large;
     const int composed = code != 0 ? ComposeIconImage(code, 1) : 0;
     const int width = tk::ImageWidth(image);
     const int height = tk::ImageHeight(image);
@@ -129,7 +131,7 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
     }
     if (buttonFaceState.unsupportedSystem != 0) tk::FillBox(0, 0, width, height, 0xE0E0E0);
 
-    const int font = large != 0 ? kLargeButtonFont : kButtonFont;
+    const int font = large ? kLargeButtonFont : kButtonFont;
     QList<FaceLine> lines;
     int total = 0;
     int left = 4;
@@ -139,14 +141,16 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
         const int t = LineHeight(font);
         total = text.contains(QChar(27)) ? t + LineHeight(kSecondLineFont) * (crs + 1) : t * (crs + 1);
         if (composed == 0) left = 0;
-        else if (lines.size() == 1 && large == 0) left = (width - (LineWidth(lines.first()) + height)) / 2;
+        else if (lines.size() == 1 && !large)
+            left = (width - (LineWidth(lines.first()) + height)) / 2;
     }
 
-    const int alpha = full != 0 ? 150 : 130;
+    const int alpha = full ? 150 : 130;
     int y = (height - total) / 2 + 1;
     for (const FaceLine& line : lines) {
         int x;
-        if (composed != 0) x = large != 0 ? left + height + 4 : left + height - 4;
+        if (composed != 0)
+            x = large ? left + height + 4 : left + height - 4;
         else x = (width - LineWidth(line)) / 2;
         tk::SelectFont(line.font);
         tk::DrawText(x, y, line.text, colour & 0xFFFFFF, alpha);
@@ -155,7 +159,7 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
 
     if (composed != 0 && height > 8) {
         const int side = std::min(height - 8, 54);
-        const int iconAlpha = full != 0 || !text.isEmpty() ? 255 : 180;
+        const int iconAlpha = full || !text.isEmpty() ? 255 : 180;
         tk::DrawImageScaled(composed, left + (height - side) / 2 - 4, (height - side) / 2, side, side, iconAlpha);
     }
     tk::StopDrawing();
@@ -166,7 +170,6 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
 int CreateIconButton(int control, const tk::Place& place, const QString& caption, const IconButtonLook& look) {
     const int flags = look.flags;
     const QString& pressedCaption = look.pressedCaption;
-    const int large = look.large ? 1 : 0;
     quint32 textColour = look.textColour;
     qint32 icon = look.icon;
     qint32 pressedIcon = look.pressedIcon;
@@ -179,14 +182,16 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
     const int n = control >= 0 ? control : FreeControlNumber();
     if (n == 0 && control < 0) return 0;
     const bool toggle = (flags & tk::kButtonToggle) != 0;
-    const QImage face = FaceImage(place.w, place.h, false, shown, icon, textColour, toggle ? 0 : 1, large);
+    const QImage face =
+        FaceImage(place.w, place.h, false, shown, icon, textColour, {.full = !toggle, .large = look.large});
     if (face.isNull()) {
         if (!tk::AddButton(n, place, shown, flags)) return 0;
         GreyButtonToCome(n);
         return n;
     }
-    const QImage pressed = toggle ? FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, 1, large)
-                                  : FaceImage(place.w, place.h, true, shown, icon, textColour, 1, large);
+    const QImage pressed =
+        toggle ? FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, {.large = look.large})
+               : FaceImage(place.w, place.h, true, shown, icon, textColour, {.large = look.large});
     if (!tk::AddImageButton(n, place, shown, flags)) return 0;
     tk::SetButtonFaces(n, face, pressed);
     GreyButtonToCome(n);
@@ -211,20 +216,20 @@ void UseAlternatingRows(int control) {
     (void)control;
 }
 
-void AddTermListItem(int control, int position, const QString& text, int image, int itemFlags) {
+void AddTermListItem(int control, const QString& text, ListItemLook look) {
     if (!tk::ControlExists(control)) return;
-    const ImageHandle icon = GetSmallIcon(image);
+    const ImageHandle icon = GetSmallIcon(look.image);
     const QImage shownIcon = icon ? *icon : QImage();
     const QString shown = ApplyTerminology(text);
     int row;
-    if (position == 0) {
+    if (look.atTop) {
         tk::InsertItemAtTop(control, shown, 0, shownIcon);
         row = 0;
     } else {
         tk::AddItem(control, shown, 0, shownIcon);
         row = tk::ItemCount(control) - 1;
     }
-    if (itemFlags != 0) tk::SetItemState(control, row, itemFlags);
+    if (look.itemFlags != 0) tk::SetItemState(control, row, look.itemFlags);
 }
 
 void AddMenuItem(int menu, int number, const QString& text, MenuItemLook look) {

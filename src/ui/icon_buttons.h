@@ -20,10 +20,16 @@ inline constexpr quint32 kPressedTextColour = 0x0000A0;
 // case); 0 for any other caption.
 int IconForCaption(const QString& caption);
 
-// Draws the face of a button into image (icon code 0: no icon). full: the
-// text at alpha 150 and the icon opaque; otherwise the text at alpha 130 and
-// an icon without text at alpha 180. Returns 0.
-int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, int full, int large);
+// How a button's face is drawn.
+struct FaceStyle {
+    // The text at alpha 150 and the icon opaque; otherwise the text at alpha
+    // 130 and an icon without text at alpha 180.
+    bool full = true;
+    bool large = false;  // the large button font
+};
+
+// Draws the face of a button into image (icon code 0: no icon). Returns 0.
+int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, FaceStyle style = {});
 
 // How a button made by CreateIconButton looks and acts.
 struct IconButtonLook {
@@ -48,9 +54,15 @@ ImageHandle GetSmallIcon(int n);
 // Rows of the list drawn in alternating colours.
 void UseAlternatingRows(int control);
 
-// Adds a list item with terminology applied and a small icon: position 0 at
-// the top, any other at the end; non-zero flags become the row's state.
-void AddTermListItem(int control, int position, const QString& text, int image, int itemFlags);
+// Where a list item goes and how it looks.
+struct ListItemLook {
+    bool atTop = false;  // false: at the end
+    int image = 0;       // a small icon; 0 none
+    int itemFlags = 0;   // non-zero: the row's state
+};
+
+// Adds a list item with terminology applied.
+void AddTermListItem(int control, const QString& text, ListItemLook look = {});
 
 // A menu item's small icon and tick.
 struct MenuItemLook {

@@ -6,11 +6,18 @@
 
 namespace qm {
 
+inline constexpr int kLoginIcon = 46;
 inline constexpr int kDownloadIcon = 47;
 inline constexpr int kCopyIcon = 48;
 inline constexpr int kRefreshIcon = 52;
 inline constexpr int kOkIcon = 53;
 inline constexpr int kCancelIcon = 54;
+inline constexpr int kAutoPickIcon = 55;
+inline constexpr int kCurlIcon = 56;
+inline constexpr int kDirectIcon = 57;
+inline constexpr int kHttpIcon = 59;
+inline constexpr int kSocks4Icon = 60;
+inline constexpr int kSocks5Icon = 61;
 inline constexpr int kHelpIcon = 64;
 inline constexpr int kSslIcon = 68;
 inline constexpr int kSslOffIcon = 69;

@@ -74,7 +74,8 @@ protected:
     void SignInAgain(int loginMode, qint32 reportId = kOpenSchoolSet) {
         ASSERT_EQ(SignIn(kOpenTeacher, loginMode).validated, 1);
         schoolRecords.currentReportId = reportId;
-        if (reportId != kOpenSchoolSet) DownloadDocuments(download_test::kAccount, kOpenTeacher, kPassword, reportId, 8, 0);
+        if (reportId != kOpenSchoolSet)
+            DownloadDocuments(download_test::kAccount, kOpenTeacher, kPassword, reportId, {.statusBar = 8});
         test::ListPupilsWithoutOpening();
         hub->ClearLog();
         recorded.messages.clear();

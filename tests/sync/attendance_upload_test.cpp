@@ -43,7 +43,7 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
         << serverRequestState.lastRequestError.toStdString();
     ASSERT_EQ(Commands(), std::vector<std::string>{"updatedocument"});
 
-    ASSERT_GT(DownloadDocuments(kAccount, "jpatel", kPassword, 41, 0, 1), 0);
+    ASSERT_GT(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 0);
     const DocumentRecord after = reportContent.documentMap.value(DocumentKey(41, 1));
     EXPECT_EQ(after.attended, 97);
     EXPECT_EQ(after.late, 3);

@@ -93,7 +93,8 @@ inline SignInCounts SignInAs(const QString& login, int loginMode = 0) {
     c.students = qm::DownloadStudents(kAccount, login, kPassword, 8, 0);
     c.subjects = qm::DownloadSubjects(kAccount, login, kPassword, 8, 0);
     c.reports = qm::DownloadReports(kAccount, login, kPassword, 8, 0);
-    c.documents = qm::DownloadDocuments(kAccount, login, kPassword, qm::schoolRecords.currentReportId, 8, 0);
+    c.documents =
+        qm::DownloadDocuments(kAccount, login, kPassword, qm::schoolRecords.currentReportId, {.statusBar = 8});
     c.images = qm::DownloadImages(kAccount, login, kPassword, 8, 0);
     return c;
 }

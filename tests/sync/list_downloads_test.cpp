@@ -178,7 +178,7 @@ TEST_F(DownloadFixture, ForceFetchesEvenWhenNothingChanged) {
         EXPECT_EQ(CountOf(row.command), 1u) << row.command << " with force";
     }
     hub->ClearLog();
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, 0, 1), 13);
+    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 13);
     EXPECT_EQ(CountOf("getdocuments"), 1u);
 }
 

@@ -35,7 +35,7 @@ QString SetStamp(qint32 reportId) {
 }  // namespace
 
 TEST_F(ParagraphFixture, OpeningAPupilFillsTheModelAndWritesOneCacheFilePerParagraph) {
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, 0, 1), 28);
+    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
     for (StatusRecord& s : reportContent.reportStatusList) s.state = s.words = 0;
     hub->ClearLog();
 
@@ -113,7 +113,7 @@ TEST_F(ParagraphFixture, APupilWithoutADocumentGetsOneUnlessThePastSetOnlyLooksI
     EXPECT_FALSE(reportContent.documentMap.contains(DocumentKey(kCurrentSet, 8)));
     EXPECT_EQ(DownloadReports(kAccount, "jpatel", kPassword, 0, 1), 3);
     EXPECT_EQ(SetStamp(kCurrentSet), stampAfter);
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, kCurrentSet, 0, 1), 14);
+    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, kCurrentSet, {.force = true}), 14);
 }
 
 // A request that fails: the reason for the caller, and the whole report
@@ -192,7 +192,7 @@ TEST_P(OddReplies, AreReadMemberByMember) {
     const QString forest = EncodeServerText("[subject] and [SUBJECT] [?Check]");
     const QString reply = QString::fromUtf8(row.reply).arg(forest);
     AddFault("downloaddocument", "body", 1, reply.toStdString());
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, 0, 1), 28);
+    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
     ParagraphRecord waiting;  // changed, not yet in its file
     waiting.report_id = kCurrentSet;
     waiting.student_id = 2;

@@ -93,7 +93,7 @@ TEST_F(IconButtons, TheCaptionWordPicksTheIcon) {
 TEST_F(IconButtons, TheIconAndTextAreCentredTogetherAndTextAloneIsCentred) {
     // One line with an icon: L = (W - (text width + H)) / 2, icon at L, text at L + H - 4.
     const int face = tk::CreateImage(tk::kNewImage, 90, 25, 32);
-    DrawButtonFace(face, QStringLiteral("Ok"), 53, 0, 1, 0);
+    DrawButtonFace(face, QStringLiteral("Ok"), 53, 0);
     const QImage withIcon = tk::ImageCopy(face).convertToFormat(QImage::Format_ARGB32);
     int iconLeft = 90, iconRight = -1;
     for (int x = 0; x < 90; ++x)
@@ -115,7 +115,7 @@ TEST_F(IconButtons, TheIconAndTextAreCentredTogetherAndTextAloneIsCentred) {
 
     // No icon: the text alone is centred.
     tk::CreateImage(face, 90, 25, 32);
-    DrawButtonFace(face, QStringLiteral("Apply"), 0, 0, 1, 0);
+    DrawButtonFace(face, QStringLiteral("Apply"), 0, 0);
     const QImage textOnly = tk::ImageCopy(face).convertToFormat(QImage::Format_ARGB32);
     inkLeft = 90, inkRight = -1;
     int maxAlpha = 0;
@@ -133,10 +133,10 @@ TEST_F(IconButtons, TheIconAndTextAreCentredTogetherAndTextAloneIsCentred) {
 
 TEST_F(IconButtons, AnIconOnlyToggleIsDimmedWhileReleased) {
     const int face = tk::CreateImage(tk::kNewImage, 25, 25, 32);
-    DrawButtonFace(face, QString(), 53, 0, 0, 0);
+    DrawButtonFace(face, QString(), 53, 0, {.full = false});
     EXPECT_NEAR(int(tk::ImagePixel(face, 12, 12) >> 24), 180, 2);
     tk::CreateImage(face, 25, 25, 32);
-    DrawButtonFace(face, QString(), 53, 0, 1, 0);
+    DrawButtonFace(face, QString(), 53, 0);
     EXPECT_EQ(tk::ImagePixel(face, 12, 12) >> 24, 255u);
     // The icon square: s = 17 at ((H - s) / 2, (H - s) / 2).
     EXPECT_EQ(tk::ImagePixel(face, 3, 12) >> 24, 0u);
@@ -227,7 +227,7 @@ TEST_F(IconButtons, AFaceThatCannotBeMadeGivesATextButton) {
 TEST_F(IconButtons, AnOldSystemGetsGreyFaces) {
     buttonFaceState.unsupportedSystem = 1;
     const int face = tk::CreateImage(tk::kNewImage, 90, 25, 32);
-    DrawButtonFace(face, QStringLiteral("OK"), 0, 0, 1, 0);
+    DrawButtonFace(face, QStringLiteral("OK"), 0, 0);
     EXPECT_EQ(tk::ImagePixel(face, 1, 1), kOpaque | 0xE0E0E0);
     tk::FreeImage(face);
 }
@@ -259,8 +259,8 @@ TEST_F(IconButtons, ListAndMenuItemsGetTermsAndSmallIcons) {
     schoolDetails.class_ = 1;
     const int list = 917;
     ASSERT_TRUE(tk::AddList(list, tk::Place{kWin, 4, 40, 200, 100}));
-    AddTermListItem(list, -1, QStringLiteral("All [forms]"), 53, 0);
-    AddTermListItem(list, 0, QStringLiteral("First [Form]"), 0, 0);
+    AddTermListItem(list, QStringLiteral("All [forms]"), {.image = 53});
+    AddTermListItem(list, QStringLiteral("First [Form]"), {.atTop = true});
     ASSERT_EQ(tk::ItemCount(list), 2);
     EXPECT_EQ(tk::ItemText(list, 0), QStringLiteral("First Class"));
     EXPECT_EQ(tk::ItemText(list, 1), QStringLiteral("All classes"));
