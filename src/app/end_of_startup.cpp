@@ -113,6 +113,10 @@ const SubjectRecord* FirstSubjectWithId(qint32 id) {
 }
 
 void OpenLastBank() {
+    // The chooser shows the last bank in every view, and the curriculum and
+    // general views list it: the favourites view, pressed as the window is
+    // built, leaves the chooser alone.
+    ListStatements(userSettings.LastBank, QString(), {.reload = true, .selectHeadingTab = false});
     ToggleFavourite(teacherLists.favouritesText, userSettings.LastBank, 0, QString(), 1);
     // The statement list's mode as the list takes it; kept until that lands.
     const int mode = int(userSettings.StatementSelect);

@@ -26,8 +26,14 @@
 #include "toolkit/window_places.h"
 #include "ui/main_menus.h"
 #include "ui/progress_windows.h"
+#include "app/wiring.h"
+#include "editor/statement_list_state.h"
+#include "sync/sync_state.h"
+#include "text/favourites.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QTabBar>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -340,6 +346,59 @@ TEST_F(EndOfStartup, LastBankOpensWithTheStatementModeTheListKeeps) {
     EXPECT_EQ(listed, QStringList{QStringLiteral("Science")});
     EXPECT_EQ(tk::GetState(kGeneralToggle) & 1, 1) << "the general statements' switch is down";
     EXPECT_EQ(userSettings.StatementSelect, 2);
+}
+
+// At a later start, as the program wires the list: the chooser shows the
+// bank left last and the view the teacher keeps lists it, before any click.
+TEST_F(EndOfStartup, TheLastBankIsChosenAndListedInTheKeptView) {
+    SubjectRecord science;
+    science.id = 5;
+    science.name = QStringLiteral("Science");
+    science.bank = QStringLiteral("Science");
+    SubjectRecord art = science;
+    art.id = 7;
+    art.name = art.bank = QStringLiteral("Art");
+    schoolRecords.subjectList = {art, science};
+    ASSERT_TRUE(PrepareOutputAndFonts());
+    BuildStartupCatalogues();
+    WireProgram();
+    const struct {
+        const char* what;
+        qint64 select;
+        int pressed;
+        const char* firstHit;  // empty: any statement of the bank
+    } cases[] = {
+        {"curriculum", 1, kCurriculumToggle, ""},
+        {"general, which the bank has no headings for", 2, kCurriculumToggle, ""},
+        {"favourites", 0, kFavouritesToggle, "observes plants closely"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int window : {0, 7}) tk::CloseWindow(window);
+        BuildMainWindow();
+        BuildMainMenusAndStatusBar(0);
+        BuildStartupCatalogues();
+        teacherLists.favouritesText = QStringLiteral("T\tScience\rL\tWatching\rS\tobserves plants closely\r");
+        SetFavouritesBank(teacherLists.favouritesText);
+        userSettings.LastSubject = QStringLiteral("Science");
+        userSettings.LastBank = QStringLiteral("Science");
+        userSettings.StatementSelect = c.select;
+        Finish();
+        auto* chooser = qobject_cast<QComboBox*>(tk::detail::ControlWidget(kBankCombo));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->currentText(), QStringLiteral("Science"));
+        EXPECT_EQ(tk::GetState(c.pressed) & 1, 1);
+        ASSERT_GT(statementList.statementHitCount, 0) << "the list is empty";
+        const StatementHit* first = nullptr;
+        for (qint32 i = 0; i < statementList.statementHitCount && first == nullptr; ++i)
+            if (globalContainers.statementHits[size_t(i)].kind == 0) first = &globalContainers.statementHits[size_t(i)];
+        ASSERT_NE(first, nullptr) << "no statement listed";
+        if (*c.firstHit != 0) EXPECT_EQ(first->text, QString::fromUtf8(c.firstHit));
+        else EXPECT_NE(first->text, QStringLiteral("observes plants closely"));
+        auto* tabs = qobject_cast<QTabBar*>(tk::detail::ControlWidget(kHeadingTabs));
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_GT(tabs->count(), 0);
+    }
 }
 
 TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
