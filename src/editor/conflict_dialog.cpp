@@ -6,6 +6,9 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "text/field_merge.h"
+#include "text/placeholders.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
@@ -51,6 +54,29 @@ void BuildConflictWindow(int parent) {
     DrawWindowHeader(w);
 }
 
+const StudentRecord* ConflictPupil(qint32 studentId) {
+    for (const StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.id == studentId) return &pupil;
+    return nullptr;
+}
+
+QString ConflictPupilName(qint32 studentId) {
+    const StudentRecord* pupil = ConflictPupil(studentId);
+    return pupil ? KnownAsOrForename(*pupil) + u' ' + pupil->surname : GetStudentNameById(studentId);
+}
+
+// Both texts read as the page would show them for the conflict's pupil, who
+// need not be the open one; the open pupil's values are put back after.
+QString InConflictPupilsWords(const QString& text, qint32 studentId) {
+    const StudentRecord* pupil = ConflictPupil(studentId);
+    if (pupil == nullptr) return text;
+    const OpenPupilValues open = openPupil;
+    SetOpenPupilValues(*pupil, open.pageDate);
+    QString words = ExpandPlaceholders(text, true);
+    openPupil = open;
+    return words;
+}
+
 int WaitForChoice() {
     for (;;) {
         const tk::Event event = tk::WaitEvent(1000);
@@ -91,15 +117,15 @@ int RunConflictDialog(qint32 studentId, qint32 subjectId, qint32 otherUserId, co
     }
     conflictDialog.parent = parent;
 
-    tk::SetText(kConflictPupilLabel, ApplyTerminology(QStringLiteral("[Student]: ")) + GetStudentNameById(studentId));
+    tk::SetText(kConflictPupilLabel, ApplyTerminology(QStringLiteral("[Student]: ")) + ConflictPupilName(studentId));
     tk::SetText(kConflictSubjectLabel, QStringLiteral("Subject: ") + GetMarkedSubjectName(subjectId));
     // The service may name the teacher: their own text from another save or
     // computer, which must not look like another teacher's.
     const bool own = otherUserId != 0 && otherUserId == signedIn.currentUserId;
     tk::SetText(kConflictOtherWroteLabel, own ? QStringLiteral("Your own text, from another save or computer:")
                                               : GetUserFullNameById(otherUserId, 0) + QStringLiteral(" wrote:"));
-    tk::SetText(kConflictYourText, yourText);
-    tk::SetText(kConflictOtherText, otherText);
+    tk::SetText(kConflictYourText, InConflictPupilsWords(yourText, studentId));
+    tk::SetText(kConflictOtherText, InConflictPupilsWords(otherText, studentId));
 
     SetWindowDisabled(parent, 1);
     tk::ShowWindow(kConflictWindow);

@@ -37,7 +37,7 @@ struct ConflictDialogState {
 };
 inline ConflictDialogState conflictDialog;
 
-// Shows both texts over `parent` (0: the parent of the previous showing),
+// Shows both texts, as the page reads them for the pupil, over `parent` (0: the parent of the previous showing),
 // waits in an event loop of its own with the parent disabled, timer work
 // going on, and returns 1 (yours), 2 (the other teacher's) or 0 (later,
 // also when closed). `unused` is kept for the callers' sake.

@@ -23,6 +23,7 @@
 #include "render/section_rendering_state.h"
 #include "support/named_records.h"
 #include "support/test_paths.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -183,6 +184,45 @@ TEST_F(ConflictDialog, ShowsBothTextsUnderItsHeader) {
     }
     EXPECT_EQ(tk::InnerWidth(kConflictWindow), 944);
     EXPECT_EQ(tk::InnerHeight(kConflictWindow), 300);
+}
+
+// A teacher compares the texts as the page reads them for the conflict's
+// pupil, named in full, whichever pupil is open.
+TEST_F(ConflictDialog, TextsReadInThePupilsWordsUnderTheFullName) {
+    StudentRecord cara;
+    cara.id = 10;
+    cara.forename = u"Cara"_s;
+    cara.surname = u"Jones"_s;
+    cara.gender = 1;
+    schoolRecords.studentList << cara;
+    openPupil.currentStudentKnownAs = u"Ben"_s;
+    openPupil.currentStudentGender = 0;
+    const struct {
+        const char* markup;
+        const char* shown;
+    } cases[] = {
+        {"[*He/She] knows [his/her] tables.", "Cara knows her tables."},
+        {"[He/She] reads well; [he/she] tries.", "Cara reads well; she tries."},
+        {"[His/Her] spelling is [b]careful[/b].", "Cara's spelling is careful."},
+        {"No placeholders at all.", "No placeholders at all."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        QString yours, theirs, pupil;
+        ConflictWhileShown([&] {
+            yours = tk::GetText(kConflictYourText);
+            theirs = tk::GetText(kConflictOtherText);
+            pupil = tk::GetText(kConflictPupilLabel);
+            PressButton(kConflictDecideLater);
+        });
+        const QString markup = QString::fromUtf8(c.markup);
+        EXPECT_EQ(Run(kParent, 10, 12, 40, markup, u"Theirs: "_s + markup), kConflictLater);
+        EXPECT_EQ(yours, QString::fromUtf8(c.shown));
+        EXPECT_EQ(theirs, u"Theirs: "_s + QString::fromUtf8(c.shown));
+        EXPECT_EQ(pupil, u"Pupil: Cara Jones"_s);
+    }
+    EXPECT_EQ(openPupil.currentStudentKnownAs, u"Ben"_s) << "the open pupil's values are put back";
+    EXPECT_EQ(openPupil.currentStudentGender, 0);
 }
 
 TEST_F(ConflictDialog, ASecondConflictReusesTheWindowWithItsOwnTexts) {
