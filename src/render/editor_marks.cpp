@@ -224,20 +224,36 @@ AssessmentMarker MarkerOf(const PageItem& item) {
     return marker;
 }
 
+// Whether every character of `text` written upright, as DrawUprightText
+// writes it, lies inside the box of an item `height` high.
+bool UprightTextFits(MarkOutput& out, const QString& text, int height) {
+    const double step = out.TextAscent();
+    const double used = step * double(text.size());
+    return std::max(kMinUprightTop, (height - 4 - used) / 2) + used <= height - 2;
+}
+
 // Across the top right corner when its text fits the right margin, else
-// upright along the right edge.
+// upright along the right edge; beside an item too short for the upright
+// letters it lies across the corner in a font small enough for the margin,
+// so that the word is never cut.
 void DrawAssessmentMarker(const PageItem& item, int pageWidth, MarkOutput& out) {
     const AssessmentMarker marker = MarkerOf(item);
     const int h = item.height;
     out.SelectFont(kMarkFontSlot, kMarkFontSize);
     const QString padded = QStringLiteral("  ") + marker.text;
-    const double width = marker.text.isEmpty() ? 0 : out.TextWidth(padded + QStringLiteral("  "));
-    if (width == 0 || width > schoolDetails.right) {
+    double width = marker.text.isEmpty() ? 0 : out.TextWidth(padded + QStringLiteral("  "));
+    const double margin = schoolDetails.right;
+    const bool across = width > 0 && (width <= margin || (margin > 0 && !UprightTextFits(out, marker.text, h)));
+    if (!across) {
         const int x = pageWidth - 26;
         out.FillBox(x, kSideBoxTop, kSideBoxWidth, h - 4, marker.colour);
         out.OutlineBox(x, kSideBoxTop, kSideBoxWidth, h - 4, kEditorBlack, kSideBoxOutline);
         DrawUprightText(out, marker.text, pageWidth - 13.5, h);
         return;
+    }
+    if (width > margin) {
+        out.SelectFont(kMarkFontSlot, kMarkFontSize * margin / width);
+        width = margin;
     }
     const double x = pageWidth - width - 1;
     out.FillBox(x, kSideBoxTop, width, kSideBoxWidth, marker.colour);

@@ -420,6 +420,48 @@ TEST_F(EditorMarks, TheAssessmentMarkerLiesAcrossTheCornerWhenItsTextFitsTheMarg
     EXPECT_TRUE(out.Of(EditorShape::Image).empty());
 }
 
+// Five letters of 24 need 126 units of a box: beside a shorter paragraph the
+// marker lies across the corner, its font as small as the margin needs, so
+// the teacher reads the whole word.
+TEST_F(EditorMarks, TheAssessmentMarkerIsNeverCutBesideAShortParagraph) {
+    const struct {
+        const char* what;
+        qint32 height, assessment;
+        QString ownText;
+        qint32 rightMargin;
+        std::string box;
+        double fontSize;
+        Texts texts;
+    } cases[] = {
+        {"just tall enough: upright, every letter", 128, 3, QString(), 80, "2074,2 25x124", 21.328,
+         {"A@2081.5,6", "B@2081.5,30", "O@2081.5,54", "V@2081.5,78", "E@2081.5,102"}},
+        {"one unit shorter: across, smaller", 127, 3, QString(), 80, "2019,2 80x25", 21.328 * 80 / 90,
+         {"  ABOVE@2019,2.5"}},
+        {"a one-line paragraph", 58, 1, QString(), 80, "2019,2 80x25", 21.328 * 80 / 90, {"  BELOW@2019,2.5"}},
+        {"a long own text", 58, 2, u"Working towards"_s, 95, "2004,2 95x25", 21.328 * 95 / 190,
+         {"  Working towards@2004,2.5"}},
+        {"a short word fits the margin as it is", 58, 2, QString(), 80, "2039,2 60x25", 21.328, {"  AT@2039,2.5"}},
+        {"no assessment: the white upright box", 58, 0, QString(), 80, "2074,2 25x54", 21.328, {}},
+        {"no right margin to lie in: it stays upright", 58, 3, QString(), 0, "2074,2 25x54", 21.328,
+         {"A@2081.5,6", "B@2081.5,30", "O@2081.5,54"}},
+    };
+    schoolDetails.assessment = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.Clear();
+        schoolDetails.right = c.rightMargin;
+        PageItem item = Item(kReportTextSection, c.height);
+        item.assessment = c.assessment;
+        item.assesstext = c.ownText;
+        Second(item);
+        const std::vector<EditorShape> fills = out.Of(EditorShape::Fill);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(EditorBoxOf(fills[0]), c.box);
+        EXPECT_EQ(out.Texts(), c.texts);
+        EXPECT_DOUBLE_EQ(out.size, c.fontSize);
+    }
+}
+
 TEST_F(EditorMarks, TheItemsOfAPageDrawItsEdges) {
     const struct {
         qint32 type;
