@@ -145,7 +145,8 @@ int DrawButtonFace(int image, const QString& text, qint32 code, quint32 colour, 
             left = (width - (LineWidth(lines.first()) + height)) / 2;
     }
 
-    const int alpha = full ? 150 : 130;
+    // Captions in full ink: translucent ones read as the disabled look.
+    constexpr int alpha = 255;
     int y = (height - total) / 2 + 1;
     for (const FaceLine& line : lines) {
         int x;

@@ -20,10 +20,9 @@ inline constexpr quint32 kPressedTextColour = 0x0000A0;
 // case); 0 for any other caption.
 int IconForCaption(const QString& caption);
 
-// How a button's face is drawn.
+// How a button's face is drawn; its text is always opaque.
 struct FaceStyle {
-    // The text at alpha 150 and the icon opaque; otherwise the text at alpha
-    // 130 and an icon without text at alpha 180.
+    // The icon opaque; otherwise an icon without text at alpha 180.
     bool full = true;
     bool large = false;  // the large button font
 };

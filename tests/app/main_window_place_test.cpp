@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace main_window_place {
 
 using namespace qm;
@@ -115,6 +117,36 @@ TEST_F(MainWindowOnScreen, AtTheFirstSizeThePupilListAndItsChoicesAreWhole) {
         EXPECT_TRUE(window.contains(at)) << control;
     }
     GrabWindow(kMainWindow, QStringLiteral("main_window_first_size.png"));
+}
+
+// The darkest grey of a control's face as drawn on screen.
+int DarkestInk(int control) {
+    const QImage face = tk::detail::ControlWidget(control)->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) darkest = std::min(darkest, qGray(face.pixel(x, y)));
+    return darkest;
+}
+
+// A button that can be pressed shows its caption in dark ink, far from the
+// faded look of a greyed one, released toggles included.
+TEST_F(MainWindowOnScreen, ButtonsThatWorkDoNotLookGreyed) {
+    tk::PlaceWindow(kMainWindow, FirstMainWindowArea({0, 0, 1600, 1000}));
+    ShowMainWindowNow();
+    Settle();
+    for (int control : {kAttendanceToggle, kStatementSearchButton, kCurriculumToggle}) {
+        SCOPED_TRACE(control);
+        QWidget* button = Widget(control);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        const int enabled = DarkestInk(control);
+        button->setEnabled(false);
+        const int greyed = DarkestInk(control);
+        button->setEnabled(true);
+        EXPECT_LT(enabled, 80) << "the caption is pale";
+        EXPECT_GT(greyed - enabled, 60) << "working and greyed look alike";
+    }
+    Widget(kAttendanceToggle)->grab().save(qm_test::BinaryPath(u"/edit_attendance.png"));
 }
 
 // Left somewhere and maximised: the settings keep the restored place and the

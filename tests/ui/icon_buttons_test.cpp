@@ -127,7 +127,7 @@ TEST_F(IconButtons, TheIconAndTextAreCentredTogetherAndTextAloneIsCentred) {
                 maxAlpha = std::max(maxAlpha, qAlpha(textOnly.pixel(x, y)));
             }
     EXPECT_LE(std::abs((inkLeft + inkRight) - 89), 3);
-    EXPECT_LE(maxAlpha, 151);  // text at alpha 150 when full
+    EXPECT_EQ(maxAlpha, 255);  // text in full ink: translucent text reads as disabled
     tk::FreeImage(face);
 }
 
