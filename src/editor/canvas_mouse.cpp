@@ -23,6 +23,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "render/editor_marks.h"
 #include "render/page_item_heights.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
@@ -211,7 +212,10 @@ void CopyExpandedText(const PageItem& item) {
     tk::Beep();
 }
 
-bool InMargin(qint64 x, qint64 pageWidth) { return x < schoolDetails.left / 4 || x > pageWidth - schoolDetails.right; }
+// The status column, box and word-limit bar, is one target for the state.
+bool InStatusColumn(qint64 x) { return double(x) < PageStatusColumn().right; }
+
+bool InMargin(qint64 x, qint64 pageWidth) { return InStatusColumn(x) || x > pageWidth - schoolDetails.right; }
 
 void ClickTextMargin(PageItem& item, int modifiers) {
     const qint64 x = canvasInput.canvasMouseX;
@@ -220,7 +224,7 @@ void ClickTextMargin(PageItem& item, int modifiers) {
     // The button band's top, its fraction cut off.
     const qint64 top = qint64((double(canvasInput.canvasHeightMm) - kButtonBandHeight) / 2);
     const bool inButtons = top <= y && y <= top + kButtonHeight;
-    if (x < schoolDetails.left / 4) {
+    if (InStatusColumn(x)) {
         ClickStateMarker(item);
     } else if (schoolDetails.assessment != 0) {
         item.assessment = (item.assessment + 1) % 4;
@@ -366,7 +370,7 @@ void ClickGridMargin(PageItem& item) {
     const qint64 y = canvasInput.canvasMouseY;
     const qint64 w = startupState.pageWidth;
     const qint64 top = (canvasInput.canvasHeightMm - kButtonHeight) / 2;
-    if (x < schoolDetails.left / 4)
+    if (InStatusColumn(x))
         ClickStateMarker(item);
     else if (schoolDetails.assessment == 0 && x > w - kButtonColumn && top <= y && y <= top + kButtonHeight)
         CopyGridPicture(item);

@@ -31,6 +31,9 @@ constexpr double kMarkFontSize = 21.328;
 constexpr int kSideBoxWidth = 25;
 constexpr int kSideBoxTop = 2;
 constexpr double kSideBoxOutline = 3;
+constexpr double kMinWordBarWidth = 6;
+constexpr double kWordBarGap = 3;
+constexpr double kWordBarOutline = 2;
 constexpr double kMinUprightTop = 6;
 
 class ToolkitMarks final : public MarkOutput {
@@ -166,27 +169,26 @@ quint32 StateColour(qint32 state) {
     }
 }
 
-// The lower half's colour: whether the word count keeps the item's limits.
+// The bar's colour: whether the word count keeps the item's limits.
 quint32 WordLimitColour(const PageItem& item) {
     if (item.words < item.minWords) return kStartedStateColour;
     if (item.maxWords != 0 && item.words >= item.maxWords) return kEmptyStateColour;
     return kFinishedStateColour;
 }
 
+// The whole box shows the state, so that a click visibly turns all of it;
+// the word limits have their own bar beside it.
 void DrawStatusBox(const PageItem& item, qint32 state, MarkOutput& out) {
     const int h = item.height;
-    const quint32 stateColour = StateColour(state);
-    if (item.minWords == 0 && item.maxWords == 0) {
-        out.FillBox(1, kSideBoxTop, kSideBoxWidth, h - 4, stateColour);
-    } else {
-        const quint32 wordColour = WordLimitColour(item);
-        const std::array<MarkStop, 4> stops = {
-            MarkStop{0, stateColour}, MarkStop{0.5, stateColour}, MarkStop{0.51, wordColour}, MarkStop{1, wordColour}};
-        out.FillGradientBox(1, kSideBoxTop, kSideBoxWidth, h - 4, 1, 2, 25, h - 4, stops);
+    const StatusColumn column = PageStatusColumn();
+    out.FillBox(1, kSideBoxTop, column.boxWidth, h - 4, StateColour(state));
+    out.OutlineBox(1, kSideBoxTop, column.boxWidth, h - 4, kEditorBlack, kSideBoxOutline);
+    if (item.minWords != 0 || item.maxWords != 0) {
+        out.FillBox(column.barX, kSideBoxTop, column.barWidth, h - 4, WordLimitColour(item));
+        out.OutlineBox(column.barX, kSideBoxTop, column.barWidth, h - 4, kEditorBlack, kWordBarOutline);
     }
-    out.OutlineBox(1, kSideBoxTop, kSideBoxWidth, h - 4, kEditorBlack, kSideBoxOutline);
     if (userSettings.WordCount == 1 && item.type == kReportTextSection && item.words > 0)
-        DrawUprightText(out, QString::number(item.words), 13.5, h);
+        DrawUprightText(out, QString::number(item.words), 1 + column.boxWidth / 2, h);
 }
 
 // ---- second group ----
@@ -274,6 +276,13 @@ void DrawPageOutline(const PageItem& item, int pageWidth, MarkOutput& out) {
 }  // namespace
 
 MarkOutput& ToolkitMarkOutput() { return toolkitMarks; }
+
+StatusColumn PageStatusColumn() {
+    const double width = std::max(double(kSideBoxWidth), schoolDetails.left / 2.0);
+    const double bar = std::max(kMinWordBarWidth, width / 5);
+    const double box = width - bar - kWordBarGap;
+    return StatusColumn{box, 1 + box + kWordBarGap, bar, 1 + width};
+}
 
 qint32 ShownParagraphState(const PageItem& item) {
     if (item.state == 3) return 3;

@@ -2,7 +2,7 @@
 
 // The marks the editor adds to a page item drawn on its canvas, which never
 // reach paper: the overflow tint, the rulers, the bars of inserted items, the
-// status box with the word limits and the word count (the first group, before
+// status box, the word-limit bar and the word count (the first group, before
 // the content), the item's buttons or the assessment marker and the page
 // outline (the second group, after it). RenderSection draws them through the
 // hooks of section_render_hooks.h; they draw in the item's page units.
@@ -65,6 +65,17 @@ qint32 ShownParagraphState(const PageItem& item);
 // drawing thread, the user-interface thread calls it, so that no drawing
 // thread writes `state` (the status grid reads it meanwhile).
 void UpdateParagraphState(PageItem& item);
+
+// The status column at the page's left edge, in page units from it: the
+// state box, then, when the subject sets word limits, the bar that shows
+// whether the word count keeps them. Half the left margin wide, at least 25;
+// a click anywhere in it toggles the state.
+struct StatusColumn {
+    double boxWidth;
+    double barX, barWidth;
+    double right;
+};
+StatusColumn PageStatusColumn();
 
 // The first group, after the output is cleared: on the user-interface thread
 // it also brings `state` up to date. `pageWidth` is the report page's width.

@@ -252,16 +252,16 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
     BuildTheWindow();
 
     // The real conflict dialog, answered once it shows with the button the soak chose.
+    // It shows the texts in the pupil's words; the stored texts are logged.
     const auto showDialog = paragraphSavingHooks.runConflictDialog;
     paragraphSavingHooks.runConflictDialog = [&](qint32 student, qint32 subject, qint32 other, const QString& yours,
                                                  const QString& others) {
-        QTimer::singleShot(20, [&] {
+        QTimer::singleShot(20, [&, yours, others] {
             AppendLine(folder + "events.log",
                        QStringLiteral("conflict %1 %2 %3 %4")
                            .arg(answer == kConflictUseOthers ? 2 : 1)
-                           .arg(EncodeServerText(tk::GetText(kConflictOtherWroteLabel)),
-                                EncodeServerText(tk::GetText(kConflictYourText)),
-                                EncodeServerText(tk::GetText(kConflictOtherText)))
+                           .arg(EncodeServerText(tk::GetText(kConflictOtherWroteLabel)), EncodeServerText(yours),
+                                EncodeServerText(others))
                            .toUtf8());
             if (auto* button = qobject_cast<QAbstractButton*>(tk::detail::ControlWidget(answer))) button->click();
         });

@@ -554,8 +554,35 @@ TEST_F(MarginControls, StateMarkerCycles) {
         EXPECT_EQ(english.drawn, 0);
     }
     english.state = 0;
-    Post(english, tk::kSubClick, QPoint(25, 40));  // L div 4 is no longer the marker
+    Post(english, tk::kSubClick, QPoint(51, 40));  // past half the left margin: no longer the marker
     EXPECT_EQ(english.state, 0);
+}
+
+// Real clicks anywhere on the box, top to bottom, and on the word-limit bar
+// beside it turn the state; the column is half the left margin wide.
+TEST_F(MarginControls, TheWholeStatusColumnTakesTheClick) {
+    PageItem& english = Item(kEnglish);
+    english.text = u"Good work."_s;
+    english.minWords = 10;
+    english.state = 2;
+    const int height = Widget(english)->height();
+    const double zoom = english.zoom;
+    struct Spot {
+        double x;  // page units
+        double y;  // of the canvas's height
+        bool turns;
+    };
+    const Spot spots[] = {
+        {2, 0.1, true},  {20, 0.5, true}, {30, 0.9, true},  {36, 0.95, true},
+        {45, 0.5, true}, {50, 0.9, true}, {52, 0.5, false}, {80, 0.5, false},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.x);
+        SCOPED_TRACE(spot.y);
+        const qint32 before = english.state;
+        Click(english, QPoint(int(spot.x * zoom), int(spot.y * height)));
+        EXPECT_EQ(english.state != before, spot.turns);
+    }
 }
 
 TEST_F(MarginControls, AssessmentMarkerGoesRoundInFourClicks) {

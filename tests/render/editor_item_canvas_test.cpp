@@ -142,9 +142,12 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/editor_item.png")));
     EXPECT_EQ(item.state, 2);
 
-    // The status box: the state above, the word limits below.
+    // The status box shows the state top to bottom; the word limits are on
+    // the bar beside it, which ends at half the left margin of 100.
     EXPECT_EQ(EditorPixel(image, 13, 65), kEditorItemStarted);
-    EXPECT_EQ(EditorPixel(image, 13, 245), kEditorItemFinished);
+    EXPECT_EQ(EditorPixel(image, 13, 245), kEditorItemStarted);
+    EXPECT_EQ(EditorPixel(image, 46, 150), kEditorItemFinished);
+    EXPECT_NE(EditorPixel(image, 56, 150), kEditorItemFinished);
     // The caret before the first letter, at the left limit 123.
     const double line = item.lineHeight;
     ASSERT_GT(line, 20);

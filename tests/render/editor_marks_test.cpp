@@ -99,7 +99,7 @@ TEST_F(EditorMarks, TheStatusBoxBringsTheParagraphStateUpToDate) {
         EXPECT_EQ(item.state, c.shown);
         const std::vector<EditorShape> box = FillsAt(1);
         ASSERT_EQ(box.size(), 1u);
-        EXPECT_EQ(EditorBoxOf(box[0]), "1,2 25x196");
+        EXPECT_EQ(EditorBoxOf(box[0]), "1,2 37x196");  // half the left margin of 100, less the bar
         EXPECT_EQ(box[0].colour, c.shown == 1 ? kEmpty : c.shown == 2 ? kEditorMarksStarted : kEditorMarksFinished);
     }
 }
@@ -116,12 +116,14 @@ TEST_F(EditorMarks, OnlyReportTextsAndGridsHaveAStatusBox) {
     }
 }
 
-TEST_F(EditorMarks, TheLowerHalfOfTheStatusBoxShowsTheWordLimits) {
+// The whole box shows the state; the limits have a bar of their own beside
+// it, inside half the left margin.
+TEST_F(EditorMarks, TheWordLimitsHaveABarBesideTheStatusBox) {
     const struct {
         const char* what;
         qint32 minWords, maxWords, words;
-        bool gradient;
-        quint32 lower;
+        bool bar;
+        quint32 limits;
     } cases[] = {
         {"at the maximum: too many", 0, 120, 120, true, kEmpty},
         {"one below the maximum and above the minimum", 100, 120, 119, true, kEditorMarksFinished},
@@ -140,34 +142,28 @@ TEST_F(EditorMarks, TheLowerHalfOfTheStatusBoxShowsTheWordLimits) {
         item.words = c.words;
         userSettings.WordCount = 0;
         First(item);
-        const std::vector<EditorShape> gradients = out.Of(EditorShape::Gradient);
+        EXPECT_TRUE(out.Of(EditorShape::Gradient).empty()) << "no half of the box is left out of the state";
+        ASSERT_EQ(FillsAt(1).size(), 1u);
+        EXPECT_EQ(EditorBoxOf(FillsAt(1)[0]), "1,2 37x296");
+        EXPECT_EQ(FillsAt(1)[0].colour, kEditorMarksStarted);
         const std::vector<EditorShape> outlines = out.Of(EditorShape::Outline);
-        ASSERT_EQ(outlines.size(), 1u);
-        EXPECT_EQ(EditorBoxOf(outlines[0]), "1,2 25x296");
+        ASSERT_EQ(outlines.size(), c.bar ? 2u : 1u);
+        EXPECT_EQ(EditorBoxOf(outlines[0]), "1,2 37x296");
         EXPECT_EQ(outlines[0].colour, kEditorMarksBlack);
         EXPECT_EQ(outlines[0].lineWidth, 3);
-        if (!c.gradient) {
-            EXPECT_TRUE(gradients.empty());
-            ASSERT_EQ(FillsAt(1).size(), 1u);
-            EXPECT_EQ(FillsAt(1)[0].colour, kEditorMarksStarted);
-            continue;
-        }
-        EXPECT_TRUE(FillsAt(1).empty());
-        ASSERT_EQ(gradients.size(), 1u);
-        const EditorShape& g = gradients[0];
-        EXPECT_EQ(EditorBoxOf(g), "1,2 25x296");
-        EXPECT_EQ(g.x1, 1);
-        EXPECT_EQ(g.y1, 2);
-        EXPECT_EQ(g.x2, 25);
-        EXPECT_EQ(g.y2, 296);
-        ASSERT_EQ(g.stops.size(), 4u);
-        const double at[] = {0, 0.5, 0.51, 1};
-        const quint32 colours[] = {kEditorMarksStarted, kEditorMarksStarted, c.lower, c.lower};
-        for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(g.stops[i].at, at[i]);
-            EXPECT_EQ(g.stops[i].colour, colours[i]);
-        }
+        const std::vector<EditorShape> bar = FillsAt(41);
+        ASSERT_EQ(bar.size(), c.bar ? 1u : 0u);
+        if (!c.bar) continue;
+        EXPECT_EQ(EditorBoxOf(bar[0]), "41,2 10x296") << "it ends at half the left margin";
+        EXPECT_EQ(bar[0].colour, c.limits);
+        EXPECT_EQ(EditorBoxOf(outlines[1]), "41,2 10x296");
     }
+    // A page with a narrow left margin keeps the least column of 25.
+    schoolDetails.left = 20;
+    const StatusColumn narrow = PageStatusColumn();
+    EXPECT_DOUBLE_EQ(narrow.right, 26);
+    EXPECT_DOUBLE_EQ(narrow.barX + narrow.barWidth, 26);
+    EXPECT_DOUBLE_EQ(narrow.boxWidth, 16);
 }
 
 TEST_F(EditorMarks, TheWordCountStandsUprightInTheStatusBox) {
@@ -179,9 +175,9 @@ TEST_F(EditorMarks, TheWordCountStandsUprightInTheStatusBox) {
         Texts texts;
     } cases[] = {
         {"digits one under the other around the middle", kReportTextSection, 1, 123, 200,
-         {"1@8.5,62", "2@8.5,86", "3@8.5,110"}},
-        {"never above 6", kReportTextSection, 1, 7, 20, {"7@8.5,6"}},
-        {"none past the item's bottom", kReportTextSection, 1, 12345, 40, {"1@8.5,6", "2@8.5,30"}},
+         {"1@14.5,62", "2@14.5,86", "3@14.5,110"}},
+        {"never above 6", kReportTextSection, 1, 7, 20, {"7@14.5,6"}},
+        {"none past the item's bottom", kReportTextSection, 1, 12345, 40, {"1@14.5,6", "2@14.5,30"}},
         {"no count of nothing", kReportTextSection, 1, 0, 200, {}},
         {"the setting off", kReportTextSection, 0, 123, 200, {}},
         {"grids show none", kGridSection, 1, 123, 200, {}},
