@@ -35,8 +35,6 @@
 #include "handlers/word_output_commands.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
-#include "model/student_sort_keys.h"
-#include "model/taught_subjects.h"
 #include "net/net_state.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving.h"
@@ -75,19 +73,26 @@ QString LinkAddress(SessionLink link) {
     return QString();
 }
 
-// What a download asks of the lists and choosers above sync.
+// What a finished download asks of the choosers and the open page.
 void WireDownloads() {
-    DownloadHooks& d = downloadHooks;
-    d.computeStudentSortKeys = ComputeStudentSortKeys;
-    d.buildSubjectNameSet = [] { BuildSubjectNameSet(signedIn.userSubjects); };
-    d.fillUserCombos = [] { FillUserCombos(-1, -1); };
-    d.fillFormCombos = [] { FillFormCombos(-1, -1, SignedInFormAccess()); };
-    d.fillProfileCombos = [] { FillProfileCombos(-1, -1); };
-    d.fillSubjectCombos = [] { FillSubjectCombos(0, -1, 0); };
-    d.fillReportCombos = [] { FillReportCombos(-1, -1); };
-    // A download while a report is open brings its page up to date.
-    d.refreshPageItemTexts = [] { RefreshPageItemTexts(); };
-    d.refreshGroupButtons = [] { RefreshGroupButtons(-1, 1); };
+    downloadViews.refresh = [](DownloadedList list) {
+        switch (list) {
+        case DownloadedList::Users:
+            FillUserCombos(-1, -1);
+            // The teacher's form access came with the users.
+            FillFormCombos(-1, -1, SignedInFormAccess());
+            break;
+        case DownloadedList::Forms: FillFormCombos(-1, -1, SignedInFormAccess()); break;
+        case DownloadedList::Profiles: FillProfileCombos(-1, -1); break;
+        case DownloadedList::Subjects:
+            FillSubjectCombos(0, -1, 0);
+            RefreshPageItemTexts();
+            break;
+        case DownloadedList::Reports: FillReportCombos(-1, -1); break;
+        case DownloadedList::Translations: RefreshPageItemTexts(); break;
+        case DownloadedList::TeacherGroups: RefreshGroupButtons(-1, 1); break;
+        }
+    };
 }
 
 // What a save's outcome asks of the editor's windows.
@@ -203,10 +208,7 @@ void AllSet(const char* where, const Slots&... slots) {
 }
 
 void CheckWired() {
-    const DownloadHooks& d = downloadHooks;
-    AllSet("downloadHooks", d.computeStudentSortKeys, d.buildSubjectNameSet, d.fillUserCombos, d.fillFormCombos,
-           d.fillProfileCombos, d.fillSubjectCombos, d.fillReportCombos, d.refreshPageItemTexts,
-           d.refreshGroupButtons);
+    AllSet("downloadViews", downloadViews.refresh);
     const ParagraphSavingHooks& s = paragraphSavingHooks;
     AllSet("paragraphSavingHooks", s.queueChangedParagraphs, s.fillSaveList, s.runConflictDialog,
            s.reopenOpenPupil, s.showSaveProgress, paragraphBackupHooks.fillLocalBackupTree);

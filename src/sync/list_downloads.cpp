@@ -9,6 +9,7 @@
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/taught_subjects.h"
 #include "model/translation.h"
 #include "net/net_state.h"
 #include "net/request_envelope.h"
@@ -21,10 +22,6 @@
 namespace qm {
 
 namespace {
-
-void ListCall(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 void ShowFetchFailure(const CachedReply& reply) {
     if (reply.fromCache) {
@@ -59,10 +56,14 @@ void CopySignedInTeacher(const UserRecord& user) {
     teacherLists.favouritesAtSignIn = user.favourites;
     teacherLists.spellingAtSignIn = user.spelling;
     teacherLists.groupsAtSignIn = user.groups;
-    ListCall(downloadHooks.refreshGroupButtons);
+    RefreshDownloadView(DownloadedList::TeacherGroups);
 }
 
 }  // namespace
+
+void RefreshDownloadView(DownloadedList list) {
+    if (downloadViews.refresh) downloadViews.refresh(list);
+}
 
 QString ComparableStamp(const QString& stamp) { return stamp.trimmed().left(kStampCompareLength); }
 
@@ -121,7 +122,7 @@ int DownloadDetails(const QString& accountCode, const QString& userName, const Q
         result = ReadSchoolDetails(reply.root, dataFolders.cacheFolder + download.endpoint + QStringLiteral(".json"));
 
     // After every call, also after a failure.
-    if (BuildTranslationMap(schoolDetails.translate) != 0) ListCall(downloadHooks.refreshPageItemTexts);
+    if (BuildTranslationMap(schoolDetails.translate) != 0) RefreshDownloadView(DownloadedList::Translations);
     ComputeFontColours();
     return result;
 }
@@ -139,9 +140,8 @@ int DownloadUsers(const QString& accountCode, const QString& userName, const QSt
     FillUserList(reply.root);
     for (const UserRecord& user : std::as_const(schoolRecords.userList))
         if (user.id == signedIn.currentUserId) CopySignedInTeacher(user);
-    ListCall(downloadHooks.fillUserCombos);
-    ListCall(downloadHooks.fillFormCombos);
-    ListCall(downloadHooks.buildSubjectNameSet);
+    RefreshDownloadView(DownloadedList::Users);
+    BuildSubjectNameSet(signedIn.userSubjects);
     return int(schoolRecords.userList.size());
 }
 

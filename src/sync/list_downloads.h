@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "net/sync_stamps.h"
+#include "sync/state.h"
 
 namespace qm {
 
@@ -50,6 +51,9 @@ ListReply FetchList(const ListDownload& download, const QString& userName, const
 
 // The stamp as it is compared and stored: trimmed, first 19 characters.
 QString ComparableStamp(const QString& stamp);
+
+// Asks the windows above sync to show the downloaded list again.
+void RefreshDownloadView(DownloadedList list);
 
 // Sets the cache folder from the data folder and the account code.
 void SetAccountCacheFolder(const QString& accountCode);

@@ -8,7 +8,10 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/signed_in.h"
+#include "model/student_sort_keys.h"
 #include "model/subject_catalogue.h"
+#include "model/taught_subjects.h"
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/sync_state.h"
@@ -19,10 +22,6 @@
 namespace qm {
 
 namespace {
-
-void OtherCall(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 ListReply FetchNamedList(const QString& list, const QString& serverStamp, const QString& userName,
                          const QString& password, int statusBar, int force) {
@@ -49,8 +48,8 @@ int DownloadForms(const QString&, const QString& userName, const QString& passwo
         FetchNamedList(QStringLiteral("forms"), listStamps.formsStamp, userName, password, statusBar, force);
     if (!reply.usable) return 0;
     FillFormList(reply.root);
-    OtherCall(downloadHooks.fillFormCombos);
-    OtherCall(downloadHooks.buildSubjectNameSet);
+    RefreshDownloadView(DownloadedList::Forms);
+    BuildSubjectNameSet(signedIn.userSubjects);
     return int(schoolRecords.formList.size());
 }
 
@@ -59,7 +58,7 @@ int DownloadProfiles(const QString&, const QString& userName, const QString& pas
         FetchNamedList(QStringLiteral("profiles"), listStamps.profilesStamp, userName, password, statusBar, force);
     if (!reply.usable) return 0;
     FillProfileList(reply.root);
-    OtherCall(downloadHooks.fillProfileCombos);
+    RefreshDownloadView(DownloadedList::Profiles);
     return int(schoolRecords.profileList.size());
 }
 
@@ -72,7 +71,7 @@ int DownloadStudents(const QString&, const QString& userName, const QString& pas
         count = int(schoolRecords.studentList.size());
     }
     UpdateStudentDocumentStates();
-    OtherCall(downloadHooks.computeStudentSortKeys);
+    ComputeStudentSortKeys();
     return count;
 }
 
@@ -85,9 +84,8 @@ int DownloadSubjects(const QString&, const QString& userName, const QString& pas
         LoadBankSubjects();
         builtIn = int(schoolRecords.subjectList.size());
     });
-    OtherCall(downloadHooks.fillSubjectCombos);
-    OtherCall(downloadHooks.refreshPageItemTexts);
-    OtherCall(downloadHooks.buildSubjectNameSet);
+    RefreshDownloadView(DownloadedList::Subjects);
+    BuildSubjectNameSet(signedIn.userSubjects);
     return int(schoolRecords.subjectList.size()) - builtIn;
 }
 
@@ -98,8 +96,8 @@ int DownloadReports(const QString&, const QString& userName, const QString& pass
     if (reply.usable) {
         FillReportList(reply.root);
         count = int(schoolRecords.reportList.size());
-        OtherCall(downloadHooks.fillReportCombos);
-        OtherCall(downloadHooks.buildSubjectNameSet);
+        RefreshDownloadView(DownloadedList::Reports);
+        BuildSubjectNameSet(signedIn.userSubjects);
     }
     MakeReportDataFolders();
     ReachFeatureToCome(FeatureToCome::WizardMenuText);

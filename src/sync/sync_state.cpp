@@ -9,7 +9,7 @@ namespace qm {
 void ResetSyncState() {
     paragraphSavingHooks.reset();
     teacherLists.reset();
-    downloadHooks.reset();
+    downloadViews.reset();
     imageDownloadState.reset();
     statusRefresh.reset();
     paragraphBackupHooks.reset();

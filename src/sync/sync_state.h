@@ -25,22 +25,15 @@ struct TeacherLists {
 };
 inline TeacherLists teacherLists;
 
-// ---- what the downloads call once a list changed (list_downloads.cpp) ----
-// Windows and derived data of other parts of the program. A hook left empty
-// does nothing, except where the download has a fallback of its own (noted).
-struct DownloadHooks {
-    std::function<void()> fillUserCombos;
-    std::function<void()> fillFormCombos;
-    std::function<void()> fillProfileCombos;
-    std::function<void()> fillSubjectCombos;
-    std::function<void()> fillReportCombos;
-    std::function<void()> refreshPageItemTexts;
-    std::function<void()> buildSubjectNameSet;
-    std::function<void()> computeStudentSortKeys;
-    std::function<void()> refreshGroupButtons;
-    void reset() { *this = DownloadHooks(); }
+// ---- what a finished download asks the windows above sync to show again ----
+// The derived data of model (sort keys, the taught subjects) is rebuilt by the
+// downloads themselves. Installed by the wiring; empty does nothing.
+enum class DownloadedList { Users, Forms, Profiles, Subjects, Reports, Translations, TeacherGroups };
+struct DownloadViews {
+    std::function<void(DownloadedList list)> refresh;
+    void reset() { *this = DownloadViews(); }
 };
-inline DownloadHooks downloadHooks;
+inline DownloadViews downloadViews;
 
 // ---- single images (image_download.cpp) ----
 struct ImageDownloadState {

@@ -40,7 +40,7 @@ protected:
         dataFolders.reset();
         dataFolders.userFolder = folder.path() + u"/"_s;
         dataFolders.programDataFolder = folder.path() + u"/"_s;
-        downloadHooks.reset();
+        downloadViews.reset();
         editQueueHooks.reset();
         windowOwners.reset();
         ResetDispatchTables();

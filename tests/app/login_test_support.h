@@ -82,7 +82,7 @@ struct LoginTest : signin_test::SignInFixture {
         qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
         qm::globalContainers.undoList.clear();
         qm::globalContainers.redoList.clear();
-        qm::downloadHooks = qm::DownloadHooks();
+        qm::downloadViews.reset();
         tk::ClearEvents();
     }
 

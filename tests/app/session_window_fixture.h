@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The demo school signed in on the stand-in, and the main window built over
 // it as the sign-in builds it: real toolbars, pop-ups, combo boxes and the
 // editor side, the session commands wired as the program wires them. Control
@@ -91,6 +93,10 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::signedIn.credentials.user = QStringLiteral("jpatel");
         qm::signedIn.credentials.password = download_test::kPassword;
         ASSERT_EQ(SignIn().validated, 1);
+        // The sign-in sorted the pupils by name; the tests' rows are written
+        // in the service's order.
+        std::stable_sort(qm::schoolRecords.studentList.begin(), qm::schoolRecords.studentList.end(),
+                         [](const qm::StudentRecord& a, const qm::StudentRecord& b) { return a.id < b.id; });
         qm::schoolRecords.currentReportId = kSchoolSet;
         qm::dataFolders.userFolder = dataFolder + QStringLiteral("user/");
         ASSERT_TRUE(QDir().mkpath(qm::dataFolders.userFolder));

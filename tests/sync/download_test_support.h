@@ -116,7 +116,7 @@ struct DownloadFixture : transport_test::HubTest {
         qm::signInState.reset();
         qm::ForgetSignedInTeacher();
         qm::signInState.openStatusPage = [](const QString&) {};
-        qm::downloadHooks.reset();
+        qm::downloadViews.reset();
         ResetModel();
         qm::FillVocabularyTables();  // the built-in subjects come from the catalogue
     }

@@ -83,10 +83,13 @@ TEST_F(DownloadFixture, SignInFillsEveryListInOrderAndSorted) {
     EXPECT_EQ(counts.profiles, 4);
     EXPECT_TRUE(IsSortedWithoutCase(NamesOf(schoolRecords.profileList)));
 
-    // Pupils keep the service's order; the deleted one is not served.
+    // Pupils come in the order of their sort keys (the name, by default); the
+    // deleted one is not served.
     EXPECT_EQ(counts.students, 30);
-    const QList<qint32> ids = StudentIds();
-    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    QStringList sortKeys;
+    for (const StudentRecord& s : schoolRecords.studentList) sortKeys << s.sortKey;
+    EXPECT_TRUE(IsSortedWithoutCase(sortKeys));
+    EXPECT_FALSE(sortKeys.contains(QString()));
     bool withoutUpn = false;
     bool knownAs = false;
     for (const StudentRecord& s : schoolRecords.studentList) {
@@ -107,7 +110,9 @@ TEST_F(DownloadFixture, SignInFillsEveryListInOrderAndSorted) {
     EXPECT_EQ(schoolRecords.currentReportId, 41);
     EXPECT_EQ(counts.documents, 13);
     // The pupils learnt their documents of the shown report set.
-    EXPECT_EQ(schoolRecords.studentList.first().documentId, 101);
+    const QList<qint32> ids = StudentIds();
+    const qsizetype firstServed = std::min_element(ids.begin(), ids.end()) - ids.begin();
+    EXPECT_EQ(schoolRecords.studentList[firstServed].documentId, 101);
 
     EXPECT_EQ(counts.images, 9);
     QStringList imageNames;
@@ -312,8 +317,10 @@ TEST_F(DownloadFixture, TeacherRecordFeedsOnlyTheSignedInTeachersGlobals) {
     Mutate("users", 3, "groups", "Someone else's group|");
     int groupRefreshes = 0;
     int userCombos = 0;
-    downloadHooks.refreshGroupButtons = [&] { ++groupRefreshes; };
-    downloadHooks.fillUserCombos = [&] { ++userCombos; };
+    downloadViews.refresh = [&](DownloadedList list) {
+        groupRefreshes += list == DownloadedList::TeacherGroups;
+        userCombos += list == DownloadedList::Users;
+    };
     ResetReachedFeaturesToCome();
 
     ASSERT_EQ(SignIn().validated, 1);

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 
 using namespace qm;
@@ -17,17 +18,30 @@ namespace {
 
 using OtherDownloader = int (*)(const QString&, const QString&, const QString&, int, int);
 
-struct HookCounts {
+// The lists a download asked to show again, and the derived data it rebuilt
+// (the taught subjects, the pupils' sort keys), as named counts.
+struct Refreshes {
     std::map<std::string, int> calls;
     void Bind() {
-        auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
-        downloadHooks.fillFormCombos = count("fillFormCombos");
-        downloadHooks.fillProfileCombos = count("fillProfileCombos");
-        downloadHooks.fillSubjectCombos = count("fillSubjectCombos");
-        downloadHooks.fillReportCombos = count("fillReportCombos");
-        downloadHooks.refreshPageItemTexts = count("refreshPageItemTexts");
-        downloadHooks.buildSubjectNameSet = count("buildSubjectNameSet");
-        downloadHooks.computeStudentSortKeys = count("computeStudentSortKeys");
+        downloadViews.refresh = [this](DownloadedList list) {
+            static const std::map<DownloadedList, std::string> names = {
+                {DownloadedList::Forms, "forms"},       {DownloadedList::Profiles, "profiles"},
+                {DownloadedList::Subjects, "subjects"}, {DownloadedList::Reports, "reports"},
+                {DownloadedList::Users, "users"},       {DownloadedList::Translations, "translations"},
+                {DownloadedList::TeacherGroups, "groups"}};
+            ++calls[names.at(list)];
+        };
+        workingValues.taughtSubjectNames = {{QStringLiteral("stale"), 1}};
+        for (StudentRecord& pupil : schoolRecords.studentList) pupil.sortKey = QStringLiteral("stale");
+    }
+    void Collect() {
+        if (!workingValues.taughtSubjectNames.contains(QStringLiteral("stale"))) ++calls["subjectNameSet"];
+        const bool sorted = !schoolRecords.studentList.isEmpty() &&
+                            std::none_of(schoolRecords.studentList.begin(), schoolRecords.studentList.end(),
+                                         [](const StudentRecord& pupil) {
+                                             return pupil.sortKey.isEmpty() || pupil.sortKey == QStringLiteral("stale");
+                                         });
+        if (sorted) ++calls["studentSortKeys"];
     }
 };
 
@@ -42,25 +56,23 @@ TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailu
         Calls onSuccess;
         Calls onFailure;
     } rows[] = {
-        {"getforms", DownloadForms, {{"fillFormCombos", 1}, {"buildSubjectNameSet", 1}}, {}},
-        {"getprofiles", DownloadProfiles, {{"fillProfileCombos", 1}}, {}},
-        {"getstudents", DownloadStudents, {{"computeStudentSortKeys", 1}}, {{"computeStudentSortKeys", 1}}},
-        {"getsubjects",
-         DownloadSubjects,
-         {{"fillSubjectCombos", 1}, {"refreshPageItemTexts", 1}, {"buildSubjectNameSet", 1}},
-         {}},
+        {"getforms", DownloadForms, {{"forms", 1}, {"subjectNameSet", 1}}, {}},
+        {"getprofiles", DownloadProfiles, {{"profiles", 1}}, {}},
+        {"getstudents", DownloadStudents, {{"studentSortKeys", 1}}, {{"studentSortKeys", 1}}},
+        {"getsubjects", DownloadSubjects, {{"subjects", 1}, {"subjectNameSet", 1}}, {}},
         {"getreports",
          DownloadReports,
-         {{"fillReportCombos", 1}, {"buildSubjectNameSet", 1}, {"setWizardMenuText", 1}},
+         {{"reports", 1}, {"subjectNameSet", 1}, {"setWizardMenuText", 1}},
          {{"setWizardMenuText", 1}}},
         {"getimages", DownloadImages, {}, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.endpoint);
-        HookCounts hooks;
+        Refreshes hooks;
         hooks.Bind();
         ResetReachedFeaturesToCome();
         EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        hooks.Collect();
         hooks.calls["setWizardMenuText"] += int(ReachesOf(FeatureToCome::WizardMenuText).size());
         if (hooks.calls["setWizardMenuText"] == 0) hooks.calls.erase("setWizardMenuText");
         EXPECT_EQ(hooks.calls, row.onSuccess);
@@ -68,7 +80,9 @@ TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailu
         hooks.calls.clear();
         AddFault(row.endpoint, "http", -1, "busy", 500);  // every retry fails too
         ResetReachedFeaturesToCome();
+        hooks.Bind();
         EXPECT_EQ(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        hooks.Collect();
         hooks.calls["setWizardMenuText"] += int(ReachesOf(FeatureToCome::WizardMenuText).size());
         if (hooks.calls["setWizardMenuText"] == 0) hooks.calls.erase("setWizardMenuText");
         EXPECT_EQ(hooks.calls, row.onFailure);
