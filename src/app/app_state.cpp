@@ -7,7 +7,6 @@ void ResetAppState() {
     startupMessages.reset();
     eventGlobals.reset();
     loginState.reset();
-    supportLinks.reset();
     idleWorkState.reset();
 }
 

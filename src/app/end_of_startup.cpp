@@ -3,7 +3,7 @@
 #include "app/connection_settings.h"
 #include "app/main_menu_commands.h"
 #include "app/main_window_start.h"
-#include "app/newsletter_form.h"
+#include "handlers/newsletter_form.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/program_end.h"

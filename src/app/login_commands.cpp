@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
+#include "net/help_pages.h"
 #include "net/known_accounts.h"
 #include "net/net_state.h"
 #include "net/session_folders.h"
@@ -83,19 +84,6 @@ bool StoreConnectionOption(int control) {
     }
     ++connectionSettingsState.connectionSettingsChanged;
     return true;
-}
-
-void OpenMessagingPage() {
-    OpenWithSystem(programIdentity.secondEditionFlag != 0 ? supportLinks.secondMessagingPage
-                                                          : supportLinks.mainMessagingPage,
-                   QString());
-}
-
-void OpenServerStatusPage() {
-    if (programIdentity.secondEditionFlag != 0)
-        OpenWithSystem(signInState.secondStatusPage, signInState.mainStatusPage);
-    else
-        OpenWithSystem(signInState.mainStatusPage, QString());
 }
 
 void StartDataExport() {

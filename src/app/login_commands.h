@@ -32,8 +32,4 @@ bool StoreConnectionOption(int control);
 // The administrator's export of the whole account (control 105).
 void StartDataExport();
 
-// The edition's pages behind buttons 87 and 88.
-void OpenMessagingPage();
-void OpenServerStatusPage();
-
 }  // namespace qm

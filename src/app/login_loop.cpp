@@ -8,6 +8,7 @@
 #include "app/support_links.h"
 #include "core/messages.h"
 #include "core/program_end.h"
+#include "net/help_pages.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/known_accounts.h"

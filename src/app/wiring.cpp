@@ -1,15 +1,10 @@
 #include "app/wiring.h"
 
-#include "app/app_state.h"
-#include "app/login_commands.h"
-#include "app/newsletter_form.h"
-#include "app/support_links.h"
 #include "editor/batchscribe.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/conflict_dialog.h"
 #include "editor/context_menus.h"
 #include "editor/edit_queue.h"
-#include "editor/edit_queue_state.h"
 #include "editor/editor_state.h"
 #include "editor/group_buttons.h"
 #include "editor/leave_main_window_state.h"
@@ -17,9 +12,7 @@
 #include "editor/open_report.h"
 #include "editor/preview_window.h"
 #include "editor/pupil_overview_drawing.h"
-#include "editor/raw_edit_window.h"
 #include "editor/save_list_window.h"
-#include "editor/spellchecker_state.h"
 #include "editor/spellchecker_window.h"
 #include "editor/statement_list.h"
 #include "editor/statement_list_drawing.h"
@@ -29,13 +22,11 @@
 #include "handlers/dispatch_tables.h"
 #include "handlers/output_commands.h"
 #include "handlers/pupil_overview_controls.h"
-#include "handlers/session_commands_state.h"
-#include "handlers/statement_area_state.h"
 #include "handlers/text_editing_commands.h"
 #include "handlers/word_output_commands.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
-#include "net/net_state.h"
+#include "net/help_pages.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving.h"
 #include "sync/paragraph_saving_state.h"
@@ -54,24 +45,6 @@ namespace qm {
 namespace {
 
 constexpr int kSaveProgressField = 2;
-
-QString ByEdition(const QString& main, const QString& second) {
-    return programIdentity.secondEditionFlag != 0 ? second : main;
-}
-
-QString LinkAddress(SessionLink link) {
-    const SupportLinks& l = supportLinks;
-    switch (link) {
-    case SessionLink::Competitions: return l.competitionsPage;
-    case SessionLink::SocialPage: return ByEdition(l.mainSocialPage, l.secondSocialPage);
-    case SessionLink::SocialShare: return ByEdition(l.mainSocialShare, l.secondSocialShare);
-    case SessionLink::Feed: return ByEdition(l.mainFeed, l.secondFeed);
-    case SessionLink::FeedPost: return ByEdition(l.mainFeedPost, l.secondFeedPost);
-    case SessionLink::Review: return l.reviewPage;
-    case SessionLink::Referral: return ByEdition(l.mainReferralPage, l.secondReferralPage);
-    }
-    return QString();
-}
 
 // What a finished download asks of the choosers and the open page.
 void WireDownloads() {
@@ -148,30 +121,9 @@ void WireEditor() {
     editorHooks.queueChangedParagraphs = [] { QueueChangedParagraphs(); };
     pupilListHooks.buildStatusGrid = [](qint32 student) { BuildStatusGrid(student); };
     pupilListHooks.buildAssessmentGrid = [](qint32 student) { BuildAssessmentGrid(student); };
-    editQueueHooks.saveParagraphs = [](const QString& login, const QString& password, int noMessage) {
-        SaveParagraphs(login, password, noMessage);
-    };
     // Typed figures are saved or dropped by the teacher's answer, never
     // silently, when the main window is left while editing.
     leaveMainWindowHooks.finishAttendanceEditing = [] { FinishAttendanceEditing(false); };
-}
-
-void WireHelp() {
-    editQueueHooks.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
-    conflictDialog.openHelp = [] { OpenHelpTopic(QString()); };
-    spellcheckerHooks.openHelpTopic = OpenHelpTopic;
-    rawEditHooks.openHelpTopic = OpenHelpTopic;
-    statementAreaHooks.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
-    SessionCommandHooks& h = sessionCommandHooks;
-    h.openHelpTopic = [](const QString& topic) { OpenHelpTopic(topic); };
-    h.openServerStatusPage = [] { OpenServerStatusPage(); };
-    h.openMessagingPage = [] { OpenMessagingPage(); };
-    h.signUpForNewsletter = [](const QString& hint) { SignUpForNewsletter(hint); };
-    h.linkAddress = LinkAddress;
-    h.openWithSystem = [](const QString& target, const QString& fallback) { OpenWithSystem(target, fallback); };
-    h.composeSupportMessage = [](const QString& account, const QString& user, int messaging) {
-        ComposeSupportMessage(account, user, messaging);
-    };
 }
 
 // The dispatcher's rows of the commands and controls built above it.
@@ -221,12 +173,7 @@ void CheckWired() {
     AllSet("canvasMouseHooks", c.textContextMenu, c.gridContextMenu, c.gradeMenu, c.aiMenu, c.showBankStatements);
     AllSet("editor", editorHooks.autoCorrectWordAtCaret, editorHooks.queueChangedParagraphs,
            pupilListHooks.buildStatusGrid, pupilListHooks.buildAssessmentGrid,
-           editQueueHooks.saveParagraphs, leaveMainWindowHooks.finishAttendanceEditing);
-    AllSet("help", editQueueHooks.openHelpTopic, conflictDialog.openHelp, spellcheckerHooks.openHelpTopic,
-           rawEditHooks.openHelpTopic, statementAreaHooks.openHelpTopic);
-    const SessionCommandHooks& h = sessionCommandHooks;
-    AllSet("sessionCommandHooks", h.openHelpTopic, h.openServerStatusPage, h.openMessagingPage,
-           h.signUpForNewsletter, h.linkAddress, h.openWithSystem, h.composeSupportMessage);
+           leaveMainWindowHooks.finishAttendanceEditing);
 }
 
 }  // namespace
@@ -236,7 +183,6 @@ void WireProgram() {
     WireSaving();
     WireDrawing();
     WireEditor();
-    WireHelp();
     WireCommandRows();
     CheckWired();
 }

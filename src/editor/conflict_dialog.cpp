@@ -6,6 +6,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "net/help_pages.h"
 #include "text/field_merge.h"
 #include "text/placeholders.h"
 #include "text/text_state.h"
@@ -89,7 +90,7 @@ int WaitForChoice() {
             if (event.control == kConflictUseYours) return kConflictKeepYours;
             if (event.control == kConflictUseOthers) return kConflictKeepOthers;
             if (event.control == kConflictDecideLater) return kConflictLater;
-            if (event.control == kConflictHelp && conflictDialog.openHelp) conflictDialog.openHelp();
+            if (event.control == kConflictHelp) OpenHelpTopic(QString());
             break;
         case tk::kEventMove:
         case tk::kEventRestore:

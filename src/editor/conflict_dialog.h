@@ -7,7 +7,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 
 #include "ui/window_numbers.h"
 
@@ -31,8 +30,6 @@ inline constexpr int kConflictKeepOthers = 2;
 
 struct ConflictDialogState {
     int parent = 0;  // the window it was shown over last
-    // Opens the help pages; the app sets it.
-    std::function<void()> openHelp;
     void reset() { *this = ConflictDialogState(); }
 };
 inline ConflictDialogState conflictDialog;

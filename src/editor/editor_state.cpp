@@ -16,16 +16,13 @@
 namespace qm {
 
 void ResetEditorState() {
-    rawEditHooks.reset();
     pupilOverview.reset();
     conflictDialog.reset();
     spellcheckState.reset();
-    spellcheckerHooks.reset();
     canvasInput.reset();
     canvasMouseHooks.reset();
     statementList.reset();
     printingState.reset();
-    editQueueHooks.reset();
     localRestore.reset();
     editorArea.reset();
     openReport.reset();

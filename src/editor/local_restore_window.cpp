@@ -22,6 +22,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
+#include "net/help_pages.h"
 #include "net/net_state.h"
 #include "render/section_render.h"
 #include "sync/paragraph_backups.h"
@@ -233,7 +234,7 @@ bool HandleLocalRestoreControl(const tk::Event& event) {
         if (event.subtype == tk::kSubClick) RestoreLocalBackup();
         return true;
     case kLocalRestoreHelpButton:
-        if (event.subtype == tk::kSubClick && editQueueHooks.openHelpTopic) editQueueHooks.openHelpTopic(QString());
+        if (event.subtype == tk::kSubClick) OpenHelpTopic(QString());
         return true;
     default: return false;
     }

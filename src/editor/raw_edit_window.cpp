@@ -8,6 +8,7 @@
 #include "model/page_items.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "net/help_pages.h"
 #include "render/page_item_heights.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -83,7 +84,7 @@ Outcome RunLoop(PageItem* item, const QString& helpTopic) {
             if (event.subtype != tk::kSubClick) break;
             if (event.control == kRawEditCancel) return {};
             if (event.control == kRawEditOk) return {true, WithLineFeeds(tk::GetText(kRawEditText))};
-            if (event.control == kRawEditHelp && rawEditHooks.openHelpTopic) rawEditHooks.openHelpTopic(helpTopic);
+            if (event.control == kRawEditHelp) OpenHelpTopic(helpTopic);
             break;
         case tk::kEventTimer:
             if (event.timer != kRedrawTimer) break;

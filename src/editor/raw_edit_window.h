@@ -8,7 +8,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 
 #include "ui/window_numbers.h"
 
@@ -20,12 +19,6 @@ inline constexpr int kRawEditText = 201;
 inline constexpr int kRawEditHelp = 202;
 inline constexpr int kRawEditOk = 203;
 inline constexpr int kRawEditCancel = 204;
-
-struct RawEditHooks {
-    std::function<void(const QString& topic)> openHelpTopic;  // OpenHelpTopic; empty does nothing
-    void reset() { *this = RawEditHooks(); }
-};
-inline RawEditHooks rawEditHooks;
 
 // Shows `text` under the header (title, icon code) and waits: Ok returns the
 // edited text with LF line ends only, Cancel, the close box or a close of the

@@ -14,7 +14,9 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/theme.h"
+#include "net/help_pages.h"
 #include "net/request_envelope.h"
+#include "sync/paragraph_saving.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
@@ -72,7 +74,7 @@ void SaveQueue() {
                            QStringLiteral("You cannot save whilst in Batchscribe."));
         return;
     }
-    if (editQueueHooks.saveParagraphs) editQueueHooks.saveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 1);
+    SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 1);
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ bool HandleSaveListControl(const tk::Event& event) {
         if (event.subtype == tk::kSubRightClick) ShowDeletePopup();
         return true;
     case kSaveListHelpButton:
-        if (event.subtype == tk::kSubClick && editQueueHooks.openHelpTopic) editQueueHooks.openHelpTopic(QString());
+        if (event.subtype == tk::kSubClick) OpenHelpTopic(QString());
         return true;
     case kSaveListSaveButton:
         if (event.subtype == tk::kSubClick) SaveQueue();

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 
 namespace qm {
 
@@ -25,11 +24,5 @@ struct SpellcheckState {
 };
 inline SpellcheckState spellcheckState;
 
-// An empty entry does nothing.
-struct SpellcheckerHooks {
-    std::function<void(const QString& topic)> openHelpTopic;  // OpenHelpTopic
-    void reset() { *this = SpellcheckerHooks(); }
-};
-inline SpellcheckerHooks spellcheckerHooks;
 
 }  // namespace qm

@@ -23,6 +23,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "net/help_pages.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/text_state.h"
@@ -503,7 +504,7 @@ bool HandleSpellcheckerControl(const tk::Event& event) {
         if (IsClick(event)) DeleteUserWord();
         return true;
     case kSpellHelpButton:
-        if (IsClick(event) && spellcheckerHooks.openHelpTopic) spellcheckerHooks.openHelpTopic(QString());
+        if (IsClick(event)) OpenHelpTopic(QString());
         return true;
     default: return event.control >= kSpellWordField && event.control <= kCheckAllListedButton;
     }

@@ -23,6 +23,7 @@
 #include "model/school_records.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "net/help_pages.h"
 #include "text/field_merge.h"
 #include "text/text_state.h"
 #include "toolkit/events.h"
@@ -138,7 +139,7 @@ void HandleGroupBarControl(const tk::Event& event) {
         LeaveBatchscribeAsking();
         break;
     case kBatchscribeHelpButton:
-        if (statementAreaHooks.openHelpTopic) statementAreaHooks.openHelpTopic(QStringLiteral("Using_Batchscribe"));
+        OpenHelpTopic(QStringLiteral("Using_Batchscribe"));
         break;
     case kAddUsingAiButton: AddUsingAi(); break;
     case kAddGroupTextButton: ApplyGroupText(0); break;

@@ -22,7 +22,6 @@ void ResetHandlersState() {
     statementListChoice.reset();
     outputFrame.reset();
     sessionCommands.reset();
-    sessionCommandHooks.reset();
     ResetDispatchTables();
 }
 

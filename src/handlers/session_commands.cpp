@@ -10,11 +10,13 @@
 #include "editor/open_report.h"
 #include "editor/refresh_lists.h"
 #include "editor/status_grids.h"
+#include "handlers/newsletter_form.h"
 #include "handlers/session_commands_state.h"
 #include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
+#include "net/help_pages.h"
 #include "sync/paragraph_saving.h"
 #include "toolkit/events.h"
 #include "ui/icon_numbers.h"
@@ -73,11 +75,6 @@ void RefuseInBatchscribe(const QString& text) {
 // The settings windows and the Admin popup's other windows are offered to
 // the administrator only; the same command from anyone else does nothing.
 bool Administrator() { return signedIn.isAdministrator != 0; }
-
-template <typename... Args, typename... Given>
-void Call(const std::function<void(Args...)>& hook, Given&&... given) {
-    if (hook) hook(std::forward<Given>(given)...);
-}
 
 void Quit() {
     // In Batchscribe, Quit only leaves it (asking first about a changed text).
@@ -155,11 +152,7 @@ void SwitchAdvancedButton() {
     SetMainToolbarButtonPressed(QStringLiteral("Advanced"), sessionCommands.advancedButtonShown);
 }
 
-void OpenLink(SessionLink link) {
-    const SessionCommandHooks& h = sessionCommandHooks;
-    if (!h.linkAddress) return;
-    Call(h.openWithSystem, h.linkAddress(link), QString());
-}
+void OpenLink(SessionLink link) { OpenWithSystem(LinkAddress(link), QString()); }
 
 void AdministratorCommand(int menu) {
     switch (menu) {
@@ -189,20 +182,19 @@ bool IsAdministratorCommand(int menu) {
 }
 
 void HelpCommand(int menu) {
-    SessionCommandHooks& h = sessionCommandHooks;
     switch (menu) {
-    case kInstructionsCommand: Call(h.openHelpTopic, QString()); break;
-    case kServerStatusCommand: Call(h.openServerStatusPage); break;
-    case kNewsletterCommand: Call(h.signUpForNewsletter, QString()); break;
+    case kInstructionsCommand: OpenHelpTopic(QString()); break;
+    case kServerStatusCommand: OpenServerStatusPage(); break;
+    case kNewsletterCommand: SignUpForNewsletter(QString()); break;
     case kCompetitionsCommand: OpenLink(SessionLink::Competitions); break;
     case kSocialPageCommand: OpenLink(SessionLink::SocialPage); break;
     case kSocialShareCommand: OpenLink(SessionLink::SocialShare); break;
     case kFeedCommand: OpenLink(SessionLink::Feed); break;
     case kFeedPostCommand: OpenLink(SessionLink::FeedPost); break;
     case kReviewCommand: OpenLink(SessionLink::Review); break;
-    case kMessagingCommand: Call(h.openMessagingPage); break;
-    case kChatSupportCommand: Call(h.composeSupportMessage, signedIn.accountCode, Login(), 1); break;
-    case kEmailSupportCommand: Call(h.composeSupportMessage, signedIn.accountCode, Login(), 0); break;
+    case kMessagingCommand: OpenMessagingPage(); break;
+    case kChatSupportCommand: ComposeSupportMessage(signedIn.accountCode, Login(), 1); break;
+    case kEmailSupportCommand: ComposeSupportMessage(signedIn.accountCode, Login(), 0); break;
     case kReferralCommand: OpenLink(SessionLink::Referral); break;
     default: break;
     }

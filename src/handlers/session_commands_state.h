@@ -1,14 +1,10 @@
 #pragma once
 
 // State of the session and navigation commands and the main window's
-// toolbars, splitters and combo boxes, and the procedures of the app and of
-// later parts they reach. An empty hook does nothing. User-interface thread
-// only.
+// toolbars, splitters and combo boxes. User-interface thread only.
 
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace qm {
 
@@ -21,22 +17,5 @@ struct SessionCommandState {
     void reset() { *this = SessionCommandState(); }
 };
 inline SessionCommandState sessionCommands;
-
-// The outside pages of the help popup that have one address per edition or
-// one in all.
-enum class SessionLink { Competitions, SocialPage, SocialShare, Feed, FeedPost, Review, Referral };
-
-struct SessionCommandHooks {
-    // Help, support and outside pages.
-    std::function<void(const QString& topic)> openHelpTopic;
-    std::function<void()> openServerStatusPage;
-    std::function<void()> openMessagingPage;
-    std::function<void(const QString& closingHint)> signUpForNewsletter;
-    std::function<QString(SessionLink link)> linkAddress;
-    std::function<void(const QString& target, const QString& fallback)> openWithSystem;
-    std::function<void(const QString& accountCode, const QString& userName, int messaging)> composeSupportMessage;
-    void reset() { *this = SessionCommandHooks(); }
-};
-inline SessionCommandHooks sessionCommandHooks;
 
 }  // namespace qm

@@ -11,9 +11,8 @@
 
 namespace qm {
 
-// Set by the app at start-up; an empty entry does nothing.
+// Tests only.
 struct StatementAreaHooks {
-    std::function<void(const QString& topic)> openHelpTopic;  // OpenHelpTopic
     // Replaces DrawStatementList (tests): redraws the list with the
     // statement under (x, y) highlighted and returns its index in
     // statementHits, or a negative value; (0, 0) is no pointer.

@@ -13,6 +13,7 @@ void ResetNetState() {
     signInState.reset();
     sessionFolders.reset();
     knownAccountsState.reset();
+    supportLinks.reset();
 }
 
 }  // namespace qm

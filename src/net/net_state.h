@@ -166,4 +166,36 @@ inline KnownAccountsState knownAccountsState;
 // included: a test starts from here.
 void ResetNetState();
 
+// ---- help, support and outside pages (help_pages.cpp) ----
+// Each edition's outside addresses: settings whose defaults are placeholders
+// under the reserved example.org domain.
+struct SupportLinks {
+    QString mainHelpSite = QStringLiteral("https://help.example.org/quillmark");
+    QString secondHelpSite = QStringLiteral("https://help.example.org/tandaro");
+    QString mainSupportAddress = QStringLiteral("support@quillmark.example.org");
+    QString secondSupportAddress = QStringLiteral("support@tandaro.example.org");
+    QString chatLink = QStringLiteral("https://chat.example.org/support/?text=");
+    QString mainMessagingPage = QStringLiteral("https://chat.example.org/quillmark/");
+    QString secondMessagingPage = QStringLiteral("https://chat.example.org/tandaro/");
+    // The Help popup's outside pages (one per edition where two are given).
+    QString competitionsPage = QStringLiteral("https://www.example.org/competitions/");
+    QString mainSocialPage = QStringLiteral("https://social.example.org/quillmark/");
+    QString secondSocialPage = QStringLiteral("https://social.example.org/tandaro/");
+    QString mainSocialShare = QStringLiteral("https://social.example.org/share?u=https%3A%2F%2Fquillmark.example.org%2F");
+    QString secondSocialShare = QStringLiteral("https://social.example.org/share?u=https%3A%2F%2Ftandaro.example.org%2F");
+    QString mainFeed = QStringLiteral("https://feed.example.org/quillmark/");
+    QString secondFeed = QStringLiteral("https://feed.example.org/tandaro/");
+    QString mainFeedPost = QStringLiteral(
+        "https://feed.example.org/post?text=Writing%20our%20school%20reports%20with%20Quillmark%20https%3A%2F%2Fquillmark.example.org%2F");
+    QString secondFeedPost = QStringLiteral(
+        "https://feed.example.org/post?text=Writing%20our%20school%20reports%20with%20Tandaro%20https%3A%2F%2Ftandaro.example.org%2F");
+    QString reviewPage = QStringLiteral("https://reviews.example.org/review/quillmark.example.org");
+    QString mainReferralPage = QStringLiteral("https://quillmark.example.org/refer/");
+    QString secondReferralPage = QStringLiteral("https://tandaro.example.org/refer/");
+    // Tests: replaces handing a target to the system; false = could not open.
+    std::function<bool(const QString&)> open;
+    void reset() { *this = SupportLinks(); }
+};
+inline SupportLinks supportLinks;
+
 }  // namespace qm

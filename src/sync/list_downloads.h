@@ -9,7 +9,7 @@
 
 #include "core/json.h"
 #include "net/sync_stamps.h"
-#include "sync/state.h"
+#include "sync/sync_state.h"
 
 namespace qm {
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "support/opened_pages.h"
 #include "app/wiring.h"
 #include "editor/edit_queue.h"
 #include "editor/edit_queue_state.h"
@@ -41,7 +42,6 @@ protected:
         dataFolders.userFolder = folder.path() + u"/"_s;
         dataFolders.programDataFolder = folder.path() + u"/"_s;
         downloadViews.reset();
-        editQueueHooks.reset();
         windowOwners.reset();
         ResetDispatchTables();
         WireProgram();
@@ -90,8 +90,9 @@ TEST_F(EditQueueRoutes, SaveReachesTheSavingStandInOnceAndHelpTheHelp) {
     HandleControlEvent(Click(kSaveListWindow, kSaveListSaveButton));
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(u"Nothing to save."_s));
-    // Opening the help start page leaves the program; the route exists.
-    EXPECT_TRUE(editQueueHooks.openHelpTopic);
+    test::OpenedPages pages;
+    HandleControlEvent(Click(kSaveListWindow, kSaveListHelpButton));
+    EXPECT_EQ(pages.HelpTopics(), QStringList{QString()});
 }
 
 TEST_F(EditQueueRoutes, DeleteAndRestoreReachTheirWindows) {

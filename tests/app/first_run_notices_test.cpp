@@ -8,7 +8,7 @@
 #include "app/end_of_startup.h"
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
-#include "app/newsletter_form.h"
+#include "handlers/newsletter_form.h"
 #include "app/post_login.h"
 #include "app/program_icons.h"
 #include "app/startup.h"

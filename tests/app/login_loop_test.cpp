@@ -1,3 +1,4 @@
+#include "net/net_state.h"
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"

@@ -7,6 +7,7 @@
 // (window 0 is freed) records them and answers from a queue.
 
 #include "app/app_state.h"
+#include "net/net_state.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"

@@ -116,8 +116,7 @@ protected:
 
     // The Save list's Save button, as the teacher presses it.
     void PressSave() {
-        ASSERT_TRUE(editQueueHooks.saveParagraphs);
-        editQueueHooks.saveParagraphs(QStringLiteral("jpatel"), kPassword, 1);
+        SaveParagraphs(QStringLiteral("jpatel"), kPassword, 1);
     }
 
     QList<qint32> QueuedIds() const {

@@ -9,6 +9,7 @@
 // as the dispatcher will route them.
 
 #include "app/app_state.h"
+#include "net/net_state.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/main_window_start.h"
@@ -144,11 +145,9 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::timerDispatch.reset();
         qm::requesterState.reset();
         qm::sessionCommands.reset();
-        qm::sessionCommandHooks.reset();
         qm::supportLinks.reset();
         qm::paragraphSavingHooks.reset();
         qm::paragraphBackupHooks.reset();
-        qm::editQueueHooks.reset();
         qm::loginDetails.reset();
         qm::signedIn.reset();
         qm::reportContent.pendingParagraphList.clear();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/opened_pages.h"
 #include "editor/conflict_dialog.h"
 #include "editor/page_drawing.h"
 #include "model/containers_state.h"
@@ -70,7 +71,7 @@ protected:
         PageTest::SetUp();
         conflictDialog.reset();
         LoadInterfaceFonts();
-        conflictDialog.openHelp = [this] { helpShownOpen << tk::WindowVisible(kConflictWindow); };
+        pages.onOpen = [this] { helpShownOpen << tk::WindowVisible(kConflictWindow); };
         StudentRecord ann;
         ann.id = 8;
         ann.knownas = u"Ann"_s;
@@ -107,6 +108,7 @@ protected:
         return RunConflictDialog(student, subject, user, yours, theirs, 0, parent);
     }
     QList<bool> helpShownOpen;
+    test::OpenedPages pages;
 };
 
 TEST_F(ConflictDialog, EachWayOutGivesItsAnswer) {

@@ -35,7 +35,6 @@ protected:
         dataFolders.userFolder = folder.path() + QStringLiteral("/");
         sessionFolders.reset();
         sessionFolders.backupFolder = dataFolders.userFolder + QStringLiteral("backups/");
-        editQueueHooks.reset();
         localRestore.reset();
         windowOwners.reset();
         firstValues.darkMode = 0;

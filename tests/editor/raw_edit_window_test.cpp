@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "support/opened_pages.h"
 #include "editor/active_text_fixture.h"
 #include "editor/raw_edit_input.h"
 #include "editor/raw_edit_window.h"
@@ -40,8 +41,6 @@ class RawEditWindow : public test::ActiveTextTest {
 protected:
     void SetUp() override {
         ActiveTextTest::SetUp();
-        rawEditHooks.reset();
-        rawEditHooks.openHelpTopic = [this](const QString& topic) { helpTopics << topic; };
         item->text = u"Works [b]hard[/b]."_s;
     }
     void TearDown() override {
@@ -53,7 +52,7 @@ protected:
     QString Run(PageItem* edited) {
         return RunRawEditDialog(edited ? edited->text : u"Given"_s, edited, u"Raw Edit"_s, kRawEditIcon, u"Raw_Edit"_s);
     }
-    QStringList helpTopics;
+    test::OpenedPages pages;
 };
 
 TEST_F(RawEditWindow, OkReturnsTheTypingWithLineFeedsAndTheTicksShowItOnThePage) {
@@ -132,7 +131,7 @@ TEST_F(RawEditWindow, TheTicksLeaveAReadOnlyTextAndOtherTimersAlone) {
     });
     EXPECT_EQ(Run(item), before + u" More."_s);
     EXPECT_EQ(item->text, before);
-    EXPECT_EQ(helpTopics, QStringList{u"Raw_Edit"_s});
+    EXPECT_EQ(pages.HelpTopics(), QStringList{u"Raw_Edit"_s});
 }
 
 TEST_F(RawEditWindow, ResizingMovesTheEditorAndButtons) {

@@ -1,6 +1,7 @@
 // The Save list (window 47) offscreen: its controls, its rows, Delete by the
 // list's popup and Save, driven by clicks and by events taken from the queue.
 
+#include "support/opened_pages.h"
 #include "editor/save_list_window.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +65,12 @@ protected:
         maths.id = 12;
         maths.name = u"Maths"_s;
         schoolRecords.subjectList = {maths};
-        editQueueHooks.saveParagraphs = [this](const QString& login, const QString& password, int noMessage) {
-            saves.append(u"%1/%2/%3"_s.arg(login, password).arg(noMessage));
-        };
         signedIn.credentials.user = u"jpatel"_s;
         signedIn.credentials.password = u"secret"_s;
     }
     void TearDown() override {
         EditQueueWindowTest::TearDown();
     }
-    QStringList saves;
     QList<PendingParagraph>& queue = reportContent.pendingParagraphList;
 };
 
@@ -196,25 +193,27 @@ TEST_F(SaveList, SaveCallsTheSavingOnceOutsideBatchscribe) {
     reportPage.batchscribeMode = 1;
     ClickButton(kSaveListSaveButton);
     ServeEvents();
-    EXPECT_TRUE(saves.isEmpty());
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(recorded.messages.at(0).notice.text,
               u"Batchscribe restriction:"_s + QChar(kHeadlineSeparator) + u"You cannot save whilst in Batchscribe."_s);
     EXPECT_EQ(recorded.messages.at(0).notice.style & kMessageWarning, kMessageWarning);
 
+    // With nothing queued the save itself says so: it ran once, asked to tell.
     reportPage.batchscribeMode = 0;
+    recorded.messages.clear();
+    ASSERT_TRUE(queue.isEmpty());
     ClickButton(kSaveListSaveButton);
     ServeEvents();
-    EXPECT_EQ(saves, QStringList{u"jpatel/secret/1"_s});
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_TRUE(recorded.messages.at(0).notice.text.startsWith(u"Nothing to save."_s));
 }
 
 TEST_F(SaveList, HelpOpensTheStartPage) {
-    QStringList topics;
-    editQueueHooks.openHelpTopic = [&](const QString& topic) { topics.append(topic); };
+    test::OpenedPages pages;
     OpenSaveListWindow(kMainWindow);
     ClickButton(kSaveListHelpButton);
     ServeEvents();
-    EXPECT_EQ(topics, QStringList{QString()});
+    EXPECT_EQ(pages.HelpTopics(), QStringList{QString()});
 }
 
 }  // namespace

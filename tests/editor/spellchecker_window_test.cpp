@@ -90,7 +90,6 @@ protected:
         editorHooks.reset();
         editorChoices.reset();
         spellcheckState.reset();
-        spellcheckerHooks.reset();
         windowDisableState.reset();
         windowOwners.reset();
         dialogFlags.reset();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "support/opened_pages.h"
 #include "core/features_to_come.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/group_buttons.h"
@@ -208,7 +209,8 @@ TEST_F(GroupBar, AGroupSelectsItsListedMembersAndOpensOneOfThem) {
 }
 
 TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
-    statementAreaHooks.openHelpTopic = [this](const QString& topic) { calls << u"help "_s + topic; };
+    test::OpenedPages pages;
+    pages.onOpen = [this, &pages] { calls << u"help "_s + pages.HelpTopics().constLast(); };
     const QString sorry = u"Sorry!"_s + QChar(kHeadlineSeparator) +
                           u"Your administrator hasn't entered any AI settings.\r\rAI isn't available until they "
                           u"have done this.\r\rClick OK to continue..."_s;

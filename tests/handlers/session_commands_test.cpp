@@ -2,6 +2,10 @@
 // refuses, Quit in and out of it, the administrator's windows with their
 // Cancel copies, and the help popup's pages.
 
+#include "net/net_state.h"
+#include "ui/ui_state.h"
+#include "net/help_pages.h"
+#include "support/opened_pages.h"
 #include "handlers/session_commands.h"
 
 #include "core/features_to_come.h"
@@ -23,6 +27,8 @@
 
 namespace qm {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 tk::Event Menu(int number) {
     tk::Event event;
@@ -47,7 +53,6 @@ protected:
     static void ResetState() {
         globalContainers.pageItemList.TakeAll();
         sessionCommands.reset();
-        sessionCommandHooks.reset();
         ResetReachedFeaturesToCome();
         reportPage.reset();
         startupState.reset();
@@ -58,30 +63,21 @@ protected:
         signedIn.reset();
     }
 
-    // Every hook notes its call with what it was given.
+    // Every page handed to the system is noted, the help site's as its topic.
     void RecordHooks() {
-        SessionCommandHooks& h = sessionCommandHooks;
-        h.openHelpTopic = [this](const QString& topic) { calls << QStringLiteral("help [%1]").arg(topic); };
-        h.openServerStatusPage = [this] { calls << QStringLiteral("status page"); };
-        h.openMessagingPage = [this] { calls << QStringLiteral("messaging page"); };
-        h.signUpForNewsletter = [this](const QString& hint) { calls << QStringLiteral("newsletter [%1]").arg(hint); };
-        h.linkAddress = [](SessionLink link) {
-            switch (link) {
-            case SessionLink::Competitions: return QStringLiteral("https://competitions");
-            case SessionLink::SocialPage: return QStringLiteral("https://social");
-            case SessionLink::SocialShare: return QStringLiteral("https://social/share");
-            case SessionLink::Feed: return QStringLiteral("https://feed");
-            case SessionLink::FeedPost: return QStringLiteral("https://feed/post");
-            case SessionLink::Review: return QStringLiteral("https://review");
-            case SessionLink::Referral: return QStringLiteral("https://referral");
-            }
-            return QString();
+        // Without the requester window the newsletter form comes as the
+        // system's box: noted, and left with no address, which declines.
+        requesterState.systemBox = [this](const QString& title, const QString& text, int) {
+            const bool form = (title + text).contains(QStringLiteral("Want to be informed"));
+            calls << (form ? QStringLiteral("newsletter") : QStringLiteral("box ") + title);
+            return kAnswerOk;
         };
-        h.openWithSystem = [this](const QString& target, const QString& fallback) {
-            calls << QStringLiteral("open %1 [%2]").arg(target, fallback);
-        };
-        h.composeSupportMessage = [this](const QString& account, const QString& user, int messaging) {
-            calls << QStringLiteral("compose %1 %2 %3").arg(account, user).arg(messaging);
+        pages.onOpen = [this] {
+            const QString target = pages.targets.constLast();
+            if (target.startsWith(test::OpenedPages::kHelpSite))
+                calls << QStringLiteral("help [%1]").arg(pages.HelpTopics().constLast());
+            else
+                calls << QStringLiteral("open %1 []").arg(target);
         };
     }
 
@@ -101,6 +97,7 @@ protected:
     }
 
     test::RecordingSinks recorded;
+    test::OpenedPages pages;
     QStringList calls;
 };
 
@@ -230,21 +227,23 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
         int menu;
         QString expected;
     };
+    const SupportLinks& l = supportLinks;
+    auto open = [](const QString& target) { return QStringLiteral("open %1 []").arg(target); };
     const Case cases[] = {
         {137, "AiCopy"},
         {601, "help []"},
-        {602, "status page"},
-        {604, "newsletter []"},
-        {605, "open https://competitions []"},
-        {606, "open https://social []"},
-        {607, "open https://social/share []"},
-        {608, "open https://feed []"},
-        {609, "open https://feed/post []"},
-        {610, "open https://review []"},
-        {615, "messaging page"},
-        {616, "compose larkspur jpatel 1"},
-        {617, "compose larkspur jpatel 0"},
-        {618, "open https://referral []"},
+        {602, open(signInState.mainStatusPage)},
+        {604, "newsletter"},
+        {605, open(l.competitionsPage)},
+        {606, open(l.mainSocialPage)},
+        {607, open(l.mainSocialShare)},
+        {608, open(l.mainFeed)},
+        {609, open(l.mainFeedPost)},
+        {610, open(l.reviewPage)},
+        {615, open(l.mainMessagingPage)},
+        {616, open(SupportMessageLink(u"larkspur"_s, u"jpatel"_s, 1))},
+        {617, open(SupportMessageLink(u"larkspur"_s, u"jpatel"_s, 0))},
+        {618, open(l.mainReferralPage)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -255,7 +254,6 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
 }
 
 TEST_F(SessionCommandsTest, CommandsWithoutTheirWindowsYetDoNothing) {
-    sessionCommandHooks.reset();
     signedIn.isAdministrator = 0;
     for (const int menu : {0, 116, 117, 118, 119, 121, 135, 136, 137, 601, 602, 604, 605, 610, 615, 616, 617, 618}) {
         SCOPED_TRACE(menu);

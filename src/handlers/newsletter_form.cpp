@@ -1,7 +1,7 @@
-#include "app/newsletter_form.h"
+#include "handlers/newsletter_form.h"
 
-#include "app/connection_settings.h"
 #include "core/messages.h"
+#include "core/preference_file.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
@@ -30,7 +30,9 @@ QString Explanation(const QString& closingHint) {
 
 void MarkNewsletterSeen() {
     userSettings.SeenNewsletter = 1;
-    WriteIntegerSetting(QStringLiteral("SeenNewsletter"), 1, QString());
+    if (!dataFolders.userFolder.isEmpty())
+        WritePreferenceKey(dataFolders.userFolder + QStringLiteral("personal.txt"), QStringLiteral("Settings"),
+                           QStringLiteral("SeenNewsletter"), QStringLiteral("1"));
 }
 
 void FillInTheTeacher() {
