@@ -98,6 +98,8 @@ void WireDrawing() {
     m.redrawAssessmentGrid = [] { DrawAssessmentGrid(-1); };
     m.drawStatementList = [] { DrawStatementList(0); };
     m.headingGroup = HeadingGroupOfTab;
+    // The page scroll bar and the window's resizing show the chosen page.
+    m.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
     StatementListHooks& l = statementListHooks;
     l.listStatements = [](const QString& bank, int reload, const QString& heading, int select, int flag) {
         ListStatements(bank, heading,
@@ -128,7 +130,6 @@ void WireEditor() {
 
 // The dispatcher's rows of the commands and controls built above it.
 void WireCommandRows() {
-    ConnectPreviewWindow();
     SetControlRow(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event& event) {
         if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) OpenHelpTopic(QString());
     });
@@ -166,7 +167,7 @@ void CheckWired() {
            s.reopenOpenPupil, s.showSaveProgress, paragraphBackupHooks.fillLocalBackupTree);
     const MainWindowHooks& m = mainWindowHooks;
     AllSet("mainWindowHooks", m.drawStudentOverviewGrid, m.redrawStatusGrid, m.redrawAssessmentGrid,
-           m.drawStatementList, m.headingGroup);
+           m.drawStatementList, m.headingGroup, m.showPreviewPage);
     const StatementListHooks& l = statementListHooks;
     AllSet("statementListHooks", l.listStatements, l.switchState, l.setSwitchState);
     const CanvasMouseHooks& c = canvasMouseHooks;

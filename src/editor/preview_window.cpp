@@ -29,7 +29,6 @@
 #include "ui/icon_buttons.h"
 #include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
-#include "ui/main_window_state.h"
 #include "ui/preview_layout.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
@@ -215,10 +214,6 @@ bool HandlePreviewControlEvent(const tk::Event& event) {
         return true;
     }
     return false;
-}
-
-void ConnectPreviewWindow() {
-    mainWindowHooks.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
 }
 
 }  // namespace qm

@@ -36,7 +36,4 @@ bool HandlePreviewMenuEvent(const tk::Event& event);
 // for Print the pupil printed. False for any other event.
 bool HandlePreviewControlEvent(const tk::Event& event);
 
-// Lets the page scroll bar and the window's resizing show the chosen page.
-void ConnectPreviewWindow();
-
 }  // namespace qm

@@ -37,6 +37,7 @@
 #include "render/text_output.h"
 #include "support/test_paths.h"
 #include "text/text_state.h"
+#include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
@@ -45,6 +46,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
+#include "ui/main_window_state.h"
 
 namespace qm {
 namespace {
@@ -125,7 +127,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         sectionRendering.reset();  // the real renderer
         printingState.reset();
-        ConnectPreviewWindow();
+        // As the start-up wires it.
+        mainWindowHooks.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
         schoolDetails.report = schoolRecords.currentReportId = kLineSchoolSet;
         openPupil.currentStudentKnownAs = u"Harry"_s;
         LoadInterfaceFonts();

@@ -29,6 +29,7 @@
 #include "pdf/pdf_test_support.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/canvas.h"
+#include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
@@ -79,7 +80,8 @@ protected:
         EditorWindowTest::SetUp();
         printingState.reset();
         mainWindowHooks.reset();
-        ConnectPreviewWindow();
+        // As the start-up wires it.
+        mainWindowHooks.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
         tk::ClearEvents();
         // Drawing stand-in: a report text's image is its page's marker colour,
         // every other item's white; both as wide as the output asks.
