@@ -9,9 +9,10 @@
 #include "bench_support.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/section_rendering_state.h"
@@ -39,7 +40,7 @@ inline void OpenEditorSide() {
 // nothing opened yet.
 inline void ResetLoadedReports(qint32 reportSet) {
     EnsureApplication();
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
     qm::schoolRecords.reset();
     qm::reportContent.reset();
     qm::schoolDetails.reset();

@@ -6,13 +6,15 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/page_item_release.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
+#include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
@@ -51,7 +53,7 @@ qm::PageItem& OpenPageWithText(int renderScale, const QString& text) {
     tk::AddCanvas(qm::kEditorToolbarCanvas, tk::Place{qm::kMainWindow, 0, 0, 0, 66, qm::kEditorSide}, tk::kTakesKeys);
     tk::AddScrollArea(qm::kReportPageArea, tk::Place{qm::kMainWindow, 0, 0, 0, 0, qm::kEditorSide});
     tk::ShowWindow(qm::kMainWindow);
-    qm::PageItem& item = qm::globalContainers.pageItemList.Add();
+    qm::PageItem& item = qm::pageItemList.Add();
     item.type = qm::kReportTextSection;
     item.border = 1;
     item.text = text;
@@ -61,7 +63,7 @@ qm::PageItem& OpenPageWithText(int renderScale, const QString& text) {
 
 void ClosePage() {
     qm::ClearPageItems(0);
-    qm::globalContainers.wordPositionList.clear();
+    qm::wordPositions.wordPositionList.clear();
     qm::canvasInput.reset();
     tk::CloseWindow(qm::kMainWindow);
     tk::FreeAllFonts();
@@ -99,7 +101,7 @@ void BM_TypeAtParagraphEnd(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["characters"] = double(start.size() + 1);
-    state.counters["boxes"] = double(qm::globalContainers.wordPositionList.size());
+    state.counters["boxes"] = double(qm::wordPositions.wordPositionList.size());
     state.counters["drawn"] = double(item.drawn);
 
     ClosePage();
@@ -119,9 +121,9 @@ QString CanvasParagraph() {
 // and the item drawn again, as every move of a drag does.
 void BM_SelectionDragStep(benchmark::State& state) {
     qm::PageItem& item = OpenPageWithText(int(state.range(0)), CanvasParagraph());
-    qm::globalContainers.wordPositionList.clear();
+    qm::wordPositions.wordPositionList.clear();
     qm::RenderSection(item, {.draw = false, .recordWords = true});
-    const QList<qm::WordPosition>& boxes = qm::globalContainers.wordPositionList;
+    const QList<qm::WordPosition>& boxes = qm::wordPositions.wordPositionList;
 
     const auto event = [&](int subtype, const qm::WordPosition& box) {
         tk::Event e;

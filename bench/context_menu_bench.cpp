@@ -5,11 +5,13 @@
 
 #include "bench_dictionary.h"
 #include "bench_support.h"
+#include "core/image_handle.h"
 #include "core/resource_pack.h"
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
@@ -23,6 +25,7 @@
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "toolkit/windows.h"
+#include "ui/icon_cache_state.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 
@@ -60,7 +63,7 @@ void BM_TextMenuWithFullSuggestions(benchmark::State& state) {
     }
     tk::OpenWindow(qm::kMainWindow, 1100, 900, QStringLiteral("Quillmark"), 0);
     tk::ShowWindow(qm::kMainWindow);
-    qm::PageItem& item = qm::globalContainers.pageItemList.Add();
+    qm::PageItem& item = qm::pageItemList.Add();
     item.type = qm::kReportTextSection;
     item.text = QStringLiteral("The pupil ") + word + QStringLiteral(" worked hard this term.");
     item.active = 1;
@@ -80,7 +83,7 @@ void BM_TextMenuWithFullSuggestions(benchmark::State& state) {
     qm::ClearPageItems(0);
     tk::CloseWindow(qm::kMainWindow);
     for (int n = 1; n <= kIconCount; ++n) tk::FreeImage(n);
-    for (qm::ImageHandle& icon : qm::globalContainers.smallIconCache) icon.reset();
+    for (qm::ImageHandle& icon : qm::iconCache.smallIconCache) icon.reset();
     qm::vocabularyState.reset();
     qm::spellingState.reset();
     qm::spellingFlags.reset();

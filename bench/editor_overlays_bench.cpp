@@ -3,8 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/section_render.h"

@@ -8,13 +8,16 @@
 #include "bench_support.h"
 #include "editor/editor_area.h"
 #include "editor/format_commands.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/page_item_release.h"
 #include "render/section_rendering_state.h"
+#include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/font.h"
 #include "toolkit/windows.h"
@@ -43,7 +46,7 @@ void BM_BoldInLongParagraph(benchmark::State& state) {
     tk::AddContainer(qm::kEditorSide, tk::Place{qm::kMainWindow, 0, 0, 1100, 900});
     tk::AddScrollArea(qm::kReportPageArea, tk::Place{qm::kMainWindow, 0, 0, 0, 0, qm::kEditorSide});
     tk::ShowWindow(qm::kMainWindow);
-    qm::PageItem& item = qm::globalContainers.pageItemList.Add();
+    qm::PageItem& item = qm::pageItemList.Add();
     item.type = qm::kReportTextSection;
     item.border = 1;
     const QString start = FormatParagraph();
@@ -64,7 +67,7 @@ void BM_BoldInLongParagraph(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(start.size()) + " characters");
     qm::ClearPageItems(0);
-    qm::globalContainers.wordPositionList.clear();
+    qm::wordPositions.wordPositionList.clear();
     qm::editorChoices.reset();
     tk::CloseWindow(qm::kMainWindow);
     tk::FreeAllFonts();

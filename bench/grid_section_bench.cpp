@@ -4,8 +4,8 @@
 
 #include "bench_support.h"
 #include "core/server_text.h"
-#include "model/containers_state.h"
 #include "model/page_items.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/section_render.h"

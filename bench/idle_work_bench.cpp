@@ -4,12 +4,12 @@
 // a pass.
 
 #include "app/idle_work.h"
+#include "app/inactivity_state.h"
 #include "app/main_window.h"
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "core/clock.h"
 #include "model/auto_save_state.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "toolkit/windows.h"
@@ -35,7 +35,7 @@ void BM_IdlePassThatChangesNothing(benchmark::State& state) {
     const qint64 now = qm::NowSeconds();
     qm::programClock.secondsNow = [now] { return now; };
     qm::autoSaveState.nextAutoSaveTime = now + 3600;
-    qm::globalContainers.inactivityDeadline = qm::ElapsedMilliseconds() + qm::kInactivityLimitMs;
+    qm::inactivityState.inactivityDeadline = qm::ElapsedMilliseconds() + qm::kInactivityLimitMs;
     qm::RunIdleWork();  // the first pass writes the status bar
     for (auto _ : state) qm::RunIdleWork();
     tk::CloseWindow(qm::kMainWindow);

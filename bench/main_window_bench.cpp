@@ -5,10 +5,11 @@
 // milliseconds per wall second (10 = 1% of a core); goal under 10.
 
 #include "app/main_loop.h"
+#include "app/inactivity_state.h"
 #include "app/main_window.h"
 #include "app/main_window_start.h"
 #include "bench_support.h"
-#include "model/containers_state.h"
+#include "core/clock.h"
 #include "model/session_state.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
@@ -62,7 +63,7 @@ BENCHMARK(BM_MainWindowSizeEvents)->Iterations(3)->Unit(benchmark::kMillisecond)
 void BM_MainWindowIdle(benchmark::State& state) {
     OpenMainWindowForBench();
     // Nothing may end the loop meanwhile.
-    qm::globalContainers.inactivityDeadline = qm::ElapsedMilliseconds() + qm::kInactivityLimitMs;
+    qm::inactivityState.inactivityDeadline = qm::ElapsedMilliseconds() + qm::kInactivityLimitMs;
     bench::IdleCost total;
     for (auto _ : state) {
         const bench::IdleCost cost = bench::IdleCostOf(kIdleSeconds, [] { qm::RunMainLoopPass(); });

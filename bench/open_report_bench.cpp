@@ -5,12 +5,14 @@
 #include "bench_pupil.h"
 #include "bench_support.h"
 #include "editor/editor_area.h"
-#include "editor/editor_state.h"
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
 #include "model/content_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_item_release.h"
@@ -55,7 +57,7 @@ struct FirstScreen {
 FirstScreen FirstScreenItems() {
     FirstScreen first;
     const int screen = tk::ControlHeight(qm::kReportPageArea);
-    for (const qm::PageItem& item : qm::globalContainers.pageItemList) {
+    for (const qm::PageItem& item : qm::pageItemList) {
         if (item.canvasY >= screen || item.gadget == 0) continue;
         ++first.items;
         first.drawn += item.drawn != 0 ? 1 : 0;
@@ -77,7 +79,7 @@ void BM_OpenLoadedPupil(benchmark::State& state) {
             qm::DrawPageItems();
         }
     }
-    state.counters["items"] = double(qm::globalContainers.pageItemList.Count());
+    state.counters["items"] = double(qm::pageItemList.Count());
     state.counters["firstScreen"] = FirstScreenItems().items;
     state.counters["timerTicks"] = ticks;
     qm::ClearPageItems(0);

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/session_state.h"
 #include "pdf/pdf_hooks.h"
 #include "pdf/pdf_images.h"
@@ -95,9 +96,9 @@ void BM_ReportPdfStrips(benchmark::State& state) {
         for (int page = 0; page < kPages; ++page) {
             state.PauseTiming();
             const std::vector<QImage> strips = PageStrips(base, page);
-            qm::globalContainers.pageItemList.TakeAll();
+            qm::pageItemList.TakeAll();
             for (int s = 0; s < kStripsPerPage; ++s) {
-                qm::PageItem& item = qm::globalContainers.pageItemList.Add();
+                qm::PageItem& item = qm::pageItemList.Add();
                 item.pageY = 100 + s * kStripPageUnits;
                 item.height = kStripPageUnits;
                 item.image = std::make_shared<QImage>(strips[size_t(s)]);
@@ -109,7 +110,7 @@ void BM_ReportPdfStrips(benchmark::State& state) {
         if (qm::PdfGetStatus() != 0)
             state.SkipWithError("the document was not saved");
     }
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
     Report(state, path);
 }
 // Wall-clock time, and the CPU time of the whole process, as for Qt's writer.

@@ -1,6 +1,7 @@
 #include "bench_support.h"
-#include "model/containers_state.h"
+#include "core/image_handle.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "render/page_composition.h"
@@ -21,10 +22,10 @@ using bench::EnsureApplication;
 void MakeDrawnPupil(int pages, int renderWidth) {
     qm::startupState.pageWidth = 2100;
     qm::startupState.pageHeight = 2970;
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
     for (int page = 0; page < pages; ++page) {
         for (int i = 0; i < 12; ++i) {
-            qm::PageItem& item = qm::globalContainers.pageItemList.Add();
+            qm::PageItem& item = qm::pageItemList.Add();
             item.type = qm::kReportTextSection;
             item.pageIndex = page;
             item.pageY = 100 + i * 225;
@@ -54,7 +55,7 @@ void BM_ComposeAndTurnA4Page(benchmark::State& state) {
     }
     tk::FreeImage(page);
     tk::FreeImage(turned);
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
 }
 BENCHMARK(BM_ComposeAndTurnA4Page)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +75,7 @@ void BM_ComposeFourPreviewPages(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(pages);
     }
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
 }
 BENCHMARK(BM_ComposeFourPreviewPages)->Unit(benchmark::kMillisecond);
 

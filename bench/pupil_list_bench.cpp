@@ -4,12 +4,12 @@
 // 5 ms.
 
 #include "bench_support.h"
-#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "toolkit/controls.h"

@@ -6,8 +6,9 @@
 #include "bench_support.h"
 #include "editor/pupil_overview_drawing.h"
 #include "editor/pupil_overview_state.h"
-#include "model/containers_state.h"
+#include "editor/status_icons_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -62,7 +63,7 @@ QWidget* OpenOverview() {
         for (int state = 0; state < 5; ++state) {
             auto icon = std::make_shared<QImage>(20, 20, QImage::Format_ARGB32);
             icon->fill(QColor(40 * state, 120, 200));
-            qm::globalContainers.stateIcons[size_t(state)] = icon;
+            qm::stateIconSet.stateIcons[size_t(state)] = icon;
         }
         tk::OpenWindow(qm::kMainWindow, kCanvasWidth + 25, kCanvasHeight, QStringLiteral("Quillmark"), 0);
         tk::AddContainer(qm::kPupilGridFrame, tk::Place{qm::kMainWindow, 0, 0, kCanvasWidth + 25, kCanvasHeight});

@@ -3,9 +3,11 @@
 
 #include "bench_pupil.h"
 #include "bench_support.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_measure.h"
@@ -21,7 +23,7 @@ constexpr int kReportPageSubjects = 20;
 // about 1,200 characters: some six pages at the stand-in's 48 per line.
 void ReportSetUpPupil() {
     bench::EnsureApplication();
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
     qm::schoolRecords.reset();
     qm::reportContent.reset();
     qm::schoolDetails.reset();
@@ -42,7 +44,7 @@ void ReportSetUpPupil() {
 void BM_BuildReportPage(benchmark::State& state) {
     ReportSetUpPupil();
     for (auto _ : state) qm::BuildReportPage();
-    state.counters["items"] = double(qm::globalContainers.pageItemList.Count());
+    state.counters["items"] = double(qm::pageItemList.Count());
 }
 BENCHMARK(BM_BuildReportPage)->Unit(benchmark::kMicrosecond);
 
@@ -51,7 +53,7 @@ void BM_PaginateSixPages(benchmark::State& state) {
     qm::BuildReportPage();
     for (auto _ : state) qm::PaginatePageItems();
     int pages = 1;
-    for (const qm::PageItem& item : qm::globalContainers.pageItemList) pages += item.type == 8 ? 1 : 0;
+    for (const qm::PageItem& item : qm::pageItemList) pages += item.type == 8 ? 1 : 0;
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PaginateSixPages)->Unit(benchmark::kMicrosecond);

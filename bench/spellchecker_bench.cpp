@@ -7,8 +7,9 @@
 #include "core/resource_pack.h"
 #include "editor/spellchecker_state.h"
 #include "editor/spellchecker_window.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/vocabulary_tables.h"
@@ -18,6 +19,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -42,11 +44,11 @@ void BM_SkipToTheNextMisspelling(benchmark::State& state) {
 
     tk::OpenWindow(qm::kMainWindow, 1100, 900, QStringLiteral("Quillmark"), 0);
     tk::ShowWindow(qm::kMainWindow);
-    qm::PageItem& title = qm::globalContainers.pageItemList.Add();
+    qm::PageItem& title = qm::pageItemList.Add();
     title.type = qm::kTitleSection;
     title.text = QStringLiteral("English");
     title.height = 60;
-    qm::PageItem& item = qm::globalContainers.pageItemList.Add();
+    qm::PageItem& item = qm::pageItemList.Add();
     item.type = qm::kReportTextSection;
     item.text = MisspeltText();
     item.height = 900;
@@ -72,7 +74,7 @@ void BM_SkipToTheNextMisspelling(benchmark::State& state) {
     tk::CloseWindow(qm::kSpellcheckerWindow);
     qm::ClearPageItems(0);
     tk::CloseWindow(qm::kMainWindow);
-    qm::globalContainers.windowHeaders[size_t(qm::kSpellcheckerWindow)] = qm::WindowHeader();
+    qm::windowHeaderTable.windowHeaders[size_t(qm::kSpellcheckerWindow)] = qm::WindowHeader();
     qm::spellcheckState.reset();
     qm::editorChoices.reset();
 }

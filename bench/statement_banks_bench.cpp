@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/resource_pack.h"
-#include "model/containers_state.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "text/statement_bank_reader.h"
 
 namespace {
@@ -29,12 +29,12 @@ void BM_BuildCataloguesWithOwnBanks(benchmark::State& state) {
     }
     const qm::BankSources sources{qm::ProgramPack(), folder.path() + u'/', 1};
     for (auto _ : state) {
-        qm::globalContainers.statementBankList = {qm::FavouritesBankEntry()};
+        qm::bankLists.statementBankList = {qm::FavouritesBankEntry()};
         qm::BuildCatalogues(sources);
-        benchmark::DoNotOptimize(qm::globalContainers.statementBankList.size());
+        benchmark::DoNotOptimize(qm::bankLists.statementBankList.size());
     }
-    state.SetLabel(std::to_string(qm::globalContainers.statementBankList.size()) + " banks");
-    qm::globalContainers.reset();
+    state.SetLabel(std::to_string(qm::bankLists.statementBankList.size()) + " banks");
+    qm::bankLists.reset();
 }
 BENCHMARK(BM_BuildCataloguesWithOwnBanks)->Unit(benchmark::kMillisecond);
 

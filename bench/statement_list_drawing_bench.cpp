@@ -4,7 +4,6 @@
 #include "bench_support.h"
 #include "editor/statement_list_drawing.h"
 #include "editor/statement_list_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -20,9 +19,9 @@ namespace {
 // statements with choices, field tags and a level code now and then, some
 // long enough to wrap.
 void ListBank() {
-    qm::globalContainers.statementHits.assign(qm::kStatementHitSlots, qm::StatementHit());
+    qm::statementListTables.statementHits.assign(qm::kStatementHitSlots, qm::StatementHit());
     for (int i = 0; i < 500; ++i) {
-        qm::StatementHit& hit = qm::globalContainers.statementHits[size_t(i)];
+        qm::StatementHit& hit = qm::statementListTables.statementHits[size_t(i)];
         hit.line = i + 1;
         if (i % 26 == 0) {
             hit.kind = 1;

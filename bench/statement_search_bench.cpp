@@ -8,8 +8,8 @@
 #include "bench_support.h"
 #include "editor/statement_list.h"
 #include "editor/statement_list_state.h"
-#include "model/containers_state.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
@@ -19,11 +19,11 @@ namespace {
 
 void BM_SearchAllBuiltInBanks(benchmark::State& state) {
     bench::EnsureApplication();
-    qm::globalContainers.statementBankList = {qm::FavouritesBankEntry()};
+    qm::bankLists.statementBankList = {qm::FavouritesBankEntry()};
     qm::BuildCatalogues(qm::BankSources{qm::ProgramPack(), QString(), 0});
-    qm::globalContainers.subjectBankLinks.clear();
-    for (const qm::StatementBank& bank : qm::globalContainers.statementBankList)
-        qm::globalContainers.subjectBankLinks.append(qm::SubjectBankLink{bank.name, QString(), 0});
+    qm::bankLists.subjectBankLinks.clear();
+    for (const qm::StatementBank& bank : qm::bankLists.statementBankList)
+        qm::bankLists.subjectBankLinks.append(qm::SubjectBankLink{bank.name, QString(), 0});
     tk::OpenWindow(qm::kMainWindow, 800, 600, QStringLiteral("Quillmark"), 0);
     tk::AddTextField(qm::kStatementSearchField, tk::Place{qm::kMainWindow, 0, 0, 200, 25}, QStringLiteral("the"));
     tk::AddButton(qm::kStatementSearchButton, tk::Place{qm::kMainWindow, 0, 30, 90, 25}, QStringLiteral("Search"),
@@ -32,16 +32,16 @@ void BM_SearchAllBuiltInBanks(benchmark::State& state) {
     tk::SetState(qm::kStatementSearchButton, 1);
     for (auto _ : state) {
         state.PauseTiming();
-        for (qm::StatementBank& bank : qm::globalContainers.statementBankList) bank.text = QByteArray();
+        for (qm::StatementBank& bank : qm::bankLists.statementBankList) bank.text = QByteArray();
         state.ResumeTiming();
         qm::ListStatements(QString(), QString(), {.reload = true});
     }
     state.SetLabel(std::to_string(qm::statementList.statementHitCount) + " statements of " +
-                   std::to_string(qm::globalContainers.statementBankList.size()) + " banks");
+                   std::to_string(qm::bankLists.statementBankList.size()) + " banks");
     tk::CloseWindow(qm::kMainWindow);
     qm::statementList.reset();
-    qm::globalContainers.statementBankList = {qm::FavouritesBankEntry()};
-    qm::globalContainers.subjectBankLinks.clear();
+    qm::bankLists.statementBankList = {qm::FavouritesBankEntry()};
+    qm::bankLists.subjectBankLinks.clear();
 }
 BENCHMARK(BM_SearchAllBuiltInBanks)->Unit(benchmark::kMillisecond);
 

@@ -6,9 +6,10 @@
 #include "bench_support.h"
 #include "editor/grid_state.h"
 #include "editor/status_grids.h"
-#include "model/containers_state.h"
+#include "editor/status_icons_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -98,7 +99,7 @@ void OpenGridWindow() {
     for (int state = 0; state < 5; ++state) {
         auto icon = std::make_shared<QImage>(20, 20, QImage::Format_ARGB32);
         icon->fill(QColor(40 * state, 120, 200));
-        qm::globalContainers.stateIcons[size_t(state)] = icon;
+        qm::stateIconSet.stateIcons[size_t(state)] = icon;
     }
     tk::OpenWindow(56, 850, 600, QStringLiteral("Grid"), 0);
     tk::AddContainer(qm::kStatusGridContainer, tk::Place{56, 0, 56, 850, 511});

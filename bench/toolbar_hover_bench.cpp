@@ -9,7 +9,6 @@
 #include "bench_support.h"
 #include "core/resource_pack.h"
 #include "handlers/main_window_handling.h"
-#include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
@@ -33,7 +32,7 @@ void OpenMainToolbar() {
     tk::AddCanvas(qm::kMainToolbarCanvas, tk::Place{qm::kMainWindow, 0, 0, 1100, 80, qm::kToolbarFrame},
                   tk::kTakesKeys);
     tk::ShowWindow(qm::kMainWindow);
-    qm::globalContainers.mainToolbarItems.clear();
+    qm::toolbarItems.mainToolbarItems.clear();
     qm::toolbarState.reset();
     qm::BuildMainToolbar();
     qm::DrawMainToolbar(0, 1);
@@ -45,7 +44,7 @@ void BM_MainToolbarHover(benchmark::State& state) {
     bench::EnsureApplication();
     OpenMainToolbar();
     QWidget* canvas = tk::detail::ControlWidget(qm::kMainToolbarCanvas);
-    const QList<qm::ToolbarItem>& items = qm::globalContainers.mainToolbarItems;
+    const QList<qm::ToolbarItem>& items = qm::toolbarItems.mainToolbarItems;
     const int first = (items.at(0).xStart + items.at(0).xEnd) / 2;
     const int second = (items.at(1).xStart + items.at(1).xEnd) / 2;
     tk::ClearEvents();
@@ -59,7 +58,7 @@ void BM_MainToolbarHover(benchmark::State& state) {
     }
     state.counters["hovered"] = double(qm::toolbarState.mainDrawing.hovered);
     tk::CloseWindow(qm::kMainWindow);
-    qm::globalContainers.mainToolbarItems.clear();
+    qm::toolbarItems.mainToolbarItems.clear();
     qm::toolbarState.reset();
 }
 BENCHMARK(BM_MainToolbarHover)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,6 @@
 #include "app/startup_resources.h"
 #include "bench_support.h"
 #include "core/resource_pack.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
@@ -34,9 +33,9 @@ constexpr int kBoldButton = 9;
 constexpr int kItalicButton = 10;
 
 void ClearToolbars() {
-    qm::globalContainers.mainToolbarItems.clear();
-    qm::globalContainers.editorToolbarItems.clear();
-    qm::globalContainers.studentToolbarItems.clear();
+    qm::toolbarItems.mainToolbarItems.clear();
+    qm::toolbarItems.editorToolbarItems.clear();
+    qm::toolbarItems.studentToolbarItems.clear();
     qm::toolbarState.reset();
 }
 

@@ -7,9 +7,10 @@
 #include "bench_loaded_reports.h"
 #include "core/file_writer.h"
 #include "editor/open_report.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "text/rtf_export.h"
 #include "text/rtf_template_merge.h"
@@ -100,8 +101,8 @@ void BM_TextToWordThreeHundredPupils(benchmark::State& state) {
             state.SkipWithError("the document could not be written");
     }
     state.counters["bytes"] = double(bytes);
-    state.counters["items"] = double(qm::globalContainers.pageItemList.Count());
-    qm::globalContainers.pageItemList.TakeAll();
+    state.counters["items"] = double(qm::pageItemList.Count());
+    qm::pageItemList.TakeAll();
     tk::CloseWindow(qm::kMainWindow);
 }
 BENCHMARK(BM_TextToWordThreeHundredPupils)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -120,7 +121,7 @@ void BM_MergeTemplateOnePupil(benchmark::State& state) {
     }
     templ += u'}';
     for (auto _ : state) benchmark::DoNotOptimize(qm::MergeRtfTemplate(templ, sections));
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
     tk::CloseWindow(qm::kMainWindow);
 }
 BENCHMARK(BM_MergeTemplateOnePupil)->Unit(benchmark::kMillisecond);
@@ -137,7 +138,7 @@ void BM_RtfExportOfOneOpenPage(benchmark::State& state) {
     qm::reportPage.currentStudentId = 1;
     qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
     for (auto _ : state) benchmark::DoNotOptimize(qm::RtfExportOpenPupil());
-    qm::globalContainers.pageItemList.TakeAll();
+    qm::pageItemList.TakeAll();
     tk::CloseWindow(qm::kMainWindow);
 }
 BENCHMARK(BM_RtfExportOfOneOpenPage)->Unit(benchmark::kMicrosecond);

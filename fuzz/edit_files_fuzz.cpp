@@ -4,10 +4,10 @@
 
 #include "fuzz_support.h"
 
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
 #include "model/session_state.h"
+#include "model/undo_lists_state.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keptUndo.time = kKeptTime;
     PendingParagraph keptEdit;
     keptEdit.date = kKeptTime;
-    globalContainers.undoList = {keptUndo};
-    globalContainers.redoList = {keptUndo};
+    undoLists.undoList = {keptUndo};
+    undoLists.redoList = {keptUndo};
     reportContent.pendingParagraphList = {keptEdit};
     StatusRecord status;
     status.report_id = 7;
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadRedoFile();
     LoadIstackFile();
     if (size == 0) {
-        fuzz::FuzzCheck(globalContainers.undoList.size() == 1 && globalContainers.undoList.first().time == kKeptTime &&
-                            globalContainers.redoList.size() == 1 &&
+        fuzz::FuzzCheck(undoLists.undoList.size() == 1 && undoLists.undoList.first().time == kKeptTime &&
+                            undoLists.redoList.size() == 1 &&
                             reportContent.pendingParagraphList.size() == 1 &&
                             reportContent.pendingParagraphList.first().date == kKeptTime,
                         "an empty file leaves the lists as they were");

@@ -1,6 +1,8 @@
 // Puts every global of this folder back to its start value.
 #include "app/app_state.h"
 
+#include "app/inactivity_state.h"
+
 namespace qm {
 
 void ResetAppState() {
@@ -8,6 +10,7 @@ void ResetAppState() {
     eventGlobals.reset();
     loginState.reset();
     idleWorkState.reset();
+    inactivityState.reset();
 }
 
 }  // namespace qm

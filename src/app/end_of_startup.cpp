@@ -11,9 +11,11 @@
 #include "core/sinks.h"
 #include "editor/statement_list.h"
 #include "model/auto_save.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/statement_banks.h"
@@ -32,6 +34,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -86,7 +89,7 @@ constexpr Shortcut kShortcuts[] = {
 // header strip and the drawn Cancel button, bound to cancel at once.
 void CompletePrintingWindow() {
     if (!tk::WindowExists(kPrintingProgressWindow)) CreateProgressWindows();
-    WindowHeader& header = globalContainers.windowHeaders[kPrintingProgressWindow];
+    WindowHeader& header = windowHeaderTable.windowHeaders[kPrintingProgressWindow];
     header.icon = kPrintIcon;
     header.title = QStringLiteral("Printing");
     DrawWindowHeader(kPrintingProgressWindow);
@@ -225,14 +228,14 @@ void ChooseStartSubjectAndBank() {
     choices.lastSubject = RememberedSubject();
     // The remembered subject, where the open page has it, is where work goes on.
     if (choices.currentSubjectId == 0 && !choices.lastSubject.isEmpty())
-        for (const PageItem& item : globalContainers.pageItemList)
+        for (const PageItem& item : pageItemList)
             if (item.type == kTitleType && item.subjectId != 0 &&
                 item.text.compare(choices.lastSubject, Qt::CaseInsensitive) == 0) {
                 choices.lastSubject = item.text;
                 choices.currentSubjectId = item.subjectId;
                 break;
             }
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         const bool unchosen = choices.lastSubject.isEmpty() || choices.currentSubjectId == 0;
         if (item.type == kTitleType && unchosen) {
             // As given: a Title's text may name the subject.

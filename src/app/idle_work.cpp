@@ -1,7 +1,8 @@
 #include "app/idle_work.h"
 
-#include "app/app_state.h"
+#include "app/inactivity_state.h"
 #include "app/main_loop.h"
+#include "app/app_state.h"
 #include "core/clock.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
@@ -10,8 +11,8 @@
 #include "editor/page_drawing.h"
 #include "editor/status_grids.h"
 #include "model/auto_save_state.h"
-#include "model/containers_state.h"
-#include "model/global_containers.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -141,7 +142,7 @@ void MirrorPageOnSlate() {
     const double pageWidth = reportPage.lastPageOrientation != 0 ? 2970.0 : 2100.0;
     const double scale = double(drawWidth) / pageWidth;
     int y = 0;
-    for (PageItem& item : globalContainers.pageItemList) {
+    for (PageItem& item : pageItemList) {
         if (item.slateSprite != 0 && tk::SpriteExists(int(item.slateSprite))) tk::FreeSprite(int(item.slateSprite));
         item.slateSprite = 0;
         if (item.image && !item.image->isNull()) {
@@ -211,7 +212,7 @@ void UpdateConnectionIndicator() {
 }
 
 void CheckInactivityLimit() {
-    if (ElapsedMilliseconds() > globalContainers.inactivityDeadline) startupState.quitRequested = 1;
+    if (ElapsedMilliseconds() > inactivityState.inactivityDeadline) startupState.quitRequested = 1;
 }
 
 void RunIdleSteps() {

@@ -3,11 +3,12 @@
 #include <QImage>
 
 #include "app/startup_resources.h"
-#include "model/containers_state.h"
+#include "core/image_handle.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "net/known_accounts.h"
+#include "net/known_accounts_state.h"
 #include "net/net_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -94,7 +95,7 @@ void SaveKnownLogins(const QString& accountCode, const QString& userToSelect) {
 }
 
 void FillAccountCombo(const QString& accountToSelect, const QString& userToSelect) {
-    QList<KnownAccount>& accounts = globalContainers.knownAccountList;
+    QList<KnownAccount>& accounts = knownAccounts.knownAccountList;
     std::stable_sort(accounts.begin(), accounts.end(),
                      [](const KnownAccount& a, const KnownAccount& b) { return a.LastUsed > b.LastUsed; });
     tk::ClearItems(kAccountCombo);

@@ -5,7 +5,6 @@
 #include "app/login_account_view.h"
 #include "app/login_commands.h"
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -21,6 +20,7 @@
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 #include <QFont>
@@ -51,7 +51,7 @@ int AddPlainLabel(const tk::Place& place, const QString& text) {
 }
 
 void SetHeader(int window, qint32 icon, const QString& title) {
-    WindowHeader& header = globalContainers.windowHeaders[size_t(window)];
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(window)];
     header.icon = icon;
     header.title = title;
     DrawWindowHeader(window);

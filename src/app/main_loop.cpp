@@ -1,16 +1,17 @@
 #include "app/main_loop.h"
 
-#include "app/app_state.h"
 #include "app/idle_work.h"
+#include "app/inactivity_state.h"
 #include "app/main_menu_commands.h"
+#include "app/app_state.h"
 #include "app/window_sizes.h"
 #include "core/features_to_come.h"
 #include "core/program_end.h"
 #include "editor/batchscribe.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/main_window_handling.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
 #include "sync/sync_state.h"
@@ -110,6 +111,6 @@ void HandleCloseRequest(int window) {
 
 int MainLoopIdleWaitMs() { return loginState.slateVisible != 0 && tk::SlateScreenOpen() ? 16 : 50; }
 
-void RenewInactivityDeadline() { globalContainers.inactivityDeadline = ElapsedMilliseconds() + kInactivityLimitMs; }
+void RenewInactivityDeadline() { inactivityState.inactivityDeadline = ElapsedMilliseconds() + kInactivityLimitMs; }
 
 }  // namespace qm

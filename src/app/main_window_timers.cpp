@@ -6,7 +6,7 @@
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/net_state.h"
@@ -48,7 +48,7 @@ void BlinkUpdateButton() {
 void WriteWordCount() {
     qint64 total = 0;
     qint64 current = 0;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         if (item.type != kMainReportTextType || item.suppressed != 0) continue;
         total += item.words;
         if (item.active != 0) current = item.words;

@@ -11,7 +11,6 @@
 #include "core/program_end.h"
 #include "core/server_text.h"
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -31,6 +30,7 @@
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,7 +52,7 @@ int IconNumber(const char* name) {
 qint64 Now() { return NowSeconds(); }
 
 void SetProgressHeader(int loginMode) {
-    WindowHeader& header = globalContainers.windowHeaders[size_t(kConnectionProgressWindow)];
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kConnectionProgressWindow)];
     header.icon = IconNumber(loginMode == 0 ? "internet.ico" : "save.ico");
     header.title = loginMode == 0 ? QStringLiteral("Internet access") : QStringLiteral("Offline cache access");
     DrawWindowHeader(kConnectionProgressWindow);

@@ -6,6 +6,7 @@
 
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
+#include "app/global_containers.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
@@ -17,7 +18,6 @@
 #include "app/wiring.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
-#include "model/global_containers.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"

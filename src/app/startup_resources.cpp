@@ -10,8 +10,9 @@
 
 #include "app/dictionary_start.h"
 #include "app/startup_message.h"
+#include "core/image_handle.h"
 #include "core/program_end.h"
-#include "model/containers_state.h"
+#include "editor/status_icons_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/subject_catalogue.h"
@@ -139,7 +140,7 @@ void MakeDerivedImages() {
     for (int state = 0; state < kStateIconSlots; ++state) {
         const int number = ResizedCopy(kStateIconSources[state], tk::kNewImage, kStateIconSize);
         startupResources.stateIcons[state] = number;
-        globalContainers.stateIcons[state] =
+        stateIconSet.stateIcons[state] =
             number != 0 ? std::make_shared<QImage>(tk::ImageCopy(number)) : ImageHandle();
     }
 }

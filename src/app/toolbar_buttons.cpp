@@ -1,11 +1,12 @@
 #include "app/toolbar_buttons.h"
 
-#include "model/containers_state.h"
+#include "app/app_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "net/net_state.h"
 #include "net/update_check.h"
+#include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
 
 #include <QString>
@@ -134,17 +135,17 @@ void AddButtons(const ButtonRow (&rows)[N], AddFunction add, QList<ToolbarItem>&
 }  // namespace
 
 int BuildMainToolbar() {
-    AddButtons(kMainButtons, AddMainToolbarItem, globalContainers.mainToolbarItems);
+    AddButtons(kMainButtons, AddMainToolbarItem, toolbarItems.mainToolbarItems);
     return SetAssessmentButton(schoolDetails.assessment, 1);
 }
 
 int BuildEditorToolbar() {
-    AddButtons(kEditorButtons, AddEditorToolbarItem, globalContainers.editorToolbarItems);
+    AddButtons(kEditorButtons, AddEditorToolbarItem, toolbarItems.editorToolbarItems);
     return 0;
 }
 
 int BuildStudentToolbar() {
-    AddButtons(kStudentButtons, AddStudentToolbarItem, globalContainers.studentToolbarItems);
+    AddButtons(kStudentButtons, AddStudentToolbarItem, toolbarItems.studentToolbarItems);
     return 0;
 }
 

@@ -2,13 +2,13 @@
 
 #include "core/features_to_come.h"
 #include "editor/status_grids.h"
-#include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/preview_layout.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
 #include "ui/window_state.h"
 
@@ -140,8 +140,8 @@ void LayOut(int window) {
 void HandleSizeEvent(int window) {
     LayOut(window);
     if (window >= 0 && window <= kLastProgramWindow &&
-        size_t(window) < globalContainers.windowHeaders.size() &&
-        globalContainers.windowHeaders[size_t(window)].icon != 0)
+        size_t(window) < windowHeaderTable.windowHeaders.size() &&
+        windowHeaderTable.windowHeaders[size_t(window)].icon != 0)
         DrawWindowHeader(window);
 }
 

@@ -2,9 +2,28 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 
 namespace qm {
+
+namespace {
+
+QElapsedTimer& ProgramElapsedTimer() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock;
+}
+
+}  // namespace
+
+qint64 ElapsedMilliseconds() {
+    if (programClock.millisecondsNow) return programClock.millisecondsNow();
+    return ProgramElapsedTimer().elapsed();
+}
 
 qint64 NowSeconds() { return programClock.secondsNow ? programClock.secondsNow() : QDateTime::currentSecsSinceEpoch(); }
 

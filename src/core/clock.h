@@ -18,6 +18,9 @@ inline Clock programClock;
 
 // Seconds since 1970-01-01 UTC, 64 bits. Safe on any thread once set.
 qint64 NowSeconds();
+// Milliseconds on the program's elapsed-time clock, which starts at the first
+// call.
+qint64 ElapsedMilliseconds();
 
 // A calendar date and time on the local clock.
 struct LocalTime {

@@ -7,9 +7,10 @@
 #include "editor/editor_panes.h"
 #include "editor/group_buttons.h"
 #include "editor/pupil_list.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/report_page.h"
@@ -114,7 +115,7 @@ void LeaveBatchscribe() {
 }
 
 bool BatchscribeTextChanged() {
-    for (const PageItem& item : globalContainers.pageItemList)
+    for (const PageItem& item : pageItemList)
         if (item.type == kBatchscribeReportTextType) return item.text != reportPage.batchscribeText;
     return false;
 }

@@ -15,13 +15,14 @@
 #include "editor/editor_state.h"
 #include "editor/text_insertion.h"
 #include "editor/undo_redo.h"
-#include "model/containers_state.h"
 #include "model/page_items.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "render/page_item_heights.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"
 #include "text/text_state.h"
@@ -86,13 +87,13 @@ QString TagExpansion(const QString& text, qint32 open, qint32 close) {
 }
 
 const WordPosition* BoxAt(qint32 position) {
-    for (const WordPosition& box : globalContainers.wordPositionList)
+    for (const WordPosition& box : wordPositions.wordPositionList)
         if (box.charIndex == position) return &box;
     return nullptr;
 }
 
 void RecordBoxes(PageItem& item) {
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     RenderSection(item, {.draw = false, .recordWords = true});
 }
 
@@ -245,7 +246,7 @@ void PressUpOrDown(PageItem& item, bool up, bool shift) {
         canvasInput.canvasMouseX = x;
         canvasInput.canvasMouseY = y;
         bool passed = false;
-        for (const WordPosition& box : globalContainers.wordPositionList) {
+        for (const WordPosition& box : wordPositions.wordPositionList) {
             if (box.top >= y || (x < box.left && y < box.bottom)) break;
             item.caret = std::clamp(box.charIndex, 0, Length(item));
             passed = true;
@@ -339,7 +340,7 @@ void PressJumpKey(PageItem& item, int key, bool word, bool shift) {
     CorrectWordBeforeKey(item);
     ClampPositions(item);
     const QString& text = item.text;
-    const QList<WordPosition>& boxes = globalContainers.wordPositionList;
+    const QList<WordPosition>& boxes = wordPositions.wordPositionList;
     const bool hidden = !ShowingCommands();
     qint32 to = item.caret;
     switch (key) {
@@ -399,7 +400,7 @@ void OpenTagAtCaret(PageItem& item) {
     if (box == nullptr) return;
     const qint64 x = canvasInput.canvasMouseX;
     const qint64 y = canvasInput.canvasMouseY;
-    for (const WordPosition& after : globalContainers.wordPositionList)
+    for (const WordPosition& after : wordPositions.wordPositionList)
         if (after.left < x && x <= after.right && after.top <= y && y <= after.bottom) {
             item.caret = std::clamp(after.charIndex + 1, 0, Length(item));
             item.selectionStart = item.selectionEnd = item.caret;

@@ -15,10 +15,12 @@
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
 #include "editor/text_insertion.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -29,6 +31,8 @@
 #include "render/section_render.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"
+#include "render/word_positions_state.h"
+#include "sync/sync_state.h"
 #include "text/placeholders.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -77,7 +81,7 @@ void TakeSubject(qint32 subjectId) {
 }
 
 void DeactivateOthers(const PageItem& keep) {
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (&item != &keep && item.active == 1) {
             item.active = 0;
             item.drawn = 0;
@@ -98,7 +102,7 @@ void ShowBankFor(const PageItem& item) {
 // The sub-heading and Title above a clicked text, then its bank.
 void FollowClickedSubject(const PageItem& item) {
     canvasInput.statementSubHeading.clear();
-    const PageItemList& list = globalContainers.pageItemList;
+    const PageItemList& list = pageItemList;
     bool subHeadingMet = false;
     for (qsizetype i = list.IndexOf(&item) - 1; i >= 0; --i) {
         const PageItem& above = *list.At(i);
@@ -137,7 +141,7 @@ void ClickTitle(PageItem& title, int subtype) {
     if (subtype != tk::kSubClick && subtype != tk::kSubRightClick) return;
     editorChoices.lastSubject = title.text;
     canvasInput.statementSubHeading.clear();
-    const PageItemList& list = globalContainers.pageItemList;
+    const PageItemList& list = pageItemList;
     PageItem* stop = &title;
     for (qsizetype i = list.IndexOf(&title) + 1; i < list.Count(); ++i) {
         PageItem& next = *list.At(i);
@@ -244,7 +248,7 @@ void ClickTextMargin(PageItem& item, int modifiers) {
 // The keyboard half records the boxes of a text when the pointer enters it.
 // Cost: linear in the boxes.
 qint32 HitCharacter(qint64 x, qint64 y) {
-    for (const WordPosition& box : globalContainers.wordPositionList)
+    for (const WordPosition& box : wordPositions.wordPositionList)
         if (box.left < x && x < box.right && box.top < y && y < box.bottom) return box.charIndex;
     return -1;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/markup_words.h"
-#include "model/global_containers.h"
+#include "render/word_positions_state.h"
 
 namespace qm {
 

@@ -1,6 +1,5 @@
 #include "editor/conflict_dialog.h"
 
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
@@ -18,6 +17,7 @@
 #include "ui/terminology.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -32,7 +32,7 @@ void BuildConflictWindow(int parent) {
     tk::OpenWindow(w, kConflictWidth, kConflictHeight, programIdentity.programTitle,
                    tk::kWindowCloseBox | tk::kWindowCentredOnOwner, tk::WindowExists(parent) ? parent : -1);
     SetThemedWindowBackground(w);
-    WindowHeader& header = globalContainers.windowHeaders[size_t(w)];
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(w)];
     header.icon = kSaveIcon;
     header.title = QStringLiteral("Subject updated whilst you were editing.  Decide which version to keep?");
     const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kConflictHeight - kConflictButtonBarHeight, kConflictWidth, kConflictButtonBarHeight});

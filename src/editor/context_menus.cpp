@@ -9,9 +9,10 @@
 #include "core/date_masks.h"
 #include "editor/context_menu_state.h"
 #include "editor/local_backup_list.h"
+#include "editor/local_backup_state.h"
 #include "editor/text_insertion.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"
@@ -177,7 +178,7 @@ void AddFavouriteItems(const Menu& menu) {
 void AddLocalRestoreItems(const Menu& menu, const PageItem& item) {
     contextMenuState.backupSubjectId = item.subjectId;
     ListLocalBackups();
-    const QList<LocalBackupEntry>& backups = globalContainers.localBackupList;
+    const QList<LocalBackupEntry>& backups = localBackups.localBackupList;
     if (backups.isEmpty()) return;
     const int count = int(std::min<qsizetype>(backups.size(), kLocalBackupLimit));
     menu.Submenu(u"Local restore", kUndoIcon);
@@ -215,7 +216,7 @@ void AddEditingItems(const Menu& menu, const PageItem& item) {
     menu.Item(207, u"Strike", kStrikeIcon);
     menu.Item(208, u"Clear formatting");
     menu.Separator();
-    if (!globalContainers.recoveryEntries.isEmpty()) menu.Item(152, u"Recover");
+    if (!contextMenuState.recoveryEntries.isEmpty()) menu.Item(152, u"Recover");
     AddRestoreItems(menu, item, kInternetIcon);
 }
 

@@ -3,14 +3,15 @@
 #include <QString>
 
 #include "core/clock.h"
-#include "editor/editor_state.h"
 #include "editor/save_list_window.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
 #include "model/content_state.h"
 #include "model/edit_queue_file.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
 
@@ -134,7 +135,7 @@ bool QueueItem(PageItem& item) {
 int QueueChangedParagraphs() {
     if (reportPage.batchscribeMode != 0) return 0;
     bool queued = false;
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.type == kReportTextSection || item.type == kGridSection) queued = QueueItem(item) || queued;
     if (queued) {
         if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(reportPage.currentStudentId);

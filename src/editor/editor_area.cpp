@@ -6,9 +6,10 @@
 #include <array>
 
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -168,7 +169,7 @@ void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
 
 // Returns the canvas column's bottom (px, real).
 double WalkPageItems(PageWalk& walk) {
-    for (PageItem& item : globalContainers.pageItemList) {
+    for (PageItem& item : pageItemList) {
         item.zoom = walk.zoom;
         const qint32 heightBefore = item.height;
         PlaceOnPage(item, walk);
@@ -220,7 +221,7 @@ PageItem* PageItemOfCanvas(int control) {
     if (control == 0) return nullptr;
     const auto* carried = reinterpret_cast<const PageItem*>(quintptr(tk::ControlData(control)));
     // The value is only trusted when it names an item of the page that owns this canvas.
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (&item == carried && item.gadget == control) return &item;
     return nullptr;
 }

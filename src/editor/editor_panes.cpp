@@ -2,15 +2,18 @@
 
 #include <QString>
 
+#include "editor/editor_panes_state.h"
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
@@ -26,7 +29,7 @@ constexpr int kTitleScrollMargin = 30;  // pixels of page left above the Title
 PageItem* FindTitle(const QString& subject) {
     const bool anyTitle = reportPage.batchscribeMode != 0;
     const QString wanted = subject.toLower();
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.type == kTitleSection && (anyTitle || item.text.toLower() == wanted)) return &item;
     return nullptr;
 }
@@ -34,7 +37,7 @@ PageItem* FindTitle(const QString& subject) {
 // The subject's first Report Text after its Title, unless its Subject End
 // comes first.
 PageItem* SubjectText(const PageItem& title) {
-    const PageItemList& list = globalContainers.pageItemList;
+    const PageItemList& list = pageItemList;
     for (qsizetype i = list.IndexOf(&title) + 1; i < list.Count(); ++i) {
         PageItem* item = list.At(i);
         if (item->type == kSubjectEndSection) return nullptr;
@@ -109,7 +112,7 @@ void StackPanes(std::vector<PageItem>& panes) {
 }  // namespace
 
 void ActivateText(PageItem& text) {
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (&item != &text && item.active == 1) {
             item.active = 0;
             item.drawn = 0;
@@ -119,7 +122,7 @@ void ActivateText(PageItem& text) {
     text.caret = qint32(text.text.size());
     openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
     text.selectionStart = text.selectionEnd = text.caret;
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     RenderSection(text, {.draw = false, .recordWords = true});
     text.drawn = 0;
     editorChoices.selectedText.clear();
@@ -139,7 +142,7 @@ int GoToSubjectText(const QString& subject) {
 }
 
 int RefreshEditorPanes() {
-    std::vector<PageItem>& panes = globalContainers.editorPaneItems;
+    std::vector<PageItem>& panes = editorPanes.editorPaneItems;
     panes[0].type = kSubjectStartSection;
     panes[2].type = kReportTextSection;
     panes[3].type = kSubjectEndSection;
@@ -151,7 +154,7 @@ int RefreshEditorPanes() {
     }
 
     const PageItem* active = nullptr;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         if (item.type == kTitleSection && item.suppressed == 0) SetPaneHeight(panes[1], item.height + 10);
         if (item.type == kReportTextSection && item.active == 1) {
             active = &item;

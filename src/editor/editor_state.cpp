@@ -5,13 +5,16 @@
 #include "editor/conflict_dialog.h"
 #include "editor/context_menu_state.h"
 #include "editor/edit_queue_state.h"
+#include "editor/editor_panes_state.h"
 #include "editor/grid_state.h"
 #include "editor/leave_main_window_state.h"
+#include "editor/local_backup_state.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/raw_edit_window.h"
 #include "editor/spellchecker_state.h"
 #include "editor/statement_list_state.h"
+#include "editor/status_icons_state.h"
 
 namespace qm {
 
@@ -34,6 +37,10 @@ void ResetEditorState() {
     leaveMainWindowHooks.reset();
     gridState.reset();
     contextMenuState.reset();
+    editorPanes.reset();
+    localBackups.reset();
+    statementListTables.reset();
+    stateIconSet.reset();
 }
 
 }  // namespace qm

@@ -9,11 +9,12 @@
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
 #include "editor/text_insertion.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "text/format_tags.h"
 
 namespace qm {
@@ -41,7 +42,7 @@ void TakeNewText(PageItem& item, const QString& text) {
     if (text == item.text) return;
     item.text = text;
     KeepPositionsInText(item);
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     const qint32 heightBefore = item.contentHeight;
     RenderSection(item, {.draw = false, .recordWords = true});
     item.drawn = 0;

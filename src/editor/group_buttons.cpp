@@ -2,8 +2,8 @@
 
 #include "core/messages.h"
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/requesters.h"
 #include "ui/main_window_controls.h"

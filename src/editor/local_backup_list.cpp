@@ -7,8 +7,9 @@
 #include <algorithm>
 
 #include "editor/context_menu_state.h"
-#include "model/containers_state.h"
+#include "editor/local_backup_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "sync/paragraph_backups.h"
 
 namespace qm {
@@ -28,7 +29,7 @@ QString BackupExtension(const QString& name, qint64 subject) {
 }  // namespace
 
 void ListLocalBackups() {
-    QList<LocalBackupEntry>& list = globalContainers.localBackupList;
+    QList<LocalBackupEntry>& list = localBackups.localBackupList;
     list.clear();
     const QString folder = ParagraphBackupFolder(schoolRecords.currentReportId, reportPage.currentStudentId);
     const QDir dir(folder);

@@ -14,17 +14,19 @@
 #include "editor/edit_queue_state.h"
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "net/help_pages.h"
 #include "net/net_state.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "sync/paragraph_backups.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -126,7 +128,7 @@ private:
 };
 
 PageItem* FirstParagraphItem(qint32 subject) {
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.subjectId == subject && (item.type == kReportTextSection || item.type == kGridSection)) return &item;
     return nullptr;
 }
@@ -164,7 +166,7 @@ void PutBackup(PageItem& item, const PendingParagraph& backup) {
     if (item.text.isEmpty()) item.text = item.defaultFill;
     if (item.type != kReportTextSection) return;
     item.caret = item.selectionStart = item.selectionEnd = qint32(item.text.size());
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
 }
 
 }  // namespace
@@ -216,7 +218,7 @@ void RestoreLocalBackup() {
     PutBackup(*item, backup);
     RenderSection(*item, {.draw = false, .recordWords = true});
     item->drawn = 0;
-    for (PageItem& other : globalContainers.pageItemList) {
+    for (PageItem& other : pageItemList) {
         if (other.subjectId != subject) continue;
         other.grade = backup.grade;
         other.drawn = 0;

@@ -9,17 +9,20 @@
 
 #include "core/clock.h"
 #include "core/http_status.h"
+#include "core/image_handle.h"
 #include "core/sinks.h"
 #include "editor/editor_area.h"
 #include "editor/editor_panes.h"
-#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/pupil_pictures_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -249,7 +252,7 @@ qint32 OpenStudentDocument(const QString& login, const QString& password, int re
 int RefreshPageItemTexts() {
     // Typing not yet queued would otherwise be replaced by the stored text.
     if (reportPage.batchscribeMode == 0 && editorHooks.queueChangedParagraphs) editorHooks.queueChangedParagraphs();
-    for (PageItem& item : globalContainers.pageItemList) {
+    for (PageItem& item : pageItemList) {
         if (item.type == kTitleSection || item.type == kSubHeadingSection) RefreshHeading(item);
         else if (item.type == kReportTextSection || item.type == kGridSection) RefreshParagraph(item);
     }

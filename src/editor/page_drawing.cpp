@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
-#include "editor/editor_state.h"
 #include "editor/pupil_list.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/editor_marks.h"
@@ -37,7 +40,7 @@ bool CheapWhenThreaded(qint32 type) {
     return CheapOnUiThread(type) || type == kHeaderSection || type == kFooterSection;
 }
 
-PageItemList& Page() { return globalContainers.pageItemList; }
+PageItemList& Page() { return pageItemList; }
 
 bool MarkedWhileBusy(const PageItem& item) {
     const auto& marked = pageDrawing.redrawWhenDone;

@@ -11,8 +11,8 @@
 #include "editor/page_drawing.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_printing.h"
-#include "model/containers_state.h"
 #include "model/page_range.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_composition.h"
@@ -30,7 +30,9 @@
 #include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/preview_layout.h"
+#include "ui/preview_state.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -43,9 +45,9 @@ constexpr int kFrameAllowance = 60;  // the window manager's title bar and a mar
 constexpr quint32 kPreviewWhite = 0xFFFFFF;
 constexpr quint32 kBlack = 0x000000;
 
-WindowHeader& PreviewHeader() { return globalContainers.windowHeaders[size_t(kPreviewWindow)]; }
+WindowHeader& PreviewHeader() { return windowHeaderTable.windowHeaders[size_t(kPreviewWindow)]; }
 
-int PreviewPageCount() { return int(globalContainers.previewPageImages.size()); }
+int PreviewPageCount() { return int(previewImages.previewPageImages.size()); }
 
 // As high as the main window's content, within the screen where it has
 // room for the least height.
@@ -121,7 +123,7 @@ void AddPreviewPage(qint64 page) {
     auto image = std::make_shared<QImage>(*tk::ImageObject(number));
     tk::FreeImage(number);
     ComposeReportPage(*image, page, 0.5);
-    globalContainers.previewPageImages.append(std::move(image));
+    previewImages.previewPageImages.append(std::move(image));
 }
 
 }  // namespace
@@ -174,7 +176,7 @@ int ShowPreviewPage(int n) {
     if (count >= 1 && n >= 0 && n <= count - 1 && tk::StartDrawingCanvas(kPreviewPageCanvas)) {
         const double width = tk::ControlWidth(kPreviewPageCanvas);
         const double height = tk::ControlHeight(kPreviewPageCanvas);
-        tk::DrawImageObjectScaled(*globalContainers.previewPageImages.at(n), 0, 0, width, height);
+        tk::DrawImageObjectScaled(*previewImages.previewPageImages.at(n), 0, 0, width, height);
         tk::PathAddRect(0, 0, width, height);
         tk::StrokePath(kBlack, 2);
         tk::StopDrawing();
@@ -185,7 +187,7 @@ int ShowPreviewPage(int n) {
 }
 
 int ClearPreviewPages() {
-    globalContainers.previewPageImages.clear();
+    previewImages.previewPageImages.clear();
     return 0;
 }
 

@@ -1,14 +1,15 @@
 #include "editor/pupil_list.h"
 
-#include "editor/editor_state.h"
 #include "editor/open_report.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/form_access.h"
-#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/page_items.h"
 #include "model/report_documents.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -141,7 +142,7 @@ int DisableToolbarButtons(int disable) {
 void FollowOpenPupilState() {
     if (reportPage.batchscribeMode != 0 || reportPage.currentStudentId == 0) return;
     bool anyItem = false, anyText = false, allFinished = true, noneStarted = true;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         if (item.type != kReportTextSection || item.paginationAdded != 0) continue;
         anyItem = true;
         anyText = anyText || (!item.text.isEmpty() && item.text != item.defaultFill);

@@ -1,16 +1,19 @@
 #include "editor/pupil_overview_drawing.h"
 
 #include "core/date_masks.h"
+#include "core/image_handle.h"
 #include "editor/pupil_overview_state.h"
+#include "editor/status_icons_state.h"
 #include "model/age_words.h"
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/windows.h"
+#include "ui/font_sizes_state.h"
 #include "ui/main_window_controls.h"
 #include "ui/terminology.h"
 
@@ -99,7 +102,7 @@ QString CutToColumn(QString text) {
 }
 
 double OverviewFontSize() {
-    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const std::vector<double>& sizes = fontSizeTable.fontSizes;
     return size_t(kOverviewFont) < sizes.size() && sizes[kOverviewFont] > 0 ? sizes[kOverviewFont] : 12;
 }
 
@@ -186,7 +189,7 @@ QString PictureKey(const OutputSize& output, double lineHeight, const HeaderText
                       .arg(firstValues.darkMode)
                       .arg(lineHeight);
     key += texts.caption + kField + texts.titles.join(kField);
-    for (const ImageHandle& icon : globalContainers.stateIcons)
+    for (const ImageHandle& icon : stateIconSet.stateIcons)
         key += kField + QString::number(icon ? icon->cacheKey() : 0);
     for (const ShownRow& row : shown) {
         const StudentRecord& pupil = schoolRecords.studentRows[size_t(row.index)];
@@ -199,8 +202,8 @@ QString PictureKey(const OutputSize& output, double lineHeight, const HeaderText
 
 void DrawStateIcon(const StudentRecord& row, double top) {
     const int state = row.documentState;
-    if (state < 0 || state >= int(globalContainers.stateIcons.size())) return;
-    const ImageHandle& icon = globalContainers.stateIcons[size_t(state)];
+    if (state < 0 || state >= int(stateIconSet.stateIcons.size())) return;
+    const ImageHandle& icon = stateIconSet.stateIcons[size_t(state)];
     if (icon && !icon->isNull())
         tk::DrawImageObjectScaled(*icon, kIconX, top + kIconDrop, icon->width(), icon->height());
 }

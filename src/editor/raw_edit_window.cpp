@@ -4,12 +4,12 @@
 
 #include "core/text_utilities.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
 #include "model/page_items.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/help_pages.h"
 #include "render/page_item_heights.h"
+#include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
@@ -17,6 +17,7 @@
 #include "ui/main_window_layout.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -38,7 +39,7 @@ void BuildRawEditWindow() {
                    tk::WindowExists(kMainWindow) ? kMainWindow : -1);
     SetThemedWindowBackground(w);
     const int bar = tk::AddDynamicCanvas(tk::Place{w, 0, kRawHeight - kRawButtonBarHeight, kRawWidth, kRawButtonBarHeight});
-    globalContainers.windowHeaders[size_t(w)].buttonBar = bar;
+    windowHeaderTable.windowHeaders[size_t(w)].buttonBar = bar;
     const auto inBar = [&](int x) { return tk::Place{w, x, 4, kButtonWidth, 25, bar != 0 ? bar : -1}; };
     CreateIconButton(kRawEditHelp, inBar(4), QStringLiteral("Help"));
     CreateIconButton(kRawEditOk, inBar(568), QStringLiteral("Ok"));
@@ -60,7 +61,7 @@ void FitToWindowSize() {
 void HandleSize(int window) {
     if (window == kMainWindow) ArrangeMainWindow();
     else if (window == kRawEditWindow) FitToWindowSize();
-    if (window >= 0 && window <= kRawEditWindow && globalContainers.windowHeaders[size_t(window)].icon != 0)
+    if (window >= 0 && window <= kRawEditWindow && windowHeaderTable.windowHeaders[size_t(window)].icon != 0)
         DrawWindowHeader(window);
 }
 
@@ -109,14 +110,14 @@ void PutRawText(PageItem& item, const QString& text) {
     item.caret = std::min(item.caret, end);
     item.selectionStart = std::min(item.selectionStart, end);
     item.selectionEnd = std::min(item.selectionEnd, end);
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     FitPageItemHeight(&item);
 }
 
 QString RunRawEditDialog(const QString& text, PageItem* item, const QString& title, qint32 headerIcon,
                          const QString& helpTopic) {
     if (!tk::WindowExists(kRawEditWindow)) BuildRawEditWindow();
-    WindowHeader& header = globalContainers.windowHeaders[size_t(kRawEditWindow)];
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kRawEditWindow)];
     header.title = title;
     header.icon = headerIcon;
     DrawWindowHeader(kRawEditWindow);

@@ -9,15 +9,16 @@
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_panes.h"
+#include "editor/editor_panes_state.h"
 #include "editor/format_commands.h"
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
 #include "editor/spellchecker_state.h"
 #include "editor/spelling_search.h"
 #include "editor/text_insertion.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/school_records.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
@@ -34,6 +35,7 @@
 #include "ui/icon_buttons.h"
 #include "ui/icon_numbers.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -129,7 +131,7 @@ void AddEditorPanes() {
     tk::SetScrollStep(kSpellPaneArea, 10);
     static constexpr qint32 kPaneTypes[kEditorPanes] = {kSubjectStartSection, kTitleSection, kReportTextSection,
                                                         kSubjectEndSection};
-    std::vector<PageItem>& panes = globalContainers.editorPaneItems;
+    std::vector<PageItem>& panes = editorPanes.editorPaneItems;
     panes.assign(kEditorPanes, PageItem());
     const int pageWidth = startupState.pageWidth > 0 ? startupState.pageWidth : 2100;
     for (int i = 0; i < kEditorPanes; ++i) {
@@ -147,7 +149,7 @@ void CreateSpellcheckerWindow(int owner) {
                    tk::kWindowCloseBox | tk::kWindowCentredOnOwner, tk::WindowExists(owner) ? owner : -1);
     SetThemedWindowBackground(kSpellcheckerWindow);
     tk::AddStatusBar(kSpellStatusBar, kSpellcheckerWindow, {tk::kLeaveUnchanged});
-    WindowHeader& header = globalContainers.windowHeaders[size_t(kSpellcheckerWindow)];
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kSpellcheckerWindow)];
     header.icon = kSpellcheckIcon;
     header.title = QStringLiteral("Spellchecker");
     header.statusBar = kSpellStatusBar;

@@ -9,10 +9,12 @@
 #include "editor/page_drawing.h"
 #include "editor/text_insertion.h"
 #include "editor/undo_redo.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "text/word_at_selection.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
@@ -50,7 +52,7 @@ int FindNextMisspelling(int fromStart) {
 }
 
 int FindNextMisspeltSection(int startIndex) {
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     qint32 scrollY = 0;
     PageItem* found = nullptr;
     qsizetype index = std::max(startIndex, 0);
@@ -86,7 +88,7 @@ int ReplaceWordAtCaret(const QString& replacement) {
     PushUndoEntry(reportPage.currentStudentId, item->subjectId, item->text, SpellingClamped(item->caret, item->text), 1);
     item->text = item->text.left(word.start) + replacement + item->text.mid(word.end);
     item->caret = item->selectionStart = item->selectionEnd = word.start + 1 + qint32(replacement.size()) / 2;
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     RenderSection(*item, {.draw = false, .recordWords = true});
     item->drawn = 0;
     ArrangeEditorArea(1);

@@ -15,11 +15,11 @@
 #include "core/resource_pack.h"
 #include "core/sinks.h"
 #include "editor/statement_list_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 #include "net/net_state.h"
 #include "sync/sync_state.h"
@@ -55,13 +55,13 @@ BankSources CurrentBankSources() {
 }
 
 bool LinkedToSubject(const StatementBank& bank) {
-    const QList<SubjectBankLink>& links = globalContainers.subjectBankLinks;
+    const QList<SubjectBankLink>& links = bankLists.subjectBankLinks;
     return std::any_of(links.cbegin(), links.cend(),
                        [&](const SubjectBankLink& link) { return StatementSameText(link.subject, bank.name); });
 }
 
 bool HasLink(const QString& name) {
-    const QList<SubjectBankLink>& links = globalContainers.subjectBankLinks;
+    const QList<SubjectBankLink>& links = bankLists.subjectBankLinks;
     return std::any_of(links.cbegin(), links.cend(),
                        [&](const SubjectBankLink& link) { return StatementSameText(link.subject, name); });
 }
@@ -81,7 +81,7 @@ void DropStaleFavourites(StatementBank& bank) {
 }
 
 void ClearIndex() {
-    for (BankHeading& heading : globalContainers.bankHeadings) {
+    for (BankHeading& heading : statementListTables.bankHeadings) {
         heading.text.clear();
         for (QString& sub : heading.subHeadings) sub.clear();
         heading.firstHit.fill(0);
@@ -122,7 +122,7 @@ private:
             if (search_) return true;
             if (++heading_ > kLastHeadingIndex) return false;
             subHeading_ = -1;
-            BankHeading& record = globalContainers.bankHeadings[size_t(heading_)];
+            BankHeading& record = statementListTables.bankHeadings[size_t(heading_)];
             record.kind = tag == u'T' ? 0 : 1;
             record.text = line.text;
             record.firstHit[0] = statementList.statementHitCount;
@@ -131,7 +131,7 @@ private:
             if (search_) return true;
             if (++subHeading_ > kLastSubHeadingIndex) return false;
             if (heading_ >= 0) {
-                BankHeading& record = globalContainers.bankHeadings[size_t(heading_)];
+                BankHeading& record = statementListTables.bankHeadings[size_t(heading_)];
                 record.subHeadings[size_t(subHeading_)] = line.text;
                 record.firstHit[size_t(subHeading_)] = statementList.statementHitCount;
                 record.hitCount[size_t(subHeading_)] = 0;
@@ -145,13 +145,13 @@ private:
     }
 
     void AddHit(quint8 kind, const BankLine& line) {
-        StatementHit& hit = globalContainers.statementHits[size_t(statementList.statementHitCount)];
+        StatementHit& hit = statementListTables.statementHits[size_t(statementList.statementHitCount)];
         hit.kind = kind;
         hit.text = line.text;
         hit.line = line.line;
         ++statementList.statementHitCount;
         if (heading_ >= 0)
-            ++globalContainers.bankHeadings[size_t(heading_)].hitCount[size_t(qMax(subHeading_, 0))];
+            ++statementListTables.bankHeadings[size_t(heading_)].hitCount[size_t(qMax(subHeading_, 0))];
     }
 
     bool search_;
@@ -170,7 +170,7 @@ bool MatchesBank(const StatementBank& bank, const QString& name, bool search) {
 int LoadMatchingBanks(const QString& name, bool search) {
     int result = 0;
     bool matched = false;
-    for (StatementBank& bank : globalContainers.statementBankList) {
+    for (StatementBank& bank : bankLists.statementBankList) {
         if (!MatchesBank(bank, name, search)) continue;
         matched = true;
         DropStaleFavourites(bank);
@@ -178,20 +178,20 @@ int LoadMatchingBanks(const QString& name, bool search) {
         if (!search) break;
     }
     if (search || matched || !HasLink(name)) return result;
-    for (StatementBank& bank : globalContainers.statementBankList)
+    for (StatementBank& bank : bankLists.statementBankList)
         if (StatementSameText(bank.name, name)) return LoadIfNeeded(bank);
     return result;
 }
 
 void BuildIndex(IndexReader& reader, const QString& name, bool search) {
     bool readAny = false;
-    for (const StatementBank& bank : globalContainers.statementBankList) {
+    for (const StatementBank& bank : bankLists.statementBankList) {
         if (bank.text.isNull() || !MatchesBank(bank, name, search)) continue;
         readAny = true;
         if (!reader.Read(bank) || !search) return;
     }
     if (search || readAny) return;
-    for (const StatementBank& bank : globalContainers.statementBankList) {
+    for (const StatementBank& bank : bankLists.statementBankList) {
         if (!StatementSameText(bank.name, name)) continue;
         if (!bank.text.isNull()) reader.Read(bank);
         return;
@@ -200,7 +200,7 @@ void BuildIndex(IndexReader& reader, const QString& name, bool search) {
 
 // Sorted without case; a neighbour equal once trimmed is dropped.
 void SortSearchHits() {
-    std::vector<StatementHit>& hits = globalContainers.statementHits;
+    std::vector<StatementHit>& hits = statementListTables.statementHits;
     const auto end = hits.begin() + statementList.statementHitCount;
     std::stable_sort(hits.begin(), end, [](const StatementHit& a, const StatementHit& b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
@@ -234,7 +234,7 @@ void RebuildHeadingTabs(const QString& heading) {
     const bool search = Pressed(kStatementSearchButton);
     const bool curriculum = Pressed(kCurriculumToggle) || favourites || search;
     const bool general = Pressed(kGeneralToggle) || favourites || search;
-    std::vector<BankHeading>& headings = globalContainers.bankHeadings;
+    std::vector<BankHeading>& headings = statementListTables.bankHeadings;
     int tab = 0;
     int selected = -1;
     for (int r = 0; r < kBankHeadingSlots && !headings[size_t(r)].text.isEmpty(); ++r) {
@@ -423,7 +423,7 @@ int SetStatementSelect(int mode, int store) {
 }
 
 bool HeadingGroupOfTab(int tab, HeadingGroup& group) {
-    const std::vector<BankHeading>& headings = globalContainers.bankHeadings;
+    const std::vector<BankHeading>& headings = statementListTables.bankHeadings;
     if (tab < 0 || tab >= int(headings.size())) return false;
     const qint32 index = headings[size_t(tab)].tabHeading;
     if (index < 0 || index >= qint32(headings.size()) || headings[size_t(index)].text.isEmpty()) return false;

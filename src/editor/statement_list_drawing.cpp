@@ -9,7 +9,6 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_state.h"
 #include "editor/statement_list_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
@@ -59,7 +58,7 @@ struct ListedRange {
 // the selected tab; held within the entries read.
 ListedRange ShownRange() {
     ListedRange range{0, statementList.statementHitCount};
-    const std::vector<BankHeading>& headings = globalContainers.bankHeadings;
+    const std::vector<BankHeading>& headings = statementListTables.bankHeadings;
     const int tab = tk::ItemCount(kHeadingTabs) > 0 ? tk::GetState(kHeadingTabs) : -1;
     if (tab >= 0 && tab < int(headings.size())) {
         const qint32 index = headings[size_t(tab)].tabHeading;
@@ -72,7 +71,7 @@ ListedRange ShownRange() {
             }
         }
     }
-    const qint32 hits = std::clamp<qint32>(statementList.statementHitCount, 0, qint32(globalContainers.statementHits.size()));
+    const qint32 hits = std::clamp<qint32>(statementList.statementHitCount, 0, qint32(statementListTables.statementHits.size()));
     range.first = std::clamp(range.first, 0, hits);
     range.count = std::clamp(range.count, 0, hits - range.first);
     return range;
@@ -180,7 +179,7 @@ int DrawStatementList(int pointerY) {
     double y = kTopY;
     for (qint32 i = start; i < range.count; ++i) {
         const qint32 index = range.first + i;
-        const StatementHit& entry = globalContainers.statementHits[size_t(index)];
+        const StatementHit& entry = statementListTables.statementHits[size_t(index)];
         const bool caption = entry.kind == 1;
         const QString text = merge ? MergeStatementText(entry.text, values) : entry.text;
         const double top = y;

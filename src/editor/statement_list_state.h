@@ -1,13 +1,43 @@
 #pragma once
 
-// The statement list's own globals (editor/statement_list.cpp); the index
-// and the statements themselves are globalContainers.bankHeadings and
-// statementHits. User-interface thread only.
+// The statement list (editor/statement_list.cpp): the statements listed,
+// the index of their headings and what the list was last filled from.
+// User-interface thread only.
 
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <vector>
+
 namespace qm {
+
+inline constexpr int kStatementHitSlots = 10001;
+inline constexpr int kBankHeadingSlots = 101;
+inline constexpr int kBankHeadingSlotCount = 21;  // sub-heading slots 0..20 of a heading
+
+// One statement of the statement list.
+struct StatementHit {
+    quint8 kind = 0;  // 0 a line tagged "S", 1 a line tagged "H"
+    QString text;     // after the line's first TAB
+    qint32 line = 0;  // counted from 1 over the lines read from its bank
+};
+// One heading of the statement list's index.
+struct BankHeading {
+    qint32 tabHeading = 0;  // in record n: the heading shown on tab n
+    quint8 kind = 0;        // 0 tagged "T" (Curriculum), 1 tagged "t" (General)
+    QString text;           // empty: no heading, and the index ends here
+    std::array<QString, kBankHeadingSlotCount> subHeadings{};
+    std::array<qint32, kBankHeadingSlotCount> firstHit{};
+    std::array<qint32, kBankHeadingSlotCount> hitCount{};
+};
+
+struct StatementListTables {
+    std::vector<StatementHit> statementHits = std::vector<StatementHit>(kStatementHitSlots);
+    std::vector<BankHeading> bankHeadings = std::vector<BankHeading>(kBankHeadingSlots);
+    void reset() { *this = StatementListTables(); }
+};
+inline StatementListTables statementListTables;
 
 struct StatementListState {
     qint32 statementHitCount = 0;  // valid records of statementHits

@@ -1,9 +1,11 @@
 #include "editor/status_grids.h"
 
+#include "core/image_handle.h"
 #include "editor/grid_state.h"
-#include "model/containers_state.h"
+#include "editor/status_icons_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
@@ -211,8 +213,8 @@ void PaintStatusCell(const StudentRecord& row, const GridColumn& column, double 
                      const StatusPalette& palette) {
     for (const StatusCell& cell : row.statusCells) {
         if (cell.subjectId != column.subjectId) continue;
-        if (cell.state >= 0 && cell.state < int(globalContainers.stateIcons.size())) {
-            const ImageHandle& icon = globalContainers.stateIcons[size_t(cell.state)];
+        if (cell.state >= 0 && cell.state < int(stateIconSet.stateIcons.size())) {
+            const ImageHandle& icon = stateIconSet.stateIcons[size_t(cell.state)];
             if (icon && !icon->isNull()) tk::DrawImageObjectScaled(*icon, x + 5, y + 3, 20, 20);
         }
         if (userSettings.WordCount != 0 && cell.words > 0)

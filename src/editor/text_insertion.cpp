@@ -8,11 +8,14 @@
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
 #include "editor/undo_redo.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "text/generalise.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -28,7 +31,7 @@ qint32 TextClamped(qint32 position, const QString& text) { return std::clamp<qin
 }  // namespace
 
 PageItem* ActiveTextItem() {
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.type == kReportTextSection && item.active == 1) return &item;
     return nullptr;
 }
@@ -59,7 +62,7 @@ int InsertTextAtCaret(const QString& insertText, TextInsertion how) {
     }
     item->caret = item->selectionStart = item->selectionEnd = a + qint32(insertText.size());
 
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     const qint32 heightBefore = item->contentHeight;
     RenderSection(*item, {.draw = false, .recordWords = true});
     item->drawn = 0;

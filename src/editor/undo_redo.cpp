@@ -11,14 +11,17 @@
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
 #include "editor/text_insertion.h"
-#include "model/containers_state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/undo_lists_state.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 
 namespace qm {
 
@@ -73,7 +76,7 @@ int WriteEntries(const char* fileName, const QList<UndoEntry>& list) {
 }
 
 PageItem* ActiveTextOfSubject(qint32 subject) {
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.type == kReportTextSection && item.active == 1 && item.subjectId == subject) return &item;
     return nullptr;
 }
@@ -82,7 +85,7 @@ void ShowEntryText(PageItem& item, const UndoEntry& entry) {
     item.text = entry.text;
     item.caret = item.selectionStart = item.selectionEnd =
         std::clamp<qint32>(entry.cursor, 0, qint32(entry.text.size()));
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     RenderSection(item, {.draw = false, .recordWords = true});
     item.drawn = 0;
     ArrangeEditorArea(1);
@@ -117,25 +120,25 @@ int StepThrough(QList<UndoEntry>& from, bool fromUndo) {
 }  // namespace
 
 int PushUndoEntry(qint32 student, qint32 subject, const QString& text, qint32 cursor, int dropRedo) {
-    if (!PushEntry(globalContainers.undoList, student, subject, text, cursor)) return 0;
+    if (!PushEntry(undoLists.undoList, student, subject, text, cursor)) return 0;
     if (dropRedo == 1) {
         const qint32 report = schoolRecords.currentReportId;
-        globalContainers.redoList.removeIf(
+        undoLists.redoList.removeIf(
             [&](const UndoEntry& entry) { return UndoSameText(entry, report, student, subject); });
     }
     return 1;
 }
 
 int PushRedoEntry(qint32 student, qint32 subject, const QString& text, qint32 cursor) {
-    return PushEntry(globalContainers.redoList, student, subject, text, cursor) ? 1 : 0;
+    return PushEntry(undoLists.redoList, student, subject, text, cursor) ? 1 : 0;
 }
 
-int WriteUndoFile() { return WriteEntries("undo.txt", globalContainers.undoList); }
+int WriteUndoFile() { return WriteEntries("undo.txt", undoLists.undoList); }
 
-int WriteRedoFile() { return WriteEntries("redo.txt", globalContainers.redoList); }
+int WriteRedoFile() { return WriteEntries("redo.txt", undoLists.redoList); }
 
-int UndoLastEdit() { return StepThrough(globalContainers.undoList, true); }
+int UndoLastEdit() { return StepThrough(undoLists.undoList, true); }
 
-int RedoLastEdit() { return StepThrough(globalContainers.redoList, false); }
+int RedoLastEdit() { return StepThrough(undoLists.redoList, false); }
 
 }  // namespace qm

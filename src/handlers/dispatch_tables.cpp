@@ -17,7 +17,7 @@
 #include "handlers/main_window_handling.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
-#include "model/containers_state.h"
+#include "model/report_page_state.h"
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"

@@ -10,8 +10,8 @@
 #include "editor/text_insertion.h"
 #include "handlers/session_commands_state.h"
 #include "handlers/toolbar_commands.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -24,6 +24,7 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
+#include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
 #include "ui/window_state.h"
 
@@ -48,9 +49,9 @@ struct ToolbarCanvas {
 
 ToolbarCanvas ToolbarOf(int control) {
     switch (control) {
-    case kMainToolbarCanvas: return {globalContainers.mainToolbarItems, ToolbarKind::Main, DrawMainToolbar};
-    case kEditorToolbarCanvas: return {globalContainers.editorToolbarItems, ToolbarKind::Editor, DrawEditorToolbar};
-    default: return {globalContainers.studentToolbarItems, ToolbarKind::Student, DrawStudentToolbar};
+    case kMainToolbarCanvas: return {toolbarItems.mainToolbarItems, ToolbarKind::Main, DrawMainToolbar};
+    case kEditorToolbarCanvas: return {toolbarItems.editorToolbarItems, ToolbarKind::Editor, DrawEditorToolbar};
+    default: return {toolbarItems.studentToolbarItems, ToolbarKind::Student, DrawStudentToolbar};
     }
 }
 

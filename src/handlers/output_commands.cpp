@@ -11,7 +11,6 @@
 #include "editor/pupil_printing.h"
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/settings_colours.h"

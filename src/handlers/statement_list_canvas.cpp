@@ -7,7 +7,6 @@
 #include "editor/statement_list_state.h"
 #include "editor/text_insertion.h"
 #include "handlers/statement_area_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -63,9 +62,9 @@ QString StatementToInsert(const QString& statement) {
 
 const StatementHit* HitAt(int index) {
     if (index < 0 || index >= statementList.statementHitCount ||
-        index >= int(globalContainers.statementHits.size()))
+        index >= int(statementListTables.statementHits.size()))
         return nullptr;
-    return &globalContainers.statementHits[size_t(index)];
+    return &statementListTables.statementHits[size_t(index)];
 }
 
 void InsertStatementAt(int x, int y) {
@@ -108,7 +107,7 @@ void AddNewFavouriteMenu() {
 // on one of them would remove an unrelated line of the favourites.
 void ShowStatementMenu(int x, int y) {
     const StatementHit* hit = HitAt(DrawStatementListAt(x, y));
-    statementListChoice.clickedStatementIndex = hit != nullptr ? int(hit - globalContainers.statementHits.data()) : -1;
+    statementListChoice.clickedStatementIndex = hit != nullptr ? int(hit - statementListTables.statementHits.data()) : -1;
     statementListChoice.clickedStatementText = hit != nullptr ? hit->text : QString();
     const bool favourites = (tk::GetState(kFavouritesToggle) & 1) != 0;
     if (!favourites && hit == nullptr) return;

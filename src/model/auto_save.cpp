@@ -2,9 +2,16 @@
 
 #include "core/clock.h"
 #include "model/auto_save_state.h"
-#include "model/global_containers.h"
+
+#include <array>
 
 namespace qm {
+
+qint64 AutoSaveMinutes(qint64 index) {
+    static constexpr std::array<qint64, kAutoSaveChoices> autoSaveMinutes = {0, 15, 30, 60, 90, 120};
+    if (index < 0 || index >= kAutoSaveChoices) return 0;
+    return autoSaveMinutes[size_t(index)];
+}
 
 bool ScheduleNextAutoSave(qint64 choice) {
     const qint64 minutes = AutoSaveMinutes(choice);

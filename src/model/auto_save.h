@@ -12,4 +12,10 @@ namespace qm {
 // leaves it unchanged and returns false.
 bool ScheduleNextAutoSave(qint64 choice);
 
+inline constexpr int kAutoSaveChoices = 6;
+
+// Minutes between automatic saves for an "AutoSave" index; 0 = never (also
+// for an index outside the table).
+qint64 AutoSaveMinutes(qint64 index);
+
 }  // namespace qm

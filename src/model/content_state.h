@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "model/global_containers.h"
 #include "model/report_documents.h"
 
 namespace qm {

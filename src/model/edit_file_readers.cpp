@@ -9,10 +9,10 @@
 #include "core/date_masks.h"
 #include "core/field_table.h"
 #include "core/preference_file.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/edit_queue_file.h"
 #include "model/session_state.h"
+#include "model/undo_lists_state.h"
 
 #include <QFileInfo>
 
@@ -114,9 +114,9 @@ QString BuildUndoSortKey(qint32 time, qint32 elapsed) {
            QStringLiteral("%1").arg(counter, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-int LoadUndoFile() { return LoadUndoList("undo.txt", globalContainers.undoList); }
+int LoadUndoFile() { return LoadUndoList("undo.txt", undoLists.undoList); }
 
-int LoadRedoFile() { return LoadUndoList("redo.txt", globalContainers.redoList); }
+int LoadRedoFile() { return LoadUndoList("redo.txt", undoLists.redoList); }
 
 int LoadIstackFile() {
     QList<EntryKeys> groups;

@@ -26,7 +26,7 @@ std::span<const RecordField<UndoEntry>> UndoFileFields();
 // autumn clock change.
 QString BuildUndoSortKey(qint32 time, qint32 elapsed);
 
-// Replace globalContainers.undoList / redoList with the file's entries.
+// Replace undoLists.undoList / redoList with the file's entries.
 int LoadUndoFile();
 int LoadRedoFile();
 // Replaces reportContent.pendingParagraphList with the file's entries and

@@ -3,7 +3,7 @@
 // What the teacher has chosen in the main window besides the open pupil and
 // report set, and what entering Batchscribe saved to come back to. The open
 // pupil, the Batchscribe mode, text and subject name are in reportPage
-// (containers_state.h). Plain structs with a reset() that tests call.
+// (report_page_state.h). Plain structs with a reset() that tests call.
 
 #include <QString>
 #include <QtGlobal>

@@ -6,7 +6,9 @@
 // else holds is let go, to be decoded again when next drawn. A picture that a
 // page or a drawing still holds stays with its slot.
 
-#include "model/global_containers.h"
+#include <QtGlobal>
+
+#include "core/image_handle.h"
 
 namespace qm {
 

@@ -2,16 +2,19 @@
 #include "model/model_state.h"
 
 #include "model/auto_save_state.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/edit_queue_file_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/picture_state.h"
 #include "model/pupil_pictures_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/statement_banks_state.h"
+#include "model/undo_lists_state.h"
 #include "model/user_settings.h"
 
 namespace qm {
@@ -23,7 +26,6 @@ void ResetModelState() {
     teacherGroups.reset();
     tablePictures.reset();
     dataWarnings.reset();
-    globalContainers.reset();
     reportPage.reset();
     autoSaveState.reset();
     pupilPictures.reset();
@@ -45,6 +47,9 @@ void ResetModelState() {
     editorChoices.reset();
     batchscribeEntry.reset();
     userSettings = UserSettings();
+    pageItemList.reset();
+    bankLists.reset();
+    undoLists.reset();
 }
 
 }  // namespace qm

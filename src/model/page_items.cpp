@@ -1,7 +1,7 @@
 #include "model/page_items.h"
 
-#include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/page_items_state.h"
 #include "model/report_documents.h"
 
 namespace qm {
@@ -67,7 +67,7 @@ qsizetype PageItemList::IndexOf(const PageItem* item) const {
 }
 
 void MarkPageItemsOfTypeForRedraw(qint32 type) {
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.type == type) item.drawn = 0;
 }
 

@@ -2,7 +2,7 @@
 
 // The page items of one pupil's report: each item one placed section of the
 // page, in page order, with its text, heights, place, caret and the paragraph
-// values it was loaded with. The list (pageItemList in containers_state.h)
+// values it was loaded with. The list (pageItemList in page_items_state.h)
 // owns its items on the heap, so an item keeps its address while the list
 // changes: a canvas and a drawing thread hold it by pointer.
 
@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/global_containers.h"
+#include "core/image_handle.h"
 #include "model/paragraph_values.h"
 
 namespace qm {
@@ -125,6 +125,8 @@ public:
     void PopPosition();
     // Takes every item out; the cursor goes before the first.
     std::vector<Owned> TakeAll();
+    // Frees every item and forgets the cursor and the saved positions.
+    void reset() { *this = PageItemList(); }
 
     PageItem* At(qsizetype index) const;
     qsizetype IndexOf(const PageItem* item) const;  // -1 when absent

@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "model/global_containers.h"
+#include "core/image_handle.h"
 
 namespace qm {
 

@@ -10,6 +10,14 @@
 
 namespace qm {
 
+// ---- warnings about data left out (school_records.cpp, report_documents.cpp) ----
+struct DataWarnings {
+    bool studentRowsCut = false;  // each told once per run
+    bool imageTableCut = false;
+    void reset() { *this = DataWarnings(); }
+};
+inline DataWarnings dataWarnings;
+
 // ---- school record lists (school_records.cpp) ----
 struct SchoolRecords {
     QList<UserRecord> userList;

@@ -10,9 +10,9 @@
 #include "core/markers.h"
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/image_table_pictures.h"
+#include "model/records_state.h"
 #include "model/school_records.h"
 
 namespace qm {

@@ -13,7 +13,7 @@
 #include "core/preference_file.h"
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
-#include "model/containers_state.h"
+#include "core/sinks.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
@@ -517,6 +517,10 @@ std::span<StudentRecord> ListedStudentRows() {
     std::vector<StudentRecord>& rows = schoolRecords.studentRows;
     const qint64 count = std::clamp<qint64>(schoolRecords.studentRowCount, 0, qint64(rows.size()));
     return std::span<StudentRecord>(rows.data(), size_t(count));
+}
+
+void ShowDataWarning(const QString& text) {
+    ShowNotice(QStringLiteral("Warning") + QChar(kHeadlineSeparator) + text, kMessageWarning);
 }
 
 }  // namespace qm

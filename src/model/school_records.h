@@ -258,4 +258,8 @@ qint64 FillStudentRows(const std::function<bool(const StudentRecord&)>& shown,
 // The rows in use: the first studentRowCount slots of studentRows.
 std::span<StudentRecord> ListedStudentRows();
 
+// Tells the user about data the model had to leave out (a list cut at its
+// limit), through the sinks.
+void ShowDataWarning(const QString& text);
+
 }  // namespace qm

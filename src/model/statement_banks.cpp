@@ -10,10 +10,18 @@
 
 #include "core/core_state.h"
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
+#include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 
 namespace qm {
+
+StatementBank FavouritesBankEntry() {
+    StatementBank bank;
+    bank.name = QStringLiteral("*Favourites");
+    bank.sortName = QStringLiteral("*Favourites");
+    bank.file = QStringLiteral("Favourites");
+    return bank;
+}
 
 namespace {
 
@@ -187,7 +195,7 @@ bool IsFavouritesBank(const StatementBank& bank) {
 }
 
 int FindFavouritesBank() {
-    const QList<StatementBank>& banks = globalContainers.statementBankList;
+    const QList<StatementBank>& banks = bankLists.statementBankList;
     for (int i = 0; i < banks.size(); ++i)
         if (IsFavouritesBank(banks[i])) return i;
     return -1;
@@ -199,7 +207,7 @@ bool IsSafeBankFileName(const QString& file) {
 }
 
 void BuildCatalogues(const BankSources& sources) {
-    GlobalContainers& g = globalContainers;
+    BankLists& g = bankLists;
     const int favourites = FindFavouritesBank();
     QList<StatementBank> banks{favourites >= 0 ? g.statementBankList[favourites] : FavouritesBankEntry()};
     QList<PredefinedLayout> layouts;

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/resource_pack.h"
-#include "model/global_containers.h"
+#include "model/statement_bank_records.h"
 
 class QFile;
 

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "model/statement_banks_state.h"
 
 namespace qm {
 
@@ -42,7 +42,7 @@ QString ComboKey(const QString& text) { return TrimSpaces(text).toLower(); }
 // Index of the first bank named `name` (case ignored), preferring `type` when
 // it is not negative; -1 when none has that name.
 qsizetype FindBankByName(const QString& name, qint64 type) {
-    const QList<StatementBank>& banks = globalContainers.statementBankList;
+    const QList<StatementBank>& banks = bankLists.statementBankList;
     qsizetype any = -1;
     for (qsizetype i = 0; i < banks.size(); ++i) {
         if (banks[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
@@ -60,7 +60,7 @@ BankComboItems StartComboItems() {
 }
 
 void AddComboBank(BankComboItems& items, qsizetype index, const QString& wantedKey) {
-    const QString& name = globalContainers.statementBankList[index].name;
+    const QString& name = bankLists.statementBankList[index].name;
     if (ComboKey(name) == wantedKey) items.selected = int(items.names.size());
     items.names.append(name);
     items.data.append(qint64(index) + 1);
@@ -69,7 +69,7 @@ void AddComboBank(BankComboItems& items, qsizetype index, const QString& wantedK
 }  // namespace
 
 void BuildSubjectBankMap() {
-    QList<SubjectBankLink>& links = globalContainers.subjectBankLinks;
+    QList<SubjectBankLink>& links = bankLists.subjectBankLinks;
     links.clear();
     const QStringList lines = schoolDetails.banks.split(u'\r');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {  // the last field has no CR after it
@@ -111,7 +111,7 @@ QString NormaliseSubjectName(const QString& name) {
 BankComboItems SubjectBankComboItems(const QString& wanted) {
     BankComboItems items = StartComboItems();
     const QString wantedKey = ComboKey(wanted);
-    for (const QString& name : std::as_const(globalContainers.bankNameList)) {
+    for (const QString& name : std::as_const(bankLists.bankNameList)) {
         const qsizetype index = FindBankByName(name, -1);
         if (index >= 0) AddComboBank(items, index, wantedKey);
     }
@@ -121,7 +121,7 @@ BankComboItems SubjectBankComboItems(const QString& wanted) {
 BankComboItems StatementBankComboItems(const QString& wanted, qint64 renderBankType) {
     BankComboItems items = StartComboItems();
     const QString wantedKey = ComboKey(wanted);
-    for (const SubjectBankLink& link : std::as_const(globalContainers.subjectBankLinks)) {
+    for (const SubjectBankLink& link : std::as_const(bankLists.subjectBankLinks)) {
         const qsizetype index = FindBankByName(link.subject, renderBankType);
         if (index >= 0) AddComboBank(items, index, wantedKey);
     }
@@ -129,7 +129,7 @@ BankComboItems StatementBankComboItems(const QString& wanted, qint64 renderBankT
 }
 
 const StatementBank* BankFromComboData(qint64 data) {
-    const QList<StatementBank>& banks = globalContainers.statementBankList;
+    const QList<StatementBank>& banks = bankLists.statementBankList;
     if (data < 1 || data > banks.size()) return nullptr;
     return &banks[qsizetype(data - 1)];
 }

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "model/global_containers.h"
+#include "model/statement_bank_records.h"
 
 namespace qm {
 

@@ -5,12 +5,12 @@
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/sinks.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "net/json_request.h"
+#include "net/known_accounts_state.h"
 #include "net/member_reader.h"
 #include "net/net_state.h"
 #include "net/request_envelope.h"
@@ -47,7 +47,7 @@ QString OneLine(QString text) {
 }  // namespace
 
 const KnownAccount* FindKnownAccount(const QString& foldedCode) {
-    for (const KnownAccount& account : globalContainers.knownAccountList)
+    for (const KnownAccount& account : knownAccounts.knownAccountList)
         if (Folded(account.account) == foldedCode) return &account;
     return nullptr;
 }
@@ -94,7 +94,7 @@ qint32 ParseKnownLoginDate(const QString& text) {
 }
 
 void ReadKnownLogins() {
-    QList<KnownAccount>& accounts = globalContainers.knownAccountList;
+    QList<KnownAccount>& accounts = knownAccounts.knownAccountList;
     accounts.clear();
     knownAccountsState.accountUserList.clear();
     PreferenceFile file;
@@ -199,7 +199,7 @@ void WriteKnownLogins(const QString& accountCode) {
                                       FormatKnownLoginDate(0) + QLatin1Char('|') + OneLine(user.fullname));
         ClosePreferences(file);
 
-        QList<KnownAccount>& accounts = globalContainers.knownAccountList;
+        QList<KnownAccount>& accounts = knownAccounts.knownAccountList;
         auto known = std::find_if(accounts.begin(), accounts.end(),
                                   [&](const KnownAccount& a) { return Folded(a.account) == Folded(code); });
         if (known == accounts.end()) accounts.append(KnownAccount{code, now});

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "model/global_containers.h"
+#include "net/known_accounts_state.h"
 
 namespace qm {
 

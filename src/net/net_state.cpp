@@ -1,6 +1,9 @@
 // Puts every global of this folder back to its start value.
 #include "net/net_state.h"
 
+#include "net/known_accounts_state.h"
+#include "net/package_catalogue_state.h"
+#include "net/update_check_state.h"
 
 namespace qm {
 
@@ -14,6 +17,9 @@ void ResetNetState() {
     sessionFolders.reset();
     knownAccountsState.reset();
     supportLinks.reset();
+    knownAccounts.reset();
+    packageCatalogue.reset();
+    versionLists.reset();
 }
 
 }  // namespace qm

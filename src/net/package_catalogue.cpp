@@ -3,10 +3,10 @@
 #include "core/field_table.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
+#include "net/package_catalogue_state.h"
 #include "toolkit/files.h"
 
 #include <algorithm>
@@ -111,7 +111,7 @@ QString PackageFilePath(const QString& name, const QString& ext) {
 
 int SyncPackageCatalogue(int statusBar) {
     if (!tk::FolderExists(PackagesFolder())) tk::MakeFolder(PackagesFolder());
-    QList<PackageEntry>& list = globalContainers.packageList;
+    QList<PackageEntry>& list = packageCatalogue.packageList;
     list.clear();
     ReadCatalogue(list);
     // Offline mode was chosen: the catalogue this computer holds stands.

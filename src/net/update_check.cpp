@@ -4,13 +4,13 @@
 #include "core/preference_file.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
-#include "net/net_state.h"
 #include "net/request_envelope.h"
+#include "net/net_state.h"
+#include "net/update_check_state.h"
 #include "toolkit/http.h"
 #include "toolkit/system.h"
 
@@ -60,14 +60,14 @@ void AppendObjects(const JsonValue& array, QList<Record>& list, std::span<const 
 }
 
 void DropRevision(qsizetype index) {
-    const qint32 id = globalContainers.versionRevisions.at(index).id;
-    globalContainers.versionChanges.removeIf([id](const VersionChange& c) { return c.liverevision_id == id; });
-    globalContainers.versionRevisions.removeAt(index);
+    const qint32 id = versionLists.versionRevisions.at(index).id;
+    versionLists.versionChanges.removeIf([id](const VersionChange& c) { return c.liverevision_id == id; });
+    versionLists.versionRevisions.removeAt(index);
 }
 
 // A service may list what this program already is, or older: never offered.
 void DropRevisionsNotNewerThan(const QString& runningVersion) {
-    const QList<VersionRevision>& revisions = globalContainers.versionRevisions;
+    const QList<VersionRevision>& revisions = versionLists.versionRevisions;
     for (qsizetype i = revisions.size() - 1; i >= 0; --i)
         if (CompareVersions(revisions.at(i).version, runningVersion) <= 0) DropRevision(i);
 }
@@ -75,7 +75,7 @@ void DropRevisionsNotNewerThan(const QString& runningVersion) {
 // Drops trailing betas (and the changes they bring) unless betas were asked
 // for, then takes the newest version from the last revision left.
 void SettleNewestVersion() {
-    QList<VersionRevision>& revisions = globalContainers.versionRevisions;
+    QList<VersionRevision>& revisions = versionLists.versionRevisions;
     if (connectionSettings.GetBetas != 0) {
         signInState.newestVersion = revisions.isEmpty() ? QString() : revisions.last().version;
         signInState.betaAvailable = !revisions.isEmpty() && revisions.last().beta != 0 ? 1 : 0;
@@ -129,9 +129,9 @@ void ReadVersionReply(const JsonValue& root, const QString& runningVersion) {
         if (member.second.type != JsonValue::Array) continue;
         const QString name = member.first.toLower();
         if (name == QLatin1String("revisions"))
-            AppendObjects<VersionRevision>(member.second, globalContainers.versionRevisions, kRevisionMembers);
+            AppendObjects<VersionRevision>(member.second, versionLists.versionRevisions, kRevisionMembers);
         else if (name == QLatin1String("changes"))
-            AppendObjects<VersionChange>(member.second, globalContainers.versionChanges, kChangeMembers);
+            AppendObjects<VersionChange>(member.second, versionLists.versionChanges, kChangeMembers);
     }
     DropRevisionsNotNewerThan(runningVersion);
     SettleNewestVersion();
@@ -139,8 +139,8 @@ void ReadVersionReply(const JsonValue& root, const QString& runningVersion) {
 
 void DownloadVersionInfo(const QString& version, int statusBar) {
     const QString body = BuildVersionBody(version, connectionSettings.GetBetas != 0);
-    globalContainers.versionRevisions.clear();
-    globalContainers.versionChanges.clear();
+    versionLists.versionRevisions.clear();
+    versionLists.versionChanges.clear();
 
     JsonDocument root;
     QString jsonProblem;
@@ -177,7 +177,7 @@ QString UpdateMessage(bool important) {
 
     int number = 1;
     qint32 lastKind = 0;
-    for (const VersionChange& change : globalContainers.versionChanges) {
+    for (const VersionChange& change : versionLists.versionChanges) {
         if (change.changetype_id != lastKind) {
             lastKind = change.changetype_id;
             message += QLatin1Char('\r');
@@ -206,11 +206,11 @@ int CheckForUpdate() {
     DownloadVersionInfo(startupResources.programVersion, kTransferStatusBar);
     ShowTransferProgress(QString(), 0, 0);
 
-    if (globalContainers.versionRevisions.isEmpty()) {
+    if (versionLists.versionRevisions.isEmpty()) {
         signInState.updateRequested = 0;
         return 0;
     }
-    for (const VersionRevision& revision : globalContainers.versionRevisions) {
+    for (const VersionRevision& revision : versionLists.versionRevisions) {
         if (revision.forced != 0) {
             signInState.updateRequested = 1;
             break;

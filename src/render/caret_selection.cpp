@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/report_page_state.h"
 #include "render/editor_overlay_state.h"
 #include "render/page_item_heights.h"
 #include "render/page_measure.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/markup_numbers.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/image_lookup.h"
 #include "model/pupil_pictures_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/surface_script.h"
@@ -21,6 +21,7 @@
 #include "text/text_state.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
+#include "ui/font_sizes_state.h"
 
 namespace qm {
 
@@ -372,7 +373,7 @@ RoleFont FontOfRole(const QString& role) {
 }
 
 double SlotSize(int slot) {
-    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const std::vector<double>& sizes = fontSizeTable.fontSizes;
     return kCustomVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0);
 }
 

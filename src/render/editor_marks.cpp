@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "model/containers_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
@@ -14,6 +13,7 @@
 #include "render/section_render_hooks.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
+#include "ui/font_sizes_state.h"
 #include "ui/icon_numbers.h"
 
 namespace qm {
@@ -147,7 +147,7 @@ void DrawRulers(const PageItem& item, int pageWidth, MarkOutput& out) {
     if (!vertical && !horizontal) return;
     const bool current = schoolRecords.currentReportId == schoolDetails.report;
     const quint32 colour = current ? quint32(schoolDetails.fonts[kRulerFont].colour) : kDimmedRulerColour;
-    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const std::vector<double>& sizes = fontSizeTable.fontSizes;
     out.SelectFont(kRulerFontSlot, kEditorVectorFontScale * sizes[kRulerFontSlot]);
     const Ruler ruler{out, colour, RoundHalfEven(out.TextHeight())};
     if (horizontal) DrawHorizontalRuler(item, pageWidth, ruler);

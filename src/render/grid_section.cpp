@@ -1,7 +1,6 @@
 // Grid sections: the table of a Grid page item drawn, measured or hit-tested
 // on the calling thread's text output.
 
-#include "model/containers_state.h"
 #include "model/school_details.h"
 #include "model/settings_state.h"
 #include "render/page_measure.h"
@@ -11,6 +10,7 @@
 #include "text/grid_definition.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
+#include "ui/font_sizes_state.h"
 
 #include <QHash>
 #include <QImage>
@@ -47,7 +47,7 @@ struct GridFont {
 GridFont LoadGridFont(TextOutput& out, int slot) {
     GridFont font;
     font.slot = slot;
-    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const std::vector<double>& sizes = fontSizeTable.fontSizes;
     font.size = RoundHalfEven(kGridVectorFontScale * (size_t(slot) < sizes.size() ? sizes[size_t(slot)] : 0.0));
     font.loaded = out.SelectFont(slot, font.size);
     if (font.loaded) font.lineHeight = RoundHalfEven(out.TextHeight());

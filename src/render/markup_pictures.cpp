@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+#include "core/image_handle.h"
 #include "core/markup_numbers.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/image_lookup.h"
+#include "model/page_items.h"
 #include "model/pupil_pictures_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_measure.h"

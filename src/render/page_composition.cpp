@@ -2,8 +2,8 @@
 
 #include <QImage>
 
-#include "model/containers_state.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "render/page_measure.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
@@ -23,7 +23,7 @@ bool ComposeReportPage(QImage& target, qint64 page, double scale) {
     tk::FillOutput(kPageWhite);
     if (page >= 0) {
         const double width = target.width();
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             if (item.pageIndex != page || !ItemDrawnOnOutput(item)) continue;
             tk::DrawImageObjectScaled(*item.image, 0, RoundHalfEven(item.pageY * scale), width,
                                       RoundHalfEven(item.height * scale));

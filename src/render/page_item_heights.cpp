@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/settings_state.h"
 #include "render/page_measure.h"
 #include "toolkit/controls.h"
@@ -29,7 +30,7 @@ void MoveLaterItems(const PageItemList& list, qsizetype index, int delta, int de
 
 void FitPageItemHeight(PageItem* item) {
     if (item == nullptr) return;
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     list.PushPosition();
     list.MakeCurrent(item);
     const int measured = MeasureWithLimits(*item);
@@ -53,7 +54,7 @@ void FitPageItemHeight(PageItem* item) {
 }
 
 void FitPageItemsOfType(qint32 type) {
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     for (qsizetype i = 0; i < list.Count(); ++i) {
         PageItem* item = list.At(i);
         if (item->type == type) FitPageItemHeight(item);

@@ -7,8 +7,10 @@
 
 #include "core/messages.h"
 #include "core/sinks.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/settings_state.h"
+#include "render/page_item_release_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
 
@@ -31,11 +33,11 @@ void DiscardPageItem(std::unique_ptr<PageItem> item) {
     }
     // Its thread still draws into the item: the canvas stays, hidden.
     if (item->gadget != 0) tk::ShowControl(item->gadget, false);
-    reportPage.releaseLater.push_back(std::move(item));
+    pageItemRelease.releaseLater.push_back(std::move(item));
 }
 
 void ReleaseFinishedPageItems() {
-    auto& kept = reportPage.releaseLater;
+    auto& kept = pageItemRelease.releaseLater;
     const auto finished = std::stable_partition(kept.begin(), kept.end(),
                                                 [](const auto& item) { return item->busy.load() != 0; });
     for (auto it = finished; it != kept.end(); ++it) ReleasePageItemResources(**it);
@@ -53,7 +55,7 @@ void AskToStopThreadedDrawing(int busyThreads) {
 void ClearPageItems(int waitMs) {
     tk::AssertUiThread("ClearPageItems");
     ReleaseFinishedPageItems();
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     const qint64 deadline = tk::MonotonicMs() + waitMs;
     for (;;) {
         int busy = 0;

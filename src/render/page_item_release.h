@@ -20,7 +20,8 @@ void AskToStopThreadedDrawing(int busyThreads);
 void ReleasePageItemResources(PageItem& item);
 
 // An item that has left pageItemList: freed now, or, while its drawing
-// thread runs, its canvas hidden and the item kept on reportPage.releaseLater.
+// thread runs, its canvas hidden and the item kept for later
+// (page_item_release_state.h).
 void DiscardPageItem(std::unique_ptr<PageItem> item);
 
 // Frees the kept items whose drawing thread has ended.

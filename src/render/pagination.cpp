@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -41,7 +43,7 @@ bool IsFurniture(qint32 type) {
 class Paginator {
 public:
     Paginator()
-        : list_(globalContainers.pageItemList),
+        : list_(pageItemList),
           usableEnd_(startupState.pageHeight - schoolDetails.bottom),
           frameEdge_(schoolDetails.boxw + schoolDetails.boxm) {}
 
@@ -203,7 +205,7 @@ private:
 
 void RemoveContinuationItems() {
     ReleaseFinishedPageItems();
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     list.ResetCursor();
     while (PageItem* item = list.Next()) {
         item->suppressed = 0;

@@ -6,8 +6,8 @@
 
 #include "core/preference_file.h"
 #include "core/sinks.h"
-#include "model/containers_state.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_composition.h"
@@ -142,7 +142,7 @@ void PrintStraight(const QList<qint64>& pages, Progress& progress) {
         const qint64 page = pages.at(i);
         if (page >= 0 && tk::StartDrawingPrinter()) {
             tk::SetDrawingMode(tk::DrawMode::Plain);
-            for (const PageItem& item : globalContainers.pageItemList) {
+            for (const PageItem& item : pageItemList) {
                 if (item.pageIndex != page || !ItemDrawnOnOutput(item)) continue;
                 tk::DrawImageObjectScaled(*item.image, 0, RoundHalfEven(item.pageY * sy), pw,
                                           RoundHalfEven(item.height * sy));

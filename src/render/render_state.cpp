@@ -2,8 +2,10 @@
 #include "render/render_state.h"
 
 #include "render/editor_overlay_state.h"
+#include "render/page_item_release_state.h"
 #include "render/photo_state.h"
 #include "render/section_rendering_state.h"
+#include "render/word_positions_state.h"
 
 namespace qm {
 
@@ -13,6 +15,8 @@ void ResetRenderState() {
     sectionRendering.reset();
     gridHit.reset();
     photoState.reset();
+    pageItemRelease.reset();
+    wordPositions.reset();
 }
 
 }  // namespace qm

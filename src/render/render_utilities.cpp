@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
+#include "model/page_items.h"
 #include "render/text_output.h"
+#include "ui/font_sizes_state.h"
 
 namespace qm {
 
@@ -38,7 +39,7 @@ quint32 GreyColour(quint32 colour) {
 
 int ApplyVectorFont(int slot, int scaler, int lastSlot, int lastScaler) {
     if (slot == lastSlot && scaler == lastScaler) return lastSlot;
-    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const std::vector<double>& sizes = fontSizeTable.fontSizes;
     if (slot >= 0 && size_t(slot) < sizes.size())
         CurrentTextOutput().SelectFont(slot, kRenderVectorFontScale * sizes[size_t(slot)] + scaler / 50.0);
     return slot;

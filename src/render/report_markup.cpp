@@ -6,8 +6,8 @@
 
 #include <QHash>
 
-#include "model/containers_state.h"
 #include "model/page_items.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/markup_blocks.h"

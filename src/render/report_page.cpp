@@ -9,10 +9,12 @@
 #include "core/clock.h"
 #include "core/server_text.h"
 #include "core/text_utilities.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -37,7 +39,7 @@ const Record* FindById(const QList<Record>& list, qint32 id) {
 }
 
 PageItem& AddItem(qint32 type, qint32 border = 0, const QString& text = QString()) {
-    PageItem& item = globalContainers.pageItemList.Add();
+    PageItem& item = pageItemList.Add();
     item.type = type;
     item.border = border;
     item.text = text;
@@ -155,7 +157,7 @@ public:
     }
 
     void Close() {
-        PageItemList& list = globalContainers.pageItemList;
+        PageItemList& list = pageItemList;
         if (!list.IsEmpty() && !footerPending_) AddFixedItem(kFooterSection, schoolDetails.bottom);
         // A later Report Text of the same subject wins.
         QHash<qint32, QString> grades;

@@ -6,7 +6,8 @@
 
 #include "core/preference_file.h"
 #include "core/sinks.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/session_state.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
@@ -53,7 +54,7 @@ void TickProgress(int bar, int& counter) {
 // Places the strips of report page `page` on the open PDF page, which is W
 // user units wide; s converts page units to user units.
 void PlaceStrips(qint32 pupilId, qint64 page, int useJpeg, int progressBar, int& counter, float W, float s) {
-    const PageItemList& items = globalContainers.pageItemList;
+    const PageItemList& items = pageItemList;
     for (qsizetype i = 0; i < items.Count(); ++i) {
         const PageItem& item = *items.At(i);
         if (item.pageIndex != page)

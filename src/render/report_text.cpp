@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "core/markup_words.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "model/containers_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"

@@ -6,11 +6,11 @@
 #include <QStringView>
 
 #include "core/markup_words.h"
-#include "model/containers_state.h"
 #include "render/page_measure.h"
 #include "render/report_text.h"
 #include "render/report_text_hooks.h"
 #include "render/text_output.h"
+#include "render/word_positions_state.h"
 #include "toolkit/threads.h"
 
 namespace qm {
@@ -39,7 +39,7 @@ void Append(const ReportTextRun& run, qsizetype tokenStart, const QString& token
     entry.top = RoundHalfEven(run.y - run.lineHeight);
     entry.right = right;
     entry.bottom = RoundHalfEven(run.y);
-    globalContainers.wordPositionList.append(entry);
+    wordPositions.wordPositionList.append(entry);
 }
 
 // An entry of the token at run.tokenStart standing for its first character.

@@ -2,19 +2,20 @@
 
 #include "core/crc.h"
 #include "core/http_status.h"
+#include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/reply_helpers.h"
 #include "core/sinks.h"
-#include "model/containers_state.h"
-#include "model/content_state.h"
 #include "model/image_table_pictures.h"
+#include "model/content_state.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
-#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
+#include "net/net_state.h"
 #include "net/sync_stamps.h"
+#include "sync/image_download_state.h"
 #include "sync/list_downloads.h"
 #include "sync/sync_state.h"
 #include "toolkit/image_decode.h"
@@ -131,7 +132,7 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
     image.graphic = graphic;
     result = LoadBase64Image(graphic);
     if (!result) {
-        globalContainers.failedImageIds.insert(QString::number(imageId), 0);
+        imageDownloadFailures.failedImageIds.insert(QString::number(imageId), 0);
         return nullptr;
     }
     KeepTablePicture(slot, result, PixelsOf(result));
@@ -167,7 +168,7 @@ ImageHandle DownloadImage(const QString& userName, const QString& password, qint
     }
 
     if (!result && startupState.loginMode == 0 &&
-        !globalContainers.failedImageIds.contains(QString::number(imageId))) {
+        !imageDownloadFailures.failedImageIds.contains(QString::number(imageId))) {
         if (showProgress) ShowTransferProgress(QStringLiteral("Downloading image: ") + image.name, 1, 1);
         result = RequestImage(slot, imageId, userName, password, statusBar);
         if (showProgress) ShowTransferProgress(QString(), 0, 0);

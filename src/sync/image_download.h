@@ -11,7 +11,7 @@
 #include <memory>
 #include <QtGlobal>
 
-#include "model/global_containers.h"
+#include "core/image_handle.h"
 
 namespace qm {
 

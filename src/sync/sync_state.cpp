@@ -1,6 +1,7 @@
 // Puts every global of this folder back to its start value.
 #include "sync/sync_state.h"
 
+#include "sync/image_download_state.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving_state.h"
 
@@ -14,6 +15,7 @@ void ResetSyncState() {
     statusRefresh.reset();
     paragraphBackupHooks.reset();
     paragraphBackupState.reset();
+    imageDownloadFailures.reset();
 }
 
 }  // namespace qm

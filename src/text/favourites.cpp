@@ -1,9 +1,9 @@
 #include "text/favourites.h"
 
-#include "model/containers_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 #include "text/favourites_state.h"
 
@@ -87,7 +87,7 @@ void SetSwitch(int control, int state) {
 int SetFavouritesBank(const QString& text) {
     const int index = FindFavouritesBank();
     if (index < 0) return 0;
-    StatementBank& bank = globalContainers.statementBankList[index];
+    StatementBank& bank = bankLists.statementBankList[index];
     const QByteArray bytes = text.toUtf8();
     bank.text = bytes.isEmpty() ? QByteArray() : bytes;
     bank.textSize = qint32(bytes.size());

@@ -1,7 +1,8 @@
 #include "text/rtf_export.h"
 
-#include "model/containers_state.h"
 #include "model/data_lookups.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "text/text_state.h"
 
 namespace qm {
@@ -9,7 +10,7 @@ namespace qm {
 QList<RtfSection> RtfSectionsOfOpenPage()
 {
     QList<RtfSection> sections;
-    for (const PageItem& item : globalContainers.pageItemList)
+    for (const PageItem& item : pageItemList)
         sections.append({item.type, item.text,
                          RtfSubject{item.language, item.country, GetSubjectNameById(item.subjectId, 1)}});
     return sections;

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "model/global_containers.h"
+#include "model/statement_bank_records.h"
 
 namespace qm {
 

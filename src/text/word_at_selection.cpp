@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 
 namespace qm {
@@ -15,7 +16,7 @@ bool IsWordCharacter(QChar c) {
 }
 
 const PageItem* ActiveReportText() {
-    for (const PageItem& item : globalContainers.pageItemList)
+    for (const PageItem& item : pageItemList)
         if (item.type == kReportTextSection && item.active == 1) return &item;
     return nullptr;
 }

@@ -1,11 +1,11 @@
 #include "ui/font_specs.h"
 
 #include "core/program_end.h"
-#include "model/containers_state.h"
 #include "model/display_scale.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/system_alert.h"
+#include "ui/font_sizes_state.h"
 #include "ui/ui_state.h"
 
 #include <QStringList>
@@ -101,7 +101,7 @@ int FontVariantStyle(int variant, const QString& letters) {
 int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled) {
     FontSpecParts parts = ReadFontSpec(spec);
     const double size = scaled != 0 ? ApplyDisplayScale(4 * parts.size) : parts.size;
-    std::vector<double>& sizes = globalContainers.fontSizes;
+    std::vector<double>& sizes = fontSizeTable.fontSizes;
     for (int i = 0; i <= lastVariant; ++i) {
         const int font = first + i;
         if (font < 0 || font >= tk::kFontSlots) continue;

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "model/containers_state.h"
 #include "model/settings_state.h"
 #include "toolkit/menus.h"
+#include "ui/grade_menus_state.h"
 #include "ui/icon_buttons.h"
 
 namespace qm {
@@ -22,7 +22,7 @@ public:
     int Count() const { return count_; }
 
     void Add(const QString& caption, qint32 slot, qint32 choice) {
-        globalContainers.gradeMenuItems[size_t(count_)] = GradeMenuItem{slot, choice};
+        gradeMenuTable.gradeMenuItems[size_t(count_)] = GradeMenuItem{slot, choice};
         AddMenuItem(popup_, kFirstGradeItem + count_, caption);
         ++count_;
     }
@@ -46,7 +46,7 @@ void AddChoiceSubmenu(GradeItems& items, int popup, qint32 slot, const GradeEntr
 
 int AddGradeMenus(int popup) {
     GradeItems items(popup);
-    globalContainers.gradeMenuItemCount = 0;
+    gradeMenuTable.gradeMenuItemCount = 0;
     const auto& grades = vocabularyState.grades;
     for (qint32 slot = 0; slot < qint32(grades.size()) && items.Room(); ++slot) {
         const GradeEntry& grade = grades[size_t(slot)];
@@ -56,7 +56,7 @@ int AddGradeMenus(int popup) {
         else
             AddChoiceSubmenu(items, popup, slot, grade);
     }
-    globalContainers.gradeMenuItemCount = items.Count();
+    gradeMenuTable.gradeMenuItemCount = items.Count();
     return items.Count();
 }
 

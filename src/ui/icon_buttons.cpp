@@ -1,15 +1,16 @@
 #include "ui/icon_buttons.h"
 
+#include "core/image_handle.h"
 #include "ui/commands_to_come.h"
 
-#include "model/containers_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
-#include "ui/terminology.h"
+#include "ui/icon_cache_state.h"
 #include "ui/ui_state.h"
+#include "ui/terminology.h"
 #include "ui/window_headers.h"
 
 #include <QImage>
@@ -200,7 +201,7 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
 }
 
 ImageHandle GetSmallIcon(int n) {
-    std::vector<ImageHandle>& cache = globalContainers.smallIconCache;
+    std::vector<ImageHandle>& cache = iconCache.smallIconCache;
     if (n < 1 || size_t(n) >= cache.size()) return nullptr;
     if (cache[size_t(n)]) return cache[size_t(n)];
     const QImage source = tk::ImageCopy(n);

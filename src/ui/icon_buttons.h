@@ -4,7 +4,7 @@
 // and the caption), the cache of 16 by 16 icons for menus and lists, and small
 // helpers for list items, menu items and the release text.
 
-#include "model/global_containers.h"
+#include "core/image_handle.h"
 #include "toolkit/controls.h"
 
 #include <QString>

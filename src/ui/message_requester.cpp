@@ -1,6 +1,5 @@
 #include "ui/message_requester.h"
 
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
@@ -19,6 +18,7 @@
 #include "ui/timer_dispatch.h"
 #include "ui/ui_state.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
 #include "ui/window_state.h"
 
@@ -116,7 +116,7 @@ void SetHeader(RequesterCall& call, const QString& text, int style, qint32 heade
         call.body = fields[1];
     }
     if (headerIcon != 0 && tk::ImageExists(IconImage(headerIcon))) icon = headerIcon;
-    WindowHeader& header = globalContainers.windowHeaders[kRequesterWindow];
+    WindowHeader& header = windowHeaderTable.windowHeaders[kRequesterWindow];
     header.title = title;
     header.icon = icon;
     DrawWindowHeader(kRequesterWindow);
@@ -242,7 +242,7 @@ void Present(RequesterCall& call, const QString& text, int style, qint32 headerI
     if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(kRequesterYes);
     if (RequesterButtonOffered(kRequesterOk)) tk::SetFocus(kRequesterOk);
     if (requesterState.shownHook)
-        requesterState.shownHook(globalContainers.windowHeaders[kRequesterWindow].title, call.body);
+        requesterState.shownHook(windowHeaderTable.windowHeaders[kRequesterWindow].title, call.body);
 }
 
 void SetPlaying(RequesterCall& call, bool on) {
@@ -371,7 +371,7 @@ void OpenRequesterWindow(int parent) {
     ShowFields(kNoFields);
     tk::AddShortcut(kRequesterWindow, 13, kRequesterReturnMenu);
 
-    WindowHeader& header = globalContainers.windowHeaders[kRequesterWindow];
+    WindowHeader& header = windowHeaderTable.windowHeaders[kRequesterWindow];
     header.title = QStringLiteral("Requester");
     header.icon = IconCode(kCommentImage, kOverlayError);
     header.content = kRequesterScrollArea;

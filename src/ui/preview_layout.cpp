@@ -1,11 +1,11 @@
 #include "ui/preview_layout.h"
 
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/preview_state.h"
 
 #include <QtMath>
 
@@ -36,7 +36,7 @@ int FitPreviewPage() {
     const int pageHeight = qRound(h);
     tk::MoveControl(kPreviewPageCanvas, kPreviewL, kPreviewL, pageWidth, pageHeight);
     tk::SetInnerSizeIfChanged(kPreviewScrollArea, pageWidth, pageHeight);
-    tk::SetRange(kPreviewPageScroll, 0, std::max(0, int(globalContainers.previewPageImages.size()) - 1));
+    tk::SetRange(kPreviewPageScroll, 0, std::max(0, int(previewImages.previewPageImages.size()) - 1));
     if (mainWindowHooks.showPreviewPage) mainWindowHooks.showPreviewPage();
     return 0;
 }

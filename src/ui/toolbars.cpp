@@ -1,6 +1,6 @@
 #include "ui/toolbars.h"
 
-#include "model/containers_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "toolkit/controls.h"
@@ -56,13 +56,13 @@ struct Toolbar {
 };
 
 Toolbar MainToolbar() {
-    return {globalContainers.mainToolbarItems, kMainToolbarCanvas, toolbarState.mainDrawing, true};
+    return {toolbarItems.mainToolbarItems, kMainToolbarCanvas, toolbarState.mainDrawing, true};
 }
 Toolbar EditorToolbar() {
-    return {globalContainers.editorToolbarItems, kEditorToolbarCanvas, toolbarState.editorDrawing, false};
+    return {toolbarItems.editorToolbarItems, kEditorToolbarCanvas, toolbarState.editorDrawing, false};
 }
 Toolbar StudentToolbar() {
-    return {globalContainers.studentToolbarItems, kPupilToolbarCanvas, toolbarState.studentDrawing, false};
+    return {toolbarItems.studentToolbarItems, kPupilToolbarCanvas, toolbarState.studentDrawing, false};
 }
 
 bool CommandToCome(qint32 command) {
@@ -244,17 +244,17 @@ void RememberToolbarHeight() {
 
 int AddMainToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                        quint32 textColour, quint32 backColour) {
-    return ToolbarsAddItem(globalContainers.mainToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+    return ToolbarsAddItem(toolbarItems.mainToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
 int AddEditorToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                          quint32 textColour, quint32 backColour) {
-    return ToolbarsAddItem(globalContainers.editorToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+    return ToolbarsAddItem(toolbarItems.editorToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
 int AddStudentToolbarItem(qint64 iconCode, const QString& label, qint32 command, const QString& tooltip,
                           quint32 textColour, quint32 backColour) {
-    return ToolbarsAddItem(globalContainers.studentToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
+    return ToolbarsAddItem(toolbarItems.studentToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
 int DrawMainToolbar(int hover, int force) {
@@ -279,7 +279,7 @@ int UpdateStudentToolbarButton(const QString& label, qint64 image, int disabled)
 }
 
 int SetMainToolbarButtonPressed(const QString& label, int flag) {
-    ToolbarItem* item = FindByLabel(globalContainers.mainToolbarItems, label);
+    ToolbarItem* item = FindByLabel(toolbarItems.mainToolbarItems, label);
     if (item == nullptr) return 0;
     item->visible = flag;
     return DrawMainToolbar(0, 1);

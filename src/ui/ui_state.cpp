@@ -1,10 +1,15 @@
 // Puts every global of this folder back to its start value.
 #include "ui/ui_state.h"
 
+#include "ui/font_sizes_state.h"
+#include "ui/grade_menus_state.h"
+#include "ui/icon_cache_state.h"
 #include "ui/main_menu_state.h"
 #include "ui/main_window_state.h"
+#include "ui/preview_state.h"
 #include "ui/toolbar_state.h"
 #include "ui/window_frame_state.h"
+#include "ui/window_headers_state.h"
 
 namespace qm {
 
@@ -22,6 +27,12 @@ void ResetUiState() {
     fontSpecHooks.reset();
     setupWizardSchool.reset();
     mainMenuTexts.reset();
+    fontSizeTable.reset();
+    gradeMenuTable.reset();
+    iconCache.reset();
+    previewImages.reset();
+    toolbarItems.reset();
+    windowHeaderTable.reset();
 }
 
 }  // namespace qm

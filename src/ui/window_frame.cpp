@@ -1,11 +1,11 @@
 #include "ui/window_frame.h"
 
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "toolkit/windows.h"
 #include "ui/window_frame_state.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -50,7 +50,7 @@ bool OpenFramedWindow(const FramedWindow& frame, int owner) {
     SetThemedWindowBackground(frame.window);
     lastOwner = owner;
     tk::SetWindowData(frame.window, owner);
-    WindowHeader& header = globalContainers.windowHeaders[size_t(frame.window)];
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(frame.window)];
     header.icon = frame.icon;
     header.title = frame.title;
     if (frame.kind != FramedKind::Dialog) BuildButtonStrip(frame, header);
@@ -59,7 +59,7 @@ bool OpenFramedWindow(const FramedWindow& frame, int owner) {
 }
 
 tk::Place StripButtonPlace(int window, int index) {
-    const int strip = InRange(window) ? globalContainers.windowHeaders[size_t(window)].buttonBar : 0;
+    const int strip = InRange(window) ? windowHeaderTable.windowHeaders[size_t(window)].buttonBar : 0;
     return tk::Place{window, 4 + kStripButtonPitch * index, 4, 90, 25, strip != 0 ? strip : -1};
 }
 
@@ -67,7 +67,7 @@ tk::Place ContentPlace(int window, int height) { return tk::Place{window, 0, kHe
 
 void SetFramedContent(int window, int control) {
     if (!InRange(window)) return;
-    globalContainers.windowHeaders[size_t(window)].content = control;
+    windowHeaderTable.windowHeaders[size_t(window)].content = control;
 }
 
 void ShowFramedWindow(int window) {

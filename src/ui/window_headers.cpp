@@ -1,12 +1,14 @@
 #include "ui/window_headers.h"
 
-#include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
+#include "ui/font_sizes_state.h"
+#include "ui/icon_cache_state.h"
 #include "ui/terminology.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
 
 #include <QImage>
@@ -20,7 +22,7 @@ namespace {
 
 
 WindowHeader* HeaderOf(int window) {
-    std::vector<WindowHeader>& headers = globalContainers.windowHeaders;
+    std::vector<WindowHeader>& headers = windowHeaderTable.windowHeaders;
     if (window < 0 || size_t(window) >= headers.size()) return nullptr;
     return &headers[size_t(window)];
 }
@@ -28,7 +30,7 @@ WindowHeader* HeaderOf(int window) {
 // Fills the shared icon mask with the alpha of the mask image; pixels outside
 // the mask image cut nothing.
 void ReadIconMask(int maskImage) {
-    std::vector<quint8>& mask = globalContainers.iconMask;
+    std::vector<quint8>& mask = iconCache.iconMask;
     std::fill(mask.begin(), mask.end(), quint8(0));
     const QImage image = tk::ImageCopy(maskImage);
     const int w = std::min(image.width(), kIconMaskSize);
@@ -38,7 +40,7 @@ void ReadIconMask(int maskImage) {
 }
 
 void CutMaskedPixels(int image) {
-    const std::vector<quint8>& mask = globalContainers.iconMask;
+    const std::vector<quint8>& mask = iconCache.iconMask;
     const int w = std::min(tk::ImageWidth(image), kIconMaskSize);
     const int h = std::min(tk::ImageHeight(image), kIconMaskSize);
     for (int y = 0; y < h; ++y)
@@ -65,7 +67,7 @@ bool WrapsBetweenWords(const QString& title, const QList<int>& starts) {
 
 void DrawTitle(const QString& title, int width) {
     const double room = width - kHeaderTitleX - 8;
-    const std::vector<double>& sizes = globalContainers.fontSizes;
+    const std::vector<double>& sizes = fontSizeTable.fontSizes;
     const double full = size_t(kHeaderTitleFont) < sizes.size() && sizes[kHeaderTitleFont] > 0
                             ? sizes[kHeaderTitleFont] : 22;
     for (double size = full; size >= kOneLineFloor; size -= 1) {

@@ -18,11 +18,14 @@
 #include "editor/undo_redo.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/undo_lists_state.h"
+#include "render/word_positions_state.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -43,10 +46,10 @@ constexpr int kOtherCanvas = 4002;
 class CanvasRoutes : public ::testing::Test {
 protected:
     void SetUp() override {
-        globalContainers.pageItemList.TakeAll();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
-        globalContainers.wordPositionList.clear();
+        pageItemList.TakeAll();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
+        wordPositions.wordPositionList.clear();
         canvasInput.reset();
         editorHooks.reset();
         editorChoices.reset();
@@ -60,7 +63,7 @@ protected:
         ASSERT_TRUE(tk::AddCanvas(kOtherCanvas, {kMainWindow, 0, 200, 500, 100, -1}, tk::kTakesKeys));
         tk::ShowWindow(kMainWindow);
         AddMainWindowShortcuts();
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = kReportTextSection;
         item.subjectId = 3;
         item.gadget = kTextCanvas;
@@ -77,10 +80,10 @@ protected:
         tk::CloseWindow(kMainWindow);
         tk::ClearEvents();
         ResetDispatchTables();
-        globalContainers.pageItemList.TakeAll();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
-        globalContainers.wordPositionList.clear();
+        pageItemList.TakeAll();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
+        wordPositions.wordPositionList.clear();
         openPupil = OpenPupilValues();
     }
 
@@ -114,7 +117,7 @@ TEST_F(CanvasRoutes, KeysOfAPageCanvasTypeIntoItsText) {
     EXPECT_EQ(text->text, u"Goo"_s);
     EXPECT_EQ(text->caret, 2);
     EXPECT_EQ(canvasInput.currentPageItem, text);
-    EXPECT_EQ(globalContainers.undoList.size(), 2) << "before the first letter and before the space";
+    EXPECT_EQ(undoLists.undoList.size(), 2) << "before the first letter and before the space";
 }
 
 TEST_F(CanvasRoutes, AMousePressGoesToTheMouseHandler) {

@@ -15,9 +15,10 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
 #include "editor/editor_window_fixture.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "render/editor_overlay_state.h"
+#include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
@@ -40,7 +41,7 @@ protected:
         sectionRendering.reset();  // the real renderer, which draws the caret
         canvasInput.reset();
         caretScroll.reset();
-        globalContainers.wordPositionList.clear();
+        wordPositions.wordPositionList.clear();
         schoolDetails.report = schoolRecords.currentReportId = kCaretSchoolSet;
         LoadFontSpec(1, u"Arial,10"_s, kAllVariants, 1);  // the report text's font run
         WireProgram();
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override {
         tk::FreeAllFonts();
-        globalContainers.wordPositionList.clear();
+        wordPositions.wordPositionList.clear();
         EditorWindowTest::TearDown();
     }
 
@@ -57,10 +58,10 @@ protected:
         QString text;
         for (int i = 1; i <= lines; ++i) text += u"Line %1 of the report\n"_s.arg(i);
         text.chop(1);
-        PageItem& title = globalContainers.pageItemList.Add();
+        PageItem& title = pageItemList.Add();
         title.type = kTitleSection;
         title.text = u"English"_s;
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = kReportTextSection;
         item.subjectId = 12;
         item.text = text;
@@ -87,7 +88,7 @@ protected:
     static int Visible() { return tk::ControlHeight(kReportPageArea); }
     // The caret's line in the scroll area's content, from the item's canvas.
     static double CaretY(const PageItem& item) {
-        for (const WordPosition& box : globalContainers.wordPositionList)
+        for (const WordPosition& box : wordPositions.wordPositionList)
             if (box.charIndex == item.caret) return tk::ControlY(item.gadget) + box.top * item.zoom;
         return -1;
     }

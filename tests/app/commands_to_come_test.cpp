@@ -12,6 +12,7 @@
 #include "editor/text_insertion.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/statement_area_state.h"
+#include "model/page_items_state.h"
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
 #include "ui/toolbars.h"
@@ -60,7 +61,7 @@ struct CommandsToCome : SessionWindow {
     }
 
     void ClickFirstTitle() {
-        for (PageItem& item : globalContainers.pageItemList) {
+        for (PageItem& item : pageItemList) {
             if (item.type != kTitleSection || item.gadget == 0) continue;
             ClickAt(item.gadget, 10);
             return;

@@ -9,7 +9,7 @@
 #include "app/wiring.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"

@@ -18,6 +18,7 @@
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "model/content_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/report_data_folders.h"
 #include "model/section_list.h"
@@ -27,6 +28,7 @@
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "ui/window_frame_state.h"
+#include "ui/window_headers_state.h"
 
 namespace qm {
 namespace {
@@ -49,7 +51,7 @@ protected:
     void TearDown() override {
         tk::CloseWindow(kSaveListWindow);
         tk::CloseWindow(kLocalRestoreWindow);
-        for (int w : {kSaveListWindow, kLocalRestoreWindow}) globalContainers.windowHeaders[size_t(w)] = WindowHeader();
+        for (int w : {kSaveListWindow, kLocalRestoreWindow}) windowHeaderTable.windowHeaders[size_t(w)] = WindowHeader();
         ResetDispatchTables();
         EditorWindowTest::TearDown();
     }
@@ -66,7 +68,7 @@ protected:
 };
 
 TEST_F(EditQueueRoutes, TheEditorsQueueingCallWritesTheQueue) {
-    PageItem& item = globalContainers.pageItemList.Add();
+    PageItem& item = pageItemList.Add();
     item.type = kReportTextSection;
     item.subjectId = 12;
     item.text = u"Typed"_s;

@@ -17,6 +17,8 @@
 #include "editor/editor_state.h"
 #include "editor/pupil_list.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
 #include "render/page_item_release.h"
@@ -65,7 +67,7 @@ protected:
         editorArea.reset();
         openReport.reset();
         pupilListHooks.reset();
-        globalContainers.pageItemList.TakeAll();
+        pageItemList.TakeAll();
         reportPage.reset();
         WireProgram();
         InstallMainWindowTimerWork();
@@ -103,11 +105,11 @@ protected:
     }
     static int WaitingItems() {
         int waiting = 0;
-        for (const PageItem& item : globalContainers.pageItemList) waiting += item.gadget != 0 && item.drawn == 0;
+        for (const PageItem& item : pageItemList) waiting += item.gadget != 0 && item.drawn == 0;
         return waiting;
     }
     static PageItem* TitleOf(qint32 subject) {
-        for (PageItem& item : globalContainers.pageItemList)
+        for (PageItem& item : pageItemList)
             if (item.type == kTitleSection && item.subjectId == subject) return &item;
         return nullptr;
     }

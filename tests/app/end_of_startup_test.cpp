@@ -30,6 +30,11 @@
 #include "editor/statement_list_state.h"
 #include "sync/sync_state.h"
 #include "text/favourites.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/statement_banks_state.h"
+#include "ui/font_sizes_state.h"
+#include "ui/window_headers_state.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -118,14 +123,14 @@ TEST_F(EndOfStartup, ReportFontsAreTheSchoolsSpecsAtFourTimesTheirSize) {
         schoolDetails.fonts[size_t(slot - keys.begin())].spec = QStringLiteral("Arial,%1").arg(size);
         sizes[run.key] = size++;
     }
-    globalContainers.fontSizes.assign(globalContainers.fontSizes.size(), 0);
+    fontSizeTable.fontSizes.assign(fontSizeTable.fontSizes.size(), 0);
 
     ASSERT_TRUE(PrepareOutputAndFonts());
     std::set<int> loaded;
     for (const Run& run : runs) {
         SCOPED_TRACE(run.key);
         for (int n = run.first; n <= run.last; ++n) {
-            EXPECT_EQ(globalContainers.fontSizes[size_t(n)], 4.0 * sizes[run.key]) << n;
+            EXPECT_EQ(fontSizeTable.fontSizes[size_t(n)], 4.0 * sizes[run.key]) << n;
             loaded.insert(n);
         }
         if (run.last > run.first) {
@@ -138,7 +143,7 @@ TEST_F(EndOfStartup, ReportFontsAreTheSchoolsSpecsAtFourTimesTheirSize) {
     }
     for (int n = 0; n < 100; ++n) {
         if (loaded.count(n) == 0) {
-            EXPECT_EQ(globalContainers.fontSizes[size_t(n)], 0) << n << " is no report font";
+            EXPECT_EQ(fontSizeTable.fontSizes[size_t(n)], 0) << n << " is no report font";
         }
     }
     EXPECT_TRUE(messages->messages.isEmpty());
@@ -146,7 +151,7 @@ TEST_F(EndOfStartup, ReportFontsAreTheSchoolsSpecsAtFourTimesTheirSize) {
 
 TEST_F(EndOfStartup, PrintingWindowHasItsHeaderAndACancelThatActsAtOnce) {
     ASSERT_TRUE(PrepareOutputAndFonts());
-    const WindowHeader& header = globalContainers.windowHeaders[kPrintingProgressWindow];
+    const WindowHeader& header = windowHeaderTable.windowHeaders[kPrintingProgressWindow];
     EXPECT_EQ(header.title, QStringLiteral("Printing"));
     EXPECT_EQ(header.icon, 139);
     EXPECT_NE(header.canvas, 0) << "the header strip is drawn";
@@ -174,11 +179,11 @@ TEST_F(EndOfStartup, CataloguesOfTheRealPackListBanksButNoLayoutsAndSayNothing) 
     schoolRecords.subjectList = {science};
     ASSERT_TRUE(PrepareOutputAndFonts());
     BuildStartupCatalogues();
-    EXPECT_TRUE(globalContainers.predefinedLayoutList.isEmpty());
-    ASSERT_GT(globalContainers.statementBankList.size(), 1);
-    EXPECT_EQ(globalContainers.statementBankList.first().file, QStringLiteral("Favourites"));
-    EXPECT_TRUE(globalContainers.bankNameList.contains(QStringLiteral("Literacy")));
-    EXPECT_FALSE(globalContainers.subjectBankLinks.isEmpty()) << "the subject-to-bank map is built";
+    EXPECT_TRUE(bankLists.predefinedLayoutList.isEmpty());
+    ASSERT_GT(bankLists.statementBankList.size(), 1);
+    EXPECT_EQ(bankLists.statementBankList.first().file, QStringLiteral("Favourites"));
+    EXPECT_TRUE(bankLists.bankNameList.contains(QStringLiteral("Literacy")));
+    EXPECT_FALSE(bankLists.subjectBankLinks.isEmpty()) << "the subject-to-bank map is built";
     ASSERT_EQ(tk::ItemCount(kBankCombo), 2) << "the bank combo is filled last, from the map";
     EXPECT_EQ(tk::ItemText(kBankCombo, 0), QStringLiteral("- - -"));
     EXPECT_EQ(tk::ItemText(kBankCombo, 1), QStringLiteral("Science"));
@@ -391,7 +396,7 @@ TEST_F(EndOfStartup, TheLastBankIsChosenAndListedInTheKeptView) {
         ASSERT_GT(statementList.statementHitCount, 0) << "the list is empty";
         const StatementHit* first = nullptr;
         for (qint32 i = 0; i < statementList.statementHitCount && first == nullptr; ++i)
-            if (globalContainers.statementHits[size_t(i)].kind == 0) first = &globalContainers.statementHits[size_t(i)];
+            if (statementListTables.statementHits[size_t(i)].kind == 0) first = &statementListTables.statementHits[size_t(i)];
         ASSERT_NE(first, nullptr) << "no statement listed";
         if (*c.firstHit != 0) EXPECT_EQ(first->text, QString::fromUtf8(c.firstHit));
         else EXPECT_NE(first->text, QStringLiteral("observes plants closely"));
@@ -470,9 +475,9 @@ TEST_F(EndOfStartup, FirstSubjectAndBankComeFromTheSettingsAndThePage) {
         userSettings.LastSubject = QString::fromUtf8(c.lastSubject);
         userSettings.LastBank = QString::fromUtf8(c.lastBank);
         editorChoices.currentSubjectId = c.currentSubjectId;
-        globalContainers.pageItemList.TakeAll();
+        pageItemList.TakeAll();
         for (const EndItem& fixture : c.page) {
-            PageItem& item = globalContainers.pageItemList.Add();
+            PageItem& item = pageItemList.Add();
             item.type = fixture.type;
             item.subjectId = fixture.subjectId;
             item.text = QString::fromUtf8(fixture.text);

@@ -8,6 +8,7 @@
 
 #include "app/end_of_startup.h"
 #include "toolkit/shortcuts.h"
+#include "app/inactivity_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,11 +73,11 @@ TEST_F(DispatchInLoop, NumbersWithoutACommandRenewTheDeadlineAndDoNothingElse) {
         now += 250;
         // Not yet due, so that an idle pass could not end the loop.
         const qint64 deadline = now + 1000;
-        globalContainers.inactivityDeadline = deadline;
+        inactivityState.inactivityDeadline = deadline;
         const QStringList before = calls;
         tk::QueueEvent(c.event);
         RunMainLoopPass();
-        EXPECT_EQ(globalContainers.inactivityDeadline, c.renews ? now + kEventSevenDays : deadline);
+        EXPECT_EQ(inactivityState.inactivityDeadline, c.renews ? now + kEventSevenDays : deadline);
         EXPECT_EQ(calls, before);
         EXPECT_EQ(tk::PendingEvents(), 0);
         for (int window : {29, 47, 48}) EXPECT_FALSE(tk::WindowVisible(window)) << window;

@@ -15,12 +15,13 @@
 #include "editor/statement_list_state.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/statement_banks_state.h"
 #include "text/favourites_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -42,8 +43,8 @@ protected:
     }
     void TearDown() override {
         ResetWiring();
-        globalContainers.statementBankList = {FavouritesBankEntry()};
-        globalContainers.subjectBankLinks.clear();
+        bankLists.statementBankList = {FavouritesBankEntry()};
+        bankLists.subjectBankLinks.clear();
         dataFolders.userFolder.clear();
         EditorWindowTest::TearDown();
     }
@@ -53,8 +54,8 @@ protected:
         bank.name = bank.file = u"Art"_s;
         bank.builtIn = 1;
         bank.text = text;
-        globalContainers.statementBankList = {FavouritesBankEntry(), bank};
-        globalContainers.subjectBankLinks = {SubjectBankLink{u"Art"_s, QString(), 0}};
+        bankLists.statementBankList = {FavouritesBankEntry(), bank};
+        bankLists.subjectBankLinks = {SubjectBankLink{u"Art"_s, QString(), 0}};
     }
     static void ResetWiring() {
         ResetDispatchTables();
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(FormatTagHooks, AMenuEventFormatsTheActiveText) {
     schoolDetails.report = schoolRecords.currentReportId = 5;
-    PageItem& text = globalContainers.pageItemList.Add();
+    PageItem& text = pageItemList.Add();
     text.type = kReportTextSection;
     text.text = u"very good"_s;
     ArrangeEditorArea(1);
@@ -99,7 +100,7 @@ TEST_F(FormatTagHooks, TheMouseTheMainWindowAndTheFavouritesReachTheList) {
     canvasMouseHooks.showBankStatements(u"Art"_s, 0, QString(), 1);
     EXPECT_EQ(statementList.listedBank, u"Art"_s);
     EXPECT_EQ(statementList.statementHitCount, 1);
-    globalContainers.bankHeadings[0].tabHeading = 0;
+    statementListTables.bankHeadings[0].tabHeading = 0;
     HeadingGroup group;
     ASSERT_TRUE(mainWindowHooks.headingGroup(0, group));
     EXPECT_EQ(group.slots[0], u"Colour"_s);

@@ -10,8 +10,10 @@
 #include "model/section_list.h"
 
 #include "app/idle_work.h"
+#include "app/inactivity_state.h"
 #include "app/post_login.h"
 #include "model/auto_save_state.h"
+#include "model/page_items_state.h"
 #include "model/signed_in.h"
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
@@ -21,6 +23,7 @@
 #include "ui/icon_buttons.h"
 #include "ui/main_menus.h"
 #include "ui/window_headers.h"
+#include "model/report_page_state.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -52,7 +55,7 @@ struct IdleWork : MainWindowTest {
         messages = std::make_unique<test::RecordingSinks>();
         programClock.secondsNow = [this] { return seconds; };
         programClock.millisecondsNow = [this] { return ms; };
-        globalContainers.inactivityDeadline = ms + kInactivityLimitMs;
+        inactivityState.inactivityDeadline = ms + kInactivityLimitMs;
         idleWorkState.reset();
         autoSaveState.reset();
         autoSaveState.nextAutoSaveTime = seconds + 3600;  // as start-up leaves it
@@ -84,18 +87,18 @@ struct IdleWork : MainWindowTest {
     QStringList Pass() {
         ResetReachedFeaturesToCome();
         const qint64 nextSave = autoSaveState.nextAutoSaveTime;
-        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+        for (PageItem& item : pageItemList) item.drawn = 1;
         RunIdleWork();
         QStringList seen;
         if (autoSaveState.nextAutoSaveTime != nextSave) seen << QStringLiteral("SaveParagraphs");
-        for (const PageItem& item : globalContainers.pageItemList)
+        for (const PageItem& item : pageItemList)
             if (item.drawn == 0) seen << QStringLiteral("Redraw");
         return seen + ReachedFeaturesToCome();
     }
 
     // A page item the redraws can be seen on.
     static void AddPageItem(qint32 type) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
     }
 
@@ -371,7 +374,7 @@ TEST_F(IdleWork, SlateMirrorsThePageItemsScaledBetweenItsMargins) {
     const int width = tk::SlateScreenWidth();
     const int drawWidth = width - 128;
     const auto item = [](QRgb colour, int height) {
-        PageItem& added = globalContainers.pageItemList.Add();
+        PageItem& added = pageItemList.Add();
         added.image = std::make_shared<QImage>(2100, height, QImage::Format_RGB32);
         added.image->fill(colour);
         return &added;
@@ -398,10 +401,10 @@ TEST_F(IdleWork, SlateMirrorsThePageItemsScaledBetweenItsMargins) {
 // ---- seven days ----
 
 TEST_F(IdleWork, SevenDaysWithoutInputEndTheProgramThroughTheShutdown) {
-    ms = globalContainers.inactivityDeadline;
+    ms = inactivityState.inactivityDeadline;
     RunIdleWork();
     EXPECT_EQ(startupState.quitRequested, 0) << "the deadline itself is not beyond it";
-    ms = globalContainers.inactivityDeadline + 1;
+    ms = inactivityState.inactivityDeadline + 1;
     tk::ClearEvents();
     autoSaveState.nextAutoSaveTime = 0;
     EXPECT_EQ(RunMainWindow(), 0);

@@ -16,6 +16,8 @@
 #include "model/edit_file_readers.h"
 #include "model/settings_colours.h"
 #include "ui/bank_combos.h"
+#include "model/report_page_state.h"
+#include "model/undo_lists_state.h"
 
 #include <QFile>
 
@@ -32,8 +34,8 @@ struct LeaveMainWindowTest : SessionWindow {
         WireProgram();
     }
     void TearDown() override {
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         SessionWindow::TearDown();
     }
 
@@ -80,8 +82,8 @@ TEST_F(LeaveMainWindowTest, EachWayOutSendsTheQueueAndWritesTheFilesTheNextRunRe
         for (const char* name : {"undo.txt", "redo.txt", "istack.txt", "istack.bak", "personal.txt"})
             QFile::remove(UserFile(name));
         reportContent.pendingParagraphList.clear();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         const QString tag = QString::fromLatin1(c.name);
         const QString edited = before + QStringLiteral(" Left: ") + tag + QLatin1Char('.');
         PageItem* page = FirstReportText();  // a save may have built the page again
@@ -130,8 +132,8 @@ TEST_F(LeaveMainWindowTest, EachWayOutSendsTheQueueAndWritesTheFilesTheNextRunRe
 
         // What the next run reads back.
         reportContent.pendingParagraphList.clear();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         ASSERT_TRUE(QFile::exists(UserFile("istack.txt")));
         LoadIstackFile();
         ASSERT_EQ(reportContent.pendingParagraphList.size(), c.unsent);
@@ -140,10 +142,10 @@ TEST_F(LeaveMainWindowTest, EachWayOutSendsTheQueueAndWritesTheFilesTheNextRunRe
         }
         LoadUndoFile();
         LoadRedoFile();
-        ASSERT_EQ(globalContainers.undoList.size(), 1);
-        ASSERT_EQ(globalContainers.redoList.size(), 1);
-        EXPECT_EQ(globalContainers.undoList[0].text, QStringLiteral("Undo: ") + tag);
-        EXPECT_EQ(globalContainers.redoList[0].text, QStringLiteral("Redo: ") + tag);
+        ASSERT_EQ(undoLists.undoList.size(), 1);
+        ASSERT_EQ(undoLists.redoList.size(), 1);
+        EXPECT_EQ(undoLists.undoList[0].text, QStringLiteral("Undo: ") + tag);
+        EXPECT_EQ(undoLists.redoList[0].text, QStringLiteral("Redo: ") + tag);
 
         userSettings = UserSettings();
         LoadSettings();

@@ -25,8 +25,9 @@
 #include "editor/preview_window.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_printing.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
 #include "model/page_range.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "pdf/pdf_test_support.h"
@@ -44,9 +45,11 @@
 #include "toolkit/print.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
+#include "ui/font_sizes_state.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/preview_state.h"
 
 namespace qm {
 namespace {
@@ -140,7 +143,7 @@ protected:
     }
     void TearDown() override {
         tk::CloseWindow(kPreviewWindow);
-        globalContainers.previewPageImages.clear();
+        previewImages.previewPageImages.clear();
         tk::AbortPrintJob();
         ResetPdfWriterState();
         tk::FreeAllFonts();
@@ -149,16 +152,16 @@ protected:
 
     static void MakePage(const QStringList& more = {}) {
         ClearPageItems(0);
-        globalContainers.pageItemList.Add().type = kHeaderSection;
+        pageItemList.Add().type = kHeaderSection;
         for (const QString& text : QStringList(std::begin(kParagraphs), std::end(kParagraphs)) + more) {
             for (const qint32 type : {kSubjectStartSection, kReportTextSection, kSubjectEndSection}) {
-                PageItem& item = globalContainers.pageItemList.Add();
+                PageItem& item = pageItemList.Add();
                 item.type = type;
                 item.border = 1;
                 if (type == kReportTextSection) item.text = text;
             }
         }
-        globalContainers.pageItemList.Add().type = kFooterSection;
+        pageItemList.Add().type = kFooterSection;
         ArrangeEditorArea(1);
     }
 
@@ -173,7 +176,7 @@ protected:
         recorder.Clear();
         OpenPreviewWindow(0, kMainWindow);
         const QStringList lines = recorder.lines;
-        EXPECT_EQ(globalContainers.previewPageImages.size(), 1);
+        EXPECT_EQ(previewImages.previewPageImages.size(), 1);
         tk::detail::WindowWidget(kPreviewWindow)->grab().save(qm_test::BinaryPath(u"/line_breaks_preview.png"));
         ClearPreviewPages();
         tk::CloseWindow(kPreviewWindow);
@@ -216,7 +219,7 @@ QStringList MarkedWordsAtLineEnds() {
     int left = 0, right = 0;
     SectionContentEdges(probe, startupState.pageWidth, left, right);
     if (!tk::StartDrawingScratch()) return {};
-    tk::SelectFont(kReportFontRun, 1.333 * globalContainers.fontSizes[kReportFontRun]);
+    tk::SelectFont(kReportFontRun, 1.333 * fontSizeTable.fontSizes[kReportFontRun]);
     const double i = tk::TextWidth(u"i"_s);
     const double letters = tk::TextWidth(u" he"_s);
     const double word = tk::TextWidth(u" he?"_s);

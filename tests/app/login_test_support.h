@@ -7,18 +7,18 @@
 // (window 0 is freed) records them and answers from a queue.
 
 #include "app/app_state.h"
-#include "net/net_state.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
 #include "core/features_to_come.h"
 #include "core/program_end.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/undo_lists_state.h"
 #include "net/known_accounts.h"
+#include "net/net_state.h"
 #include "net/signin_test_support.h"
 #include "support/text_printers.h"
 #include "sync/sync_state.h"
@@ -28,6 +28,7 @@
 #include "toolkit/windows.h"
 #include "ui/interface_sinks.h"
 #include "ui/ui_state.h"
+#include "ui/window_headers_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,9 +81,9 @@ struct LoginTest : signin_test::SignInFixture {
         qm::schoolDetails.reset();
         qm::reportContent.reset();
         qm::windowDisableState.reset();
-        qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
-        qm::globalContainers.undoList.clear();
-        qm::globalContainers.redoList.clear();
+        qm::windowHeaderTable.windowHeaders.assign(qm::windowHeaderTable.windowHeaders.size(), qm::WindowHeader());
+        qm::undoLists.undoList.clear();
+        qm::undoLists.redoList.clear();
         qm::downloadViews.reset();
         tk::ClearEvents();
     }

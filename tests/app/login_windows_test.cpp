@@ -14,6 +14,7 @@
 #include "ui/font_specs.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -78,7 +79,7 @@ LoginBox BoxOf(int control) {
 // lies inside the window with a margin all round, the window ends one margin
 // after its last row and column, and no two controls cover each other.
 void ExpectTidyLayout() {
-    const int header = globalContainers.windowHeaders[kLoginWindow].canvas;
+    const int header = windowHeaderTable.windowHeaders[kLoginWindow].canvas;
     std::vector<LoginBox> shown;
     for (int control : tk::detail::ControlsOfWindow(kLoginWindow))
         if (control != header && LoginTest::Shown(control)) shown.push_back(BoxOf(control));
@@ -168,8 +169,8 @@ TEST_F(LoginTest, ProgressWindowHidesItsCancelButtonBelowTheStatusBar) {
     EXPECT_GE(tk::ControlY(kTransferCancelButton),
               tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
     EXPECT_EQ(tk::GetText(kTransferStatusLine), QStringLiteral("Internet"));
-    EXPECT_EQ(globalContainers.windowHeaders[kConnectionProgressWindow].title, QStringLiteral("Internet access"));
-    EXPECT_EQ(globalContainers.windowHeaders[kLoginWindow].title, QStringLiteral("Teacher login"));
+    EXPECT_EQ(windowHeaderTable.windowHeaders[kConnectionProgressWindow].title, QStringLiteral("Internet access"));
+    EXPECT_EQ(windowHeaderTable.windowHeaders[kLoginWindow].title, QStringLiteral("Teacher login"));
 }
 
 TEST_F(LoginTest, FirstStartLeavesEverythingButTheAccountFieldDisabled) {

@@ -11,6 +11,9 @@
 #include "model/signed_in.h"
 #include "handlers/dispatch_tables.h"
 #include "ui/timer_dispatch.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "app/inactivity_state.h"
 
 #include <vector>
 
@@ -51,7 +54,7 @@ struct MainLoop : MainWindowTest {
         ResetReachedFeaturesToCome();
         idleWorkState.reset();
         programClock.millisecondsNow = [this] { return now; };
-        globalContainers.inactivityDeadline = now + kSevenDays;
+        inactivityState.inactivityDeadline = now + kSevenDays;
         // Every number's row notes what reached the dispatcher.
         SetMenuRow(0, kDispatchNumberLimit - 1,
                    [this](const tk::Event& e) { handled << QStringLiteral("menu %1").arg(e.menu); });
@@ -130,16 +133,16 @@ TEST_F(MainLoop, OnlyMenuAndControlEventsRenewTheDeadline) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        globalContainers.inactivityDeadline = 5;
+        inactivityState.inactivityDeadline = 5;
         now += 100;
         tk::QueueEvent(c.event);
         Passes(1);
-        EXPECT_EQ(globalContainers.inactivityDeadline, c.renews ? now + kSevenDays : 5);
+        EXPECT_EQ(inactivityState.inactivityDeadline, c.renews ? now + kSevenDays : 5);
     }
 }
 
 TEST_F(MainLoop, TheDayAfterTheDeadlineEndsTheLoopAtTheNextIdlePass) {
-    const qint64 deadline = globalContainers.inactivityDeadline;
+    const qint64 deadline = inactivityState.inactivityDeadline;
     now = deadline;
     EXPECT_FALSE(RunMainLoopPass()) << "the deadline itself is not past it";
     now = deadline + 1;
@@ -346,14 +349,14 @@ struct CloseInBatchscribe : CloseTable {
         };
         reportPage.batchscribeMode = 1;
         reportPage.batchscribeText = QStringLiteral("[Name] reads well.");
-        PageItem& heading = globalContainers.pageItemList.Add();
+        PageItem& heading = pageItemList.Add();
         heading.type = 0;
         heading.text = QStringLiteral("Batchscribe: * English");
-        PageItem& text = globalContainers.pageItemList.Add();
+        PageItem& text = pageItemList.Add();
         text.type = 6;
         text.text = reportPage.batchscribeText;
     }
-    static PageItem& Text() { return *globalContainers.pageItemList.At(1); }
+    static PageItem& Text() { return *pageItemList.At(1); }
     void CloseMain() {
         tk::QueueEvent(Of(tk::kEventClose, kMainWindow));
         RunMainLoopPass();

@@ -10,6 +10,7 @@
 #include "toolkit/menus.h"
 #include "toolkit/status_bar.h"
 #include "ui/main_menus.h"
+#include "ui/toolbar_state.h"
 
 #include <QCoreApplication>
 
@@ -32,9 +33,9 @@ protected:
         MainWindowTest::TearDown();
     }
     static void ClearToolbars() {
-        globalContainers.mainToolbarItems.clear();
-        globalContainers.editorToolbarItems.clear();
-        globalContainers.studentToolbarItems.clear();
+        toolbarItems.mainToolbarItems.clear();
+        toolbarItems.editorToolbarItems.clear();
+        toolbarItems.studentToolbarItems.clear();
     }
 };
 
@@ -50,7 +51,7 @@ TEST_F(MainMenusAtStart, MenusAndStatusBarFollowTheToolbarsAndPrecedeTheFirstLay
         const QList<ToolbarItem>& items;
         const char* button;
     };
-    const GlobalContainers& g = globalContainers;
+    const ToolbarItems& g = toolbarItems;
     for (const Bar& bar :
          {Bar{g.mainToolbarItems, "Save"}, Bar{g.editorToolbarItems, "Bold"}, Bar{g.studentToolbarItems, "Sort"}}) {
         const auto labelled = [&bar](const ToolbarItem& item) { return item.label == QLatin1String(bar.button); };

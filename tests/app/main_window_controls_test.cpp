@@ -10,6 +10,7 @@
 #include "model/signed_in.h"
 #include "toolkit/menus.h"
 #include "ui/terminology.h"
+#include "ui/toolbar_state.h"
 
 #include <QEnterEvent>
 #include <QMenu>
@@ -159,7 +160,7 @@ TEST_F(MainWindowControls, TheHoveredItemFollowsTheMouseAndLeavingClearsIt) {
         EXPECT_TRUE(Widget(canvas)->hasFocus()) << "entering takes the keyboard focus: " << canvas;
     }
     const ToolbarItem& save = Item(kMainToolbarCanvas, QStringLiteral("Save"));
-    const int saveNumber = int(&save - globalContainers.mainToolbarItems.data()) + 1;
+    const int saveNumber = int(&save - toolbarItems.mainToolbarItems.data()) + 1;
     SendMouse(kMainToolbarCanvas, QEvent::MouseMove, QPoint((save.xStart + save.xEnd) / 2, 20), Qt::NoModifier);
     Settle();
     EXPECT_EQ(toolbarState.mainDrawing.hovered, saveNumber);

@@ -10,6 +10,7 @@
 #include "editor/page_drawing.h"
 #include "editor/pupil_overview_state.h"
 #include "handlers/dispatch_tables.h"
+#include "model/page_items_state.h"
 #include "model/settings_colours.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
@@ -185,7 +186,7 @@ TEST_F(MainWindowOnScreen, TheWindowOpensWhereAndAsTheTeacherLeftIt) {
 // pupil's row to Started, at once and without a save.
 TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
     tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
-    for (PageItem& item : globalContainers.pageItemList) {
+    for (PageItem& item : pageItemList) {
         if (item.type != kReportTextSection) continue;
         item.text.clear();
         item.state = 1;
@@ -203,7 +204,7 @@ TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
     mainWindowHooks.drawStudentOverviewGrid = [&drawn] { ++drawn; };
 
     // A click on the first title puts the caret in its text; then keys.
-    for (PageItem& item : globalContainers.pageItemList)
+    for (PageItem& item : pageItemList)
         if (item.type == kTitleSection && item.gadget != 0) {
             ClickAt(item.gadget, 10);
             break;

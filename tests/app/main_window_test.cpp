@@ -14,6 +14,8 @@
 #include "toolkit/status_bar.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
+#include "model/report_page_state.h"
+#include "ui/toolbar_state.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -263,8 +265,8 @@ TEST_F(MainWindowBuild, GroupCaptionsComeFromTheGroupNames) {
 
 TEST_F(MainWindowBuild, PupilSideIsFilledBeforeTheEditorSideExists) {
     GiveSchool();
-    QList<ToolbarItem>* const toolbars[] = {&globalContainers.mainToolbarItems, &globalContainers.editorToolbarItems,
-                                            &globalContainers.studentToolbarItems};
+    QList<ToolbarItem>* const toolbars[] = {&toolbarItems.mainToolbarItems, &toolbarItems.editorToolbarItems,
+                                            &toolbarItems.studentToolbarItems};
     for (QList<ToolbarItem>* items : toolbars) items->clear();
     // The filled list draws itself: what exists at its first drawing with
     // rows is what existed when it was filled.

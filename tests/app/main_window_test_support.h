@@ -4,17 +4,18 @@
 // the program's icons and fonts, and events put on the toolkit's queue for
 // the main loop.
 
-#include "app/app_state.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/program_icons.h"
 #include "app/startup_resources.h"
+#include "app/app_state.h"
 #include "app/wiring.h"
 #include "core/clock.h"
 #include "core/resource_pack.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -30,6 +31,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
 #include "ui/ui_state.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 #include <QCoreApplication>
@@ -72,8 +74,8 @@ struct MainWindowTest : ::testing::Test {
         qm::batchscribeEntry.reset();
         qm::reportPage.reset();
         qm::openPupil.reset();
-        qm::globalContainers.pageItemList.TakeAll();
-        qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
+        qm::pageItemList.TakeAll();
+        qm::windowHeaderTable.windowHeaders.assign(qm::windowHeaderTable.windowHeaders.size(), qm::WindowHeader());
         qm::startupState.reset();
         qm::loginState.reset();
         qm::ForgetSignedInTeacher();

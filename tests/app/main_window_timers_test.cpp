@@ -6,6 +6,7 @@
 
 #include "app/main_window_timers.h"
 #include "core/features_to_come.h"
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
 #include "net/net_state.h"
@@ -31,9 +32,9 @@ struct MainItem {
 };
 
 void MainMakePage(const std::vector<MainItem>& items) {
-    globalContainers.pageItemList.TakeAll();
+    pageItemList.TakeAll();
     for (const MainItem& i : items) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = i.type;
         item.words = i.words;
         item.active = i.active;
@@ -46,7 +47,7 @@ struct Timers : MainWindowTest {
         MainWindowTest::SetUp();
         ResetReachedFeaturesToCome();
         toolbarState.reset();
-        globalContainers.mainToolbarItems.clear();
+        toolbarItems.mainToolbarItems.clear();
         InstallMainWindowTimerWork();
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Main"), tk::kWindowResizable));
         tk::AddStatusBar(kMainStatusBar, kMainWindow, {130, 100, tk::kLeaveUnchanged});
@@ -55,7 +56,7 @@ struct Timers : MainWindowTest {
         unsetenv("QUILLMARK_APPEARANCE");
         ForgetSignedInTeacher();
         ResetReachedFeaturesToCome();
-        globalContainers.mainToolbarItems.clear();
+        toolbarItems.mainToolbarItems.clear();
         MainWindowTest::TearDown();
     }
     static QString WordCount() { return tk::StatusText(kMainStatusBar, 0); }
@@ -157,7 +158,7 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     // A gap between pages is drawn without pixels: each tick draws it again
     // when it waits.
     MainMakePage({{kPageGapSection, 0}});
-    PageItem& gap = *globalContainers.pageItemList.At(0);
+    PageItem& gap = *pageItemList.At(0);
     gap.gadget = 900;
     const auto tick = [&] {
         gap.drawn = 0;
@@ -225,7 +226,7 @@ TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
     // The badged icon start-up composes, as a copy of the plain one.
     ASSERT_EQ(tk::CopyImage(kDownloadImage, 270), 270);
     startupResources.updateHighlightImage = 270;
-    const auto updateImage = [] { return int(globalContainers.mainToolbarItems.at(0).image); };
+    const auto updateImage = [] { return int(toolbarItems.mainToolbarItems.at(0).image); };
     struct Case {
         const char* running;
         const char* newest;
@@ -243,7 +244,7 @@ TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
         timerWorkState.updateBlinkOn = 0;
         startupResources.programVersion = QString::fromUtf8(c.running);
         signInState.newestVersion = QString::fromUtf8(c.newest);
-        globalContainers.mainToolbarItems[0].image = kDownloadImage;
+        toolbarItems.mainToolbarItems[0].image = kDownloadImage;
         for (int tick = 0; tick < 3; ++tick) {
             const int before = updateImage();
             OnTimer(kStatusTimer);

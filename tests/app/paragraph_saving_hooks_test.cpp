@@ -13,7 +13,6 @@
 #include "editor/edit_queue_state.h"
 #include "editor/save_list_window.h"
 #include "model/auto_save_state.h"
-#include "model/containers_state.h"
 #include "model/settings_state.h"
 #include "net/request_envelope.h"
 #include "sync/paragraph_backups_state.h"
@@ -29,6 +28,8 @@
 #include "ui/progress_windows.h"
 #include "ui/ui_state.h"
 #include "ui/window_state.h"
+#include "model/report_page_state.h"
+#include "ui/window_headers_state.h"
 
 #include <QDir>
 #include <QTimer>
@@ -102,12 +103,12 @@ protected:
     void TearDown() override {
         dialogWatch.stop();
         tk::CloseWindow(kSaveListWindow);
-        globalContainers.windowHeaders[size_t(kSaveListWindow)] = WindowHeader();
+        windowHeaderTable.windowHeaders[size_t(kSaveListWindow)] = WindowHeader();
         userSettings = UserSettings();
         for (int w : {kConflictWindow, kRequesterWindow, kConnectionProgressWindow, kPrintingProgressWindow,
                       kMainWindow}) {
             tk::CloseWindow(w);
-            globalContainers.windowHeaders[size_t(w)] = WindowHeader();
+            windowHeaderTable.windowHeaders[size_t(w)] = WindowHeader();
         }
         tk::FreeStatusBar(kMainStatusBar);
         tk::ClearEvents();

@@ -32,6 +32,7 @@
 #include "editor/conflict_dialog.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/text_insertion.h"
+#include "model/page_items_state.h"
 #include "model/signed_in.h"
 #include "net/request_envelope.h"
 #include "net/session_folders.h"
@@ -166,7 +167,7 @@ struct ParagraphSoakDriver : session_test::SessionWindow {
 
     // A click on the subject's title puts the caret at the end of its text.
     bool ClickTitle(qint32 subject) {
-        for (PageItem& item : globalContainers.pageItemList) {
+        for (PageItem& item : pageItemList) {
             if (item.type != kTitleSection || item.subjectId != subject || item.gadget == 0) continue;
             teacher_input::PointAt(item.gadget, QPoint(10, 5));
             teacher_input::Click(item.gadget, QPoint(10, 5));

@@ -16,7 +16,8 @@
 #include "editor/printing_state.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/section_rendering_state.h"
@@ -25,6 +26,8 @@
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/preview_state.h"
+#include "ui/window_headers_state.h"
 
 namespace qm {
 namespace {
@@ -48,11 +51,11 @@ protected:
         };
         for (int page = 0; page < 3; ++page)
             for (const qint32 type : {kHeaderSection, kReportTextSection, kFooterSection})
-                globalContainers.pageItemList.Add().type = type;
+                pageItemList.Add().type = type;
     }
     void TearDown() override {
         tk::CloseWindow(kPreviewWindow);
-        globalContainers.previewPageImages.clear();
+        previewImages.previewPageImages.clear();
         ResetDispatchTables();
         EditorWindowTest::TearDown();
     }
@@ -65,7 +68,7 @@ protected:
         event.subtype = tk::kSubClick;
         return event;
     }
-    static QString Title() { return globalContainers.windowHeaders[size_t(kPreviewWindow)].title; }
+    static QString Title() { return windowHeaderTable.windowHeaders[size_t(kPreviewWindow)].title; }
 };
 
 TEST_F(PrintingRoutes, TheArrowMenusTheScrollBarAndExitReachThePreview) {
@@ -88,7 +91,7 @@ TEST_F(PrintingRoutes, TheArrowMenusTheScrollBarAndExitReachThePreview) {
     HandleControlEvent(Event(tk::kEventControl, 0, kPreviewExitButton));
     EXPECT_FALSE(tk::WindowVisible(kPreviewWindow));
     EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
-    EXPECT_TRUE(globalContainers.previewPageImages.isEmpty());
+    EXPECT_TRUE(previewImages.previewPageImages.isEmpty());
 }
 
 }  // namespace

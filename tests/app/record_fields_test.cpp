@@ -16,7 +16,6 @@
 #include "core/preference_file.h"
 #include "model/edit_file_readers.h"
 #include "model/edit_queue_file.h"
-#include "model/global_containers.h"
 #include "model/paragraph_cache.h"
 #include "model/report_documents.h"
 #include "model/school_records.h"

@@ -9,7 +9,6 @@
 // as the dispatcher will route them.
 
 #include "app/app_state.h"
-#include "net/net_state.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/main_window_start.h"
@@ -23,38 +22,29 @@
 #include "handlers/main_window_handling.h"
 #include "handlers/session_commands_state.h"
 #include "model/editor_choices_state.h"
-#include "model/editor_choices_state.h"
-#include "model/section_list.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
+#include "net/net_state.h"
 #include "support/test_paths.h"
 #include "sync/download_test_support.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving_state.h"
 #include "text/text_state.h"
-#include "text/text_state.h"
-#include "toolkit/controls.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
-#include "toolkit/events.h"
-#include "toolkit/image.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
-#include "toolkit/menus.h"
 #include "toolkit/registry.h"
-#include "toolkit/registry.h"
-#include "toolkit/windows.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
 #include "ui/font_specs.h"
-#include "ui/font_specs.h"
 #include "ui/main_menus.h"
-#include "ui/main_window_state.h"
 #include "ui/main_window_state.h"
 #include "ui/toolbar_state.h"
 #include "ui/ui_state.h"
-#include "ui/ui_state.h"
-#include "ui/window_state.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 #include <QApplication>
@@ -128,11 +118,11 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::editorChoices.reset();
         qm::batchscribeEntry.reset();
         qm::reportPage.reset();
-        qm::globalContainers.pageItemList.TakeAll();
-        qm::globalContainers.mainToolbarItems.clear();
-        qm::globalContainers.editorToolbarItems.clear();
-        qm::globalContainers.studentToolbarItems.clear();
-        qm::globalContainers.windowHeaders.assign(qm::globalContainers.windowHeaders.size(), qm::WindowHeader());
+        qm::pageItemList.TakeAll();
+        qm::toolbarItems.mainToolbarItems.clear();
+        qm::toolbarItems.editorToolbarItems.clear();
+        qm::toolbarItems.studentToolbarItems.clear();
+        qm::windowHeaderTable.windowHeaders.assign(qm::windowHeaderTable.windowHeaders.size(), qm::WindowHeader());
         qm::toolbarState.reset();
         qm::loginState.reset();
         qm::ForgetSignedInTeacher();
@@ -196,9 +186,9 @@ struct SessionWindow : download_test::DownloadFixture {
     }
 
     static QList<qm::ToolbarItem>& ItemsOf(int canvas) {
-        if (canvas == qm::kMainToolbarCanvas) return qm::globalContainers.mainToolbarItems;
-        if (canvas == qm::kEditorToolbarCanvas) return qm::globalContainers.editorToolbarItems;
-        return qm::globalContainers.studentToolbarItems;
+        if (canvas == qm::kMainToolbarCanvas) return qm::toolbarItems.mainToolbarItems;
+        if (canvas == qm::kEditorToolbarCanvas) return qm::toolbarItems.editorToolbarItems;
+        return qm::toolbarItems.studentToolbarItems;
     }
 
     static const qm::ToolbarItem& Item(int canvas, const QString& label) {
@@ -215,7 +205,7 @@ struct SessionWindow : download_test::DownloadFixture {
     }
 
     static qm::PageItem* FirstReportText() {
-        for (qm::PageItem& item : qm::globalContainers.pageItemList)
+        for (qm::PageItem& item : qm::pageItemList)
             if (item.type == qm::kReportTextSection) return &item;
         return nullptr;
     }

@@ -18,27 +18,30 @@
 #include <tuple>
 #include <utility>
 
-#include "app/app_state.h"
 #include "app/dictionary_start.h"
+#include "app/global_containers.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
+#include "app/app_state.h"
 #include "core/crc.h"
 #include "core/program_end.h"
 #include "core/resource_pack.h"
+#include "editor/status_icons_state.h"
 #include "model/catalogue_tables.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/statement_banks_state.h"
 #include "model/translation.h"
-#include "support/test_paths.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/text_state.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
+#include "ui/font_sizes_state.h"
 #include "ui/ui_state.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -152,7 +155,9 @@ protected:
         spellingState.reset();
         spellingFlags.reset();
         schoolRecords.reset();
-        globalContainers.reset();
+        stateIconSet.reset();
+        fontSizeTable.reset();
+        bankLists.reset();
         tk::FreeAllImages();
         tk::FreeAllFonts();
     }
@@ -347,8 +352,8 @@ TEST_F(StartupResourcesTest, LoadsEveryResourceOfTheProgramPack) {
     }
     for (int state = 0; state < kStateIconSlots; ++state) {
         EXPECT_EQ(tk::ImageWidth(startupResources.stateIcons[state]), 20);
-        ASSERT_TRUE(globalContainers.stateIcons[state]);
-        EXPECT_EQ(globalContainers.stateIcons[state]->width(), 20);
+        ASSERT_TRUE(stateIconSet.stateIcons[state]);
+        EXPECT_EQ(stateIconSet.stateIcons[state]->width(), 20);
     }
     const int highlight = startupResources.updateHighlightImage;
     ASSERT_NE(highlight, 0);
@@ -361,7 +366,7 @@ TEST_F(StartupResourcesTest, LoadsEveryResourceOfTheProgramPack) {
                                                           {111, "DejaVu Sans", 10.0}};
     for (const auto& [font, family, size] : fonts) {
         EXPECT_EQ(tk::FontSlotFamily(font), QString::fromLatin1(family)) << font;
-        EXPECT_EQ(globalContainers.fontSizes[font], size) << font;
+        EXPECT_EQ(fontSizeTable.fontSizes[font], size) << font;
     }
     for (int font : {102, 103, 104, 105, 107, 110}) EXPECT_TRUE(tk::FontLoaded(font)) << font;
 

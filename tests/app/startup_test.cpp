@@ -7,14 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/global_containers.h"
+#include "app/inactivity_state.h"
 #include "app/startup.h"
 #include "app/app_state.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/statement_banks_state.h"
 
 namespace qm {
 namespace {
@@ -62,7 +64,8 @@ protected:
         startupMessages.reset();
         schoolRecords.reset();
         reportContent.reset();
-        globalContainers.reset();
+        bankLists.reset();
+        inactivityState.reset();
     }
 
     // The default sequence with every step recorded; steps that need the
@@ -88,7 +91,7 @@ protected:
         const StartupState& s = startupState;
         found = {s.autoSignIn, s.signedIn, s.quitRequested, s.signInAttempts, s.loginMode,
                  s.pageWidth, s.pageHeight, s.layoutPageWidth, s.layoutPageHeight,
-                 s.lastHandledAccountText, globalContainers.statementBankList.size(),
+                 s.lastHandledAccountText, bankLists.statementBankList.size(),
                  schoolRecords.studentRows.size(), userSettings.RenderThreads};
     }
 

@@ -16,6 +16,9 @@
 #include "support/menu_input.h"
 #include "text/spelling_dictionary.h"
 #include "toolkit/clipboard.h"
+#include "model/report_page_state.h"
+#include "model/undo_lists_state.h"
+#include "ui/window_headers_state.h"
 
 
 #include <functional>
@@ -43,15 +46,15 @@ struct TextEditing : SessionWindow {
         ASSERT_NE(text, nullptr);
         text->active = 1;
         ASSERT_EQ(schoolDetails.report, session_test::kSchoolSet);
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
     }
     void TearDown() override {
         tk::SetBeepForTest(nullptr);
         ResetDispatchTables();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
-        globalContainers.windowHeaders[kRawEditWindow] = WindowHeader();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
+        windowHeaderTable.windowHeaders[kRawEditWindow] = WindowHeader();
         SessionWindow::TearDown();
     }
 
@@ -67,7 +70,7 @@ struct TextEditing : SessionWindow {
         editorChoices.selectedText = selected;
     }
     void ShowPastSet() { schoolRecords.currentReportId = session_test::kPastSet; }
-    static qsizetype UndoEntries() { return globalContainers.undoList.size(); }
+    static qsizetype UndoEntries() { return undoLists.undoList.size(); }
 };
 
 TEST_F(TextEditing, TextSizeStepsOnlyFromTheEditorToolbar) {
@@ -166,12 +169,12 @@ TEST_F(TextEditing, ClipboardPastesInsertLineFeedsOnlyWithAnUndoEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
         tk::SetClipboardText(pasted);
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         Write(u"Start "_s, u"old"_s, u" end."_s);
         Command(c.menu);
         EXPECT_EQ(text->text, u"Start "_s + c.inserted + u" end."_s);
         ASSERT_EQ(UndoEntries(), 1);
-        EXPECT_EQ(globalContainers.undoList.front().text, u"Start old end."_s);
+        EXPECT_EQ(undoLists.undoList.front().text, u"Start old end."_s);
     }
 }
 
@@ -226,7 +229,7 @@ TEST_F(TextEditing, CopyAndCutCopyInAnySetButCutRemovesOnlyWhereTheTextMayChange
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         schoolRecords.currentReportId = session_test::kSchoolSet;
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         textEditing.reset();
         tk::SetClipboardText(QString());
         if (c.pastSet) ShowPastSet();
@@ -247,7 +250,7 @@ TEST_F(TextEditing, CharactersGoInAtTheCaretWithAnUndoEntry) {
     const Case cases[] = {{211, u"À"_s}, {260, u"¡"_s}, {264, u"ß"_s}, {294, u"¶"_s}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         Write(u"a"_s, QString(), u"b"_s);
         Command(c.menu);
         EXPECT_EQ(text->text, u"a"_s + c.character + u"b"_s);
@@ -288,7 +291,7 @@ TEST_F(TextEditing, SymbolAndBulletTagsGoInOnlyInTheSchoolsSet) {
     int menu = 338;
     for (const char* tag : tags) {
         SCOPED_TRACE(menu);
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         Write(u"Note "_s, QString(), QString());
         Command(menu);
         EXPECT_EQ(text->text, u"Note "_s + QString::fromUtf8(tag));
@@ -412,7 +415,7 @@ TEST_F(RawEdit, OkKeepsTheEditWithLineFeedsAndAnUndoEntry) {
     Command(183);
     EXPECT_EQ(text->text, before + u"\nSings."_s);
     ASSERT_EQ(UndoEntries(), 1);
-    EXPECT_EQ(globalContainers.undoList.front().text, before);
+    EXPECT_EQ(undoLists.undoList.front().text, before);
 }
 
 TEST_F(RawEdit, RefusedInBatchscribeAndIgnoredInAPastSetOrForALockedText) {

@@ -38,9 +38,9 @@ const ToolbarItem* Find(const QList<ToolbarItem>& items, const char* label) {
 }
 
 void ToolbarClearToolbars() {
-    globalContainers.mainToolbarItems.clear();
-    globalContainers.editorToolbarItems.clear();
-    globalContainers.studentToolbarItems.clear();
+    toolbarItems.mainToolbarItems.clear();
+    toolbarItems.editorToolbarItems.clear();
+    toolbarItems.studentToolbarItems.clear();
     toolbarState.reset();
 }
 
@@ -98,8 +98,8 @@ TEST_F(ToolbarButtons, TheMainToolbarShowsTheButtonsEachSignInMayUse) {
         signInState.newestVersion = QString::fromLatin1(c.newest);
         schoolDetails.assessment = c.assessment;
         BuildMainToolbar();
-        EXPECT_EQ(ToolbarShown(globalContainers.mainToolbarItems), c.shown);
-        const ToolbarItem* advanced = Find(globalContainers.mainToolbarItems, "Advanced");
+        EXPECT_EQ(ToolbarShown(toolbarItems.mainToolbarItems), c.shown);
+        const ToolbarItem* advanced = Find(toolbarItems.mainToolbarItems, "Advanced");
         ASSERT_NE(advanced, nullptr) << "Advanced is built, not shown";
         EXPECT_EQ(advanced->visible, 0);
         EXPECT_EQ(toolbarState.assessmentIconImage, 142);
@@ -123,9 +123,9 @@ TEST_F(ToolbarButtons, TheSecondEditionHasNoAiButtonAndItsOwnFavouriteIcon) {
         ToolbarClearToolbars();
         DetectProgramIdentityFrom(QString::fromLatin1(c.program));
         BuildEditorToolbar();
-        EXPECT_EQ(ToolbarShown(globalContainers.editorToolbarItems), c.shown);
-        ASSERT_NE(Find(globalContainers.editorToolbarItems, "Favourite"), nullptr);
-        EXPECT_EQ(Find(globalContainers.editorToolbarItems, "Favourite")->image, c.favouriteIcon);
+        EXPECT_EQ(ToolbarShown(toolbarItems.editorToolbarItems), c.shown);
+        ASSERT_NE(Find(toolbarItems.editorToolbarItems, "Favourite"), nullptr);
+        EXPECT_EQ(Find(toolbarItems.editorToolbarItems, "Favourite")->image, c.favouriteIcon);
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(ToolbarButtons, ThePupilToolbarIsTheSameForEverySignIn) {
         ToolbarClearToolbars();
         startupState.loginMode = offline;
         BuildStudentToolbar();
-        EXPECT_EQ(ToolbarShown(globalContainers.studentToolbarItems),
+        EXPECT_EQ(ToolbarShown(toolbarItems.studentToolbarItems),
                   (QStringList{"Previous", "Next", "|", "Add", "Edit", "|", "Sort"}));
     }
 }
@@ -144,16 +144,16 @@ TEST_F(ToolbarButtons, TooltipsNameTheProgramAndDefaultToTheLabel) {
     signInState.newestVersion = QStringLiteral("2024r7.0.00");
     BuildMainToolbar();
     BuildEditorToolbar();
-    const auto& main = globalContainers.mainToolbarItems;
+    const auto& main = toolbarItems.mainToolbarItems;
     ASSERT_NE(Find(main, "Update"), nullptr);
     // The update itself is to come: the tip says so after the program's name.
     EXPECT_EQ(Find(main, "Update")->tooltip,
               QStringLiteral("An update is available, it is advised you update to the latest version of Tandaro: "
                              "not available yet"));
     EXPECT_EQ(Find(main, "Quit")->tooltip, QStringLiteral("Save any changes and exit Tandaro"));
-    EXPECT_EQ(Find(globalContainers.editorToolbarItems, "Paste from Pages/Word")->tooltip,
+    EXPECT_EQ(Find(toolbarItems.editorToolbarItems, "Paste from Pages/Word")->tooltip,
               QStringLiteral("Paste from Pages/Word"));
-    EXPECT_EQ(Find(globalContainers.editorToolbarItems, "Favourite")->tooltip, QStringLiteral("Favourite"));
+    EXPECT_EQ(Find(toolbarItems.editorToolbarItems, "Favourite")->tooltip, QStringLiteral("Favourite"));
 }
 
 TEST_F(ToolbarButtons, ButtonsPostTheirMenuEventOrOpenTheirDropDown) {
@@ -166,16 +166,16 @@ TEST_F(ToolbarButtons, ButtonsPostTheirMenuEventOrOpenTheirDropDown) {
         const char* label;
         qint32 command;
     } cases[] = {
-        {globalContainers.mainToolbarItems, "Quit", 0x1000},
-        {globalContainers.mainToolbarItems, "Spellchecker", 0x1000 + 368},
-        {globalContainers.mainToolbarItems, "Print", 2},
-        {globalContainers.mainToolbarItems, "Admin", 5},
-        {globalContainers.mainToolbarItems, "Advanced", 7},
-        {globalContainers.editorToolbarItems, "Smaller", 0x1000 + 193},
-        {globalContainers.editorToolbarItems, "Colour", 10},
-        {globalContainers.editorToolbarItems, "Favourite", 17},
-        {globalContainers.studentToolbarItems, "Sort", 1},
-        {globalContainers.studentToolbarItems, "Edit", 0x1000 + 114},
+        {toolbarItems.mainToolbarItems, "Quit", 0x1000},
+        {toolbarItems.mainToolbarItems, "Spellchecker", 0x1000 + 368},
+        {toolbarItems.mainToolbarItems, "Print", 2},
+        {toolbarItems.mainToolbarItems, "Admin", 5},
+        {toolbarItems.mainToolbarItems, "Advanced", 7},
+        {toolbarItems.editorToolbarItems, "Smaller", 0x1000 + 193},
+        {toolbarItems.editorToolbarItems, "Colour", 10},
+        {toolbarItems.editorToolbarItems, "Favourite", 17},
+        {toolbarItems.studentToolbarItems, "Sort", 1},
+        {toolbarItems.studentToolbarItems, "Edit", 0x1000 + 114},
     };
     for (const auto& c : cases) {
         const ToolbarItem* item = Find(c.items, c.label);
@@ -214,7 +214,7 @@ struct ToolbarWindow : main_window_test::MainWindowTest {
 
 TEST_F(ToolbarWindow, BuiltLastAndDrawnInTheShownWindow) {
     BuildMainWindow();
-    EXPECT_EQ(ToolbarShown(globalContainers.studentToolbarItems).size(), 7);
+    EXPECT_EQ(ToolbarShown(toolbarItems.studentToolbarItems).size(), 7);
     ShowMainWindowAtStart();
     Settle();
     ArrangeEditorStrip();
@@ -227,7 +227,7 @@ TEST_F(ToolbarWindow, BuiltLastAndDrawnInTheShownWindow) {
     EXPECT_EQ(toolbarState.mainDrawing.width, tk::ControlWidth(kMainToolbarCanvas));
     EXPECT_EQ(toolbarState.studentDrawing.width, tk::ControlWidth(kPupilToolbarCanvas));
     // Every shown main button fits the 1020-pixel window.
-    const ToolbarItem* quit = Find(globalContainers.mainToolbarItems, "Quit");
+    const ToolbarItem* quit = Find(toolbarItems.mainToolbarItems, "Quit");
     ASSERT_NE(quit, nullptr);
     EXPECT_GT(quit->xStart, 0);
     EXPECT_LT(quit->xEnd, tk::ControlWidth(kMainToolbarCanvas));
@@ -285,9 +285,9 @@ TEST_P(ToolbarGrab, TheWindowShowsTheThreeToolbars) {
     // The Update button's blink, a disabled pupil button, hovered Print and Bold.
     UpdateMainToolbarButton(QStringLiteral("Update"), startupResources.updateHighlightImage, -1);
     UpdateStudentToolbarButton(QStringLiteral("add"), -1, 1);
-    const ToolbarItem* print = Find(globalContainers.mainToolbarItems, "Print");
+    const ToolbarItem* print = Find(toolbarItems.mainToolbarItems, "Print");
     ASSERT_NE(print, nullptr);
-    DrawMainToolbar(int(print - globalContainers.mainToolbarItems.constData()) + 1, 0);
+    DrawMainToolbar(int(print - toolbarItems.mainToolbarItems.constData()) + 1, 0);
     DrawEditorToolbar(9, 0);
     const QImage window = main_window_test::Grab(kMainWindow);
     window.save(main_window_test::BuildFolder() + QStringLiteral("/toolbars_%1.png").arg(QLatin1String(a.name)));

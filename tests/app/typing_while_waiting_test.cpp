@@ -14,6 +14,7 @@
 #include "editor/pupil_overview_state.h"
 #include "editor/text_insertion.h"
 #include "handlers/dispatch_tables.h"
+#include "model/page_items_state.h"
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
 
@@ -58,7 +59,7 @@ struct TypingWhileWaiting : SessionWindow {
     // A click on the title above the page's first subject text: the caret
     // goes to the end of that text.
     void ClickFirstTitle() {
-        for (PageItem& item : globalContainers.pageItemList) {
+        for (PageItem& item : pageItemList) {
             if (item.type != kTitleSection || item.gadget == 0) continue;
             teacher_input::PointAt(item.gadget, QPoint(10, 5));
             teacher_input::Click(item.gadget, QPoint(10, 5));

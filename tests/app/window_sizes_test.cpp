@@ -8,6 +8,7 @@
 #include "core/features_to_come.h"
 #include "editor/grid_state.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 
 #include <vector>
 
@@ -209,7 +210,7 @@ TEST_F(Sizes, HeaderStripIsRefreshedForWindowsThatHaveOne) {
     // Window 54 has no rule of its own: only its header and button bar follow.
     ASSERT_TRUE(tk::OpenWindow(54, 600, 400, QStringLiteral("Quillmark"), tk::kWindowResizable));
     tk::AddContainer(900, tk::Place{54, 0, 367, 600, 33});
-    WindowHeader& header = globalContainers.windowHeaders[54];
+    WindowHeader& header = windowHeaderTable.windowHeaders[54];
     header.title = QStringLiteral("Teacher set-up");
     header.buttonBar = 900;
     tk::SetInnerSize(54, 700, 500);

@@ -14,6 +14,7 @@
 #include "handlers/output_frame.h"
 #include "handlers/word_output_state.h"
 #include "model/data_lookups.h"
+#include "model/page_items_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "toolkit/requesters.h"
@@ -391,7 +392,7 @@ struct MergeOutput : WordOutput {
     }
     // The subject of the open page's first Report Text with a text.
     static QString FirstSubjectWithText(QString* text) {
-        for (const PageItem& item : globalContainers.pageItemList)
+        for (const PageItem& item : pageItemList)
             if (item.type == kReportTextSection && !item.text.isEmpty()) {
                 *text = item.text;
                 return GetSubjectNameById(item.subjectId, 1);

@@ -8,9 +8,11 @@
 
 #include "editor/editor_area.h"
 #include "editor/editor_window_fixture.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
+#include "model/undo_lists_state.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
@@ -27,15 +29,15 @@ protected:
         sectionRendering.measure = nullptr;
         LoadFontSpec(1, QStringLiteral("Arial,12"), kAllVariants, 1);
         LoadFontSpec(17, QStringLiteral("Arial,10"), kAllVariants, 1);
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         schoolDetails.report = kActiveTextSet;
         schoolRecords.currentReportId = kActiveTextSet;
 
-        PageItem& title = globalContainers.pageItemList.Add();
+        PageItem& title = pageItemList.Add();
         title.type = kTitleSection;
         title.text = QStringLiteral("English");
-        PageItem& text = globalContainers.pageItemList.Add();
+        PageItem& text = pageItemList.Add();
         text.type = kReportTextSection;
         text.subjectId = kActiveTextSubject;
         item = &text;
@@ -44,8 +46,8 @@ protected:
         item->active = 1;
     }
     void TearDown() override {
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         EditorWindowTest::TearDown();
     }
 

@@ -21,8 +21,11 @@
 #include "editor/editor_state.h"
 #include "editor/undo_redo.h"
 #include "editor_window_fixture.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
+#include "model/undo_lists_state.h"
+#include "render/word_positions_state.h"
 #include "text/text_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -132,9 +135,9 @@ protected:
         sectionRendering.reset();  // the section renderer lays the texts out and records their boxes
         canvasInput.reset();
         openDocument.reset();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
-        globalContainers.wordPositionList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
+        wordPositions.wordPositionList.clear();
         schoolDetails.report = kCanvasKeyboardSchoolSet;
         schoolRecords.currentReportId = kCanvasKeyboardSchoolSet;
         reportPage.currentStudentId = kCanvasKeyboardPupil;
@@ -151,9 +154,9 @@ protected:
         tk::FreePopup(kViewPopup);
         tk::SetBeepForTest(nullptr);
         mainWindowHooks.reset();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
-        globalContainers.wordPositionList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
+        wordPositions.wordPositionList.clear();
         openPupil.reset();
         canvasInput.reset();
         openDocument.reset();
@@ -163,11 +166,11 @@ protected:
     // A page of one subject whose active text holds `marked`.
     PageItem& Page(const QString& marked) {
         for (qint32 type : {kTitleSection, kReportTextSection, kSubjectEndSection}) {
-            PageItem& item = globalContainers.pageItemList.Add();
+            PageItem& item = pageItemList.Add();
             item.type = type;
             item.subjectId = kCanvasEnglish;
         }
-        PageItem& text = *globalContainers.pageItemList.At(1);
+        PageItem& text = *pageItemList.At(1);
         const Marked m = Parse(marked);
         text.text = m.text;
         ArrangeEditorArea(1);
@@ -216,7 +219,7 @@ protected:
         }
     }
 
-    static qsizetype UndoEntries() { return globalContainers.undoList.size(); }
+    static qsizetype UndoEntries() { return undoLists.undoList.size(); }
 };
 
 // A key as the window system delivers it to a canvas.
@@ -495,7 +498,7 @@ TEST_F(CanvasKeyboard, HomeEndAndPageKeysFollowTheLaidOutLines) {
     PageItem& item = Page(u"|"_s + text.trimmed());
     PointInto(item);
     Strike(item, {});
-    const QList<WordPosition>& boxes = globalContainers.wordPositionList;
+    const QList<WordPosition>& boxes = wordPositions.wordPositionList;
     ASSERT_FALSE(boxes.isEmpty());
     const auto boxOf = [&](qint32 position) {
         for (const WordPosition& box : boxes)
@@ -553,7 +556,7 @@ TEST_F(CanvasKeyboard, UndoEntriesComeOncePerWord) {
         EXPECT_EQ(UndoEntries(), step.entries) << Show(item).toStdString();
     }
     QStringList before;
-    for (const UndoEntry& entry : globalContainers.undoList) before << entry.text;
+    for (const UndoEntry& entry : undoLists.undoList) before << entry.text;
     before.sort();
     EXPECT_EQ(before, QStringList({u""_s, u"abc"_s, u"abc she"_s}));
     EXPECT_EQ(item.editCount, 9) << "every typed character; Backspace takes none back";
@@ -610,7 +613,7 @@ TEST_F(CanvasKeyboard, UpAndDownWalkTheCharacterBoxes) {
         Restart();
         const QString before = QString::fromUtf8(c.before);
         PageItem& item = Page(before);
-        globalContainers.wordPositionList = c.withBoxes ? FixedBoxes(item.text) : QList<WordPosition>();
+        wordPositions.wordPositionList = c.withBoxes ? FixedBoxes(item.text) : QList<WordPosition>();
 
         Press(item, c.keys);
 
@@ -623,7 +626,7 @@ TEST_F(CanvasKeyboard, UpAndDownWalkTheCharacterBoxes) {
 TEST_F(CanvasKeyboard, TypingInsideATagKeepsTheCaretWhereThePageShowedIt) {
     PageItem& item = Page(u"[He/She] said [|he/she] ran"_s);
     HandleCanvasKeyboardEvent(CanvasEvent(item, tk::kSubGotFocus));
-    ASSERT_FALSE(globalContainers.wordPositionList.isEmpty()) << "the focus records the boxes";
+    ASSERT_FALSE(wordPositions.wordPositionList.isEmpty()) << "the focus records the boxes";
 
     Press(item, u"x"_s);
 
@@ -665,7 +668,7 @@ TEST_F(CanvasKeyboard, TheWheelScrollsThePageOverAnyItem) {
     tk::SetInnerSizeIfChanged(kReportPageArea, tk::kLeaveUnchanged, 6000);
     tk::SetState(kReportPageArea, 300);
     ASSERT_EQ(tk::GetState(kReportPageArea), 300);
-    const PageItem& title = *globalContainers.pageItemList.At(0);
+    const PageItem& title = *pageItemList.At(0);
     const struct {
         int delta;
         int position;
@@ -708,7 +711,7 @@ TEST_F(CanvasKeyboard, LeavingATextCorrectsItsWord) {
 
 TEST_F(CanvasKeyboard, AWordCorrectedOnLeavingKeepsTheFocusWhereItWent) {
     PageItem& left = Page(u"Then she| ran"_s);
-    PageItem& next = globalContainers.pageItemList.Add();
+    PageItem& next = pageItemList.Add();
     next.type = kReportTextSection;
     next.text = u"Next"_s;
     ArrangeEditorArea(1);
@@ -723,7 +726,7 @@ TEST_F(CanvasKeyboard, AWordCorrectedOnLeavingKeepsTheFocusWhereItWent) {
 
 TEST_F(CanvasKeyboard, OnlyAReportTextTakesKeysAndBoxes) {
     PageItem& text = Page(u"ab|"_s);
-    PageItem& title = *globalContainers.pageItemList.At(0);
+    PageItem& title = *pageItemList.At(0);
     title.text = u"English"_s;
 
     Press(title, u"x"_s + Keys({kBack, kReturn}));
@@ -731,11 +734,11 @@ TEST_F(CanvasKeyboard, OnlyAReportTextTakesKeysAndBoxes) {
 
     EXPECT_EQ(title.text, u"English"_s);
     EXPECT_EQ(Show(text), u"ab|"_s);
-    EXPECT_TRUE(globalContainers.wordPositionList.isEmpty());
+    EXPECT_TRUE(wordPositions.wordPositionList.isEmpty());
     EXPECT_EQ(canvasInput.currentPageItem, &title) << "the event's item is the current one";
 
     HandleCanvasKeyboardEvent(CanvasEvent(text, tk::kSubMouseEnter));
-    EXPECT_FALSE(globalContainers.wordPositionList.isEmpty());
+    EXPECT_FALSE(wordPositions.wordPositionList.isEmpty());
     EXPECT_EQ(canvasInput.currentPageItem, &text);
     EXPECT_EQ(canvasInput.currentItemText, u"ab"_s);
 }
@@ -743,11 +746,11 @@ TEST_F(CanvasKeyboard, OnlyAReportTextTakesKeysAndBoxes) {
 TEST_F(CanvasKeyboard, KeysOnAnInactiveCanvasChangeNoOtherText) {
     Page(u"ab|"_s);
     // A second subject's text that has the focus but not the caret.
-    PageItem& other = globalContainers.pageItemList.Add();
+    PageItem& other = pageItemList.Add();
     other.type = kReportTextSection;
     other.text = u"cd"_s;
     ArrangeEditorArea(1);
-    PageItem& active = *globalContainers.pageItemList.At(1);
+    PageItem& active = *pageItemList.At(1);
     other.caret = other.selectionStart = other.selectionEnd = 2;
 
     Press(other, u"x"_s + Keys({kBack, kReturn, kTab, kDelete}));

@@ -22,10 +22,13 @@
 #include "editor/editor_area.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/signed_in.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "support/recording_sinks.h"
 #include "toolkit/canvas.h"
 #include "toolkit/clipboard.h"
@@ -107,7 +110,7 @@ protected:
     }
 
     static PageItem& Add(qint32 type, qint32 subject = 0, const QString& text = QString()) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.subjectId = subject;
         item.text = text;
@@ -136,21 +139,21 @@ protected:
         grid.height = 200;
         grid.gridDefinition = u"0,1,1,99"_s;  // gaps alone keep it high: no grid fonts are loaded
         ArrangeEditorArea(1);
-        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+        for (PageItem& item : pageItemList) item.drawn = 1;
     }
 
-    static PageItem& Item(int index) { return *globalContainers.pageItemList.At(index); }
-    static int Index(const PageItem& item) { return int(globalContainers.pageItemList.IndexOf(&item)); }
+    static PageItem& Item(int index) { return *pageItemList.At(index); }
+    static int Index(const PageItem& item) { return int(pageItemList.IndexOf(&item)); }
     static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(item.gadget); }
 
     // What the keyboard half does when the pointer enters a text's canvas.
     static void RecordBoxes(PageItem& item) {
-        globalContainers.wordPositionList.clear();
+        wordPositions.wordPositionList.clear();
         RenderSection(item, {.draw = false, .recordWords = true});
     }
     // The pixel in the middle of the box drawn for the character at `position`.
     static QPoint PointOf(const PageItem& item, qint32 position) {
-        for (const WordPosition& box : globalContainers.wordPositionList)
+        for (const WordPosition& box : wordPositions.wordPositionList)
             if (box.charIndex == position)
                 return QPoint(int((box.left + box.right) / 2 * item.zoom), int((box.top + box.bottom) / 2 * item.zoom));
         ADD_FAILURE() << "no box for position " << position;
@@ -217,7 +220,7 @@ protected:
 
     static QList<int> ActiveItems() {
         QList<int> active;
-        for (const PageItem& item : globalContainers.pageItemList)
+        for (const PageItem& item : pageItemList)
             if (item.active == 1) active << Index(item);
         return active;
     }

@@ -15,7 +15,7 @@
 #include "support/opened_pages.h"
 #include "editor/conflict_dialog.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
@@ -31,6 +31,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/timer_dispatch.h"
+#include "ui/window_headers_state.h"
 
 namespace qm {
 namespace {
@@ -98,7 +99,7 @@ protected:
         tk::ClearEvents();
         SetTimerWork(kRedrawTimer, nullptr);
         tk::CloseWindow(kConflictWindow);
-        globalContainers.windowHeaders[kConflictWindow] = WindowHeader();
+        windowHeaderTable.windowHeaders[kConflictWindow] = WindowHeader();
         tk::CloseWindow(kOtherParent);
         tk::CloseWindow(kParent);
         PageTest::TearDown();
@@ -164,7 +165,7 @@ TEST_F(ConflictDialog, ButtonsPressedOnScreenAnswerWithTheParentHeld) {
 TEST_F(ConflictDialog, ShowsBothTextsUnderItsHeader) {
     tk::QueueEvent(ConflictClick(kConflictDecideLater));
     Run();
-    const WindowHeader& header = globalContainers.windowHeaders[kConflictWindow];
+    const WindowHeader& header = windowHeaderTable.windowHeaders[kConflictWindow];
     EXPECT_EQ(header.title, u"Subject updated whilst you were editing.  Decide which version to keep?"_s);
     EXPECT_EQ(header.icon, 95);
     EXPECT_EQ(tk::GetText(kConflictPupilLabel), u"Pupil: Ann Smith"_s);
@@ -287,7 +288,7 @@ TEST_F(ConflictDialog, TheTeachersOwnStoredTextIsNamedAsTheirs) {
 
 TEST_F(ConflictDialog, PageItemsAreDrawnWhileItWaits) {
     sectionRendering.draw = [](PageItem& item) { item.drawn = 1; };
-    PageItem& item = globalContainers.pageItemList.Add();
+    PageItem& item = pageItemList.Add();
     item.type = kReportTextSection;
     item.height = 100;
     item.zoom = 0.5;

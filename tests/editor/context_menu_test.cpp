@@ -28,11 +28,15 @@
 #include "editor/context_menu_state.h"
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
+#include "editor/local_backup_state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/signed_in.h"
 #include "render/section_render.h"
+#include "render/word_positions_state.h"
 #include "support/menu_input.h"
 #include "support/test_paths.h"
 #include "text/spelling_dictionary.h"
@@ -43,6 +47,8 @@
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "ui/font_specs.h"
+#include "ui/grade_menus_state.h"
+#include "ui/icon_cache_state.h"
 
 namespace qm {
 namespace {
@@ -183,7 +189,7 @@ protected:
     }
 
     static void ForgetSmallIcons() {
-        for (ImageHandle& icon : globalContainers.smallIconCache) icon.reset();
+        for (ImageHandle& icon : iconCache.smallIconCache) icon.reset();
     }
     static void ResetMenuState() {
         canvasInput.reset();
@@ -195,8 +201,8 @@ protected:
         firstValues.reset();
         spellingState.reset();
         spellingFlags.reset();
-        globalContainers.recoveryEntries.clear();
-        globalContainers.localBackupList.clear();
+        contextMenuState.recoveryEntries.clear();
+        localBackups.localBackupList.clear();
     }
     static void LoadDictionary(const QStringList& words) {
         spellingState.reset();
@@ -205,7 +211,7 @@ protected:
     }
 
     static PageItem& Add(qint32 type, qint32 subject = 0, const QString& text = QString()) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.subjectId = subject;
         item.text = text;
@@ -222,10 +228,10 @@ protected:
         grid.height = 200;
         grid.gridDefinition = u"0,1,1,99"_s;
         ArrangeEditorArea(1);
-        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+        for (PageItem& item : pageItemList) item.drawn = 1;
     }
 
-    static PageItem& Item(int index) { return *globalContainers.pageItemList.At(index); }
+    static PageItem& Item(int index) { return *pageItemList.At(index); }
     static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(item.gadget); }
 
     static int Deliver() {
@@ -263,13 +269,13 @@ protected:
         english.active = 0;
         english.caret = english.selectionStart = english.selectionEnd = 0;
         editorChoices.selectedText.clear();
-        globalContainers.wordPositionList.clear();
+        wordPositions.wordPositionList.clear();
         RenderSection(english, {.draw = false, .recordWords = true});
         const qint32 from = qint32(text.indexOf(target));
         ASSERT_GE(from, 0) << target.toStdString();
         const qint32 inside = from + qint32(target.size()) / 2;
         const WordPosition* hit = nullptr;
-        for (const WordPosition& box : globalContainers.wordPositionList)
+        for (const WordPosition& box : wordPositions.wordPositionList)
             if (box.charIndex >= from && box.charIndex <= inside) {
                 hit = &box;
                 if (box.charIndex == inside) break;
@@ -523,7 +529,7 @@ TEST_F(ContextMenus, GradesRecoveryAndLocalBackupsJoinTheEditingPart) {
     grades[2] = GradeEntry{1, u";Attainment"_s, u"A,B"_s};
     grades[3] = GradeEntry{1, u"Score"_s, u"$/20"_s};
     grades[4] = GradeEntry{1, u"Blank"_s, u"  "_s};
-    globalContainers.recoveryEntries.append(RecoveryEntry());
+    contextMenuState.recoveryEntries.append(RecoveryEntry());
     WriteBackup(u"5.000"_s, 2);
     WriteBackup(u"50.000"_s, 1);                // another subject
     WriteBackup(u"5.000"_s, 1, kContextPastSet);       // another report set
@@ -547,10 +553,10 @@ TEST_F(ContextMenus, GradesRecoveryAndLocalBackupsJoinTheEditingPart) {
     // What the grade commands read back.
     const std::vector<std::pair<qint32, qint32>> kMap = {{0, 0}, {0, 1}, {0, 2}, {0, 3},
                                                           {2, 0}, {2, 1}, {2, 2}, {3, -1}};
-    EXPECT_EQ(globalContainers.gradeMenuItemCount, 8);
+    EXPECT_EQ(gradeMenuTable.gradeMenuItemCount, 8);
     for (size_t n = 0; n < kMap.size(); ++n) {
-        EXPECT_EQ(globalContainers.gradeMenuItems[n].slot, kMap[n].first) << n;
-        EXPECT_EQ(globalContainers.gradeMenuItems[n].choice, kMap[n].second) << n;
+        EXPECT_EQ(gradeMenuTable.gradeMenuItems[n].slot, kMap[n].first) << n;
+        EXPECT_EQ(gradeMenuTable.gradeMenuItems[n].choice, kMap[n].second) << n;
     }
     EXPECT_EQ(contextMenuState.backupSubjectId, kEnglishId);
 }
@@ -566,9 +572,9 @@ TEST_F(ContextMenus, LocalRestoreMarksLatestAndOldestOfTwentyOne) {
         expected << u"%1 %2 0"_s.arg(154 + n).arg(caption);
     }
     EXPECT_EQ(Printable(SubmenuDump(kCanvasContextMenu, u"Local restore"_s)), Printable(expected));
-    ASSERT_EQ(globalContainers.localBackupList.size(), 21);
-    EXPECT_EQ(globalContainers.localBackupList.first().file, u"000"_s);
-    EXPECT_TRUE(globalContainers.localBackupList.first().path.endsWith(u"/backups/41/7/5.000"_s));
+    ASSERT_EQ(localBackups.localBackupList.size(), 21);
+    EXPECT_EQ(localBackups.localBackupList.first().file, u"000"_s);
+    EXPECT_TRUE(localBackups.localBackupList.first().path.endsWith(u"/backups/41/7/5.000"_s));
 
     // A stray file beyond the 21 versions never takes "Reset"'s number.
     WriteBackup(u"5.bak"_s, 30);
@@ -576,7 +582,7 @@ TEST_F(ContextMenus, LocalRestoreMarksLatestAndOldestOfTwentyOne) {
     const QStringList shown = SubmenuDump(kCanvasContextMenu, u"Local restore"_s);
     EXPECT_EQ(shown.size(), 21);
     EXPECT_TRUE(shown.last().startsWith(u"174 "_s)) << shown.last().toStdString();
-    EXPECT_EQ(globalContainers.localBackupList.last().file, u"bak"_s) << "listed after the numbered ones";
+    EXPECT_EQ(localBackups.localBackupList.last().file, u"bak"_s) << "listed after the numbered ones";
 }
 
 // ---- the grid and the grade menus ----
@@ -616,10 +622,10 @@ TEST_F(ContextMenus, GradeItemsStopAtOneHundredAndTwentyOne) {
     const QStringList shown = Dump(kCanvasContextMenu);
     EXPECT_EQ(Printable(shown), Printable({u"> G0 0 [30]"_s, u"> G1 0 [30]"_s, u"> G2 0 [30]"_s, u"> G3 0 [30]"_s,
                                            u"> G4 0 [1]"_s}));
-    EXPECT_EQ(globalContainers.gradeMenuItemCount, 121);
+    EXPECT_EQ(gradeMenuTable.gradeMenuItemCount, 121);
     EXPECT_EQ(Printable(SubmenuDump(kCanvasContextMenu, u"G4"_s)), Printable({u"555 - - - 0"_s}));
-    EXPECT_EQ(globalContainers.gradeMenuItems[120].slot, 4);
-    EXPECT_EQ(globalContainers.gradeMenuItems[120].choice, 0);
+    EXPECT_EQ(gradeMenuTable.gradeMenuItems[120].slot, 4);
+    EXPECT_EQ(gradeMenuTable.gradeMenuItems[120].choice, 0);
 }
 
 // ---- the AI menus ----

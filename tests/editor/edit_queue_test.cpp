@@ -15,10 +15,12 @@
 
 #include "core/clock.h"
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
@@ -94,7 +96,7 @@ protected:
     }
     // An item as the page shows it after loading: unchanged until a test edits it.
     PageItem& AddItem(qint32 subject, qint32 paragraph, const QString& text, qint32 type = kReportTextSection) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.subjectId = subject;
         item.paragraphId = paragraph;
@@ -153,7 +155,7 @@ TEST_F(QueueingEdits, PutEachChangeIntoTheRightEntry) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        globalContainers.pageItemList.TakeAll();
+        pageItemList.TakeAll();
         queue = row.before;
         reportContent.paragraphMap.clear();
         StoreParagraph();

@@ -23,6 +23,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/window_frame_state.h"
+#include "ui/window_headers_state.h"
 
 namespace qm::test {
 
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         tk::CloseWindow(kSaveListWindow);
         tk::CloseWindow(kLocalRestoreWindow);
-        for (int w : {kSaveListWindow, kLocalRestoreWindow}) globalContainers.windowHeaders[size_t(w)] = WindowHeader();
+        for (int w : {kSaveListWindow, kLocalRestoreWindow}) windowHeaderTable.windowHeaders[size_t(w)] = WindowHeader();
         firstValues.darkMode = 0;
         EditorWindowTest::TearDown();
     }

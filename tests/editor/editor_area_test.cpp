@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor_window_fixture.h"
+#include "model/page_items_state.h"
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 
@@ -64,22 +65,22 @@ protected:
 
     static void BuildPage(const std::vector<Piece>& pieces) {
         for (const Piece& piece : pieces) {
-            PageItem& item = globalContainers.pageItemList.Add();
+            PageItem& item = pageItemList.Add();
             item.type = piece.type;
             item.height = piece.height;
             item.text = piece.text;
             item.suppressed = piece.suppressed;
         }
     }
-    static PageItem& Item(int index) { return *globalContainers.pageItemList.At(index); }
+    static PageItem& Item(int index) { return *pageItemList.At(index); }
     static QList<PageItem*> ItemsOfType(qint32 type) {
         QList<PageItem*> found;
-        for (PageItem& item : globalContainers.pageItemList)
+        for (PageItem& item : pageItemList)
             if (item.type == type) found.append(&item);
         return found;
     }
     static void MarkAllDrawn() {
-        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+        for (PageItem& item : pageItemList) item.drawn = 1;
     }
 };
 
@@ -111,7 +112,7 @@ TEST_F(ArrangeEditorAreaTest, TheZoomSetsTheCanvasColumn) {
         EXPECT_EQ(ArrangeEditorArea(1), 0);
 
         EXPECT_EQ(tk::ControlWidth(kReportPageArea), c.areaWidth);
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             EXPECT_EQ(tk::ControlX(item.gadget), 25);
             EXPECT_EQ(tk::ControlWidth(item.gadget), c.canvasWidth);
             EXPECT_EQ(item.canvasWidth, c.canvasWidth);
@@ -136,7 +137,7 @@ TEST_F(ArrangeEditorAreaTest, ScrollPositionsCountInPageUnits) {
         userSettings.RenderScale = scale;
         ArrangeEditorArea(1);
         int above = 0;
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             EXPECT_EQ(item.scrollY, above);
             above += item.height;
         }
@@ -155,7 +156,7 @@ TEST_F(ArrangeEditorAreaTest, AnUnchangedAreaIsLeftAloneWithoutForce) {
     EXPECT_EQ(ArrangeEditorArea(0), -1);
     EXPECT_EQ(tk::ControlX(text.gadget), 300) << "nothing moved";
     EXPECT_EQ(text.height, 120) << "nothing measured";
-    for (const PageItem& item : globalContainers.pageItemList) EXPECT_EQ(item.drawn, 1);
+    for (const PageItem& item : pageItemList) EXPECT_EQ(item.drawn, 1);
 
     tk::MoveControl(kEditorSide, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 650);
     EXPECT_EQ(ArrangeEditorArea(0), 0) << "a new size arranges";
@@ -188,7 +189,7 @@ TEST_F(ArrangeEditorAreaTest, ReturnsTheLastPageNumber) {
         reportPage.batchscribeMode = c.batchscribe;
         EXPECT_EQ(ArrangeEditorArea(1), c.last);
         int page = 0;
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             EXPECT_EQ(item.pageIndex, page);
             if (item.type == kFooterSection && c.batchscribe == 0) ++page;
         }
@@ -325,7 +326,7 @@ TEST_F(ArrangeEditorAreaTest, ItemsGetDefaultHeightsAndLimits) {
 TEST_F(ArrangeEditorAreaTest, CanvasesCarryTheirItemsAndHoldNoPixelsYet) {
     BuildPage({{kHeaderSection}, {kReportTextSection, 0, Lines(2)}, {kPageGapSection, 80}, {kFooterSection}});
     ArrangeEditorArea(1);
-    for (PageItem& item : globalContainers.pageItemList) {
+    for (PageItem& item : pageItemList) {
         SCOPED_TRACE(item.type);
         ASSERT_NE(item.gadget, 0);
         EXPECT_EQ(tk::ControlWindow(item.gadget), kMainWindow);
@@ -335,7 +336,7 @@ TEST_F(ArrangeEditorAreaTest, CanvasesCarryTheirItemsAndHoldNoPixelsYet) {
         EXPECT_FALSE(tk::CanvasHasBackStore(item.gadget)) << "made by the first drawing";
     }
     test::GrabControl(kReportPageArea);
-    for (const PageItem& item : globalContainers.pageItemList) EXPECT_FALSE(tk::CanvasHasBackStore(item.gadget));
+    for (const PageItem& item : pageItemList) EXPECT_FALSE(tk::CanvasHasBackStore(item.gadget));
 
     EXPECT_EQ(PageItemOfCanvas(kReportPageArea), nullptr);
     EXPECT_EQ(PageItemOfCanvas(0), nullptr);
@@ -388,7 +389,7 @@ TEST_F(ArrangeEditorAreaTest, ANarrowAreaKeepsAPositiveZoom) {
         tk::MoveControl(kEditorSide, tk::kLeaveUnchanged, tk::kLeaveUnchanged, width, tk::kLeaveUnchanged);
         ArrangeEditorArea(1);
         int below = 25;
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             EXPECT_GT(item.zoom, 0);
             EXPECT_GT(tk::ControlWidth(item.gadget), 0);
             EXPECT_GE(item.canvasY, below);
@@ -406,7 +407,7 @@ TEST_F(ArrangeEditorAreaTest, AnItemWithoutACanvasKeepsItsPlaceInTheColumn) {
     tk::FreeControl(kReportPageArea);
     ArrangeEditorArea(1);
     int top = 25;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         EXPECT_EQ(item.gadget, 0);
         EXPECT_EQ(item.canvasY, top);
         top += item.height;
@@ -468,7 +469,7 @@ TEST_F(ArrangeEditorAreaTest, ThePageAreaShowsTheColumnOfCanvases) {
     tk::MoveControl(kEditorSide, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 400, tk::kLeaveUnchanged);
     ASSERT_EQ(ArrangeEditorArea(1), 1);
     const quint32 shades[] = {0xC0E0FF, 0xFFE0C0, 0xE0FFE0};
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         if (item.type == kPageGapSection || !tk::StartDrawingCanvas(item.gadget)) continue;
         tk::FillOutput(item.type == kReportTextSection ? 0xFFFFFF : shades[item.type % 3]);
         tk::FrameBox(0, 0, item.canvasWidth, item.canvasHeight, 0x808080);

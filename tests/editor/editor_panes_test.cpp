@@ -13,14 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_panes_state.h"
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
+#include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
@@ -57,7 +60,7 @@ protected:
         openDocument.reset();
         editorHooks.reset();
         editorChoices.reset();
-        globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
+        editorPanes.editorPaneItems.assign(kEditorPanes, PageItem());
         schoolDetails.report = 5;
         schoolRecords.currentReportId = 5;
         schoolRecords.subjectList = {EditorSubject(5, u"English"_s), EditorSubject(12, u"Maths"_s),
@@ -75,7 +78,7 @@ protected:
         ASSERT_TRUE(tk::AddScrollArea(kPaneArea, {kSpellcheckerWindow, 0, 0, 630, 400, -1}));
         for (int i = 0; i < kEditorPanes; ++i) {
             ASSERT_TRUE(tk::AddCanvas(kFirstPane + i, {kSpellcheckerWindow, 0, 0, 603, 10, kPaneArea}));
-            globalContainers.editorPaneItems[size_t(i)].zoom = 603.0 / 2100.0;
+            editorPanes.editorPaneItems[size_t(i)].zoom = 603.0 / 2100.0;
         }
         tk::ShowWindow(kMainWindow);
         tk::ShowWindow(kSpellcheckerWindow);
@@ -83,7 +86,7 @@ protected:
     void TearDown() override {
         tk::CloseWindow(kSpellcheckerWindow);
         tk::CloseWindow(kMainWindow);
-        globalContainers.editorPaneItems.assign(kEditorPanes, PageItem());
+        editorPanes.editorPaneItems.assign(kEditorPanes, PageItem());
         editorHooks.reset();
         editorChoices.reset();
         openDocument.reset();
@@ -91,7 +94,7 @@ protected:
     }
 
     PageItem& Add(qint32 type, qint32 subject = 0, const QString& text = QString(), qint32 canvasY = 0) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.subjectId = subject;
         item.text = text;
@@ -113,10 +116,10 @@ protected:
         corrections = 0;
         SetUp();
     }
-    PageItem* At(int index) const { return globalContainers.pageItemList.At(index); }
+    PageItem* At(int index) const { return pageItemList.At(index); }
     QList<int> ActiveItems() const {
         QList<int> active;
-        for (int i = 0; i < globalContainers.pageItemList.Count(); ++i)
+        for (int i = 0; i < pageItemList.Count(); ++i)
             if (At(i)->active == 1) active << i;
         return active;
     }
@@ -213,10 +216,10 @@ TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
 TEST_F(GoingToASubject, RecordsTheWordPositionsOfTheNewText) {
     WordPosition stale;
     stale.charIndex = 999;  // of the text that had the caret before
-    globalContainers.wordPositionList.append(stale);
+    wordPositions.wordPositionList.append(stale);
     GoToSubjectText(u"Maths"_s);
-    ASSERT_FALSE(globalContainers.wordPositionList.isEmpty());
-    for (const WordPosition& word : globalContainers.wordPositionList)
+    ASSERT_FALSE(wordPositions.wordPositionList.isEmpty());
+    for (const WordPosition& word : wordPositions.wordPositionList)
         EXPECT_LE(word.charIndex, At(kMathsText)->text.size());
 }
 
@@ -239,7 +242,7 @@ protected:
         Add(kSubjectEndSection);
         Add(kFooterSection);
     }
-    std::vector<PageItem>& Panes() { return globalContainers.editorPaneItems; }
+    std::vector<PageItem>& Panes() { return editorPanes.editorPaneItems; }
     QList<bool> Visible() const {
         QList<bool> shown;
         for (int i = 0; i < kEditorPanes; ++i) shown << EditorShown(kFirstPane + i);

@@ -9,10 +9,10 @@
 #include <QString>
 
 #include "editor/active_text_fixture.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "model/undo_lists_state.h"
 #include "support/recording_sinks.h"
 
 namespace qm {
@@ -114,7 +114,7 @@ TEST_F(FormatCommands, EachCommandLeavesTheTextCaretAndSelection) {
             EXPECT_EQ(sinks.Texts(), QStringList{u"You need to select text first."_s});
         else
             EXPECT_TRUE(sinks.messages.isEmpty());
-        EXPECT_TRUE(globalContainers.undoList.isEmpty()) << "no undo entry";
+        EXPECT_TRUE(undoLists.undoList.isEmpty()) << "no undo entry";
     }
 }
 

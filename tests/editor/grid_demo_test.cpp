@@ -22,6 +22,8 @@
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
 #include "editor_window_fixture.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/vocabulary_tables.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"
@@ -88,7 +90,7 @@ protected:
     }
 
     static PageItem* FirstItemOf(qint32 type) {
-        for (PageItem& item : globalContainers.pageItemList)
+        for (PageItem& item : pageItemList)
             if (item.type == type) return &item;
         return nullptr;
     }

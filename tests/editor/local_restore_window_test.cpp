@@ -14,8 +14,10 @@
 #include "core/preference_file.h"
 #include "core/server_text.h"
 #include "edit_queue_windows_fixture.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 
@@ -72,7 +74,7 @@ protected:
         ASSERT_TRUE(ClosePreferences(file));
     }
     PageItem& AddItem(qint32 type, qint32 subject, const QString& text) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.subjectId = subject;
         item.text = text;
@@ -190,7 +192,7 @@ TEST_F(LocalRestore, RefusesWhatItCannotRestore) {
         ASSERT_EQ(recorded.messages.size(), 1);
         EXPECT_EQ(Warning().section(QChar(kHeadlineSeparator), -1), row.warning);
         EXPECT_EQ(recorded.messages.at(0).notice.style & kMessageWarning, kMessageWarning);
-        EXPECT_EQ(globalContainers.pageItemList.At(0)->text, u"Current text"_s);
+        EXPECT_EQ(pageItemList.At(0)->text, u"Current text"_s);
     }
 }
 

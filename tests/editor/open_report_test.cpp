@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "editor/editor_state.h"
 #include "editor/page_drawing.h"
 #include "editor/pupil_list.h"
+#include "editor/editor_state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/pupil_pictures_state.h"
+#include "model/report_page_state.h"
 #include "render/photo_state.h"
 #include "render/photos.h"
 #include "stand_in_pupils.h"
@@ -103,7 +105,7 @@ protected:
 
     QString PageTexts() const {
         QStringList texts;
-        for (const PageItem& item : globalContainers.pageItemList)
+        for (const PageItem& item : pageItemList)
             if (item.type == kReportTextSection) texts << item.text;
         return texts.join(u'|');
     }
@@ -146,12 +148,12 @@ TEST_F(OpeningReports, FetchThePicturesThenTheDocumentOnce) {
 
     // The same pupil again: nothing rebuilt; reopened: rebuilt, nothing asked.
     hub->ClearLog();
-    const PageItem* first = globalContainers.pageItemList.At(0);
+    const PageItem* first = pageItemList.At(0);
     EXPECT_EQ(Open(1), -1);
-    EXPECT_EQ(globalContainers.pageItemList.At(0), first);
+    EXPECT_EQ(pageItemList.At(0), first);
     EXPECT_EQ(Open(1, 1), 1);
     EXPECT_TRUE(Commands().empty());
-    EXPECT_FALSE(globalContainers.pageItemList.IsEmpty());
+    EXPECT_FALSE(pageItemList.IsEmpty());
 }
 
 TEST_F(OpeningReports, RequestAPastSetsDocumentByMinusOneAndStaySilentWhenItFails) {
@@ -161,7 +163,7 @@ TEST_F(OpeningReports, RequestAPastSetsDocumentByMinusOneAndStaySilentWhenItFail
     EXPECT_EQ(opened, 11);
     EXPECT_EQ(SentDocument(), "-1");
     EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.Texts().join(u'\n').toStdString();
-    EXPECT_FALSE(globalContainers.pageItemList.IsEmpty()) << "the page is built all the same";
+    EXPECT_FALSE(pageItemList.IsEmpty()) << "the page is built all the same";
 }
 
 TEST_F(OpeningReports, WarnOnceAboutAFailureInTheSchoolsSetAndNeverAskAgain) {
@@ -170,7 +172,7 @@ TEST_F(OpeningReports, WarnOnceAboutAFailureInTheSchoolsSetAndNeverAskAgain) {
     EXPECT_EQ(SentDocument(), "102");
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(recorded.messages[0].Headline(), u"Network system message:"_s);
-    EXPECT_FALSE(globalContainers.pageItemList.IsEmpty());
+    EXPECT_FALSE(pageItemList.IsEmpty());
 
     // Back to the same pupil later in the run: its document was asked for.
     Open(3);
@@ -244,7 +246,7 @@ TEST_F(OpeningReports, ShowThePupilsNameAndParagraphOnThePage) {
     // Dark pixels on the canvas of each subject's text: an empty one shows
     // only its frame, a written paragraph many times more.
     QList<int> ink;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         if (item.type != kReportTextSection || item.gadget == 0) continue;
         const QImage shot = test::GrabControl(item.gadget);
         int dark = 0;
@@ -331,8 +333,8 @@ TEST_F(OpeningOnAModel, ChoosesThePupilAndAlwaysRedrawsTheLists) {
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
         ListPupils(c.listed);
-        globalContainers.pageItemList.TakeAll();
-        const PageItem* shown = &globalContainers.pageItemList.Add();
+        pageItemList.TakeAll();
+        const PageItem* shown = &pageItemList.Add();
         reportPage.currentStudentId = c.current;
         openReport.openedStudentId = c.opened;
         redrawn.clear();
@@ -341,7 +343,7 @@ TEST_F(OpeningOnAModel, ChoosesThePupilAndAlwaysRedrawsTheLists) {
 
         EXPECT_EQ(reportPage.currentStudentId, c.currentAfter);
         EXPECT_EQ(openReport.openedStudentId, c.openedAfter);
-        EXPECT_EQ(globalContainers.pageItemList.IndexOf(shown) == 0, c.pageKept);
+        EXPECT_EQ(pageItemList.IndexOf(shown) == 0, c.pageKept);
         EXPECT_EQ(redrawn, (QStringList{u"statements"_s, u"pupils"_s}));
     }
 }
@@ -420,7 +422,7 @@ protected:
         // The queue as its own code fills it: the page's changed texts.
         editorHooks.queueChangedParagraphs = [this] {
             ++queued;
-            for (const PageItem& item : globalContainers.pageItemList) {
+            for (const PageItem& item : pageItemList) {
                 if (item.type != kReportTextSection || item.text == item.loaded.text) continue;
                 PendingParagraph entry;
                 entry.report = 5;
@@ -436,7 +438,7 @@ protected:
         PageTest::TearDown();
     }
     PageItem& Add(qint32 type, qint32 paragraph = 0, const QString& text = QString()) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.subjectId = 12;
         item.paragraphId = paragraph;

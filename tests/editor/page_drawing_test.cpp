@@ -13,16 +13,16 @@
 #include <string>
 
 #include "core/sinks.h"
-#include "editor/editor_state.h"
 #include "editor/page_drawing.h"
-#include "model/containers_state.h"
+#include "editor/editor_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
 #include "support/recording_sinks.h"
-#include "support/test_paths.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -31,6 +31,7 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -66,7 +67,7 @@ protected:
     }
 
     PageItem& AddItem(qint32 type, qint32 height, bool withCanvas = true) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.height = height;
         item.zoom = kZoom;
@@ -103,14 +104,14 @@ protected:
     std::string States() {
         std::string states;
         std::lock_guard lock(paintedMutex);
-        for (const PageItem& item : globalContainers.pageItemList)
+        for (const PageItem& item : pageItemList)
             states += item.drawn != 1 ? '0' : painted.count(&item) != 0 ? 'D' : '-';
         return states;
     }
 
     int BusyItems() const {
         int busy = 0;
-        for (const PageItem& item : globalContainers.pageItemList) busy += item.busy.load() != 0 ? 1 : 0;
+        for (const PageItem& item : pageItemList) busy += item.busy.load() != 0 ? 1 : 0;
         return busy;
     }
     // The threads of a test end before its items go.
@@ -172,20 +173,20 @@ TEST_F(PageDrawing, KeepsThePagesCurrentItem) {
     MakePage("RRGR");
     for (const int threaded : {0, 1}) {
         userSettings.RenderThreaded = threaded;
-        PageItem* third = globalContainers.pageItemList.At(2);
-        globalContainers.pageItemList.MakeCurrent(third);
+        PageItem* third = pageItemList.At(2);
+        pageItemList.MakeCurrent(third);
         MarkPageItemsForRedraw();
         DrawPageItems();
-        EXPECT_EQ(globalContainers.pageItemList.Current(), third) << threaded;
+        EXPECT_EQ(pageItemList.Current(), third) << threaded;
         MarkReportTextItemsForRedraw();
-        EXPECT_EQ(globalContainers.pageItemList.Current(), third) << threaded;
+        EXPECT_EQ(pageItemList.Current(), third) << threaded;
     }
 }
 
 TEST_F(PageDrawing, ReportTextMarksLeaveOtherItemsAndReadOnlyTexts) {
     MakePage("SRRxE");
-    globalContainers.pageItemList.At(2)->readOnly = 1;
-    for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+    pageItemList.At(2)->readOnly = 1;
+    for (PageItem& item : pageItemList) item.drawn = 1;
     MarkReportTextItemsForRedraw();
     EXPECT_EQ(States(), "-0-0-");
     MarkPageItemsForRedraw();
@@ -242,7 +243,7 @@ TEST_F(PageDrawing, AMarkWhileAThreadDrawsGetsTheItemDrawnAgain) {
     userSettings.RenderThreaded = 1;
     pageDrawing.threadTimeoutMs = 10;
     MakePage("RR");
-    globalContainers.pageItemList.At(1)->drawn = 1;
+    pageItemList.At(1)->drawn = 1;
     held.store(true);
     DrawPageItems();
     ASSERT_EQ(BusyItems(), 1);
@@ -350,7 +351,7 @@ TEST_F(PageDrawingPixels, ThreadsDrawTheSamePixelsAsTheInterfaceThread) {
     userSettings.RenderThreaded = 0;
     ASSERT_EQ(DrawAllPageItems(), 0);
     std::vector<QImage> onInterface;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         onInterface.push_back(Grab(item));
         Scribble(item);
     }
@@ -358,7 +359,7 @@ TEST_F(PageDrawingPixels, ThreadsDrawTheSamePixelsAsTheInterfaceThread) {
     userSettings.RenderThreaded = 1;
     ASSERT_EQ(DrawAllPageItems(), 0);
     qsizetype i = 0;
-    for (const PageItem& item : globalContainers.pageItemList) {
+    for (const PageItem& item : pageItemList) {
         const QImage onThread = Grab(item, item.type == kReportTextSection ? u"threaded_report_text.png"_s : QString());
         ASSERT_FALSE(onThread.isNull());
         EXPECT_EQ(onThread, onInterface[i]) << "item " << i;

@@ -17,17 +17,21 @@
 #include <memory>
 #include <vector>
 
+#include "core/image_handle.h"
+#include "core/resource_pack.h"
 #include "editor/page_drawing.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_printing.h"
 #include "editor_window_fixture.h"
-#include "core/resource_pack.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "pdf/pdf_test_support.h"
 #include "render/section_rendering_state.h"
+#include "support/test_paths.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -38,8 +42,9 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/preview_state.h"
 #include "ui/window_headers.h"
-#include "support/test_paths.h"
+#include "ui/window_headers_state.h"
 
 namespace qm {
 namespace {
@@ -66,7 +71,7 @@ std::vector<int> MarkersIn(const QImage& picture) {
     return pages;
 }
 
-QString PreviewTitle() { return globalContainers.windowHeaders[size_t(kPreviewWindow)].title; }
+QString PreviewTitle() { return windowHeaderTable.windowHeaders[size_t(kPreviewWindow)].title; }
 
 class PreviewWindow : public test::EditorWindowTest {
 protected:
@@ -96,7 +101,7 @@ protected:
     }
     void TearDown() override {
         tk::CloseWindow(kPreviewWindow);
-        globalContainers.previewPageImages.clear();
+        previewImages.previewPageImages.clear();
         tk::AbortPrintJob();
         tk::ClearEvents();
         EditorWindowTest::TearDown();
@@ -111,7 +116,7 @@ protected:
         for (int page = 0; page < count; ++page)
             for (const qint32 type : {kHeaderSection, kSubjectStartSection, kTitleSection, kReportTextSection,
                                       kSubjectEndSection, kFooterSection}) {
-                PageItem& item = globalContainers.pageItemList.Add();
+                PageItem& item = pageItemList.Add();
                 item.type = type;
                 if (type == kTitleSection) item.text = u"Maths"_s;
                 if (type == kReportTextSection) item.text = text.join(u'\r');
@@ -241,7 +246,7 @@ TEST_F(PreviewWindow, ThePageSelectionChoosesAndOrdersThePages) {
         OpenPreviewWindow(0, kMainWindow);
         EXPECT_EQ(PreviewTitle(), QString::fromLatin1(c.title));
         std::vector<std::vector<int>> shown;
-        for (const ImageHandle& page : globalContainers.previewPageImages) {
+        for (const ImageHandle& page : previewImages.previewPageImages) {
             EXPECT_EQ(page->size(), QSize(1050, 1485));
             EXPECT_FALSE(page->hasAlphaChannel());
             shown.push_back(MarkersIn(*page));
@@ -256,8 +261,8 @@ TEST_F(PreviewWindow, ALandscapeReportGetsLandscapePagesAndCanvas) {
     startupState.pageHeight = 2100;
     MakePupil(2);
     OpenPreviewWindow(0, kMainWindow);
-    ASSERT_EQ(globalContainers.previewPageImages.size(), 2);
-    EXPECT_EQ(globalContainers.previewPageImages.at(0)->size(), QSize(1485, 1050));
+    ASSERT_EQ(previewImages.previewPageImages.size(), 2);
+    EXPECT_EQ(previewImages.previewPageImages.at(0)->size(), QSize(1485, 1050));
     const int width = tk::ControlWidth(kPreviewPageCanvas);
     EXPECT_EQ(width, tk::ControlWidth(kPreviewScrollArea) - 30);
     EXPECT_EQ(tk::ControlHeight(kPreviewPageCanvas), qRound(width * 2100.0 / 2970));
@@ -271,7 +276,7 @@ TEST_F(PreviewWindow, ASelectionOfNoPageLeavesTheCanvasAsItWas) {
     Scribble();
     workingValues.printPageRange = u"8"_s;
     OpenPreviewWindow(0, kMainWindow);
-    EXPECT_TRUE(globalContainers.previewPageImages.isEmpty());
+    EXPECT_TRUE(previewImages.previewPageImages.isEmpty());
     EXPECT_EQ(PreviewTitle(), u"Preview 1/0"_s);
     EXPECT_TRUE(Scribbled());
 }
@@ -286,7 +291,7 @@ TEST_F(PreviewWindow, ExitHidesFreesAndGivesTheOwnerBackOnlyWhenNothingElseHolds
         ASSERT_FALSE(tk::WindowEnabled(kMainWindow));
         Click(kPreviewExitButton);
         EXPECT_FALSE(tk::WindowVisible(kPreviewWindow));
-        EXPECT_TRUE(globalContainers.previewPageImages.isEmpty());
+        EXPECT_TRUE(previewImages.previewPageImages.isEmpty());
         EXPECT_EQ(tk::WindowEnabled(kMainWindow), !heldElsewhere);
         if (heldElsewhere) tk::EnableWindowCounted(kMainWindow);
         EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
@@ -305,7 +310,7 @@ TEST_F(PreviewWindow, PrintClosesThePreviewThenPrintsThePupilAtThePrintersWidth)
     Click(kPreviewPrintButton);
     EXPECT_FALSE(tk::WindowVisible(kPreviewWindow));
     EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
-    EXPECT_TRUE(globalContainers.previewPageImages.isEmpty());
+    EXPECT_TRUE(previewImages.previewPageImages.isEmpty());
     EXPECT_EQ(workingValues.bookletPrinting, 0) << "plain printing";
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front().renderWidth, tk::PrinterPageWidth());
@@ -329,7 +334,7 @@ TEST_F(PreviewWindow, OutputsPutTheEditorBack) {
             printingState.autoPageBreaks = c.autoPageBreaks;
             if (preview) {
                 OpenPreviewWindow(0, kMainWindow);
-                EXPECT_GE(globalContainers.previewPageImages.size(), 2);
+                EXPECT_GE(previewImages.previewPageImages.size(), 2);
             } else {
                 QTemporaryDir dir;
                 ASSERT_TRUE(tk::UsePdfPrinter(dir.filePath(u"pupil.pdf"_s)));
@@ -339,7 +344,7 @@ TEST_F(PreviewWindow, OutputsPutTheEditorBack) {
             }
             EXPECT_EQ(reportPage.screenRendering, 1);
             bool continuation = false;
-            for (const PageItem& item : globalContainers.pageItemList) {
+            for (const PageItem& item : pageItemList) {
                 continuation = continuation || item.paginationAdded != 0;
                 EXPECT_EQ(item.drawn, 0) << "marked for redrawing";
             }
@@ -408,13 +413,13 @@ TEST_F(PreviewWindow, ShowsADemoPupilsPage) {
         {kFooterSection, u"Page 1"_s},
     };
     for (const auto& i : items) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = i.type;
         item.text = i.text;
         item.border = i.type == kHeaderSection || i.type == kFooterSection ? 0 : 1;
     }
     OpenPreviewWindow(0, kMainWindow);
-    ASSERT_EQ(globalContainers.previewPageImages.size(), 1);
+    ASSERT_EQ(previewImages.previewPageImages.size(), 1);
     const QImage grab = tk::detail::WindowWidget(kPreviewWindow)->grab().toImage();
     grab.save(qm_test::BinaryPath(u"/preview_window.png"));
     EXPECT_EQ(PreviewTitle(), u"Preview 1/1"_s);

@@ -10,16 +10,17 @@
 #include <QStringList>
 
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "support/named_records.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/toolbar_state.h"
 #include "ui/window_numbers.h"
 
 namespace qm::test {
@@ -124,8 +125,8 @@ protected:
         teacherGroups.reset();
         dataWarnings.reset();
         pupilListHooks.reset();
-        globalContainers.mainToolbarItems.clear();
-        globalContainers.studentToolbarItems.clear();
+        toolbarItems.mainToolbarItems.clear();
+        toolbarItems.studentToolbarItems.clear();
     }
     static void ShowReportSet(qint32 id) {
         schoolRecords.currentReportId = id;

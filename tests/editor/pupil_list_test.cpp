@@ -13,6 +13,7 @@
 #include "toolkit/image.h"
 #include "toolkit/registry.h"
 #include "ui/combo_fillers.h"
+#include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
 
 namespace qm::test {
@@ -277,13 +278,13 @@ TEST_F(PupilRows, BatchscribeDisablesItsToolbarButtonsAndNoOthers) {
         return labels;
     };
     DisableToolbarButtons(1);
-    EXPECT_EQ(disabled(globalContainers.mainToolbarItems),
+    EXPECT_EQ(disabled(toolbarItems.mainToolbarItems),
               (QStringList{"Manager", "Assessment", "Save", "Print", "Backups", "Admin"}));
-    EXPECT_EQ(disabled(globalContainers.studentToolbarItems), (QStringList{"Previous", "Next", "Add", "Edit", "Sort"}));
-    for (const ToolbarItem& item : globalContainers.mainToolbarItems) EXPECT_EQ(item.image, kIcon);
+    EXPECT_EQ(disabled(toolbarItems.studentToolbarItems), (QStringList{"Previous", "Next", "Add", "Edit", "Sort"}));
+    for (const ToolbarItem& item : toolbarItems.mainToolbarItems) EXPECT_EQ(item.image, kIcon);
     DisableToolbarButtons(0);
-    EXPECT_TRUE(disabled(globalContainers.mainToolbarItems).isEmpty());
-    EXPECT_TRUE(disabled(globalContainers.studentToolbarItems).isEmpty());
+    EXPECT_TRUE(disabled(toolbarItems.mainToolbarItems).isEmpty());
+    EXPECT_TRUE(disabled(toolbarItems.studentToolbarItems).isEmpty());
     tk::FreeImage(kIcon);
 }
 

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/image_handle.h"
 #include "core/resource_pack.h"
 #include "editor/pupil_overview_drawing.h"
 #include "editor/pupil_overview_state.h"
+#include "editor/status_icons_state.h"
 #include "editor_window_fixture.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "render/picture_probes.h"
 #include "stand_in_pupils.h"
@@ -156,7 +158,7 @@ void ResetOverview() {
     firstValues.reset();
     pupilOverview.reset();
     programClock.reset();
-    for (ImageHandle& icon : globalContainers.stateIcons) icon.reset();
+    for (ImageHandle& icon : stateIconSet.stateIcons) icon.reset();
 }
 
 class OverviewTest : public ::testing::Test {
@@ -166,8 +168,8 @@ protected:
         programClock.secondsNow = [] { return qint64(Date(2025, 3, 10)) + 36000; };
         schoolDetails.report = schoolRecords.currentReportId = kPupilSchoolSet;
         LoadInterfaceFonts();
-        for (int state = 0; state < int(globalContainers.stateIcons.size()); ++state)
-            globalContainers.stateIcons[size_t(state)] = test::Filled(20, 20, IconColour(state));
+        for (int state = 0; state < int(stateIconSet.stateIcons.size()); ++state)
+            stateIconSet.stateIcons[size_t(state)] = test::Filled(20, 20, IconColour(state));
         Open(800);
     }
     void TearDown() override {
@@ -536,7 +538,7 @@ TEST_F(OverviewTest, EveryChangeOfWhatIsShownIsDrawnAtTheNextMove) {
         {"a figure typed", [] { RowAt(0).attended = 151; }, Cell(5, 0)},
         {"the name", [] { RowAt(0).displayName = u"Anne Smith"_s; }, name},
         {"the report's state", [] { RowAt(0).documentState = 3; }, icon},
-        {"the icon of the state", [] { globalContainers.stateIcons[0] = test::Filled(20, 20, 0x00FF00); }, icon},
+        {"the icon of the state", [] { stateIconSet.stateIcons[0] = test::Filled(20, 20, 0x00FF00); }, icon},
         {"the form taken away", [] { RowAt(0).effectiveFormId = 0; }, name},
         {"the appearance", [] { firstValues.darkMode = 1; }, QRect(kProbeX, 5, 1, 1)},
         {"the school's words", [] { schoolDetails.pupil = 1 - schoolDetails.pupil; }, QRect(0, 0, 176, kTall)},
@@ -590,7 +592,7 @@ protected:
                                                tk::kNewImage);
             ASSERT_NE(number, 0) << name;
             tk::ResizeImage(number, 20, 20, true);
-            globalContainers.stateIcons[size_t(state++)] = std::make_shared<QImage>(tk::ImageCopy(number));
+            stateIconSet.stateIcons[size_t(state++)] = std::make_shared<QImage>(tk::ImageCopy(number));
             tk::FreeImage(number);
         }
         mainWindowHooks.drawStudentOverviewGrid = [] { DrawPupilOverview(); };
@@ -603,7 +605,7 @@ protected:
         mainWindowHooks.reset();
         pupilOverview.reset();
         programClock.reset();
-        for (ImageHandle& icon : globalContainers.stateIcons) icon.reset();
+        for (ImageHandle& icon : stateIconSet.stateIcons) icon.reset();
         test::ResetOpenedPupil();
         DownloadFixture::TearDown();
     }

@@ -12,13 +12,13 @@
 #include "editor/active_text_fixture.h"
 #include "editor/raw_edit_input.h"
 #include "editor/raw_edit_window.h"
-#include "model/containers_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/icon_numbers.h"
 #include "ui/timer_dispatch.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -46,7 +46,7 @@ protected:
     void TearDown() override {
         tk::ClearEvents();
         tk::CloseWindow(kRawEditWindow);
-        globalContainers.windowHeaders[kRawEditWindow] = WindowHeader();
+        windowHeaderTable.windowHeaders[kRawEditWindow] = WindowHeader();
         ActiveTextTest::TearDown();
     }
     QString Run(PageItem* edited) {
@@ -75,7 +75,7 @@ TEST_F(RawEditWindow, OkReturnsTheTypingWithLineFeedsAndTheTicksShowItOnThePage)
     EXPECT_FALSE(mainEnabledWhileShown);
     EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
     EXPECT_FALSE(tk::WindowVisible(kRawEditWindow));
-    const WindowHeader& header = globalContainers.windowHeaders[kRawEditWindow];
+    const WindowHeader& header = windowHeaderTable.windowHeaders[kRawEditWindow];
     EXPECT_EQ(header.title, u"Raw Edit"_s);
     EXPECT_EQ(header.icon, kRawEditIcon);
 }

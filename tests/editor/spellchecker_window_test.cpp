@@ -17,13 +17,15 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "editor/editor_state.h"
+#include "editor/editor_panes_state.h"
 #include "editor/open_report.h"
 #include "editor/pupil_list.h"
 #include "editor/spellchecker_state.h"
 #include "editor/spelling_search.h"
+#include "editor/editor_state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "support/test_paths.h"
@@ -36,6 +38,7 @@
 #include "ui/ui_state.h"
 #include "ui/window_frame_state.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 
 namespace qm {
 namespace {
@@ -121,7 +124,7 @@ protected:
     void TearDown() override {
         tk::ClearEvents();
         for (int window : {kSpellcheckerWindow, 56, 57, 58, 59}) tk::CloseWindow(window);
-        globalContainers.windowHeaders[size_t(kSpellcheckerWindow)] = WindowHeader();
+        windowHeaderTable.windowHeaders[size_t(kSpellcheckerWindow)] = WindowHeader();
         tk::FreeStatusBar(kSpellStatusBar);
         test::CloseEditorWindow();
         test::ResetPage();
@@ -132,20 +135,20 @@ protected:
     // and the caret at its start.
     PageItem& EditText(const QString& text) {
         PageItem* found = nullptr;
-        for (qsizetype i = 0; i < globalContainers.pageItemList.Count() && found == nullptr; ++i) {
-            PageItem* item = globalContainers.pageItemList.At(i);
+        for (qsizetype i = 0; i < pageItemList.Count() && found == nullptr; ++i) {
+            PageItem* item = pageItemList.At(i);
             if (item->type == kReportTextSection && item->readOnly == 0 && FindNextMisspeltSection(int(i)) >= 0)
                 found = ActiveText();
         }
         EXPECT_NE(found, nullptr) << "pupil 1's page has no editable text";
-        if (found == nullptr) return *globalContainers.pageItemList.At(0);
+        if (found == nullptr) return *pageItemList.At(0);
         found->text = text;
         found->caret = found->selectionStart = found->selectionEnd = 0;
         editorChoices.selectedText.clear();
         return *found;
     }
     static PageItem* ActiveText() {
-        for (PageItem& item : globalContainers.pageItemList)
+        for (PageItem& item : pageItemList)
             if (item.type == kReportTextSection && item.active == 1) return &item;
         return nullptr;
     }
@@ -196,7 +199,7 @@ TEST_F(Spellchecker, OpensAtItsPlacesWithTheFirstMisspellingAndGrabsToPng) {
     ASSERT_EQ(OpenSpellcheckerWindow(kMainWindow), 0);
     ASSERT_TRUE(tk::WindowVisible(kSpellcheckerWindow));
     EXPECT_EQ(tk::InnerWidth(kSpellcheckerWindow), 944);
-    EXPECT_EQ(globalContainers.windowHeaders[size_t(kSpellcheckerWindow)].icon, 127);
+    EXPECT_EQ(windowHeaderTable.windowHeaders[size_t(kSpellcheckerWindow)].icon, 127);
     EXPECT_EQ(tk::StatusText(kSpellStatusBar, 0), u"Please select an option or exit the spellchecker."_s);
 
     // The command buttons have a row of their own under the header strip,
@@ -223,7 +226,7 @@ TEST_F(Spellchecker, OpensAtItsPlacesWithTheFirstMisspellingAndGrabsToPng) {
         EXPECT_EQ(tk::ControlWidth(pane), 603);
         EXPECT_TRUE(Shown(pane)) << pane;
     }
-    EXPECT_EQ(globalContainers.editorPaneItems[2].text, u"the cat sat on teh mat"_s);
+    EXPECT_EQ(editorPanes.editorPaneItems[2].text, u"the cat sat on teh mat"_s);
 
     EXPECT_EQ(tk::GetText(kSpellWordField), u"teh"_s);
     EXPECT_EQ(SelectionOf(text), (SpellcheckerSelection{15, 18}));
@@ -379,7 +382,7 @@ TEST_F(Spellchecker, ReplaceDeleteAndSkipChangeOnlyAnEditableSchoolText) {
         EXPECT_EQ(tk::StatusText(kSpellStatusBar, 0), u"Please select an option or exit the spellchecker."_s);
         if (row.button != kSpellSkipButton && row.advances) {
             EXPECT_TRUE(editorChoices.selectedText.isEmpty());
-            EXPECT_EQ(globalContainers.editorPaneItems[2].text, row.after) << "the panes follow";
+            EXPECT_EQ(editorPanes.editorPaneItems[2].text, row.after) << "the panes follow";
         }
         HideDialogWindow(kSpellcheckerWindow);
     }

@@ -12,11 +12,13 @@
 #include "core/clock.h"
 #include "editor/active_text_fixture.h"
 #include "editor/editor_area.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/undo_lists_state.h"
 #include "text/dictionary_words.h"
 #include "text/text_state.h"
 
@@ -163,18 +165,18 @@ TEST_F(SpellingSearch, ReplaceWordAtCaretReplacesTheWordAroundTheSelectionWithOn
         Put(before, c.selStart, c.selEnd, c.caret);
         item->readOnly = c.readOnly;
         schoolRecords.currentReportId = c.pastSet ? test::kActiveTextSet - 1 : test::kActiveTextSet;
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         EXPECT_EQ(ReplaceWordAtCaret(u"dog"_s), 0);
         EXPECT_EQ(item->text, QString::fromUtf8(c.result));
         EXPECT_EQ(item->caret, c.caret);
         const bool changed = item->text != before;
-        ASSERT_EQ(globalContainers.undoList.size(), changed ? 1 : 0);
+        ASSERT_EQ(undoLists.undoList.size(), changed ? 1 : 0);
         if (!changed) continue;
         EXPECT_EQ(item->selectionStart, c.caret);
         EXPECT_EQ(item->selectionEnd, c.caret);
-        EXPECT_EQ(globalContainers.undoList.front().text, before);
-        EXPECT_EQ(globalContainers.undoList.front().student, kSpellingPupil);
-        EXPECT_EQ(globalContainers.undoList.front().subject, test::kActiveTextSubject);
+        EXPECT_EQ(undoLists.undoList.front().text, before);
+        EXPECT_EQ(undoLists.undoList.front().student, kSpellingPupil);
+        EXPECT_EQ(undoLists.undoList.front().subject, test::kActiveTextSubject);
         EXPECT_EQ(item->scrollToCaret, 1);
     }
     schoolRecords.currentReportId = test::kActiveTextSet;
@@ -196,13 +198,13 @@ protected:
         english->active = 1;
     }
     PageItem& Add(qint32 type, const QString& text) {
-        PageItem& added = globalContainers.pageItemList.Add();
+        PageItem& added = pageItemList.Add();
         added.type = type;
         added.subjectId = test::kActiveTextSubject + (type == kTitleSection ? 1 : 0);
         added.text = text;
         return added;
     }
-    qsizetype IndexOf(const PageItem* p) const { return globalContainers.pageItemList.IndexOf(p); }
+    qsizetype IndexOf(const PageItem* p) const { return pageItemList.IndexOf(p); }
 
     PageItem* sub = nullptr;
     PageItem* english = nullptr;
@@ -229,7 +231,7 @@ TEST_F(NextSection, MovesToTheNextEditableTextAndCorrectsItsLastWordOnlyInTheCur
         SCOPED_TRACE(c.name);
         english->text = u"She reads with her"_s;
         schoolRecords.currentReportId = c.pastSet ? test::kActiveTextSet - 1 : test::kActiveTextSet;
-        for (PageItem& p : globalContainers.pageItemList) p.active = 0;
+        for (PageItem& p : pageItemList) p.active = 0;
         item->active = 1;  // the locked text was active before
         editorChoices.selectedText = u"teh"_s;
         const int index = FindNextMisspeltSection(c.startIndex);
@@ -240,7 +242,7 @@ TEST_F(NextSection, MovesToTheNextEditableTextAndCorrectsItsLastWordOnlyInTheCur
         }
         PageItem* target = c.found == 0 ? english : mathsText;
         EXPECT_EQ(index, IndexOf(target));
-        for (const PageItem& p : globalContainers.pageItemList) EXPECT_EQ(p.active, &p == target ? 1 : 0);
+        for (const PageItem& p : pageItemList) EXPECT_EQ(p.active, &p == target ? 1 : 0);
         EXPECT_TRUE(editorChoices.selectedText.isEmpty());
         EXPECT_EQ(english->text != u"She reads with her"_s, c.corrected);
         if (c.corrected) {

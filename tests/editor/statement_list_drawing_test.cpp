@@ -17,7 +17,6 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/editor_state.h"
 #include "editor/statement_list_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_state.h"
 #include "support/test_paths.h"
@@ -80,13 +79,13 @@ protected:
         tk::FreeAllFonts();
         schoolDetails.name.clear();
         userSettings.RenderCommands = 0;
-        globalContainers.statementHits.assign(kStatementHitSlots, StatementHit());
-        globalContainers.bankHeadings.assign(kBankHeadingSlots, BankHeading());
+        statementListTables.statementHits.assign(kStatementHitSlots, StatementHit());
+        statementListTables.bankHeadings.assign(kBankHeadingSlots, BankHeading());
     }
 
     static void List(const std::vector<StatementHit>& hits) {
-        globalContainers.statementHits.assign(kStatementHitSlots, StatementHit());
-        for (size_t i = 0; i < hits.size(); ++i) globalContainers.statementHits[i] = hits[i];
+        statementListTables.statementHits.assign(kStatementHitSlots, StatementHit());
+        for (size_t i = 0; i < hits.size(); ++i) statementListTables.statementHits[i] = hits[i];
         statementList.statementHitCount = qint32(hits.size());
     }
     static QImage Canvas() { return tk::CanvasBackStore(kStatementCanvas)->copy(); }
@@ -287,12 +286,12 @@ TEST_P(StatementListDrawing, APressedSubHeadingLimitsTheRangeAndTheScrollBar) {
     ExpectDrawnAs(entries(0, 5), "all");
 
     // Tab 0 shows heading record 1, whose slot 2 holds entries 2 and 3.
-    globalContainers.bankHeadings[0].tabHeading = 1;
-    globalContainers.bankHeadings[1].text = u"Reading"_s;
-    globalContainers.bankHeadings[1].firstHit[0] = 0;
-    globalContainers.bankHeadings[1].hitCount[0] = 2;
-    globalContainers.bankHeadings[1].firstHit[2] = 2;
-    globalContainers.bankHeadings[1].hitCount[2] = 2;
+    statementListTables.bankHeadings[0].tabHeading = 1;
+    statementListTables.bankHeadings[1].text = u"Reading"_s;
+    statementListTables.bankHeadings[1].firstHit[0] = 0;
+    statementListTables.bankHeadings[1].hitCount[0] = 2;
+    statementListTables.bankHeadings[1].firstHit[2] = 2;
+    statementListTables.bankHeadings[1].hitCount[2] = 2;
     tk::AddItem(kHeadingTabs, u"Reading"_s);
     tk::SetState(kHeadingTabs, 0);
     tk::SetState(kFirstHeadingOption + 2, 1);
@@ -311,8 +310,8 @@ TEST_P(StatementListDrawing, APressedSubHeadingLimitsTheRangeAndTheScrollBar) {
     ExpectDrawnAs(entries(0, 2), "slot 0");
 
     // A slot that claims more entries than were read shows only those.
-    globalContainers.bankHeadings[1].firstHit[0] = 4;
-    globalContainers.bankHeadings[1].hitCount[0] = 40;
+    statementListTables.bankHeadings[1].firstHit[0] = 4;
+    statementListTables.bankHeadings[1].hitCount[0] = 40;
     DrawStatementList(0);
     EXPECT_EQ(scroll->maximum(), 1);
     ExpectDrawnAs(entries(4, 1), "slot past the end");

@@ -19,12 +19,12 @@
 #include "core/resource_pack.h"
 #include "core/sinks.h"
 #include "editor/statement_list_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
@@ -71,7 +71,7 @@ StatementBank Bank(const QString& name, const QByteArray& bytes, qint32 builtIn 
 QStringList Hits() {
     QStringList hits;
     for (qint32 i = 0; i < statementList.statementHitCount; ++i) {
-        const StatementHit& hit = globalContainers.statementHits[size_t(i)];
+        const StatementHit& hit = statementListTables.statementHits[size_t(i)];
         hits << QStringLiteral("%1 %2 @%3").arg(hit.kind == 0 ? u"S"_s : u"H"_s, hit.text).arg(hit.line);
     }
     return hits;
@@ -81,7 +81,7 @@ QStringList Hits() {
 // "[sub first+count]".
 QStringList Index() {
     QStringList index;
-    for (const BankHeading& heading : globalContainers.bankHeadings) {
+    for (const BankHeading& heading : statementListTables.bankHeadings) {
         if (heading.text.isEmpty()) break;
         QString line = (heading.kind == 0 ? u"T "_s : u"t "_s) + heading.text;
         for (size_t slot = 0; slot < heading.subHeadings.size(); ++slot) {
@@ -139,8 +139,8 @@ protected:
         tk::AddScrollBar(kStatementScroll, in(kStatementArea, 0, 0, 18, 100), tk::kVertical);
         tk::ShowWindow(kMainWindow);
 
-        globalContainers.statementBankList = {FavouritesBankEntry()};
-        globalContainers.subjectBankLinks.clear();
+        bankLists.statementBankList = {FavouritesBankEntry()};
+        bankLists.subjectBankLinks.clear();
         statementList.reset();
         userSettings = UserSettings();
         ForgetSignedInTeacher();
@@ -153,8 +153,8 @@ protected:
     }
     void TearDown() override {
         tk::CloseWindow(kMainWindow);
-        globalContainers.statementBankList = {FavouritesBankEntry()};
-        globalContainers.subjectBankLinks.clear();
+        bankLists.statementBankList = {FavouritesBankEntry()};
+        bankLists.subjectBankLinks.clear();
         ForgetSignedInTeacher();
         dataFolders.userFolder.clear();
         userSettings = UserSettings();
@@ -162,8 +162,8 @@ protected:
 
     // A bank of the catalogue that a subject uses, and its combo item.
     void AddLinkedBank(const StatementBank& bank) {
-        globalContainers.statementBankList.append(bank);
-        globalContainers.subjectBankLinks.append(SubjectBankLink{bank.name, QString(), 0});
+        bankLists.statementBankList.append(bank);
+        bankLists.subjectBankLinks.append(SubjectBankLink{bank.name, QString(), 0});
         tk::AddItem(kBankCombo, bank.name);
     }
     void View(int pressed) {
@@ -198,7 +198,7 @@ TEST_F(StatementListTest, EveryEncodingIsDecodedWholeBeforeItsLinesAreSplit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.statementBankList = {FavouritesBankEntry()};
+        bankLists.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"English"_s, c.bytes));
         View(kCurriculumToggle);
         EXPECT_EQ(ListStatements(u"English"_s, QString(), {.reload = true}), 1) << "the text was at hand";
@@ -251,7 +251,7 @@ TEST_F(StatementListTest, TheLinesOfABankMakeTheIndexAndTheStatements) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.statementBankList = {FavouritesBankEntry()};
+        bankLists.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Maths"_s, Utf8Bom(QString::fromUtf8(c.text))));
         View(kCurriculumToggle);
         ListStatements(u"Maths"_s, QString(), {.reload = true});
@@ -280,7 +280,7 @@ TEST_F(StatementListTest, TheIndexStopsTheReadingWhenFull) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::RecordingSinks sinks;
-        globalContainers.statementBankList = {FavouritesBankEntry()};
+        bankLists.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Maths"_s, Utf8Bom(c.text)));
         View(kCurriculumToggle);
         ListStatements(u"Maths"_s, QString(), {.reload = true});
@@ -308,9 +308,9 @@ TEST_F(StatementListTest, ABankIsListedOnlyWhenItsTextIsAtHand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.statementBankList = {FavouritesBankEntry(), c.bank};
-        globalContainers.subjectBankLinks.clear();
-        if (c.linked) globalContainers.subjectBankLinks.append(SubjectBankLink{u"Art"_s, QString(), 0});
+        bankLists.statementBankList = {FavouritesBankEntry(), c.bank};
+        bankLists.subjectBankLinks.clear();
+        if (c.linked) bankLists.subjectBankLinks.append(SubjectBankLink{u"Art"_s, QString(), 0});
         statementList.reset();
         View(kCurriculumToggle);
         EXPECT_EQ(ListStatements(QString::fromUtf8(c.listed), QString()), c.result);
@@ -339,7 +339,7 @@ TEST_F(StatementListTest, ThePacksBanksAreBuiltInAndOwnBanksAreNot) {
     file.close();
     BuildCatalogues(BankSources{ProgramPack(), sessionFolders.statementsFolder, 0});
     int builtIn = 0;
-    for (const StatementBank& bank : globalContainers.statementBankList) {
+    for (const StatementBank& bank : bankLists.statementBankList) {
         SCOPED_TRACE(bank.file.toStdString());
         const bool own = bank.file == u"Own Art"_s || IsFavouritesBank(bank);
         EXPECT_EQ(bank.builtIn, own ? 0 : 1);
@@ -354,16 +354,16 @@ TEST_F(StatementListTest, ListingTheSameBankAgainOnlyChangesTheHeading) {
     ListStatements(u"Science"_s, QString());
     EXPECT_EQ(Items(kHeadingTabs), (QStringList{u"Plants"_s, u"Forces"_s}));
     EXPECT_EQ(tk::GetState(kBankCombo), 0);
-    globalContainers.statementHits[0].text = u"not read again"_s;
+    statementListTables.statementHits[0].text = u"not read again"_s;
 
     EXPECT_EQ(ListStatements(u"Science"_s, u"forces"_s), 0);
     EXPECT_EQ(tk::GetState(kHeadingTabs), 1);
     EXPECT_EQ(statementList.listedHeading, u"forces"_s);
     EXPECT_EQ(ListStatements(u"Science"_s, QString()), 0);
-    EXPECT_EQ(globalContainers.statementHits[0].text, u"not read again"_s);
+    EXPECT_EQ(statementListTables.statementHits[0].text, u"not read again"_s);
 
     EXPECT_EQ(ListStatements(u"Science"_s, u"Plants"_s, {.reload = true}), 1) << "a reload reads the bank";
-    EXPECT_EQ(globalContainers.statementHits[0].text, u"grows"_s);
+    EXPECT_EQ(statementListTables.statementHits[0].text, u"grows"_s);
     EXPECT_EQ(tk::GetState(kHeadingTabs), 0);
 }
 
@@ -392,7 +392,7 @@ TEST_F(StatementListTest, TheHeadingTabsFollowTheView) {
         EXPECT_EQ(Items(kHeadingTabs), c.tabs);
         EXPECT_EQ(tk::GetState(kHeadingTabs), c.selected);
         for (int tab = 0; tab < c.tabHeadings.size(); ++tab)
-            EXPECT_EQ(globalContainers.bankHeadings[size_t(tab)].tabHeading, c.tabHeadings[tab]) << tab;
+            EXPECT_EQ(statementListTables.bankHeadings[size_t(tab)].tabHeading, c.tabHeadings[tab]) << tab;
     }
     // The favourites view as the list shows it, with the tab's sub-headings as buttons.
     EXPECT_EQ(tk::GetText(kFirstHeadingOption), u"Home"_s);
@@ -420,7 +420,7 @@ TEST_F(StatementListTest, TheViewFallsBackToAKindOfHeadingTheBankHas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.statementBankList = {FavouritesBankEntry()};
+        bankLists.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Science"_s, c.text));
         statementList.reset();
         View(c.listedIn);
@@ -501,7 +501,7 @@ TEST_F(StatementListTest, ASearchWarnsWhenItFindsNothingOrTooMuch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::RecordingSinks sinks;
-        globalContainers.statementBankList = {FavouritesBankEntry()};
+        bankLists.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Science"_s, Utf8Bom(c.text)));
         tk::ClearItems(kSearchHistoryList);
         statementList.reset();
@@ -558,7 +558,7 @@ TEST_F(StatementListTest, TheFavouritesViewKeepsOneSectionPerSubject) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.statementBankList = {FavouritesBankEntry()};
+        bankLists.statementBankList = {FavouritesBankEntry()};
         AddLinkedBank(Bank(u"Art"_s, "T\tPainting\rS\tpaints\r"));
         teacherLists.favouritesText = c.before;
         SetFavouritesBank(c.before);
@@ -566,7 +566,7 @@ TEST_F(StatementListTest, TheFavouritesViewKeepsOneSectionPerSubject) {
         View(kFavouritesToggle);
         ShowBankStatements(u"Art"_s, 0, QString(), 1);
         EXPECT_EQ(teacherLists.favouritesText, c.after);
-        EXPECT_EQ(globalContainers.statementBankList[0].text, c.after.toUtf8()) << "the favourites bank follows";
+        EXPECT_EQ(bankLists.statementBankList[0].text, c.after.toUtf8()) << "the favourites bank follows";
         EXPECT_EQ(tk::ItemText(kHeadingTabs, tk::GetState(kHeadingTabs)), u"Art"_s);
         EXPECT_EQ(tk::GetState(kBankCombo), 0) << "the combo shows the subject's bank";
         EXPECT_EQ(statementList.listedBank, u"Art"_s);

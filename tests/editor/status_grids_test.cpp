@@ -12,11 +12,13 @@
 #include <ostream>
 #include <vector>
 
+#include "core/image_handle.h"
 #include "editor/grid_state.h"
 #include "editor/status_grids.h"
-#include "model/containers_state.h"
+#include "editor/status_icons_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "support/named_records.h"
 #include "toolkit/controls.h"
@@ -149,7 +151,7 @@ protected:
         gridState.reset();
         dialogFlags.reset();
         firstValues.reset();
-        for (ImageHandle& icon : globalContainers.stateIcons) icon.reset();
+        for (ImageHandle& icon : stateIconSet.stateIcons) icon.reset();
     }
     static void AddRow(qint32 id, const QString& name, qint32 profile, qint32 form) {
         StudentRecord& row = schoolRecords.studentRows[size_t(schoolRecords.studentRowCount++)];
@@ -315,7 +317,7 @@ protected:
         for (int state = 0; state < 5; ++state) {
             auto icon = std::make_shared<QImage>(20, 20, QImage::Format_ARGB32);
             icon->fill(colours[state]);
-            globalContainers.stateIcons[size_t(state)] = icon;
+            stateIconSet.stateIcons[size_t(state)] = icon;
         }
     }
     static QImage Grab(int canvas, const QString& pngName = QString()) {

@@ -12,10 +12,11 @@
 #include "core/clock.h"
 #include "editor/active_text_fixture.h"
 #include "editor/editor_area.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/undo_lists_state.h"
 #include "render/section_rendering_state.h"
 #include "text/text_state.h"
 #include "toolkit/font.h"
@@ -109,7 +110,7 @@ TEST_F(TextInsertion, InsertTextAtCaretReplacesTheSelectionAsTheFlagsAsk) {
         if (QString::fromUtf8(c.insert).contains(u'\n')) {
             EXPECT_GT(item->height, heightBefore) << "the page was laid out anew";
         }
-        EXPECT_TRUE(globalContainers.undoList.isEmpty()) << "no undo entry unless asked";
+        EXPECT_TRUE(undoLists.undoList.isEmpty()) << "no undo entry unless asked";
     }
 }
 
@@ -130,12 +131,12 @@ TEST_F(TextInsertion, AnUndoEntryHoldsTheTextBeforeExactlyWhenAsked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         Put(u"the cat sat"_s, c.caret, 4, 7);
         InsertTextAtCaret(QString::fromUtf8(c.insert), {.allowEmpty = c.allowEmpty, .pushUndo = c.pushUndo});
-        ASSERT_EQ(globalContainers.undoList.size(), c.entries);
+        ASSERT_EQ(undoLists.undoList.size(), c.entries);
         if (c.entries == 0) continue;
-        const UndoEntry& e = globalContainers.undoList[0];
+        const UndoEntry& e = undoLists.undoList[0];
         EXPECT_EQ(e.text, u"the cat sat"_s);
         EXPECT_EQ(e.cursor, c.cursor);
         EXPECT_EQ(e.student, kTextPupil);
@@ -176,7 +177,7 @@ TEST_F(TextInsertion, AutoCorrectionTurnsTheWordAtTheCaretIntoItsPlaceholder) {
         EXPECT_EQ(item->selectionEnd, c.selEnd);
         EXPECT_EQ(item->editCount, c.returned);
         EXPECT_EQ(item->scrollToCaret, c.returned);
-        EXPECT_TRUE(globalContainers.undoList.isEmpty()) << "the correction pushes no undo entry of its own";
+        EXPECT_TRUE(undoLists.undoList.isEmpty()) << "the correction pushes no undo entry of its own";
     }
 }
 
@@ -216,7 +217,7 @@ TEST_F(TextInsertion, ATextTheTeacherMayNotChangeIsLeftAsItWas) {
         EXPECT_EQ(item->caret, 10);
         EXPECT_EQ(item->selectionStart, 7);
         EXPECT_EQ(item->editCount, 0);
-        EXPECT_TRUE(globalContainers.undoList.isEmpty());
+        EXPECT_TRUE(undoLists.undoList.isEmpty());
         item->readOnly = 0;
         item->active = 1;
         schoolRecords.currentReportId = kTextSchoolSet;

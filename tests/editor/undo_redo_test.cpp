@@ -18,13 +18,15 @@
 #include "core/clock.h"
 #include "core/file_writer.h"
 #include "editor/editor_state.h"
-#include "model/containers_state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/undo_lists_state.h"
 #include "render/page_fixture.h"
 #include "support/recording_sinks.h"
 
@@ -53,8 +55,8 @@ protected:
         PageTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         editorChoices.reset();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         dataFolders.userFolder = folder.path() + u'/';
         schoolDetails.report = kUndoSchoolSet;
         schoolRecords.currentReportId = kUndoSchoolSet;
@@ -68,13 +70,13 @@ protected:
     }
     void TearDown() override {
         dataFolders.userFolder.clear();
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         PageTest::TearDown();
     }
 
     static PageItem& AddText(qint32 subject, const QString& text) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = kReportTextSection;
         item.subjectId = subject;
         item.text = text;
@@ -112,11 +114,11 @@ TEST_F(UndoRedo, PushAddsUnlessTheNewestEntryOfTheSameTextMatches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (QList<UndoEntry>* list : {&globalContainers.undoList, &globalContainers.redoList}) {
+        for (QList<UndoEntry>* list : {&undoLists.undoList, &undoLists.redoList}) {
             list->clear();
             for (const Push& p : c.pushes) {
                 schoolRecords.currentReportId = p.report;
-                if (list == &globalContainers.undoList)
+                if (list == &undoLists.undoList)
                     PushUndoEntry(p.student, p.subject, QString::fromUtf8(p.text), 0, 0);
                 else
                     PushRedoEntry(p.student, p.subject, QString::fromUtf8(p.text), 0);
@@ -130,8 +132,8 @@ TEST_F(UndoRedo, PushRecordsTheChangeWithItsTimeAndCounter) {
     schoolRecords.currentReportId = 9;
     milliseconds = 0x100000041LL;  // the counter's low 32 bits are kept
     EXPECT_EQ(PushUndoEntry(kUndoPupil, kUndoEnglish, u"Before."_s, 7, 1), 1);
-    ASSERT_EQ(globalContainers.undoList.size(), 1);
-    const UndoEntry& e = globalContainers.undoList[0];
+    ASSERT_EQ(undoLists.undoList.size(), 1);
+    const UndoEntry& e = undoLists.undoList[0];
     EXPECT_EQ(e.time, 1700000000);
     EXPECT_EQ(e.elapsed, 0x42);
     EXPECT_EQ(e.report, 9);
@@ -144,9 +146,9 @@ TEST_F(UndoRedo, PushRecordsTheChangeWithItsTimeAndCounter) {
     // Past 2^31 the counter's low half reads negative.
     milliseconds = 0x7FFFFFFFLL + 5;
     PushUndoEntry(kUndoPupil, kUndoEnglish, u"Later."_s, 0, 1);
-    EXPECT_LT(globalContainers.undoList.last().elapsed, 0);
-    EXPECT_TRUE(globalContainers.undoList.last().sortKey.endsWith(u".FFFFFFFF"_s))
-        << globalContainers.undoList.last().sortKey.toStdString();
+    EXPECT_LT(undoLists.undoList.last().elapsed, 0);
+    EXPECT_TRUE(undoLists.undoList.last().sortKey.endsWith(u".FFFFFFFF"_s))
+        << undoLists.undoList.last().sortKey.toStdString();
     EXPECT_TRUE(BuildUndoSortKey(1700000000, -123456).endsWith(u".FFFFFFFF"_s));
 }
 
@@ -184,7 +186,7 @@ TEST_F(UndoRedo, PushTrimsTheOldestDownToTheLimitBeforeAdding) {
         for (const bool undo : {true, false}) {
             QList<UndoEntry> entries = NumberedEntries(c.before);
             if (c.reversed) std::reverse(entries.begin(), entries.end());
-            QList<UndoEntry>& list = undo ? globalContainers.undoList : globalContainers.redoList;
+            QList<UndoEntry>& list = undo ? undoLists.undoList : undoLists.redoList;
             list = entries;
             if (c.fromFile) {
                 ASSERT_EQ(undo ? WriteUndoFile() : WriteRedoFile(), 1);
@@ -230,11 +232,11 @@ TEST_F(UndoRedo, AnAddedUndoEntryDropsTheRedoEntriesOfItsTextOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         PushUndoEntry(kUndoPupil, kUndoEnglish, u"same"_s, 0, 0);
-        globalContainers.redoList = redoEntries;
+        undoLists.redoList = redoEntries;
         PushUndoEntry(kUndoPupil, kUndoEnglish, c.text, 0, c.dropRedo);
-        EXPECT_EQ(UndoTexts(globalContainers.redoList), c.redoLeft);
+        EXPECT_EQ(UndoTexts(undoLists.redoList), c.redoLeft);
     }
 }
 
@@ -251,12 +253,12 @@ TEST_F(UndoRedo, UndoAndRedoSwapTheActiveTextWithTheNewestEntry) {
     EXPECT_EQ(english->selectionEnd, 7);
     EXPECT_EQ(english->drawn, 0);
     EXPECT_EQ(editorChoices.currentSubjectId, kUndoEnglish) << "the active text's subject is the focused one";
-    EXPECT_EQ(UndoTexts(globalContainers.redoList), QStringList{u"The cat sat."_s});
-    EXPECT_EQ(globalContainers.redoList[0].cursor, 4);
+    EXPECT_EQ(UndoTexts(undoLists.redoList), QStringList{u"The cat sat."_s});
+    EXPECT_EQ(undoLists.redoList[0].cursor, 4);
 
     EXPECT_EQ(UndoLastEdit(), 1);
     EXPECT_EQ(english->text, u"The"_s);
-    EXPECT_EQ(UndoTexts(globalContainers.undoList), (QStringList{u"Maths before."_s, u"Another pupil."_s}));
+    EXPECT_EQ(UndoTexts(undoLists.undoList), (QStringList{u"Maths before."_s, u"Another pupil."_s}));
     EXPECT_EQ(UndoLastEdit(), 0) << "no entry of the pupil's English is left";
     EXPECT_EQ(english->text, u"The"_s);
     EXPECT_EQ(maths->text, u"Sums."_s);
@@ -264,12 +266,12 @@ TEST_F(UndoRedo, UndoAndRedoSwapTheActiveTextWithTheNewestEntry) {
     // Redo walks back; it keeps the redo entries it does not take.
     EXPECT_EQ(RedoLastEdit(), 1);
     EXPECT_EQ(english->text, u"The cat"_s);
-    EXPECT_EQ(UndoTexts(globalContainers.redoList), QStringList{u"The cat sat."_s});
-    EXPECT_EQ(globalContainers.undoList.last().text, u"The"_s);
+    EXPECT_EQ(UndoTexts(undoLists.redoList), QStringList{u"The cat sat."_s});
+    EXPECT_EQ(undoLists.undoList.last().text, u"The"_s);
 
     // Typing after an undo: the next push drops what Redo would bring back.
     PushUndoEntry(kUndoPupil, kUndoEnglish, u"The cat"_s, 7, 1);
-    EXPECT_TRUE(globalContainers.redoList.isEmpty());
+    EXPECT_TRUE(undoLists.redoList.isEmpty());
     EXPECT_EQ(RedoLastEdit(), 0);
     EXPECT_EQ(english->text, u"The cat"_s);
 }
@@ -283,8 +285,8 @@ TEST_F(UndoRedo, UndoBringsBackATextOfAnotherReportSetAndHoldsItsCursorInside) {
     EXPECT_EQ(english->text, u"Last term."_s);
     EXPECT_EQ(english->caret, 10);
     EXPECT_EQ(english->selectionEnd, 10);
-    ASSERT_EQ(globalContainers.redoList.size(), 1);
-    EXPECT_EQ(globalContainers.redoList[0].cursor, 12) << "the caret read from the item is held inside its text";
+    ASSERT_EQ(undoLists.redoList.size(), 1);
+    EXPECT_EQ(undoLists.redoList[0].cursor, 12) << "the caret read from the item is held inside its text";
 }
 
 TEST_F(UndoRedo, NothingChangesWithoutAnEntryOrAnEditableActiveText) {
@@ -304,8 +306,8 @@ TEST_F(UndoRedo, NothingChangesWithoutAnEntryOrAnEditableActiveText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         PushUndoEntry(kUndoPupil, kUndoEnglish, u"undo me"_s, 0, 1);
         PushRedoEntry(kUndoPupil, kUndoEnglish, u"redo me"_s, 0);
         english->active = 1;
@@ -317,8 +319,8 @@ TEST_F(UndoRedo, NothingChangesWithoutAnEntryOrAnEditableActiveText) {
         EXPECT_EQ(RedoLastEdit(), 0);
         EXPECT_EQ(english->text, u"The cat sat."_s);
         EXPECT_EQ(maths->text, u"Sums."_s);
-        EXPECT_EQ(UndoTexts(globalContainers.undoList), QStringList{u"undo me"_s});
-        EXPECT_EQ(UndoTexts(globalContainers.redoList), QStringList{u"redo me"_s});
+        EXPECT_EQ(UndoTexts(undoLists.undoList), QStringList{u"undo me"_s});
+        EXPECT_EQ(UndoTexts(undoLists.redoList), QStringList{u"redo me"_s});
         schoolRecords.currentReportId = kUndoSchoolSet;
     }
 }
@@ -339,8 +341,8 @@ TEST_F(UndoRedo, ListsSurviveTheirFilesUnchanged) {
     PushUndoEntry(-7, 2147483647, accented, 41, 1);
     PushUndoEntry(kUndoPupil, kUndoEnglish, QString(), 0, 1);
     PushRedoEntry(kUndoPupil, kUndoMaths, u"redo"_s, 2);
-    const QList<UndoEntry> undo = globalContainers.undoList;
-    const QList<UndoEntry> redo = globalContainers.redoList;
+    const QList<UndoEntry> undo = undoLists.undoList;
+    const QList<UndoEntry> redo = undoLists.redoList;
 
     ASSERT_EQ(WriteUndoFile(), 1);
     ASSERT_EQ(WriteRedoFile(), 1);
@@ -356,15 +358,15 @@ TEST_F(UndoRedo, ListsSurviveTheirFilesUnchanged) {
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_EQ(QFile::permissions(folder.filePath(u"undo.txt"_s)) & others, QFileDevice::Permissions());
 
-    globalContainers.undoList.clear();
-    globalContainers.redoList.clear();
+    undoLists.undoList.clear();
+    undoLists.redoList.clear();
     LoadUndoFile();
     LoadRedoFile();
-    EXPECT_TRUE(SameEntries(globalContainers.undoList, undo));
-    EXPECT_TRUE(SameEntries(globalContainers.redoList, redo));
+    EXPECT_TRUE(SameEntries(undoLists.undoList, undo));
+    EXPECT_TRUE(SameEntries(undoLists.redoList, redo));
 
     // An empty list is a file without groups.
-    globalContainers.redoList.clear();
+    undoLists.redoList.clear();
     ASSERT_EQ(WriteRedoFile(), 1);
     EXPECT_FALSE(FileBytes("redo.txt").contains('['));
 }
@@ -376,7 +378,7 @@ TEST_F(UndoRedo, GroupsOfAnyNameReadInFileOrderAndTheLaterOfEqualKeysIsNewer) {
                "[alpha]\ntime=1700000000\nelapsed=5\nreport=5\nstudent=12\nsubject=3\ntext=U2Vjb25k\ncursor=3\n");
     file.close();
     LoadUndoFile();
-    EXPECT_EQ(UndoTexts(globalContainers.undoList), (QStringList{u"First"_s, u"Second"_s}));
+    EXPECT_EQ(UndoTexts(undoLists.undoList), (QStringList{u"First"_s, u"Second"_s}));
     EXPECT_EQ(UndoLastEdit(), 1);
     EXPECT_EQ(english->text, u"Second"_s);
     EXPECT_EQ(UndoLastEdit(), 1);

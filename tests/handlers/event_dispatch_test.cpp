@@ -13,7 +13,7 @@
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/toolbar_commands.h"
-#include "model/containers_state.h"
+#include "model/report_page_state.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 

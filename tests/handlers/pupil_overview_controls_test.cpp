@@ -27,9 +27,9 @@
 #include "editor/stand_in_pupils.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/signed_in.h"
 #include "support/menu_input.h"
 #include "support/test_paths.h"
@@ -42,6 +42,7 @@
 #include "toolkit/registry.h"
 #include "ui/font_specs.h"
 #include "ui/icon_buttons.h"
+#include "ui/icon_cache_state.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 
@@ -164,7 +165,7 @@ protected:
         ResetReachedFeaturesToCome();
         batchscribeEntry.reset();
         reportPage.reset();
-        globalContainers.smallIconCache.assign(globalContainers.smallIconCache.size(), nullptr);
+        iconCache.smallIconCache.assign(iconCache.smallIconCache.size(), nullptr);
     }
 
     // Canvas 15 with field 16 on it and scroll bar 17 beside it, as the main

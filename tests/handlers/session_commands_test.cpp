@@ -10,9 +10,10 @@
 
 #include "core/features_to_come.h"
 #include "handlers/session_commands_state.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -51,7 +52,7 @@ protected:
     void TearDown() override { ResetState(); }
 
     static void ResetState() {
-        globalContainers.pageItemList.TakeAll();
+        pageItemList.TakeAll();
         sessionCommands.reset();
         ResetReachedFeaturesToCome();
         reportPage.reset();
@@ -132,7 +133,7 @@ TEST_F(SessionCommandsTest, BatchscribeRefusesSavingRefreshingAndChangingPupils)
 
 TEST_F(SessionCommandsTest, QuitInBatchscribeOnlyLeavesItAndAskingMayKeepIt) {
     reportPage.batchscribeMode = 1;
-    PageItem& text = globalContainers.pageItemList.Add();
+    PageItem& text = pageItemList.Add();
     text.type = kReportTextSection;
     text.text = QStringLiteral("Written on the Batchscribe page.");
     recorded.answers = {kAnswerNo};  // the teacher keeps the changed text

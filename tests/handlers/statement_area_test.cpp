@@ -31,15 +31,15 @@
 #include "editor/statement_list_state.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/statement_area_state.h"
-#include "model/containers_state.h"
 #include "model/editor_choices_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
+#include "model/undo_lists_state.h"
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
-#include "support/test_paths.h"
 #include "sync/sync_state.h"
 #include "text/favourites_state.h"
 #include "toolkit/clipboard.h"
@@ -48,6 +48,7 @@
 #include "toolkit/registry.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
+#include "support/test_paths.h"
 
 namespace qm::test {
 namespace {
@@ -138,8 +139,8 @@ protected:
         teacherLists.reset();
         sessionFolders.reset();
         userSettings = UserSettings();
-        globalContainers.statementBankList = {FavouritesBankEntry()};
-        globalContainers.subjectBankLinks.clear();
+        bankLists.statementBankList = {FavouritesBankEntry()};
+        bankLists.subjectBankLinks.clear();
         openDocument.reset();
     }
 
@@ -183,9 +184,9 @@ protected:
     static void ListStatementsOf(const QStringList& texts) {
         statementList.statementHitCount = qint32(texts.size());
         for (int i = 0; i < texts.size(); ++i) {
-            globalContainers.statementHits[size_t(i)].kind = 0;
-            globalContainers.statementHits[size_t(i)].text = texts[i];
-            globalContainers.statementHits[size_t(i)].line = i + 3;
+            statementListTables.statementHits[size_t(i)].kind = 0;
+            statementListTables.statementHits[size_t(i)].text = texts[i];
+            statementListTables.statementHits[size_t(i)].line = i + 3;
         }
     }
     // A bank of the catalogue with its statements, chosen in the combo.
@@ -195,8 +196,8 @@ protected:
         bank.text = text.toUtf8();
         bank.textSize = qint32(bank.text.size());
         bank.builtIn = 1;
-        globalContainers.statementBankList.append(bank);
-        globalContainers.subjectBankLinks.append(SubjectBankLink{name, QString(), 0});
+        bankLists.statementBankList.append(bank);
+        bankLists.subjectBankLinks.append(SubjectBankLink{name, QString(), 0});
         tk::AddItem(kBankCombo, name);
     }
     QString Setting(const QString& key) const {
@@ -277,7 +278,7 @@ TEST_F(StatementArea, ChoosingABankListsItsStatements) {
     Q_EMIT qobject_cast<QComboBox*>(Widget(kBankCombo))->activated(1);  // as a choice from the list
     Serve();
     ASSERT_EQ(statementList.statementHitCount, 1);
-    EXPECT_EQ(globalContainers.statementHits[0].text, u"Knows the Romans."_s);
+    EXPECT_EQ(statementListTables.statementHits[0].text, u"Knows the Romans."_s);
     EXPECT_TRUE(Pressed(kCurriculumToggle));
 }
 
@@ -302,7 +303,7 @@ TEST_F(StatementArea, SearchNeedsTextAndPressesOnlyTheSearchButton) {
     EXPECT_FALSE(Pressed(kFavouritesToggle) || Pressed(kCurriculumToggle) || Pressed(kGeneralToggle));
     EXPECT_EQ(editorChoices.statementSearchText, u"fluently"_s);
     ASSERT_EQ(statementList.statementHitCount, 1);
-    EXPECT_EQ(globalContainers.statementHits[0].text, u"Reads fluently."_s);
+    EXPECT_EQ(statementListTables.statementHits[0].text, u"Reads fluently."_s);
 }
 
 TEST_F(StatementArea, AHistoryEntryDoubleClickedSearchesAgain) {
@@ -317,7 +318,7 @@ TEST_F(StatementArea, AHistoryEntryDoubleClickedSearchesAgain) {
     EXPECT_TRUE(Pressed(kStatementSearchButton));
     EXPECT_FALSE(Pressed(kGeneralToggle));
     ASSERT_EQ(statementList.statementHitCount, 1);
-    EXPECT_EQ(globalContainers.statementHits[0].text, u"Writes neatly."_s);
+    EXPECT_EQ(statementListTables.statementHits[0].text, u"Writes neatly."_s);
 
     // A right click offers the history's own commands.
     StatementRightClick(list->viewport(), list->visualItemRect(list->item(0)).center());
@@ -393,11 +394,11 @@ TEST_F(StatementArea, ADoubleClickedStatementIsInsertedAsThePageTakesIt) {
         item->text = u"Before"_s;
         item->caret = item->selectionStart = item->selectionEnd = 0;
         item->selectionEnd = 6;  // the statement replaces the selection
-        globalContainers.undoList.clear();
+        undoLists.undoList.clear();
         DoubleClickEntry(1);
         EXPECT_EQ(item->text, QString::fromUtf8(c.inserted));
-        ASSERT_EQ(globalContainers.undoList.size(), 1);
-        EXPECT_EQ(globalContainers.undoList[0].text, u"Before"_s) << "the text before is an undo step";
+        ASSERT_EQ(undoLists.undoList.size(), 1);
+        EXPECT_EQ(undoLists.undoList[0].text, u"Before"_s) << "the text before is an undo step";
     }
     EXPECT_TRUE(beeps.isEmpty());
 }
@@ -421,12 +422,12 @@ TEST_F(StatementArea, TheFirstStatementOfAnEmptyTextRedrawsTheList) {
 TEST_F(StatementArea, APastReportSetOnlyBeeps) {
     ListStatementsOf({u"Reads well."_s});
     schoolRecords.currentReportId = kActiveTextSet + 1;
-    const qsizetype undoBefore = globalContainers.undoList.size();
+    const qsizetype undoBefore = undoLists.undoList.size();
     DoubleClickEntry(0);
     EXPECT_EQ(beeps, QStringList{u"2000/100"_s});
     EXPECT_TRUE(item->text.isEmpty());
     EXPECT_TRUE(draws.isEmpty());
-    EXPECT_EQ(globalContainers.undoList.size(), undoBefore);
+    EXPECT_EQ(undoLists.undoList.size(), undoBefore);
 }
 
 TEST_F(StatementArea, ThePopupOfTheListFollowsTheViewAndTheEntry) {
@@ -460,7 +461,7 @@ TEST_F(StatementArea, ThePopupOfTheListFollowsTheViewAndTheEntry) {
         EXPECT_EQ(StatementDescribe(tk::PopupEntries(kPopup)), c.menu);
         EXPECT_EQ(statementListChoice.clickedStatementIndex, c.entry);
         EXPECT_EQ(statementListChoice.clickedStatementText,
-                  c.entry < 0 ? QString() : globalContainers.statementHits[size_t(c.entry)].text);
+                  c.entry < 0 ? QString() : statementListTables.statementHits[size_t(c.entry)].text);
     }
 }
 

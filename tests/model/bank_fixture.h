@@ -15,13 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/core_state.h"
 #include "core/crc.h"
 #include "core/resource_pack.h"
-#include "model/containers_state.h"
-#include "model/global_containers.h"
+#include "core/core_state.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "model/statement_banks_state.h"
 #include "support/test_paths.h"
 
 namespace qm::test {
@@ -96,7 +95,7 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {
-        globalContainers.reset();
+        bankLists.reset();
         schoolRecords.reset();
         schoolDetails = SchoolDetails();
         userSettings = UserSettings();
@@ -104,7 +103,7 @@ protected:
     }
     // The catalogue's bank whose file is `file`, or null.
     static const StatementBank* BankByFile(const QString& file) {
-        for (const StatementBank& bank : globalContainers.statementBankList)
+        for (const StatementBank& bank : bankLists.statementBankList)
             if (bank.file == file) return &bank;
         return nullptr;
     }

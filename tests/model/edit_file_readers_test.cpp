@@ -6,10 +6,10 @@
 
 #include "core/crc.h"
 #include "core/server_text.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
 #include "model/session_state.h"
+#include "model/undo_lists_state.h"
 #include "support/utf8.h"
 
 namespace qm {
@@ -23,13 +23,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         dataFolders.userFolder = folder.path() + U("/");
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
         reportContent.reset();
     }
     void TearDown() override {
-        globalContainers.undoList.clear();
-        globalContainers.redoList.clear();
+        undoLists.undoList.clear();
+        undoLists.redoList.clear();
     }
     void Write(const char* name, const QByteArray& content) {
         QFile file(dataFolders.userFolder + U(name));
@@ -76,11 +76,11 @@ TEST_F(EditFiles, UndoAndRedoEntriesInFileOrder) {
                           "[Entry]\ntime=1700000100\nelapsed=255\ntext=!!not base64!!\n"
                           "[zzz]\nstudent=13abc\n");
     Write("redo.txt", "[1]\ntime=5\ntext=" + EditEnc("redo") + "\n");
-    globalContainers.undoList = {Marker()};
+    undoLists.undoList = {Marker()};
     EXPECT_EQ(LoadUndoFile(), 0);
     EXPECT_EQ(LoadRedoFile(), 0);
 
-    const QList<UndoEntry>& undo = globalContainers.undoList;
+    const QList<UndoEntry>& undo = undoLists.undoList;
     ASSERT_EQ(undo.size(), 3);
     EXPECT_EQ(undo[0].time, 1700000000);
     EXPECT_EQ(undo[0].elapsed, 4096);
@@ -94,18 +94,18 @@ TEST_F(EditFiles, UndoAndRedoEntriesInFileOrder) {
     EXPECT_EQ(undo[1].text, QString());  // undecodable text reads as empty
     EXPECT_EQ(undo[2].student, 13);
     EXPECT_EQ(undo[2].time, 0);
-    ASSERT_EQ(globalContainers.redoList.size(), 1);
-    EXPECT_EQ(globalContainers.redoList[0].text, U("redo"));
+    ASSERT_EQ(undoLists.redoList.size(), 1);
+    EXPECT_EQ(undoLists.redoList[0].text, U("redo"));
 }
 
 TEST_F(EditFiles, MissingOrEmptyFilesKeepTheLists) {
-    globalContainers.undoList = {Marker()};
-    globalContainers.redoList = {Marker(), Marker()};
+    undoLists.undoList = {Marker()};
+    undoLists.redoList = {Marker(), Marker()};
     LoadUndoFile();  // no file
     Write("redo.txt", "");
     LoadRedoFile();  // 0 bytes
-    EXPECT_EQ(globalContainers.undoList.size(), 1);
-    EXPECT_EQ(globalContainers.redoList.size(), 2);
+    EXPECT_EQ(undoLists.undoList.size(), 1);
+    EXPECT_EQ(undoLists.redoList.size(), 2);
 
     // Not signed in: an "undo.txt" in the current folder is not the teacher's.
     const QString previous = QDir::currentPath();
@@ -114,7 +114,7 @@ TEST_F(EditFiles, MissingOrEmptyFilesKeepTheLists) {
     Write("undo.txt", "[1]\ntime=1\n");
     LoadUndoFile();
     QDir::setCurrent(previous);
-    EXPECT_EQ(globalContainers.undoList.size(), 1);
+    EXPECT_EQ(undoLists.undoList.size(), 1);
 }
 
 TEST_F(EditFiles, IstackEntriesFillTheQueueAndTheStatusList) {

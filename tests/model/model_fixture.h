@@ -8,7 +8,6 @@
 
 #include "core/json.h"
 #include "core/sinks.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "support/recording_sinks.h"

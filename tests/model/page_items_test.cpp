@@ -1,11 +1,11 @@
 #include "model/page_items.h"
+#include "model/page_items_state.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
 
-#include "model/containers_state.h"
 
 namespace qm {
 namespace {
@@ -120,7 +120,7 @@ TEST(PageItem, DrawingFlagsBelongToTheItem) {
 }
 
 TEST(PageItem, RedrawMarksOnlyTheType) {
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     for (qint32 type : {6, 0, 6, 13}) {
         PageItem& item = list.Add();
         item.type = type;

@@ -6,7 +6,6 @@
 #include "core/crc.h"
 #include "core/json.h"
 #include "core/server_text.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/model_fixture.h"
 #include "model/records_state.h"

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include "core/json.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/model_fixture.h"
 #include "model/records_state.h"

@@ -7,6 +7,7 @@
 
 #include "bank_fixture.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "support/test_names.h"
 #include "support/utf8.h"
 
@@ -89,15 +90,15 @@ protected:
 
 TEST_F(ShippedCatalogue, CountsWithAndWithoutTheHebrewOption) {
     Build(0, emptyFolder_.Path());
-    EXPECT_EQ(globalContainers.statementBankList.size(), 92);
-    EXPECT_EQ(globalContainers.bankNameList.size(), 69);
-    for (const StatementBank& bank : globalContainers.statementBankList)
+    EXPECT_EQ(bankLists.statementBankList.size(), 92);
+    EXPECT_EQ(bankLists.bankNameList.size(), 69);
+    for (const StatementBank& bank : bankLists.statementBankList)
         EXPECT_FALSE(bank.name.startsWith(U("Hebrew - "))) << bank.file.toStdString();
 
     Build(1, emptyFolder_.Path());
-    const QList<StatementBank>& banks = globalContainers.statementBankList;
+    const QList<StatementBank>& banks = bankLists.statementBankList;
     ASSERT_EQ(banks.size(), 101);
-    EXPECT_EQ(globalContainers.bankNameList.size(), 78);
+    EXPECT_EQ(bankLists.bankNameList.size(), 78);
     for (qsizetype i = banks.size() - 9; i < banks.size(); ++i) {  // they sort last
         EXPECT_TRUE(banks[i].name.startsWith(U("Hebrew - "))) << banks[i].name.toStdString();
         EXPECT_EQ(banks[i].standalone, 1);
@@ -106,7 +107,7 @@ TEST_F(ShippedCatalogue, CountsWithAndWithoutTheHebrewOption) {
 
 TEST_F(ShippedCatalogue, FavouritesFirstThenSortedBySortNameWithoutCase) {
     Build(1, emptyFolder_.Path());
-    const QList<StatementBank>& banks = globalContainers.statementBankList;
+    const QList<StatementBank>& banks = bankLists.statementBankList;
     EXPECT_EQ(banks[0].name, U("*Favourites"));
     EXPECT_EQ(banks[0].standalone, 0);
     for (qsizetype i = 1; i < banks.size(); ++i)
@@ -121,7 +122,7 @@ TEST_F(ShippedCatalogue, OnlyACapitalZAsksForTheHebrewOption) {
                             U("Other\\Skipped.txt")});
     BuildCatalogues(BankSources{pack.Pack(), emptyFolder_.Path(), 0});
     QStringList files;
-    for (const StatementBank& bank : globalContainers.statementBankList) files.append(bank.file);
+    for (const StatementBank& bank : bankLists.statementBankList) files.append(bank.file);
     EXPECT_EQ(files, QStringList({U("Favourites"), U("Plain"), U("z Extra")}));
     EXPECT_EQ(BankByFile(U("z Extra"))->name, U("Extra"));
 }
@@ -153,7 +154,7 @@ TEST_F(ShippedCatalogue, StandaloneFlagOfEachFamily) {
 TEST_F(ShippedCatalogue, NameListFollowsTheCatalogueWithoutStarsOrCaseTwins) {
     const FixtureFolder own({{U("w computing.txt"), "own"}, {U("*Starred.txt"), "own"}});
     Build(0, own.Path());
-    const QStringList& names = globalContainers.bankNameList;
+    const QStringList& names = bankLists.bankNameList;
     EXPECT_TRUE(BankByFile(U("w computing")) != nullptr);
     EXPECT_TRUE(BankByFile(U("*Starred")) != nullptr);
     EXPECT_EQ(names.count(U("Computing")), 1);  // the first element's form
@@ -170,7 +171,7 @@ TEST_F(ShippedCatalogue, NameListFollowsTheCatalogueWithoutStarsOrCaseTwins) {
 
 TEST_F(ShippedCatalogue, PredefinedLayoutsSortedWithoutCaseAndOnlyThoseThatLoad) {
     Build(0, emptyFolder_.Path());
-    const QList<PredefinedLayout>& layouts = globalContainers.predefinedLayoutList;
+    const QList<PredefinedLayout>& layouts = bankLists.predefinedLayoutList;
     ASSERT_EQ(layouts.size(), 11);  // "layouts\foo.txt" has no "foo.pfl"
     EXPECT_EQ(layouts[0].name, U("alt EYFS"));
     EXPECT_EQ(layouts[1].name, U("alt KS2"));
@@ -183,24 +184,24 @@ TEST_F(ShippedCatalogue, AnUnlistableFolderLeavesTheBuiltInCatalogueWhole) {
     const FixtureFolder holder({{U("not a folder"), "x"}});
     for (const QString& folder : {holder.Path() + U("not a folder/"), holder.Path() + U("missing/"), QString()}) {
         Build(0, folder);
-        EXPECT_EQ(globalContainers.statementBankList.size(), 92) << folder.toStdString();
-        EXPECT_EQ(globalContainers.bankNameList.size(), 69);
+        EXPECT_EQ(bankLists.statementBankList.size(), 92) << folder.toStdString();
+        EXPECT_EQ(bankLists.bankNameList.size(), 69);
     }
 }
 
 TEST_F(ShippedCatalogue, BuildingAgainKeepsTheFavouritesEntryAndItsText) {
-    globalContainers.statementBankList[0].text = "T\tMaths\r";
+    bankLists.statementBankList[0].text = "T\tMaths\r";
     Build(0, emptyFolder_.Path());
     Build(0, emptyFolder_.Path());
-    EXPECT_EQ(globalContainers.statementBankList.size(), 92);
-    EXPECT_EQ(globalContainers.statementBankList[0].text, QByteArray("T\tMaths\r"));
+    EXPECT_EQ(bankLists.statementBankList.size(), 92);
+    EXPECT_EQ(bankLists.statementBankList[0].text, QByteArray("T\tMaths\r"));
 }
 
 TEST_F(ShippedCatalogue, CataloguingRebuildsTheSubjectMap) {
     schoolDetails.banks = U("Science\r");
     Build(0, emptyFolder_.Path());
-    ASSERT_EQ(globalContainers.subjectBankLinks.size(), 1);
-    EXPECT_EQ(globalContainers.subjectBankLinks[0].subject, U("Science"));
+    ASSERT_EQ(bankLists.subjectBankLinks.size(), 1);
+    EXPECT_EQ(bankLists.subjectBankLinks[0].subject, U("Science"));
 }
 
 // ---- own bank files ----
@@ -255,11 +256,11 @@ TEST_F(ShippedCatalogue, OwnBankFiles) {
         EXPECT_EQ(bank->standalone, c.standalone) << c.name;
     }
     // Five of the fourteen add an element; "science" stays the built-in one.
-    EXPECT_EQ(globalContainers.statementBankList.size(), 92 + 5);
+    EXPECT_EQ(bankLists.statementBankList.size(), 92 + 5);
     EXPECT_EQ(BankByFile(U("Science"))->standalone, 0);
     // "!" sorts below "*": the own bank comes before the favourites.
-    EXPECT_EQ(globalContainers.statementBankList[0].file, U("!Early"));
-    EXPECT_EQ(globalContainers.statementBankList[1].file, U("Favourites"));
+    EXPECT_EQ(bankLists.statementBankList[0].file, U("!Early"));
+    EXPECT_EQ(bankLists.statementBankList[1].file, U("Favourites"));
 }
 
 // ---- loading ----

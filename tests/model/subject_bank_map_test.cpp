@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bank_fixture.h"
+#include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 #include "support/test_names.h"
 #include "support/utf8.h"
@@ -44,7 +45,7 @@ void PrintTo(const LinkView& l, std::ostream* out) {
 
 std::vector<LinkView> Links() {
     std::vector<LinkView> links;
-    for (const SubjectBankLink& l : globalContainers.subjectBankLinks) links.push_back({l.subject, l.bank, l.state});
+    for (const SubjectBankLink& l : bankLists.subjectBankLinks) links.push_back({l.subject, l.bank, l.state});
     return links;
 }
 
@@ -85,7 +86,7 @@ TEST_F(SubjectBankMap, RebuiltFromScratch) {
     BuildSubjectBankMap();
     schoolDetails.banks.clear();
     BuildSubjectBankMap();
-    EXPECT_TRUE(globalContainers.subjectBankLinks.isEmpty());
+    EXPECT_TRUE(bankLists.subjectBankLinks.isEmpty());
 }
 
 // ---- subject headings ----
@@ -138,10 +139,10 @@ class BankComboLists : public BankTest {
 protected:
     void SetUp() override {
         BankTest::SetUp();
-        globalContainers.statementBankList = {FavouritesBankEntry(),    Bank("Maths", 0),
+        bankLists.statementBankList = {FavouritesBankEntry(),    Bank("Maths", 0),
                                               Bank("Maths", 1, "Maths _Levels-"), Bank("Science", 0),
                                               Bank("Art and Design", 0)};
-        globalContainers.bankNameList = {U("Maths"), U("Science"), U("Art and Design"), U("Nowhere")};
+        bankLists.bankNameList = {U("Maths"), U("Science"), U("Art and Design"), U("Nowhere")};
     }
     static QStringList Types(const BankComboItems& items) {
         QStringList types;
@@ -193,8 +194,8 @@ TEST_F(BankComboLists, SubjectEditorComboListsEveryNamedBankOnce) {
 TEST_F(BankComboLists, DataOutsideTheCatalogueNamesNoBank) {
     EXPECT_EQ(BankFromComboData(0), nullptr);
     EXPECT_EQ(BankFromComboData(-1), nullptr);
-    EXPECT_EQ(BankFromComboData(globalContainers.statementBankList.size() + 1), nullptr);
-    EXPECT_EQ(BankFromComboData(1), &globalContainers.statementBankList[0]);
+    EXPECT_EQ(BankFromComboData(bankLists.statementBankList.size() + 1), nullptr);
+    EXPECT_EQ(BankFromComboData(1), &bankLists.statementBankList[0]);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/containers_state.h"
+#include "model/auto_save.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"

@@ -1,6 +1,7 @@
 #include "core/date_masks.h"
 #include "core/preference_file.h"
 #include "net/known_accounts.h"
+#include "net/known_accounts_state.h"
 #include "net/request_envelope.h"
 #include "net/signin_test_support.h"
 
@@ -59,7 +60,7 @@ TEST_F(KnownAccounts, SavedAccountsAndUsersReadBack) {
     qm::WriteKnownLogins(QStringLiteral("Hawthorn"));
 
     qm::ReadKnownLogins();
-    const auto& accounts = qm::globalContainers.knownAccountList;
+    const auto& accounts = qm::knownAccounts.knownAccountList;
     ASSERT_EQ(accounts.size(), 2);
     QStringList names;
     for (const auto& a : accounts) {
@@ -112,7 +113,7 @@ TEST_F(KnownAccounts, ValuesAreReadUpToTheSecondBar) {
 TEST_F(KnownAccounts, AccountsReadWithTheirLastUseAndAreFoundByFoldedCode) {
     WriteLicences(kThreeAccounts);
     qm::ReadKnownLogins();
-    const auto& accounts = qm::globalContainers.knownAccountList;
+    const auto& accounts = qm::knownAccounts.knownAccountList;
     ASSERT_EQ(accounts.size(), 3);
     EXPECT_EQ(accounts[0].account, QStringLiteral("oldschool"));
     EXPECT_EQ(accounts[0].LastUsed, LocalDate("2023/01/01 10:00:00"));

@@ -1,6 +1,7 @@
 #include "core/date_masks.h"
 #include "core/preference_file.h"
 #include "net/package_catalogue.h"
+#include "net/package_catalogue_state.h"
 #include "net/signin_test_support.h"
 
 #include <QDir>
@@ -57,8 +58,8 @@ TEST_F(Catalogue, StandInListIsMergedIntoFilesTxt) {
     EXPECT_EQ(groups[0].second.required, 1);
     EXPECT_EQ(groups[0].second.updated, PackageUtcDate("2024-09-01 08:00:00"));
     EXPECT_EQ(groups[0].second.downloaded, 0);
-    ASSERT_EQ(qm::globalContainers.packageList.size(), 1);
-    EXPECT_EQ(qm::globalContainers.packageList[0].Name, QStringLiteral("dictionary-en-gb"));
+    ASSERT_EQ(qm::packageCatalogue.packageList.size(), 1);
+    EXPECT_EQ(qm::packageCatalogue.packageList[0].Name, QStringLiteral("dictionary-en-gb"));
     const auto received = Received("getpackages");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].body, "{}");
@@ -86,7 +87,7 @@ TEST_F(Catalogue, ObjectsMergeByIdAndCarryMissingValuesOver) {
         {"id":9,"name":"later"}]})");
     EXPECT_EQ(qm::SyncPackageCatalogue(0), 4);
 
-    const auto& list = qm::globalContainers.packageList;
+    const auto& list = qm::packageCatalogue.packageList;
     ASSERT_EQ(list.size(), 3);
     // Sorted by id; the first object without a date is never written.
     EXPECT_EQ(list[0].id, 3);
@@ -133,7 +134,7 @@ TEST_F(Catalogue, EntriesWhoseFileIsPresentKeepTheirDownloadDate) {
         "updated_on":"2024-09-01 08:00:00"},{"id":2,"name":"gone","ext":"dat","updated_on":"2025-01-01 00:00:00"}]})")
                                  .toStdString());
     EXPECT_EQ(qm::SyncPackageCatalogue(0), 2);
-    const auto& list = qm::globalContainers.packageList;
+    const auto& list = qm::packageCatalogue.packageList;
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].Downloaded, updated);  // up to date: its group is left as it stands
     EXPECT_EQ(list[1].Downloaded, 0);

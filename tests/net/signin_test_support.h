@@ -4,15 +4,17 @@
 // every message and answer questions from a queue, for the sign-in, account,
 // package and update tests.
 
-#include "core/core_state.h"
 #include "core/offline_verifier.h"
-#include "model/containers_state.h"
+#include "core/core_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "net/known_accounts_state.h"
+#include "net/package_catalogue_state.h"
 #include "net/net_state.h"
 #include "net/transport_test_support.h"
+#include "net/update_check_state.h"
 #include "support/recording_sinks.h"
 #include "toolkit/files.h"
 
@@ -42,10 +44,10 @@ struct SignInFixture : transport_test::HubTest {
         qm::startupResources.reset();
         qm::startupResources.programVersion = QStringLiteral("2025r1.2.03");
         qm::workingValues.reset();
-        qm::globalContainers.knownAccountList.clear();
-        qm::globalContainers.packageList.clear();
-        qm::globalContainers.versionRevisions.clear();
-        qm::globalContainers.versionChanges.clear();
+        qm::knownAccounts.knownAccountList.clear();
+        qm::packageCatalogue.packageList.clear();
+        qm::versionLists.versionRevisions.clear();
+        qm::versionLists.versionChanges.clear();
         qm::schoolRecords.reset();
         qm::loginDetails.reset();
         qm::signedIn.reset();
@@ -59,10 +61,10 @@ struct SignInFixture : transport_test::HubTest {
 
     void TearDown() override {
         qm::ForgetSignedInTeacher();
-        qm::globalContainers.knownAccountList.clear();
-        qm::globalContainers.packageList.clear();
-        qm::globalContainers.versionRevisions.clear();
-        qm::globalContainers.versionChanges.clear();
+        qm::knownAccounts.knownAccountList.clear();
+        qm::packageCatalogue.packageList.clear();
+        qm::versionLists.versionRevisions.clear();
+        qm::versionLists.versionChanges.clear();
         HubTest::TearDown();
     }
 

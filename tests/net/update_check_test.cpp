@@ -2,6 +2,7 @@
 #include "core/text_utilities.h"
 #include "net/signin_test_support.h"
 #include "net/update_check.h"
+#include "net/update_check_state.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ struct UpdateCheck : SignInFixture {
 
     QStringList RevisionVersions() const {
         QStringList out;
-        for (const auto& r : qm::globalContainers.versionRevisions) out.append(r.version);
+        for (const auto& r : qm::versionLists.versionRevisions) out.append(r.version);
         return out;
     }
     QList<int> ChangeIds() const {
         QList<int> out;
-        for (const auto& c : qm::globalContainers.versionChanges) out.append(c.id);
+        for (const auto& c : qm::versionLists.versionChanges) out.append(c.id);
         return out;
     }
 };
@@ -67,7 +68,7 @@ TEST_F(UpdateCheck, StandInOffersTheNextReleasedVersion) {
     EXPECT_EQ(qm::signInState.newestVersion, QStringLiteral("2025r1.3.00"));
     EXPECT_EQ(qm::signInState.betaAvailable, 0);
     EXPECT_EQ(ChangeIds(), (QList<int>{1, 2, 3, 4}));
-    const auto& revision = qm::globalContainers.versionRevisions.at(0);
+    const auto& revision = qm::versionLists.versionRevisions.at(0);
     EXPECT_EQ(revision.id, 42);
     EXPECT_NE(revision.created_on, 0);
 }
@@ -108,7 +109,7 @@ TEST_F(UpdateCheck, OnlyBetasOfferNothing) {
     ReplyOnce("version", R"({"revision":"2025r1.4.00","beta":1,
                              "revisions":[{"id":44,"version":"2025r1.4.00","beta":1}]})");
     EXPECT_EQ(qm::CheckForUpdate(), 0);
-    EXPECT_TRUE(qm::globalContainers.versionRevisions.isEmpty());
+    EXPECT_TRUE(qm::versionLists.versionRevisions.isEmpty());
     EXPECT_EQ(qm::signInState.newestVersion, QString());
     EXPECT_EQ(qm::signInState.updateRequested, 0);
     EXPECT_TRUE(recorded.messages.isEmpty());
@@ -240,7 +241,7 @@ TEST_F(UpdateCheck, FailuresShowTheirMessageAndOfferNothing) {
 
     AddFault("version", "http", -1, "", 503);
     qm::DownloadVersionInfo(QStringLiteral("2025r1.2.03"), 0);
-    EXPECT_TRUE(qm::globalContainers.versionRevisions.isEmpty());
+    EXPECT_TRUE(qm::versionLists.versionRevisions.isEmpty());
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(recorded.Headlines()[0], QStringLiteral("Network system message:"));
 }
@@ -252,16 +253,16 @@ struct UpdateMessageTest : ::testing::Test {
         qm::programIdentity.programTitle = QStringLiteral("Quillmark");
         qm::signInState.reset();
         qm::signInState.newestVersion = QStringLiteral("2025r1.3.00");
-        qm::globalContainers.versionChanges.clear();
+        qm::versionLists.versionChanges.clear();
     }
     void TearDown() override {
-        qm::globalContainers.versionChanges.clear();
+        qm::versionLists.versionChanges.clear();
     }
     void AddChange(int kind, const char* text) {
         qm::VersionChange change;
         change.changetype_id = kind;
         change.description = QString::fromUtf8(text);
-        qm::globalContainers.versionChanges.append(change);
+        qm::versionLists.versionChanges.append(change);
     }
 };
 

@@ -31,6 +31,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
+#include "ui/font_sizes_state.h"
 #include "ui/font_specs.h"
 #include "support/test_paths.h"
 
@@ -403,8 +404,8 @@ TEST_F(SurfaceTest, FontRolesChooseSlotAndColourAndSetEachRunOfLinesOnce) {
 }
 
 TEST_F(SurfaceTest, FontsAreSetAtTheirRecordedSizeAndFallBackToTheDefaultSlot) {
-    globalContainers.fontSizes[88] = 48;
-    globalContainers.fontSizes[87] = 40;
+    fontSizeTable.fontSizes[88] = 48;
+    fontSizeTable.fontSizes[87] = 40;
     Run(u"text 100,100,,1:a"_s);
     ASSERT_EQ(out.selected.size(), 1u);
     EXPECT_DOUBLE_EQ(out.selected[0].second, 1.333 * 48);

@@ -11,7 +11,7 @@
 
 #include "fixed_width_output.h"
 #include "focused_text_fixture.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
@@ -21,7 +21,7 @@
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
 #include "render/section_render.h"
-#include "support/test_paths.h"
+#include "render/word_positions_state.h"
 #include "text/dictionary_words.h"
 #include "text/text_state.h"
 #include "toolkit/canvas.h"
@@ -30,6 +30,7 @@
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -173,14 +174,14 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
     item.scrollToCaret = 1;
     WordPosition before;
     before.token = u"kept"_s;
-    globalContainers.wordPositionList = {before};
+    wordPositions.wordPositionList = {before};
     caretScroll.editorScrollTarget = -7;
 
     std::thread drawing([&item] { RenderSection(item); });
     drawing.join();
     EXPECT_EQ(item.drawn, 1);
-    ASSERT_EQ(globalContainers.wordPositionList.size(), 1);
-    EXPECT_EQ(globalContainers.wordPositionList[0].token, u"kept"_s);
+    ASSERT_EQ(wordPositions.wordPositionList.size(), 1);
+    EXPECT_EQ(wordPositions.wordPositionList[0].token, u"kept"_s);
     EXPECT_EQ(caretScroll.editorScrollTarget, -7);
     EXPECT_EQ(item.scrollToCaret, 1);  // left for a drawing on the interface thread
     EXPECT_EQ(item.state, 0);

@@ -10,6 +10,7 @@
 
 #include "page_fixture.h"
 #include "recording_marks.h"
+#include "ui/font_sizes_state.h"
 
 namespace qm {
 namespace {
@@ -40,11 +41,11 @@ protected:
         PageTest::SetUp();
         schoolDetails.report = 5;
         schoolRecords.currentReportId = 5;
-        savedRulerSize_ = globalContainers.fontSizes[kRulerSlot];
-        globalContainers.fontSizes[kRulerSlot] = 24;
+        savedRulerSize_ = fontSizeTable.fontSizes[kRulerSlot];
+        fontSizeTable.fontSizes[kRulerSlot] = 24;
     }
     void TearDown() override {
-        globalContainers.fontSizes[kRulerSlot] = savedRulerSize_;
+        fontSizeTable.fontSizes[kRulerSlot] = savedRulerSize_;
         PageTest::TearDown();
     }
     static PageItem Item(qint32 type, qint32 height, const QString& text = u"Some words"_s) {

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "fixed_width_output.h"
-#include "model/containers_state.h"
+#include "model/page_items.h"
 #include "model/section_list.h"
 #include "page_fixture.h"
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
+#include "render/word_positions_state.h"
 #include "text/text_state.h"
 
 namespace qm::test {
@@ -26,7 +27,7 @@ namespace qm::test {
 inline void ResetEditorOverlays() {
     caretScroll.reset();
     highlightWords.reset();
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     spellingState.reset();
     spellingFlags.reset();
 }

@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "model/containers_state.h"
 #include "model/content_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/vocabulary_tables.h"
+#include "render/page_item_release_state.h"
 #include "render/page_measure.h"
 #include "render/section_rendering_state.h"
 #include "sync/sync_state.h"
@@ -28,8 +31,9 @@
 namespace qm::test {
 
 inline void ResetPage() {
-    globalContainers.pageItemList.TakeAll();
+    pageItemList.TakeAll();
     reportPage.reset();
+    pageItemRelease.reset();
     sectionRendering.reset();
     // The page's logic is tested with fixed lines, not with fonts.
     sectionRendering.measure = [](PageItem& item) {
@@ -69,7 +73,7 @@ inline std::string Describe(const PageItem& item) {
 
 inline std::vector<std::string> DescribePage() {
     std::vector<std::string> page;
-    for (const PageItem& item : globalContainers.pageItemList) page.push_back(Describe(item));
+    for (const PageItem& item : pageItemList) page.push_back(Describe(item));
     return page;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/page_items_state.h"
 #include "page_fixture.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
@@ -35,8 +36,8 @@ protected:
         ASSERT_TRUE(tk::AddScrollArea(kPageScrollArea, {kPageItemHeightsWindow, 0, 0, 500, 400}));
         tk::SetInnerSizeIfChanged(kPageScrollArea, 420, 640);
         for (const qint32 type : {kTitleSection, kReportTextSection, kSubHeadingSection}) {
-            PageItem& item = globalContainers.pageItemList.Add();
-            const int index = int(globalContainers.pageItemList.CurrentIndex());
+            PageItem& item = pageItemList.Add();
+            const int index = int(pageItemList.CurrentIndex());
             item.type = type;
             item.text = PageLines(20);
             item.height = 100;
@@ -47,14 +48,14 @@ protected:
         }
     }
     void TearDown() override {
-        for (const PageItem& item : globalContainers.pageItemList) tk::FreeControl(item.gadget);
+        for (const PageItem& item : pageItemList) tk::FreeControl(item.gadget);
         tk::CloseWindow(kPageItemHeightsWindow);
         PageTest::TearDown();
     }
-    static PageItem* Item(int index) { return globalContainers.pageItemList.At(index); }
+    static PageItem* Item(int index) { return pageItemList.At(index); }
     static QList<int> CanvasTops() {
         QList<int> tops;
-        for (const PageItem& item : globalContainers.pageItemList) tops.append(tk::ControlY(item.gadget));
+        for (const PageItem& item : pageItemList) tops.append(tk::ControlY(item.gadget));
         return tops;
     }
     QStringList drawnTexts;
@@ -80,7 +81,7 @@ TEST_F(FitHeight, ALaterCanvasMovesByTheChangeInPixels) {
         PageItem* text = Item(1);
         text->text = c.lines > 0 ? PageLines(c.lines) : QString();
         text->minHeight = c.lines > 0 ? 0 : 100;  // no text: held at its least height
-        globalContainers.pageItemList.MakeCurrent(Item(0));
+        pageItemList.MakeCurrent(Item(0));
         drawnTexts.clear();
 
         FitPageItemHeight(text);
@@ -92,7 +93,7 @@ TEST_F(FitHeight, ALaterCanvasMovesByTheChangeInPixels) {
         EXPECT_EQ(Item(0)->pageY, 300) << "items above stay";
         EXPECT_EQ(tk::ScrollInnerHeight(kPageScrollArea), c.innerHeight);
         EXPECT_EQ(drawnTexts.size(), c.draws);
-        EXPECT_EQ(globalContainers.pageItemList.Current(), Item(0)) << "the cursor is kept";
+        EXPECT_EQ(pageItemList.Current(), Item(0)) << "the cursor is kept";
 
         // Back to the start for the next case.
         text->text = PageLines(20);
@@ -116,7 +117,7 @@ TEST_F(FitHeight, RefittingATypeLeavesTheOtherKinds) {
 TEST_F(FitHeight, MovedItemsAreRedrawnUnderTheRuler) {
     for (const qint64 ruler : {0, 1}) {
         userSettings.RenderVRuler = ruler;
-        for (PageItem& item : globalContainers.pageItemList) item.drawn = 1;
+        for (PageItem& item : pageItemList) item.drawn = 1;
         Item(1)->text = PageLines(ruler == 0 ? 28 : 20);  // a change each time
         FitPageItemHeight(Item(1));
         EXPECT_EQ(Item(0)->drawn, 1) << ruler;

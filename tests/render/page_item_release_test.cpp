@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/sinks.h"
+#include "model/page_items_state.h"
 #include "page_fixture.h"
+#include "render/page_item_release_state.h"
 #include "render/pagination.h"
 #include "support/recording_sinks.h"
 #include "toolkit/controls.h"
@@ -92,9 +94,9 @@ protected:
 
 TEST_F(ReleaseItems, AListWithNoDrawingThreadIsEmptiedAtOnce) {
     test::RecordingSinks recorded;
-    for (int i = 0; i < 3; ++i) AddItem(globalContainers.pageItemList);
+    for (int i = 0; i < 3; ++i) AddItem(pageItemList);
     ClearPageItems();
-    EXPECT_TRUE(globalContainers.pageItemList.IsEmpty());
+    EXPECT_TRUE(pageItemList.IsEmpty());
     EXPECT_EQ(LiveCanvases(), 0);
     EXPECT_EQ(LiveImages(), 0);
     EXPECT_TRUE(recorded.messages.isEmpty());
@@ -103,12 +105,12 @@ TEST_F(ReleaseItems, AListWithNoDrawingThreadIsEmptiedAtOnce) {
 TEST_F(ReleaseItems, ThreadsThatFinishSoonAreWaitedFor) {
     test::RecordingSinks recorded;
     for (int i = 0; i < 4; ++i) {
-        PageItem& item = AddItem(globalContainers.pageItemList);
+        PageItem& item = AddItem(pageItemList);
         if (i > 0) Draw(item, true);
     }
     ClearPageItems();
-    EXPECT_TRUE(globalContainers.pageItemList.IsEmpty());
-    EXPECT_TRUE(reportPage.releaseLater.empty());
+    EXPECT_TRUE(pageItemList.IsEmpty());
+    EXPECT_TRUE(pageItemRelease.releaseLater.empty());
     EXPECT_EQ(LiveCanvases(), 0);
     EXPECT_EQ(LiveImages(), 0);
     EXPECT_TRUE(recorded.messages.isEmpty()) << "no question while the threads end in time";
@@ -134,7 +136,7 @@ TEST_F(ReleaseItems, ThreadsThatStayAreAskedAboutAndTheirItemsFreedLater) {
         test::RecordingSinks recorded(c.answer);
         std::vector<PageItem*> held;
         for (int i = 0; i < 3; ++i) {
-            PageItem& item = AddItem(globalContainers.pageItemList);
+            PageItem& item = AddItem(pageItemList);
             if (i < c.staying) {
                 Draw(item, false);
                 held.push_back(&item);
@@ -149,8 +151,8 @@ TEST_F(ReleaseItems, ThreadsThatStayAreAskedAboutAndTheirItemsFreedLater) {
         EXPECT_EQ(recorded.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1),
                   u"Do you want to disable threaded drawing?"_s);
         EXPECT_EQ(userSettings.RenderThreaded, c.renderThreaded);
-        EXPECT_TRUE(globalContainers.pageItemList.IsEmpty()) << "emptied whatever the answer";
-        ASSERT_EQ(reportPage.releaseLater.size(), size_t(c.staying));
+        EXPECT_TRUE(pageItemList.IsEmpty()) << "emptied whatever the answer";
+        ASSERT_EQ(pageItemRelease.releaseLater.size(), size_t(c.staying));
         EXPECT_EQ(LiveCanvases(), c.staying) << "a held item keeps its canvas until its thread ends";
         EXPECT_EQ(LiveImages(), c.staying);
         for (const int canvas : canvases)
@@ -159,18 +161,18 @@ TEST_F(ReleaseItems, ThreadsThatStayAreAskedAboutAndTheirItemsFreedLater) {
             }
 
         ReleaseFinishedPageItems();
-        EXPECT_EQ(reportPage.releaseLater.size(), size_t(c.staying)) << "still drawing";
+        EXPECT_EQ(pageItemRelease.releaseLater.size(), size_t(c.staying)) << "still drawing";
         EndThreads();
         for (const PageItem* item : held) EXPECT_EQ(item->text, u"drawn"_s);  // not freed under the thread
         ReleaseFinishedPageItems();
-        EXPECT_TRUE(reportPage.releaseLater.empty());
+        EXPECT_TRUE(pageItemRelease.releaseLater.empty());
         EXPECT_EQ(LiveCanvases(), 0);
         EXPECT_EQ(LiveImages(), 0);
     }
 }
 
 TEST_F(ReleaseItems, RemovedBreaksWaitForTheirDrawingThread) {
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     AddItem(list).type = kReportTextSection;
     PageItem& part = AddItem(list);
     part.type = kContinuationSection;
@@ -182,12 +184,12 @@ TEST_F(ReleaseItems, RemovedBreaksWaitForTheirDrawingThread) {
 
     RemoveContinuationItems();
     EXPECT_EQ(list.Count(), 1);
-    ASSERT_EQ(reportPage.releaseLater.size(), 1u);
+    ASSERT_EQ(pageItemRelease.releaseLater.size(), 1u);
     EXPECT_EQ(LiveCanvases(), 2) << "the layout's item and the part still drawn";
     EndThreads();
     EXPECT_EQ(part.text, u"drawn"_s);
     RemoveContinuationItems();  // lets go of what has finished
-    EXPECT_TRUE(reportPage.releaseLater.empty());
+    EXPECT_TRUE(pageItemRelease.releaseLater.empty());
     EXPECT_EQ(LiveCanvases(), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "model/page_items_state.h"
 #include "page_fixture.h"
 #include "render/page_measure.h"
 
@@ -44,9 +45,9 @@ protected:
         sectionRendering.standInLineLength = 0;
     }
     static void Lay(const std::vector<Section>& sections) {
-        globalContainers.pageItemList.TakeAll();
+        pageItemList.TakeAll();
         for (const Section& s : sections) {
-            PageItem& item = globalContainers.pageItemList.Add();
+            PageItem& item = pageItemList.Add();
             item.type = s.type;
             item.height = s.height;
             item.maxHeight = s.type == kHeaderSection || s.type == kFooterSection ? s.height : 0;
@@ -55,7 +56,7 @@ protected:
             item.minHeight = s.minHeight;
         }
     }
-    static const PageItem& Item(qsizetype index) { return *globalContainers.pageItemList.At(index); }
+    static const PageItem& Item(qsizetype index) { return *pageItemList.At(index); }
 };
 
 // A layout whose Report Text of `lines` starts at `start` after its Title.
@@ -133,7 +134,7 @@ TEST_F(Pagination, RemovingBreaksGivesBackTheLayout) {
         SCOPED_TRACE(border);
         Lay(TextStartingAt(2600, 40, border));
         std::vector<const PageItem*> before;
-        for (const PageItem& item : globalContainers.pageItemList) before.push_back(&item);
+        for (const PageItem& item : pageItemList) before.push_back(&item);
 
         PaginatePageItems();
         const PaginationPage paginated = DescribePage();
@@ -143,7 +144,7 @@ TEST_F(Pagination, RemovingBreaksGivesBackTheLayout) {
         RemoveContinuationItems();
 
         std::vector<const PageItem*> after;
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             after.push_back(&item);
             EXPECT_EQ(item.suppressed, 0);
             EXPECT_EQ(item.pageBreakDone, 0);
@@ -175,7 +176,7 @@ TEST_F(Pagination, EmptyBlocksAreLeftOutOnOutputOnly) {
              {kReportTextSection, 0, u"Has painted."_s, 1}, {kSubjectEndSection, 50, {}, 1}, {kFooterSection, 200}});
         PaginatePageItems();
         std::string hidden;
-        for (const PageItem& item : globalContainers.pageItemList) {
+        for (const PageItem& item : pageItemList) {
             hidden += char('0' + item.suppressed);
             if (item.suppressed) {
                 EXPECT_EQ(item.height, 0);
@@ -192,7 +193,7 @@ TEST_F(Pagination, SplittingAlwaysEnds) {
     Lay({{kHeaderSection, 200}, {kReportTextSection, 0, PaginationLines(3)}, {kFooterSection, 200}});
     PaginatePageItems();
     QStringList parts;
-    for (const PageItem& item : globalContainers.pageItemList)
+    for (const PageItem& item : pageItemList)
         if (item.type == kContinuationSection) parts.append(item.text);
     EXPECT_EQ(parts, (QStringList{PaginationLines(3), PaginationLines(3), PaginationLines(2, 2), PaginationLines(1, 3)}));
 
@@ -206,7 +207,7 @@ TEST_F(Pagination, SplittingAlwaysEnds) {
     PaginatePageItems();
     parts.clear();
     QList<qint32> resumed;
-    for (const PageItem& item : globalContainers.pageItemList)
+    for (const PageItem& item : pageItemList)
         if (item.type == kContinuationSection) {
             parts.append(item.text);
             resumed.append(item.resumeChar);

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "model/global_containers.h"
+#include "core/image_handle.h"
 
 namespace qm::test {
 

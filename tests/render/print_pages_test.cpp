@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/sinks.h"
+#include "model/page_items_state.h"
 #include "page_fixture.h"
 #include "pdf/pdf_test_support.h"
 #include "render/page_composition.h"
@@ -106,18 +107,18 @@ std::shared_ptr<QImage> SolidImage(QRgb colour) {
 // top quarter, and in the third quarter a subject left out of output whose
 // image an earlier output made.
 void MakePupil(int pages, bool landscape) {
-    globalContainers.pageItemList.TakeAll();
+    pageItemList.TakeAll();
     startupState.pageWidth = landscape ? 2970 : 2100;
     startupState.pageHeight = landscape ? 2100 : 2970;
     const int quarter = startupState.pageHeight / 4;
     for (int page = 0; page < pages; ++page) {
-        PageItem& marker = globalContainers.pageItemList.Add();
+        PageItem& marker = pageItemList.Add();
         marker.type = kReportTextSection;
         marker.pageIndex = page;
         marker.pageY = 0;
         marker.height = quarter;
         marker.image = SolidImage(kMarkers[page]);
-        PageItem& leftOut = globalContainers.pageItemList.Add();
+        PageItem& leftOut = pageItemList.Add();
         leftOut.type = kReportTextSection;
         leftOut.pageIndex = page;
         leftOut.pageY = 2 * quarter;

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "fixed_width_output.h"
-#include "model/containers_state.h"
+#include "ui/font_sizes_state.h"
 
 namespace qm {
 namespace {
@@ -46,11 +46,11 @@ TEST(GreyColourTest, AveragesTheThreeChannels) {
 class VectorFonts : public ::testing::Test {
 protected:
     void SetUp() override {
-        globalContainers.fontSizes[17] = 48;
-        globalContainers.fontSizes[18] = 40;
+        fontSizeTable.fontSizes[17] = 48;
+        fontSizeTable.fontSizes[18] = 40;
         out.emptySlots.insert(99);
     }
-    void TearDown() override { globalContainers.fontSizes.assign(globalContainers.fontSizes.size(), 0); }
+    void TearDown() override { fontSizeTable.fontSizes.assign(fontSizeTable.fontSizes.size(), 0); }
     test::FixedWidthOutput out;
     ScopedTextOutput inPlace{out};
 };

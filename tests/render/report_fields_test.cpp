@@ -15,6 +15,7 @@
 
 #include "core/clock.h"
 #include "markup_fixture.h"
+#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
@@ -338,7 +339,7 @@ TEST_F(ReportFields, AContinuationCarriesTheNameCountOfThePartBefore) {
     openPupil.currentStudentKnownAs = u"Sam"_s;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PageItemList& list = globalContainers.pageItemList;
+        PageItemList& list = pageItemList;
         list.TakeAll();
         for (const auto& [type, height, text] : {std::tuple{kHeaderSection, 200, QString()},
                                                  std::tuple{kReportTextSection, 0, c.text},

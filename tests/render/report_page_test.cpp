@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/server_text.h"
+#include "model/page_items_state.h"
 #include "page_fixture.h"
 #include "text/text_state.h"
 
@@ -91,7 +92,7 @@ protected:
         document.profile_id = profileId;
         reportContent.documentMap.insert(DocumentKey(reportId, 100), document);
     }
-    static const PageItem& Item(qsizetype index) { return *globalContainers.pageItemList.At(index); }
+    static const PageItem& Item(qsizetype index) { return *pageItemList.At(index); }
 };
 
 TEST_F(ReportPage, SectionsBecomeItemsWithTheirPageFurniture) {
@@ -201,10 +202,10 @@ TEST_F(ReportPage, TheLayoutComesFromThePupilDocumentOrForm) {
         openPupil.reset();
         BuildReportPage();
         if (*c.layout) {
-            ASSERT_EQ(globalContainers.pageItemList.Count(), 3);
+            ASSERT_EQ(pageItemList.Count(), 3);
             EXPECT_EQ(Item(1).text, QString::fromUtf8(c.layout));
         } else {
-            EXPECT_TRUE(globalContainers.pageItemList.IsEmpty());
+            EXPECT_TRUE(pageItemList.IsEmpty());
         }
         EXPECT_EQ(openPupil.currentStudentForename, u"Ada"_s) << "the pupil's values are set either way";
     }
@@ -221,7 +222,7 @@ TEST_F(ReportPage, NoReportSetOrPupilLeavesThePageEmpty) {
         schoolRecords.currentReportId = c.reportId;
         reportPage.currentStudentId = c.studentId;
         BuildReportPage();
-        EXPECT_TRUE(globalContainers.pageItemList.IsEmpty());
+        EXPECT_TRUE(pageItemList.IsEmpty());
         EXPECT_TRUE(openPupil.currentStudentForename.isEmpty());
     }
 }
@@ -337,7 +338,7 @@ TEST_F(ReportPage, AGradeIsCopiedToEveryItemOfItsSubject) {
     reportContent.paragraphMap.insert(u"701"_s, Downloaded(15, u"Art text"_s, u"A"_s));
     BuildReportPage();
     QStringList grades;
-    for (const PageItem& item : globalContainers.pageItemList) grades.append(item.grade);
+    for (const PageItem& item : pageItemList) grades.append(item.grade);
     EXPECT_EQ(grades, (QStringList{u""_s, u"B"_s, u"B"_s, u"B"_s, u"B"_s, u"A"_s, u"A"_s, u""_s}));
 }
 
@@ -369,7 +370,7 @@ TEST_F(ReportPage, TextsOfSubjectsTheTeacherDoesNotWriteAreReadOnly) {
         for (const QString& name : c.taught) workingValues.taughtSubjectNames.insert(name, 1);
         BuildReportPage();
         std::string flags;
-        for (const PageItem& item : globalContainers.pageItemList) flags += char('0' + item.readOnly);
+        for (const PageItem& item : pageItemList) flags += char('0' + item.readOnly);
         EXPECT_EQ(flags, c.readOnly);
     }
 }

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "page_fixture.h"
 #include "pdf/pdf_entry_points.h"
@@ -103,13 +104,13 @@ protected:
 
     // A new pupil's page: the items of the last one go.
     static void NewPupil(bool landscape = false) {
-        globalContainers.pageItemList.TakeAll();
+        pageItemList.TakeAll();
         startupState.pageWidth = landscape ? 2970 : 2100;
         startupState.pageHeight = landscape ? 2100 : 2970;
     }
     // An item placed on report page `page` and drawn into its image.
     static PageItem& Item(int page, int y, int height, const QString& text, int border = 1) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = kReportTextSection;
         item.pageIndex = page;
         item.pageY = y;
@@ -125,7 +126,7 @@ protected:
         QString list;
         for (const int page : pages) {
             list += QString::number(page) + u',';
-            for (const PageItem& item : globalContainers.pageItemList)
+            for (const PageItem& item : pageItemList)
                 if (item.pageIndex == page && item.image)
                     strips.push_back(item.image->size());
         }

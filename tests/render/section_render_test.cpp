@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "fixed_width_output.h"
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "page_fixture.h"
 #include "render/pagination.h"
 #include "render/report_text.h"
+#include "support/test_paths.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {
@@ -516,7 +517,7 @@ TEST_F(SectionWithFonts, PaginationSplitsTextWhereTheRendererBreaksItsLines) {
     sectionRendering.reset();  // the section renderer measures
     QString text;
     for (int i = 1; i <= 40; ++i) text += u"Sentence %1 of a long report that runs over more than one page. "_s.arg(i);
-    PageItemList& list = globalContainers.pageItemList;
+    PageItemList& list = pageItemList;
     list.Add() = Item(kHeaderSection, 200);
     list.Add() = Item(kReportTextSection, 0, 1, text);
     list.Add() = Item(kFooterSection, 200);

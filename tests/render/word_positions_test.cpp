@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "focused_text_fixture.h"
-#include "model/global_containers.h"
+#include "model/report_page_state.h"
+#include "render/word_positions_state.h"
 
 namespace qm {
 namespace {
@@ -34,7 +35,7 @@ class WordPositions : public test::FocusedText {
 protected:
     Entries Recorded() const {
         Entries entries;
-        for (const WordPosition& p : globalContainers.wordPositionList) entries.push_back(DescribeWordPosition(p));
+        for (const WordPosition& p : wordPositions.wordPositionList) entries.push_back(DescribeWordPosition(p));
         return entries;
     }
 };
@@ -66,7 +67,7 @@ TEST_F(WordPositions, ARecordingRenderBoxesEveryCharacterAndTheEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        globalContainers.wordPositionList.clear();
+        wordPositions.wordPositionList.clear();
         Render(c.text, c.right, 0, 1);
         EXPECT_EQ(Recorded(), c.entries);
     }
@@ -112,13 +113,13 @@ TEST_F(WordPositions, DrawingAndMeasuringRecordTheSameBoxesAndOnlyWhenAsked) {
     Render(text, 120, 0, 1);
     const Entries measured = Recorded();
     EXPECT_GT(measured.size(), text.size());
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     Render(text, 120, 1, 1);
     EXPECT_EQ(Recorded(), measured);
-    globalContainers.wordPositionList.clear();
+    wordPositions.wordPositionList.clear();
     Render(text, 120, 1, 0);
     Render(text, 120, 0, 0);
-    EXPECT_TRUE(globalContainers.wordPositionList.isEmpty());
+    EXPECT_TRUE(wordPositions.wordPositionList.isEmpty());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // the sign-in's download sequence in its documented order.
 
 #include "core/offline_verifier.h"
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -17,6 +16,7 @@
 #include "net/transport_test_support.h"
 #include "support/recording_sinks.h"
 #include "sync/document_downloads.h"
+#include "sync/image_download_state.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
 #include "sync/sync_state.h"
@@ -61,7 +61,7 @@ inline void ResetModel() {
     qm::ForgetSignedInTeacher();
     qm::teacherLists.reset();
     qm::imageDownloadState.reset();
-    qm::globalContainers.failedImageIds.clear();
+    qm::imageDownloadFailures.failedImageIds.clear();
     qm::spellingState.reset();
     qm::spellingFlags.reset();
     qm::serverRequestState.reset();

@@ -7,6 +7,7 @@
 #include "core/http_status.h"
 #include "core/json.h"
 #include "sync/image_download.h"
+#include "sync/image_download_state.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +118,7 @@ TEST_F(DownloadFixture, APictureThatDoesNotDecodeIsNotAskedForTwice) {
     EXPECT_FALSE(Fetch(58));
     EXPECT_EQ(CountOf("downloadimage"), 1u);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
-    EXPECT_TRUE(globalContainers.failedImageIds.contains("58"));
+    EXPECT_TRUE(imageDownloadFailures.failedImageIds.contains("58"));
     EXPECT_FALSE(QFileInfo::exists(ImageCachePath(58)));
 }
 

@@ -12,8 +12,8 @@
 #include <QSet>
 
 #include "core/resource_pack.h"
-#include "model/containers_state.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "support/test_names.h"
 #include "support/test_paths.h"
 #include "support/utf8.h"
@@ -430,7 +430,7 @@ TEST(BuiltInBanks, TheCatalogueListsAndLoadsEachOne) {
     BuildCatalogues(sources);
     const QSet<QString> packed = PackedBanks();
     QSet<QString> listed;
-    for (StatementBank& bank : globalContainers.statementBankList) {
+    for (StatementBank& bank : bankLists.statementBankList) {
         if (IsFavouritesBank(bank)) continue;
         SCOPED_TRACE(bank.file.toStdString());
         EXPECT_EQ(bank.builtIn, 1);

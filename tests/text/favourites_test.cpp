@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "core/preference_file.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
+#include "model/statement_banks_state.h"
 #include "support/test_names.h"
 #include "text/favourites.h"
 #include "text/favourites_state.h"
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override { Reset(); }
     static void Reset() {
-        globalContainers.reset();
+        bankLists.reset();
         userSettings = UserSettings();
         dataFolders.reset();
         statementListHooks.reset();
@@ -65,7 +65,7 @@ protected:
         PreferenceGroup(file, U("Settings"));
         return ReadPreferenceString(file, U(key));
     }
-    static const StatementBank& FavouritesBank() { return globalContainers.statementBankList[0]; }
+    static const StatementBank& FavouritesBank() { return bankLists.statementBankList[0]; }
 
     QTemporaryDir folder_;
     std::vector<ListCall> listed;
@@ -137,9 +137,9 @@ TEST_F(Favourites, BankBlockIsTheTextInUtf8) {
     EXPECT_TRUE(FavouritesBank().text.isNull());
     EXPECT_EQ(FavouritesBank().textSize, 0);
 
-    globalContainers.statementBankList.clear();  // no favourites bank: nothing happens
+    bankLists.statementBankList.clear();  // no favourites bank: nothing happens
     EXPECT_EQ(SetFavouritesBank(U("S\tx\r")), 0);
-    EXPECT_TRUE(globalContainers.statementBankList.isEmpty());
+    EXPECT_TRUE(bankLists.statementBankList.isEmpty());
 }
 
 // ---- toggling one statement ----

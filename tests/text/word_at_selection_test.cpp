@@ -5,7 +5,8 @@
 
 #include <QString>
 
-#include "model/containers_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "text/word_at_selection.h"
 
@@ -16,11 +17,11 @@ using namespace Qt::StringLiterals;
 
 class WordAtSelection : public ::testing::Test {
 protected:
-    void SetUp() override { globalContainers.pageItemList.TakeAll(); }
-    void TearDown() override { globalContainers.pageItemList.TakeAll(); }
+    void SetUp() override { pageItemList.TakeAll(); }
+    void TearDown() override { pageItemList.TakeAll(); }
 
     static PageItem& AddText(const QString& text, qint32 type = kReportTextSection) {
-        PageItem& item = globalContainers.pageItemList.Add();
+        PageItem& item = pageItemList.Add();
         item.type = type;
         item.text = text;
         item.active = 1;

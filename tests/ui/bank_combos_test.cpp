@@ -7,10 +7,10 @@
 
 #include "core/resource_pack.h"
 #include "model/catalogue_tables.h"
-#include "model/containers_state.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
 #include "model/statement_banks.h"
+#include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 #include "model/subject_catalogue.h"
 #include "toolkit/controls.h"
@@ -40,7 +40,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        globalContainers.reset();
+        bankLists.reset();
         schoolRecords.reset();
         schoolDetails = SchoolDetails();
         userSettings = UserSettings();
@@ -60,7 +60,7 @@ protected:
 TEST_F(BankCombos, EveryShippedBankIsFoundByTheSubjectsThatNameIt) {
     for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
         const bool shipped = std::any_of(
-            globalContainers.statementBankList.cbegin(), globalContainers.statementBankList.cend(),
+            bankLists.statementBankList.cbegin(), bankLists.statementBankList.cend(),
             [&](const StatementBank& bank) { return bank.name.compare(subject.bank, Qt::CaseInsensitive) == 0; });
         if (!shipped) continue;
         FillStatementBankCombo(kStatementBankCombo, subject.bank, -1);
@@ -71,7 +71,7 @@ TEST_F(BankCombos, EveryShippedBankIsFoundByTheSubjectsThatNameIt) {
 
 TEST_F(BankCombos, ArtAndDesignFallsBackToNone) {
     const auto artLink = [] {
-        for (const SubjectBankLink& link : std::as_const(globalContainers.subjectBankLinks))
+        for (const SubjectBankLink& link : std::as_const(bankLists.subjectBankLinks))
             if (link.subject == U("Art")) return link.state;
         return -1;
     };
@@ -117,7 +117,7 @@ TEST_F(BankCombos, WhichTextIsSelected) {
 
 TEST_F(BankCombos, SubjectEditorListsEveryNameAndTheMainComboTheBankType) {
     FillSubjectBankCombo(kSubjectBankCombo, QString(), -1);
-    EXPECT_EQ(Items(kSubjectBankCombo), QStringList(U("- - -")) + globalContainers.bankNameList);
+    EXPECT_EQ(Items(kSubjectBankCombo), QStringList(U("- - -")) + bankLists.bankNameList);
     for (int i = 1; i < tk::ItemCount(kSubjectBankCombo); ++i) {
         const StatementBank* bank = BankFromComboData(tk::ItemData(kSubjectBankCombo, i));
         ASSERT_NE(bank, nullptr);

@@ -5,10 +5,10 @@
 
 #include <QDir>
 
-#include "model/containers_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/settings_state.h"
+#include "model/statement_banks_state.h"
 #include "support/named_records.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
@@ -83,9 +83,9 @@ protected:
     static void Reset() {
         schoolRecords.reset();
         reportContent.reset();
-        globalContainers.statementBankList.clear();
-        globalContainers.bankNameList.clear();
-        globalContainers.subjectBankLinks.clear();
+        bankLists.statementBankList.clear();
+        bankLists.bankNameList.clear();
+        bankLists.subjectBankLinks.clear();
         userSettings = UserSettings();
     }
     static UserRecord User(qint32 id, const char* login, const char* fullname) {
@@ -226,8 +226,8 @@ TEST_F(ComboFillers, TheNamedComboTakesTheIdAndTheOthersKeepTheirChoice) {
 TEST_F(ComboFillers, SubjectsRefillTheBankCombosAndAnEmptyListOffersNone) {
     StatementBank maths;
     maths.name = maths.sortName = maths.file = U("Mathematics");
-    globalContainers.statementBankList = {maths};
-    globalContainers.bankNameList = {U("Mathematics")};
+    bankLists.statementBankList = {maths};
+    bankLists.bankNameList = {U("Mathematics")};
     FillSubjectCombos(0, -1, 0);
     EXPECT_EQ(tk::ItemCount(kSubjectBankCombo), 2);
     EXPECT_EQ(tk::ItemText(kSubjectBankCombo, 1), U("Mathematics"));

@@ -1,6 +1,6 @@
 #include "core/program_end.h"
-#include "model/containers_state.h"
 #include "toolkit/font.h"
+#include "ui/font_sizes_state.h"
 #include "ui/font_specs.h"
 #include "ui/message_markup.h"
 #include "ui/ui_state.h"
@@ -58,7 +58,7 @@ protected:
         installed = {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Serif"),
                      QStringLiteral("Z003"), QStringLiteral("DejaVu Sans")};
         tk::SetFontAvailabilityForTest([this](const QString& family) { return installed.contains(family); });
-        std::fill(globalContainers.fontSizes.begin(), globalContainers.fontSizes.end(), 0.0);
+        std::fill(fontSizeTable.fontSizes.begin(), fontSizeTable.fontSizes.end(), 0.0);
         for (int f = 0; f < tk::kFontSlots; ++f) tk::FreeFont(f);
     }
     void TearDown() override {
@@ -75,18 +75,18 @@ TEST_F(LoadFontSpecTest, LoadsOneFontAtItsSizeOrFourTimesIt) {
     EXPECT_EQ(tk::FontSlotFamily(81), QStringLiteral("Liberation Mono"));
     EXPECT_DOUBLE_EQ(tk::FontSlotSize(81), 10);
     EXPECT_TRUE(tk::SlotFont(81).bold());
-    EXPECT_DOUBLE_EQ(globalContainers.fontSizes[81], 10);
+    EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[81], 10);
 
     LoadFontSpec(82, QStringLiteral("Courier New,,b,#a00000"), kPlainVariant, 1);
     EXPECT_DOUBLE_EQ(tk::FontSlotSize(82), 40);
-    EXPECT_DOUBLE_EQ(globalContainers.fontSizes[82], 40);
+    EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[82], 40);
 
     LoadFontSpec(83, QStringLiteral(",12"), kPlainVariant, 0);
     EXPECT_EQ(tk::FontSlotFamily(83), QStringLiteral("Liberation Sans"));
     EXPECT_DOUBLE_EQ(tk::FontSlotSize(83), 12);
 
     LoadFontSpec(84, QStringLiteral("Arial,10.5"), kPlainVariant, 1);
-    EXPECT_DOUBLE_EQ(globalContainers.fontSizes[84], 42);  // the loader gets the whole 42
+    EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[84], 42);  // the loader gets the whole 42
     EXPECT_FALSE(tk::FontLoaded(85));
     EXPECT_TRUE(alerts.isEmpty());
 }
@@ -100,7 +100,7 @@ TEST_F(LoadFontSpecTest, ARunOfSixteenAddsTheVariantStylesToTheSpec) {
         EXPECT_EQ(font.italic(), (i & 2) != 0);
         EXPECT_EQ(font.underline(), (i & 4) != 0);
         EXPECT_FALSE(font.strikeOut());  // drawn by the renderers
-        EXPECT_DOUBLE_EQ(globalContainers.fontSizes[size_t(1 + i)], 40);
+        EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[size_t(1 + i)], 40);
     }
     EXPECT_FALSE(tk::FontLoaded(17));
     EXPECT_TRUE(alerts.isEmpty());
@@ -154,14 +154,14 @@ TEST_F(LoadFontSpecTest, TheInterfaceFontsAreLoadedAtTheirOwnSizes) {
     for (int font = 100; font <= 111; ++font) {
         SCOPED_TRACE(font);
         EXPECT_TRUE(tk::FontLoaded(font));
-        EXPECT_GT(globalContainers.fontSizes[size_t(font)], 0.0);
-        EXPECT_DOUBLE_EQ(tk::FontSlotSize(font), globalContainers.fontSizes[size_t(font)]);
+        EXPECT_GT(fontSizeTable.fontSizes[size_t(font)], 0.0);
+        EXPECT_DOUBLE_EQ(tk::FontSlotSize(font), fontSizeTable.fontSizes[size_t(font)]);
     }
     // The window headers' titles bold and larger than the messages' text, at
     // 22.4 points held to whole ones.
-    EXPECT_DOUBLE_EQ(globalContainers.fontSizes[kHeaderTitleFont], 22);
+    EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[kHeaderTitleFont], 22);
     EXPECT_TRUE(tk::SlotFont(kHeaderTitleFont).bold());
-    EXPECT_GT(globalContainers.fontSizes[kHeaderTitleFont], globalContainers.fontSizes[kMessageFont]);
+    EXPECT_GT(fontSizeTable.fontSizes[kHeaderTitleFont], fontSizeTable.fontSizes[kMessageFont]);
     EXPECT_FALSE(tk::SlotFont(100).bold());
     EXPECT_EQ(tk::FontSlotFamily(108), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(tk::FontSlotFamily(102), QStringLiteral("DejaVu Sans"));

@@ -14,6 +14,7 @@
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
 #include "ui/preview_layout.h"
+#include "ui/preview_state.h"
 #include "ui/progress_windows.h"
 #include "ui/window_state.h"
 
@@ -64,7 +65,7 @@ protected:
         mainWindowLayout.reset();
         mainWindowHooks.reset();
         dialogFlags.reset();
-        globalContainers.previewPageImages.clear();
+        previewImages.previewPageImages.clear();
         startupState.reset();
         tk::ClearEvents();
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Main"), tk::kWindowResizable));
@@ -347,7 +348,7 @@ protected:
 };
 
 TEST_F(PreviewLayout, ControlsFollowTheWindowAndThePageItsWidth) {
-    globalContainers.previewPageImages = {nullptr, nullptr, nullptr};
+    previewImages.previewPageImages = {nullptr, nullptr, nullptr};
     ResizePreviewWindow();
     // Page 662 wide, 662 / 2100 x 2970 = 936.3 high.
     ExpectBoxes({{kPreviewScrollArea, 4, 60, 692, 507}, {kPreviewPrintButton, 512, 4, 90, 25},

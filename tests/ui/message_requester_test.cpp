@@ -1,6 +1,7 @@
 #include "ui_support.h"
 
 #include "core/messages.h"
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -9,9 +10,9 @@
 #include "ui/message_requester.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 #include <QStringList>
 
@@ -210,17 +211,17 @@ TEST_F(Requester, TheHeadlineBeforeEscBecomesTheHeaderTitle) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].title, QString::fromLatin1(c.title));
         EXPECT_EQ(shown[0].body, c.body);
-        EXPECT_EQ(globalContainers.windowHeaders[0].icon, c.icon);
+        EXPECT_EQ(windowHeaderTable.windowHeaders[0].icon, c.icon);
     }
 }
 
 TEST_F(Requester, AHeaderIconIsUsedOnlyWhenItsImageExists) {
     MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("AI"), kMessageInformation, IconCode(255, kOverlayAdd));
-    EXPECT_EQ(globalContainers.windowHeaders[0].icon, IconCode(255, kOverlayAdd));
+    EXPECT_EQ(windowHeaderTable.windowHeaders[0].icon, IconCode(255, kOverlayAdd));
     MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("AI"), kMessageInformation, 250);
-    EXPECT_EQ(globalContainers.windowHeaders[0].icon, IconCode(kCommentImage, kOverlayInformation));
+    EXPECT_EQ(windowHeaderTable.windowHeaders[0].icon, IconCode(kCommentImage, kOverlayInformation));
 }
 
 TEST_F(Requester, TerminologyAndLineEndsAreAppliedFirst) {

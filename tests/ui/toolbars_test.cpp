@@ -37,15 +37,15 @@ struct Family {
 };
 
 Family Main() {
-    return {"main", globalContainers.mainToolbarItems, AddMainToolbarItem, DrawMainToolbar, UpdateMainToolbarButton,
+    return {"main", toolbarItems.mainToolbarItems, AddMainToolbarItem, DrawMainToolbar, UpdateMainToolbarButton,
             0, 0, kMainWidth, kMainHeight, 4, true};
 }
 Family Editor() {
-    return {"editor", globalContainers.editorToolbarItems, AddEditorToolbarItem, DrawEditorToolbar,
+    return {"editor", toolbarItems.editorToolbarItems, AddEditorToolbarItem, DrawEditorToolbar,
             UpdateEditorToolbarButton, kEditorLeft, kStripTop, kStripWidth, kStripHeight, 5, false};
 }
 Family Student() {
-    return {"pupil", globalContainers.studentToolbarItems, AddStudentToolbarItem, DrawStudentToolbar,
+    return {"pupil", toolbarItems.studentToolbarItems, AddStudentToolbarItem, DrawStudentToolbar,
             UpdateStudentToolbarButton, 0, kStripTop, kStripWidth, kStripHeight, 5, false};
 }
 
@@ -89,13 +89,13 @@ protected:
         uitest::LoadIcons();
     }
     static void ClearLists() {
-        globalContainers.mainToolbarItems.clear();
-        globalContainers.editorToolbarItems.clear();
-        globalContainers.studentToolbarItems.clear();
+        toolbarItems.mainToolbarItems.clear();
+        toolbarItems.editorToolbarItems.clear();
+        toolbarItems.studentToolbarItems.clear();
     }
     static int CanvasOf(const Family& f) {
-        if (&f.items == &globalContainers.mainToolbarItems) return kMainToolbarCanvas;
-        return &f.items == &globalContainers.editorToolbarItems ? kEditorToolbarCanvas : kPupilToolbarCanvas;
+        if (&f.items == &toolbarItems.mainToolbarItems) return kMainToolbarCanvas;
+        return &f.items == &toolbarItems.editorToolbarItems ? kEditorToolbarCanvas : kPupilToolbarCanvas;
     }
     // Save, a separator, Assessment (a caption wider than an icon), Advanced
     // (hidden) and Quit.
@@ -463,9 +463,9 @@ TEST_F(Toolbars, TheAssessmentButtonFollowsTheSchoolsSetting) {
         ClearLists();
         toolbarState.reset();
         AddButtons(Main());
-        globalContainers.mainToolbarItems[kAssessment - 1].visible = c.shownBefore;
+        toolbarItems.mainToolbarItems[kAssessment - 1].visible = c.shownBefore;
         SetAssessmentButton(c.setting, c.apply);
-        EXPECT_EQ(globalContainers.mainToolbarItems[kAssessment - 1].visible, c.shownAfter);
+        EXPECT_EQ(toolbarItems.mainToolbarItems[kAssessment - 1].visible, c.shownAfter);
         EXPECT_EQ(toolbarState.assessmentIconImage, 142);
     }
 }

@@ -5,14 +5,15 @@
 // synthetic images, and grabs of windows.
 
 #include "core/resource_pack.h"
-#include "model/containers_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "toolkit/image.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "ui/icon_cache_state.h"
 #include "ui/ui_state.h"
+#include "ui/window_headers_state.h"
 
 #include <QImage>
 #include <QWidget>
@@ -85,8 +86,8 @@ protected:
     void SetUp() override {
         programIdentity.programTitle = QStringLiteral("Quillmark");
         firstValues.reset();
-        globalContainers.windowHeaders.assign(globalContainers.windowHeaders.size(), WindowHeader());
-        globalContainers.smallIconCache.assign(globalContainers.smallIconCache.size(), nullptr);
+        windowHeaderTable.windowHeaders.assign(windowHeaderTable.windowHeaders.size(), WindowHeader());
+        iconCache.smallIconCache.assign(iconCache.smallIconCache.size(), nullptr);
         schoolDetails.reset();
         windowDisableState.reset();
         timerDispatch.reset();

@@ -1,9 +1,10 @@
 #include "ui_support.h"
 
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/status_bar.h"
 #include "ui/window_headers.h"
-#include "support/test_paths.h"
+#include "ui/window_headers_state.h"
 
 #include <QDir>
 
@@ -138,7 +139,7 @@ protected:
         tk::CloseWindow(kWin);
         tk::FreeImage(kIcon);
     }
-    WindowHeader& header() { return globalContainers.windowHeaders[kWin]; }
+    WindowHeader& header() { return windowHeaderTable.windowHeaders[kWin]; }
 };
 
 TEST_F(HeaderWindow, DrawsTheStripIconAndTitleWhereTheyBelong) {

@@ -1,0 +1,22 @@
+#pragma once
+
+// The report page being edited or printed: whose report it is and how it is
+// being shown (render/report_page.cpp).
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+struct ReportPageState {
+    qint32 currentStudentId = 0;  // the pupil whose report is open
+    qint32 batchscribeMode = 0;   // 1 while the Batchscribe page is shown
+    QString batchscribeText;
+    QString batchscribeSubjectName;
+    qint32 lastPageOrientation = 0;  // of the layout built last; the page starts upright
+    qint32 screenRendering = 1;      // 0 while output is being prepared
+    void reset() { *this = ReportPageState(); }
+};
+inline ReportPageState reportPage;
+
+}  // namespace qm

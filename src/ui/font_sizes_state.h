@@ -1,0 +1,18 @@
+#pragma once
+
+// The point size of each numbered font (font_specs.cpp). User-interface
+// thread only.
+
+#include <vector>
+
+namespace qm {
+
+inline constexpr int kFontSlots = 113;  // font numbers 0..112
+
+struct FontSizeTable {
+    std::vector<double> fontSizes = std::vector<double>(kFontSlots);
+    void reset() { *this = FontSizeTable(); }
+};
+inline FontSizeTable fontSizeTable;
+
+}  // namespace qm
