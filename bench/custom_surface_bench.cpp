@@ -7,7 +7,7 @@
 
 #include "bench_support.h"
 #include "model/content_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/vocabulary_tables.h"
 #include "render/custom_surface.h"
 #include "text/text_state.h"

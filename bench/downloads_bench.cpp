@@ -8,6 +8,7 @@
 #include "hub.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "model/auto_save_state.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "toolkit/windows.h"
 #include "ui/main_menus.h"
 #include "ui/window_state.h"

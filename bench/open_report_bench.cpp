@@ -14,7 +14,6 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
 #include "render/page_item_release.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/controls.h"

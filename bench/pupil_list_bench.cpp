@@ -10,6 +10,7 @@
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "toolkit/controls.h"

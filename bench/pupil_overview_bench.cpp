@@ -9,7 +9,7 @@
 #include "editor/status_icons_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"

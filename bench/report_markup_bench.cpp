@@ -4,8 +4,8 @@
 
 #include "bench_support.h"
 #include "model/page_items.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/settings_state.h"
 #include "render/section_render.h"
 #include "text/text_state.h"
 #include "ui/font_specs.h"

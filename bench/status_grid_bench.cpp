@@ -10,7 +10,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"

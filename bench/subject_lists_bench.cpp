@@ -8,8 +8,8 @@
 
 #include "model/content_state.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
 #include "model/student_sort_keys.h"
+#include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 
 namespace {

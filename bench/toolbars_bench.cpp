@@ -11,7 +11,7 @@
 #include "bench_support.h"
 #include "core/resource_pack.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"

@@ -5,7 +5,7 @@
 #include "app/main_window_timers.h"
 #include "editor/editor_area.h"
 #include "handlers/main_window_handling.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
 #include "toolkit/windows.h"

@@ -9,6 +9,7 @@
 #include "model/page_items_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "net/net_state.h"
 #include "net/update_check.h"
 #include "render/editor_overlay_state.h"

@@ -12,6 +12,7 @@
 #include "core/server_text.h"
 #include "core/text_utilities.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

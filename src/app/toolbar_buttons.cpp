@@ -1,6 +1,7 @@
 #include "app/toolbar_buttons.h"
 
 #include "app/app_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

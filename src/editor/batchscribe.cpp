@@ -11,6 +11,7 @@
 #include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/report_page.h"

@@ -12,7 +12,7 @@
 #include "model/editor_choices_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "text/format_tags.h"

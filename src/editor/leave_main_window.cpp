@@ -13,6 +13,7 @@
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "sync/paragraph_saving.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"

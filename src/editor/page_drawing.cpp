@@ -15,7 +15,7 @@
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/section_list.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/editor_marks.h"
 #include "render/page_item_release.h"
 #include "render/page_measure.h"

@@ -8,6 +8,7 @@
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "toolkit/controls.h"

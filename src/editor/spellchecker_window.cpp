@@ -19,6 +19,7 @@
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/school_records.h"
 #include "model/section_list.h"
 #include "model/session_state.h"

@@ -12,6 +12,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
+#include "model/school_details.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"

@@ -13,6 +13,8 @@
 #include "model/editor_choices_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
+#include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "sync/document_downloads.h"

@@ -7,6 +7,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "net/known_accounts.h"
 #include "sync/newsletter.h"
 #include "toolkit/controls.h"

@@ -15,6 +15,7 @@
 #include "model/records_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/print.h"

@@ -16,6 +16,7 @@
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "pdf/pdf_output.h"
 #include "render/pagination.h"
 #include "render/report_pdf.h"

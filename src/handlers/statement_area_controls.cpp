@@ -10,7 +10,7 @@
 #include "handlers/statement_search.h"
 #include "model/editor_choices_state.h"
 #include "model/settings_colours.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "sync/sync_state.h"
 #include "text/favourites.h"
 #include "toolkit/controls.h"

@@ -21,7 +21,7 @@
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/vocabulary_tables.h"
 #include "render/page_item_heights.h"
 #include "text/generalise.h"

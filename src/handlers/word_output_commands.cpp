@@ -14,7 +14,7 @@
 #include "handlers/word_output_state.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "text/rtf_export.h"
 #include "text/rtf_template_merge.h"
 #include "text/text_state.h"

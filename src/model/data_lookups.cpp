@@ -3,7 +3,9 @@
 #include "core/date_masks.h"
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #include "model/form_access.h"
 
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 
 #include <QStringList>
 

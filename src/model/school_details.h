@@ -160,4 +160,7 @@ void SetBuiltInAiActions(ActionEntry* actions, int slots);
 // nothing changes. The download has already cached the reply; this only reads.
 int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile);
 
+// The school's details and the lists' change stamps.
+inline SchoolDetails schoolDetails;
+
 }  // namespace qm

@@ -16,7 +16,7 @@
 #include "core/sinks.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 
 namespace qm {
 

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "model/school_details.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
 #include "model/user_settings.h"
 
 namespace qm {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The teacher's settings, working values, merge fields, the school's details
-// and its grades and AI actions.
+// Working values, merge fields, first values, the school's grades and AI
+// actions, and the translation of subject phrases. The teacher's settings
+// are in user_settings.h, the school's details in school_details.h.
 
 #include <QHash>
 #include <QString>
@@ -9,13 +10,7 @@
 
 #include <array>
 
-#include "model/school_details.h"
-#include "model/user_settings.h"
-
 namespace qm {
-
-// ---- the teacher's settings (user_settings.cpp) ----
-inline UserSettings userSettings;
 
 // Values given their start values with the settings, stored in no file.
 struct WorkingValues {
@@ -95,10 +90,6 @@ struct VocabularyState {
     void reset() { *this = VocabularyState(); }
 };
 inline VocabularyState vocabularyState;
-
-// ---- the school's details and the lists' change stamps (school_details.cpp) ----
-inline SchoolDetails schoolDetails;
-
 
 // ---- translation of subject phrases (translation.cpp) ----
 struct TranslationState {

@@ -5,7 +5,7 @@
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 
 #include <QHash>
 

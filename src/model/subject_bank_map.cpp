@@ -7,7 +7,7 @@
 
 #include "core/text_utilities.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/statement_banks_state.h"
 
 namespace qm {

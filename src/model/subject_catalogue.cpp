@@ -2,7 +2,7 @@
 
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 
 #include <QStringList>
 

@@ -90,4 +90,7 @@ int AvailableProcessors();
 bool LoadSettings(const QString& personalFile);
 void LoadSettingsFrom(PreferenceFile& file);  // takes the group "Settings"
 
+// The teacher's settings.
+inline UserSettings userSettings;
+
 }  // namespace qm

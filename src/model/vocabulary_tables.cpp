@@ -1,6 +1,7 @@
 #include "model/vocabulary_tables.h"
 
 #include "model/catalogue_tables.h"
+#include "model/settings_state.h"
 
 #include <algorithm>
 #include <iterator>

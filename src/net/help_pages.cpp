@@ -3,6 +3,7 @@
 #include "core/date_masks.h"
 #include "core/messages.h"
 #include "core/text_utilities.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

@@ -5,7 +5,6 @@
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
 #include "net/json_request.h"
 #include "net/member_reader.h"
 #include "net/request_envelope.h"

@@ -6,9 +6,10 @@
 
 #include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_measure.h"
 #include "render/section_render_hooks.h"
 #include "toolkit/draw.h"

@@ -2,7 +2,6 @@
 // on the calling thread's text output.
 
 #include "model/school_details.h"
-#include "model/settings_state.h"
 #include "render/page_measure.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "model/page_items.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
 #include "render/page_measure.h"
 #include "render/report_tags.h"
 #include "render/report_text.h"

@@ -4,7 +4,7 @@
 
 #include "model/page_items.h"
 #include "model/page_items_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_measure.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"

@@ -9,7 +9,7 @@
 #include "core/sinks.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_item_release_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"

@@ -9,9 +9,11 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_item_release.h"
 #include "render/page_measure.h"
 

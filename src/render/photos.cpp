@@ -2,7 +2,7 @@
 
 #include "core/exif_orientation.h"
 #include "core/text_utilities.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "render/photo_state.h"
 #include "toolkit/files.h"
 #include "toolkit/image.h"

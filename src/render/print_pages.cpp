@@ -10,6 +10,7 @@
 #include "model/page_items_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_composition.h"
 #include "render/page_measure.h"
 #include "toolkit/controls.h"

@@ -10,6 +10,7 @@
 #include "model/catalogue_tables.h"
 #include "model/data_lookups.h"
 #include "model/page_items.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/render_utilities.h"

@@ -8,8 +8,9 @@
 
 #include "model/page_items.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/markup_blocks.h"
 #include "render/markup_pictures.h"
 #include "render/report_fields.h"

@@ -1,8 +1,8 @@
 #include "render/section_frame.h"
 
 #include "model/page_items.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/settings_state.h"
 #include "toolkit/draw.h"
 
 namespace qm {

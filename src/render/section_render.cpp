@@ -7,6 +7,7 @@
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"

@@ -24,6 +24,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "sync/paragraph_backups.h"

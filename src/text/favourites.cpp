@@ -1,10 +1,10 @@
 #include "text/favourites.h"
 
 #include "model/settings_colours.h"
-#include "model/settings_state.h"
 #include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
+#include "model/user_settings.h"
 #include "text/favourites_state.h"
 
 namespace qm {

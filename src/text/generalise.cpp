@@ -1,8 +1,8 @@
 #include "text/generalise.h"
 
-#include "model/settings_state.h"
-#include "text/text_replace.h"
+#include "model/school_details.h"
 #include "text/text_state.h"
+#include "text/text_replace.h"
 
 namespace qm {
 

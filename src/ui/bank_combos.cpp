@@ -1,7 +1,7 @@
 #include "ui/bank_combos.h"
 
-#include "model/settings_state.h"
 #include "model/subject_bank_map.h"
+#include "model/user_settings.h"
 #include "toolkit/controls.h"
 
 namespace qm {

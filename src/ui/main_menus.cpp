@@ -1,7 +1,7 @@
 #include "ui/main_menus.h"
 
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "toolkit/menus.h"
 #include "toolkit/status_bar.h"

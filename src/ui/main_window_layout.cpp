@@ -1,6 +1,7 @@
 #include "ui/main_window_layout.h"
 
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "toolkit/controls.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"

@@ -3,7 +3,6 @@
 #include "ui/main_window_place.h"
 
 #include "model/settings_colours.h"
-#include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "toolkit/windows.h"
 #include "ui/window_state.h"

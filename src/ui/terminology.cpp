@@ -1,6 +1,6 @@
 #include "ui/terminology.h"
 
-#include "model/settings_state.h"
+#include "model/school_details.h"
 
 namespace qm {
 

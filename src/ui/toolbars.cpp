@@ -3,6 +3,7 @@
 #include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/theme.h"
+#include "model/user_settings.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"

@@ -13,6 +13,7 @@
 #include "editor/pupil_overview_state.h"
 #include "handlers/attendance_editing_state.h"
 #include "handlers/dispatch_tables.h"
+#include "model/report_page_state.h"
 #include "support/menu_input.h"
 #include "support/test_paths.h"
 #include "toolkit/requesters.h"

@@ -16,6 +16,7 @@
 #include "editor/editor_area.h"
 #include "editor/editor_window_fixture.h"
 #include "model/page_items_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "render/editor_overlay_state.h"
 #include "render/word_positions_state.h"

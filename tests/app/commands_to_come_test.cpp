@@ -13,6 +13,7 @@
 #include "handlers/dispatch_tables.h"
 #include "handlers/statement_area_state.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
 #include "ui/toolbars.h"

@@ -11,6 +11,7 @@
 #include "editor/context_menus.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/vocabulary_tables.h"

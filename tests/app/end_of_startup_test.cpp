@@ -35,6 +35,7 @@
 #include "model/statement_banks_state.h"
 #include "ui/font_sizes_state.h"
 #include "ui/window_headers_state.h"
+#include "model/user_settings.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -17,6 +17,7 @@
 #include "core/preference_file.h"
 #include "core/resource_pack.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "net/net_state.h"
 #include "support/test_paths.h"
 #include "toolkit/image.h"

@@ -18,6 +18,7 @@
 #include "ui/bank_combos.h"
 #include "model/report_page_state.h"
 #include "model/undo_lists_state.h"
+#include "model/user_settings.h"
 
 #include <QFile>
 

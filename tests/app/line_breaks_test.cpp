@@ -28,6 +28,7 @@
 #include "model/page_items_state.h"
 #include "model/page_range.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "pdf/pdf_test_support.h"

@@ -4,6 +4,7 @@
 #include "app/post_login.h"
 #include "core/features_to_come.h"
 #include "core/preference_file.h"
+#include "model/settings_state.h"
 #include "model/signed_in.h"
 
 namespace {

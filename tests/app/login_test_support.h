@@ -13,6 +13,7 @@
 #include "core/features_to_come.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"

@@ -10,6 +10,8 @@
 #include "app/main_menu_commands.h"
 #include "app/main_window_start.h"
 #include "core/sinks.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "support/recording_sinks.h"
 #include "toolkit/window_places.h"
 

@@ -14,6 +14,7 @@
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "app/inactivity_state.h"
+#include "model/school_details.h"
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 
 #include "app/post_login.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "toolkit/menus.h"
 #include "toolkit/status_bar.h"

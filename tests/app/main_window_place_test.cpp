@@ -11,7 +11,9 @@
 #include "editor/pupil_overview_state.h"
 #include "handlers/dispatch_tables.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_colours.h"
+#include "model/user_settings.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
 

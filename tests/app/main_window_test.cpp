@@ -16,6 +16,7 @@
 #include "ui/main_window_place.h"
 #include "model/report_page_state.h"
 #include "ui/toolbar_state.h"
+#include "model/school_details.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -9,6 +9,7 @@
 #include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "net/net_state.h"
 #include "render/editor_overlay_state.h"
 #include "support/recording_sinks.h"

@@ -17,6 +17,7 @@
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
 #include "model/data_lookups.h"
+#include "model/report_page_state.h"
 #include "model/signed_in.h"
 #include "pdf/pdf_hooks.h"
 #include "pdf/pdf_state.h"

@@ -4,8 +4,10 @@
 #include "app/output_commands_fixture.h"
 
 #include "editor/preview_window.h"
+#include "model/report_page_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "ui/main_menus.h"
 
 #include <QFile>

@@ -5,10 +5,11 @@
 #include "app/session_window_fixture.h"
 
 #include "core/core_state.h"
-#include "editor/editor_state.h"
 #include "editor/open_report.h"
+#include "editor/editor_state.h"
 #include "handlers/output_frame.h"
 #include "model/data_lookups.h"
+#include "model/report_page_state.h"
 #include "model/signed_in.h"
 #include "text/text_state.h"
 #include "ui/progress_windows.h"

@@ -30,6 +30,7 @@
 #include "ui/window_state.h"
 #include "model/report_page_state.h"
 #include "ui/window_headers_state.h"
+#include "model/user_settings.h"
 
 #include <QDir>
 #include <QTimer>

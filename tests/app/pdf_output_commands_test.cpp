@@ -6,7 +6,8 @@
 
 #include "core/file_writer.h"
 #include "editor/page_drawing.h"
-#include "model/settings_state.h"
+#include "model/report_page_state.h"
+#include "model/user_settings.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "support/test_paths.h"

@@ -8,6 +8,7 @@
 #include "core/server_text.h"
 #include "editor/editor_state.h"
 #include "handlers/session_commands.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "net/net_state.h"
 

@@ -26,6 +26,7 @@
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "net/net_state.h"
 #include "support/test_paths.h"
 #include "sync/download_test_support.h"

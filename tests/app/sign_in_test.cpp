@@ -5,7 +5,9 @@
 #include "app/startup.h"
 #include "core/preference_file.h"
 #include "core/program_end.h"
+#include "model/school_details.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "ui/progress_windows.h"
 
 namespace {

@@ -33,6 +33,8 @@
 #include "model/settings_state.h"
 #include "model/statement_banks_state.h"
 #include "model/translation.h"
+#include "model/user_settings.h"
+#include "support/test_paths.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/text_state.h"
@@ -41,7 +43,6 @@
 #include "toolkit/threads.h"
 #include "ui/font_sizes_state.h"
 #include "ui/ui_state.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

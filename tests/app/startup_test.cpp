@@ -17,6 +17,7 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks_state.h"
+#include "model/user_settings.h"
 
 namespace qm {
 namespace {

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/wiring.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "sync/download_test_support.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"

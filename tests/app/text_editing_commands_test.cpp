@@ -19,6 +19,7 @@
 #include "model/report_page_state.h"
 #include "model/undo_lists_state.h"
 #include "ui/window_headers_state.h"
+#include "model/school_details.h"
 
 
 #include <functional>

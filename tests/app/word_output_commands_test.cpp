@@ -15,6 +15,7 @@
 #include "handlers/word_output_state.h"
 #include "model/data_lookups.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "toolkit/requesters.h"

@@ -11,6 +11,7 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/undo_lists_state.h"
 #include "render/section_rendering_state.h"

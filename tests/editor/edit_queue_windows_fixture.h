@@ -16,6 +16,7 @@
 #include "editor/save_list_window.h"
 #include "editor_window_fixture.h"
 #include "model/session_state.h"
+#include "model/settings_state.h"
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"

@@ -13,6 +13,9 @@
 
 #include "editor_window_fixture.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/user_settings.h"
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 

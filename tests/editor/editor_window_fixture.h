@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "editor/editor_state.h"
+#include "model/settings_state.h"
 #include "render/page_fixture.h"
 #include "render/page_item_release.h"
 #include "support/test_paths.h"

@@ -11,7 +11,6 @@
 #include "editor/active_text_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
 #include "model/undo_lists_state.h"
 #include "support/recording_sinks.h"
 

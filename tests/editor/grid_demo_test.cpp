@@ -24,6 +24,7 @@
 #include "editor_window_fixture.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/vocabulary_tables.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"

@@ -9,10 +9,11 @@
 
 #include "editor/group_buttons.h"
 #include "editor/pupil_list.h"
+#include "model/report_page_state.h"
 #include "pupil_list_fixture.h"
 #include "support/recording_sinks.h"
-#include "toolkit/registry.h"
 #include "support/test_paths.h"
+#include "toolkit/registry.h"
 
 namespace qm::test {
 namespace {

@@ -20,6 +20,7 @@
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 
 namespace qm {
 namespace {

@@ -27,6 +27,7 @@
 #include "model/page_items_state.h"
 #include "model/pupil_pictures_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "render/photo_state.h"
 #include "render/photos.h"
 #include "stand_in_pupils.h"

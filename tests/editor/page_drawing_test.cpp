@@ -18,11 +18,13 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
 #include "support/recording_sinks.h"
+#include "support/test_paths.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -31,7 +33,6 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

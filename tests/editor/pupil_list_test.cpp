@@ -7,6 +7,9 @@
 #include <QScrollBar>
 
 #include "editor/pupil_list.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/user_settings.h"
 #include "pupil_list_fixture.h"
 #include "support/recording_sinks.h"
 #include "support/test_names.h"

@@ -25,6 +25,7 @@
 #include "editor_window_fixture.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/settings_state.h"
 #include "render/picture_probes.h"
 #include "stand_in_pupils.h"

@@ -14,7 +14,10 @@
 #include "model/edit_file_readers.h"
 #include "model/edit_queue_file.h"
 #include "model/records_state.h"
+#include "model/report_page_state.h"
+#include "model/settings_state.h"
 #include "model/signed_in.h"
+#include "net/net_state.h"
 #include "toolkit/menus.h"
 #include "ui/terminology.h"
 

@@ -26,6 +26,7 @@
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "support/test_paths.h"

@@ -17,8 +17,8 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/section_list.h"
-#include "model/settings_state.h"
 #include "model/undo_lists_state.h"
+#include "model/user_settings.h"
 #include "text/dictionary_words.h"
 #include "text/text_state.h"
 

@@ -25,6 +25,7 @@
 #include "model/signed_in.h"
 #include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
+#include "model/user_settings.h"
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"

@@ -19,15 +19,17 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "support/named_records.h"
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/font.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_state.h"
-#include "support/test_paths.h"
 
 // Colours in failure messages as #rrggbb.
 inline void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }

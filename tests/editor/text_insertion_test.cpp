@@ -17,6 +17,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/undo_lists_state.h"
+#include "model/user_settings.h"
 #include "render/section_rendering_state.h"
 #include "text/text_state.h"
 #include "toolkit/font.h"

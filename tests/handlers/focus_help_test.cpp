@@ -7,13 +7,13 @@
 
 #include "handlers/event_dispatch.h"
 #include "handlers/focus_help.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
-#include "support/test_paths.h"
 
 namespace {
 

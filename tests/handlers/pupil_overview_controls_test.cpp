@@ -30,6 +30,7 @@
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/signed_in.h"
 #include "support/menu_input.h"
 #include "support/test_paths.h"

@@ -32,14 +32,17 @@
 #include "handlers/statement_area_controls.h"
 #include "handlers/statement_area_state.h"
 #include "model/editor_choices_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
 #include "model/undo_lists_state.h"
+#include "model/user_settings.h"
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
+#include "support/test_paths.h"
 #include "sync/sync_state.h"
 #include "text/favourites_state.h"
 #include "toolkit/clipboard.h"
@@ -48,7 +51,6 @@
 #include "toolkit/registry.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
-#include "support/test_paths.h"
 
 namespace qm::test {
 namespace {

@@ -19,8 +19,9 @@
 #include "core/resource_pack.h"
 #include "core/core_state.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/statement_banks_state.h"
+#include "model/user_settings.h"
 #include "support/test_paths.h"
 
 namespace qm::test {

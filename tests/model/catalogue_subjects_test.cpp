@@ -1,6 +1,6 @@
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/subject_catalogue.h"
 #include "model/vocabulary_tables.h"
 

@@ -3,8 +3,10 @@
 #include "core/clock.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/school_records.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "support/utf8.h"
 

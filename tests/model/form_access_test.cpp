@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "support/utf8.h"
 
 namespace qm {

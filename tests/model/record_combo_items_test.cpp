@@ -5,7 +5,7 @@
 #include "model/content_state.h"
 #include "model/form_access.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "support/named_records.h"
 #include "support/utf8.h"
 

@@ -8,7 +8,7 @@
 #include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "support/utf8.h"
 
 namespace qm {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "bank_fixture.h"
+#include "model/school_details.h"
 #include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
 #include "support/test_names.h"

@@ -8,7 +8,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "support/utf8.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bank_fixture.h"
+#include "model/school_details.h"
 #include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 #include "support/test_names.h"

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include "model/settings_state.h"
+
 namespace qm {
 namespace {
 

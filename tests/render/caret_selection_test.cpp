@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "focused_text_fixture.h"
+#include "model/report_page_state.h"
 
 namespace qm {
 namespace {

@@ -13,15 +13,17 @@
 #include "focused_text_fixture.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "render/editor_marks.h"
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
+#include "support/test_paths.h"
 #include "text/dictionary_words.h"
 #include "text/text_state.h"
 #include "toolkit/canvas.h"
@@ -30,7 +32,6 @@
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/school_details.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "recording_marks.h"
 #include "ui/font_sizes_state.h"

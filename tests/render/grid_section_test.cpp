@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "fixed_width_output.h"
+#include "model/report_page_state.h"
+#include "model/settings_state.h"
 #include "page_fixture.h"
-#include "render/section_rendering_state.h"
 #include "render/page_measure.h"
-#include "render/text_output.h"
 #include "render/section_render.h"
+#include "render/section_rendering_state.h"
+#include "render/text_output.h"
+#include "support/test_paths.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

@@ -13,16 +13,19 @@
 
 #include "model/content_state.h"
 #include "model/pupil_pictures_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
+#include "model/settings_state.h"
 #include "page_fixture.h"
 #include "picture_probes.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
+#include "support/test_paths.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
-#include "support/test_paths.h"
 
 namespace qm {
 namespace {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "model/page_items_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"

@@ -14,6 +14,7 @@
 
 #include "core/sinks.h"
 #include "model/page_items_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "render/page_item_release_state.h"
 #include "render/pagination.h"

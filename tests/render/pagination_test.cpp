@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "render/page_measure.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "render/photo_state.h"
 #include "render/photos.h"
 #include "toolkit/image.h"

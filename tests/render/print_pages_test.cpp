@@ -17,6 +17,8 @@
 
 #include "core/sinks.h"
 #include "model/page_items_state.h"
+#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "pdf/pdf_test_support.h"
 #include "render/page_composition.h"

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "markup_fixture.h"
-#include "model/settings_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/user_settings.h"
 
 namespace qm {
 namespace {

@@ -9,6 +9,9 @@
 
 #include "core/server_text.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/settings_state.h"
 #include "page_fixture.h"
 #include "text/text_state.h"
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
 #include "model/section_list.h"
+#include "model/settings_state.h"
 #include "page_fixture.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_output.h"

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "fixed_width_output.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
+#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 
 namespace qm {

@@ -14,7 +14,10 @@
 
 #include "fixed_width_output.h"
 #include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
+#include "model/settings_state.h"
 #include "page_fixture.h"
 #include "render/pagination.h"
 #include "render/report_text.h"

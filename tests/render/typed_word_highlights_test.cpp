@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "focused_text_fixture.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/user_settings.h"
 #include "text/dictionary_words.h"
 
 namespace qm {

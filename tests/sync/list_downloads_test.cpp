@@ -6,6 +6,7 @@
 
 #include "core/http_status.h"
 #include "core/preference_file.h"
+#include "model/school_details.h"
 #include "model/signed_in.h"
 
 #include <QFile>

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include "core/resource_pack.h"
+#include "model/school_details.h"
 #include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
 #include "support/test_names.h"

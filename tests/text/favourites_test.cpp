@@ -9,12 +9,12 @@
 #include "core/preference_file.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
-#include "model/settings_state.h"
 #include "model/statement_banks_state.h"
+#include "model/user_settings.h"
 #include "support/test_names.h"
+#include "support/utf8.h"
 #include "text/favourites.h"
 #include "text/favourites_state.h"
-#include "support/utf8.h"
 
 namespace qm {
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "model/school_details.h"
+#include "model/user_settings.h"
 #include "text/field_merge.h"
 #include "text_engine_fixture.h"
 

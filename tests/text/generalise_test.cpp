@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/school_details.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"
 #include "text_engine_fixture.h"

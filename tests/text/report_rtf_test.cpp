@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/rtf_escape.h"
+#include "model/school_details.h"
 #include "text/report_rtf.h"
 #include "text_engine_fixture.h"
 

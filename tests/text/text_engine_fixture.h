@@ -12,8 +12,9 @@
 #include "model/catalogue_tables.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "text/text_state.h"
 
 #include <ostream>

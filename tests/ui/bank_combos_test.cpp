@@ -8,15 +8,16 @@
 #include "core/resource_pack.h"
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
 #include "model/subject_bank_map.h"
 #include "model/subject_catalogue.h"
+#include "model/user_settings.h"
+#include "support/utf8.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/bank_combos.h"
-#include "support/utf8.h"
 
 namespace qm {
 namespace {

@@ -7,17 +7,18 @@
 
 #include "model/content_state.h"
 #include "model/records_state.h"
-#include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/statement_banks_state.h"
+#include "model/user_settings.h"
 #include "support/named_records.h"
+#include "support/test_paths.h"
+#include "support/utf8.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/bank_combos.h"
 #include "ui/combo_fillers.h"
 #include "ui/main_window_controls.h"
 #include "ui_support.h"
-#include "support/test_paths.h"
-#include "support/utf8.h"
 
 namespace qm {
 namespace {

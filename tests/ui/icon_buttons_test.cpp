@@ -1,6 +1,8 @@
 #include "ui_support.h"
 
 #include "core/text_utilities.h"
+#include "model/school_details.h"
+#include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"

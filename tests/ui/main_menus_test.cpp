@@ -8,9 +8,11 @@
 
 #include "support/menu_input.h"
 
+#include "model/school_details.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
+#include "support/test_paths.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/status_bar.h"
@@ -18,7 +20,6 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
-#include "support/test_paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,6 +6,8 @@
 #include "ui_support.h"
 
 #include "core/core_state.h"
+#include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"

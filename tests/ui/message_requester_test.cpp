@@ -1,6 +1,7 @@
 #include "ui_support.h"
 
 #include "core/messages.h"
+#include "model/school_details.h"
 #include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"

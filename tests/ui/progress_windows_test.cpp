@@ -2,8 +2,8 @@
 // platform.
 
 #include "core/core_state.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
 #include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

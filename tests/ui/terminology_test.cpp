@@ -1,4 +1,5 @@
 #include "model/settings_state.h"
+#include "model/school_details.h"
 #include "model/translation.h"
 #include "ui/terminology.h"
 #include "ui/ui_state.h"

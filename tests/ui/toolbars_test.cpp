@@ -1,5 +1,8 @@
 #include "ui_support.h"
 
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "ui/main_window_controls.h"

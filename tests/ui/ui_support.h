@@ -5,6 +5,7 @@
 // synthetic images, and grabs of windows.
 
 #include "core/resource_pack.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "toolkit/image.h"

@@ -1,5 +1,6 @@
 #include "ui_support.h"
 
+#include "model/school_details.h"
 #include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/status_bar.h"
