@@ -22,6 +22,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -86,7 +87,7 @@ void BM_TypeAtParagraphEnd(benchmark::State& state) {
 
     tk::Event typed;
     typed.kind = tk::kEventControl;
-    typed.control = item.gadget;
+    typed.control = WidgetOf(item).gadget;
     typed.subtype = tk::kSubTextInput;
     typed.character = u'e';
     typed.keyCode = u'e';
@@ -129,7 +130,7 @@ void BM_SelectionDragStep(benchmark::State& state) {
     const auto event = [&](int subtype, const qm::WordPosition& box) {
         tk::Event e;
         e.kind = tk::kEventControl;
-        e.control = item.gadget;
+        e.control = WidgetOf(item).gadget;
         e.subtype = subtype;
         e.x = int((box.left + box.right) / 2 * item.zoom);
         e.y = int((box.top + box.bottom) / 2 * item.zoom);

@@ -15,6 +15,7 @@
 #include "toolkit/font.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void BM_DrawFocusedReportTextWithOverlays(benchmark::State& state) {
     item.maxWords = 250;
     item.zoom = 0.5;
     tk::OpenWindow(kEditorWindow, 1100, 900, QStringLiteral("Page"), 0);
-    item.gadget = tk::AddDynamicCanvas({kEditorWindow, 0, 0, 1050, int(item.height * item.zoom) + 1, -1});
+    WidgetOf(item).gadget = tk::AddDynamicCanvas({kEditorWindow, 0, 0, 1050, int(item.height * item.zoom) + 1, -1});
 
     for (auto _ : state) {
         item.drawn = 0;

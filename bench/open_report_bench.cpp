@@ -5,9 +5,9 @@
 #include "bench_pupil.h"
 #include "bench_support.h"
 #include "editor/editor_area.h"
+#include "editor/editor_state.h"
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
-#include "editor/editor_state.h"
 #include "model/content_state.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
@@ -20,6 +20,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -57,7 +58,7 @@ FirstScreen FirstScreenItems() {
     FirstScreen first;
     const int screen = tk::ControlHeight(qm::kReportPageArea);
     for (const qm::PageItem& item : qm::pageItemList) {
-        if (item.canvasY >= screen || item.gadget == 0) continue;
+        if (item.canvasY >= screen || WidgetOf(item).gadget == 0) continue;
         ++first.items;
         first.drawn += item.drawn != 0 ? 1 : 0;
     }

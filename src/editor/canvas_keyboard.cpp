@@ -34,6 +34,7 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -463,10 +464,11 @@ void TypeCharacter(PageItem& item, QChar typed) {
 // clicked into.
 void LoseFocus(PageItem& item) {
     if (!MayEditText(item) || item.active != 1 || ActiveTextItem() != &item) return;
-    const int window = tk::ControlWindow(item.gadget);
+    const int window = tk::ControlWindow(WidgetOf(item).gadget);
     const int focused = tk::FocusedControl(window);
     CorrectWordBeforeKey(item);
-    if (focused >= 0 && focused != item.gadget && tk::FocusedControl(window) != focused) tk::SetFocus(focused);
+    const qint32 canvas = WidgetOf(item).gadget;
+    if (focused >= 0 && focused != canvas && tk::FocusedControl(window) != focused) tk::SetFocus(focused);
 }
 
 void TurnWheel(int delta) {

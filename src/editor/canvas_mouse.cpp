@@ -41,6 +41,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "ui/icon_numbers.h"
+#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -126,8 +127,8 @@ void FollowClickedSubject(const PageItem& item) {
 // The caret goes to the end of the subject's text, which becomes the active item.
 void ActivateSubjectText(PageItem& text) {
     TakeSubject(text.subjectId);
-    if (text.gadget == 0 || !tk::ControlExists(text.gadget)) return;
-    tk::SetFocus(text.gadget);
+    if (WidgetOf(text).gadget == 0 || !tk::ControlExists(WidgetOf(text).gadget)) return;
+    tk::SetFocus(WidgetOf(text).gadget);
     canvasInput.currentPageItem = &text;
     canvasInput.currentItemText = text.text;
     DeactivateOthers(text);
@@ -431,7 +432,7 @@ int HandleCanvasMouseEvent(const tk::Event& event) {
     if (!(item.zoom > 0)) return 1;
     canvasInput.canvasMouseX = RoundHalfEven(double(event.x) / item.zoom);
     canvasInput.canvasMouseY = RoundHalfEven(double(event.y) / item.zoom);
-    canvasInput.canvasHeightMm = RoundHalfEven(double(tk::ControlHeight(item.gadget)) / item.zoom);
+    canvasInput.canvasHeightMm = RoundHalfEven(double(tk::ControlHeight(WidgetOf(item).gadget)) / item.zoom);
     switch (item.type) {
     case kTitleSection: ClickTitle(item, event.subtype); break;
     case kReportTextSection: MouseOnReportText(item, event); break;

@@ -20,6 +20,7 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 #include "ui/toolbars.h"
 #include "ui/window_state.h"
 
@@ -144,24 +145,24 @@ void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
     const int top = RoundHalfEven(walk.surfaceY);
     const int width = RoundHalfEven(walk.canvasWidth);
     const int height = RoundHalfEven(pixelHeight);
-    if (item.gadget != 0) {
+    if (WidgetOf(item).gadget != 0) {
         // Recorded sizes are whole: a fractional size always counts as a change.
-        if (item.canvasWidth == walk.canvasWidth && item.canvasHeight == pixelHeight) {
-            tk::MoveControl(item.gadget, kPageMargin, top, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+        if (WidgetOf(item).canvasWidth == walk.canvasWidth && WidgetOf(item).canvasHeight == pixelHeight) {
+            tk::MoveControl(WidgetOf(item).gadget, kPageMargin, top, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
         } else {
-            item.canvasWidth = width;
-            item.canvasHeight = height;
-            tk::MoveControl(item.gadget, kPageMargin, top, width, height);
+            WidgetOf(item).canvasWidth = width;
+            WidgetOf(item).canvasHeight = height;
+            tk::MoveControl(WidgetOf(item).gadget, kPageMargin, top, width, height);
             item.drawn = 0;
         }
     } else {
         const tk::Place place{kMainWindow, kPageMargin, top, std::max(width, 0), std::max(height, 0), kReportPageArea};
-        item.gadget = tk::AddDynamicCanvas(place, tk::kTakesKeys);
-        if (item.gadget != 0) {
-            if (item.type == kPageGapSection) tk::ShowControl(item.gadget, false);
-            tk::SetControlData(item.gadget, qint64(reinterpret_cast<quintptr>(&item)));
-            item.canvasWidth = width;
-            item.canvasHeight = height;
+        WidgetOf(item).gadget = tk::AddDynamicCanvas(place, tk::kTakesKeys);
+        if (WidgetOf(item).gadget != 0) {
+            if (item.type == kPageGapSection) tk::ShowControl(WidgetOf(item).gadget, false);
+            tk::SetControlData(WidgetOf(item).gadget, qint64(reinterpret_cast<quintptr>(&item)));
+            WidgetOf(item).canvasWidth = width;
+            WidgetOf(item).canvasHeight = height;
             item.drawn = 0;
         }
     }
@@ -224,7 +225,7 @@ PageItem* PageItemOfCanvas(int control) {
     const auto* carried = reinterpret_cast<const PageItem*>(quintptr(tk::ControlData(control)));
     // The value is only trusted when it names an item of the page that owns this canvas.
     for (PageItem& item : pageItemList)
-        if (&item == carried && item.gadget == control) return &item;
+        if (&item == carried && WidgetOf(item).gadget == control) return &item;
     return nullptr;
 }
 

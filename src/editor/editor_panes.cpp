@@ -17,6 +17,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -103,8 +104,8 @@ void StackPanes(std::vector<PageItem>& panes) {
         if (tk::ControlHeight(canvas) != height || tk::ControlY(canvas) != y)
             tk::MoveControl(canvas, tk::kLeaveUnchanged, y, tk::kLeaveUnchanged, height);
         y += height;
-        pane.canvasWidth = tk::ControlWidth(canvas);
-        pane.canvasHeight = tk::ControlHeight(canvas);
+        WidgetOf(pane).canvasWidth = tk::ControlWidth(canvas);
+        WidgetOf(pane).canvasHeight = tk::ControlHeight(canvas);
     }
     tk::SetInnerSizeIfChanged(kPaneScrollArea, tk::kLeaveUnchanged, y);
 }
@@ -117,7 +118,7 @@ void ActivateText(PageItem& text) {
             item.active = 0;
             item.drawn = 0;
         }
-    tk::SetFocus(text.gadget);
+    tk::SetFocus(WidgetOf(text).gadget);
     if (reportPage.batchscribeMode == 0) editorChoices.currentSubjectId = text.subjectId;
     text.caret = qint32(text.text.size());
     openDocument.caretAtTextStart = text.caret == 0 ? 1 : 0;
@@ -135,7 +136,7 @@ int GoToSubjectText(const QString& subject) {
     if (title == nullptr) return 0;
     tk::SetState(kReportPageArea, title->canvasY - kTitleScrollMargin);
     PageItem* text = SubjectText(*title);
-    if (text == nullptr || text->readOnly != 0 || !tk::ControlExists(text->gadget)) return 0;
+    if (text == nullptr || text->readOnly != 0 || !tk::ControlExists(WidgetOf(*text).gadget)) return 0;
     ActivateText(*text);
     if (MayAutoCorrect(*text) && editorHooks.autoCorrectWordAtCaret) editorHooks.autoCorrectWordAtCaret();
     return 0;
@@ -174,9 +175,9 @@ int RefreshEditorPanes() {
     }
     for (int i = 0; i < kEditorPanes; ++i) {
         PageItem& pane = panes[size_t(i)];
-        pane.gadget = kFirstPaneCanvas + i;
+        WidgetOf(pane).gadget = kFirstPaneCanvas + i;
         DrawPageItem(pane);
-        tk::ShowControl(pane.gadget, shown);
+        tk::ShowControl(WidgetOf(pane).gadget, shown);
     }
     return 0;
 }

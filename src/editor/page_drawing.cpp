@@ -9,8 +9,8 @@
 #include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
-#include "editor/pupil_list.h"
 #include "editor/editor_state.h"
+#include "editor/pupil_list.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
@@ -24,6 +24,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -50,7 +51,7 @@ bool MarkedWhileBusy(const PageItem& item) {
 // A busy item's `drawn` belongs to its thread until `busy` drops: the mark
 // waits until then.
 void MarkForRedraw(PageItem& item) {
-    if (item.busy.load() == 0)
+    if (WidgetOf(item).busy.load() == 0)
         item.drawn = 0;
     else if (!MarkedWhileBusy(item))
         pageDrawing.redrawWhenDone.push_back(&item);
@@ -62,7 +63,7 @@ void ForgetLeftItems() {
     marked.erase(std::remove_if(marked.begin(), marked.end(),
                                 [](const PageItem* item) {
                                     return Page().IndexOf(item) < 0 ||
-                                           (item->busy.load() == 0 && item->drawThread == 0);
+                                           (WidgetOf(*item).busy.load() == 0 && WidgetOf(*item).drawThread == 0);
                                 }),
                  marked.end());
 }
@@ -72,7 +73,7 @@ void ForgetLeftItems() {
 // The image the thread draws into, the size and format of the canvas's back
 // store so that it shows exactly what drawing on the canvas would.
 bool PrepareCanvasImage(PageItem& item) {
-    const QImage* store = tk::CanvasBackStore(item.gadget);
+    const QImage* store = tk::CanvasBackStore(WidgetOf(item).gadget);
     if (store == nullptr || store->isNull()) return false;
     if (!item.image || item.image->size() != store->size() || item.image->format() != store->format())
         item.image = std::make_shared<QImage>(store->size(), store->format());
@@ -104,9 +105,9 @@ void DrawIntoCanvasImage(PageItem& item) {
 // the item drawn again.
 void ShowThreadImage(PageItem& item) {
     const ImageHandle image = std::move(item.image);
-    if (!image || item.drawn != 1 || item.suppressed != 0 || item.gadget == 0) return;
-    const QImage* store = tk::CanvasBackStore(item.gadget);
-    if (store == nullptr || store->size() != image->size() || !tk::StartDrawingCanvas(item.gadget)) {
+    if (!image || item.drawn != 1 || item.suppressed != 0 || WidgetOf(item).gadget == 0) return;
+    const QImage* store = tk::CanvasBackStore(WidgetOf(item).gadget);
+    if (store == nullptr || store->size() != image->size() || !tk::StartDrawingCanvas(WidgetOf(item).gadget)) {
         item.drawn = 0;
         return;
     }
@@ -117,8 +118,8 @@ void ShowThreadImage(PageItem& item) {
 
 // Takes in an item whose thread has cleared `busy`.
 void CollectThread(PageItem& item) {
-    tk::JoinThread(item.drawThread, -1);  // busy was its last action
-    item.drawThread = 0;
+    tk::JoinThread(WidgetOf(item).drawThread, -1);  // busy was its last action
+    WidgetOf(item).drawThread = 0;
     auto& marked = pageDrawing.redrawWhenDone;
     const auto at = std::find(marked.begin(), marked.end(), &item);
     if (at != marked.end()) {
@@ -137,9 +138,9 @@ void CollectThread(PageItem& item) {
 int CollectFinishedThreads() {
     int busy = 0;
     for (PageItem& item : Page()) {
-        if (item.busy.load() != 0)
+        if (WidgetOf(item).busy.load() != 0)
             ++busy;
-        else if (item.drawThread != 0)
+        else if (WidgetOf(item).drawThread != 0)
             CollectThread(item);
     }
     return busy;
@@ -153,7 +154,7 @@ void DrawOnUiThread(qint64 limit) {
     qint64 counted = 0;
     for (PageItem& item : Page()) {
         // A busy item is still being drawn by a thread of an earlier call.
-        if (item.gadget == 0 || item.busy.load() != 0 || item.drawn == 1) continue;
+        if (WidgetOf(item).gadget == 0 || WidgetOf(item).busy.load() != 0 || item.drawn == 1) continue;
         if (item.type == kPageGapSection) {
             item.drawn = 1;
             continue;
@@ -173,20 +174,20 @@ Started StartDrawingThreads(qint64 limit) {
     Started started;
     const bool onScreen = reportPage.screenRendering == 1;
     for (PageItem& item : Page()) {
-        if (item.gadget == 0 || item.busy.load() != 0 || item.drawn == 1) continue;
+        if (WidgetOf(item).gadget == 0 || WidgetOf(item).busy.load() != 0 || item.drawn == 1) continue;
         if (item.type == kPageGapSection) {
             item.drawn = 1;
             continue;
         }
         if (onScreen && !PrepareCanvasImage(item)) continue;
         UpdateParagraphState(item);  // so that no thread writes `state`
-        item.busy.store(1);
-        item.drawThread = tk::StartThread(&RunDrawingThread, &item);
-        if (item.drawThread == 0) {
-            item.busy.store(0);
+        WidgetOf(item).busy.store(1);
+        WidgetOf(item).drawThread = tk::StartThread(&RunDrawingThread, &item);
+        if (WidgetOf(item).drawThread == 0) {
+            WidgetOf(item).busy.store(0);
             break;
         }
-        if (tk::JoinThread(item.drawThread, kFirstWaitMs)) CollectThread(item);
+        if (tk::JoinThread(WidgetOf(item).drawThread, kFirstWaitMs)) CollectThread(item);
         if (CheapWhenThreaded(item.type))
             ++started.cheap;
         else if (++started.counted >= limit)
@@ -217,7 +218,7 @@ void DrawOnThreads(qint64 limit) {
 int CountWaiting() {
     int waiting = 0;
     for (const PageItem& item : Page())
-        if (item.busy.load() != 0 || item.drawn != 1) ++waiting;
+        if (WidgetOf(item).busy.load() != 0 || item.drawn != 1) ++waiting;
     return waiting;
 }
 
@@ -252,7 +253,7 @@ void DrawPageItemThread(PageItem* item) {
         DrawIntoCanvasImage(*item);
     else
         DrawPageItem(*item);  // into its output image
-    item->busy.store(0);
+    WidgetOf(*item).busy.store(0);
 }
 
 int DrawAllPageItems() {

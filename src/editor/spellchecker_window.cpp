@@ -35,6 +35,7 @@
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/icon_numbers.h"
+#include "ui/page_item_widgets.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_state.h"
@@ -140,7 +141,7 @@ void AddEditorPanes() {
         tk::AddCanvas(canvas, tk::Place{kSpellcheckerWindow, 0, 0, kPaneWidth, kPaneHeight, kSpellPaneArea});
         PageItem& pane = panes[size_t(i)];
         pane.type = kPaneTypes[i];
-        pane.gadget = canvas;
+        WidgetOf(pane).gadget = canvas;
         pane.zoom = double(kPaneWidth) / double(pageWidth);
     }
 }

@@ -18,6 +18,7 @@
 #include "text/word_at_selection.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -66,7 +67,7 @@ int FindNextMisspeltSection(int startIndex) {
                 other.active = 0;
                 other.drawn = 0;
             }
-        if (item->gadget != 0 && tk::ControlExists(item->gadget)) {
+        if (WidgetOf(*item).gadget != 0 && tk::ControlExists(WidgetOf(*item).gadget)) {
             found = item;
             break;
         }

@@ -20,6 +20,7 @@
 #include "text/generalise.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -47,7 +48,7 @@ int InsertTextAtCaret(const QString& insertText, TextInsertion how) {
     if (!how.allowEmpty && insertText.isEmpty()) return 0;
     PageItem* item = ActiveTextItem();
     if (item == nullptr || !MayEditText(*item)) return 0;
-    if (item->gadget != 0 && tk::ControlExists(item->gadget)) tk::SetFocus(item->gadget);
+    if (WidgetOf(*item).gadget != 0 && tk::ControlExists(WidgetOf(*item).gadget)) tk::SetFocus(WidgetOf(*item).gadget);
     const qint32 selStart = TextClamped(item->selectionStart, item->text);
     const qint32 selEnd = TextClamped(item->selectionEnd, item->text);
     qint32 a = std::min(selStart, selEnd);

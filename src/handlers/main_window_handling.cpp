@@ -26,6 +26,7 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
+#include "ui/page_item_widgets.h"
 #include "ui/toolbar_state.h"
 #include "ui/toolbars.h"
 #include "ui/window_state.h"
@@ -78,7 +79,8 @@ void ClickToolbarItem(int canvas, const ToolbarCanvas& bar, int hovered, int mod
 // The page's canvas whose text shows the caret; 0 when no caret shows.
 int CaretCanvas() {
     const PageItem* text = ActiveTextItem();
-    return text != nullptr && text->gadget != 0 && tk::ControlExists(text->gadget) ? text->gadget : 0;
+    const qint32 canvas = text != nullptr ? WidgetOf(*text).gadget : 0;
+    return canvas != 0 && tk::ControlExists(canvas) ? canvas : 0;
 }
 
 // A toolbar is pointed at and clicked, never typed into: while a text shows

@@ -4,7 +4,16 @@
 #include "model/page_items_state.h"
 #include "model/report_documents.h"
 
+#include <atomic>
+
 namespace qm {
+
+// Keys are never handed out twice, so a record of an item that is gone
+// cannot be taken for a new item's at the same address.
+quint64 ItemKey::Next() {
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 PageItem* PageItemList::Next() {
     if (cursor_ + 1 >= Count()) return nullptr;

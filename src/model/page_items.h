@@ -9,7 +9,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -22,31 +21,28 @@ namespace qm {
 inline constexpr int kDefaultSubjectEdgeHeight = 50;  // Subject Start and End at height 0
 inline constexpr int kDefaultBlankLineHeight = 25;
 
-// A flag one thread sets and another reads (acquire/release). It belongs to
-// its item, not to the item's values: a copy is a new item that no thread
-// draws (0), and copying values into an item keeps the item's own flag.
-class ThreadFlag {
+// Which item this is, for records kept beside the item by other layers. A
+// copy is a new item with a key of its own, and assigning keeps the key.
+class ItemKey {
 public:
-    ThreadFlag() = default;
-    ThreadFlag(const ThreadFlag&) {}
-    ThreadFlag& operator=(const ThreadFlag&) { return *this; }
-    qint32 load() const { return value_.load(std::memory_order_acquire); }
-    void store(qint32 value) { value_.store(value, std::memory_order_release); }
+    ItemKey() : value_(Next()) {}
+    ItemKey(const ItemKey&) : value_(Next()) {}
+    ItemKey& operator=(const ItemKey&) { return *this; }
+    quint64 value() const { return value_; }
 
 private:
-    std::atomic<qint32> value_{0};
+    static quint64 Next();
+    quint64 value_;
 };
 
 // An item is the paragraph values it shows (a heading's text among them)
 // and its place; `loaded` keeps the values it was filled with, which the
 // edit queue compares against.
 struct PageItem : ParagraphValues {
+    ItemKey key;                 // its canvas and drawing thread: ui/page_item_widgets.h
     qint32 paragraphId = 0;      // key of paragraphMap; 0 = none known
     qint32 paginationAdded = 0;  // 1: inserted by pagination
     qint32 type = 0;             // section type code, 13 = continuation
-    qint32 gadget = 0;           // the item's canvas (control number); 0 = none
-    qint32 canvasWidth = 0;      // pixels the canvas was last given
-    qint32 canvasHeight = 0;
     qint64 slateSprite = 0;
     ImageHandle image;           // rendered for output
     qint32 canvasY = 0;          // top of the canvas in the scroll area, pixels
@@ -77,8 +73,6 @@ struct PageItem : ParagraphValues {
     QString headingText;         // the whole name of the Title above
     qint32 drawn = 0;
     qint32 border = 0;           // 0 None, 1 Square, 2 Round
-    ThreadFlag busy;             // 1 while a drawing thread has the item
-    quint64 drawThread = 0;
     double zoom = 0;             // pixels per tenth of a millimetre
     qint32 scrollToCaret = 0;
     qint32 suppressed = 0;       // hidden on output; its height counts as 0
@@ -93,7 +87,6 @@ struct PageItem : ParagraphValues {
     qint32 stopFont = 0;
     qint32 namesBefore = 0;      // name count where the text starts (a continuation: where the part before stopped)
     qint32 namesAfter = 0;       // name count where rendering stopped (set by the renderer)
-    ThreadFlag drawingOpen;      // 1 while a drawing output is open on the item
 };
 
 // The ordered items with a cursor: "before the first" or one item. Adding

@@ -12,6 +12,7 @@
 #include "render/text_output.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -35,8 +36,9 @@ int WidthUpTo(ReportTextRun& run, qsizetype at) {
 void ScrollToCaret(PageItem& item, double lineTop) {
     if (item.scrollToCaret == 0 || !tk::IsUiThread()) return;
     item.scrollToCaret = 0;
-    if (item.gadget == 0 || !tk::ControlExists(item.gadget) || !tk::ControlExists(kPageScrollArea)) return;
-    const double caretY = lineTop * item.zoom + tk::ControlY(item.gadget);
+    const qint32 canvas = WidgetOf(item).gadget;
+    if (canvas == 0 || !tk::ControlExists(canvas) || !tk::ControlExists(kPageScrollArea)) return;
+    const double caretY = lineTop * item.zoom + tk::ControlY(WidgetOf(item).gadget);
     const std::optional<qint32> target =
         ScrollTargetForCaret(caretY, tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea));
     if (!target) return;

@@ -8,6 +8,7 @@
 #include "render/page_measure.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -17,9 +18,9 @@ namespace {
 void MoveLaterItems(const PageItemList& list, qsizetype index, int delta, int deltaPixels) {
     for (qsizetype i = index + 1; i < list.Count(); ++i) {
         PageItem& later = *list.At(i);
-        if (later.gadget == 0) continue;
+        if (WidgetOf(later).gadget == 0) continue;
         later.canvasY += deltaPixels;
-        tk::MoveControl(later.gadget, tk::kLeaveUnchanged, tk::ControlY(later.gadget) + deltaPixels,
+        tk::MoveControl(WidgetOf(later).gadget, tk::kLeaveUnchanged, tk::ControlY(WidgetOf(later).gadget) + deltaPixels,
                         tk::kLeaveUnchanged, tk::kLeaveUnchanged);
         later.pageY += delta;
         if (userSettings.RenderVRuler != 0) later.drawn = 0;
@@ -38,11 +39,12 @@ void FitPageItemHeight(PageItem* item) {
         const int delta = measured - item->height;
         const int deltaPixels = RoundHalfEven(double(delta) * item->zoom);
         item->height = measured;
-        if (item->gadget != 0) {
-            const int before = tk::ControlHeight(item->gadget);
+        if (WidgetOf(*item).gadget != 0) {
+            const int before = tk::ControlHeight(WidgetOf(*item).gadget);
             const int pixels = RoundHalfEven(std::max(0.0, double(measured) * item->zoom));
-            tk::MoveControl(item->gadget, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::kLeaveUnchanged, pixels);
-            item->canvasHeight = pixels;
+            tk::MoveControl(WidgetOf(*item).gadget, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::kLeaveUnchanged,
+                            pixels);
+            WidgetOf(*item).canvasHeight = pixels;
             if (pixels > before) DrawPageItem(*item);
         }
         MoveLaterItems(list, list.IndexOf(item), delta, deltaPixels);

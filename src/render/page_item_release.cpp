@@ -13,33 +13,33 @@
 #include "render/page_item_release_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
 void ReleasePageItemResources(PageItem& item) {
-    Q_ASSERT(item.busy.load() == 0);
-    if (item.gadget != 0) {
-        tk::FreeControl(item.gadget);
-        item.gadget = 0;
-    }
+    const PageItemWidget& widget = WidgetOf(item);
+    Q_ASSERT(widget.busy.load() == 0);
+    if (widget.gadget != 0) tk::FreeControl(widget.gadget);
+    ForgetWidget(item);
     item.image.reset();
 }
 
 void DiscardPageItem(std::unique_ptr<PageItem> item) {
     if (!item) return;
-    if (item->busy.load() == 0) {
+    if (WidgetOf(*item).busy.load() == 0) {
         ReleasePageItemResources(*item);
         return;
     }
     // Its thread still draws into the item: the canvas stays, hidden.
-    if (item->gadget != 0) tk::ShowControl(item->gadget, false);
+    if (WidgetOf(*item).gadget != 0) tk::ShowControl(WidgetOf(*item).gadget, false);
     pageItemRelease.releaseLater.push_back(std::move(item));
 }
 
 void ReleaseFinishedPageItems() {
     auto& kept = pageItemRelease.releaseLater;
     const auto finished = std::stable_partition(kept.begin(), kept.end(),
-                                                [](const auto& item) { return item->busy.load() != 0; });
+                                                [](const auto& item) { return WidgetOf(*item).busy.load() != 0; });
     for (auto it = finished; it != kept.end(); ++it) ReleasePageItemResources(**it);
     kept.erase(finished, kept.end());
 }
@@ -60,7 +60,7 @@ void ClearPageItems(int waitMs) {
     for (;;) {
         int busy = 0;
         for (PageItem& item : list) {
-            if (item.busy.load() != 0)
+            if (WidgetOf(item).busy.load() != 0)
                 ++busy;
             else
                 ReleasePageItemResources(item);

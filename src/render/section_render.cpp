@@ -17,6 +17,7 @@
 #include "render/section_frame.h"
 #include "render/section_render_hooks.h"
 #include "toolkit/draw.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -102,8 +103,9 @@ SectionOutput OpenScratch(QImage& scratch) {
 }
 
 SectionOutput OpenCanvas(PageItem& item) {
-    if (item.drawingOpen.load() != 0 || !tk::StartDrawingCanvas(item.gadget)) return SectionOutput::None;
-    item.drawingOpen.store(1);
+    PageItemWidget& widget = WidgetOf(item);
+    if (widget.drawingOpen.load() != 0 || !tk::StartDrawingCanvas(widget.gadget)) return SectionOutput::None;
+    widget.drawingOpen.store(1);
     tk::ScaleDrawing(item.zoom, item.zoom);
     return SectionOutput::Item;
 }
@@ -125,8 +127,9 @@ SectionOutput OpenItemImage(PageItem& item, int pageWidth) {
         item.image.reset();
         return SectionOutput::None;
     }
-    if (item.drawingOpen.load() != 0 || !tk::StartDrawingImageObject(item.image.get())) return SectionOutput::None;
-    item.drawingOpen.store(1);
+    PageItemWidget& widget = WidgetOf(item);
+    if (widget.drawingOpen.load() != 0 || !tk::StartDrawingImageObject(item.image.get())) return SectionOutput::None;
+    widget.drawingOpen.store(1);
     tk::ScaleDrawing(scale, scale);
     return SectionOutput::Item;
 }
@@ -140,7 +143,7 @@ SectionOutput OpenOutput(PageItem& item, int draw, int outputOpen, int pageWidth
 
 void CloseOutput(PageItem& item, SectionOutput output) {
     if (output == SectionOutput::Scratch || output == SectionOutput::Item) tk::StopDrawing();
-    if (output == SectionOutput::Item) item.drawingOpen.store(0);
+    if (output == SectionOutput::Item) WidgetOf(item).drawingOpen.store(0);
 }
 
 // ---- content ----

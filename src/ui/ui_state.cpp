@@ -6,6 +6,7 @@
 #include "ui/icon_cache_state.h"
 #include "ui/main_menu_state.h"
 #include "ui/main_window_state.h"
+#include "ui/page_item_widgets.h"
 #include "ui/preview_state.h"
 #include "ui/toolbar_state.h"
 #include "ui/window_frame_state.h"
@@ -33,6 +34,7 @@ void ResetUiState() {
     previewImages.reset();
     toolbarItems.reset();
     windowHeaderTable.reset();
+    pageItemWidgets.reset();
 }
 
 }  // namespace qm

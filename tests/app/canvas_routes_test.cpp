@@ -33,6 +33,7 @@
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -66,7 +67,7 @@ protected:
         PageItem& item = pageItemList.Add();
         item.type = kReportTextSection;
         item.subjectId = 3;
-        item.gadget = kTextCanvas;
+        WidgetOf(item).gadget = kTextCanvas;
         item.zoom = 0.5;
         item.active = 1;
         item.text = u"Go"_s;

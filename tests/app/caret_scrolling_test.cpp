@@ -25,6 +25,7 @@
 #include "toolkit/font.h"
 #include "toolkit/registry.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 #include "ui/ui_state.h"
 
@@ -74,7 +75,7 @@ protected:
 
     static void Strike(const PageItem& item, Qt::Key key, const QString& typed = QString(),
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* canvas = tk::detail::ControlWidget(item.gadget);
+        QWidget* canvas = tk::detail::ControlWidget(WidgetOf(item).gadget);
         QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
         QApplication::sendEvent(canvas, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
@@ -90,7 +91,7 @@ protected:
     // The caret's line in the scroll area's content, from the item's canvas.
     static double CaretY(const PageItem& item) {
         for (const WordPosition& box : wordPositions.wordPositionList)
-            if (box.charIndex == item.caret) return tk::ControlY(item.gadget) + box.top * item.zoom;
+            if (box.charIndex == item.caret) return tk::ControlY(WidgetOf(item).gadget) + box.top * item.zoom;
         return -1;
     }
 };
@@ -99,9 +100,9 @@ TEST_F(CaretScrolling, TypingBelowTheVisiblePageScrollsItThere) {
     PageItem& item = LongText(80);
     Tick();
     ASSERT_EQ(Scrolled(), 0);
-    ASSERT_GT(tk::ControlY(item.gadget) + tk::ControlHeight(item.gadget), 2 * Visible())
+    ASSERT_GT(tk::ControlY(WidgetOf(item).gadget) + tk::ControlHeight(WidgetOf(item).gadget), 2 * Visible())
         << "the text's end lies well below the visible page";
-    tk::SetFocus(item.gadget);
+    tk::SetFocus(WidgetOf(item).gadget);
 
     Strike(item, Qt::Key_X, u"x"_s);
     Tick();
@@ -127,7 +128,7 @@ TEST_F(CaretScrolling, TypingBelowTheVisiblePageScrollsItThere) {
 
 TEST_F(CaretScrolling, KeysThatGoUpScrollBack) {
     PageItem& item = LongText(80);
-    tk::SetFocus(item.gadget);
+    tk::SetFocus(WidgetOf(item).gadget);
     Strike(item, Qt::Key_Period, u"."_s);
     Tick();
     ASSERT_GT(Scrolled(), 0);

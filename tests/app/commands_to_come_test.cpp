@@ -17,6 +17,7 @@
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
 #include "ui/toolbars.h"
+#include "ui/page_item_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,8 +64,8 @@ struct CommandsToCome : SessionWindow {
 
     void ClickFirstTitle() {
         for (PageItem& item : pageItemList) {
-            if (item.type != kTitleSection || item.gadget == 0) continue;
-            ClickAt(item.gadget, 10);
+            if (item.type != kTitleSection || WidgetOf(item).gadget == 0) continue;
+            ClickAt(WidgetOf(item).gadget, 10);
             return;
         }
         FAIL() << "the page has no title";

@@ -33,6 +33,7 @@
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 #include "ui/ui_state.h"
 #include "ui/window_state.h"
@@ -105,7 +106,7 @@ protected:
     }
     static int WaitingItems() {
         int waiting = 0;
-        for (const PageItem& item : pageItemList) waiting += item.gadget != 0 && item.drawn == 0;
+        for (const PageItem& item : pageItemList) waiting += WidgetOf(item).gadget != 0 && item.drawn == 0;
         return waiting;
     }
     static PageItem* TitleOf(qint32 subject) {

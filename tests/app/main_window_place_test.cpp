@@ -16,6 +16,7 @@
 #include "model/user_settings.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
+#include "ui/page_item_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -207,8 +208,8 @@ TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
 
     // A click on the first title puts the caret in its text; then keys.
     for (PageItem& item : pageItemList)
-        if (item.type == kTitleSection && item.gadget != 0) {
-            ClickAt(item.gadget, 10);
+        if (item.type == kTitleSection && WidgetOf(item).gadget != 0) {
+            ClickAt(WidgetOf(item).gadget, 10);
             break;
         }
     for (const QChar c : QStringLiteral("Reads")) {

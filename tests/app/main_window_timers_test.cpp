@@ -15,6 +15,7 @@
 #include "support/recording_sinks.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
+#include "ui/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 #include "ui/toolbar_state.h"
 
@@ -160,7 +161,7 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     // when it waits.
     MainMakePage({{kPageGapSection, 0}});
     PageItem& gap = *pageItemList.At(0);
-    gap.gadget = 900;
+    WidgetOf(gap).gadget = 900;
     const auto tick = [&] {
         gap.drawn = 0;
         OnTimer(kRedrawTimer);

@@ -41,6 +41,7 @@
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
 #include "support/child_environment.h"
+#include "ui/page_item_widgets.h"
 
 #include <httplib.h>
 
@@ -168,9 +169,9 @@ struct ParagraphSoakDriver : session_test::SessionWindow {
     // A click on the subject's title puts the caret at the end of its text.
     bool ClickTitle(qint32 subject) {
         for (PageItem& item : pageItemList) {
-            if (item.type != kTitleSection || item.subjectId != subject || item.gadget == 0) continue;
-            teacher_input::PointAt(item.gadget, QPoint(10, 5));
-            teacher_input::Click(item.gadget, QPoint(10, 5));
+            if (item.type != kTitleSection || item.subjectId != subject || WidgetOf(item).gadget == 0) continue;
+            teacher_input::PointAt(WidgetOf(item).gadget, QPoint(10, 5));
+            teacher_input::Click(WidgetOf(item).gadget, QPoint(10, 5));
             Settle();
             const PageItem* text = ActiveTextItem();
             return text != nullptr && text->subjectId == subject;

@@ -17,6 +17,7 @@
 #include "model/page_items_state.h"
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
+#include "ui/page_item_widgets.h"
 
 #include <functional>
 #include <string>
@@ -60,9 +61,9 @@ struct TypingWhileWaiting : SessionWindow {
     // goes to the end of that text.
     void ClickFirstTitle() {
         for (PageItem& item : pageItemList) {
-            if (item.type != kTitleSection || item.gadget == 0) continue;
-            teacher_input::PointAt(item.gadget, QPoint(10, 5));
-            teacher_input::Click(item.gadget, QPoint(10, 5));
+            if (item.type != kTitleSection || WidgetOf(item).gadget == 0) continue;
+            teacher_input::PointAt(WidgetOf(item).gadget, QPoint(10, 5));
+            teacher_input::Click(WidgetOf(item).gadget, QPoint(10, 5));
             Settle();
             return;
         }

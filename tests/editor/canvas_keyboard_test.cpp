@@ -38,6 +38,7 @@
 #include "ui/font_specs.h"
 #include "ui/main_menus.h"
 #include "ui/main_window_state.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -194,7 +195,7 @@ protected:
         tk::Event event;
         event.kind = tk::kEventControl;
         event.window = kMainWindow;
-        event.control = item.gadget;
+        event.control = WidgetOf(item).gadget;
         event.subtype = subtype;
         return event;
     }
@@ -235,7 +236,7 @@ constexpr Qt::KeyboardModifiers kShiftKey = Qt::ShiftModifier;
 // Presses and releases each key on the item's canvas, then hands the events
 // the canvas queued to the keyboard handler, as the main loop does.
 void Strike(const PageItem& item, const std::vector<Stroke>& strokes) {
-    QWidget* canvas = tk::detail::ControlWidget(item.gadget);
+    QWidget* canvas = tk::detail::ControlWidget(WidgetOf(item).gadget);
     ASSERT_NE(canvas, nullptr);
     const auto handleQueued = [] {
         for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
@@ -254,10 +255,10 @@ void Strike(const PageItem& item, const std::vector<Stroke>& strokes) {
 // The pointer moves onto the text and the text takes the focus, as before
 // typing: the text's character boxes are recorded.
 void PointInto(const PageItem& item) {
-    QWidget* canvas = tk::detail::ControlWidget(item.gadget);
+    QWidget* canvas = tk::detail::ControlWidget(WidgetOf(item).gadget);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), canvas->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(canvas, &enter);
-    tk::SetFocus(item.gadget);
+    tk::SetFocus(WidgetOf(item).gadget);
 }
 
 // How an item stands apart from an ordinary editable text of a fresh page.
@@ -717,13 +718,13 @@ TEST_F(CanvasKeyboard, AWordCorrectedOnLeavingKeepsTheFocusWhereItWent) {
     next.type = kReportTextSection;
     next.text = u"Next"_s;
     ArrangeEditorArea(1);
-    tk::SetFocus(next.gadget);
-    ASSERT_EQ(tk::FocusedControl(kMainWindow), next.gadget);
+    tk::SetFocus(WidgetOf(next).gadget);
+    ASSERT_EQ(tk::FocusedControl(kMainWindow), WidgetOf(next).gadget);
 
     HandleCanvasKeyboardEvent(CanvasEvent(left, tk::kSubLostFocus));
 
     EXPECT_EQ(left.text, u"Then [=he/she] ran"_s);
-    EXPECT_EQ(tk::FocusedControl(kMainWindow), next.gadget);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), WidgetOf(next).gadget);
 }
 
 TEST_F(CanvasKeyboard, OnlyAReportTextTakesKeysAndBoxes) {

@@ -37,6 +37,7 @@
 #include "toolkit/events.h"
 #include "toolkit/font.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -146,7 +147,7 @@ protected:
 
     static PageItem& Item(int index) { return *pageItemList.At(index); }
     static int Index(const PageItem& item) { return int(pageItemList.IndexOf(&item)); }
-    static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(item.gadget); }
+    static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(WidgetOf(item).gadget); }
 
     // What the keyboard half does when the pointer enters a text's canvas.
     static void RecordBoxes(PageItem& item) {
@@ -174,7 +175,7 @@ protected:
         tk::Event event;
         event.kind = tk::kEventControl;
         event.window = kMainWindow;
-        event.control = item.gadget;
+        event.control = WidgetOf(item).gadget;
         event.subtype = subtype;
         event.x = at.x();
         event.y = at.y();
@@ -240,11 +241,11 @@ TEST_F(CanvasMouse, OnlyMouseEventsOfPageCanvasesAreTaken) {
         int subtype;
         int taken;
     } cases[] = {
-        {"a click on a text", Item(kEnglish).gadget, tk::kSubClick, 1},
-        {"a move on a Blank Line", Item(12).gadget, tk::kSubMouseMove, 1},
-        {"a key goes to the keyboard half", Item(kEnglish).gadget, tk::kSubKeyDown, 0},
-        {"the wheel too", Item(kEnglish).gadget, tk::kSubWheel, 0},
-        {"a double click has no action", Item(kEnglish).gadget, tk::kSubDoubleClick, 0},
+        {"a click on a text", WidgetOf(Item(kEnglish)).gadget, tk::kSubClick, 1},
+        {"a move on a Blank Line", WidgetOf(Item(12)).gadget, tk::kSubMouseMove, 1},
+        {"a key goes to the keyboard half", WidgetOf(Item(kEnglish)).gadget, tk::kSubKeyDown, 0},
+        {"the wheel too", WidgetOf(Item(kEnglish)).gadget, tk::kSubWheel, 0},
+        {"a double click has no action", WidgetOf(Item(kEnglish)).gadget, tk::kSubDoubleClick, 0},
         {"a canvas of no item", kEditorToolbarCanvas, tk::kSubClick, 0},
         {"a control that is gone", tk::kLastDynamicControl, tk::kSubClick, 0},
     };
@@ -286,7 +287,7 @@ TEST_F(CanvasMouse, TitleClickPutsTheCaretAtTheEndOfItsTextEveryTime) {
     EXPECT_EQ(editorChoices.lastSubject, u"English"_s);
     EXPECT_EQ(canvasInput.statementSubHeading, u"Reading"_s);
     EXPECT_EQ(canvasInput.currentPageItem, &english);
-    EXPECT_EQ(tk::FocusedControl(kMainWindow), english.gadget);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), WidgetOf(english).gadget);
 
     Post(Item(kMathsTitle), tk::kSubClick, QPoint(300, 20));
     EXPECT_EQ(ActiveItems(), QList<int>{kMaths});
@@ -784,12 +785,12 @@ TEST_F(CanvasMouse, SelectionShowsOnTheCanvas) {
     PageItem& english = Item(kEnglish);
     RecordBoxes(english);
     DrawPageItem(english);
-    const QImage before = test::GrabControl(english.gadget);
+    const QImage before = test::GrabControl(WidgetOf(english).gadget);
     const QPoint from = PointOf(english, 0);
     const QPoint to = PointOf(english, 5);
     Press(english, from);
     Drag(english, to);
-    const QImage after = test::GrabControl(english.gadget, u"canvas_mouse_selection.png"_s);
+    const QImage after = test::GrabControl(WidgetOf(english).gadget, u"canvas_mouse_selection.png"_s);
     ASSERT_EQ(before.size(), after.size());
     // The selected word is tinted along its row; the words after it are as they were.
     const auto changed = [&](int fromX, int toX) {

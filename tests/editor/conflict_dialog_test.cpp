@@ -30,6 +30,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers_state.h"
 
@@ -293,7 +294,7 @@ TEST_F(ConflictDialog, PageItemsAreDrawnWhileItWaits) {
     item.height = 100;
     item.zoom = 0.5;
     item.overrun = -1;
-    item.gadget = tk::AddDynamicCanvas({kParent, 0, 0, 1050, 50, -1});
+    WidgetOf(item).gadget = tk::AddDynamicCanvas({kParent, 0, 0, 1050, 50, -1});
     SetTimerWork(kRedrawTimer, [] { DrawPageItems(); });
     tk::Event tick = OfKind(tk::kEventTimer, kParent);
     tick.timer = kRedrawTimer;

@@ -51,6 +51,7 @@
 #include "ui/font_specs.h"
 #include "ui/grade_menus_state.h"
 #include "ui/icon_cache_state.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -234,7 +235,7 @@ protected:
     }
 
     static PageItem& Item(int index) { return *pageItemList.At(index); }
-    static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(item.gadget); }
+    static QWidget* Widget(const PageItem& item) { return tk::detail::ControlWidget(WidgetOf(item).gadget); }
 
     static int Deliver() {
         int handled = 0;

@@ -18,6 +18,7 @@
 #include "model/user_settings.h"
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -116,15 +117,15 @@ TEST_F(ArrangeEditorAreaTest, TheZoomSetsTheCanvasColumn) {
 
         EXPECT_EQ(tk::ControlWidth(kReportPageArea), c.areaWidth);
         for (const PageItem& item : pageItemList) {
-            EXPECT_EQ(tk::ControlX(item.gadget), 25);
-            EXPECT_EQ(tk::ControlWidth(item.gadget), c.canvasWidth);
-            EXPECT_EQ(item.canvasWidth, c.canvasWidth);
-            EXPECT_EQ(item.canvasY, tk::ControlY(item.gadget));
+            EXPECT_EQ(tk::ControlX(WidgetOf(item).gadget), 25);
+            EXPECT_EQ(tk::ControlWidth(WidgetOf(item).gadget), c.canvasWidth);
+            EXPECT_EQ(WidgetOf(item).canvasWidth, c.canvasWidth);
+            EXPECT_EQ(item.canvasY, tk::ControlY(WidgetOf(item).gadget));
         }
-        EXPECT_EQ(tk::ControlY(Item(0).gadget), 25);
+        EXPECT_EQ(tk::ControlY(WidgetOf(Item(0)).gadget), 25);
         const PageItem& footer = Item(5);
         EXPECT_EQ(footer.height, 2510);
-        EXPECT_EQ(tk::ControlHeight(footer.gadget), c.footerHeight);
+        EXPECT_EQ(tk::ControlHeight(WidgetOf(footer).gadget), c.footerHeight);
         EXPECT_EQ(footer.canvasY, c.footerTop);
         EXPECT_EQ(tk::ScrollInnerWidth(kReportPageArea), c.innerWidth);
         EXPECT_EQ(tk::ScrollInnerHeight(kReportPageArea), c.innerHeight);
@@ -153,17 +154,17 @@ TEST_F(ArrangeEditorAreaTest, AnUnchangedAreaIsLeftAloneWithoutForce) {
     ASSERT_EQ(ArrangeEditorArea(0), 0) << "the first call arranges";
     MarkAllDrawn();
     PageItem& text = Item(3);
-    tk::MoveControl(text.gadget, 300, 400, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+    tk::MoveControl(WidgetOf(text).gadget, 300, 400, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
     text.text = Lines(6);
 
     EXPECT_EQ(ArrangeEditorArea(0), -1);
-    EXPECT_EQ(tk::ControlX(text.gadget), 300) << "nothing moved";
+    EXPECT_EQ(tk::ControlX(WidgetOf(text).gadget), 300) << "nothing moved";
     EXPECT_EQ(text.height, 120) << "nothing measured";
     for (const PageItem& item : pageItemList) EXPECT_EQ(item.drawn, 1);
 
     tk::MoveControl(kEditorSide, tk::kLeaveUnchanged, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 650);
     EXPECT_EQ(ArrangeEditorArea(0), 0) << "a new size arranges";
-    EXPECT_EQ(tk::ControlX(text.gadget), 25);
+    EXPECT_EQ(tk::ControlX(WidgetOf(text).gadget), 25);
     EXPECT_EQ(text.height, 240);
     EXPECT_EQ(editorArea.arrangedAreaHeight, 650 - 33);
 
@@ -203,7 +204,7 @@ TEST_F(ArrangeEditorAreaTest, NothingIsDoneWithoutTheEditorContainer) {
     BuildPage(OnePage(1));
     tk::FreeControl(kEditorSide);
     EXPECT_EQ(ArrangeEditorArea(1), 0);
-    EXPECT_EQ(Item(0).gadget, 0);
+    EXPECT_EQ(WidgetOf(Item(0)).gadget, 0);
     EXPECT_EQ(editorArea.arrangedAreaWidth, 0);
 }
 
@@ -331,19 +332,19 @@ TEST_F(ArrangeEditorAreaTest, CanvasesCarryTheirItemsAndHoldNoPixelsYet) {
     ArrangeEditorArea(1);
     for (PageItem& item : pageItemList) {
         SCOPED_TRACE(item.type);
-        ASSERT_NE(item.gadget, 0);
-        EXPECT_EQ(tk::ControlWindow(item.gadget), kMainWindow);
-        EXPECT_EQ(PageItemOfCanvas(item.gadget), &item);
-        EXPECT_EQ(tk::detail::ControlWidget(item.gadget)->isVisibleTo(tk::detail::ControlWidget(kReportPageArea)),
+        ASSERT_NE(WidgetOf(item).gadget, 0);
+        EXPECT_EQ(tk::ControlWindow(WidgetOf(item).gadget), kMainWindow);
+        EXPECT_EQ(PageItemOfCanvas(WidgetOf(item).gadget), &item);
+        EXPECT_EQ(tk::detail::ControlWidget(WidgetOf(item).gadget)->isVisibleTo(tk::detail::ControlWidget(kReportPageArea)),
                   item.type != kPageGapSection);
-        EXPECT_FALSE(tk::CanvasHasBackStore(item.gadget)) << "made by the first drawing";
+        EXPECT_FALSE(tk::CanvasHasBackStore(WidgetOf(item).gadget)) << "made by the first drawing";
     }
     test::GrabControl(kReportPageArea);
-    for (const PageItem& item : pageItemList) EXPECT_FALSE(tk::CanvasHasBackStore(item.gadget));
+    for (const PageItem& item : pageItemList) EXPECT_FALSE(tk::CanvasHasBackStore(WidgetOf(item).gadget));
 
     EXPECT_EQ(PageItemOfCanvas(kReportPageArea), nullptr);
     EXPECT_EQ(PageItemOfCanvas(0), nullptr);
-    const int canvas = Item(1).gadget;
+    const int canvas = WidgetOf(Item(1)).gadget;
     ClearPageItems(0);
     EXPECT_EQ(PageItemOfCanvas(canvas), nullptr) << "no item once the page is cleared";
 }
@@ -380,9 +381,9 @@ TEST_F(ArrangeEditorAreaTest, ChangedItemsAreMarkedForDrawing) {
     Item(0).height = 150;
     ArrangeEditorArea(1);
     EXPECT_EQ(Item(0).drawn, 0);
-    EXPECT_EQ(tk::ControlHeight(Item(0).gadget), 150);
+    EXPECT_EQ(tk::ControlHeight(WidgetOf(Item(0)).gadget), 150);
     EXPECT_EQ(Item(1).drawn, 1) << "moved, not resized";
-    EXPECT_EQ(tk::ControlY(Item(1).gadget), 175);
+    EXPECT_EQ(tk::ControlY(WidgetOf(Item(1)).gadget), 175);
 }
 
 TEST_F(ArrangeEditorAreaTest, ANarrowAreaKeepsAPositiveZoom) {
@@ -394,7 +395,7 @@ TEST_F(ArrangeEditorAreaTest, ANarrowAreaKeepsAPositiveZoom) {
         int below = 25;
         for (const PageItem& item : pageItemList) {
             EXPECT_GT(item.zoom, 0);
-            EXPECT_GT(tk::ControlWidth(item.gadget), 0);
+            EXPECT_GT(tk::ControlWidth(WidgetOf(item).gadget), 0);
             EXPECT_GE(item.canvasY, below);
             below = item.canvasY;
         }
@@ -411,7 +412,7 @@ TEST_F(ArrangeEditorAreaTest, AnItemWithoutACanvasKeepsItsPlaceInTheColumn) {
     ArrangeEditorArea(1);
     int top = 25;
     for (const PageItem& item : pageItemList) {
-        EXPECT_EQ(item.gadget, 0);
+        EXPECT_EQ(WidgetOf(item).gadget, 0);
         EXPECT_EQ(item.canvasY, top);
         top += item.height;
     }
@@ -473,9 +474,9 @@ TEST_F(ArrangeEditorAreaTest, ThePageAreaShowsTheColumnOfCanvases) {
     ASSERT_EQ(ArrangeEditorArea(1), 1);
     const quint32 shades[] = {0xC0E0FF, 0xFFE0C0, 0xE0FFE0};
     for (const PageItem& item : pageItemList) {
-        if (item.type == kPageGapSection || !tk::StartDrawingCanvas(item.gadget)) continue;
+        if (item.type == kPageGapSection || !tk::StartDrawingCanvas(WidgetOf(item).gadget)) continue;
         tk::FillOutput(item.type == kReportTextSection ? 0xFFFFFF : shades[item.type % 3]);
-        tk::FrameBox(0, 0, item.canvasWidth, item.canvasHeight, 0x808080);
+        tk::FrameBox(0, 0, WidgetOf(item).canvasWidth, WidgetOf(item).canvasHeight, 0x808080);
         tk::StopDrawing();
     }
     const QImage shot = test::GrabControl(kReportPageArea, u"editor_area_column.png"_s);
@@ -486,8 +487,8 @@ TEST_F(ArrangeEditorAreaTest, ThePageAreaShowsTheColumnOfCanvases) {
     EXPECT_EQ(shot.pixelColor(125, text.canvasY + 10), QColor(Qt::white));
     const PageItem& gap = Item(6);
     ASSERT_EQ(gap.type, kPageGapSection);
-    ASSERT_LT(gap.canvasY + gap.canvasHeight, kAreaHeight - 33);
-    EXPECT_EQ(shot.pixelColor(125, gap.canvasY + gap.canvasHeight / 2), background)
+    ASSERT_LT(gap.canvasY + WidgetOf(gap).canvasHeight, kAreaHeight - 33);
+    EXPECT_EQ(shot.pixelColor(125, gap.canvasY + WidgetOf(gap).canvasHeight / 2), background)
         << "the hidden gap shows the background";
     EXPECT_NE(shot.pixelColor(125, Item(7).canvasY + 10), background) << "the second page's Header";
 }

@@ -28,6 +28,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
+#include "ui/page_item_widgets.h"
 #include "ui/window_numbers.h"
 
 namespace qm {
@@ -106,7 +107,7 @@ protected:
     }
     PageItem& AddText(qint32 subject, const QString& text, qint32 canvasY) {
         PageItem& item = Add(kReportTextSection, subject, text, canvasY);
-        item.gadget = tk::AddDynamicCanvas({kMainWindow, 0, canvasY, 630, 30, kReportPageArea});
+        WidgetOf(item).gadget = tk::AddDynamicCanvas({kMainWindow, 0, canvasY, 630, 30, kReportPageArea});
         return item;
     }
     // A fresh page for the next row of a table.
@@ -171,7 +172,7 @@ TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
          [this] { At(kMathsText)->readOnly = 1; }, u"Maths"_s, 1170, -1, 99, 0, 0},
         {"a Subject End before the text stops the search", [] {}, u"Art"_s, 1970, -1, 99, 0, 0},
         {"a text without a canvas is not activated",
-         [this] { At(kMathsText)->gadget = 0; }, u"Maths"_s, 1170, -1, 99, 0, 0},
+         [this] { WidgetOf(*At(kMathsText)).gadget = 0; }, u"Maths"_s, 1170, -1, 99, 0, 0},
         {"an empty text puts the caret at its start",
          [this] { At(kMathsText)->text.clear(); }, u"Maths"_s, 1170, kMathsText, 12, 1, 1},
         {"a past report set's text is activated but never corrected",
@@ -199,7 +200,7 @@ TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
             EXPECT_EQ(text.selectionStart, text.caret);
             EXPECT_EQ(text.selectionEnd, text.caret);
             EXPECT_TRUE(editorChoices.selectedText.isEmpty());
-            EXPECT_EQ(tk::FocusedControl(kMainWindow), text.gadget);
+            EXPECT_EQ(tk::FocusedControl(kMainWindow), WidgetOf(text).gadget);
             EXPECT_EQ(drawn, QStringList{text.text.isEmpty() ? u"#6"_s : text.text});
             if (c.activated != kEnglishText) {
                 EXPECT_EQ(At(kEnglishText)->drawn, 0) << "the old caret is redrawn away";
@@ -308,8 +309,8 @@ TEST_F(SpellcheckerPanes, StackThePanesAtTheirOwnScale) {
         const int pixels = int(heights[size_t(i)] * 603.0 / 2100.0);
         EXPECT_EQ(tk::ControlY(kFirstPane + i), y);
         EXPECT_EQ(tk::ControlHeight(kFirstPane + i), pixels);
-        EXPECT_EQ(pane.canvasHeight, pixels);
-        EXPECT_EQ(pane.canvasWidth, 603);
+        EXPECT_EQ(WidgetOf(pane).canvasHeight, pixels);
+        EXPECT_EQ(WidgetOf(pane).canvasWidth, 603);
         y += pixels;
     }
     EXPECT_EQ(tk::ScrollInnerHeight(kPaneArea), y);

@@ -35,6 +35,7 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -99,7 +100,7 @@ protected:
     // A left click as Qt delivers it to the canvas, then the main loop's part:
     // the queued control events to the page's mouse handler.
     static void Click(const PageItem& item, QPoint at) {
-        QWidget* widget = tk::detail::ControlWidget(item.gadget);
+        QWidget* widget = tk::detail::ControlWidget(WidgetOf(item).gadget);
         ASSERT_NE(widget, nullptr);
         for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
                                          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
@@ -145,7 +146,7 @@ TEST_F(GridDemo, ThePupilsBookletHasTheBoxedFrontPageAndAGridAsHighAsItDraws) {
 
     PageItem* grid = FirstItemOf(kGridSection);
     ASSERT_NE(grid, nullptr);
-    ASSERT_NE(grid->gadget, 0);
+    ASSERT_NE(WidgetOf(*grid).gadget, 0);
     EXPECT_EQ(grid->readOnly, 0) << "the teacher's own form";
 
     // Drawn on an image of the item's height, as printing draws it.
@@ -160,7 +161,7 @@ TEST_F(GridDemo, ThePupilsBookletHasTheBoxedFrontPageAndAGridAsHighAsItDraws) {
     EXPECT_GT(drawn, 300) << "six rows of text and symbols";
 
     test::GrabControl(kReportPageArea, u"grid_demo_page.png"_s);
-    const QImage shot = test::GrabControl(grid->gadget, u"grid_demo_grid.png"_s);
+    const QImage shot = test::GrabControl(WidgetOf(*grid).gadget, u"grid_demo_grid.png"_s);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.height(), qRound(grid->height * grid->zoom));
 }
@@ -173,7 +174,7 @@ TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
     ASSERT_NE(grid, nullptr);
     const QString cells = grid->text;
 
-    const QImage shot = test::GrabControl(grid->gadget);
+    const QImage shot = test::GrabControl(WidgetOf(*grid).gadget);
     ASSERT_FALSE(shot.isNull());
     // Cells found by the background the demo gives them.
     const struct {

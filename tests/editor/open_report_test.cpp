@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "editor/editor_state.h"
 #include "editor/page_drawing.h"
 #include "editor/pupil_list.h"
-#include "editor/editor_state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items_state.h"
@@ -38,6 +38,7 @@
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_state.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -248,8 +249,8 @@ TEST_F(OpeningReports, ShowThePupilsNameAndParagraphOnThePage) {
     // only its frame, a written paragraph many times more.
     QList<int> ink;
     for (const PageItem& item : pageItemList) {
-        if (item.type != kReportTextSection || item.gadget == 0) continue;
-        const QImage shot = test::GrabControl(item.gadget);
+        if (item.type != kReportTextSection || WidgetOf(item).gadget == 0) continue;
+        const QImage shot = test::GrabControl(WidgetOf(item).gadget);
         int dark = 0;
         for (int y = 0; y < shot.height(); ++y)
             for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/sinks.h"
-#include "editor/page_drawing.h"
 #include "editor/editor_state.h"
+#include "editor/page_drawing.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
@@ -33,6 +33,7 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -75,8 +76,8 @@ protected:
         item.overrun = -1;
         if (withCanvas) {
             const int pixels = int(height * kZoom);
-            item.gadget = tk::AddDynamicCanvas({kWindow, 0, nextY, int(2100 * kZoom), pixels, -1});
-            EXPECT_NE(item.gadget, 0);
+            WidgetOf(item).gadget = tk::AddDynamicCanvas({kWindow, 0, nextY, int(2100 * kZoom), pixels, -1});
+            EXPECT_NE(WidgetOf(item).gadget, 0);
             nextY += pixels;
         }
         return item;
@@ -112,7 +113,7 @@ protected:
 
     int BusyItems() const {
         int busy = 0;
-        for (const PageItem& item : pageItemList) busy += item.busy.load() != 0 ? 1 : 0;
+        for (const PageItem& item : pageItemList) busy += WidgetOf(item).busy.load() != 0 ? 1 : 0;
         return busy;
     }
     // The threads of a test end before its items go.
@@ -322,14 +323,14 @@ protected:
         PageDrawing::TearDown();
     }
     QImage Grab(const PageItem& item, const QString& pngName = QString()) const {
-        QWidget* widget = tk::detail::ControlWidget(item.gadget);
+        QWidget* widget = tk::detail::ControlWidget(WidgetOf(item).gadget);
         if (widget == nullptr) return QImage();
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (!pngName.isEmpty()) image.save(qm_test::BinaryPath(u"/") + pngName);
         return image;
     }
     static void Scribble(const PageItem& item) {
-        if (!tk::StartDrawingCanvas(item.gadget)) return;
+        if (!tk::StartDrawingCanvas(WidgetOf(item).gadget)) return;
         tk::FillOutput(0x0000FF);
         tk::StopDrawing();
     }

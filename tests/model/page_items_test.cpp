@@ -100,25 +100,6 @@ TEST(PageItemList, TakingAllEmptiesTheList) {
     EXPECT_EQ(list.Next(), nullptr);
 }
 
-TEST(PageItem, DrawingFlagsBelongToTheItem) {
-    PageItem drawn;
-    drawn.text = u"Maths"_s;
-    drawn.busy.store(1);
-    drawn.drawingOpen.store(1);
-    const PageItem copy = drawn;
-    EXPECT_EQ(copy.text, u"Maths"_s);
-    EXPECT_EQ(copy.busy.load(), 0);
-    EXPECT_EQ(copy.drawingOpen.load(), 0);
-    PageItem beingDrawn;
-    beingDrawn.busy.store(1);
-    beingDrawn = PageItem();
-    EXPECT_EQ(beingDrawn.busy.load(), 1) << "new values do not take an item from its thread";
-    PageItem idle;
-    idle = drawn;
-    EXPECT_EQ(idle.text, u"Maths"_s);
-    EXPECT_EQ(idle.busy.load(), 0);
-}
-
 TEST(PageItem, RedrawMarksOnlyTheType) {
     PageItemList& list = pageItemList;
     for (qint32 type : {6, 0, 6, 13}) {

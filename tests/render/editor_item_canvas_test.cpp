@@ -32,6 +32,7 @@
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -110,7 +111,7 @@ protected:
         item.type = kReportTextSection;
         item.height = 300;
         item.border = 1;
-        item.gadget = canvas;
+        WidgetOf(item).gadget = canvas;
         item.zoom = 1;
         item.pageY = 400;
         item.overrun = -1;
@@ -229,7 +230,7 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
         ASSERT_EQ(tk::GetState(34), c.scrolled);
         caretScroll.editorScrollTarget = -7;
         PageItem item = EditedItem();
-        item.gadget = c.gadget ? inArea : 0;
+        WidgetOf(item).gadget = c.gadget ? inArea : 0;
         item.zoom = 0.5;
         item.caret = 3;
         item.scrollToCaret = c.scrollToCaret;

@@ -11,6 +11,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -44,19 +45,19 @@ protected:
             item.height = 100;
             item.pageY = 300 + 100 * index;
             item.zoom = 2;
-            item.gadget = tk::AddDynamicCanvas({kPageItemHeightsWindow, 10, 10 + 200 * index, 400, 200, kPageScrollArea});
-            ASSERT_NE(item.gadget, 0);
+            WidgetOf(item).gadget = tk::AddDynamicCanvas({kPageItemHeightsWindow, 10, 10 + 200 * index, 400, 200, kPageScrollArea});
+            ASSERT_NE(WidgetOf(item).gadget, 0);
         }
     }
     void TearDown() override {
-        for (const PageItem& item : pageItemList) tk::FreeControl(item.gadget);
+        for (const PageItem& item : pageItemList) tk::FreeControl(WidgetOf(item).gadget);
         tk::CloseWindow(kPageItemHeightsWindow);
         PageTest::TearDown();
     }
     static PageItem* Item(int index) { return pageItemList.At(index); }
     static QList<int> CanvasTops() {
         QList<int> tops;
-        for (const PageItem& item : pageItemList) tops.append(tk::ControlY(item.gadget));
+        for (const PageItem& item : pageItemList) tops.append(tk::ControlY(WidgetOf(item).gadget));
         return tops;
     }
     QStringList drawnTexts;
@@ -88,7 +89,7 @@ TEST_F(FitHeight, ALaterCanvasMovesByTheChangeInPixels) {
         FitPageItemHeight(text);
 
         EXPECT_EQ(text->height, c.height);
-        EXPECT_EQ(tk::ControlHeight(text->gadget), c.canvasHeight);
+        EXPECT_EQ(tk::ControlHeight(WidgetOf(*text).gadget), c.canvasHeight);
         EXPECT_EQ(CanvasTops(), c.tops);
         EXPECT_EQ(Item(2)->pageY, c.nextPageY);
         EXPECT_EQ(Item(0)->pageY, 300) << "items above stay";

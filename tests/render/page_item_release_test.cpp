@@ -22,6 +22,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -50,16 +51,16 @@ protected:
 
     PageItem& AddItem(PageItemList& list) {
         PageItem& item = list.Add();
-        item.gadget = tk::AddDynamicCanvas({kPageItemReleaseWindow, 0, 0, 100, 20});
+        WidgetOf(item).gadget = tk::AddDynamicCanvas({kPageItemReleaseWindow, 0, 0, 100, 20});
         item.image = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
-        canvases.push_back(item.gadget);
+        canvases.push_back(WidgetOf(item).gadget);
         images.push_back(item.image);
         return item;
     }
     // A drawing thread on `item`: set busy here, as the user-interface thread
     // does before it starts one.
     void Draw(PageItem& item, bool finishesSoon) {
-        item.busy.store(1);
+        WidgetOf(item).busy.store(1);
         PageItem* drawn = &item;
         threads.emplace_back([this, drawn, finishesSoon] {
             if (finishesSoon)
@@ -68,7 +69,7 @@ protected:
                 while (!finish.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             drawn->text = u"drawn"_s;
             drawn->drawn = 1;
-            drawn->busy.store(0);
+            WidgetOf(*drawn).busy.store(0);
         });
     }
     int LiveCanvases() const {

@@ -14,6 +14,7 @@
 #include "model/settings_state.h"
 #include "page_fixture.h"
 #include "text/text_state.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(ReportPage, ItemsCarryTheirLimitsAndSubject) {
     EXPECT_EQ(text.headingText, u"Art"_s);
     EXPECT_EQ(text.caret, 7);
     EXPECT_EQ(text.drawn, 0);
-    EXPECT_EQ(text.gadget, 0);
+    EXPECT_EQ(WidgetOf(text).gadget, 0);
     const PageItem& grid = Item(3);
     EXPECT_EQ(grid.minHeight, -4);
     EXPECT_EQ(grid.maxHeight, -4);

@@ -28,6 +28,7 @@
 #include "toolkit/font.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
+#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -196,17 +197,17 @@ TEST_F(SectionLayoutTest, SurfacesMeasureTheirHeightAndGridsWhatTheGridGives) {
 
 TEST_F(SectionLayoutTest, MeasuringDoesNotNeedTheOutputADrawingThreadHolds) {
     PageItem item = Item(kReportTextSection, 100, 0, u"some words"_s);
-    item.drawingOpen.store(1);
+    WidgetOf(item).drawingOpen.store(1);
     EXPECT_EQ(RenderSection(item, {.draw = false}), 40);
-    EXPECT_EQ(item.drawingOpen.load(), 1);
+    EXPECT_EQ(WidgetOf(item).drawingOpen.load(), 1);
     // Drawing waits for its turn: nothing, and the start y.
     EXPECT_EQ(RenderSection(item), 0);
     EXPECT_EQ(item.drawn, 0);
-    EXPECT_EQ(item.drawingOpen.load(), 1);
-    item.drawingOpen.store(0);
+    EXPECT_EQ(WidgetOf(item).drawingOpen.load(), 1);
+    WidgetOf(item).drawingOpen.store(0);
     RenderSection(item);
     EXPECT_EQ(item.drawn, 1);
-    EXPECT_EQ(item.drawingOpen.load(), 0);
+    EXPECT_EQ(WidgetOf(item).drawingOpen.load(), 0);
 }
 
 TEST_F(SectionRender, ImagesAreKeptWhileTheirSizeHolds) {
@@ -575,7 +576,7 @@ TEST_F(SectionOnScreen, APastReportSetIsDrawnInGreys) {
         SCOPED_TRACE(dimmed ? "past report set" : "current report set");
         schoolRecords.currentReportId = shown;
         PageItem item = Item(kReportTextSection, 150, 1, u"Dimmed words"_s);
-        item.gadget = canvas;
+        WidgetOf(item).gadget = canvas;
         item.zoom = 0.5;
         RenderSection(item);
         EXPECT_EQ(item.drawn, 1);
