@@ -1,5 +1,6 @@
 #include "core/sinks.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtDebug>
 
@@ -32,9 +33,22 @@ void ReportRequestTick(int bar, int percent) {
 }
 
 int WaitWithEvents(int ms) {
-    if (sinks.pump) sinks.pump(ms);
+    if (sinks.pump) sinks.pump(ms, nullptr);
     else if (ms > 0) QThread::msleep(ulong(ms));
     return 0;
+}
+
+bool WaitWithEventsUntil(const std::atomic<int>& flag, int ms) {
+    const auto set = [&flag] { return flag.load(std::memory_order_acquire) != 0; };
+    if (sinks.pump) {
+        sinks.pump(ms, &flag);
+        return set();
+    }
+    // No interface to keep alive: a short poll is all the waiting there is.
+    QElapsedTimer clock;
+    clock.start();
+    while (!set() && clock.elapsed() < ms) QThread::usleep(200);
+    return set();
 }
 
 bool TransferCancelled() { return progressState.transferCancelled.load() != 0; }

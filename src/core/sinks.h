@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 namespace qm {
@@ -61,9 +62,10 @@ struct Sinks {
     // The request is still running, `percent` of the way (a running count
     // modulo 100 when the end is unknown), shown on status bar `bar` (0 none).
     std::function<void(int bar, int percent)> requestTick;
-    // Keeps the interface alive for about `ms` while the caller waits; only
-    // Cancel buttons act. Without it the thread just sleeps.
-    std::function<void(int ms)> pump;
+    // Keeps the interface alive for about `ms` while the caller waits, or
+    // until `until` (when given) is nonzero; only Cancel buttons act. Without
+    // it the thread just sleeps.
+    std::function<void(int ms, const std::atomic<int>* until)> pump;
     void reset() { *this = Sinks(); }
 };
 inline Sinks sinks;
@@ -77,6 +79,10 @@ void ReportRequestStarted();
 void ReportRequestTick(int bar, int percent);
 // Processes window events for `ms` (or sleeps when no pump is installed). Returns 0.
 int WaitWithEvents(int ms);
+// The same, ending as soon as `flag` is nonzero: its setter, on another
+// thread, wakes the wait (tk::WakeEventWait) instead of leaving it to find
+// out at the slice's end. True when the flag is set.
+bool WaitWithEventsUntil(const std::atomic<int>& flag, int ms);
 
 // The Cancel button of the connection progress window was pressed since the
 // current request started. Safe on any thread.

@@ -50,7 +50,9 @@ struct TransportSettings {
     int pollMs = 100;            // progress poll; a stall is counted in polls
     int retryPauseMs = 500;      // before the fifth and later attempts
     int errorPageWaitMs = 2000;  // after an HTML or application-server page
-    int curlStartDelayMs = 20;
+    // A pause before each transfer; none by default, since the worker holds up
+    // nothing by starting at once and a queue of saves would wait it out each time.
+    int curlStartDelayMs = 0;
     qint64 maxReplyBytes = kDefaultMaxReplyBytes;
     qint64 maxImageReplyBytes = kDefaultMaxImageReplyBytes;  // "downloadimage"
     std::function<void(const TransportAttempt&)> attemptObserver;  // tests

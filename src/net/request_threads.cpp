@@ -20,6 +20,8 @@ int ServerRequestThread(RequestRecord* record) {
         record->error = QString::fromLatin1(kRequestMemoryError);
     }
     record->done.store(1, std::memory_order_release);
+    // The record may be gone from here on: the waiter owns it.
+    tk::WakeEventWait();
     return 0;
 }
 
@@ -57,7 +59,8 @@ void WaitForRequest(RequestRecord& record, RequestThread thread, int statusBar, 
     do {
         ReportRequestTick(statusBar, step % 100);
         ++step;
-        WaitWithEvents(sliceMs);
+        // The worker wakes the wait as it ends: no slice is waited out.
+        WaitWithEventsUntil(record.done, sliceMs);
     } while (record.done.load(std::memory_order_acquire) != 1);
     // The worker ends right after its last write; joining releases its handle.
     if (!ended) tk::JoinThread(thread, -1);

@@ -57,7 +57,9 @@ RequestThread StartRequestThread(RequestProcedure procedure, RequestRecord& reco
 
 // Waits up to 250 ms for the thread, then pumps events in slices of sliceMs
 // until done, at least once, showing the step count modulo 100 as progress in
-// the first field of `statusBar` when that bar exists.
+// the first field of `statusBar` when that bar exists. A slice ends as soon
+// as the request does; one that starts after it handles what is pending and
+// returns.
 void WaitForRequest(RequestRecord& record, RequestThread thread, int statusBar, int sliceMs = 31);
 
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 #include <mutex>
@@ -97,6 +98,75 @@ void Keep(QList<Event>& kept, Event event) {
     kept.append(std::move(event));
 }
 
+using StopCheck = std::function<bool()>;
+
+// WaitForEvent that also returns once `stop` holds, looked at after everything
+// Qt dispatches.
+bool WaitForEventOr(int ms, const StopCheck& stop) {
+    AssertUiThread("tk::WaitForEvent");
+    Q_ASSERT_X(!detail::InCallback(), "tk::WaitForEvent", "waiting inside a bound callback");
+    if (detail::InCallback()) return false;
+    detail::EnsureInstalled();
+    if (!QueueEmpty()) return true;
+    if (stop && stop()) return false;
+    if (ms == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !QueueEmpty();
+    }
+
+    // Each round blocks until Qt has dispatched something: an event of ours,
+    // or the deadline timer, whose tick only wakes the round. No loop object
+    // and no wake-up write per event, so an idle window costs little.
+    static QTimer* deadline = [] {
+        auto* timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        return timer;
+    }();
+    QElapsedTimer clock;
+    clock.start();
+    while (QueueEmpty() && !(stop && stop())) {
+        if (ms > 0) {
+            const qint64 left = ms - clock.elapsed();
+            if (left <= 0) break;
+            deadline->setTimerType(left <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
+            deadline->start(int(left));
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    deadline->stop();
+    return !QueueEmpty();
+}
+
+// The pumps' loop: `ms` of quiet time, at most `capMs` in all, or until `stop`
+// holds; then what is pending is handled once more without waiting.
+void Pump(int ms, qint64 capMs, PumpTake take, bool busyCursor, const StopCheck& stop) {
+    if (detail::InCallback()) return;
+    QList<Event> kept;
+    QElapsedTimer clock;
+    clock.start();
+    if (busyCursor) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    ++pumpDepth;
+    int quiet = 0;
+    bool stopped = stop && stop();
+    while ((stopped || quiet < ms) && clock.elapsed() < capMs) {
+        Event event = PollEvent();
+        if (event.kind == kEventNone && !stopped) {
+            WaitForEventOr(10, stop);
+            TakeQueued(event);
+        }
+        if (event.kind != kEventNone) {
+            if (!take || !take(event)) Keep(kept, std::move(event));
+            continue;
+        }
+        if (stopped) break;  // the pending events are handled: the wait is over
+        stopped = stop && stop();
+        if (!stopped) quiet += 10;
+    }
+    --pumpDepth;
+    if (busyCursor) QGuiApplication::restoreOverrideCursor();
+    RequeueFront(kept);
+}
+
 }  // namespace
 
 namespace detail {
@@ -158,39 +228,7 @@ Event PollEvent() {
     return event;
 }
 
-bool WaitForEvent(int ms) {
-    AssertUiThread("tk::WaitForEvent");
-    Q_ASSERT_X(!detail::InCallback(), "tk::WaitForEvent", "waiting inside a bound callback");
-    if (detail::InCallback()) return false;
-    detail::EnsureInstalled();
-    if (!QueueEmpty()) return true;
-    if (ms == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return !QueueEmpty();
-    }
-
-    // Each round blocks until Qt has dispatched something: an event of ours,
-    // or the deadline timer, whose tick only wakes the round. No loop object
-    // and no wake-up write per event, so an idle window costs little.
-    static QTimer* deadline = [] {
-        auto* timer = new QTimer(qApp);
-        timer->setSingleShot(true);
-        return timer;
-    }();
-    QElapsedTimer clock;
-    clock.start();
-    while (QueueEmpty()) {
-        if (ms > 0) {
-            const qint64 left = ms - clock.elapsed();
-            if (left <= 0) break;
-            deadline->setTimerType(left <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
-            deadline->start(int(left));
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    deadline->stop();
-    return !QueueEmpty();
-}
+bool WaitForEvent(int ms) { return WaitForEventOr(ms, {}); }
 
 Event WaitEvent(int ms) {
     AssertUiThread("tk::WaitEvent");
@@ -210,23 +248,27 @@ bool TakeAndDropEvent(int ms) {
     return true;
 }
 
-void PumpEventsFor(int ms, PumpTake take, bool busyCursor) {
-    if (detail::InCallback()) return;
-    QList<Event> kept;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 cap = qint64(ms) * 10 + 1000;
-    if (busyCursor) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    ++pumpDepth;
-    int quiet = 0;
-    while (quiet < ms && clock.elapsed() < cap) {
-        Event event = WaitEvent(10);
-        if (event.kind == kEventNone) quiet += 10;
-        else if (!take || !take(event)) Keep(kept, std::move(event));
-    }
-    --pumpDepth;
-    if (busyCursor) QGuiApplication::restoreOverrideCursor();
-    RequeueFront(kept);
+void PumpEventsFor(int ms, PumpTake take, bool busyCursor) { Pump(ms, qint64(ms) * 10 + 1000, take, busyCursor, {}); }
+
+bool PumpEventsUntil(const std::atomic<int>& flag, int ms, PumpTake take, bool busyCursor) {
+    const auto set = [&flag] { return flag.load(std::memory_order_acquire) != 0; };
+    Pump(ms, qint64(ms) * 10 + 1000, take, busyCursor, set);
+    return set();
+}
+
+bool PumpEventsUntilPainted(int window, int limitMs, PumpTake take) {
+    QWidget* widget = detail::WindowWidget(window);
+    if (widget == nullptr) return false;
+    const QPointer<QWidget> guard(widget);
+    const auto exposed = [&guard] {
+        const QWindow* handle = guard ? guard->window()->windowHandle() : nullptr;
+        return handle != nullptr && handle->isExposed();
+    };
+    Pump(limitMs, limitMs, take, false, exposed);
+    if (!exposed()) return false;
+    // Exposing painted what was there; what changed since is painted now.
+    guard->repaint();
+    return true;
 }
 
 void WaitWithEvents(int steps, PumpTake take) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 namespace tk {
@@ -127,6 +128,17 @@ using PumpTake = bool (*)(const Event&);
 // exceeds 10 times `ms` plus one second, so a stream of events cannot hold it
 // forever. `busyCursor` shows the busy pointer meanwhile.
 void PumpEventsFor(int ms, PumpTake take = nullptr, bool busyCursor = true);
+
+// The pump of PumpEventsFor that also ends as soon as `flag` is nonzero (its
+// setter calls WakeEventWait); true when it was. A flag set already still
+// lets what Qt has pending be handled once, so a wait always keeps the
+// interface alive.
+bool PumpEventsUntil(const std::atomic<int>& flag, int ms, PumpTake take = nullptr, bool busyCursor = true);
+
+// Pumps, with PumpEventsFor's rules, until `window` is on screen, then paints
+// it at once; at most `limitMs`. False when the limit came first or there is
+// no such window. An exposed window is painted without waiting.
+bool PumpEventsUntilPainted(int window, int limitMs, PumpTake take = nullptr);
 
 // `steps` pumps of one 10 ms wait each, with the pump's rules.
 void WaitWithEvents(int steps, PumpTake take = nullptr);

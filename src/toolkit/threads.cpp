@@ -116,6 +116,11 @@ bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs) {
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+void WakeEventWait() {
+    // A posted call ends Qt's sleep in its dispatcher; running it does nothing.
+    if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+}
+
 bool IsUiThread() {
     const QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) return std::this_thread::get_id() == programThread;

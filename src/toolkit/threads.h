@@ -29,6 +29,12 @@ bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs = 2);
 
 void SleepMs(int ms);
 
+// Makes a wait of the user-interface thread for events look again at what it
+// waits for: a worker calls it after setting the flag that wait watches, and
+// touches nothing of the waiter's after that. No effect without an
+// application object.
+void WakeEventWait();
+
 // True on the user-interface thread: the application object's thread, or the
 // thread that started the program while there is no application object.
 bool IsUiThread();

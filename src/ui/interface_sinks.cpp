@@ -16,7 +16,7 @@ void InstallInterfaceSinks() {
     sinks.progress = &ShowTransferWindow;
     sinks.requestStarted = [] { tk::EnableControl(kTransferCancelButton, true); };
     sinks.requestTick = &ShowRequestProgress;
-    sinks.pump = &PumpEventsFor;
+    sinks.pump = &PumpEventsUntil;
 }
 
 }  // namespace qm

@@ -18,6 +18,9 @@ namespace qm {
 namespace {
 
 constexpr int kWindowWidth = 700;
+// How long a progress window waits to be put on screen before its operation
+// starts anyway: a window system that shows nothing must not hold the work.
+constexpr int kFirstPaintLimitMs = 250;
 const QString kCancelling = QStringLiteral("Cancelling, please wait...");
 
 // The line of one step: a counter when the sequence has more than one line.
@@ -123,7 +126,7 @@ void ShowTransferWindow(const QString& text, int steps, int cancellable) {
         tk::ShowWindow(kConnectionProgressWindow);
         tk::SetKeepAbove(kConnectionProgressWindow, true);
     }
-    PumpEventsFor(70);
+    tk::PumpEventsUntilPainted(kConnectionProgressWindow, kFirstPaintLimitMs, &ActOnControl);
 }
 
 void ShowPrintProgress(const QString& text, int steps, int cancellable) {
@@ -149,7 +152,7 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable) {
         tk::ShowWindow(kPrintingProgressWindow);
         tk::SetKeepAbove(kPrintingProgressWindow, true);
     }
-    PumpEventsFor(70);
+    tk::PumpEventsUntilPainted(kPrintingProgressWindow, kFirstPaintLimitMs, &ActOnControl);
 }
 
 void ShowRequestProgress(int bar, int percent) {
@@ -169,6 +172,11 @@ void PumpEventsFor(int ms) {
     // Everything else that comes meanwhile (keys typed into the page, clicks,
     // a window closed) is delivered once the wait is over.
     tk::PumpEventsFor(std::max(ms, 10), &ActOnControl, false);
+}
+
+void PumpEventsUntil(int ms, const std::atomic<int>* flag) {
+    if (flag == nullptr) PumpEventsFor(ms);
+    else tk::PumpEventsUntil(*flag, std::max(ms, 10), &ActOnControl, false);
 }
 
 void CancelTransfer() {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include "core/sinks.h"
 #include "ui/window_numbers.h"
 
@@ -41,6 +43,8 @@ void ShowRequestProgress(int bar, int percent);
 // every other event is kept and delivered, in order, once the wait is over.
 // Bound callbacks still run.
 void PumpEventsFor(int ms);
+// The same, ending as soon as `flag` (when given) is nonzero; the sinks' pump.
+void PumpEventsUntil(int ms, const std::atomic<int>* flag);
 
 // The Cancel button of window 6.
 void CancelTransfer();

@@ -39,9 +39,9 @@ struct TypingWhileWaiting : SessionWindow {
         sinks.progress = [](const QString& text, int steps, int cancellable) {
             ShowTransferWindow(text, steps, cancellable);
         };
-        sinks.pump = [this](int ms) {
+        sinks.pump = [this](int ms, const std::atomic<int>* until) {
             if (whileWaiting) std::exchange(whileWaiting, nullptr)();
-            PumpEventsFor(ms);
+            PumpEventsUntil(ms, until);
         };
         tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
         DrawStudentOverviewGrid();

@@ -79,7 +79,7 @@ TEST_F(SenderTest, WaitingPumpsEventsAndTicksTheBarEvenForAQuickReply) {
     int pumps = 0;
     QList<int> bars;
     sinks.requestStarted = [&started] { ++started; };
-    sinks.pump = [&pumps](int) { ++pumps; };
+    sinks.pump = [&pumps](int, const std::atomic<int>*) { ++pumps; };
     sinks.requestTick = [&bars](int bar, int) { bars.append(bar); };
     EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getusers", QString(), 12345), 1);
     sinks.reset();

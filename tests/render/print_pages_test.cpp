@@ -276,7 +276,7 @@ TEST_F(PrintedJobs, MoveTheProgressBarAndProcessEventsAfterEachSide) {
     tk::SetRange(199, 0, 100);
     std::vector<int> seen;  // the bar's value whenever events are processed
     const auto pump = sinks.pump;
-    sinks.pump = [&seen](int) { seen.push_back(tk::GetState(199)); };
+    sinks.pump = [&seen](int, const std::atomic<int>*) { seen.push_back(tk::GetState(199)); };
     MakePupil(3, false);
     const struct {
         int booklet;

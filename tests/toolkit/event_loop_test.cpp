@@ -3,6 +3,7 @@
 #include "tk_fixture.h"
 
 #include "toolkit/menus.h"
+#include "toolkit/threads.h"
 #include "toolkit/timers.h"
 
 #include <QAction>
@@ -13,6 +14,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <thread>
 
 using namespace tk;
 using namespace tktest;
@@ -145,6 +149,68 @@ TEST_F(ExampleWindow, PumpEndsEvenWhenEventsNeverStop) {
     PumpEventsFor(50);
     RemoveTimer(kWin, 9);
     EXPECT_GT(ticks, 0) << "the pump ran Qt while it waited";
+}
+
+// A wait for a worker ends with the worker's flag, however long its slice;
+// the events that came meanwhile are kept in their order, and a flag set
+// before the wait still lets the caller act on what is pending.
+TEST_F(ExampleWindow, PumpUntilAFlagEndsWithItAndKeepsWhatCame) {
+    const struct {
+        const char* name;
+        bool setBefore;
+    } cases[] = {{"set by a worker during the wait", false}, {"set before the wait", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> done{c.setBefore ? 1 : 0};
+        for (int menu : {1, 2, 3}) PostEvent(tktest::kWin, menu);
+        static std::vector<int> acted;  // the pump takes a plain function
+        acted.clear();
+        std::thread worker;
+        if (!c.setBefore)
+            worker = std::thread([&done] {
+                SleepMs(20);
+                done.store(1, std::memory_order_release);
+                WakeEventWait();
+            });
+        // A minute of quiet time: only the flag can end this wait in time.
+        const bool ended = PumpEventsUntil(done, 60000, [](const Event& e) {
+            if (e.kind != kEventMenu || e.menu != 2) return false;
+            acted.push_back(e.menu);
+            return true;
+        });
+        if (worker.joinable()) worker.join();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(acted, std::vector<int>{2});
+        std::vector<int> left;
+        for (const Event& e : Drain())
+            if (e.kind == kEventMenu) left.push_back(e.menu);
+        EXPECT_EQ(left, (std::vector<int>{1, 3}));
+    }
+}
+
+// A window waited for until it is on screen: a hidden or unknown one gives
+// up at the limit; a shown one is painted with what it holds now.
+TEST_F(ExampleWindow, PumpUntilPaintedPaintsAShownWindowAndGivesUpOnAHiddenOne) {
+    constexpr int kHidden = 61;
+    ASSERT_TRUE(OpenWindow(kHidden, 200, 100, QStringLiteral("Hidden"), 0));
+    EXPECT_FALSE(PumpEventsUntilPainted(kHidden, 30));
+    EXPECT_FALSE(PumpEventsUntilPainted(kHidden + 1, 30));
+    CloseWindow(kHidden);
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QWidget* label = widget(cLabel);
+    label->installEventFilter(&counter);
+    SetText(cLabel, QStringLiteral("changed"));
+    EXPECT_TRUE(PumpEventsUntilPainted(tktest::kWin, 5000));
+    EXPECT_GT(counter.paints, 0);
+    label->removeEventFilter(&counter);
+    Drain();
 }
 
 TEST_F(ExampleWindow, TimersTickCoalesceAndStop) {

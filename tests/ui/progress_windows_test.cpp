@@ -13,6 +13,7 @@
 #include "ui/progress_windows.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QProgressBar>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -268,6 +269,35 @@ TEST_F(ProgressTest, ShowingAProgressWindowLeavesTheKeyboardWhereItWas) {
         show(QString(), 0, 0);
     }
     tk::CloseWindow(kTyping);
+}
+
+// A step's line is on screen before the work it names starts: the call
+// returns once the window has been drawn with it, first line or later one.
+TEST_F(ProgressTest, EachLineIsDrawnBeforeTheCallReturns) {
+    struct PaintedText : QObject {
+        QString last;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) last = qobject_cast<QLabel*>(watched)->text();
+            return false;
+        }
+    };
+    const struct {
+        int line;
+        void (*show)(const QString&, int, int);
+    } windows[] = {{kTransferStatusLine, &ShowTransferWindow}, {kPrintStatusLine, &ShowPrintProgress}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.line);
+        PaintedText painted;
+        QWidget* line = tk::detail::ControlWidget(w.line);
+        ASSERT_NE(qobject_cast<QLabel*>(line), nullptr);
+        line->installEventFilter(&painted);
+        w.show("Sending the first", 2, 1);
+        EXPECT_EQ(painted.last, "1/2 - Sending the first...");
+        w.show("Sending the second", 0, 1);
+        EXPECT_EQ(painted.last, "2/2 - Sending the second...");
+        line->removeEventFilter(&painted);
+        w.show(QString(), 0, 0);
+    }
 }
 
 TEST_F(ProgressTest, CancelButtonWorksOutsideThePumpToo) {
