@@ -34,7 +34,7 @@ inline void InstallSilentSinks() {
     sinks.progress = [](const QString&, int, int) {};
     sinks.requestStarted = [] {};
     sinks.requestTick = [](int, int) {};
-    sinks.pump = [](int) {};
+    sinks.pump = [](int, const std::atomic<int>*) {};
 }
 
 // The logic layers run under QCoreApplication, as in the program and the
