@@ -5,78 +5,20 @@
 // under 1 s; opening a pupil from the service (its progress window shown,
 // the document asked for, the window hidden) well under 100 ms.
 
-#include "bench_hub.h"
-#include "bench_report_set.h"
-#include "bench_support.h"
+#include "bench_saving_school.h"
 #include "core/sinks.h"
-#include "model/content_state.h"
-#include "model/records_state.h"
-#include "model/session_state.h"
-#include "model/signed_in.h"
 #include "sync/paragraph_saving.h"
 #include "sync/pupil_document.h"
-#include "sync/report_set_paragraphs.h"
 #include "ui/interface_sinks.h"
 #include "ui/progress_windows.h"
-
-#include <QDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kWaitsPupils = 100;
-constexpr int kWaitsSubjects = 1;
-constexpr int kWaitsReport = 7;
-constexpr int kWaitsFirstParagraph = 100001;  // the generated set numbers them so
-constexpr int kWaitsStatusBar = 8;            // the progress window's, as opening a pupil names it
-const QString kWaitsLogin = QStringLiteral("teacher1");
-const QString kWaitsPassword = QStringLiteral("Heather2025");
+constexpr int kWaitsStatusBar = 8;  // the progress window's, as opening a pupil names it
 
-struct WaitsSchool : bench::BenchHub {
-    bool ready = false;
-
-    WaitsSchool() {
-        bench::EnsureApplication();
-        if (!StartHub(bench::GeneratedReportSet(kWaitsPupils, kWaitsSubjects))) return;
-        const QString root = QDir(dir.path()).canonicalPath();
-        qm::dataFolders.programDataFolder = root + QStringLiteral("/data/");
-        qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder + QStringLiteral("brackenfield/");
-        qm::dataFolders.documentsFolder = qm::dataFolders.programDataFolder + QStringLiteral("data/");
-        qm::dataFolders.userFolder = root + QStringLiteral("/user/");
-        QDir().mkpath(qm::dataFolders.userFolder);
-        qm::startupState.loginMode = 0;
-        qm::signedIn.currentUserId = 1;
-        qm::schoolRecords.currentReportId = kWaitsReport;
-        ready = qm::DownloadParagraphs(kWaitsLogin, kWaitsPassword, kWaitsReport, 0) == kWaitsPupils;
-        if (!ready) error = "the paragraphs did not arrive";
-    }
-
-    // Every pupil's paragraph edited once more, as queueing leaves it.
-    void QueueEdits(int round) const {
-        QList<qm::PendingParagraph>& queue = qm::reportContent.pendingParagraphList;
-        queue.clear();
-        for (int pupil = 1; pupil <= kWaitsPupils; ++pupil) {
-            const QString key = QString::number(kWaitsFirstParagraph - 1 + pupil);
-            const qm::ParagraphRecord& p = qm::reportContent.paragraphMap[key];
-            qm::PendingParagraph e;
-            e.id = key.toInt();
-            e.original = p.original;
-            e.checksum = p.checksum;
-            e.user = 1;
-            e.document = p.document_id;
-            e.report = kWaitsReport;
-            e.student = pupil;
-            e.subject = p.subject_id;
-            e.state = 2;
-            e.assessment = 2;
-            e.words = 10;
-            e.text = QStringLiteral("[Forename] writes with care, round %1.").arg(round);
-            e.grade = p.grade;
-            queue.append(e);
-        }
-    }
-};
+using WaitsSchool = bench::SavingSchool;
 
 WaitsSchool& WaitsSchoolOnce() {
     static WaitsSchool school;
@@ -106,9 +48,9 @@ void BM_SaveHundredParagraphsWithInterface(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        school.QueueEdits(++round);
+        school.QueueEdits(QStringLiteral("[Forename] writes with care, round %1."), ++round);
         state.ResumeTiming();
-        qm::SaveParagraphs(kWaitsLogin, kWaitsPassword, 0);
+        qm::SaveParagraphs(school.login, school.password, 0);
         if (!qm::reportContent.pendingParagraphList.isEmpty()) {
             state.SkipWithError("not every paragraph was saved");
             return;
@@ -128,12 +70,12 @@ void BM_OpenPupilFromServiceWithInterface(benchmark::State& state) {
     const InterfaceInstalled installed;
     int pupil = 0;
     for (auto _ : state) {
-        pupil = pupil % kWaitsPupils + 1;
+        pupil = pupil % WaitsSchool::kPupils + 1;
         qm::ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
-        const int paragraphs = qm::DownloadDocument(kWaitsLogin, kWaitsPassword, 0, 5000 + pupil, pupil, 101,
-                                                    kWaitsReport, 0, 3, kWaitsStatusBar);
+        const int paragraphs = qm::DownloadDocument(school.login, school.password, 0, 5000 + pupil, pupil, 101,
+                                                    WaitsSchool::kReport, 0, 3, kWaitsStatusBar);
         qm::ShowTransferProgress(QString(), 0, 0);
-        if (paragraphs != kWaitsSubjects) {
+        if (paragraphs != WaitsSchool::kSubjects) {
             state.SkipWithError("the pupil's paragraphs did not arrive");
             return;
         }
