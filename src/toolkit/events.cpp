@@ -98,17 +98,21 @@ void Keep(QList<Event>& kept, Event event) {
     kept.append(std::move(event));
 }
 
-using StopCheck = std::function<bool()>;
+// The stop of a wait that only its time or an event ends.
+struct NeverStop {
+    bool operator()() const { return false; }
+};
 
 // WaitForEvent that also returns once `stop` holds, looked at after everything
 // Qt dispatches.
-bool WaitForEventOr(int ms, const StopCheck& stop) {
+template <typename Stop>
+bool WaitForEventOr(int ms, const Stop& stop) {
     AssertUiThread("tk::WaitForEvent");
     Q_ASSERT_X(!detail::InCallback(), "tk::WaitForEvent", "waiting inside a bound callback");
     if (detail::InCallback()) return false;
     detail::EnsureInstalled();
     if (!QueueEmpty()) return true;
-    if (stop && stop()) return false;
+    if (stop()) return false;
     if (ms == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return !QueueEmpty();
@@ -124,7 +128,7 @@ bool WaitForEventOr(int ms, const StopCheck& stop) {
     }();
     QElapsedTimer clock;
     clock.start();
-    while (QueueEmpty() && !(stop && stop())) {
+    while (QueueEmpty() && !stop()) {
         if (ms > 0) {
             const qint64 left = ms - clock.elapsed();
             if (left <= 0) break;
@@ -139,7 +143,8 @@ bool WaitForEventOr(int ms, const StopCheck& stop) {
 
 // The pumps' loop: `ms` of quiet time, at most `capMs` in all, or until `stop`
 // holds; then what is pending is handled once more without waiting.
-void Pump(int ms, qint64 capMs, PumpTake take, bool busyCursor, const StopCheck& stop) {
+template <typename Stop>
+void Pump(int ms, qint64 capMs, PumpTake take, bool busyCursor, const Stop& stop) {
     if (detail::InCallback()) return;
     QList<Event> kept;
     QElapsedTimer clock;
@@ -147,7 +152,7 @@ void Pump(int ms, qint64 capMs, PumpTake take, bool busyCursor, const StopCheck&
     if (busyCursor) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     ++pumpDepth;
     int quiet = 0;
-    bool stopped = stop && stop();
+    bool stopped = stop();
     while ((stopped || quiet < ms) && clock.elapsed() < capMs) {
         Event event = PollEvent();
         if (event.kind == kEventNone && !stopped) {
@@ -159,7 +164,7 @@ void Pump(int ms, qint64 capMs, PumpTake take, bool busyCursor, const StopCheck&
             continue;
         }
         if (stopped) break;  // the pending events are handled: the wait is over
-        stopped = stop && stop();
+        stopped = stop();
         if (!stopped) quiet += 10;
     }
     --pumpDepth;
@@ -228,7 +233,7 @@ Event PollEvent() {
     return event;
 }
 
-bool WaitForEvent(int ms) { return WaitForEventOr(ms, {}); }
+bool WaitForEvent(int ms) { return WaitForEventOr(ms, NeverStop{}); }
 
 Event WaitEvent(int ms) {
     AssertUiThread("tk::WaitEvent");
@@ -248,7 +253,7 @@ bool TakeAndDropEvent(int ms) {
     return true;
 }
 
-void PumpEventsFor(int ms, PumpTake take, bool busyCursor) { Pump(ms, qint64(ms) * 10 + 1000, take, busyCursor, {}); }
+void PumpEventsFor(int ms, PumpTake take, bool busyCursor) { Pump(ms, qint64(ms) * 10 + 1000, take, busyCursor, NeverStop{}); }
 
 bool PumpEventsUntil(const std::atomic<int>& flag, int ms, PumpTake take, bool busyCursor) {
     const auto set = [&flag] { return flag.load(std::memory_order_acquire) != 0; };
