@@ -82,7 +82,7 @@ QString GetSaveStatusName(qint32 status) {
 namespace {
 
 // `settleSent`: an entry at 1 goes back to 0 in the list too.
-int WriteQueue(bool settleSent, bool* written) {
+int WriteQueue(bool settleSent, IstackBackup backup, bool* written) {
     PreferenceFile file;
     file.groupSeparator = true;
     int groups = 0;
@@ -100,11 +100,15 @@ int WriteQueue(bool settleSent, bool* written) {
     bool ok = false;
     if (!dataFolders.userFolder.isEmpty()) {
         const QString path = dataFolders.userFolder + QStringLiteral("istack.txt");
-        const QString backup = dataFolders.userFolder + QStringLiteral("istack.bak");
-        const QByteArray previous = ExistingContent(path);
-        ok = WriteFileAtomically(path, PreferenceFileBytes(file));
-        // The backup follows only a good write, so it never holds the newer queue.
-        if (ok && (previous.isEmpty() || !WriteFileAtomically(backup, previous))) QFile::remove(backup);
+        if (backup == IstackBackup::kKeep) {
+            ok = WriteFileAtomically(path, PreferenceFileBytes(file));
+        } else {
+            const QString backupPath = dataFolders.userFolder + QStringLiteral("istack.bak");
+            const QByteArray previous = ExistingContent(path);
+            ok = WriteFileAtomically(path, PreferenceFileBytes(file));
+            // The backup follows only a good write, so it never holds the newer queue.
+            if (ok && (previous.isEmpty() || !WriteFileAtomically(backupPath, previous))) QFile::remove(backupPath);
+        }
     }
     if (written != nullptr) *written = ok;
     return groups;
@@ -112,11 +116,11 @@ int WriteQueue(bool settleSent, bool* written) {
 
 }  // namespace
 
-int WriteIstackFile(bool* written) { return WriteQueue(true, written); }
+int WriteIstackFile(bool* written) { return WriteQueue(true, IstackBackup::kTakePrevious, written); }
 
-bool WriteIstackFileDuringSave() {
+bool WriteIstackFileDuringSave(IstackBackup backup) {
     bool written = false;
-    WriteQueue(false, &written);
+    WriteQueue(false, backup, &written);
     return written;
 }
 

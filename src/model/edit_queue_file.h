@@ -30,10 +30,15 @@ QString GetSaveStatusName(qint32 status);      // "Not saved", "Error", "Saved"
 // none). `written` (optional) is false when the file could not be written:
 // both files are then as they were. Cost: linear in the queue.
 int WriteIstackFile(bool* written = nullptr);
+// Whether a write during a save moves the previous file to "istack.bak".
+enum class IstackBackup { kTakePrevious, kKeep };
+
 // The same file, written while a save is under way: an entry sent in this
 // save stays at 1 in the list (it is not sent twice), though the file holds
-// it at 0 as always. False when the file could not be written.
-bool WriteIstackFileDuringSave();
+// it at 0 as always. With kKeep "istack.bak" stays as it is: a save's first
+// write has put the queue as the save found it there. False when the file
+// could not be written.
+bool WriteIstackFileDuringSave(IstackBackup backup = IstackBackup::kTakePrevious);
 
 // The entry's key, given on first request; unique for the run.
 qint32 QueueEntryKey(PendingParagraph& entry);

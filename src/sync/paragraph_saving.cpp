@@ -113,12 +113,21 @@ qint32 LookUpDocumentId(const QString& userName, const QString& password, qint32
 
 // ---- one request ----
 
+struct SaveRun {
+    QString userName;
+    QString password;
+    bool reopenOpenPupil = false;
+    // "istack.bak" holds the queue as this save found it once the first
+    // write is done: later writes of the save leave it, a write less each.
+    bool backupTaken = false;
+};
+
 // The checksum of the text about to go is in the queue file before the
 // request leaves: should the reply be lost, or the program killed once the
 // service stored it, the stored text is still known as the teacher's own.
 // Every text sent is remembered (the last few), as any of them may be the
 // one stored: a request can be lost before the service sees it or after.
-void RecordSending(qint32 key) {
+void RecordSending(SaveRun& run, qint32 key) {
     constexpr qsizetype kRemembered = 8;
     PendingParagraph& entry = Queue()[IndexOfKey(key)];
     const qint32 check = ComputeTextChecksum(entry.text);
@@ -126,7 +135,8 @@ void RecordSending(qint32 key) {
     entry.sentchecks.append(check);
     if (entry.sentchecks.size() > kRemembered) entry.sentchecks.removeFirst();
     CrashPoint("save.sent.write.before");
-    WriteIstackFileDuringSave();
+    if (WriteIstackFileDuringSave(run.backupTaken ? IstackBackup::kKeep : IstackBackup::kTakePrevious))
+        run.backupTaken = true;
     CrashPoint("save.sent.write.after");
 }
 
@@ -241,12 +251,6 @@ void TakeOtherText(qint32 key, const SaveReply& reply) {
     WriteLocalCopy(entry.id, paragraph);
     SettleParagraph(key, reply.otherText, reply.otherChecksum);
 }
-
-struct SaveRun {
-    QString userName;
-    QString password;
-    bool reopenOpenPupil = false;
-};
 
 // Neither answer drops typed words unseen: the text not chosen becomes the
 // newest local backup of the paragraph, the first that Local restore offers.
@@ -366,7 +370,7 @@ PassGoes SaveEntry(SaveRun& run, qint32 key, bool& firstRequest, int length) {
             Queue()[IndexOfKey(key)].document = document;
         }
     }
-    RecordSending(key);
+    RecordSending(run, key);
     const PendingParagraph& entry = Queue().at(IndexOfKey(key));
     const QString body = BuildSaveParagraphBody(run.userName, run.password, entry);
     const RequestOptions options = SaveRequestOptions(entry, firstRequest ? length : 0);
@@ -440,7 +444,7 @@ int SaveParagraphs(const QString& userName, const QString& password, int tellWhe
         for (const PendingParagraph& entry : Queue())
             if (entry.status == 0) BackupParagraph(entry);
         if (startupState.loginMode != 1) {
-            SaveRun run{userName, password, false};
+            SaveRun run{userName, password};
             RunPass(run);
             if (SendAgain()) RunPass(run);
             ShowTransferProgress(QString(), 0, 0);

@@ -271,8 +271,10 @@ bool PumpEventsUntilPainted(int window, int limitMs, PumpTake take) {
     };
     Pump(limitMs, limitMs, take, false, exposed);
     if (!exposed()) return false;
-    // Exposing painted what was there; what changed since is painted now.
-    guard->repaint();
+    // Exposing painted what was there; what changed since is painted now,
+    // and only that: a window told something new at every step redraws the
+    // lines that changed, not itself whole.
+    QCoreApplication::sendPostedEvents(guard->window(), QEvent::UpdateRequest);
     return true;
 }
 

@@ -310,6 +310,43 @@ TEST_F(ParagraphSaving, AnAcceptedSaveUpdatesTheMapsAndLeavesTheQueue) {
     }
 }
 
+// Each text is in the queue file, with its checksum as sent, before its
+// request goes; meanwhile "istack.bak" holds the queue as the save found it,
+// and the save's last write moves the file before it there, as every write
+// outside a save does.
+TEST_F(ParagraphSaving, EachTextIsInTheQueueFileBeforeItGoesBesideTheQueueTheSaveFound) {
+    ASSERT_GT(OpenPupil(1), 0);
+    const auto bytesOf = [](const char* name) {
+        QFile file(dataFolders.userFolder + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    Queue() = {EditOf(1001, QStringLiteral("Reads with care.")), NewEdit(1, kMaths, QStringLiteral("Counts in fives.")),
+               EditOf(1002, QStringLiteral("Joins letters."))};
+    const QStringList texts = {Queue()[0].text, Queue()[1].text, Queue()[2].text};
+    WriteIstackFile();
+    const QByteArray found = bytesOf("istack.txt");
+    QByteArray lastDuringSave;
+    beforeRequest = [&](int request, int) {
+        SCOPED_TRACE(request);
+        lastDuringSave = bytesOf("istack.txt");
+        EXPECT_EQ(bytesOf("istack.bak"), found);
+        // The earlier entries are settled: the one going is the file's first.
+        PreferenceFile file;
+        ParsePreferenceBytes(file, lastDuringSave);
+        EXPECT_EQ(PreferenceGroups(file).size(), texts.size() - request + 1);
+        PreferenceGroup(file, QStringLiteral("1"));
+        const QString going = texts.at(request - 1);
+        EXPECT_EQ(DecodeServerText(ReadPreferenceString(file, QStringLiteral("text"))), going);
+        EXPECT_EQ(ReadPreferenceString(file, QStringLiteral("sentcheck")),
+                  QString::number(ComputeTextChecksum(going)));
+    };
+    Save();
+    beforeRequest = nullptr;
+    EXPECT_EQ(announced.size(), texts.size());
+    EXPECT_TRUE(Queue().isEmpty());
+    EXPECT_EQ(bytesOf("istack.bak"), lastDuringSave);
+}
+
 TEST_F(ParagraphSaving, TheDocumentIdIsLookedUpAndAskedForOnlyInTheCurrentSet) {
     // Pupils 1 (document 101) and 7 (none yet) listed in the current set.
     for (const StudentRecord& s : std::as_const(schoolRecords.studentList)) {

@@ -36,6 +36,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+bool SameBytes(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 std::string HashDigest(const std::string& salt, const std::string& digest, int iterations) {
     unsigned char out[32];
     PKCS5_PBKDF2_HMAC(digest.data(), int(digest.size()), reinterpret_cast<const unsigned char*>(salt.data()),
@@ -176,8 +180,17 @@ bool Store::CheckPassword(int64_t user, const std::string& passwordDigest) {
     s.Bind(1, user);
     if (!s.Step()) return false;
     const std::string expected = s.Text(1);
+    // Every request carries the password: the slow hash runs once per
+    // credential and digest, not once per request. A new credential has a new
+    // salt and so a new stored hash, which no remembered check matches.
+    const auto known = verified_.find(user);
+    if (known != verified_.end() && known->second.storedHash == expected &&
+        SameBytes(known->second.digest, passwordDigest))
+        return true;
     const std::string actual = HashDigest(s.Text(0), passwordDigest, hashIterations_);
-    return expected.size() == actual.size() && CRYPTO_memcmp(expected.data(), actual.data(), actual.size()) == 0;
+    if (!SameBytes(expected, actual)) return false;
+    verified_[user] = VerifiedPassword{expected, passwordDigest};
+    return true;
 }
 
 void Store::SetUserDeleted(int64_t user, bool deleted) {

@@ -5,6 +5,7 @@
 // their members in wire order.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +63,14 @@ public:
     void SetMeta(const std::string& key, const std::string& value);
 
 private:
+    struct VerifiedPassword {
+        std::string storedHash;  // the credential it was checked against
+        std::string digest;
+    };
+
     sqlite3* db_ = nullptr;
     int hashIterations_ = 20000;
+    std::map<int64_t, VerifiedPassword> verified_;  // by user: the last digest that matched
 };
 
 }  // namespace localhub
