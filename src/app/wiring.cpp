@@ -1,9 +1,7 @@
 #include "app/wiring.h"
 
 #include "editor/batchscribe.h"
-#include "editor/canvas_mouse_state.h"
 #include "editor/conflict_dialog.h"
-#include "editor/context_menus.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_state.h"
 #include "editor/group_buttons.h"
@@ -17,7 +15,6 @@
 #include "editor/statement_list.h"
 #include "editor/statement_list_drawing.h"
 #include "editor/status_grids.h"
-#include "editor/text_insertion.h"
 #include "handlers/attendance_editing.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/output_commands.h"
@@ -110,19 +107,6 @@ void WireDrawing() {
 }
 
 void WireEditor() {
-    CanvasMouseHooks& c = canvasMouseHooks;
-    c.textContextMenu = ShowTextContextMenu;
-    c.gridContextMenu = ShowGridContextMenu;
-    c.gradeMenu = ShowGradeMenu;
-    // The menu tells ability words from rewriting actions by the text itself.
-    c.aiMenu = [](PageItem& item, int) { ShowAiActionMenu(item); };
-    c.showBankStatements = [](const QString& bank, int reload, const QString& heading, int favourites) {
-        ShowBankStatements(bank, reload, heading, favourites);
-    };
-    editorHooks.autoCorrectWordAtCaret = [] { AutoCorrectWordAtCaret(); };
-    editorHooks.queueChangedParagraphs = [] { QueueChangedParagraphs(); };
-    pupilListHooks.buildStatusGrid = [](qint32 student) { BuildStatusGrid(student); };
-    pupilListHooks.buildAssessmentGrid = [](qint32 student) { BuildAssessmentGrid(student); };
     // Typed figures are saved or dropped by the teacher's answer, never
     // silently, when the main window is left while editing.
     leaveMainWindowHooks.finishAttendanceEditing = [] { FinishAttendanceEditing(false); };
@@ -170,11 +154,7 @@ void CheckWired() {
            m.drawStatementList, m.headingGroup, m.showPreviewPage);
     const StatementListHooks& l = statementListHooks;
     AllSet("statementListHooks", l.listStatements, l.switchState, l.setSwitchState);
-    const CanvasMouseHooks& c = canvasMouseHooks;
-    AllSet("canvasMouseHooks", c.textContextMenu, c.gridContextMenu, c.gradeMenu, c.aiMenu, c.showBankStatements);
-    AllSet("editor", editorHooks.autoCorrectWordAtCaret, editorHooks.queueChangedParagraphs,
-           pupilListHooks.buildStatusGrid, pupilListHooks.buildAssessmentGrid,
-           leaveMainWindowHooks.finishAttendanceEditing);
+    AllSet("editor", leaveMainWindowHooks.finishAttendanceEditing);
 }
 
 }  // namespace

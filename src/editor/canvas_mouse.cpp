@@ -12,8 +12,11 @@
 #include "core/sinks.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
+#include "editor/context_menus.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
+#include "editor/statement_list.h"
+#include "editor/status_grids.h"
 #include "editor/text_insertion.h"
 #include "model/content_state.h"
 #include "model/editor_choices_state.h"
@@ -98,8 +101,7 @@ void ShowBankFor(const PageItem& item) {
     canvasInput.statementLanguage = item.language;
     canvasInput.statementCountry = item.country;
     canvasInput.statementListKey = key;
-    if (canvasMouseHooks.showBankStatements)
-        canvasMouseHooks.showBankStatements(item.bank, 0, canvasInput.statementSubHeading, 1);
+    ShowBankStatements(item.bank, 0, canvasInput.statementSubHeading, 1);
 }
 
 // The sub-heading and Title above a clicked text, then its bank.
@@ -158,8 +160,7 @@ void ClickTitle(PageItem& title, int subtype) {
         }
     }
     // A grade chosen here is uploaded: only where the subject's text may change.
-    if (subtype == tk::kSubRightClick && MayEditText(*stop) && canvasMouseHooks.gradeMenu)
-        canvasMouseHooks.gradeMenu(*stop);
+    if (subtype == tk::kSubRightClick && MayEditText(*stop)) ShowGradeMenu(*stop);
 }
 
 // ---- margin controls ----
@@ -185,8 +186,8 @@ void UpdateStatusRecord(PageItem& item) {
     ValuesOf(*status) = ValuesOf(item);
     // A new record waits for the grids' next rebuild.
     if (!appended) {
-        if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(-1);
-        if (pupilListHooks.buildAssessmentGrid) pupilListHooks.buildAssessmentGrid(-1);
+        BuildStatusGrid(-1);
+        BuildAssessmentGrid(-1);
     }
     item.drawn = 0;
 }
@@ -211,7 +212,8 @@ void RunAiAction(PageItem& item) {
         }
         return;
     }
-    if (canvasMouseHooks.aiMenu) canvasMouseHooks.aiMenu(item, item.text.isEmpty() ? 0 : 1);
+    // The menu tells ability words from rewriting actions by the text itself.
+    ShowAiActionMenu(item);
 }
 
 void CopyExpandedText(const PageItem& item) {
@@ -306,8 +308,7 @@ void PressOrDragInText(PageItem& item, int subtype) {
 
 void MouseInText(PageItem& item, int subtype) {
     // The word the caret is about to leave.
-    if (subtype == tk::kSubLeftDown && MayEditText(item) && item.active == 1 && editorHooks.autoCorrectWordAtCaret)
-        editorHooks.autoCorrectWordAtCaret();
+    if (subtype == tk::kSubLeftDown && MayEditText(item) && item.active == 1) AutoCorrectWordAtCaret();
     if (!CaretEditable(item)) return;
     if (canvasInput.selectionDragging == 1 || subtype == tk::kSubLeftDown || subtype == tk::kSubRightClick)
         PressOrDragInText(item, subtype);
@@ -322,7 +323,7 @@ void MouseInText(PageItem& item, int subtype) {
     }
     if (subtype == tk::kSubRightClick) {
         canvasInput.selectionDragging = 0;
-        if (canvasMouseHooks.textContextMenu) canvasMouseHooks.textContextMenu(item);
+        ShowTextContextMenu(item);
     }
 }
 
@@ -392,16 +393,15 @@ void MouseOnGrid(PageItem& item, const tk::Event& event) {
             ClickGridMargin(item);
         else
             ClickGridCell(item);
-    } else if (event.subtype == tk::kSubRightClick && canvasMouseHooks.gridContextMenu) {
-        canvasMouseHooks.gridContextMenu(item);
+    } else if (event.subtype == tk::kSubRightClick) {
+        ShowGridContextMenu(item);
     }
 }
 
 void MouseOnOtherKind(PageItem& item, const tk::Event& event) {
     const bool graded =
         item.type == kSubHeadingSection || item.type == kPreTextSection || item.type == kPostTextSection;
-    if (graded && event.subtype == tk::kSubRightClick && MayEditText(item) && canvasMouseHooks.gradeMenu)
-        canvasMouseHooks.gradeMenu(item);
+    if (graded && event.subtype == tk::kSubRightClick && MayEditText(item)) ShowGradeMenu(item);
 }
 
 }  // namespace

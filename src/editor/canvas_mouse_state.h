@@ -1,12 +1,10 @@
 #pragma once
 
-// The globals of the page canvases' mouse and keyboard handlers, and the
-// procedures of later parts that a click calls. User-interface thread only.
+// The globals of the page canvases' mouse and keyboard handlers.
+// User-interface thread only.
 
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace qm {
 
@@ -30,20 +28,5 @@ struct CanvasInputState {
     void reset() { *this = CanvasInputState(); }
 };
 inline CanvasInputState canvasInput;
-
-// An empty entry does nothing.
-struct CanvasMouseHooks {
-    // The popup menus of a right click and of the AI button.
-    std::function<void(PageItem& item)> textContextMenu;
-    std::function<void(PageItem& item)> gridContextMenu;
-    std::function<void(PageItem& item)> gradeMenu;
-    // rewriting 0: the ability words for an empty text; 1: the rewriting actions.
-    std::function<void(PageItem& item, int rewriting)> aiMenu;
-    // ShowBankStatements(bank, reload, heading, favourites).
-    std::function<void(const QString& bank, int reload, const QString& heading, int favourites)>
-        showBankStatements;
-    void reset() { *this = CanvasMouseHooks(); }
-};
-inline CanvasMouseHooks canvasMouseHooks;
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "editor/save_list_window.h"
 #include "editor/editor_state.h"
+#include "editor/status_grids.h"
 #include "model/content_state.h"
 #include "model/edit_queue_file.h"
 #include "model/page_items.h"
@@ -138,8 +139,8 @@ int QueueChangedParagraphs() {
     for (PageItem& item : pageItemList)
         if (item.type == kReportTextSection || item.type == kGridSection) queued = QueueItem(item) || queued;
     if (queued) {
-        if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(reportPage.currentStudentId);
-        if (pupilListHooks.buildAssessmentGrid) pupilListHooks.buildAssessmentGrid(reportPage.currentStudentId);
+        BuildStatusGrid(reportPage.currentStudentId);
+        BuildAssessmentGrid(reportPage.currentStudentId);
         FillSaveList();
     }
     WriteIstackFile();

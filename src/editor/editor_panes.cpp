@@ -4,6 +4,7 @@
 
 #include "editor/editor_panes_state.h"
 #include "editor/editor_state.h"
+#include "editor/text_insertion.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items_state.h"
@@ -138,7 +139,7 @@ int GoToSubjectText(const QString& subject) {
     PageItem* text = SubjectText(*title);
     if (text == nullptr || text->readOnly != 0 || !tk::ControlExists(WidgetOf(*text).gadget)) return 0;
     ActivateText(*text);
-    if (MayAutoCorrect(*text) && editorHooks.autoCorrectWordAtCaret) editorHooks.autoCorrectWordAtCaret();
+    if (MayAutoCorrect(*text)) AutoCorrectWordAtCaret();
     return 0;
 }
 

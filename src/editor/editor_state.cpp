@@ -23,14 +23,12 @@ void ResetEditorState() {
     conflictDialog.reset();
     spellcheckState.reset();
     canvasInput.reset();
-    canvasMouseHooks.reset();
     statementList.reset();
     printingState.reset();
     localRestore.reset();
     editorArea.reset();
     openReport.reset();
     openDocument.reset();
-    editorHooks.reset();
     pupilListHooks.reset();
     pageDrawing.reset();
     programExit.reset();

@@ -41,22 +41,10 @@ struct OpenDocumentState {
 };
 inline OpenDocumentState openDocument;
 
-// Procedures of later parts that opening a report and going to a subject
-// call; an empty entry does nothing.
-struct EditorHooks {
-    std::function<void()> queueChangedParagraphs;  // QueueChangedParagraphs
-    std::function<void()> autoCorrectWordAtCaret;  // AutoCorrectWordAtCaret
-    void reset() { *this = EditorHooks(); }
-};
-inline EditorHooks editorHooks;
-
 // ---- the pupil list and its group buttons (pupil_list.cpp, group_buttons.cpp) ----
-// What the list needs from layers above it; the app sets them. An empty
-// openStudentDocument calls OpenStudentDocument, an empty askText the input
-// requester; the grids' builders do nothing while empty.
+// Test seams: an empty openStudentDocument calls OpenStudentDocument, an
+// empty askText the input requester.
 struct PupilListHooks {
-    std::function<void(qint32 studentId)> buildStatusGrid;      // BuildStatusGrid
-    std::function<void(qint32 studentId)> buildAssessmentGrid;  // BuildAssessmentGrid
     std::function<qint32(const QString& login, const QString& password, int reopen)> openStudentDocument;
     std::function<QString(const QString& title, const QString& prompt, const QString& proposed)> askText;
     void reset() { *this = PupilListHooks(); }

@@ -11,6 +11,7 @@
 #include "core/http_status.h"
 #include "core/image_handle.h"
 #include "core/sinks.h"
+#include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/editor_panes.h"
 #include "editor/pupil_list.h"
@@ -251,7 +252,7 @@ qint32 OpenStudentDocument(const QString& login, const QString& password, int re
 
 int RefreshPageItemTexts() {
     // Typing not yet queued would otherwise be replaced by the stored text.
-    if (reportPage.batchscribeMode == 0 && editorHooks.queueChangedParagraphs) editorHooks.queueChangedParagraphs();
+    if (reportPage.batchscribeMode == 0) QueueChangedParagraphs();
     for (PageItem& item : pageItemList) {
         if (item.type == kTitleSection || item.type == kSubHeadingSection) RefreshHeading(item);
         else if (item.type == kReportTextSection || item.type == kGridSection) RefreshParagraph(item);

@@ -2,6 +2,7 @@
 
 #include "editor/open_report.h"
 #include "editor/editor_state.h"
+#include "editor/status_grids.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/form_access.h"
@@ -114,8 +115,8 @@ int RefreshStudentList(const QString& login, const QString& password) {
     DrawStudentOverviewGrid();
     const qint32 student = reportPage.currentStudentId;
     if (student > 0) {
-        if (pupilListHooks.buildStatusGrid) pupilListHooks.buildStatusGrid(student);
-        if (pupilListHooks.buildAssessmentGrid) pupilListHooks.buildAssessmentGrid(student);
+        BuildStatusGrid(student);
+        BuildAssessmentGrid(student);
     }
     return 0;
 }

@@ -14,7 +14,6 @@
 #include "app/end_of_startup.h"
 #include "app/wiring.h"
 #include "editor/canvas_mouse_state.h"
-#include "editor/editor_state.h"
 #include "editor/undo_redo.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
@@ -52,7 +51,6 @@ protected:
         undoLists.redoList.clear();
         wordPositions.wordPositionList.clear();
         canvasInput.reset();
-        editorHooks.reset();
         editorChoices.reset();
         schoolDetails.report = schoolRecords.currentReportId = 5;
         reportPage.currentStudentId = 12;
@@ -160,12 +158,15 @@ TEST_F(CanvasRoutes, CommandZUndoesAndCommandYOrShiftZRedoes) {
     EXPECT_EQ(text->caret, 4);
 }
 
-TEST_F(CanvasRoutes, LeavingAWordCorrectsItThroughTheEditorHook) {
+TEST_F(CanvasRoutes, APressCorrectsTheWordTheCaretLeaves) {
     openPupil.currentStudentGender = 1;
     text->text = u"Well done her"_s;
     text->caret = text->selectionStart = text->selectionEnd = 13;
-    ASSERT_TRUE(editorHooks.autoCorrectWordAtCaret);
-    editorHooks.autoCorrectWordAtCaret();
+    QWidget* widget = tk::detail::ControlWidget(kTextCanvas);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 30), widget->mapToGlobal(QPointF(50, 30)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    Dispatch();
     EXPECT_EQ(text->text, u"Well done [=him/her]"_s);
 }
 

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 
 #include "app/wiring.h"
-#include "editor/canvas_mouse_state.h"
 #include "editor/editor_area.h"
 #include "editor/editor_window_fixture.h"
+#include "editor/statement_list.h"
 #include "editor/statement_list_state.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
@@ -61,7 +61,6 @@ protected:
     static void ResetWiring() {
         ResetDispatchTables();
         mainWindowHooks.reset();
-        canvasMouseHooks.reset();
         statementListHooks.reset();
         statementList.reset();
         editorChoices.reset();
@@ -93,12 +92,12 @@ TEST_F(FormatTagHooks, AMenuEventFormatsTheActiveText) {
 }
 
 TEST_F(FormatTagHooks, TheMouseTheMainWindowAndTheFavouritesReachTheList) {
-    ASSERT_TRUE(canvasMouseHooks.showBankStatements && mainWindowHooks.headingGroup &&
+    ASSERT_TRUE(mainWindowHooks.headingGroup &&
                 statementListHooks.listStatements && statementListHooks.switchState &&
                 statementListHooks.setSwitchState);
     UseArtBank("T\tPainting\rL\tColour\rS\tmixes\r");
 
-    canvasMouseHooks.showBankStatements(u"Art"_s, 0, QString(), 1);
+    ShowBankStatements(u"Art"_s, 0, QString(), 1);
     EXPECT_EQ(statementList.listedBank, u"Art"_s);
     EXPECT_EQ(statementList.statementHitCount, 1);
     statementListTables.bankHeadings[0].tabHeading = 0;
@@ -115,7 +114,7 @@ TEST_F(FormatTagHooks, AViewSwitchsClickSwitchesTheViewAndStoresIt) {
     for (int control : {44, 45, 46, 48})
         tk::AddButton(control, tk::Place{kMainWindow, 0, 0, 90, 25}, QString(), tk::kButtonToggle);
     UseArtBank("T\tPainting\rS\tmixes\rt\tEffort\rS\ttries\r");
-    canvasMouseHooks.showBankStatements(u"Art"_s, 0, QString(), 0);
+    ShowBankStatements(u"Art"_s, 0, QString(), 0);
     const struct {
         int control;
         int mode;

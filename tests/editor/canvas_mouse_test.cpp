@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QWidget>
@@ -19,8 +20,11 @@
 #include "core/features_to_come.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
+#include "editor/context_menus.h"
 #include "editor/editor_area.h"
+#include "editor/statement_list_state.h"
 #include "editor_window_fixture.h"
+#include "grid_windows.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
@@ -28,14 +32,18 @@
 #include "model/school_details.h"
 #include "model/signed_in.h"
 #include "model/user_settings.h"
+#include "model/settings_state.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "support/recording_sinks.h"
+#include "text/spelling_dictionary.h"
+#include "text/text_state.h"
 #include "toolkit/canvas.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
+#include "toolkit/menus.h"
 #include "ui/font_specs.h"
 #include "ui/page_item_widgets.h"
 
@@ -66,10 +74,12 @@ protected:
     static constexpr int kEnglishTitle = 1, kReadingHeading = 2, kEnglish = 3, kMathsTitle = 6, kMaths = 7,
                          kArtTitle = 10, kArtEnd = 11, kGrid = 13;
 
-    QStringList calls;  // hooks reached, in order
+    // What the handled events opened, in order: "text 3" and "grid 13" for
+    // the menus of the item under the pointer, "grade", "ai 1" for the
+    // rewriting actions, "ai 0" for the ability words, "bank English" for a
+    // bank listed.
+    static inline QStringList calls;
     int beeps = 0;
-    int statusBuilds = 0;
-    int assessmentBuilds = 0;
 
     void SetUp() override {
         EditorWindowTest::SetUp();
@@ -78,11 +88,11 @@ protected:
         LoadFontSpec(17, u"Arial,10"_s, kAllVariants, 1);
         LoadInterfaceFonts();
         canvasInput.reset();
-        canvasMouseHooks.reset();
         editorChoices.reset();
         openDocument.reset();
-        pupilListHooks.reset();
+        statementList.reset();
         gridHit.reset();
+        calls.clear();
         tk::SetBeepForTest([this](int, int) { ++beeps; });
         schoolDetails.report = schoolRecords.currentReportId = kCanvasMouseSchoolSet;
         reportPage.currentStudentId = kCanvasMousePupil;
@@ -90,22 +100,11 @@ protected:
         userSettings.RenderScale = 5;
         schoolRecords.subjectList = {CanvasSubject(5, u"English"_s), CanvasSubject(12, u"Maths"_s), CanvasSubject(30, u"Art"_s),
                                      CanvasSubject(20, u"Targets"_s)};
-        canvasMouseHooks.textContextMenu = [this](PageItem& item) { calls << u"text %1"_s.arg(Index(item)); };
-        canvasMouseHooks.gridContextMenu = [this](PageItem& item) { calls << u"grid %1"_s.arg(Index(item)); };
-        canvasMouseHooks.gradeMenu = [this](PageItem& item) { calls << u"grade %1"_s.arg(Index(item)); };
-        canvasMouseHooks.aiMenu = [this](PageItem&, int rewriting) { calls << u"ai %1"_s.arg(rewriting); };
-        canvasMouseHooks.showBankStatements = [this](const QString& bank, int reload, const QString& heading,
-                                                     int favourites) {
-            calls << u"bank %1.%2 %3 %4"_s.arg(bank, heading).arg(reload).arg(favourites);
-        };
-        pupilListHooks.buildStatusGrid = [this](qint32 student) {
-            EXPECT_EQ(student, -1);
-            ++statusBuilds;
-        };
-        pupilListHooks.buildAssessmentGrid = [this](qint32) { ++assessmentBuilds; };
         BuildPage();
     }
     void TearDown() override {
+        ForgetOpened();
+        test::CloseGridWindows();
         tk::ClearEvents();
         tk::SetBeepForTest(nullptr);
         EditorWindowTest::TearDown();
@@ -163,11 +162,31 @@ protected:
         return QPoint();
     }
 
+    static void ForgetOpened() {
+        while (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+        for (int popup : {kCanvasContextMenu, kAiActionMenu}) tk::FreePopup(popup);
+        statementList.listedBank.clear();
+    }
+    static void NoteOpened() {
+        if (tk::PopupShowCount(kCanvasContextMenu) > 0) {
+            const int item = canvasInput.currentPageItem ? Index(*canvasInput.currentPageItem) : -1;
+            if (tk::MenuItemExists(kCanvasContextMenu, 185)) calls << u"text %1"_s.arg(item);  // Copy
+            else if (tk::MenuItemExists(kCanvasContextMenu, 175)) calls << u"grid %1"_s.arg(item);  // Reset
+            else calls << u"grade"_s;
+        }
+        if (tk::PopupShowCount(kAiActionMenu) > 0)
+            calls << (tk::MenuItemExists(kAiActionMenu, 557) ? u"ai 1"_s : u"ai 0"_s);
+        if (!statementList.listedBank.isEmpty()) calls << u"bank "_s + statementList.listedBank;
+        ForgetOpened();
+    }
     // The main loop's part: each queued control event to the handler.
     static int Deliver() {
         int handled = 0;
         for (tk::Event event = tk::PollEvent(); event.kind != tk::kEventNone; event = tk::PollEvent()) {
-            if (event.kind == tk::kEventControl) handled += HandleCanvasMouseEvent(event);
+            if (event.kind != tk::kEventControl) continue;
+            ForgetOpened();
+            handled += HandleCanvasMouseEvent(event);
+            NoteOpened();
         }
         return handled;
     }
@@ -300,7 +319,7 @@ TEST_F(CanvasMouse, TitleClickPutsTheCaretAtTheEndOfItsTextEveryTime) {
     EXPECT_EQ(Selection(english), u"26..26 caret 26"_s);
     EXPECT_EQ(ActiveItems(), QList<int>{kEnglish});
     // The same bank and sub-heading twice running are listed once.
-    EXPECT_EQ(calls, (QStringList{u"bank English.Reading 0 1"_s, u"bank Maths. 0 1"_s, u"bank English.Reading 0 1"_s}));
+    EXPECT_EQ(calls, (QStringList{u"bank English"_s, u"bank Maths"_s, u"bank English"_s}));
     EXPECT_EQ(canvasInput.statementListKey, u"English.Reading"_s);
     EXPECT_EQ(canvasInput.statementLanguage, u"en"_s);
 }
@@ -326,7 +345,7 @@ TEST_F(CanvasMouse, TitleGradeMenuOnlyWhereTheSubjectsTextMayChange) {
         Item(c.stoppedAt).readOnly = c.stoppedReadOnly;
         Post(Item(c.title), tk::kSubRightClick, QPoint(300, 20));
         const QStringList menus = calls.filter(u"grade"_s);
-        EXPECT_EQ(menus, c.menu ? QStringList{u"grade %1"_s.arg(c.stoppedAt)} : QStringList()) << c.what;
+        EXPECT_EQ(menus, c.menu ? QStringList{u"grade"_s} : QStringList()) << c.what;
         Item(c.stoppedAt).readOnly = 0;
     }
 }
@@ -397,6 +416,10 @@ TEST_F(CanvasMouse, RightToLeftDragKeepsItsAnchor) {
 }
 
 TEST_F(CanvasMouse, RightClicksInsideAndOutsideTheSelection) {
+    // Known words: the menu offers no spelling items, which would select the word.
+    QByteArray known;
+    for (const char* word : {"reads", "well", "at", "home"}) known += '\x01' + QByteArray(word);
+    LoadDictionaryThread(known + '\0');
     PageItem& english = Item(kEnglish);
     RecordBoxes(english);
     const qint32 at = qint32(kCanvasEnglishText.indexOf(u"at"));
@@ -444,16 +467,18 @@ TEST_F(CanvasMouse, PressInTheActiveTextCorrectsTheWordItLeaves) {
         {"past report set", 1, 0, kCanvasPastSet, 0},
     };
     PageItem& english = Item(kEnglish);
-    RecordBoxes(english);
+    openPupil.currentStudentGender = 1;
+    const QString before = u"Reads with her today."_s;
     for (const auto& c : cases) {
-        int corrections = 0;
-        editorHooks.autoCorrectWordAtCaret = [&] { ++corrections; };
+        english.text = before;
+        english.caret = english.selectionStart = english.selectionEnd = 14;  // after "her"
+        RecordBoxes(english);
         english.active = c.active;
         english.readOnly = c.readOnly;
         schoolRecords.currentReportId = c.report;
         Post(english, tk::kSubLeftDown, PointOf(english, 2));
         Post(english, tk::kSubLeftUp, PointOf(english, 2));
-        EXPECT_EQ(corrections, c.corrections) << c.what;
+        EXPECT_EQ(english.text, c.corrections ? u"Reads with [=his/her] today."_s : before) << c.what;
         EXPECT_EQ(english.caret, 2) << c.what;
     }
 }
@@ -479,7 +504,7 @@ TEST_F(CanvasMouse, ClickIntoATextFollowsItsBankOnce) {
     RecordBoxes(english);
     Click(english, PointOf(english, 3));
     Click(english, PointOf(english, 5));
-    EXPECT_EQ(calls, QStringList{u"bank English.Reading 0 1"_s});
+    EXPECT_EQ(calls, QStringList{u"bank English"_s});
     EXPECT_EQ(editorChoices.lastSubject, u"English"_s);
     EXPECT_EQ(editorChoices.currentSubjectId, 5);
 }
@@ -653,6 +678,7 @@ TEST_F(MarginControls, ButtonColumnEdges) {
 TEST_F(MarginControls, AiButton) {
     programIdentity.mainEditionFlag = 1;
     signedIn.credentials.user = u"jpatel"_s;
+    vocabularyState.aiActions[0] = ActionEntry{1, u"Shorter"_s};  // also the first ability word
     PageItem& english = Item(kEnglish);
     const QPoint ai(kCanvasPageWidth - 40, BandTop() + 10);
     const struct {
@@ -702,6 +728,11 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     PageItem& english = Item(kEnglish);
     english.words = 5;
     english.assesstext = u"AT"_s;
+    schoolRecords.studentRows[0] = StudentRecord();
+    schoolRecords.studentRows[0].id = kCanvasMousePupil;
+    schoolRecords.studentRowCount = 1;
+    test::OpenGridWindows();
+    test::ForgetGridBuilds();
 
     Click(english, QPoint(10, 40));
     ASSERT_EQ(reportContent.reportStatusList.size(), 2);
@@ -713,16 +744,17 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
     EXPECT_EQ(added.state, 3);
     EXPECT_EQ(added.words, 5);
     EXPECT_EQ(added.assesstext, u"AT"_s);
-    EXPECT_EQ(statusBuilds + assessmentBuilds, 0) << "a new record waits for the next rebuild";
+    EXPECT_TRUE(test::GridBuilds().isEmpty()) << "a new record waits for the next rebuild";
 
     Click(english, QPoint(kCanvasPageWidth - 60, 40));  // the right margin off every control
     EXPECT_EQ(reportContent.reportStatusList.size(), 2);
-    EXPECT_EQ(statusBuilds, 1);
-    EXPECT_EQ(assessmentBuilds, 1);
+    const QStringList openPupilsRows = {u"status %1"_s.arg(kCanvasMousePupil), u"assessment %1"_s.arg(kCanvasMousePupil)};
+    EXPECT_EQ(test::GridBuilds(), openPupilsRows);
+    test::ForgetGridBuilds();
     Click(english, QPoint(10, 40));
     EXPECT_EQ(reportContent.reportStatusList[1].state, 2);
     EXPECT_EQ(reportContent.reportStatusList[0].state, 2) << "another pupil's record";
-    EXPECT_EQ(statusBuilds, 2);
+    EXPECT_EQ(test::GridBuilds(), openPupilsRows);
 }
 
 // ---- grid ----

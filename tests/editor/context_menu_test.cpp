@@ -159,11 +159,6 @@ protected:
         for (int n = 1; n <= kLastTestIcon; ++n) ASSERT_EQ(tk::CreateImage(n, 16, 16, 24, ContextIconColour(n)), n);
         ForgetSmallIcons();
         ResetMenuState();
-        // What the app's start-up wires in.
-        canvasMouseHooks.textContextMenu = ShowTextContextMenu;
-        canvasMouseHooks.gridContextMenu = ShowGridContextMenu;
-        canvasMouseHooks.gradeMenu = ShowGradeMenu;
-        canvasMouseHooks.aiMenu = [](PageItem& item, int) { ShowAiActionMenu(item); };
         tk::SetBeepForTest([this](int, int) { ++beeps; });
         programClock.secondsNow = [] { return kContextNow; };
         programIdentity.favouritesIcon = 136;
@@ -196,7 +191,6 @@ protected:
     }
     static void ResetMenuState() {
         canvasInput.reset();
-        canvasMouseHooks.reset();
         editorChoices.reset();
         openDocument.reset();
         contextMenuState.reset();

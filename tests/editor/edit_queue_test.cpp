@@ -15,12 +15,14 @@
 
 #include "core/clock.h"
 #include "editor/editor_state.h"
+#include "grid_windows.h"
 #include "model/content_state.h"
 #include "model/edit_file_readers.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
@@ -64,15 +66,19 @@ protected:
         signedIn.currentUserId = kEditTeacher;
         openDocument.reset();
         openDocument.currentDocumentId = 31;
-        pupilListHooks.reset();
-        pupilListHooks.buildStatusGrid = [this](qint32 pupil) { gridRows.push_back(pupil); };
-        pupilListHooks.buildAssessmentGrid = [this](qint32 pupil) { gridRows.push_back(-pupil); };
         programClock.secondsNow = [] { return kEditNow; };
-        schoolRecords.currentReportId = kSet;
+        schoolDetails.report = schoolRecords.currentReportId = kSet;
         reportPage.currentStudentId = kPupil;
         StoreParagraph();
+        // The open pupil listed, and the grids open to show what a queue builds.
+        schoolRecords.studentRows[0] = StudentRecord();
+        schoolRecords.studentRows[0].id = kPupil;
+        schoolRecords.studentRowCount = 1;
+        test::OpenGridWindows();
+        test::ForgetGridBuilds();
     }
     void TearDown() override {
+        test::CloseGridWindows();
         ForgetSignedInTeacher();
         PageTest::TearDown();
     }
@@ -111,7 +117,6 @@ protected:
     QString IstackPath() const { return dataFolders.userFolder + u"istack.txt"_s; }
 
     QTemporaryDir folder;
-    std::vector<qint32> gridRows;
     QList<PendingParagraph>& queue = reportContent.pendingParagraphList;
 };
 
@@ -177,7 +182,7 @@ TEST_F(QueueingEdits, ChangeNothingInBatchscribeNotEvenTheFile) {
     QueueChangedParagraphs();
     EXPECT_TRUE(queue.isEmpty());
     EXPECT_FALSE(QFile::exists(IstackPath()));
-    EXPECT_TRUE(gridRows.empty());
+    EXPECT_TRUE(test::GridBuilds().isEmpty());
 }
 
 TEST_F(QueueingEdits, KeepTheMapStatusListLoadedValuesGridsAndFileInStep) {
@@ -229,7 +234,7 @@ TEST_F(QueueingEdits, KeepTheMapStatusListLoadedValuesGridsAndFileInStep) {
     EXPECT_EQ(stored.loaded.assesstext, u"Working at"_s);
     EXPECT_EQ(stored.loaded.scaler, -4);
     EXPECT_EQ(fresh.loaded.assessment, 1);
-    EXPECT_EQ(gridRows, (std::vector<qint32>{kPupil, -kPupil}));
+    EXPECT_EQ(test::GridBuilds(), (QStringList{u"status 100"_s, u"assessment 100"_s}));
 
     const QList<PendingParagraph> written = queue;
     queue.clear();
@@ -238,10 +243,10 @@ TEST_F(QueueingEdits, KeepTheMapStatusListLoadedValuesGridsAndFileInStep) {
     EXPECT_EQ(queue.at(0).text, written.at(0).text);
     EXPECT_EQ(queue.at(1).text, u"a\tb"_s);
 
-    gridRows.clear();
+    test::ForgetGridBuilds();
     QueueChangedParagraphs();
     EXPECT_EQ(queue.size(), 2) << "nothing changed since";
-    EXPECT_TRUE(gridRows.empty());
+    EXPECT_TRUE(test::GridBuilds().isEmpty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "render/page_fixture.h"
 #include "render/section_rendering_state.h"
 #include "render/word_positions_state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
@@ -54,12 +55,10 @@ SubjectRecord EditorSubject(qint32 id, const QString& name) {
 class SubjectPanes : public test::PageTest {
 protected:
     QStringList drawn;   // items drawn, by text or type
-    int corrections = 0;
 
     void SetUp() override {
         PageTest::SetUp();
         openDocument.reset();
-        editorHooks.reset();
         editorChoices.reset();
         editorPanes.editorPaneItems.assign(kEditorPanes, PageItem());
         schoolDetails.report = 5;
@@ -70,7 +69,6 @@ protected:
             drawn << (item.text.isEmpty() ? u"#"_s + QString::number(item.type) : item.text);
             item.drawn = 1;
         };
-        editorHooks.autoCorrectWordAtCaret = [this] { ++corrections; };
 
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 900, 700, u"Main"_s, 0));
         ASSERT_TRUE(tk::AddScrollArea(kReportPageArea, {kMainWindow, 0, 0, 800, 600, -1}));
@@ -88,9 +86,9 @@ protected:
         tk::CloseWindow(kSpellcheckerWindow);
         tk::CloseWindow(kMainWindow);
         editorPanes.editorPaneItems.assign(kEditorPanes, PageItem());
-        editorHooks.reset();
         editorChoices.reset();
         openDocument.reset();
+        openPupil = OpenPupilValues();
         PageTest::TearDown();
     }
 
@@ -114,7 +112,6 @@ protected:
     void Restart() {
         TearDown();
         drawn.clear();
-        corrections = 0;
         SetUp();
     }
     PageItem* At(int index) const { return pageItemList.At(index); }
@@ -159,24 +156,23 @@ struct GoCase {
     int activated;        // the text given the caret, -1 none (the English text stays active)
     qint32 subjectAfter;  // currentSubjectId afterwards
     qint32 caretAtStart;
-    int corrections;
 };
 
 TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
     const std::vector<GoCase> cases = {
-        {"title matched without regard to case", [] {}, u"mATHS"_s, 1170, kMathsText, 12, 0, 1},
-        {"a name no Title carries does nothing, not even scrolling", [] {}, u"Music"_s, 50, -1, 99, 0, 0},
+        {"title matched without regard to case", [] {}, u"mATHS"_s, 1170, kMathsText, 12, 0},
+        {"a name no Title carries does nothing, not even scrolling", [] {}, u"Music"_s, 50, -1, 99, 0},
         {"Batchscribe goes to the first Title whatever the name",
-         [] { reportPage.batchscribeMode = 1; }, u"Music"_s, 170, kEnglishText, 99, 0, 1},
+         [] { reportPage.batchscribeMode = 1; }, u"Music"_s, 170, kEnglishText, 99, 0},
         {"a read-only text: scrolled, nothing activated",
-         [this] { At(kMathsText)->readOnly = 1; }, u"Maths"_s, 1170, -1, 99, 0, 0},
-        {"a Subject End before the text stops the search", [] {}, u"Art"_s, 1970, -1, 99, 0, 0},
+         [this] { At(kMathsText)->readOnly = 1; }, u"Maths"_s, 1170, -1, 99, 0},
+        {"a Subject End before the text stops the search", [] {}, u"Art"_s, 1970, -1, 99, 0},
         {"a text without a canvas is not activated",
-         [this] { WidgetOf(*At(kMathsText)).gadget = 0; }, u"Maths"_s, 1170, -1, 99, 0, 0},
+         [this] { WidgetOf(*At(kMathsText)).gadget = 0; }, u"Maths"_s, 1170, -1, 99, 0},
         {"an empty text puts the caret at its start",
-         [this] { At(kMathsText)->text.clear(); }, u"Maths"_s, 1170, kMathsText, 12, 1, 1},
+         [this] { At(kMathsText)->text.clear(); }, u"Maths"_s, 1170, kMathsText, 12, 1},
         {"a past report set's text is activated but never corrected",
-         [] { schoolRecords.currentReportId = 4; }, u"Maths"_s, 1170, kMathsText, 12, 0, 0},
+         [] { schoolRecords.currentReportId = 4; }, u"Maths"_s, 1170, kMathsText, 12, 0},
     };
     for (const GoCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +189,6 @@ TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
         EXPECT_EQ(ActiveItems(), QList<int>{c.activated < 0 ? int(kEnglishText) : c.activated});
         EXPECT_EQ(editorChoices.currentSubjectId, c.subjectAfter);
         EXPECT_EQ(openDocument.caretAtTextStart, c.caretAtStart);
-        EXPECT_EQ(corrections, c.corrections);
         if (c.activated >= 0) {
             const PageItem& text = *At(c.activated);
             EXPECT_EQ(text.caret, text.text.size());
@@ -211,6 +206,39 @@ TEST_F(GoingToASubject, FollowsTheEdgeCasesOfTheSubjectSearch) {
             EXPECT_EQ(At(kEnglishText)->drawn, 1);
             EXPECT_TRUE(drawn.isEmpty());
         }
+    }
+}
+
+// The word before the caret is corrected only in a text the caret went to and
+// the teacher may change: here a pronoun at the end of each text.
+TEST_F(GoingToASubject, TheWordAtTheCaretIsCorrectedWhereTheTextMayChange) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString subject;
+        QString english;  // the texts afterwards
+        QString maths;
+    } cases[] = {
+        {"the school's set", [] {}, u"Maths"_s, u"Reads well with her"_s, u"Counts to ten with [=him/her]"_s},
+        {"Batchscribe: the first Title's text", [] { reportPage.batchscribeMode = 1; }, u"Music"_s,
+         u"Reads well with [=him/her]"_s, u"Counts to ten with her"_s},
+        {"read-only: not activated", [this] { At(kMathsText)->readOnly = 1; }, u"Maths"_s,
+         u"Reads well with her"_s, u"Counts to ten with her"_s},
+        {"without a canvas: not activated", [this] { WidgetOf(*At(kMathsText)).gadget = 0; }, u"Maths"_s,
+         u"Reads well with her"_s, u"Counts to ten with her"_s},
+        {"a past report set", [] { schoolRecords.currentReportId = 4; }, u"Maths"_s, u"Reads well with her"_s,
+         u"Counts to ten with her"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        openPupil.currentStudentGender = 1;
+        At(kEnglishText)->text = u"Reads well with her"_s;
+        At(kMathsText)->text = u"Counts to ten with her"_s;
+        c.change();
+        GoToSubjectText(c.subject);
+        EXPECT_EQ(At(kEnglishText)->text, c.english);
+        EXPECT_EQ(At(kMathsText)->text, c.maths);
     }
 }
 

@@ -53,7 +53,6 @@ protected:
         DownloadFixture::SetUp();
         test::ResetOpenedPupil();
         canvasInput.reset();
-        canvasMouseHooks.reset();
         gridHit.reset();
         test::OpenEditorWithEveryForm(900, 700);
         ASSERT_EQ(SignIn(kGridTeacher).validated, 1);

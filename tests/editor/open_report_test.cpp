@@ -401,11 +401,8 @@ TEST_F(OpeningOnAModel, CollectsTheFormTeachersSignatures) {
 
 class RefreshingPageTexts : public test::PageTest {
 protected:
-    int queued = 0;
-
     void SetUp() override {
         PageTest::SetUp();
-        editorHooks.reset();
         schoolRecords.currentReportId = 5;
         reportPage.currentStudentId = 100;
         SubjectRecord maths;
@@ -421,20 +418,6 @@ protected:
         stored.words = 2;
         stored.scaler = 10;
         reportContent.paragraphMap.insert(u"700"_s, stored);
-        // The queue as its own code fills it: the page's changed texts.
-        editorHooks.queueChangedParagraphs = [this] {
-            ++queued;
-            for (const PageItem& item : pageItemList) {
-                if (item.type != kReportTextSection || item.text == item.loaded.text) continue;
-                PendingParagraph entry;
-                entry.report = 5;
-                entry.student = 100;
-                entry.subject = item.subjectId;
-                entry.text = item.text;
-                entry.state = 2;
-                reportContent.pendingParagraphList.append(entry);
-            }
-        };
     }
     void TearDown() override {
         PageTest::TearDown();
@@ -447,7 +430,7 @@ protected:
         item.text = text;
         item.loaded.text = text;
         item.drawn = 1;
-        item.loaded.scaler = 7;
+        item.scaler = item.loaded.scaler = 7;  // unchanged since loaded: nothing to queue
         return item;
     }
 };
@@ -470,6 +453,7 @@ TEST_F(RefreshingPageTexts, TakeStoredThenQueuedValues) {
     stored.state = 3;
     stored.assessment = 2;
     stored.scaler = 10;
+    stored.loaded = ValuesOf(stored);  // as the page showed it
 
     EXPECT_EQ(RefreshPageItemTexts(), 0);
 
@@ -494,8 +478,8 @@ TEST_F(RefreshingPageTexts, QueueTypingBeforeTakingTheStoredText) {
 
     RefreshPageItemTexts();
 
-    EXPECT_EQ(queued, 1);
     ASSERT_EQ(reportContent.pendingParagraphList.size(), 1);
+    EXPECT_EQ(reportContent.pendingParagraphList[0].text, typed.text);
     EXPECT_EQ(typed.text, u"Stored text. And more typed."_s);
     EXPECT_EQ(typed.loaded.text, typed.text) << "what is queued counts as loaded";
 }
@@ -504,7 +488,7 @@ TEST_F(RefreshingPageTexts, LeaveTheBatchscribeTextUnqueued) {
     reportPage.batchscribeMode = 1;
     Add(kReportTextSection, 0, u"Group text"_s).loaded.text.clear();
     RefreshPageItemTexts();
-    EXPECT_EQ(queued, 0);
+    EXPECT_TRUE(reportContent.pendingParagraphList.isEmpty());
 }
 
 }  // namespace

@@ -109,8 +109,6 @@ protected:
             opened << QStringLiteral("%1 %2 %3 %4").arg(reportPage.currentStudentId).arg(login, password).arg(reopen);
             return reportPage.currentStudentId;
         };
-        pupilListHooks.buildStatusGrid = [this](qint32 id) { grids << QStringLiteral("status %1").arg(id); };
-        pupilListHooks.buildAssessmentGrid = [this](qint32 id) { grids << QStringLiteral("assessment %1").arg(id); };
         OpenListWindow();
     }
     void TearDown() override {
@@ -179,7 +177,6 @@ protected:
     }
 
     QStringList opened;
-    QStringList grids;
 };
 
 }  // namespace qm::test

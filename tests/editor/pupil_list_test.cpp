@@ -10,6 +10,7 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/user_settings.h"
+#include "grid_windows.h"
 #include "pupil_list_fixture.h"
 #include "support/recording_sinks.h"
 #include "support/test_names.h"
@@ -154,16 +155,19 @@ TEST_F(PupilRows, TheOpenPupilStaysWhileListedElseTheFirstListedOpens) {
          {QStringLiteral("status 6"), QStringLiteral("assessment 6")}},
         {"empty list: no pupil, no grids", 7, -2, 0, {QStringLiteral("0 jpatel Bluebell2024 0")}, {}},
     };
+    // The grids show the open pupil's row marked.
+    OpenGridWindows();
     for (const auto& c : cases) {
         opened.clear();
-        grids.clear();
+        ForgetGridBuilds();
         reportPage.currentStudentId = c.open;
         ChooseForm(c.form == -2 ? -1 : EntryOf(c.form));
         RefreshStudentList(kLogin, kPupilPassword);
         EXPECT_EQ(reportPage.currentStudentId, c.openAfter) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
-        EXPECT_EQ(grids, c.grids) << c.name;
+        EXPECT_EQ(GridBuilds(), c.grids) << c.name;
     }
+    CloseGridWindows();
 }
 
 TEST_F(PupilRows, ARebuildClearsTheSelection) {

@@ -91,7 +91,6 @@ protected:
         editorArea.reset();
         openReport.reset();
         openDocument.reset();
-        editorHooks.reset();
         editorChoices.reset();
         spellcheckState.reset();
         windowDisableState.reset();

@@ -28,7 +28,6 @@ inline void ResetOpenedPupil() {
     editorArea.reset();
     openReport.reset();
     openDocument.reset();
-    editorHooks.reset();
     editorChoices.reset();
     pupilPictures.reset();
     photoState.reset();

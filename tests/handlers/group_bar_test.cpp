@@ -88,7 +88,6 @@ protected:
         statementAreaHooks.reset();
         batchscribeEntry.reset();
         openPupil.reset();
-        canvasMouseHooks.reset();
         mainWindowHooks.reset();
     }
 
