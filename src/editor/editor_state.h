@@ -41,12 +41,11 @@ struct OpenDocumentState {
 };
 inline OpenDocumentState openDocument;
 
-// ---- the pupil list and its group buttons (pupil_list.cpp, group_buttons.cpp) ----
-// Test seams: an empty openStudentDocument calls OpenStudentDocument, an
-// empty askText the input requester.
+// ---- the pupil list (pupil_list.cpp) ----
+// A test seam: the list's tests have no server to open a pupil from. Empty,
+// the list calls OpenStudentDocument.
 struct PupilListHooks {
     std::function<qint32(const QString& login, const QString& password, int reopen)> openStudentDocument;
-    std::function<QString(const QString& title, const QString& prompt, const QString& proposed)> askText;
     void reset() { *this = PupilListHooks(); }
 };
 inline PupilListHooks pupilListHooks;

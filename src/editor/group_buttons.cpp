@@ -1,7 +1,6 @@
 #include "editor/group_buttons.h"
 
 #include "core/messages.h"
-#include "editor/editor_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "toolkit/controls.h"
@@ -57,8 +56,7 @@ QString MemberIds() {
 QString AskGroupName(const QString& proposed) {
     const QString title = QStringLiteral("New group");
     const QString prompt = QStringLiteral("Enter the name of the new group.");
-    return pupilListHooks.askText ? pupilListHooks.askText(title, prompt, proposed)
-                                  : tk::AskText(title, prompt, proposed);
+    return tk::AskText(title, prompt, proposed);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "editor/pupil_list.h"
 #include "model/report_page_state.h"
 #include "pupil_list_fixture.h"
+#include "support/input_requester.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
 #include "toolkit/registry.h"
@@ -38,13 +39,10 @@ protected:
         PupilListFixture::SetUp();
         tk::ShowWindow(kMainWindow);
         for (int i = 0; i < kGroupButtons; ++i) tk::SetState(kFirstGroupButton + i, 1);
-        pupilListHooks.askText = [this](const QString& title, const QString& prompt, const QString& proposed) {
-            asked << title + u'|' + prompt + u'|' + proposed;
-            return answer;
-        };
     }
-    QStringList asked;
-    QString answer;
+    TypedRequesterAnswers typed;
+    QStringList& asked = typed.asked;
+    QString& answer = typed.answer;
 };
 
 TEST_F(GroupButtons, EmptyEntriesAreDroppedAndTheRestShownUp) {

@@ -22,6 +22,7 @@
 #include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
+#include "support/input_requester.h"
 #include "support/recording_sinks.h"
 #include "text/text_state.h"
 #include "toolkit/events.h"
@@ -71,10 +72,6 @@ protected:
         }
         tk::ShowWindow(kMainWindow);
         tk::ClearEvents();
-        pupilListHooks.askText = [this](const QString& title, const QString& prompt, const QString& proposed) {
-            asked << title + u'|' + prompt + u'|' + proposed;
-            return answer;
-        };
         mainWindowHooks.drawStudentOverviewGrid = [this] { calls << u"overview"_s; };
         RefreshStudentList(QString(), QString());  // pupils 1, 2, 6, 7, 8
         calls.clear();
@@ -108,8 +105,9 @@ protected:
         return none;
     }
 
-    QStringList asked;
-    QString answer;
+    TypedRequesterAnswers typed;
+    QStringList& asked = typed.asked;
+    QString& answer = typed.answer;
     QStringList calls;
 };
 
