@@ -19,6 +19,7 @@
 #include "render/page_measure.h"
 #include "render/pagination.h"
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"

@@ -12,6 +12,7 @@
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/windows.h"
 #include "ui/font_sizes_state.h"

@@ -17,6 +17,7 @@
 #include "text/statement_merge.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "ui/main_window_controls.h"
 

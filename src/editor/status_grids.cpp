@@ -12,6 +12,7 @@
 #include "model/theme.h"
 #include "model/user_settings.h"
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "ui/main_window_state.h"
 #include "ui/terminology.h"

@@ -16,6 +16,7 @@
 #include "render/report_text.h"
 #include "render/section_frame.h"
 #include "render/section_render_hooks.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "ui/page_item_widgets.h"
 

@@ -9,6 +9,8 @@ namespace tk {
 void ResetToolkitBaseState() {
     SetMaxDecodedPixels(kShownPixels);
     systemOpenRecord.reset();
+    detail::ResetFontState();
+    detail::ResetImageState();
 }
 
 }  // namespace tk

@@ -5,9 +5,16 @@
 
 namespace tk {
 
-// The decoded-picture cap and the record of opened files and links. Running
+// The decoded-picture cap, the record of opened files and links, the
+// numbered images of the dynamic range and the font test seam. Running
 // transfers and threads are left alone: they belong to whoever started them,
 // who also frees their handles.
 void ResetToolkitBaseState();
+
+namespace detail {
+// Each empties the state of its own file.
+void ResetFontState();
+void ResetImageState();
+}  // namespace detail
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 #include "toolkit/canvas.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/draw_detail.h"
 #include "toolkit/registry.h"
 
 #include <QApplication>
@@ -95,6 +96,12 @@ public:
     }
 
     bool hasStore() const { return !store_.isNull(); }
+
+    bool event(QEvent* event) override {
+        if (event->type() != detail::OutputClosedEvent()) return QWidget::event(event);
+        update();
+        return true;
+    }
     bool takesKeys() const { return takesKeys_; }
 
     int pointerShape = -1;
@@ -270,6 +277,11 @@ QImage* CanvasBackStore(int control) {
 bool CanvasHasBackStore(int control) {
     const CanvasWidget* canvas = FindCanvas(control);
     return canvas && canvas->hasStore();
+}
+
+bool StartDrawingCanvas(int control) {
+    CanvasWidget* canvas = FindCanvas(control);
+    return detail::StartDrawingOnImage(canvas ? canvas->store() : nullptr, detail::OutputKind::Canvas, control, canvas);
 }
 
 void CanvasUpdated(int control) {

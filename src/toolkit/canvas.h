@@ -30,6 +30,11 @@ QImage* CanvasBackStore(int control);
 // True once canvas `control` has a back store; false for a missing control.
 bool CanvasHasBackStore(int control);
 
+// Opens the calling thread's drawing output (toolkit/draw.h) on the canvas's
+// back store at its device pixel ratio; the canvas is updated on StopDrawing
+// when that runs on the UI thread.
+bool StartDrawingCanvas(int control);
+
 // Asks the canvas to copy its back store to the screen at the next paint.
 // UI thread only; a missing control is a no-op.
 void CanvasUpdated(int control);

@@ -1,6 +1,5 @@
 #include "toolkit/draw.h"
 
-#include "toolkit/canvas.h"
 #include "toolkit/colour.h"
 #include "toolkit/draw_detail.h"
 #include "toolkit/font.h"
@@ -16,6 +15,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
@@ -43,6 +43,7 @@ struct DrawingContext {
     std::unique_ptr<QPainter> ownPainter;  // image-backed outputs
     QPainter* painter = nullptr;           // the painter in use
     int number = 0;                        // image number or canvas control
+    QPointer<QObject> shownBy;             // told when the output closes
     int width = 0, height = 0;             // printer page size
     int savedDepth = 0;                    // SaveDrawingState calls not yet restored
     DrawMode mode = DrawMode::AlphaBlend;
@@ -115,7 +116,10 @@ void CloseCurrent() {
         while (context->savedDepth-- > 0) context->painter->restore();
         context->painter->restore();
     }
-    if (context->kind == detail::OutputKind::Canvas && OnUiThread()) CanvasUpdated(context->number);
+    if (context->shownBy && OnUiThread()) {
+        QEvent closed(detail::OutputClosedEvent());
+        QCoreApplication::sendEvent(context->shownBy.data(), &closed);
+    }
 }
 
 DrawingContext* Open() { return drawCurrent.get(); }
@@ -239,7 +243,12 @@ void SetAlphaInRect(DrawingContext& context, const QRectF& rect, int alpha) {
 
 namespace detail {
 
-bool StartDrawingOnImage(QImage* image, OutputKind kind, int number) {
+QEvent::Type OutputClosedEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool StartDrawingOnImage(QImage* image, OutputKind kind, int number, QObject* shownBy) {
     CloseCurrent();
     if (image == nullptr || image->isNull()) return false;
     if (image->dotsPerMeterX() != kDotsPerMetre72) image->setDotsPerMeterX(kDotsPerMetre72);
@@ -248,6 +257,7 @@ bool StartDrawingOnImage(QImage* image, OutputKind kind, int number) {
     context->kind = kind;
     context->image = image;
     context->number = number;
+    context->shownBy = shownBy;
     context->ownPainter = std::make_unique<QPainter>();
     if (!context->ownPainter->begin(image)) return false;
     context->painter = context->ownPainter.get();
@@ -297,10 +307,6 @@ bool StartDrawingScratch() {
 
 bool StartDrawingImageObject(QImage* image) {
     return detail::StartDrawingOnImage(image, detail::OutputKind::Image, 0);
-}
-
-bool StartDrawingCanvas(int control) {
-    return detail::StartDrawingOnImage(CanvasBackStore(control), detail::OutputKind::Canvas, control);
 }
 
 void StopDrawing() { CloseCurrent(); }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Drawing on an output: an image, the scratch image, a canvas, the printer
-// page or a Slate sprite. The output is the calling thread's own: open one
+// Drawing on an output: an image, the scratch image, a canvas
+// (toolkit/canvas.h), the printer page or a Slate sprite. The output is the calling thread's own: open one
 // with a StartDrawing... call (false: nothing was opened and every drawing
 // call below does nothing), draw, then StopDrawing. Opening a new output
 // closes the thread's previous one. Worker threads may draw only into images
@@ -33,9 +33,6 @@ bool StartDrawingScratch();
 // An image the caller owns and keeps alive until StopDrawing: a page item's
 // output image, or a scratch image of one's own that no other thread shares.
 bool StartDrawingImageObject(QImage* image);
-// A canvas's back store at its device pixel ratio; the canvas is updated on
-// StopDrawing when that runs on the UI thread.
-bool StartDrawingCanvas(int control);
 void StopDrawing();
 bool DrawingOpen();
 // Size of the output in device pixels (quarter points for the printer) and

@@ -1,8 +1,12 @@
 #pragma once
 
-// Internal to the toolkit: how the printer and the Slate open drawing outputs.
+// Internal to the toolkit: how the printer, the canvases and the Slate open
+// drawing outputs.
+
+#include <QEvent>
 
 class QImage;
+class QObject;
 class QPainter;
 
 namespace tk::detail {
@@ -10,7 +14,11 @@ namespace tk::detail {
 enum class OutputKind { Image, Scratch, Canvas, Printer, Sprite };
 
 // Opens drawing on an image the caller owns (kept alive until StopDrawing).
-bool StartDrawingOnImage(QImage* image, OutputKind kind, int number);
+// When the output closes on the UI thread, `shownBy` (when given and still
+// alive) is sent an OutputClosedEvent, so that a canvas shows its store
+// again without this window-free code knowing about widgets.
+bool StartDrawingOnImage(QImage* image, OutputKind kind, int number, QObject* shownBy = nullptr);
+QEvent::Type OutputClosedEvent();
 // Opens drawing on a painter that is already active (the print job's); its
 // state is saved now and restored on StopDrawing.
 bool StartDrawingOnPainter(QPainter* painter, OutputKind kind, int width, int height);

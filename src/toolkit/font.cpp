@@ -1,5 +1,5 @@
 #include "toolkit/font.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/base_state.h"
 
 #include <QFont>
 #include <QFontDatabase>

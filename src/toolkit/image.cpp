@@ -1,5 +1,5 @@
 #include "toolkit/image.h"
-#include "toolkit/toolkit_state.h"
+#include "toolkit/base_state.h"
 
 #include <algorithm>
 

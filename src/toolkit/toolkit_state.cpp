@@ -1,6 +1,7 @@
 // Puts the window layer back as it was before any window opened.
 #include "toolkit/toolkit_state.h"
 
+#include "toolkit/base_state.h"
 #include "toolkit/requesters.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
@@ -34,6 +35,7 @@ void ResetToolkitState() {
     detail::ResetControlState();
     detail::ResetShortcutState();
     detail::ResetPrintState();
+    // Again, once no window draws into them any more.
     detail::ResetFontState();
     detail::ResetImageState();
     detail::ResetClipboardState();

@@ -23,8 +23,6 @@ void ResetStatusBarState();
 void ResetTimerState();
 void ResetSlateState();
 void ResetPrintState();
-void ResetFontState();
-void ResetImageState();
 void ResetClipboardState();
 }  // namespace detail
 

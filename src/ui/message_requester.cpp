@@ -4,6 +4,7 @@
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"

@@ -5,6 +5,7 @@
 #include "model/theme.h"
 #include "model/user_settings.h"
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"

@@ -1,6 +1,7 @@
 #include "ui/window_headers.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"

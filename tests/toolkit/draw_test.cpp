@@ -1,3 +1,4 @@
+#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
 
 #include "toolkit/controls.h"
