@@ -13,6 +13,7 @@
 #include "model/section_list.h"
 #include "model/user_settings.h"
 #include "render/page_item_release.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "render/word_positions_state.h"
@@ -22,7 +23,6 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace {

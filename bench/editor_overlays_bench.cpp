@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "editor/page_drawing.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "text/dictionary_words.h"
 #include "text/text_state.h"
@@ -15,7 +17,6 @@
 #include "toolkit/font.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void BM_DrawFocusedReportTextWithOverlays(benchmark::State& state) {
 
     for (auto _ : state) {
         item.drawn = 0;
-        qm::RenderSection(item);
+        qm::DrawPageItem(item);  // onto its canvas, as the editor draws it
     }
     state.counters["height"] = item.height;
     tk::CloseWindow(kEditorWindow);

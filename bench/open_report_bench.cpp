@@ -15,12 +15,12 @@
 #include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "render/page_item_release.h"
+#include "render/page_item_widgets.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/toolbar_buttons.h"
+#include "core/icon_numbers.h"
 #include "editor/pupil_list.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
@@ -15,7 +16,6 @@
 #include "ui/bound_callbacks.h"
 #include "ui/combo_fillers.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"

@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "app/startup.h"
+#include "core/icon_numbers.h"
 #include "core/resource_pack.h"
-#include "ui/icon_numbers.h"
 
 namespace qm {
 

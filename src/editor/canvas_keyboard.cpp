@@ -13,6 +13,7 @@
 #include "editor/caret_moves.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
+#include "editor/page_item_heights.h"
 #include "editor/text_insertion.h"
 #include "editor/undo_redo.h"
 #include "model/page_items.h"
@@ -21,7 +22,7 @@
 #include "model/section_list.h"
 #include "model/settings_colours.h"
 #include "model/user_settings.h"
-#include "render/page_item_heights.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "text/generalise.h"
@@ -34,7 +35,6 @@
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 

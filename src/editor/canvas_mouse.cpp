@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/features_to_come.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/canvas_input.h"
@@ -15,6 +16,8 @@
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
+#include "editor/page_drawing.h"
+#include "editor/page_item_heights.h"
 #include "editor/statement_list.h"
 #include "editor/status_grids.h"
 #include "editor/text_insertion.h"
@@ -31,7 +34,7 @@
 #include "model/signed_in.h"
 #include "model/user_settings.h"
 #include "render/editor_marks.h"
-#include "render/page_item_heights.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/section_render_hooks.h"
@@ -43,8 +46,6 @@
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
-#include "ui/icon_numbers.h"
-#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace qm {

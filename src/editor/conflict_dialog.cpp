@@ -1,5 +1,6 @@
 #include "editor/conflict_dialog.h"
 
+#include "core/icon_numbers.h"
 #include "model/data_lookups.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
@@ -13,7 +14,6 @@
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/terminology.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"

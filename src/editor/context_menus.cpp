@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "editor/context_menu_state.h"
 #include "editor/local_backup_list.h"
 #include "editor/local_backup_state.h"
@@ -25,7 +26,6 @@
 #include "toolkit/menus.h"
 #include "ui/grade_menus.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_menus.h"
 #include "ui/window_state.h"
 

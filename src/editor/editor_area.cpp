@@ -15,12 +15,13 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
+#include "render/page_layout.h"
 #include "render/page_measure.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 #include "ui/toolbars.h"
 #include "ui/window_state.h"
 
@@ -31,9 +32,6 @@ namespace {
 constexpr int kBarHeight = 33;             // group bar and Batchscribe bar
 constexpr int kPageMargin = 25;            // px around the column of canvases
 constexpr int kFitWidthAllowance = 75;     // px of the area not given to the page at fit width
-constexpr int kBatchscribeEdgeHeight = 30; // Headers and Footers of the Batchscribe page
-constexpr int kDefaultItemHeight = 50;
-constexpr int kDefaultMaxHeight = 200;
 
 // An area narrower than the allowance would give a negative zoom, and with it
 // negative canvas sizes and positions: the page shrinks to a sliver instead.
@@ -75,70 +73,14 @@ PageAreaBand LayOutBars(int width, int height, qint32 batchscribe) {
     return {top, height - tk::ControlHeight(kBatchscribeBar) - top};
 }
 
-bool IsFlowingText(qint32 type) {
-    return type == kReportTextSection || type == kPreTextSection || type == kPostTextSection ||
-           type == kContinuationSection;
-}
-
-bool IsMeasured(qint32 type) {
-    return IsFlowingText(type) || type == kTitleSection || type == kSubHeadingSection || type == kGridSection;
-}
-
-// The first page's template, then the odd and even pages' ones.
-const QString& TemplateForPage(int page, const QString& first, const QString& odd, const QString& even) {
-    if (page == 0) return first;
-    return page % 2 == 1 ? odd : even;
-}
-
-void GiveDefaultHeights(PageItem& item) {
-    if (item.height == 0)
-        item.height = item.suppressed ? 0 : item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultItemHeight;
-    if (item.maxHeight == 0 && !IsFlowingText(item.type))
-        item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
-}
-
-// The walk down the page items: the place on the current page (tenths of a
-// millimetre) and on the scroll surface (px, real).
+// The walk down the page items: the place on the report pages and on the
+// scroll surface (px, real).
 struct PageWalk {
     double zoom = 1.0;
     double canvasWidth = 0;
-    qint32 batchscribe = 0;
-    int pageHeight = 0;
-    int y = 0;
+    ReportPageWalk page;
     double surfaceY = kPageMargin;
-    int pages = 0;
 };
-
-// Heights, page and place on the page of one item; moves the walk down by it.
-void PlaceOnPage(PageItem& item, PageWalk& walk) {
-    if (item.type == kHeaderSection) walk.y = 0;
-    GiveDefaultHeights(item);
-    item.pageIndex = walk.pages;
-    if (item.type == kHeaderSection) {
-        item.text = TemplateForPage(walk.pages, schoolDetails.fheader, schoolDetails.oheader, schoolDetails.eheader);
-        item.height = walk.batchscribe ? kBatchscribeEdgeHeight : schoolDetails.top;
-        item.maxHeight = item.height;
-        if (walk.batchscribe) item.text.clear();
-    }
-    if (item.type == kFooterSection) {
-        if (walk.batchscribe) {
-            item.height = kBatchscribeEdgeHeight;
-            item.text.clear();
-        } else {
-            item.height = std::max(walk.pageHeight - walk.y, schoolDetails.bottom);
-            item.pageY = walk.pageHeight - item.height;
-            item.text =
-                TemplateForPage(walk.pages, schoolDetails.ffooter, schoolDetails.ofooter, schoolDetails.efooter);
-            ++walk.pages;
-        }
-    } else {
-        item.pageY = walk.y;
-    }
-    if (IsMeasured(item.type)) item.height = MeasureWithLimits(item);
-    const int usableEnd = walk.pageHeight - schoolDetails.bottom;
-    item.overrun = walk.y + item.height > usableEnd ? std::max(usableEnd - walk.y, 0) : -1;
-    walk.y += item.height;
-}
 
 // Makes, moves or resizes the item's canvas at the walk's place.
 void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
@@ -159,6 +101,7 @@ void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
         const tk::Place place{kMainWindow, kPageMargin, top, std::max(width, 0), std::max(height, 0), kReportPageArea};
         WidgetOf(item).gadget = tk::AddDynamicCanvas(place, tk::kTakesKeys);
         if (WidgetOf(item).gadget != 0) {
+            WidgetOf(item).releaseCanvas = &ReleasePageCanvas;
             if (item.type == kPageGapSection) tk::ShowControl(WidgetOf(item).gadget, false);
             tk::SetControlData(WidgetOf(item).gadget, qint64(reinterpret_cast<quintptr>(&item)));
             WidgetOf(item).canvasWidth = width;
@@ -175,7 +118,7 @@ double WalkPageItems(PageWalk& walk) {
     for (PageItem& item : pageItemList) {
         item.zoom = walk.zoom;
         const qint32 heightBefore = item.height;
-        PlaceOnPage(item, walk);
+        PlaceOnReportPage(item, walk.page);
         const double pixelHeight = item.height * walk.zoom;
         PlaceCanvas(item, walk, pixelHeight);
         if (!item.text.isEmpty()) item.drawn = 0;
@@ -187,6 +130,13 @@ double WalkPageItems(PageWalk& walk) {
 }
 
 }  // namespace
+
+void ReleasePageCanvas(qint32 gadget, CanvasRelease how) {
+    if (how == CanvasRelease::Hide)
+        tk::ShowControl(gadget, false);
+    else
+        tk::FreeControl(gadget);
+}
 
 int ArrangeEditorArea(int force) {
     tk::AssertUiThread("ArrangeEditorArea");
@@ -209,15 +159,15 @@ int ArrangeEditorArea(int force) {
     PageWalk walk;
     walk.zoom = ZoomFor(userSettings.RenderScale, areaWidth, startupState.pageWidth);
     walk.canvasWidth = startupState.pageWidth * walk.zoom;
-    walk.batchscribe = reportPage.batchscribeMode;
-    walk.pageHeight = startupState.pageHeight;
+    walk.page.batchscribe = reportPage.batchscribeMode;
+    walk.page.pageHeight = startupState.pageHeight;
     const double bottom = WalkPageItems(walk);
     if (bottom != editorArea.arrangedPageHeight) {
         tk::SetInnerSizeIfChanged(kReportPageArea, RoundHalfEven(walk.canvasWidth + 2 * kPageMargin),
                                   RoundHalfEven(bottom + kPageMargin));
         editorArea.arrangedPageHeight = RoundHalfEven(bottom);
     }
-    return walk.pages - 1;
+    return walk.page.pages - 1;
 }
 
 PageItem* PageItemOfCanvas(int control) {

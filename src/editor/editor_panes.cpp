@@ -4,6 +4,7 @@
 
 #include "editor/editor_panes_state.h"
 #include "editor/editor_state.h"
+#include "editor/page_drawing.h"
 #include "editor/text_insertion.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
@@ -12,13 +13,13 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/text_utilities.h"
@@ -31,7 +32,6 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/window_frame.h"
 
 namespace qm {

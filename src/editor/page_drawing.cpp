@@ -5,26 +5,30 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/editor_state.h"
+#include "editor/page_item_heights.h"
 #include "editor/pupil_list.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
+#include "render/caret_selection.h"
 #include "render/editor_marks.h"
 #include "render/page_item_release.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/canvas.h"
+#include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -66,6 +70,27 @@ void ForgetLeftItems() {
                                            (WidgetOf(*item).busy.load() == 0 && WidgetOf(*item).drawThread == 0);
                                 }),
                  marked.end());
+}
+
+// ---- drawing on the canvas ----
+
+void DrawOnCanvas(PageItem& item) {
+    if (item.suppressed != 0) {
+        RenderSection(item, {.outputOpen = true});  // counts as drawn, draws nothing
+        return;
+    }
+    PageItemWidget& widget = WidgetOf(item);
+    if (widget.drawingOpen.load() != 0 || !tk::StartDrawingCanvas(widget.gadget)) {
+        if (item.height < 1) item.height = 1;  // as any drawing that finds no output
+        return;
+    }
+    widget.drawingOpen.store(1);
+    tk::ScaleDrawing(item.zoom, item.zoom);
+    if (item.type != kPageGapSection) tk::FillOutput(kPageWhite);
+    const std::optional<CaretView> view = CaretViewOf(item);
+    RenderSection(item, {.outputOpen = true, .caretView = view ? &*view : nullptr});
+    tk::StopDrawing();
+    widget.drawingOpen.store(0);
 }
 
 // ---- the thread's image and the canvas ----
@@ -229,6 +254,22 @@ void ReportItemsLeft(int left) {
 }
 
 }  // namespace
+
+std::optional<CaretView> CaretViewOf(const PageItem& item) {
+    if (item.scrollToCaret == 0 || !tk::IsUiThread()) return std::nullopt;
+    const qint32 canvas = WidgetOf(item).gadget;
+    if (canvas == 0 || !tk::ControlExists(canvas) || !tk::ControlExists(kPageScrollArea)) return std::nullopt;
+    return CaretView{double(tk::ControlY(canvas)), tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea)};
+}
+
+void DrawPageItem(PageItem& item) {
+    if (sectionRendering.draw)
+        sectionRendering.draw(item);
+    else if (reportPage.screenRendering == 1)
+        DrawOnCanvas(item);
+    else
+        RenderSection(item);
+}
 
 int DrawPageItems() {
     tk::AssertUiThread("DrawPageItems");

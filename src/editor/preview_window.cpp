@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/icon_numbers.h"
 #include "core/preference_file.h"
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
@@ -18,8 +19,8 @@
 #include "render/page_composition.h"
 #include "render/page_measure.h"
 #include "render/pagination.h"
-#include "toolkit/controls.h"
 #include "toolkit/canvas.h"
+#include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
@@ -28,7 +29,6 @@
 #include "toolkit/windows.h"
 #include "ui/bound_callbacks.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/preview_layout.h"
 #include "ui/preview_state.h"

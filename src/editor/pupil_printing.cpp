@@ -11,15 +11,41 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/settings_state.h"
+#include "render/page_target.h"
 #include "render/pagination.h"
 #include "render/print_pages.h"
+#include "toolkit/controls.h"
 #include "toolkit/print.h"
+#include "toolkit/status_bar.h"
 
 namespace qm {
 
 namespace {
 
 constexpr int kAfterPupilWaitMs = 70;
+
+// The print job's pages, its progress on a bar of the printing window.
+class PrinterPages : public PageTarget {
+public:
+    explicit PrinterPages(int progressBar) : bar_(progressBar) {}
+    double PageWidth() override { return tk::PrinterPageWidth(); }
+    double PageHeight() override { return tk::PrinterPageHeight(); }
+    bool StartDrawing() override { return tk::StartDrawingPrinter(); }
+    void NewPage() override { tk::NewPrinterPage(); }
+    bool ShowProgress(int percent) override {
+        if (bar_ == 0) return false;
+        if (tk::ControlExists(bar_))
+            tk::SetState(bar_, percent);
+        else if (tk::StatusBarExists(bar_))
+            tk::SetStatusProgress(bar_, 0, percent);
+        else
+            return false;
+        return true;
+    }
+
+private:
+    int bar_;
+};
 
 QString ShownReportSetName() {
     for (const ReportRecord& report : schoolRecords.reportList)
@@ -28,6 +54,11 @@ QString ShownReportSetName() {
 }
 
 }  // namespace
+
+int PrintReportPages(const QString& pageList, int progressBar) {
+    PrinterPages pages(progressBar);
+    return PrintReportPagesOn(pages, pageList);
+}
 
 int RestoreEditorAfterOutput() {
     if (printingState.autoPageBreaks == 0) RemoveContinuationItems();

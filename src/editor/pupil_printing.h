@@ -4,7 +4,14 @@
 // teacher's page selection applied, the pages printed, and the editor put
 // back as it was.
 
+class QString;
+
 namespace qm {
+
+// Prints the pages `pageList` names on the open print job as
+// PrintReportPagesOn (render/print_pages.h) does. progressBar: a progress bar
+// control (or status bar) that moves with each side; 0 none. Returns 0.
+int PrintReportPages(const QString& pageList, int progressBar);
 
 // Puts the editor back after an output drew the page for itself: the
 // continuation items go unless automatic page breaks are shown, the page is

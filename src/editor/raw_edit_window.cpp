@@ -4,11 +4,11 @@
 
 #include "core/text_utilities.h"
 #include "editor/page_drawing.h"
+#include "editor/page_item_heights.h"
 #include "model/page_items.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "net/help_pages.h"
-#include "render/page_item_heights.h"
 #include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

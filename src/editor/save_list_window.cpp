@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue_state.h"
@@ -21,7 +22,6 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/terminology.h"
 #include "ui/window_frame.h"
 

@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -26,6 +27,7 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"
+#include "render/page_item_widgets.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/text_state.h"
@@ -34,8 +36,6 @@
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
-#include "ui/page_item_widgets.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_state.h"

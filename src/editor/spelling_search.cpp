@@ -13,12 +13,12 @@
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/section_list.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "text/word_at_selection.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 

@@ -15,12 +15,12 @@
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "text/generalise.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 

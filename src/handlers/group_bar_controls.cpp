@@ -10,6 +10,7 @@
 
 #include <span>
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/canvas_mouse_state.h"
@@ -29,7 +30,6 @@
 #include "text/field_merge.h"
 #include "text/text_state.h"
 #include "toolkit/events.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/window_state.h"

@@ -1,5 +1,6 @@
 #include "handlers/newsletter_form.h"
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/sinks.h"
@@ -11,7 +12,6 @@
 #include "net/known_accounts.h"
 #include "sync/newsletter.h"
 #include "toolkit/controls.h"
-#include "ui/icon_numbers.h"
 #include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 

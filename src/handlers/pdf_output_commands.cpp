@@ -22,12 +22,17 @@
 #include "render/report_pdf.h"
 #include "text/field_merge.h"
 #include "toolkit/requesters.h"
+#include "toolkit/status_bar.h"
 #include "toolkit/system.h"
 #include "ui/progress_windows.h"
 
 namespace qm {
 
 namespace {
+
+// The printing window's bar when a status bar of that number is open: the
+// report output ticks only a bar that is there.
+int OpenProgressBar() { return tk::StatusBarExists(kPrintProgressBar) ? kPrintProgressBar : 0; }
 
 struct PdfRun {
     int command = kPdfListedPupils;
@@ -114,7 +119,7 @@ void WritePupilFile(PdfRun& run, qint32 pupilId) {
         run.lastFile.clear();
         return;
     }
-    WriteReportPdf(pupilId, DrawPupilForPdf(run.command), run.useJpeg, QString(), kPrintProgressBar);
+    WriteReportPdf(pupilId, DrawPupilForPdf(run.command), run.useJpeg, QString(), OpenProgressBar());
     SaveDocument(run, path);
 }
 
@@ -144,7 +149,8 @@ void RunPdf(PdfRun& run) {
     if (!run.single || begun)
         RunOutputLoop([&run](int, qint32 id) {
             if (run.single)
-                WriteReportPdf(id, DrawPupilForPdf(run.command), run.useJpeg, OutputDisplayName(), kPrintProgressBar);
+                WriteReportPdf(id, DrawPupilForPdf(run.command), run.useJpeg, OutputDisplayName(),
+                               OpenProgressBar());
             else
                 WritePupilFile(run, id);
         });

@@ -6,13 +6,14 @@
 #include <span>
 
 #include "core/features_to_come.h"
+#include "core/icon_numbers.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
+#include "editor/editor_state.h"
 #include "editor/group_buttons.h"
 #include "editor/open_report.h"
 #include "editor/pupil_overview_drawing.h"
 #include "editor/pupil_overview_state.h"
-#include "editor/editor_state.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -26,7 +27,6 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/window_state.h"
 
 namespace qm {

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/features_to_come.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -19,7 +20,6 @@
 #include "net/help_pages.h"
 #include "sync/paragraph_saving.h"
 #include "toolkit/events.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_window_state.h"
 #include "ui/terminology.h"
 #include "ui/toolbars.h"

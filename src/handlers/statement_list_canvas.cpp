@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/icon_numbers.h"
 #include "editor/editor_state.h"
 #include "editor/statement_list_drawing.h"
 #include "editor/statement_list_state.h"
@@ -16,7 +17,6 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 

@@ -3,12 +3,14 @@
 #include <QString>
 
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "editor/canvas_input.h"
 #include "editor/context_menus.h"
 #include "editor/page_drawing.h"
+#include "editor/page_item_heights.h"
 #include "editor/raw_edit_window.h"
 #include "editor/spellchecker_window.h"
 #include "editor/spelling_search.h"
@@ -23,7 +25,6 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/vocabulary_tables.h"
-#include "render/page_item_heights.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"
 #include "text/spelling_dictionary.h"
@@ -32,7 +33,6 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
-#include "ui/icon_numbers.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_state.h"
 

@@ -5,6 +5,7 @@
 #include "model/content_state.h"
 #include "model/edit_queue_file_state.h"
 #include "model/editor_choices_state.h"
+#include "model/font_sizes_state.h"
 #include "model/page_items_state.h"
 #include "model/picture_state.h"
 #include "model/pupil_pictures_state.h"
@@ -28,6 +29,7 @@ void ResetModelState() {
     tablePictures.reset();
     dataWarnings.reset();
     reportPage.reset();
+    fontSizeTable.reset();
     autoSaveState.reset();
     pupilPictures.reset();
     editQueue.reset();

@@ -39,7 +39,7 @@ private:
 // and its place; `loaded` keeps the values it was filled with, which the
 // edit queue compares against.
 struct PageItem : ParagraphValues {
-    ItemKey key;                 // its canvas and drawing thread: ui/page_item_widgets.h
+    ItemKey key;                 // its canvas and drawing thread: render/page_item_widgets.h
     qint32 paragraphId = 0;      // key of paragraphMap; 0 = none known
     qint32 paginationAdded = 0;  // 1: inserted by pagination
     qint32 type = 0;             // section type code, 13 = continuation

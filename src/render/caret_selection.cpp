@@ -5,14 +5,11 @@
 #include "model/page_items.h"
 #include "model/report_page_state.h"
 #include "render/editor_overlay_state.h"
-#include "render/page_item_heights.h"
 #include "render/page_measure.h"
 #include "render/report_text.h"
 #include "render/report_text_hooks.h"
 #include "render/text_output.h"
-#include "toolkit/controls.h"
 #include "toolkit/threads.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -30,17 +27,15 @@ int WidthUpTo(ReportTextRun& run, qsizetype at) {
     return RoundHalfEven(run.out.TextWidth(run.word.left(count)));
 }
 
-// The scroll step reads the editor's controls and writes its target, so it
-// runs on the user-interface thread only; a drawing thread leaves the request
-// for the next drawing there.
-void ScrollToCaret(PageItem& item, double lineTop) {
+// The scroll step writes the editor's target from where the editor says the
+// canvas lies, so it runs on the user-interface thread only; a drawing thread
+// leaves the request for the next drawing there.
+void ScrollToCaret(PageItem& item, const CaretView* view, double lineTop) {
     if (item.scrollToCaret == 0 || !tk::IsUiThread()) return;
     item.scrollToCaret = 0;
-    const qint32 canvas = WidgetOf(item).gadget;
-    if (canvas == 0 || !tk::ControlExists(canvas) || !tk::ControlExists(kPageScrollArea)) return;
-    const double caretY = lineTop * item.zoom + tk::ControlY(WidgetOf(item).gadget);
-    const std::optional<qint32> target =
-        ScrollTargetForCaret(caretY, tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea));
+    if (view == nullptr) return;
+    const double caretY = lineTop * item.zoom + view->canvasY;
+    const std::optional<qint32> target = ScrollTargetForCaret(caretY, view->scrollY, view->visibleHeight);
     if (!target) return;
     caretScroll.editorScrollTarget = *target;
     caretScroll.targetWaiting = true;
@@ -49,7 +44,7 @@ void ScrollToCaret(PageItem& item, double lineTop) {
 void DrawCaretAt(ReportTextRun& run, int x) {
     run.out.FillBox(x - 1, LineTop(run), kCaretWidth, run.lineHeight, kCaretColour, 255);
     run.caretDrawn = true;
-    ScrollToCaret(run.item, LineTop(run));
+    ScrollToCaret(run.item, run.caretView, LineTop(run));
 }
 
 }  // namespace

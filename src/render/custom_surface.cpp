@@ -10,6 +10,7 @@
 #include "core/markup_numbers.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
+#include "model/font_sizes_state.h"
 #include "model/image_lookup.h"
 #include "model/pupil_pictures_state.h"
 #include "model/report_page_state.h"
@@ -22,7 +23,6 @@
 #include "text/text_state.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
-#include "ui/font_sizes_state.h"
 
 namespace qm {
 

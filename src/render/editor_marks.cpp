@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "core/icon_numbers.h"
+#include "model/font_sizes_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
@@ -14,8 +16,6 @@
 #include "render/section_render_hooks.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
-#include "ui/font_sizes_state.h"
-#include "ui/icon_numbers.h"
 
 namespace qm {
 

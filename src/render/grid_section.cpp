@@ -1,6 +1,7 @@
 // Grid sections: the table of a Grid page item drawn, measured or hit-tested
 // on the calling thread's text output.
 
+#include "model/font_sizes_state.h"
 #include "model/school_details.h"
 #include "render/page_measure.h"
 #include "render/section_render_hooks.h"
@@ -9,7 +10,6 @@
 #include "text/grid_definition.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
-#include "ui/font_sizes_state.h"
 
 #include <QHash>
 #include <QImage>

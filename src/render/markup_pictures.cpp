@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/icon_numbers.h"
 #include "core/image_handle.h"
 #include "core/markup_numbers.h"
 #include "model/content_state.h"
@@ -20,7 +21,6 @@
 #include "render/report_text.h"
 #include "render/text_output.h"
 #include "toolkit/image.h"
-#include "ui/icon_numbers.h"
 
 namespace qm {
 

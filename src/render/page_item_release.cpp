@@ -11,16 +11,15 @@
 #include "model/page_items_state.h"
 #include "model/user_settings.h"
 #include "render/page_item_release_state.h"
-#include "toolkit/controls.h"
+#include "render/page_item_widgets.h"
 #include "toolkit/threads.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 
 void ReleasePageItemResources(PageItem& item) {
     const PageItemWidget& widget = WidgetOf(item);
     Q_ASSERT(widget.busy.load() == 0);
-    if (widget.gadget != 0) tk::FreeControl(widget.gadget);
+    if (widget.gadget != 0 && widget.releaseCanvas) widget.releaseCanvas(widget.gadget, CanvasRelease::Free);
     ForgetWidget(item);
     item.image.reset();
 }
@@ -32,7 +31,8 @@ void DiscardPageItem(std::unique_ptr<PageItem> item) {
         return;
     }
     // Its thread still draws into the item: the canvas stays, hidden.
-    if (WidgetOf(*item).gadget != 0) tk::ShowControl(WidgetOf(*item).gadget, false);
+    const PageItemWidget& widget = WidgetOf(*item);
+    if (widget.gadget != 0 && widget.releaseCanvas) widget.releaseCanvas(widget.gadget, CanvasRelease::Hide);
     pageItemRelease.releaseLater.push_back(std::move(item));
 }
 

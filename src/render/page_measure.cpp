@@ -74,13 +74,6 @@ int MeasurePageItem(PageItem& item) {
     return RenderSection(item, {.draw = false});
 }
 
-void DrawPageItem(PageItem& item) {
-    if (sectionRendering.draw)
-        sectionRendering.draw(item);
-    else
-        RenderSection(item);
-}
-
 int MeasureWithLimits(PageItem& item) {
     int measured = MeasurePageItem(item);
     item.overflow = 0;

@@ -14,8 +14,6 @@ struct PageItem;
 // counted as drawn. Sets lineHeight (and, for a continuation, what did not
 // fit).
 int MeasurePageItem(PageItem& item);
-// Draws the item through the section renderer.
-void DrawPageItem(PageItem& item);
 
 // The measured height held between minHeight and maxHeight (a negative limit
 // counts lines of lineHeight, rounded half to even); overflow = 1 when it was

@@ -13,11 +13,9 @@
 #include "model/user_settings.h"
 #include "render/page_composition.h"
 #include "render/page_measure.h"
-#include "toolkit/controls.h"
+#include "render/page_target.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
-#include "toolkit/print.h"
-#include "toolkit/status_bar.h"
 
 namespace qm {
 
@@ -44,18 +42,11 @@ QList<qint64> ListedPages(const QString& pageList) {
 }
 
 struct Progress {
-    int bar = 0;
+    PageTarget& target;
     int counter = 0;
     // Moves the bar and lets the printing window's Cancel button act.
     void Step(int increment) {
-        if (bar == 0) return;
-        if (tk::ControlExists(bar)) {
-            tk::SetState(bar, counter % 100);
-        } else if (tk::StatusBarExists(bar)) {
-            tk::SetStatusProgress(bar, 0, counter % 100);
-        } else {
-            return;
-        }
+        if (!target.ShowProgress(counter % 100)) return;
         counter += increment;
         WaitWithEvents(kPrintProgressWaitMs);
     }
@@ -88,13 +79,13 @@ int TurnedPage(qint64 page, int counter, TurnScratch& scratch, int slot) {
     return made;
 }
 
-// Draws numbered images onto the current printer page, each in its box.
+// Draws numbered images onto the target's current page, each in its box.
 struct PlacedImage {
     int image = 0;
     double x = 0, y = 0, width = 0, height = 0;
 };
-void DrawOnPrinterPage(std::initializer_list<PlacedImage> placed) {
-    if (!tk::StartDrawingPrinter()) return;
+void DrawOnPage(PageTarget& target, std::initializer_list<PlacedImage> placed) {
+    if (!target.StartDrawing()) return;
     tk::SetDrawingMode(tk::DrawMode::Plain);
     for (const PlacedImage& p : placed)
         if (p.image != 0) tk::DrawImageScaled(p.image, p.x, p.y, p.width, p.height);
@@ -103,45 +94,45 @@ void DrawOnPrinterPage(std::initializer_list<PlacedImage> placed) {
 
 // Four report pages a sheet, two a side, in the order a folded stack needs:
 // side s holds entries s and P + 1 - s.
-void PrintBooklet(const QList<qint64>& pages, Progress& progress) {
+void PrintBooklet(PageTarget& target, const QList<qint64>& pages, Progress& progress) {
     const qsizetype n = pages.size();
     const qsizetype total = (n + 3) / 4 * 4;
     const qsizetype sides = total / 2;
     const auto entry = [&](qsizetype k) { return k <= n ? pages.at(k - 1) : kEmptyPage; };
-    const double pw = tk::PrinterPageWidth();
-    const double ph = tk::PrinterPageHeight();
+    const double pw = target.PageWidth();
+    const double ph = target.PageHeight();
     const double half = RoundHalfEven(ph / 2);
     TurnScratch scratch;
     for (qsizetype s = 1; s <= sides; ++s) {
         const int counter = int(s - 1);
         const int upper = TurnedPage(entry(s), counter, scratch, 0);
         const int lower = TurnedPage(entry(total + 1 - s), counter, scratch, 1);
-        DrawOnPrinterPage({{upper, 0, 0, pw, half}, {lower, 0, half, pw, half}});
-        if (s < sides) tk::NewPrinterPage();
+        DrawOnPage(target, {{upper, 0, 0, pw, half}, {lower, 0, half, pw, half}});
+        if (s < sides) target.NewPage();
         progress.Step(kBookletStep);
     }
 }
 
 // Landscape pages turned a quarter turn to fill portrait paper.
-void PrintTurned(const QList<qint64>& pages, Progress& progress) {
-    const double pw = tk::PrinterPageWidth();
-    const double ph = tk::PrinterPageHeight();
+void PrintTurned(PageTarget& target, const QList<qint64>& pages, Progress& progress) {
+    const double pw = target.PageWidth();
+    const double ph = target.PageHeight();
     TurnScratch scratch;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const int turned = TurnedPage(pages.at(i), int(i), scratch, 0);
-        DrawOnPrinterPage({{turned, 0, 0, pw, ph}});
-        if (i + 1 < pages.size()) tk::NewPrinterPage();
+        DrawOnPage(target, {{turned, 0, 0, pw, ph}});
+        if (i + 1 < pages.size()) target.NewPage();
         progress.Step(kSideStep);
     }
 }
 
 // Each item's image straight onto the paper, the page stretched to it.
-void PrintStraight(const QList<qint64>& pages, Progress& progress) {
-    const double pw = tk::PrinterPageWidth();
-    const double sy = double(tk::PrinterPageHeight()) / startupState.pageHeight;
+void PrintStraight(PageTarget& target, const QList<qint64>& pages, Progress& progress) {
+    const double pw = target.PageWidth();
+    const double sy = target.PageHeight() / startupState.pageHeight;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const qint64 page = pages.at(i);
-        if (page >= 0 && tk::StartDrawingPrinter()) {
+        if (page >= 0 && target.StartDrawing()) {
             tk::SetDrawingMode(tk::DrawMode::Plain);
             for (const PageItem& item : pageItemList) {
                 if (item.pageIndex != page || !ItemDrawnOnOutput(item)) continue;
@@ -150,27 +141,27 @@ void PrintStraight(const QList<qint64>& pages, Progress& progress) {
             }
             tk::StopDrawing();
         }
-        if (i + 1 < pages.size()) tk::NewPrinterPage();
+        if (i + 1 < pages.size()) target.NewPage();
         progress.Step(kSideStep);
     }
 }
 
 }  // namespace
 
-int PrintReportPages(const QString& pageList, int progressBar) {
+int PrintReportPagesOn(PageTarget& target, const QString& pageList) {
     QList<qint64> pages = ListedPages(pageList);
     if (pages.isEmpty()) return 0;
-    Progress progress{progressBar};
+    Progress progress{target};
     if (workingValues.bookletPrinting == 1) {
-        PrintBooklet(pages, progress);
+        PrintBooklet(target, pages, progress);
         return 0;
     }
     // Each pupil then fills whole sheets when printed on both sides.
     if (userSettings.SpareBlank == 1 && pages.size() % 2 == 1) pages.append(kEmptyPage);
     if (startupState.pageWidth > startupState.pageHeight && userSettings.RotateLandscape == 1)
-        PrintTurned(pages, progress);
+        PrintTurned(target, pages, progress);
     else
-        PrintStraight(pages, progress);
+        PrintStraight(target, pages, progress);
     return 0;
 }
 

@@ -10,14 +10,15 @@
 
 namespace qm {
 
+class PageTarget;
+
 // Prints the pages `pageList` names (ParsePageRange's form; "-1" or an empty
-// entry an empty page) on the open print job, beginning on its current page
-// and beginning a new page between its own sheet sides only; the job stays
-// open. An empty list prints nothing. progressBar: a progress bar control
-// (or status bar) that moves with each side, while events are processed so
-// that a Cancel button works; 0 none. Returns 0. User-interface thread only,
-// with every item drawn. Cost: per side, composing and turning a page of
-// 2100 x 2970 pixels where a page is turned.
-int PrintReportPages(const QString& pageList, int progressBar);
+// entry an empty page) on `target`, beginning on its current page and
+// beginning a new page between its own sheet sides only. An empty list
+// prints nothing. After each side the target shows the progress, and where
+// it does, events are processed so that a Cancel button works. Returns 0.
+// One thread at a time, with every item drawn. Cost: per side, composing and
+// turning a page of 2100 x 2970 pixels where a page is turned.
+int PrintReportPagesOn(PageTarget& target, const QString& pageList);
 
 }  // namespace qm

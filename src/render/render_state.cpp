@@ -3,6 +3,7 @@
 
 #include "render/editor_overlay_state.h"
 #include "render/page_item_release_state.h"
+#include "render/page_item_widgets.h"
 #include "render/photo_state.h"
 #include "render/section_rendering_state.h"
 #include "render/word_positions_state.h"
@@ -16,6 +17,7 @@ void ResetRenderState() {
     gridHit.reset();
     photoState.reset();
     pageItemRelease.reset();
+    pageItemWidgets.reset();
     wordPositions.reset();
 }
 

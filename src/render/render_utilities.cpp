@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "model/data_lookups.h"
+#include "model/font_sizes_state.h"
 #include "model/page_items.h"
 #include "render/text_output.h"
-#include "ui/font_sizes_state.h"
 
 namespace qm {
 

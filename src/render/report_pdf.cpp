@@ -15,7 +15,6 @@
 #include "render/page_composition.h"
 #include "render/page_measure.h"
 #include "toolkit/image.h"
-#include "toolkit/status_bar.h"
 
 namespace qm {
 
@@ -44,9 +43,9 @@ QString StripName(qint32 pupilId, qint64 page, float top, qsizetype position, in
 }
 
 void TickProgress(int bar, int& counter) {
-    if (bar == 0 || !tk::StatusBarExists(bar))
+    if (bar == 0)
         return;
-    tk::SetStatusProgress(bar, 0, counter % 100);
+    ReportRequestTick(bar, counter % 100);
     ++counter;
     WaitWithEvents(kReportProgressWaitMs);
 }

@@ -20,7 +20,8 @@ int PdfCreateWrapper(const QString& orientation, const QString& unit, const QStr
 // listed page that is not suppressed, has a height and an image becomes a
 // strip: JPEG (quality 9) with useJpeg 1, else 24-bit PNG. A non-empty
 // outlineTitle adds an outline entry at the top of the first page written.
-// progressBar: a status bar to tick per item, 0 none. Returns 0.
+// progressBar: a status bar that is open, ticked per item
+// through the sinks (core/sinks.h); 0 none. Returns 0.
 // User-interface thread only. Cost: one image encoding per strip.
 int WriteReportPdf(qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
                    int progressBar);

@@ -386,6 +386,7 @@ int RenderReportText(PageItem& item, const QString& text, double y, int leftLimi
     run.background = background;
     run.singleLine = pass.singleLine ? 1 : 0;
     run.record = pass.record ? 1 : 0;
+    run.caretView = pass.caretView;
     run.y = y;
     if (item.suppressed != 0) return FinishRun(run, false);
     item.remainingText.clear();

@@ -12,6 +12,7 @@
 
 namespace qm {
 
+struct CaretView;
 struct PageItem;
 class TextOutput;
 
@@ -79,6 +80,8 @@ struct ReportTextRun {
     int selectionX = 0;     // 0: no run open on this line
     int selectionEndX = 0;  // 0: end not found yet
 
+    const CaretView* caretView = nullptr;
+
     bool ended = false;  // the text did not fit, or a single line ended
 };
 
@@ -89,6 +92,7 @@ struct ReportTextPass {
     bool firstLine = true;    // the first line's bottom is one line height below y
     bool singleLine = false;  // stop where the first line ends
     bool record = false;      // record the words' positions
+    const CaretView* caretView = nullptr;  // on screen: where a caret is scrolled to
 };
 
 // Lays out `text` of the item from start y `y` between leftLimit and

@@ -11,14 +11,13 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/render_utilities.h"
 #include "render/report_text.h"
 #include "render/section_frame.h"
 #include "render/section_render_hooks.h"
-#include "toolkit/canvas.h"
 #include "toolkit/draw.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 
@@ -103,14 +102,6 @@ SectionOutput OpenScratch(QImage& scratch) {
     return SectionOutput::Scratch;
 }
 
-SectionOutput OpenCanvas(PageItem& item) {
-    PageItemWidget& widget = WidgetOf(item);
-    if (widget.drawingOpen.load() != 0 || !tk::StartDrawingCanvas(widget.gadget)) return SectionOutput::None;
-    widget.drawingOpen.store(1);
-    tk::ScaleDrawing(item.zoom, item.zoom);
-    return SectionOutput::Item;
-}
-
 // The item's image for output, made or replaced to match renderWidth.
 SectionOutput OpenItemImage(PageItem& item, int pageWidth) {
     const int width = workingValues.renderWidth;
@@ -138,7 +129,7 @@ SectionOutput OpenItemImage(PageItem& item, int pageWidth) {
 SectionOutput OpenOutput(PageItem& item, int draw, int outputOpen, int pageWidth, QImage& scratch) {
     if (outputOpen == 1) return SectionOutput::Caller;
     if (draw != 1) return OpenScratch(scratch);
-    if (reportPage.screenRendering == 1) return OpenCanvas(item);
+    if (reportPage.screenRendering == 1) return SectionOutput::None;  // the canvas is the editor's to open
     return OpenItemImage(item, pageWidth);
 }
 
@@ -150,7 +141,7 @@ void CloseOutput(PageItem& item, SectionOutput output) {
 // ---- content ----
 
 int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout& layout, bool dimmed,
-                  quint32 background) {
+                  quint32 background, const CaretView* caretView) {
     if (item.type == kCustomSurfaceSection) {
         if (draw == 1) DrawCustomSurface(0, item.text, 0, 1, 0.0, 0.0);
         return item.height;
@@ -163,7 +154,10 @@ int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout
     quint32 colour = quint32(schoolDetails.fonts[font.colourOf].colour);
     if (dimmed) colour = GreyColour(colour);
     return RenderReportText(item, item.text, layout.startY, layout.left, layout.right, font.slot, colour, background,
-                            {.draw = draw == 1, .firstLine = layout.firstLine == 1, .record = recordWords == 1});
+                            {.draw = draw == 1,
+                             .firstLine = layout.firstLine == 1,
+                             .record = recordWords == 1,
+                             .caretView = caretView});
 }
 
 }  // namespace
@@ -205,7 +199,7 @@ int RenderSection(PageItem& item, SectionPass pass) {
     if (drawing) DrawPageBorder(item, pageWidth, colours.border);
     if (drawing && layout.boxStyle != 0) DrawSubjectBox(item, layout.boxStyle, pageWidth, colours);
 
-    const int result = RenderContent(item, draw, recordWords, layout, dimmed, background);
+    const int result = RenderContent(item, draw, recordWords, layout, dimmed, background, pass.caretView);
     item.contentHeight = result;
     if (drawing && onScreen) DrawEditorMarksAfterContent(item);
     if (drawing) item.drawn = 1;

@@ -6,6 +6,7 @@
 
 namespace qm {
 
+struct CaretView;
 struct PageItem;
 
 // The x range a section's content is drawn in: the page margins, inset by the
@@ -15,13 +16,14 @@ void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& ri
 // What a RenderSection call does; the defaults draw into the item's own
 // output.
 struct SectionPass {
-    // true: with screenRendering 1 onto the item's canvas scaled by its zoom,
-    // else into the item's image, renderWidth dots wide (kept while its size
-    // holds). false measures on a scratch image of the call's own, also while
-    // a drawing thread holds the item.
+    // true: into the item's image, renderWidth dots wide (kept while its size
+    // holds); with screenRendering 1 only onto an output the caller opened
+    // (the editor's canvas). false measures on a scratch image of the call's
+    // own, also while a drawing thread holds the item.
     bool draw = true;
     bool recordWords = false;  // records word positions
     bool outputOpen = false;   // uses the output the caller opened and placed
+    const CaretView* caretView = nullptr;  // on screen: where a caret is scrolled to
 };
 
 // Lays the item's content out between its limits with its frame, font slot

@@ -2,10 +2,10 @@
 
 #include "core/program_end.h"
 #include "model/display_scale.h"
+#include "model/font_sizes_state.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/system_alert.h"
-#include "ui/font_sizes_state.h"
 #include "ui/ui_state.h"
 
 #include <QStringList>

@@ -1,12 +1,10 @@
 // Puts every global of this folder back to its start value.
 #include "ui/ui_state.h"
 
-#include "ui/font_sizes_state.h"
 #include "ui/grade_menus_state.h"
 #include "ui/icon_cache_state.h"
 #include "ui/main_menu_state.h"
 #include "ui/main_window_state.h"
-#include "ui/page_item_widgets.h"
 #include "ui/preview_state.h"
 #include "ui/toolbar_state.h"
 #include "ui/window_frame_state.h"
@@ -28,13 +26,11 @@ void ResetUiState() {
     fontSpecHooks.reset();
     setupWizardSchool.reset();
     mainMenuTexts.reset();
-    fontSizeTable.reset();
     gradeMenuTable.reset();
     iconCache.reset();
     previewImages.reset();
     toolbarItems.reset();
     windowHeaderTable.reset();
-    pageItemWidgets.reset();
 }
 
 }  // namespace qm

@@ -24,6 +24,7 @@
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/undo_lists_state.h"
+#include "render/page_item_widgets.h"
 #include "render/word_positions_state.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -32,7 +33,6 @@
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 #include "ui/window_state.h"
 
 namespace qm {

@@ -14,10 +14,10 @@
 #include "handlers/statement_area_state.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
+#include "render/page_item_widgets.h"
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
 #include "ui/toolbars.h"
-#include "ui/page_item_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

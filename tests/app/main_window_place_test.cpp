@@ -14,9 +14,9 @@
 #include "model/report_page_state.h"
 #include "model/settings_colours.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
-#include "ui/page_item_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -12,10 +12,10 @@
 #include "model/user_settings.h"
 #include "net/net_state.h"
 #include "render/editor_overlay_state.h"
+#include "render/page_item_widgets.h"
 #include "support/recording_sinks.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
-#include "ui/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 #include "ui/toolbar_state.h"
 

@@ -36,12 +36,12 @@
 #include "model/signed_in.h"
 #include "net/request_envelope.h"
 #include "net/session_folders.h"
+#include "render/page_item_widgets.h"
+#include "support/child_environment.h"
 #include "sync/paragraph_saving.h"
 #include "ui/interface_sinks.h"
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
-#include "support/child_environment.h"
-#include "ui/page_item_widgets.h"
 
 #include <httplib.h>
 

@@ -18,16 +18,17 @@
 #include <tuple>
 #include <utility>
 
+#include "app/app_state.h"
 #include "app/dictionary_start.h"
 #include "app/global_containers.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
-#include "app/app_state.h"
 #include "core/crc.h"
 #include "core/program_end.h"
 #include "core/resource_pack.h"
 #include "editor/status_icons_state.h"
 #include "model/catalogue_tables.h"
+#include "model/font_sizes_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -41,7 +42,6 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
-#include "ui/font_sizes_state.h"
 #include "ui/ui_state.h"
 
 namespace qm {

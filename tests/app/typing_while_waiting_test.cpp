@@ -15,9 +15,9 @@
 #include "editor/text_insertion.h"
 #include "handlers/dispatch_tables.h"
 #include "model/page_items_state.h"
+#include "render/page_item_widgets.h"
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
-#include "ui/page_item_widgets.h"
 
 #include <functional>
 #include <string>

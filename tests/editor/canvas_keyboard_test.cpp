@@ -27,6 +27,7 @@
 #include "model/section_list.h"
 #include "model/undo_lists_state.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
 #include "render/word_positions_state.h"
 #include "text/text_state.h"
 #include "toolkit/clipboard.h"
@@ -38,7 +39,6 @@
 #include "ui/font_specs.h"
 #include "ui/main_menus.h"
 #include "ui/main_window_state.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

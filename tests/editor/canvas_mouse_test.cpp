@@ -22,6 +22,7 @@
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
+#include "editor/page_drawing.h"
 #include "editor/statement_list_state.h"
 #include "editor_window_fixture.h"
 #include "grid_windows.h"
@@ -30,9 +31,10 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
+#include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/user_settings.h"
-#include "model/settings_state.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
@@ -45,7 +47,6 @@
 #include "toolkit/font.h"
 #include "toolkit/menus.h"
 #include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

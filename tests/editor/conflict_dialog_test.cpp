@@ -12,7 +12,6 @@
 #include <functional>
 #include <vector>
 
-#include "support/opened_pages.h"
 #include "editor/conflict_dialog.h"
 #include "editor/page_drawing.h"
 #include "model/page_items_state.h"
@@ -21,8 +20,10 @@
 #include "model/signed_in.h"
 #include "net/net_state.h"
 #include "render/page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "render/section_rendering_state.h"
 #include "support/named_records.h"
+#include "support/opened_pages.h"
 #include "support/test_paths.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -30,7 +31,6 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers_state.h"
 

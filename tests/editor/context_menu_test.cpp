@@ -37,6 +37,7 @@
 #include "model/school_details.h"
 #include "model/signed_in.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
 #include "support/menu_input.h"
@@ -51,7 +52,6 @@
 #include "ui/font_specs.h"
 #include "ui/grade_menus_state.h"
 #include "ui/icon_cache_state.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

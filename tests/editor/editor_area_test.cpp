@@ -16,9 +16,9 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
 #include "toolkit/canvas.h"
 #include "toolkit/draw.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

@@ -22,6 +22,7 @@
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "render/page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "render/section_rendering_state.h"
 #include "render/word_positions_state.h"
 #include "text/text_state.h"
@@ -29,7 +30,6 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
 #include "ui/window_numbers.h"
 
 namespace qm {

@@ -26,6 +26,7 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/vocabulary_tables.h"
+#include "render/page_item_widgets.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"
 #include "stand_in_pupils.h"
@@ -35,7 +36,6 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

@@ -28,6 +28,7 @@
 #include "model/pupil_pictures_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
+#include "render/page_item_widgets.h"
 #include "render/photo_state.h"
 #include "render/photos.h"
 #include "stand_in_pupils.h"
@@ -38,7 +39,6 @@
 #include "toolkit/image.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_state.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

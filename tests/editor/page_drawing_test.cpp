@@ -22,6 +22,7 @@
 #include "model/section_list.h"
 #include "model/user_settings.h"
 #include "render/page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "render/section_rendering_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
@@ -33,7 +34,6 @@
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

@@ -8,15 +8,15 @@
 
 #include <functional>
 
-#include "support/opened_pages.h"
+#include "core/icon_numbers.h"
 #include "editor/active_text_fixture.h"
 #include "editor/raw_edit_input.h"
 #include "editor/raw_edit_window.h"
+#include "support/opened_pages.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
-#include "ui/icon_numbers.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_state.h"

@@ -20,6 +20,7 @@
 
 #include "fixed_width_output.h"
 #include "model/content_state.h"
+#include "model/font_sizes_state.h"
 #include "model/pupil_pictures_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
@@ -32,12 +33,11 @@
 #include "picture_probes.h"
 #include "render/custom_surface.h"
 #include "render/section_render.h"
+#include "school_fonts.h"
 #include "support/test_paths.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
-#include "ui/font_sizes_state.h"
-#include "ui/font_specs.h"
 
 namespace qm {
 namespace {
@@ -718,9 +718,9 @@ protected:
         openPupil.currentFormTeachers = u"Mrs Jones"_s;
         openPupil.currentReportName = u"Summer 2026"_s;
         SetLogo(400, 200);
-        LoadFontSpec(87, u"Arial,12"_s, kPlainVariant, 1);
-        LoadFontSpec(88, u"Arial,20,b"_s, kPlainVariant, 1);
-        LoadFontSpec(89, u"Arial,12"_s, kPlainVariant, 1);
+        ASSERT_TRUE(test::LoadSchoolFonts(87, u"Arial,12"_s, test::kOneVariant));
+        ASSERT_TRUE(test::LoadSchoolFonts(88, u"Arial,20,b"_s, test::kOneVariant));
+        ASSERT_TRUE(test::LoadSchoolFonts(89, u"Arial,12"_s, test::kOneVariant));
         workingValues.renderWidth = 2100;
     }
     static QString Script() {

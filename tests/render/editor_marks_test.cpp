@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "model/font_sizes_state.h"
 #include "model/school_details.h"
 #include "model/user_settings.h"
 #include "page_fixture.h"
 #include "recording_marks.h"
-#include "ui/font_sizes_state.h"
 
 namespace qm {
 namespace {

@@ -17,11 +17,11 @@
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "render/text_output.h"
+#include "school_fonts.h"
 #include "support/test_paths.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
-#include "ui/font_specs.h"
 
 namespace qm {
 namespace {
@@ -223,8 +223,8 @@ protected:
     void SetUp() override {
         PageTest::SetUp();
         reportPage.screenRendering = 0;
-        LoadFontSpec(83, u"Arial,10"_s, 0, 1);
-        LoadFontSpec(84, u"Arial,14"_s, 0, 1);
+        ASSERT_TRUE(test::LoadSchoolFonts(83, u"Arial,10"_s, test::kOneVariant));
+        ASSERT_TRUE(test::LoadSchoolFonts(84, u"Arial,14"_s, test::kOneVariant));
         tk::CreateImage(88, 8, 8, 24, kTickGreen);  // the second tick
     }
     void TearDown() override {

@@ -22,10 +22,10 @@
 #include "picture_probes.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
+#include "school_fonts.h"
 #include "support/test_paths.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
-#include "ui/font_specs.h"
 
 namespace qm {
 namespace {
@@ -49,7 +49,7 @@ protected:
         PageTest::SetUp();
         reportPage.screenRendering = 0;
         workingValues.renderWidth = 2100;
-        LoadFontSpec(1, u"Arial,12"_s, kAllVariants, 1);
+        ASSERT_TRUE(test::LoadSchoolFonts(1, u"Arial,12"_s, test::kSixteenVariants));
         Icon(87, kTickRed);
         Icon(144, kPlaceholderPink, 120, 60);
         Icon(123, kSecondPlaceholderTeal, 80, 80);

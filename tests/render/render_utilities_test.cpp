@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "fixed_width_output.h"
-#include "ui/font_sizes_state.h"
+#include "model/font_sizes_state.h"
 
 namespace qm {
 namespace {

@@ -13,8 +13,8 @@
 #include "model/school_details.h"
 #include "model/settings_state.h"
 #include "page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "text/text_state.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

@@ -19,16 +19,13 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "render/pagination.h"
 #include "render/report_text.h"
+#include "school_fonts.h"
 #include "support/test_paths.h"
-#include "toolkit/canvas.h"
-#include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/font.h"
-#include "toolkit/windows.h"
-#include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -383,8 +380,8 @@ class SectionWithFonts : public SectionRender {
 protected:
     void SetUp() override {
         SectionRender::SetUp();
-        LoadFontSpec(1, u"Arial,12"_s, kAllVariants, 1);
-        LoadFontSpec(17, u"Arial,10"_s, kAllVariants, 1);
+        ASSERT_TRUE(test::LoadSchoolFonts(1, u"Arial,12"_s, test::kSixteenVariants));
+        ASSERT_TRUE(test::LoadSchoolFonts(17, u"Arial,10"_s, test::kSixteenVariants));
     }
     void TearDown() override {
         tk::FreeAllFonts();
@@ -548,10 +545,11 @@ TEST_F(SectionWithFonts, PaginationSplitsTextWhereTheRendererBreaksItsLines) {
     }
 }
 
-// On screen: a past report set is dimmed.
+// On screen: a past report set is dimmed. The editor opens the item's canvas
+// and hands it over cleared and scaled by the zoom; a picture of the
+// canvas's size stands in for it here.
 class SectionOnScreen : public SectionWithFonts {
 protected:
-    static constexpr int kWindow = 61;
     void SetUp() override {
         SectionWithFonts::SetUp();
         reportPage.screenRendering = 1;
@@ -559,15 +557,16 @@ protected:
         schoolDetails.boxc = 0x0000FF;
         schoolDetails.boxb = 0xD0E0F0;
         schoolDetails.fonts[kReportFont].colour = 0x0000C0;
-        ASSERT_TRUE(tk::OpenWindow(kWindow, 1100, 200, u"Page"_s, 0));
-        canvas = tk::AddDynamicCanvas({kWindow, 0, 0, 1050, 75, -1});
-        ASSERT_NE(canvas, 0);
     }
-    void TearDown() override {
-        tk::CloseWindow(kWindow);
-        SectionWithFonts::TearDown();
+    const QImage* DrawOnCanvas(PageItem& item) {
+        if (!tk::StartDrawingImageObject(&canvas)) return nullptr;
+        tk::FillOutput(kSectionWhite);
+        tk::ScaleDrawing(item.zoom, item.zoom);
+        RenderSection(item, {.outputOpen = true});
+        tk::StopDrawing();
+        return &canvas;
     }
-    int canvas = 0;
+    QImage canvas{1050, 75, QImage::Format_ARGB32_Premultiplied};
 };
 
 TEST_F(SectionOnScreen, APastReportSetIsDrawnInGreys) {
@@ -576,11 +575,9 @@ TEST_F(SectionOnScreen, APastReportSetIsDrawnInGreys) {
         SCOPED_TRACE(dimmed ? "past report set" : "current report set");
         schoolRecords.currentReportId = shown;
         PageItem item = Item(kReportTextSection, 150, 1, u"Dimmed words"_s);
-        WidgetOf(item).gadget = canvas;
         item.zoom = 0.5;
-        RenderSection(item);
+        const QImage* store = DrawOnCanvas(item);
         EXPECT_EQ(item.drawn, 1);
-        const QImage* store = tk::CanvasBackStore(canvas);
         ASSERT_NE(store, nullptr);
         const QImage image = store->copy();
         SectionSave(image, dimmed ? "section_dimmed.png" : "section_current.png");

@@ -5,9 +5,12 @@
 
 #include "support/state_reset.h"
 
-#ifdef QM_TEST_WIDGETS
+#if defined(QM_TEST_WIDGETS)
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(QM_TEST_PICTURES)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -40,8 +43,9 @@ int AfterStateReset(void (*step)()) {
 }  // namespace qm_test
 
 // The logic layers' tests run under QCoreApplication, so nothing they link
-// can open a window; the windows' tests get real widgets on the offscreen
-// platform, with no display needed.
+// can open a window; the composition's under QGuiApplication, with fonts and
+// pictures but no widgets; the windows' tests get real widgets on the
+// offscreen platform, with no display needed.
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,6 @@
 #include "core/program_end.h"
+#include "model/font_sizes_state.h"
 #include "toolkit/font.h"
-#include "ui/font_sizes_state.h"
 #include "ui/font_specs.h"
 #include "ui/message_markup.h"
 #include "ui/ui_state.h"

@@ -1,12 +1,12 @@
 #include "ui_support.h"
 
+#include "core/icon_numbers.h"
 #include "core/text_utilities.h"
 #include "model/school_details.h"
 #include "model/settings_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
 #include "ui/icon_buttons.h"
-#include "ui/icon_numbers.h"
 #include "ui/window_headers.h"
 
 #include <QSet>

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "core/sinks.h"
+#include "editor/editor_area.h"
 #include "model/page_items_state.h"
 #include "model/user_settings.h"
-#include "page_fixture.h"
+#include "render/page_fixture.h"
 #include "render/page_item_release_state.h"
+#include "render/page_item_widgets.h"
 #include "render/pagination.h"
 #include "support/recording_sinks.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -52,6 +53,7 @@ protected:
     PageItem& AddItem(PageItemList& list) {
         PageItem& item = list.Add();
         WidgetOf(item).gadget = tk::AddDynamicCanvas({kPageItemReleaseWindow, 0, 0, 100, 20});
+        WidgetOf(item).releaseCanvas = &ReleasePageCanvas;  // as the editor gives its canvases
         item.image = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
         canvases.push_back(WidgetOf(item).gadget);
         images.push_back(item.image);

@@ -1,7 +1,7 @@
 // The widget record of a page item: found by the item, never shared with a
 // copy, and gone once the item is forgotten.
 
-#include "ui/page_item_widgets.h"
+#include "render/page_item_widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/page_item_heights.h"
+#include "editor/page_item_heights.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 #include "model/page_items_state.h"
 #include "model/user_settings.h"
-#include "page_fixture.h"
+#include "render/page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {

@@ -3,7 +3,8 @@
 // The widget side of the page items: each item's canvas and the drawing
 // thread that has it, kept here so that the item itself holds only the
 // report's data. A record is found by the item's key; a copy of an item is
-// a new item with no canvas.
+// a new item with no canvas. The canvas itself is the editor's: this layer
+// draws into images only and lets a canvas go the way its maker gave.
 
 #include <QtGlobal>
 
@@ -16,8 +17,16 @@ namespace qm {
 
 struct PageItem;
 
+// What becomes of a canvas whose item is let go of.
+enum class CanvasRelease {
+    Free,
+    Hide,  // a drawing thread still holds the item: freed later
+};
+
 struct PageItemWidget {
     qint32 gadget = 0;        // the item's canvas (control number); 0 = none
+    // Given with the canvas by whoever made it; none leaves the canvas alone.
+    void (*releaseCanvas)(qint32 gadget, CanvasRelease how) = nullptr;
     qint32 canvasWidth = 0;   // pixels the canvas was last given
     qint32 canvasHeight = 0;
     ThreadFlag busy;          // 1 while a drawing thread has the item

@@ -1,7 +1,7 @@
 #pragma once
 
-// The point size of each numbered font (font_specs.cpp). User-interface
-// thread only.
+// The point size of each numbered font, recorded as ui/font_specs.cpp loads
+// it and read by the renderers. User-interface thread only.
 
 #include <vector>
 

@@ -1,5 +1,6 @@
 // A Report Text item drawn on its canvas as the editor shows it: marks,
-// caret, selection and highlights in real fonts, probed pixel by pixel.
+// caret, selection and highlights in real fonts, probed pixel by pixel, and
+// the caret's scroll step from where the editor says the canvas lies.
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <thread>
 
-#include "fixed_width_output.h"
-#include "focused_text_fixture.h"
+#include "editor/page_drawing.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/user_settings.h"
-#include "page_fixture.h"
+#include "render/caret_selection.h"
 #include "render/editor_marks.h"
 #include "render/editor_overlay_state.h"
+#include "render/fixed_width_output.h"
+#include "render/focused_text_fixture.h"
+#include "render/page_fixture.h"
+#include "render/page_item_widgets.h"
 #include "render/report_text.h"
 #include "render/section_render.h"
 #include "render/word_positions_state.h"
@@ -32,7 +37,6 @@
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 namespace {
@@ -139,7 +143,7 @@ protected:
 TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     userSettings.RenderVRuler = 1;
     PageItem item = EditedItem();
-    RenderSection(item);
+    DrawPageItem(item);
     const QImage image = Grab();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/editor_item.png")));
@@ -179,7 +183,7 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
     wordPositions.wordPositionList = {before};
     caretScroll.editorScrollTarget = -7;
 
-    std::thread drawing([&item] { RenderSection(item); });
+    std::thread drawing([&item] { DrawPageItem(item); });
     drawing.join();
     EXPECT_EQ(item.drawn, 1);
     ASSERT_EQ(wordPositions.wordPositionList.size(), 1);
@@ -194,7 +198,7 @@ TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {
 
     UpdateParagraphState(item);
     EXPECT_EQ(item.state, 2);
-    RenderSection(item);
+    DrawPageItem(item);
     EXPECT_EQ(item.scrollToCaret, 0);
     EXPECT_NE(caretScroll.editorScrollTarget, -7);
 }
@@ -234,7 +238,8 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
         item.zoom = 0.5;
         item.caret = 3;
         item.scrollToCaret = c.scrollToCaret;
-        RenderReportText(item, u"ab\ncd"_s, 0, 10, 1000, 1, 0, 0xFFFFFF);
+        const std::optional<CaretView> view = CaretViewOf(item);
+        RenderReportText(item, u"ab\ncd"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, {.caretView = view ? &*view : nullptr});
         EXPECT_EQ(caretScroll.editorScrollTarget, c.target);
         EXPECT_EQ(item.scrollToCaret, 0);
     }
@@ -242,7 +247,8 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
     caretScroll.editorScrollTarget = -7;
     PageItem item = EditedItem();
     item.scrollToCaret = 1;
-    RenderReportText(item, u"ab"_s, 0, 10, 1000, 1, 0, 0xFFFFFF);
+    const std::optional<CaretView> view = CaretViewOf(item);
+    RenderReportText(item, u"ab"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, {.caretView = view ? &*view : nullptr});
     EXPECT_EQ(caretScroll.editorScrollTarget, -7) << "without the scroll area";
     EXPECT_EQ(item.scrollToCaret, 0);
 }

@@ -1,4 +1,4 @@
-#include "ui/page_item_widgets.h"
+#include "render/page_item_widgets.h"
 
 #include "model/page_items.h"
 

@@ -1,14 +1,15 @@
-#include "render/page_item_heights.h"
+#include "editor/page_item_heights.h"
 
 #include <algorithm>
 
+#include "editor/page_drawing.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
-#include "ui/page_item_widgets.h"
 
 namespace qm {
 

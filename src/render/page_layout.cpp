@@ -1,0 +1,99 @@
+#include "render/page_layout.h"
+
+#include <QString>
+
+#include <algorithm>
+
+#include "model/page_items.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "render/page_measure.h"
+#include "render/section_render.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kBatchscribeEdgeHeight = 30;  // Headers and Footers of the Batchscribe page
+constexpr int kDefaultItemHeight = 50;
+constexpr int kDefaultMaxHeight = 200;
+
+bool FlowsOnPage(qint32 type) {
+    return type == kReportTextSection || type == kPreTextSection || type == kPostTextSection ||
+           type == kContinuationSection;
+}
+
+bool MeasuredWhenPlaced(qint32 type) {
+    return FlowsOnPage(type) || type == kTitleSection || type == kSubHeadingSection || type == kGridSection;
+}
+
+// The first page's template, then the odd and even pages' ones.
+const QString& EdgeTemplateForPage(int page, const QString& first, const QString& odd, const QString& even) {
+    if (page == 0) return first;
+    return page % 2 == 1 ? odd : even;
+}
+
+void GiveStartHeights(PageItem& item) {
+    if (item.height == 0)
+        item.height = item.suppressed ? 0 : item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultItemHeight;
+    if (item.maxHeight == 0 && !FlowsOnPage(item.type))
+        item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
+}
+
+}  // namespace
+
+void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk) {
+    if (item.type == kHeaderSection) walk.y = 0;
+    GiveStartHeights(item);
+    item.pageIndex = walk.pages;
+    if (item.type == kHeaderSection) {
+        item.text = EdgeTemplateForPage(walk.pages, schoolDetails.fheader, schoolDetails.oheader, schoolDetails.eheader);
+        item.height = walk.batchscribe ? kBatchscribeEdgeHeight : schoolDetails.top;
+        item.maxHeight = item.height;
+        if (walk.batchscribe) item.text.clear();
+    }
+    if (item.type == kFooterSection) {
+        if (walk.batchscribe) {
+            item.height = kBatchscribeEdgeHeight;
+            item.text.clear();
+        } else {
+            item.height = std::max(walk.pageHeight - walk.y, schoolDetails.bottom);
+            item.pageY = walk.pageHeight - item.height;
+            item.text =
+                EdgeTemplateForPage(walk.pages, schoolDetails.ffooter, schoolDetails.ofooter, schoolDetails.efooter);
+            ++walk.pages;
+        }
+    } else {
+        item.pageY = walk.y;
+    }
+    if (MeasuredWhenPlaced(item.type)) item.height = MeasureWithLimits(item);
+    const int usableEnd = walk.pageHeight - schoolDetails.bottom;
+    item.overrun = walk.y + item.height > usableEnd ? std::max(usableEnd - walk.y, 0) : -1;
+    walk.y += item.height;
+}
+int LayOutReportPages() {
+    ReportPageWalk walk;
+    walk.batchscribe = reportPage.batchscribeMode;
+    walk.pageHeight = startupState.pageHeight;
+    for (PageItem& item : pageItemList) PlaceOnReportPage(item, walk);
+    return walk.pages - 1;
+}
+
+int DrawPageItemsForOutput() {
+    Q_ASSERT(reportPage.screenRendering == 0);
+    int left = 0;
+    for (PageItem& item : pageItemList) {
+        if (item.type == kPageGapSection) {
+            item.drawn = 1;
+            continue;
+        }
+        RenderSection(item);
+        if (item.drawn != 1) ++left;
+    }
+    return left;
+}
+
+}  // namespace qm

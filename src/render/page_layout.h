@@ -1,0 +1,38 @@
+#pragma once
+
+// The pupil's page items laid out on report pages (heights, page and place on
+// the page of each) and drawn into their images for an output, with no
+// window: what printing, the preview, the PDF and the e-mailed reports are
+// made from. The editor walks the same way and places its canvases beside.
+
+#include <QtGlobal>
+
+namespace qm {
+
+struct PageItem;
+
+// The walk down the page items: the place on the current report page, in
+// tenths of a millimetre.
+struct ReportPageWalk {
+    qint32 batchscribe = 0;
+    int pageHeight = 0;
+    int y = 0;
+    int pages = 0;  // pages closed so far: a Footer closes one
+};
+
+// Heights, page and place on the page of one item (Headers and Footers get
+// the school's templates and heights, measured types their measured height
+// within their limits); moves the walk down by it.
+void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk);
+
+// Every item of pageItemList placed from the top of the first page, for the
+// page's size and mode. Returns the last page's number (pages from 0).
+// Cost: one measurement of each text-bearing item.
+int LayOutReportPages();
+
+// Draws every item into its own image, renderWidth dots wide (screenRendering
+// 0), on the calling thread; a Page Gap counts as drawn as it is. Returns how
+// many items were left undrawn (no image could be made).
+int DrawPageItemsForOutput();
+
+}  // namespace qm
