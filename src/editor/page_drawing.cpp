@@ -10,6 +10,7 @@
 #include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "editor/editor_marks.h"
 #include "editor/editor_state.h"
 #include "editor/page_item_heights.h"
 #include "editor/pupil_list.h"
@@ -19,7 +20,6 @@
 #include "model/section_list.h"
 #include "model/user_settings.h"
 #include "render/caret_selection.h"
-#include "render/editor_marks.h"
 #include "render/page_item_release.h"
 #include "render/page_item_widgets.h"
 #include "render/page_measure.h"
@@ -88,7 +88,7 @@ void DrawOnCanvas(PageItem& item) {
     tk::ScaleDrawing(item.zoom, item.zoom);
     if (item.type != kPageGapSection) tk::FillOutput(kPageWhite);
     const std::optional<CaretView> view = CaretViewOf(item);
-    RenderSection(item, {.outputOpen = true, .caretView = view ? &*view : nullptr});
+    RenderSection(item, {.outputOpen = true, .caretView = view ? &*view : nullptr, .marks = &kEditorMarks});
     tk::StopDrawing();
     widget.drawingOpen.store(0);
 }
@@ -122,7 +122,7 @@ void DrawIntoCanvasImage(PageItem& item) {
     if (sectionRendering.draw)
         sectionRendering.draw(item);
     else
-        RenderSection(item, {.outputOpen = true});
+        RenderSection(item, {.outputOpen = true, .marks = &kEditorMarks});
     tk::StopDrawing();
 }
 

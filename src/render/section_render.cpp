@@ -188,7 +188,7 @@ int RenderSection(PageItem& item, SectionPass pass) {
     const bool drawing = draw == 1;
     const bool onScreen = reportPage.screenRendering == 1;
     if (drawing && item.type != kPageGapSection && outputOpen != 1) tk::FillOutput(kSectionWhite);
-    if (drawing && onScreen) DrawEditorMarksBeforeContent(item);
+    if (drawing && onScreen && pass.marks != nullptr) pass.marks->beforeContent(item);
     const bool dimmed = onScreen && schoolRecords.currentReportId != schoolDetails.report;
     const FrameColours colours = SchoolFrameColours(dimmed);
     quint32 background = kSectionWhite;
@@ -201,7 +201,7 @@ int RenderSection(PageItem& item, SectionPass pass) {
 
     const int result = RenderContent(item, draw, recordWords, layout, dimmed, background, pass.caretView);
     item.contentHeight = result;
-    if (drawing && onScreen) DrawEditorMarksAfterContent(item);
+    if (drawing && onScreen && pass.marks != nullptr) pass.marks->afterContent(item);
     if (drawing) item.drawn = 1;
     CloseOutput(item, output);
     return result;

@@ -13,6 +13,16 @@ struct PageItem;
 // subject box when the item has one. Hit tests must use the same range.
 void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& right);
 
+// The editor's marks on an item it draws on screen, in the item's page units:
+// handed over with each such drawing (editor/editor_marks.h); paper never
+// gets them.
+struct ScreenMarks {
+    // After the output is cleared, before the item's background, frame and
+    // content.
+    void (*beforeContent)(PageItem& item);
+    void (*afterContent)(PageItem& item);
+};
+
 // What a RenderSection call does; the defaults draw into the item's own
 // output.
 struct SectionPass {
@@ -24,6 +34,7 @@ struct SectionPass {
     bool recordWords = false;  // records word positions
     bool outputOpen = false;   // uses the output the caller opened and placed
     const CaretView* caretView = nullptr;  // on screen: where a caret is scrolled to
+    const ScreenMarks* marks = nullptr;    // on screen: the editor's marks
 };
 
 // Lays the item's content out between its limits with its frame, font slot

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the section renderer hands on to drawings of their own: custom
-// surfaces, grid tables and the editor's marks on screen. RenderSection
-// (section_render.cpp) calls each at its fixed step with the item's output
-// open and scaled to page units. The editor's marks are editor_marks.cpp's;
-// grid tables are grid_section.cpp's; custom surfaces custom_surface.cpp's.
+// surfaces and grid tables (the editor's marks on screen come with each
+// drawing, section_render.h). RenderSection (section_render.cpp) calls each
+// at its fixed step with the item's output open and scaled to page units.
+// Grid tables are grid_section.cpp's; custom surfaces custom_surface.cpp's.
 
 #include <QString>
 #include <QtGlobal>
@@ -12,14 +12,6 @@
 #include "render/custom_surface.h"
 
 namespace qm {
-
-struct PageItem;
-
-// The first group of editor marks: after the output is cleared, before the
-// item's background, frame and content.
-void DrawEditorMarksBeforeContent(PageItem& item);
-// The second group: after the content.
-void DrawEditorMarksAfterContent(PageItem& item);
 
 // A grid table between leftX and rightX: drawn for pointX below 0, measured
 // for pointX 0 or more and pointY below 0, else hit-tested at the point.

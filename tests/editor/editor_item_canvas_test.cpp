@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "editor/editor_marks.h"
 #include "editor/page_drawing.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
@@ -19,7 +20,6 @@
 #include "model/session_state.h"
 #include "model/user_settings.h"
 #include "render/caret_selection.h"
-#include "render/editor_marks.h"
 #include "render/editor_overlay_state.h"
 #include "render/fixed_width_output.h"
 #include "render/focused_text_fixture.h"

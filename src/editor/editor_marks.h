@@ -4,8 +4,9 @@
 // reach paper: the overflow tint, the rulers, the bars of inserted items, the
 // status box, the word-limit bar and the word count (the first group, before
 // the content), the item's buttons or the assessment marker and the page
-// outline (the second group, after it). RenderSection draws them through the
-// hooks of section_render_hooks.h; they draw in the item's page units.
+// outline (the second group, after it). The editor hands them to
+// RenderSection with each drawing on its canvases (kEditorMarks); they draw
+// in the item's page units.
 
 #include <QString>
 #include <QtGlobal>
@@ -15,6 +16,7 @@
 namespace qm {
 
 struct PageItem;
+struct ScreenMarks;
 
 // Colours (0xBBGGRR), all opaque.
 inline constexpr quint32 kOverflowTint = 0xDCDCFF;
@@ -76,6 +78,11 @@ struct StatusColumn {
     double right;
 };
 StatusColumn PageStatusColumn();
+
+// Both groups on the thread's toolkit output, for RenderSection.
+void DrawEditorMarksBeforeContent(PageItem& item);
+void DrawEditorMarksAfterContent(PageItem& item);
+extern const ScreenMarks kEditorMarks;
 
 // The first group, after the output is cleared: on the user-interface thread
 // it also brings `state` up to date. `pageWidth` is the report page's width.

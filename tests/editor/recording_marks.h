@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/editor_marks.h"
+#include "editor/editor_marks.h"
 
 namespace qm::test {
 

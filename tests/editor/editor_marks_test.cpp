@@ -1,4 +1,4 @@
-#include "render/editor_marks.h"
+#include "editor/editor_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "model/font_sizes_state.h"
 #include "model/school_details.h"
 #include "model/user_settings.h"
-#include "page_fixture.h"
 #include "recording_marks.h"
+#include "render/page_fixture.h"
 
 namespace qm {
 namespace {

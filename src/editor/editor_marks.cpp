@@ -1,4 +1,4 @@
-#include "render/editor_marks.h"
+#include "editor/editor_marks.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "model/session_state.h"
 #include "model/user_settings.h"
 #include "render/page_measure.h"
-#include "render/section_render_hooks.h"
+#include "render/section_render.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
 
@@ -323,5 +323,7 @@ void DrawEditorMarksBeforeContent(PageItem& item) {
 }
 
 void DrawEditorMarksAfterContent(PageItem& item) { DrawMarksAfterContent(item, startupState.pageWidth, toolkitMarks); }
+
+const ScreenMarks kEditorMarks{&DrawEditorMarksBeforeContent, &DrawEditorMarksAfterContent};
 
 }  // namespace qm
