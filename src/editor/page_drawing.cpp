@@ -5,28 +5,25 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 #include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "editor/caret_selection.h"
 #include "editor/editor_marks.h"
 #include "editor/editor_state.h"
-#include "editor/page_item_heights.h"
 #include "editor/pupil_list.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
-#include "render/caret_selection.h"
 #include "render/page_item_release.h"
 #include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/canvas.h"
-#include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/threads.h"
 
@@ -87,8 +84,7 @@ void DrawOnCanvas(PageItem& item) {
     widget.drawingOpen.store(1);
     tk::ScaleDrawing(item.zoom, item.zoom);
     if (item.type != kPageGapSection) tk::FillOutput(kPageWhite);
-    const std::optional<CaretView> view = CaretViewOf(item);
-    RenderSection(item, {.outputOpen = true, .caretView = view ? &*view : nullptr, .marks = &kEditorMarks});
+    RenderSection(item, {.outputOpen = true, .caret = &kCaretSteps, .marks = &kEditorMarks});
     tk::StopDrawing();
     widget.drawingOpen.store(0);
 }
@@ -122,7 +118,7 @@ void DrawIntoCanvasImage(PageItem& item) {
     if (sectionRendering.draw)
         sectionRendering.draw(item);
     else
-        RenderSection(item, {.outputOpen = true, .marks = &kEditorMarks});
+        RenderSection(item, {.outputOpen = true, .caret = &kCaretSteps, .marks = &kEditorMarks});
     tk::StopDrawing();
 }
 
@@ -254,13 +250,6 @@ void ReportItemsLeft(int left) {
 }
 
 }  // namespace
-
-std::optional<CaretView> CaretViewOf(const PageItem& item) {
-    if (item.scrollToCaret == 0 || !tk::IsUiThread()) return std::nullopt;
-    const qint32 canvas = WidgetOf(item).gadget;
-    if (canvas == 0 || !tk::ControlExists(canvas) || !tk::ControlExists(kPageScrollArea)) return std::nullopt;
-    return CaretView{double(tk::ControlY(canvas)), tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea)};
-}
 
 void DrawPageItem(PageItem& item) {
     if (sectionRendering.draw)

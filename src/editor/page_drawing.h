@@ -9,17 +9,9 @@
 // puts the image on the canvas once the thread has cleared `busy`. Threads
 // never touch a widget.
 
-#include <optional>
-
 namespace qm {
 
-struct CaretView;
 struct PageItem;
-
-// Where the item's canvas lies in the page's scroll area, for a drawing that
-// is to scroll to its caret (scrollToCaret set); nothing off the
-// user-interface thread or without the canvas and the scroll area.
-std::optional<CaretView> CaretViewOf(const PageItem& item);
 
 // Draws the item through the section renderer (or a test's stand-in): on
 // screen onto its canvas, cleared and scaled by its zoom, else into its

@@ -112,7 +112,7 @@ bool PlaceLeftToRight(ReportTextRun& run, int& width) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && ReportOnScreen()) CloseSelectionRun(run, run.x, false);
+    if (run.draw == 1 && ReportOnScreen() && run.caretSteps) run.caretSteps->closeSelectionRun(run, run.x, false);
     if (run.word.startsWith(u' ') && run.consumes > 0) {
         // The space fills the rest of the line; the word starts the next one.
         // A tag's word (it consumes nothing more) is never split.
@@ -152,7 +152,7 @@ bool PlaceRightToLeft(ReportTextRun& run, int& width) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && ReportOnScreen()) CloseSelectionRun(run, run.x, false);
+    if (run.draw == 1 && ReportOnScreen() && run.caretSteps) run.caretSteps->closeSelectionRun(run, run.x, false);
     if (run.word.startsWith(u' ')) {
         // A lone space: it fills the line's left end, and the next line
         // starts at the right limit.
@@ -201,8 +201,10 @@ void DrawWord(ReportTextRun& run, int width) {
     if (run.markLength > 0) DrawMarkedWord(run, top);
     else run.out.DrawText(run.x, top, run.word, run.colour & kReportColourBits);
     if ((run.styleBits & kStrikeBit) != 0) DrawStrikeThrough(run, top);
-    DrawCaretInWord(run, width);
-    MarkSelectionInWord(run, width);
+    if (run.caretSteps) {
+        run.caretSteps->inWord(run, width);
+        run.caretSteps->selectionInWord(run, width);
+    }
 }
 
 void AfterWord(ReportTextRun& run, int width) {
@@ -275,7 +277,7 @@ bool TakeLineFeed(ReportTextRun& run) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && ReportOnScreen() && !run.caretDrawn) DrawCaretAtLineFeed(run);
+    if (run.draw == 1 && ReportOnScreen() && !run.caretDrawn && run.caretSteps) run.caretSteps->atLineFeed(run);
     if (run.record == 1) RecordLineFeedPosition(run);
     ++run.pos;
     run.placeFrom = run.pos;  // a new page needs no blank line first
@@ -322,11 +324,11 @@ void TakeNextToken(ReportTextRun& run) {
 int FinishRun(ReportTextRun& run, bool laidOut) {
     PageItem& item = run.item;
     if (laidOut) {
-        const bool drawingOnScreen = run.draw == 1 && ReportOnScreen();
+        const bool drawingOnScreen = run.draw == 1 && ReportOnScreen() && run.caretSteps != nullptr;
         if (drawingOnScreen && item.active != 0 && !run.caretDrawn && run.caret < run.text.size() + 1)
-            DrawCaretAtTextEnd(run);
+            run.caretSteps->atTextEnd(run);
         if (run.record == 1) RecordTextEndPosition(run);
-        if (drawingOnScreen) CloseSelectionRun(run, run.x, true);
+        if (drawingOnScreen) run.caretSteps->closeSelectionRun(run, run.x, true);
         if (item.remainingText.isEmpty()) item.stopChar = item.resumeChar + qint32(run.textOffset + run.text.size());
     }
     item.stopFont = run.styleBits;
@@ -386,7 +388,7 @@ int RenderReportText(PageItem& item, const QString& text, double y, int leftLimi
     run.background = background;
     run.singleLine = pass.singleLine ? 1 : 0;
     run.record = pass.record ? 1 : 0;
-    run.caretView = pass.caretView;
+    run.caretSteps = pass.caret;
     run.y = y;
     if (item.suppressed != 0) return FinishRun(run, false);
     item.remainingText.clear();

@@ -12,7 +12,7 @@
 
 namespace qm {
 
-struct CaretView;
+struct CaretSteps;
 struct PageItem;
 class TextOutput;
 
@@ -80,9 +80,25 @@ struct ReportTextRun {
     int selectionX = 0;     // 0: no run open on this line
     int selectionEndX = 0;  // 0: end not found yet
 
-    const CaretView* caretView = nullptr;
+    const CaretSteps* caretSteps = nullptr;
 
     bool ended = false;  // the text did not fit, or a single line ended
+};
+
+// The caret and the selection of the item being edited, drawn by the editor's
+// own steps (editor/caret_selection.h) as the loop places the words: handed
+// over with each drawing on its canvases; paper never gets them.
+struct CaretSteps {
+    // After a word of `width` was drawn at run.x.
+    void (*inWord)(ReportTextRun& run, int width);
+    void (*selectionInWord)(ReportTextRun& run, int width);
+    // At a LF, before it is recorded.
+    void (*atLineFeed)(ReportTextRun& run);
+    // At the end of the text, when the caret is due there and was not drawn.
+    void (*atTextEnd)(ReportTextRun& run);
+    // Where a line ends: at a word that does not fit (runEndX its x) or at
+    // the end of the text.
+    void (*closeSelectionRun)(ReportTextRun& run, int runEndX, bool textEnded);
 };
 
 // What a RenderReportText call does besides laying the text out; the
@@ -92,7 +108,7 @@ struct ReportTextPass {
     bool firstLine = true;    // the first line's bottom is one line height below y
     bool singleLine = false;  // stop where the first line ends
     bool record = false;      // record the words' positions
-    const CaretView* caretView = nullptr;  // on screen: where a caret is scrolled to
+    const CaretSteps* caret = nullptr;  // on screen: the editor's caret and selection
 };
 
 // Lays out `text` of the item from start y `y` between leftLimit and

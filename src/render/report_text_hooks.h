@@ -3,8 +3,9 @@
 // The steps of the report text loop that give tags their meaning and serve
 // the editor on screen. The loop (report_text.cpp) calls each at its fixed
 // point with the run's layout state; each may read and change the run.
-// Tags: report_markup.cpp; highlights: typed_word_highlights.cpp; caret and
-// selection: caret_selection.cpp; word positions: word_positions.cpp.
+// Tags: report_markup.cpp; highlights: typed_word_highlights.cpp; word
+// positions: word_positions.cpp. The caret and the selection are the
+// editor's, handed over with a drawing (CaretSteps, report_text.h).
 
 #include <QString>
 
@@ -27,18 +28,6 @@ TagStep InterpretReportTag(ReportTextRun& run, const QString& tag);
 // one punctuation mark) in a colour, leaving the word itself as it is, so
 // that the screen breaks lines where paper does.
 void HighlightTypedWord(ReportTextRun& run);
-
-// ---- caret and selection of the item being edited (drawing calls) ----
-// After a word of `width` was drawn at run.x.
-void DrawCaretInWord(ReportTextRun& run, int width);
-void MarkSelectionInWord(ReportTextRun& run, int width);
-// At a LF, before it is recorded.
-void DrawCaretAtLineFeed(ReportTextRun& run);
-// At the end of the text, when the caret is due there and was not drawn.
-void DrawCaretAtTextEnd(ReportTextRun& run);
-// Where a line ends: at a word that does not fit (runEndX its x) or at the
-// end of the text.
-void CloseSelectionRun(ReportTextRun& run, int runEndX, bool textEnded);
 
 // ---- word positions (recording calls) ----
 void RecordWordPositions(ReportTextRun& run, int width);

@@ -141,7 +141,7 @@ void CloseOutput(PageItem& item, SectionOutput output) {
 // ---- content ----
 
 int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout& layout, bool dimmed,
-                  quint32 background, const CaretView* caretView) {
+                  quint32 background, const CaretSteps* caret) {
     if (item.type == kCustomSurfaceSection) {
         if (draw == 1) DrawCustomSurface(0, item.text, 0, 1, 0.0, 0.0);
         return item.height;
@@ -157,7 +157,7 @@ int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout
                             {.draw = draw == 1,
                              .firstLine = layout.firstLine == 1,
                              .record = recordWords == 1,
-                             .caretView = caretView});
+                             .caret = caret});
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ int RenderSection(PageItem& item, SectionPass pass) {
     if (drawing) DrawPageBorder(item, pageWidth, colours.border);
     if (drawing && layout.boxStyle != 0) DrawSubjectBox(item, layout.boxStyle, pageWidth, colours);
 
-    const int result = RenderContent(item, draw, recordWords, layout, dimmed, background, pass.caretView);
+    const int result = RenderContent(item, draw, recordWords, layout, dimmed, background, pass.caret);
     item.contentHeight = result;
     if (drawing && onScreen && pass.marks != nullptr) pass.marks->afterContent(item);
     if (drawing) item.drawn = 1;

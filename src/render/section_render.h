@@ -6,7 +6,7 @@
 
 namespace qm {
 
-struct CaretView;
+struct CaretSteps;
 struct PageItem;
 
 // The x range a section's content is drawn in: the page margins, inset by the
@@ -33,7 +33,7 @@ struct SectionPass {
     bool draw = true;
     bool recordWords = false;  // records word positions
     bool outputOpen = false;   // uses the output the caller opened and placed
-    const CaretView* caretView = nullptr;  // on screen: where a caret is scrolled to
+    const CaretSteps* caret = nullptr;     // on screen: the editor's caret and selection
     const ScreenMarks* marks = nullptr;    // on screen: the editor's marks
 };
 

@@ -1,6 +1,5 @@
 // A Report Text item drawn on its canvas as the editor shows it: marks,
-// caret, selection and highlights in real fonts, probed pixel by pixel, and
-// the caret's scroll step from where the editor says the canvas lies.
+// caret, selection and highlights in real fonts, probed pixel by pixel.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <thread>
 
+#include "editor/caret_selection.h"
 #include "editor/editor_marks.h"
 #include "editor/page_drawing.h"
 #include "model/page_items.h"
@@ -19,7 +18,6 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "model/user_settings.h"
-#include "render/caret_selection.h"
 #include "render/editor_overlay_state.h"
 #include "render/fixed_width_output.h"
 #include "render/focused_text_fixture.h"
@@ -238,8 +236,7 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
         item.zoom = 0.5;
         item.caret = 3;
         item.scrollToCaret = c.scrollToCaret;
-        const std::optional<CaretView> view = CaretViewOf(item);
-        RenderReportText(item, u"ab\ncd"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, {.caretView = view ? &*view : nullptr});
+        RenderReportText(item, u"ab\ncd"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, {.caret = &kCaretSteps});
         EXPECT_EQ(caretScroll.editorScrollTarget, c.target);
         EXPECT_EQ(item.scrollToCaret, 0);
     }
@@ -247,8 +244,7 @@ TEST_F(EditorItemOnCanvas, TheCaretAsksTheEditorToScrollWhenOutsideTheMiddleOfTh
     caretScroll.editorScrollTarget = -7;
     PageItem item = EditedItem();
     item.scrollToCaret = 1;
-    const std::optional<CaretView> view = CaretViewOf(item);
-    RenderReportText(item, u"ab"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, {.caretView = view ? &*view : nullptr});
+    RenderReportText(item, u"ab"_s, 0, 10, 1000, 1, 0, 0xFFFFFF, {.caret = &kCaretSteps});
     EXPECT_EQ(caretScroll.editorScrollTarget, -7) << "without the scroll area";
     EXPECT_EQ(item.scrollToCaret, 0);
 }

@@ -49,7 +49,7 @@ protected:
     }
     int Render(const QString& text, int right = 1000, int draw = 1, int record = 0) {
         return RenderReportText(item, text, 0, kLeft, right, 1, kInk, 0xFFFFFF,
-                                {.draw = draw == 1, .record = record == 1});
+                                {.draw = draw == 1, .record = record == 1, .caret = caretSteps});
     }
     // The boxes drawn in one colour, as "x,y wxh".
     std::vector<std::string> BoxesIn(quint32 colour) const {
@@ -65,6 +65,7 @@ protected:
     FixedWidthOutput out;
     ScopedTextOutput inPlace{out};
     PageItem item;
+    const CaretSteps* caretSteps = nullptr;  // the editor's, where a test draws them
 };
 
 }  // namespace qm::test

@@ -1,4 +1,4 @@
-#include "render/caret_selection.h"
+#include "editor/caret_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "focused_text_fixture.h"
 #include "model/report_page_state.h"
+#include "render/focused_text_fixture.h"
 
 namespace qm {
 namespace {
@@ -20,7 +20,11 @@ using Boxes = std::vector<std::string>;
 constexpr quint32 kCaretBlack = 0;
 constexpr quint32 kSelectionBlue = 0xFF8000;  // RGB(0, 128, 255)
 
-class CaretAndSelection : public test::FocusedText {};
+// Drawn as the editor draws an item on its canvas.
+class CaretAndSelection : public test::FocusedText {
+protected:
+    CaretAndSelection() { caretSteps = &kCaretSteps; }
+};
 
 TEST_F(CaretAndSelection, TheCaretIsDrawnOnceWhereTheCursorStands) {
     const struct {

@@ -1,14 +1,16 @@
-#include "render/caret_selection.h"
+#include "editor/caret_selection.h"
 
 #include <algorithm>
 
+#include "editor/page_item_heights.h"
 #include "model/page_items.h"
 #include "model/report_page_state.h"
 #include "render/editor_overlay_state.h"
+#include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/report_text.h"
-#include "render/report_text_hooks.h"
 #include "render/text_output.h"
+#include "toolkit/controls.h"
 #include "toolkit/threads.h"
 
 namespace qm {
@@ -27,15 +29,17 @@ int WidthUpTo(ReportTextRun& run, qsizetype at) {
     return RoundHalfEven(run.out.TextWidth(run.word.left(count)));
 }
 
-// The scroll step writes the editor's target from where the editor says the
-// canvas lies, so it runs on the user-interface thread only; a drawing thread
-// leaves the request for the next drawing there.
-void ScrollToCaret(PageItem& item, const CaretView* view, double lineTop) {
+// The scroll step reads the editor's controls and writes its target, so it
+// runs on the user-interface thread only; a drawing thread leaves the request
+// for the next drawing there.
+void ScrollToCaret(PageItem& item, double lineTop) {
     if (item.scrollToCaret == 0 || !tk::IsUiThread()) return;
     item.scrollToCaret = 0;
-    if (view == nullptr) return;
-    const double caretY = lineTop * item.zoom + view->canvasY;
-    const std::optional<qint32> target = ScrollTargetForCaret(caretY, view->scrollY, view->visibleHeight);
+    const qint32 canvas = WidgetOf(item).gadget;
+    if (canvas == 0 || !tk::ControlExists(canvas) || !tk::ControlExists(kPageScrollArea)) return;
+    const double caretY = lineTop * item.zoom + tk::ControlY(canvas);
+    const std::optional<qint32> target =
+        ScrollTargetForCaret(caretY, tk::GetState(kPageScrollArea), tk::ControlHeight(kPageScrollArea));
     if (!target) return;
     caretScroll.editorScrollTarget = *target;
     caretScroll.targetWaiting = true;
@@ -44,7 +48,7 @@ void ScrollToCaret(PageItem& item, const CaretView* view, double lineTop) {
 void DrawCaretAt(ReportTextRun& run, int x) {
     run.out.FillBox(x - 1, LineTop(run), kCaretWidth, run.lineHeight, kCaretColour, 255);
     run.caretDrawn = true;
-    ScrollToCaret(run.item, run.caretView, LineTop(run));
+    ScrollToCaret(run.item, LineTop(run));
 }
 
 }  // namespace
@@ -56,6 +60,10 @@ std::optional<qint32> ScrollTargetForCaret(double caretY, int scrollY, int visib
     if (below > 0) return scrollY + below;
     return std::nullopt;
 }
+
+namespace {
+
+// ---- the steps of a drawing on screen ----
 
 void DrawCaretInWord(ReportTextRun& run, int) {
     if (run.caretDrawn || run.newLinePending || !CaretOnScreen()) return;
@@ -90,5 +98,10 @@ void CloseSelectionRun(ReportTextRun& run, int runEndX, bool) {
                         kSelectionAlpha);
     run.selectionX = endReached ? 0 : run.leftLimit;
 }
+
+}  // namespace
+
+const CaretSteps kCaretSteps{&DrawCaretInWord, &MarkSelectionInWord, &DrawCaretAtLineFeed, &DrawCaretAtTextEnd,
+                             &CloseSelectionRun};
 
 }  // namespace qm
