@@ -88,11 +88,12 @@ void BM_ReportPdfStrips(benchmark::State& state) {
     const std::vector<QImage>& base = Strips();
     const int useJpeg = int(state.range(0));
     const QString path = QDir::tempPath() + QStringLiteral("/quillmark_pdf_images_bench.pdf");
-    qm::InitPdfWriter();
+    qm::PdfDocument doc;
+    qm::InitPdfWriter(doc);
     qm::startupState.pageWidth = 2100;
     qm::startupState.pageHeight = 2970;
     for (auto _ : state) {
-        qm::PdfCreateWrapper(QString(), QString(), QString());
+        qm::PdfCreateWrapper(doc, QString(), QString(), QString());
         for (int page = 0; page < kPages; ++page) {
             state.PauseTiming();
             const std::vector<QImage> strips = PageStrips(base, page);
@@ -104,10 +105,10 @@ void BM_ReportPdfStrips(benchmark::State& state) {
                 item.image = std::make_shared<QImage>(strips[size_t(s)]);
             }
             state.ResumeTiming();
-            qm::WriteReportPdf(page + 1, QStringLiteral("0,"), useJpeg, QString(), 0);
+            qm::WriteReportPdf(doc, page + 1, QStringLiteral("0,"), useJpeg, QString(), 0);
         }
-        qm::PdfSaveWrapper(path);
-        if (qm::PdfGetStatus() != 0)
+        qm::PdfSaveWrapper(doc, path);
+        if (qm::PdfGetStatus(doc) != 0)
             state.SkipWithError("the document was not saved");
     }
     qm::pageItemList.TakeAll();
@@ -151,11 +152,12 @@ void BM_LoadPngStrip(benchmark::State& state) {
     const int number = tk::StoreImage(PageStrips(Strips(), 1).front());
     const QByteArray png = tk::EncodePng24(number);
     tk::FreeImage(number);
+    qm::PdfDocument doc;
     for (auto _ : state) {
         qm::PdfImage image;
         image.source = reinterpret_cast<const unsigned char*>(png.constData());
         image.sourceSize = png.size();
-        if (!qm::PdfLoadImage(image))
+        if (!qm::PdfLoadImage(doc, image))
             state.SkipWithError("the strip was not read");
         benchmark::DoNotOptimize(image.data.data);
     }

@@ -31,7 +31,8 @@ void BM_PdfConvertWmfPolygons(benchmark::State& state) {
     bytes.data = qm::PdfAllocate(file.size());
     std::memcpy(bytes.data, file.constData(), size_t(file.size()));
     bytes.length = bytes.capacity = file.size();
-    qm::pdfWriter.scale = 1;
+    qm::PdfDocument doc;
+    doc.scale = 1;
     for (auto _ : state) {
         qm::PdfImage image;
         benchmark::DoNotOptimize(qm::PdfConvertWmf(image, bytes));

@@ -15,7 +15,8 @@ namespace {
 // 10,000 text lines measured and placed on 100 pages, in changing fonts,
 // colours and underlines, and the document finished in memory. Goal: under 50 ms.
 void BM_PdfTextTenThousandLines(benchmark::State& state) {
-    qm::InitPdfWriter();
+    qm::PdfDocument doc;
+    qm::InitPdfWriter(doc);
     const QStringList texts = {
         QStringLiteral("Amelia has worked hard this term (especially in maths)."),
         QStringLiteral("Reading: 92% \\ Writing: 88% \\ Attendance: 97%"),
@@ -26,26 +27,26 @@ void BM_PdfTextTenThousandLines(benchmark::State& state) {
     const char* const styles[] = {"", "B", "IU", "BI"};
     qint64 bytes = 0;
     for (auto _ : state) {
-        qm::PdfCreateDocument(QString(), QString(), QString());
+        qm::PdfCreateDocument(doc, QString(), QString(), QString());
         double measured = 0;
         for (int page = 0; page < 100; ++page) {
-            qm::PdfAddPage(QString(), QString());
+            qm::PdfAddPage(doc, QString(), QString());
             for (int line = 0; line < 100; ++line) {
                 if (line % 10 == 0) {
                     const int k = (page + line / 10) % 4;
-                    qm::PdfSetFont(QLatin1String(families[k]), QLatin1String(styles[k]), 9 + k);
-                    qm::PdfSetTextColor(float(k * 60), k == 2 ? -1.0f : 0.0f, float(255 - k * 60));
+                    qm::PdfSetFont(doc, QLatin1String(families[k]), QLatin1String(styles[k]), 9 + k);
+                    qm::PdfSetTextColor(doc, float(k * 60), k == 2 ? -1.0f : 0.0f, float(255 - k * 60));
                 }
                 const QString& text = texts[line % texts.size()];
-                measured += qm::PdfGetStringWidth(text, 1);
-                qm::PdfText(text, 15.0f, 15.0f + 2.6f * float(line));
+                measured += qm::PdfGetStringWidth(doc, text, 1);
+                qm::PdfText(doc, text, 15.0f, 15.0f + 2.6f * float(line));
             }
         }
         benchmark::DoNotOptimize(measured);
-        qm::PdfClose();
-        bytes = qm::pdfWriter.buffer.length;
-        qm::PdfSave(QString());
-        if (qm::pdfWriter.status != 0)
+        qm::PdfClose(doc);
+        bytes = doc.buffer.length;
+        qm::PdfSave(doc, QString());
+        if (doc.status != 0)
             state.SkipWithError("the document was not finished");
     }
     state.counters["bytes"] = double(bytes);

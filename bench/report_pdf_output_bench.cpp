@@ -19,7 +19,6 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
-#include "pdf/pdf_hooks.h"
 #include "pdf/pdf_state.h"
 #include "render/page_item_release.h"
 #include "render/pagination.h"
@@ -74,8 +73,6 @@ void SetUpClass(const QString& userFolder) {
     qm::reportPage.currentStudentId = kFirstPupil;
     bench::OpenEditorSide();
     if (!tk::WindowExists(qm::kPrintingProgressWindow)) qm::CreateProgressWindows();
-    qm::ResetPdfWriterState();
-    qm::InitPdfWriter();
     qm::OpenStudentDocument(QString(), QString(), 1);
 }
 
@@ -83,7 +80,6 @@ void TearDownClass() {
     qm::ClearPageItems(0);
     for (const int window : {qm::kMainWindow, qm::kPrintingProgressWindow, qm::kConnectionProgressWindow})
         tk::CloseWindow(window);
-    qm::ResetPdfWriterState();
 }
 
 // "Report as PDF" of all 30 listed pupils into one file at 127 dpi, through
@@ -121,7 +117,8 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
     SetUpClass(dir.path() + QStringLiteral("/"));
     const double start = bench::WallSeconds();
     for (auto _ : state) {
-        qm::PdfCreateWrapper(QString(), QString(), QString());
+        qm::PdfDocument doc;
+        qm::PdfCreateWrapper(doc, QString(), QString(), QString());
         qm::reportPage.screenRendering = 0;
         for (int p = 0; p < kReportPupils; ++p) {
             qm::reportPage.currentStudentId = kFirstPupil + p;
@@ -130,9 +127,9 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
             qm::PaginatePageItems();
             const int last = qm::ArrangeEditorArea(1);
             qm::DrawAllPageItems();
-            qm::WriteReportPdf(kFirstPupil + p, qm::ParsePageRange(last), 0, QStringLiteral("Pupil"), 0);
+            qm::WriteReportPdf(doc, kFirstPupil + p, qm::ParsePageRange(last), 0, QStringLiteral("Pupil"), 0);
         }
-        qm::PdfSaveWrapper(dir.path() + QStringLiteral("/class.pdf"));
+        qm::PdfSaveWrapper(doc, dir.path() + QStringLiteral("/class.pdf"));
         qm::reportPage.screenRendering = 1;
     }
     state.counters["kB"] = double(QFileInfo(dir.path() + QStringLiteral("/class.pdf")).size()) / 1024.0;

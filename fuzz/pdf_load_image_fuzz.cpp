@@ -13,6 +13,9 @@ using namespace qm;
 
 namespace {
 
+// The document the images are loaded for, kept across inputs as a run keeps it.
+PdfDocument doc;
+
 // The loader's statuses (pdf_images.h).
 bool KnownStatus(int status) {
     return (status >= 1 && status <= 6) || (status >= 8 && status <= 9) || (status >= 11 && status <= 14) ||
@@ -24,27 +27,27 @@ void CheckOutcome(int result, const PdfImage& image, const char* how) {
         fuzz::FuzzCheck(image.data.length >= 0 && image.data.length <= image.data.capacity, how);
         return;
     }
-    fuzz::FuzzCheck(KnownStatus(pdfWriter.status), how);
+    fuzz::FuzzCheck(KnownStatus(doc.status), how);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
-    pdfWriter.scale = 1;
+    doc.scale = 1;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
-        pdfWriter.status = 0;
+        doc.status = 0;
         PdfImage image;
         image.name = QStringLiteral("fuzz");
         image.source = data;
         image.sourceSize = qint64(size);
-        CheckOutcome(PdfLoadImage(image), image, "a loaded source is whole, or fails with a known status");
+        CheckOutcome(PdfLoadImage(doc, image), image, "a loaded source is whole, or fails with a known status");
     }
-    pdfWriter.status = 0;
+    doc.status = 0;
     PdfImage image;
     PdfByteBuffer bytes;
     if (size > 0) {
@@ -52,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(bytes.data, data, size);
         bytes.length = bytes.capacity = qint64(size);
     }
-    CheckOutcome(PdfReadImageBytes(image, bytes), image, "bytes in hand load whole, or fail with a known status");
+    CheckOutcome(PdfReadImageBytes(doc, image, bytes), image, "bytes in hand load whole, or fail with a known status");
     return 0;
 }

@@ -14,7 +14,6 @@ using namespace qm;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
-    pdfWriter.scale = 72 / 25.4f;  // millimetres, as documents are measured
     return 0;
 }
 

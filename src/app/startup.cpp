@@ -24,7 +24,6 @@
 #include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "net/known_accounts.h"
-#include "pdf/pdf_hooks.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
@@ -50,10 +49,6 @@ StepResult StartupContinue(void (*step)()) {
 
 void FillVocabularyTablesStep() {
     FillVocabularyTables();
-}
-
-void InitPdfWriterStep() {
-    InitPdfWriter();
 }
 
 void DetectProgramIdentityStep() {
@@ -156,7 +151,6 @@ void PrepareStartupConstants() {
     s.pageHeight = 2970;
     s.layoutPageWidth = 2100;
     s.layoutPageHeight = 2970;
-    InitPdfWriterStep();
 }
 
 void CreateDataModel() {

@@ -18,6 +18,7 @@
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "pdf/pdf_output.h"
+#include "pdf/pdf_state.h"
 #include "render/pagination.h"
 #include "render/report_pdf.h"
 #include "text/field_merge.h"
@@ -44,6 +45,7 @@ struct PdfRun {
     QString lastSaved;        // the last file that was written at all
     int saved = 0;            // files written
     OutputFileNames names;    // no file of the run replaces another
+    PdfDocument doc;          // the document being written
     bool Preview() const { return command == kPreviewAsPdf; }
 };
 
@@ -96,8 +98,8 @@ void NoteProblem(PdfRun& run, const QString& path, int status) {
 }
 
 void SaveDocument(PdfRun& run, const QString& path) {
-    PdfSaveWrapper(path);
-    const int status = PdfGetStatus();
+    PdfSaveWrapper(run.doc, path);
+    const int status = PdfGetStatus(run.doc);
     NoteProblem(run, path, status);
     run.lastFile = ReportPdfSaved(status) ? path : QString();
     if (run.lastFile.isEmpty()) return;
@@ -114,12 +116,12 @@ QString WhereSaved(const PdfRun& run) {
 
 void WritePupilFile(PdfRun& run, qint32 pupilId) {
     const QString path = PupilFileName(run);
-    if (PdfCreateWrapper(QString(), QString(), QString()) == 0) {
-        NoteProblem(run, path, PdfGetStatus());
+    if (PdfCreateWrapper(run.doc, QString(), QString(), QString()) == 0) {
+        NoteProblem(run, path, PdfGetStatus(run.doc));
         run.lastFile.clear();
         return;
     }
-    WriteReportPdf(pupilId, DrawPupilForPdf(run.command), run.useJpeg, QString(), OpenProgressBar());
+    WriteReportPdf(run.doc, pupilId, DrawPupilForPdf(run.command), run.useJpeg, QString(), OpenProgressBar());
     SaveDocument(run, path);
 }
 
@@ -143,13 +145,13 @@ void RunPdf(PdfRun& run) {
     run.useJpeg = ReportPdfStripsUseJpeg(run.command, int(userSettings.HighQualityPDF), run.single ? 0 : 1);
     bool begun = false;
     if (run.single) {
-        begun = PdfCreateWrapper(QString(), QString(), QString()) != 0;
-        if (!begun) NoteProblem(run, QString(), PdfGetStatus());
+        begun = PdfCreateWrapper(run.doc, QString(), QString(), QString()) != 0;
+        if (!begun) NoteProblem(run, QString(), PdfGetStatus(run.doc));
     }
     if (!run.single || begun)
         RunOutputLoop([&run](int, qint32 id) {
             if (run.single)
-                WriteReportPdf(id, DrawPupilForPdf(run.command), run.useJpeg, OutputDisplayName(),
+                WriteReportPdf(run.doc, id, DrawPupilForPdf(run.command), run.useJpeg, OutputDisplayName(),
                                OpenProgressBar());
             else
                 WritePupilFile(run, id);

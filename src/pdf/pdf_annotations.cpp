@@ -27,11 +27,11 @@ QString LinkStart(const PdfAnnotation& a) {
 
 // A link into the document names its target page's own object and measures
 // the target ordinate on that page; a target outside the document is left out.
-QString InternalLink(const PdfAnnotation& a, int firstPageObject) {
-    if (a.destPage < 1 || size_t(a.destPage) > pdfPageList.size())
+QString InternalLink(PdfDocument& doc, const PdfAnnotation& a, int firstPageObject) {
+    if (a.destPage < 1 || size_t(a.destPage) > doc.pages.size())
         return QString();
-    const PdfPage& target = pdfPageList[size_t(a.destPage - 1)];
-    const double top = double(target.heightPt) - double(a.destY) * double(pdfWriter.scale);
+    const PdfPage& target = doc.pages[size_t(a.destPage - 1)];
+    const double top = double(target.heightPt) - double(a.destY) * double(doc.scale);
     return LinkStart(a) + QLatin1String("/Dest [") + PdfAnnotationsRef(firstPageObject + 2 * (a.destPage - 1)) +
            QLatin1String(" /XYZ 0 ") + PdfAnnotationsN2(top) + QLatin1String(" null]>>\n");
 }
@@ -57,11 +57,11 @@ QString TextNote(const PdfAnnotation& a) {
            QLatin1String(" /M ") + PdfTextString(a.date) + QLatin1String(" >>\n");
 }
 
-QString FileAttachment(PdfAnnotation& a) {
-    if (a.fileIndex < 1 || size_t(a.fileIndex) > pdfEmbeddedFileList.size())
+QString FileAttachment(PdfDocument& doc, PdfAnnotation& a) {
+    if (a.fileIndex < 1 || size_t(a.fileIndex) > doc.embeddedFiles.size())
         return QString();
-    a.fileObject = int(pdfEmbeddedFileList[size_t(a.fileIndex - 1)].objectNumber);
-    const double scale = pdfWriter.scale;
+    a.fileObject = int(doc.embeddedFiles[size_t(a.fileIndex - 1)].objectNumber);
+    const double scale = doc.scale;
     QString rect;
     if (a.boxX != -1) {
         const double left = double(a.boxX) * scale;
@@ -82,25 +82,24 @@ QString FileAttachment(PdfAnnotation& a) {
 
 }  // namespace
 
-int PdfAddAnnotation(const PdfAnnotation& annotation) {
-    pdfAnnotationList.push_back(annotation);
-    return int(pdfAnnotationList.size());
+int PdfAddAnnotation(PdfDocument& doc, const PdfAnnotation& annotation) {
+    doc.annotations.push_back(annotation);
+    return int(doc.annotations.size());
 }
 
-void PdfPutPopupNotes() {
-    PdfWriter& w = pdfWriter;
-    for (PdfAnnotation& a : pdfAnnotationList) {
+void PdfPutPopupNotes(PdfDocument& w) {
+    for (PdfAnnotation& a : w.annotations) {
         if (a.type != 4)
             continue;
-        PdfNewObject();
+        PdfNewObject(w);
         const int p = w.objectCount;
         a.objectNumber = p;
-        PdfOut(QLatin1String("<</Type /Annot /Subtype /Popup /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
+        PdfOut(w, QLatin1String("<</Type /Annot /Subtype /Popup /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
                PdfAnnotationsN2(a.y) + QLatin1Char(' ') + PdfAnnotationsN2(double(a.x) + a.boxWidth) + QLatin1Char(' ') +
                PdfAnnotationsN2(double(a.y) - a.boxHeight) + QLatin1String("] /F ") + U32(a.flags) +
                QLatin1String(" /Parent ") + PdfAnnotationsRef(p + 1) + QLatin1String(">>\nendobj"));
-        PdfNewObject();
-        PdfOut(QLatin1String("<</Type /Annot /Subtype /Text /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
+        PdfNewObject(w);
+        PdfOut(w, QLatin1String("<</Type /Annot /Subtype /Text /Rect [") + PdfAnnotationsN2(a.x) + QLatin1Char(' ') +
                PdfAnnotationsN2(double(a.y) - a.h) + QLatin1Char(' ') + PdfAnnotationsN2(double(a.x) + a.w) + QLatin1Char(' ') +
                PdfAnnotationsN2(a.y) + QLatin1String("] /Name /") + PdfNameText(a.name) + QLatin1String(" /F ") +
                U32(a.flags) + QLatin1String(" /Popup ") + PdfAnnotationsRef(p) + QLatin1String(" /T ") +
@@ -110,15 +109,15 @@ void PdfPutPopupNotes() {
     }
 }
 
-QString PdfAnnotationEntries(int page, int firstPageObject) {
+QString PdfAnnotationEntries(PdfDocument& doc, int page, int firstPageObject) {
     QString entries;
-    for (PdfAnnotation& a : pdfAnnotationList) {
+    for (PdfAnnotation& a : doc.annotations) {
         if (a.page != page)
             continue;
         switch (a.type) {
         case 1:
             if (a.name.trimmed().isEmpty())
-                entries += InternalLink(a, firstPageObject);
+                entries += InternalLink(doc, a, firstPageObject);
             else
                 entries += LinkStart(a) + QLatin1String("/A <</S /URI /URI ") + PdfTextString(a.name) +
                            QLatin1String(">>>>\n");
@@ -129,7 +128,7 @@ QString PdfAnnotationEntries(int page, int firstPageObject) {
             entries += PdfAnnotationsRef(a.objectNumber) + QLatin1Char(' ') + PdfAnnotationsRef(a.objectNumber + 1) +
                        QLatin1Char('\n');
             break;
-        case 5: entries += FileAttachment(a); break;
+        case 5: entries += FileAttachment(doc, a); break;
         default: break;
         }
     }

@@ -24,7 +24,7 @@ bool AllocationAllowed(qint64 size) {
 
 // Appends the text (and a line feed when asked) in 8-bit form in one step, so
 // that a failed growth appends nothing of the line.
-int AppendLatin1(PdfByteBuffer& buffer, const QString& text, bool lineFeed) {
+int AppendLatin1(PdfDocument& doc, PdfByteBuffer& buffer, const QString& text, bool lineFeed) {
     const QChar* chars = text.constData();
     const qsizetype count = text.size();
     qint64 kept = lineFeed ? 1 : 0;
@@ -32,8 +32,8 @@ int AppendLatin1(PdfByteBuffer& buffer, const QString& text, bool lineFeed) {
         if (chars[i].unicode() < 256)
             ++kept;
     const qint64 newLength = buffer.length + kept;
-    if (buffer.capacity < newLength && !PdfBufferReserve(buffer, newLength)) {
-        pdfWriter.status = 18;
+    if (buffer.capacity < newLength && !PdfBufferReserve(doc, buffer, newLength)) {
+        doc.status = 18;
         return 0;
     }
     unsigned char* out = buffer.data + buffer.length;
@@ -56,20 +56,20 @@ unsigned char* PdfAllocate(qint64 size) {
     return static_cast<unsigned char*>(std::calloc(size_t(size), 1));
 }
 
-int PdfBufferReserve(PdfByteBuffer& buffer, qint64 size) {
+int PdfBufferReserve(PdfDocument& doc, PdfByteBuffer& buffer, qint64 size) {
     if (size <= 0 || size > INT64_MAX - kBufferStep) {
-        pdfWriter.status = 18;
+        doc.status = 18;
         return 0;
     }
     const qint64 target = (size + kBufferStep - 1) / kBufferStep * kBufferStep;
     if (!AllocationAllowed(target) || uint64_t(target) > SIZE_MAX) {
-        pdfWriter.status = 18;
+        doc.status = 18;
         return 0;
     }
     if (buffer.data) {
         void* grown = std::realloc(buffer.data, size_t(target));
         if (!grown) {
-            pdfWriter.status = 18;
+            doc.status = 18;
             return 0;
         }
         buffer.data = static_cast<unsigned char*>(grown);
@@ -78,7 +78,7 @@ int PdfBufferReserve(PdfByteBuffer& buffer, qint64 size) {
     } else {
         void* fresh = std::calloc(size_t(target), 1);
         if (!fresh) {
-            pdfWriter.status = 18;
+            doc.status = 18;
             return 0;
         }
         buffer.data = static_cast<unsigned char*>(fresh);
@@ -88,20 +88,20 @@ int PdfBufferReserve(PdfByteBuffer& buffer, qint64 size) {
     return 1;
 }
 
-int PdfBufferAppend(PdfByteBuffer& buffer, const QString& text) {
-    return AppendLatin1(buffer, text, false);
+int PdfBufferAppend(PdfDocument& doc, PdfByteBuffer& buffer, const QString& text) {
+    return AppendLatin1(doc, buffer, text, false);
 }
 
-int PdfBufferAppendLine(PdfByteBuffer& buffer, const QString& text) {
-    return AppendLatin1(buffer, text, true);
+int PdfBufferAppendLine(PdfDocument& doc, PdfByteBuffer& buffer, const QString& text) {
+    return AppendLatin1(doc, buffer, text, true);
 }
 
-int PdfBufferAppendBytes(PdfByteBuffer& buffer, const unsigned char* bytes, qint64 count) {
+int PdfBufferAppendBytes(PdfDocument& doc, PdfByteBuffer& buffer, const unsigned char* bytes, qint64 count) {
     if (count <= 0)
         return 1;
     const qint64 newLength = buffer.length + count;
-    if (buffer.capacity < newLength && !PdfBufferReserve(buffer, newLength)) {
-        pdfWriter.status = 18;
+    if (buffer.capacity < newLength && !PdfBufferReserve(doc, buffer, newLength)) {
+        doc.status = 18;
         return 0;
     }
     std::memcpy(buffer.data + buffer.length, bytes, size_t(count));
@@ -109,8 +109,8 @@ int PdfBufferAppendBytes(PdfByteBuffer& buffer, const unsigned char* bytes, qint
     return 1;
 }
 
-int PdfBufferAppendBytes(PdfByteBuffer& buffer, const PdfByteBuffer& source) {
-    return PdfBufferAppendBytes(buffer, source.data, source.data ? source.length : 0);
+int PdfBufferAppendBytes(PdfDocument& doc, PdfByteBuffer& buffer, const PdfByteBuffer& source) {
+    return PdfBufferAppendBytes(doc, buffer, source.data, source.data ? source.length : 0);
 }
 
 }  // namespace qm

@@ -33,8 +33,7 @@ float Divided(float value, float by) {
 }
 
 // Reads "width,height" in points into the format fields.
-void ReadFormat(const QString& format) {
-    PdfWriter& w = pdfWriter;
+void ReadFormat(PdfDocument& w, const QString& format) {
     w.formatWidthPt = FormatNumber(format.section(QLatin1Char(','), 0, 0));
     w.formatHeightPt = FormatNumber(format.section(QLatin1Char(','), 1, 1));
     w.formatWidth = Divided(w.formatWidthPt, w.scale);
@@ -42,8 +41,7 @@ void ReadFormat(const QString& format) {
 }
 
 // Makes `orientation` the default one and sizes the page from the format.
-void ApplyDefaultOrientation(const QString& orientation) {
-    PdfWriter& w = pdfWriter;
+void ApplyDefaultOrientation(PdfDocument& w, const QString& orientation) {
     const QString upper = orientation.toUpper();
     if (upper == QLatin1String("L") || upper == QLatin1String("LANDSCAPE")) {
         w.defaultOrientation = QStringLiteral("L");
@@ -59,23 +57,22 @@ void ApplyDefaultOrientation(const QString& orientation) {
     w.pageHeight = Divided(w.pageHeightPt, w.scale);
 }
 
-void CallPageProcedure(PdfPageProcedure procedure, qint64 argument) {
+void CallPageProcedure(PdfDocument& doc, PdfPageProcedure procedure, qint64 argument) {
     if (procedure)
-        procedure(argument);
+        procedure(doc, argument);
 }
 
-void WriteLineWidth(float width) {
-    PdfOut(PdfNumber(2, float(double(width) * double(pdfWriter.scale))) + QLatin1String(" w"));
+void WriteLineWidth(PdfDocument& doc, float width) {
+    PdfOut(doc, PdfNumber(2, float(double(width) * double(doc.scale))) + QLatin1String(" w"));
 }
 
-void SelectFont(const QString& family, const QString& style, int size) {
-    if (pdfWriter.selectFontProcedure)
-        pdfWriter.selectFontProcedure(family, style, size);
+void SelectFont(PdfDocument& doc, const QString& family, const QString& style, int size) {
+    if (doc.selectFontProcedure)
+        doc.selectFontProcedure(doc, family, style, size);
 }
 
 // Fields that belong to one document and must not leak into the next.
-void ResetDocumentFields() {
-    PdfWriter& w = pdfWriter;
+void ResetDocumentFields(PdfDocument& w) {
     w.headerProcedure = nullptr;
     w.headerArgument = 0;
     w.footerProcedure = nullptr;
@@ -102,16 +99,15 @@ void ResetDocumentFields() {
 
 }  // namespace
 
-int PdfCreateDocument(const QString& orientation, const QString& unit, const QString& format) {
-    PdfWriter& w = pdfWriter;
-    ResetDocumentFields();
+int PdfCreateDocument(PdfDocument& w, const QString& orientation, const QString& unit, const QString& format) {
+    ResetDocumentFields(w);
     // A document that was begun and never saved leaves its lists behind.
-    ResetPdfDocumentLists();
-    pdfObjectOffsets.push_back(0);
-    pdfObjectOffsets.push_back(0);
+    ResetPdfDocumentLists(w);
+    w.objectOffsets.push_back(0);
+    w.objectOffsets.push_back(0);
 
     w.buffer.reset();
-    if (!PdfBufferReserve(w.buffer, kDocumentBufferSize)) {
+    if (!PdfBufferReserve(w, w.buffer, kDocumentBufferSize)) {
         w.status = 18;
         w.state = 0;
         w.currentPage = 0;
@@ -139,33 +135,31 @@ int PdfCreateDocument(const QString& orientation, const QString& unit, const QSt
     w.status = 0;
 
     w.scale = ScaleOfUnit(theUnit);
-    ReadFormat(theFormat);
-    ApplyDefaultOrientation(theOrientation);
+    ReadFormat(w, theFormat);
+    ApplyDefaultOrientation(w, theOrientation);
 
     const float margin = float(28.35 / double(w.scale));
-    PdfSetMargins(margin, margin, -1);
+    PdfSetMargins(w, margin, margin, -1);
     w.lineWidth = float(0.567 / double(w.scale));
-    PdfSetDisplayMode(-2, QStringLiteral("/OneColumn"));
+    PdfSetDisplayMode(w, -2, QStringLiteral("/OneColumn"));
 
     if (w.state == 0)
-        PdfBeginDocument();
+        PdfBeginDocument(w);
     return 1;
 }
 
-void PdfBeginDocument() {
-    pdfWriter.state = 1;
-    PdfOut(QStringLiteral("%PDF-1.3"));
+void PdfBeginDocument(PdfDocument& doc) {
+    doc.state = 1;
+    PdfOut(doc, QStringLiteral("%PDF-1.3"));
 }
 
-void PdfSetMargins(float left, float top, float right) {
-    PdfWriter& w = pdfWriter;
+void PdfSetMargins(PdfDocument& w, float left, float top, float right) {
     w.leftMargin = left;
     w.topMargin = top;
     w.rightMargin = right == -1 ? left : right;
 }
 
-void PdfSetDisplayMode(int zoom, const QString& layout) {
-    PdfWriter& w = pdfWriter;
+void PdfSetDisplayMode(PdfDocument& w, int zoom, const QString& layout) {
     w.zoomMode = zoom;
     if (layout == QLatin1String("/SinglePage") || layout == QLatin1String("/OneColumn") ||
         layout == QLatin1String("/TwoColumnLeft"))
@@ -174,17 +168,15 @@ void PdfSetDisplayMode(int zoom, const QString& layout) {
         w.layoutMode = QStringLiteral("/OneColumn");
 }
 
-void PdfRunFooter() {
-    PdfWriter& w = pdfWriter;
+void PdfRunFooter(PdfDocument& w) {
     w.inFooter = 1;
-    CallPageProcedure(w.footerProcedure, w.footerArgument);
+    CallPageProcedure(w, w.footerProcedure, w.footerArgument);
     w.inFooter = 0;
 }
 
-int PdfAddPage(const QString& orientation, const QString& format) {
-    PdfWriter& w = pdfWriter;
+int PdfAddPage(PdfDocument& w, const QString& orientation, const QString& format) {
     // A finished document is not reopened: a page after it starts a new one.
-    if ((w.state == 0 || w.state == 3) && !PdfCreateDocument(QString(), QString(), QString()))
+    if ((w.state == 0 || w.state == 3) && !PdfCreateDocument(w, QString(), QString(), QString()))
         return 0;
 
     const QString family = w.fontFamily;
@@ -197,54 +189,53 @@ int PdfAddPage(const QString& orientation, const QString& format) {
     const int cf = w.colorFlag;
 
     if (w.currentPage > 0) {
-        PdfRunFooter();
-        PdfEndPage();
+        PdfRunFooter(w);
+        PdfEndPage(w);
     }
-    if (!PdfBeginPage(orientation, format))
+    if (!PdfBeginPage(w, orientation, format))
         return 0;
 
-    PdfOut(QStringLiteral("2 J"));
+    PdfOut(w, QStringLiteral("2 J"));
     w.lineWidth = lw;
-    WriteLineWidth(lw);
+    WriteLineWidth(w, lw);
     if (!family.trimmed().isEmpty())
-        SelectFont(family, style, size);
+        SelectFont(w, family, style, size);
     w.drawColor = dc;
     if (dc != QLatin1String("0 G"))
-        PdfOut(dc);
+        PdfOut(w, dc);
     w.fillColor = fc;
     if (fc != QLatin1String("0 g"))
-        PdfOut(fc);
+        PdfOut(w, fc);
     w.textColor = tc;
     w.colorFlag = cf;
 
-    CallPageProcedure(w.headerProcedure, w.headerArgument);
+    CallPageProcedure(w, w.headerProcedure, w.headerArgument);
 
     // The header may have changed the graphics state; the page body gets the old one.
     if (w.lineWidth != lw) {
         w.lineWidth = lw;
-        WriteLineWidth(lw);
+        WriteLineWidth(w, lw);
     }
     if (!family.isEmpty())
-        SelectFont(family, style, size);
+        SelectFont(w, family, style, size);
     if (w.drawColor != dc) {
         w.drawColor = dc;
-        PdfOut(dc);
+        PdfOut(w, dc);
     }
     if (w.fillColor != fc) {
         w.fillColor = fc;
-        PdfOut(fc);
+        PdfOut(w, fc);
     }
     w.textColor = tc;
     w.colorFlag = cf;
     return 1;
 }
 
-int PdfBeginPage(const QString& orientation, const QString& format) {
-    PdfWriter& w = pdfWriter;
-    pdfPageList.emplace_back();
-    w.currentPage = int(pdfPageList.size());
-    PdfPage& page = pdfPageList.back();
-    if (!PdfBufferReserve(page.content, kPageBufferSize)) {
+int PdfBeginPage(PdfDocument& w, const QString& orientation, const QString& format) {
+    w.pages.emplace_back();
+    w.currentPage = int(w.pages.size());
+    PdfPage& page = w.pages.back();
+    if (!PdfBufferReserve(w, page.content, kPageBufferSize)) {
         w.status = 18;
         return 0;
     }
@@ -255,9 +246,9 @@ int PdfBeginPage(const QString& orientation, const QString& format) {
     w.fontFamily.clear();
 
     if (!format.trimmed().isEmpty()) {
-        ReadFormat(format);
+        ReadFormat(w, format);
         page.sizeChanged = 1;
-        ApplyDefaultOrientation(orientation);
+        ApplyDefaultOrientation(w, orientation);
     }
 
     QString letter;
@@ -287,37 +278,37 @@ int PdfBeginPage(const QString& orientation, const QString& format) {
     return 1;
 }
 
-void PdfEndPage() {
+void PdfEndPage(PdfDocument& doc) {
     // A hook may add a hook; walk by index so that the list may grow.
-    for (size_t i = 0; i < pdfEndPageHooks.size(); ++i)
-        pdfEndPageHooks[i]();
-    pdfWriter.state = 1;
+    for (size_t i = 0; i < doc.endPageHooks.size(); ++i)
+        doc.endPageHooks[i](doc);
+    doc.state = 1;
 }
 
-void PdfSetHeaderProcedure(PdfPageProcedure procedure, qint64 argument) {
-    pdfWriter.headerProcedure = procedure;
-    pdfWriter.headerArgument = argument;
+void PdfSetHeaderProcedure(PdfDocument& doc, PdfPageProcedure procedure, qint64 argument) {
+    doc.headerProcedure = procedure;
+    doc.headerArgument = argument;
 }
 
-void PdfSetFooterProcedure(PdfPageProcedure procedure, qint64 argument) {
-    pdfWriter.footerProcedure = procedure;
-    pdfWriter.footerArgument = argument;
+void PdfSetFooterProcedure(PdfDocument& doc, PdfPageProcedure procedure, qint64 argument) {
+    doc.footerProcedure = procedure;
+    doc.footerArgument = argument;
 }
 
-float PdfGetPageWidth() {
-    return pdfWriter.pageWidth;
+float PdfGetPageWidth(PdfDocument& doc) {
+    return doc.pageWidth;
 }
 
-float PdfGetPageHeight() {
-    return pdfWriter.pageHeight;
+float PdfGetPageHeight(PdfDocument& doc) {
+    return doc.pageHeight;
 }
 
-float PdfGetY() {
-    return pdfWriter.y;
+float PdfGetY(PdfDocument& doc) {
+    return doc.y;
 }
 
-int PdfGetPage() {
-    return pdfWriter.currentPage;
+int PdfGetPage(PdfDocument& doc) {
+    return doc.currentPage;
 }
 
 }  // namespace qm

@@ -6,26 +6,26 @@
 
 namespace qm {
 
-int PdfAddPageWrapper(const QString& orientation, const QString& format) {
-    return PdfAddPage(orientation, format);
+int PdfAddPageWrapper(PdfDocument& doc, const QString& orientation, const QString& format) {
+    return PdfAddPage(doc, orientation, format);
 }
 
-int PdfAddOutlineWrapper(const QString& title, int level, float y) {
-    PdfAddOutline(title, level, y);
+int PdfAddOutlineWrapper(PdfDocument& doc, const QString& title, int level, float y) {
+    PdfAddOutline(doc, title, level, y);
     return 0;
 }
 
-float PdfPageWidthWrapper() {
-    return PdfGetPageWidth();
+float PdfPageWidthWrapper(PdfDocument& doc) {
+    return PdfGetPageWidth(doc);
 }
 
-float PdfPageHeightWrapper() {
-    return PdfGetPageHeight();
+float PdfPageHeightWrapper(PdfDocument& doc) {
+    return PdfGetPageHeight(doc);
 }
 
-int PdfPlaceImageWrapper(const QString& name, const unsigned char* memory, qint64 size, int link, float x,
+int PdfPlaceImageWrapper(PdfDocument& doc, const QString& name, const unsigned char* memory, qint64 size, int link, float x,
                          float y, float w, float h) {
-    return PdfPlaceImage(name, memory, size, link, x, y, w, h);
+    return PdfPlaceImage(doc, name, memory, size, link, x, y, w, h);
 }
 
 }  // namespace qm

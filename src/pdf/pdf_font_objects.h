@@ -2,10 +2,12 @@
 
 namespace qm {
 
-// Writes the font programs of pdfFontFileList and the objects of every font in
-// pdfFontList, giving each its objectNumber, and releases the programs and
+struct PdfDocument;
+
+// Writes the font programs of `fontFiles` and the objects of every font in
+// `fonts`, giving each its objectNumber, and releases the programs and
 // character-to-glyph maps. Runs once per finished document with state 1.
 // Returns 0.
-int PdfPutFonts();
+int PdfPutFonts(PdfDocument& doc);
 
 }  // namespace qm

@@ -56,37 +56,36 @@ QString FontKey(const QString& family, const QString& style) {
     return (style.left(3).rightJustified(3, QLatin1Char('_')) + QLatin1Char('+') + family).toUpper();
 }
 
-int FindFont(const QString& key) {
-    for (size_t i = 0; i < pdfFontList.size(); ++i)
-        if (pdfFontList[i].key == key)
+int FindFont(PdfDocument& doc, const QString& key) {
+    for (size_t i = 0; i < doc.fonts.size(); ++i)
+        if (doc.fonts[i].key == key)
             return int(i) + 1;
     return 0;
 }
 
 }  // namespace
 
-PdfFont* PdfCurrentFont() {
-    const int current = pdfWriter.currentFont;
-    if (current < 1 || size_t(current) > pdfFontList.size())
+PdfFont* PdfCurrentFont(PdfDocument& doc) {
+    const int current = doc.currentFont;
+    if (current < 1 || size_t(current) > doc.fonts.size())
         return nullptr;
-    return &pdfFontList[size_t(current - 1)];
+    return &doc.fonts[size_t(current - 1)];
 }
 
-void PdfAddCoreFont(const QString& family, const QString& style, const QString& key) {
-    pdfFontList.emplace_back();
-    PdfFont& font = pdfFontList.back();
-    font.index = int(pdfFontList.size());
+void PdfAddCoreFont(PdfDocument& doc, const QString& family, const QString& style, const QString& key) {
+    doc.fonts.emplace_back();
+    PdfFont& font = doc.fonts.back();
+    font.index = int(doc.fonts.size());
     font.key = key;
     font.style = style;
     const QLatin1String name = StandardFontName(family.toUpper() + style.toUpper());
     font.name = name;
     FillWidths(font.widths, name);
     font.type = 0;
-    pdfWriter.currentFont = font.index;
+    doc.currentFont = font.index;
 }
 
-int PdfSetFont(const QString& family, const QString& style, int size) {
-    PdfWriter& w = pdfWriter;
+int PdfSetFont(PdfDocument& w, const QString& family, const QString& style, int size) {
     // The names that change the choice are matched untrimmed: " Arial" is not Arial.
     const QString givenFamily = family.toUpper();
     QString theFamily = family.trimmed();
@@ -113,9 +112,9 @@ int PdfSetFont(const QString& family, const QString& style, int size) {
         return 0;
 
     const QString key = FontKey(theFamily, theStyle);
-    const int found = FindFont(key);
+    const int found = FindFont(w, key);
     if (found == 0)
-        PdfAddCoreFont(theFamily, theStyle, key);
+        PdfAddCoreFont(w, theFamily, theStyle, key);
     else
         w.currentFont = found;
 
@@ -124,7 +123,7 @@ int PdfSetFont(const QString& family, const QString& style, int size) {
     w.fontSizePt = size;
     w.fontSize = w.scale > 0 ? float(double(size) / double(w.scale)) : 0.0f;
     if (w.currentPage > 0)
-        PdfOut(QLatin1String("BT /F") + QString::number(PdfCurrentFont()->index) + QLatin1Char(' ') +
+        PdfOut(w, QLatin1String("BT /F") + QString::number(PdfCurrentFont(w)->index) + QLatin1Char(' ') +
                PdfNumber(2, float(size)) + QLatin1String(" Tf ET"));
     return 0;
 }

@@ -10,11 +10,11 @@ namespace qm {
 // empty family keeps the current one and size 0 the current size. The font
 // is added to the document on first use, and the selection is written into
 // the open page unless nothing changed. Returns 0.
-int PdfSetFont(const QString& family, const QString& style, int size);
+int PdfSetFont(PdfDocument& doc, const QString& family, const QString& style, int size);
 // Appends the standard font for family + style under `key` and makes it the
 // current record.
-void PdfAddCoreFont(const QString& family, const QString& style, const QString& key);
-// The record of pdfFontList in use, or null when no font has been selected.
-PdfFont* PdfCurrentFont();
+void PdfAddCoreFont(PdfDocument& doc, const QString& family, const QString& style, const QString& key);
+// The record of `fonts` in use, or null when no font has been selected.
+PdfFont* PdfCurrentFont(PdfDocument& doc);
 
 }  // namespace qm

@@ -7,63 +7,61 @@
 
 namespace qm {
 
-void InitPdfWriter() {
-    ResetPdfDocumentLists();
-    pdfEndPageHooks.clear();
-    pdfCatalogHooks.clear();
-    pdfObjectHooks.clear();
-    pdfDocumentEndHooks.clear();
-    PdfAddObjectHook(PdfOutlines);
-    PdfAddObjectHook(PdfJavaScriptObjects);
-    PdfAddCatalogHook(PdfCatalogOutlines);
-    PdfAddCatalogHook(PdfViewerPreferences);
-    PdfAddCatalogHook(PdfCatalogJavaScript);
-    PdfAddDocumentEndHook(PdfClearOutlines);
-    PdfAddEndPageHook(PdfEndPageRestore);
+void InitPdfWriter(PdfDocument& doc) {
+    ResetPdfDocumentLists(doc);
+    doc.endPageHooks.clear();
+    doc.catalogHooks.clear();
+    doc.objectHooks.clear();
+    doc.documentEndHooks.clear();
+    PdfAddObjectHook(doc, PdfOutlines);
+    PdfAddObjectHook(doc, PdfJavaScriptObjects);
+    PdfAddCatalogHook(doc, PdfCatalogOutlines);
+    PdfAddCatalogHook(doc, PdfViewerPreferences);
+    PdfAddCatalogHook(doc, PdfCatalogJavaScript);
+    PdfAddDocumentEndHook(doc, PdfClearOutlines);
+    PdfAddEndPageHook(doc, PdfEndPageRestore);
     // Each new page selects the remembered font itself; a finished document
     // writes its fonts before the resource dictionary names them.
-    pdfWriter.selectFontProcedure = [](const QString& family, const QString& style, int size) {
-        PdfSetFont(family, style, size);
+    doc.selectFontProcedure = [](PdfDocument& d, const QString& family, const QString& style, int size) {
+        PdfSetFont(d, family, style, size);
     };
-    pdfWriter.putFontsProcedure = [] { PdfPutFonts(); };
+    doc.putFontsProcedure = [](PdfDocument& d) { PdfPutFonts(d); };
 }
 
-void PdfAddObjectHook(PdfHook hook) {
-    pdfObjectHooks.push_back(hook);
+void PdfAddObjectHook(PdfDocument& doc, PdfHook hook) {
+    doc.objectHooks.push_back(hook);
 }
 
-void PdfAddCatalogHook(PdfHook hook) {
-    pdfCatalogHooks.push_back(hook);
+void PdfAddCatalogHook(PdfDocument& doc, PdfHook hook) {
+    doc.catalogHooks.push_back(hook);
 }
 
-void PdfAddDocumentEndHook(PdfHook hook) {
-    pdfDocumentEndHooks.push_back(hook);
+void PdfAddDocumentEndHook(PdfDocument& doc, PdfHook hook) {
+    doc.documentEndHooks.push_back(hook);
 }
 
-void PdfAddEndPageHook(PdfHook hook) {
-    pdfEndPageHooks.push_back(hook);
+void PdfAddEndPageHook(PdfDocument& doc, PdfHook hook) {
+    doc.endPageHooks.push_back(hook);
 }
 
-void PdfViewerPreferences() {
-    PdfWriter& w = pdfWriter;
+void PdfViewerPreferences(PdfDocument& w) {
     const QString& words = w.viewerPreferences;
     if (words.contains(QLatin1String("FullScreen")) && !w.pageModeWritten) {
-        PdfOut(QStringLiteral("/PageMode /FullScreen"));
+        PdfOut(w, QStringLiteral("/PageMode /FullScreen"));
         w.pageModeWritten = 1;
     }
     if (words.isEmpty())
         return;
     static const char* const kPreferences[] = {"HideMenubar",     "HideToolbar",  "HideWindowUI",
                                                "DisplayDocTitle", "CenterWindow", "FitWindow"};
-    PdfOut(QStringLiteral("/ViewerPreferences<<"));
+    PdfOut(w, QStringLiteral("/ViewerPreferences<<"));
     for (const char* name : kPreferences)
         if (words.contains(QLatin1String(name)))
-            PdfOut(QLatin1Char('/') + QLatin1String(name) + QLatin1String(" true"));
-    PdfOut(QStringLiteral(">>"));
+            PdfOut(w, QLatin1Char('/') + QLatin1String(name) + QLatin1String(" true"));
+    PdfOut(w, QStringLiteral(">>"));
 }
 
-void PdfCatalogJavaScript() {
-    const PdfWriter& w = pdfWriter;
+void PdfCatalogJavaScript(PdfDocument& w) {
     if (w.javaScript.isEmpty())
         return;
     // One /Names entry serves both the script and any embedded files.
@@ -72,33 +70,31 @@ void PdfCatalogJavaScript() {
     if (w.embeddedFilesObject != 0)
         names += QLatin1String(" /EmbeddedFiles ") + QString::number(w.embeddedFilesObject) +
                  QLatin1String(" 0 R");
-    PdfOut(names + QLatin1String(">>"));
+    PdfOut(w, names + QLatin1String(">>"));
 }
 
-void PdfJavaScriptObjects() {
-    PdfWriter& w = pdfWriter;
+void PdfJavaScriptObjects(PdfDocument& w) {
     if (w.javaScript.isEmpty())
         return;
-    PdfNewObject();
+    PdfNewObject(w);
     w.javaScriptObject = w.objectCount;
-    PdfOut(QStringLiteral("<<"));
-    PdfOut(QLatin1String("/Names [(EmbeddedJS) ") + QString::number(w.objectCount + 1) +
+    PdfOut(w, QStringLiteral("<<"));
+    PdfOut(w, QLatin1String("/Names [(EmbeddedJS) ") + QString::number(w.objectCount + 1) +
            QLatin1String(" 0 R ]"));
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("endobj"));
-    PdfNewObject();
-    PdfOut(QStringLiteral("<<"));
-    PdfOut(QStringLiteral("/S /JavaScript"));
-    PdfOut(QLatin1String("/JS ") + PdfTextString(w.javaScript));
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
+    PdfNewObject(w);
+    PdfOut(w, QStringLiteral("<<"));
+    PdfOut(w, QStringLiteral("/S /JavaScript"));
+    PdfOut(w, QLatin1String("/JS ") + PdfTextString(w.javaScript));
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
 }
 
-void PdfEndPageRestore() {
-    PdfWriter& w = pdfWriter;
+void PdfEndPageRestore(PdfDocument& w) {
     if (w.restorePending != 0) {
         w.restorePending = 0;
-        PdfOut(QStringLiteral("Q"));
+        PdfOut(w, QStringLiteral("Q"));
     }
 }
 

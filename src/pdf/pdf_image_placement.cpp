@@ -12,22 +12,22 @@ namespace {
 
 // The record placed under `name`, loading it when the name is new; null when
 // the load failed (the record is gone again).
-PdfImage* CachedImage(const QString& name, const unsigned char* source, qint64 sourceSize) {
-    for (PdfImage& image : pdfImageList)
+PdfImage* CachedImage(PdfDocument& doc, const QString& name, const unsigned char* source, qint64 sourceSize) {
+    for (PdfImage& image : doc.images)
         if (image.name == name)
             return &image;
-    pdfImageList.emplace_back();
-    PdfImage& image = pdfImageList.back();
+    doc.images.emplace_back();
+    PdfImage& image = doc.images.back();
     image.name = name;
     image.source = source;
     image.sourceSize = sourceSize;
-    image.index = int(pdfImageList.size());
-    const int loaded = PdfLoadImage(image);
+    image.index = int(doc.images.size());
+    const int loaded = PdfLoadImage(doc, image);
     // The caller may free its bytes as soon as we return.
     image.source = nullptr;
     image.sourceSize = 0;
     if (!loaded) {
-        pdfImageList.pop_back();
+        doc.images.pop_back();
         return nullptr;
     }
     return &image;
@@ -53,8 +53,7 @@ void CompleteSize(float& w, float& h, double W, double H, double naturalW, doubl
 }
 
 // A metafile as a form: its window scaled to w by h, origin moved to (x, y).
-void DrawForm(const PdfImage& image, float x, float y, float& w, float& h) {
-    const PdfWriter& wr = pdfWriter;
+void DrawForm(PdfDocument& wr, const PdfImage& image, float x, float y, float& w, float& h) {
     const double scale = wr.scale;
     const double W = image.width;
     const double H = image.height;
@@ -66,13 +65,12 @@ void DrawForm(const PdfImage& image, float x, float y, float& w, float& h) {
     const float sy = F(-double(h) * scale / H);
     const float tx = F(double(x) * scale - double(sx) * image.originX);
     const float ty = F((double(wr.pageHeight) - double(y)) * scale - double(sy) * image.originY);
-    PdfOut(QLatin1String("q ") + PdfNumber(6, sx) + QLatin1String(" 0 0 ") + PdfNumber(6, sy) +
+    PdfOut(wr, QLatin1String("q ") + PdfNumber(6, sx) + QLatin1String(" 0 0 ") + PdfNumber(6, sy) +
            QLatin1Char(' ') + PdfNumber(6, tx) + QLatin1Char(' ') + PdfNumber(6, ty) + QLatin1String(" cm /FO") +
            QString::number(image.index) + QLatin1String(" Do Q"));
 }
 
-void DrawBitmap(const PdfImage& image, float x, float y, float& w, float& h) {
-    const PdfWriter& wr = pdfWriter;
+void DrawBitmap(PdfDocument& wr, const PdfImage& image, float x, float y, float& w, float& h) {
     const double scale = wr.scale;
     const double W = image.width;
     const double H = image.height;
@@ -81,38 +79,37 @@ void DrawBitmap(const PdfImage& image, float x, float y, float& w, float& h) {
     const float d = F(double(h) * scale);
     const float e = F(double(x) * scale);
     const float f = F((double(wr.pageHeight) - (double(y) + double(h))) * scale);
-    PdfOut(QLatin1String("q ") + PdfNumber(2, a) + QLatin1String(" 0 0 ") + PdfNumber(2, d) + QLatin1Char(' ') +
+    PdfOut(wr, QLatin1String("q ") + PdfNumber(2, a) + QLatin1String(" 0 0 ") + PdfNumber(2, d) + QLatin1Char(' ') +
            PdfNumber(2, e) + QLatin1Char(' ') + PdfNumber(2, f) + QLatin1String(" cm /I") +
            QString::number(image.index) + QLatin1String(" Do Q"));
 }
 
 }  // namespace
 
-int PdfPlaceImage(const QString& name, const unsigned char* source, qint64 sourceSize, int link, float x,
+int PdfPlaceImage(PdfDocument& doc, const QString& name, const unsigned char* source, qint64 sourceSize, int link, float x,
                   float y, float w, float h) {
     // Outside a page the drawing line would land between the document's
     // objects; an image no page draws is not worth a record either.
-    if (pdfWriter.state != 2)
+    if (doc.state != 2)
         return 0;
-    const PdfImage* image = CachedImage(name, source, sourceSize);
+    const PdfImage* image = CachedImage(doc, name, source, sourceSize);
     if (!image)
         return 0;
     if (image->filter == QLatin1String("WMF"))
-        DrawForm(*image, x, y, w, h);
+        DrawForm(doc, *image, x, y, w, h);
     else
-        DrawBitmap(*image, x, y, w, h);
+        DrawBitmap(doc, *image, x, y, w, h);
     if (link != 0)
-        PdfSetLinkArea(link, x, y, w, h);
+        PdfSetLinkArea(doc, link, x, y, w, h);
     return 0;
 }
 
-void PdfSetLinkArea(int link, float x, float y, float w, float h) {
-    if (link < 1 || size_t(link) > pdfAnnotationList.size())
+void PdfSetLinkArea(PdfDocument& wr, int link, float x, float y, float w, float h) {
+    if (link < 1 || size_t(link) > wr.annotations.size())
         return;
-    const PdfWriter& wr = pdfWriter;
     const double scale = wr.scale;
     const double pageHeightPt = wr.currentOrientation == QLatin1String("P") ? wr.formatHeightPt : wr.formatWidthPt;
-    PdfAnnotation& a = pdfAnnotationList[size_t(link - 1)];
+    PdfAnnotation& a = wr.annotations[size_t(link - 1)];
     a.x = F(double(x) * scale);
     a.y = F(pageHeightPt - double(y) * scale);
     a.w = F(double(w) * scale);

@@ -58,9 +58,9 @@ bool UsableSize(quint32 value) {
 }
 
 // The image's bytes into `copy`: 0, or the status to fail with.
-int ObtainBytes(const PdfImage& image, PdfByteBuffer& copy) {
+int ObtainBytes(PdfDocument& doc, const PdfImage& image, PdfByteBuffer& copy) {
     if (image.source) {
-        if (image.sourceSize <= 0 || !PdfBufferReserve(copy, image.sourceSize))
+        if (image.sourceSize <= 0 || !PdfBufferReserve(doc, copy, image.sourceSize))
             return kNoBytes;
         std::memcpy(copy.data, image.source, size_t(image.sourceSize));
         copy.length = image.sourceSize;
@@ -70,7 +70,7 @@ int ObtainBytes(const PdfImage& image, PdfByteBuffer& copy) {
     if (!file.open(QIODevice::ReadOnly))
         return kNoBytes;
     const qint64 size = file.size();
-    if (!PdfBufferReserve(copy, size))
+    if (!PdfBufferReserve(doc, copy, size))
         return kNoBytes;  // also a file of 0 bytes
     const qint64 read = file.read(reinterpret_cast<char*>(copy.data), size);
     copy.length = size;
@@ -135,7 +135,7 @@ int CheckPngHeader(const unsigned char* b) {
 // Walks the chunks behind IHDR up to IEND, collecting PLTE and IDAT. A chunk
 // (with its CRC) must lie within the bytes; a zero-length chunk is legal and
 // passed over. 0, or the status to fail with.
-int CollectPngChunks(PdfImage& image, const PdfByteBuffer& bytes) {
+int CollectPngChunks(PdfDocument& doc, PdfImage& image, const PdfByteBuffer& bytes) {
     const unsigned char* b = bytes.data;
     const qint64 n = bytes.length;
     qint64 q = 33;
@@ -152,7 +152,7 @@ int CollectPngChunks(PdfImage& image, const PdfByteBuffer& bytes) {
             target = &image.palette;
         else if (std::memcmp(type, "IDAT", 4) == 0)
             target = &image.data;
-        if (target && !PdfBufferAppendBytes(*target, data, qint64(length)))
+        if (target && !PdfBufferAppendBytes(doc, *target, data, qint64(length)))
             return kPdfImagesNoMemory;
         q += 12 + qint64(length);
     }
@@ -160,8 +160,8 @@ int CollectPngChunks(PdfImage& image, const PdfByteBuffer& bytes) {
 }
 
 // Leaves the status and no buffer behind; returns 0.
-int Fail(PdfImage& image, int status) {
-    pdfWriter.status = status;
+int Fail(PdfDocument& doc, PdfImage& image, int status) {
+    doc.status = status;
     image.palette.reset();
     image.data.reset();
     return 0;
@@ -208,12 +208,12 @@ int PdfReadJpegHeader(PdfImage& image, PdfByteBuffer& bytes) {
     return 0;
 }
 
-int PdfReadPng(PdfImage& image, const PdfByteBuffer& bytes) {
+int PdfReadPng(PdfDocument& doc, PdfImage& image, const PdfByteBuffer& bytes) {
     const unsigned char* b = bytes.data;
     if (!b || bytes.length < 33)
-        return Fail(image, kPngDamaged);
+        return Fail(doc, image, kPngDamaged);
     if (const int status = CheckPngHeader(b))
-        return Fail(image, status);
+        return Fail(doc, image, status);
     const int depth = b[24];
     const int colourType = b[25];
     image.width = int(PdfReadBigEndian32(b + 16));
@@ -224,42 +224,42 @@ int PdfReadPng(PdfImage& image, const PdfByteBuffer& bytes) {
     image.decodeParms = QLatin1String("/DecodeParms <</Predictor 15 /Colors ") + QString::number(colours) +
                         QLatin1String(" /BitsPerComponent ") + QString::number(depth) +
                         QLatin1String(" /Columns ") + QString::number(image.width) + QLatin1String(">>");
-    if (const int status = CollectPngChunks(image, bytes))
-        return Fail(image, status);
+    if (const int status = CollectPngChunks(doc, image, bytes))
+        return Fail(doc, image, status);
     if (colourType == 3 && image.palette.length == 0)
-        return Fail(image, kPngNoPalette);
+        return Fail(doc, image, kPngNoPalette);
     return 1;
 }
 
-int PdfLoadImage(PdfImage& image) {
+int PdfLoadImage(PdfDocument& doc, PdfImage& image) {
     PdfByteBuffer bytes;
-    if (const int status = ObtainBytes(image, bytes))
-        return Fail(image, status);
-    return PdfReadImageBytes(image, bytes);
+    if (const int status = ObtainBytes(doc, image, bytes))
+        return Fail(doc, image, status);
+    return PdfReadImageBytes(doc, image, bytes);
 }
 
-int PdfReadImageBytes(PdfImage& image, PdfByteBuffer& bytes) {
+int PdfReadImageBytes(PdfDocument& doc, PdfImage& image, PdfByteBuffer& bytes) {
     if (!bytes.data || bytes.length < 4)
-        return Fail(image, kUnknownKind);
+        return Fail(doc, image, kUnknownKind);
     switch (KindOf(bytes.data)) {
     case Kind::Jpeg2000:
         image.filter = QStringLiteral("JPXDecode");
-        return ReadJpeg2000Header(image, bytes) ? 1 : Fail(image, kUnknownKind);
+        return ReadJpeg2000Header(image, bytes) ? 1 : Fail(doc, image, kUnknownKind);
     case Kind::Jpeg:
         image.filter = QStringLiteral("DCTDecode");
-        return PdfReadJpegHeader(image, bytes) ? 1 : Fail(image, kJpegNoFrame);
+        return PdfReadJpegHeader(image, bytes) ? 1 : Fail(doc, image, kJpegNoFrame);
     case Kind::Png:
         image.filter = QStringLiteral("FlateDecode");
         if (bytes.length < 16 || std::memcmp(bytes.data + 12, "IHDR", 4) != 0)
-            return Fail(image, kPngDamaged);
-        return PdfReadPng(image, bytes);
+            return Fail(doc, image, kPngDamaged);
+        return PdfReadPng(doc, image, bytes);
     case Kind::Metafile:
         image.filter = QStringLiteral("WMF");
-        return PdfConvertWmf(image, bytes) ? 1 : Fail(image, kMetafileEmpty);
+        return PdfConvertWmf(image, bytes) ? 1 : Fail(doc, image, kMetafileEmpty);
     case Kind::Unknown:
         break;
     }
-    return Fail(image, kUnknownKind);
+    return Fail(doc, image, kUnknownKind);
 }
 
 }  // namespace qm

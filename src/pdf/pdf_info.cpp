@@ -11,10 +11,10 @@ namespace qm {
 
 namespace {
 
-void PutTextEntry(const char* key, const QString& text) {
+void PutTextEntry(PdfDocument& doc, const char* key, const QString& text) {
     PdfByteBuffer line;
-    if (PdfEncodeTextLine(QLatin1String(key), QStringLiteral(")"), text, line, 1))
-        PdfOutBytes(line);
+    if (PdfEncodeTextLine(doc, QLatin1String(key), QStringLiteral(")"), text, line, 1))
+        PdfOutBytes(doc, line);
 }
 
 QString PdfInfoRef(int object) {
@@ -27,9 +27,8 @@ QString PdfCreationDateText(const QDateTime& time) {
     return QLatin1String("D:") + time.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-void PdfPutInfo() {
-    const PdfWriter& w = pdfWriter;
-    PutTextEntry("/Producer (", QLatin1String(kPdfProducer));
+void PdfPutInfo(PdfDocument& w) {
+    PutTextEntry(w, "/Producer (", QLatin1String(kPdfProducer));
     const struct {
         const char* key;
         const QString& text;
@@ -40,46 +39,45 @@ void PdfPutInfo() {
                    {"/Creator (", w.creator}};
     for (const auto& entry : entries)
         if (!entry.text.trimmed().isEmpty())
-            PutTextEntry(entry.key, entry.text);
-    PdfOut(QLatin1String("/CreationDate (") + PdfCreationDateText(QDateTime::fromSecsSinceEpoch(NowSeconds())) +
+            PutTextEntry(w, entry.key, entry.text);
+    PdfOut(w, QLatin1String("/CreationDate (") + PdfCreationDateText(QDateTime::fromSecsSinceEpoch(NowSeconds())) +
            QLatin1Char(')'));
 }
 
-void PdfPutCatalog() {
-    PdfWriter& w = pdfWriter;
+void PdfPutCatalog(PdfDocument& w) {
     w.pageModeWritten = 0;
-    PdfOut(QStringLiteral("/Type /Catalog"));
-    PdfOut(QStringLiteral("/Pages 1 0 R"));
+    PdfOut(w, QStringLiteral("/Type /Catalog"));
+    PdfOut(w, QStringLiteral("/Pages 1 0 R"));
     // With a document script the one /Names entry is written by its hook.
     if (w.namesObject != 0 && w.javaScript.isEmpty())
-        PdfOut(QLatin1String("/Names ") + PdfInfoRef(w.namesObject));
+        PdfOut(w, QLatin1String("/Names ") + PdfInfoRef(w.namesObject));
 
-    const QString firstPage = PdfInfoRef(pdfPageList.empty() ? 3 : pdfPageList.front().objectNumber);
+    const QString firstPage = PdfInfoRef(w.pages.empty() ? 3 : w.pages.front().objectNumber);
     switch (w.zoomMode) {
-    case -1: PdfOut(QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /Fit]")); break;
-    case -2: PdfOut(QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /FitH null]")); break;
+    case -1: PdfOut(w, QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /Fit]")); break;
+    case -2: PdfOut(w, QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /FitH null]")); break;
     case -3:
-        PdfOut(QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /XYZ null null 1]"));
+        PdfOut(w, QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /XYZ null null 1]"));
         break;
     case -4:
-        PdfOut(QStringLiteral("/PageMode/FullScreen"));
+        PdfOut(w, QStringLiteral("/PageMode/FullScreen"));
         w.pageModeWritten = 1;
         break;
     default:
-        PdfOut(QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /XYZ null null ") +
+        PdfOut(w, QLatin1String("/OpenAction [") + firstPage + QLatin1String(" /XYZ null null ") +
                PdfNumber(2, float(w.zoomMode / 100.0)) + QLatin1Char(']'));
         break;
     }
-    PdfOut(QLatin1String("/PageLayout ") + w.layoutMode);
-    for (size_t i = 0; i < pdfCatalogHooks.size(); ++i)
-        pdfCatalogHooks[i]();
+    PdfOut(w, QLatin1String("/PageLayout ") + w.layoutMode);
+    for (size_t i = 0; i < w.catalogHooks.size(); ++i)
+        w.catalogHooks[i](w);
 }
 
-void PdfPutTrailer() {
-    const int count = pdfWriter.objectCount;
-    PdfOut(QLatin1String("/Size ") + QString::number(count + 1));
-    PdfOut(QLatin1String("/Root ") + PdfInfoRef(count));
-    PdfOut(QLatin1String("/Info ") + PdfInfoRef(count - 1));
+void PdfPutTrailer(PdfDocument& doc) {
+    const int count = doc.objectCount;
+    PdfOut(doc, QLatin1String("/Size ") + QString::number(count + 1));
+    PdfOut(doc, QLatin1String("/Root ") + PdfInfoRef(count));
+    PdfOut(doc, QLatin1String("/Info ") + PdfInfoRef(count - 1));
 }
 
 }  // namespace qm

@@ -12,30 +12,30 @@ namespace {
 // Links parent, first/last child and siblings through pdfOutlineLevelLast.
 // Returns the number of entries linked: linking stops (status 19) at an entry
 // more than one level deeper than any before it.
-int LinkOutlines() {
-    const int count = int(pdfOutlineList.size());
-    std::vector<int>& levelLast = pdfOutlineLevelLast;
+int LinkOutlines(PdfDocument& doc) {
+    const int count = int(doc.outlines.size());
+    std::vector<int>& levelLast = doc.outlineLevelLast;
     levelLast.clear();
     int lastLevel = 0;
     for (int i = 0; i < count; ++i) {
-        PdfOutline& entry = pdfOutlineList[size_t(i)];
+        PdfOutline& entry = doc.outlines[size_t(i)];
         const int level = entry.level < 0 ? 0 : entry.level;
         if (level > 0) {
             if (int(levelLast.size()) < level) {
-                pdfWriter.status = 19;
+                doc.status = 19;
                 return i;
             }
             const int parent = levelLast[size_t(level - 1)];
             entry.parent = parent;
-            pdfOutlineList[size_t(parent)].last = i;
+            doc.outlines[size_t(parent)].last = i;
             if (level > lastLevel)
-                pdfOutlineList[size_t(parent)].first = i;
+                doc.outlines[size_t(parent)].first = i;
         } else {
             entry.parent = count;
         }
         if (level <= lastLevel && i > 0) {
             const int prev = levelLast[size_t(level)];
-            pdfOutlineList[size_t(prev)].next = i;
+            doc.outlines[size_t(prev)].next = i;
             entry.prev = prev;
         }
         lastLevel = level;
@@ -70,16 +70,15 @@ QString OutlineTitle(const QString& title) {
 
 // The top of the target measured on the target page itself, whatever size the
 // last page of the document has.
-QString Destination(const PdfOutline& entry) {
-    const PdfWriter& w = pdfWriter;
+QString Destination(PdfDocument& w, const PdfOutline& entry) {
     int page = entry.page;
     if (page < 1)
         page = 1;
-    if (size_t(page) > pdfPageList.size())
-        page = int(pdfPageList.size());
+    if (size_t(page) > w.pages.size())
+        page = int(w.pages.size());
     if (page < 1)
         return QString();
-    const PdfPage& target = pdfPageList[size_t(page - 1)];
+    const PdfPage& target = w.pages[size_t(page - 1)];
     const float pageHeight = float(double(target.heightPt) / double(w.scale));
     const float top = float((double(pageHeight) - double(entry.y)) * double(w.scale));
     return QLatin1String("/Dest [") + PdfOutlinesRef(target.objectNumber) + QLatin1String(" /XYZ 0 ") +
@@ -88,65 +87,63 @@ QString Destination(const PdfOutline& entry) {
 
 }  // namespace
 
-int PdfAddOutline(const QString& title, int level, float y) {
+int PdfAddOutline(PdfDocument& doc, const QString& title, int level, float y) {
     PdfOutline entry;
     entry.title = title;
     entry.level = level;
-    entry.y = y == -1 ? pdfWriter.y : y;
-    entry.page = pdfWriter.currentPage;
-    pdfOutlineList.push_back(entry);
+    entry.y = y == -1 ? doc.y : y;
+    entry.page = doc.currentPage;
+    doc.outlines.push_back(entry);
     return 0;
 }
 
-void PdfOutlines() {
-    if (pdfOutlineList.empty())
+void PdfOutlines(PdfDocument& w) {
+    if (w.outlines.empty())
         return;
-    PdfWriter& w = pdfWriter;
     // Entries after a level jump were never linked; they are left out rather
     // than written with links into unrelated objects.
-    const int linked = LinkOutlines();
+    const int linked = LinkOutlines(w);
     if (linked == 0)
         return;
     const int n = w.objectCount + 1;
     for (int i = 0; i < linked; ++i) {
-        const PdfOutline& entry = pdfOutlineList[size_t(i)];
-        PdfNewObject();
-        PdfOut(QLatin1String("<</Title ") + OutlineTitle(entry.title));
+        const PdfOutline& entry = w.outlines[size_t(i)];
+        PdfNewObject(w);
+        PdfOut(w, QLatin1String("<</Title ") + OutlineTitle(entry.title));
         const int parent = entry.parent >= linked ? linked : entry.parent;
-        PdfOut(QLatin1String("/Parent ") + PdfOutlinesRef(n + parent));
+        PdfOut(w, QLatin1String("/Parent ") + PdfOutlinesRef(n + parent));
         if (entry.prev != -1)
-            PdfOut(QLatin1String("/Prev ") + PdfOutlinesRef(n + entry.prev));
+            PdfOut(w, QLatin1String("/Prev ") + PdfOutlinesRef(n + entry.prev));
         if (entry.next != -1)
-            PdfOut(QLatin1String("/Next ") + PdfOutlinesRef(n + entry.next));
+            PdfOut(w, QLatin1String("/Next ") + PdfOutlinesRef(n + entry.next));
         if (entry.first != -1)
-            PdfOut(QLatin1String("/First ") + PdfOutlinesRef(n + entry.first));
+            PdfOut(w, QLatin1String("/First ") + PdfOutlinesRef(n + entry.first));
         if (entry.last != -1)
-            PdfOut(QLatin1String("/Last ") + PdfOutlinesRef(n + entry.last));
-        PdfOut(Destination(entry));
-        PdfOut(QStringLiteral("/Count 0>>"));
-        PdfOut(QStringLiteral("endobj"));
+            PdfOut(w, QLatin1String("/Last ") + PdfOutlinesRef(n + entry.last));
+        PdfOut(w, Destination(w, entry));
+        PdfOut(w, QStringLiteral("/Count 0>>"));
+        PdfOut(w, QStringLiteral("endobj"));
     }
-    PdfNewObject();
+    PdfNewObject(w);
     w.outlineRoot = w.objectCount;
-    PdfOut(QLatin1String("<</Type /Outlines /First ") + PdfOutlinesRef(n));
-    PdfOut(QLatin1String("/Last ") + PdfOutlinesRef(n + pdfOutlineLevelLast[0]) + QLatin1String(">>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfOut(w, QLatin1String("<</Type /Outlines /First ") + PdfOutlinesRef(n));
+    PdfOut(w, QLatin1String("/Last ") + PdfOutlinesRef(n + w.outlineLevelLast[0]) + QLatin1String(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
 }
 
-void PdfCatalogOutlines() {
-    PdfWriter& w = pdfWriter;
-    if (pdfOutlineList.empty() || w.outlineRoot == 0)
+void PdfCatalogOutlines(PdfDocument& w) {
+    if (w.outlines.empty() || w.outlineRoot == 0)
         return;
-    PdfOut(QLatin1String("/Outlines ") + PdfOutlinesRef(w.outlineRoot));
+    PdfOut(w, QLatin1String("/Outlines ") + PdfOutlinesRef(w.outlineRoot));
     if (!w.pageModeWritten) {
-        PdfOut(QStringLiteral("/PageMode /UseOutlines"));
+        PdfOut(w, QStringLiteral("/PageMode /UseOutlines"));
         w.pageModeWritten = 1;
     }
 }
 
-void PdfClearOutlines() {
-    pdfOutlineList.clear();
-    pdfOutlineLevelLast.clear();
+void PdfClearOutlines(PdfDocument& doc) {
+    doc.outlines.clear();
+    doc.outlineLevelLast.clear();
 }
 
 }  // namespace qm

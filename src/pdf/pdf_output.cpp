@@ -12,42 +12,40 @@ namespace qm {
 
 namespace {
 
-PdfByteBuffer& OutputTarget() {
-    PdfWriter& w = pdfWriter;
-    if (w.state == 2 && w.currentPage >= 1 && size_t(w.currentPage) <= pdfPageList.size())
-        return pdfPageList[size_t(w.currentPage - 1)].content;
+PdfByteBuffer& OutputTarget(PdfDocument& w) {
+    if (w.state == 2 && w.currentPage >= 1 && size_t(w.currentPage) <= w.pages.size())
+        return w.pages[size_t(w.currentPage - 1)].content;
     return w.buffer;
 }
 
 }  // namespace
 
-void PdfOut(const QString& text) {
-    PdfBufferAppendLine(OutputTarget(), text);
+void PdfOut(PdfDocument& doc, const QString& text) {
+    PdfBufferAppendLine(doc, OutputTarget(doc), text);
 }
 
-int PdfOutBytes(const PdfByteBuffer& bytes) {
-    PdfBufferAppendBytes(OutputTarget(), bytes);
-    PdfOut(QString());
+int PdfOutBytes(PdfDocument& doc, const PdfByteBuffer& bytes) {
+    PdfBufferAppendBytes(doc, OutputTarget(doc), bytes);
+    PdfOut(doc, QString());
     return 0;
 }
 
-void PdfNewObject() {
-    PdfWriter& w = pdfWriter;
+void PdfNewObject(PdfDocument& w) {
     const int n = ++w.objectCount;
-    pdfObjectOffsets.push_back(w.buffer.length);
-    PdfOut(QString::number(n) + QLatin1String(" 0 obj"));
+    w.objectOffsets.push_back(w.buffer.length);
+    PdfOut(w, QString::number(n) + QLatin1String(" 0 obj"));
 }
 
-int PdfObjectCount() {
-    return pdfWriter.objectCount;
+int PdfObjectCount(PdfDocument& doc) {
+    return doc.objectCount;
 }
 
-float PdfGetScale() {
-    return pdfWriter.scale;
+float PdfGetScale(PdfDocument& doc) {
+    return doc.scale;
 }
 
-int PdfGetStatus() {
-    return pdfWriter.status;
+int PdfGetStatus(PdfDocument& doc) {
+    return doc.status;
 }
 
 QString PdfNumber(int decimals, float value) {
@@ -122,10 +120,10 @@ QString PdfNameText(const QString& text) {
     return out;
 }
 
-void PdfStream(const PdfByteBuffer& source) {
-    PdfOut(QStringLiteral("stream"));
-    PdfOutBytes(source);
-    PdfOut(QStringLiteral("endstream"));
+void PdfStream(PdfDocument& doc, const PdfByteBuffer& source) {
+    PdfOut(doc, QStringLiteral("stream"));
+    PdfOutBytes(doc, source);
+    PdfOut(doc, QStringLiteral("endstream"));
 }
 
 }  // namespace qm

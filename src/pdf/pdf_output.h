@@ -6,14 +6,14 @@ namespace qm {
 
 // Appends the text and a line feed to the open page's content (state 2), else
 // to the document buffer.
-void PdfOut(const QString& text);
+void PdfOut(PdfDocument& doc, const QString& text);
 // The same for bytes: the used bytes of `bytes`, then a line feed.
-int PdfOutBytes(const PdfByteBuffer& bytes);
+int PdfOutBytes(PdfDocument& doc, const PdfByteBuffer& bytes);
 // Gives out the next object number, records its offset and writes "n 0 obj".
-void PdfNewObject();
-int PdfObjectCount();
-float PdfGetScale();
-int PdfGetStatus();
+void PdfNewObject(PdfDocument& doc);
+int PdfObjectCount(PdfDocument& doc);
+float PdfGetScale(PdfDocument& doc);
+int PdfGetStatus(PdfDocument& doc);
 
 // Fixed-point text with exactly `decimals` digits after ".", rounded to nearest
 // (exact ties to even); both zeros give positive zero, a non-finite value 0.
@@ -28,6 +28,6 @@ QString PdfOctalDigits(int code);
 // bytes outside 33..126 written as #xx of their UTF-8 bytes.
 QString PdfNameText(const QString& text);
 // Writes "stream", the bytes, a line feed and "endstream".
-void PdfStream(const PdfByteBuffer& source);
+void PdfStream(PdfDocument& doc, const PdfByteBuffer& source);
 
 }  // namespace qm

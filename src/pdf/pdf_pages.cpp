@@ -36,38 +36,37 @@ std::vector<qint64> FindMatchesFromEnd(const PdfByteBuffer& content, const QByte
     return starts;
 }
 
-void WritePageObject(PdfPage& page, int pageNumber, int firstPageObject, QString& kids) {
-    PdfWriter& w = pdfWriter;
-    PdfNewObject();
+void WritePageObject(PdfDocument& w, PdfPage& page, int pageNumber, int firstPageObject, QString& kids) {
+    PdfNewObject(w);
     const int n = w.objectCount;
     page.objectNumber = n;
     kids += QString::number(n) + QLatin1String(" 0 R ");
 
-    PdfOut(QStringLiteral("<</Type /Page"));
-    PdfOut(QStringLiteral("/Parent 1 0 R"));
-    PdfOut(QLatin1String("/MediaBox [0 0 ") + PdfNumber(2, page.widthPt) + QLatin1Char(' ') +
+    PdfOut(w, QStringLiteral("<</Type /Page"));
+    PdfOut(w, QStringLiteral("/Parent 1 0 R"));
+    PdfOut(w, QLatin1String("/MediaBox [0 0 ") + PdfNumber(2, page.widthPt) + QLatin1Char(' ') +
            PdfNumber(2, page.heightPt) + QLatin1Char(']'));
-    PdfOut(QStringLiteral("/Resources 2 0 R"));
-    const QString annotations = PdfAnnotationEntries(pageNumber, firstPageObject);
+    PdfOut(w, QStringLiteral("/Resources 2 0 R"));
+    const QString annotations = PdfAnnotationEntries(w, pageNumber, firstPageObject);
     if (!annotations.isEmpty())
-        PdfOut(QLatin1String("/Annots [\n") + annotations + QLatin1Char(']'));
-    PdfOut(QLatin1String("/Contents ") + QString::number(n + 1) + QLatin1String(" 0 R>>"));
-    PdfOut(QStringLiteral("endobj"));
+        PdfOut(w, QLatin1String("/Annots [\n") + annotations + QLatin1Char(']'));
+    PdfOut(w, QLatin1String("/Contents ") + QString::number(n + 1) + QLatin1String(" 0 R>>"));
+    PdfOut(w, QStringLiteral("endobj"));
 
     QString filter;
     if (w.compressProcedure && w.compressProcedure(page.content))
         filter = QStringLiteral("/Filter /FlateDecode ");
-    PdfNewObject();
-    PdfOut(QLatin1String("<<") + filter + QLatin1String("/Length ") +
+    PdfNewObject(w);
+    PdfOut(w, QLatin1String("<<") + filter + QLatin1String("/Length ") +
            QString::number(page.content.data ? page.content.length : 0) + QLatin1String(">>"));
-    PdfStream(page.content);
-    PdfOut(QStringLiteral("endobj"));
+    PdfStream(w, page.content);
+    PdfOut(w, QStringLiteral("endobj"));
     page.content.reset();
 }
 
 }  // namespace
 
-int PdfReplaceAlias(PdfByteBuffer& content, const QString& alias, const QString& replacement) {
+int PdfReplaceAlias(PdfDocument& doc, PdfByteBuffer& content, const QString& alias, const QString& replacement) {
     if (alias.isEmpty() || !content.data)
         return 1;
     const QByteArray aliasBytes = Latin1Bytes(alias);
@@ -79,7 +78,7 @@ int PdfReplaceAlias(PdfByteBuffer& content, const QString& alias, const QString&
     const qint64 r = replacementBytes.size();
     const qint64 d = r - a;
     const qint64 count = qint64(starts.size());
-    if (d > 0 && !PdfBufferReserve(content, content.capacity + count * d))
+    if (d > 0 && !PdfBufferReserve(doc, content, content.capacity + count * d))
         return 0;
     const qint64 newLength = content.length + count * d;
     unsigned char* scratch = PdfAllocate(newLength > 0 ? newLength : 1);
@@ -104,21 +103,20 @@ int PdfReplaceAlias(PdfByteBuffer& content, const QString& alias, const QString&
     return 1;
 }
 
-void PdfSetPageCountAlias(const QString& alias) {
-    pdfWriter.pageCountAlias = alias;
+void PdfSetPageCountAlias(PdfDocument& doc, const QString& alias) {
+    doc.pageCountAlias = alias;
 }
 
-void PdfSetCompressProcedure(PdfCompressProcedure procedure) {
-    pdfWriter.compressProcedure = procedure;
+void PdfSetCompressProcedure(PdfDocument& doc, PdfCompressProcedure procedure) {
+    doc.compressProcedure = procedure;
 }
 
-void PdfPutPages() {
-    PdfWriter& w = pdfWriter;
-    const int pageCount = int(pdfPageList.size());
+void PdfPutPages(PdfDocument& w) {
+    const int pageCount = int(w.pages.size());
     if (!w.pageCountAlias.isEmpty()) {
         const QString total = QString::number(pageCount);
-        for (PdfPage& page : pdfPageList)
-            PdfReplaceAlias(page.content, w.pageCountAlias, total);
+        for (PdfPage& page : w.pages)
+            PdfReplaceAlias(w, page.content, w.pageCountAlias, total);
     }
     if (w.defaultOrientation == QLatin1String("P")) {
         w.pageWidthPt = w.formatWidthPt;
@@ -128,25 +126,25 @@ void PdfPutPages() {
         w.pageHeightPt = w.formatWidthPt;
     }
 
-    PdfPutPopupNotes();
+    PdfPutPopupNotes(w);
 
     // Each page writes exactly two objects, so every page's number is known
     // before the first is written; links to later pages rely on that.
     const int firstPageObject = w.objectCount + 1;
     QString kids;
     for (int i = 0; i < pageCount; ++i)
-        WritePageObject(pdfPageList[size_t(i)], i + 1, firstPageObject, kids);
+        WritePageObject(w, w.pages[size_t(i)], i + 1, firstPageObject, kids);
 
-    if (pdfObjectOffsets.size() < 2)
-        pdfObjectOffsets.resize(2, 0);  // objects 1 and 2 are always reserved
-    pdfObjectOffsets[0] = w.buffer.length;
-    PdfOut(QStringLiteral("1 0 obj"));
-    PdfOut(QStringLiteral("<</Type /Pages"));
+    if (w.objectOffsets.size() < 2)
+        w.objectOffsets.resize(2, 0);  // objects 1 and 2 are always reserved
+    w.objectOffsets[0] = w.buffer.length;
+    PdfOut(w, QStringLiteral("1 0 obj"));
+    PdfOut(w, QStringLiteral("<</Type /Pages"));
     kids.chop(1);
-    PdfOut(QLatin1String("/Kids [") + kids + QLatin1Char(']'));
-    PdfOut(QLatin1String("/Count ") + QString::number(pageCount));
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfOut(w, QLatin1String("/Kids [") + kids + QLatin1Char(']'));
+    PdfOut(w, QLatin1String("/Count ") + QString::number(pageCount));
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
 }
 
 }  // namespace qm

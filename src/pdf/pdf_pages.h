@@ -6,13 +6,13 @@ namespace qm {
 
 // Writes the popup notes, every page object with its content stream, and
 // object 1, the page tree root. Runs once per document with state 1.
-void PdfPutPages();
+void PdfPutPages(PdfDocument& doc);
 // Replaces every occurrence of `alias` in the content bytes by `replacement`
 // (one byte per character). Returns 1, or 0 with the content unchanged when
 // memory cannot be had. Linear in the content length.
-int PdfReplaceAlias(PdfByteBuffer& content, const QString& alias, const QString& replacement);
+int PdfReplaceAlias(PdfDocument& doc, PdfByteBuffer& content, const QString& alias, const QString& replacement);
 // Makes `alias` stand for the total number of pages in every page's content.
-void PdfSetPageCountAlias(const QString& alias);
-void PdfSetCompressProcedure(PdfCompressProcedure procedure);
+void PdfSetPageCountAlias(PdfDocument& doc, const QString& alias);
+void PdfSetCompressProcedure(PdfDocument& doc, PdfCompressProcedure procedure);
 
 }  // namespace qm

@@ -43,55 +43,53 @@ bool WriteWholeFile(const QString& path, const PdfByteBuffer& buffer) {
     return file.commit();
 }
 
-void WriteCrossReference() {
-    PdfWriter& w = pdfWriter;
+void WriteCrossReference(PdfDocument& w) {
     const qint64 xref = w.buffer.length;
-    PdfOut(QStringLiteral("xref"));
-    PdfOut(QLatin1String("0 ") + QString::number(w.objectCount + 1));
-    PdfOut(QStringLiteral("0000000000 65535 f "));
+    PdfOut(w, QStringLiteral("xref"));
+    PdfOut(w, QLatin1String("0 ") + QString::number(w.objectCount + 1));
+    PdfOut(w, QStringLiteral("0000000000 65535 f "));
     char entry[32];
     for (int k = 1; k <= w.objectCount; ++k) {
-        const qint64 offset = size_t(k - 1) < pdfObjectOffsets.size() ? pdfObjectOffsets[size_t(k - 1)] : 0;
+        const qint64 offset = size_t(k - 1) < w.objectOffsets.size() ? w.objectOffsets[size_t(k - 1)] : 0;
         std::snprintf(entry, sizeof entry, "%010lld 00000 n ", static_cast<long long>(offset));
-        PdfOut(QLatin1String(entry));
+        PdfOut(w, QLatin1String(entry));
     }
-    PdfOut(QStringLiteral("trailer"));
-    PdfOut(QStringLiteral("<<"));
-    PdfPutTrailer();
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("startxref"));
-    PdfOut(QString::number(xref));
-    PdfOut(QStringLiteral("%%EOF"));
+    PdfOut(w, QStringLiteral("trailer"));
+    PdfOut(w, QStringLiteral("<<"));
+    PdfPutTrailer(w);
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("startxref"));
+    PdfOut(w, QString::number(xref));
+    PdfOut(w, QStringLiteral("%%EOF"));
 }
 
-void WriteEmbeddedFile(PdfEmbeddedFile& file) {
-    PdfWriter& w = pdfWriter;
-    PdfNewObject();
+void WriteEmbeddedFile(PdfDocument& w, PdfEmbeddedFile& file) {
+    PdfNewObject(w);
     file.objectNumber = w.objectCount;
-    PdfOut(QLatin1String("<</F") + PdfTextString(file.fileName) + QLatin1String("/EF<</F ") +
+    PdfOut(w, QLatin1String("<</F") + PdfTextString(file.fileName) + QLatin1String("/EF<</F ") +
            PdfSaveRef(w.objectCount + 1) + QLatin1String(">>/Desc ") + PdfTextString(file.description) +
            QLatin1String("/Type/Filespec>>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfOut(w, QStringLiteral("endobj"));
 
-    PdfNewObject();
-    PdfOut(QStringLiteral("<</Type/EmbeddedFile/Params<<"));
-    PdfOut(QLatin1String("/Size ") + QString::number(file.size));
-    PdfOut(QLatin1String("/CreationDate ") + PdfTextString(file.creationDate));
-    PdfOut(QLatin1String("/ModDate ") + PdfTextString(file.modDate));
-    PdfOut(QStringLiteral(">>"));
+    PdfNewObject(w);
+    PdfOut(w, QStringLiteral("<</Type/EmbeddedFile/Params<<"));
+    PdfOut(w, QLatin1String("/Size ") + QString::number(file.size));
+    PdfOut(w, QLatin1String("/CreationDate ") + PdfTextString(file.creationDate));
+    PdfOut(w, QLatin1String("/ModDate ") + PdfTextString(file.modDate));
+    PdfOut(w, QStringLiteral(">>"));
     if (w.compressProcedure && file.data.data && w.compressProcedure(file.data)) {
-        PdfOut(QLatin1String("/Length ") + QString::number(file.data.length));
-        PdfOut(QStringLiteral("/Filter/FlateDecode"));
+        PdfOut(w, QLatin1String("/Length ") + QString::number(file.data.length));
+        PdfOut(w, QStringLiteral("/Filter/FlateDecode"));
     } else if (PdfAscii85Encode(file.data, 73)) {
-        PdfOut(QLatin1String("/Length ") + QString::number(file.data.length));
-        PdfOut(QStringLiteral("/Filter/ASCII85Decode"));
+        PdfOut(w, QLatin1String("/Length ") + QString::number(file.data.length));
+        PdfOut(w, QStringLiteral("/Filter/ASCII85Decode"));
     } else {
         // Nothing to encode (or no memory for it): the bytes go in as they are.
-        PdfOut(QLatin1String("/Length ") + QString::number(file.data.data ? file.data.length : 0));
+        PdfOut(w, QLatin1String("/Length ") + QString::number(file.data.data ? file.data.length : 0));
     }
-    PdfOut(QStringLiteral(">>"));
-    PdfStream(file.data);
-    PdfOut(QStringLiteral("endobj"));
+    PdfOut(w, QStringLiteral(">>"));
+    PdfStream(w, file.data);
+    PdfOut(w, QStringLiteral("endobj"));
     file.data.reset();
 }
 
@@ -102,7 +100,7 @@ QByteArray KeyBytes(const QString& name) {
 
 }  // namespace
 
-int PdfAddEmbeddedFile(const QString& fileName, const QString& description, const QByteArray& bytes,
+int PdfAddEmbeddedFile(PdfDocument& doc, const QString& fileName, const QString& description, const QByteArray& bytes,
                        const QString& creationDate, const QString& modDate) {
     PdfEmbeddedFile file;
     file.fileName = fileName;
@@ -111,96 +109,92 @@ int PdfAddEmbeddedFile(const QString& fileName, const QString& description, cons
     file.modDate = modDate;
     file.size = bytes.size();
     if (!bytes.isEmpty() &&
-        !PdfBufferAppendBytes(file.data, reinterpret_cast<const unsigned char*>(bytes.constData()),
+        !PdfBufferAppendBytes(doc, file.data, reinterpret_cast<const unsigned char*>(bytes.constData()),
                               bytes.size()))
         return 0;
-    pdfEmbeddedFileList.push_back(std::move(file));
-    return int(pdfEmbeddedFileList.size());
+    doc.embeddedFiles.push_back(std::move(file));
+    return int(doc.embeddedFiles.size());
 }
 
-void PdfEmbeddedFileObjects() {
-    PdfWriter& w = pdfWriter;
-    if (pdfEmbeddedFileList.empty())
+void PdfEmbeddedFileObjects(PdfDocument& w) {
+    if (w.embeddedFiles.empty())
         return;
-    for (PdfEmbeddedFile& file : pdfEmbeddedFileList)
-        WriteEmbeddedFile(file);
+    for (PdfEmbeddedFile& file : w.embeddedFiles)
+        WriteEmbeddedFile(w, file);
 
     std::vector<const PdfEmbeddedFile*> sorted;
-    for (const PdfEmbeddedFile& file : pdfEmbeddedFileList)
+    for (const PdfEmbeddedFile& file : w.embeddedFiles)
         sorted.push_back(&file);
     std::stable_sort(sorted.begin(), sorted.end(), [](const PdfEmbeddedFile* a, const PdfEmbeddedFile* b) {
         return KeyBytes(a->fileName) < KeyBytes(b->fileName);
     });
 
-    PdfNewObject();
+    PdfNewObject(w);
     const int tree = w.objectCount;
-    PdfOut(QLatin1String("<</Kids [") + PdfSaveRef(tree + 1) + QLatin1String("]>>"));
-    PdfOut(QStringLiteral("endobj"));
-    PdfNewObject();
-    PdfOut(QStringLiteral("<<"));
-    PdfOut(QStringLiteral("/Names ["));
+    PdfOut(w, QLatin1String("<</Kids [") + PdfSaveRef(tree + 1) + QLatin1String("]>>"));
+    PdfOut(w, QStringLiteral("endobj"));
+    PdfNewObject(w);
+    PdfOut(w, QStringLiteral("<<"));
+    PdfOut(w, QStringLiteral("/Names ["));
     for (const PdfEmbeddedFile* file : sorted)
-        PdfOut(PdfTextString(file->fileName) + QLatin1Char(' ') + PdfSaveRef(file->objectNumber));
-    PdfOut(QStringLiteral("]"));
-    PdfOut(QStringLiteral("/Limits ["));
-    PdfOut(PdfTextString(sorted.front()->fileName));
-    PdfOut(PdfTextString(sorted.back()->fileName));
-    PdfOut(QStringLiteral("]"));
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("endobj"));
-    PdfNewObject();
+        PdfOut(w, PdfTextString(file->fileName) + QLatin1Char(' ') + PdfSaveRef(file->objectNumber));
+    PdfOut(w, QStringLiteral("]"));
+    PdfOut(w, QStringLiteral("/Limits ["));
+    PdfOut(w, PdfTextString(sorted.front()->fileName));
+    PdfOut(w, PdfTextString(sorted.back()->fileName));
+    PdfOut(w, QStringLiteral("]"));
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
+    PdfNewObject(w);
     w.namesObject = w.objectCount;
     w.embeddedFilesObject = tree;
-    PdfOut(QLatin1String("<</EmbeddedFiles ") + PdfSaveRef(tree) + QLatin1String(">>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfOut(w, QLatin1String("<</EmbeddedFiles ") + PdfSaveRef(tree) + QLatin1String(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
 }
 
-void PdfFinishDocument() {
-    PdfWriter& w = pdfWriter;
-    PdfEmbeddedFileObjects();
-    PdfPutPages();
-    PdfPutResources();
+void PdfFinishDocument(PdfDocument& w) {
+    PdfEmbeddedFileObjects(w);
+    PdfPutPages(w);
+    PdfPutResources(w);
 
-    PdfNewObject();
-    PdfOut(QStringLiteral("<<"));
-    PdfPutInfo();
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfNewObject(w);
+    PdfOut(w, QStringLiteral("<<"));
+    PdfPutInfo(w);
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
 
-    PdfNewObject();
-    PdfOut(QStringLiteral("<<"));
-    PdfPutCatalog();
-    PdfOut(QStringLiteral(">>"));
-    PdfOut(QStringLiteral("endobj"));
+    PdfNewObject(w);
+    PdfOut(w, QStringLiteral("<<"));
+    PdfPutCatalog(w);
+    PdfOut(w, QStringLiteral(">>"));
+    PdfOut(w, QStringLiteral("endobj"));
 
-    WriteCrossReference();
+    WriteCrossReference(w);
     w.state = 3;
-    for (size_t i = 0; i < pdfDocumentEndHooks.size(); ++i)
-        pdfDocumentEndHooks[i]();
+    for (size_t i = 0; i < w.documentEndHooks.size(); ++i)
+        w.documentEndHooks[i](w);
     w.namesObject = 0;
     w.embeddedFilesObject = 0;
     w.javaScript.clear();
     w.currentFont = 0;
-    ResetPdfDocumentLists();
+    ResetPdfDocumentLists(w);
 }
 
-void PdfClose() {
-    PdfWriter& w = pdfWriter;
+void PdfClose(PdfDocument& w) {
     if (w.state == 3)
         return;
     if (w.currentPage == 0)
-        PdfAddPage(QString(), QString());
-    PdfRunFooter();
-    PdfEndPage();
-    PdfFinishDocument();
+        PdfAddPage(w, QString(), QString());
+    PdfRunFooter(w);
+    PdfEndPage(w);
+    PdfFinishDocument(w);
 }
 
-int PdfSave(const QString& path) {
-    PdfWriter& w = pdfWriter;
+int PdfSave(PdfDocument& w, const QString& path) {
     // A second save of the same document has nothing left to write.
     const bool hasDocument = w.state != 3 || w.buffer.data != nullptr;
     if (hasDocument) {
-        PdfClose();
+        PdfClose(w);
         // A document whose pages name objects that were never written is not
         // saved; the failure that caused it stays in status.
         if (w.objectsMissing && w.status == 0)

@@ -5,20 +5,22 @@
 
 namespace qm {
 
+struct PdfDocument;
+
 // Closes the document and writes it to `path` in one piece. The outcome is in
 // status: 15 for a file name that is not valid, 16 when the file cannot be
 // written; nothing is written while status is 18 or when an object the
 // document refers to could not be written. An empty path writes nothing.
-int PdfSave(const QString& path);
+int PdfSave(PdfDocument& doc, const QString& path);
 // Ends the last page (adding one to an empty document) and finishes the document.
-void PdfClose();
+void PdfClose(PdfDocument& doc);
 // Appends every object, the cross-reference table and the trailer, then
 // empties the per-document lists.
-void PdfFinishDocument();
+void PdfFinishDocument(PdfDocument& doc);
 // Writes the embedded files and their name tree.
-void PdfEmbeddedFileObjects();
+void PdfEmbeddedFileObjects(PdfDocument& doc);
 // Adds a file to embed; returns its 1-based number (an attachment's fileIndex).
-int PdfAddEmbeddedFile(const QString& fileName, const QString& description, const QByteArray& bytes,
+int PdfAddEmbeddedFile(PdfDocument& doc, const QString& fileName, const QString& description, const QByteArray& bytes,
                        const QString& creationDate, const QString& modDate);
 
 }  // namespace qm

@@ -1,25 +1,21 @@
-// Puts every global of this folder back to its start value.
 #include "pdf/pdf_state.h"
 
 namespace qm {
 
-void ResetPdfDocumentLists() {
-    pdfPageList.clear();
-    pdfImageList.clear();
-    pdfFontList.clear();
-    pdfFontFileList.clear();
-    pdfEmbeddedFileList.clear();
-    pdfObjectOffsets.clear();
-    pdfAnnotationList.clear();
-    pdfOutlineList.clear();
-    pdfOutlineLevelLast.clear();
+void ResetPdfDocumentLists(PdfDocument& doc) {
+    doc.pages.clear();
+    doc.images.clear();
+    doc.fonts.clear();
+    doc.fontFiles.clear();
+    doc.embeddedFiles.clear();
+    doc.objectOffsets.clear();
+    doc.annotations.clear();
+    doc.outlines.clear();
+    doc.outlineLevelLast.clear();
 }
 
 void ResetPdfState() {
-    pdfWriter.reset();
     pdfMemoryLimit.reset();
-    for (auto* list : {&pdfEndPageHooks, &pdfCatalogHooks, &pdfObjectHooks, &pdfDocumentEndHooks}) list->clear();
-    ResetPdfDocumentLists();
 }
 
 }  // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 
-// State of the program's one PDF writer. It builds one document at a time,
-// entirely in memory, on the user-interface thread only; nothing here is locked.
+// A PDF document being built: everything the writer knows of it. Each
+// document is its own value, so several may be built at once, each on one
+// thread at a time; nothing here is locked.
 
 #include <QString>
 
@@ -141,7 +142,7 @@ struct PdfOutline {
     int level = 0;
     float y = 0;  // user units from the top of the page
     int page = 0;
-    int parent = -1;  // index in pdfOutlineList; the entry count stands for the root
+    int parent = -1;  // index in `outlines`; the entry count stands for the root
     int last = -1;
     int first = -1;
     int prev = -1;
@@ -149,18 +150,20 @@ struct PdfOutline {
     QString title;
 };
 
-using PdfHook = void (*)();
+struct PdfDocument;
+
+using PdfHook = void (*)(PdfDocument& doc);
 // Header and footer: called with their argument, 0 when none was given.
-using PdfPageProcedure = void (*)(qint64 argument);
+using PdfPageProcedure = void (*)(PdfDocument& doc, qint64 argument);
 // Compresses a buffer in place into zlib data and returns non-zero, or returns
 // 0 and leaves it as it was.
 using PdfCompressProcedure = int (*)(PdfByteBuffer& buffer);
 // Seams for the font support: selects a font (family, style, size in points)
 // on the open page, and writes the font objects of a finished document.
-using PdfSelectFontProcedure = void (*)(const QString& family, const QString& style, int size);
-using PdfPutFontsProcedure = void (*)();
+using PdfSelectFontProcedure = void (*)(PdfDocument& doc, const QString& family, const QString& style, int size);
+using PdfPutFontsProcedure = void (*)(PdfDocument& doc);
 
-struct PdfWriter {
+struct PdfDocument {
     int status = 0;  // 0 = no failure, else the code of the last failure
     int state = 0;   // 0 none, 1 document begun, 2 page open, 3 finished
     int currentPage = 0;
@@ -194,7 +197,7 @@ struct PdfWriter {
     int fontSizePt = 12;
     float fontSize = 0;
     float wordSpacing = 0;
-    int currentFont = 0;  // 1-based record of pdfFontList selected last, 0 = none
+    int currentFont = 0;  // 1-based record of `fonts` selected last, 0 = none
     int zoomMode = -2;
     QString layoutMode;
     PdfPageProcedure headerProcedure = nullptr;
@@ -225,31 +228,34 @@ struct PdfWriter {
     PdfSelectFontProcedure selectFontProcedure = nullptr;
     PdfPutFontsProcedure putFontsProcedure = nullptr;
 
-    void reset() { *this = PdfWriter(); }
-    PdfWriter() = default;
-    PdfWriter(const PdfWriter&) = delete;
-    PdfWriter& operator=(const PdfWriter&) = delete;
-    PdfWriter& operator=(PdfWriter&&) = default;
+    // Per-document lists, emptied when a document is finished.
+    std::vector<PdfPage> pages;
+    std::vector<PdfImage> images;
+    std::vector<PdfFont> fonts;
+    std::vector<PdfFontFile> fontFiles;
+    std::vector<PdfEmbeddedFile> embeddedFiles;
+    std::vector<qint64> objectOffsets;  // element k-1: offset of "k 0 obj"
+    std::vector<PdfAnnotation> annotations;
+    std::vector<PdfOutline> outlines;
+    std::vector<int> outlineLevelLast;
+    // Hook lists, filled by InitPdfWriter and kept from one document to the next.
+    std::vector<PdfHook> endPageHooks;
+    std::vector<PdfHook> catalogHooks;
+    std::vector<PdfHook> objectHooks;
+    std::vector<PdfHook> documentEndHooks;
+
+    PdfDocument() = default;
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+    PdfDocument(PdfDocument&&) = default;
+    PdfDocument& operator=(PdfDocument&&) = default;
 };
-inline PdfWriter pdfWriter;
 
-// Per-document lists, emptied when a document is finished.
-inline std::vector<PdfPage> pdfPageList;
-inline std::vector<PdfImage> pdfImageList;
-inline std::vector<PdfFont> pdfFontList;
-inline std::vector<PdfFontFile> pdfFontFileList;
-inline std::vector<PdfEmbeddedFile> pdfEmbeddedFileList;
-inline std::vector<qint64> pdfObjectOffsets;  // element k-1: offset of "k 0 obj"
-inline std::vector<PdfAnnotation> pdfAnnotationList;
-inline std::vector<PdfOutline> pdfOutlineList;
-inline std::vector<int> pdfOutlineLevelLast;
-// Hook lists, filled by InitPdfWriter and kept for the whole run.
-inline std::vector<PdfHook> pdfEndPageHooks;
-inline std::vector<PdfHook> pdfCatalogHooks;
-inline std::vector<PdfHook> pdfObjectHooks;
-inline std::vector<PdfHook> pdfDocumentEndHooks;
+// Empties the per-document lists, releasing their memory.
+void ResetPdfDocumentLists(PdfDocument& doc);
 
-// Test seam: lets a test make the writer's allocations fail.
+// Test seam: lets a test make the writer's allocations fail, in whichever
+// document makes them. Only tests write it, before the documents are begun.
 struct PdfMemoryLimit {
     qint64 allocationsLeft = -1;  // allocations that still succeed; -1 = no limit
     qint64 largestBlock = -1;     // bytes above which an allocation fails; -1 = no limit
@@ -257,14 +263,7 @@ struct PdfMemoryLimit {
 };
 inline PdfMemoryLimit pdfMemoryLimit;
 
-// Empties the per-document lists, releasing their memory.
-void ResetPdfDocumentLists();
-
-// Every global of this folder back to its start value, hooks emptied
-// included: a test starts from here.
+// The folder's one global back to its start value: a test starts from here.
 void ResetPdfState();
-
-// Everything back to the state before InitPdfWriter; for tests.
-inline void ResetPdfWriterState() { ResetPdfState(); }
 
 }  // namespace qm

@@ -35,8 +35,7 @@ qint64 PdfTextGlyphWidth(const PdfFont& font, char16_t code) {
 
 }  // namespace
 
-int PdfSetTextColor(float r, float g, float b) {
-    PdfWriter& w = pdfWriter;
+int PdfSetTextColor(PdfDocument& w, float r, float g, float b) {
     if ((r == 0 && g == 0 && b == 0) || g == -1)
         w.textColor = N3(double(r) / 255) + QLatin1String(" g");
     else
@@ -47,8 +46,8 @@ int PdfSetTextColor(float r, float g, float b) {
     return 0;
 }
 
-double PdfGetStringWidth(const QString& text, int scaled) {
-    const PdfFont* font = PdfCurrentFont();
+double PdfGetStringWidth(PdfDocument& doc, const QString& text, int scaled) {
+    const PdfFont* font = PdfCurrentFont(doc);
     if (!font)
         return 0;
     qint64 width = 0;
@@ -56,7 +55,7 @@ double PdfGetStringWidth(const QString& text, int scaled) {
         for (const QChar ch : text)
             width += PdfTextGlyphWidth(*font, ch.unicode());
     } else {
-        const bool winAnsi = PdfCurrentFontIsWinAnsi();
+        const bool winAnsi = PdfCurrentFontIsWinAnsi(doc);
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
             if (winAnsi)
@@ -67,13 +66,12 @@ double PdfGetStringWidth(const QString& text, int scaled) {
     }
     if (scaled == 0)
         return double(width);
-    return double(width) * double(pdfWriter.fontSize) / 1000;
+    return double(width) * double(doc.fontSize) / 1000;
 }
 
-QString PdfUnderlineRect(const QString& text, float x, float y) {
-    const PdfWriter& w = pdfWriter;
+QString PdfUnderlineRect(PdfDocument& w, const QString& text, float x, float y) {
     const double scale = w.scale;
-    const double width = PdfGetStringWidth(text, 1) + double(w.wordSpacing) * text.count(QLatin1Char(' '));
+    const double width = PdfGetStringWidth(w, text, 1) + double(w.wordSpacing) * text.count(QLatin1Char(' '));
     const double thickness =
         -0.05 * w.fontSizePt * (w.fontStyle.contains(QLatin1Char('B')) ? 2 : 1);
     return PdfTextN2(double(x) * scale) + QLatin1Char(' ') +
@@ -81,10 +79,9 @@ QString PdfUnderlineRect(const QString& text, float x, float y) {
            PdfTextN2(width * scale) + QLatin1Char(' ') + PdfTextN2(thickness) + QLatin1String(" re f");
 }
 
-int PdfText(const QString& text, float x, float y) {
-    PdfWriter& w = pdfWriter;
+int PdfText(PdfDocument& w, const QString& text, float x, float y) {
     // A text operator without a selected font would make the page invalid.
-    if (text.isEmpty() || !PdfCurrentFont())
+    if (text.isEmpty() || !PdfCurrentFont(w))
         return 0;
     QString prefix;
     if (w.colorFlag == 1)
@@ -93,12 +90,12 @@ int PdfText(const QString& text, float x, float y) {
               PdfTextN2((double(w.pageHeight) - double(y)) * w.scale) + QLatin1String(" Td (");
     QString suffix = QStringLiteral(") Tj ET");
     if (w.underline == 1)
-        suffix += QLatin1Char(' ') + PdfUnderlineRect(text, x, y);
+        suffix += QLatin1Char(' ') + PdfUnderlineRect(w, text, x, y);
     if (w.colorFlag == 1)
         suffix += QLatin1String(" Q");
     PdfByteBuffer line;
-    if (PdfEncodeTextLine(prefix, suffix, text, line, 0))
-        PdfOutBytes(line);
+    if (PdfEncodeTextLine(w, prefix, suffix, text, line, 0))
+        PdfOutBytes(w, line);
     else
         w.status = 18;  // the page would lack this text: not to be saved
     return 0;

@@ -14,8 +14,8 @@ constexpr char16_t kWinAnsiHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-bool CurrentFontIsUnicode() {
-    const PdfFont* font = PdfCurrentFont();
+bool CurrentFontIsUnicode(PdfDocument& doc) {
+    const PdfFont* font = PdfCurrentFont(doc);
     return font && font->unicode != 0;
 }
 
@@ -54,17 +54,17 @@ unsigned char PdfWinAnsiCode(char16_t c) {
     return '?';
 }
 
-bool PdfCurrentFontIsWinAnsi() {
-    const PdfFont* font = PdfCurrentFont();
+bool PdfCurrentFontIsWinAnsi(PdfDocument& doc) {
+    const PdfFont* font = PdfCurrentFont(doc);
     return font && font->unicode == 0 && font->name != QLatin1String("Symbol") &&
            font->name != QLatin1String("ZapfDingbats");
 }
 
-int PdfEncodeTextLine(const QString& prefix, const QString& suffix, const QString& text,
+int PdfEncodeTextLine(PdfDocument& doc, const QString& prefix, const QString& suffix, const QString& text,
                       PdfByteBuffer& buffer, int force) {
     buffer.reset();
-    const bool twoBytes = force == 1 || CurrentFontIsUnicode();
-    const bool winAnsi = !twoBytes && PdfCurrentFontIsWinAnsi();
+    const bool twoBytes = force == 1 || CurrentFontIsUnicode(doc);
+    const bool winAnsi = !twoBytes && PdfCurrentFontIsWinAnsi(doc);
     const qint64 capacity = qint64(prefix.size()) + 8 * qint64(text.size()) + suffix.size() + 2 +
                             (force != 0 ? 2 : 0);
     unsigned char* start = PdfAllocate(capacity);

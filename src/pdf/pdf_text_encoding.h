@@ -12,7 +12,7 @@ unsigned char PdfWinAnsiCode(char16_t c);
 
 // True when the current font reads one byte a character in WinAnsiEncoding
 // (the two symbol fonts read their own codes; Unicode fonts take two bytes).
-bool PdfCurrentFontIsWinAnsi();
+bool PdfCurrentFontIsWinAnsi(PdfDocument& doc);
 
 // Fills `buffer` with prefix + the text as a literal-string body + suffix. The
 // text is written as UTF-16BE after a byte order mark when `force` is 1 or the
@@ -20,7 +20,7 @@ bool PdfCurrentFontIsWinAnsi();
 // them, else (the symbol fonts) as the low byte of each code unit; every byte
 // a literal string cannot hold is escaped. Returns 1, or 0 when memory cannot
 // be had (buffer then empty).
-int PdfEncodeTextLine(const QString& prefix, const QString& suffix, const QString& text,
+int PdfEncodeTextLine(PdfDocument& doc, const QString& prefix, const QString& suffix, const QString& text,
                       PdfByteBuffer& buffer, int force);
 
 }  // namespace qm

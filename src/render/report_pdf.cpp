@@ -11,6 +11,7 @@
 #include "model/session_state.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
+#include "pdf/pdf_hooks.h"
 #include "pdf/pdf_save.h"
 #include "render/page_composition.h"
 #include "render/page_measure.h"
@@ -52,7 +53,7 @@ void TickProgress(int bar, int& counter) {
 
 // Places the strips of report page `page` on the open PDF page, which is W
 // user units wide; s converts page units to user units.
-void PlaceStrips(qint32 pupilId, qint64 page, int useJpeg, int progressBar, int& counter, float W, float s) {
+void PlaceStrips(PdfDocument& doc, qint32 pupilId, qint64 page, int useJpeg, int progressBar, int& counter, float W, float s) {
     const PageItemList& items = pageItemList;
     for (qsizetype i = 0; i < items.Count(); ++i) {
         const PageItem& item = *items.At(i);
@@ -63,7 +64,7 @@ void PlaceStrips(qint32 pupilId, qint64 page, int useJpeg, int progressBar, int&
             const float h = float(double(item.height) * s);
             const QByteArray bytes = EncodeStrip(*item.image, useJpeg);
             if (!bytes.isEmpty())
-                PdfPlaceImageWrapper(StripName(pupilId, page, y, i, useJpeg),
+                PdfPlaceImageWrapper(doc, StripName(pupilId, page, y, i, useJpeg),
                                      reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 0,
                                      0, y, W, h);
         }
@@ -73,11 +74,12 @@ void PlaceStrips(qint32 pupilId, qint64 page, int useJpeg, int progressBar, int&
 
 }  // namespace
 
-int PdfCreateWrapper(const QString& orientation, const QString& unit, const QString& format) {
-    return PdfCreateDocument(orientation, unit, format);
+int PdfCreateWrapper(PdfDocument& doc, const QString& orientation, const QString& unit, const QString& format) {
+    InitPdfWriter(doc);
+    return PdfCreateDocument(doc, orientation, unit, format);
 }
 
-int WriteReportPdf(qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
+int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
                    int progressBar) {
     if (pageList.isEmpty())
         return 0;
@@ -90,23 +92,23 @@ int WriteReportPdf(qint32 pupilId, const QString& pageList, int useJpeg, const Q
         if (entry.isEmpty())
             continue;  // the list's closing "," names no page
         const qint64 page = LeadingInteger(entry);
-        PdfAddPageWrapper(orientation, QString());
-        const float W = float(RoundHalfEven(PdfPageWidthWrapper()));
-        const float H = PdfPageHeightWrapper();
+        PdfAddPageWrapper(doc, orientation, QString());
+        const float W = float(RoundHalfEven(PdfPageWidthWrapper(doc)));
+        const float H = PdfPageHeightWrapper(doc);
         const float s = float(double(H) / startupState.pageHeight);
         // The entry points at the pupil's first page actually written.
         if (!outlineAdded) {
-            PdfAddOutlineWrapper(outlineTitle, 0, 0);
+            PdfAddOutlineWrapper(doc, outlineTitle, 0, 0);
             outlineAdded = true;
         }
         if (page >= 0)  // "-1" is a page left empty
-            PlaceStrips(pupilId, page, useJpeg, progressBar, counter, W, s);
+            PlaceStrips(doc, pupilId, page, useJpeg, progressBar, counter, W, s);
     }
     return 0;
 }
 
-int PdfSaveWrapper(const QString& fileName) {
-    PdfSave(fileName);
+int PdfSaveWrapper(PdfDocument& doc, const QString& fileName) {
+    PdfSave(doc, fileName);
     return 0;
 }
 

@@ -2,17 +2,19 @@
 
 // Reports saved as PDF: each page item's image placed on its PDF page as one
 // strip across the page, one outline entry per pupil in a document for a
-// whole class. The writer keeps any failure in its status; the commands read
-// it (PdfGetStatus) after saving and show ReportPdfStatusText.
+// whole class. The document keeps any failure in its status; the commands
+// read it (PdfGetStatus) after saving and show ReportPdfStatusText.
 
 #include <QString>
 #include <QtGlobal>
 
 namespace qm {
 
-// Begins a document (empty texts: portrait, millimetres, A4). 1, or 0 when it
-// could not be begun.
-int PdfCreateWrapper(const QString& orientation, const QString& unit, const QString& format);
+struct PdfDocument;
+
+// Begins a document in `doc`, its hooks installed (empty texts: portrait,
+// millimetres, A4). 1, or 0 when it could not be begun.
+int PdfCreateWrapper(PdfDocument& doc, const QString& orientation, const QString& unit, const QString& format);
 
 // Appends the pages `pageList` names (ParsePageRange's form: numbers from 0,
 // each followed by ","; "-1" an empty page) for the pupil whose items are in
@@ -23,12 +25,12 @@ int PdfCreateWrapper(const QString& orientation, const QString& unit, const QStr
 // progressBar: a status bar that is open, ticked per item
 // through the sinks (core/sinks.h); 0 none. Returns 0.
 // User-interface thread only. Cost: one image encoding per strip.
-int WriteReportPdf(qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
+int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
                    int progressBar);
 
 // Closes the document and writes it to `fileName`; the outcome is in the
 // writer's status. Returns 0.
-int PdfSaveWrapper(const QString& fileName);
+int PdfSaveWrapper(PdfDocument& doc, const QString& fileName);
 
 // The PDF output commands.
 enum ReportPdfCommand : int {

@@ -124,6 +124,7 @@ const QString kParagraphs[] = {
 class LineBreaks : public test::EditorWindowTest {
 protected:
     LineRecorder recorder;
+    PdfDocument doc;
     QTemporaryDir dir;
 
     void SetUp() override {
@@ -139,14 +140,11 @@ protected:
         for (const auto& [number, entry] : {std::pair{54, "icons\\cancel.png"}, std::pair{64, "icons\\help.png"},
                                             std::pair{139, "icons\\print.png"}})
             ASSERT_EQ(tk::DecodeImage(LoadPackEntry(ProgramPack(), QString::fromLatin1(entry)), number), number);
-        ResetPdfWriterState();
-        InitPdfWriter();
     }
     void TearDown() override {
         tk::CloseWindow(kPreviewWindow);
         previewImages.previewPageImages.clear();
         tk::AbortPrintJob();
-        ResetPdfWriterState();
         tk::FreeAllFonts();
         EditorWindowTest::TearDown();
     }
@@ -202,9 +200,9 @@ protected:
             PaginatePageItems();
             const int last = ArrangeEditorArea(1);
             DrawAllPageItems();
-            EXPECT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
-            WriteReportPdf(1, ParsePageRange(last), 1, QString(), 0);
-            PdfSaveWrapper(dir.filePath(u"report.pdf"_s));
+            EXPECT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
+            WriteReportPdf(doc, 1, ParsePageRange(last), 1, QString(), 0);
+            PdfSaveWrapper(doc, dir.filePath(u"report.pdf"_s));
         }
         return recorder.lines;
     }

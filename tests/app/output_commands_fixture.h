@@ -19,7 +19,6 @@
 #include "model/data_lookups.h"
 #include "model/report_page_state.h"
 #include "model/signed_in.h"
-#include "pdf/pdf_hooks.h"
 #include "pdf/pdf_state.h"
 #include "pdf/pdf_test_support.h"
 #include "toolkit/print.h"
@@ -49,8 +48,6 @@ struct OutputCommandsTest : session_test::SessionWindow {
         ASSERT_TRUE(out.isValid());
         outFolder = out.path() + u'/';
         if (!tk::WindowExists(kPrintingProgressWindow)) CreateProgressWindows();
-        ResetPdfWriterState();
-        InitPdfWriter();
         outputFrame.reset();
         outputCommands.reset();
         printingState.reset();
@@ -63,7 +60,6 @@ struct OutputCommandsTest : session_test::SessionWindow {
     void TearDown() override {
         tk::AbortPrintJob();
         ResetDispatchTables();
-        ResetPdfWriterState();
         SessionWindow::TearDown();
     }
 

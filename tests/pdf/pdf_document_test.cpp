@@ -16,8 +16,8 @@ using test::PdfWriterTest;
 class PdfDocumentTest : public PdfWriterTest {};
 
 TEST_F(PdfDocumentTest, CreationWithDefaultsGivesA4PortraitInMillimetres) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    const PdfWriter& w = pdfWriter;
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    const PdfDocument& w = doc;
     EXPECT_EQ(w.scale, 2.8346457f);
     EXPECT_EQ(PdfNumber(2, w.pageWidthPt), QStringLiteral("595.28"));
     EXPECT_EQ(PdfNumber(2, w.pageHeightPt), QStringLiteral("841.89"));
@@ -34,9 +34,9 @@ TEST_F(PdfDocumentTest, CreationWithDefaultsGivesA4PortraitInMillimetres) {
     EXPECT_EQ(w.status, 0);
     EXPECT_EQ(w.objectCount, 2);
     EXPECT_EQ(w.currentPage, 0);
-    EXPECT_EQ(pdfObjectOffsets.size(), 2u);
+    EXPECT_EQ(doc.objectOffsets.size(), 2u);
     EXPECT_EQ(w.buffer.capacity, 65536);
-    EXPECT_EQ(DocumentBytes(), QByteArray("%PDF-1.3\n"));
+    EXPECT_EQ(DocumentBytes(doc), QByteArray("%PDF-1.3\n"));
 }
 
 TEST_F(PdfDocumentTest, UnitsAndFormats) {
@@ -61,10 +61,10 @@ TEST_F(PdfDocumentTest, UnitsAndFormats) {
         {"", "pt", "abc,792", 1.0f, "0.00", "792.00", "0.00"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(PdfCreateDocument(QLatin1String(c.orientation), QLatin1String(c.unit),
+        ASSERT_EQ(PdfCreateDocument(doc, QLatin1String(c.orientation), QLatin1String(c.unit),
                                     QLatin1String(c.format)),
                   1);
-        const PdfWriter& w = pdfWriter;
+        const PdfDocument& w = doc;
         EXPECT_EQ(w.scale, c.scale) << c.unit;
         EXPECT_EQ(PdfNumber(2, w.pageWidthPt), QLatin1String(c.widthPt)) << c.orientation << c.format;
         EXPECT_EQ(PdfNumber(2, w.pageHeightPt), QLatin1String(c.heightPt)) << c.orientation << c.format;
@@ -74,7 +74,7 @@ TEST_F(PdfDocumentTest, UnitsAndFormats) {
 }
 
 TEST_F(PdfDocumentTest, PageOrientationsAndFormatsAcrossPages) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
     const struct {
         const char* orientation;
         const char* format;
@@ -95,25 +95,25 @@ TEST_F(PdfDocumentTest, PageOrientationsAndFormatsAcrossPages) {
     };
     int page = 0;
     for (const auto& s : steps) {
-        ASSERT_EQ(PdfAddPage(QLatin1String(s.orientation), QLatin1String(s.format)), 1);
+        ASSERT_EQ(PdfAddPage(doc, QLatin1String(s.orientation), QLatin1String(s.format)), 1);
         ++page;
-        const PdfPage& record = pdfPageList.back();
+        const PdfPage& record = doc.pages.back();
         EXPECT_EQ(PdfNumber(2, record.widthPt), QLatin1String(s.widthPt)) << "page " << page;
         EXPECT_EQ(PdfNumber(2, record.heightPt), QLatin1String(s.heightPt)) << "page " << page;
         EXPECT_EQ(record.sizeChanged, s.sizeChanged) << "page " << page;
-        EXPECT_EQ(pdfWriter.currentOrientation, QLatin1String(s.current)) << "page " << page;
-        EXPECT_EQ(pdfWriter.defaultOrientation, QLatin1String(s.defaultOrientation)) << "page " << page;
-        EXPECT_EQ(PdfGetPage(), page);
+        EXPECT_EQ(doc.currentOrientation, QLatin1String(s.current)) << "page " << page;
+        EXPECT_EQ(doc.defaultOrientation, QLatin1String(s.defaultOrientation)) << "page " << page;
+        EXPECT_EQ(PdfGetPage(doc), page);
     }
 }
 
 TEST_F(PdfDocumentTest, EveryPageBeginsWithCapsAndLineWidthWhateverTheUnit) {
     for (const char* unit : {"pt", "mm", "cm", "in"}) {
-        ASSERT_EQ(PdfCreateDocument(QString(), QLatin1String(unit), QString()), 1);
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-        ASSERT_EQ(PdfAddPage(QStringLiteral("L"), QString()), 1);
-        EXPECT_EQ(PageBytes(1), QByteArray("2 J\n0.57 w\n")) << unit;
-        EXPECT_EQ(PageBytes(2), QByteArray("2 J\n0.57 w\n")) << unit;
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QLatin1String(unit), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QStringLiteral("L"), QString()), 1);
+        EXPECT_EQ(PageBytes(doc, 1), QByteArray("2 J\n0.57 w\n")) << unit;
+        EXPECT_EQ(PageBytes(doc, 2), QByteArray("2 J\n0.57 w\n")) << unit;
     }
 }
 
@@ -122,50 +122,50 @@ struct PageCalls {
 };
 PageCalls pageCalls;
 
-void RecordingFooter(qint64 argument) {
+void RecordingFooter(PdfDocument& doc, qint64 argument) {
     pageCalls.events.push_back(QStringLiteral("footer %1 inFooter %2 page %3")
                                    .arg(argument)
-                                   .arg(pdfWriter.inFooter)
-                                   .arg(pdfWriter.currentPage));
+                                   .arg(doc.inFooter)
+                                   .arg(doc.currentPage));
 }
 
 // A header that draws in its own style: the page body must get the old one back.
-void StylingHeader(qint64 argument) {
+void StylingHeader(PdfDocument& doc, qint64 argument) {
     pageCalls.events.push_back(QStringLiteral("header %1").arg(argument));
-    pdfWriter.lineWidth = 1;
-    PdfOut(QStringLiteral("header line"));
-    pdfWriter.drawColor = QStringLiteral("0.5 G");
-    pdfWriter.fillColor = QStringLiteral("0.5 g");
+    doc.lineWidth = 1;
+    PdfOut(doc, QStringLiteral("header line"));
+    doc.drawColor = QStringLiteral("0.5 G");
+    doc.fillColor = QStringLiteral("0.5 g");
 }
 
-void RecordingFont(const QString& family, const QString& style, int size) {
+void RecordingFont(PdfDocument& doc, const QString& family, const QString& style, int size) {
     pageCalls.events.push_back(QStringLiteral("font %1 %2 %3").arg(family, style).arg(size));
-    pdfWriter.fontFamily = family;
+    doc.fontFamily = family;
 }
 
 TEST_F(PdfDocumentTest, PageStateIsCarriedAcrossAPageChange) {
     pageCalls.events.clear();
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    PdfSetFooterProcedure(RecordingFooter, 7);
-    PdfSetHeaderProcedure(StylingHeader, 0);
-    pdfWriter.selectFontProcedure = RecordingFont;
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    PdfSetFooterProcedure(doc, RecordingFooter, 7);
+    PdfSetHeaderProcedure(doc, StylingHeader, 0);
+    doc.selectFontProcedure = RecordingFont;
 
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     EXPECT_EQ(pageCalls.events, std::vector<QString>{QStringLiteral("header 0")})
         << "the first page ends no page and calls no footer";
 
-    pdfWriter.lineWidth = 2;
-    pdfWriter.drawColor = QStringLiteral("1 0 0 RG");
-    pdfWriter.fillColor = QStringLiteral("0 0 1 rg");
-    pdfWriter.textColor = QStringLiteral("0 1 0 rg");
-    pdfWriter.colorFlag = 1;
-    pdfWriter.fontFamily = QStringLiteral("Helvetica");
-    pdfWriter.fontStyle = QStringLiteral("B");
-    pdfWriter.underline = 1;
-    pdfWriter.fontSizePt = 10;
+    doc.lineWidth = 2;
+    doc.drawColor = QStringLiteral("1 0 0 RG");
+    doc.fillColor = QStringLiteral("0 0 1 rg");
+    doc.textColor = QStringLiteral("0 1 0 rg");
+    doc.colorFlag = 1;
+    doc.fontFamily = QStringLiteral("Helvetica");
+    doc.fontStyle = QStringLiteral("B");
+    doc.underline = 1;
+    doc.fontSizePt = 10;
     pageCalls.events.clear();
 
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const std::vector<QString> expected{
         QStringLiteral("footer 7 inFooter 1 page 1"),
         QStringLiteral("font Helvetica BU 10"),
@@ -173,39 +173,39 @@ TEST_F(PdfDocumentTest, PageStateIsCarriedAcrossAPageChange) {
         QStringLiteral("font Helvetica BU 10"),
     };
     EXPECT_EQ(pageCalls.events, expected);
-    EXPECT_EQ(pdfWriter.inFooter, 0);
-    EXPECT_EQ(PageBytes(2), QByteArray("2 J\n2.00 w\n1 0 0 RG\n0 0 1 rg\nheader line\n2.00 w\n1 0 0 RG\n0 0 1 rg\n"));
-    EXPECT_EQ(pdfWriter.lineWidth, 2.0f);
-    EXPECT_EQ(pdfWriter.drawColor, QStringLiteral("1 0 0 RG"));
-    EXPECT_EQ(pdfWriter.textColor, QStringLiteral("0 1 0 rg"));
-    EXPECT_EQ(pdfWriter.colorFlag, 1);
-    EXPECT_EQ(pdfWriter.x, pdfWriter.leftMargin);
-    EXPECT_EQ(pdfWriter.y, pdfWriter.topMargin);
+    EXPECT_EQ(doc.inFooter, 0);
+    EXPECT_EQ(PageBytes(doc, 2), QByteArray("2 J\n2.00 w\n1 0 0 RG\n0 0 1 rg\nheader line\n2.00 w\n1 0 0 RG\n0 0 1 rg\n"));
+    EXPECT_EQ(doc.lineWidth, 2.0f);
+    EXPECT_EQ(doc.drawColor, QStringLiteral("1 0 0 RG"));
+    EXPECT_EQ(doc.textColor, QStringLiteral("0 1 0 rg"));
+    EXPECT_EQ(doc.colorFlag, 1);
+    EXPECT_EQ(doc.x, doc.leftMargin);
+    EXPECT_EQ(doc.y, doc.topMargin);
 }
 
 TEST_F(PdfDocumentTest, AddingAPageFirstCreatesAnA4Document) {
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    EXPECT_EQ(pdfWriter.scale, 2.8346457f);
-    EXPECT_EQ(pdfWriter.state, 2);
-    EXPECT_TRUE(DocumentBytes().startsWith("%PDF-1.3\n"));
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    EXPECT_EQ(doc.scale, 2.8346457f);
+    EXPECT_EQ(doc.state, 2);
+    EXPECT_TRUE(DocumentBytes(doc).startsWith("%PDF-1.3\n"));
 }
 
 TEST_F(PdfDocumentTest, AllocationFailuresSetStatus18) {
     pdfMemoryLimit.allocationsLeft = 0;
-    EXPECT_EQ(PdfCreateDocument(QString(), QString(), QString()), 0);
-    EXPECT_EQ(pdfWriter.status, 18);
-    EXPECT_EQ(pdfObjectOffsets.size(), 2u);
+    EXPECT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 0);
+    EXPECT_EQ(doc.status, 18);
+    EXPECT_EQ(doc.objectOffsets.size(), 2u);
 
     pdfMemoryLimit.reset();
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    EXPECT_EQ(pdfWriter.status, 0) << "creation clears the failure";
-    ASSERT_EQ(PdfAddPageWrapper(QStringLiteral("P"), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    EXPECT_EQ(doc.status, 0) << "creation clears the failure";
+    ASSERT_EQ(PdfAddPageWrapper(doc, QStringLiteral("P"), QString()), 1);
     pdfMemoryLimit.allocationsLeft = 0;
-    EXPECT_EQ(PdfAddPageWrapper(QStringLiteral("P"), QString()), 0);
-    EXPECT_EQ(pdfWriter.status, 18);
-    EXPECT_EQ(pdfWriter.state, 1) << "the old page was ended, no new one begun";
-    EXPECT_EQ(pdfPageList.size(), 2u);
-    EXPECT_EQ(pdfPageList.back().content.data, nullptr);
+    EXPECT_EQ(PdfAddPageWrapper(doc, QStringLiteral("P"), QString()), 0);
+    EXPECT_EQ(doc.status, 18);
+    EXPECT_EQ(doc.state, 1) << "the old page was ended, no new one begun";
+    EXPECT_EQ(doc.pages.size(), 2u);
+    EXPECT_EQ(doc.pages.back().content.data, nullptr);
 }
 
 TEST_F(PdfDocumentTest, DisplayModesAndMargins) {
@@ -221,28 +221,28 @@ TEST_F(PdfDocumentTest, DisplayModesAndMargins) {
         {0, "", "/OneColumn"},
     };
     for (const auto& c : cases) {
-        PdfSetDisplayMode(c.zoom, QLatin1String(c.layout));
-        EXPECT_EQ(pdfWriter.zoomMode, c.zoom);
-        EXPECT_EQ(pdfWriter.layoutMode, QLatin1String(c.expected));
+        PdfSetDisplayMode(doc, c.zoom, QLatin1String(c.layout));
+        EXPECT_EQ(doc.zoomMode, c.zoom);
+        EXPECT_EQ(doc.layoutMode, QLatin1String(c.expected));
     }
-    PdfSetMargins(5, 6, -1);
-    EXPECT_EQ(pdfWriter.rightMargin, 5.0f);
-    PdfSetMargins(5, 6, 7);
-    EXPECT_EQ(pdfWriter.rightMargin, 7.0f);
-    EXPECT_EQ(pdfWriter.topMargin, 6.0f);
+    PdfSetMargins(doc, 5, 6, -1);
+    EXPECT_EQ(doc.rightMargin, 5.0f);
+    PdfSetMargins(doc, 5, 6, 7);
+    EXPECT_EQ(doc.rightMargin, 7.0f);
+    EXPECT_EQ(doc.topMargin, 6.0f);
 }
 
 TEST_F(PdfDocumentTest, EntryPointsReportTheSizeOfThePageJustAdded) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    ASSERT_EQ(PdfAddPageWrapper(QStringLiteral("P"), QString()), 1);
-    EXPECT_NEAR(PdfPageWidthWrapper(), 210.0, 0.01);
-    EXPECT_NEAR(PdfPageHeightWrapper(), 297.0, 0.01);
-    ASSERT_EQ(PdfAddPageWrapper(QStringLiteral("L"), QString()), 1);
-    EXPECT_NEAR(PdfPageWidthWrapper(), 297.0, 0.01);
-    EXPECT_NEAR(PdfPageHeightWrapper(), 210.0, 0.01);
-    EXPECT_EQ(PdfAddOutlineWrapper(QStringLiteral("Pupil"), 0, 0), 0);
-    ASSERT_EQ(pdfOutlineList.size(), 1u);
-    EXPECT_EQ(pdfOutlineList[0].page, 2);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPageWrapper(doc, QStringLiteral("P"), QString()), 1);
+    EXPECT_NEAR(PdfPageWidthWrapper(doc), 210.0, 0.01);
+    EXPECT_NEAR(PdfPageHeightWrapper(doc), 297.0, 0.01);
+    ASSERT_EQ(PdfAddPageWrapper(doc, QStringLiteral("L"), QString()), 1);
+    EXPECT_NEAR(PdfPageWidthWrapper(doc), 297.0, 0.01);
+    EXPECT_NEAR(PdfPageHeightWrapper(doc), 210.0, 0.01);
+    EXPECT_EQ(PdfAddOutlineWrapper(doc, QStringLiteral("Pupil"), 0, 0), 0);
+    ASSERT_EQ(doc.outlines.size(), 1u);
+    EXPECT_EQ(doc.outlines[0].page, 2);
 }
 
 }  // namespace

@@ -51,37 +51,37 @@ QByteArray ProgramBytes(int size) {
     return bytes;
 }
 
-PdfFontFile FontFile(const QString& name, const QByteArray& bytes) {
+PdfFontFile FontFile(PdfDocument& doc, const QString& name, const QByteArray& bytes) {
     PdfFontFile file;
     file.name = name;
     file.size = bytes.size();
-    PdfBufferAppendBytes(file.data, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    PdfBufferAppendBytes(doc, file.data, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     return file;
 }
 
-void AddFont(PdfFont font) {
-    font.index = int(pdfFontList.size()) + 1;
-    pdfFontList.push_back(std::move(font));
+void AddFont(PdfDocument& doc, PdfFont font) {
+    font.index = int(doc.fonts.size()) + 1;
+    doc.fonts.push_back(std::move(font));
 }
 
 class PdfFontObjectsTest : public PdfWriterTest {
 protected:
     void SetUp() override {
         PdfWriterTest::SetUp();
-        ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
     }
     QTemporaryDir dir;
 };
 
 TEST_F(PdfFontObjectsTest, StandardFontObject) {
-    PdfNewObject();
-    PdfNewObject();
-    PdfSetFont(QStringLiteral("Helvetica"), QString(), 12);
-    EXPECT_EQ(PdfPutFonts(), 0);
-    EXPECT_EQ(ObjectText(DocumentBytes(), 5),
+    PdfNewObject(doc);
+    PdfNewObject(doc);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QString(), 12);
+    EXPECT_EQ(PdfPutFonts(doc), 0);
+    EXPECT_EQ(ObjectText(DocumentBytes(doc), 5),
               QByteArray("5 0 obj\n<</Type /Font\n/BaseFont /Helvetica\n/Subtype /Type1\n"
                          "/Encoding /WinAnsiEncoding\n>>\nendobj\n"));
-    EXPECT_EQ(pdfFontList[0].objectNumber, 5);
+    EXPECT_EQ(doc.fonts[0].objectNumber, 5);
 }
 
 TEST_F(PdfFontObjectsTest, OnlyTheSymbolFontsKeepTheirOwnEncoding) {
@@ -107,12 +107,12 @@ TEST_F(PdfFontObjectsTest, OnlyTheSymbolFontsKeepTheirOwnEncoding) {
         {"ZapfDingbats", "", "ZapfDingbats", false},
     };
     for (const auto& c : cases)
-        PdfSetFont(QLatin1String(c.family), QLatin1String(c.style), 10);
-    PdfPutFonts();
-    const QByteArray pdf = DocumentBytes();
-    ASSERT_EQ(pdfFontList.size(), std::size(cases));
+        PdfSetFont(doc, QLatin1String(c.family), QLatin1String(c.style), 10);
+    PdfPutFonts(doc);
+    const QByteArray pdf = DocumentBytes(doc);
+    ASSERT_EQ(doc.fonts.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const QByteArray object = ObjectText(pdf, pdfFontList[i].objectNumber);
+        const QByteArray object = ObjectText(pdf, doc.fonts[i].objectNumber);
         EXPECT_TRUE(object.contains("\n/BaseFont /" + QByteArray(cases[i].name) + "\n")) << object.constData();
         EXPECT_EQ(object.contains("/Encoding /WinAnsiEncoding"), cases[i].winAnsi) << cases[i].name;
         EXPECT_FALSE(object.contains("/Encoding") && !cases[i].winAnsi) << cases[i].name;
@@ -120,13 +120,13 @@ TEST_F(PdfFontObjectsTest, OnlyTheSymbolFontsKeepTheirOwnEncoding) {
 }
 
 TEST_F(PdfFontObjectsTest, NoFontsWriteNoObjects) {
-    const QByteArray before = DocumentBytes();
-    PdfPutFonts();
-    EXPECT_EQ(DocumentBytes(), before);
-    EXPECT_EQ(pdfWriter.objectCount, 2);
+    const QByteArray before = DocumentBytes(doc);
+    PdfPutFonts(doc);
+    EXPECT_EQ(DocumentBytes(doc), before);
+    EXPECT_EQ(doc.objectCount, 2);
 
-    pdfWriter.state = 1;
-    PdfSave(dir.filePath(QStringLiteral("plain.pdf")));
+    doc.state = 1;
+    PdfSave(doc, dir.filePath(QStringLiteral("plain.pdf")));
     QFile file(dir.filePath(QStringLiteral("plain.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
@@ -135,18 +135,18 @@ TEST_F(PdfFontObjectsTest, NoFontsWriteNoObjects) {
 }
 
 TEST_F(PdfFontObjectsTest, TrueTypeFontWithItsWidthsDescriptorAndProgram) {
-    pdfFontFileList.push_back(FontFile(QStringLiteral("TIMES NEW ROMAN"), ProgramBytes(1000)));
-    AddFont(EmbeddedFont(QStringLiteral("Times New Roman"), true, 0));
-    PdfPutFonts();
-    const QByteArray pdf = DocumentBytes();
+    doc.fontFiles.push_back(FontFile(doc, QStringLiteral("TIMES NEW ROMAN"), ProgramBytes(1000)));
+    AddFont(doc, EmbeddedFont(doc, QStringLiteral("Times New Roman"), true, 0));
+    PdfPutFonts(doc);
+    const QByteArray pdf = DocumentBytes(doc);
 
-    EXPECT_EQ(pdfFontFileList[0].objectNumber, 3);
+    EXPECT_EQ(doc.fontFiles[0].objectNumber, 3);
     QByteArray widths = "4 0 obj\n[";
     for (int code = 0; code < 256; ++code)
         widths += code == 'A' ? "700 " : "500 ";
     widths += "]\nendobj\n";
     EXPECT_EQ(ObjectText(pdf, 4), widths);
-    EXPECT_EQ(pdfFontList[0].objectNumber, 5);
+    EXPECT_EQ(doc.fonts[0].objectNumber, 5);
     EXPECT_EQ(ObjectText(pdf, 5),
               QByteArray("5 0 obj\n<</Type /Font\n/Subtype /TrueType\n/Name /F1\n/BaseFont /Times#20New#20Roman\n"
                          "/Encoding /WinAnsiEncoding\n/FirstChar 0\n/LastChar 255\n/Widths 4 0 R\n"
@@ -155,7 +155,7 @@ TEST_F(PdfFontObjectsTest, TrueTypeFontWithItsWidthsDescriptorAndProgram) {
               QByteArray("6 0 obj\n<</Type /FontDescriptor\n/FontName /Times#20New#20Roman\n/Ascent 891\n"
                          "/Descent -216\n/CapHeight 662\n/Flags 4\n/FontBBox [-568 -307 2000 1007]\n"
                          "/ItalicAngle -12.00\n/StemV 80\n/MissingWidth 500\n/FontFile2 3 0 R\n>>\nendobj\n"));
-    EXPECT_EQ(pdfWriter.objectCount, 6);
+    EXPECT_EQ(doc.objectCount, 6);
 }
 
 TEST_F(PdfFontObjectsTest, FontNamesCannotEndTheDictionary) {
@@ -168,11 +168,11 @@ TEST_F(PdfFontObjectsTest, FontNamesCannotEndTheDictionary) {
         {"Per%Cent#1", "Per#25Cent#231"},
     };
     for (const auto& c : cases)
-        AddFont(EmbeddedFont(QLatin1String(c.name), false, 0));
-    PdfPutFonts();
-    const QByteArray pdf = DocumentBytes();
+        AddFont(doc, EmbeddedFont(doc, QLatin1String(c.name), false, 0));
+    PdfPutFonts(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const int n = pdfFontList[i].objectNumber;
+        const int n = doc.fonts[i].objectNumber;
         EXPECT_TRUE(ObjectText(pdf, n).contains("\n/BaseFont /" + QByteArray(cases[i].written) + "\n"))
             << cases[i].name;
         EXPECT_TRUE(ObjectText(pdf, n + 1).contains("\n/FontName /" + QByteArray(cases[i].written) + "\n"))
@@ -181,22 +181,22 @@ TEST_F(PdfFontObjectsTest, FontNamesCannotEndTheDictionary) {
 }
 
 TEST_F(PdfFontObjectsTest, FontWithoutGlyphMapOrProgram) {
-    pdfFontFileList.push_back(FontFile(QStringLiteral("Other"), ProgramBytes(10)));
-    AddFont(EmbeddedFont(QStringLiteral("Plain"), false, 0));
-    PdfPutFonts();
-    const QByteArray pdf = DocumentBytes();
+    doc.fontFiles.push_back(FontFile(doc, QStringLiteral("Other"), ProgramBytes(10)));
+    AddFont(doc, EmbeddedFont(doc, QStringLiteral("Plain"), false, 0));
+    PdfPutFonts(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     EXPECT_EQ(ObjectText(pdf, 4), QByteArray("4 0 obj\n[]\nendobj\n"));
     EXPECT_FALSE(ObjectText(pdf, 6).contains("/FontFile2")) << "no program of that name";
     EXPECT_TRUE(ObjectText(pdf, 6).contains("/MissingWidth 500\n"));
 }
 
 TEST_F(PdfFontObjectsTest, FontFileMatchIgnoresCase) {
-    pdfFontFileList.push_back(FontFile(QStringLiteral("Courier New"), ProgramBytes(10)));
-    pdfFontFileList.push_back(FontFile(QStringLiteral("ARIAL"), ProgramBytes(20)));
-    AddFont(EmbeddedFont(QStringLiteral("Arial"), true, 0));
-    PdfPutFonts();
-    EXPECT_EQ(pdfFontFileList[1].objectNumber, 4);
-    EXPECT_TRUE(ObjectText(DocumentBytes(), 7).contains("\n/FontFile2 4 0 R\n"));
+    doc.fontFiles.push_back(FontFile(doc, QStringLiteral("Courier New"), ProgramBytes(10)));
+    doc.fontFiles.push_back(FontFile(doc, QStringLiteral("ARIAL"), ProgramBytes(20)));
+    AddFont(doc, EmbeddedFont(doc, QStringLiteral("Arial"), true, 0));
+    PdfPutFonts(doc);
+    EXPECT_EQ(doc.fontFiles[1].objectNumber, 4);
+    EXPECT_TRUE(ObjectText(DocumentBytes(doc), 7).contains("\n/FontFile2 4 0 R\n"));
 }
 
 TEST_F(PdfFontObjectsTest, FontProgramsAreEncodedOrCompressed) {
@@ -211,28 +211,28 @@ TEST_F(PdfFontObjectsTest, FontProgramsAreEncodedOrCompressed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-        pdfWriter.compressProcedure = c.compress;
-        pdfFontFileList.push_back(FontFile(QStringLiteral("Arial"), program));
-        PdfPutFonts();
-        const QByteArray object = ObjectText(DocumentBytes(), 3);
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+        doc.compressProcedure = c.compress;
+        doc.fontFiles.push_back(FontFile(doc, QStringLiteral("Arial"), program));
+        PdfPutFonts(doc);
+        const QByteArray object = ObjectText(DocumentBytes(doc), 3);
         const QByteArray stream = StreamOf(object);
         EXPECT_TRUE(object.startsWith("3 0 obj\n<<\n" + QByteArray(c.filter) + "/Length " +
                                       QByteArray::number(stream.size()) + "\n/Length1 1000\n>>\nstream\n"))
             << object.left(80).constData();
         const QByteArray decoded = c.compress ? Inflate(stream, 1000) : DecodeAscii85(stream);
         EXPECT_EQ(decoded, program);
-        EXPECT_EQ(pdfFontFileList[0].data.data, nullptr) << "the program's memory is released";
+        EXPECT_EQ(doc.fontFiles[0].data.data, nullptr) << "the program's memory is released";
     }
 }
 
 TEST_F(PdfFontObjectsTest, Type0FontObjectsAreNumberedFromItsMap) {
-    PdfNewObject();  // object 3: something before the fonts
-    AddFont(EmbeddedFont(QStringLiteral("Mapped"), true, 1));
-    PdfPutFonts();
-    const QByteArray pdf = DocumentBytes();
+    PdfNewObject(doc);  // object 3: something before the fonts
+    AddFont(doc, EmbeddedFont(doc, QStringLiteral("Mapped"), true, 1));
+    PdfPutFonts(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     const int m = 4;
-    EXPECT_EQ(pdfFontList[0].objectNumber, m + 1);
+    EXPECT_EQ(doc.fonts[0].objectNumber, m + 1);
     EXPECT_EQ(ObjectText(pdf, m + 1),
               QByteArray("5 0 obj\n<</Type /Font\n/Subtype /Type0\n/BaseFont /Mapped-UCS\n/Encoding /Identity-H\n"
                          "/DescendantFonts [6 0 R]\n>>\nendobj\n"));
@@ -241,7 +241,7 @@ TEST_F(PdfFontObjectsTest, Type0FontObjectsAreNumberedFromItsMap) {
                          "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>>\n"
                          "/FontDescriptor 7 0 R\n/W [65 [700] 8364 [800] ]\n/CIDToGIDMap 4 0 R\n>>\nendobj\n"));
     EXPECT_TRUE(ObjectText(pdf, m + 3).startsWith("7 0 obj\n<</Type /FontDescriptor\n/FontName /Mapped\n"));
-    EXPECT_EQ(pdfWriter.objectCount, m + 3);
+    EXPECT_EQ(doc.objectCount, m + 3);
 
     const QByteArray map = ObjectText(pdf, m);
     EXPECT_TRUE(map.startsWith("4 0 obj\n<<\n/Filter /ASCII85Decode\n")) << map.left(60).constData();
@@ -250,69 +250,69 @@ TEST_F(PdfFontObjectsTest, Type0FontObjectsAreNumberedFromItsMap) {
     expected[2 * 'A' + 1] = 1;
     expected[2 * 0x20AC + 1] = 2;
     EXPECT_EQ(DecodeAscii85(StreamOf(map)), expected);
-    EXPECT_EQ(pdfFontList[0].charToGlyph.data, nullptr) << "the map's memory is released";
+    EXPECT_EQ(doc.fonts[0].charToGlyph.data, nullptr) << "the map's memory is released";
 }
 
 TEST_F(PdfFontObjectsTest, AProgramThatCannotBeEncodedIsNotLabelledAndNotSaved) {
     const QString path = dir.filePath(QStringLiteral("unencoded.pdf"));
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    pdfFontFileList.push_back(FontFile(QStringLiteral("Arial"), ProgramBytes(1000)));
-    AddFont(EmbeddedFont(QStringLiteral("Arial"), true, 0));
-    pdfWriter.currentFont = 1;
-    PdfText(QStringLiteral("AB"), 10, 10);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    doc.fontFiles.push_back(FontFile(doc, QStringLiteral("Arial"), ProgramBytes(1000)));
+    AddFont(doc, EmbeddedFont(doc, QStringLiteral("Arial"), true, 0));
+    doc.currentFont = 1;
+    PdfText(doc, QStringLiteral("AB"), 10, 10);
     // The copy of the program fits; its encoded text does not.
     pdfMemoryLimit.largestBlock = 3000;
-    PdfClose();
-    const QByteArray pdf = DocumentBytes();
+    PdfClose(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     const qsizetype program = pdf.indexOf("/Length1 1000");
     ASSERT_GE(program, 0);
     EXPECT_FALSE(pdf.left(program).contains("/ASCII85Decode"));
     EXPECT_TRUE(pdf.contains("<<\n/Length 1000\n/Length1 1000\n>>\nstream\n"));
-    EXPECT_EQ(pdfWriter.status, 18);
+    EXPECT_EQ(doc.status, 18);
 
     pdfMemoryLimit.reset();
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    pdfFontFileList.push_back(FontFile(QStringLiteral("Arial"), ProgramBytes(1000)));
-    AddFont(EmbeddedFont(QStringLiteral("Arial"), true, 0));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    doc.fontFiles.push_back(FontFile(doc, QStringLiteral("Arial"), ProgramBytes(1000)));
+    AddFont(doc, EmbeddedFont(doc, QStringLiteral("Arial"), true, 0));
     pdfMemoryLimit.largestBlock = 3000;
-    PdfSave(path);
-    EXPECT_EQ(pdfWriter.status, 18);
+    PdfSave(doc, path);
+    EXPECT_EQ(doc.status, 18);
     EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(PdfFontObjectsTest, AFontWithoutAnObjectKeepsTheDocumentUnsaved) {
     const QString path = dir.filePath(QStringLiteral("fontless.pdf"));
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfSetFont(QStringLiteral("Times"), QString(), 12);
-    PdfText(QStringLiteral("Hello"), 20, 20);
-    pdfWriter.putFontsProcedure = nullptr;
-    PdfSave(path);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Times"), QString(), 12);
+    PdfText(doc, QStringLiteral("Hello"), 20, 20);
+    doc.putFontsProcedure = nullptr;
+    PdfSave(doc, path);
     EXPECT_FALSE(QFile::exists(path)) << "the page would name a font that has no object";
-    EXPECT_NE(pdfWriter.status, 0);
+    EXPECT_NE(doc.status, 0);
 }
 
 TEST_F(PdfFontObjectsTest, DocumentsInARowShareNoFont) {
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfSetFont(QStringLiteral("Helvetica"), QString(), 12);
-    PdfSetFont(QStringLiteral("Times"), QString(), 12);
-    PdfSave(dir.filePath(QStringLiteral("first.pdf")));
-    EXPECT_TRUE(pdfFontList.empty());
-    EXPECT_EQ(PdfCurrentFont(), nullptr);
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A"), 0), 0) << "the saved document's font is gone";
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QString(), 12);
+    PdfSetFont(doc, QStringLiteral("Times"), QString(), 12);
+    PdfSave(doc, dir.filePath(QStringLiteral("first.pdf")));
+    EXPECT_TRUE(doc.fonts.empty());
+    EXPECT_EQ(PdfCurrentFont(doc), nullptr);
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("A"), 0), 0) << "the saved document's font is gone";
 
     // A document begun and abandoned leaves nothing behind either.
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    PdfSetFont(QStringLiteral("Symbol"), QString(), 12);
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    EXPECT_TRUE(pdfFontList.empty());
-    EXPECT_EQ(PdfCurrentFont(), nullptr);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Symbol"), QString(), 12);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    EXPECT_TRUE(doc.fonts.empty());
+    EXPECT_EQ(PdfCurrentFont(doc), nullptr);
 
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfSetFont(QStringLiteral("Courier"), QString(), 12);
-    EXPECT_EQ(PdfCurrentFont()->index, 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Courier"), QString(), 12);
+    EXPECT_EQ(PdfCurrentFont(doc)->index, 1);
     const QString path = dir.filePath(QStringLiteral("second.pdf"));
-    PdfSave(path);
+    PdfSave(doc, path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();

@@ -20,12 +20,12 @@ class PdfFontsTest : public PdfWriterTest {
 protected:
     // A document in points with one page open, its opening lines written.
     void OpenPage() {
-        ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-        pageStart = PageBytes(1).size();
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+        pageStart = PageBytes(doc, 1).size();
     }
     // What the page got after its opening lines.
-    QByteArray NewPageLines() const { return PageBytes(1).mid(pageStart); }
+    QByteArray NewPageLines() const { return PageBytes(doc, 1).mid(pageStart); }
     qsizetype pageStart = 0;
 };
 
@@ -106,68 +106,68 @@ TEST_F(PdfFontsTest, SelectionsLeaveRecordsAndLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ResetPdfWriterState();
-        InitPdfWriter();
+        doc = PdfDocument();
+        InitPdfWriter(doc);
         OpenPage();
         for (const FontCall& call : c.calls)
-            EXPECT_EQ(PdfSetFont(QLatin1String(call.family), QLatin1String(call.style), call.size), 0);
+            EXPECT_EQ(PdfSetFont(doc, QLatin1String(call.family), QLatin1String(call.style), call.size), 0);
 
-        ASSERT_EQ(pdfFontList.size(), c.records.size());
+        ASSERT_EQ(doc.fonts.size(), c.records.size());
         for (size_t i = 0; i < c.records.size(); ++i) {
-            EXPECT_EQ(pdfFontList[i].key, QLatin1String(c.records[i].key));
-            EXPECT_EQ(pdfFontList[i].name, QLatin1String(c.records[i].name));
-            EXPECT_EQ(pdfFontList[i].index, int(i) + 1);
-            EXPECT_EQ(pdfFontList[i].type, 0);
+            EXPECT_EQ(doc.fonts[i].key, QLatin1String(c.records[i].key));
+            EXPECT_EQ(doc.fonts[i].name, QLatin1String(c.records[i].name));
+            EXPECT_EQ(doc.fonts[i].index, int(i) + 1);
+            EXPECT_EQ(doc.fonts[i].type, 0);
         }
-        EXPECT_EQ(pdfWriter.currentFont, c.current);
-        EXPECT_EQ(PdfCurrentFont(), &pdfFontList[size_t(c.current - 1)]);
+        EXPECT_EQ(doc.currentFont, c.current);
+        EXPECT_EQ(PdfCurrentFont(doc), &doc.fonts[size_t(c.current - 1)]);
         EXPECT_EQ(NewPageLines(), QByteArray(c.lines));
-        EXPECT_EQ(pdfWriter.fontStyle, QLatin1String(c.fontStyle));
-        EXPECT_EQ(pdfWriter.underline, c.underline);
-        EXPECT_EQ(pdfWriter.fontSizePt, c.fontSizePt);
+        EXPECT_EQ(doc.fontStyle, QLatin1String(c.fontStyle));
+        EXPECT_EQ(doc.underline, c.underline);
+        EXPECT_EQ(doc.fontSizePt, c.fontSizePt);
     }
 }
 
 TEST_F(PdfFontsTest, FontSizeIsInUserUnits) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);  // millimetres
-    PdfSetFont(QStringLiteral("Helvetica"), QString(), 12);
-    EXPECT_FLOAT_EQ(pdfWriter.fontSize, 12 / 2.8346457f);
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("in"), QString()), 1);
-    PdfSetFont(QStringLiteral("Helvetica"), QString(), 36);
-    EXPECT_FLOAT_EQ(pdfWriter.fontSize, 0.5f);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);  // millimetres
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QString(), 12);
+    EXPECT_FLOAT_EQ(doc.fontSize, 12 / 2.8346457f);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("in"), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QString(), 36);
+    EXPECT_FLOAT_EQ(doc.fontSize, 0.5f);
 }
 
 TEST_F(PdfFontsTest, AFontChosenBeforeTheFirstPageIsWrittenByIt) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    const QByteArray before = test::DocumentBytes();
-    PdfSetFont(QStringLiteral("Times"), QStringLiteral("U"), 11);
-    EXPECT_EQ(test::DocumentBytes(), before) << "nothing is written without a page";
-    ASSERT_EQ(pdfFontList.size(), 1u);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    const QByteArray before = test::DocumentBytes(doc);
+    PdfSetFont(doc, QStringLiteral("Times"), QStringLiteral("U"), 11);
+    EXPECT_EQ(test::DocumentBytes(doc), before) << "nothing is written without a page";
+    ASSERT_EQ(doc.fonts.size(), 1u);
 
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    EXPECT_EQ(PageBytes(1), QByteArray("2 J\n0.57 w\nBT /F1 11.00 Tf ET\n"));
-    EXPECT_EQ(pdfFontList.size(), 1u);
-    EXPECT_EQ(pdfWriter.underline, 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    EXPECT_EQ(PageBytes(doc, 1), QByteArray("2 J\n0.57 w\nBT /F1 11.00 Tf ET\n"));
+    EXPECT_EQ(doc.fonts.size(), 1u);
+    EXPECT_EQ(doc.underline, 1);
 }
 
 TEST_F(PdfFontsTest, EveryPageSelectsTheFontAgainAfterCapsAndLineWidth) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfSetFont(QStringLiteral("Helvetica"), QStringLiteral("BU"), 12);
-    PdfSetFont(QStringLiteral("Courier"), QString(), 10);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QStringLiteral("L"), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QStringLiteral("BU"), 12);
+    PdfSetFont(doc, QStringLiteral("Courier"), QString(), 10);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QStringLiteral("L"), QString()), 1);
     for (const int page : {2, 3})
-        EXPECT_EQ(PageBytes(page), QByteArray("2 J\n0.57 w\nBT /F2 10.00 Tf ET\n")) << "page " << page;
-    EXPECT_EQ(pdfFontList.size(), 2u);
-    EXPECT_EQ(pdfWriter.underline, 0);
+        EXPECT_EQ(PageBytes(doc, page), QByteArray("2 J\n0.57 w\nBT /F2 10.00 Tf ET\n")) << "page " << page;
+    EXPECT_EQ(doc.fonts.size(), 2u);
+    EXPECT_EQ(doc.underline, 0);
 
     // Underline is part of the font carried over.
-    PdfSetFont(QStringLiteral("Helvetica"), QStringLiteral("BU"), 12);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    EXPECT_EQ(PageBytes(4), QByteArray("2 J\n0.57 w\nBT /F1 12.00 Tf ET\n"));
-    EXPECT_EQ(pdfWriter.underline, 1);
-    EXPECT_EQ(pdfWriter.currentFont, 1);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QStringLiteral("BU"), 12);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    EXPECT_EQ(PageBytes(doc, 4), QByteArray("2 J\n0.57 w\nBT /F1 12.00 Tf ET\n"));
+    EXPECT_EQ(doc.underline, 1);
+    EXPECT_EQ(doc.currentFont, 1);
 }
 
 TEST_F(PdfFontsTest, WidthsAreLaidOutAsPublished) {
@@ -213,10 +213,10 @@ TEST_F(PdfFontsTest, WidthsAreLaidOutAsPublished) {
         {"Courier", "BI", {0, 'i', 255}, 600},
         {"Verdana", "", {0, 'A', 'i', 200, 255}, 600},
     };
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
     for (const auto& c : cases) {
-        PdfSetFont(QLatin1String(c.family), QLatin1String(c.style), 12);
-        const PdfFont* font = PdfCurrentFont();
+        PdfSetFont(doc, QLatin1String(c.family), QLatin1String(c.style), 12);
+        const PdfFont* font = PdfCurrentFont(doc);
         ASSERT_NE(font, nullptr);
         for (const int code : c.codes)
             EXPECT_EQ(font->widths[size_t(code)], c.width) << font->name.toStdString() << " code " << code;
@@ -238,11 +238,11 @@ TEST_F(PdfFontsTest, WidthTablesEqualTheMetricFiles) {
         {"Times", ""},     {"Times", "B"},     {"Times", "I"},     {"Times", "BI"},
         {"Symbol", ""},    {"ZapfDingbats", ""},
     };
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
     int compared = 0;
     for (const auto& [family, style] : selections) {
-        PdfSetFont(QLatin1String(family), QLatin1String(style), 12);
-        const PdfFont& font = *PdfCurrentFont();
+        PdfSetFont(doc, QLatin1String(family), QLatin1String(style), 12);
+        const PdfFont& font = *PdfCurrentFont(doc);
         for (size_t f = 0; f < fonts.size(); ++f) {
             if (font.name != QLatin1String(fonts[f].pdfName))
                 continue;

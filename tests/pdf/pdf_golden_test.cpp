@@ -55,66 +55,66 @@ const unsigned char* Data(const QByteArray& bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.constData());
 }
 
-void PageNumberFooter(qint64 argument) {
-    PdfSetFont(QStringLiteral("Helvetica"), QStringLiteral("I"), 8);
-    PdfText(QStringLiteral("Page %1 of {nb}").arg(PdfGetPage() + argument), 20, 290);
+void PageNumberFooter(PdfDocument& doc, qint64 argument) {
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QStringLiteral("I"), 8);
+    PdfText(doc, QStringLiteral("Page %1 of {nb}").arg(PdfGetPage(doc) + argument), 20, 290);
 }
 
-void ColouredHeader(qint64) {
-    PdfSetTextColor(200, 30, 30);
-    PdfSetFont(QStringLiteral("Times"), QStringLiteral("B"), 14);
-    PdfText(QStringLiteral("Summer report"), 20, 12);
+void ColouredHeader(PdfDocument& doc, qint64) {
+    PdfSetTextColor(doc, 200, 30, 30);
+    PdfSetFont(doc, QStringLiteral("Times"), QStringLiteral("B"), 14);
+    PdfText(doc, QStringLiteral("Summer report"), 20, 12);
 }
 
 // Text pages: standard fonts in several styles, colours, underlines, a header
 // and a footer that counts pages, a landscape page and one of its own size.
-void TextPages(const QString&) {
-    PdfCreateDocument(QString(), QString(), QString());
-    PdfSetPageCountAlias(QStringLiteral("{nb}"));
-    PdfSetHeaderProcedure(ColouredHeader, 0);
-    PdfSetFooterProcedure(PageNumberFooter, 0);
-    PdfAddPage(QString(), QString());
-    PdfSetFont(QStringLiteral("Helvetica"), QString(), 11);
-    PdfText(QStringLiteral("Reading: works hard and reads widely (a joy)."), 20, 40);
-    PdfSetFont(QStringLiteral("Times"), QStringLiteral("BIU"), 12);
-    PdfText(QStringLiteral("Number \u00e9l\u00e8ve \u00a3 \u20ac"), 20, 50);
-    PdfSetTextColor(30, 90, 200);
-    PdfSetFont(QStringLiteral("Courier"), QString(), 9);
-    PdfText(QStringLiteral("Attendance 98%"), 20, 60);
-    PdfAddPage(QStringLiteral("L"), QString());
-    PdfSetFont(QStringLiteral("Symbol"), QString(), 10);
-    PdfText(QStringLiteral("abc"), 30, 30);
-    PdfAddPage(QString(), QStringLiteral("300,400"));
-    PdfSetFont(QStringLiteral("ZapfDingbats"), QString(), 10);
-    PdfText(QStringLiteral("12"), 10, 10);
+void TextPages(PdfDocument& doc, const QString&) {
+    PdfCreateDocument(doc, QString(), QString(), QString());
+    PdfSetPageCountAlias(doc, QStringLiteral("{nb}"));
+    PdfSetHeaderProcedure(doc, ColouredHeader, 0);
+    PdfSetFooterProcedure(doc, PageNumberFooter, 0);
+    PdfAddPage(doc, QString(), QString());
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QString(), 11);
+    PdfText(doc, QStringLiteral("Reading: works hard and reads widely (a joy)."), 20, 40);
+    PdfSetFont(doc, QStringLiteral("Times"), QStringLiteral("BIU"), 12);
+    PdfText(doc, QStringLiteral("Number \u00e9l\u00e8ve \u00a3 \u20ac"), 20, 50);
+    PdfSetTextColor(doc, 30, 90, 200);
+    PdfSetFont(doc, QStringLiteral("Courier"), QString(), 9);
+    PdfText(doc, QStringLiteral("Attendance 98%"), 20, 60);
+    PdfAddPage(doc, QStringLiteral("L"), QString());
+    PdfSetFont(doc, QStringLiteral("Symbol"), QString(), 10);
+    PdfText(doc, QStringLiteral("abc"), 30, 30);
+    PdfAddPage(doc, QString(), QStringLiteral("300,400"));
+    PdfSetFont(doc, QStringLiteral("ZapfDingbats"), QString(), 10);
+    PdfText(doc, QStringLiteral("12"), 10, 10);
 }
 
 // An embedded font with a character map and its program, beside a standard one.
-void EmbeddedFonts(const QString&) {
-    PdfCreateDocument(QString(), QStringLiteral("pt"), QString());
-    PdfFont font = test::EmbeddedFont(QStringLiteral("SchoolSans"), true, 1);
-    font.index = int(pdfFontList.size()) + 1;
-    pdfFontList.push_back(std::move(font));
+void EmbeddedFonts(PdfDocument& doc, const QString&) {
+    PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString());
+    PdfFont font = test::EmbeddedFont(doc, QStringLiteral("SchoolSans"), true, 1);
+    font.index = int(doc.fonts.size()) + 1;
+    doc.fonts.push_back(std::move(font));
     PdfFontFile file;
     file.name = QStringLiteral("SchoolSans");
     QByteArray program;
     for (int i = 0; i < 3000; ++i)
         program.append(char(i % 40 < 6 ? 0 : (i * 37) & 0xFF));
     file.size = program.size();
-    PdfBufferAppendBytes(file.data, Data(program), program.size());
-    pdfFontFileList.push_back(std::move(file));
-    PdfAddPage(QString(), QString());
-    pdfWriter.currentFont = 1;
-    pdfWriter.fontSize = 12;
-    PdfOut(QStringLiteral("BT /F1 12.00 Tf ET"));
-    PdfText(QStringLiteral("A\u20acA"), 72, 72);
-    PdfSetFont(QStringLiteral("Arial"), QStringLiteral("B"), 10);
-    PdfText(QStringLiteral("plain"), 72, 100);
+    PdfBufferAppendBytes(doc, file.data, Data(program), program.size());
+    doc.fontFiles.push_back(std::move(file));
+    PdfAddPage(doc, QString(), QString());
+    doc.currentFont = 1;
+    doc.fontSize = 12;
+    PdfOut(doc, QStringLiteral("BT /F1 12.00 Tf ET"));
+    PdfText(doc, QStringLiteral("A\u20acA"), 72, 72);
+    PdfSetFont(doc, QStringLiteral("Arial"), QStringLiteral("B"), 10);
+    PdfText(doc, QStringLiteral("plain"), 72, 100);
 }
 
 // Images given as files (JPEG, grey, RGB and indexed PNG, JPEG 2000), one of
 // them placed twice, and a metafile read from memory.
-void ImagesFromFiles(const QString& folder) {
+void ImagesFromFiles(PdfDocument& doc, const QString& folder) {
     const struct {
         const char* name;
         QByteArray bytes;
@@ -127,32 +127,32 @@ void ImagesFromFiles(const QString& folder) {
     };
     for (const auto& file : files)
         WriteFile(folder + QLatin1Char('/') + QLatin1String(file.name), file.bytes);
-    PdfCreateDocument(QString(), QString(), QString());
-    PdfAddPage(QString(), QString());
+    PdfCreateDocument(doc, QString(), QString(), QString());
+    PdfAddPage(doc, QString(), QString());
     float y = 10;
     for (const auto& file : files) {
-        PdfPlaceImage(folder + QLatin1Char('/') + QLatin1String(file.name), nullptr, 0, 0, 10, y, 40, 0);
+        PdfPlaceImage(doc, folder + QLatin1Char('/') + QLatin1String(file.name), nullptr, 0, 0, 10, y, 40, 0);
         y += 50;
     }
-    PdfAddPage(QStringLiteral("L"), QString());
-    PdfPlaceImage(folder + QStringLiteral("/grey.jpg"), nullptr, 0, 0, 100, 20, 20, 20);
+    PdfAddPage(doc, QStringLiteral("L"), QString());
+    PdfPlaceImage(doc, folder + QStringLiteral("/grey.jpg"), nullptr, 0, 0, 100, 20, 20, 20);
     const QByteArray crest = test::wmf::DemoCrest();
-    PdfPlaceImage(QStringLiteral("crest.wmf"), Data(crest), crest.size(), 0, 20, 20, 50, 0);
-    PdfPlaceImage(QStringLiteral("crest.wmf"), Data(crest), crest.size(), 0, 120, 80, 25, 30);
+    PdfPlaceImage(doc, QStringLiteral("crest.wmf"), Data(crest), crest.size(), 0, 20, 20, 50, 0);
+    PdfPlaceImage(doc, QStringLiteral("crest.wmf"), Data(crest), crest.size(), 0, 120, 80, 25, 30);
 }
 
 // Outlines on several levels, links, notes with popups, a file attachment,
 // an embedded file, document information, viewer preferences and a script.
-void OutlinesAndAnnotations(const QString&) {
-    PdfCreateDocument(QString(), QString(), QString());
-    pdfWriter.title = QStringLiteral("Reports (Year 5)");
-    pdfWriter.author = QStringLiteral("Class teacher \u00e9");
-    pdfWriter.subject = QStringLiteral("Summer");
-    pdfWriter.keywords = QStringLiteral("report");
-    pdfWriter.creator = QStringLiteral("tests");
-    pdfWriter.viewerPreferences = QStringLiteral("FitWindow HideMenubar DisplayDocTitle");
-    pdfWriter.javaScript = QStringLiteral("print(1)");
-    PdfSetDisplayMode(-1, QStringLiteral("/SinglePage"));
+void OutlinesAndAnnotations(PdfDocument& doc, const QString&) {
+    PdfCreateDocument(doc, QString(), QString(), QString());
+    doc.title = QStringLiteral("Reports (Year 5)");
+    doc.author = QStringLiteral("Class teacher \u00e9");
+    doc.subject = QStringLiteral("Summer");
+    doc.keywords = QStringLiteral("report");
+    doc.creator = QStringLiteral("tests");
+    doc.viewerPreferences = QStringLiteral("FitWindow HideMenubar DisplayDocTitle");
+    doc.javaScript = QStringLiteral("print(1)");
+    PdfSetDisplayMode(doc, -1, QStringLiteral("/SinglePage"));
     PdfAnnotation link;
     link.type = 1;
     link.page = 1;
@@ -162,10 +162,10 @@ void OutlinesAndAnnotations(const QString&) {
     link.h = 20;
     link.destPage = 2;
     link.destY = 30;
-    PdfAddAnnotation(link);
+    PdfAddAnnotation(doc, link);
     PdfAnnotation uri = link;
     uri.name = QStringLiteral("https://example.org/report");
-    PdfAddAnnotation(uri);
+    PdfAddAnnotation(doc, uri);
     PdfAnnotation note = link;
     note.type = 4;
     note.page = 2;
@@ -174,8 +174,8 @@ void OutlinesAndAnnotations(const QString&) {
     note.name = QStringLiteral("Comment");
     note.title = QStringLiteral("Head (of year)");
     note.contents = QStringLiteral("Well done");
-    PdfAddAnnotation(note);
-    const int file = PdfAddEmbeddedFile(QStringLiteral("marks.csv"), QStringLiteral("Marks"),
+    PdfAddAnnotation(doc, note);
+    const int file = PdfAddEmbeddedFile(doc, QStringLiteral("marks.csv"), QStringLiteral("Marks"),
                                         QByteArray("name,mark\nA,7\nB,9\n").repeated(20),
                                         QStringLiteral("D:20250101120000"), QStringLiteral("D:20250102120000"));
     PdfAnnotation attachment = link;
@@ -183,47 +183,45 @@ void OutlinesAndAnnotations(const QString&) {
     attachment.page = 3;
     attachment.fileIndex = file;
     attachment.name = QStringLiteral("PushPin");
-    PdfAddAnnotation(attachment);
-    PdfAddEmbeddedFile(QStringLiteral("a.txt"), QString(), QByteArray("a"), QString(), QString());
+    PdfAddAnnotation(doc, attachment);
+    PdfAddEmbeddedFile(doc, QStringLiteral("a.txt"), QString(), QByteArray("a"), QString(), QString());
     const char* titles[] = {"Pupil 1", "Reading", "Writing", "Pupil 2 (\u00e9)", "Number"};
     const int levels[] = {0, 1, 1, 0, 1};
     for (int i = 0; i < 5; ++i) {
         if (i % 2 == 0)
-            PdfAddPage(i == 2 ? QStringLiteral("L") : QString(), QString());
-        PdfAddOutline(QString::fromUtf8(titles[i]), levels[i], float(20 * i));
+            PdfAddPage(doc, i == 2 ? QStringLiteral("L") : QString(), QString());
+        PdfAddOutline(doc, QString::fromUtf8(titles[i]), levels[i], float(20 * i));
     }
 }
 
 // Page content and the metafile form through a compress procedure.
-void CompressedPages(const QString&) {
-    PdfCreateDocument(QString(), QString(), QString());
-    PdfSetCompressProcedure(test::CompressWithZlib);
+void CompressedPages(PdfDocument& doc, const QString&) {
+    PdfCreateDocument(doc, QString(), QString(), QString());
+    PdfSetCompressProcedure(doc, test::CompressWithZlib);
     for (int page = 0; page < 3; ++page) {
-        PdfAddPage(QString(), QString());
-        PdfSetFont(QStringLiteral("Helvetica"), QString(), 10);
+        PdfAddPage(doc, QString(), QString());
+        PdfSetFont(doc, QStringLiteral("Helvetica"), QString(), 10);
         for (int line = 0; line < 20; ++line)
-            PdfText(QStringLiteral("Line %1 of page %2").arg(line).arg(page), 20, float(20 + 10 * line));
+            PdfText(doc, QStringLiteral("Line %1 of page %2").arg(line).arg(page), 20, float(20 + 10 * line));
     }
     const QByteArray crest = test::wmf::DemoCrest();
-    PdfPlaceImage(QStringLiteral("crest.wmf"), Data(crest), crest.size(), 0, 20, 20, 50, 0);
+    PdfPlaceImage(doc, QStringLiteral("crest.wmf"), Data(crest), crest.size(), 0, 20, 20, 50, 0);
 }
 
-class PdfGoldenTest : public test::PdfWriterTest {
+class PdfGoldenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PdfWriterTest::SetUp();
         programClock.secondsNow = [] { return qint64(1767225600); };
     }
     void TearDown() override {
         programClock.reset();
-        PdfWriterTest::TearDown();
     }
 };
 
 TEST_F(PdfGoldenTest, FixturesAreWrittenAsBefore) {
     const struct {
         const char* name;
-        void (*build)(const QString& folder);
+        void (*build)(PdfDocument& doc, const QString& folder);
     } fixtures[] = {
         {"text_pages", TextPages},
         {"embedded_fonts", EmbeddedFonts},
@@ -239,9 +237,11 @@ TEST_F(PdfGoldenTest, FixturesAreWrittenAsBefore) {
         const QString folder = QStringLiteral("/tmp/quillmark_pdf_golden");
         QDir().mkpath(folder);
         const QString path = dir.filePath(QStringLiteral("out.pdf"));
-        fixture.build(folder);
-        PdfSave(path);
-        ASSERT_EQ(PdfGetStatus(), 0);
+        PdfDocument doc;
+        InitPdfWriter(doc);
+        fixture.build(doc, folder);
+        PdfSave(doc, path);
+        ASSERT_EQ(PdfGetStatus(doc), 0);
         const QByteArray written = WithoutCreationDate(ReadFile(path));
         ASSERT_FALSE(written.isEmpty());
         const QString golden = qm_test::DataPath(u"/golden/") + QLatin1String(fixture.name) + QStringLiteral(".pdf");

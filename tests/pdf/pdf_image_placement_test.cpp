@@ -26,14 +26,14 @@ const unsigned char* Data(const QByteArray& bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.constData());
 }
 
-void PdfPlace(const QString& name, const QByteArray& bytes, float x = 0, float y = 0, float w = 0, float h = 0,
+void PdfPlace(PdfDocument& doc, const QString& name, const QByteArray& bytes, float x = 0, float y = 0, float w = 0, float h = 0,
            int link = 0) {
-    PdfPlaceImage(name, Data(bytes), bytes.size(), link, x, y, w, h);
+    PdfPlaceImage(doc, name, Data(bytes), bytes.size(), link, x, y, w, h);
 }
 
 // A metafile record as the converter leaves it, put into the cache directly
 // so the placement is tested apart from the conversion.
-void AddForm(const QString& name, int width, int height, int originX = 0, int originY = 0) {
+void AddForm(PdfDocument& doc, const QString& name, int width, int height, int originX = 0, int originY = 0) {
     PdfImage form;
     form.name = name;
     form.filter = QStringLiteral("WMF");
@@ -41,37 +41,37 @@ void AddForm(const QString& name, int width, int height, int originX = 0, int or
     form.height = height;
     form.originX = originX;
     form.originY = originY;
-    PdfBufferAppend(form.data, QStringLiteral("0 0 m 10 10 l S"));
-    pdfImageList.push_back(std::move(form));
-    pdfImageList.back().index = int(pdfImageList.size());
+    PdfBufferAppend(doc, form.data, QStringLiteral("0 0 m 10 10 l S"));
+    doc.images.push_back(std::move(form));
+    doc.images.back().index = int(doc.images.size());
 }
 
-QStringList ContentLines(int page) {
-    return QString::fromLatin1(PageBytes(page)).split(u'\n', Qt::SkipEmptyParts);
+QStringList ContentLines(const PdfDocument& doc, int page) {
+    return QString::fromLatin1(PageBytes(doc, page)).split(u'\n', Qt::SkipEmptyParts);
 }
 
 class PdfImagePlacementTest : public PdfWriterTest {
 protected:
     void Begin(const char* unit = "mm") {
-        ASSERT_EQ(PdfCreateDocument(QString(), QLatin1String(unit), QString()), 1);
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QLatin1String(unit), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     }
-    QString LastLine() const { return ContentLines(pdfWriter.currentPage).constLast(); }
+    QString LastLine() const { return ContentLines(doc, doc.currentPage).constLast(); }
 };
 
 TEST_F(PdfImagePlacementTest, TheCacheIsByTheExactName) {
     Begin();
     const QByteArray first = Jpeg(Frame("C0", 8, 300, 600, 3));
     const QByteArray other = Jpeg(Frame("C0", 8, 10, 20, 1));
-    PdfPlace(QStringLiteral("strip.jpg"), first);
-    PdfPlace(QStringLiteral("strip.jpg"), other);
-    PdfPlace(QStringLiteral("Strip.jpg"), other);
-    ASSERT_EQ(pdfImageList.size(), 2u);
-    EXPECT_EQ(pdfImageList[0].width, 600) << "the second bytes under the name are never read";
-    EXPECT_EQ(test::Bytes(pdfImageList[0].data), first);
-    EXPECT_EQ(pdfImageList[1].index, 2);
-    EXPECT_EQ(pdfImageList[0].source, nullptr) << "nothing keeps the caller's bytes";
-    const QStringList lines = ContentLines(1).filter(QStringLiteral(" Do Q"));
+    PdfPlace(doc, QStringLiteral("strip.jpg"), first);
+    PdfPlace(doc, QStringLiteral("strip.jpg"), other);
+    PdfPlace(doc, QStringLiteral("Strip.jpg"), other);
+    ASSERT_EQ(doc.images.size(), 2u);
+    EXPECT_EQ(doc.images[0].width, 600) << "the second bytes under the name are never read";
+    EXPECT_EQ(test::Bytes(doc.images[0].data), first);
+    EXPECT_EQ(doc.images[1].index, 2);
+    EXPECT_EQ(doc.images[0].source, nullptr) << "nothing keeps the caller's bytes";
+    const QStringList lines = ContentLines(doc, 1).filter(QStringLiteral(" Do Q"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QLatin1String("/I1 Do Q")));
     EXPECT_TRUE(lines[1].endsWith(QLatin1String("/I1 Do Q")));
@@ -94,9 +94,9 @@ TEST_F(PdfImagePlacementTest, BitmapMatrixWithSizesGivenOrFollowingFromTheImage)
     const QByteArray jpeg = Jpeg(Frame("C0", 8, 300, 600, 3));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetPdfDocumentLists();
+        ResetPdfDocumentLists(doc);
         Begin(c.unit);
-        PdfPlaceImage(QStringLiteral("a.jpg"), Data(jpeg), jpeg.size(), 0, c.x, c.y, c.w, c.h);
+        PdfPlaceImage(doc, QStringLiteral("a.jpg"), Data(jpeg), jpeg.size(), 0, c.x, c.y, c.w, c.h);
         EXPECT_EQ(LastLine(), QLatin1String(c.line));
     }
 }
@@ -117,39 +117,39 @@ TEST_F(PdfImagePlacementTest, FormMatrixScalesTheMetafileWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetPdfDocumentLists();
+        ResetPdfDocumentLists(doc);
         Begin("pt");
-        AddForm(QStringLiteral("picture.wmf"), c.width, c.height, c.originX, c.originY);
-        PdfPlaceImage(QStringLiteral("picture.wmf"), nullptr, 0, 0, c.x, c.y, c.w, c.h);
+        AddForm(doc, QStringLiteral("picture.wmf"), c.width, c.height, c.originX, c.originY);
+        PdfPlaceImage(doc, QStringLiteral("picture.wmf"), nullptr, 0, 0, c.x, c.y, c.w, c.h);
         EXPECT_EQ(LastLine(), QLatin1String(c.line));
     }
 }
 
 TEST_F(PdfImagePlacementTest, NumbersCountEveryKindAndAFailedLoadFreesItsNumber) {
     Begin();
-    PdfPlace(QStringLiteral("one.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
-    AddForm(QStringLiteral("two.wmf"), 100, 100);
-    PdfPlaceImage(QStringLiteral("two.wmf"), nullptr, 0, 0, 0, 0, 10, 10);
-    PdfPlace(QStringLiteral("three.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1));
-    EXPECT_EQ(pdfWriter.status, 14);
-    EXPECT_EQ(pdfImageList.size(), 2u) << "a failed load leaves no record";
-    PdfPlace(QStringLiteral("four.png"), Png(Ihdr(1, 1, 8, 0), Chunk("IDAT", Hex(kGrey1x1))));
-    const QStringList draws = ContentLines(1).filter(QStringLiteral(" Do Q"));
+    PdfPlace(doc, QStringLiteral("one.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
+    AddForm(doc, QStringLiteral("two.wmf"), 100, 100);
+    PdfPlaceImage(doc, QStringLiteral("two.wmf"), nullptr, 0, 0, 0, 0, 10, 10);
+    PdfPlace(doc, QStringLiteral("three.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1));
+    EXPECT_EQ(doc.status, 14);
+    EXPECT_EQ(doc.images.size(), 2u) << "a failed load leaves no record";
+    PdfPlace(doc, QStringLiteral("four.png"), Png(Ihdr(1, 1, 8, 0), Chunk("IDAT", Hex(kGrey1x1))));
+    const QStringList draws = ContentLines(doc, 1).filter(QStringLiteral(" Do Q"));
     ASSERT_EQ(draws.size(), 3) << "and no drawing";
     EXPECT_TRUE(draws[0].endsWith(QLatin1String(" /I1 Do Q")));
     EXPECT_TRUE(draws[1].endsWith(QLatin1String(" /FO2 Do Q")));
     EXPECT_TRUE(draws[2].endsWith(QLatin1String(" /I3 Do Q")));
     // A later placement under the failed name tries again.
-    PdfPlace(QStringLiteral("three.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
-    EXPECT_EQ(pdfImageList.back().index, 4);
+    PdfPlace(doc, QStringLiteral("three.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
+    EXPECT_EQ(doc.images.back().index, 4);
 }
 
 TEST_F(PdfImagePlacementTest, NothingIsPlacedWhileNoPageIsOpen) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    const qint64 before = pdfWriter.buffer.length;
-    PdfPlace(QStringLiteral("a.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
-    EXPECT_TRUE(pdfImageList.empty());
-    EXPECT_EQ(pdfWriter.buffer.length, before);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    const qint64 before = doc.buffer.length;
+    PdfPlace(doc, QStringLiteral("a.jpg"), Jpeg(Frame("C0", 8, 2, 3, 1)));
+    EXPECT_TRUE(doc.images.empty());
+    EXPECT_EQ(doc.buffer.length, before);
 }
 
 TEST_F(PdfImagePlacementTest, ALinkGetsThePlacedRectangleInPoints) {
@@ -169,23 +169,23 @@ TEST_F(PdfImagePlacementTest, ALinkGetsThePlacedRectangleInPoints) {
     const QByteArray jpeg = Jpeg(Frame("C0", 8, 1, 200, 3));  // h = w / 200
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetPdfDocumentLists();
+        ResetPdfDocumentLists(doc);
         Begin();
-        PdfAddAnnotation(PdfAnnotation());
-        ASSERT_EQ(PdfAddPage(QLatin1String(c.orientation), QString()), 1);
-        PdfPlaceImage(QStringLiteral("a.jpg"), Data(jpeg), jpeg.size(), c.link, c.x, c.y, c.w, c.h);
-        const PdfAnnotation& a = pdfAnnotationList.front();
+        PdfAddAnnotation(doc, PdfAnnotation());
+        ASSERT_EQ(PdfAddPage(doc, QLatin1String(c.orientation), QString()), 1);
+        PdfPlaceImage(doc, QStringLiteral("a.jpg"), Data(jpeg), jpeg.size(), c.link, c.x, c.y, c.w, c.h);
+        const PdfAnnotation& a = doc.annotations.front();
         EXPECT_NEAR(a.x, c.ax, 0.01);
         EXPECT_NEAR(a.y, c.ay, 0.01);
         EXPECT_NEAR(a.w, c.aw, 0.01);
         EXPECT_NEAR(a.h, c.ah, 0.01);
         EXPECT_EQ(a.page, c.page);
     }
-    ResetPdfDocumentLists();
+    ResetPdfDocumentLists(doc);
     Begin();
-    PdfAddAnnotation(PdfAnnotation());
-    PdfSetLinkArea(0, 1, 1, 1, 1);
-    EXPECT_EQ(pdfAnnotationList.front().page, 0) << "below 1: nothing";
+    PdfAddAnnotation(doc, PdfAnnotation());
+    PdfSetLinkArea(doc, 0, 1, 1, 1, 1);
+    EXPECT_EQ(doc.annotations.front().page, 0) << "below 1: nothing";
 }
 
 class PdfImageDocumentTest : public PdfImagePlacementTest {
@@ -200,14 +200,14 @@ TEST_F(PdfImageDocumentTest, OneBadImageNeverCorruptsTheDocument) {
     QFile(emptyFile).open(QIODevice::WriteOnly);
     const QString path = dir.filePath(QStringLiteral("mixed.pdf"));
     Begin();
-    PdfPlace(QStringLiteral("good.jpg"), Hex(kGreyJpeg8x8), 0, 0, 100, 0);
-    PdfPlace(QStringLiteral("exif.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1), 0, 50, 100, 0);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfPlaceImage(emptyFile, nullptr, 0, 0, 0, 0, 50, 0);
-    EXPECT_EQ(pdfWriter.status, 8);
-    PdfPlace(QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))), 0, 60, 100, 0);
-    PdfSave(path);
-    EXPECT_EQ(pdfWriter.status, 8) << "the last failure stays for the caller";
+    PdfPlace(doc, QStringLiteral("good.jpg"), Hex(kGreyJpeg8x8), 0, 0, 100, 0);
+    PdfPlace(doc, QStringLiteral("exif.jpg"), Hex(kSoi) + Hex(kApp1) + Frame("C0", 8, 2, 3, 1), 0, 50, 100, 0);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfPlaceImage(doc, emptyFile, nullptr, 0, 0, 0, 0, 50, 0);
+    EXPECT_EQ(doc.status, 8);
+    PdfPlace(doc, QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))), 0, 60, 100, 0);
+    PdfSave(doc, path);
+    EXPECT_EQ(doc.status, 8) << "the last failure stays for the caller";
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the document is still saved";
@@ -227,20 +227,20 @@ TEST_F(PdfImageDocumentTest, OneBadImageNeverCorruptsTheDocument) {
 TEST_F(PdfImageDocumentTest, NoMemoryForAnImageStopsTheSaveWithStatus18) {
     const QString path = dir.filePath(QStringLiteral("memory.pdf"));
     Begin();
-    PdfPlace(QStringLiteral("good.jpg"), Jpeg(Frame("C0", 8, 20, 30, 3)));
+    PdfPlace(doc, QStringLiteral("good.jpg"), Jpeg(Frame("C0", 8, 20, 30, 3)));
     pdfMemoryLimit.allocationsLeft = 1;
-    PdfPlace(QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))));
+    PdfPlace(doc, QStringLiteral("good.png"), Png(Ihdr(2, 1, 8, 2), Chunk("IDAT", Hex(kRgb2x1))));
     pdfMemoryLimit.reset();
-    EXPECT_EQ(pdfWriter.status, 18);
-    PdfSave(path);
-    EXPECT_EQ(pdfWriter.status, 18);
+    EXPECT_EQ(doc.status, 18);
+    PdfSave(doc, path);
+    EXPECT_EQ(doc.status, 18);
     EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(PdfImagePlacementTest, TheEntryPointPassesEverythingOn) {
     Begin();
     const QByteArray jpeg = Jpeg(Frame("C0", 8, 300, 600, 3));
-    EXPECT_EQ(PdfPlaceImageWrapper(QStringLiteral("a.jpg"), Data(jpeg), jpeg.size(), 0, 0, 100, 210, 30), 0);
+    EXPECT_EQ(PdfPlaceImageWrapper(doc, QStringLiteral("a.jpg"), Data(jpeg), jpeg.size(), 0, 0, 100, 210, 30), 0);
     EXPECT_EQ(LastLine(), QStringLiteral("q 595.28 0 0 85.04 0.00 473.39 cm /I1 Do Q"));
 }
 

@@ -37,12 +37,12 @@ struct Read {
     PdfImage image;
 };
 
-Read ReadBytes(const QByteArray& bytes) {
-    pdfWriter.status = 0;
+Read ReadBytes(PdfDocument& doc, const QByteArray& bytes) {
+    doc.status = 0;
     Read read;
     PdfByteBuffer buffer = ExactBuffer(bytes);
-    read.result = PdfReadImageBytes(read.image, buffer);
-    read.status = pdfWriter.status;
+    read.result = PdfReadImageBytes(doc, read.image, buffer);
+    read.status = doc.status;
     return read;
 }
 
@@ -75,7 +75,7 @@ TEST_F(PdfImagesTest, JpegFrameHeaders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read read = ReadBytes(c.bytes);
+        const Read read = ReadBytes(doc, c.bytes);
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(read.result, c.status == 0 ? 1 : 0);
         if (c.status != 0) {
@@ -142,7 +142,7 @@ TEST_F(PdfImagesTest, PngHeadersAndChunks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read read = ReadBytes(c.bytes);
+        const Read read = ReadBytes(doc, c.bytes);
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(read.result, c.status == 0 ? 1 : 0);
         EXPECT_EQ(Bytes(read.image.palette), c.palette);
@@ -174,11 +174,11 @@ TEST_F(PdfImagesTest, OtherKindsByTheirFirstFourBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Read read = ReadBytes(c.bytes);
+        const Read read = ReadBytes(doc, c.bytes);
         EXPECT_EQ(read.status, c.status);
         EXPECT_EQ(read.result, c.status == 0 ? 1 : 0);
     }
-    const Read j2k = ReadBytes(codestream);
+    const Read j2k = ReadBytes(doc, codestream);
     EXPECT_EQ(j2k.image.filter, QStringLiteral("JPXDecode"));
     EXPECT_EQ(j2k.image.colourSpace, QStringLiteral("DeviceRGB"));
     EXPECT_EQ(j2k.image.bitsPerComponent, 8);
@@ -199,11 +199,11 @@ TEST_F(PdfImagesTest, EveryPrefixFailsOrLoadsWithinItsBytes) {
         Hex(kCodestream),
     };
     for (const QByteArray& fixture : fixtures) {
-        const Read whole = ReadBytes(fixture);
+        const Read whole = ReadBytes(doc, fixture);
         ASSERT_EQ(whole.result, 1);
         for (qsizetype length = 0; length <= fixture.size(); ++length) {
             SCOPED_TRACE(testing::Message() << fixture.left(4).toHex().constData() << " cut to " << length);
-            const Read read = ReadBytes(fixture.left(length));
+            const Read read = ReadBytes(doc, fixture.left(length));
             if (read.result == 1) {
                 EXPECT_EQ(read.status, 0);
                 EXPECT_EQ(read.image.width, whole.image.width);
@@ -214,7 +214,7 @@ TEST_F(PdfImagesTest, EveryPrefixFailsOrLoadsWithinItsBytes) {
                 EXPECT_EQ(read.image.palette.data, nullptr);
             }
         }
-        EXPECT_EQ(ReadBytes(fixture.left(fixture.size() - 1)).result, fixture.startsWith("\x89PNG") ? 0 : 1)
+        EXPECT_EQ(ReadBytes(doc, fixture.left(fixture.size() - 1)).result, fixture.startsWith("\x89PNG") ? 0 : 1)
             << "a PNG without its end is damaged; a JPEG's frame header is all the writer needs";
     }
 }
@@ -252,15 +252,15 @@ TEST_F(PdfLoadImageTest, BytesComeFromMemoryOrFromTheNamedFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        pdfWriter.status = 0;
+        doc.status = 0;
         PdfImage image;
         image.name = c.path;
         if (c.memory) {
             image.source = reinterpret_cast<const unsigned char*>(c.memory->constData());
             image.sourceSize = c.size;
         }
-        EXPECT_EQ(PdfLoadImage(image), c.status == 0 ? 1 : 0);
-        EXPECT_EQ(pdfWriter.status, c.status);
+        EXPECT_EQ(PdfLoadImage(doc, image), c.status == 0 ? 1 : 0);
+        EXPECT_EQ(doc.status, c.status);
         EXPECT_EQ(Bytes(image.data), c.status == 0 ? jpeg : QByteArray());
     }
 }
@@ -271,8 +271,8 @@ TEST_F(PdfLoadImageTest, NoMemoryForTheImageDataIsStatus18) {
     image.source = reinterpret_cast<const unsigned char*>(png.constData());
     image.sourceSize = png.size();
     pdfMemoryLimit.allocationsLeft = 1;  // the working copy, not the image data
-    EXPECT_EQ(PdfLoadImage(image), 0);
-    EXPECT_EQ(pdfWriter.status, 18);
+    EXPECT_EQ(PdfLoadImage(doc, image), 0);
+    EXPECT_EQ(doc.status, 18);
     EXPECT_EQ(image.data.data, nullptr);
 }
 

@@ -29,13 +29,13 @@ QByteArray Utf16Entry(const char* key, const QByteArray& escapedBody) {
 }
 
 TEST_F(PdfInfoTest, InformationEntries) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    pdfWriter.title = QStringLiteral("   ");
-    pdfWriter.subject = QStringLiteral(" (S)");
-    pdfWriter.author = QStringLiteral("A");
-    pdfWriter.creator = QString(QChar(0x20AC));
-    PdfClose();
-    const QByteArray info = Dictionary(DocumentBytes(), "/Producer (");
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    doc.title = QStringLiteral("   ");
+    doc.subject = QStringLiteral(" (S)");
+    doc.author = QStringLiteral("A");
+    doc.creator = QString(QChar(0x20AC));
+    PdfClose(doc);
+    const QByteArray info = Dictionary(DocumentBytes(doc), "/Producer (");
     EXPECT_TRUE(info.startsWith(QByteArray("/Producer (\xFE\xFF\0Q\0u\0i\0l\0l\0m\0a\0r\0k", 31)));
     EXPECT_FALSE(info.contains("/Title")) << "a title of blanks only is left out";
     EXPECT_TRUE(info.contains(Utf16Entry("/Subject (", QByteArray("\0 \0\\(\0S\0\\)", 10))))
@@ -62,10 +62,10 @@ TEST_F(PdfInfoTest, ZoomModesGiveTheOpenAction) {
         {75, "/OpenAction [3 0 R /XYZ null null 0.75]\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-        PdfSetDisplayMode(c.zoom, QStringLiteral("/TwoColumnLeft"));
-        PdfClose();
-        const QByteArray catalog = Dictionary(DocumentBytes(), "/Type /Catalog");
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+        PdfSetDisplayMode(doc, c.zoom, QStringLiteral("/TwoColumnLeft"));
+        PdfClose(doc);
+        const QByteArray catalog = Dictionary(DocumentBytes(doc), "/Type /Catalog");
         EXPECT_EQ(catalog, "/Type /Catalog\n/Pages 1 0 R\n" + QByteArray(c.line) + "/PageLayout /TwoColumnLeft\n")
             << c.zoom;
     }
@@ -73,49 +73,49 @@ TEST_F(PdfInfoTest, ZoomModesGiveTheOpenAction) {
 
 TEST_F(PdfInfoTest, OnePageMode) {
     // Full screen by zoom, by viewer preference and outlines: one /PageMode only.
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfSetDisplayMode(-4, QString());
-    pdfWriter.viewerPreferences = QStringLiteral("FullScreen");
-    PdfAddPage(QString(), QString());
-    PdfAddOutline(QStringLiteral("A"), 0, 0);
-    PdfClose();
-    const QByteArray catalog = Dictionary(DocumentBytes(), "/Type /Catalog");
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfSetDisplayMode(doc, -4, QString());
+    doc.viewerPreferences = QStringLiteral("FullScreen");
+    PdfAddPage(doc, QString(), QString());
+    PdfAddOutline(doc, QStringLiteral("A"), 0, 0);
+    PdfClose(doc);
+    const QByteArray catalog = Dictionary(DocumentBytes(doc), "/Type /Catalog");
     EXPECT_EQ(catalog.count("/PageMode"), 1) << catalog.constData();
     EXPECT_TRUE(catalog.contains("/Outlines "));
 }
 
 TEST_F(PdfInfoTest, NamesEntryForEmbeddedFilesAndScript) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfClose();
-    EXPECT_FALSE(DocumentBytes().contains("/Names")) << "without embedded files no /Names";
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfClose(doc);
+    EXPECT_FALSE(DocumentBytes(doc).contains("/Names")) << "without embedded files no /Names";
 
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfAddEmbeddedFile(QStringLiteral("b.txt"), QString(), QByteArray("b"), QString(), QString());
-    PdfAddEmbeddedFile(QStringLiteral("a.txt"), QString(), QByteArray("a"), QString(), QString());
-    PdfClose();
-    QByteArray pdf = DocumentBytes();
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfAddEmbeddedFile(doc, QStringLiteral("b.txt"), QString(), QByteArray("b"), QString(), QString());
+    PdfAddEmbeddedFile(doc, QStringLiteral("a.txt"), QString(), QByteArray("a"), QString(), QString());
+    PdfClose(doc);
+    QByteArray pdf = DocumentBytes(doc);
     // Files 3-4 and 5-6, tree 7, leaf 8 with the names in byte order, dictionary 9.
     EXPECT_EQ(test::ObjectText(pdf, 8),
               QByteArray("8 0 obj\n<<\n/Names [\n(a.txt) 5 0 R\n(b.txt) 3 0 R\n]\n/Limits [\n(a.txt)\n(b.txt)\n]\n"
                          ">>\nendobj\n"));
     EXPECT_TRUE(Dictionary(pdf, "/Type /Catalog").contains("/Pages 1 0 R\n/Names 9 0 R\n"));
 
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfAddEmbeddedFile(QStringLiteral("a.txt"), QString(), QByteArray("a"), QString(), QString());
-    pdfWriter.javaScript = QStringLiteral("x");
-    PdfClose();
-    const QByteArray catalog = Dictionary(DocumentBytes(), "/Type /Catalog");
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfAddEmbeddedFile(doc, QStringLiteral("a.txt"), QString(), QByteArray("a"), QString(), QString());
+    doc.javaScript = QStringLiteral("x");
+    PdfClose(doc);
+    const QByteArray catalog = Dictionary(DocumentBytes(doc), "/Type /Catalog");
     EXPECT_EQ(catalog.count("/Names"), 1) << catalog.constData();
     EXPECT_TRUE(catalog.contains("/Names <</JavaScript 10 0 R /EmbeddedFiles 5 0 R>>")) << catalog.constData();
 }
 
 TEST_F(PdfInfoTest, EmbeddedFileStreams) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfAddEmbeddedFile(QStringLiteral("n (1).bin"), QStringLiteral("d)"), QByteArray(1000, '\x01'),
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfAddEmbeddedFile(doc, QStringLiteral("n (1).bin"), QStringLiteral("d)"), QByteArray(1000, '\x01'),
                        QStringLiteral("D:2024"), QStringLiteral("D:2025"));
-    PdfAddEmbeddedFile(QStringLiteral("empty"), QString(), QByteArray(), QString(), QString());
-    PdfClose();
-    const QByteArray pdf = DocumentBytes();
+    PdfAddEmbeddedFile(doc, QStringLiteral("empty"), QString(), QByteArray(), QString(), QString());
+    PdfClose(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     EXPECT_EQ(test::ObjectText(pdf, 3),
               QByteArray("3 0 obj\n<</F(n \\(1\\).bin)/EF<</F 4 0 R>>/Desc (d\\))/Type/Filespec>>\nendobj\n"));
     const QByteArray file = test::ObjectText(pdf, 4);
@@ -129,11 +129,11 @@ TEST_F(PdfInfoTest, EmbeddedFileStreams) {
 }
 
 TEST_F(PdfInfoTest, TrailerNamesTheLastTwoObjects) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfAddPage(QString(), QString());
-    PdfAddPage(QString(), QString());
-    PdfClose();
-    const QByteArray pdf = DocumentBytes();
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfAddPage(doc, QString(), QString());
+    PdfAddPage(doc, QString(), QString());
+    PdfClose(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     EXPECT_TRUE(pdf.contains("trailer\n<<\n/Size 9\n/Root 8 0 R\n/Info 7 0 R\n>>\nstartxref\n"));
     EXPECT_TRUE(test::ObjectText(pdf, 8).contains("/Type /Catalog"));
     EXPECT_TRUE(test::ObjectText(pdf, 7).contains("/Producer ("));

@@ -66,21 +66,21 @@ RenderedPicture RenderWith(const QString& tool, const QStringList& arguments, co
 
 // The metafile at the top left of a PDF page, `placed` wide with its
 // proportions kept, or at its natural size when `placed` is 0.
-QString WriteMetafilePdf(const QByteArray& metafile, float placed, const QString& path, QSizeF* size) {
-    EXPECT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QStringLiteral("400,400")), 1);
-    EXPECT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfPlaceImage(QStringLiteral("picture.wmf"), reinterpret_cast<const unsigned char*>(metafile.constData()),
+QString WriteMetafilePdf(PdfDocument& doc, const QByteArray& metafile, float placed, const QString& path, QSizeF* size) {
+    EXPECT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QStringLiteral("400,400")), 1);
+    EXPECT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfPlaceImage(doc, QStringLiteral("picture.wmf"), reinterpret_cast<const unsigned char*>(metafile.constData()),
                   metafile.size(), 0, 0, 0, placed, 0);
-    if (pdfWriter.status != 0)
-        return QStringLiteral("the writer refused the metafile: status %1").arg(pdfWriter.status);
+    if (doc.status != 0)
+        return QStringLiteral("the writer refused the metafile: status %1").arg(doc.status);
     // The placed form's size, from its drawing line "q sx 0 0 sy tx ty cm /FO1 Do Q".
-    const QList<QByteArray> words = test::PageBytes(1).trimmed().split('\n').constLast().split(' ');
+    const QList<QByteArray> words = test::PageBytes(doc, 1).trimmed().split('\n').constLast().split(' ');
     if (words.size() < 7)
         return QStringLiteral("no form placed");
-    *size = QSizeF(std::fabs(words[1].toDouble() * pdfImageList.front().width),
-                   std::fabs(words[4].toDouble() * pdfImageList.front().height));
-    PdfSave(path);
-    return pdfWriter.status == 0 ? QString() : QStringLiteral("not saved");
+    *size = QSizeF(std::fabs(words[1].toDouble() * doc.images.front().width),
+                   std::fabs(words[4].toDouble() * doc.images.front().height));
+    PdfSave(doc, path);
+    return doc.status == 0 ? QString() : QStringLiteral("not saved");
 }
 
 double ColourDistance(QRgb a, QRgb b) {
@@ -180,7 +180,7 @@ protected:
         file.write(metafile);
         file.close();
         QSizeF size;
-        const QString written = WriteMetafilePdf(metafile, check.placed, pdf, &size);
+        const QString written = WriteMetafilePdf(doc, metafile, check.placed, pdf, &size);
         ASSERT_TRUE(written.isEmpty()) << written.toStdString();
         const int w = int(std::lround(size.width() * kReaderDpi / 72)), h = int(std::lround(size.height() * kReaderDpi / 72));
         ASSERT_GT(w, 4);
@@ -244,8 +244,8 @@ TEST_F(PdfMetafileReadersTest, TheFuzzSeedsRenderAsLibwmfDrawsThem) {
         QFile file(seeds.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        ResetPdfWriterState();
-        InitPdfWriter();
+        doc = PdfDocument();
+        InitPdfWriter(doc);
         // libwmf takes a metafile without the placeable header at 72 units
         // an inch, this program at 96: such a seed is placed at a given size.
         const bool placeable = bytes.startsWith("\xD7\xCD\xC6\x9A");
@@ -293,8 +293,8 @@ TEST_F(PdfMetafileReadersTest, EachPartOfTheFormatDrawsAsTheReadersDrawIt) {
          {100, true, {{0.5, 0.3, blue}, {0.5, 0.8, white}}}},
     };
     for (const auto& c : cases) {
-        ResetPdfWriterState();
-        InitPdfWriter();
+        doc = PdfDocument();
+        InitPdfWriter(doc);
         WmfBuilder file;
         file.WindowOrg(0, 0).WindowExt(100, 100).Append(c.records).Eof();
         const QByteArray bytes = c.unitsPerInch ? file.Placeable(0, 0, 100, 100, c.unitsPerInch) : file.Plain();

@@ -77,9 +77,9 @@ protected:
         Begin("pt");
     }
     void Begin(const char* unit) {
-        ResetPdfDocumentLists();
-        ASSERT_EQ(PdfCreateDocument(QString(), QLatin1String(unit), QString()), 1);
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+        ResetPdfDocumentLists(doc);
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QLatin1String(unit), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     }
 };
 
@@ -268,8 +268,8 @@ TEST_F(PdfMetafileTest, WithoutThePlaceableKey) {
 
     PdfImage image;
     PdfByteBuffer bytes = Exact(records.Plain());
-    EXPECT_EQ(PdfReadImageBytes(image, bytes), 1) << "the loader knows it by its header";
-    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(PdfReadImageBytes(doc, image, bytes), 1) << "the loader knows it by its header";
+    EXPECT_EQ(doc.status, 0);
     EXPECT_EQ(image.unitsPerInch, 96) << "its units taken as a screen's pixels";
     EXPECT_EQ(Convert(records.Placeable(0, 0, 100, 100, 600)).image.unitsPerInch, 600);
 }
@@ -334,9 +334,9 @@ TEST_F(PdfMetafileTest, DamagedRecordsRefuseTheWholeMetafile) {
         EXPECT_EQ(Convert(file).result, 0) << "never half drawn";
         PdfImage image;
         PdfByteBuffer bytes = Exact(file);
-        pdfWriter.status = 0;
-        EXPECT_EQ(PdfReadImageBytes(image, bytes), 0);
-        EXPECT_EQ(pdfWriter.status, 13);
+        doc.status = 0;
+        EXPECT_EQ(PdfReadImageBytes(doc, image, bytes), 0);
+        EXPECT_EQ(doc.status, 13);
     }
     EXPECT_EQ(Convert(WmfBuilder().LineTo(1, 1).Placeable(0, 0, 1, 1)).result, 0) << "a window of no extent";
 }
@@ -350,9 +350,9 @@ TEST_F(PdfMetafileTest, NoPrefixOfAMetafileIsReadPastItsEnd) {
             SCOPED_TRACE(length);
             PdfImage image;
             PdfByteBuffer bytes = Exact(file.left(length));
-            pdfWriter.status = 0;
-            if (PdfReadImageBytes(image, bytes) == 0)
-                EXPECT_TRUE(pdfWriter.status == 13 || pdfWriter.status == 14) << pdfWriter.status;
+            doc.status = 0;
+            if (PdfReadImageBytes(doc, image, bytes) == 0)
+                EXPECT_TRUE(doc.status == 13 || doc.status == 14) << doc.status;
             else
                 EXPECT_GT(image.data.length, 0);
         }
@@ -363,10 +363,10 @@ class PdfMetafileDocumentTest : public PdfMetafileTest {
 protected:
     QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
     QString LastLine() const {
-        return QString::fromLatin1(test::PageBytes(pdfWriter.currentPage)).split(u'\n', Qt::SkipEmptyParts).constLast();
+        return QString::fromLatin1(test::PageBytes(doc, doc.currentPage)).split(u'\n', Qt::SkipEmptyParts).constLast();
     }
     void Place(const QString& name, const QByteArray& bytes, float x, float y, float w, float h) {
-        PdfPlaceImage(name, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 0, x, y, w, h);
+        PdfPlaceImage(doc, name, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 0, x, y, w, h);
     }
     QTemporaryDir dir;
 };
@@ -391,9 +391,9 @@ TEST_F(PdfMetafileDocumentTest, AWindowWithoutExtentIsRefusedAndTheDocumentStays
     records.WindowExt(0, 500).LineTo(10, 10);
     const QString path = Path("no-extent.pdf");
     Place(QStringLiteral("flat.wmf"), records.Placeable(0, 0, 10, 10), 0, 0, 0, 0);
-    EXPECT_EQ(pdfWriter.status, 13);
-    EXPECT_TRUE(pdfImageList.empty());
-    PdfSave(path);
+    EXPECT_EQ(doc.status, 13);
+    EXPECT_TRUE(doc.images.empty());
+    PdfSave(doc, path);
     test::ExpectQpdfAccepts(path);
 }
 
@@ -401,8 +401,8 @@ TEST_F(PdfMetafileDocumentTest, TheCrestRendersInItsColours) {
     // The crest's 1000 x 1200 units at 0.4 points each, from (100, 100).
     const QString path = Path("crest.pdf");
     Place(QStringLiteral("crest.wmf"), test::wmf::DemoCrest(), 100, 100, 400, 480);
-    EXPECT_EQ(pdfWriter.status, 0);
-    PdfSave(path);
+    EXPECT_EQ(doc.status, 0);
+    PdfSave(doc, path);
     test::ExpectQpdfAccepts(path);
 
     const test::ToolResult render = test::RunTool(

@@ -19,13 +19,13 @@ class PdfOutlineTest : public PdfWriterTest {
 protected:
     // A one-page document (objects 3 and 4) with the entries; the outline
     // objects then start at 5.
-    static QByteArray OnePageWithEntries(const std::vector<std::pair<QString, int>>& entries) {
-        EXPECT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-        EXPECT_EQ(PdfAddPage(QString(), QString()), 1);
+    QByteArray OnePageWithEntries(const std::vector<std::pair<QString, int>>& entries) {
+        EXPECT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+        EXPECT_EQ(PdfAddPage(doc, QString(), QString()), 1);
         for (const auto& [title, level] : entries)
-            PdfAddOutline(title, level, 0);
-        PdfClose();
-        return DocumentBytes();
+            PdfAddOutline(doc, title, level, 0);
+        PdfClose(doc);
+        return DocumentBytes(doc);
     }
     static QByteArray Catalog(const QByteArray& pdf) {
         const qsizetype at = pdf.indexOf("/Type /Catalog");
@@ -34,19 +34,19 @@ protected:
 };
 
 TEST_F(PdfOutlineTest, InitPutsTheStandardHooksInOrder) {
-    EXPECT_EQ(pdfObjectHooks, (std::vector<PdfHook>{PdfOutlines, PdfJavaScriptObjects}));
-    EXPECT_EQ(pdfCatalogHooks, (std::vector<PdfHook>{PdfCatalogOutlines, PdfViewerPreferences, PdfCatalogJavaScript}));
-    EXPECT_EQ(pdfDocumentEndHooks, (std::vector<PdfHook>{PdfClearOutlines}));
-    EXPECT_EQ(pdfEndPageHooks, (std::vector<PdfHook>{PdfEndPageRestore}));
-    InitPdfWriter();
-    EXPECT_EQ(pdfCatalogHooks.size(), 3u) << "a second start-up does not add the hooks twice";
+    EXPECT_EQ(doc.objectHooks, (std::vector<PdfHook>{PdfOutlines, PdfJavaScriptObjects}));
+    EXPECT_EQ(doc.catalogHooks, (std::vector<PdfHook>{PdfCatalogOutlines, PdfViewerPreferences, PdfCatalogJavaScript}));
+    EXPECT_EQ(doc.documentEndHooks, (std::vector<PdfHook>{PdfClearOutlines}));
+    EXPECT_EQ(doc.endPageHooks, (std::vector<PdfHook>{PdfEndPageRestore}));
+    InitPdfWriter(doc);
+    EXPECT_EQ(doc.catalogHooks.size(), 3u) << "a second start-up does not add the hooks twice";
 }
 
 TEST_F(PdfOutlineTest, NoEntriesWriteNoOutline) {
     const QByteArray pdf = OnePageWithEntries({});
     EXPECT_FALSE(pdf.contains("/Outlines"));
     EXPECT_FALSE(pdf.contains("/PageMode"));
-    EXPECT_EQ(pdfWriter.outlineRoot, 0);
+    EXPECT_EQ(doc.outlineRoot, 0);
 }
 
 TEST_F(PdfOutlineTest, TopLevelEntriesAreSiblingsUnderTheRoot) {
@@ -58,8 +58,8 @@ TEST_F(PdfOutlineTest, TopLevelEntriesAreSiblingsUnderTheRoot) {
     EXPECT_EQ(ObjectText(pdf, 7), "7 0 obj\n<</Title (Smith \\(Year 5\\))\n/Parent 8 0 R\n/Prev 6 0 R\n" + dest);
     EXPECT_EQ(ObjectText(pdf, 8), QByteArray("8 0 obj\n<</Type /Outlines /First 5 0 R\n/Last 7 0 R>>\nendobj\n"));
     EXPECT_TRUE(Catalog(pdf).contains("/Outlines 8 0 R\n/PageMode /UseOutlines\n"));
-    EXPECT_TRUE(pdfOutlineList.empty()) << "the document end empties the outline lists";
-    EXPECT_TRUE(pdfOutlineLevelLast.empty());
+    EXPECT_TRUE(doc.outlines.empty()) << "the document end empties the outline lists";
+    EXPECT_TRUE(doc.outlineLevelLast.empty());
 }
 
 TEST_F(PdfOutlineTest, TitlesBeyondEightBitsAreWrittenAsUtf16) {
@@ -85,7 +85,7 @@ TEST_F(PdfOutlineTest, LevelsLinkParentsChildrenAndSiblings) {
     OnePageWithEntries({{QStringLiteral("P0"), 0}, {QStringLiteral("C1"), 1}, {QStringLiteral("C2"), 1},
                         {QStringLiteral("P3"), 0}, {QStringLiteral("C4"), 1}, {QStringLiteral("G5"), 2},
                         {QStringLiteral("P6"), 0}});
-    const QByteArray pdf = DocumentBytes();
+    const QByteArray pdf = DocumentBytes(doc);
     // entry i is object 5 + i; the root is object 12
     const struct {
         int object;
@@ -102,33 +102,33 @@ TEST_F(PdfOutlineTest, LevelsLinkParentsChildrenAndSiblings) {
     for (const auto& e : expected)
         EXPECT_TRUE(ObjectText(pdf, e.object).contains(e.links)) << ObjectText(pdf, e.object).constData();
     EXPECT_EQ(ObjectText(pdf, 12), QByteArray("12 0 obj\n<</Type /Outlines /First 5 0 R\n/Last 11 0 R>>\nendobj\n"));
-    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(doc.status, 0);
 }
 
 TEST_F(PdfOutlineTest, LevelJumpSetsStatus19AndLeavesTheUnlinkedOut) {
     OnePageWithEntries({{QStringLiteral("A"), 0}, {QStringLiteral("B"), 2}, {QStringLiteral("C"), 0}});
-    EXPECT_EQ(pdfWriter.status, 19);
-    const QByteArray pdf = DocumentBytes();
+    EXPECT_EQ(doc.status, 19);
+    const QByteArray pdf = DocumentBytes(doc);
     EXPECT_TRUE(ObjectText(pdf, 5).contains("<</Title (A)\n/Parent 6 0 R\n/Dest"));
     EXPECT_EQ(ObjectText(pdf, 6), QByteArray("6 0 obj\n<</Type /Outlines /First 5 0 R\n/Last 5 0 R>>\nendobj\n"));
     EXPECT_FALSE(pdf.contains("(B)"));
     EXPECT_EQ(test::CheckCrossReference(pdf), QString());
 
     OnePageWithEntries({{QStringLiteral("Deep"), 1}});
-    EXPECT_EQ(pdfWriter.status, 19);
-    EXPECT_FALSE(DocumentBytes().contains("/Outlines")) << "no entry could be linked: no outline at all";
+    EXPECT_EQ(doc.status, 19);
+    EXPECT_FALSE(DocumentBytes(doc).contains("/Outlines")) << "no entry could be linked: no outline at all";
 }
 
 TEST_F(PdfOutlineTest, DestinationIsTheTopOfTheTargetPageWhateverTheLastPage) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QStringLiteral("P"), QString()), 1);
-    PdfAddOutline(QStringLiteral("portrait"), 0, 0);
-    PdfAddOutline(QStringLiteral("lower"), 0, 100);  // 100 mm below the top
-    PdfAddOutline(QStringLiteral("current"), 0, -1);
-    ASSERT_EQ(PdfAddPage(QStringLiteral("L"), QString()), 1);
-    PdfAddOutline(QStringLiteral("landscape"), 0, 0);
-    PdfClose();
-    const QByteArray pdf = DocumentBytes();
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QStringLiteral("P"), QString()), 1);
+    PdfAddOutline(doc, QStringLiteral("portrait"), 0, 0);
+    PdfAddOutline(doc, QStringLiteral("lower"), 0, 100);  // 100 mm below the top
+    PdfAddOutline(doc, QStringLiteral("current"), 0, -1);
+    ASSERT_EQ(PdfAddPage(doc, QStringLiteral("L"), QString()), 1);
+    PdfAddOutline(doc, QStringLiteral("landscape"), 0, 0);
+    PdfClose(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     EXPECT_TRUE(ObjectText(pdf, 7).contains("/Dest [3 0 R /XYZ 0 841.89 null]"));
     EXPECT_TRUE(ObjectText(pdf, 8).contains("/Dest [3 0 R /XYZ 0 558.43 null]"));
     EXPECT_TRUE(ObjectText(pdf, 9).contains("/Dest [3 0 R /XYZ 0 813.54 null]")) << "y of the page: the top margin";
@@ -145,23 +145,23 @@ TEST_F(PdfOutlineTest, ASecondDocumentHasTheSameOutlines) {
 }
 
 int catalogHookCalls = 0;
-void CountingCatalogHook() {
+void CountingCatalogHook(PdfDocument& doc) {
     ++catalogHookCalls;
-    PdfOut(QStringLiteral("/Extra true"));
+    PdfOut(doc, QStringLiteral("/Extra true"));
 }
 
 TEST_F(PdfOutlineTest, OtherStandardHooks) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    pdfWriter.viewerPreferences = QStringLiteral("FitWindow HideMenubar FullScreen CenterWindow");
-    pdfWriter.javaScript = QStringLiteral("print(1)");
-    PdfAddCatalogHook(CountingCatalogHook);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    pdfWriter.restorePending = 1;
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    EXPECT_TRUE(test::PageBytes(1).endsWith("\nQ\n")) << "the pending restore closes the first page";
-    EXPECT_FALSE(test::PageBytes(2).contains("Q\n"));
-    PdfClose();
-    const QByteArray pdf = DocumentBytes();
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    doc.viewerPreferences = QStringLiteral("FitWindow HideMenubar FullScreen CenterWindow");
+    doc.javaScript = QStringLiteral("print(1)");
+    PdfAddCatalogHook(doc, CountingCatalogHook);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    doc.restorePending = 1;
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    EXPECT_TRUE(test::PageBytes(doc, 1).endsWith("\nQ\n")) << "the pending restore closes the first page";
+    EXPECT_FALSE(test::PageBytes(doc, 2).contains("Q\n"));
+    PdfClose(doc);
+    const QByteArray pdf = DocumentBytes(doc);
     EXPECT_EQ(ObjectText(pdf, 7), QByteArray("7 0 obj\n<<\n/Names [(EmbeddedJS) 8 0 R ]\n>>\nendobj\n"));
     EXPECT_EQ(ObjectText(pdf, 8), QByteArray("8 0 obj\n<<\n/S /JavaScript\n/JS (print\\(1\\))\n>>\nendobj\n"));
     EXPECT_TRUE(Catalog(pdf).endsWith("/PageLayout /OneColumn\n/PageMode /FullScreen\n/ViewerPreferences<<\n"
@@ -169,7 +169,7 @@ TEST_F(PdfOutlineTest, OtherStandardHooks) {
                                       "/Names <</JavaScript 7 0 R>>\n/Extra true\n>>\n"))
         << Catalog(pdf).constData();
     EXPECT_EQ(catalogHookCalls, 1);
-    EXPECT_TRUE(pdfWriter.javaScript.isEmpty());
+    EXPECT_TRUE(doc.javaScript.isEmpty());
 }
 
 }  // namespace

@@ -103,85 +103,85 @@ TEST_F(PdfBufferTest, GrowsToTheSmallestMultipleOf2048) {
     for (const auto& c : cases) {
         PdfByteBuffer buffer;
         if (c.startLength > 0) {
-            ASSERT_EQ(PdfBufferAppend(buffer, QString(int(c.startLength), QLatin1Char('a'))), 1);
+            ASSERT_EQ(PdfBufferAppend(doc, buffer, QString(int(c.startLength), QLatin1Char('a'))), 1);
         }
-        ASSERT_EQ(PdfBufferAppend(buffer, QString(int(c.append), QLatin1Char('b'))), 1);
+        ASSERT_EQ(PdfBufferAppend(doc, buffer, QString(int(c.append), QLatin1Char('b'))), 1);
         EXPECT_EQ(buffer.capacity, c.capacity) << c.startLength << " + " << c.append;
         EXPECT_EQ(buffer.length, c.startLength + c.append);
         EXPECT_EQ(buffer.data[buffer.length - 1], 'b');
     }
-    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(doc.status, 0);
 }
 
 TEST_F(PdfBufferTest, ReserveAllocatesExactStepsAndFailsForZero) {
     PdfByteBuffer buffer;
-    EXPECT_EQ(PdfBufferReserve(buffer, 4096), 1);
+    EXPECT_EQ(PdfBufferReserve(doc, buffer, 4096), 1);
     EXPECT_EQ(buffer.capacity, 4096);
     EXPECT_EQ(buffer.length, 0);
-    EXPECT_EQ(PdfBufferReserve(buffer, 4097), 1);
+    EXPECT_EQ(PdfBufferReserve(doc, buffer, 4097), 1);
     EXPECT_EQ(buffer.capacity, 6144);
-    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(doc.status, 0);
 
     PdfByteBuffer empty;
-    EXPECT_EQ(PdfBufferReserve(empty, 0), 0);
+    EXPECT_EQ(PdfBufferReserve(doc, empty, 0), 0);
     EXPECT_EQ(empty.data, nullptr);
-    EXPECT_EQ(pdfWriter.status, 18);
+    EXPECT_EQ(doc.status, 18);
 }
 
 TEST_F(PdfBufferTest, FailedGrowthKeepsContentAndLeavesStatus18) {
     PdfByteBuffer buffer;
-    ASSERT_EQ(PdfBufferAppend(buffer, QString(2040, QLatin1Char('a'))), 1);
+    ASSERT_EQ(PdfBufferAppend(doc, buffer, QString(2040, QLatin1Char('a'))), 1);
     pdfMemoryLimit.allocationsLeft = 0;
-    EXPECT_EQ(PdfBufferAppend(buffer, QStringLiteral("0123456789")), 0);
-    EXPECT_EQ(pdfWriter.status, 18);
+    EXPECT_EQ(PdfBufferAppend(doc, buffer, QStringLiteral("0123456789")), 0);
+    EXPECT_EQ(doc.status, 18);
     EXPECT_EQ(buffer.length, 2040);
     EXPECT_EQ(buffer.capacity, 2048);
     EXPECT_EQ(Bytes(buffer), QByteArray(2040, 'a'));
 
     pdfMemoryLimit.reset();
-    EXPECT_EQ(PdfBufferAppend(buffer, QStringLiteral("0123456789")), 1);
-    EXPECT_EQ(pdfWriter.status, 18) << "only document creation clears a failure";
+    EXPECT_EQ(PdfBufferAppend(doc, buffer, QStringLiteral("0123456789")), 1);
+    EXPECT_EQ(doc.status, 18) << "only document creation clears a failure";
 }
 
 TEST_F(PdfBufferTest, AppendDropsCharactersFrom256AndKeepsTheRest) {
     PdfByteBuffer buffer;
-    ASSERT_EQ(PdfBufferAppend(buffer, QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9")), 1);
+    ASSERT_EQ(PdfBufferAppend(doc, buffer, QString::fromUtf8("a\xE2\x82\xAC" "b\xC3\xA9")), 1);
     EXPECT_EQ(Bytes(buffer), QByteArray("ab\xE9"));
 }
 
 class PdfOutputTest : public PdfWriterTest {};
 
 TEST_F(PdfOutputTest, ObjectsAreNumberedFrom3WithTheirOffsets) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfOut(QString());
-    EXPECT_EQ(DocumentBytes(), QByteArray("%PDF-1.3\n\n"));
-    const qint64 before = pdfWriter.buffer.length;
-    PdfNewObject();
-    PdfNewObject();
-    EXPECT_EQ(PdfObjectCount(), 4);
-    ASSERT_EQ(pdfObjectOffsets.size(), 4u);
-    EXPECT_EQ(pdfObjectOffsets[2], before);
-    EXPECT_EQ(pdfObjectOffsets[3], before + 8);
-    EXPECT_TRUE(DocumentBytes().endsWith("\n3 0 obj\n4 0 obj\n"));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfOut(doc, QString());
+    EXPECT_EQ(DocumentBytes(doc), QByteArray("%PDF-1.3\n\n"));
+    const qint64 before = doc.buffer.length;
+    PdfNewObject(doc);
+    PdfNewObject(doc);
+    EXPECT_EQ(PdfObjectCount(doc), 4);
+    ASSERT_EQ(doc.objectOffsets.size(), 4u);
+    EXPECT_EQ(doc.objectOffsets[2], before);
+    EXPECT_EQ(doc.objectOffsets[3], before + 8);
+    EXPECT_TRUE(DocumentBytes(doc).endsWith("\n3 0 obj\n4 0 obj\n"));
 }
 
 TEST_F(PdfOutputTest, LinesGoToTheOpenPageAndDropWideCharacters) {
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    const QByteArray documentBefore = DocumentBytes();
-    PdfOut(QStringLiteral("x") + QChar(0x20AC) + QStringLiteral("y"));
-    EXPECT_TRUE(test::PageBytes(1).endsWith("\nxy\n"));
-    EXPECT_EQ(DocumentBytes(), documentBefore);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    const QByteArray documentBefore = DocumentBytes(doc);
+    PdfOut(doc, QStringLiteral("x") + QChar(0x20AC) + QStringLiteral("y"));
+    EXPECT_TRUE(test::PageBytes(doc, 1).endsWith("\nxy\n"));
+    EXPECT_EQ(DocumentBytes(doc), documentBefore);
 }
 
 TEST_F(PdfOutputTest, StreamLengthCountsOnlyTheBytes) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
     PdfByteBuffer source;
-    PdfBufferAppend(source, QStringLiteral("AB\nC"));
-    PdfStream(source);
-    EXPECT_TRUE(DocumentBytes().endsWith("\nstream\nAB\nC\nendstream\n"));
+    PdfBufferAppend(doc, source, QStringLiteral("AB\nC"));
+    PdfStream(doc, source);
+    EXPECT_TRUE(DocumentBytes(doc).endsWith("\nstream\nAB\nC\nendstream\n"));
     PdfByteBuffer empty;
-    PdfStream(empty);
-    EXPECT_TRUE(DocumentBytes().endsWith("\nstream\n\nendstream\n"));
+    PdfStream(doc, empty);
+    EXPECT_TRUE(DocumentBytes(doc).endsWith("\nstream\n\nendstream\n"));
 }
 
 TEST_F(PdfOutputTest, Ascii85EncodesGroupsAndEndMarker) {
@@ -199,7 +199,7 @@ TEST_F(PdfOutputTest, Ascii85EncodesGroupsAndEndMarker) {
     };
     for (const auto& c : cases) {
         PdfByteBuffer buffer;
-        PdfBufferAppendBytes(buffer, reinterpret_cast<const unsigned char*>(c.input.constData()),
+        PdfBufferAppendBytes(doc, buffer, reinterpret_cast<const unsigned char*>(c.input.constData()),
                              c.input.size());
         ASSERT_EQ(PdfAscii85Encode(buffer, c.lineLength), 1);
         EXPECT_EQ(Bytes(buffer), c.expected) << c.input.toHex().constData();
@@ -209,7 +209,7 @@ TEST_F(PdfOutputTest, Ascii85EncodesGroupsAndEndMarker) {
 TEST_F(PdfOutputTest, Ascii85BreaksLinesAndRoundTrips) {
     PdfByteBuffer buffer;
     const QByteArray ones(292, '\1');
-    PdfBufferAppendBytes(buffer, reinterpret_cast<const unsigned char*>(ones.constData()), ones.size());
+    PdfBufferAppendBytes(doc, buffer, reinterpret_cast<const unsigned char*>(ones.constData()), ones.size());
     ASSERT_EQ(PdfAscii85Encode(buffer, 73), 1);
     const QByteArray text = Bytes(buffer);
     EXPECT_EQ(text.size(), 372);
@@ -225,7 +225,7 @@ TEST_F(PdfOutputTest, Ascii85BreaksLinesAndRoundTrips) {
     mixed.append(QByteArray(8, '\0'));
     for (const int lineLength : {0, 1, 2, 73}) {
         PdfByteBuffer data;
-        PdfBufferAppendBytes(data, reinterpret_cast<const unsigned char*>(mixed.constData()), mixed.size());
+        PdfBufferAppendBytes(doc, data, reinterpret_cast<const unsigned char*>(mixed.constData()), mixed.size());
         ASSERT_EQ(PdfAscii85Encode(data, lineLength), 1);
         const QByteArray encoded = Bytes(data);
         EXPECT_EQ(DecodeAscii85(encoded), mixed) << "line length " << lineLength;
@@ -243,23 +243,23 @@ TEST_F(PdfOutputTest, Ascii85BreaksLinesAndRoundTrips) {
 
 TEST_F(PdfOutputTest, TextLineEncodingEscapesEachByte) {
     PdfByteBuffer line;
-    ASSERT_EQ(PdfEncodeTextLine(QStringLiteral("/T ("), QStringLiteral(")"),
+    ASSERT_EQ(PdfEncodeTextLine(doc, QStringLiteral("/T ("), QStringLiteral(")"),
                                 QStringLiteral("a(") + QChar(0x20AC), line, 1), 1);
     EXPECT_EQ(Bytes(line), QByteArray("/T (\xFE\xFF\0a\0\x5C(\x20\xAC)", 14));
 
-    ASSERT_EQ(PdfEncodeTextLine(QStringLiteral("("), QStringLiteral(") Tj"),
+    ASSERT_EQ(PdfEncodeTextLine(doc, QStringLiteral("("), QStringLiteral(") Tj"),
                                 QStringLiteral("\t\\)") + QChar(0x20AC), line, 0), 1);
     EXPECT_EQ(Bytes(line), QByteArray("(\\t\\\\\\)\xAC) Tj"));
 
     // A current font with 2-byte codes takes UTF-16BE without the byte order mark.
-    pdfFontList.emplace_back();
-    pdfFontList.back().unicode = 1;
-    pdfWriter.currentFont = 1;
-    ASSERT_EQ(PdfEncodeTextLine(QStringLiteral("("), QStringLiteral(")"), QStringLiteral("A\r"), line, 0), 1);
+    doc.fonts.emplace_back();
+    doc.fonts.back().unicode = 1;
+    doc.currentFont = 1;
+    ASSERT_EQ(PdfEncodeTextLine(doc, QStringLiteral("("), QStringLiteral(")"), QStringLiteral("A\r"), line, 0), 1);
     EXPECT_EQ(Bytes(line), QByteArray("(\0A\0\\r)", 7));
 
     pdfMemoryLimit.allocationsLeft = 0;
-    EXPECT_EQ(PdfEncodeTextLine(QStringLiteral("("), QStringLiteral(")"), QStringLiteral("A"), line, 0), 0);
+    EXPECT_EQ(PdfEncodeTextLine(doc, QStringLiteral("("), QStringLiteral(")"), QStringLiteral("A"), line, 0), 0);
     EXPECT_EQ(line.data, nullptr);
 }
 

@@ -20,17 +20,17 @@ using test::PdfWriterTest;
 class PdfPagesTest : public PdfWriterTest {
 protected:
     // Finishes the document and returns its bytes (the buffer stays until saved).
-    static QByteArray Finish() {
-        PdfClose();
-        return DocumentBytes();
+    QByteArray Finish() {
+        PdfClose(doc);
+        return DocumentBytes(doc);
     }
 };
 
 TEST_F(PdfPagesTest, PageObjectAndContentStreamLines) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const QByteArray drawing(1234 - 11 - 1, 'x');  // with "2 J\n0.57 w\n" and a line feed: 1234 bytes
-    PdfOut(QLatin1String(drawing));
+    PdfOut(doc, QLatin1String(drawing));
     const QByteArray pdf = Finish();
     EXPECT_EQ(ObjectText(pdf, 3),
               QByteArray("3 0 obj\n<</Type /Page\n/Parent 1 0 R\n/MediaBox [0 0 595.28 841.89]\n"
@@ -40,24 +40,24 @@ TEST_F(PdfPagesTest, PageObjectAndContentStreamLines) {
 }
 
 TEST_F(PdfPagesTest, PageTreeListsPagesAsOddObjects) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const QByteArray pdf = Finish();
     EXPECT_EQ(ObjectText(pdf, 1), QByteArray("1 0 obj\n<</Type /Pages\n/Kids [3 0 R 5 0 R 7 0 R]\n/Count 3\n>>\nendobj\n"));
     EXPECT_TRUE(ObjectText(pdf, 8).contains("<</Length 11>>"));
 }
 
 TEST_F(PdfPagesTest, NoPagesAndEmptyContent) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfPutPages();
-    EXPECT_TRUE(DocumentBytes().endsWith("1 0 obj\n<</Type /Pages\n/Kids []\n/Count 0\n>>\nendobj\n"));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfPutPages(doc);
+    EXPECT_TRUE(DocumentBytes(doc).endsWith("1 0 obj\n<</Type /Pages\n/Kids []\n/Count 0\n>>\nendobj\n"));
 
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    ASSERT_EQ(PdfBeginPage(QString(), QString()), 1);  // a page without any line
-    PdfEndPage();
-    PdfPutPages();
-    EXPECT_EQ(ObjectText(DocumentBytes(), 4), QByteArray("4 0 obj\n<</Length 0>>\nstream\n\nendstream\nendobj\n"));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfBeginPage(doc, QString(), QString()), 1);  // a page without any line
+    PdfEndPage(doc);
+    PdfPutPages(doc);
+    EXPECT_EQ(ObjectText(DocumentBytes(doc), 4), QByteArray("4 0 obj\n<</Length 0>>\nstream\n\nendstream\nendobj\n"));
 }
 
 TEST_F(PdfPagesTest, AliasReplacement) {
@@ -77,36 +77,36 @@ TEST_F(PdfPagesTest, AliasReplacement) {
     };
     for (const auto& c : cases) {
         PdfByteBuffer content;
-        PdfBufferAppend(content, QLatin1String(c.content));
-        ASSERT_EQ(PdfReplaceAlias(content, QLatin1String(c.alias), QLatin1String(c.replacement)), 1);
+        PdfBufferAppend(doc, content, QLatin1String(c.content));
+        ASSERT_EQ(PdfReplaceAlias(doc, content, QLatin1String(c.alias), QLatin1String(c.replacement)), 1);
         EXPECT_EQ(Bytes(content), QByteArray(c.expected)) << c.content;
     }
-    EXPECT_EQ(pdfWriter.status, 0);
+    EXPECT_EQ(doc.status, 0);
 }
 
 TEST_F(PdfPagesTest, AliasGrowthAcrossACapacityStepAndFailure) {
     PdfByteBuffer content;
-    PdfBufferAppend(content, QString(2044, QLatin1Char('.')) + QStringLiteral("{nb}"));
+    PdfBufferAppend(doc, content, QString(2044, QLatin1Char('.')) + QStringLiteral("{nb}"));
     ASSERT_EQ(content.capacity, 2048);
-    ASSERT_EQ(PdfReplaceAlias(content, QStringLiteral("{nb}"), QStringLiteral("123456")), 1);
+    ASSERT_EQ(PdfReplaceAlias(doc, content, QStringLiteral("{nb}"), QStringLiteral("123456")), 1);
     EXPECT_EQ(content.capacity, 4096);
     EXPECT_TRUE(Bytes(content).endsWith("...123456"));
     EXPECT_EQ(content.length, 2050);
 
     PdfByteBuffer full;
-    PdfBufferAppend(full, QString(2044, QLatin1Char('.')) + QStringLiteral("{nb}"));
+    PdfBufferAppend(doc, full, QString(2044, QLatin1Char('.')) + QStringLiteral("{nb}"));
     pdfMemoryLimit.allocationsLeft = 0;
-    EXPECT_EQ(PdfReplaceAlias(full, QStringLiteral("{nb}"), QStringLiteral("123456")), 0);
+    EXPECT_EQ(PdfReplaceAlias(doc, full, QStringLiteral("{nb}"), QStringLiteral("123456")), 0);
     EXPECT_TRUE(Bytes(full).endsWith("...{nb}")) << "content unchanged when memory cannot be had";
 }
 
 TEST_F(PdfPagesTest, PageCountAliasInATwelvePageDocument) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfSetPageCountAlias(QStringLiteral("{nb}"));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfSetPageCountAlias(doc, QStringLiteral("{nb}"));
     for (int i = 0; i < 12; ++i) {
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
         if (i == 4)
-            PdfOut(QStringLiteral("% {nb} and {nb}"));
+            PdfOut(doc, QStringLiteral("% {nb} and {nb}"));
     }
     const QByteArray pdf = Finish();
     // Page 5 is object 11, its content object 12: 11 + 16 - 2 x (4 - 2) bytes.
@@ -119,9 +119,9 @@ int ReverseBytes(PdfByteBuffer& buffer) {
 }
 
 TEST_F(PdfPagesTest, CompressedContentGetsAFilter) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfSetCompressProcedure(ReverseBytes);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfSetCompressProcedure(doc, ReverseBytes);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const QByteArray pdf = Finish();
     EXPECT_EQ(ObjectText(pdf, 4),
               QByteArray("4 0 obj\n<</Filter /FlateDecode /Length 11>>\nstream\n\nw 75.0\nJ 2\nendstream\nendobj\n"));
@@ -139,17 +139,17 @@ PdfAnnotation Annotation(int type, int page) {
 }
 
 TEST_F(PdfPagesTest, PopupNotesComeBeforeThePages) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
     PdfAnnotation first = Annotation(4, 1);
     first.boxWidth = 200;
     first.boxHeight = 50;
     first.name = QStringLiteral("Comment");
     first.title = QStringLiteral("T(1)");
-    PdfAddAnnotation(first);
-    PdfAddAnnotation(Annotation(4, 9));  // a page that does not exist
-    PdfAddAnnotation(Annotation(4, 2));
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    PdfAddAnnotation(doc, first);
+    PdfAddAnnotation(doc, Annotation(4, 9));  // a page that does not exist
+    PdfAddAnnotation(doc, Annotation(4, 2));
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const QByteArray pdf = Finish();
 
     EXPECT_EQ(ObjectText(pdf, 3),
@@ -165,30 +165,30 @@ TEST_F(PdfPagesTest, PopupNotesComeBeforeThePages) {
 }
 
 TEST_F(PdfPagesTest, LinkEntries) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
     PdfAnnotation uri = Annotation(1, 1);
     uri.name = QStringLiteral("https://example.org/(x)");
-    PdfAddAnnotation(uri);
+    PdfAddAnnotation(doc, uri);
     PdfAnnotation internal = Annotation(1, 1);
     internal.name = QStringLiteral("   ");
     internal.destPage = 2;
     internal.destY = 10;
-    PdfAddAnnotation(internal);
+    PdfAddAnnotation(doc, internal);
     PdfAnnotation outside = internal;
     outside.destPage = 7;
-    PdfAddAnnotation(outside);
+    PdfAddAnnotation(doc, outside);
     PdfAnnotation launch = Annotation(2, 1);
     launch.name = QStringLiteral("run.sh");
-    PdfAddAnnotation(launch);
+    PdfAddAnnotation(doc, launch);
     PdfAnnotation launchAll = launch;
     launchAll.contents = QStringLiteral("/tmp");
     launchAll.title = QStringLiteral("open");
     launchAll.date = QStringLiteral("-x");
-    PdfAddAnnotation(launchAll);
-    PdfAddAnnotation(Annotation(1, 5));   // no page 5
-    PdfAddAnnotation(Annotation(9, 1));   // no such kind
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QStringLiteral("L"), QString()), 1);
+    PdfAddAnnotation(doc, launchAll);
+    PdfAddAnnotation(doc, Annotation(1, 5));   // no page 5
+    PdfAddAnnotation(doc, Annotation(9, 1));   // no such kind
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QStringLiteral("L"), QString()), 1);
     const QByteArray pdf = Finish();
 
     const QByteArray rect = "<</Type /Annot /Subtype /Link /Rect [10.00 800.00 110.00 780.00] /Border [0 0 0] ";
@@ -203,19 +203,19 @@ TEST_F(PdfPagesTest, LinkEntries) {
 }
 
 TEST_F(PdfPagesTest, InternalLinksNameTheRealPageObjectAfterNotes) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfAddAnnotation(Annotation(4, 1));  // objects 3 and 4: the first page becomes object 5
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfAddAnnotation(doc, Annotation(4, 1));  // objects 3 and 4: the first page becomes object 5
     PdfAnnotation internal = Annotation(1, 1);
     internal.destPage = 1;
-    PdfAddAnnotation(internal);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    PdfAddAnnotation(doc, internal);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const QByteArray pdf = Finish();
     EXPECT_TRUE(ObjectText(pdf, 5).contains("/Dest [5 0 R /XYZ 0 841.89 null]>>\n"));
 }
 
 TEST_F(PdfPagesTest, FileAttachmentEntries) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    ASSERT_EQ(PdfAddEmbeddedFile(QStringLiteral("a.txt"), QStringLiteral("A"), QByteArray("abc"), QString(),
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfAddEmbeddedFile(doc, QStringLiteral("a.txt"), QStringLiteral("A"), QByteArray("abc"), QString(),
                                  QString()),
               1);
     PdfAnnotation besides = Annotation(5, 1);
@@ -223,14 +223,14 @@ TEST_F(PdfPagesTest, FileAttachmentEntries) {
     besides.boxWidth = 16;
     besides.boxHeight = 12;
     besides.name = QStringLiteral("Push Pin");
-    PdfAddAnnotation(besides);
+    PdfAddAnnotation(doc, besides);
     PdfAnnotation placed = besides;
     placed.boxX = 100;  // user units: millimetres here
-    PdfAddAnnotation(placed);
+    PdfAddAnnotation(doc, placed);
     PdfAnnotation none = besides;
     none.fileIndex = 0;
-    PdfAddAnnotation(none);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    PdfAddAnnotation(doc, none);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const QByteArray pdf = Finish();
     // Objects 3 and 4 are the file, 5 to 7 its name tree; the first page is 8.
     const QByteArray page = ObjectText(pdf, 8);

@@ -15,7 +15,7 @@ using test::DocumentBytes;
 using test::ObjectText;
 using test::PdfWriterTest;
 
-PdfImage Image(int index, const char* filter, const char* colourSpace, qint64 dataBytes) {
+PdfImage Image(PdfDocument& doc, int index, const char* filter, const char* colourSpace, qint64 dataBytes) {
     PdfImage image;
     image.index = index;
     image.name = QStringLiteral("image%1").arg(index);
@@ -24,35 +24,35 @@ PdfImage Image(int index, const char* filter, const char* colourSpace, qint64 da
     image.bitsPerComponent = 8;
     image.width = 4;
     image.height = 2;
-    PdfBufferAppend(image.data, QString(int(dataBytes), QLatin1Char('d')));
+    PdfBufferAppend(doc, image.data, QString(int(dataBytes), QLatin1Char('d')));
     return image;
 }
 
 class PdfResourcesTest : public PdfWriterTest {};
 
 TEST_F(PdfResourcesTest, ResourceDictionaryWithoutFontsOrImages) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    PdfClose();
-    EXPECT_EQ(ObjectText(DocumentBytes(), 2),
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    PdfClose(doc);
+    EXPECT_EQ(ObjectText(DocumentBytes(doc), 2),
               QByteArray("2 0 obj\n<<\n/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]\n/Font <<\n>>\n>>\nendobj\n"));
 }
 
 TEST_F(PdfResourcesTest, ImageAndFormObjects) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    pdfImageList.push_back(Image(1, "DCTDecode", "DeviceRGB", 10));
-    PdfImage indexed = Image(2, "FlateDecode", "Indexed", 5);
-    PdfBufferAppend(indexed.palette, QString(48, QLatin1Char('p')));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    doc.images.push_back(Image(doc, 1, "DCTDecode", "DeviceRGB", 10));
+    PdfImage indexed = Image(doc, 2, "FlateDecode", "Indexed", 5);
+    PdfBufferAppend(doc, indexed.palette, QString(48, QLatin1Char('p')));
     indexed.decodeParms = QStringLiteral("/DecodeParms <</Predictor 15 /Colors 1 /BitsPerComponent 8 /Columns 4>>");
-    pdfImageList.push_back(std::move(indexed));
-    pdfImageList.push_back(Image(3, "DCTDecode", "DeviceCMYK", 3));
-    PdfImage form = Image(4, "WMF", "", 6);
+    doc.images.push_back(std::move(indexed));
+    doc.images.push_back(Image(doc, 3, "DCTDecode", "DeviceCMYK", 3));
+    PdfImage form = Image(doc, 4, "WMF", "", 6);
     form.originX = -10;
     form.originY = 5;
     form.width = 100;
     form.height = 50;
-    pdfImageList.push_back(std::move(form));
-    PdfClose();
-    const QByteArray pdf = DocumentBytes();
+    doc.images.push_back(std::move(form));
+    PdfClose(doc);
+    const QByteArray pdf = DocumentBytes(doc);
 
     // Page 3 and 4; images from 5, the palette right after its image.
     EXPECT_EQ(ObjectText(pdf, 5), QByteArray("5 0 obj\n<</Type /XObject\n/Subtype /Image\n/Width 4\n/Height 2\n"
@@ -71,20 +71,20 @@ TEST_F(PdfResourcesTest, ImageAndFormObjects) {
     EXPECT_EQ(ObjectText(pdf, 2),
               QByteArray("2 0 obj\n<<\n/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]\n/Font <<\n>>\n/XObject <<\n"
                          "/I1 5 0 R\n/I2 6 0 R\n/I3 8 0 R\n/FO4 9 0 R\n>>\n>>\nendobj\n"));
-    for (const PdfImage& image : pdfImageList)
+    for (const PdfImage& image : doc.images)
         EXPECT_EQ(image.data.data, nullptr);
 }
 
 TEST_F(PdfResourcesTest, AFailedImageStreamStopsTheImagesAndTheSave) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.pdf"));
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-    pdfImageList.push_back(Image(1, "DCTDecode", "DeviceRGB", 70000));
-    pdfImageList.push_back(Image(2, "DCTDecode", "DeviceRGB", 10));
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+    doc.images.push_back(Image(doc, 1, "DCTDecode", "DeviceRGB", 70000));
+    doc.images.push_back(Image(doc, 2, "DCTDecode", "DeviceRGB", 10));
     pdfMemoryLimit.largestBlock = 65536;  // the document buffer cannot take the first image
-    PdfClose();
-    EXPECT_EQ(pdfWriter.objectsMissing, 1);
-    const QByteArray pdf = DocumentBytes();
+    PdfClose(doc);
+    EXPECT_EQ(doc.objectsMissing, 1);
+    const QByteArray pdf = DocumentBytes(doc);
     const qsizetype image = pdf.indexOf("\n5 0 obj\n");
     const qsizetype resources = pdf.indexOf("\n2 0 obj\n");
     ASSERT_GT(image, 0);
@@ -92,8 +92,8 @@ TEST_F(PdfResourcesTest, AFailedImageStreamStopsTheImagesAndTheSave) {
     EXPECT_FALSE(pdf.contains("/Width 4\n/Height 2\n/ColorSpace /DeviceRGB\n/BitsPerComponent 8\n/Filter /DCTDecode\n/Length 10"))
         << "the images after it get no object";
     EXPECT_FALSE(pdf.contains("/I2 ")) << "and the resources do not name them";
-    PdfSave(path);
-    EXPECT_EQ(pdfWriter.status, 18);
+    PdfSave(doc, path);
+    EXPECT_EQ(doc.status, 18);
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -18,14 +18,11 @@
 
 namespace qm::test {
 
-// Every writer test starts from a writer just initialised at start-up.
+// Every writer test starts from a document of its own, its hooks installed.
 class PdfWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetPdfWriterState();
-        InitPdfWriter();
-    }
-    void TearDown() override { ResetPdfWriterState(); }
+    void SetUp() override { InitPdfWriter(doc); }
+    PdfDocument doc;
 };
 
 inline QByteArray Bytes(const PdfByteBuffer& buffer) {
@@ -34,12 +31,12 @@ inline QByteArray Bytes(const PdfByteBuffer& buffer) {
     return QByteArray(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.length));
 }
 
-inline QByteArray DocumentBytes() {
-    return Bytes(pdfWriter.buffer);
+inline QByteArray DocumentBytes(const PdfDocument& doc) {
+    return Bytes(doc.buffer);
 }
 
-inline QByteArray PageBytes(int page) {
-    return Bytes(pdfPageList.at(size_t(page - 1)).content);
+inline QByteArray PageBytes(const PdfDocument& doc, int page) {
+    return Bytes(doc.pages.at(size_t(page - 1)).content);
 }
 
 // The text of object `number` from "n 0 obj" to its "endobj", or empty.
@@ -139,7 +136,7 @@ inline int CompressWithZlib(PdfByteBuffer& buffer) {
 
 // An embedded font; with a map, "A" has glyph 1 and the euro glyph 2, every
 // other code glyph 0.
-inline PdfFont EmbeddedFont(const QString& name, bool withMap, int unicode) {
+inline PdfFont EmbeddedFont(PdfDocument& doc, const QString& name, bool withMap, int unicode) {
     PdfFont font;
     font.type = 1;
     font.unicode = unicode;
@@ -158,7 +155,7 @@ inline PdfFont EmbeddedFont(const QString& name, bool withMap, int unicode) {
     font.glyphs[2].codes = {0x20AC};
     font.glyphCount = 3;
     if (withMap) {
-        PdfBufferReserve(font.charToGlyph, 65536 * 2);
+        PdfBufferReserve(doc, font.charToGlyph, 65536 * 2);
         font.charToGlyph.length = 65536 * 2;
         font.charToGlyph.data[2 * 'A' + 1] = 1;
         font.charToGlyph.data[2 * 0x20AC + 1] = 2;

@@ -15,12 +15,12 @@ class PdfTextTest : public PdfWriterTest {
 protected:
     // A document in points with one page open and Helvetica 12 selected.
     void OpenPageWithHelvetica(const char* style = "") {
-        ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-        PdfSetFont(QStringLiteral("Helvetica"), QLatin1String(style), 12);
-        pageStart = PageBytes(1).size();
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+        PdfSetFont(doc, QStringLiteral("Helvetica"), QLatin1String(style), 12);
+        pageStart = PageBytes(doc, 1).size();
     }
-    QByteArray NewPageLines() const { return PageBytes(1).mid(pageStart); }
+    QByteArray NewPageLines() const { return PageBytes(doc, 1).mid(pageStart); }
     qsizetype pageStart = 0;
 };
 
@@ -39,41 +39,41 @@ TEST_F(PdfTextTest, TextColours) {
         {128, -1, 0, "0.502 g", "0.502 g", 0},  // same as the fill: no wrapping needed
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);
-        pdfWriter.fillColor = QLatin1String(c.fillColor);
-        EXPECT_EQ(PdfSetTextColor(c.r, c.g, c.b), 0);
-        EXPECT_EQ(pdfWriter.textColor, QLatin1String(c.textColor)) << c.r << " " << c.g << " " << c.b;
-        EXPECT_EQ(pdfWriter.colorFlag, c.colorFlag) << c.textColor;
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+        doc.fillColor = QLatin1String(c.fillColor);
+        EXPECT_EQ(PdfSetTextColor(doc, c.r, c.g, c.b), 0);
+        EXPECT_EQ(doc.textColor, QLatin1String(c.textColor)) << c.r << " " << c.g << " " << c.b;
+        EXPECT_EQ(doc.colorFlag, c.colorFlag) << c.textColor;
     }
     // A colour equal to the fill leaves an earlier flag set.
-    pdfWriter.colorFlag = 1;
-    PdfSetTextColor(128, -1, 0);
-    EXPECT_EQ(pdfWriter.colorFlag, 1);
+    doc.colorFlag = 1;
+    PdfSetTextColor(doc, 128, -1, 0);
+    EXPECT_EQ(doc.colorFlag, 1);
 }
 
 TEST_F(PdfTextTest, StringWidths) {
     OpenPageWithHelvetica();
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 0), 1334);
-    EXPECT_DOUBLE_EQ(PdfGetStringWidth(QStringLiteral("AB"), 1), 16.008);
-    EXPECT_EQ(PdfGetStringWidth(QString(), 0), 0);
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A") + QChar(0x20AC) + QChar(0x100), 0), 667 + 556 + 556)
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 0), 1334);
+    EXPECT_DOUBLE_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 1), 16.008);
+    EXPECT_EQ(PdfGetStringWidth(doc, QString(), 0), 0);
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("A") + QChar(0x20AC) + QChar(0x100), 0), 667 + 556 + 556)
         << "the euro at its WinAnsi width, a character WinAnsi lacks as its \"?\"";
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("A") + QChar(0x80), 0), 667 + 556) << "a control WinAnsi lacks is a \"?\"";
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("A") + QChar(0x80), 0), 667 + 556) << "a control WinAnsi lacks is a \"?\"";
 
-    PdfSetFont(QStringLiteral("Times"), QStringLiteral("I"), 10);
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 0), 611 + 611);
-    EXPECT_DOUBLE_EQ(PdfGetStringWidth(QStringLiteral("AB"), 1), 12.22);
+    PdfSetFont(doc, QStringLiteral("Times"), QStringLiteral("I"), 10);
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 0), 611 + 611);
+    EXPECT_DOUBLE_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 1), 12.22);
 
     // An embedded font measures by its glyphs; a code without one adds 1000.
-    pdfFontList.push_back(EmbeddedFont(QStringLiteral("Mapped"), true, 0));
-    pdfWriter.currentFont = int(pdfFontList.size());
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 0), 700 + 1000);
-    EXPECT_EQ(PdfGetStringWidth(QString(QChar(0x20AC)), 0), 800);
+    doc.fonts.push_back(EmbeddedFont(doc, QStringLiteral("Mapped"), true, 0));
+    doc.currentFont = int(doc.fonts.size());
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 0), 700 + 1000);
+    EXPECT_EQ(PdfGetStringWidth(doc, QString(QChar(0x20AC)), 0), 800);
 
     // Before any font is selected nothing can be measured.
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 0), 0);
-    EXPECT_EQ(PdfGetStringWidth(QStringLiteral("AB"), 1), 0);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 0), 0);
+    EXPECT_EQ(PdfGetStringWidth(doc, QStringLiteral("AB"), 1), 0);
 }
 
 TEST_F(PdfTextTest, TextLines) {
@@ -108,45 +108,45 @@ TEST_F(PdfTextTest, TextLines) {
         SCOPED_TRACE(c.label);
         OpenPageWithHelvetica(c.style);
         if (c.red)
-            PdfSetTextColor(255, 0, 0);
-        pdfWriter.wordSpacing = c.wordSpacing;
-        EXPECT_EQ(PdfText(c.text, 72, 72), 0);
+            PdfSetTextColor(doc, 255, 0, 0);
+        doc.wordSpacing = c.wordSpacing;
+        EXPECT_EQ(PdfText(doc, c.text, 72, 72), 0);
         EXPECT_EQ(NewPageLines(), QByteArray(c.line));
     }
 }
 
 TEST_F(PdfTextTest, PositionsAreConvertedFromUserUnits) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QString(), QString()), 1);  // millimetres
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfSetFont(QStringLiteral("Helvetica"), QStringLiteral("U"), 12);
-    pageStart = PageBytes(1).size();
-    PdfText(QStringLiteral("AB"), 25.4f, 25.4f);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);  // millimetres
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QStringLiteral("U"), 12);
+    pageStart = PageBytes(doc, 1).size();
+    PdfText(doc, QStringLiteral("AB"), 25.4f, 25.4f);
     EXPECT_EQ(NewPageLines(), QByteArray("BT 72.00 769.89 Td (AB) Tj ET 72.00 768.69 16.01 -0.60 re f\n"));
-    EXPECT_EQ(PdfUnderlineRect(QStringLiteral("AB"), 25.4f, 25.4f), QStringLiteral("72.00 768.69 16.01 -0.60 re f"));
+    EXPECT_EQ(PdfUnderlineRect(doc, QStringLiteral("AB"), 25.4f, 25.4f), QStringLiteral("72.00 768.69 16.01 -0.60 re f"));
 }
 
 TEST_F(PdfTextTest, NoTextWithoutAFont) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    const QByteArray before = PageBytes(1);
-    PdfText(QStringLiteral("AB"), 72, 72);
-    EXPECT_EQ(PageBytes(1), before) << "a text operator without a font would make the page invalid";
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    const QByteArray before = PageBytes(doc, 1);
+    PdfText(doc, QStringLiteral("AB"), 72, 72);
+    EXPECT_EQ(PageBytes(doc, 1), before) << "a text operator without a font would make the page invalid";
 }
 
 TEST_F(PdfTextTest, UnicodeFontsWriteTwoBytesPerCharacter) {
     OpenPageWithHelvetica();
-    pdfFontList.push_back(EmbeddedFont(QStringLiteral("Mapped"), true, 1));
-    pdfWriter.currentFont = int(pdfFontList.size());
-    PdfText(QStringLiteral("A("), 72, 72);
+    doc.fonts.push_back(EmbeddedFont(doc, QStringLiteral("Mapped"), true, 1));
+    doc.currentFont = int(doc.fonts.size());
+    PdfText(doc, QStringLiteral("A("), 72, 72);
     EXPECT_EQ(NewPageLines(), QByteArray("BT 72.00 769.89 Td (") + QByteArray("\0A\0\\(", 5) + ") Tj ET\n");
 }
 
 TEST_F(PdfTextTest, ALineThatCannotBeBuiltKeepsTheDocumentFromBeingSaved) {
     OpenPageWithHelvetica();
     pdfMemoryLimit.allocationsLeft = 0;
-    PdfText(QStringLiteral("AB"), 72, 72);
+    PdfText(doc, QStringLiteral("AB"), 72, 72);
     EXPECT_EQ(NewPageLines(), QByteArray());
-    EXPECT_EQ(pdfWriter.status, 18) << "a page without its text must not be saved as if complete";
+    EXPECT_EQ(doc.status, 18) << "a page without its text must not be saved as if complete";
 }
 
 }  // namespace

@@ -119,32 +119,32 @@ protected:
 
 // Page 1: a line in each of the fourteen fonts, in colours, underlined and
 // not. Page 2: a red underlined line and a black one, large, for probing.
-void WriteFontSampler(const QString& path) {
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+void WriteFontSampler(PdfDocument& doc, const QString& path) {
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     const float colours[][3] = {{255, 0, 0}, {0, 0, 255}, {0, 0, 0}, {128, -1, 0}};
     int i = 0;
     for (const Selection& font : kFourteenFonts) {
         const QString style = QLatin1String(font.style) + (i % 2 ? QStringLiteral("U") : QString());
-        PdfSetFont(QLatin1String(font.family), style, 11);
-        PdfSetTextColor(colours[i % 4][0], colours[i % 4][1], colours[i % 4][2]);
-        PdfText(LineText(font), 40, float(60 + 40 * i));
+        PdfSetFont(doc, QLatin1String(font.family), style, 11);
+        PdfSetTextColor(doc, colours[i % 4][0], colours[i % 4][1], colours[i % 4][2]);
+        PdfText(doc, LineText(font), 40, float(60 + 40 * i));
         ++i;
     }
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-    PdfSetFont(QStringLiteral("Helvetica"), QStringLiteral("BU"), 48);
-    PdfSetTextColor(255, 0, 0);
-    PdfText(QStringLiteral("HI"), 72, 200);
-    PdfSetFont(QStringLiteral("Helvetica"), QStringLiteral("B"), 48);
-    PdfSetTextColor(0, 0, 0);
-    PdfText(QStringLiteral("HI"), 72, 400);
-    PdfSave(path);
-    ASSERT_EQ(pdfWriter.status, 0);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QStringLiteral("BU"), 48);
+    PdfSetTextColor(doc, 255, 0, 0);
+    PdfText(doc, QStringLiteral("HI"), 72, 200);
+    PdfSetFont(doc, QStringLiteral("Helvetica"), QStringLiteral("B"), 48);
+    PdfSetTextColor(doc, 0, 0, 0);
+    PdfText(doc, QStringLiteral("HI"), 72, 400);
+    PdfSave(doc, path);
+    ASSERT_EQ(doc.status, 0);
 }
 
 TEST_F(PdfTextToolsTest, FourteenFontsPassTheStandardTools) {
     const QString path = PathOf("fonts.pdf");
-    WriteFontSampler(path);
+    WriteFontSampler(doc, path);
     ExpectQpdfAccepts(path);
 
     const test::ToolResult fonts = RunTool(QStringLiteral("pdffonts"), {path});
@@ -182,15 +182,15 @@ TEST_F(PdfTextToolsTest, WinAnsiCharactersBeyondLatin1ExtractAndMeasureAsTyped) 
         const char* name;
     } fonts[] = {{"Helvetica", "", "Helvetica"}, {"Times", "B", "Times-Bold"}, {"Courier", "I", "Courier-Oblique"}};
     const QString path = PathOf("winansi.pdf");
-    ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-    ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+    ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
     int line = 0;
     for (const auto& font : fonts) {
-        PdfSetFont(QLatin1String(font.family), QLatin1String(font.style), 12);
-        PdfText(typed, 40, float(80 + 30 * line++));
+        PdfSetFont(doc, QLatin1String(font.family), QLatin1String(font.style), 12);
+        PdfText(doc, typed, 40, float(80 + 30 * line++));
     }
-    PdfSave(path);
-    ASSERT_EQ(pdfWriter.status, 0);
+    PdfSave(doc, path);
+    ASSERT_EQ(doc.status, 0);
     ExpectQpdfAccepts(path);
     const test::ToolResult text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                                                                         path, QStringLiteral("-")});
@@ -214,14 +214,14 @@ TEST_F(PdfTextToolsTest, WinAnsiCharactersBeyondLatin1ExtractAndMeasureAsTyped) 
     };
     for (const auto& w : widths) {
         SCOPED_TRACE(w.text.toStdString());
-        PdfSetFont(QLatin1String(w.family), QString(), 10);
-        EXPECT_EQ(PdfGetStringWidth(w.text, 0), w.width) << w.family;
+        PdfSetFont(doc, QLatin1String(w.family), QString(), 10);
+        EXPECT_EQ(PdfGetStringWidth(doc, w.text, 0), w.width) << w.family;
     }
 }
 
 TEST_F(PdfTextToolsTest, RedTextAndItsUnderlineRenderInRed) {
     const QString path = PathOf("probe.pdf");
-    WriteFontSampler(path);
+    WriteFontSampler(doc, path);
     const int dpi = 144;
     const test::ToolResult render = RunTool(
         QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
@@ -254,30 +254,30 @@ TEST_F(PdfTextToolsTest, EmbeddedFontRecordsPassQpdf) {
     } cases[] = {{"ASCII85", nullptr}, {"zlib", CompressWithZlib}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ResetPdfWriterState();
-        InitPdfWriter();
-        ASSERT_EQ(PdfCreateDocument(QString(), QStringLiteral("pt"), QString()), 1);
-        PdfSetCompressProcedure(c.compress);
-        ASSERT_EQ(PdfAddPage(QString(), QString()), 1);
-        PdfSetFont(QStringLiteral("Times"), QString(), 12);
-        PdfText(QStringLiteral("Standard"), 72, 72);
+        doc = PdfDocument();
+        InitPdfWriter(doc);
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QStringLiteral("pt"), QString()), 1);
+        PdfSetCompressProcedure(doc, c.compress);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+        PdfSetFont(doc, QStringLiteral("Times"), QString(), 12);
+        PdfText(doc, QStringLiteral("Standard"), 72, 72);
 
         PdfFontFile file;
         file.name = QStringLiteral("TIMES NEW ROMAN");
-        PdfBufferAppend(file.data, QString(1000, QLatin1Char('p')));
+        PdfBufferAppend(doc, file.data, QString(1000, QLatin1Char('p')));
         file.size = 1000;
-        pdfFontFileList.push_back(std::move(file));
+        doc.fontFiles.push_back(std::move(file));
         for (const int unicode : {0, 1}) {
-            PdfFont font = EmbeddedFont(QStringLiteral("Times New Roman"), true, unicode);
-            font.index = int(pdfFontList.size()) + 1;
-            pdfFontList.push_back(std::move(font));
-            pdfWriter.currentFont = int(pdfFontList.size());
-            PdfOut(QStringLiteral("BT /F%1 12.00 Tf ET").arg(pdfWriter.currentFont));
-            PdfText(QStringLiteral("AB"), 72, float(100 + 30 * unicode));
+            PdfFont font = EmbeddedFont(doc, QStringLiteral("Times New Roman"), true, unicode);
+            font.index = int(doc.fonts.size()) + 1;
+            doc.fonts.push_back(std::move(font));
+            doc.currentFont = int(doc.fonts.size());
+            PdfOut(doc, QStringLiteral("BT /F%1 12.00 Tf ET").arg(doc.currentFont));
+            PdfText(doc, QStringLiteral("AB"), 72, float(100 + 30 * unicode));
         }
         const QString path = PathOf(c.compress ? "embedded-zlib.pdf" : "embedded.pdf");
-        PdfSave(path);
-        ASSERT_EQ(pdfWriter.status, 0);
+        PdfSave(doc, path);
+        ASSERT_EQ(doc.status, 0);
         ExpectQpdfAccepts(path);
     }
 }

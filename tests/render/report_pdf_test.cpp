@@ -90,17 +90,12 @@ class ReportPdfTest : public test::PageTest {
 protected:
     QTemporaryDir dir;
     std::vector<QSize> strips;  // pixel sizes of the strips written, in order
+    PdfDocument doc;
 
     void SetUp() override {
         PageTest::SetUp();
         reportPage.screenRendering = 0;
         workingValues.renderWidth = 620;
-        ResetPdfWriterState();
-        InitPdfWriter();
-    }
-    void TearDown() override {
-        ResetPdfWriterState();
-        PageTest::TearDown();
     }
     QString PathOf(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
@@ -132,7 +127,7 @@ protected:
                 if (item.pageIndex == page && item.image)
                     strips.push_back(item.image->size());
         }
-        EXPECT_EQ(WriteReportPdf(pupil, list, useJpeg, title, 0), 0);
+        EXPECT_EQ(WriteReportPdf(doc, pupil, list, useJpeg, title, 0), 0);
     }
     void ExpectStripsListed(const QString& path, const char* encoding) {
         const std::vector<ListedImage> images = ListImages(path);
@@ -147,7 +142,7 @@ protected:
 
 TEST_F(ReportPdfTest, AClassInOneDocumentHasAPageForEachReportPageAndABookmarkForEachPupil) {
     const QString path = PathOf("class.pdf");
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     NewPupil();
     Item(0, 100, 300, QStringLiteral("Ann writes well."));
     Item(0, 500, 450, QStringLiteral("Ann counts well."));
@@ -161,9 +156,9 @@ TEST_F(ReportPdfTest, AClassInOneDocumentHasAPageForEachReportPageAndABookmarkFo
     Item(0, 0, 150, QString());
     Item(1, 200, 600, QStringLiteral("Cy runs."));
     Write(13, {0, 1}, 1, QStringLiteral("Cy (Year 5)"));
-    PdfSaveWrapper(path);
-    EXPECT_EQ(PdfGetStatus(), 0);
-    EXPECT_EQ(ReportPdfStatusText(PdfGetStatus()), QString());
+    PdfSaveWrapper(doc, path);
+    EXPECT_EQ(PdfGetStatus(doc), 0);
+    EXPECT_EQ(ReportPdfStatusText(PdfGetStatus(doc)), QString());
 
     test::ExpectQpdfAccepts(path);
     const QMap<QString, QString> info =
@@ -191,7 +186,7 @@ TEST_F(ReportPdfTest, AClassInOneDocumentHasAPageForEachReportPageAndABookmarkFo
 
 TEST_F(ReportPdfTest, ALandscapeReportGivesLandscapePagesAndBookmarksMeasureTheirOwnPage) {
     const QString path = PathOf("mixed.pdf");
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     NewPupil(true);
     Item(0, 100, 300, QStringLiteral("Across the page."));
     Write(21, {0}, 0, QStringLiteral("Landscape, Lee"));
@@ -202,8 +197,8 @@ TEST_F(ReportPdfTest, ALandscapeReportGivesLandscapePagesAndBookmarksMeasureThei
     NewPupil(true);
     Item(0, 1800, 300, QStringLiteral("Across again."));
     Write(23, {0}, 0, QStringLiteral("Landscape, Lou"));
-    PdfSaveWrapper(path);
-    ASSERT_EQ(PdfGetStatus(), 0);
+    PdfSaveWrapper(doc, path);
+    ASSERT_EQ(PdfGetStatus(doc), 0);
 
     test::ExpectQpdfAccepts(path);
     EXPECT_EQ(PageSizes(path, 4), (QStringList{QStringLiteral("841.89 x 595.28"), QStringLiteral("595.28 x 841.89"),
@@ -225,7 +220,7 @@ TEST_F(ReportPdfTest, ALandscapeReportGivesLandscapePagesAndBookmarksMeasureThei
 
 TEST_F(ReportPdfTest, OnlyDrawnItemsOfListedPagesBecomeStrips) {
     const QString path = PathOf("left-out.pdf");
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     NewPupil();
     Item(0, 100, 300, QStringLiteral("Kept."));
     Item(0, 400, 300, QStringLiteral("Skipped blank subject.")).suppressed = 1;
@@ -234,8 +229,8 @@ TEST_F(ReportPdfTest, OnlyDrawnItemsOfListedPagesBecomeStrips) {
     Item(1, 100, 300, QStringLiteral("Page 1."));
     Item(2, 100, 300, QStringLiteral("Page 2, not listed."));
     Write(31, {-1, 0, 1}, 1, QStringLiteral("Left, Out"));
-    PdfSaveWrapper(path);
-    ASSERT_EQ(PdfGetStatus(), 0);
+    PdfSaveWrapper(doc, path);
+    ASSERT_EQ(PdfGetStatus(doc), 0);
 
     test::ExpectQpdfAccepts(path);
     const std::vector<ListedImage> images = ListImages(path);
@@ -248,26 +243,26 @@ TEST_F(ReportPdfTest, OnlyDrawnItemsOfListedPagesBecomeStrips) {
 }
 
 TEST_F(ReportPdfTest, AnEmptyPageListWritesNothing) {
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     NewPupil();
     Item(0, 100, 300, QStringLiteral("Never written."));
-    const qint64 before = pdfWriter.buffer.length;
-    EXPECT_EQ(WriteReportPdf(41, QString(), 1, QStringLiteral("Empty, Em"), 0), 0);
-    EXPECT_TRUE(pdfPageList.empty());
-    EXPECT_TRUE(pdfOutlineList.empty());
-    EXPECT_TRUE(pdfImageList.empty());
-    EXPECT_EQ(pdfWriter.buffer.length, before);
+    const qint64 before = doc.buffer.length;
+    EXPECT_EQ(WriteReportPdf(doc, 41, QString(), 1, QStringLiteral("Empty, Em"), 0), 0);
+    EXPECT_TRUE(doc.pages.empty());
+    EXPECT_TRUE(doc.outlines.empty());
+    EXPECT_TRUE(doc.images.empty());
+    EXPECT_EQ(doc.buffer.length, before);
 }
 
 TEST_F(ReportPdfTest, TwoStripsWhoseTopsRoundToOneMillimetreBothAppear) {
     const QString path = PathOf("close.pdf");
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     NewPupil();
     Item(0, 450, 2, QString(), 1);
     Item(0, 452, 300, QStringLiteral("Just below."));
     Write(51, {0}, 0, QString());
-    PdfSaveWrapper(path);
-    ASSERT_EQ(PdfGetStatus(), 0);
+    PdfSaveWrapper(doc, path);
+    ASSERT_EQ(PdfGetStatus(doc), 0);
     const std::vector<ListedImage> images = ListImages(path);
     ASSERT_EQ(images.size(), 2u);
     EXPECT_NE(images[0].object, images[1].object);
@@ -278,24 +273,24 @@ TEST_F(ReportPdfTest, TwoStripsWhoseTopsRoundToOneMillimetreBothAppear) {
 // APP0) is left out; the rest of the class is there and the status says why.
 TEST_F(ReportPdfTest, AStripThatFailsLeavesAValidDocumentWithTheOtherStrips) {
     const QString path = PathOf("failed.pdf");
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     NewPupil();
     Item(0, 100, 300, QStringLiteral("Before."));
     Write(61, {0}, 1, QStringLiteral("First, Fay"));
     const QByteArray exifFirst = QByteArray::fromHex("FFD8 FFE1 0008 457869660000 FFC0 000B 08 0002 0003 01 011100 FFD9");
-    PdfPlaceImageWrapper(QStringLiteral("61_0_40_9.jpg"), reinterpret_cast<const unsigned char*>(exifFirst.constData()),
+    PdfPlaceImageWrapper(doc, QStringLiteral("61_0_40_9.jpg"), reinterpret_cast<const unsigned char*>(exifFirst.constData()),
                          exifFirst.size(), 0, 0, 40, 210, 10);
     NewPupil();
     Item(0, 100, 300, QStringLiteral("After."));
     Item(0, 500, 300, QStringLiteral("And more."));
     Write(62, {0}, 1, QStringLiteral("Second, Sid"));
-    PdfSaveWrapper(path);
+    PdfSaveWrapper(doc, path);
 
-    EXPECT_EQ(PdfGetStatus(), 14);
+    EXPECT_EQ(PdfGetStatus(doc), 14);
     test::ExpectQpdfAccepts(path);
     ExpectStripsListed(path, "jpeg");
     EXPECT_EQ(Bookmarks(path).size(), 2u);
-    const QString said = ReportPdfStatusText(PdfGetStatus());
+    const QString said = ReportPdfStatusText(PdfGetStatus(doc));
     EXPECT_TRUE(said.startsWith(QLatin1String("The PDF was saved, but an image was left out"))) << said.toStdString();
 }
 
@@ -315,18 +310,18 @@ TEST_F(ReportPdfTest, StatusTextsSayWhetherTheFileWasSaved) {
     QStringList texts;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+        ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
         NewPupil();
         Item(0, 100, 300, QStringLiteral("Some text."));
         if (c.memoryLimit >= 0)
             pdfMemoryLimit.allocationsLeft = c.memoryLimit;
         Write(71, {0}, 1, QString());
         if (c.placeBadImage)
-            PdfPlaceImageWrapper(QStringLiteral("bad.jpg"), reinterpret_cast<const unsigned char*>(exifFirst.constData()),
+            PdfPlaceImageWrapper(doc, QStringLiteral("bad.jpg"), reinterpret_cast<const unsigned char*>(exifFirst.constData()),
                                  exifFirst.size(), 0, 0, 0, 10, 10);
-        PdfSaveWrapper(c.path);
+        PdfSaveWrapper(doc, c.path);
         pdfMemoryLimit.reset();
-        const int status = PdfGetStatus();
+        const int status = PdfGetStatus(doc);
         ASSERT_NE(status, 0);
         const QString text = ReportPdfStatusText(status);
         const bool saved = QFile::exists(c.path) && !c.path.endsWith(u'/');

@@ -110,11 +110,8 @@ protected:
         }
         reportPage.screenRendering = 0;
         workingValues.renderWidth = 1050;
-        ResetPdfWriterState();
-        InitPdfWriter();
     }
     void TearDown() override {
-        ResetPdfWriterState();
         tk::FreeAllFonts();
         PageTest::TearDown();
     }
@@ -123,7 +120,8 @@ protected:
 TEST_F(WindowlessOutput, AClassBecomesOnePdfWithABookmarkAndStripsForEachPupil) {
     ASSERT_FALSE(QCoreApplication::instance()->inherits("QApplication"));
     const QString path = dir.filePath(u"class.pdf"_s);
-    ASSERT_EQ(PdfCreateWrapper(QString(), QString(), QString()), 1);
+    PdfDocument doc;
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
     std::vector<int> firstPages;  // of each pupil, from 1
     int pages = 0;
     int strips = 0;
@@ -141,13 +139,13 @@ TEST_F(WindowlessOutput, AClassBecomesOnePdfWithABookmarkAndStripsForEachPupil) 
         }
         firstPages.push_back(pages + 1);
         pages += last + 1;
-        WriteReportPdf(p.id, ParsePageRange(last), 1, QString::fromUtf8(p.surname) + u", "_s + QString::fromUtf8(p.forename),
+        WriteReportPdf(doc, p.id, ParsePageRange(last), 1, QString::fromUtf8(p.surname) + u", "_s + QString::fromUtf8(p.forename),
                        0);
     }
     EXPECT_EQ(firstPages, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(pages, 4) << "the long report runs onto a second page";
-    PdfSaveWrapper(path);
-    ASSERT_EQ(PdfGetStatus(), 0);
+    PdfSaveWrapper(doc, path);
+    ASSERT_EQ(PdfGetStatus(doc), 0);
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 
     test::ExpectQpdfAccepts(path);
