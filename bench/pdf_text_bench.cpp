@@ -44,7 +44,7 @@ void BM_PdfTextTenThousandLines(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(measured);
         qm::PdfClose(doc);
-        bytes = doc.buffer.length;
+        bytes = qm::PdfDocumentLength(doc);
         qm::PdfSave(doc, QString());
         if (doc.status != 0)
             state.SkipWithError("the document was not finished");

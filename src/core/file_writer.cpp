@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -58,21 +60,30 @@ bool MakePrivateFolder(const QString& folder) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    if (!MakePrivateFolder(QFileInfo(path).absolutePath())) return false;
+    return WritePiecesAtomically(path, {FilePiece{bytes.constData(), bytes.size()}}, FileAccess::OwnerOnly);
+}
+
+bool WritePiecesAtomically(const QString& path, const std::vector<FilePiece>& pieces, FileAccess access) {
+    if (access == FileAccess::OwnerOnly && !MakePrivateFolder(QFileInfo(path).absolutePath())) return false;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     // The temporary file, and so the renamed one, is the owner's alone.
-    if (!out.setPermissions(kOwnerFile)) {
+    if (access == FileAccess::OwnerOnly && !out.setPermissions(kOwnerFile)) {
         out.cancelWriting();
         return false;
     }
-    const qint64 allowed = FaultAllowance(path, bytes.size());
+    qint64 total = 0;
+    for (const FilePiece& piece : pieces) total += piece.size;
+    qint64 allowed = FaultAllowance(path, total);
+    for (const FilePiece& piece : pieces) {
+        const qint64 size = allowed >= 0 ? std::min(allowed, piece.size) : piece.size;
+        if (size > 0 && out.write(piece.data, size) != size) {
+            out.cancelWriting();
+            return false;
+        }
+        if (allowed >= 0) allowed -= size;
+    }
     if (allowed >= 0) {
-        out.write(bytes.constData(), allowed);
-        out.cancelWriting();
-        return false;
-    }
-    if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return false;
     }

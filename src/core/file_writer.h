@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 class QByteArray;
 
 namespace qm {
@@ -35,6 +37,21 @@ bool MakePrivateFolder(const QString& folder);
 // Creates the folder (0700) when missing, then writes. False when anything
 // failed; the old file is then unchanged.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Bytes that lie elsewhere, written in their turn.
+struct FilePiece {
+    const char* data = nullptr;
+    qint64 size = 0;
+};
+
+// Who may read a file written: the program's own files are the owner's
+// alone, in folders made for them; a file the teacher saves to take away
+// (a PDF) goes into a folder that is already there, with the usual rights.
+enum class FileAccess { OwnerOnly, Shared };
+
+// Writes the pieces one after another as one file, the same way and under
+// the same fault as WriteFileAtomically.
+bool WritePiecesAtomically(const QString& path, const std::vector<FilePiece>& pieces, FileAccess access);
 
 // Renames a file in place; never replaces an existing `to` (false then).
 bool RenameFile(const QString& from, const QString& to);

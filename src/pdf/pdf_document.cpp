@@ -106,7 +106,7 @@ int PdfCreateDocument(PdfDocument& w, const QString& orientation, const QString&
     w.objectOffsets.push_back(0);
     w.objectOffsets.push_back(0);
 
-    w.buffer.reset();
+    PdfReleaseDocumentBytes(w);
     if (!PdfBufferReserve(w, w.buffer, kDocumentBufferSize)) {
         w.status = 18;
         w.state = 0;

@@ -32,7 +32,7 @@ int PdfOutBytes(PdfDocument& doc, const PdfByteBuffer& bytes) {
 
 void PdfNewObject(PdfDocument& w) {
     const int n = ++w.objectCount;
-    w.objectOffsets.push_back(w.buffer.length);
+    w.objectOffsets.push_back(PdfDocumentLength(w));
     PdfOut(w, QString::number(n) + QLatin1String(" 0 obj"));
 }
 
@@ -124,6 +124,28 @@ void PdfStream(PdfDocument& doc, const PdfByteBuffer& source) {
     PdfOut(doc, QStringLiteral("stream"));
     PdfOutBytes(doc, source);
     PdfOut(doc, QStringLiteral("endstream"));
+}
+
+void PdfStreamInPlace(PdfDocument& doc, PdfByteBuffer& source) {
+    if (&OutputTarget(doc) != &doc.buffer || !source.data || source.length <= 0) {
+        PdfStream(doc, source);
+        return;
+    }
+    PdfOut(doc, QStringLiteral("stream"));
+    doc.pieceBytes += source.length;
+    doc.pieces.push_back(PdfStreamPiece{doc.buffer.length, std::move(source)});
+    PdfOut(doc, QString());
+    PdfOut(doc, QStringLiteral("endstream"));
+}
+
+qint64 PdfDocumentLength(const PdfDocument& doc) {
+    return doc.buffer.length + doc.pieceBytes;
+}
+
+void PdfReleaseDocumentBytes(PdfDocument& doc) {
+    doc.buffer.reset();
+    doc.pieces.clear();
+    doc.pieceBytes = 0;
 }
 
 }  // namespace qm

@@ -29,5 +29,12 @@ QString PdfOctalDigits(int code);
 QString PdfNameText(const QString& text);
 // Writes "stream", the bytes, a line feed and "endstream".
 void PdfStream(PdfDocument& doc, const PdfByteBuffer& source);
+// The same, taking the bytes over: between pages they are not copied but
+// written from their own buffer when the document is saved.
+void PdfStreamInPlace(PdfDocument& doc, PdfByteBuffer& source);
+// Bytes of the document so far: its buffer and the streams kept beside it.
+qint64 PdfDocumentLength(const PdfDocument& doc);
+// Drops the document's bytes.
+void PdfReleaseDocumentBytes(PdfDocument& doc);
 
 }  // namespace qm

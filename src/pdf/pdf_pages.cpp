@@ -137,7 +137,7 @@ void PdfPutPages(PdfDocument& w) {
 
     if (w.objectOffsets.size() < 2)
         w.objectOffsets.resize(2, 0);  // objects 1 and 2 are always reserved
-    w.objectOffsets[0] = w.buffer.length;
+    w.objectOffsets[0] = PdfDocumentLength(w);
     PdfOut(w, QStringLiteral("1 0 obj"));
     PdfOut(w, QStringLiteral("<</Type /Pages"));
     kids.chop(1);

@@ -48,7 +48,7 @@ bool WriteXObject(PdfDocument& w, PdfImage& image) {
     if (!image.decodeParms.isEmpty())
         PdfOut(w, image.decodeParms);
     PdfOut(w, QLatin1String("/Length ") + PdfResourcesNumber(image.data.length) + QLatin1String(">>"));
-    PdfStream(w, image.data);
+    PdfStreamInPlace(w, image.data);
     if (w.status == kPdfResourcesNoMemory)
         return false;
     PdfOut(w, QStringLiteral("endobj"));
@@ -88,7 +88,7 @@ void PdfPutResources(PdfDocument& w) {
 
     if (w.objectOffsets.size() < 2)
         w.objectOffsets.resize(2, 0);  // objects 1 and 2 are always reserved
-    w.objectOffsets[1] = w.buffer.length;
+    w.objectOffsets[1] = PdfDocumentLength(w);
     PdfOut(w, QStringLiteral("2 0 obj"));
     PdfOut(w, QStringLiteral("<<"));
     PdfOut(w, QStringLiteral("/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]"));

@@ -1,5 +1,7 @@
 #include "pdf/pdf_save.h"
 
+#include "core/file_writer.h"
+
 #include "pdf/pdf_ascii85.h"
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_document.h"
@@ -9,7 +11,6 @@
 #include "pdf/pdf_resources.h"
 #include "pdf/pdf_state.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,22 +30,15 @@ bool ValidFileName(const QString& path) {
     return std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 32; });
 }
 
-// Through a temporary file renamed over the target, so that a failed write
-// leaves no half document and keeps any older file of that name.
-bool WriteWholeFile(const QString& path, const PdfByteBuffer& buffer) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 length = buffer.data ? buffer.length : 0;
-    if (length > 0 && file.write(reinterpret_cast<const char*>(buffer.data), length) != length) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+// Through the program's file writer, which renames a temporary file over the
+// target, so that a failed write leaves no half document and keeps any older
+// file of that name. The image streams are written from their own buffers.
+bool WriteWholeFile(const QString& path, const PdfDocument& doc) {
+    return WritePiecesAtomically(path, PdfFilePieces(doc), FileAccess::Shared);
 }
 
 void WriteCrossReference(PdfDocument& w) {
-    const qint64 xref = w.buffer.length;
+    const qint64 xref = PdfDocumentLength(w);
     PdfOut(w, QStringLiteral("xref"));
     PdfOut(w, QLatin1String("0 ") + QString::number(w.objectCount + 1));
     PdfOut(w, QStringLiteral("0000000000 65535 f "));
@@ -202,12 +196,26 @@ int PdfSave(PdfDocument& w, const QString& path) {
         if (!path.isEmpty() && w.status != 18 && !w.objectsMissing) {
             if (!ValidFileName(path))
                 w.status = 15;
-            else if (!WriteWholeFile(path, w.buffer))
+            else if (!WriteWholeFile(path, w))
                 w.status = 16;
         }
     }
-    w.buffer.reset();
+    PdfReleaseDocumentBytes(w);
     return 0;
+}
+
+std::vector<FilePiece> PdfFilePieces(const PdfDocument& doc) {
+    std::vector<FilePiece> pieces;
+    const char* bytes = reinterpret_cast<const char*>(doc.buffer.data);
+    const qint64 length = bytes ? doc.buffer.length : 0;
+    qint64 from = 0;
+    for (const PdfStreamPiece& piece : doc.pieces) {
+        pieces.push_back(FilePiece{bytes + from, piece.at - from});
+        pieces.push_back(FilePiece{reinterpret_cast<const char*>(piece.bytes.data), piece.bytes.length});
+        from = piece.at;
+    }
+    pieces.push_back(FilePiece{bytes + from, length - from});
+    return pieces;
 }
 
 }  // namespace qm

@@ -163,12 +163,21 @@ using PdfCompressProcedure = int (*)(PdfByteBuffer& buffer);
 using PdfSelectFontProcedure = void (*)(PdfDocument& doc, const QString& family, const QString& style, int size);
 using PdfPutFontsProcedure = void (*)(PdfDocument& doc);
 
+// A stream kept in its own buffer rather than copied into the document
+// buffer: its bytes follow the document buffer's first `at` bytes.
+struct PdfStreamPiece {
+    qint64 at = 0;
+    PdfByteBuffer bytes;
+};
+
 struct PdfDocument {
     int status = 0;  // 0 = no failure, else the code of the last failure
     int state = 0;   // 0 none, 1 document begun, 2 page open, 3 finished
     int currentPage = 0;
     int objectCount = 0;
     PdfByteBuffer buffer;  // the document buffer
+    std::vector<PdfStreamPiece> pieces;  // image streams between its bytes, in file order
+    qint64 pieceBytes = 0;               // their bytes together
     float scale = 0;       // points per user unit
 
     float formatWidthPt = 0;

@@ -273,6 +273,7 @@ TEST_F(PdfOutput, APreviewThatCouldNotBeSavedOpensNothingAndSaysWhy) {
         std::function<void()> breakIt;
     } cases[] = {
         {"the writer runs out of memory", [] { pdfMemoryLimit.largestBlock = 64; }},
+        {"the disk fills part-way through the file", [] { fileWriterFault.failAfterBytes = 100; }},
         {"the folder lies under a file",
          [&] {
              QFile blocker(outFolder + QStringLiteral("blocker"));
@@ -289,6 +290,7 @@ TEST_F(PdfOutput, APreviewThatCouldNotBeSavedOpensNothingAndSaysWhy) {
         MarkRows({1});
         Command(86);
         pdfMemoryLimit.reset();
+        fileWriterFault.reset();
         EXPECT_TRUE(tk::systemOpenRecord.opened.isEmpty()) << "the earlier preview.pdf is not shown";
         const qsizetype warning = recorded.Headlines().indexOf(QStringLiteral("Preview as PDF"));
         ASSERT_GE(warning, 0);

@@ -75,26 +75,28 @@ TEST_F(PdfResourcesTest, ImageAndFormObjects) {
         EXPECT_EQ(image.data.data, nullptr);
 }
 
-TEST_F(PdfResourcesTest, AFailedImageStreamStopsTheImagesAndTheSave) {
+// An image stream is not copied into the document buffer but written from
+// its own when the document is saved: a buffer that cannot grow past 64 KiB
+// still takes an image of 70,000 bytes, and the offsets count its bytes.
+TEST_F(PdfResourcesTest, ImageStreamsAreWrittenFromTheirOwnBuffers) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.pdf"));
     ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
     doc.images.push_back(Image(doc, 1, "DCTDecode", "DeviceRGB", 70000));
     doc.images.push_back(Image(doc, 2, "DCTDecode", "DeviceRGB", 10));
-    pdfMemoryLimit.largestBlock = 65536;  // the document buffer cannot take the first image
+    pdfMemoryLimit.largestBlock = 65536;
     PdfClose(doc);
-    EXPECT_EQ(doc.objectsMissing, 1);
+    EXPECT_EQ(doc.objectsMissing, 0);
+    EXPECT_LE(doc.buffer.capacity, 65536);
     const QByteArray pdf = DocumentBytes(doc);
-    const qsizetype image = pdf.indexOf("\n5 0 obj\n");
-    const qsizetype resources = pdf.indexOf("\n2 0 obj\n");
-    ASSERT_GT(image, 0);
-    EXPECT_FALSE(pdf.mid(image, resources - image).contains("endobj")) << "the broken image is not closed";
-    EXPECT_FALSE(pdf.contains("/Width 4\n/Height 2\n/ColorSpace /DeviceRGB\n/BitsPerComponent 8\n/Filter /DCTDecode\n/Length 10"))
-        << "the images after it get no object";
-    EXPECT_FALSE(pdf.contains("/I2 ")) << "and the resources do not name them";
+    EXPECT_EQ(test::CheckCrossReference(pdf), QString());
+    EXPECT_TRUE(pdf.contains("/Length 70000>>\nstream\n" + QByteArray(70000, 'd') + "\nendstream\nendobj\n"));
+    EXPECT_TRUE(pdf.contains("/I2 "));
     PdfSave(doc, path);
-    EXPECT_EQ(doc.status, 18);
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(doc.status, 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), pdf);
 }
 
 }  // namespace

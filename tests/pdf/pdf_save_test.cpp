@@ -200,6 +200,47 @@ TEST_F(PdfSaveTest, FileFailuresSetTheirStatus) {
     EXPECT_EQ(doc.status, 0) << "an empty path writes nothing and is no failure";
 }
 
+// The save goes through the program's file writer: a write that stops
+// part-way (a full disk) leaves the old file whole and no temporary file,
+// and says so in the status; a fault armed for other files does not touch it.
+TEST_F(PdfSaveTest, AWriteThatStopsPartWayKeepsTheOldFile) {
+    const QByteArray jpeg = QByteArray::fromHex(test::image_fixtures::kGreyJpeg8x8);
+    const struct {
+        const char* name;
+        qint64 budget;
+        const char* pathPart;
+        bool saved;
+    } cases[] = {
+        {"nothing can be written", 0, "", false},
+        {"the disk fills part-way", 700, "report", false},
+        {"the disk fills just before the end", -2, "report", false},
+        {"the fault is armed for other files", 0, "elsewhere", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old document");
+        }
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+        PdfPlaceImage(doc, QStringLiteral("crest.jpg"), reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                      jpeg.size(), 0, 10, 10, 30, 30);
+        PdfClose(doc);
+        const QByteArray whole = test::DocumentBytes(doc);
+        fileWriterFault.failAfterBytes = c.budget == -2 ? whole.size() - 1 : c.budget;
+        fileWriterFault.pathPart = QLatin1String(c.pathPart);
+        PdfSave(doc, path);
+        fileWriterFault.reset();
+        EXPECT_EQ(doc.status, c.saved ? 0 : 16);
+        EXPECT_EQ(ReadAll(path), c.saved ? whole : QByteArray("old document"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+    }
+}
+
 TEST_F(PdfSaveTest, MemoryFailureWritesNoFileAndKeepsTheOldOne) {
     const QString path = PathOf("report.pdf");
     {

@@ -10,6 +10,7 @@
 
 #include "pdf/pdf_buffer.h"
 #include "pdf/pdf_hooks.h"
+#include "pdf/pdf_save.h"
 #include "pdf/pdf_state.h"
 
 #include <zlib.h>
@@ -31,8 +32,12 @@ inline QByteArray Bytes(const PdfByteBuffer& buffer) {
     return QByteArray(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.length));
 }
 
+// The whole document as the save would write it.
 inline QByteArray DocumentBytes(const PdfDocument& doc) {
-    return Bytes(doc.buffer);
+    QByteArray bytes;
+    for (const FilePiece& piece : PdfFilePieces(doc))
+        bytes.append(piece.data, qsizetype(piece.size));
+    return bytes;
 }
 
 inline QByteArray PageBytes(const PdfDocument& doc, int page) {
