@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6opengl6-dev libgl-dev libqt6svg6
-  libcurl4-openssl-dev libssl-dev zlib1g-dev libpng-dev libjpeg-dev
+  libcurl4-openssl-dev libssl-dev zlib1g-dev libpng-dev libjpeg-dev libjpeg62-turbo-dev
   libarchive-dev liblzma-dev libexpat1-dev rapidjson-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,7 +6,10 @@
 
 #include <QByteArray>
 
+#include <cstdlib>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace qm {
 
@@ -109,6 +112,24 @@ void PdfSetPageCountAlias(PdfDocument& doc, const QString& alias) {
 
 void PdfSetCompressProcedure(PdfDocument& doc, PdfCompressProcedure procedure) {
     doc.compressProcedure = procedure;
+}
+
+int PdfDeflate(PdfByteBuffer& buffer) {
+    if (!buffer.data || buffer.length <= 0)
+        return 0;
+    uLongf size = compressBound(uLong(buffer.length));
+    unsigned char* out = PdfAllocate(qint64(size));
+    if (!out)
+        return 0;
+    if (compress2(out, &size, buffer.data, uLong(buffer.length), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        std::free(out);
+        return 0;
+    }
+    std::free(buffer.data);
+    buffer.data = out;
+    buffer.capacity = qint64(compressBound(uLong(buffer.length)));
+    buffer.length = qint64(size);
+    return 1;
 }
 
 void PdfPutPages(PdfDocument& w) {

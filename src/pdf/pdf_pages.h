@@ -14,5 +14,8 @@ int PdfReplaceAlias(PdfDocument& doc, PdfByteBuffer& content, const QString& ali
 // Makes `alias` stand for the total number of pages in every page's content.
 void PdfSetPageCountAlias(PdfDocument& doc, const QString& alias);
 void PdfSetCompressProcedure(PdfDocument& doc, PdfCompressProcedure procedure);
+// A compress procedure over zlib at its default level: the bytes in place as
+// a zlib stream, 1; or 0 with them as they were when no memory can be had.
+int PdfDeflate(PdfByteBuffer& buffer);
 
 }  // namespace qm

@@ -9,13 +9,21 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/session_state.h"
+#include "model/user_settings.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_hooks.h"
+#include "pdf/pdf_pages.h"
 #include "pdf/pdf_save.h"
 #include "render/page_composition.h"
 #include "render/page_measure.h"
-#include "toolkit/image.h"
+#include "toolkit/strip_encode.h"
+#include "toolkit/threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace qm {
 
@@ -25,13 +33,53 @@ constexpr int kStripJpegQuality = 9;  // of 10
 constexpr int kReportProgressWaitMs = 31;
 
 // The item's image as JPEG or 24-bit PNG; empty when it cannot be encoded.
+// Reads the image only, so several may run at once.
 QByteArray EncodeStrip(const QImage& image, int useJpeg) {
-    const int number = tk::StoreImage(image);
-    if (number == 0)
-        return QByteArray();
-    const QByteArray bytes = useJpeg == 1 ? tk::EncodeJpeg(number, kStripJpegQuality) : tk::EncodePng24(number);
-    tk::FreeImage(number);
-    return bytes;
+    return useJpeg == 1 ? tk::EncodeJpegRows(image, kStripJpegQuality) : tk::EncodePngRows(image);
+}
+
+// One item of a listed page: its strip, when it is drawn, and the strip's
+// bytes once encoded. The image is held so that nothing the progress waits
+// let happen can take it away.
+struct StripWork {
+    qint64 page = 0;
+    qsizetype position = 0;  // in the page item list
+    qint64 pageY = 0;
+    qint64 height = 0;
+    std::shared_ptr<const QImage> image;  // null: the item is not drawn on output
+    QByteArray bytes;
+};
+
+struct StripQueue {
+    std::vector<StripWork>* strips = nullptr;
+    int useJpeg = 0;
+    std::atomic<size_t> next{0};
+};
+
+void EncodeQueuedStrips(void* argument) {
+    auto* queue = static_cast<StripQueue*>(argument);
+    std::vector<StripWork>& strips = *queue->strips;
+    for (size_t i = queue->next++; i < strips.size(); i = queue->next++)
+        if (strips[i].image)
+            strips[i].bytes = EncodeStrip(*strips[i].image, queue->useJpeg);
+}
+
+// Encodes every strip; with "RenderThreaded" on, on up to "RenderThreads"
+// threads (this one among them), each taking the next strip not yet begun.
+// The strips are placed afterwards in their order, whoever encoded them.
+void EncodeStrips(std::vector<StripWork>& strips, int useJpeg) {
+    StripQueue queue;
+    queue.strips = &strips;
+    queue.useJpeg = useJpeg;
+    const qint64 limit = userSettings.RenderThreaded != 0 ? userSettings.RenderThreads : 1;
+    const size_t wanted = size_t(std::clamp<qint64>(std::min<qint64>(limit, tk::ProcessorCount()), 1, 16));
+    std::vector<tk::ThreadHandle> helpers;
+    for (size_t t = 1; t < std::min(wanted, strips.size()); ++t)
+        if (const tk::ThreadHandle thread = tk::StartThread(EncodeQueuedStrips, &queue))
+            helpers.push_back(thread);
+    EncodeQueuedStrips(&queue);
+    for (const tk::ThreadHandle thread : helpers)
+        tk::JoinThread(thread, -1);
 }
 
 // The writer's cache key: pupil, page, top in whole millimetres, and the
@@ -51,22 +99,33 @@ void TickProgress(int bar, int& counter) {
     WaitWithEvents(kReportProgressWaitMs);
 }
 
-// Places the strips of report page `page` on the open PDF page, which is W
-// user units wide; s converts page units to user units.
-void PlaceStrips(PdfDocument& doc, qint32 pupilId, qint64 page, int useJpeg, int progressBar, int& counter, float W, float s) {
+// The items of report page `page`, in list order.
+void QueueStrips(qint64 page, std::vector<StripWork>& strips) {
     const PageItemList& items = pageItemList;
     for (qsizetype i = 0; i < items.Count(); ++i) {
         const PageItem& item = *items.At(i);
         if (item.pageIndex != page)
             continue;
-        if (ItemDrawnOnOutput(item)) {
-            const float y = float(double(item.pageY) * s);
-            const float h = float(double(item.height) * s);
-            const QByteArray bytes = EncodeStrip(*item.image, useJpeg);
-            if (!bytes.isEmpty())
-                PdfPlaceImageWrapper(doc, StripName(pupilId, page, y, i, useJpeg),
-                                     reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 0,
-                                     0, y, W, h);
+        StripWork work{page, i, item.pageY, item.height, nullptr, QByteArray()};
+        if (ItemDrawnOnOutput(item))
+            work.image = item.image;
+        strips.push_back(std::move(work));
+    }
+}
+
+// Places the strips of report page `page`, strips[next] onwards, on the open
+// PDF page, which is W user units wide; s converts page units to user units.
+void PlaceStrips(PdfDocument& doc, qint32 pupilId, qint64 page, int useJpeg, int progressBar, int& counter,
+                 float W, float s, const std::vector<StripWork>& strips, size_t& next) {
+    for (; next < strips.size() && strips[next].page == page; ++next) {
+        const StripWork& strip = strips[next];
+        if (strip.image) {
+            const float y = float(double(strip.pageY) * s);
+            const float h = float(double(strip.height) * s);
+            if (!strip.bytes.isEmpty())
+                PdfPlaceImageWrapper(doc, StripName(pupilId, page, y, strip.position, useJpeg),
+                                     reinterpret_cast<const unsigned char*>(strip.bytes.constData()),
+                                     strip.bytes.size(), 0, 0, y, W, h);
         }
         TickProgress(progressBar, counter);
     }
@@ -76,7 +135,9 @@ void PlaceStrips(PdfDocument& doc, qint32 pupilId, qint64 page, int useJpeg, int
 
 int PdfCreateWrapper(PdfDocument& doc, const QString& orientation, const QString& unit, const QString& format) {
     InitPdfWriter(doc);
-    return PdfCreateDocument(doc, orientation, unit, format);
+    const int created = PdfCreateDocument(doc, orientation, unit, format);
+    PdfSetCompressProcedure(doc, PdfDeflate);
+    return created;
 }
 
 int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
@@ -87,11 +148,21 @@ int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, in
         startupState.pageHeight > startupState.pageWidth ? QStringLiteral("P") : QStringLiteral("L");
     bool outlineAdded = outlineTitle.isEmpty();
     int counter = 0;
+    std::vector<qint64> pages;
     for (const QString& field : pageList.split(u',')) {
         const QString entry = field.trimmed();
-        if (entry.isEmpty())
-            continue;  // the list's closing "," names no page
-        const qint64 page = LeadingInteger(entry);
+        if (!entry.isEmpty())  // the list's closing "," names no page
+            pages.push_back(LeadingInteger(entry));
+    }
+    // Every strip is encoded before the first is placed, so that threads can
+    // share the work; they are placed in page order.
+    std::vector<StripWork> strips;
+    for (const qint64 page : pages)
+        if (page >= 0)  // "-1" is a page left empty
+            QueueStrips(page, strips);
+    EncodeStrips(strips, useJpeg);
+    size_t next = 0;
+    for (const qint64 page : pages) {
         PdfAddPageWrapper(doc, orientation, QString());
         const float W = float(RoundHalfEven(PdfPageWidthWrapper(doc)));
         const float H = PdfPageHeightWrapper(doc);
@@ -102,7 +173,7 @@ int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, in
             outlineAdded = true;
         }
         if (page >= 0)  // "-1" is a page left empty
-            PlaceStrips(doc, pupilId, page, useJpeg, progressBar, counter, W, s);
+            PlaceStrips(doc, pupilId, page, useJpeg, progressBar, counter, W, s, strips, next);
     }
     return 0;
 }

@@ -241,5 +241,50 @@ TEST_F(PdfPagesTest, FileAttachmentEntries) {
         << page.constData();
 }
 
+// The writer's own compress procedure: a page's content goes in as a zlib
+// stream that inflates to the very lines written; with no memory for the
+// compressed copy the page is written plain, and the document stays valid.
+TEST_F(PdfPagesTest, DeflatedPageContentInflatesToWhatWasWritten) {
+    const struct {
+        const char* name;
+        qint64 largestBlock;
+        bool compressed;
+    } cases[] = {
+        {"compressed", -1, true},
+        {"no memory for the compressed copy", 6000, false},
+    };
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "q 595.28 0 0 " + QByteArray::number(i) + ".00 0.00 120.00 cm /I1 Do Q\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(PdfCreateDocument(doc, QString(), QString(), QString()), 1);
+        PdfSetCompressProcedure(doc, PdfDeflate);
+        ASSERT_EQ(PdfAddPage(doc, QString(), QString()), 1);
+        PdfOut(doc, QString::fromLatin1(lines.chopped(1)));
+        const QByteArray written = test::PageBytes(doc, 1);
+        pdfMemoryLimit.largestBlock = c.largestBlock;
+        const QByteArray pdf = Finish();
+        pdfMemoryLimit.reset();
+        EXPECT_EQ(test::CheckCrossReference(pdf), QString());
+        const QByteArray content = ObjectText(pdf, 4);
+        const qsizetype start = content.indexOf("stream\n") + 7;
+        const QByteArray stream = content.mid(start, content.lastIndexOf("\nendstream") - start);
+        EXPECT_EQ(content.startsWith("4 0 obj\n<</Filter /FlateDecode /Length "), c.compressed);
+        EXPECT_TRUE(content.contains("/Length " + QByteArray::number(stream.size()) + ">>"));
+        if (!c.compressed) {
+            EXPECT_EQ(stream, written);
+            continue;
+        }
+        EXPECT_LT(stream.size(), written.size() / 4);
+        QByteArray inflated(written.size(), '\0');
+        uLongf size = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                             reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())),
+                  Z_OK);
+        EXPECT_EQ(inflated.left(qsizetype(size)), written);
+    }
+}
+
 }  // namespace
 }  // namespace qm

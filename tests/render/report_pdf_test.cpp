@@ -16,10 +16,12 @@
 
 #include <vector>
 
+#include "core/clock.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_output.h"
@@ -211,11 +213,46 @@ TEST_F(ReportPdfTest, ALandscapeReportGivesLandscapePagesAndBookmarksMeasureThei
     ExpectStripsListed(path, "image");
 
     // The strips span the page: 297 mm across a landscape page, 210 upright.
-    QFile file(path);
+    // The page contents are compressed: qpdf writes them out plain.
+    const QString plain = PathOf("landscape-plain.pdf");
+    ASSERT_EQ(test::RunTool(QStringLiteral("qpdf"), {QStringLiteral("--stream-data=uncompress"), path, plain}).exitCode, 0);
+    QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     EXPECT_EQ(pdf.count("q 841.89 0 0 "), 2);
     EXPECT_EQ(pdf.count("q 595.28 0 0 "), 2);
+}
+
+// With "RenderThreaded" on, the strips are encoded on several threads; the
+// document is the same, byte for byte, strips in their order included.
+TEST_F(ReportPdfTest, StripsEncodedOnThreadsGiveTheSameDocument) {
+    programClock.secondsNow = [] { return qint64(1767225600); };
+    for (const int useJpeg : {1, 0}) {
+        SCOPED_TRACE(useJpeg == 1 ? "JPEG" : "PNG");
+        QByteArray written[2];
+        for (const int threaded : {0, 1}) {
+            userSettings.RenderThreaded = threaded;
+            userSettings.RenderThreads = 3;
+            PdfDocument one;
+            ASSERT_EQ(PdfCreateWrapper(one, QString(), QString(), QString()), 1);
+            for (const qint32 pupil : {81, 82}) {
+                NewPupil();
+                for (int i = 0; i < 7; ++i)
+                    Item(i % 2, 100 + 400 * (i / 2), 300, QStringLiteral("Pupil %1, item %2.").arg(pupil).arg(i));
+                Item(1, 2000, 200, QString(), 0);
+                EXPECT_EQ(WriteReportPdf(one, pupil, QStringLiteral("1,-1,0,"), useJpeg, QStringLiteral("P"), 0), 0);
+            }
+            const QString path = PathOf(threaded ? "threaded.pdf" : "one-thread.pdf");
+            PdfSaveWrapper(one, path);
+            ASSERT_EQ(PdfGetStatus(one), 0);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            written[threaded] = file.readAll();
+        }
+        EXPECT_GT(written[0].count("/Subtype /Image"), 14);
+        EXPECT_TRUE(written[0] == written[1]);
+        test::ExpectQpdfAccepts(PathOf("threaded.pdf"));
+    }
 }
 
 TEST_F(ReportPdfTest, OnlyDrawnItemsOfListedPagesBecomeStrips) {

@@ -1,0 +1,197 @@
+#include "toolkit/strip_encode.h"
+
+#include <QImage>
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace tk {
+
+namespace {
+
+// Rows as four bytes a pixel in memory order: B, G, R, X on a little-endian
+// machine, X, R, G, B on a big-endian one, X ignored.
+struct RowSource {
+    const QImage* image = nullptr;
+    std::vector<uchar>* scratch = nullptr;  // one composed row, when the image has alpha
+    bool compose = false;                   // premultiplied alpha over white
+};
+
+// The row as the encoders read it: the image's own memory when it is opaque.
+const uchar* SourceRow(const RowSource& source, int y) {
+    const uchar* row = source.image->constScanLine(y);
+    if (!source.compose)
+        return row;
+    const QRgb* in = reinterpret_cast<const QRgb*>(row);
+    QRgb* out = reinterpret_cast<QRgb*>(source.scratch->data());
+    const int width = source.image->width();
+    for (int x = 0; x < width; ++x) {
+        // Premultiplied: over white is colour + (255 - alpha).
+        const QRgb p = in[x];
+        const int white = 255 - qAlpha(p);
+        out[x] = qRgb(qRed(p) + white, qGreen(p) + white, qBlue(p) + white);
+    }
+    return source.scratch->data();
+}
+
+// The image in a form whose rows SourceRow reads; `held` keeps a converted
+// copy of the rare other formats alive.
+RowSource PrepareRows(const QImage& image, QImage& held, std::vector<uchar>& scratch) {
+    RowSource source;
+    const QImage* rows = &image;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied) {
+        held = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+        rows = &held;
+    }
+    source.image = rows;
+    source.compose = rows->format() == QImage::Format_ARGB32_Premultiplied;
+    if (source.compose)
+        scratch.resize(size_t(rows->width()) * 4);
+    source.scratch = &scratch;
+    return source;
+}
+
+// ---------------------------------------------------------------- JPEG
+
+struct StripJpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void StripJpegErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<StripJpegFailure*>(info->err)->jump, 1);
+}
+
+void StripJpegSilence(j_common_ptr, int) {}
+
+struct JpegRowsJob {
+    const RowSource* source = nullptr;
+    int quality = 90;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+// Only trivially destructible locals live here: an error returns through longjmp.
+bool RunJpegRows(JpegRowsJob* job) {
+    jpeg_compress_struct info;
+    StripJpegFailure failure;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = StripJpegErrorExit;
+    failure.manager.emit_message = StripJpegSilence;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &job->buffer, &job->size);
+    const QImage& image = *job->source->image;
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = 4;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    info.in_color_space = JCS_EXT_BGRX;
+#else
+    info.in_color_space = JCS_EXT_XRGB;
+#endif
+    jpeg_set_defaults(&info);
+    // JFIF header (APP0) first; no Adobe marker, no Exif, no ICC profile.
+    info.write_JFIF_header = TRUE;
+    info.write_Adobe_marker = FALSE;
+    jpeg_set_quality(&info, job->quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(SourceRow(*job->source, int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+// ---------------------------------------------------------------- PNG
+
+void StripPngAppend(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+void StripPngFlushNothing(png_structp) {}
+
+// Only trivially destructible locals live here: an error returns through longjmp.
+bool RunPngRows(const RowSource* source, QByteArray* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    const QImage& image = *source->image;
+    png_set_write_fn(png, out, StripPngAppend, StripPngFlushNothing);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Report strips are mostly blank rows over text. Measured on them, no row
+    // filter at level 2 is both the fastest and smaller than the Up filter at
+    // level 3 (a fifth less); Sub, Up and Paeth only add work here.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 2);
+    png_write_info(png, info);
+    // The rows go in as the image holds them; libpng drops the fourth byte.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+    png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(SourceRow(*source, y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+QByteArray EncodeJpegRows(const QImage& image, int quality) {
+    if (image.isNull())
+        return {};
+    QImage held;
+    std::vector<uchar> scratch;
+    const RowSource source = PrepareRows(image, held, scratch);
+    JpegRowsJob job;
+    job.source = &source;
+    job.quality = std::clamp(quality, 0, 10) * 10;
+    const bool ok = RunJpegRows(&job);
+    QByteArray out;
+    if (ok && job.buffer != nullptr)
+        out = QByteArray(reinterpret_cast<const char*>(job.buffer), qsizetype(job.size));
+    std::free(job.buffer);
+    return out;
+}
+
+QByteArray EncodePngRows(const QImage& image) {
+    if (image.isNull())
+        return {};
+    QImage held;
+    std::vector<uchar> scratch;
+    const RowSource source = PrepareRows(image, held, scratch);
+    QByteArray out;
+    out.reserve(qsizetype(image.width()) * image.height() / 8);
+    if (!RunPngRows(&source, &out))
+        return {};
+    return out;
+}
+
+}  // namespace tk
