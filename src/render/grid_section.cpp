@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -80,6 +81,22 @@ double AlignedX(double cellLeft, double columnWidth, int innerGap, double width,
     return cellLeft + (columnWidth - width) / 2;
 }
 
+// What the fill of the cell after `next - 1` covers of the row at least: from
+// the box's right edge, its column's width once its size prefix applies, at
+// least the box's height (a row's cells grow downwards only). None after the
+// last cell or before a hidden one, which draws nothing.
+BoxArea NextCellCover(const std::vector<GridCell>& rowCells, const std::vector<double>& widths, size_t next,
+                      double tableWidth, const BoxArea& box) {
+    if (next >= rowCells.size() || rowCells[next].hidden) return {};
+    double width = widths[next];
+    if (rowCells[next].hasWidth) {
+        std::vector<double> applied = widths;
+        ApplyColumnWidth(applied, next, rowCells[next].width, tableWidth);
+        width = applied[next];
+    }
+    return {box.x + box.width - 1, box.y, width + 1, box.height};
+}
+
 QString WithoutOuterBars(QString text) {
     if (text.startsWith(u'|')) text.remove(0, 1);
     if (text.endsWith(u'|')) text.chop(1);
@@ -119,8 +136,12 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
         double xOffset = 0;
         double content = 0;
         int hitColumn = 0;
+        // Read ahead: a cell's text may reach into the next, which covers it.
+        std::vector<GridCell> rowCells;
+        rowCells.reserve(size_t(grid.columns));
+        for (int c = 1; c <= grid.columns; ++c) rowCells.push_back(ReadGridCell(table[size_t(r - 1)].at(c - 1)));
         for (int c = 1; c <= grid.columns; ++c) {
-            const GridCell cell = ReadGridCell(table[size_t(r - 1)].at(c - 1));
+            const GridCell& cell = rowCells[size_t(c - 1)];
             const bool isHeader = grid.IsHeaderCell(r, c);
             const quint32 background =
                 cell.hasBackground ? cell.background : (isHeader ? grid.headerColour : grid.cellColour);
@@ -153,15 +174,21 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
                     out.SelectFont(font.slot, font.size);
                     currentSlot = font.slot;
                 }
-                if (drawing) out.FillBox(cellLeft, y, columnWidth + 1, content + 2 * inner + 1, background, 255);
                 const quint32 colour = isHeader ? headerColour : bodyColour;
                 // Widths only place lines: measuring and hit tests skip them.
+                QVarLengthArray<BoxLine, 4> drawn;
                 for (const QString& line : textLines) {
                     if (drawing && !line.isEmpty()) {
                         const double width = font.Width(out, line);
-                        out.DrawText(AlignedX(cellLeft, columnWidth, inner, width, cell.align), top, line, colour);
+                        drawn.append({AlignedX(cellLeft, columnWidth, inner, width, cell.align), top, line});
                     }
                     top += lh;
+                }
+                // One call a cell: the output blends an entry the grid repeats once.
+                if (drawing) {
+                    const BoxArea box{cellLeft, y, columnWidth + 1, content + 2 * inner + 1};
+                    out.FillBoxWithText(box, background, drawn, colour,
+                                        NextCellCover(rowCells, widths, size_t(c), tableWidth, box));
                 }
             }
             if (hitTest && cellLeft < pointX && pointX < cellLeft + columnWidth) hitColumn = c;

@@ -2,6 +2,8 @@
 
 #include "toolkit/draw.h"
 
+#include <QVarLengthArray>
+
 namespace qm {
 
 namespace {
@@ -18,6 +20,13 @@ public:
     void FillBox(double x, double y, double width, double height, quint32 colour, int alpha) override {
         tk::FillBox(x, y, width, height, colour, alpha);
     }
+    void FillBoxWithText(const BoxArea& box, quint32 background, std::span<const BoxLine> lines, quint32 colour,
+                         const BoxArea& coveredNext) override {
+        QVarLengthArray<tk::BoxTextLine, 4> toolkitLines;
+        for (const BoxLine& line : lines) toolkitLines.append({line.x, line.y, line.text});
+        tk::FillBoxWithText({box.x, box.y, box.width, box.height}, background, toolkitLines, colour,
+                            {coveredNext.x, coveredNext.y, coveredNext.width, coveredNext.height});
+    }
 };
 
 ToolkitTextOutput toolkitOutput;
@@ -33,6 +42,12 @@ void TextOutput::StrokeBox(double x, double y, double width, double height, quin
     tk::ClearPath();
     tk::PathAddRect(x, y, width, height);
     tk::StrokePath(colour, lineWidth);
+}
+
+void TextOutput::FillBoxWithText(const BoxArea& box, quint32 background, std::span<const BoxLine> lines,
+                                 quint32 colour, const BoxArea&) {
+    FillBox(box.x, box.y, box.width, box.height, background, 255);
+    for (const BoxLine& line : lines) DrawText(line.x, line.y, line.text, colour);
 }
 
 void TextOutput::DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth) {

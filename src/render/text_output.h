@@ -8,11 +8,26 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <span>
+
 class QImage;
 
 namespace qm {
 
 enum class ParagraphAlign { Left, Right, Centre };
+
+// A line drawn on a filled box: its line box's top-left corner and text.
+struct BoxLine {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+struct BoxArea {
+    double x = 0;
+    double y = 0;
+    double width = 0;  // 0: none
+    double height = 0;
+};
 
 class TextOutput {
 public:
@@ -36,6 +51,11 @@ public:
     // Height of `text` wrapped to `width` in the selected font, counting the
     // lines that end within maxHeight.
     virtual double ParagraphHeight(const QString& text, double width, double maxHeight);
+    // FillBox, opaque, then DrawText of each line on it. `coveredNext` is
+    // what the next opaque fill will cover. The toolkit's output copies a
+    // block met again instead of blending its glyphs anew.
+    virtual void FillBoxWithText(const BoxArea& box, quint32 background, std::span<const BoxLine> lines,
+                                 quint32 colour, const BoxArea& coveredNext);
     virtual void DrawParagraph(double x, double y, double width, double height, const QString& text,
                                quint32 colour, ParagraphAlign align);
 };

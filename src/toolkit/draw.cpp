@@ -5,23 +5,29 @@
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QtMath>
 #include <QLinearGradient>
 #include <QList>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRect>
+#include <QTransform>
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +42,29 @@ struct ShapedTexts {
     QFont font;
     QHash<QString, std::shared_ptr<QTextLayout>> layouts;
 };
+
+// Text blocks drawn on boxes of one colour (FillBoxWithText), by what
+// decides their pixels: met once they are only counted; met again, the
+// pixels they gave are kept with those left of the box they lay on, and
+// copied wherever the same block meets the same pixels.
+struct TextBlockPixels {
+    QImage before;  // left of the box, under the glyphs; null when none
+    QImage after;   // the block as drawn
+};
+struct TextBlockEntry {
+    QRect ink;  // device pixels, from the whole pixel of the first line's corner
+    int seen = 0;
+    std::vector<TextBlockPixels> variants;
+};
+struct TextBlocks {
+    QHash<QByteArray, TextBlockEntry> entries;
+    qint64 keptBytes = 0;
+    QFont keyFont;  // the font whose key was made last, and the key
+    QByteArray fontKey;
+};
+
+// The thread's blocks outlive its outputs: a page drawn again finds them.
+thread_local TextBlocks textBlocks;
 
 struct DrawingContext {
     detail::OutputKind kind = detail::OutputKind::Image;
@@ -184,6 +213,178 @@ const QTextLayout* ShapedText(DrawingContext& context, const QString& text) {
     layout->endLayout();
     if (layout->lineCount() != 1) return nullptr;
     return cache->layouts.insert(text, std::move(layout))->get();
+}
+
+// DrawText's drawing, on `painter`: the output's own, or an image that
+// stands in for a part of it.
+void PaintText(DrawingContext& context, QPainter& painter, double x, double y, const QString& text,
+               const QColor& pen, int back) {
+    const QFontMetricsF& m = Metrics(context);
+    const QTextLayout* shaped = ShapedText(context, text);
+    painter.save();
+    painter.translate(x, y);
+    painter.scale(context.fontScale, context.fontScale);
+    if (back != kTransparent)
+        painter.fillRect(QRectF(0, 0, m.horizontalAdvance(text), m.ascent() + m.descent()), Colour(quint32(back), 255));
+    painter.setPen(pen);
+    if (shaped != nullptr)
+        shaped->lineAt(0).draw(&painter, QPointF(0, 0));
+    else
+        painter.drawText(QPointF(0, m.ascent()), text);
+    painter.restore();
+}
+
+// A level or upright line whose square-capped outline falls on whole
+// device pixels covers them whole and nothing else: filled as that box, with
+// the pixels the stroke gives, at a fraction of its cost (a grid's rules).
+bool FillLineOnPixels(QPainter& p, double x1, double y1, double x2, double y2, double width, const QColor& colour) {
+    if ((x1 != x2) == (y1 != y2) || p.worldTransform().type() > QTransform::TxScale || p.viewTransformEnabled() ||
+        p.paintEngine() == nullptr || p.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const double half = width / 2;
+    const QRectF box = QRectF(QPointF(std::min(x1, x2) - half, std::min(y1, y2) - half),
+                              QPointF(std::max(x1, x2) + half, std::max(y1, y2) + half));
+    const QRectF device = p.worldTransform().mapRect(box);
+    const auto whole = [](double v) { return v == std::floor(v); };
+    if (!whole(device.left()) || !whole(device.top()) || !whole(device.right()) || !whole(device.bottom())) return false;
+    p.fillRect(box, colour);
+    return true;
+}
+
+// ---- text blocks on boxes of one colour
+
+constexpr int kTextBlocksKept = 1024;
+constexpr size_t kTextBlockVariants = 4;
+constexpr qint64 kTextBlockBytesKept = 8 << 20;
+constexpr int kInkMargin = 2;  // device pixels around the glyphs' boxes
+
+// The image the painter draws on, when pixels copied into it stand for
+// drawing: plain blending, no clip, no view transform, one pixel a unit.
+QImage* CopyableTarget(const DrawingContext& context) {
+    const QPainter& p = *context.painter;
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image || context.mode != DrawMode::AlphaBlend ||
+        p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.viewTransformEnabled() || p.worldTransform().type() > QTransform::TxScale)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const bool format = image->format() == QImage::Format_RGB32 ||
+                        image->format() == QImage::Format_ARGB32_Premultiplied;
+    return format && image->devicePixelRatio() == 1.0 ? image : nullptr;
+}
+
+// Everything the glyphs' pixels follow from: the scale, the first line's
+// corner within its device pixel, the font, the colours and each line's text
+// and place from the first.
+QByteArray TextBlockKey(const DrawingContext& context, const QTransform& t, QPointF phase, quint32 background,
+                        std::span<const BoxTextLine> lines, quint32 colour) {
+    QByteArray key;
+    const auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(t.m11());
+    add(t.m22());
+    add(phase.x());
+    add(phase.y());
+    add(context.fontScale);
+    add(background);
+    add(colour);
+    TextBlocks& blocks = textBlocks;
+    if (blocks.fontKey.isEmpty() || !(blocks.keyFont == context.painter->font())) {
+        blocks.keyFont = context.painter->font();
+        blocks.fontKey = blocks.keyFont.key().toUtf8();
+    }
+    key.append(blocks.fontKey);
+    for (const BoxTextLine& line : lines) {
+        add(line.x - lines.front().x);
+        add(line.y - lines.front().y);
+        add(line.text.size());
+        key.append(reinterpret_cast<const char*>(line.text.constData()), line.text.size() * qsizetype(sizeof(QChar)));
+    }
+    return key;
+}
+
+// The device pixels the lines' glyphs can touch, with a margin.
+QRect TextBlockInk(DrawingContext& context, const QTransform& t, std::span<const BoxTextLine> lines) {
+    const QFontMetricsF& m = Metrics(context);
+    const double scale = context.fontScale;
+    QRectF ink;
+    for (const BoxTextLine& line : lines) {
+        const QRectF glyphs = m.boundingRect(line.text);
+        ink |= QRectF(line.x + glyphs.x() * scale, line.y + (m.ascent() + glyphs.y()) * scale,
+                      glyphs.width() * scale, glyphs.height() * scale);
+    }
+    return t.mapRect(ink).toAlignedRect().adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+}
+
+// The device pixels an opaque fill of the box covers whole.
+QRect CoveredPixels(const QTransform& t, const FillArea& box) {
+    if (box.width <= 0 || box.height <= 0) return QRect();
+    const QRectF device = t.mapRect(QRectF(box.x, box.y, box.width, box.height));
+    return QRect(QPoint(qCeil(device.left()), qCeil(device.top())),
+                 QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1));
+}
+
+bool SamePixels(const QImage& image, const QRect& area, const QImage& kept) {
+    if (kept.size() != area.size() || kept.format() != image.format()) return false;
+    const size_t bytes = size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y)
+        if (std::memcmp(image.constScanLine(area.y() + y) + size_t(area.x()) * 4, kept.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
+// Draws the block by copying the pixels it gave when drawn before onto the
+// same pixels; false when it must be drawn. The glyphs may reach left of the
+// box (over what is drawn there) and right of it only where the next fill
+// covers them; above and below they stay in the box. What the glyphs left of
+// the box lie on is compared before each copy; the box's own pixels are its
+// colour.
+bool CopyTextBlock(DrawingContext& context, const FillArea& box, quint32 background,
+                   std::span<const BoxTextLine> lines, quint32 colour, const FillArea& coveredNext) {
+    QImage* target = CopyableTarget(context);
+    if (target == nullptr) return false;
+    const QTransform t = context.painter->worldTransform();
+    const QPointF corner = t.map(QPointF(lines.front().x, lines.front().y));
+    const QPoint whole(qFloor(corner.x()), qFloor(corner.y()));
+    const QByteArray key = TextBlockKey(context, t, corner - QPointF(whole), background, lines, colour);
+    TextBlocks& blocks = textBlocks;
+    auto found = blocks.entries.find(key);
+    if (found == blocks.entries.end()) {
+        if (blocks.entries.size() >= kTextBlocksKept || blocks.keptBytes >= kTextBlockBytesKept) blocks = TextBlocks();
+        found = blocks.entries.insert(key, TextBlockEntry{TextBlockInk(context, t, lines).translated(-whole), 0, {}});
+    }
+    TextBlockEntry& entry = *found;
+    const QRect ink = entry.ink.translated(whole);
+    const QRect inside = CoveredPixels(t, box);
+    if (ink.top() < inside.top() || ink.bottom() > inside.bottom() || ink.right() < inside.left()) return false;
+    if (ink.right() > inside.right()) {
+        const QRect beyond(QPoint(inside.right() + 1, ink.top()), ink.bottomRight());
+        if (!CoveredPixels(t, coveredNext).contains(beyond & target->rect())) return false;
+    }
+    const QRect block = QRect(ink.topLeft(), QPoint(std::min(ink.right(), inside.right()), ink.bottom())) &
+                        target->rect();
+    const QRect before = QRect(block.topLeft(), QPoint(std::min(block.right(), inside.left() - 1), block.bottom()));
+    for (const TextBlockPixels& kept : entry.variants) {
+        if (kept.after.size() != block.size() || (before.isValid() && !SamePixels(*target, before, kept.before)))
+            continue;
+        QPainter& p = *context.painter;
+        p.save();
+        p.setWorldTransform(QTransform());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(block.topLeft(), kept.after);
+        p.restore();
+        return true;
+    }
+    // Met for the first time, nothing kept; met again, kept as drawn.
+    if (entry.seen++ == 0 || entry.variants.size() >= kTextBlockVariants || blocks.keptBytes >= kTextBlockBytesKept)
+        return false;
+    TextBlockPixels kept;
+    if (before.isValid()) kept.before = target->copy(before);
+    for (const BoxTextLine& line : lines)
+        PaintText(context, *context.painter, line.x, line.y, line.text, Colour(colour, 255), kTransparent);
+    kept.after = target->copy(block);
+    blocks.keptBytes += kept.before.sizeInBytes() + kept.after.sizeInBytes();
+    entry.variants.push_back(std::move(kept));
+    return true;
 }
 
 QString WithLineSeparators(QString text) {
@@ -439,6 +640,7 @@ void DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double
     DrawingContext* c = Open();
     if (!c || lineWidth <= 0) return;
     QPainter& p = *c->painter;
+    if (FillLineOnPixels(p, x1, y1, x2, y2, lineWidth, Colour(colour, alpha))) return;
     p.save();
     p.setPen(Pen(colour, lineWidth, alpha));
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
@@ -612,20 +814,15 @@ QList<double> TextCaretPositions(const QString& text) {
 void DrawText(double x, double y, const QString& text, quint32 colour, int alpha, int back) {
     DrawingContext* c = Open();
     if (!c || text.isEmpty()) return;
-    const QFontMetricsF& m = Metrics(*c);
-    QPainter& p = *c->painter;
-    const QTextLayout* shaped = ShapedText(*c, text);
-    EnterTextSpace(*c, x, y);
-    if (back != kTransparent) {
-        p.fillRect(QRectF(0, 0, m.horizontalAdvance(text), m.ascent() + m.descent()),
-                   Colour(quint32(back), 255));
-    }
-    p.setPen(Colour(colour, alpha));
-    if (shaped != nullptr)
-        shaped->lineAt(0).draw(&p, QPointF(0, 0));
-    else
-        p.drawText(QPointF(0, m.ascent()), text);
-    p.restore();
+    PaintText(*c, *c->painter, x, y, text, Colour(colour, alpha), back);
+}
+
+void FillBoxWithText(const FillArea& box, quint32 background, std::span<const BoxTextLine> lines, quint32 colour,
+                     const FillArea& coveredNext) {
+    FillBox(box.x, box.y, box.width, box.height, background, 255);
+    DrawingContext* c = Open();
+    if (!c || lines.empty() || CopyTextBlock(*c, box, background, lines, colour, coveredNext)) return;
+    for (const BoxTextLine& line : lines) DrawText(line.x, line.y, line.text, colour);
 }
 
 void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, int alpha) {

@@ -13,12 +13,12 @@
 // dots per inch, so a font of size s measures the same on each of them.
 // Colours are 0xBBGGRR with a separate alpha 0-255.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <span>
 
 class QImage;
-class QString;
 template <typename T> class QList;
 
 namespace tk {
@@ -111,6 +111,26 @@ QList<double> TextCaretPositions(const QString& text);
 // filled behind the line box first, or kTransparent.
 void DrawText(double x, double y, const QString& text, quint32 colour, int alpha = 255,
               int back = kTransparent);
+// One line of FillBoxWithText: its line box's top-left corner and text.
+struct BoxTextLine {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+struct FillArea {
+    double x = 0;
+    double y = 0;
+    double width = 0;  // 0: none
+    double height = 0;
+};
+// FillBox of the box, opaque, then DrawText of each line on it, with the
+// same pixels. `coveredNext` is what an opaque fill drawn next will cover
+// (or none): glyphs that reach into it need not be drawn. An image output
+// keeps the pixels of a block met again (same texts, font, colours and place
+// within the device pixel) and copies them where the block meets the same
+// pixels: a grid blends each distinct entry once, not in every cell.
+void FillBoxWithText(const FillArea& box, quint32 background, std::span<const BoxTextLine> lines, quint32 colour,
+                     const FillArea& coveredNext = {});
 // Text turned a quarter turn to read upwards: (x, y) is the lower-left of
 // the turned line box, which spans x to x + TextHeight().
 void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, int alpha = 255);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -312,6 +313,45 @@ private:
     TextOutput& real_;
     int slot_ = -1;
 };
+
+// A grid that repeats its entries copies the pixels it drew for the first:
+// the image is the one every cell drawn anew gives, at any scale, where the
+// texts reach past their cell (over the cell before, under the next one,
+// beyond the last), beside a hidden cell, and when the grid is drawn again.
+TEST_F(GridPixels, RepeatedEntriesGiveThePixelsOfEveryCellDrawnAnew) {
+    ASSERT_TRUE(test::LoadSchoolFonts(84, u"Arial,5"_s, test::kOneVariant));
+    // "Average progress" is wider than its column: it reaches over the cell
+    // before (of two colours in turn), under the next, beside a hidden cell
+    // and past the table's edge.
+    const QString repeated = u"\t^fcfAverage progress\tWo|to\tWo|to\tAverage progress\t!0\tAverage progress"_s;
+    QStringList rows = {u"Term 1\tTerm 2\tTerm 3\tTerm 4\tTerm 5\tTerm 6\tTerm 7"_s};
+    for (int r = 0; r < 6; ++r) rows.append((r % 2 == 0 ? u"^ffcAb"_s : u"^cfcCd"_s) + repeated);
+    const QString table = rows.join(u'\r');
+    const QString settings = u"1,7,7,6,3,2,202020"_s;
+
+    const auto draw = [&](double scale, bool everyCellAnew) {
+        QImage image(1300, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        EXPECT_TRUE(tk::StartDrawingImageObject(&image));
+        tk::ScaleDrawing(scale, scale);
+        GridRecordingToolkitOutput anew(CurrentTextOutput());
+        {
+            ScopedTextOutput inPlace(everyCellAnew ? static_cast<TextOutput&>(anew) : CurrentTextOutput());
+            DrawGridSection(7, 907, 1000, settings, table, -1, -1);
+        }
+        tk::StopDrawing();
+        return image;
+    };
+    for (const double scale : {1.0, 1.37}) {
+        SCOPED_TRACE(scale);
+        const QImage expected = draw(scale, true);
+        const QImage first = draw(scale, false);
+        const QImage again = draw(scale, false);
+        EXPECT_TRUE(first == expected);
+        EXPECT_TRUE(again == expected);
+        if (first != expected) first.save(qm_test::BinaryPath(u"/grid_section_copied.png"));
+    }
+}
 
 TEST_F(GridPixels, TwoHeaderLinesAreCentredWithTheHeaderLineHeight) {
     QImage image(400, 300, QImage::Format_RGB32);

@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainter>
+#include <QPen>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,46 @@ TEST_F(DrawTest, LinesHaveASquareCap) {
     EXPECT_EQ(At(31, 29), 0x0000FFu);
     EXPECT_TRUE(White(17, 30));
     EXPECT_TRUE(White(32, 30));
+}
+
+// Level and upright lines that fall on whole pixels are filled as boxes:
+// every line gives the pixels of its square-capped stroke, on whole pixels or
+// not, opaque or not, at any scale.
+TEST_F(DrawTest, LinesGiveThePixelsOfTheirStroke) {
+    struct Line {
+        double x1, y1, x2, y2, width;
+        int alpha;
+    };
+    const Line lines[] = {
+        {10, 10, 10, 50, 2, 255},   {12, 60, 70, 60, 2, 255}, {20, 5, 20, 40, 4, 128},  {30, 30, 90, 30, 3, 255},
+        {40.5, 8, 40.5, 70, 2, 255}, {45, 12.25, 85, 12.25, 2, 200}, {50, 50, 80, 70, 2, 255}, {60, 20, 60, 20, 2, 255},
+        {70, 15, 70, 45, 1, 255},    {5, 75, 95, 75, 6, 90},
+    };
+    tk::StopDrawing();
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        QImage drawn(160, 160, QImage::Format_RGB32);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) drawn.setPixel(x, y, qRgb(x * 3 % 256, y * 5 % 256, 90));
+        QImage stroked = drawn;
+        ASSERT_TRUE(tk::StartDrawingImageObject(&drawn));
+        tk::ScaleDrawing(scale, scale);
+        for (const Line& l : lines) tk::DrawLine(l.x1, l.y1, l.x2, l.y2, 0x2040C0, l.width, l.alpha);
+        tk::StopDrawing();
+        QPainter painter(&stroked);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        for (const Line& l : lines) {
+            QPen pen(QColor(0xC0, 0x40, 0x20, l.alpha), l.width);
+            pen.setCapStyle(Qt::SquareCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+        }
+        painter.end();
+        EXPECT_TRUE(drawn == stroked);
+    }
+    ASSERT_TRUE(tk::StartDrawingImage(image));
 }
 
 TEST_F(DrawTest, PathFromTextFillsAndStrokes) {
