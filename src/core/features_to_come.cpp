@@ -11,7 +11,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "GridLayoutEditor", "GridPreview", "LegacyReport", "DataExport", "SchoolDetailsWindow", "GdprWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "GradesWindow", "EmailDocumentsWindow",
     "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "ListWindowsRefill", "DocumentsList",
-    "ImagesOnline", "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
+    "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

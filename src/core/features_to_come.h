@@ -32,7 +32,6 @@ enum class FeatureToCome {
     GridCellEditor,
     ListWindowsRefill,
     DocumentsList,
-    ImagesOnline,
     PupilEditWindow,
     BatchscribeApply,
     WizardMenuText,

@@ -7,6 +7,7 @@
 #include "editor/edit_queue_state.h"
 #include "editor/editor_panes_state.h"
 #include "editor/grid_state.h"
+#include "editor/image_boxes.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/local_backup_state.h"
 #include "editor/printing_state.h"
@@ -39,6 +40,7 @@ void ResetEditorState() {
     localBackups.reset();
     statementListTables.reset();
     stateIconSet.reset();
+    trimCanvas.reset();
 }
 
 }  // namespace qm

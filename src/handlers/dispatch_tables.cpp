@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/features_to_come.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
 #include "editor/format_commands.h"
+#include "editor/images_online.h"
 #include "editor/local_restore_window.h"
 #include "editor/preview_window.h"
 #include "editor/save_list_window.h"
@@ -17,7 +17,7 @@
 #include "handlers/main_window_handling.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
-#include "model/report_page_state.h"
+#include "model/signed_in.h"
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
 #include "ui/main_window_controls.h"
@@ -78,13 +78,24 @@ constexpr Range kControlsToCome[] = {
     {825, 827}, {831, 842}, {843, 860},
 };
 
-// Image controls and section lists that take drops.
-constexpr int kDropsToCome[] = {489, 530, 792, 285, 559, 499, 602, 626};
+// The image dialog's canvas and the section lists take drops later.
+constexpr int kDropsToCome[] = {499, 602, 626};
 
-// Files dropped on the pupil side: uploaded as portraits, the first for the open pupil.
-void DropPortraits(const tk::Event& event) {
+// Controls on which dropped pictures are uploaded, with what they are for.
+constexpr struct {
+    int control;
+    int target;
+} kPictureDrops[] = {
+    {kEditorSide, kDropOnOpenPupil}, {489, kDropOnImagesList}, {530, kDropOnSignature},
+    {792, kDropOnPortraitBox},       {285, kDropOnSchoolLogo}, {559, kDropOnFormPhoto},
+};
+
+// Files dropped on a picture control are uploaded; a private drag carries none.
+void DropPictures(const tk::Event& event) {
     if (event.dropText.isEmpty()) return;
-    ReachFeatureToCome(FeatureToCome::ImagesOnline, QStringLiteral("%1|0|%2").arg(event.dropText).arg(reportPage.currentStudentId));
+    for (const auto& drop : kPictureDrops)
+        if (drop.control == event.control)
+            AddImagesOnline(signedIn.credentials.user, signedIn.credentials.password, event.dropText, drop.target);
 }
 
 void SetBuiltInMenuRows(Table& t) {
@@ -117,7 +128,7 @@ void SetBuiltInControlRows(Table& t) {
 
 void SetBuiltInDropRows(Table& t) {
     for (int control : kDropsToCome) t.set(control, control, {});
-    t.set(kEditorSide, kEditorSide, DropPortraits);
+    for (const auto& drop : kPictureDrops) t.set(drop.control, drop.control, DropPictures);
 }
 
 Tables BuiltInTables() {

@@ -3,6 +3,7 @@
 
 #include "ui/grade_menus_state.h"
 #include "ui/icon_cache_state.h"
+#include "ui/images_list_state.h"
 #include "ui/main_menu_state.h"
 #include "ui/main_window_state.h"
 #include "ui/preview_state.h"
@@ -31,6 +32,7 @@ void ResetUiState() {
     previewImages.reset();
     toolbarItems.reset();
     windowHeaderTable.reset();
+    imagesListState.reset();
 }
 
 }  // namespace qm

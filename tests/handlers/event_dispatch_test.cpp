@@ -14,6 +14,7 @@
 #include "handlers/statement_area_controls.h"
 #include "handlers/toolbar_commands.h"
 #include "model/report_page_state.h"
+#include "support/recording_sinks.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 
@@ -223,19 +224,32 @@ TEST_F(EventDispatch, ControlRoutesServeOnlyControlsWithoutAHandlerInTheirOrder)
                                     u"first 990"_s, u"second 990"_s}));
 }
 
-TEST_F(EventDispatch, OnlyFilesDroppedOnThePupilSideAreUploadedForTheOpenPupil) {
-    reportPage.currentStudentId = 1021;
+// The upload itself is tested against the stand-in; here each drop's route
+// shows in Batchscribe, where every upload says why it refuses.
+TEST_F(EventDispatch, OnlyFilesDroppedOnPictureControlsAreUploaded) {
+    test::RecordingSinks recorded;
+    reportPage.batchscribeMode = 1;
     const struct {
         const char* what;
         tk::Event event;
+        int warnings;
     } drops[] = {
-        {"two files on the pupil side", Drop(18, u"/tmp/a.png\n/tmp/b.jpg"_s)},
-        {"a private drag on the pupil side", Drop(18, QString())},
-        {"files on the images window before it has its row", Drop(489, u"/tmp/c.png"_s)},
-        {"files on a control that takes no drops", Drop(74, u"/tmp/d.png"_s)},
+        {"two files on the pupil side", Drop(18, u"/tmp/a.png\n/tmp/b.jpg"_s), 1},
+        {"a private drag on the pupil side", Drop(18, QString()), 0},
+        {"files on the images list", Drop(489, u"/tmp/c.png"_s), 1},
+        {"files on the signature box", Drop(530, u"/tmp/c.png"_s), 1},
+        {"files on the pupil dialog's portrait", Drop(792, u"/tmp/c.png"_s), 1},
+        {"files on the school logo", Drop(285, u"/tmp/c.png"_s), 1},
+        {"files on the form photo", Drop(559, u"/tmp/c.png"_s), 1},
+        {"files on the image dialog's canvas before it has its row", Drop(499, u"/tmp/c.png"_s), 0},
+        {"files on a control that takes no drops", Drop(74, u"/tmp/d.png"_s), 0},
     };
-    for (const auto& d : drops) HandleDropEvent(d.event);
-    EXPECT_EQ(ReachesOf(FeatureToCome::ImagesOnline), QStringList({u"/tmp/a.png\n/tmp/b.jpg|0|1021"_s}));
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.what);
+        recorded.messages.clear();
+        HandleDropEvent(d.event);
+        EXPECT_EQ(recorded.Headlines(), QStringList(d.warnings, u"Batchscribe restriction:"_s));
+    }
 }
 
 TEST_F(EventDispatch, AToolbarCommandPostsItsMenuOrOpensItsPopup) {

@@ -44,10 +44,17 @@ struct ImageWritesTest : transport_test::HubTest {
         return moved;
     }
 
+    // The caller, a teacher, replaces only images of their own.
+    void OwnedByTheCaller(int image) {
+        std::string error;
+        ASSERT_TRUE(hub->MutateRecord("larkspur", "images", image, "user_id", "2", true, error)) << error;
+    }
+
     JsonDocument Picture(const QString& id) { return Call("downloadimage", "'image':'" + id + "'"); }
 };
 
 TEST_F(ImageWritesTest, EachWriteMovesItsOwnListStamp) {
+    OwnedByTheCaller(51);
     const QString graphic = QStringLiteral("iVBORw0KGgo");  // the decoder is not asked
     const QString crc = QString::number(ComputeTextChecksum(graphic));
     const struct {
@@ -69,6 +76,7 @@ TEST_F(ImageWritesTest, EachWriteMovesItsOwnListStamp) {
 }
 
 TEST_F(ImageWritesTest, AReplacementChangesThePictureAndKeepsThePlacing) {
+    OwnedByTheCaller(52);
     std::string error;
     ASSERT_TRUE(hub->MutateRecord("larkspur", "images", 52, "resizex", "25", true, error)) << error;
     ASSERT_TRUE(hub->MutateRecord("larkspur", "images", 52, "offsety", "-3", true, error)) << error;

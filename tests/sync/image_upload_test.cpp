@@ -87,6 +87,7 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     ASSERT_EQ(SignIn().validated, 1);
     Mutate("images", 50, "offsetx", "7", true);
     Mutate("images", 50, "resizey", "-12", true);
+    Mutate("images", 50, "user_id", "2", true);  // a teacher replaces only an image of their own
     const QString graphic = ImagePngGraphic(64, 16, qRgb(10, 90, 10));
     ASSERT_EQ(ReplaceImageFile("jpatel", kPassword, 50, "new-logo.png", graphic, ComputeTextChecksum(graphic), 3, 0), 1)
         << serverRequestState.lastRequestError.toStdString();

@@ -82,6 +82,15 @@ std::string NewImageRecord(int64_t id, const Json& body, int64_t user, const std
     return buffer.GetString();
 }
 
+// The administrator (the account's own user) may replace any image; a
+// teacher only one they sent.
+bool MayReplaceImage(Store& store, const Request& r, const std::string& record) {
+    const auto account = store.AccountById(r.accountId);
+    if (account && ToLower(account->code) == r.login) return true;
+    Json doc;
+    return ParseObject(record, doc) && MemberInt(doc, "user_id") == r.userId;
+}
+
 }  // namespace
 
 std::string Hub::UploadImage(const Request& r) {
@@ -97,6 +106,7 @@ std::string Hub::UploadImage(const Request& r) {
     const int64_t id = MemberInt(r.body, "old");
     const auto record = LiveRecord(store_, r.accountId, "images", id);
     if (!record) return StatusReply("Image not found.");
+    if (!MayReplaceImage(store_, r, *record)) return StatusReply("You do not have permission to do that.");
     MoveStamp(r.accountId, "images");
     const std::string graphic = MemberText(r.body, "graphic");
     std::string updated = WithMember(*record, "name", MemberText(r.body, "name"));
