@@ -1,5 +1,6 @@
 #include "ui/images_list.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -17,16 +18,29 @@ namespace {
 
 const char* const kImageKindNames[] = {"- - -", "Logo", "Signature", "Portrait"};
 
-QString ImageRow(const ImageRecord& image) {
+// Each distinct stamp is turned into its relative time once per fill: each
+// turn costs local-time conversions, and images added together share stamps.
+struct StampTexts {
+    QHash<QString, QString> known;
+    QString operator()(const QString& stamp) {
+        auto it = known.constFind(stamp);
+        if (it == known.constEnd()) it = known.insert(stamp, FormatStampRelativeTime(stamp));
+        return *it;
+    }
+};
+
+QString ImageRow(const ImageRecord& image, StampTexts& stamps) {
     const int kind = image.imagetype_id >= 0 && image.imagetype_id <= 3 ? image.imagetype_id : 0;
     const int width = image.image ? image.image->width() : 0;
     const int height = image.image ? image.image->height() : 0;
     const QChar tab(u'\t');
-    return image.name + tab + QLatin1String(kImageKindNames[kind]) + tab + QString::number(width) + tab +
+    // A name is one cell of one row, whatever it holds.
+    QString name = image.name;
+    name.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+    return name + tab + QLatin1String(kImageKindNames[kind]) + tab + QString::number(width) + tab +
            QString::number(height) + tab + QString::number(image.resizex) + tab + QString::number(image.resizey) +
            tab + QString::number(image.offsetx) + tab + QString::number(image.offsety) + tab +
-           GetUserLoginById(image.user_id) + tab + FormatStampRelativeTime(image.created_on) + tab +
-           FormatStampRelativeTime(image.updated_on);
+           GetUserLoginById(image.user_id) + tab + stamps(image.created_on) + tab + stamps(image.updated_on);
 }
 
 qint64 SelectedImageId() {
@@ -45,14 +59,21 @@ int FillImagesList(int filter) {
     if (!tk::ControlExists(kImagesList)) return 0;
     const quint32 colour = Themed(ThemeColour::Navy);
     const qint64 selected = SelectedImageId();
-    tk::ClearItems(kImagesList);
-    int row = 0;
+    // All rows in one go and one colour for the whole list: row by row, a
+    // full table took the list over a second.
+    QString lines;
+    std::vector<qint32> ids;
+    StampTexts stamps;
     for (const ImageRecord& image : reportContent.imageTable) {
         if (image.id == 0) break;
         if (filter != kAllImageKinds && image.imagetype_id != filter && image.imagetype_id != 0) continue;
-        tk::AddItem(kImagesList, ImageRow(image), image.id);
-        tk::SetRowColour(kImagesList, row++, colour);
+        if (!ids.empty()) lines += u'\n';
+        lines += ImageRow(image, stamps);
+        ids.push_back(image.id);
     }
+    tk::SetItemLines(kImagesList, lines);
+    for (size_t row = 0; row < ids.size(); ++row) tk::SetItemData(kImagesList, int(row), ids[row]);
+    tk::SetTextColour(kImagesList, colour);
     if (selected != 0) tk::SelectItemByData(kImagesList, selected);
     return 0;
 }
