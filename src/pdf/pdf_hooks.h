@@ -4,8 +4,8 @@
 
 namespace qm {
 
-// Called once at start-up, before any document: empties the writer's lists,
-// puts the standard hooks into the four hook lists and wires the font
+// Readies a document value before its first document is begun: empties its
+// lists, puts the standard hooks into its four hook lists and wires the font
 // procedures. Calling it again starts over.
 void InitPdfWriter(PdfDocument& doc);
 
