@@ -1,34 +1,38 @@
-// From launch to the login window: the program's start-up run in a new
-// process on Qt's offscreen platform, timed from the launch until its login
-// window is shown. Most of it used to be the wait for the dictionary loader.
+// From launch to the login window's first paint, and the login window at
+// rest, each against the bare peer window (qm_bare_window) measured in the
+// same run: the program's start-up runs in a new process on Qt's offscreen
+// platform. Goals: the launch within 1.3 times the peer's; at rest under 0.3 %
+// of a core and under 10 wake-ups a second on all threads.
 //
 // The new process is this executable again, told by kChildVariable to run
 // only the child below: start-up up to ShowLoginWindow in an empty home
-// folder, then a mark on standard output and an immediate end.
+// folder, a mark on standard output at the window's first paint, then (when
+// asked) the login loop at rest, and an immediate end.
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "app/login_loop.h"
 #include "app/startup.h"
+#include "bench_process.h"
 #include "bench_support.h"
 
 namespace {
 
 constexpr char kChildVariable[] = "QM_BENCH_LOGIN_CHILD";
+constexpr char kIdleVariable[] = "QM_BENCH_IDLE_SECONDS";
 constexpr char kChildName[] = "LaunchToLoginWindowChild";
-constexpr char kLoginMark[] = "login window shown";
-constexpr int kChildTimeoutMs = 20000;
-
-QString OwnExecutable() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+constexpr int kChildTimeoutMs = 30000;
+constexpr double kSettleSeconds = 1.5;  // the dictionary's loader ends meanwhile
+constexpr double kIdleSeconds = 5.0;
 
 void RunStartUpToTheLoginWindow(benchmark::State& state) {
     for (auto _ : state) {
@@ -39,13 +43,27 @@ void RunStartUpToTheLoginWindow(benchmark::State& state) {
                 break;
             }
         }
-        QByteArray program = OwnExecutable().toLocal8Bit();
+        // The watch is set once the application exists, before any window.
+        bench::PaintWatch* watch = nullptr;
+        sequence.insert(sequence.begin() + 1, qm::StartupStep{QStringLiteral("WatchPaints"), [&watch] {
+                                                                  watch = new bench::PaintWatch(qApp);
+                                                                  return qm::StepResult::Continue;
+                                                              }});
+        QByteArray program = bench::ProgramNameHere().toLocal8Bit();
         char* argv[] = {program.data(), nullptr};
         int argc = 1;
         const int code = qm::RunStartupSequence(sequence, argc, argv);
-        QCoreApplication::processEvents();
-        std::printf("%s %d\n", kLoginMark, code);
+        while (code == 0 && watch != nullptr && watch->firstPaintNs == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("painted %lld %lld %d\n", static_cast<long long>(watch ? watch->firstPaintNs : 0),
+                    static_cast<long long>(bench::OwnStatusKb("VmHWM")), code);
         std::fflush(stdout);
+        const double idle = std::atof(qgetenv(kIdleVariable).constData());
+        if (code == 0 && idle > 0) {
+            const qint64 settleEnd = bench::MonotonicNs() + qint64(kSettleSeconds * 1e9);
+            while (bench::MonotonicNs() < settleEnd) qm::RunLoginLoopPass(qm::LoginLoopWaitMs());
+            bench::PrintIdleCost(idle, [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); });
+        }
         // The dictionary loader may still run: end without tearing anything down.
         std::_Exit(code);
     }
@@ -58,37 +76,95 @@ const bool childRegistered = [] {
     return true;
 }();
 
+QProcessEnvironment ChildEnvironment(const QString& home, double idleSeconds) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QString::fromLatin1(kIdleVariable), QString::number(idleSeconds));
+    environment.remove(QStringLiteral("QUILLMARK_SIGNIN_PASSWORD"));
+    return environment;
+}
+
+// One launch of the program to its login window's first paint, or of the peer
+// to its first paint: milliseconds from the start, and the child's lines.
+struct Launch {
+    double ms = 0;
+    bench::ChildLines lines;
+};
+
+Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
+    Launch launch;
+    qint64 start = 0;
+    launch.lines = bench::RunChild(bench::OwnExecutable(),
+                                   {QStringLiteral("--benchmark_filter=^") + QString::fromLatin1(kChildName)},
+                                   ChildEnvironment(home, idleSeconds), home, kChildTimeoutMs, &start);
+    if (launch.lines.Number("painted", 3, -1) != 0) return {};
+    launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
+    return launch;
+}
+
+Launch LaunchBareWindow(const QString& home, double idleSeconds) {
+    Launch launch;
+    qint64 start = 0;
+    QStringList arguments;
+    if (idleSeconds > 0) arguments << QStringLiteral("--idle") << QString::number(idleSeconds);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    launch.lines = bench::RunChild(bench::BareWindowProgram(), arguments, environment, home, kChildTimeoutMs, &start);
+    if (launch.lines.Number("painted", 1) == 0) return {};
+    launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
+    return launch;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each round launches the peer, then the program: both under the same load.
 void BM_LaunchToLoginWindow(benchmark::State& state) {
     bench::EnsureApplication();
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("QUILLMARK_SIGNIN_PASSWORD"));
-    const QString program = OwnExecutable();
-    const QStringList arguments = {QStringLiteral("--benchmark_filter=^") + QString::fromLatin1(kChildName)};
-    double fastest = 0;
+    std::vector<double> program, bare, programKb, bareKb;
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(home.path());
-        const auto start = std::chrono::steady_clock::now();
-        child.start(program, arguments);
-        QByteArray output;
-        while (!output.contains(kLoginMark) && child.waitForReadyRead(kChildTimeoutMs))
-            output += child.readAllStandardOutput();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(ms / 1000.0);
-        child.waitForFinished(kChildTimeoutMs);
-        if (!output.contains(QByteArray(kLoginMark) + " 0")) {
-            state.SkipWithError("start-up did not reach the login window");
-            break;
+        const Launch peer = LaunchBareWindow(home.path(), 0);
+        const Launch login = LaunchLoginWindow(home.path(), 0);
+        if (peer.ms <= 0 || login.ms <= 0) {
+            state.SkipWithError(peer.ms <= 0 ? "the bare window did not paint" : "start-up did not paint the login window");
+            return;
         }
-        if (fastest == 0 || ms < fastest) fastest = ms;
+        state.SetIterationTime(login.ms / 1000.0);
+        program.push_back(login.ms);
+        bare.push_back(peer.ms);
+        programKb.push_back(login.lines.Number("painted", 2));
+        bareKb.push_back(peer.lines.Number("painted", 2));
     }
-    state.counters["fastest_ms"] = fastest;
+    state.counters["login_ms"] = Median(program);
+    state.counters["bare_ms"] = Median(bare);
+    state.counters["ratio"] = Median(program) / Median(bare);
+    state.counters["login_peak_kb"] = Median(programKb);
+    state.counters["bare_peak_kb"] = Median(bareKb);
 }
 BENCHMARK(BM_LaunchToLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoginWindowAtRest(benchmark::State& state) {
+    bench::EnsureApplication();
+    QTemporaryDir home;
+    for (auto _ : state) {
+        const Launch peer = LaunchBareWindow(home.path(), kIdleSeconds);
+        const Launch login = LaunchLoginWindow(home.path(), kIdleSeconds);
+        if (login.lines.last.count("idle") == 0 || peer.lines.last.count("idle") == 0) {
+            state.SkipWithError("a child did not report its rest");
+            return;
+        }
+        state.counters["cpu_percent"] = login.lines.Number("idle", 1);
+        state.counters["wakeups_per_s"] = login.lines.Number("idle", 2);
+        state.counters["bare_cpu_percent"] = peer.lines.Number("idle", 1);
+        state.counters["bare_wakeups_per_s"] = peer.lines.Number("idle", 2);
+    }
+}
+BENCHMARK(BM_LoginWindowAtRest)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,0 +1,38 @@
+// The peer the program's launch, memory and rest are measured against: a
+// bare Qt application showing one empty window. It prints "painted <monotonic
+// ns> <VmHWM kB>" at its first paint; with "--idle SECONDS" it then rests that
+// long and prints what resting cost ("idle <CPU %> <wake-ups a second>").
+
+#include "bench_process.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    double idleSeconds = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--idle") == 0) idleSeconds = std::atof(argv[i + 1]);
+    QApplication app(argc, argv);
+    bench::PaintWatch watch;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Peer"));
+    window.resize(582, 300);
+    watch.Watch(&window);
+    window.show();
+    while (watch.firstPaintNs == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("painted %lld %lld\n", static_cast<long long>(watch.firstPaintNs),
+                static_cast<long long>(bench::OwnStatusKb("VmHWM")));
+    std::fflush(stdout);
+    if (idleSeconds > 0) {
+        bool over = false;
+        QTimer::singleShot(int(idleSeconds * 1000), Qt::PreciseTimer, [&over] { over = true; });
+        bench::PrintIdleCost(idleSeconds, [&over] {
+            if (!over) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+    }
+    std::_Exit(0);
+}

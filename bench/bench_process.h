@@ -1,0 +1,176 @@
+#pragma once
+
+// What the benchmarks that run the program in a process of its own share:
+// the process's own figures read from /proc (every thread's wake-ups, CPU,
+// peak memory), a watch for a window's first paint, and the parent's side
+// (starting a child, reading the lines it prints).
+
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QProcess>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline qint64 MonotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Voluntary context switches of every thread of this process: each is a
+// sleep that something ended, so their rate is the rate of wake-ups.
+inline qint64 AllThreadsWakeups() {
+    qint64 total = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile status(QStringLiteral("/proc/self/task/") + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+    }
+    return total;
+}
+
+// CPU seconds (user and system) of every thread of this process.
+inline double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
+inline qint64 OwnStatusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Runs `pass` over and over for `seconds`; prints "idle <CPU % of a core>
+// <wake-ups a second, all threads>".
+template <typename Pass>
+void PrintIdleCost(double seconds, Pass pass) {
+    const double cpu = OwnCpuSeconds();
+    const qint64 wakeups = AllThreadsWakeups();
+    const qint64 start = MonotonicNs();
+    qint64 now = start;
+    while (double(now - start) / 1e9 < seconds) {
+        pass();
+        now = MonotonicNs();
+    }
+    const double wall = double(now - start) / 1e9;
+    std::printf("idle %.4f %.2f\n", (OwnCpuSeconds() - cpu) * 100.0 / wall,
+                double(AllThreadsWakeups() - wakeups) / wall);
+    std::fflush(stdout);
+}
+
+// Counts the paints of one widget and everything inside it, and notes the
+// moment of the first; without a widget, the paints of any window itself.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QObject* parent = nullptr) : QObject(parent) { qApp->installEventFilter(this); }
+    void Watch(QWidget* within) { within_ = within; }
+    // Paints made while `complete` held are counted apart.
+    void WatchFor(bool (*complete)()) { complete_ = complete; }
+    int paints = 0;
+    int completePaints = 0;
+    qint64 firstPaintNs = 0;
+    qint64 lastPaintNs = 0;
+    qint64 lastCompletePaintNs = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !object->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(object);
+        if (within_ != nullptr ? widget != within_ && !within_->isAncestorOf(widget) : !widget->isWindow())
+            return false;
+        ++paints;
+        lastPaintNs = MonotonicNs();
+        if (firstPaintNs == 0) firstPaintNs = lastPaintNs;
+        if (complete_ != nullptr && complete_()) {
+            ++completePaints;
+            lastCompletePaintNs = lastPaintNs;
+        }
+        return false;
+    }
+
+private:
+    QWidget* within_ = nullptr;
+    bool (*complete_)() = nullptr;
+};
+
+// ---- the parent's side ----
+
+inline QString OwnExecutable() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+
+// The program's own name beside this executable: start-up takes the edition
+// and the data folder's name from it.
+inline QString ProgramNameHere() {
+    return QFileInfo(OwnExecutable()).absolutePath() + QStringLiteral("/Quillmark");
+}
+
+// The small peer program built beside this one: a bare window.
+inline QString BareWindowProgram() {
+    return QFileInfo(OwnExecutable()).absolutePath() + QStringLiteral("/qm_bare_window");
+}
+
+// Each line a child printed, split at spaces, by its first word (the last
+// line of each word wins, and every line is kept in `all`).
+struct ChildLines {
+    std::map<std::string, std::vector<std::string>> last;
+    std::vector<std::vector<std::string>> all;
+    bool started = false;
+    double Number(const std::string& word, size_t index, double fallback = 0) const {
+        const auto it = last.find(word);
+        if (it == last.end() || index >= it->second.size()) return fallback;
+        return std::stod(it->second[index]);
+    }
+};
+
+// Starts `program` and collects what it prints until it ends (or `timeoutMs`).
+// `startNs` is the moment just before the start.
+inline ChildLines RunChild(const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& environment, const QString& folder, int timeoutMs,
+                           qint64* startNs = nullptr) {
+    ChildLines lines;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    if (startNs != nullptr) *startNs = MonotonicNs();
+    child.start(program, arguments);
+    lines.started = child.waitForStarted(timeoutMs);
+    if (!lines.started) return lines;
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished(1000);
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        std::vector<std::string> words;
+        for (const QByteArray& word : line.simplified().split(' '))
+            if (!word.isEmpty()) words.push_back(word.toStdString());
+        if (words.empty()) continue;
+        lines.last[words[0]] = words;
+        lines.all.push_back(words);
+    }
+    return lines;
+}
+
+}  // namespace bench
