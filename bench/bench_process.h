@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -63,10 +64,21 @@ inline qint64 OwnStatusKb(const char* field) {
     return 0;
 }
 
-// Runs `pass` over and over for `seconds`; prints "idle <CPU % of a core>
-// <wake-ups a second, all threads>".
+// Runs `pass` over and over for `seconds`, `endEvent` queued when the time is
+// up for a loop that sleeps until an event.
 template <typename Pass>
-void PrintIdleCost(double seconds, Pass pass) {
+void PassFor(double seconds, Pass pass, void (*endEvent)() = nullptr) {
+    if (endEvent != nullptr) QTimer::singleShot(int(seconds * 1000) + 1, Qt::PreciseTimer, endEvent);
+    const qint64 end = MonotonicNs() + qint64(seconds * 1e9);
+    while (MonotonicNs() < end) pass();
+}
+
+// Runs `pass` over and over for `seconds`; prints "idle <CPU % of a core>
+// <wake-ups a second, all threads>". A loop that sleeps until an event
+// gets one (`endEvent`, queued by a timer) when the time is up.
+template <typename Pass>
+void PrintIdleCost(double seconds, Pass pass, void (*endEvent)() = nullptr) {
+    if (endEvent != nullptr) QTimer::singleShot(int(seconds * 1000) + 1, Qt::PreciseTimer, endEvent);
     const double cpu = OwnCpuSeconds();
     const qint64 wakeups = AllThreadsWakeups();
     const qint64 start = MonotonicNs();

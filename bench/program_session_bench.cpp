@@ -39,6 +39,7 @@
 
 namespace {
 
+constexpr int kUnusedTimer = 99;
 constexpr char kChildVariable[] = "QM_BENCH_SESSION_CHILD";
 constexpr char kFolderVariable[] = "QM_BENCH_SESSION_FOLDER";
 constexpr char kOpeningsVariable[] = "QM_BENCH_SESSION_OPENINGS";
@@ -84,6 +85,15 @@ qint64 PassUntilPagePainted(const bench::PaintWatch& watch) {
     return 0;
 }
 
+// The tick of a timer without work: it wakes a sleeping loop and nothing else.
+void QueueNothingEvent() {
+    tk::Event event;
+    event.kind = tk::kEventTimer;
+    event.window = qm::kMainWindow;
+    event.timer = kUnusedTimer;
+    tk::QueueEvent(event);
+}
+
 void RunSignedInSession(benchmark::State& state) {
     for (auto _ : state) {
         qm::StartupSequence sequence = qm::DefaultStartupSequence();
@@ -111,8 +121,7 @@ void RunSignedInSession(benchmark::State& state) {
         // The school's notice waits for an answer nobody gives here.
         qm::idleWorkState.schoolAlertShown = 1;
         // Start-up's own work first: what it queued, for a moment.
-        const qint64 settled = bench::MonotonicNs() + 200'000'000;
-        while (bench::MonotonicNs() < settled) qm::RunMainLoopPass();
+        bench::PassFor(0.2, [] { qm::RunMainLoopPass(); }, QueueNothingEvent);
         const int openings = qgetenv(kOpeningsVariable).toInt();
         for (int i = 0; i < openings; ++i) {
             leftPupil = qm::reportPage.currentStudentId;
@@ -129,9 +138,8 @@ void RunSignedInSession(benchmark::State& state) {
         std::fflush(stdout);
         const double idle = std::atof(qgetenv(kIdleVariable).constData());
         if (idle > 0) {
-            const qint64 settleEnd = bench::MonotonicNs() + qint64(kSettleSeconds * 1e9);
-            while (bench::MonotonicNs() < settleEnd) qm::RunMainLoopPass();
-            bench::PrintIdleCost(idle, [] { qm::RunMainLoopPass(); });
+            bench::PassFor(kSettleSeconds, [] { qm::RunMainLoopPass(); }, QueueNothingEvent);
+            bench::PrintIdleCost(idle, [] { qm::RunMainLoopPass(); }, QueueNothingEvent);
         }
         std::_Exit(0);
     }
@@ -179,12 +187,13 @@ struct DemoSession : bench::BenchHub {
 
     // A session of its own (the pupils' documents not loaded), with
     // `openings` pupils opened and `idleSeconds` at rest.
-    bench::ChildLines Run(int openings, double idleSeconds) {
+    bench::ChildLines Run(int openings, double idleSeconds, bool autoSave = true) {
         QDir(folder).removeRecursively();
         const QString teacher = folder + QStringLiteral("Quillmark/LARKSPUR/jpatel/");
         QDir().mkpath(teacher);
         WriteFile(folder + QStringLiteral("Quillmark/proxy.txt"), "ServerSSL=0\nUseProxy=0\n");
-        WriteFile(teacher + QStringLiteral("personal.txt"), "[Settings]\nSeenTerms=1\nSeenNewsletter=1\n");
+        WriteFile(teacher + QStringLiteral("personal.txt"), autoSave ? "[Settings]\nSeenTerms=1\nSeenNewsletter=1\n"
+                                                                    : "[Settings]\nSeenTerms=1\nSeenNewsletter=1\nAutoSave=0\n");
         QProcessEnvironment child = environment;
         child.insert(QString::fromLatin1(kOpeningsVariable), QString::number(openings));
         child.insert(QString::fromLatin1(kIdleVariable), QString::number(idleSeconds));
@@ -226,7 +235,9 @@ void BM_OpenPupilToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPupilToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The peer's figures come from its own process in the same run.
+// The peer's figures come from its own process in the same run. Argument 1:
+// the auto-save countdown on (as a teacher starts), which changes the status
+// bar every second; 0: off.
 void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
     DemoSession& session = Session();
     if (!session.ready) {
@@ -239,7 +250,7 @@ void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
         const bench::ChildLines peer =
             bench::RunChild(bench::BareWindowProgram(), {QStringLiteral("--idle"), QString::number(kIdleSeconds)},
                             environment, session.dir.path(), kChildTimeoutMs);
-        const bench::ChildLines lines = session.Run(1, kIdleSeconds);
+        const bench::ChildLines lines = session.Run(1, kIdleSeconds, state.range(0) != 0);
         if (lines.last.count("idle") == 0 || peer.last.count("idle") == 0) {
             state.SkipWithError("a child did not report its rest");
             return;
@@ -253,6 +264,6 @@ void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
         state.counters["peak_ratio"] = lines.Number("peak", 1) / peer.Number("painted", 2, 1);
     }
 }
-BENCHMARK(BM_MainWindowWithPupilAtRest)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MainWindowWithPupilAtRest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

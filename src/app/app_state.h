@@ -35,6 +35,7 @@ inline EventGlobals eventGlobals;
 struct LoginState {
     QString baseWindowTitle;    // programTitle + " x64"
     QString lastAccountText;    // text of control 76 last seen by the loop's idle part
+    int idleSinceEvent = 0;     // the idle part has run since the last event
     int appearanceWarned = 0;
     int slateVisible = 0;       // set by the Slate window's owner
     int slateFrameCount = 0;

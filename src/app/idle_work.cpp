@@ -2,6 +2,7 @@
 
 #include "app/inactivity_state.h"
 #include "app/main_loop.h"
+#include "app/main_window_timers.h"
 #include "app/app_state.h"
 #include "core/clock.h"
 #include "core/features_to_come.h"
@@ -236,6 +237,7 @@ void RunIdleWork() {
 
 void RunIdlePass() {
     RunIdleWork();
+    WakeMainWindowTimersWithWork();
     tk::WaitForEvent(MainLoopIdleWaitMs());
 }
 

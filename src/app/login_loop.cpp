@@ -19,6 +19,7 @@
 #include "toolkit/slate.h"
 #include "toolkit/system.h"
 #include "toolkit/threads.h"
+#include "toolkit/timers.h"
 #include "ui/window_headers.h"
 
 namespace qm {
@@ -82,6 +83,7 @@ void TimerEvent(int timer) {
             loginState.slateVisible = 0;
         }
         loginState.slateFrameCount = 0;
+        if (loginState.slateVisible == 0) tk::RestTimer(kLoginWindow, kSlateTimer);
     } else if (timer == kAppearanceTimer) {
         AppearanceCheck();
     }
@@ -123,6 +125,7 @@ void CloseDuringLogin() {
 }
 
 void HandleLoginEvent(const tk::Event& event) {
+    loginState.idleSinceEvent = 0;
     EventGlobals& e = eventGlobals;
     e.eventKind = event.kind;
     e.eventSubtype = event.subtype;
@@ -150,6 +153,7 @@ void HandleLoginEvent(const tk::Event& event) {
 }
 
 void LoginLoopIdle() {
+    loginState.idleSinceEvent = 1;
     const QString text = tk::GetText(kAccountCombo);
     if (text != loginState.lastAccountText) {
         loginState.lastAccountText = text;
@@ -166,10 +170,13 @@ bool RunLoginLoopPass(int waitMs) {
     return startupState.signedIn != 0 || startupState.quitRequested != 0 || ProgramEndRequested();
 }
 
-// Nothing in the login window is due sooner than this while it is idle: the
-// typed account is looked at again within 50 ms, and the Slate screen, when
-// shown, wants about 60 frames a second. Events end the wait at once.
-int LoginLoopWaitMs() { return loginState.slateVisible != 0 && tk::SlateScreenOpen() ? 16 : 50; }
+// The idle part looks at the typed account once after each event, and only
+// then: typing in it is an event. The Slate screen, when shown, wants about
+// 60 frames a second. Events end the wait at once.
+int LoginLoopWaitMs() {
+    if (loginState.slateVisible != 0 && tk::SlateScreenOpen()) return 16;
+    return loginState.idleSinceEvent != 0 ? -1 : 0;
+}
 
 void RunLoginLoop() {
     CheckKnownLoginsAge(tk::GetText(kAccountCombo));

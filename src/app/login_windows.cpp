@@ -198,8 +198,10 @@ void BuildLoginWindows() {
     FillControls();
     UseOneFontForText(plainLabels);
 
-    tk::AddTimer(kLoginWindow, kSlateTimer, 1000);
-    tk::AddTimer(kLoginWindow, kAppearanceTimer, 2000);
+    // Neither ticks in a window at rest: the Slate's while it is shown, the
+    // appearance's after a change.
+    tk::AddTimer(kLoginWindow, kSlateTimer, 1000, tk::TimerRun::WhileWoken);
+    tk::AddTimer(kLoginWindow, kAppearanceTimer, 2000, tk::TimerRun::OnAppearanceChange);
     OpenRequesterWindow(kLoginWindow);
 
     LoadKnownLogins(signedIn.accountCode, signedIn.credentials.user);

@@ -10,11 +10,15 @@
 #include "editor/batchscribe.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/main_window_handling.h"
+#include "model/auto_save.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
+#include "model/user_settings.h"
 #include "sync/sync_state.h"
+#include "text/spelling_dictionary.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/slate.h"
@@ -23,6 +27,10 @@
 #include "ui/main_window_state.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_state.h"
+
+#include <QDateTime>
+
+#include <limits>
 
 namespace qm {
 
@@ -109,7 +117,17 @@ void HandleCloseRequest(int window) {
     else startupState.quitRequested = 1;
 }
 
-int MainLoopIdleWaitMs() { return loginState.slateVisible != 0 && tk::SlateScreenOpen() ? 16 : 50; }
+int MainLoopIdleWaitMs() {
+    if (loginState.slateVisible != 0 && tk::SlateScreenOpen()) return 16;
+    if (!DictionaryIsReady() || spellingFlags.userWordsAdded.load(std::memory_order_acquire) == 0 ||
+        spellingFlags.spellingRedrawPending.load(std::memory_order_acquire) != 0)
+        return 50;
+    qint64 wait = qMax<qint64>(0, inactivityState.inactivityDeadline - ElapsedMilliseconds());
+    // A little past the second, so that the countdown has moved on when read.
+    if (AutoSaveMinutes(userSettings.AutoSave) > 0)
+        wait = qMin<qint64>(wait, 1000 - QDateTime::currentMSecsSinceEpoch() % 1000 + 5);
+    return int(qMin<qint64>(wait, std::numeric_limits<int>::max()));
+}
 
 void RenewInactivityDeadline() { inactivityState.inactivityDeadline = ElapsedMilliseconds() + kInactivityLimitMs; }
 

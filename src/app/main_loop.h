@@ -34,9 +34,11 @@ void DispatchMainEvent(const tk::Event& event);
 // as its own buttons close it.
 void HandleCloseRequest(int window);
 
-// Nothing of the idle work is due sooner than this while nothing happens: the
-// status bar's countdown and indicators change by the second, and the Slate,
-// when shown, wants about 60 frames a second. An event ends the sleep at once.
+// How long the idle work can sleep while nothing happens (-1: until an
+// event): the Slate, when shown, wants about 60 frames a second; the
+// dictionary's loader is looked at every 50 ms until the teacher's own words
+// are in; the auto-save countdown changes at the next whole second; the
+// seven-day limit comes at its deadline. An event ends the sleep at once.
 int MainLoopIdleWaitMs();
 
 // inactivityDeadline = the millisecond clock plus seven days.

@@ -38,31 +38,57 @@ void CloseSlate() {
     loginState.slateVisible = 0;
 }
 
+bool UpdateWaiting() { return CompareVersions(startupResources.programVersion, signInState.newestVersion) < 0; }
+
 void BlinkUpdateButton() {
-    if (CompareVersions(startupResources.programVersion, signInState.newestVersion) >= 0) return;
+    if (!UpdateWaiting()) return;
     TimerWorkState& t = timerWorkState;
     t.updateBlinkOn = t.updateBlinkOn == 0 ? 1 : 0;
     UpdateMainToolbarButton(QStringLiteral("Update"),
                             t.updateBlinkOn != 0 ? startupResources.updateHighlightImage : kDownloadImage, -1);
 }
 
-void WriteWordCount() {
+struct WordCount {
     qint64 total = 0;
     qint64 current = 0;
+    bool shown = false;
+};
+
+WordCount CountWords() {
+    WordCount count;
     for (const PageItem& item : pageItemList) {
         if (item.type != kMainReportTextType || item.suppressed != 0) continue;
-        total += item.words;
-        if (item.active != 0) current = item.words;
+        count.total += item.words;
+        if (item.active != 0) count.current = item.words;
     }
-    TimerWorkState& t = timerWorkState;
-    const qint64 setting = userSettings.WordCount;
-    if (setting == t.shownWordCountSetting && total == t.shownWordTotal && current == t.shownCurrentWords) return;
-    if (!tk::WindowExists(kMainWindow)) return;
-    t.shownWordCountSetting = setting;
-    t.shownWordTotal = total;
-    t.shownCurrentWords = current;
-    tk::SetStatusText(kMainStatusBar, 0, WordCountText(setting, total, current));
+    const TimerWorkState& t = timerWorkState;
+    count.shown = userSettings.WordCount == t.shownWordCountSetting && count.total == t.shownWordTotal &&
+                  count.current == t.shownCurrentWords;
+    return count;
 }
+
+void WriteWordCount() {
+    const WordCount count = CountWords();
+    if (count.shown || !tk::WindowExists(kMainWindow)) return;
+    TimerWorkState& t = timerWorkState;
+    t.shownWordCountSetting = userSettings.WordCount;
+    t.shownWordTotal = count.total;
+    t.shownCurrentWords = count.current;
+    tk::SetStatusText(kMainStatusBar, 0, WordCountText(t.shownWordCountSetting, count.total, count.current));
+}
+
+bool RedrawDue() { return caretScroll.targetWaiting || PageDrawingWaiting(); }
+
+bool ToolbarDue() {
+    if (MainToolbarOutOfDate()) return true;
+    return tk::ControlExists(kCustomSurfaceZoom) &&
+           tk::GetState(kCustomSurfaceZoom) != timerWorkState.shownCustomSurfaceZoom;
+}
+
+// The Slate and the blink go on by the second; a word count is written once.
+bool StatusTicksGoOn() { return loginState.slateVisible != 0 || UpdateWaiting(); }
+
+bool StatusDue() { return StatusTicksGoOn() || !CountWords().shown; }
 
 }  // namespace
 
@@ -75,10 +101,16 @@ void InstallMainWindowTimerWork() {
 }
 
 void StartMainWindowTimers() {
-    tk::AddTimer(kMainWindow, kRedrawTimer, int(userSettings.RenderUpdateTime));
-    tk::AddTimer(kMainWindow, kToolbarTimer, int(userSettings.ToolbarUpdateTime));
-    tk::AddTimer(kMainWindow, kStatusTimer, kStatusTimerMs);
-    tk::AddTimer(kMainWindow, kAppearanceTimer, kAppearanceTimerMs);
+    tk::AddTimer(kMainWindow, kRedrawTimer, int(userSettings.RenderUpdateTime), tk::TimerRun::WhileWoken);
+    tk::AddTimer(kMainWindow, kToolbarTimer, int(userSettings.ToolbarUpdateTime), tk::TimerRun::WhileWoken);
+    tk::AddTimer(kMainWindow, kStatusTimer, kStatusTimerMs, tk::TimerRun::WhileWoken);
+    tk::AddTimer(kMainWindow, kAppearanceTimer, kAppearanceTimerMs, tk::TimerRun::OnAppearanceChange);
+}
+
+void WakeMainWindowTimersWithWork() {
+    if (RedrawDue()) tk::WakeTimer(kMainWindow, kRedrawTimer);
+    if (ToolbarDue()) tk::WakeTimer(kMainWindow, kToolbarTimer);
+    if (StatusDue()) tk::WakeTimer(kMainWindow, kStatusTimer);
 }
 
 void RedrawTimerTick() {
@@ -87,10 +119,13 @@ void RedrawTimerTick() {
         tk::SetState(kReportPageArea, caretScroll.editorScrollTarget);
         caretScroll.targetWaiting = false;
     }
+    if (!RedrawDue()) tk::RestTimer(kMainWindow, kRedrawTimer);
 }
 
 void ToolbarTimerTick() {
     DrawMainToolbar(-1, 0);
+    // One tick brings the toolbar up to date; the next change wakes it again.
+    tk::RestTimer(kMainWindow, kToolbarTimer);
     if (!tk::ControlExists(kCustomSurfaceZoom)) return;
     TimerWorkState& t = timerWorkState;
     t.customSurfaceZoom = tk::GetState(kCustomSurfaceZoom);
@@ -104,6 +139,7 @@ void StatusTimerTick() {
     loginState.slateFrameCount = 0;
     BlinkUpdateButton();
     WriteWordCount();
+    if (!StatusTicksGoOn()) tk::RestTimer(kMainWindow, kStatusTimer);
 }
 
 void AppearanceTimerTick() {

@@ -20,8 +20,16 @@ inline constexpr int kDownloadImage = 47;
 
 // Gives OnTimer the work of timers 0 to 4.
 void InstallMainWindowTimerWork();
-// Starts timers 0 to 3 of window 7 with the teacher's intervals.
+// Adds timers 0 to 3 of window 7 with the teacher's intervals. None of them
+// ticks in a window at rest: 0 to 2 run while woken and rest once their
+// work is done, 3 ticks after an appearance change.
 void StartMainWindowTimers();
+// Wakes each of timers 0 to 2 that has work waiting: items to draw or a
+// scroll to apply; the toolbar out of date; the Slate, the Update button's
+// blink or a word count to write. For work that no event brought (the idle
+// work's, start-up's); events wake the timers themselves. Cheap: one pass
+// over the page.
+void WakeMainWindowTimersWithWork();
 
 void RedrawTimerTick();
 void ToolbarTimerTick();

@@ -278,6 +278,16 @@ int DrawPageItems() {
     return 0;
 }
 
+bool PageDrawingWaiting() {
+    if (!pageDrawing.redrawWhenDone.empty()) return true;
+    for (const PageItem& item : Page()) {
+        const PageItemWidget& widget = WidgetOf(item);
+        if (widget.busy.load() != 0 || widget.drawThread != 0) return true;
+        if (widget.gadget != 0 && item.drawn != 1) return true;
+    }
+    return false;
+}
+
 void DrawPageItemThread(PageItem* item) {
     if (reportPage.screenRendering == 1)
         DrawIntoCanvasImage(*item);

@@ -23,6 +23,9 @@ void DrawPageItem(PageItem& item);
 // (at most pageDrawing.threadTimeoutMs, then asks). Returns 0. Cost: one pass
 // over the page plus the drawing.
 int DrawPageItems();
+// Whether DrawPageItems has anything to do: an item on a canvas waits to be
+// drawn, or a drawing thread is to be collected. One pass over the page.
+bool PageDrawingWaiting();
 // A drawing thread's body: draws the item into its image and clears `busy`
 // as its last action.
 void DrawPageItemThread(PageItem* item);

@@ -4,6 +4,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/threads.h"
+#include "toolkit/timers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,6 +180,10 @@ bool InCallback() { return callbackDepth > 0; }
 }  // namespace detail
 
 void QueueEvent(const Event& event) {
+    // Whatever the program is told may give its timers work; their own ticks do not.
+    const bool wakes = event.kind != kEventTimer;
+    const bool uiThread = QThread::currentThread() == qApp->thread();
+    if (wakes && uiThread) detail::WakeTimersForEvent();
     if (event.kind == kEventControl || event.kind == kEventDrop) {
         auto it = controlBindings.constFind(event.control);
         if (it != controlBindings.constEnd()) {
@@ -210,7 +215,7 @@ void QueueEvent(const Event& event) {
     }
     // A wait on the user-interface thread returns once Qt has dispatched what
     // queued this; from another thread it needs a posted event to wake it.
-    if (QThread::currentThread() != qApp->thread()) QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+    if (!uiThread) QMetaObject::invokeMethod(qApp, [wakes] { if (wakes) detail::WakeTimersForEvent(); }, Qt::QueuedConnection);
 }
 
 void PostEvent(int window, int menu, int type, qint64 data) {

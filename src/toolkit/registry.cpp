@@ -2,6 +2,7 @@
 #include "toolkit/toolkit_state.h"
 
 #include "toolkit/threads.h"
+#include "toolkit/timers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +36,10 @@ public:
         case QEvent::KeyPress:
             if (watched->isWidgetType() && HandleShortcutKey(watched, static_cast<QKeyEvent*>(event)))
                 return true;
+            break;
+        case QEvent::ApplicationPaletteChange:
+        case QEvent::ThemeChange:
+            detail::WakeAppearanceTimers();
             break;
         default:
             break;

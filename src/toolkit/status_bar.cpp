@@ -46,6 +46,12 @@ protected:
         QStatusBar::resizeEvent(event);
         row->setGeometry(rect());
     }
+    // The bar's own layout holds nothing: a field's new text would otherwise
+    // repaint the whole bar each time (the auto-save countdown, every second).
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) return QWidget::event(event);
+        return QStatusBar::event(event);
+    }
 
 private:
     QWidget* row;

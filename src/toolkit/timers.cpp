@@ -12,12 +12,26 @@ namespace tk {
 
 namespace {
 
-QHash<quint64, QPointer<QTimer>> timers;
+struct TimerRecord {
+    QPointer<QTimer> timer;
+    TimerRun run = TimerRun::Always;
+};
+
+QHash<quint64, TimerRecord> timers;
 
 // Every timer function looks its timer up by key.
 quint64 Key(int window, int timer) {
     AssertUiThread("tk timers");
     return (quint64(quint32(window)) << 32) | quint32(timer);
+}
+
+QTimer* Find(int window, int timer) {
+    auto it = timers.constFind(Key(window, timer));
+    return it == timers.constEnd() ? nullptr : it->timer.data();
+}
+
+void Wake(QTimer* timer) {
+    if (timer != nullptr && !timer->isActive()) timer->start();
 }
 
 }  // namespace
@@ -27,21 +41,33 @@ void ForgetWindowTimers(int window) {
     AssertUiThread("tk::ForgetWindowTimers");
     for (auto it = timers.begin(); it != timers.end();) {
         if (int(it.key() >> 32) == window) {
-            delete it->data();
+            delete it->timer.data();
             it = timers.erase(it);
         } else {
             ++it;
         }
     }
 }
+
+void WakeTimersForEvent() {
+    for (const TimerRecord& record : std::as_const(timers))
+        if (record.run == TimerRun::WhileWoken) Wake(record.timer.data());
+}
+
+void WakeAppearanceTimers() {
+    for (const TimerRecord& record : std::as_const(timers))
+        if (record.run == TimerRun::OnAppearanceChange) Wake(record.timer.data());
+}
 }  // namespace detail
 
-bool AddTimer(int window, int timer, int intervalMs) {
+bool AddTimer(int window, int timer, int intervalMs, TimerRun run) {
     QWidget* owner = detail::WindowWidget(window);
     if (owner == nullptr) return false;
     RemoveTimer(window, timer);
     auto* qtimer = new QTimer(owner);
     qtimer->setTimerType(intervalMs <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    qtimer->setSingleShot(run == TimerRun::OnAppearanceChange);
+    qtimer->setInterval(qMax(1, intervalMs));
     QObject::connect(qtimer, &QTimer::timeout, qtimer, [window, timer] {
         Event event;
         event.kind = kEventTimer;
@@ -49,21 +75,29 @@ bool AddTimer(int window, int timer, int intervalMs) {
         event.timer = timer;
         QueueEvent(event);
     });
-    qtimer->start(qMax(1, intervalMs));
-    timers.insert(Key(window, timer), qtimer);
+    if (run != TimerRun::OnAppearanceChange) qtimer->start();
+    timers.insert(Key(window, timer), {qtimer, run});
     return true;
 }
 
 void RemoveTimer(int window, int timer) {
     auto it = timers.find(Key(window, timer));
     if (it == timers.end()) return;
-    delete it->data();
+    delete it->timer.data();
     timers.erase(it);
 }
 
-bool TimerExists(int window, int timer) {
-    auto it = timers.constFind(Key(window, timer));
-    return it != timers.constEnd() && !it->isNull();
+bool TimerExists(int window, int timer) { return Find(window, timer) != nullptr; }
+
+bool TimerRunning(int window, int timer) {
+    const QTimer* qtimer = Find(window, timer);
+    return qtimer != nullptr && qtimer->isActive();
+}
+
+void WakeTimer(int window, int timer) { Wake(Find(window, timer)); }
+
+void RestTimer(int window, int timer) {
+    if (QTimer* qtimer = Find(window, timer)) qtimer->stop();
 }
 
 }  // namespace tk
@@ -71,7 +105,7 @@ bool TimerExists(int window, int timer) {
 namespace tk::detail {
 
 void ResetTimerState() {
-    for (const QPointer<QTimer>& timer : std::as_const(timers)) delete timer.data();
+    for (const TimerRecord& record : std::as_const(timers)) delete record.timer.data();
     timers.clear();
 }
 

@@ -259,6 +259,16 @@ int AddStudentToolbarItem(qint64 iconCode, const QString& label, qint32 command,
     return ToolbarsAddItem(toolbarItems.studentToolbarItems, iconCode, label, command, tooltip, textColour, backColour);
 }
 
+bool MainToolbarOutOfDate() {
+    if (!tk::ControlExists(kMainToolbarCanvas)) return false;
+    const ToolbarLastDrawing& last = toolbarState.mainDrawing;
+    if (tk::ControlWidth(kMainToolbarCanvas) != last.width || tk::ControlHeight(kMainToolbarCanvas) != last.height)
+        return true;
+    if (reportPage.screenRendering == 0 || !tk::WindowVisible(kMainWindow)) return false;
+    const int position = tk::GetState(kToolbarSplitter);
+    return position > 0 && position != userSettings.ToolbarHeight;
+}
+
 int DrawMainToolbar(int hover, int force) {
     RememberToolbarHeight();
     return Draw(MainToolbar(), hover, force);

@@ -42,6 +42,10 @@ int DrawMainToolbar(int hover, int force);
 int DrawEditorToolbar(int hover, int force);
 int DrawStudentToolbar(int hover, int force);
 
+// Whether the main toolbar's drawing would change now: its canvas has
+// another size than when last drawn, or its splitter has moved. A few lookups.
+bool MainToolbarOutOfDate();
+
 // The main toolbar's splitter position, once the window has laid it out,
 // becomes userSettings.ToolbarHeight; the main toolbar's drawing does this
 // first.

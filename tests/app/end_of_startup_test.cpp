@@ -275,10 +275,14 @@ TEST_F(EndOfStartup, WindowOpensWithItsSplittersTimersAndDropsReady) {
     EXPECT_TRUE(tk::WindowVisible(kMainWindow));
     EXPECT_EQ(reportPage.screenRendering, 1);
 
-    std::multiset<int> intervals;
-    for (const QTimer* timer : tk::detail::WindowWidget(kMainWindow)->findChildren<QTimer*>())
-        if (timer->isActive()) intervals.insert(timer->interval());
+    // The appearance timer waits for a change of appearance; the others start awake.
+    std::multiset<int> intervals, active;
+    for (const QTimer* timer : tk::detail::WindowWidget(kMainWindow)->findChildren<QTimer*>()) {
+        intervals.insert(timer->interval());
+        if (timer->isActive()) active.insert(timer->interval());
+    }
     for (int interval : {25, 70, 1000, 2000}) EXPECT_EQ(intervals.count(interval), 1u) << interval;
+    EXPECT_EQ(active, (std::multiset<int>{25, 70, 1000}));
     for (int timer : {0, 1, 2, 3}) EXPECT_TRUE(tk::TimerExists(kMainWindow, timer)) << timer;
     EXPECT_FALSE(tk::TimerExists(kMainWindow, 4)) << "the tips start their own";
 

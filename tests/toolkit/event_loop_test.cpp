@@ -7,6 +7,8 @@
 #include "toolkit/timers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPalette>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -233,6 +235,74 @@ TEST_F(ExampleWindow, TimersTickCoalesceAndStop) {
     QTest::qWait(100);
     for (const Event& e : Drain()) EXPECT_NE(e.kind, kEventTimer);
     EXPECT_FALSE(AddTimer(60, 1, 10));
+}
+
+// Timers whose work comes and goes: at rest nothing ticks; what the program
+// is told (a key, a click, a menu command) wakes them, a tick does not, and
+// an appearance timer answers a palette change once.
+TEST_F(ExampleWindow, TimersAtRestTickOnlyWhenWoken) {
+    const auto timerTicks = [](int timer) {
+        int ticks = 0;
+        for (const Event& e : Drain()) ticks += e.kind == kEventTimer && e.timer == timer;
+        return ticks;
+    };
+    ASSERT_TRUE(AddTimer(kWin, 5, 10, TimerRun::WhileWoken));
+    ASSERT_TRUE(AddTimer(kWin, 6, 10, TimerRun::OnAppearanceChange));
+    EXPECT_TRUE(TimerRunning(kWin, 5)) << "a timer whose work may wait starts awake";
+    EXPECT_FALSE(TimerRunning(kWin, 6));
+    RestTimer(kWin, 5);
+    EXPECT_TRUE(TimerExists(kWin, 5)) << "resting is not removing";
+    QTest::qWait(80);
+    EXPECT_EQ(timerTicks(5), 0);
+    EXPECT_EQ(timerTicks(6), 0);
+
+    const struct {
+        const char* name;
+        Event event;
+        bool wakes;
+    } cases[] = {
+        {"a menu command", [] { Event e; e.kind = kEventMenu; e.window = kWin; e.menu = 3; return e; }(), true},
+        {"a size event", [] { Event e; e.kind = kEventSize; e.window = kWin; return e; }(), true},
+        {"another timer's tick", [] { Event e; e.kind = kEventTimer; e.window = kWin; e.timer = 7; return e; }(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestTimer(kWin, 5);
+        Drain();
+        QueueEvent(c.event);
+        EXPECT_EQ(TimerRunning(kWin, 5), c.wakes);
+        QTest::qWait(200);
+        EXPECT_EQ(timerTicks(5) > 0, c.wakes);
+    }
+
+    // An event from a worker thread wakes it too, once Qt runs.
+    RestTimer(kWin, 5);
+    std::thread([] {
+        Event e;
+        e.kind = kEventControl;
+        e.window = kWin;
+        e.control = 999;
+        QueueEvent(e);
+    }).join();
+    QTest::qWait(200);
+    EXPECT_GT(timerTicks(5), 0);
+
+    // WakeTimer keeps a running timer's phase and starts a resting one.
+    RestTimer(kWin, 5);
+    WakeTimer(kWin, 5);
+    EXPECT_TRUE(TimerRunning(kWin, 5));
+
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(QPalette(Qt::darkGray));
+    QApplication::setPalette(before);
+    EXPECT_TRUE(TimerRunning(kWin, 6)) << "the palette changed";
+    QTest::qWait(200);
+    EXPECT_EQ(timerTicks(6), 1) << "one tick after a change, however many changes came together";
+    EXPECT_FALSE(TimerRunning(kWin, 6));
+    RemoveTimer(kWin, 5);
+    RemoveTimer(kWin, 6);
+    Drain();
 }
 
 TEST_F(ExampleWindow, PopupWithIconsSubmenusAndChecksPostsTheChosenItem) {
