@@ -34,7 +34,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
-#include "ui/page_item_widgets.h"
+#include "render/page_item_widgets.h"
 #include "ui/window_numbers.h"
 
 namespace {

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/login_loop.h"
@@ -61,6 +63,15 @@ void RunStartUpToTheLoginWindow(benchmark::State& state) {
                                                                   watch = new bench::PaintWatch(qApp);
                                                                   return qm::StepResult::Continue;
                                                               }});
+        // Each step timed, for where the launch goes.
+        for (qm::StartupStep& step : sequence) {
+            step.run = [name = step.name.toStdString(), run = std::move(step.run)] {
+                const qint64 start = bench::MonotonicNs();
+                const qm::StepResult result = run();
+                std::printf("step %s %.3f\n", name.c_str(), double(bench::MonotonicNs() - start) / 1e6);
+                return result;
+            };
+        }
         QByteArray program = bench::ProgramNameHere().toLocal8Bit();
         char* argv[] = {program.data(), nullptr};
         int argc = 1;
@@ -140,6 +151,7 @@ void BM_LaunchToLoginWindow(benchmark::State& state) {
     bench::EnsureApplication();
     QTemporaryDir home;
     std::vector<double> program, bare, programKb, bareKb;
+    std::map<std::string, std::vector<double>> steps;
     for (auto _ : state) {
         const Launch peer = LaunchBareWindow(home.path(), 0);
         const Launch login = LaunchLoginWindow(home.path(), 0);
@@ -151,6 +163,8 @@ void BM_LaunchToLoginWindow(benchmark::State& state) {
         program.push_back(login.ms);
         bare.push_back(peer.ms);
         programKb.push_back(login.lines.Number("painted", 2));
+        for (const auto& words : login.lines.all)
+            if (words.size() == 3 && words[0] == "step") steps[words[1]].push_back(std::stod(words[2]));
         bareKb.push_back(peer.lines.Number("painted", 2));
     }
     state.counters["login_ms"] = Median(program);
@@ -158,6 +172,9 @@ void BM_LaunchToLoginWindow(benchmark::State& state) {
     state.counters["ratio"] = Median(program) / Median(bare);
     state.counters["login_peak_kb"] = Median(programKb);
     state.counters["bare_peak_kb"] = Median(bareKb);
+    // The steps that take a millisecond or more, by their median.
+    for (const auto& [name, ms] : steps)
+        if (Median(ms) >= 1) state.counters["ms_" + name] = Median(ms);
 }
 BENCHMARK(BM_LaunchToLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

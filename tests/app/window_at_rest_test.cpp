@@ -14,7 +14,7 @@
 #include "text/text_state.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
-#include "ui/page_item_widgets.h"
+#include "render/page_item_widgets.h"
 #include "ui/timer_dispatch.h"
 
 #include <QElapsedTimer>
