@@ -61,6 +61,8 @@ void BuildPupilSide() {
     tk::AddContainer(kPupilGridFrame, In(kPupilChoices, 0, 0, 0, 0), tk::kBordered);
     tk::AddCanvas(kPupilGrid, In(kPupilGridFrame, 0, 0, 175, 200), tk::kTakesKeys);
     tk::AddTextField(kGridCellField, In(kPupilGrid, 100, 100, 60, 27), QStringLiteral("Test"));
+    // Shown by the pupil grid's drawing only while a cell is edited.
+    tk::ShowControl(kGridCellField, false);
     tk::AddScrollBar(kPupilGridScroll, In(kPupilGridFrame, 175, 0, 25, 200), tk::kVertical);
     tk::SetRange(kPupilGridScroll, 0, 100);
     tk::SetPageStep(kPupilGridScroll, 1);

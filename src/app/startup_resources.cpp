@@ -148,12 +148,7 @@ void MakeDerivedImages() {
 // The interface fonts with their substitution messages; start-up then ends in
 // order, rather than at once, when not even the substitute font loads.
 bool LoadInterfaceFontsAtStartup() {
-    const FontSpecHooks previous = fontSpecHooks;
-    if (!previous.alert) fontSpecHooks.alert = [](const QString& title, const QString& text) {
-        ShowStartupMessage(title, text);
-    };
-    LoadInterfaceFonts();
-    fontSpecHooks = previous;
+    LoadInterfaceFonts(ShowStartupMessage);
     return !ProgramEndRequested();
 }
 

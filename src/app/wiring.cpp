@@ -24,7 +24,6 @@
 #include "model/session_state.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"
-#include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving.h"
 #include "sync/paragraph_saving_state.h"
 #include "sync/sync_state.h"
@@ -44,8 +43,9 @@ namespace {
 constexpr int kSaveProgressField = 2;
 
 // What a finished download asks of the choosers and the open page.
-void WireDownloads() {
-    downloadViews.refresh = [](DownloadedList list) {
+class ChoosersAndPage final : public DownloadViews {
+public:
+    void ShowAgain(DownloadedList list) override {
         switch (list) {
         case DownloadedList::Users:
             FillUserCombos(-1, -1);
@@ -62,54 +62,74 @@ void WireDownloads() {
         case DownloadedList::Translations: RefreshPageItemTexts(); break;
         case DownloadedList::TeacherGroups: RefreshGroupButtons(-1, 1); break;
         }
-    };
-}
+    }
+};
 
 // What a save's outcome asks of the editor's windows.
-void WireSaving() {
-    ParagraphSavingHooks& s = paragraphSavingHooks;
-    s.queueChangedParagraphs = [] { QueueChangedParagraphs(); };
-    s.fillSaveList = [] { FillSaveList(); };
-    s.runConflictDialog = [](qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
-                             const QString& others) {
+class EditorSaveViews final : public SaveOutcomeViews {
+public:
+    void QueuePageEdits() override { QueueChangedParagraphs(); }
+    void ShowSaveList() override { FillSaveList(); }
+    int AskAboutConflict(qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
+                         const QString& others) override {
         return RunConflictDialog(student, subject, otherUser, yours, others, 0, kMainWindow);
-    };
-    s.reopenOpenPupil = [](const QString& login, const QString& password) { OpenStudentDocument(login, password, 1); };
-    s.showSaveProgress = [](int position, int length) {
+    }
+    void ReopenOpenPupil(const QString& login, const QString& password) override {
+        OpenStudentDocument(login, password, 1);
+    }
+    void ShowSaveProgress(int position, int length) override {
         tk::SetStatusProgress(kMainStatusBar, kSaveProgressField, length > 0 ? position * 100 / length : 0);
-    };
-    paragraphBackupHooks.fillLocalBackupTree = [] { FillLocalBackupTree(); };
-}
+    }
+    void ShowLocalBackups() override { FillLocalBackupTree(); }
+};
 
-// What the main window's drawing and the statement list need from the editor.
-void WireDrawing() {
-    MainWindowHooks& m = mainWindowHooks;
-    // A scroll redraws at once, even while the attendance field's typing waits
-    // in the queue: the typing is taken before the field can move to another
-    // pupil.
-    m.drawStudentOverviewGrid = [] {
+// What the main window's drawing needs from the editor.
+class EditorDrawing final : public MainWindowDrawing {
+public:
+    // A scroll redraws at once, even while the attendance field's typing
+    // waits in the queue: the typing is taken before the field can move to
+    // another pupil.
+    void DrawPupilGrid() override {
         TakeTypedAttendanceFigure();
         DrawPupilOverview();
-    };
-    m.redrawStatusGrid = [] { DrawStatusGrid(-1); };
-    m.redrawAssessmentGrid = [] { DrawAssessmentGrid(-1); };
-    m.drawStatementList = [] { DrawStatementList(0); };
-    m.headingGroup = HeadingGroupOfTab;
+    }
+    void DrawStatements() override { DrawStatementList(0); }
+    bool FillHeadingGroup(int tab, HeadingGroup& group) override { return HeadingGroupOfTab(tab, group); }
     // The page scroll bar and the window's resizing show the chosen page.
-    m.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
-    StatementListHooks& l = statementListHooks;
-    l.listStatements = [](const QString& bank, int reload, const QString& heading, int select, int flag) {
-        ListStatements(bank, heading,
-                       {.reload = reload != 0, .selectHeadingTab = select != 0, .keepList = flag != 0});
-    };
-    l.switchState = [](int control) { return tk::GetState(control) & 1; };
-    l.setSwitchState = [](int control, int state) { tk::SetState(control, state); };
-}
+    void ShowChosenPreviewPage() override { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); }
+    void RedrawStatusGrid() override { DrawStatusGrid(-1); }
+    void RedrawAssessmentGrid() override { DrawAssessmentGrid(-1); }
+};
 
-void WireEditor() {
-    // Typed figures are saved or dropped by the teacher's answer, never
-    // silently, when the main window is left while editing.
-    leaveMainWindowHooks.finishAttendanceEditing = [] { FinishAttendanceEditing(false); };
+// What the favourites need of the statement list the editor draws.
+class EditorStatementList final : public StatementListNeeds {
+public:
+    void ListBank(const QString& bank, const QString& heading, const StatementListing& how) override {
+        ListStatements(bank, heading, how);
+    }
+    bool SwitchPressed(int control) override { return (tk::GetState(control) & 1) != 0; }
+    void SetSwitch(int control, bool pressed) override { tk::SetState(control, pressed ? 1 : 0); }
+};
+
+// Typed figures are saved or dropped by the teacher's answer, never
+// silently, when the main window is left while editing.
+class AttendanceOnLeaving final : public MainWindowLeaving {
+public:
+    void SettleTypedAttendance() override { FinishAttendanceEditing(false); }
+};
+
+// The program's one implementation of each upward interface, installed once.
+void InstallUpwardInterfaces() {
+    static ChoosersAndPage choosersAndPage;
+    static EditorSaveViews editorSaveViews;
+    static EditorDrawing editorDrawing;
+    static EditorStatementList editorStatementList;
+    static AttendanceOnLeaving attendanceOnLeaving;
+    downloadViews.install(&choosersAndPage);
+    saveOutcomeViews.install(&editorSaveViews);
+    mainWindowDrawing.install(&editorDrawing);
+    statementListNeeds.install(&editorStatementList);
+    mainWindowLeaving.install(&attendanceOnLeaving);
 }
 
 // The dispatcher's rows of the commands and controls built above it.
@@ -134,36 +154,23 @@ void WireCommandRows() {
     SetMenuRow(kTextToWordSelectedMenu, kMergeRtfAllMenu, HandleWordOutputMenu);
 }
 
-// A debug build stops here on a slot left empty: an upward call that would
-// do nothing. A feature not built yet is reached through the list instead.
-template <typename... Slots>
-void AllSet(const char* where, const Slots&... slots) {
-    const bool set = (static_cast<bool>(slots) && ...);
-    Q_ASSERT_X(set, where, "a slot is not wired");
-    Q_UNUSED(set);
-    Q_UNUSED(where);
+// A debug build stops here on an interface left uninstalled, rather than at
+// its first call. A feature not built yet is reached through the list instead.
+template <typename... Interfaces>
+void AllInstalled(const Interfaces&... wired) {
+    const bool installed = ((wired.installed() != nullptr) && ...);
+    Q_ASSERT_X(installed, "WireProgram", "an upward interface is not installed");
+    Q_UNUSED(installed);
 }
 
 void CheckWired() {
-    AllSet("downloadViews", downloadViews.refresh);
-    const ParagraphSavingHooks& s = paragraphSavingHooks;
-    AllSet("paragraphSavingHooks", s.queueChangedParagraphs, s.fillSaveList, s.runConflictDialog,
-           s.reopenOpenPupil, s.showSaveProgress, paragraphBackupHooks.fillLocalBackupTree);
-    const MainWindowHooks& m = mainWindowHooks;
-    AllSet("mainWindowHooks", m.drawStudentOverviewGrid, m.redrawStatusGrid, m.redrawAssessmentGrid,
-           m.drawStatementList, m.headingGroup, m.showPreviewPage);
-    const StatementListHooks& l = statementListHooks;
-    AllSet("statementListHooks", l.listStatements, l.switchState, l.setSwitchState);
-    AllSet("editor", leaveMainWindowHooks.finishAttendanceEditing);
+    AllInstalled(downloadViews, saveOutcomeViews, mainWindowDrawing, statementListNeeds, mainWindowLeaving);
 }
 
 }  // namespace
 
 void WireProgram() {
-    WireDownloads();
-    WireSaving();
-    WireDrawing();
-    WireEditor();
+    InstallUpwardInterfaces();
     WireCommandRows();
     CheckWired();
 }

@@ -100,7 +100,7 @@ void RecordBoxes(PageItem& item) {
 }
 
 void DrawStatementList() {
-    if (mainWindowHooks.drawStatementList) mainWindowHooks.drawStatementList();
+    mainWindowDrawing->DrawStatements();
 }
 
 // The view option "Show commands", as menu command 4 switches it.

@@ -33,7 +33,7 @@ void ResetEditorState() {
     pupilListHooks.reset();
     pageDrawing.reset();
     programExit.reset();
-    leaveMainWindowHooks.reset();
+    mainWindowLeaving.reset();
     gridState.reset();
     contextMenuState.reset();
     editorPanes.reset();

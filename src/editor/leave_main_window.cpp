@@ -60,7 +60,7 @@ void StoreToolbarHeight() {
 
 void LeaveMainWindow() {
     if (programExit.exitWithoutSaving != 0) return;
-    if (leaveMainWindowHooks.finishAttendanceEditing) leaveMainWindowHooks.finishAttendanceEditing();
+    mainWindowLeaving->SettleTypedAttendance();
     // Saving does nothing while the Batchscribe page is shown.
     if (reportPage.batchscribeMode != 0) LeaveBatchscribe();
     StoreLastChoices();

@@ -1,11 +1,11 @@
 #pragma once
 
 // What leaving the main window reads: the teacher's choice to exit without
-// saving, and the step above this layer it calls. User-interface thread only.
+// saving, and what it asks of the layer above. User-interface thread only.
+
+#include "core/wired.h"
 
 #include <QtGlobal>
-
-#include <functional>
 
 namespace qm {
 
@@ -17,11 +17,14 @@ struct ProgramExit {
 };
 inline ProgramExit programExit;
 
-// Set by the app at start-up; an empty entry does nothing.
-struct LeaveMainWindowHooks {
-    std::function<void()> finishAttendanceEditing;  // asks about typed attendance first
-    void reset() { *this = LeaveMainWindowHooks(); }
+// What leaving asks of the commands above this layer; installed by the wiring.
+class MainWindowLeaving {
+public:
+    virtual ~MainWindowLeaving() = default;
+    // Attendance figures still being typed are saved or dropped by the
+    // teacher's answer, never silently.
+    virtual void SettleTypedAttendance() = 0;
 };
-inline LeaveMainWindowHooks leaveMainWindowHooks;
+inline Wired<MainWindowLeaving> mainWindowLeaving;
 
 }  // namespace qm

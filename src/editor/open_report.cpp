@@ -244,7 +244,7 @@ void RefreshParagraph(PageItem& item) {
 
 qint32 OpenStudentDocument(const QString& login, const QString& password, int reopen) {
     const qint32 opened = OpenCurrentPupil(login, password, reopen);
-    if (mainWindowHooks.drawStatementList) mainWindowHooks.drawStatementList();
+    mainWindowDrawing->DrawStatements();
     UpdateStudentDocumentIds();
     DrawStudentOverviewGrid();
     return opened;

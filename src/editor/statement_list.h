@@ -6,8 +6,10 @@
 // (45), General (46) and Search (48), the bank combo (43), the search
 // history (49) and the heading tabs (51). Banks are loaded through
 // model/statement_banks.h and read through text/statement_bank_reader.h.
-// Drawing the list is another part's (mainWindowHooks.drawStatementList).
+// Drawing the list is another part's (mainWindowDrawing, ui/main_window_state.h).
 // User-interface thread only.
+
+#include "text/favourites_state.h"
 
 #include <QString>
 
@@ -17,18 +19,6 @@ struct HeadingGroup;
 
 // The standard sub-headings of a favourites section, each line ended by CR.
 QString FavouriteSubheadings();
-
-// How ListStatements lists a bank; the defaults list it unless it is the one
-// listed.
-struct StatementListing {
-    bool reload = false;  // list even the bank listed, its text read again
-    // A heading change alone selects its tab without relisting, and the bank
-    // combo is left alone in the Favourites and Search views.
-    bool selectHeadingTab = true;
-    // Leave the tabs and heading buttons; refresh the view switches in every
-    // view.
-    bool keepList = false;
-};
 
 // Fills the index and the statements from `bank` (empty: the bank listed
 // last, reloaded), or from every bank while Search is pressed. `heading` is

@@ -63,7 +63,7 @@ void CopySignedInTeacher(const UserRecord& user) {
 }  // namespace
 
 void RefreshDownloadView(DownloadedList list) {
-    if (downloadViews.refresh) downloadViews.refresh(list);
+    downloadViews->ShowAgain(list);
 }
 
 QString ComparableStamp(const QString& stamp) { return stamp.trimmed().left(kStampCompareLength); }

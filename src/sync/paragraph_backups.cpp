@@ -15,6 +15,7 @@
 #include "model/report_documents.h"
 #include "model/session_state.h"
 #include "sync/paragraph_backups_state.h"
+#include "sync/paragraph_saving_state.h"
 
 namespace qm {
 
@@ -121,7 +122,7 @@ void BackupParagraph(const PendingParagraph& entry) {
     const bool written = WriteFileAtomically(newest, BackupBytes(entry));
     CrashPoint("backup.write.after");
     if (!written) TellBackupsFailed();
-    if (paragraphBackupHooks.fillLocalBackupTree) paragraphBackupHooks.fillLocalBackupTree();
+    saveOutcomeViews->ShowLocalBackups();
 }
 
 }  // namespace qm

@@ -1,18 +1,9 @@
 #pragma once
 
-// Paragraph backups' run state and what they need from the windows above
-// them (the app sets the hook; an empty one does nothing).
-
-#include <functional>
+// Paragraph backups' run state; a written backup is shown through
+// saveOutcomeViews (sync/paragraph_saving_state.h).
 
 namespace qm {
-
-struct ParagraphBackupHooks {
-    // FillLocalBackupTree: the local restore window lists the backups again.
-    std::function<void()> fillLocalBackupTree;
-    void reset() { *this = ParagraphBackupHooks(); }
-};
-inline ParagraphBackupHooks paragraphBackupHooks;
 
 struct ParagraphBackupState {
     bool toldBackupsFailed = false;  // the teacher has heard this run that backups cannot be written

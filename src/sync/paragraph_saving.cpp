@@ -78,13 +78,9 @@ bool WaitsForTeacher(const PendingParagraph& entry) {
     return entry.user == signedIn.currentUserId && (entry.status == 0 || entry.status == 1);
 }
 
-void FillSaveListIfOpen() {
-    if (paragraphSavingHooks.fillSaveList) paragraphSavingHooks.fillSaveList();
-}
+void FillSaveListIfOpen() { saveOutcomeViews->ShowSaveList(); }
 
-void ShowSaveProgress(int position, int length) {
-    if (paragraphSavingHooks.showSaveProgress) paragraphSavingHooks.showSaveProgress(position, length);
-}
+void ShowSaveProgress(int position, int length) { saveOutcomeViews->ShowSaveProgress(position, length); }
 
 // ---- the document id ----
 
@@ -278,9 +274,8 @@ void AnswerConflict(SaveRun& run, qint32 key, const SaveReply& reply) {
     int answer = 0;
     {
         const PendingParagraph& entry = Queue().at(IndexOfKey(key));
-        if (paragraphSavingHooks.runConflictDialog)
-            answer = paragraphSavingHooks.runConflictDialog(entry.student, entry.subject, reply.otherUser, entry.text,
-                                                            reply.otherText);
+        answer = saveOutcomeViews->AskAboutConflict(entry.student, entry.subject, reply.otherUser, entry.text,
+                                                    reply.otherText);
     }
     const qsizetype index = IndexOfKey(key);
     if (index < 0) return;
@@ -429,7 +424,7 @@ QString BuildSaveParagraphBody(const QString& userName, const QString& password,
 
 int SaveParagraphs(const QString& userName, const QString& password, int tellWhenNothing) {
     if (reportPage.batchscribeMode != 0) return 0;
-    if (paragraphSavingHooks.queueChangedParagraphs) paragraphSavingHooks.queueChangedParagraphs();
+    saveOutcomeViews->QueuePageEdits();
 
     bool nothing = Queue().isEmpty();
     if (!nothing) {
@@ -452,8 +447,7 @@ int SaveParagraphs(const QString& userName, const QString& password, int tellWhe
             CrashPoint("save.queue.write.before");
             WriteIstackFile();
             CrashPoint("save.queue.write.after");
-            if (run.reopenOpenPupil && paragraphSavingHooks.reopenOpenPupil)
-                paragraphSavingHooks.reopenOpenPupil(userName, password);
+            if (run.reopenOpenPupil) saveOutcomeViews->ReopenOpenPupil(userName, password);
         }
     }
     if (nothing && tellWhenNothing != 0) ShowInfoMessage(QStringLiteral("Nothing to save."));

@@ -1,31 +1,34 @@
 #pragma once
 
-// What paragraph saving needs from the windows above it (the app sets them;
-// an empty entry does nothing, an empty conflict dialog answers "Decide
-// later"). User-interface thread only.
+// What a save's outcome asks the editor above this layer to show, installed
+// by the wiring. User-interface thread only.
+
+#include "core/wired.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
 namespace qm {
 
-struct ParagraphSavingHooks {
-    // QueueChangedParagraphs: the edits still on the page join the queue.
-    std::function<void()> queueChangedParagraphs;
-    // FillSaveList: the save list window shows the queue again.
-    std::function<void()> fillSaveList;
-    // RunConflictDialog over the main window: 1 keep yours, 2 keep the other
-    // teacher's, 0 decide later.
-    std::function<int(qint32 student, qint32 subject, qint32 otherUser, const QString& yours, const QString& others)>
-        runConflictDialog;
-    // OpenStudentDocument with the flag that rebuilds the open pupil's page.
-    std::function<void(const QString& login, const QString& password)> reopenOpenPupil;
-    // The main window's status bar field 2: `position` of `length` entries sent; 0 of 0 clears it.
-    std::function<void(int position, int length)> showSaveProgress;
-    void reset() { *this = ParagraphSavingHooks(); }
+class SaveOutcomeViews {
+public:
+    virtual ~SaveOutcomeViews() = default;
+    // The edits still on the page join the queue before it is sent.
+    virtual void QueuePageEdits() = 0;
+    // The save list window, when open, shows the queue again.
+    virtual void ShowSaveList() = 0;
+    // The conflict dialog over the main window: 1 keep yours, 2 keep the
+    // other teacher's, 0 decide later.
+    virtual int AskAboutConflict(qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
+                                 const QString& others) = 0;
+    // The open pupil's page is built again from what the service now holds.
+    virtual void ReopenOpenPupil(const QString& login, const QString& password) = 0;
+    // The main window's status bar field 2: `position` of `length` entries
+    // sent; 0 of 0 clears it.
+    virtual void ShowSaveProgress(int position, int length) = 0;
+    // The local restore window lists the backups again.
+    virtual void ShowLocalBackups() = 0;
 };
-inline ParagraphSavingHooks paragraphSavingHooks;
+inline Wired<SaveOutcomeViews> saveOutcomeViews;
 
 }  // namespace qm

@@ -8,12 +8,11 @@
 namespace qm {
 
 void ResetSyncState() {
-    paragraphSavingHooks.reset();
+    saveOutcomeViews.reset();
     teacherLists.reset();
     downloadViews.reset();
     imageDownloadState.reset();
     statusRefresh.reset();
-    paragraphBackupHooks.reset();
     paragraphBackupState.reset();
     imageDownloadFailures.reset();
 }

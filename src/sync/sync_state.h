@@ -4,9 +4,10 @@
 // plain struct with a reset() that tests call; the groups are added by the
 // files that own them.
 
+#include "core/wired.h"
+
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 namespace qm {
 
@@ -27,13 +28,15 @@ inline TeacherLists teacherLists;
 
 // ---- what a finished download asks the windows above sync to show again ----
 // The derived data of model (sort keys, the taught subjects) is rebuilt by the
-// downloads themselves. Installed by the wiring; empty does nothing.
+// downloads themselves. Installed by the wiring.
 enum class DownloadedList { Users, Forms, Profiles, Subjects, Reports, Translations, TeacherGroups };
-struct DownloadViews {
-    std::function<void(DownloadedList list)> refresh;
-    void reset() { *this = DownloadViews(); }
+class DownloadViews {
+public:
+    virtual ~DownloadViews() = default;
+    // The choosers and the open page that show `list` show it again.
+    virtual void ShowAgain(DownloadedList list) = 0;
 };
-inline DownloadViews downloadViews;
+inline Wired<DownloadViews> downloadViews;
 
 // ---- single images (image_download.cpp) ----
 struct ImageDownloadState {
@@ -51,8 +54,8 @@ struct StatusRefresh {
 };
 inline StatusRefresh statusRefresh;
 
-// Every global of this folder back to its start value, hooks emptied
-// included: a test starts from here.
+// Every global of this folder back to its start value, the upward
+// interfaces uninstalled included: a test starts from here.
 void ResetSyncState();
 
 }  // namespace qm

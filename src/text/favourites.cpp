@@ -70,18 +70,6 @@ qsizetype FindStatementLine(const QString& text, qsizetype from, qsizetype limit
     return -1;
 }
 
-void ListStatements(const QString& bank, int reload, const QString& heading, int select, int flag) {
-    if (statementListHooks.listStatements) statementListHooks.listStatements(bank, reload, heading, select, flag);
-}
-
-bool SwitchPressed(int control) {
-    return statementListHooks.switchState && statementListHooks.switchState(control) != 0;
-}
-
-void SetSwitch(int control, int state) {
-    if (statementListHooks.setSwitchState) statementListHooks.setSwitchState(control, state);
-}
-
 }  // namespace
 
 int SetFavouritesBank(const QString& text) {
@@ -106,7 +94,7 @@ int AddToFavourites(QString& favouritesText, const QString& heading, const QStri
     SetFavouritesBank(favouritesText);
     userSettings.LastFavourite = subHeading;
     WriteStringSetting(QStringLiteral("LastFavourite"), subHeading);
-    if (noRelist == 0) ListStatements(kFavouritesListName, 1, normalised, 1, 0);
+    if (noRelist == 0) statementListNeeds->ListBank(kFavouritesListName, normalised, {.reload = true});
     return 0;
 }
 
@@ -130,18 +118,19 @@ bool ToggleFavouriteStatement(QString& favouritesText, const QString& bankName, 
 }
 
 int ToggleFavourite(QString& favouritesText, const QString& bankName, int mode, const QString& statement, int flag) {
-    if (flag != 0 && SwitchPressed(kFavouritesSwitch)) {
+    StatementListNeeds& list = *statementListNeeds;
+    if (flag != 0 && list.SwitchPressed(kFavouritesSwitch)) {
         if (ToggleFavouriteStatement(favouritesText, bankName, statement)) SetFavouritesBank(favouritesText);
-        ListStatements(kFavouritesListName, mode, NormaliseSubjectName(bankName), 1, 0);
+        list.ListBank(kFavouritesListName, NormaliseSubjectName(bankName), {.reload = mode != 0});
         return 0;
     }
-    if (!SwitchPressed(kCurriculumSwitch) && !SwitchPressed(kGeneralSwitch)) {
-        SetSwitch(kCurriculumSwitch, 1);
-        SetSwitch(kGeneralSwitch, 0);
-        SetSwitch(kFavouritesSwitch, 0);
-        SetSwitch(kSearchSwitch, 0);
+    if (!list.SwitchPressed(kCurriculumSwitch) && !list.SwitchPressed(kGeneralSwitch)) {
+        list.SetSwitch(kCurriculumSwitch, true);
+        list.SetSwitch(kGeneralSwitch, false);
+        list.SetSwitch(kFavouritesSwitch, false);
+        list.SetSwitch(kSearchSwitch, false);
     }
-    ListStatements(bankName, mode, statement, 1, 0);
+    list.ListBank(bankName, statement, {.reload = mode != 0});
     return 0;
 }
 

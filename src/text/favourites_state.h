@@ -1,12 +1,11 @@
 #pragma once
 
-// What the favourites need of the statement list in the main window: the
-// report editor installs these; left empty, they do nothing and every switch
-// reads as released.
+// What the favourites need of the statement list in the main window, which
+// the editor above this layer draws: installed by the wiring.
+
+#include "core/wired.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace qm {
 
@@ -17,15 +16,28 @@ inline constexpr int kCurriculumSwitch = 45;
 inline constexpr int kGeneralSwitch = 46;
 inline constexpr int kSearchSwitch = 48;
 
-// ---- the statement list, seen from the favourites (favourites.cpp) ----
-struct StatementListHooks {
-    // ListStatements: bank name ("*favourites" for the favourites), reload
-    // flag, heading or search text, select flag, last flag.
-    std::function<void(const QString& bank, int reload, const QString& heading, int select, int flag)> listStatements;
-    std::function<int(int control)> switchState;  // 1 pressed
-    std::function<void(int control, int state)> setSwitchState;
-    void reset() { *this = StatementListHooks(); }
+// How the statement list lists a bank; the defaults list it unless it is the
+// one listed.
+struct StatementListing {
+    bool reload = false;  // list even the bank listed, its text read again
+    // A heading change alone selects its tab without relisting, and the bank
+    // combo is left alone in the Favourites and Search views.
+    bool selectHeadingTab = true;
+    // Leave the tabs and heading buttons; refresh the view switches in every
+    // view.
+    bool keepList = false;
 };
-inline StatementListHooks statementListHooks;
+
+// ---- the statement list, seen from the favourites (favourites.cpp) ----
+class StatementListNeeds {
+public:
+    virtual ~StatementListNeeds() = default;
+    // Lists `bank` ("*favourites" for the favourites) at heading or search
+    // text `heading`.
+    virtual void ListBank(const QString& bank, const QString& heading, const StatementListing& how) = 0;
+    virtual bool SwitchPressed(int control) = 0;
+    virtual void SetSwitch(int control, bool pressed) = 0;
+};
+inline Wired<StatementListNeeds> statementListNeeds;
 
 }  // namespace qm

@@ -7,7 +7,7 @@
 namespace qm {
 
 void ResetTextState() {
-    statementListHooks.reset();
+    statementListNeeds.reset();
     misspeltWord.reset();
     spellingState.reset();
     spellingFlags.reset();

@@ -7,26 +7,29 @@
 
 namespace qm {
 
-namespace {
+int OnOverviewScroll() { return DrawStudentOverviewGrid(); }
 
-int Run(const std::function<void()>& hook) {
-    if (hook) hook();
+int OnStatementScroll() {
+    mainWindowDrawing->DrawStatements();
     return 0;
 }
 
-}  // namespace
+int OnStatusGridScroll() {
+    mainWindowDrawing->RedrawStatusGrid();
+    return 0;
+}
 
-int OnOverviewScroll() { return DrawStudentOverviewGrid(); }
-
-int OnStatementScroll() { return Run(mainWindowHooks.drawStatementList); }
-
-int OnStatusGridScroll() { return Run(mainWindowHooks.redrawStatusGrid); }
-
-int OnAssessmentGridScroll() { return Run(mainWindowHooks.redrawAssessmentGrid); }
+int OnAssessmentGridScroll() {
+    mainWindowDrawing->RedrawAssessmentGrid();
+    return 0;
+}
 
 int OnAttendanceScroll() { return 0; }
 
-int OnPreviewPageChange() { return Run(mainWindowHooks.showPreviewPage); }
+int OnPreviewPageChange() {
+    mainWindowDrawing->ShowChosenPreviewPage();
+    return 0;
+}
 
 void BindToControl(int control, int (*callback)()) {
     tk::BindControl(control, [callback](const tk::Event&) { callback(); });

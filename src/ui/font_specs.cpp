@@ -34,11 +34,6 @@ double LeadingNumber(const QString& field) {
     return text.left(end).toDouble();
 }
 
-void FontAlert(const QString& title, const QString& text) {
-    if (fontSpecHooks.alert) fontSpecHooks.alert(title, text);
-    else tk::ShowSystemAlert(title, text);
-}
-
 bool TryLoad(int font, const QString& name, double size, int style) {
     const int loaderStyle = style & (tk::kFontBold | tk::kFontItalic | tk::kFontUnderline);
     return tk::LoadFont(font, name, int(std::lround(size)), loaderStyle) && tk::FontLoaded(font);
@@ -47,12 +42,12 @@ bool TryLoad(int font, const QString& name, double size, int style) {
 // Loads one font, substituting in the documented order; `name` keeps the
 // substitute for the later variants of the same spec. False when the program
 // was asked to end.
-bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
+bool LoadWithSubstitutes(int font, QString& name, double size, int style, FontAlert alert) {
     if (TryLoad(font, name, size, style)) return true;
     if (name.toLower() == QLatin1String("script")) {
         name = QStringLiteral("Brush Script MT Italic");
     } else {
-        FontAlert(QStringLiteral("Please contact support!!!"),
+        alert(QStringLiteral("Please contact support!!!"),
               QStringLiteral("The '") + name +
                   QStringLiteral("' is unavailable.  Please contact support with the name of this font and the name "
                                  "of it's substitute on this system.\r\rFor now, '") +
@@ -61,7 +56,7 @@ bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
     }
     if (TryLoad(font, name, size, style)) return true;
     if (name != kFallbackFont) {
-        FontAlert(QStringLiteral("Please contact support!!!"),
+        alert(QStringLiteral("Please contact support!!!"),
               QStringLiteral("The '") + name +
                   QStringLiteral("' is unavailable.  Please contact support with the name of this font because it "
                                  "has been added as a substitute in error by another school.\r\rFor now, '") +
@@ -69,7 +64,7 @@ bool LoadWithSubstitutes(int font, QString& name, double size, int style) {
         name = kFallbackFont;
     }
     if (TryLoad(font, name, size, style)) return true;
-    FontAlert(QStringLiteral("Font error"),
+    alert(QStringLiteral("Font error"),
           QStringLiteral("Unable to load the '") + kFallbackFont +
               QStringLiteral("' font.  Please make sure you have this font installed on your computer!"));
     RequestProgramEnd(1);
@@ -98,7 +93,8 @@ int FontVariantStyle(int variant, const QString& letters) {
     return style;
 }
 
-int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled) {
+int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled, FontAlert alert) {
+    if (alert == nullptr) alert = tk::ShowSystemAlert;
     FontSpecParts parts = ReadFontSpec(spec);
     const double size = scaled != 0 ? ApplyDisplayScale(4 * parts.size) : parts.size;
     std::vector<double>& sizes = fontSizeTable.fontSizes;
@@ -106,12 +102,12 @@ int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled) {
         const int font = first + i;
         if (font < 0 || font >= tk::kFontSlots) continue;
         if (size_t(font) < sizes.size()) sizes[size_t(font)] = size;
-        if (!LoadWithSubstitutes(font, parts.name, size, FontVariantStyle(i, parts.letters))) return 0;
+        if (!LoadWithSubstitutes(font, parts.name, size, FontVariantStyle(i, parts.letters), alert)) return 0;
     }
     return 0;
 }
 
-void LoadInterfaceFonts() {
+void LoadInterfaceFonts(FontAlert alert) {
     struct Fixed {
         int font;
         const char* spec;
@@ -122,9 +118,9 @@ void LoadInterfaceFonts() {
         {107, "Lucida Grande,14,b"}, {108, "Menlo,10"},           {109, "Lucida Grande,80,b"},
         {110, "Lucida Grande,20,b"}, {111, "Lucida Grande,10"},
     };
-    for (const Fixed& f : kFonts) LoadFontSpec(f.font, QString::fromLatin1(f.spec), kPlainVariant, 0);
+    for (const Fixed& f : kFonts) LoadFontSpec(f.font, QString::fromLatin1(f.spec), kPlainVariant, 0, alert);
     const QString headerSize = QString::number(std::lround(22.4));
-    LoadFontSpec(101, QStringLiteral("Lucida Grande,") + headerSize + QStringLiteral(",b"), kPlainVariant, 0);
+    LoadFontSpec(101, QStringLiteral("Lucida Grande,") + headerSize + QStringLiteral(",b"), kPlainVariant, 0, alert);
 }
 
 }  // namespace qm

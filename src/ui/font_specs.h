@@ -24,13 +24,17 @@ FontSpecParts ReadFontSpec(const QString& spec);
 // is kept apart (bit 8) because it is drawn by the renderers, not the loader.
 int FontVariantStyle(int variant, const QString& letters);
 
+// Shows a font substitution's message (title, text).
+using FontAlert = void (*)(const QString& title, const QString& text);
+
 // Loads fonts first .. first + lastVariant from the font spec text, at 4 times its size
 // when scaled, and records each size in fontSizes. A font that cannot be
-// loaded is replaced (a "script" font silently, any other with a message)
-// and finally by "Arial"; when even that fails the program ends. Returns 0.
-int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled);
+// loaded is replaced (a "script" font silently, any other with a message
+// through `alert`, the platform's alert when null) and finally by "Arial";
+// when even that fails the program ends. Returns 0.
+int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled, FontAlert alert = nullptr);
 
 // The fixed interface fonts 100-111 of start-up.
-void LoadInterfaceFonts();
+void LoadInterfaceFonts(FontAlert alert = nullptr);
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_state.h"
+#include "ui/toolbars.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
 
@@ -23,10 +24,6 @@ constexpr int kTutorialTop = 2;
 
 // A computed size below 0 is no size.
 int Size(int value) { return std::max(0, value); }
-
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 bool Shown(int window) { return tk::WindowExists(window) && tk::WindowVisible(window); }
 
@@ -60,7 +57,7 @@ int ArrangeStudentArea() {
     const int h = tk::ControlHeight(kPupilSide);
     const int toolbar = workingValues.studentToolbarHeight;
     tk::MoveControl(kPupilToolbarCanvas, kMainL, kMainL, w, toolbar);
-    Call(mainWindowHooks.drawStudentToolbar);
+    DrawStudentToolbar(-1, 0);
     const int choicesHeight = h - toolbar;
     tk::MoveControl(kPupilChoices, kMainL, toolbar, w, Size(choicesHeight));
     int gridTop = 0;
@@ -82,8 +79,7 @@ int ArrangeStudentArea() {
 }
 
 int DrawStudentOverviewGrid() {
-    if (mainWindowHooks.drawStudentOverviewGrid) mainWindowHooks.drawStudentOverviewGrid();
-    else tk::ShowControl(kGridCellField, false);
+    mainWindowDrawing->DrawPupilGrid();
     return 0;
 }
 
@@ -122,7 +118,7 @@ int ArrangeStatementArea() {
     tk::MoveControl(kStatementCanvas, kMainL, top, Size(w - scrollWidth), listHeight);
     // The scroll bar overlaps the list by 2.
     tk::MoveControl(kStatementScroll, w - scrollWidth - 2, top, kMainL, listHeight);
-    Call(mainWindowHooks.drawStatementList);
+    mainWindowDrawing->DrawStatements();
     return 0;
 }
 
@@ -133,7 +129,7 @@ int ArrangeHeadingButtons(int top, int width) {
         const QString remembered =
             ((tk::GetState(kFavouritesToggle) & 1) ? userSettings.LastFavourite : userSettings.LastLevel).toLower();
         HeadingGroup group;
-        if (mainWindowHooks.headingGroup) mainWindowHooks.headingGroup(tab, group);
+        mainWindowDrawing->FillHeadingGroup(tab, group);
         int x = 4;
         int selected = 0;
         int lastHeight = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
 // Global state of the main window's layout, its timers and the dialogs the
-// main loop serves, and the procedures of later parts of the program that the
-// layout calls. Plain structs with a reset() that tests call.
+// main loop serves, and what its drawing needs from the editor. Plain structs
+// with a reset() that tests call.
 
-#include "ui/toolbars.h"
+#include "core/wired.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +12,6 @@
 #include <QtGlobal>
 
 #include <array>
-#include <functional>
 
 namespace qm {
 
@@ -58,25 +57,26 @@ struct TimerWorkState {
 };
 inline TimerWorkState timerWorkState;
 
-// ---- what the layout and the bound callbacks call in later parts ----
+// ---- what the main window's drawing needs from the editor ----
 // A heading group of the open statement bank: 21 slots of "name|tooltip"
 // (empty = no heading) and the statement count of each.
 struct HeadingGroup {
     std::array<QString, 21> slots{};
     std::array<qint32, 21> statementCounts{};
 };
-// An empty hook does nothing.
-struct MainWindowHooks {
-    std::function<void()> drawStudentToolbar = [] { DrawStudentToolbar(-1, 0); };
-    std::function<void()> drawStudentOverviewGrid;  // the pupil grid on canvas 15
-    std::function<void()> drawStatementList;        // the list on canvas 74
+// The views the layout and the bound callbacks redraw, drawn by the editor
+// above this layer.
+class MainWindowDrawing {
+public:
+    virtual ~MainWindowDrawing() = default;
+    virtual void DrawPupilGrid() = 0;        // the pupil grid on canvas 15
+    virtual void DrawStatements() = 0;       // the list on canvas 74
     // The group of heading tab `tab` of control 51; false when it has none.
-    std::function<bool(int tab, HeadingGroup& group)> headingGroup;
-    std::function<void()> showPreviewPage;          // the page scroll bar 197 selects
-    std::function<void()> redrawStatusGrid;         // window 56, for the open pupil
-    std::function<void()> redrawAssessmentGrid;     // window 57, for the open pupil
-    void reset() { *this = MainWindowHooks(); }
+    virtual bool FillHeadingGroup(int tab, HeadingGroup& group) = 0;
+    virtual void ShowChosenPreviewPage() = 0;  // the page scroll bar 197 selects
+    virtual void RedrawStatusGrid() = 0;       // window 56, for the open pupil
+    virtual void RedrawAssessmentGrid() = 0;   // window 57, for the open pupil
 };
-inline MainWindowHooks mainWindowHooks;
+inline Wired<MainWindowDrawing> mainWindowDrawing;
 
 }  // namespace qm

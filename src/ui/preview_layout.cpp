@@ -37,7 +37,7 @@ int FitPreviewPage() {
     tk::MoveControl(kPreviewPageCanvas, kPreviewL, kPreviewL, pageWidth, pageHeight);
     tk::SetInnerSizeIfChanged(kPreviewScrollArea, pageWidth, pageHeight);
     tk::SetRange(kPreviewPageScroll, 0, std::max(0, int(previewImages.previewPageImages.size()) - 1));
-    if (mainWindowHooks.showPreviewPage) mainWindowHooks.showPreviewPage();
+    mainWindowDrawing->ShowChosenPreviewPage();
     return 0;
 }
 

@@ -18,13 +18,12 @@ void ResetUiState() {
     mainWindowLayout.reset();
     dialogFlags.reset();
     timerWorkState.reset();
-    mainWindowHooks.reset();
+    mainWindowDrawing.reset();
     windowOwners.reset();
     windowDisableState.reset();
     timerDispatch.reset();
     buttonFaceState.reset();
     requesterState.reset();
-    fontSpecHooks.reset();
     setupWizardSchool.reset();
     mainMenuTexts.reset();
     gradeMenuTable.reset();

@@ -67,14 +67,6 @@ struct RequesterState {
 };
 inline RequesterState requesterState;
 
-// ---- font specs (font_specs.cpp) ----
-struct FontSpecHooks {
-    // Tests: replace the plain alert and the immediate end of the program.
-    std::function<void(const QString&, const QString&)> alert;
-    void reset() { *this = FontSpecHooks(); }
-};
-inline FontSpecHooks fontSpecHooks;
-
 // ---- setup wizard's copy of the school (text_list_utilities.cpp) ----
 struct SetupWizardSchool {
     QString name;

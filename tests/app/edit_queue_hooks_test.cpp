@@ -43,7 +43,6 @@ protected:
         dataFolders.reset();
         dataFolders.userFolder = folder.path() + u"/"_s;
         dataFolders.programDataFolder = folder.path() + u"/"_s;
-        downloadViews.reset();
         windowOwners.reset();
         ResetDispatchTables();
         WireProgram();

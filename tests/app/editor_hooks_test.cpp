@@ -58,7 +58,6 @@ class EditorWiring : public download_test::DownloadFixture {
 protected:
     void SetUp() override {
         DownloadFixture::SetUp();
-        mainWindowHooks.reset();
         timerDispatch.reset();
         loginState.reset();
         ForgetSignedInTeacher();

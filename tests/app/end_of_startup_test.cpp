@@ -6,6 +6,7 @@
 
 #include "app/main_window_test_support.h"
 #include "core/features_to_come.h"
+#include "support/upward_stand_ins.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
 
@@ -63,6 +64,7 @@ struct EndOfStartup : MainWindowTest {
     QTemporaryDir statements;
     qint64 now = 1'700'000'000;
     QStringList listed;  // banks the statement list was asked for
+    qm_test::StandInStatementList listing;
 
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -74,10 +76,10 @@ struct EndOfStartup : MainWindowTest {
         sessionFolders.reset();
         sessionFolders.statementsFolder = statements.path() + QLatin1Char('/');
         programClock.secondsNow = [this] { return now; };
-        statementListHooks.reset();
-        statementListHooks.listStatements = [this](const QString& bank, int, const QString&, int, int) {
+        listing.listBank = [this](const QString& bank, const QString&, const StatementListing&) {
             listed << bank;
         };
+        listing.Install();
         BuildMainWindow();
         BuildMainMenusAndStatusBar(0);
         calls.clear();

@@ -60,8 +60,6 @@ protected:
     }
     static void ResetWiring() {
         ResetDispatchTables();
-        mainWindowHooks.reset();
-        statementListHooks.reset();
         statementList.reset();
         editorChoices.reset();
     }
@@ -92,9 +90,7 @@ TEST_F(FormatTagHooks, AMenuEventFormatsTheActiveText) {
 }
 
 TEST_F(FormatTagHooks, TheMouseTheMainWindowAndTheFavouritesReachTheList) {
-    ASSERT_TRUE(mainWindowHooks.headingGroup &&
-                statementListHooks.listStatements && statementListHooks.switchState &&
-                statementListHooks.setSwitchState);
+    ASSERT_TRUE(mainWindowDrawing.installed() && statementListNeeds.installed());
     UseArtBank("T\tPainting\rL\tColour\rS\tmixes\r");
 
     ShowBankStatements(u"Art"_s, 0, QString(), 1);
@@ -102,11 +98,11 @@ TEST_F(FormatTagHooks, TheMouseTheMainWindowAndTheFavouritesReachTheList) {
     EXPECT_EQ(statementList.statementHitCount, 1);
     statementListTables.bankHeadings[0].tabHeading = 0;
     HeadingGroup group;
-    ASSERT_TRUE(mainWindowHooks.headingGroup(0, group));
+    ASSERT_TRUE(mainWindowDrawing->FillHeadingGroup(0, group));
     EXPECT_EQ(group.slots[0], u"Colour"_s);
     EXPECT_EQ(group.statementCounts[0], 1);
 
-    statementListHooks.listStatements(u"Art"_s, 1, QString(), 0, 1);
+    statementListNeeds->ListBank(u"Art"_s, QString(), {.reload = true, .selectHeadingTab = false, .keepList = true});
     EXPECT_EQ(statementList.statementHitCount, 1);
 }
 

@@ -39,6 +39,7 @@
 #include "render/section_rendering_state.h"
 #include "render/text_output.h"
 #include "support/test_paths.h"
+#include "support/upward_stand_ins.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -126,6 +127,7 @@ protected:
     LineRecorder recorder;
     PdfDocument doc;
     QTemporaryDir dir;
+    qm_test::StandInDrawing drawing;
 
     void SetUp() override {
         EditorWindowTest::SetUp();
@@ -133,7 +135,8 @@ protected:
         sectionRendering.reset();  // the real renderer
         printingState.reset();
         // As the start-up wires it.
-        mainWindowHooks.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
+        drawing.previewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
+        drawing.Install();
         schoolDetails.report = schoolRecords.currentReportId = kLineSchoolSet;
         openPupil.currentStudentKnownAs = u"Harry"_s;
         LoadInterfaceFonts();

@@ -85,7 +85,6 @@ struct LoginTest : signin_test::SignInFixture {
         qm::windowHeaderTable.windowHeaders.assign(qm::windowHeaderTable.windowHeaders.size(), qm::WindowHeader());
         qm::undoLists.undoList.clear();
         qm::undoLists.redoList.clear();
-        qm::downloadViews.reset();
         tk::ClearEvents();
     }
 

@@ -11,6 +11,7 @@
 #include "toolkit/menus.h"
 #include "ui/terminology.h"
 #include "ui/toolbar_state.h"
+#include "ui/toolbars.h"
 
 #include <QEnterEvent>
 #include <QMenu>

@@ -15,6 +15,7 @@
 #include "model/settings_colours.h"
 #include "model/user_settings.h"
 #include "render/page_item_widgets.h"
+#include "support/upward_stand_ins.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
 
@@ -204,7 +205,9 @@ TEST_F(MainWindowOnScreen, ThePupilsRowFollowsTheReportAsItIsTyped) {
     DrawPageItems();
     EXPECT_EQ(row->documentState, 1) << "no text: the state of an empty document";
     int drawn = 0;
-    mainWindowHooks.drawStudentOverviewGrid = [&drawn] { ++drawn; };
+    qm_test::StandInDrawing drawing;
+    drawing.pupilGrid = [&drawn] { ++drawn; };
+    drawing.Install();
 
     // A click on the first title puts the caret in its text; then keys.
     for (PageItem& item : pageItemList)

@@ -10,6 +10,7 @@
 #include "app/main_window_start.h"
 #include "editor/editor_state.h"
 #include "model/school_records.h"
+#include "support/upward_stand_ins.h"
 #include "toolkit/control_tree.h"
 #include "toolkit/status_bar.h"
 #include "ui/main_window_layout.h"
@@ -273,7 +274,9 @@ TEST_F(MainWindowBuild, PupilSideIsFilledBeforeTheEditorSideExists) {
     // rows is what existed when it was filled.
     std::vector<int> existingAtFill;
     bool toolbarsAtFill = true;
-    mainWindowHooks.drawStudentOverviewGrid = [&] {
+    qm_test::StandInDrawing drawing;
+    drawing.Install();
+    drawing.pupilGrid = [&] {
         if (!existingAtFill.empty() || ListedStudentRows().empty()) return;
         for (int control = 2; control <= 75; ++control)
             if (tk::ControlExists(control)) existingAtFill.push_back(control);
@@ -353,8 +356,10 @@ TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {
     ShowMainWindowAtStart();
     Settle();
     QStringList drawn;
-    mainWindowHooks.drawStudentOverviewGrid = [&] { drawn << QStringLiteral("pupils"); };
-    mainWindowHooks.drawStatementList = [&] { drawn << QStringLiteral("statements"); };
+    qm_test::StandInDrawing drawing;
+    drawing.pupilGrid = [&] { drawn << QStringLiteral("pupils"); };
+    drawing.statements = [&] { drawn << QStringLiteral("statements"); };
+    drawing.Install();
     auto* pupils = static_cast<QScrollBar*>(MainWidget(kPupilGridScroll));
     auto* statements = static_cast<QScrollBar*>(MainWidget(kStatementScroll));
     pupils->triggerAction(QAbstractSlider::SliderSingleStepAdd);

@@ -93,7 +93,6 @@ struct MainWindowTest : ::testing::Test {
         qm::mainWindowLayout.reset();
         qm::dialogFlags.reset();
         qm::timerWorkState.reset();
-        qm::mainWindowHooks.reset();
         qm::timerDispatch.reset();
         qm::requesterState.reset();
         qm::programClock.reset();

@@ -18,6 +18,7 @@
 #include "toolkit/timers.h"
 #include "ui/timer_dispatch.h"
 #include "ui/toolbar_state.h"
+#include "ui/toolbars.h"
 
 #include <cstdlib>
 #include <vector>

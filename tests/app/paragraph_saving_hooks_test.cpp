@@ -83,7 +83,6 @@ protected:
             ParagraphClick(kRequesterWindow, button);
         };
         conflictDialog.reset();
-        paragraphSavingHooks.reset();
         WireProgram();
         // The dialog waits in a loop of its own: the answer is put on the
         // queue once it is on screen.
@@ -309,7 +308,7 @@ TEST_F(SavingWindows, WithTheServiceUnreachableTheQueueWaitsAndNothingToSaveIsSa
 
 TEST_F(SavingWindows, TheSaveListButtonAndTheAutoSaveBothSave) {
     ASSERT_GT(OpenPupil(1), 0);
-    ASSERT_TRUE(paragraphBackupHooks.fillLocalBackupTree);
+    ASSERT_NE(saveOutcomeViews.installed(), nullptr);
     userSettings.AutoSave = 1;  // every 15 minutes
     signedIn.credentials.user = QStringLiteral("jpatel");  // what the button sends with
     signedIn.credentials.password = kPassword;

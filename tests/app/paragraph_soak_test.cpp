@@ -38,6 +38,7 @@
 #include "net/session_folders.h"
 #include "render/page_item_widgets.h"
 #include "support/child_environment.h"
+#include "support/upward_stand_ins.h"
 #include "sync/paragraph_saving.h"
 #include "ui/interface_sinks.h"
 #include "ui/main_window_layout.h"
@@ -255,9 +256,10 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
 
     // The real conflict dialog, answered once it shows with the button the soak chose.
     // It shows the texts in the pupil's words; the stored texts are logged.
-    const auto showDialog = paragraphSavingHooks.runConflictDialog;
-    paragraphSavingHooks.runConflictDialog = [&](qint32 student, qint32 subject, qint32 other, const QString& yours,
-                                                 const QString& others) {
+    qm_test::StandInSaveViews conflicts;
+    conflicts.Install();
+    conflicts.conflict = [&](qint32 student, qint32 subject, qint32 other, const QString& yours,
+                             const QString& others) {
         QTimer::singleShot(20, [&, yours, others] {
             AppendLine(folder + "events.log",
                        QStringLiteral("conflict %1 %2 %3 %4")
@@ -267,7 +269,7 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
                            .toUtf8());
             if (auto* button = qobject_cast<QAbstractButton*>(tk::detail::ControlWidget(answer))) button->click();
         });
-        return showDialog(student, subject, other, yours, others);
+        return conflicts.rest->AskAboutConflict(student, subject, other, yours, others);
     };
 
     const std::vector<Step> script = ReadScript(folder + "script.txt");

@@ -38,7 +38,6 @@ class PrintingRoutes : public test::EditorWindowTest {
 protected:
     void SetUp() override {
         EditorWindowTest::SetUp();
-        mainWindowHooks.reset();
         printingState.reset();
         ResetDispatchTables();
         WireProgram();
@@ -85,7 +84,7 @@ TEST_F(PrintingRoutes, TheArrowMenusTheScrollBarAndExitReachThePreview) {
     }
     // The scroll bar's own callback shows the page it was moved to.
     tk::SetState(kPreviewPageScroll, 0);
-    mainWindowHooks.showPreviewPage();
+    mainWindowDrawing->ShowChosenPreviewPage();
     EXPECT_EQ(Title(), u"Preview 1/3"_s);
 
     HandleControlEvent(Event(tk::kEventControl, 0, kPreviewExitButton));

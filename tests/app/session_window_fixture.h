@@ -132,13 +132,10 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::mainWindowLayout.reset();
         qm::dialogFlags.reset();
         qm::timerWorkState.reset();
-        qm::mainWindowHooks.reset();
         qm::timerDispatch.reset();
         qm::requesterState.reset();
         qm::sessionCommands.reset();
         qm::supportLinks.reset();
-        qm::paragraphSavingHooks.reset();
-        qm::paragraphBackupHooks.reset();
         qm::loginDetails.reset();
         qm::signedIn.reset();
         qm::reportContent.pendingParagraphList.clear();

@@ -29,6 +29,7 @@
 #include "model/user_settings.h"
 #include "render/page_item_widgets.h"
 #include "render/word_positions_state.h"
+#include "support/upward_stand_ins.h"
 #include "text/text_state.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -132,6 +133,7 @@ class CanvasKeyboard : public test::EditorWindowTest {
 protected:
     int beeps = 0;
     int listDraws = 0;
+    qm_test::StandInDrawing drawing;
 
     void SetUp() override {
         EditorWindowTest::SetUp();
@@ -149,14 +151,14 @@ protected:
         openPupil.currentStudentKnownAs = u"Amy"_s;
         openPupil.currentStudentGender = 1;
         tk::SetBeepForTest([this](int, int) { ++beeps; });
-        mainWindowHooks.drawStatementList = [this] { ++listDraws; };
+        drawing.statements = [this] { ++listDraws; };
+        drawing.Install();
         tk::CreatePopup(kViewPopup);
         tk::AddMenuItem(kViewPopup, 4, u"Show commands"_s);
     }
     void TearDown() override {
         tk::FreePopup(kViewPopup);
         tk::SetBeepForTest(nullptr);
-        mainWindowHooks.reset();
         undoLists.undoList.clear();
         undoLists.redoList.clear();
         wordPositions.wordPositionList.clear();

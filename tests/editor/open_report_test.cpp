@@ -32,6 +32,7 @@
 #include "render/photo_state.h"
 #include "render/photos.h"
 #include "stand_in_pupils.h"
+#include "support/upward_stand_ins.h"
 #include "sync/download_test_support.h"
 #include "sync/image_download.h"
 #include "text/text_state.h"
@@ -270,15 +271,16 @@ TEST_F(OpeningReports, ShowThePupilsNameAndParagraphOnThePage) {
 class OpeningOnAModel : public test::PageTest {
 protected:
     QStringList redrawn;
+    qm_test::StandInDrawing drawing;
 
     void SetUp() override {
         PageTest::SetUp();
         openReport.reset();
         openDocument.reset();
         pupilPictures.reset();
-        mainWindowHooks.reset();
-        mainWindowHooks.drawStatementList = [this] { redrawn << u"statements"_s; };
-        mainWindowHooks.drawStudentOverviewGrid = [this] { redrawn << u"pupils"_s; };
+        drawing.statements = [this] { redrawn << u"statements"_s; };
+        drawing.pupilGrid = [this] { redrawn << u"pupils"_s; };
+        drawing.Install();
         startupState.loginMode = 1;
         FormRecord form;
         form.id = 11;

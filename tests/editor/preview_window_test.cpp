@@ -33,6 +33,7 @@
 #include "pdf/pdf_test_support.h"
 #include "render/section_rendering_state.h"
 #include "support/test_paths.h"
+#include "support/upward_stand_ins.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -81,13 +82,14 @@ protected:
         int screenRendering = 1;
     };
     std::vector<Drawn> drawn;  // each item drawing for output
+    qm_test::StandInDrawing drawing;
 
     void SetUp() override {
         EditorWindowTest::SetUp();
         printingState.reset();
-        mainWindowHooks.reset();
         // As the start-up wires it.
-        mainWindowHooks.showPreviewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
+        drawing.previewPage = [] { ShowPreviewPage(tk::GetState(kPreviewPageScroll)); };
+        drawing.Install();
         tk::ClearEvents();
         // Drawing stand-in: a report text's image is its page's marker colour,
         // every other item's white; both as wide as the output asks.

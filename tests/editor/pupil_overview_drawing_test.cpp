@@ -29,6 +29,7 @@
 #include "model/settings_state.h"
 #include "render/picture_probes.h"
 #include "stand_in_pupils.h"
+#include "support/upward_stand_ins.h"
 #include "sync/download_test_support.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -577,6 +578,8 @@ TEST_F(OverviewTest, TheHoverIsFoundAgainAtEveryDrawing) {
 
 class OverviewDemo : public download_test::DownloadFixture {
 protected:
+    qm_test::StandInDrawing drawing;
+
     void SetUp() override {
         DownloadFixture::SetUp();
         test::ResetOpenedPupil();
@@ -596,14 +599,14 @@ protected:
             stateIconSet.stateIcons[size_t(state++)] = std::make_shared<QImage>(tk::ImageCopy(number));
             tk::FreeImage(number);
         }
-        mainWindowHooks.drawStudentOverviewGrid = [] { DrawPupilOverview(); };
+        drawing.pupilGrid = [] { DrawPupilOverview(); };
+        drawing.Install();
         test::ListPupilsWithoutOpening();
     }
     void TearDown() override {
         test::CloseEditorWindow();
         tk::ClearEvents();
         tk::FreeAllFonts();
-        mainWindowHooks.reset();
         pupilOverview.reset();
         programClock.reset();
         for (ImageHandle& icon : stateIconSet.stateIcons) icon.reset();

@@ -29,6 +29,7 @@
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
+#include "support/upward_stand_ins.h"
 #include "sync/sync_state.h"
 #include "text/favourites.h"
 #include "toolkit/controls.h"
@@ -117,6 +118,8 @@ QString PressedView() {
 
 class StatementListTest : public ::testing::Test {
 protected:
+    qm_test::StandInDrawing drawing;
+
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         const auto in = [](int holder, int x, int y, int w, int h) {
@@ -150,7 +153,8 @@ protected:
         sessionFolders.reset();
         sessionFolders.statementsFolder = folder.path() + u"/statements/"_s;
         dataFolders.userFolder = folder.path() + u'/';
-        mainWindowHooks.headingGroup = HeadingGroupOfTab;
+        drawing.headingGroup = HeadingGroupOfTab;
+        drawing.Install();
     }
     void TearDown() override {
         tk::CloseWindow(kMainWindow);

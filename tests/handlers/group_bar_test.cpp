@@ -24,6 +24,7 @@
 #include "model/signed_in.h"
 #include "support/input_requester.h"
 #include "support/recording_sinks.h"
+#include "support/upward_stand_ins.h"
 #include "text/text_state.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -72,7 +73,8 @@ protected:
         }
         tk::ShowWindow(kMainWindow);
         tk::ClearEvents();
-        mainWindowHooks.drawStudentOverviewGrid = [this] { calls << u"overview"_s; };
+        drawing.pupilGrid = [this] { calls << u"overview"_s; };
+        drawing.Install();
         RefreshStudentList(QString(), QString());  // pupils 1, 2, 6, 7, 8
         calls.clear();
     }
@@ -85,7 +87,6 @@ protected:
         statementAreaHooks.reset();
         batchscribeEntry.reset();
         openPupil.reset();
-        mainWindowHooks.reset();
     }
 
     // A real click on the button, then every queued event to the handler.
@@ -109,6 +110,7 @@ protected:
     QStringList& asked = typed.asked;
     QString& answer = typed.answer;
     QStringList calls;
+    qm_test::StandInDrawing drawing;
 };
 
 TEST_F(GroupBar, AddProposesTheNextNumberAndKeepsTheCleanedName) {

@@ -43,6 +43,7 @@
 #include "net/net_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
+#include "support/upward_stand_ins.h"
 #include "sync/sync_state.h"
 #include "text/favourites_state.h"
 #include "toolkit/clipboard.h"
@@ -113,13 +114,12 @@ protected:
             return y % kEntryHeight < 15 && index >= 0 && index < statementList.statementHitCount ? index : -1;
         };
         // The favourites reach the list as the app wires them.
-        statementListHooks.listStatements = [](const QString& bank, int reload, const QString& heading, int select,
-                                               int flag) {
-            ListStatements(bank, heading,
-                           {.reload = reload != 0, .selectHeadingTab = select != 0, .keepList = flag != 0});
+        statementListAsWired.listBank = [](const QString& bank, const QString& heading, const StatementListing& how) {
+            ListStatements(bank, heading, how);
         };
-        statementListHooks.switchState = [](int control) { return tk::GetState(control) & 1; };
-        statementListHooks.setSwitchState = [](int control, int state) { tk::SetState(control, state); };
+        statementListAsWired.switchPressed = [](int control) { return (tk::GetState(control) & 1) != 0; };
+        statementListAsWired.setSwitch = [](int control, bool pressed) { tk::SetState(control, pressed ? 1 : 0); };
+        statementListAsWired.Install();
         tk::SetBeepForTest([this](int pitch, int length) { beeps << u"%1/%2"_s.arg(pitch).arg(length); });
         tk::ClearEvents();
     }
@@ -133,7 +133,6 @@ protected:
     }
     static void ResetStatementState() {
         statementAreaHooks.reset();
-        statementListHooks.reset();
         statementListChoice.reset();
         statementList.reset();
         editorChoices.reset();
@@ -217,6 +216,7 @@ protected:
     qint64 milliseconds = 0;
     QStringList draws;
     QStringList beeps;
+    qm_test::StandInStatementList statementListAsWired;
 };
 
 TEST_F(StatementArea, ViewsHeadingsAndTabsAreKeptAsSettings) {

@@ -6,8 +6,9 @@
 
 namespace qm_test {
 
-// The reset calls of this executable's layers, lowest first; generated per
-// executable from state_reset.cpp.in.
+// The reset calls of this executable's layers, lowest first, and an empty
+// stand-in for each upward interface they call (support/upward_stand_ins.h);
+// generated per executable from state_reset.cpp.in.
 void ResetProgramState();
 
 // Adds a step that runs after every reset, for what an executable installs

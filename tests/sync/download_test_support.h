@@ -16,6 +16,7 @@
 #include "net/sign_in_validation.h"
 #include "net/transport_test_support.h"
 #include "support/recording_sinks.h"
+#include "support/upward_stand_ins.h"
 #include "sync/document_downloads.h"
 #include "sync/image_download_state.h"
 #include "sync/list_downloads.h"
@@ -117,7 +118,6 @@ struct DownloadFixture : transport_test::HubTest {
         qm::signInState.reset();
         qm::ForgetSignedInTeacher();
         qm::signInState.openStatusPage = [](const QString&) {};
-        qm::downloadViews.reset();
         ResetModel();
         qm::FillVocabularyTables();  // the built-in subjects come from the catalogue
     }

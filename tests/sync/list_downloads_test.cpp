@@ -8,6 +8,7 @@
 #include "core/preference_file.h"
 #include "model/school_details.h"
 #include "model/signed_in.h"
+#include "support/upward_stand_ins.h"
 
 #include <QFile>
 
@@ -318,10 +319,12 @@ TEST_F(DownloadFixture, TeacherRecordFeedsOnlyTheSignedInTeachersGlobals) {
     Mutate("users", 3, "groups", "Someone else's group|");
     int groupRefreshes = 0;
     int userCombos = 0;
-    downloadViews.refresh = [&](DownloadedList list) {
+    qm_test::StandInDownloadViews views;
+    views.showAgain = [&](DownloadedList list) {
         groupRefreshes += list == DownloadedList::TeacherGroups;
         userCombos += list == DownloadedList::Users;
     };
+    views.Install();
     ResetReachedFeaturesToCome();
 
     ASSERT_EQ(SignIn().validated, 1);

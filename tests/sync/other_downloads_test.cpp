@@ -22,8 +22,10 @@ using OtherDownloader = int (*)(const QString&, const QString&, const QString&, 
 // (the taught subjects, the pupils' sort keys), as named counts.
 struct Refreshes {
     std::map<std::string, int> calls;
+    qm_test::StandInDownloadViews views;
     void Bind() {
-        downloadViews.refresh = [this](DownloadedList list) {
+        views.Install();
+        views.showAgain = [this](DownloadedList list) {
             static const std::map<DownloadedList, std::string> names = {
                 {DownloadedList::Forms, "forms"},       {DownloadedList::Profiles, "profiles"},
                 {DownloadedList::Subjects, "subjects"}, {DownloadedList::Reports, "reports"},

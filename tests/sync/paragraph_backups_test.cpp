@@ -7,6 +7,7 @@
 #include "model/report_documents.h"
 #include "model/session_state.h"
 #include "support/recording_sinks.h"
+#include "support/upward_stand_ins.h"
 #include "sync/paragraph_backups.h"
 #include "sync/paragraph_backups_state.h"
 
@@ -45,15 +46,16 @@ struct ParagraphBackups : ::testing::Test {
     QTemporaryDir dir;
     test::RecordingSinks sinks;
     int treeRefills = 0;
+    qm_test::StandInSaveViews saveViews;
 
     void SetUp() override {
         dataFolders.userFolder = dir.path() + "/jpatel/";
         paragraphBackupState.reset();
-        paragraphBackupHooks.fillLocalBackupTree = [this] { ++treeRefills; };
+        saveViews.localBackups = [this] { ++treeRefills; };
+        saveViews.Install();
     }
     void TearDown() override {
         fileWriterFault.reset();
-        paragraphBackupHooks.reset();
         paragraphBackupState.reset();
         dataFolders.reset();
     }

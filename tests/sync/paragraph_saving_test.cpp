@@ -18,6 +18,7 @@
 #include "model/school_records.h"
 #include "model/user_settings.h"
 #include "net/request_envelope.h"
+#include "support/upward_stand_ins.h"
 #include "sync/paragraph_backups.h"
 #include "sync/paragraph_saving.h"
 #include "sync/paragraph_saving_state.h"
@@ -51,6 +52,8 @@ Fields FieldsOf(const std::string& json) {
 
 class ParagraphSaving : public saving_test::SavingFixture {
 protected:
+    qm_test::StandInSaveViews saveViews;
+
     void SetUp() override {
         SavingFixture::SetUp();
         ASSERT_EQ(signedIn.currentUserId, kJpatel);
@@ -60,13 +63,13 @@ protected:
         userSettings.AutoSave = 3;  // an hour
         autoSaveState.reset();
         reportPage.reset();
-        paragraphSavingHooks.reset();
-        paragraphSavingHooks.runConflictDialog = [this](qint32 student, qint32 subject, qint32 other,
-                                                        const QString& yours, const QString& others) {
+        saveViews.conflict = [this](qint32 student, qint32 subject, qint32 other, const QString& yours,
+                                    const QString& others) {
             conflicts.push_back({student, subject, other, yours, others});
             return answers.empty() ? 0 : answers.takeFirst();
         };
-        paragraphSavingHooks.reopenOpenPupil = [this](const QString&, const QString&) { ++reopened; };
+        saveViews.reopen = [this](const QString&, const QString&) { ++reopened; };
+        saveViews.Install();
         // Every request is announced just before it goes.
         sinks.progress = [this](const QString& text, int steps, int) {
             if (text.isEmpty()) return;

@@ -12,6 +12,7 @@
 #include "model/statement_banks_state.h"
 #include "model/user_settings.h"
 #include "support/test_names.h"
+#include "support/upward_stand_ins.h"
 #include "support/utf8.h"
 #include "text/favourites.h"
 #include "text/favourites_state.h"
@@ -28,13 +29,18 @@ QString Lines(const char* text) {
     return s;
 }
 
+// One listing asked of the statement list; its reload, select and keep
+// flags are flags, whatever nonzero number stands for them.
 struct ListCall {
     QString bank;
     int reload;
     QString heading;
     int select;
     int flag;
-    bool operator==(const ListCall&) const = default;
+    bool operator==(const ListCall& other) const {
+        return bank == other.bank && heading == other.heading && (reload != 0) == (other.reload != 0) &&
+               (select != 0) == (other.select != 0) && (flag != 0) == (other.flag != 0);
+    }
 };
 
 void PrintTo(const ListCall& c, std::ostream* out) {
@@ -47,17 +53,18 @@ protected:
     void SetUp() override {
         Reset();
         dataFolders.userFolder = folder_.path() + u'/';
-        statementListHooks.listStatements = [this](const QString& bank, int reload, const QString& heading, int select,
-                                                   int flag) { listed.push_back({bank, reload, heading, select, flag}); };
-        statementListHooks.switchState = [this](int control) { return switches.value(control); };
-        statementListHooks.setSwitchState = [this](int control, int state) { switches[control] = state; };
+        statementList.listBank = [this](const QString& bank, const QString& heading, const StatementListing& how) {
+            listed.push_back({bank, how.reload, heading, how.selectHeadingTab, how.keepList});
+        };
+        statementList.switchPressed = [this](int control) { return switches.value(control) != 0; };
+        statementList.setSwitch = [this](int control, bool pressed) { switches[control] = pressed ? 1 : 0; };
+        statementList.Install();
     }
     void TearDown() override { Reset(); }
     static void Reset() {
         bankLists.reset();
         userSettings = UserSettings();
         dataFolders.reset();
-        statementListHooks.reset();
     }
     static QString Setting(const char* key) {
         PreferenceFile file;
@@ -69,6 +76,7 @@ protected:
 
     QTemporaryDir folder_;
     std::vector<ListCall> listed;
+    qm_test::StandInStatementList statementList;
     QHash<int, int> switches;
 };
 

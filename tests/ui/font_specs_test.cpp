@@ -48,12 +48,17 @@ TEST(FontVariantStyle, AddsTheVariantBitsToTheLetters) {
     EXPECT_EQ(FontVariantStyle(9, QStringLiteral("#ff0000")), tk::kFontBold | tk::kFontStrikeOut);
 }
 
+// Where the fixture's alert stand-in writes: the alert is a plain function.
+QStringList* fontAlerts = nullptr;
+
+void RecordFontAlert(const QString& title, const QString& text) { *fontAlerts << title + QLatin1Char('|') + text; }
+
 // Fonts are loaded under a controlled list of installed families, so that
 // the substitution chain can be walked on any machine.
 class LoadFontSpecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fontSpecHooks.alert = [this](const QString& title, const QString& text) { alerts << title + QLatin1Char('|') + text; };
+        fontAlerts = &alerts;
         programEnd.reset();
         installed = {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Serif"),
                      QStringLiteral("Z003"), QStringLiteral("DejaVu Sans")};
@@ -62,6 +67,7 @@ protected:
         for (int f = 0; f < tk::kFontSlots; ++f) tk::FreeFont(f);
     }
     void TearDown() override {
+        fontAlerts = nullptr;
         tk::SetFontAvailabilityForTest(nullptr);
         tk::FreeAllFonts();
     }
@@ -71,28 +77,28 @@ protected:
 };
 
 TEST_F(LoadFontSpecTest, LoadsOneFontAtItsSizeOrFourTimesIt) {
-    EXPECT_EQ(LoadFontSpec(81, QStringLiteral("Courier New,,b,#a00000"), kPlainVariant, 0), 0);
+    EXPECT_EQ(LoadFontSpec(81, QStringLiteral("Courier New,,b,#a00000"), kPlainVariant, 0, RecordFontAlert), 0);
     EXPECT_EQ(tk::FontSlotFamily(81), QStringLiteral("Liberation Mono"));
     EXPECT_DOUBLE_EQ(tk::FontSlotSize(81), 10);
     EXPECT_TRUE(tk::SlotFont(81).bold());
     EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[81], 10);
 
-    LoadFontSpec(82, QStringLiteral("Courier New,,b,#a00000"), kPlainVariant, 1);
+    LoadFontSpec(82, QStringLiteral("Courier New,,b,#a00000"), kPlainVariant, 1, RecordFontAlert);
     EXPECT_DOUBLE_EQ(tk::FontSlotSize(82), 40);
     EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[82], 40);
 
-    LoadFontSpec(83, QStringLiteral(",12"), kPlainVariant, 0);
+    LoadFontSpec(83, QStringLiteral(",12"), kPlainVariant, 0, RecordFontAlert);
     EXPECT_EQ(tk::FontSlotFamily(83), QStringLiteral("Liberation Sans"));
     EXPECT_DOUBLE_EQ(tk::FontSlotSize(83), 12);
 
-    LoadFontSpec(84, QStringLiteral("Arial,10.5"), kPlainVariant, 1);
+    LoadFontSpec(84, QStringLiteral("Arial,10.5"), kPlainVariant, 1, RecordFontAlert);
     EXPECT_DOUBLE_EQ(fontSizeTable.fontSizes[84], 42);  // the loader gets the whole 42
     EXPECT_FALSE(tk::FontLoaded(85));
     EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(LoadFontSpecTest, ARunOfSixteenAddsTheVariantStylesToTheSpec) {
-    LoadFontSpec(1, QStringLiteral("Arial,10,b"), kAllVariants, 1);
+    LoadFontSpec(1, QStringLiteral("Arial,10,b"), kAllVariants, 1, RecordFontAlert);
     for (int i = 0; i <= kAllVariants; ++i) {
         SCOPED_TRACE(i);
         const QFont font = tk::SlotFont(1 + i);
@@ -107,14 +113,14 @@ TEST_F(LoadFontSpecTest, ARunOfSixteenAddsTheVariantStylesToTheSpec) {
 }
 
 TEST_F(LoadFontSpecTest, AScriptFontFallsBackToBrushScriptWithoutAMessage) {
-    LoadFontSpec(90, QStringLiteral("Script,24"), kPlainVariant, 0);
+    LoadFontSpec(90, QStringLiteral("Script,24"), kPlainVariant, 0, RecordFontAlert);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_EQ(tk::FontSlotFamily(90), QStringLiteral("Z003"));
     EXPECT_FALSE(ProgramEndRequested());
 }
 
 TEST_F(LoadFontSpecTest, AMissingFontIsReplacedByArialWithOneMessageForTheWholeRun) {
-    LoadFontSpec(17, QStringLiteral("Gill Sans,12,i"), kAllVariants, 0);
+    LoadFontSpec(17, QStringLiteral("Gill Sans,12,i"), kAllVariants, 0, RecordFontAlert);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0], QStringLiteral("Please contact support!!!|The 'Gill Sans' is unavailable.  Please contact support "
                                         "with the name of this font and the name of it's substitute on this system."
@@ -127,7 +133,7 @@ TEST_F(LoadFontSpecTest, AMissingFontIsReplacedByArialWithOneMessageForTheWholeR
 TEST_F(LoadFontSpecTest, AScriptSubstituteThatIsMissingTooIsReportedAsAddedInError) {
     installed.remove(QStringLiteral("Z003"));
     installed.remove(QStringLiteral("DejaVu Serif"));
-    LoadFontSpec(91, QStringLiteral("script,20"), kPlainVariant, 0);
+    LoadFontSpec(91, QStringLiteral("script,20"), kPlainVariant, 0, RecordFontAlert);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0],
               QStringLiteral("Please contact support!!!|The 'Brush Script MT Italic' is unavailable.  Please contact "
@@ -138,7 +144,7 @@ TEST_F(LoadFontSpecTest, AScriptSubstituteThatIsMissingTooIsReportedAsAddedInErr
 
 TEST_F(LoadFontSpecTest, WithoutArialTheProgramEnds) {
     installed.remove(QStringLiteral("Liberation Sans"));
-    LoadFontSpec(92, QStringLiteral("Gill Sans,12"), kAllVariants, 0);
+    LoadFontSpec(92, QStringLiteral("Gill Sans,12"), kAllVariants, 0, RecordFontAlert);
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Please contact support!!!|The 'Gill Sans' is unavailable.")));
     EXPECT_EQ(alerts[1], QStringLiteral("Font error|Unable to load the 'Arial' font.  Please make sure you have this font "
@@ -150,7 +156,7 @@ TEST_F(LoadFontSpecTest, WithoutArialTheProgramEnds) {
 
 TEST_F(LoadFontSpecTest, TheInterfaceFontsAreLoadedAtTheirOwnSizes) {
     installed.insert(QStringLiteral("DejaVu Sans Mono"));
-    LoadInterfaceFonts();
+    LoadInterfaceFonts(RecordFontAlert);
     for (int font = 100; font <= 111; ++font) {
         SCOPED_TRACE(font);
         EXPECT_TRUE(tk::FontLoaded(font));

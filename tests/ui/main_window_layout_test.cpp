@@ -8,6 +8,7 @@
 #include "core/core_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "support/upward_stand_ins.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/status_bar.h"
@@ -18,6 +19,7 @@
 #include "ui/preview_layout.h"
 #include "ui/preview_state.h"
 #include "ui/progress_windows.h"
+#include "ui/toolbar_state.h"
 #include "ui/window_state.h"
 
 #include <QAbstractButton>
@@ -59,24 +61,34 @@ tk::Place In(int holder, int x = 0, int y = 0, int w = 0, int h = 0) { return tk
 class MainLayout : public uitest::UiTest {
 protected:
     QStringList drawn;
+    qm_test::StandInDrawing drawing;
 
     void SetUp() override {
         UiTest::SetUp();
         userSettings = UserSettings();
         workingValues.reset();
         mainWindowLayout.reset();
-        mainWindowHooks.reset();
         dialogFlags.reset();
         previewImages.previewPageImages.clear();
         startupState.reset();
         tk::ClearEvents();
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Main"), tk::kWindowResizable));
-        mainWindowHooks.drawStudentToolbar = [this] { drawn << QStringLiteral("StudentToolbar"); };
-        mainWindowHooks.drawStatementList = [this] { drawn << QStringLiteral("StatementList"); };
+        drawing.statements = [this] { drawn << QStringLiteral("StatementList"); };
+        drawing.pupilGrid = [this] { NoteToolbarDrawing(); };
+        drawing.Install();
+        toolbarState.studentDrawing = ToolbarLastDrawing();
     }
     void TearDown() override {
         for (int window : {kClueWindow, kTutorialWindow, kPreviewWindow, kMainWindow, 49, 6}) tk::CloseWindow(window);
         tk::ClearEvents();
+    }
+
+    // The pupil toolbar is drawn by a direct call, seen by its last drawing
+    // when the pupil grid, drawn last, is asked for.
+    void NoteToolbarDrawing() {
+        if (toolbarState.studentDrawing.width < 0) return;
+        drawn << QStringLiteral("StudentToolbar");
+        toolbarState.studentDrawing = ToolbarLastDrawing();
     }
 
     // The pupil side as the builder makes it, `w` by `h`.
@@ -89,6 +101,7 @@ protected:
         tk::AddContainer(kPupilGridFrame, In(kPupilChoices), tk::kBordered);
         tk::AddCanvas(kPupilGrid, In(kPupilGridFrame, 0, 0, 175, 200));
         tk::AddTextField(kGridCellField, In(kPupilGrid, 100, 100, 60, 27), QStringLiteral("Test"));
+        tk::ShowControl(kGridCellField, false);
         tk::AddScrollBar(kPupilGridScroll, In(kPupilGridFrame, 175, 0, 25, 200));
     }
 
@@ -114,7 +127,7 @@ protected:
 
     // A heading group served for every tab.
     void ServeGroup(const HeadingGroup& group) {
-        mainWindowHooks.headingGroup = [group](int, HeadingGroup& out) {
+        drawing.headingGroup = [group](int, HeadingGroup& out) {
             out = group;
             return true;
         };
@@ -153,7 +166,10 @@ TEST_F(MainLayout, PupilSideTakesASecondRowBelow564) {
 
 TEST_F(MainLayout, PupilGridDrawerIsCalledAfterTheToolbar) {
     PupilSide(300, 300);
-    mainWindowHooks.drawStudentOverviewGrid = [this] { drawn << QStringLiteral("OverviewGrid"); };
+    drawing.pupilGrid = [this] {
+        NoteToolbarDrawing();
+        drawn << QStringLiteral("OverviewGrid");
+    };
     ArrangeStudentArea();
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("StudentToolbar"), QStringLiteral("OverviewGrid")}));
     drawn.clear();
@@ -342,7 +358,7 @@ protected:
         tk::AddButton(kPreviewExitButton, at(286, 4, 90, 25), QStringLiteral("Exit"));
         tk::AddScrollArea(kPreviewScrollArea, at(4, 60, 600, 400));
         tk::AddCanvas(kPreviewPageCanvas, tk::Place{kPreviewWindow, 0, 0, 10, 10, kPreviewScrollArea});
-        mainWindowHooks.showPreviewPage = [this] { shown << QStringLiteral("page"); };
+        drawing.previewPage = [this] { shown << QStringLiteral("page"); };
     }
     static int Maximum() {
         return static_cast<QScrollBar*>(tk::detail::ControlWidget(kPreviewPageScroll))->maximum();
@@ -380,11 +396,11 @@ TEST_F(PreviewLayout, NarrowAreaAndNoPagesStillGiveAPage) {
 
 TEST_F(MainLayout, EachBoundCallbackRedrawsItsOwnView) {
     QStringList ran;
-    mainWindowHooks.drawStudentOverviewGrid = [&] { ran << QStringLiteral("overview"); };
-    mainWindowHooks.drawStatementList = [&] { ran << QStringLiteral("statements"); };
-    mainWindowHooks.redrawStatusGrid = [&] { ran << QStringLiteral("status"); };
-    mainWindowHooks.redrawAssessmentGrid = [&] { ran << QStringLiteral("assessment"); };
-    mainWindowHooks.showPreviewPage = [&] { ran << QStringLiteral("preview"); };
+    drawing.pupilGrid = [&] { ran << QStringLiteral("overview"); };
+    drawing.statements = [&] { ran << QStringLiteral("statements"); };
+    drawing.statusGrid = [&] { ran << QStringLiteral("status"); };
+    drawing.assessmentGrid = [&] { ran << QStringLiteral("assessment"); };
+    drawing.previewPage = [&] { ran << QStringLiteral("preview"); };
     for (int (*callback)() : {OnOverviewScroll, OnStatementScroll, OnStatusGridScroll, OnAssessmentGridScroll,
                               OnAttendanceScroll, OnPreviewPageChange})
         EXPECT_EQ(callback(), 0);

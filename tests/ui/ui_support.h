@@ -94,7 +94,6 @@ protected:
         timerDispatch.reset();
         buttonFaceState.reset();
         requesterState.reset();
-        fontSpecHooks.reset();
         translationState.reset();
     }
 };
