@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "bench_strips.h"
 #include "bench_support.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
@@ -29,32 +30,10 @@ namespace {
 // A report's worth of strips: 100 pages of 6 strips, 1240 x 290 pixels (150
 // dpi across A4), each page's strips distinct, like a class's report text.
 constexpr int kPages = 100;
-constexpr int kStripsPerPage = 6;
-constexpr int kStripWidth = 1240;
-constexpr int kStripHeight = 290;
-constexpr int kStripPageUnits = 491;  // 290 pixels at 1240 across 2100 units
-
-std::vector<QImage> BaseStrips() {
-    std::vector<QImage> strips;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(22);
-    for (int s = 0; s < kStripsPerPage; ++s) {
-        QImage strip(kStripWidth, kStripHeight, QImage::Format_RGB32);
-        strip.fill(Qt::white);
-        QPainter painter(&strip);
-        painter.setFont(font);
-        painter.setPen(QColor(0x20, 0x20, 0x60));
-        painter.drawRect(40, 4, kStripWidth - 80, kStripHeight - 8);
-        for (int line = 0; line < 9; ++line)
-            painter.drawText(60, 34 + 29 * line,
-                             QStringLiteral("Strip %1, line %2: works hard in every lesson and has made good "
-                                            "progress with reading and number this term.")
-                                 .arg(s)
-                                 .arg(line));
-        strips.push_back(strip);
-    }
-    return strips;
-}
+using bench::kStripHeight;
+using bench::kStripPageUnits;
+using bench::kStripsPerPage;
+using bench::kStripWidth;
 
 // The page's own copies, told apart by the page number.
 std::vector<QImage> PageStrips(const std::vector<QImage>& base, int page) {
@@ -69,7 +48,7 @@ std::vector<QImage> PageStrips(const std::vector<QImage>& base, int page) {
 
 const std::vector<QImage>& Strips() {
     bench::EnsureApplication();
-    static const std::vector<QImage> base = BaseStrips();
+    static const std::vector<QImage> base = bench::ReportStrips();
     return base;
 }
 

@@ -25,6 +25,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "bench_hub.h"
+#include "bench_loop.h"
 #include "bench_process.h"
 #include "bench_support.h"
 #include "model/page_items_state.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-constexpr int kUnusedTimer = 99;
 constexpr char kChildVariable[] = "QM_BENCH_SESSION_CHILD";
 constexpr char kFolderVariable[] = "QM_BENCH_SESSION_FOLDER";
 constexpr char kOpeningsVariable[] = "QM_BENCH_SESSION_OPENINGS";
@@ -85,15 +85,6 @@ qint64 PassUntilPagePainted(const bench::PaintWatch& watch) {
     return 0;
 }
 
-// The tick of a timer without work: it wakes a sleeping loop and nothing else.
-void QueueNothingEvent() {
-    tk::Event event;
-    event.kind = tk::kEventTimer;
-    event.window = qm::kMainWindow;
-    event.timer = kUnusedTimer;
-    tk::QueueEvent(event);
-}
-
 void RunSignedInSession(benchmark::State& state) {
     for (auto _ : state) {
         qm::StartupSequence sequence = qm::DefaultStartupSequence();
@@ -121,7 +112,7 @@ void RunSignedInSession(benchmark::State& state) {
         // The school's notice waits for an answer nobody gives here.
         qm::idleWorkState.schoolAlertShown = 1;
         // Start-up's own work first: what it queued, for a moment.
-        bench::PassFor(0.2, [] { qm::RunMainLoopPass(); }, QueueNothingEvent);
+        bench::PassFor(0.2, [] { qm::RunMainLoopPass(); }, bench::QueueNothingEvent<qm::kMainWindow>);
         const int openings = qgetenv(kOpeningsVariable).toInt();
         for (int i = 0; i < openings; ++i) {
             leftPupil = qm::reportPage.currentStudentId;
@@ -138,8 +129,8 @@ void RunSignedInSession(benchmark::State& state) {
         std::fflush(stdout);
         const double idle = std::atof(qgetenv(kIdleVariable).constData());
         if (idle > 0) {
-            bench::PassFor(kSettleSeconds, [] { qm::RunMainLoopPass(); }, QueueNothingEvent);
-            bench::PrintIdleCost(idle, [] { qm::RunMainLoopPass(); }, QueueNothingEvent);
+            bench::PassFor(kSettleSeconds, [] { qm::RunMainLoopPass(); }, bench::QueueNothingEvent<qm::kMainWindow>);
+            bench::PrintIdleCost(idle, [] { qm::RunMainLoopPass(); }, bench::QueueNothingEvent<qm::kMainWindow>);
         }
         std::_Exit(0);
     }

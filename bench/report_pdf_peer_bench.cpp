@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_strips.h"
 #include "bench_support.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
@@ -30,39 +31,13 @@ namespace {
 // across the page). Making a page's strips is left out of both times; each
 // writer's time runs from its first page to its file being closed.
 constexpr int kPeerPages = 100;
-constexpr int kPeerStrips = 6;
-constexpr int kPeerStripWidth = 1240;
-constexpr int kPeerStripHeight = 290;
-constexpr int kPeerStripUnits = 491;  // 290 pixels at 1240 across 2100 units
+constexpr int kPeerStrips = bench::kStripsPerPage;
+constexpr int kPeerStripUnits = bench::kStripPageUnits;
 
 using PeerClock = std::chrono::steady_clock;
 
 double PeerSeconds(PeerClock::time_point from) {
     return std::chrono::duration<double>(PeerClock::now() - from).count();
-}
-
-// The page's strips: lines of report text, told apart by strip and page.
-std::vector<QImage> PeerPageStrips(int page) {
-    std::vector<QImage> strips;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(22);
-    for (int s = 0; s < kPeerStrips; ++s) {
-        QImage strip(kPeerStripWidth, kPeerStripHeight, QImage::Format_RGB32);
-        strip.fill(Qt::white);
-        QPainter painter(&strip);
-        painter.setFont(font);
-        painter.setPen(QColor(0x20, 0x20, 0x60));
-        painter.drawRect(40, 4, kPeerStripWidth - 80, kPeerStripHeight - 8);
-        for (int line = 0; line < 9; ++line)
-            painter.drawText(60, 34 + 29 * line,
-                             QStringLiteral("Strip %1, line %2, page %3: works hard in every lesson and has made "
-                                            "good progress with reading and number this term.")
-                                 .arg(s)
-                                 .arg(line)
-                                 .arg(page));
-        strips.push_back(strip);
-    }
-    return strips;
 }
 
 // Our writer through the report output, as "Report as PDF" drives it.
@@ -75,7 +50,7 @@ double ReportOutputSeconds(const QString& path, int useJpeg) {
     qm::PdfCreateWrapper(doc, QString(), QString(), QString());
     seconds += PeerSeconds(start);
     for (int page = 0; page < kPeerPages; ++page) {
-        const std::vector<QImage> strips = PeerPageStrips(page);
+        const std::vector<QImage> strips = bench::ReportStrips(page);
         qm::pageItemList.TakeAll();
         for (int s = 0; s < kPeerStrips; ++s) {
             qm::PageItem& item = qm::pageItemList.Add();
@@ -106,7 +81,7 @@ double QPdfWriterSeconds(const QString& path) {
     const double unitsToPixels = double(writer.width()) / 2100.0;
     seconds += PeerSeconds(start);
     for (int page = 0; page < kPeerPages; ++page) {
-        const std::vector<QImage> strips = PeerPageStrips(page);
+        const std::vector<QImage> strips = bench::ReportStrips(page);
         start = PeerClock::now();
         if (page > 0)
             writer.newPage();

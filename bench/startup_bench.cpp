@@ -26,27 +26,18 @@
 #include "toolkit/events.h"
 #include "ui/window_numbers.h"
 #include "app/startup.h"
+#include "bench_loop.h"
 #include "bench_process.h"
 #include "bench_support.h"
 
 namespace {
 
-constexpr int kUnusedTimer = 99;
 constexpr char kChildVariable[] = "QM_BENCH_LOGIN_CHILD";
 constexpr char kIdleVariable[] = "QM_BENCH_IDLE_SECONDS";
 constexpr char kChildName[] = "LaunchToLoginWindowChild";
 constexpr int kChildTimeoutMs = 30000;
 constexpr double kSettleSeconds = 1.5;  // the dictionary's loader ends meanwhile
 constexpr double kIdleSeconds = 5.0;
-
-// The tick of a timer without work: it wakes a sleeping loop and nothing else.
-void QueueNothingEvent() {
-    tk::Event event;
-    event.kind = tk::kEventTimer;
-    event.window = qm::kLoginWindow;
-    event.timer = kUnusedTimer;
-    tk::QueueEvent(event);
-}
 
 void RunStartUpToTheLoginWindow(benchmark::State& state) {
     for (auto _ : state) {
@@ -84,8 +75,8 @@ void RunStartUpToTheLoginWindow(benchmark::State& state) {
         const double idle = std::atof(qgetenv(kIdleVariable).constData());
         if (code == 0 && idle > 0) {
             const auto pass = [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); };
-            bench::PassFor(kSettleSeconds, pass, QueueNothingEvent);
-            bench::PrintIdleCost(idle, pass, QueueNothingEvent);
+            bench::PassFor(kSettleSeconds, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
+            bench::PrintIdleCost(idle, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
         }
         // The dictionary loader may still run: end without tearing anything down.
         std::_Exit(code);

@@ -3,6 +3,7 @@
 // control Qt does not give: the PNG row filter, the palette encoder and a
 // JPEG whose first segment is APP0.
 #include "toolkit/image.h"
+#include "toolkit/codec_callbacks.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -62,13 +63,6 @@ struct PngJob {
     QByteArray* out = nullptr;
 };
 
-void PngWriteToBuffer(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<QByteArray*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), qsizetype(length));
-}
-
-void PngFlushNothing(png_structp) {}
-
 // Runs libpng; only trivially destructible locals live here because a libpng
 // error returns through longjmp.
 bool RunPngWrite(const PngJob* job) {
@@ -84,7 +78,7 @@ bool RunPngWrite(const PngJob* job) {
         return false;
     }
     const RgbPicture* picture = job->picture;
-    png_set_write_fn(png, job->out, PngWriteToBuffer, PngFlushNothing);
+    png_set_write_fn(png, job->out, codec::PngAppend, codec::PngFlushNothing);
     const bool indexed = job->palette != nullptr;
     png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8,
                  indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -333,18 +327,6 @@ std::vector<uint8_t> DitherToPalette(const RgbPicture& picture,
 
 // --------------------------------------------------------------- JPEG
 
-struct JpegFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void JpegErrorExit(j_common_ptr info) {
-    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
-    std::longjmp(failure->jump, 1);
-}
-
-void JpegSilence(j_common_ptr, int) {}
-
 struct JpegJob {
     const RgbPicture* picture = nullptr;
     int quality = 90;
@@ -356,10 +338,8 @@ struct JpegJob {
 // libjpeg error returns through longjmp.
 bool RunJpegWrite(JpegJob* job) {
     jpeg_compress_struct info;
-    JpegFailure failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = JpegErrorExit;
-    failure.manager.emit_message = JpegSilence;
+    codec::JpegFailure failure;
+    codec::UseJpegFailure(info, failure);
     if (setjmp(failure.jump)) {
         jpeg_destroy_compress(&info);
         return false;

@@ -1,5 +1,7 @@
 #include "toolkit/strip_encode.h"
 
+#include "toolkit/codec_callbacks.h"
+
 #include <QImage>
 
 #include <png.h>
@@ -61,17 +63,6 @@ RowSource PrepareRows(const QImage& image, QImage& held, std::vector<uchar>& scr
 
 // ---------------------------------------------------------------- JPEG
 
-struct StripJpegFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void StripJpegErrorExit(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<StripJpegFailure*>(info->err)->jump, 1);
-}
-
-void StripJpegSilence(j_common_ptr, int) {}
-
 struct JpegRowsJob {
     const RowSource* source = nullptr;
     int quality = 90;
@@ -82,10 +73,8 @@ struct JpegRowsJob {
 // Only trivially destructible locals live here: an error returns through longjmp.
 bool RunJpegRows(JpegRowsJob* job) {
     jpeg_compress_struct info;
-    StripJpegFailure failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = StripJpegErrorExit;
-    failure.manager.emit_message = StripJpegSilence;
+    codec::JpegFailure failure;
+    codec::UseJpegFailure(info, failure);
     if (setjmp(failure.jump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -118,12 +107,6 @@ bool RunJpegRows(JpegRowsJob* job) {
 
 // ---------------------------------------------------------------- PNG
 
-void StripPngAppend(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
-}
-
-void StripPngFlushNothing(png_structp) {}
-
 // Only trivially destructible locals live here: an error returns through longjmp.
 bool RunPngRows(const RowSource* source, QByteArray* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -139,7 +122,7 @@ bool RunPngRows(const RowSource* source, QByteArray* out) {
         return false;
     }
     const QImage& image = *source->image;
-    png_set_write_fn(png, out, StripPngAppend, StripPngFlushNothing);
+    png_set_write_fn(png, out, codec::PngAppend, codec::PngFlushNothing);
     png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Report strips are mostly blank rows over text. Measured on them, no row
