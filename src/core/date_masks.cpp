@@ -90,6 +90,46 @@ QDate LocalDay(qint64 seconds) {
     return QDate(t.year, t.month, t.day);
 }
 
+// A field's digits, zero-padded to `width`; lists format thousands of dates.
+void AppendPadded(QString& out, int value, int width) {
+    if (value < 0) {
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int pad = width - n; pad > 0; --pad) out += QLatin1Char('0');
+    while (n > 0) out += QLatin1Char(digits[--n]);
+}
+
+QString FormatFields(const QString& mask, const DateFields& f) {
+    QString out;
+    out.reserve(DateMaskLength(mask));
+    for (qsizetype i = 0; i < mask.size();) {
+        const Token token = TokenAt(mask, i);
+        if (token.width == 0) {
+            out += mask[i++];
+            continue;
+        }
+        int value = 0;
+        switch (token.letter) {
+        case 'y': value = token.width == 4 ? f.year : f.year % 100; break;
+        case 'm': value = f.month; break;
+        case 'd': value = f.day; break;
+        case 'h': value = f.hour; break;
+        case 'i': value = f.minute; break;
+        default: value = f.second; break;
+        }
+        AppendPadded(out, value, token.width);
+        i += token.width + 1;
+    }
+    return out;
+}
+
 QString Plural(qint64 count, const char* one, const char* many) {
     return count == 1 ? QString::fromLatin1(one) : QString::number(count) + QLatin1String(many);
 }
@@ -111,30 +151,7 @@ qint32 ParseDateTrimmed(const QString& mask, const QString& text, DateZone zone)
     return ParseDateMask(mask, text.left(DateMaskLength(mask)), zone);
 }
 
-QString FormatDateMask(const QString& mask, qint64 date, DateZone zone) {
-    const DateFields f = FieldsOf(date, zone);
-    QString out;
-    out.reserve(DateMaskLength(mask));
-    for (qsizetype i = 0; i < mask.size();) {
-        const Token token = TokenAt(mask, i);
-        if (token.width == 0) {
-            out += mask[i++];
-            continue;
-        }
-        int value = 0;
-        switch (token.letter) {
-        case 'y': value = token.width == 4 ? f.year : f.year % 100; break;
-        case 'm': value = f.month; break;
-        case 'd': value = f.day; break;
-        case 'h': value = f.hour; break;
-        case 'i': value = f.minute; break;
-        default: value = f.second; break;
-        }
-        out += QStringLiteral("%1").arg(value, token.width, 10, QLatin1Char('0'));
-        i += token.width + 1;
-    }
-    return out;
-}
+QString FormatDateMask(const QString& mask, qint64 date, DateZone zone) { return FormatFields(mask, FieldsOf(date, zone)); }
 
 QString FormatRelativeTimeAt(qint64 date, qint64 now) {
     if (date == 0 || date == -1) return QStringLiteral("- - -");
@@ -151,11 +168,13 @@ QString FormatRelativeTimeAt(qint64 date, qint64 now) {
         if (h == 0 && m < 30 && s > 0) text += Plural(s, "1 second ", " seconds ");
         return text + QStringLiteral("ago");
     }
-    const QDate day = LocalDay(date);
+    // One local-time conversion of the date serves its day and its clock.
+    const DateFields f = FieldsOf(date, DateZone::Local);
+    const QDate day(f.year, f.month, f.day);
     const QDate today = LocalDay(now);
-    if (day == today) return FormatDateMask(QStringLiteral("%hh:%ii"), date) + QStringLiteral(" today");
-    if (day == today.addDays(-1)) return FormatDateMask(QStringLiteral("%hh:%ii"), date) + QStringLiteral(" yesterday");
-    return FormatDateMask(QStringLiteral("%dd/%mm/%yy %hh:%ii:%ss"), date);
+    if (day == today) return FormatFields(QStringLiteral("%hh:%ii"), f) + QStringLiteral(" today");
+    if (day == today.addDays(-1)) return FormatFields(QStringLiteral("%hh:%ii"), f) + QStringLiteral(" yesterday");
+    return FormatFields(QStringLiteral("%dd/%mm/%yy %hh:%ii:%ss"), f);
 }
 
 QString FormatRelativeTime(qint64 date) { return FormatRelativeTimeAt(date, NowSeconds()); }
