@@ -34,7 +34,11 @@ inline void InstallSilentSinks() {
     sinks.progress = [](const QString&, int, int) {};
     sinks.requestStarted = [] {};
     sinks.requestTick = [](int, int) {};
-    sinks.pump = [](int, const std::atomic<int>*) {};
+    struct NoPump final : EventPump {
+        void Pump(int, const std::atomic<int>*) override {}
+    };
+    static NoPump noPump;
+    eventPump.install(&noPump);
 }
 
 // The logic layers run under QCoreApplication, as in the program and the

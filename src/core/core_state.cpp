@@ -13,6 +13,7 @@ namespace qm {
 void ResetCoreState() {
     fileWriterFault.reset();
     sinks.reset();
+    eventPump.reset();
     programClock.reset();
     schoolKeyBuffer.reset();
     archiveKeyBuffer.reset();

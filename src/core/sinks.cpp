@@ -33,15 +33,15 @@ void ReportRequestTick(int bar, int percent) {
 }
 
 int WaitWithEvents(int ms) {
-    if (sinks.pump) sinks.pump(ms, nullptr);
+    if (EventPump* pump = eventPump.installed()) pump->Pump(ms, nullptr);
     else if (ms > 0) QThread::msleep(ulong(ms));
     return 0;
 }
 
 bool WaitWithEventsUntil(const std::atomic<int>& flag, int ms) {
     const auto set = [&flag] { return flag.load(std::memory_order_acquire) != 0; };
-    if (sinks.pump) {
-        sinks.pump(ms, &flag);
+    if (EventPump* pump = eventPump.installed()) {
+        pump->Pump(ms, &flag);
         return set();
     }
     // No interface to keep alive: a short poll is all the waiting there is.

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/wired.h"
+
 #include <atomic>
 #include <functional>
 
@@ -62,13 +64,19 @@ struct Sinks {
     // The request is still running, `percent` of the way (a running count
     // modulo 100 when the end is unknown), shown on status bar `bar` (0 none).
     std::function<void(int bar, int percent)> requestTick;
-    // Keeps the interface alive for about `ms` while the caller waits, or
-    // until `until` (when given) is nonzero; only Cancel buttons act. Without
-    // it the thread just sleeps.
-    std::function<void(int ms, const std::atomic<int>* until)> pump;
     void reset() { *this = Sinks(); }
 };
 inline Sinks sinks;
+
+// What a wait below the windows asks of them: keep the interface alive for
+// about `ms`, or until `until` (when given) is nonzero; only Cancel buttons
+// act. Without one installed the waiting thread just sleeps.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void Pump(int ms, const std::atomic<int>* until) = 0;
+};
+inline Wired<EventPump> eventPump;
 
 // Through the sinks. Without a show sink a notice is written to the log and
 // answered Ok; without an ask sink a question is answered Cancel.

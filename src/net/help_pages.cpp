@@ -21,7 +21,7 @@ const QString kUnknownDetail = QString(42, QLatin1Char('.'));
 constexpr qint64 kBuildStamp = 1711555664;
 
 bool HandToSystem(const QString& target) {
-    if (supportLinks.open) return supportLinks.open(target);
+    if (PageOpener* opener = pageOpener.installed()) return opener->Open(target);
     return tk::OpenWithSystem(target);
 }
 

@@ -17,6 +17,7 @@ void ResetNetState() {
     sessionFolders.reset();
     knownAccountsState.reset();
     supportLinks.reset();
+    pageOpener.reset();
     knownAccounts.reset();
     packageCatalogue.reset();
     versionLists.reset();

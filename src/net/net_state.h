@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/wired.h"
+
 
 namespace qm {
 
@@ -194,10 +196,17 @@ struct SupportLinks {
     QString reviewPage = QStringLiteral("https://reviews.example.org/review/quillmark.example.org");
     QString mainReferralPage = QStringLiteral("https://quillmark.example.org/refer/");
     QString secondReferralPage = QStringLiteral("https://tandaro.example.org/refer/");
-    // Tests: replaces handing a target to the system; false = could not open.
-    std::function<bool(const QString&)> open;
     void reset() { *this = SupportLinks(); }
 };
 inline SupportLinks supportLinks;
+
+// Where the pages and addresses go instead of the system's browser and mail
+// program; tests install one. Open returns false when the target could not open.
+class PageOpener {
+public:
+    virtual ~PageOpener() = default;
+    virtual bool Open(const QString& target) = 0;
+};
+inline Wired<PageOpener> pageOpener;
 
 }  // namespace qm

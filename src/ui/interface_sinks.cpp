@@ -7,6 +7,16 @@
 
 namespace qm {
 
+namespace {
+
+class WindowEventPump final : public EventPump {
+public:
+    void Pump(int ms, const std::atomic<int>* until) override { PumpEventsUntil(ms, until); }
+};
+WindowEventPump windowEventPump;
+
+}  // namespace
+
 void InstallInterfaceSinks() {
     const auto request = [](const Notice& notice) {
         return ShowMessageRequester(notice.text, notice.style, notice.headerIcon, kNoFields);
@@ -16,7 +26,7 @@ void InstallInterfaceSinks() {
     sinks.progress = &ShowTransferWindow;
     sinks.requestStarted = [] { tk::EnableControl(kTransferCancelButton, true); };
     sinks.requestTick = &ShowRequestProgress;
-    sinks.pump = &PumpEventsUntil;
+    eventPump.install(&windowEventPump);
 }
 
 }  // namespace qm

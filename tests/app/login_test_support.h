@@ -21,6 +21,7 @@
 #include "net/known_accounts.h"
 #include "net/net_state.h"
 #include "net/signin_test_support.h"
+#include "support/opened_pages.h"
 #include "support/text_printers.h"
 #include "sync/sync_state.h"
 #include "toolkit/controls.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace login_test {
@@ -48,6 +50,7 @@ struct ShownMessage {
 struct LoginTest : signin_test::SignInFixture {
     QString previousFolder;
     QStringList opened;          // targets handed to the system
+    std::unique_ptr<qm::test::RecordedPages> recordedPages;
     std::vector<ShownMessage> shown;
     std::deque<int> answers;  // answers for the next messages; 0 (Ok) when empty
 
@@ -74,10 +77,7 @@ struct LoginTest : signin_test::SignInFixture {
         qm::programEnd.reset();
         qm::eventGlobals.reset();
         qm::supportLinks.reset();
-        qm::supportLinks.open = [this](const QString& target) {
-            opened.append(target);
-            return true;
-        };
+        recordedPages = std::make_unique<qm::test::RecordedPages>(opened);
         qm::firstValues.reset();
         qm::schoolDetails.reset();
         qm::reportContent.reset();

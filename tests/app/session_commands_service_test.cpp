@@ -11,6 +11,7 @@
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "net/net_state.h"
+#include "support/opened_pages.h"
 
 #include <string>
 
@@ -151,10 +152,7 @@ TEST_F(SessionCommands, QuitInBatchscribeAsksBeforeDroppingAChangedText) {
 
 TEST_F(SessionCommands, HelpPagesOpenOverHttpsForEachEdition) {
     QStringList opened;
-    supportLinks.open = [&opened](const QString& target) {
-        opened << target;
-        return true;
-    };
+    const qm::test::RecordedPages recording(opened);
     const int pages[] = {601, 605, 606, 607, 608, 609, 610, 615, 616, 618};
     QStringList byEdition[2];
     for (const int edition : {0, 1}) {

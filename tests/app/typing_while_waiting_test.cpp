@@ -39,10 +39,8 @@ struct TypingWhileWaiting : SessionWindow {
         sinks.progress = [](const QString& text, int steps, int cancellable) {
             ShowTransferWindow(text, steps, cancellable);
         };
-        sinks.pump = [this](int ms, const std::atomic<int>* until) {
-            if (whileWaiting) std::exchange(whileWaiting, nullptr)();
-            PumpEventsUntil(ms, until);
-        };
+        pump.fixture = this;
+        eventPump.install(&pump);
         tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
         DrawStudentOverviewGrid();
         Settle();
@@ -98,6 +96,15 @@ struct TypingWhileWaiting : SessionWindow {
     }
 
     std::function<void()> whileWaiting;  // runs once, at the start of the next wait
+
+    // The program's own pump, after the fixture's step of the moment.
+    struct StepThenPump final : EventPump {
+        TypingWhileWaiting* fixture = nullptr;
+        void Pump(int ms, const std::atomic<int>* until) override {
+            if (fixture->whileWaiting) std::exchange(fixture->whileWaiting, nullptr)();
+            PumpEventsUntil(ms, until);
+        }
+    } pump;
 };
 
 TEST_F(TypingWhileWaiting, KeysTypedWhileAPupilsReportIsFetchedGoIntoItsText) {

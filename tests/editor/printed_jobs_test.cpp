@@ -208,8 +208,13 @@ TEST_F(PrintedJobs, MoveTheProgressBarAndProcessEventsAfterEachSide) {
     ASSERT_TRUE(tk::AddProgressBar(199, tk::Place{49, 4, 89, 692, 25}));
     tk::SetRange(199, 0, 100);
     std::vector<int> seen;  // the bar's value whenever events are processed
-    const auto pump = sinks.pump;
-    sinks.pump = [&seen](int, const std::atomic<int>*) { seen.push_back(tk::GetState(199)); };
+    struct BarWatch final : EventPump {
+        std::vector<int>* seen = nullptr;
+        void Pump(int, const std::atomic<int>*) override { seen->push_back(tk::GetState(199)); }
+    } watch;
+    watch.seen = &seen;
+    EventPump* const pump = eventPump.installed();
+    eventPump.install(&watch);
     MakePrintedPupil(3, false);
     const struct {
         int booklet;
@@ -224,7 +229,7 @@ TEST_F(PrintedJobs, MoveTheProgressBarAndProcessEventsAfterEachSide) {
     seen.clear();
     PrintReportPages(QStringLiteral("0,"), 0);
     EXPECT_TRUE(seen.empty());
-    sinks.pump = pump;
+    eventPump.install(pump);
     tk::CloseWindow(49);
 }
 

@@ -79,10 +79,16 @@ TEST_F(SenderTest, WaitingPumpsEventsAndTicksTheBarEvenForAQuickReply) {
     int pumps = 0;
     QList<int> bars;
     sinks.requestStarted = [&started] { ++started; };
-    sinks.pump = [&pumps](int, const std::atomic<int>*) { ++pumps; };
+    struct CountingPump final : EventPump {
+        int* pumps = nullptr;
+        void Pump(int, const std::atomic<int>*) override { ++*pumps; }
+    } counting;
+    counting.pumps = &pumps;
+    eventPump.install(&counting);
     sinks.requestTick = [&bars](int bar, int) { bars.append(bar); };
     EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getusers", QString(), 12345), 1);
     sinks.reset();
+    eventPump.reset();
     EXPECT_EQ(started, 1);
     EXPECT_GE(pumps, 1);
     ASSERT_FALSE(bars.isEmpty());

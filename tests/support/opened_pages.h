@@ -13,19 +13,39 @@
 
 namespace qm::test {
 
-class OpenedPages {
+// Each target handed to the system, appended to `into` instead of opened.
+class RecordedPages final : public PageOpener {
+public:
+    explicit RecordedPages(QStringList& into) : into_(into) { pageOpener.install(this); }
+    ~RecordedPages() override { pageOpener.reset(); }
+    RecordedPages(const RecordedPages&) = delete;
+    RecordedPages& operator=(const RecordedPages&) = delete;
+    bool Open(const QString& target) override {
+        into_.append(target);
+        return true;
+    }
+
+private:
+    QStringList& into_;
+};
+
+class OpenedPages final : public PageOpener {
 public:
     static inline const QString kHelpSite = QStringLiteral("file:///help");
 
     OpenedPages() {
         supportLinks.mainHelpSite = supportLinks.secondHelpSite = kHelpSite;
-        supportLinks.open = [this](const QString& target) {
-            targets.append(target);
-            if (onOpen) onOpen();
-            return true;
-        };
+        pageOpener.install(this);
     }
-    ~OpenedPages() { supportLinks.reset(); }
+    ~OpenedPages() override {
+        supportLinks.reset();
+        pageOpener.reset();
+    }
+    bool Open(const QString& target) override {
+        targets.append(target);
+        if (onOpen) onOpen();
+        return true;
+    }
     OpenedPages(const OpenedPages&) = delete;
     OpenedPages& operator=(const OpenedPages&) = delete;
 
