@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <ctime>
+
 namespace qm {
 
 namespace {
@@ -38,6 +40,34 @@ LocalTime ToLocalTime(qint64 seconds) {
     t.second = local.time().second();
     t.dayOfWeek = local.date().dayOfWeek() % 7;
     return t;
+}
+
+LocalTimeRun::LocalTimeRun() {
+#ifdef _WIN32
+    _tzset();
+#else
+    tzset();
+#endif
+}
+
+LocalTime LocalTimeRun::operator()(qint64 seconds) const {
+    const std::time_t t = std::time_t(seconds);
+    std::tm parts{};
+#ifdef _WIN32
+    const bool converted = qint64(t) == seconds && localtime_s(&parts, &t) == 0;
+#else
+    const bool converted = qint64(t) == seconds && localtime_r(&t, &parts) != nullptr;
+#endif
+    if (!converted) return ToLocalTime(seconds);
+    LocalTime local;
+    local.year = parts.tm_year + 1900;
+    local.month = parts.tm_mon + 1;
+    local.day = parts.tm_mday;
+    local.hour = parts.tm_hour;
+    local.minute = parts.tm_min;
+    local.second = parts.tm_sec;
+    local.dayOfWeek = parts.tm_wday;
+    return local;
 }
 
 qint64 FromLocalTime(const LocalTime& time) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "core/local_time.h"
+
 namespace qm {
 
 struct Clock {
@@ -21,16 +23,5 @@ qint64 NowSeconds();
 // Milliseconds on the program's elapsed-time clock, which starts at the first
 // call.
 qint64 ElapsedMilliseconds();
-
-// A calendar date and time on the local clock.
-struct LocalTime {
-    int year = 1970, month = 1, day = 1;
-    int hour = 0, minute = 0, second = 0;
-    int dayOfWeek = 4;  // 0 = Sunday
-};
-
-LocalTime ToLocalTime(qint64 seconds);
-// -1 for a date that does not exist.
-qint64 FromLocalTime(const LocalTime& time);
 
 }  // namespace qm

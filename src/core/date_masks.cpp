@@ -19,10 +19,12 @@ struct Token {
 };
 
 Token TokenAt(const QString& mask, qsizetype i) {
-    static const char* const tokens[] = {"%yyyy", "%yy", "%mm", "%dd", "%hh", "%ii", "%ss"};
-    for (const char* token : tokens) {
-        const QLatin1String t(token);
-        if (QStringView(mask).mid(i, t.size()) == t) return Token{token[1], int(t.size()) - 1};
+    if (mask[i] != u'%') return Token{};
+    static const QLatin1String tokens[] = {QLatin1String("%yyyy"), QLatin1String("%yy"), QLatin1String("%mm"),
+                                           QLatin1String("%dd"),   QLatin1String("%hh"), QLatin1String("%ii"),
+                                           QLatin1String("%ss")};
+    for (const QLatin1String& t : tokens) {
+        if (QStringView(mask).mid(i, t.size()) == t) return Token{t[1].toLatin1(), int(t.size()) - 1};
     }
     return Token{};
 }
@@ -83,11 +85,6 @@ DateFields FieldsOf(qint64 seconds, DateZone zone) {
     f.minute = utc.time().minute();
     f.second = utc.time().second();
     return f;
-}
-
-QDate LocalDay(qint64 seconds) {
-    const LocalTime t = ToLocalTime(seconds);
-    return QDate(t.year, t.month, t.day);
 }
 
 // A field's digits, zero-padded to `width`; lists format thousands of dates.
@@ -153,13 +150,18 @@ qint32 ParseDateTrimmed(const QString& mask, const QString& text, DateZone zone)
 
 QString FormatDateMask(const QString& mask, qint64 date, DateZone zone) { return FormatFields(mask, FieldsOf(date, zone)); }
 
-QString FormatRelativeTimeAt(qint64 date, qint64 now) {
+RelativeTimes::RelativeTimes(qint64 now) : now_(now) {
+    const LocalTime t = local_(now);
+    today_ = QDate(t.year, t.month, t.day);
+}
+
+QString RelativeTimes::operator()(qint64 date) const {
     if (date == 0 || date == -1) return QStringLiteral("- - -");
     // Both values are true instants, so summer time needs no correction here:
     // only the clock texts below go through the local-time conversion.
     constexpr qint64 kRecentSeconds = 6 * 3600;
-    if (now < date + kRecentSeconds) {
-        const qint64 d = now - date;
+    if (now_ < date + kRecentSeconds) {
+        const qint64 d = now_ - date;
         if (d < 5) return QStringLiteral("Just now");
         const qint64 h = d / 3600, m = (d % 3600) / 60, s = d % 60;
         QString text;
@@ -169,13 +171,15 @@ QString FormatRelativeTimeAt(qint64 date, qint64 now) {
         return text + QStringLiteral("ago");
     }
     // One local-time conversion of the date serves its day and its clock.
-    const DateFields f = FieldsOf(date, DateZone::Local);
+    const LocalTime t = local_(date);
+    const DateFields f{t.year, t.month, t.day, t.hour, t.minute, t.second};
     const QDate day(f.year, f.month, f.day);
-    const QDate today = LocalDay(now);
-    if (day == today) return FormatFields(QStringLiteral("%hh:%ii"), f) + QStringLiteral(" today");
-    if (day == today.addDays(-1)) return FormatFields(QStringLiteral("%hh:%ii"), f) + QStringLiteral(" yesterday");
+    if (day == today_) return FormatFields(QStringLiteral("%hh:%ii"), f) + QStringLiteral(" today");
+    if (day == today_.addDays(-1)) return FormatFields(QStringLiteral("%hh:%ii"), f) + QStringLiteral(" yesterday");
     return FormatFields(QStringLiteral("%dd/%mm/%yy %hh:%ii:%ss"), f);
 }
+
+QString FormatRelativeTimeAt(qint64 date, qint64 now) { return RelativeTimes(now)(date); }
 
 QString FormatRelativeTime(qint64 date) { return FormatRelativeTimeAt(date, NowSeconds()); }
 

@@ -8,8 +8,11 @@
 // UTC, the program's own files use local time. Both directions use the same
 // zone, so a date read and written back never moves.
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
+
+#include "core/local_time.h"
 
 namespace qm {
 
@@ -33,5 +36,18 @@ QString FormatDateMask(const QString& mask, qint64 date, DateZone zone = DateZon
 // time, by the program's clock (core/clock.h).
 QString FormatRelativeTime(qint64 date);
 QString FormatRelativeTimeAt(qint64 date, qint64 now);
+
+// FormatRelativeTimeAt for many dates against one "now", for lists: the time
+// zone and today's date are read once.
+class RelativeTimes {
+public:
+    explicit RelativeTimes(qint64 now);
+    QString operator()(qint64 date) const;
+
+private:
+    LocalTimeRun local_;
+    qint64 now_;
+    QDate today_;
+};
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "model/data_lookups.h"
 
+#include "core/clock.h"
 #include "core/date_masks.h"
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
@@ -107,8 +108,10 @@ QString ResolveSubjectAlias(const QString& name) {
     return ResolveSubjectAliasIn(name, schoolDetails.translate, translationState.translationMap);
 }
 
-QString FormatStampRelativeTime(const QString& stamp) {
-    return FormatRelativeTime(ParseDateTrimmed(workingValues.serverDateMask, stamp, DateZone::Utc));
+QString FormatStampRelativeTime(const QString& stamp) { return FormatStampRelativeTime(stamp, RelativeTimes(NowSeconds())); }
+
+QString FormatStampRelativeTime(const QString& stamp, const RelativeTimes& times) {
+    return times(ParseDateTrimmed(workingValues.serverDateMask, stamp, DateZone::Utc));
 }
 
 

@@ -13,6 +13,8 @@
 
 namespace qm {
 
+class RelativeTimes;
+
 QString GetYearNameById(qint32 id);    // "- - -" when absent
 QString GetFormYearName(qint32 formId); // the form's year group name, "- - -"
 // The subject's name as stored ("!" kept); "* " in front of a school
@@ -43,6 +45,7 @@ QString ResolveSubjectAlias(const QString& name);
 
 // Age of a server stamp ("%yyyy-%mm-%dd %hh:%ii:%ss", UTC) as FormatRelativeTime gives it.
 QString FormatStampRelativeTime(const QString& stamp);
+QString FormatStampRelativeTime(const QString& stamp, const RelativeTimes& times);
 
 // Forename alone without a surname; "surname, forename" when the
 // SortStudents setting is odd; else "forename surname".

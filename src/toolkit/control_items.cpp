@@ -334,7 +334,7 @@ void SetHeaderVisible(int n, bool visible) {
     static_cast<QTreeWidget*>(record->widget.data())->setHeaderHidden(!visible);
 }
 
-void SetItemLines(int n, const QString& text) {
+void SetItemLines(int n, const QString& text, const std::vector<qint64>& data) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList) return;
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
@@ -342,9 +342,16 @@ void SetItemLines(int n, const QString& text) {
     tree->clear();
     if (text.isEmpty()) return;
     QList<QTreeWidgetItem*> rows;
-    for (const QString& line : text.split(QLatin1Char('\n'))) rows << NewRow(tree, line, 0, QImage());
+    // Data set before the rows join the list: afterwards each row would tell
+    // the list's model of its change.
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const size_t row = size_t(rows.size());
+        rows << NewRow(tree, line, row < data.size() ? data[row] : 0, QImage());
+    }
     tree->addTopLevelItems(rows);
 }
+
+void SetItemLines(int n, const QString& text) { SetItemLines(n, text, {}); }
 
 void SetRowColour(int n, int row, quint32 bgr) {
     ControlRecord* record = ControlFind(n);

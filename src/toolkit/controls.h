@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <vector>
+
 class QFont;
 
 namespace tk {
@@ -179,6 +181,8 @@ void SetColumnWidth(int n, int column, int width);
 void SetHeaderVisible(int n, bool visible);
 // Replaces all rows by the lines of `text` (LF between rows, TAB between cells).
 void SetItemLines(int n, const QString& text);
+// As above, row r holding data[r] (0 past its end).
+void SetItemLines(int n, const QString& text, const std::vector<qint64>& data);
 void SetRowColour(int n, int row, quint32 bgr);
 void SetCellColour(int n, int row, int column, quint32 bgr);
 // Row state bits: 2 selected, 4 ticked.

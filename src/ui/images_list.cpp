@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "core/clock.h"
+#include "core/date_masks.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/theme.h"
@@ -21,10 +23,11 @@ const char* const kImageKindNames[] = {"- - -", "Logo", "Signature", "Portrait"}
 // Each distinct stamp is turned into its relative time once per fill: each
 // turn costs local-time conversions, and images added together share stamps.
 struct StampTexts {
+    RelativeTimes times{NowSeconds()};
     QHash<QString, QString> known;
     QString operator()(const QString& stamp) {
         auto it = known.constFind(stamp);
-        if (it == known.constEnd()) it = known.insert(stamp, FormatStampRelativeTime(stamp));
+        if (it == known.constEnd()) it = known.insert(stamp, FormatStampRelativeTime(stamp, times));
         return *it;
     }
 };
@@ -62,7 +65,7 @@ int FillImagesList(int filter) {
     // All rows in one go and one colour for the whole list: row by row, a
     // full table took the list over a second.
     QString lines;
-    std::vector<qint32> ids;
+    std::vector<qint64> ids;
     StampTexts stamps;
     for (const ImageRecord& image : reportContent.imageTable) {
         if (image.id == 0) break;
@@ -71,8 +74,7 @@ int FillImagesList(int filter) {
         lines += ImageRow(image, stamps);
         ids.push_back(image.id);
     }
-    tk::SetItemLines(kImagesList, lines);
-    for (size_t row = 0; row < ids.size(); ++row) tk::SetItemData(kImagesList, int(row), ids[row]);
+    tk::SetItemLines(kImagesList, lines, ids);
     tk::SetTextColour(kImagesList, colour);
     if (selected != 0) tk::SelectItemByData(kImagesList, selected);
     return 0;

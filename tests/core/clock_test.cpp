@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 using namespace qm;
 
 namespace {
@@ -56,6 +60,45 @@ TEST_F(ClockTest, DateThatDoesNotExistGivesMinusOne) {
     for (const LocalTime& c : cases)
         EXPECT_EQ(FromLocalTime(c), -1) << c.year << '-' << c.month << '-' << c.day << ' ' << c.hour << ':'
                                         << c.minute;
+}
+
+// A run reads the zone once; lists convert thousands of dates through it, so
+// it must agree with the one-off conversion on both sides of each clock change
+// and follow a zone changed before it was made.
+TEST_F(ClockTest, ARunOfConversionsAgreesWithSingleOnesInEachZone) {
+    std::optional<std::string> saved;
+    if (const char* tz = std::getenv("TZ")) saved = std::string(tz);
+    const qint64 instants[] = {
+        1711846799,  // 2024-03-31 00:59:59 UTC, London's last second of winter time
+        1711846800,  // the first of summer time
+        1729990800,  // 2024-10-27 01:00:00 UTC, back to winter time
+        1712412000,  // 2024-04-06 14:00:00 UTC, Auckland's change
+        1727532000,  // 2024-09-28 14:00:00 UTC, Auckland's spring
+        0,
+        2240524800,  // 2040-12-31, past 32 bits
+    };
+    for (const char* zone : {"Europe/London", "Pacific/Auckland", "UTC"}) {
+        setenv("TZ", zone, 1);
+        const LocalTimeRun run;
+        for (qint64 seconds : instants) {
+            SCOPED_TRACE(testing::Message() << zone << ' ' << seconds);
+            const LocalTime single = ToLocalTime(seconds);
+            const LocalTime many = run(seconds);
+            EXPECT_EQ(many.year, single.year);
+            EXPECT_EQ(many.month, single.month);
+            EXPECT_EQ(many.day, single.day);
+            EXPECT_EQ(many.hour, single.hour);
+            EXPECT_EQ(many.minute, single.minute);
+            EXPECT_EQ(many.second, single.second);
+            EXPECT_EQ(many.dayOfWeek, single.dayOfWeek);
+        }
+    }
+    setenv("TZ", "Pacific/Auckland", 1);
+    EXPECT_EQ(LocalTimeRun()(1711846800).hour, 14);  // 01:00 UTC is 14:00 NZDT
+    if (saved)
+        setenv("TZ", saved->c_str(), 1);
+    else
+        unsetenv("TZ");
 }
 
 }  // namespace
