@@ -10,7 +10,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
     "GridLayoutEditor", "GridPreview", "LegacyReport", "DataExport", "SchoolDetailsWindow", "GdprWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "GradesWindow", "EmailDocumentsWindow",
-    "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "ListWindowsRefill", "DocumentsList",
+    "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
 };
 

@@ -30,7 +30,6 @@ enum class FeatureToCome {
     AiSettingsWindow,
     AiCopy,
     GridCellEditor,
-    ListWindowsRefill,
     DocumentsList,
     PupilEditWindow,
     BatchscribeApply,

@@ -174,7 +174,7 @@ void PutBackup(PageItem& item, const PendingParagraph& backup) {
 int OpenLocalRestoreWindow(int owner) {
     const FramedWindow frame{kLocalRestoreWindow, 350, 600, FramedKind::List, kBackupIcon,
                              QStringLiteral("Local restore information")};
-    if (OpenFramedWindow(frame, owner)) BuildLocalRestoreControls();
+    if (OpenFramedWindow(frame, owner) == FramedOpening::Created) BuildLocalRestoreControls();
     FillLocalBackupTree();
     ShowFramedWindow(kLocalRestoreWindow);
     return 0;

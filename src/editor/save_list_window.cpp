@@ -81,7 +81,7 @@ void SaveQueue() {
 
 int OpenSaveListWindow(int owner) {
     const FramedWindow frame{kSaveListWindow, 900, 300, FramedKind::List, kStackIcon, QStringLiteral("Save list")};
-    if (OpenFramedWindow(frame, owner)) BuildSaveListControls();
+    if (OpenFramedWindow(frame, owner) == FramedOpening::Created) BuildSaveListControls();
     FillSaveList();
     ShowFramedWindow(kSaveListWindow);
     return 0;

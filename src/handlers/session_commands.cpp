@@ -9,7 +9,7 @@
 #include "editor/batchscribe.h"
 #include "editor/edit_queue.h"
 #include "editor/open_report.h"
-#include "editor/refresh_lists.h"
+#include "admin/refresh_lists.h"
 #include "editor/status_grids.h"
 #include "handlers/newsletter_form.h"
 #include "handlers/session_commands_state.h"

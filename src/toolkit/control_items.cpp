@@ -69,9 +69,11 @@ void AfterComboAdd(ControlRecord* record, QComboBox* combo, int previous, const 
     if (record->kind == kEditableCombo) combo->setEditText(editText);
 }
 
-void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& icon) {
+// A colour of 0 (black) is never asked for: it means the control's own.
+void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& icon, quint32 colour = 0) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr) return;
+    const QColor foreground = colour != 0 ? ToQColor(colour) : QColor();
     QWidget* widget = record->widget;
     const QSignalBlocker blocker(widget);
     switch (record->kind) {
@@ -81,7 +83,9 @@ void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& 
         const QSignalBlocker editBlocker(combo->lineEdit());
         const int previous = combo->currentIndex();
         const QString editText = combo->currentText();
-        combo->insertItem(at < 0 ? combo->count() : at, IconOf(icon), text, data);
+        const int index = at < 0 ? combo->count() : at;
+        combo->insertItem(index, IconOf(icon), text, data);
+        if (foreground.isValid()) combo->setItemData(index, foreground, Qt::ForegroundRole);
         AfterComboAdd(record, combo, previous, editText);
         break;
     }
@@ -89,12 +93,17 @@ void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& 
         auto* list = static_cast<QListWidget*>(widget);
         auto* item = new QListWidgetItem(IconOf(icon), text);
         item->setData(kDataRole, data);
+        if (foreground.isValid()) item->setForeground(foreground);
         list->insertItem(at < 0 ? list->count() : at, item);
         break;
     }
     case kMultiList: {
         auto* tree = static_cast<QTreeWidget*>(widget);
-        tree->insertTopLevelItem(at < 0 ? tree->topLevelItemCount() : at, NewRow(tree, text, data, icon));
+        QTreeWidgetItem* row = NewRow(tree, text, data, icon);
+        // Coloured before it joins the list, so that no cell is changed twice.
+        if (foreground.isValid())
+            for (int c = 0; c < row->columnCount(); ++c) row->setForeground(c, foreground);
+        tree->insertTopLevelItem(at < 0 ? tree->topLevelItemCount() : at, row);
         break;
     }
     case kTree: AddTreeItem(n, 0, text, data, QString(), icon); break;
@@ -142,6 +151,10 @@ void ClearItems(int n) {
 }
 
 void AddItem(int n, const QString& text, qint64 data, const QImage& icon) { AddOrInsert(n, -1, text, data, icon); }
+
+void AddColouredItem(int n, const QString& text, qint64 data, quint32 bgr, const QImage& icon) {
+    AddOrInsert(n, -1, text, data, icon, bgr);
+}
 
 void InsertItemAtTop(int n, const QString& text, qint64 data, const QImage& icon) {
     AddOrInsert(n, 0, text, data, icon);

@@ -392,6 +392,9 @@ bool AddMultiList(int n, const Place& place, const QStringList& titles, const QL
     for (int i = 0; i < widths.size(); ++i) tree->setColumnWidth(i, widths[i]);
     tree->setSelectionMode((flags & kMultiSelect) ? QAbstractItemView::ExtendedSelection
                                                   : QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->header()->setSectionsMovable(true);
+    tree->header()->setFirstSectionMovable(true);
     tree->setProperty("tkTickBoxes", bool(flags & kTickBoxes));
     tree->setDragDropMode(QAbstractItemView::NoDragDrop);
     QObject::connect(tree, &QTreeWidget::itemChanged, tree, [n](QTreeWidgetItem* item, int column) {

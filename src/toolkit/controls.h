@@ -91,7 +91,9 @@ bool AddSlider(int n, const Place& place, int minimum, int maximum, int value, i
 bool AddDropDown(int n, const Place& place);
 bool AddEditableCombo(int n, const Place& place, const QString& text = QString());
 bool AddList(int n, const Place& place);
-// Columns: titles and widths; an empty title list hides the header.
+// Columns: titles and widths; an empty title list hides the header. Rows are
+// selected whole. The user may drag a column's header to another place;
+// cells are still read and written by the column's number at creation.
 bool AddMultiList(int n, const Place& place, const QStringList& titles, const QList<int>& widths,
                   int flags = 0);
 bool AddTree(int n, const Place& place);
@@ -163,6 +165,9 @@ void ClearItems(int n);
 // Adds a row: list and combo text, multi-column cells separated by TAB, or a
 // tab caption. icon may be null.
 void AddItem(int n, const QString& text, qint64 data = 0, const QImage& icon = QImage());
+// The same with the row's text in one colour (0xBBGGRR; 0 = the control's
+// own), set before the row joins the control.
+void AddColouredItem(int n, const QString& text, qint64 data, quint32 bgr, const QImage& icon = QImage());
 void InsertItemAtTop(int n, const QString& text, qint64 data = 0, const QImage& icon = QImage());
 void RemoveItem(int n, int index);
 int ItemCount(int n);

@@ -1,11 +1,13 @@
 #pragma once
 
 // The frame every administration window is opened in: owner 0 means the
-// owner of the last opening; an existing window is re-attached to a new
-// owner and only refilled; a new one is created hidden at its size with its
-// header and, for list and settings windows, the strip of icon buttons
-// (33 points high, along the bottom edge of the header's layout). The caller
-// adds its controls, fills the window, then shows it with ShowFramedWindow.
+// owner of the last opening; an edit dialog opened again over an owner while
+// it is in use is refused, else it disables that owner; an existing window
+// is re-attached to a new owner and only refilled; a new one is created
+// hidden at its size with its header and, for list and settings windows, the
+// strip of icon buttons (33 points high, along the bottom edge of the
+// header's layout). The caller adds its controls, fills the window, then
+// shows it with ShowFramedWindow.
 
 #include <QString>
 #include <QtGlobal>
@@ -16,6 +18,12 @@ namespace qm {
 
 enum class FramedKind { List, Resizable, Dialog };
 
+// List and settings windows are shared: any opening reuses them and leaves
+// the owner usable. An edit dialog (and the pupil wizard) is exclusive: it
+// holds one record's inputs, so a second use is refused while it is open,
+// and its owner waits, disabled, until it closes.
+enum class FramedUse { Shared, Exclusive };
+
 struct FramedWindow {
     int window = 0;
     int width = 0;
@@ -23,18 +31,35 @@ struct FramedWindow {
     FramedKind kind = FramedKind::List;
     qint32 icon = 0;  // header icon code
     QString title;    // header title
+    FramedUse use = FramedUse::Shared;
+    // Height limits while the user resizes a resizable window; 0 = none.
+    int minHeight = 0;
+    int maxHeight = 0;
+};
+
+enum class FramedOpening {
+    Refused,   // in use: the message was shown and nothing changed
+    Reopened,  // it existed: its controls stay, to be refilled
+    Created,   // its controls are still to be added
 };
 
 inline constexpr int kButtonStripHeight = 33;
 inline constexpr int kStripButtonPitch = 94;
 
-// Returns true when the window was created by this call (its controls are
-// still to be added), false when it existed. Stores the owner in the
-// window's data slot and as the last owner.
-bool OpenFramedWindow(const FramedWindow& frame, int owner);
+// Stores the owner in the window's data slot and as the last owner, unless
+// refused. The refusal is an information message, for the teacher dialog
+// (window 24) a warning.
+FramedOpening OpenFramedWindow(const FramedWindow& frame, int owner);
 
 // Place of the strip's button `index` (0 = "Help" at x 4, then steps of 94).
 tk::Place StripButtonPlace(int window, int index);
+// Place of "Ok" (fromRight 1, at width - 188) or "Cancel" (0, at width - 94)
+// in the strip; in a dialog without one, at y 4 of the window (the caller
+// moves its row).
+tk::Place StripEndButtonPlace(int window, int fromRight);
+// Place of the strip's status text: at y 8, from after the first
+// `buttonsLeft` buttons to before the last `buttonsRight`.
+tk::Place StripTextPlace(int window, int buttonsLeft, int buttonsRight);
 // Place of the window's main control below the header, the window wide.
 tk::Place ContentPlace(int window, int height);
 // Makes `control` the part of the window that the header layout sizes.

@@ -13,6 +13,7 @@ inline constexpr int kConflictWindow = 9;
 inline constexpr int kSchoolDetailsWindow = 12;
 inline constexpr int kFontsColoursWindow = 19;
 inline constexpr int kImagesWindow = 21;
+inline constexpr int kTeacherEditWindow = 24;
 inline constexpr int kCustomSurfaceEditorWindow = 32;
 inline constexpr int kGridLayoutEditorWindow = 33;
 inline constexpr int kSaveListWindow = 47;

@@ -15,6 +15,10 @@
 #include "model/report_page_state.h"
 #include "app/inactivity_state.h"
 #include "model/school_details.h"
+#include "toolkit/registry.h"
+#include "ui/window_frame.h"
+
+#include <QWidget>
 
 #include <vector>
 
@@ -322,6 +326,41 @@ TEST_F(CloseTable, WindowsWithABlankTitleOrNoWindowIgnoreTheRequest) {
     EXPECT_TRUE(tk::WindowVisible(23));
     EXPECT_EQ(eventGlobals.eventWindowNumber, 44);
     tk::CloseWindow(23);
+}
+
+// A list window and the edit dialog it opened, both through the frame, closed
+// by their close boxes as the teacher clicks them: the list window, disabled
+// under its dialog, ignores the click; the dialog closes and gives it back;
+// each opens again at once.
+TEST_F(CloseTable, FramedListAndDialogClosedByTheirCloseBoxes) {
+    programIdentity.programTitle = QStringLiteral("Quillmark");
+    const FramedWindow list{23, 500, 300, FramedKind::List, 254, QStringLiteral("Teachers")};
+    const FramedWindow dialog{44, 400, 200, FramedKind::Dialog, 261, QStringLiteral("Edit Report"),
+                              FramedUse::Exclusive};
+    const auto closeBox = [](int window) {
+        tk::detail::WindowWidget(window)->close();
+        RunMainLoopPass();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(OpenFramedWindow(list, kMainWindow), round == 0 ? FramedOpening::Created : FramedOpening::Reopened);
+        ShowFramedWindow(23);
+        ASSERT_EQ(OpenFramedWindow(dialog, 23), round == 0 ? FramedOpening::Created : FramedOpening::Reopened);
+        ShowFramedWindow(44);
+        ASSERT_FALSE(Usable(23));
+
+        closeBox(23);
+        EXPECT_TRUE(tk::WindowVisible(23)) << "a window with a blank title ignores its close box";
+        closeBox(44);
+        EXPECT_FALSE(tk::WindowVisible(44));
+        EXPECT_EQ(tk::WindowData(44), 0);
+        EXPECT_TRUE(Usable(23));
+        closeBox(23);
+        EXPECT_FALSE(tk::WindowVisible(23));
+        EXPECT_EQ(tk::WindowData(23), 0);
+        EXPECT_TRUE(Usable(kMainWindow));
+    }
+    for (int window : {44, 23}) tk::CloseWindow(window);
 }
 
 TEST_F(CloseTable, MainWindowEndsTheLoopWithoutBeingHidden) {

@@ -5,9 +5,11 @@
 #include "toolkit/shortcuts.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 using namespace tk;
@@ -296,6 +298,29 @@ TEST_F(ExampleWindow, SizeEventsOfOneWindowCoalesce) {
     int sizes = 0;
     for (const Event& e : Drain()) sizes += e.kind == kEventSize;
     EXPECT_EQ(sizes, 1);
+}
+
+// The teacher drags a column's header to another place: the columns show
+// in the new order, and the program still reads and writes each cell by the
+// column's number at creation.
+TEST_F(ExampleWindow, HeaderDraggedByMouseReordersTheColumnsButNotTheirNumbers) {
+    SetItemLines(cMultiList, QStringLiteral("Ann\t7A\nBen\t7B"));
+    QHeaderView* header = static_cast<QTreeWidget*>(widget(cMultiList))->header();
+    QWidget* area = header->viewport();
+    const int y = header->height() / 2;
+    const QPoint from(header->sectionViewportPosition(1) + 20, y);  // "Form"
+    const QPoint to(header->sectionViewportPosition(0) + 5, y);     // over the start of "Name"
+    QTest::mousePress(Handle(area), Qt::LeftButton, {}, InWindow(area, from));
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(Handle(area), InWindow(area, from + (to - from) * step / 8));
+    QTest::mouseRelease(Handle(area), Qt::LeftButton, {}, InWindow(area, to));
+
+    ASSERT_EQ(header->logicalIndex(0), 1) << "the drag did not move the column";
+    EXPECT_EQ(CellText(cMultiList, 0, 0), QStringLiteral("Ann"));
+    EXPECT_EQ(CellText(cMultiList, 1, 1), QStringLiteral("7B"));
+    SetItemLines(cMultiList, QStringLiteral("Cal\t8C"));
+    EXPECT_EQ(CellText(cMultiList, 0, 1), QStringLiteral("8C"));
+    EXPECT_EQ(ItemText(cMultiList, 0), QStringLiteral("Cal\t8C"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "editor/refresh_lists.h"
+#include "admin/refresh_lists.h"
 
-#include "core/features_to_come.h"
+#include "admin/admin_frame.h"
 #include "core/sinks.h"
 #include "editor/open_report.h"
 #include "editor/pupil_list.h"
@@ -47,7 +47,7 @@ int RefreshAllLists() {
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
     DownloadDocuments(account, user, password, schoolRecords.currentReportId, {.statusBar = kProgressBar});
 
-    ReachFeatureToCome(FeatureToCome::ListWindowsRefill);
+    RefillListWindows();
     ShowTransferProgress(QString(), 0, 0);
     RefreshStudentList(user, password);
     OpenStudentDocument(user, password, 1);

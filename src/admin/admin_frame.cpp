@@ -1,0 +1,95 @@
+#include "admin/admin_frame.h"
+
+#include <vector>
+
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "model/signed_in.h"
+#include "net/server_request.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/windows.h"
+#include "ui/images_list.h"
+#include "ui/window_numbers.h"
+
+namespace qm {
+
+namespace {
+
+std::vector<qint32> SelectedIds(int list) {
+    std::vector<qint32> ids;
+    const int rows = tk::ItemCount(list);
+    for (int row = 0; row < rows; ++row)
+        if (tk::ItemState(list, row) & tk::kRowSelected) ids.push_back(qint32(tk::ItemData(list, row)));
+    return ids;
+}
+
+QString DeletePhrase(const AdminList& admin, size_t count) {
+    return QStringLiteral("delete ") + QString::number(count) + admin.recordWord +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// The list windows in the order their lists are downloaded. Each list
+// window adds its filler here: teachers, forms, pupils, subjects, images,
+// report sets, documents.
+struct ListWindowFiller {
+    int window;
+    void (*fill)();
+};
+constexpr ListWindowFiller kListWindowFillers[] = {
+    {kImagesWindow, [] { FillImagesList(kRepeatImagesFilter); }},
+};
+
+}  // namespace
+
+void RefreshAdminList(const AdminList& admin) {
+    ShowTransferProgress(admin.downloadText, 0, 0);
+    if (admin.download != nullptr)
+        admin.download(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+                       kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    if (admin.fill != nullptr) admin.fill();
+}
+
+void AddAdminRecord(const AdminList& admin) {
+    if (admin.openEditor != nullptr) admin.openEditor(-1, admin.window);
+}
+
+void EditAdminRecord(const AdminList& admin) {
+    const std::vector<qint32> ids = SelectedIds(admin.list);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(0);
+        return;
+    }
+    if (admin.openEditor != nullptr) admin.openEditor(ids.front(), admin.window);
+}
+
+void DeleteAdminRecords(const AdminList& admin) {
+    // The ids are taken before the first write: a write pumps events, and
+    // the list may be refilled meanwhile.
+    const std::vector<qint32> ids = SelectedIds(admin.list);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    if (ConfirmAction(DeletePhrase(admin, ids.size())) == 0) return;
+    for (const qint32 id : ids) {
+        if (admin.deleteRecord == nullptr) break;
+        if (admin.deleteRecord(signedIn.credentials.user, signedIn.credentials.password, id) == 0)
+            ShowErrorTextMessage(admin.deleteFailure);
+    }
+    RefreshAdminList(admin);
+}
+
+bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event) {
+    if (event.control != admin.list) return false;
+    if (event.subtype == tk::kSubDoubleClick) EditAdminRecord(admin);
+    return true;
+}
+
+void RefillListWindows() {
+    for (const ListWindowFiller& filler : kListWindowFillers)
+        if (tk::WindowExists(filler.window)) filler.fill();
+}
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#pragma once
+
+// What every list window of the administration does with its list the same
+// way: Refresh, Add, Edit, Delete and the double click, each given the
+// window's own downloader, filler, dialog and writer. And the refill of the
+// list windows that exist after every list was downloaded again.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tk {
+struct Event;
+}
+
+namespace qm {
+
+// A list window as the shared flow sees it. The callables are the window's
+// own procedures; credentials come from signedIn.
+struct AdminList {
+    int window = 0;
+    int list = 0;                // the multi-column list; rows carry record ids
+    QString downloadText;        // shown while the list is downloaded again
+    QString recordWord;          // " teacher": after the count, "s" added for several
+    QString deleteFailure;       // shown with the server's text when a delete is refused
+    // The list's downloader; forced, it ignores the change stamp.
+    int (*download)(const QString& accountCode, const QString& user, const QString& password, int statusBar,
+                    int force) = nullptr;
+    void (*fill)() = nullptr;  // the window's filling procedure
+    // The record's edit dialog over `owner`; id -1 for a new record.
+    void (*openEditor)(qint32 id, int owner) = nullptr;
+    // Deletes one record on the service: 1 done, 0 refused (the reason in
+    // lastRequestError).
+    int (*deleteRecord)(const QString& user, const QString& password, qint32 id) = nullptr;
+};
+
+// The list downloaded again, forced, under the progress window, then refilled.
+void RefreshAdminList(const AdminList& admin);
+// The edit dialog for a new record, over the list window.
+void AddAdminRecord(const AdminList& admin);
+// The edit dialog for the first selected row's record; the selection warning
+// without the tip when no row is selected.
+void EditAdminRecord(const AdminList& admin);
+// Asks "delete <n><word>[s]", then deletes the selected rows' records in row
+// order, a refusal showing the window's failure text and going on; then one
+// refresh. No row selected: the selection warning with the tip.
+void DeleteAdminRecords(const AdminList& admin);
+// A double click on a row opens its edit dialog; other list events are the
+// window's own. True when the event was the list's.
+bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event);
+
+// Refills the list windows that exist, in the order teachers, forms, pupils,
+// subjects, images, report sets, documents.
+void RefillListWindows();
+
+}  // namespace qm
