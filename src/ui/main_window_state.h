@@ -28,7 +28,10 @@ inline MainWindowLayout mainWindowLayout;
 // ---- dialogs the main loop serves (window_state.cpp) ----
 struct DialogFlags {
     int quickstartAutoOpened = 0;  // the loop opened the teacher set-up window itself
-    int imagesWindowOwner = 0;     // 0, 7, or the dialog that asked for an image
+    // The window that uses the Images window as a picker: 0, 7, or the
+    // dialog that asked for an image. The one record of it; closing the
+    // Images window clears it.
+    int imagesWindowOwner = 0;
     int statusGridShown = 0;       // window 56 shows its grid
     int assessmentGridShown = 0;   // window 57 shows its grid
     // Set by the commands that open the School Details (12) and the Fonts
