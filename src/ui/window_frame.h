@@ -48,7 +48,8 @@ inline constexpr int kStripButtonPitch = 94;
 
 // Stores the owner in the window's data slot and as the last owner, unless
 // refused. The refusal is an information message, for the teacher dialog
-// (window 24) a warning.
+// (window 24) a warning; the caller then returns at once, leaving the open
+// dialog's inputs as they are.
 FramedOpening OpenFramedWindow(const FramedWindow& frame, int owner);
 
 // Place of the strip's button `index` (0 = "Help" at x 4, then steps of 94).
