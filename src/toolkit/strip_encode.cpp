@@ -107,8 +107,81 @@ bool RunJpegRows(JpegRowsJob* job) {
 
 // ---------------------------------------------------------------- PNG
 
-// Only trivially destructible locals live here: an error returns through longjmp.
-bool RunPngRows(const RowSource* source, QByteArray* out) {
+constexpr int kMostPaletteColours = 256;
+
+// The colours of a strip that has at most 256, and their indices; open
+// addressing at a quarter full at most, so a lookup nearly always hits at once.
+class StripPalette {
+public:
+    // The colour's index, added as the next one when new; -1 when it would be
+    // the 257th.
+    int Find(quint32 colour) {
+        // Keys carry alpha 255, so 0 marks an empty slot.
+        const quint32 key = colour | 0xFF000000u;
+        for (quint32 slot = (key * 0x9E3779B1u) >> (32 - kSlotBits);; slot = (slot + 1) & (kSlots - 1)) {
+            if (keys_[slot] == key)
+                return values_[slot];
+            if (keys_[slot] != 0)
+                continue;
+            if (count_ == kMostPaletteColours)
+                return -1;
+            keys_[slot] = key;
+            values_[slot] = png_byte(count_);
+            colours_[count_] = {png_byte(qRed(key)), png_byte(qGreen(key)), png_byte(qBlue(key))};
+            return count_++;
+        }
+    }
+
+    // The source's row as indices; every colour of it must have been found.
+    void IndexRow(const QRgb* row, int width, png_byte* to) {
+        quint32 last = 0;  // no pixel read has this value: all carry alpha 255
+        png_byte index = 0;
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = row[x] | 0xFF000000u;
+            if (pixel != last) {
+                last = pixel;
+                index = png_byte(Find(pixel));
+            }
+            to[x] = index;
+        }
+    }
+
+    png_colorp Colours() { return colours_; }
+    int Count() const { return count_; }
+
+private:
+    static constexpr int kSlotBits = 10;
+    static constexpr quint32 kSlots = 1u << kSlotBits;
+    quint32 keys_[kSlots] = {};
+    png_byte values_[kSlots] = {};
+    png_color colours_[kMostPaletteColours] = {};
+    int count_ = 0;
+};
+
+// Gathers the source's colours; false as soon as a 257th turns up. Cost: one
+// lookup per change of colour along a row (report text is mostly runs of
+// white), no copy of the pixels.
+bool GatherColours(const RowSource& source, StripPalette& palette) {
+    const int width = source.image->width();
+    for (int y = 0; y < source.image->height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(SourceRow(source, y));
+        quint32 last = 0;
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = row[x] | 0xFF000000u;
+            if (pixel == last)
+                continue;
+            if (palette.Find(pixel) < 0)
+                return false;
+            last = pixel;
+        }
+    }
+    return true;
+}
+
+// Only trivially destructible locals live here: an error returns through
+// longjmp. `palette` null: the source's rows as RGB; else as its indices,
+// through `indexRow` (one row).
+bool RunPngRows(const RowSource* source, StripPalette* palette, png_byte* indexRow, QByteArray* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -123,23 +196,34 @@ bool RunPngRows(const RowSource* source, QByteArray* out) {
     }
     const QImage& image = *source->image;
     png_set_write_fn(png, out, codec::PngAppend, codec::PngFlushNothing);
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette)
+        png_set_PLTE(png, info, palette->Colours(), palette->Count());
     // Report strips are mostly blank rows over text. Measured on them, no row
-    // filter at level 2 is both the fastest and smaller than the Up filter at
-    // level 3 (a fifth less); Sub, Up and Paeth only add work here.
+    // filter is the fastest and the smallest; Sub, Up and Paeth only add work.
+    // Indices deflate at level 1 into a third less than RGB at level 2 (and RGB
+    // at level 1 would be larger).
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 2);
+    png_set_compression_level(png, palette ? 1 : 2);
     png_write_info(png, info);
-    // The rows go in as the image holds them; libpng drops the fourth byte.
+    if (palette) {
+        for (int y = 0; y < image.height(); ++y) {
+            palette->IndexRow(reinterpret_cast<const QRgb*>(SourceRow(*source, y)), image.width(), indexRow);
+            png_write_row(png, indexRow);
+        }
+    } else {
+        // The rows go in as the image holds them; libpng drops the fourth byte.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
 #else
-    png_set_filler(png, 0, PNG_FILLER_BEFORE);
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
 #endif
-    for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(SourceRow(*source, y)));
+        for (int y = 0; y < image.height(); ++y)
+            png_write_row(png, const_cast<png_bytep>(SourceRow(*source, y)));
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -170,9 +254,12 @@ QByteArray EncodePngRows(const QImage& image) {
     QImage held;
     std::vector<uchar> scratch;
     const RowSource source = PrepareRows(image, held, scratch);
+    StripPalette palette;
+    const bool fewColours = GatherColours(source, palette);
+    std::vector<png_byte> indexRow(fewColours ? size_t(image.width()) : 0);
     QByteArray out;
-    out.reserve(qsizetype(image.width()) * image.height() / 8);
-    if (!RunPngRows(&source, &out))
+    out.reserve(qsizetype(image.width()) * image.height() / 4);
+    if (!RunPngRows(&source, fewColours ? &palette : nullptr, indexRow.data(), &out))
         return {};
     return out;
 }

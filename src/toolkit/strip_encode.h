@@ -16,8 +16,10 @@ namespace tk {
 // null or the encoder failed.
 QByteArray EncodeJpegRows(const QImage& image, int quality);
 
-// PNG, colour type 2 (RGB), 8 bits a channel, not interlaced; no row filter,
-// deflate level 2. Empty when the image is null or the encoder failed.
+// PNG, 8 bits a sample, not interlaced, no row filter: a palette of the
+// image's own colours (colour type 3, deflate level 1) when it has at most
+// 256, else RGB (colour type 2, level 2); the same pixels either way. Empty
+// when the image is null or the encoder failed.
 QByteArray EncodePngRows(const QImage& image);
 
 }  // namespace tk

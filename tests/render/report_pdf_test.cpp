@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSize>
 #include <QTemporaryDir>
 
@@ -252,6 +253,78 @@ TEST_F(ReportPdfTest, StripsEncodedOnThreadsGiveTheSameDocument) {
         EXPECT_GT(written[0].count("/Subtype /Image"), 14);
         EXPECT_TRUE(written[0] == written[1]);
         test::ExpectQpdfAccepts(PathOf("threaded.pdf"));
+    }
+}
+
+// A PNG strip of few colours is written with a palette, one of many as RGB;
+// qpdf, poppler and Ghostscript read both. poppler gives back each strip's
+// pixels exactly, and both renderers show the strips' colour where a band of
+// it lies.
+TEST_F(ReportPdfTest, PngStripsOfFewAndManyColoursReadBackInEveryReader) {
+    const QColor band(40, 120, 200);
+    // Both strips are white with a band in their upper half; the text and the
+    // fine gradient below give the palette strip 200-odd colours, the other
+    // thousands.
+    QImage few(600, 120, QImage::Format_RGB32);
+    few.fill(Qt::white);
+    {
+        QPainter painter(&few);
+        painter.fillRect(0, 0, 600, 50, band);
+        painter.setPen(QColor(0x20, 0x20, 0x60));
+        painter.drawText(10, 90, QStringLiteral("Works hard, reads widely and writes with care."));
+    }
+    QImage many = few.copy();
+    for (int y = 60; y < 120; ++y)
+        for (int x = 0; x < 600; ++x) many.setPixel(x, y, qRgb(x * 255 / 599, y * 2, 128));
+
+    const QString path = PathOf("png-strips.pdf");
+    ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
+    NewPupil();
+    const QImage* images[] = {&few, &many};
+    for (int i = 0; i < 2; ++i) {
+        PageItem& item = pageItemList.Add();
+        item.type = kReportTextSection;
+        item.pageY = 200 + 600 * i;
+        item.height = 420;
+        item.image = std::make_shared<QImage>(*images[i]);
+    }
+    ASSERT_EQ(WriteReportPdf(doc, 71, QStringLiteral("0,"), 0, QString(), 0), 0);
+    PdfSaveWrapper(doc, path);
+    ASSERT_EQ(PdfGetStatus(doc), 0);
+    test::ExpectQpdfAccepts(path);
+
+    const ToolResult listed = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    ASSERT_EQ(listed.exitCode, 0);
+    const QList<QByteArray> rows = listed.output.split('\n').mid(2);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[0].simplified().split(' ').value(5), QByteArray("index")) << "few colours: a palette";
+    EXPECT_EQ(rows[1].simplified().split(' ').value(5), QByteArray("rgb")) << "many colours: RGB";
+    ASSERT_EQ(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), path, PathOf("strip")}).exitCode, 0);
+    EXPECT_EQ(QImage(PathOf("strip-000.png")).convertToFormat(QImage::Format_RGB32), few);
+    EXPECT_EQ(QImage(PathOf("strip-001.png")).convertToFormat(QImage::Format_RGB32), many);
+
+    // At 72 dpi a page unit is 72 / 254 of a pixel; each band's middle.
+    const QString gsPage = PathOf("gs.ppm");
+    const ToolResult gs = RunTool(
+        QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                               QStringLiteral("-dNOPAUSE"), QStringLiteral("-dPDFSTOPONERROR"),
+                               QStringLiteral("-sDEVICE=ppmraw"), QStringLiteral("-r72"),
+                               QStringLiteral("-sOutputFile=") + gsPage, path});
+    ASSERT_EQ(gs.exitCode, 0) << gs.output.constData();
+    ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                    path, PathOf("poppler")})
+                  .exitCode,
+              0);
+    for (const QString& rendered : {gsPage, PathOf("poppler-1.png")}) {
+        SCOPED_TRACE(rendered.toStdString());
+        const QImage page(rendered);
+        ASSERT_FALSE(page.isNull());
+        for (int i = 0; i < 2; ++i) {
+            const QColor seen = page.pixelColor(page.width() / 2, int((200 + 600 * i + 87) * 72 / 254.0));
+            EXPECT_NEAR(seen.red(), band.red(), 3);
+            EXPECT_NEAR(seen.green(), band.green(), 3);
+            EXPECT_NEAR(seen.blue(), band.blue(), 3);
+        }
     }
 }
 

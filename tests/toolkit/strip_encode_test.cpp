@@ -48,8 +48,8 @@ QImage StoredPngPixels(const QImage& image) {
     return QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
-// The filter byte of every row of a PNG's image data.
-QByteArray RowFilters(const QByteArray& png, int width, int height) {
+// The filter byte of every row of a PNG's image data, `channels` bytes a pixel.
+QByteArray RowFilters(const QByteArray& png, int width, int height, int channels) {
     QByteArray idat;
     for (qsizetype at = 8; at + 12 <= png.size();) {
         const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
@@ -57,7 +57,7 @@ QByteArray RowFilters(const QByteArray& png, int width, int height) {
             idat += png.mid(at + 8, qsizetype(length));
         at += 12 + qsizetype(length);
     }
-    const qsizetype stride = 1 + 3 * qsizetype(width);
+    const qsizetype stride = 1 + channels * qsizetype(width);
     QByteArray rows(stride * height, '\0');
     uLongf size = uLongf(rows.size());
     if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size, reinterpret_cast<const Bytef*>(idat.constData()),
@@ -96,10 +96,49 @@ TEST(StripEncode, WritesWhatTheWholeImageEncodersWrite) {
         const QByteArray png = tk::EncodePngRows(strip);
         ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
         EXPECT_EQ(int(png[24]), 8) << "bit depth";
-        EXPECT_EQ(int(png[25]), 2) << "colour type RGB";
+        EXPECT_EQ(int(png[25]), 3) << "a strip of few colours takes a palette";
         EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), StoredPngPixels(strip));
-        EXPECT_EQ(RowFilters(png, strip.width(), strip.height()), QByteArray(strip.height(), '\0'))
+        EXPECT_EQ(RowFilters(png, strip.width(), strip.height(), 1), QByteArray(strip.height(), '\0'))
             << "no row is filtered";
+    }
+}
+
+// `colours` distinct colours, each on a run of pixels, the rest white; with
+// alpha, the rest is transparent, which is white once composed.
+QImage DistinctColours(int colours, QImage::Format format) {
+    QImage image(64, 40, format);
+    image.fill(image.hasAlphaChannel() ? Qt::transparent : Qt::white);
+    for (int c = 0; c < colours; ++c)
+        for (int x = 0; x < 7; ++x)
+            image.setPixel((c % 8) * 8 + x, c / 8, qRgb(c & 0xFF, 10 + 60 * (c >> 8), 90));
+    return image;
+}
+
+// The palette takes up to 256 colours, white among them; one more and the
+// strip is RGB. Either way the decoded pixels are the strip's own, over white.
+TEST(StripEncode, APaletteWhenTheStripHasAtMost256Colours) {
+    const struct {
+        const char* name;
+        int colours;  // besides white
+        QImage::Format format;
+        int colourType;
+    } kCases[] = {
+        {"white alone", 0, QImage::Format_RGB32, 3},
+        {"256 with white", 255, QImage::Format_RGB32, 3},
+        {"257 with white", 256, QImage::Format_RGB32, 2},
+        {"many", 300, QImage::Format_RGB32, 2},
+        {"256 composed over white", 255, QImage::Format_ARGB32, 3},
+        {"257 composed over white", 256, QImage::Format_ARGB32, 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QImage strip = DistinctColours(c.colours, c.format);
+        const QByteArray png = tk::EncodePngRows(strip);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(int(png[25]), c.colourType);
+        EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), StoredPngPixels(strip));
+        EXPECT_EQ(RowFilters(png, strip.width(), strip.height(), c.colourType == 3 ? 1 : 3),
+                  QByteArray(strip.height(), '\0'));
     }
 }
 
