@@ -8,9 +8,7 @@
 #include "bench_pupil.h"
 #include "bench_support.h"
 #include "core/sinks.h"
-#include "editor/editor_area.h"
 #include "editor/open_report.h"
-#include "editor/page_drawing.h"
 #include "handlers/output_commands.h"
 #include "model/content_state.h"
 #include "model/page_range.h"
@@ -21,7 +19,7 @@
 #include "model/user_settings.h"
 #include "pdf/pdf_state.h"
 #include "render/page_item_release.h"
-#include "render/pagination.h"
+#include "render/page_layout.h"
 #include "render/report_pdf.h"
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"
@@ -122,11 +120,9 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
         qm::reportPage.screenRendering = 0;
         for (int p = 0; p < kReportPupils; ++p) {
             qm::reportPage.currentStudentId = kFirstPupil + p;
-            qm::OpenStudentDocument(QString(), QString(), 1);
+            qm::OpenStudentDocumentForOutput(QString(), QString());
             qm::workingValues.renderWidth = qm::startupState.pageWidth / 2;
-            qm::PaginatePageItems();
-            const int last = qm::ArrangeEditorArea(1);
-            qm::DrawAllPageItems();
+            const int last = qm::ComposePupilForOutput();
             qm::WriteReportPdf(doc, kFirstPupil + p, qm::ParsePageRange(last), 0, QStringLiteral("Pupil"), 0);
         }
         qm::PdfSaveWrapper(doc, dir.path() + QStringLiteral("/class.pdf"));

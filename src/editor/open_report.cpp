@@ -151,7 +151,11 @@ void ReadCachedDocument(const QString& login, const QString& password, const Stu
                      schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
 }
 
-qint32 OpenCurrentPupil(const QString& login, const QString& password, int reopen) {
+// Who the page is built for: the editor arranges its canvases on it and
+// scrolls to the last subject; an output lays it out itself.
+enum class PageFor { Editor, Output };
+
+qint32 OpenCurrentPupil(const QString& login, const QString& password, int reopen, PageFor pageFor) {
     const qsizetype index = CurrentRow();
     if (index < 0) {
         ClearPageItems();
@@ -181,6 +185,7 @@ qint32 OpenCurrentPupil(const QString& login, const QString& password, int reope
 
     // BuildReportPage also sets the open pupil's merge values (openPupil).
     BuildReportPage();
+    if (pageFor == PageFor::Output) return row.id;
     ArrangeEditorArea(1);
     GoToSubjectText(editorChoices.lastSubject);
     return row.id;
@@ -243,10 +248,16 @@ void RefreshParagraph(PageItem& item) {
 }  // namespace
 
 qint32 OpenStudentDocument(const QString& login, const QString& password, int reopen) {
-    const qint32 opened = OpenCurrentPupil(login, password, reopen);
+    const qint32 opened = OpenCurrentPupil(login, password, reopen, PageFor::Editor);
     mainWindowDrawing->DrawStatements();
     UpdateStudentDocumentIds();
     DrawStudentOverviewGrid();
+    return opened;
+}
+
+qint32 OpenStudentDocumentForOutput(const QString& login, const QString& password) {
+    const qint32 opened = OpenCurrentPupil(login, password, 1, PageFor::Output);
+    UpdateStudentDocumentIds();
     return opened;
 }
 

@@ -20,6 +20,7 @@
 #include "model/user_settings.h"
 #include "render/page_item_release.h"
 #include "render/page_item_widgets.h"
+#include "render/page_layout.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
@@ -243,12 +244,6 @@ int CountWaiting() {
     return waiting;
 }
 
-void ReportItemsLeft(int left) {
-    ShowWarningMessage(QStringLiteral("Drawing incomplete:") + QChar(kHeadlineSeparator) + QString::number(left) +
-                       (left == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
-                       QStringLiteral(" of the report page could not be drawn."));
-}
-
 }  // namespace
 
 void DrawPageItem(PageItem& item) {
@@ -306,7 +301,7 @@ int DrawAllPageItems() {
         if (now >= left) {
             // An item without a canvas, or one that cannot be drawn on, would
             // keep this going for ever.
-            ReportItemsLeft(now);
+            ReportItemsLeftUndrawn(now);
             return now;
         }
         left = now;

@@ -8,8 +8,6 @@
 
 #include "core/icon_numbers.h"
 #include "core/preference_file.h"
-#include "editor/editor_area.h"
-#include "editor/page_drawing.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_printing.h"
 #include "model/page_range.h"
@@ -17,8 +15,8 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_composition.h"
+#include "render/page_layout.h"
 #include "render/page_measure.h"
-#include "render/pagination.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -162,10 +160,7 @@ int BuildPreviewPages() {
     const EditorPutBack putBack;
     reportPage.screenRendering = 0;
     workingValues.renderWidth = RoundHalfEven(startupState.pageWidth / 2.0);
-    PaginatePageItems();
-    const int last = ArrangeEditorArea(1);
-    DrawAllPageItems();
-    for (const QString& field : ParsePageRange(last).split(u',')) {
+    for (const QString& field : ParsePageRange(ComposePupilForOutput()).split(u',')) {
         const QString entry = field.trimmed();
         if (!entry.isEmpty()) AddPreviewPage(LeadingInteger(entry));
     }

@@ -11,6 +11,7 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/settings_state.h"
+#include "render/page_layout.h"
 #include "render/page_target.h"
 #include "render/pagination.h"
 #include "render/print_pages.h"
@@ -72,10 +73,7 @@ int PrintOpenPupil(int progressBar) {
     const EditorPutBack putBack;
     workingValues.renderWidth = tk::PrinterPageWidth();
     reportPage.screenRendering = 0;
-    PaginatePageItems();
-    const int last = ArrangeEditorArea(1);
-    DrawAllPageItems();
-    PrintReportPages(ParsePageRange(last), progressBar);
+    PrintReportPages(ParsePageRange(ComposePupilForOutput()), progressBar);
     WaitWithEvents(kAfterPupilWaitMs);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "handlers/output_frame.h"
 
+#include <atomic>
+
 #include "core/core_state.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -25,7 +27,16 @@ namespace {
 
 constexpr int kAfterPupilPumpMs = 70;
 
+// Already set: the pump after a pupil handles what has arrived (a click on
+// Cancel among it) and goes on at once, rather than sitting out a quiet time
+// between pupils.
+const std::atomic<int> kPendingOnly{1};
+
 qint32 OpenForOutput() {
+    return OpenStudentDocumentForOutput(signedIn.credentials.user, signedIn.credentials.password);
+}
+
+qint32 OpenForEditor() {
     return OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
 }
 
@@ -92,7 +103,7 @@ int RunOutputLoop(const std::function<void(int index, qint32 pupilId)>& perPupil
         // A driver that put the editor back keeps no say over the loop's drawing.
         reportPage.screenRendering = 0;
         ++done;
-        PumpEventsFor(kAfterPupilPumpMs);
+        PumpEventsUntil(kAfterPupilPumpMs, &kPendingOnly);
     }
     return done;
 }
@@ -104,7 +115,7 @@ void FinishOutput(const std::function<void()>& endWork, bool removeContinuation)
     ArrangeEditorArea(1);
     reportPage.currentStudentId = outputFrame.savedStudentId;
     reportPage.screenRendering = 1;
-    OpenForOutput();
+    OpenForEditor();
     MarkPageItemsForRedraw();
 }
 

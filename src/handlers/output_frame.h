@@ -45,8 +45,9 @@ QString ChooseOutputFolder(const QString& title, QString& lastFolder);
 QString OutputDisplayName();
 
 // For each id while Cancel is not pressed: the pupil's report opened for
-// output (screen drawing off), the progress stepped on with the display
-// name, `perPupil`(index, id), then events pumped so Cancel can act.
+// output (screen drawing off, the editor's canvases left alone), the
+// progress stepped on with the display name, `perPupil`(index, id), then the
+// events that arrived meanwhile handled, so Cancel can act.
 // `index` counts the pupils done before. Returns the number of pupils done.
 int RunOutputLoop(const std::function<void(int index, qint32 pupilId)>& perPupil);
 

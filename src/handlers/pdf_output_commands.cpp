@@ -7,8 +7,6 @@
 #include "core/output_file_names.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
-#include "editor/editor_area.h"
-#include "editor/page_drawing.h"
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
 #include "model/data_lookups.h"
@@ -19,7 +17,7 @@
 #include "model/user_settings.h"
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_state.h"
-#include "render/pagination.h"
+#include "render/page_layout.h"
 #include "render/report_pdf.h"
 #include "text/field_merge.h"
 #include "toolkit/requesters.h"
@@ -68,10 +66,7 @@ int PdfRenderWidth(int command) {
 // The open pupil laid out and drawn for the PDF; returns the pages to write.
 QString DrawPupilForPdf(int command) {
     workingValues.renderWidth = PdfRenderWidth(command);
-    PaginatePageItems();
-    const int last = ArrangeEditorArea(1);
-    DrawAllPageItems();
-    return ParsePageRange(last);
+    return ParsePageRange(ComposePupilForOutput());
 }
 
 // A file name that the run has not used yet.

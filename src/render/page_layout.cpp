@@ -3,15 +3,23 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
+#include "core/messages.h"
+#include "core/sinks.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_measure.h"
+#include "render/pagination.h"
 #include "render/section_render.h"
+#include "render/section_rendering_state.h"
+#include "toolkit/threads.h"
 
 namespace qm {
 
@@ -41,6 +49,18 @@ void GiveStartHeights(PageItem& item) {
         item.height = item.suppressed ? 0 : item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultItemHeight;
     if (item.maxHeight == 0 && !FlowsOnPage(item.type))
         item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
+}
+
+// An output's items, each drawn by whichever thread takes it first: each
+// item into its own image, so the threads share nothing they write.
+struct OutputItems {
+    std::vector<PageItem*> items;
+    std::atomic<size_t> next{0};
+};
+
+void DrawQueuedItems(void* argument) {
+    auto* queue = static_cast<OutputItems*>(argument);
+    for (size_t i = queue->next++; i < queue->items.size(); i = queue->next++) RenderSection(*queue->items[i]);
 }
 
 }  // namespace
@@ -82,18 +102,49 @@ int LayOutReportPages() {
     return walk.pages - 1;
 }
 
+int OutputThreads() {
+    const qint64 wanted = userSettings.RenderThreaded != 0 ? userSettings.RenderThreads : 1;
+    return int(std::clamp<qint64>(std::min<qint64>(wanted, tk::ProcessorCount()), 1, 16));
+}
+
 int DrawPageItemsForOutput() {
     Q_ASSERT(reportPage.screenRendering == 0);
-    int left = 0;
+    OutputItems queue;
     for (PageItem& item : pageItemList) {
         if (item.type == kPageGapSection) {
             item.drawn = 1;
             continue;
         }
-        RenderSection(item);
-        if (item.drawn != 1) ++left;
+        item.drawn = 0;
+        queue.items.push_back(&item);
     }
+    if (sectionRendering.draw) {
+        for (PageItem* item : queue.items) sectionRendering.draw(*item);
+    } else {
+        std::vector<tk::ThreadHandle> helpers;
+        const size_t threads = std::min(size_t(OutputThreads()), queue.items.size());
+        for (size_t t = 1; t < threads; ++t)
+            if (const tk::ThreadHandle thread = tk::StartThread(DrawQueuedItems, &queue)) helpers.push_back(thread);
+        DrawQueuedItems(&queue);
+        for (const tk::ThreadHandle thread : helpers) tk::JoinThread(thread, -1);
+    }
+    int left = 0;
+    for (const PageItem* item : queue.items)
+        if (item->drawn != 1) ++left;
     return left;
+}
+
+int ComposePupilForOutput() {
+    PaginatePageItems();
+    const int last = LayOutReportPages();
+    if (const int left = DrawPageItemsForOutput()) ReportItemsLeftUndrawn(left);
+    return last;
+}
+
+void ReportItemsLeftUndrawn(int left) {
+    ShowWarningMessage(QStringLiteral("Drawing incomplete:") + QChar(kHeadlineSeparator) + QString::number(left) +
+                       (left == 1 ? QStringLiteral(" item") : QStringLiteral(" items")) +
+                       QStringLiteral(" of the report page could not be drawn."));
 }
 
 }  // namespace qm

@@ -31,8 +31,24 @@ void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk);
 int LayOutReportPages();
 
 // Draws every item into its own image, renderWidth dots wide (screenRendering
-// 0), on the calling thread; a Page Gap counts as drawn as it is. Returns how
-// many items were left undrawn (no image could be made).
+// 0); a Page Gap counts as drawn as it is. With "RenderThreaded" on, on up to
+// OutputThreads() threads, this one among them, unless a test's stand-in
+// draws. Returns how many items were left undrawn (no image could be made).
 int DrawPageItemsForOutput();
+
+// The open pupil's pages made for an output, with no window: paginated, laid
+// out and drawn (screenRendering 0, renderWidth set by the caller); items
+// left undrawn are reported as the editor reports them. Returns the last
+// page's number. User-interface thread only. Cost: pagination's measuring,
+// one more measurement and one drawing of each item.
+int ComposePupilForOutput();
+
+// The warning that `left` items of the page could not be drawn.
+void ReportItemsLeftUndrawn(int left);
+
+// How many threads may draw or encode an output's items at once:
+// "RenderThreads" (1 to 16, at most the processors) with "RenderThreaded" on,
+// else 1.
+int OutputThreads();
 
 }  // namespace qm

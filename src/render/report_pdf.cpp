@@ -9,13 +9,13 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/session_state.h"
-#include "model/user_settings.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_hooks.h"
 #include "pdf/pdf_pages.h"
 #include "pdf/pdf_save.h"
 #include "render/page_composition.h"
+#include "render/page_layout.h"
 #include "render/page_measure.h"
 #include "toolkit/strip_encode.h"
 #include "toolkit/threads.h"
@@ -71,8 +71,7 @@ void EncodeStrips(std::vector<StripWork>& strips, int useJpeg) {
     StripQueue queue;
     queue.strips = &strips;
     queue.useJpeg = useJpeg;
-    const qint64 limit = userSettings.RenderThreaded != 0 ? userSettings.RenderThreads : 1;
-    const size_t wanted = size_t(std::clamp<qint64>(std::min<qint64>(limit, tk::ProcessorCount()), 1, 16));
+    const size_t wanted = size_t(OutputThreads());
     std::vector<tk::ThreadHandle> helpers;
     for (size_t t = 1; t < std::min(wanted, strips.size()); ++t)
         if (const tk::ThreadHandle thread = tk::StartThread(EncodeQueuedStrips, &queue))

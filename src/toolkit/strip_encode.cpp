@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -132,20 +134,6 @@ public:
         }
     }
 
-    // The source's row as indices; every colour of it must have been found.
-    void IndexRow(const QRgb* row, int width, png_byte* to) {
-        quint32 last = 0;  // no pixel read has this value: all carry alpha 255
-        png_byte index = 0;
-        for (int x = 0; x < width; ++x) {
-            const quint32 pixel = row[x] | 0xFF000000u;
-            if (pixel != last) {
-                last = pixel;
-                index = png_byte(Find(pixel));
-            }
-            to[x] = index;
-        }
-    }
-
     png_colorp Colours() { return colours_; }
     int Count() const { return count_; }
 
@@ -158,30 +146,41 @@ private:
     int count_ = 0;
 };
 
-// Gathers the source's colours; false as soon as a 257th turns up. Cost: one
-// lookup per change of colour along a row (report text is mostly runs of
-// white), no copy of the pixels.
-bool GatherColours(const RowSource& source, StripPalette& palette) {
+// The source's pixels as palette indices, one byte each, into `to` (width x
+// height); false as soon as a 257th colour turns up. Cost: one lookup per
+// change of colour along a row; the runs of one colour (white between words
+// and lines) are compared four pixels at a time.
+bool IndexColours(const RowSource& source, StripPalette& palette, png_byte* to) {
     const int width = source.image->width();
-    for (int y = 0; y < source.image->height(); ++y) {
+    for (int y = 0; y < source.image->height(); ++y, to += width) {
         const QRgb* row = reinterpret_cast<const QRgb*>(SourceRow(source, y));
-        quint32 last = 0;
-        for (int x = 0; x < width; ++x) {
+        quint32 last = 0;  // no pixel read has this value: all carry alpha 255
+        png_byte index = 0;
+        int x = 0;
+        while (x < width) {
             const quint32 pixel = row[x] | 0xFF000000u;
-            if (pixel == last)
-                continue;
-            if (palette.Find(pixel) < 0)
-                return false;
-            last = pixel;
+            if (pixel != last) {
+                const int found = palette.Find(pixel);
+                if (found < 0)
+                    return false;
+                last = pixel;
+                index = png_byte(found);
+            }
+            to[x++] = index;
+            while (x + 4 <= width && (row[x] | 0xFF000000u) == last && (row[x + 1] | 0xFF000000u) == last &&
+                   (row[x + 2] | 0xFF000000u) == last && (row[x + 3] | 0xFF000000u) == last) {
+                std::memset(to + x, index, 4);
+                x += 4;
+            }
         }
     }
     return true;
 }
 
 // Only trivially destructible locals live here: an error returns through
-// longjmp. `palette` null: the source's rows as RGB; else as its indices,
-// through `indexRow` (one row).
-bool RunPngRows(const RowSource* source, StripPalette* palette, png_byte* indexRow, QByteArray* out) {
+// longjmp. `palette` null: the source's rows as RGB; else `indexed`, its
+// pixels as indices.
+bool RunPngRows(const RowSource* source, StripPalette* palette, const png_byte* indexed, QByteArray* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -209,10 +208,9 @@ bool RunPngRows(const RowSource* source, StripPalette* palette, png_byte* indexR
     png_set_compression_level(png, palette ? 1 : 2);
     png_write_info(png, info);
     if (palette) {
-        for (int y = 0; y < image.height(); ++y) {
-            palette->IndexRow(reinterpret_cast<const QRgb*>(SourceRow(*source, y)), image.width(), indexRow);
-            png_write_row(png, indexRow);
-        }
+        const size_t width = size_t(image.width());
+        for (int y = 0; y < image.height(); ++y)
+            png_write_row(png, const_cast<png_bytep>(indexed + width * size_t(y)));
     } else {
         // The rows go in as the image holds them; libpng drops the fourth byte.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -255,11 +253,12 @@ QByteArray EncodePngRows(const QImage& image) {
     std::vector<uchar> scratch;
     const RowSource source = PrepareRows(image, held, scratch);
     StripPalette palette;
-    const bool fewColours = GatherColours(source, palette);
-    std::vector<png_byte> indexRow(fewColours ? size_t(image.width()) : 0);
+    // Not zeroed: every byte is written before it is read.
+    const std::unique_ptr<png_byte[]> indexed(new png_byte[size_t(image.width()) * size_t(image.height())]);
+    const bool fewColours = IndexColours(source, palette, indexed.get());
     QByteArray out;
     out.reserve(qsizetype(image.width()) * image.height() / 4);
-    if (!RunPngRows(&source, fewColours ? &palette : nullptr, indexRow.data(), &out))
+    if (!RunPngRows(&source, fewColours ? &palette : nullptr, indexed.get(), &out))
         return {};
     return out;
 }

@@ -4,10 +4,14 @@
 #include "app/output_commands_fixture.h"
 
 #include "editor/preview_window.h"
+#include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "render/page_item_widgets.h"
+#include "render/section_render.h"
+#include "render/section_rendering_state.h"
 #include "ui/main_menus.h"
 
 #include <QFile>
@@ -258,6 +262,47 @@ TEST_F(Printing, SeparateJobsWithoutADefaultPrinterPrintNothing) {
                                             "The default printer also needs to be ready and available to print."));
     EXPECT_FALSE(QFile::exists(printed));
     EXPECT_EQ(reportPage.currentStudentId, ListedIds()[0]);
+}
+
+// Printing and the PDF draw each pupil's pages with no canvas of the editor:
+// the pages are laid out and drawn for the output alone, and the editor's
+// own page comes back, on its canvases, once the command ends.
+TEST_F(Printing, OutputsDrawThePupilsPagesWithoutTheEditorsCanvases) {
+    const struct {
+        const char* name;
+        int menu;
+        QList<int> answers;
+    } cases[] = {
+        {"Print", 89, {}},
+        {"Booklet", 87, {kAnswerYes}},
+        {"Report as PDF, one file", 91, {kAnswerYes, kAnswerNo}},
+        {"Report as PDF, a file each", 91, {kAnswerNo, kAnswerNo}},
+    };
+    int drawn = 0;
+    int onCanvas = 0;
+    sectionRendering.draw = [&](PageItem& item) {
+        if (reportPage.screenRendering == 0) {
+            ++drawn;
+            if (WidgetOf(item).gadget != 0) ++onCanvas;
+        }
+        RenderSection(item);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRow(1);
+        MarkRows({0, 2});
+        drawn = 0;
+        onCanvas = 0;
+        recorded.answers = c.answers;
+        Answer({out.path()});
+        Command(c.menu);
+        EXPECT_GT(drawn, 10);
+        EXPECT_EQ(onCanvas, 0);
+        EXPECT_EQ(reportPage.currentStudentId, ListedIds()[1]);
+        int withCanvas = 0;
+        for (const PageItem& item : pageItemList) withCanvas += WidgetOf(item).gadget != 0 ? 1 : 0;
+        EXPECT_EQ(withCanvas, pageItemList.Count()) << "the editor's page is back on its canvases";
+    }
 }
 
 TEST_F(Printing, PreviewOpensThePreviewWindowOfTheOpenPupil) {
