@@ -25,6 +25,7 @@
 #include "sync/document_downloads.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
+#include "sync/record_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
@@ -59,8 +60,6 @@ void SetProgressHeader(int loginMode) {
     DrawWindowHeader(kConnectionProgressWindow);
 }
 
-
-QString ServerDateText(qint64 date) { return FormatDateMask(workingValues.serverDateMask, date, DateZone::Utc); }
 
 // Sends the school's data-protection contact ("name|position").
 int UploadGdprContact(const QString& contact) {

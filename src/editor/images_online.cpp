@@ -21,7 +21,7 @@
 #include "render/image_fitting.h"
 #include "render/upload_encoding.h"
 #include "sync/image_download.h"
-#include "sync/image_upload.h"
+#include "sync/record_writes.h"
 #include "sync/other_downloads.h"
 #include "toolkit/controls.h"
 #include "toolkit/image.h"

@@ -17,7 +17,7 @@
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
-#include "sync/attendance_upload.h"
+#include "sync/record_writes.h"
 #include "sync/document_downloads.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

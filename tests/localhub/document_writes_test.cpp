@@ -110,12 +110,12 @@ TEST_F(DocumentWritesTest, WhatIsNotAnAttendanceUpdateOfAnExistingDocumentChange
         {"a document of another report set", AttendanceFields(kDocument, kAutumn, "1", "1", "1", "1"),
          "Document not found."},
         {"no such document", AttendanceFields(9999, kSpring, "1", "1", "1", "1"), "Document not found."},
-        {"a figure missing", "'doc':'101','report':'41','attended':'1','late':'1','total':'1'", "Unknown command."},
-        {"the layout form", "'doc':'101','report':'41','profile':'3'", "Unknown command."},
+        {"a figure missing", "'doc':'101','report':'41','attended':'1','late':'1','total':'1'", "You do not have permission to do that."},
+        {"the layout form", "'doc':'101','report':'41','profile':'3'", "You do not have permission to do that."},
         {"the import form", AttendanceFields(kDocument, kSpring, "1", "1", "1", "1") + ",'student':'1','state':'2'",
-         "Unknown command."},
+         "You do not have permission to do that."},
         {"no document named", "'report':'41','attended':'1','late':'1','unauthorised':'1','total':'1'",
-         "Unknown command."},
+         "You do not have permission to do that."},
     };
     const QMap<QString, QString> document = Document(kSpring, kDocument);
     const QMap<QString, QString> stamps = Stamps();

@@ -115,10 +115,10 @@ TEST_F(ImageWritesTest, RefusalsChangeNothing) {
         {"no checksum", "uploadimage", "'name':'x','graphic':'YWJj','imagetype':'1'", damagedText},
         {"a checksum that is no number", "uploadimage", "'name':'x','graphic':'YWJj','crc':'" + crc + "x','imagetype':'1'", damagedText},
         {"another school's image", "uploadimage", "'old':'60','name':'x','graphic':'YWJj','crc':'" + crc + "','imagetype':'1'",
-         "Image not found."},
-        {"another school's pupil", "uploadstudent", "'old':'40','image':'50'", "Pupil not found."},
-        {"the whole pupil form", "uploadstudent", "'old':'3','upn':'X1','image':'50'", "Unknown command."},
-        {"no image", "uploadstudent", "'old':'3'", "Unknown command."},
+         "Record not found."},
+        {"another school's pupil", "uploadstudent", "'old':'40','image':'50'", "Record not found."},
+        {"an image number that is no number", "uploadstudent", "'old':'3','upn':'X1','image':'5O'", "Invalid request."},
+        {"nothing to change", "uploadstudent", "'old':'3'", "Invalid request."},
     };
     const QStringList before = Stamps();
     for (const auto& row : rows) {

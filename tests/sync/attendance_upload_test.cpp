@@ -4,7 +4,7 @@
 
 #include "download_test_support.h"
 
-#include "sync/attendance_upload.h"
+#include "sync/record_writes.h"
 
 using namespace qm;
 using download_test::DownloadFixture;
@@ -19,13 +19,13 @@ TEST(AttendanceUploadBody, SixDecimalMembersInOrder) {
         QString body;
         const char* expected;
     } rows[] = {
-        {"plain", BuildAttendanceBody(101, 41, 118, 2, 1, 124),
+        {"plain", UploadAttendanceRequest(101, 41, 118, 2, 1, 124).members,
          "'doc':'101','report':'41','attended':'118','late':'2','unauthorised':'1','total':'124'"},
-        {"zeros", BuildAttendanceBody(7, 3, 0, 0, 0, 0),
+        {"zeros", UploadAttendanceRequest(7, 3, 0, 0, 0, 0).members,
          "'doc':'7','report':'3','attended':'0','late':'0','unauthorised':'0','total':'0'"},
-        {"more authorised than the total leaves", BuildAttendanceBody(101, 41, 90, 0, -5, 80),
+        {"more authorised than the total leaves", UploadAttendanceRequest(101, 41, 90, 0, -5, 80).members,
          "'doc':'101','report':'41','attended':'90','late':'0','unauthorised':'-5','total':'80'"},
-        {"wide ids", BuildAttendanceBody(4294967296LL, 41, 1, 2, 3, 4),
+        {"wide ids", UploadAttendanceRequest(4294967296LL, 41, 1, 2, 3, 4).members,
          "'doc':'4294967296','report':'41','attended':'1','late':'2','unauthorised':'3','total':'4'"},
     };
     for (const auto& row : rows) {

@@ -8,7 +8,7 @@
 #include "image_writes.h"
 #include "model/report_documents.h"
 #include "sync/image_download.h"
-#include "sync/image_upload.h"
+#include "sync/record_writes.h"
 
 
 using namespace qm;
@@ -44,14 +44,14 @@ TEST(ImageUploadBodies, FieldsInOrderWithOnlyTheNameEscaped) {
         QString body;
         const char* expected;
     } rows[] = {
-        {"new image", BuildNewImageBody(name, "YWI-_8", -390611389, 3),
+        {"new image", UploadImageFileRequest(name, "YWI-_8", -390611389, 3).members,
          "'name':'O`Brien caf\\u00e9=logo','graphic':'YWI-_8','crc':'-390611389','imagetype':'3'"},
-        {"replacement", BuildReplaceImageBody(57, name, "YWI", 891568578, 1),
+        {"replacement", ReplaceImageFileRequest(57, name, "YWI", 891568578, 1).members,
          "'old':'57','name':'O`Brien caf\\u00e9=logo','graphic':'YWI','crc':'891568578','imagetype':'1'"},
-        {"no kind", BuildNewImageBody(QStringLiteral("plain"), "AA", 0, 0),
+        {"no kind", UploadImageFileRequest(QStringLiteral("plain"), "AA", 0, 0).members,
          "'name':'plain','graphic':'AA','crc':'0','imagetype':'0'"},
-        {"pupil's portrait", BuildStudentImageBody(12, 57), "'old':'12','image':'57'"},
-        {"portrait removed", BuildStudentImageBody(12, 0), "'old':'12','image':'0'"},
+        {"pupil's portrait", SetStudentImageRequest(12, 57).members, "'old':'12','image':'57'"},
+        {"portrait removed", SetStudentImageRequest(12, 0).members, "'old':'12','image':'0'"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -105,7 +105,7 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     EXPECT_EQ(picture->size(), QSize(64, 16));
 
     EXPECT_EQ(ReplaceImageFile("jpatel", kPassword, 9999, "x.png", graphic, ComputeTextChecksum(graphic), 3, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Image not found."));
+    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
 }
 
 TEST_F(DownloadFixture, APupilsNewPortraitShowsInThePupilList) {
@@ -118,7 +118,7 @@ TEST_F(DownloadFixture, APupilsNewPortraitShowsInThePupilList) {
     EXPECT_EQ(Pupil(1)->image_id, 52);
 
     EXPECT_EQ(SetStudentImage("jpatel", kPassword, 40, 52, 0), 0) << "a pupil of another school";
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Pupil not found."));
+    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
 }
 
 // What the stand-in refuses comes back as the reason; what cannot be a
@@ -135,7 +135,7 @@ TEST_F(DownloadFixture, ADamagedPictureIsRefusedWithTheServicesText) {
         QString reason;
         size_t sent;
     } rows[] = {
-        {"not Base64url", plainBase64, ComputeTextChecksum(plainBase64), QString::fromLatin1(localhub::kGraphicNotBase64Url), 1},
+        {"not Base64url", plainBase64, ComputeTextChecksum(plainBase64), kNoPictureToUploadText, 0},
         {"a checksum of other text", graphic, crc ^ 0x10, QString::fromLatin1(localhub::kGraphicChecksumWrong), 1},
         {"a picture cut short", graphic.left(graphic.size() - 4), crc, QString::fromLatin1(localhub::kGraphicChecksumWrong), 1},
         {"no picture", QString(), 0, kNoPictureToUploadText, 0},

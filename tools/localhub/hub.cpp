@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace localhub {
@@ -320,6 +321,12 @@ void Hub::StartControl() {
                                      MemberText(doc, "member"), MemberText(doc, "value"), number, error);
         json(res, StatusReply(ok ? "ok" : error));
     });
+    c.Post("/__standin/access", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc) || !HasMember(doc, "strict")) return json(res, StatusReply("Invalid request."));
+        SetStrictAccess(MemberInt(doc, "strict") != 0);
+        json(res, StatusReply("ok"));
+    });
     c.Post("/__standin/faults/clear", [this, json](const httplib::Request&, httplib::Response& res) {
         ClearFaults();
         json(res, StatusReply("ok"));
@@ -443,6 +450,7 @@ bool Hub::Reseed(std::string& error) {
     store_.Wipe();
     faults_.clear();
     log_.clear();
+    strictAccess_ = true;
     const bool ok = Seed(error);
     pinnedClock_ = store_.Meta("clock");
     return ok;
@@ -539,14 +547,33 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "getimages") return GetList(r, "images");
     if (command == "getdocuments") return GetDocuments(r);
     if (command == "downloadimage") return DownloadImage(r);
-    if (command == "uploadimage") return UploadImage(r);
-    if (command == "uploadstudent") return UploadStudentImage(r);
-    if (command == "updatedocument") return UpdateDocument(r);
     if (command == "downloaddocument") return DownloadDocument(r);
     if (command == "getparagraphs") return GetParagraphs(r);
     if (command == "getstatus") return GetStatus(r);
     if (command == "saveparagraph") return SaveParagraph(r);
-    return StatusReply("Unknown command.");
+
+    // The writes below are checked against the access table first.
+    static const std::map<std::string, std::string> uploads = {
+        {"uploadstudent", "students"}, {"uploadform", "forms"},       {"uploadprofile", "profiles"},
+        {"uploadsubject", "subjects"}, {"uploadreport", "reports"}};
+    static const std::map<std::string, std::string> deletes = {
+        {"deletestudent", "students"}, {"deleteform", "forms"},       {"deleteprofile", "profiles"},
+        {"deletesubject", "subjects"}, {"deletereport", "reports"},   {"deleteimage", "images"}};
+    static const std::set<std::string> others = {"uploadimage", "updatedocument", "markinactive", "createuser",
+                                                 "updateuser",  "deleteuser",     "updatedetails"};
+    if (!uploads.count(command) && !deletes.count(command) && !others.count(command))
+        return StatusReply("Unknown command.");
+    const std::string refusal = AccessRefusal(command, r);
+    if (!refusal.empty()) return StatusReply(refusal);
+    if (const auto it = uploads.find(command); it != uploads.end()) return UploadRecord(r, it->second);
+    if (const auto it = deletes.find(command); it != deletes.end()) return DeleteRecord(r, it->second);
+    if (command == "uploadimage") return UploadImage(r);
+    if (command == "updatedocument") return UpdateDocument(r);
+    if (command == "markinactive") return MarkInactive(r);
+    if (command == "createuser") return CreateUser(r);
+    if (command == "updateuser") return UpdateUser(r);
+    if (command == "deleteuser") return DeleteUser(r);
+    return UpdateDetails(r);
 }
 
 std::string Hub::Validate(const Request& r) {

@@ -102,6 +102,11 @@ public:
     // order while on, so that tests see readers that depend on member order.
     void ReverseMemberOrder(bool on);
 
+    // Strict (the default): the access table refuses what a teacher who is
+    // not the administrator may not write. Off: every signed-in teacher may
+    // write every record of their own account.
+    void SetStrictAccess(bool strict);
+
     // Handles one /live/ command body as the service would; exposed for tests.
     std::string HandleCommand(const std::string& command, const std::string& body);
 
@@ -125,11 +130,20 @@ private:
     std::string GetList(const struct Request& r, const std::string& kind);
     std::string GetDocuments(const struct Request& r);
     std::string DownloadImage(const struct Request& r);
-    // Picture writes: "uploadimage" and the portrait form of "uploadstudent"
-    // (image_writes.cpp).
+    // Picture writes: "uploadimage" (image_writes.cpp).
     std::string UploadImage(const struct Request& r);
-    std::string UploadStudentImage(const struct Request& r);
-    // The attendance form of "updatedocument" (document_writes.cpp).
+    // Record writes and who may send them (record_writes.cpp).
+    std::string AccessRefusal(const std::string& command, const struct Request& r);
+    bool IsAdministrator(const struct Request& r);
+    std::optional<std::string> LiveRecord(int64_t account, const std::string& kind, int64_t id);
+    std::string UploadRecord(const struct Request& r, const std::string& kind);
+    std::string DeleteRefusal(const struct Request& r, const std::string& kind, int64_t id);
+    std::string DeleteRecord(const struct Request& r, const std::string& kind);
+    std::string MarkInactive(const struct Request& r);
+    std::string CreateUser(const struct Request& r);
+    std::string UpdateUser(const struct Request& r);
+    std::string DeleteUser(const struct Request& r);
+    std::string UpdateDetails(const struct Request& r);
     std::string UpdateDocument(const struct Request& r);
     // One pupil's document with its paragraphs, the paragraphs and the status
     // rows of a report set (paragraph_endpoints.cpp).
@@ -155,6 +169,7 @@ private:
     std::map<std::string, std::string> downloads_;
     std::string pinnedClock_;
     bool reverseMembers_ = false;
+    bool strictAccess_ = true;
     std::string fixtureText_;
     std::atomic<bool> stopped_{false};
     std::mutex waitMutex_;

@@ -1,12 +1,13 @@
-// The picture writes: "uploadimage" (a new image, or with `old` a replacement
-// that keeps the image's id, offsets and resizes) and the portrait form of
-// "uploadstudent" (`old` = the pupil, `image` = the pupil's new image_id).
+// The picture writes of "uploadimage": a new image, or with `old` a
+// replacement that keeps the image's id, offsets and resizes unless the
+// request sends them.
 
 #include "image_writes.h"
 
 #include "hub.h"
 #include "hub_request.h"
 #include "json_util.h"
+#include "record_writes.h"
 #include "wire_text.h"
 
 #include <optional>
@@ -50,16 +51,16 @@ std::string CheckGraphic(const Json& body) {
 
 std::string OkWithId(int64_t id) { return "{\"status\":\"ok\",\"id\":" + std::to_string(id) + "}"; }
 
-// A record of this account that is not deleted, or nothing.
-std::optional<std::string> LiveRecord(Store& store, int64_t account, const std::string& kind, int64_t id) {
-    const auto record = store.Record(account, kind, id);
-    if (!record) return std::nullopt;
-    Json doc;
-    if (!ParseObject(*record, doc) || MemberInt(doc, "deleted_id") != 0) return std::nullopt;
-    return record;
+// A new image record with the members in the order the service sends them.
+// Sizes and offsets: a new image without them has 0, a replacement keeps its own.
+constexpr const char* kPlacement[] = {"offsetx", "offsety", "resizex", "resizey"};
+
+bool NumbersValid(const Json& body) {
+    for (const char* key : {"old", "imagetype", "offsetx", "offsety", "resizex", "resizey"})
+        if (!IntegerOrAbsent(body, key)) return false;
+    return true;
 }
 
-// A new image record with the members in the order the service sends them.
 std::string NewImageRecord(int64_t id, const Json& body, int64_t user, const std::string& stamp) {
     const std::string name = MemberText(body, "name");
     const std::string graphic = MemberText(body, "graphic");
@@ -68,9 +69,9 @@ std::string NewImageRecord(int64_t id, const Json& body, int64_t user, const std
     w.StartObject();
     w.Key("id"); w.Int64(id);
     w.Key("name"); w.String(name.c_str(), rapidjson::SizeType(name.size()));
-    for (const char* zero : {"offsetx", "offsety", "resizex", "resizey"}) {
-        w.Key(zero);
-        w.Int(0);
+    for (const char* placement : kPlacement) {
+        w.Key(placement);
+        w.Int64(MemberInt(body, placement));
     }
     w.Key("imagetype_id"); w.Int64(MemberInt(body, "imagetype"));
     w.Key("user_id"); w.Int64(user);
@@ -96,6 +97,7 @@ bool MayReplaceImage(Store& store, const Request& r, const std::string& record) 
 std::string Hub::UploadImage(const Request& r) {
     const std::string refusal = CheckGraphic(r.body);
     if (!refusal.empty()) return StatusReply(refusal);
+    if (!NumbersValid(r.body)) return StatusReply(kInvalidRequest);
     if (!HasMember(r.body, "old")) {
         const int64_t id = store_.NextId("images");
         MoveStamp(r.accountId, "images");
@@ -104,31 +106,19 @@ std::string Hub::UploadImage(const Request& r) {
         return OkWithId(id);
     }
     const int64_t id = MemberInt(r.body, "old");
-    const auto record = LiveRecord(store_, r.accountId, "images", id);
-    if (!record) return StatusReply("Image not found.");
-    if (!MayReplaceImage(store_, r, *record)) return StatusReply("You do not have permission to do that.");
+    const auto record = LiveRecord(r.accountId, "images", id);
+    if (!record) return StatusReply(kRecordNotFound);
+    if (!MayReplaceImage(store_, r, *record)) return StatusReply(kNoPermission);
     MoveStamp(r.accountId, "images");
     const std::string graphic = MemberText(r.body, "graphic");
     std::string updated = WithMember(*record, "name", MemberText(r.body, "name"));
     updated = WithMember(updated, "graphic", graphic);
     updated = WithMember(updated, "crc", int64_t(SignedCrc32(graphic)));
     updated = WithMember(updated, "imagetype_id", MemberInt(r.body, "imagetype"));
+    for (const char* placement : kPlacement)
+        if (HasMember(r.body, placement)) updated = WithMember(updated, placement, MemberInt(r.body, placement));
     updated = WithMember(updated, "updated_on", store_.Stamp(r.accountId, "images"));
     store_.PutRecord(r.accountId, "images", id, updated);
-    return OkWithId(id);
-}
-
-std::string Hub::UploadStudentImage(const Request& r) {
-    // Only the portrait form is known here; the full pupil forms carry a UPN.
-    if (!HasMember(r.body, "old") || !HasMember(r.body, "image") || HasMember(r.body, "upn"))
-        return StatusReply("Unknown command.");
-    const int64_t id = MemberInt(r.body, "old");
-    const auto record = LiveRecord(store_, r.accountId, "students", id);
-    if (!record) return StatusReply("Pupil not found.");
-    MoveStamp(r.accountId, "students");
-    std::string updated = WithMember(*record, "image_id", MemberInt(r.body, "image"));
-    updated = WithMember(updated, "updated_on", store_.Stamp(r.accountId, "students"));
-    store_.PutRecord(r.accountId, "students", id, updated);
     return OkWithId(id);
 }
 

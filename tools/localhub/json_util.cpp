@@ -71,6 +71,22 @@ std::string WithoutMember(const std::string& objectJson, const std::string& name
     return ToJson(doc);
 }
 
+std::optional<int64_t> IntegerValue(const rapidjson::Value& value) {
+    if (value.IsInt64()) return value.GetInt64();
+    if (!value.IsString()) return std::nullopt;
+    const std::string text = value.GetString();
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == start || text.size() - start > 18) return std::nullopt;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    return std::stoll(text);
+}
+
+bool IntegerOrAbsent(const rapidjson::Value& object, const char* name) {
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() || IntegerValue(it->value).has_value();
+}
+
 std::string StatusReply(const std::string& status) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);

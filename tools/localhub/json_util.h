@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ bool ParseObject(const std::string& text, Json& doc);
 std::string MemberText(const rapidjson::Value& object, const char* name);
 int64_t MemberInt(const rapidjson::Value& object, const char* name);
 bool HasMember(const rapidjson::Value& object, const char* name);
+// A decimal integer, as a JSON number or as text ("-" allowed); nothing else.
+std::optional<int64_t> IntegerValue(const rapidjson::Value& value);
+// True when the member is absent or an integer.
+bool IntegerOrAbsent(const rapidjson::Value& object, const char* name);
 
 std::string ToJson(const rapidjson::Value& value);
 // Sets (or appends, keeping the others' order) string or integer members.

@@ -197,6 +197,10 @@ void Store::SetUserDeleted(int64_t user, bool deleted) {
     Statement(db_, "UPDATE credentials SET deleted = ? WHERE user_id = ?").Bind(1, deleted ? 1 : 0).Bind(2, user).Run();
 }
 
+void Store::RenameLogin(int64_t user, const std::string& lowerLogin) {
+    Statement(db_, "UPDATE credentials SET login = ? WHERE user_id = ?").Bind(1, lowerLogin).Bind(2, user).Run();
+}
+
 std::string Store::Meta(const std::string& key) {
     Statement s(db_, "SELECT value FROM meta WHERE key = ?");
     s.Bind(1, key);

@@ -58,6 +58,7 @@ public:
     std::optional<UserLogin> UserByLogin(const std::string& lowerLogin);
     bool CheckPassword(int64_t user, const std::string& passwordDigest);
     void SetUserDeleted(int64_t user, bool deleted);
+    void RenameLogin(int64_t user, const std::string& lowerLogin);
 
     std::string Meta(const std::string& key);
     void SetMeta(const std::string& key, const std::string& value);

@@ -1,0 +1,538 @@
+#include "sync/record_writes.h"
+
+#include "core/date_masks.h"
+#include "core/server_text.h"
+#include "model/settings_state.h"
+#include "net/net_state.h"
+#include "net/request_envelope.h"
+#include "net/server_request.h"
+
+namespace qm {
+
+const QString kNoPictureToUploadText =
+    QStringLiteral("The picture could not be prepared for sending, so it was not uploaded.");
+
+QString ServerDateText(qint64 date) { return FormatDateMask(workingValues.serverDateMask, date, DateZone::Utc); }
+
+RequestMembers& RequestMembers::Append(const char* key, const QString& value) {
+    if (!text_.isEmpty()) text_ += QLatin1Char(',');
+    text_ += QLatin1Char('\'') + QLatin1String(key) + QStringLiteral("':'") + value + QLatin1Char('\'');
+    return *this;
+}
+
+RequestMembers& RequestMembers::Number(const char* key, qint64 value) { return Append(key, QString::number(value)); }
+
+RequestMembers& RequestMembers::Escaped(const char* key, const QString& text) {
+    return Append(key, EscapeJsonValue(text, true));
+}
+
+RequestMembers& RequestMembers::TextValue(const char* key, const QString& text) {
+    return Append(key, EncodeServerText(text));
+}
+
+RequestMembers& RequestMembers::Date(const char* key, qint64 date) { return Append(key, ServerDateText(date)); }
+
+RequestMembers& RequestMembers::DateOrNull(const char* key, qint64 date) {
+    return date <= 0 ? Append(key, QStringLiteral("NULL")) : Date(key, date);
+}
+
+RequestMembers& RequestMembers::PasswordDigest(const char* key, const QString& password) {
+    return Escaped(key, HashPassword(password));
+}
+
+RequestMembers& RequestMembers::Unchanged(const char* key, const QString& text) { return Append(key, text); }
+
+int SendRecordWrite(const QString& userName, const QString& password, const RecordWrite& write, int statusBar) {
+    return SendServerRequest(userName, password, write.command, write.members, statusBar);
+}
+
+// URL alphabet without padding; a lone character after whole groups of four
+// cannot come from any bytes.
+bool IsBase64UrlText(const QString& text) {
+    if (text.isEmpty() || text.size() % 4 == 1) return false;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+namespace {
+
+RecordWrite Write(const char* command, const RequestMembers& members) {
+    return {QLatin1String(command), members.Text()};
+}
+
+RecordWrite OldOnly(const char* command, qint64 id) { return Write(command, RequestMembers().Number("old", id)); }
+
+RequestMembers& StudentFields(RequestMembers& m, const QString& upn, const QString& knownAs, const QString& forename,
+                              const QString& surname, qint64 dob, qint64 gender, qint64 formId, qint64 profileId,
+                              qint64 year, qint64 imageId, const QString& email, qint64 copies) {
+    return m.Escaped("upn", upn)
+        .TextValue("proper", knownAs)
+        .TextValue("forename", forename)
+        .TextValue("surname", surname)
+        .DateOrNull("dob", dob)
+        .Number("gender", gender)
+        .Number("form", formId)
+        .Number("profile", profileId)
+        .Number("year", year)
+        .Number("image", imageId)
+        .TextValue("email", email)
+        .Number("copies", copies);
+}
+
+RequestMembers& FormFields(RequestMembers& m, const QString& name, qint64 summerProfile, qint64 springProfile,
+                           qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                           const QString& matched) {
+    return m.Escaped("name", name)
+        .Number("profile", summerProfile)
+        .Number("profile1", springProfile)
+        .Number("profile2", winterProfile)
+        .Number("next", nextFormId)
+        .Number("year", year)
+        .Number("image", imageId)
+        .Escaped("matched", matched);
+}
+
+RequestMembers& ProfileFields(RequestMembers& m, const QString& name, const QString& sectionList, qint64 advanced,
+                              qint64 orientation) {
+    return m.Escaped("name", name)
+        .Escaped("sectionlist", sectionList)
+        .Number("advanced", advanced)
+        .Number("orientation", orientation);
+}
+
+RequestMembers& PictureFields(RequestMembers& m, const QString& name, const QString& graphic, qint64 crc,
+                              qint64 imageType) {
+    return m.Escaped("name", name).Unchanged("graphic", graphic).Number("crc", crc).Number("imagetype", imageType);
+}
+
+RequestMembers& ImagePlacement(RequestMembers& m, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY) {
+    return m.Number("resizex", resizeX).Number("resizey", resizeY).Number("offsetx", offsetX).Number("offsety", offsetY);
+}
+
+// A picture that is not Base64url would break the request or store an image
+// nobody can show; it is refused before anything is sent.
+int SendPicture(const QString& userName, const QString& password, const QString& graphic, const RecordWrite& write,
+                int statusBar) {
+    if (!IsBase64UrlText(graphic)) {
+        serverRequestState.lastRequestError = kNoPictureToUploadText;
+        return 0;
+    }
+    return SendRecordWrite(userName, password, write, statusBar);
+}
+
+}  // namespace
+
+// ---- Pupils and their documents
+
+RecordWrite UploadNewStudentRequest(const QString& upn, const QString& knownAs, const QString& forename,
+                                    const QString& surname, qint64 dob, qint64 gender, qint64 formId,
+                                    qint64 profileId, qint64 year, qint64 imageId, const QString& email,
+                                    qint64 copies) {
+    RequestMembers m;
+    return Write("uploadstudent", StudentFields(m, upn, knownAs, forename, surname, dob, gender, formId, profileId,
+                                                year, imageId, email, copies));
+}
+
+RecordWrite UploadChangedStudentRequest(qint64 studentId, const QString& upn, const QString& knownAs,
+                                        const QString& forename, const QString& surname, qint64 dob, qint64 gender,
+                                        qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
+                                        const QString& email, qint64 copies) {
+    RequestMembers m;
+    m.Number("old", studentId);
+    return Write("uploadstudent", StudentFields(m, upn, knownAs, forename, surname, dob, gender, formId, profileId,
+                                                year, imageId, email, copies));
+}
+
+RecordWrite UploadStudentYearRequest(qint64 studentId, qint64 year) {
+    return Write("uploadstudent", RequestMembers().Number("old", studentId).Number("year", year));
+}
+
+RecordWrite UploadStudentProfileRequest(qint64 studentId, qint64 profileId) {
+    return Write("uploadstudent", RequestMembers().Number("old", studentId).Number("profile", profileId));
+}
+
+RecordWrite SetStudentImageRequest(qint64 studentId, qint64 imageId) {
+    return Write("uploadstudent", RequestMembers().Number("old", studentId).Number("image", imageId));
+}
+
+RecordWrite DeleteStudentRequest(qint64 studentId) { return OldOnly("deletestudent", studentId); }
+
+RecordWrite MarkFormInactiveRequest(qint64 formId) {
+    return Write("markinactive", RequestMembers().Number("form", formId));
+}
+
+RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qint64 profileId) {
+    return Write("updatedocument",
+                 RequestMembers().Number("doc", documentId).Number("report", reportId).Number("profile", profileId));
+}
+
+RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 attended, qint64 late,
+                                    qint64 unauthorised, qint64 total) {
+    return Write("updatedocument", RequestMembers()
+                                       .Number("doc", documentId)
+                                       .Number("report", reportId)
+                                       .Number("attended", attended)
+                                       .Number("late", late)
+                                       .Number("unauthorised", unauthorised)
+                                       .Number("total", total));
+}
+
+int UploadNewStudent(const QString& userName, const QString& password, const QString& upn, const QString& knownAs,
+                     const QString& forename, const QString& surname, qint64 dob, qint64 gender, qint64 formId,
+                     qint64 profileId, qint64 year, qint64 imageId, const QString& email, qint64 copies,
+                     int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UploadNewStudentRequest(upn, knownAs, forename, surname, dob, gender, formId, profileId,
+                                                   year, imageId, email, copies),
+                           statusBar);
+}
+
+int UploadChangedStudent(const QString& userName, const QString& password, qint64 studentId, const QString& upn,
+                         const QString& knownAs, const QString& forename, const QString& surname, qint64 dob,
+                         qint64 gender, qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
+                         const QString& email, qint64 copies, int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UploadChangedStudentRequest(studentId, upn, knownAs, forename, surname, dob, gender,
+                                                       formId, profileId, year, imageId, email, copies),
+                           statusBar);
+}
+
+int UploadStudentYear(const QString& userName, const QString& password, qint64 studentId, qint64 year,
+                      int statusBar) {
+    return SendRecordWrite(userName, password, UploadStudentYearRequest(studentId, year), statusBar);
+}
+
+int UploadStudentProfile(const QString& userName, const QString& password, qint64 studentId, qint64 profileId,
+                         int statusBar) {
+    return SendRecordWrite(userName, password, UploadStudentProfileRequest(studentId, profileId), statusBar);
+}
+
+int SetStudentImage(const QString& userName, const QString& password, qint64 studentId, qint64 imageId,
+                    int statusBar) {
+    return SendRecordWrite(userName, password, SetStudentImageRequest(studentId, imageId), statusBar);
+}
+
+int DeleteStudent(const QString& userName, const QString& password, qint64 studentId, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteStudentRequest(studentId), statusBar);
+}
+
+int MarkFormInactive(const QString& userName, const QString& password, qint64 formId, int statusBar) {
+    return SendRecordWrite(userName, password, MarkFormInactiveRequest(formId), statusBar);
+}
+
+int UploadDocumentProfile(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+                          qint64 profileId, int statusBar) {
+    return SendRecordWrite(userName, password, UploadDocumentProfileRequest(documentId, reportId, profileId),
+                           statusBar);
+}
+
+int UploadAttendance(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+                     qint64 attended, qint64 late, qint64 unauthorised, qint64 total, int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UploadAttendanceRequest(documentId, reportId, attended, late, unauthorised, total),
+                           statusBar);
+}
+
+// ---- Subjects and report sets
+
+RecordWrite UploadNewSubjectRequest(const QString& name, const QString& bank) {
+    return Write("uploadsubject", RequestMembers().Escaped("name", name).Escaped("bank", bank));
+}
+
+RecordWrite UploadChangedSubjectRequest(qint64 subjectId, const QString& name, const QString& bank) {
+    return Write("uploadsubject",
+                 RequestMembers().Number("old", subjectId).Escaped("name", name).Escaped("bank", bank));
+}
+
+RecordWrite DeleteSubjectRequest(qint64 subjectId) { return OldOnly("deletesubject", subjectId); }
+
+RecordWrite UploadNewReportRequest(const QString& name, qint64 season) {
+    return Write("uploadreport", RequestMembers().Escaped("name", name).Number("layout", season));
+}
+
+RecordWrite UploadChangedReportRequest(qint64 reportId, const QString& name, qint64 season) {
+    return Write("uploadreport",
+                 RequestMembers().Number("old", reportId).Escaped("name", name).Number("layout", season));
+}
+
+RecordWrite DeleteReportRequest(qint64 reportId) { return OldOnly("deletereport", reportId); }
+
+RecordWrite UploadLocalSubjectsRequest(const QString& subjects) {
+    return Write("updatedetails", RequestMembers().TextValue("vsubjects", subjects));
+}
+
+int UploadNewSubject(const QString& userName, const QString& password, const QString& name, const QString& bank,
+                     int statusBar) {
+    return SendRecordWrite(userName, password, UploadNewSubjectRequest(name, bank), statusBar);
+}
+
+int UploadChangedSubject(const QString& userName, const QString& password, qint64 subjectId, const QString& name,
+                         const QString& bank, int statusBar) {
+    return SendRecordWrite(userName, password, UploadChangedSubjectRequest(subjectId, name, bank), statusBar);
+}
+
+int DeleteSubject(const QString& userName, const QString& password, qint64 subjectId, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteSubjectRequest(subjectId), statusBar);
+}
+
+int UploadNewReport(const QString& userName, const QString& password, const QString& name, qint64 season,
+                    int statusBar) {
+    return SendRecordWrite(userName, password, UploadNewReportRequest(name, season), statusBar);
+}
+
+int UploadChangedReport(const QString& userName, const QString& password, qint64 reportId, const QString& name,
+                        qint64 season, int statusBar) {
+    return SendRecordWrite(userName, password, UploadChangedReportRequest(reportId, name, season), statusBar);
+}
+
+int DeleteReport(const QString& userName, const QString& password, qint64 reportId, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteReportRequest(reportId), statusBar);
+}
+
+int UploadLocalSubjects(const QString& userName, const QString& password, const QString& subjects, int statusBar) {
+    return SendRecordWrite(userName, password, UploadLocalSubjectsRequest(subjects), statusBar);
+}
+
+// ---- Forms and layout profiles
+
+RecordWrite UploadNewFormRequest(const QString& name, qint64 summerProfile, qint64 springProfile,
+                                 qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                                 const QString& matched) {
+    RequestMembers m;
+    return Write("uploadform",
+                 FormFields(m, name, summerProfile, springProfile, winterProfile, nextFormId, year, imageId, matched));
+}
+
+RecordWrite UploadChangedFormRequest(qint64 formId, const QString& name, qint64 summerProfile, qint64 springProfile,
+                                     qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                                     const QString& matched) {
+    RequestMembers m;
+    m.Number("old", formId);
+    return Write("uploadform",
+                 FormFields(m, name, summerProfile, springProfile, winterProfile, nextFormId, year, imageId, matched));
+}
+
+RecordWrite DeleteFormRequest(qint64 formId) { return OldOnly("deleteform", formId); }
+
+RecordWrite UploadNewProfileRequest(const QString& name, const QString& sectionList, qint64 advanced,
+                                    qint64 orientation) {
+    RequestMembers m;
+    return Write("uploadprofile", ProfileFields(m, name, sectionList, advanced, orientation));
+}
+
+RecordWrite UploadChangedProfileRequest(qint64 profileId, const QString& name, const QString& sectionList,
+                                        qint64 advanced, qint64 orientation) {
+    RequestMembers m;
+    m.Number("old", profileId);
+    return Write("uploadprofile", ProfileFields(m, name, sectionList, advanced, orientation));
+}
+
+RecordWrite DeleteProfileRequest(qint64 profileId) { return OldOnly("deleteprofile", profileId); }
+
+int UploadNewForm(const QString& userName, const QString& password, const QString& name, qint64 summerProfile,
+                  qint64 springProfile, qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                  const QString& matched, int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UploadNewFormRequest(name, summerProfile, springProfile, winterProfile, nextFormId, year,
+                                                imageId, matched),
+                           statusBar);
+}
+
+int UploadChangedForm(const QString& userName, const QString& password, qint64 formId, const QString& name,
+                      qint64 summerProfile, qint64 springProfile, qint64 winterProfile, qint64 nextFormId,
+                      qint64 year, qint64 imageId, const QString& matched, int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UploadChangedFormRequest(formId, name, summerProfile, springProfile, winterProfile,
+                                                    nextFormId, year, imageId, matched),
+                           statusBar);
+}
+
+int DeleteForm(const QString& userName, const QString& password, qint64 formId, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteFormRequest(formId), statusBar);
+}
+
+int UploadNewProfile(const QString& userName, const QString& password, const QString& name,
+                     const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar) {
+    return SendRecordWrite(userName, password, UploadNewProfileRequest(name, sectionList, advanced, orientation),
+                           statusBar);
+}
+
+int UploadChangedProfile(const QString& userName, const QString& password, qint64 profileId, const QString& name,
+                         const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UploadChangedProfileRequest(profileId, name, sectionList, advanced, orientation),
+                           statusBar);
+}
+
+int DeleteProfile(const QString& userName, const QString& password, qint64 profileId, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteProfileRequest(profileId), statusBar);
+}
+
+// ---- Teachers
+
+RecordWrite CreateUserRequest(const QString& login, const QString& teacherPassword, const QString& fullName,
+                              qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
+                              qint64 students, qint64 censor, const QString& email) {
+    return Write("createuser", RequestMembers()
+                                   .Escaped("new", login)
+                                   .PasswordDigest("pass", teacherPassword)
+                                   .TextValue("fullname", fullName)
+                                   .Number("form", formId)
+                                   .TextValue("email", email)
+                                   .Number("image", imageId)
+                                   .Escaped("access", access)
+                                   .Escaped("subjects", subjects)
+                                   .Number("censor", censor)
+                                   .Number("students", students));
+}
+
+RecordWrite UpdateUserRequest(const QString& currentLogin, const QString& newLogin, const QString& teacherPassword,
+                              const QString& fullName, qint64 formId, qint64 imageId, const QString& access,
+                              const QString& subjects, qint64 students, qint64 censor, const QString& email) {
+    RequestMembers m;
+    m.Escaped("new", currentLogin);
+    if (!teacherPassword.isEmpty()) m.PasswordDigest("pass", teacherPassword);
+    if (!newLogin.isEmpty()) m.Escaped("user", newLogin);
+    return Write("updateuser", m.TextValue("email", email)
+                                   .TextValue("fullname", fullName)
+                                   .Number("form", formId)
+                                   .Number("image", imageId)
+                                   .Escaped("access", access)
+                                   .Escaped("subjects", subjects)
+                                   .Number("censor", censor)
+                                   .Number("students", students));
+}
+
+RecordWrite UploadUserNameAndFormRequest(const QString& login, const QString& fullName, qint64 formId) {
+    return Write("updateuser",
+                 RequestMembers().Escaped("new", login).TextValue("fullname", fullName).Number("form", formId));
+}
+
+RecordWrite UpdateUserFavouritesRequest(const QString& favourites) {
+    return Write("updateuser", RequestMembers().TextValue("favourites", favourites));
+}
+
+RecordWrite UpdateUserSpellingRequest(const QString& words) {
+    return Write("updateuser", RequestMembers().TextValue("spelling", words));
+}
+
+RecordWrite UpdateUserGroupsRequest(const QString& groups) {
+    return Write("updateuser", RequestMembers().TextValue("groups", groups));
+}
+
+RecordWrite DeleteUserRequest(const QString& login) {
+    return Write("deleteuser", RequestMembers().Escaped("old", login));
+}
+
+int CreateUser(const QString& userName, const QString& password, const QString& login,
+               const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
+               const QString& access, const QString& subjects, qint64 students, qint64 censor, const QString& email,
+               int statusBar) {
+    return SendRecordWrite(userName, password,
+                           CreateUserRequest(login, teacherPassword, fullName, formId, imageId, access, subjects,
+                                             students, censor, email),
+                           statusBar);
+}
+
+int UpdateUser(const QString& userName, const QString& password, const QString& currentLogin,
+               const QString& newLogin, const QString& teacherPassword, const QString& fullName, qint64 formId,
+               qint64 imageId, const QString& access, const QString& subjects, qint64 students, qint64 censor,
+               const QString& email, int statusBar) {
+    return SendRecordWrite(userName, password,
+                           UpdateUserRequest(currentLogin, newLogin, teacherPassword, fullName, formId, imageId,
+                                             access, subjects, students, censor, email),
+                           statusBar);
+}
+
+int UploadUserNameAndForm(const QString& userName, const QString& password, const QString& login,
+                          const QString& fullName, qint64 formId, int statusBar) {
+    return SendRecordWrite(userName, password, UploadUserNameAndFormRequest(login, fullName, formId), statusBar);
+}
+
+int UpdateUserFavourites(const QString& userName, const QString& password, const QString& favourites,
+                         int statusBar) {
+    return SendRecordWrite(userName, password, UpdateUserFavouritesRequest(favourites), statusBar);
+}
+
+int UpdateUserSpelling(const QString& userName, const QString& password, const QString& words, int statusBar) {
+    return SendRecordWrite(userName, password, UpdateUserSpellingRequest(words), statusBar);
+}
+
+int UpdateUserGroups(const QString& userName, const QString& password, const QString& groups, int statusBar) {
+    return SendRecordWrite(userName, password, UpdateUserGroupsRequest(groups), statusBar);
+}
+
+int DeleteUser(const QString& userName, const QString& password, const QString& login, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteUserRequest(login), statusBar);
+}
+
+// ---- Images
+
+RecordWrite UploadNewImageRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType,
+                                  qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY) {
+    RequestMembers m;
+    PictureFields(m, name, graphic, crc, imageType);
+    return Write("uploadimage", ImagePlacement(m, resizeX, resizeY, offsetX, offsetY));
+}
+
+RecordWrite UploadChangedImageRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
+                                      qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX,
+                                      qint64 offsetY) {
+    RequestMembers m;
+    m.Number("old", imageId);
+    PictureFields(m, name, graphic, crc, imageType);
+    return Write("uploadimage", ImagePlacement(m, resizeX, resizeY, offsetX, offsetY));
+}
+
+RecordWrite UploadImageFileRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType) {
+    RequestMembers m;
+    return Write("uploadimage", PictureFields(m, name, graphic, crc, imageType));
+}
+
+RecordWrite ReplaceImageFileRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
+                                    qint64 imageType) {
+    RequestMembers m;
+    m.Number("old", imageId);
+    return Write("uploadimage", PictureFields(m, name, graphic, crc, imageType));
+}
+
+RecordWrite DeleteImageRequest(qint64 imageId) { return OldOnly("deleteimage", imageId); }
+
+int UploadNewImage(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+                   qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY,
+                   int statusBar) {
+    return SendPicture(userName, password, graphic,
+                       UploadNewImageRequest(name, graphic, crc, imageType, resizeX, resizeY, offsetX, offsetY),
+                       statusBar);
+}
+
+int UploadChangedImage(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+                       const QString& graphic, qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY,
+                       qint64 offsetX, qint64 offsetY, int statusBar) {
+    return SendPicture(
+        userName, password, graphic,
+        UploadChangedImageRequest(imageId, name, graphic, crc, imageType, resizeX, resizeY, offsetX, offsetY),
+        statusBar);
+}
+
+int UploadImageFile(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+                    qint64 crc, qint64 imageType, int statusBar) {
+    return SendPicture(userName, password, graphic, UploadImageFileRequest(name, graphic, crc, imageType), statusBar);
+}
+
+int ReplaceImageFile(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+                     const QString& graphic, qint64 crc, qint64 imageType, int statusBar) {
+    return SendPicture(userName, password, graphic, ReplaceImageFileRequest(imageId, name, graphic, crc, imageType),
+                       statusBar);
+}
+
+int DeleteImage(const QString& userName, const QString& password, qint64 imageId, int statusBar) {
+    return SendRecordWrite(userName, password, DeleteImageRequest(imageId), statusBar);
+}
+
+}  // namespace qm

@@ -1,0 +1,215 @@
+#pragma once
+
+// Writes of the school's records to the service: one small request per kind
+// of change, each sending every field of the record again (the partial ones
+// name what they change). They hold nothing and never touch the model: a
+// caller downloads the affected list again, with the stamp ignored, after a
+// success.
+//
+// Every request is built as a RecordWrite (endpoint and members) so that its
+// body can be read before it is sent, and sent by the operation of the same
+// name: user name and password (as typed) first, the record's values, the
+// progress status bar last (8 for the connection window, 0 for none). Each
+// returns 1 when the service said "ok", else 0 with the reason in
+// serverRequestState.lastRequestError. User-interface thread; each pumps
+// events while it waits.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+// The server date of `date` (seconds, UTC) in the working server date mask.
+// 0 gives the first second of 1970; use DateOrNull where none is meant.
+QString ServerDateText(qint64 date);
+
+// Writes a request's members in single-quote form, in the order asked, each
+// value in one encoding: 'key':'value' joined by commas without blanks.
+class RequestMembers {
+public:
+    RequestMembers& Number(const char* key, qint64 value);
+    // EscapeJsonValue with "=" kept: an apostrophe survives the quote swap,
+    // and nothing typed can close the value.
+    RequestMembers& Escaped(const char* key, const QString& text);
+    RequestMembers& TextValue(const char* key, const QString& text);  // EncodeServerText
+    RequestMembers& Date(const char* key, qint64 date);
+    // "NULL" for 0 and below: a missing date never travels as one in 1969.
+    RequestMembers& DateOrNull(const char* key, qint64 date);
+    // The password's digest, escaped; the password itself never travels.
+    RequestMembers& PasswordDigest(const char* key, const QString& password);
+    // As given: only for values already made of safe characters.
+    RequestMembers& Unchanged(const char* key, const QString& text);
+
+    const QString& Text() const { return text_; }
+
+private:
+    RequestMembers& Append(const char* key, const QString& value);
+    QString text_;
+};
+
+struct RecordWrite {
+    QString command;  // the endpoint
+    QString members;  // single-quote form, before the quote swap
+};
+
+// Sends a built write: the password is sent as its digest.
+int SendRecordWrite(const QString& userName, const QString& password, const RecordWrite& write, int statusBar);
+
+// lastRequestError of an image write whose graphic is not Base64url (the
+// empty one included): such a picture is never sent.
+extern const QString kNoPictureToUploadText;
+bool IsBase64UrlText(const QString& text);
+
+// ---- Pupils and their documents. gender: 0 he, 1 she, 2 they; dob in
+// seconds (UTC), 0 for none.
+RecordWrite UploadNewStudentRequest(const QString& upn, const QString& knownAs, const QString& forename,
+                                    const QString& surname, qint64 dob, qint64 gender, qint64 formId,
+                                    qint64 profileId, qint64 year, qint64 imageId, const QString& email,
+                                    qint64 copies);
+RecordWrite UploadChangedStudentRequest(qint64 studentId, const QString& upn, const QString& knownAs,
+                                        const QString& forename, const QString& surname, qint64 dob, qint64 gender,
+                                        qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
+                                        const QString& email, qint64 copies);
+RecordWrite UploadStudentYearRequest(qint64 studentId, qint64 year);
+RecordWrite UploadStudentProfileRequest(qint64 studentId, qint64 profileId);
+RecordWrite SetStudentImageRequest(qint64 studentId, qint64 imageId);
+RecordWrite DeleteStudentRequest(qint64 studentId);
+RecordWrite MarkFormInactiveRequest(qint64 formId);
+RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qint64 profileId);
+RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 attended, qint64 late,
+                                    qint64 unauthorised, qint64 total);
+
+int UploadNewStudent(const QString& userName, const QString& password, const QString& upn, const QString& knownAs,
+                     const QString& forename, const QString& surname, qint64 dob, qint64 gender, qint64 formId,
+                     qint64 profileId, qint64 year, qint64 imageId, const QString& email, qint64 copies,
+                     int statusBar);
+int UploadChangedStudent(const QString& userName, const QString& password, qint64 studentId, const QString& upn,
+                         const QString& knownAs, const QString& forename, const QString& surname, qint64 dob,
+                         qint64 gender, qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
+                         const QString& email, qint64 copies, int statusBar);
+int UploadStudentYear(const QString& userName, const QString& password, qint64 studentId, qint64 year,
+                      int statusBar);
+int UploadStudentProfile(const QString& userName, const QString& password, qint64 studentId, qint64 profileId,
+                         int statusBar);
+int SetStudentImage(const QString& userName, const QString& password, qint64 studentId, qint64 imageId,
+                    int statusBar);
+int DeleteStudent(const QString& userName, const QString& password, qint64 studentId, int statusBar);
+// formId 0: every pupil that has a form.
+int MarkFormInactive(const QString& userName, const QString& password, qint64 formId, int statusBar);
+int UploadDocumentProfile(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+                          qint64 profileId, int statusBar);
+int UploadAttendance(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+                     qint64 attended, qint64 late, qint64 unauthorised, qint64 total, int statusBar);
+
+// ---- Subjects and report sets. bank: the lower-case bank name, or
+// "languages,<language>,<country>", or empty. season: 0 Summer, 1 Spring,
+// 2 Winter; a leading "!" in a report set's name hides it.
+RecordWrite UploadNewSubjectRequest(const QString& name, const QString& bank);
+RecordWrite UploadChangedSubjectRequest(qint64 subjectId, const QString& name, const QString& bank);
+RecordWrite DeleteSubjectRequest(qint64 subjectId);
+RecordWrite UploadNewReportRequest(const QString& name, qint64 season);
+RecordWrite UploadChangedReportRequest(qint64 reportId, const QString& name, qint64 season);
+RecordWrite DeleteReportRequest(qint64 reportId);
+// The school's own subject list ("updatedetails" with `vsubjects`).
+RecordWrite UploadLocalSubjectsRequest(const QString& subjects);
+
+int UploadNewSubject(const QString& userName, const QString& password, const QString& name, const QString& bank,
+                     int statusBar);
+int UploadChangedSubject(const QString& userName, const QString& password, qint64 subjectId, const QString& name,
+                         const QString& bank, int statusBar);
+int DeleteSubject(const QString& userName, const QString& password, qint64 subjectId, int statusBar);
+int UploadNewReport(const QString& userName, const QString& password, const QString& name, qint64 season,
+                    int statusBar);
+int UploadChangedReport(const QString& userName, const QString& password, qint64 reportId, const QString& name,
+                        qint64 season, int statusBar);
+int DeleteReport(const QString& userName, const QString& password, qint64 reportId, int statusBar);
+int UploadLocalSubjects(const QString& userName, const QString& password, const QString& subjects, int statusBar);
+
+// ---- Forms and layout profiles. The section list travels as the profile
+// holds it (its texts are server text values already).
+RecordWrite UploadNewFormRequest(const QString& name, qint64 summerProfile, qint64 springProfile,
+                                 qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                                 const QString& matched);
+RecordWrite UploadChangedFormRequest(qint64 formId, const QString& name, qint64 summerProfile, qint64 springProfile,
+                                     qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                                     const QString& matched);
+RecordWrite DeleteFormRequest(qint64 formId);
+RecordWrite UploadNewProfileRequest(const QString& name, const QString& sectionList, qint64 advanced,
+                                    qint64 orientation);
+RecordWrite UploadChangedProfileRequest(qint64 profileId, const QString& name, const QString& sectionList,
+                                        qint64 advanced, qint64 orientation);
+RecordWrite DeleteProfileRequest(qint64 profileId);
+
+int UploadNewForm(const QString& userName, const QString& password, const QString& name, qint64 summerProfile,
+                  qint64 springProfile, qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
+                  const QString& matched, int statusBar);
+int UploadChangedForm(const QString& userName, const QString& password, qint64 formId, const QString& name,
+                      qint64 summerProfile, qint64 springProfile, qint64 winterProfile, qint64 nextFormId,
+                      qint64 year, qint64 imageId, const QString& matched, int statusBar);
+int DeleteForm(const QString& userName, const QString& password, qint64 formId, int statusBar);
+int UploadNewProfile(const QString& userName, const QString& password, const QString& name,
+                     const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar);
+int UploadChangedProfile(const QString& userName, const QString& password, qint64 profileId, const QString& name,
+                         const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar);
+int DeleteProfile(const QString& userName, const QString& password, qint64 profileId, int statusBar);
+
+// ---- Teachers. access: the two access parts joined by "|". UpdateUser's
+// currentLogin is the login the service knows; newLogin is sent only when
+// not empty (a rename), the password only when not empty. The three settings
+// without a login change the signed-in teacher.
+RecordWrite CreateUserRequest(const QString& login, const QString& teacherPassword, const QString& fullName,
+                              qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
+                              qint64 students, qint64 censor, const QString& email);
+RecordWrite UpdateUserRequest(const QString& currentLogin, const QString& newLogin, const QString& teacherPassword,
+                              const QString& fullName, qint64 formId, qint64 imageId, const QString& access,
+                              const QString& subjects, qint64 students, qint64 censor, const QString& email);
+RecordWrite UploadUserNameAndFormRequest(const QString& login, const QString& fullName, qint64 formId);
+RecordWrite UpdateUserFavouritesRequest(const QString& favourites);
+RecordWrite UpdateUserSpellingRequest(const QString& words);
+RecordWrite UpdateUserGroupsRequest(const QString& groups);
+RecordWrite DeleteUserRequest(const QString& login);
+
+int CreateUser(const QString& userName, const QString& password, const QString& login,
+               const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
+               const QString& access, const QString& subjects, qint64 students, qint64 censor, const QString& email,
+               int statusBar);
+int UpdateUser(const QString& userName, const QString& password, const QString& currentLogin,
+               const QString& newLogin, const QString& teacherPassword, const QString& fullName, qint64 formId,
+               qint64 imageId, const QString& access, const QString& subjects, qint64 students, qint64 censor,
+               const QString& email, int statusBar);
+int UploadUserNameAndForm(const QString& userName, const QString& password, const QString& login,
+                          const QString& fullName, qint64 formId, int statusBar);
+int UpdateUserFavourites(const QString& userName, const QString& password, const QString& favourites,
+                         int statusBar);
+int UpdateUserSpelling(const QString& userName, const QString& password, const QString& words, int statusBar);
+int UpdateUserGroups(const QString& userName, const QString& password, const QString& groups, int statusBar);
+int DeleteUser(const QString& userName, const QString& password, const QString& login, int statusBar);
+
+// ---- Images. graphic: Base64url of a PNG or JPEG file; crc its
+// ComputeTextChecksum; imageType 0 none, 1 logo, 2 signature, 3 portrait.
+// A graphic that is not Base64url is not sent (0, kNoPictureToUploadText).
+// The file forms send the picture and its kind only: a replacement keeps the
+// image's sizes and offsets.
+RecordWrite UploadNewImageRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType,
+                                  qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY);
+RecordWrite UploadChangedImageRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
+                                      qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX,
+                                      qint64 offsetY);
+RecordWrite UploadImageFileRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType);
+RecordWrite ReplaceImageFileRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
+                                    qint64 imageType);
+RecordWrite DeleteImageRequest(qint64 imageId);
+
+int UploadNewImage(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+                   qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY,
+                   int statusBar);
+int UploadChangedImage(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+                       const QString& graphic, qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY,
+                       qint64 offsetX, qint64 offsetY, int statusBar);
+int UploadImageFile(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+                    qint64 crc, qint64 imageType, int statusBar);
+int ReplaceImageFile(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+                     const QString& graphic, qint64 crc, qint64 imageType, int statusBar);
+int DeleteImage(const QString& userName, const QString& password, qint64 imageId, int statusBar);
+
+}  // namespace qm
