@@ -2,6 +2,7 @@
 
 #include "core/features_to_come.h"
 #include "editor/status_grids.h"
+#include "exchange/legacy_grid_view.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
@@ -114,7 +115,7 @@ void FitLegacyReports(int w, int h) {
     tk::MoveControl(214, w - t - 4, kL, Size(u), kL);
     tk::MoveControl(209, kL, kL, Size(w - 33), Size(h - 122));
     tk::MoveControl(210, w - 29, kL, kL, Size(h - 122));
-    ReachFeatureToCome(FeatureToCome::LegacyReport);
+    ParseLegacyReport();
 }
 
 void LayOut(int window) {

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
-    "GridLayoutEditor", "GridPreview", "LegacyReport", "DataExport", "SchoolDetailsWindow", "GdprWindow",
+    "GridLayoutEditor", "GridPreview", "DataExport", "SchoolDetailsWindow", "GdprWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "GradesWindow", "EmailDocumentsWindow",
     "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",

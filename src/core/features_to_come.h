@@ -18,7 +18,6 @@ enum class FeatureToCome {
     CustomSurfacePreview,
     GridLayoutEditor,
     GridPreview,
-    LegacyReport,
     DataExport,
     SchoolDetailsWindow,
     GdprWindow,

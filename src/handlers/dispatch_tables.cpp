@@ -14,7 +14,11 @@
 #include "editor/preview_window.h"
 #include "editor/save_list_window.h"
 #include "editor/undo_redo.h"
+#include "exchange/legacy_past_reports_window.h"
+#include "exchange/legacy_reports_state.h"
+#include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
+#include "handlers/text_editing_commands.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
 #include "model/signed_in.h"
@@ -71,7 +75,7 @@ struct Range {
 
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
-    {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {209, 219}, {273, 301},
+    {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
     {302, 321}, {322, 337}, {338, 348}, {349, 359}, {361, 366}, {367, 373}, {398, 456}, {457, 488},
     {489, 497}, {498, 513}, {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
     {598, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
@@ -105,6 +109,8 @@ void SetBuiltInMenuRows(Table& t) {
         t.set(r.first, r.last, HandleSessionCommand);
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
+    t.set(181, 181, [](const tk::Event&) { OpenLegacyPastReportsWindow(kMainWindow); });
+    t.set(kLegacyCopyCommand, kLegacyCopyCommand, [](const tk::Event&) { CopyLegacyReportText(); });
     t.set(kDeleteQueueEntriesMenu, kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
     t.set(kUndoMenu, kUndoMenu, [](const tk::Event&) { UndoLastEdit(); });
     t.set(kRedoMenu, kRedoMenu, [](const tk::Event&) { RedoLastEdit(); });
@@ -122,6 +128,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kBankArea, kStatementScroll, HandleStatementAreaControl);
     t.set(kSaveList, kSaveListSaveButton, [](const tk::Event& e) { HandleSaveListControl(e); });
     t.set(kBackupTree, kLocalRestoreHelpButton, [](const tk::Event& e) { HandleLocalRestoreControl(e); });
+    t.set(kLegacyCanvas, kLegacyWidthSlider, HandleLegacyReportsWindowEvent);
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
     for (const NumberRange& r : ButtonsToCome()) t.set(r.first, r.last, {});
 }
