@@ -103,9 +103,17 @@ TEST_F(CommandsToCome, AMenuItemIsGreyedWithItsTipExactlyWhenNothingServesIt) {
     // The settings the teacher asked about, by name.
     for (int number : {4, 5, 6, 7, 16, 25, 33}) EXPECT_FALSE(tk::MenuItemEnabled(kViewPopup, number) &&
                                                              tk::MenuItemExists(kViewPopup, number)) << number;
-    // Enabling the commands of a current report set leaves them greyed.
+    // Enabling a command to come leaves it greyed; the past reports command is served.
+    int held = 0;
+    for (int number : {4, 5, 6, 7, 16, 25, 33}) {
+        if (!tk::MenuItemExists(kViewPopup, number)) continue;
+        ++held;
+        tk::EnableMenuItem(kViewPopup, number, true);
+        EXPECT_FALSE(tk::MenuItemEnabled(kViewPopup, number)) << number;
+    }
+    EXPECT_GT(held, 0);
     tk::EnableMenuItem(kBackupsPopup, 181, true);
-    EXPECT_FALSE(tk::MenuItemEnabled(kBackupsPopup, 181));
+    EXPECT_TRUE(tk::MenuItemEnabled(kBackupsPopup, 181));
 }
 
 TEST_F(CommandsToCome, ToolbarButtonsToComeAreGreyedSayWhyAndPostNothing) {

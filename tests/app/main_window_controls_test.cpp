@@ -204,7 +204,7 @@ TEST_F(MainWindowControls, APastReportSetIsShownReadOnlyAndTheCurrentOneEditable
         for (const char* label : mainToCome) EXPECT_TRUE(Disabled(kMainToolbarCanvas, label)) << label;
         for (const char* label : pupilToCome) EXPECT_TRUE(Disabled(kPupilToolbarCanvas, label)) << label;
         EXPECT_EQ(tk::MenuItemEnabled(kBackupsPopup, 123), editable);
-        EXPECT_FALSE(tk::MenuItemEnabled(kBackupsPopup, 181)) << "legacy past reports are to come";
+        EXPECT_EQ(tk::MenuItemEnabled(kBackupsPopup, 181), editable);
         EXPECT_EQ(Widget(kAttendanceToggle)->isEnabled(), editable);
         EXPECT_EQ(Disabled(kEditorToolbarCanvas, "bold"), false) << "not in the list";
     };

@@ -193,7 +193,7 @@ TEST_F(Sizes, LegacyReportsSplitTheComboRowInThirds) {
                 {213, 788, 60, 152, 25}, {209, 4, 89, 911, 478}, {210, 915, 89, 25, 478}},
                c.w, 611);
         Expect(c.expected);
-        EXPECT_EQ(ReachedFeaturesToCome(), QStringList{QStringLiteral("LegacyReport")});
+        EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
         tk::CloseWindow(55);
     }
 }

@@ -327,7 +327,7 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         {kPrintPopup, {"PDF", "Preview PDF Quality"}, 101},
         {kViewPopup, {"Auto save"}, 28, true},
         {kViewPopup, {}, 122},
-        {kBackupsPopup, {}, 181, true},
+        {kBackupsPopup, {}, 181},
         {kBackupsPopup, {}, 123},
         {kAdminPopup, {}, 116},
         {kHelpPopup, {}, 601},
