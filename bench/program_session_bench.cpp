@@ -49,7 +49,7 @@ constexpr int kNextPupilMenu = 143;
 constexpr qint64 kPageLimitNs = 10'000'000'000;
 constexpr qint64 kUnchangedPageMs = 300;
 constexpr double kSettleSeconds = 2.0;
-constexpr double kIdleSeconds = 5.0;
+constexpr double kSessionIdleSeconds = 5.0;
 constexpr int kOpenings = 12;
 constexpr int kChildTimeoutMs = 120000;
 
@@ -239,9 +239,9 @@ void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const bench::ChildLines peer =
-            bench::RunChild(bench::BareWindowProgram(), {QStringLiteral("--idle"), QString::number(kIdleSeconds)},
+            bench::RunChild(bench::BareWindowProgram(), {QStringLiteral("--idle"), QString::number(kSessionIdleSeconds)},
                             environment, session.dir.path(), kChildTimeoutMs);
-        const bench::ChildLines lines = session.Run(1, kIdleSeconds, state.range(0) != 0);
+        const bench::ChildLines lines = session.Run(1, kSessionIdleSeconds, state.range(0) != 0);
         if (lines.last.count("idle") == 0 || peer.last.count("idle") == 0) {
             state.SkipWithError("a child did not report its rest");
             return;

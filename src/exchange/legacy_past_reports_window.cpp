@@ -106,11 +106,13 @@ void Browse() {
 
 int OpenLegacyPastReportsWindow(int owner) {
     const FramedWindow frame{kWindow, 944, 611, FramedKind::List, kPastIcon, QStringLiteral("Legacy Past Reports")};
-    if (OpenFramedWindow(frame, owner)) {
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return 0;
+    case FramedOpening::Created:
         BuildControls();
         FindLegacyReportFiles();
-    } else {
-        ParseLegacyReport();
+        break;
+    case FramedOpening::Reopened: ParseLegacyReport(); break;
     }
     ShowFramedWindow(kWindow);
     return 0;
