@@ -15,6 +15,7 @@
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/requesters.h"
+#include "ui/bound_callbacks.h"
 #include "ui/icon_buttons.h"
 #include "ui/window_frame.h"
 #include "ui/window_numbers.h"
@@ -28,6 +29,11 @@ constexpr int kPastIcon = 246;
 constexpr int kLegacyCopyMenu = 186;
 constexpr int kFirstWidth = 80;
 constexpr int kNarrowest = 60;
+
+int RedrawOnScroll() {
+    DrawPastReportsGrid(LegacyDrawMode::Redraw, 0, 0);
+    return 0;
+}
 
 void BuildControls() {
     CreateIconButton(kLegacyHelpButton, StripButtonPlace(kWindow, 0), QStringLiteral("Help"));
@@ -49,7 +55,7 @@ void BuildControls() {
     tk::SetRange(kLegacyScrollBar, 0, legacyReports.rowCount);
     tk::SetPageStep(kLegacyScrollBar, 1);
     // The thumb redraws as it moves; the bar's events reach nothing else.
-    tk::BindControl(kLegacyScrollBar, [](const tk::Event&) { DrawPastReportsGrid(LegacyDrawMode::Redraw, 0, 0); });
+    BindToControl(kLegacyScrollBar, &RedrawOnScroll);
 }
 
 void ShowCopyPopup() {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -382,6 +384,39 @@ TEST_F(LegacyPastReports, TheSliderRelaysTheTextAtHalfTheTypeSize) {
     const int at160 = lowestInk();
     // 15 rows at 80 against 14 at 160 in half the height each.
     EXPECT_NEAR(double(at160) / at80, 14.0 / 15 / 2, 0.05);
+}
+
+TEST_F(LegacyPastReports, TheWheelAndTheScrollBarMoveTheFirstRowShown) {
+    // Row r from 2 on holds r - 1 characters, so the ink tells which row is on top.
+    QString lines;
+    for (int n = 1; n <= 40; ++n) lines += QString(n, u'x') + u"\r"_s;
+    LegacyPupil steps{u"Ann"_s, u"Able"_s, u"5B"_s, {{u"M"_s, lines}}};
+    for (const char* subject : {"A", "B", "C"}) steps.subjects.append({QString::fromLatin1(subject), u"y"_s});
+    Put(u"Documents/Quillmark/year.rp"_s, LegacyFileOf({steps}));
+    Open();
+    QWidget* canvas = tk::detail::ControlWidget(kLegacyCanvas);
+    const auto wheel = [canvas](int notches) {
+        QWheelEvent event(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &event);
+        Serve();
+    };
+    wheel(-3);
+    EXPECT_EQ(tk::GetState(kLegacyScrollBar), 3);
+    EXPECT_EQ(InkOfRow(0, 4), "bbww");
+    wheel(5);
+    EXPECT_EQ(tk::GetState(kLegacyScrollBar), 0) << "kept within the range";
+    EXPECT_EQ(InkOfRow(0, 2), "kw");
+
+    auto* bar = qobject_cast<QScrollBar*>(tk::detail::ControlWidget(kLegacyScrollBar));
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const int top = tk::GetState(kLegacyScrollBar);
+    ASSERT_GT(top, 1);
+    EXPECT_EQ(InkOfRow(0, top + 1), std::string(size_t(top - 1), 'b') + "ww") << "redrawn by the bar's own callback";
+    Serve();
+    EXPECT_EQ(tk::GetState(kLegacyScrollBar), top);
 }
 
 TEST_F(LegacyPastReports, ClickingAndDraggingSelectInReadingOrder) {
