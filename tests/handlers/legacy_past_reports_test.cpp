@@ -307,6 +307,22 @@ TEST_F(LegacyPastReports, ReadingErrorsWarnUnderOneHeadline) {
     }
 }
 
+TEST_F(LegacyPastReports, AFileGoneSinceTheListingEmptiesTheListsWithoutAMessage) {
+    Put(u"Documents/Quillmark/a.rp"_s, LegacyFileOf({kAnn}));
+    const QString gone = Put(u"Documents/Quillmark/b.rp"_s, LegacyFileOf({kAnn}));
+    Open();
+    ASSERT_EQ(Rows(kLegacyFileCombo), QStringList({u"a"_s, u"b"_s}));
+    ASSERT_TRUE(QFile::remove(gone));
+    Choose(kLegacyFileCombo, 1);
+    EXPECT_TRUE(Warnings().isEmpty());
+    EXPECT_EQ(Rows(kLegacyFormCombo), QStringList{kNoRow});
+    EXPECT_EQ(Rows(kLegacyPupilCombo), QStringList{kNoRow});
+    EXPECT_EQ(legacyReports.legacyReportText, QString());
+    // The "- - -" pupil row leaves the grid as it is.
+    Choose(kLegacyPupilCombo, 0);
+    EXPECT_EQ(legacyReports.parsedText, QString());
+}
+
 TEST_F(LegacyPastReports, FiltersByFormAndNumberOfSubjects) {
     const auto pupil = [](const char* name, const char* form, int subjects) {
         LegacyPupil p{QString::fromLatin1(name), u"X"_s, QString::fromLatin1(form), {}};
