@@ -53,7 +53,10 @@ void SetUpClass(const QString& userFolder) {
         pupil.forename = QStringLiteral("Pupil");
         pupil.surname = QString::number(p + 1);
         pupil.upn = QStringLiteral("A%1").arg(p + 1, 4, 10, QLatin1Char('0'));
+        // The first pupil's record is the one made with the paragraphs: it
+        // takes the name too, or the progress window would be told no name.
         if (p > 0) qm::schoolRecords.studentList.append(pupil);
+        else qm::schoolRecords.studentList.last() = pupil;
         for (auto it = paragraphs.begin(); it != paragraphs.end(); ++it) {
             qm::ParagraphRecord paragraph = it.value();
             paragraph.student_id = pupil.id;

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tk {
@@ -80,10 +81,26 @@ struct DrawingContext {
     QFont font;            // the selected font at kReferenceSize
     double fontScale = 1;  // selected size / kReferenceSize
     std::optional<QFontMetricsF> metrics;
+    QHash<QString, double>* widths = nullptr;  // the metrics' font's, with them
     std::vector<ShapedTexts> shaped;  // raster outputs: texts drawn so far, by font
 };
 
 thread_local std::unique_ptr<DrawingContext> drawCurrent;
+
+// The widths of texts measured on this thread, by font (every font is laid
+// out at one reference size): a report's words are measured when its items
+// are paginated, laid out and drawn, and most words come again. Each costs a
+// shaping of the text the first time, a lookup after. Emptied (never freed:
+// contexts point into it) once it holds many texts.
+struct FontHash {
+    size_t operator()(const QFont& font) const { return size_t(qHash(font)); }
+};
+struct TextWidths {
+    std::unordered_map<QFont, QHash<QString, double>, FontHash> byFont;
+    qsizetype count = 0;
+};
+thread_local TextWidths textWidths;
+constexpr qsizetype kMostTextWidths = 20000;
 
 // Every output is 72 dpi, so that a font's point size is its size in user
 // units; QPainter resolves fonts for its device's dpi.
@@ -156,7 +173,10 @@ DrawingContext* Open() { return drawCurrent.get(); }
 // Metrics at the reference size: multiply by fontScale.
 const QFontMetricsF& Metrics(DrawingContext& context) {
     // The painter's font is the selected font resolved for the 72-dpi device.
-    if (!context.metrics) context.metrics.emplace(context.painter->font());
+    if (!context.metrics) {
+        context.metrics.emplace(context.painter->font());
+        context.widths = &textWidths.byFont[context.painter->font()];
+    }
     return *context.metrics;
 }
 
@@ -775,7 +795,17 @@ bool SelectFont(int slot, double pointSize) {
 
 double TextWidth(const QString& text) {
     DrawingContext* c = Open();
-    return c ? Metrics(*c).horizontalAdvance(text) * c->fontScale : 0;
+    if (!c) return 0;
+    const QFontMetricsF& metrics = Metrics(*c);
+    const auto known = c->widths->constFind(text);
+    if (known != c->widths->constEnd()) return *known * c->fontScale;
+    if (++textWidths.count > kMostTextWidths) {
+        for (auto& font : textWidths.byFont) font.second.clear();
+        textWidths.count = 1;
+    }
+    const double width = metrics.horizontalAdvance(text);
+    c->widths->insert(text, width);
+    return width * c->fontScale;
 }
 
 double TextHeight() {

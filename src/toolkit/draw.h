@@ -99,6 +99,8 @@ void FillBoxGradient(double x, double y, double width, double height, double x1,
 // slot leaves the current font as it was and gives false.
 bool SelectFont(int slot, double pointSize = 0);
 // Metrics of the selected font, in user units; 0 with no output open.
+// TextWidth costs a lookup for a text this thread measured before in the
+// same font, else one shaping of it.
 double TextWidth(const QString& text);
 // Ascent plus descent, the height of a line box.
 double TextHeight();

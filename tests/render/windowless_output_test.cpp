@@ -24,6 +24,7 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "page_fixture.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_output.h"
@@ -174,6 +175,29 @@ TEST_F(WindowlessOutput, AClassBecomesOnePdfWithABookmarkAndStripsForEachPupil) 
     for (int y = 0; y < page.height() / 3; ++y)
         for (int x = 0; x < page.width(); ++x) ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_GT(ink, 20);
+}
+
+// With "RenderThreaded" on, the items are drawn on several threads at once;
+// each image comes out as the one thread draws it, and nothing is left out.
+TEST_F(WindowlessOutput, ItemsDrawnOnSeveralThreadsAreTheItemsDrawnOnOne) {
+    std::vector<QImage> drawn[2];
+    int lastPage[2] = {};
+    for (const int threaded : {0, 1}) {
+        SCOPED_TRACE(threaded ? "threaded" : "one thread");
+        userSettings.RenderThreaded = threaded;
+        userSettings.RenderThreads = 4;
+        reportPage.currentStudentId = 103;
+        BuildReportPage();
+        lastPage[threaded] = ComposePupilForOutput();
+        for (const PageItem& item : pageItemList) {
+            EXPECT_EQ(item.drawn, 1);
+            drawn[threaded].push_back(item.image ? *item.image : QImage());
+        }
+    }
+    EXPECT_EQ(lastPage[1], lastPage[0]);
+    ASSERT_EQ(drawn[1].size(), drawn[0].size());
+    ASSERT_GT(drawn[0].size(), 4u);
+    for (size_t i = 0; i < drawn[0].size(); ++i) EXPECT_TRUE(drawn[1][i] == drawn[0][i]) << "item " << i;
 }
 
 }  // namespace

@@ -425,6 +425,35 @@ TEST_F(DrawTest, TextWidthsScaleExactlyWithTheFontSize) {
     }
 }
 
+// Widths are kept per thread and font once measured: a word measured again,
+// in any order of fonts and sizes, gives what it gave in its own font the
+// first time, and another font's width never stands in for it.
+TEST_F(DrawTest, ATextMeasuredAgainKeepsTheWidthOfItsOwnFont) {
+    ASSERT_TRUE(tk::LoadFont(2, QStringLiteral("Lucida Grande"), 13, tk::kFontBold));
+    ASSERT_TRUE(tk::LoadFont(3, QStringLiteral("Courier New"), 10, tk::kFontItalic));
+    const QString words[] = {QStringLiteral("Reading"), QStringLiteral("iiii"), QStringLiteral("WWWW")};
+    const struct {
+        int slot;
+        double size;
+    } fonts[] = {{1, 12}, {2, 12}, {3, 12}, {1, 24}};
+    double first[4][3] = {};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int f = 0; f < 4; ++f)
+            for (int w = 0; w < 3; ++w) {
+                SCOPED_TRACE(testing::Message() << "pass " << pass << " font " << f << " " << words[w].toStdString());
+                ASSERT_TRUE(tk::SelectFont(fonts[f].slot, fonts[f].size));
+                const double width = tk::TextWidth(words[w]);
+                if (pass == 0)
+                    first[f][w] = width;
+                else
+                    EXPECT_EQ(width, first[f][w]);
+            }
+    EXPECT_NEAR(first[3][0], 2 * first[0][0], 0.01 * first[0][0]) << "twice the size, twice the width";
+    EXPECT_NE(first[0][1], first[2][1]) << "a proportional font and a fixed one differ";
+    EXPECT_NEAR(first[2][1], first[2][2], 1e-9) << "the fixed font's letters are one width";
+    EXPECT_NE(first[0][0], first[1][0]) << "a bold font of another family gives another width";
+}
+
 TEST_F(DrawTest, TextDrawnUnderAScaleCoversTheScaledWidth) {
     const QString text = QStringLiteral("Attendance: 97 percent");
     ASSERT_TRUE(tk::StartDrawingScratch());
