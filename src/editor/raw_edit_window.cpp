@@ -12,6 +12,7 @@
 #include "render/word_positions_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
+#include "toolkit/timers.h"
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/main_window_layout.h"
@@ -30,8 +31,6 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonStep = 94;  // a button and the gap before the next
 constexpr int kEditorMarginWidth = 8;
 constexpr int kEditorMarginHeight = 122;
-// The loop sleeps this long at most between looks at the queue.
-constexpr int kEventWaitMs = 10;
 
 void BuildRawEditWindow() {
     const int w = kRawEditWindow;
@@ -73,7 +72,8 @@ struct Outcome {
 Outcome RunLoop(PageItem* item, const QString& helpTopic) {
     bool changed = false;
     for (;;) {
-        const tk::Event event = tk::WaitEvent(kEventWaitMs);
+        // Sleeps until an event: the typing itself wakes the redraw timer.
+        const tk::Event event = tk::WaitEvent(-1);
         switch (event.kind) {
         case tk::kEventClose:
             // Closing the main window only ends the dialog; the close goes no further.
@@ -95,6 +95,7 @@ Outcome RunLoop(PageItem* item, const QString& helpTopic) {
                 changed = false;
             }
             DrawPageItems();
+            if (!PageDrawingWaiting()) tk::RestTimer(kMainWindow, kRedrawTimer);
             break;
         default: break;
         }

@@ -16,6 +16,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
+#include "toolkit/timers.h"
 #include "toolkit/windows.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers_state.h"
@@ -78,6 +79,39 @@ TEST_F(RawEditWindow, OkReturnsTheTypingWithLineFeedsAndTheTicksShowItOnThePage)
     const WindowHeader& header = windowHeaderTable.windowHeaders[kRawEditWindow];
     EXPECT_EQ(header.title, u"Raw Edit"_s);
     EXPECT_EQ(header.icon, kRawEditIcon);
+}
+
+// The dialog at rest wakes nothing: its drawing timer rests until a key
+// changes the text, draws the change and rests again.
+TEST_F(RawEditWindow, TheDrawingTimerRestsUntilTheTypingAndAfterIt) {
+    tk::AddTimer(kMainWindow, kRedrawTimer, 16, tk::TimerRun::WhileWoken);
+    bool restedFirst = false, wokenByTyping = false, restedAfter = false;
+    int tries = 0;
+    // Gives up with Cancel after about two seconds, so that a timer that
+    // never rests fails the test instead of holding the dialog open.
+    const auto restsOr = [&tries](bool& rested, bool done) {
+        if (done) rested = true;
+        else if (++tries > 300) Press(kRawEditCancel);
+        return done || tries > 300;
+    };
+    WhileShown([&] {
+        if (!restsOr(restedFirst, !tk::TimerRunning(kMainWindow, kRedrawTimer))) return false;
+        if (!restedFirst) return true;
+        TypeRawText(u" Rested."_s);
+        wokenByTyping = tk::TimerRunning(kMainWindow, kRedrawTimer);
+        WhileShown([&] {
+            const bool drawn = !tk::TimerRunning(kMainWindow, kRedrawTimer) && item->text.endsWith(u" Rested."_s);
+            if (!restsOr(restedAfter, drawn)) return false;
+            if (restedAfter) Press(kRawEditOk);
+            return true;
+        });
+        return true;
+    });
+    Run(item);
+    tk::RemoveTimer(kMainWindow, kRedrawTimer);
+    EXPECT_TRUE(restedFirst) << "the tick that found nothing waiting rested the timer";
+    EXPECT_TRUE(wokenByTyping);
+    EXPECT_TRUE(restedAfter) << "the typing reached the page and the timer rested again";
 }
 
 TEST_F(RawEditWindow, EveryOtherWayOutReturnsTheGivenText) {
