@@ -103,6 +103,44 @@ QString WithoutOuterBars(QString text) {
     return text;
 }
 
+// The height a row's cells ask for, as the drawing loop finds it.
+double RowContent(const std::vector<GridCell>& cells, const GridSettings& grid, int row, const GridFont& header,
+                  const GridFont& body) {
+    double content = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const GridCell& cell = cells[c];
+        content = std::max<double>(content, cell.minHeight);
+        if (cell.hidden) continue;
+        if (cell.symbol > 0) {
+            content = std::max<double>(content, body.lineHeight);
+        } else {
+            const int lh = grid.IsHeaderCell(row, int(c) + 1) ? header.lineHeight : body.lineHeight;
+            content = std::max<double>(content, double(cell.text.count(u'|') + 1) * lh);
+        }
+    }
+    return content;
+}
+
+// What a row's pixels follow from besides the grid's settings, the same for
+// every row: its cells, the column widths it starts with, the width of the
+// row above (the length of its top rule), which cells are headers and, for
+// the halves rounded to even, whether it starts on an odd unit.
+QByteArray RowKey(const QStringList& cells, const std::vector<double>& widths, double lastRowWidth,
+                  const GridSettings& grid, int row, double y) {
+    QByteArray key;
+    const auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(lastRowWidth);
+    add(qint64(y) & 1);
+    for (const double width : widths) add(width);
+    for (int c = 1; c <= int(cells.size()); ++c) {
+        const QString& cell = cells.at(c - 1);
+        add(grid.IsHeaderCell(row, c));
+        add(cell.size());
+        key.append(reinterpret_cast<const char*>(cell.constData()), cell.size() * qsizetype(sizeof(QChar)));
+    }
+    return key;
+}
+
 }  // namespace
 
 int DrawGridSection(int leftX, int rightX, int height, const QString& settings, const QString& cells, int pointX,
@@ -140,6 +178,14 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
         std::vector<GridCell> rowCells;
         rowCells.reserve(size_t(grid.columns));
         for (int c = 1; c <= grid.columns; ++c) rowCells.push_back(ReadGridCell(table[size_t(r - 1)].at(c - 1)));
+        // A row drawn before with the same content on the same pixels is copied whole.
+        bool drawRow = drawing;
+        if (drawing) {
+            const double rowBottom = RoundHalfEven(y + inner + RowContent(rowCells, grid, r, header, body) + inner);
+            const double margin = grid.lineWidth / 2.0 + std::max(header.lineHeight, body.lineHeight) / 2.0 + 1;
+            drawRow = !out.CopyBand(RowKey(table[size_t(r - 1)], widths, lastRowWidth, grid, r, y), y - margin,
+                                    rowBottom + margin);
+        }
         for (int c = 1; c <= grid.columns; ++c) {
             const GridCell& cell = rowCells[size_t(c - 1)];
             const bool isHeader = grid.IsHeaderCell(r, c);
@@ -154,7 +200,7 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
                 // shows nothing, not even its background
             } else if (cell.symbol > 0) {
                 content = std::max<double>(content, body.lineHeight);
-                if (drawing) {
+                if (drawRow) {
                     const double size = grid.imageScale == 1 ? content : body.lineHeight;
                     const double offset =
                         grid.imageScale == 1 ? 0 : double((qint64(content) - body.lineHeight) / 2);
@@ -178,14 +224,14 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
                 // Widths only place lines: measuring and hit tests skip them.
                 QVarLengthArray<BoxLine, 4> drawn;
                 for (const QString& line : textLines) {
-                    if (drawing && !line.isEmpty()) {
+                    if (drawRow && !line.isEmpty()) {
                         const double width = font.Width(out, line);
                         drawn.append({AlignedX(cellLeft, columnWidth, inner, width, cell.align), top, line});
                     }
                     top += lh;
                 }
                 // One call a cell: the output blends an entry the grid repeats once.
-                if (drawing) {
+                if (drawRow) {
                     const BoxArea box{cellLeft, y, columnWidth + 1, content + 2 * inner + 1};
                     out.FillBoxWithText(box, background, drawn, colour,
                                         NextCellCover(rowCells, widths, size_t(c), tableWidth, box));
@@ -195,13 +241,13 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
             xOffset += columnWidth;
         }
 
-        if (lines) {
+        if (lines && drawRow) {
             const double top = std::max(RoundHalfEven(xOffset), RoundHalfEven(lastRowWidth));
             out.DrawLine(leftX, y, leftX + top, y, grid.lineColour, grid.lineWidth);
         }
         const double bottom = RoundHalfEven(y + inner + content + inner);
         const double clamped = std::min(xOffset, tableWidth);
-        if (lines) {
+        if (lines && drawRow) {
             double x = leftX;
             for (const double width : widths) {
                 out.DrawLine(x, y, x, bottom, grid.lineColour, grid.lineWidth);
@@ -209,6 +255,7 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
             }
             out.DrawLine(leftX + clamped, y, leftX + clamped, bottom, grid.lineColour, grid.lineWidth);
         }
+        if (drawRow) out.KeepBand();
         if (hitTest && y < pointY && pointY < bottom) {
             gridHit.gridHitRow = r;
             gridHit.gridHitColumn = hitColumn;
@@ -218,6 +265,7 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
         y = bottom;
     }
 
+    if (drawing) out.ForgetBands();
     const int result = RoundHalfEven(y + grid.outerGap + 1);
     if (lines && grid.type != 4) {
         const double lineY = y >= height ? height - 1 : y;

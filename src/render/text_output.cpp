@@ -27,6 +27,9 @@ public:
         tk::FillBoxWithText({box.x, box.y, box.width, box.height}, background, toolkitLines, colour,
                             {coveredNext.x, coveredNext.y, coveredNext.width, coveredNext.height});
     }
+    bool CopyBand(const QByteArray& key, double top, double bottom) override { return tk::CopyBand(key, top, bottom); }
+    void KeepBand() override { tk::KeepBand(); }
+    void ForgetBands() override { tk::ForgetBands(); }
 };
 
 ToolkitTextOutput toolkitOutput;
@@ -53,6 +56,8 @@ void TextOutput::FillBoxWithText(const BoxArea& box, quint32 background, std::sp
 void TextOutput::DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth) {
     tk::DrawLine(x1, y1, x2, y2, colour, lineWidth);
 }
+
+bool TextOutput::CopyBand(const QByteArray&, double, double) { return false; }
 
 double TextOutput::ParagraphHeight(const QString& text, double width, double maxHeight) {
     return tk::ParagraphHeight(text, width, maxHeight);

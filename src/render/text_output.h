@@ -5,6 +5,7 @@
 // with fixed character widths so that positions are exact. Each thread has
 // its own current output; a drawing thread never sees another's.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -58,6 +59,12 @@ public:
                                  quint32 colour, const BoxArea& coveredNext);
     virtual void DrawParagraph(double x, double y, double width, double height, const QString& text,
                                quint32 colour, ParagraphAlign align);
+    // Rows of the output drawn again with the same content (tk::CopyBand):
+    // true when they were copied and the caller draws nothing. Only the
+    // toolkit's image outputs copy; by default the caller always draws.
+    virtual bool CopyBand(const QByteArray& key, double top, double bottom);
+    virtual void KeepBand() {}
+    virtual void ForgetBands() {}
 };
 
 // The calling thread's output: the toolkit's drawing output that is open on

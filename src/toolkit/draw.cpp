@@ -67,6 +67,21 @@ struct TextBlocks {
 // The thread's blocks outlive its outputs: a page drawn again finds them.
 thread_local TextBlocks textBlocks;
 
+// Bands of whole device rows (CopyBand): met once only counted; met again,
+// the rows before and after drawing are kept; from then on copied wherever
+// the same key meets the same rows before.
+struct KeptBand {
+    int seen = 0;
+    QImage before;
+    QImage after;
+};
+struct Bands {
+    QHash<QByteArray, KeptBand> entries;
+    qint64 keptBytes = 0;
+    QByteArray pendingKey;  // drawn now, kept by KeepBand
+    QRect pendingRows;
+};
+
 struct DrawingContext {
     detail::OutputKind kind = detail::OutputKind::Image;
     QImage* image = nullptr;              // image-backed outputs
@@ -83,6 +98,7 @@ struct DrawingContext {
     std::optional<QFontMetricsF> metrics;
     QHash<QString, double>* widths = nullptr;  // the metrics' font's, with them
     std::vector<ShapedTexts> shaped;  // raster outputs: texts drawn so far, by font
+    Bands bands;
 };
 
 thread_local std::unique_ptr<DrawingContext> drawCurrent;
@@ -277,6 +293,7 @@ constexpr int kTextBlocksKept = 1024;
 constexpr size_t kTextBlockVariants = 4;
 constexpr qint64 kTextBlockBytesKept = 8 << 20;
 constexpr int kInkMargin = 2;  // device pixels around the glyphs' boxes
+constexpr qint64 kBandBytesKept = 24 << 20;
 
 // The image the painter draws on, when pixels copied into it stand for
 // drawing: plain blending, no clip, no view transform, one pixel a unit.
@@ -853,6 +870,64 @@ void FillBoxWithText(const FillArea& box, quint32 background, std::span<const Bo
     DrawingContext* c = Open();
     if (!c || lines.empty() || CopyTextBlock(*c, box, background, lines, colour, coveredNext)) return;
     for (const BoxTextLine& line : lines) DrawText(line.x, line.y, line.text, colour);
+}
+
+bool CopyBand(const QByteArray& key, double top, double bottom) {
+    DrawingContext* c = Open();
+    if (!c) return false;
+    Bands& bands = c->bands;
+    bands.pendingKey.clear();
+    QImage* target = CopyableTarget(*c);
+    if (target == nullptr || bottom <= top) return false;
+    const QTransform t = c->painter->worldTransform();
+    const double deviceTop = t.map(QPointF(0, top)).y();
+    const int first = std::max(qFloor(deviceTop), 0);
+    const int last = std::min(qCeil(t.map(QPointF(0, bottom)).y()), target->height());
+    if (last <= first) return false;
+    const QRect rows(0, first, target->width(), last - first);
+    // The caller's key holds what it draws; the band's pixels also follow
+    // from the scale and from where the band starts within its device pixel.
+    QByteArray full = key;
+    const auto add = [&full](const auto& value) { full.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(t.m11());
+    add(t.m22());
+    add(t.dx());
+    add(deviceTop - qFloor(deviceTop));
+    add(rows.height());
+    KeptBand& kept = bands.entries[full];
+    if (!kept.after.isNull() && SamePixels(*target, rows, kept.before)) {
+        QPainter& p = *c->painter;
+        p.save();
+        p.setWorldTransform(QTransform());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(rows.topLeft(), kept.after);
+        p.restore();
+        return true;
+    }
+    if (kept.seen++ == 0 || !kept.after.isNull() || bands.keptBytes >= kBandBytesKept) return false;
+    kept.before = target->copy(rows);
+    bands.pendingKey = std::move(full);
+    bands.pendingRows = rows;
+    return false;
+}
+
+void KeepBand() {
+    DrawingContext* c = Open();
+    if (!c || c->bands.pendingKey.isEmpty()) return;
+    Bands& bands = c->bands;
+    KeptBand& kept = bands.entries[bands.pendingKey];
+    bands.pendingKey.clear();
+    const QImage* target = CopyableTarget(*c);
+    if (target == nullptr || !target->rect().contains(bands.pendingRows)) {
+        kept.before = QImage();
+        return;
+    }
+    kept.after = target->copy(bands.pendingRows);
+    bands.keptBytes += kept.before.sizeInBytes() + kept.after.sizeInBytes();
+}
+
+void ForgetBands() {
+    if (DrawingContext* c = Open()) c->bands = Bands();
 }
 
 void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, int alpha) {

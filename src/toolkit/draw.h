@@ -13,6 +13,7 @@
 // dots per inch, so a font of size s measures the same on each of them.
 // Colours are 0xBBGGRR with a separate alpha 0-255.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -133,6 +134,17 @@ struct FillArea {
 // pixels: a grid blends each distinct entry once, not in every cell.
 void FillBoxWithText(const FillArea& box, quint32 background, std::span<const BoxTextLine> lines, quint32 colour,
                      const FillArea& coveredNext = {});
+// Whole device rows drawn again and again with the same content, such as a
+// grid's repeated rows. CopyBand: when the rows from `top` to `bottom` (user
+// units, the output's whole width) were drawn before under `key` (which
+// must hold everything the caller draws there) and are now as they were
+// then, their pixels are copied and the caller draws nothing (true).
+// Otherwise the caller draws them and then calls KeepBand, which keeps the
+// rows of a key met the second time. Image outputs only; what is kept goes
+// with ForgetBands or when the drawing stops.
+bool CopyBand(const QByteArray& key, double top, double bottom);
+void KeepBand();
+void ForgetBands();
 // Text turned a quarter turn to read upwards: (x, y) is the lower-left of
 // the turned line box, which spans x to x + TextHeight().
 void DrawTextUpwards(double x, double y, const QString& text, quint32 colour, int alpha = 255);

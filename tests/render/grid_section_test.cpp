@@ -314,10 +314,43 @@ private:
     int slot_ = -1;
 };
 
-// A grid that repeats its entries copies the pixels it drew for the first:
-// the image is the one every cell drawn anew gives, at any scale, where the
-// texts reach past their cell (over the cell before, under the next one,
-// beyond the last), beside a hidden cell, and when the grid is drawn again.
+// The toolkit's output, counting the rows it copied whole.
+class RowCopyCounter : public TextOutput {
+public:
+    explicit RowCopyCounter(TextOutput& real) : real_(real) {}
+    int copied = 0;
+
+    bool SelectFont(int slot, double size) override { return real_.SelectFont(slot, size); }
+    double TextWidth(const QString& text) override { return real_.TextWidth(text); }
+    double TextHeight() override { return real_.TextHeight(); }
+    void DrawText(double x, double y, const QString& text, quint32 colour) override {
+        real_.DrawText(x, y, text, colour);
+    }
+    void FillBox(double x, double y, double width, double height, quint32 colour, int alpha) override {
+        real_.FillBox(x, y, width, height, colour, alpha);
+    }
+    void FillBoxWithText(const BoxArea& box, quint32 background, std::span<const BoxLine> lines, quint32 colour,
+                         const BoxArea& coveredNext) override {
+        real_.FillBoxWithText(box, background, lines, colour, coveredNext);
+    }
+    bool CopyBand(const QByteArray& key, double top, double bottom) override {
+        const bool copiedNow = real_.CopyBand(key, top, bottom);
+        copied += copiedNow ? 1 : 0;
+        return copiedNow;
+    }
+    void KeepBand() override { real_.KeepBand(); }
+    void ForgetBands() override { real_.ForgetBands(); }
+
+private:
+    TextOutput& real_;
+};
+
+// A grid that repeats its entries copies the pixels it drew for the first,
+// and a row met again on the same pixels is copied whole: the image is the
+// one every cell drawn anew gives, at any scale, where the texts reach past
+// their cell (over the cell before, under the next one, beyond the last),
+// beside a hidden cell, below a row met once, and when the grid is drawn
+// again.
 TEST_F(GridPixels, RepeatedEntriesGiveThePixelsOfEveryCellDrawnAnew) {
     ASSERT_TRUE(test::LoadSchoolFonts(84, u"Arial,5"_s, test::kOneVariant));
     // "Average progress" is wider than its column: it reaches over the cell
@@ -325,27 +358,38 @@ TEST_F(GridPixels, RepeatedEntriesGiveThePixelsOfEveryCellDrawnAnew) {
     // and past the table's edge.
     const QString repeated = u"\t^fcfAverage progress\tWo|to\tWo|to\tAverage progress\t!0\tAverage progress"_s;
     QStringList rows = {u"Term 1\tTerm 2\tTerm 3\tTerm 4\tTerm 5\tTerm 6\tTerm 7"_s};
-    for (int r = 0; r < 6; ++r) rows.append((r % 2 == 0 ? u"^ffcAb"_s : u"^cfcCd"_s) + repeated);
+    // Rows in turn, but for one met once (the sixth) that the row after it
+    // lies against.
+    for (int r = 0; r < 9; ++r)
+        rows.append((r == 5 ? u"^ccfEf"_s : r % 2 == 0 ? u"^ffcAb"_s : u"^cfcCd"_s) + repeated);
     const QString table = rows.join(u'\r');
-    const QString settings = u"1,7,7,6,3,2,202020"_s;
+    const QString settings = u"1,7,10,6,3,2,202020"_s;
 
+    int copiedRows = 0;
     const auto draw = [&](double scale, bool everyCellAnew) {
         QImage image(1300, 1100, QImage::Format_RGB32);
         image.fill(Qt::white);
         EXPECT_TRUE(tk::StartDrawingImageObject(&image));
         tk::ScaleDrawing(scale, scale);
         GridRecordingToolkitOutput anew(CurrentTextOutput());
+        RowCopyCounter counted(CurrentTextOutput());
         {
-            ScopedTextOutput inPlace(everyCellAnew ? static_cast<TextOutput&>(anew) : CurrentTextOutput());
+            ScopedTextOutput inPlace(everyCellAnew ? static_cast<TextOutput&>(anew) : counted);
             DrawGridSection(7, 907, 1000, settings, table, -1, -1);
         }
         tk::StopDrawing();
+        copiedRows = counted.copied;
         return image;
     };
     for (const double scale : {1.0, 1.37}) {
         SCOPED_TRACE(scale);
         const QImage expected = draw(scale, true);
         const QImage first = draw(scale, false);
+        // At 1.37 rows start at different places within their device pixel:
+        // none is the same, and all are drawn.
+        if (scale == 1.0) {
+            EXPECT_GE(copiedRows, 2) << "rows met a third time are copied";
+        }
         const QImage again = draw(scale, false);
         EXPECT_TRUE(first == expected);
         EXPECT_TRUE(again == expected);
