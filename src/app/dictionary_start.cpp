@@ -18,10 +18,26 @@ void DictionaryLoaderMain(void* block) {
 
 namespace {
 
-// Start-up waits for lookups only: once dictionaryReady is set the loader's
-// remaining work (the phonetic keys) goes on beside the login window. A
-// loader that ends without setting it ends the wait too.
+struct LoaderStart {
+    ResourcePack pack;
+    DictionaryLoaderProc loader;
+};
+
+// The loader's thread: the word list is unpacked here, off the
+// user-interface thread, then handed to the loader. One that cannot be
+// unpacked leaves spelling off for the run.
+void UnpackAndLoad(void* start) {
+    const std::unique_ptr<LoaderStart> given(static_cast<LoaderStart*>(start));
+    QByteArray words = LoadPackEntryOnAnyThread(given->pack, QString::fromLatin1(kDictionaryEntry));
+    if (!words.isNull()) given->loader(new QByteArray(std::move(words)));
+    spellingFlags.loaderAtWork.store(0, std::memory_order_release);
+}
+
+// Waits for lookups only: once dictionaryReady is set the loader's remaining
+// work (the phonetic keys) goes on beside the windows. A loader that ends
+// without setting it ends the wait too.
 bool WaitForLookups(tk::ThreadHandle thread, int waitMs) {
+    if (waitMs <= 0) return DictionaryIsReady();
     const qint64 start = tk::MonotonicMs();
     for (;;) {
         if (DictionaryIsReady() || tk::JoinThread(thread, 1)) return true;
@@ -33,15 +49,16 @@ bool WaitForLookups(tk::ThreadHandle thread, int waitMs) {
 
 DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs, DictionaryLoaderProc loader) {
     spellingState.reset();
-    QByteArray words = LoadPackEntry(pack, QString::fromLatin1(kDictionaryEntry));
-    if (words.isNull()) return DictionaryStart::Missing;
+    if (FindPackEntry(pack, QString::fromLatin1(kDictionaryEntry)) == nullptr) return DictionaryStart::Missing;
     spellingState.dictionaryWords.clear();
 
-    // The loader owns the block from here on.
-    auto* block = new QByteArray(std::move(words));
-    const tk::ThreadHandle thread = tk::StartThread(loader, block, kDictionaryLoaderStack);
+    // The thread owns its start from here on.
+    auto* start = new LoaderStart{pack, loader};
+    spellingFlags.loaderAtWork.store(1, std::memory_order_release);
+    const tk::ThreadHandle thread = tk::StartThread(UnpackAndLoad, start, kDictionaryLoaderStack);
     if (thread == 0) {
-        delete block;
+        spellingFlags.loaderAtWork.store(0, std::memory_order_release);
+        delete start;
         return DictionaryStart::NoThread;
     }
     startupResources.dictionaryLoaderThread = thread;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Start-up's part in the spelling dictionary: the word list is handed to a
-// loader thread that start-up waits for at most half a second, and the idle
-// work of the main loop finishes the hand-over once the loader is done.
+// Start-up's part in the spelling dictionary: a loader thread unpacks the
+// word list and fills the dictionary while start-up goes on without waiting,
+// and the idle work of the main loop finishes the hand-over once the loader
+// is done (or AwaitDictionary, for an answer wanted before).
 
 #include <QString>
 
@@ -14,6 +15,7 @@
 namespace qm {
 
 inline constexpr int kDictionaryWaitMs = 500;
+inline constexpr int kStartupDictionaryWaitMs = 0;
 inline constexpr std::size_t kDictionaryLoaderStack = 1024 * 1024;
 inline constexpr char kDictionaryEntry[] = "dictionary.dat";
 
@@ -29,9 +31,10 @@ enum class DictionaryStart {
 using DictionaryLoaderProc = void (*)(void* block);
 void DictionaryLoaderMain(void* block);
 
-// Creates the spelling containers, hands the pack's "dictionary.dat" to
-// `loader` on a detached thread with a 1 MB stack and waits for it at most
-// waitMs. Returns as soon as lookups are ready or the loader ends.
+// Creates the spelling containers and, when the pack holds "dictionary.dat",
+// starts a thread with a 1 MB stack that unpacks it and hands it to
+// `loader`; waits for lookups at most waitMs (start-up: not at all).
+// Returns as soon as lookups are ready or the loader ends.
 DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs = kDictionaryWaitMs,
                                       DictionaryLoaderProc loader = DictionaryLoaderMain);
 

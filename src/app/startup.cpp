@@ -160,10 +160,8 @@ void CreateDataModel() {
 }
 
 void EnableImageCodecs() {
-    // Archives need no set-up; the image codecs are tried once here, so the
-    // icons that follow find them ready (a codec that fails shows up as the
-    // first icon that cannot be loaded).
-    PrepareImageCodecs();
+    // Nothing to set up: archives need none, and each image codec is loaded
+    // by the first picture that needs it (icons are decoded when first drawn).
 }
 
 void ShowLoginWindow() {

@@ -105,10 +105,11 @@ void LoadTranslations(const ResourcePack& pack) {
     BuildTranslationMap(0);
 }
 
-// Decodes the entry into image `slot`; false when it is missing or no image.
-bool DecodeEntry(const ResourcePack& pack, const QString& name, int slot) {
+// Keeps the entry as image `slot`, decoded when first drawn; false when it
+// is missing or no picture.
+bool KeepEntry(const ResourcePack& pack, const QString& name, int slot) {
     const QByteArray bytes = LoadPackEntry(pack, name);
-    return !bytes.isNull() && tk::DecodeImage(bytes, slot) == slot;
+    return !bytes.isNull() && tk::StoreEncodedImage(bytes, slot);
 }
 
 }  // namespace
@@ -117,8 +118,8 @@ QString LoadIconImages(const ResourcePack& pack) {
     const bool secondEdition = programIdentity.secondEditionFlag != 0;
     for (int slot = 0; slot < kIconTableSlots; ++slot) {
         const IconEntryNames entries = IconEntries(slot);
-        if (secondEdition && DecodeEntry(pack, entries.variant, slot)) continue;
-        if (!DecodeEntry(pack, entries.plain, slot)) return entries.plain;
+        if (secondEdition && KeepEntry(pack, entries.variant, slot)) continue;
+        if (!KeepEntry(pack, entries.plain, slot)) return entries.plain;
     }
     return QString();
 }
@@ -202,20 +203,6 @@ QHash<QString, quint8> ReadFirstNameGenders(const QByteArray& block) {
     return genders;
 }
 
-bool PrepareImageCodecs() {
-    const int probe = tk::CreateImage(tk::kNewImage, 1, 1, 24, 0xFFFFFF);
-    const QByteArray png = tk::EncodePng24(probe);
-    const QByteArray jpeg = tk::EncodeJpeg(probe, 9);
-    tk::FreeImage(probe);
-    bool ok = true;
-    for (const QByteArray* encoded : {&png, &jpeg}) {
-        const int decoded = encoded->isEmpty() ? 0 : tk::DecodeImage(*encoded);
-        ok = ok && decoded != 0;
-        if (decoded != 0) tk::FreeImage(decoded);
-    }
-    return ok;
-}
-
 StepResult LoadStartupResources(const ResourcePack& pack) {
     firstValues.darkMode = tk::IsDarkMode() ? 1 : 0;
     firstValues.appearanceChangeNoticed = 0;
@@ -223,7 +210,8 @@ StepResult LoadStartupResources(const ResourcePack& pack) {
     LoadVersion(pack);
     LoadTranslations(pack);
 
-    if (StartDictionaryLoader(pack) == DictionaryStart::Missing) return EndStartup(StartupExit::NoDictionary);
+    if (StartDictionaryLoader(pack, kStartupDictionaryWaitMs) == DictionaryStart::Missing)
+        return EndStartup(StartupExit::NoDictionary);
 
     const QByteArray names = LoadPackEntry(pack, QStringLiteral("names.dat"));
     if (names.isNull()) return EndStartup(StartupExit::NoNames);

@@ -32,8 +32,9 @@ struct IconEntryNames {
 };
 IconEntryNames IconEntries(int slot);
 
-// Decodes every icon slot from `pack`, the edition's variant first; the entry
-// of the first slot that cannot be loaded, empty when all loaded.
+// Keeps every icon slot from `pack`, the edition's variant first, each
+// decoded when first drawn; the entry of the first slot that is missing or
+// no picture, empty when all are kept.
 QString LoadIconImages(const ResourcePack& pack);
 
 // "2024r6.5.74" from the build time (seconds since 1970 of the build's wall
@@ -49,9 +50,6 @@ QString ProgramVersionFromEntry(const QByteArray& entry);
 // the block holds: a short or malformed block gives the records before it.
 QHash<QString, quint8> ReadFirstNameGenders(const QByteArray& block);
 
-// Step 8: makes sure the PNG and JPEG codecs can decode and encode before
-// the icons need them. False when either cannot.
-bool PrepareImageCodecs();
 
 // Step 9 on `pack`. Ends start-up (with its message) when the word list, the
 // names, an icon or image, or even the substitute font is missing.

@@ -336,6 +336,11 @@ QByteArray LoadPackEntry(const ResourcePack& pack, const QString& name) {
     return LoadContent(t);
 }
 
+QByteArray LoadPackEntryOnAnyThread(const ResourcePack& pack, const QString& name) {
+    EntryTrailer t;
+    return FindTrailer(pack, name, t) ? LoadContent(t) : QByteArray();
+}
+
 bool ExtractPackEntry(const ResourcePack& pack, const QString& name, const QString& fileName) {
     const QByteArray content = LoadPackEntry(pack, name);
     if (content.isNull())

@@ -44,6 +44,8 @@ const unsigned char* FindPackEntry(const ResourcePack& pack, const QString& name
 // missing, does not unpack to its recorded size, or fails its CRC-32. A found
 // empty entry gives an empty, non-null array.
 QByteArray LoadPackEntry(const ResourcePack& pack, const QString& name);
+// The same, leaving packLastFound alone: for a thread of its own.
+QByteArray LoadPackEntryOnAnyThread(const ResourcePack& pack, const QString& name);
 
 // Writes the unpacked content of the named entry to `fileName` (replacing an
 // existing file). False when the entry is missing or bad, or the file cannot

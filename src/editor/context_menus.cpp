@@ -154,6 +154,8 @@ bool AddWordItems(const Menu& menu) {
     const QString word = GetWordAtSelection();
     if (word.isEmpty()) return false;
     if (wordAlternatives.contains(word)) return AddAlternativeItems(menu, word);
+    // The dictionary answers, not a loader still at work.
+    AwaitDictionary();
     if (IsKnownWord(word)) return false;
     return AddSpellingItems(menu, word);
 }

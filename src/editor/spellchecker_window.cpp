@@ -361,6 +361,8 @@ bool IsClick(const tk::Event& event) { return event.subtype == tk::kSubClick; }
 }  // namespace
 
 int OpenSpellcheckerWindow(int owner) {
+    // Its verdicts and its walk are the dictionary's: a loader at work is waited for.
+    AwaitDictionary();
     if (owner != 0) {
         if (InUse()) {
             ShowWarningMessage(QStringLiteral("Cannot open window as already in use."));

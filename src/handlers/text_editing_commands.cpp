@@ -152,6 +152,7 @@ void InsertCharacter(int menu) {
 // ---- spelling and the search history ----
 
 void AddToDictionary() {
+    AwaitDictionary();
     ToggleUserWord(editorChoices.selectedText, 0);
     spellingFlags.spellingRedrawPending.store(1, std::memory_order_release);
 }

@@ -1,7 +1,9 @@
 #include "text/spelling_dictionary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace qm {
 
@@ -104,6 +106,17 @@ int ToggleUserWord(const QString& word, int allowRemove) {
     }
     RebuildUserSpelling();
     return changed;
+}
+
+bool AwaitDictionary() {
+    while (!DictionaryIsReady() && spellingFlags.loaderAtWork.load(std::memory_order_acquire) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!DictionaryIsReady()) return false;
+    if (spellingFlags.userWordsAdded.load(std::memory_order_acquire) == 0) {
+        AddDictionaryWords(spellingState.userSpelling);
+        spellingFlags.spellingRedrawPending.store(1, std::memory_order_release);
+    }
+    return true;
 }
 
 void AddDictionaryWords(QString words) {

@@ -41,4 +41,10 @@ int ToggleUserWord(const QString& word, int allowRemove);
 // userWordsAdded; does nothing while the dictionary is loading.
 void AddDictionaryWords(QString words);
 
+// For an answer a teacher acts on (a menu, the spellchecker): waits while a
+// loader is still at work, then adds the own words kept meanwhile
+// (userSpelling) unless they are in. True when the dictionary is ready;
+// false at once when no loader works. User-interface thread.
+bool AwaitDictionary();
+
 }  // namespace qm

@@ -54,6 +54,7 @@ struct SpellingFlags {
     std::atomic<int> dictionaryReady{0};        // set once, after the last word
     std::atomic<int> spellingRedrawPending{0};  // report texts to be redrawn
     std::atomic<int> userWordsAdded{0};         // the own words are in
+    std::atomic<int> loaderAtWork{0};           // a loader started and not yet ended
     // Called by the loader, on its thread, right after it set dictionaryReady
     // (tests watch the hand-over here).
     std::function<void()> readyHook;
@@ -61,6 +62,7 @@ struct SpellingFlags {
         dictionaryReady.store(0, std::memory_order_release);
         spellingRedrawPending.store(0, std::memory_order_release);
         userWordsAdded.store(0, std::memory_order_release);
+        loaderAtWork.store(0, std::memory_order_release);
         readyHook = nullptr;
     }
 };

@@ -21,6 +21,7 @@ namespace {
 struct ImageRegistry {
     std::mutex mutex;
     std::unordered_map<int, std::unique_ptr<QImage>> images;
+    std::unordered_map<int, QByteArray> encoded;  // decoded when first asked for
     int nextNumber = kFirstDynamicImage;
 };
 
@@ -46,6 +47,7 @@ int Store(QImage&& image, int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     const int target = number == kNewImage ? registry.nextNumber++ : number;
+    registry.encoded.erase(target);
     auto& slot = registry.images[target];
     if (slot) {
         detail::StopDrawingOnImage(slot.get());
@@ -60,7 +62,18 @@ QImage* ImageFind(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     const auto it = registry.images.find(number);
-    return it == registry.images.end() ? nullptr : it->second.get();
+    if (it != registry.images.end()) return it->second.get();
+    const auto kept = registry.encoded.find(number);
+    if (kept == registry.encoded.end()) return nullptr;
+    QImage decoded = DecodeImageBytes(kept->second);
+    registry.encoded.erase(kept);
+    if (decoded.isNull()) return nullptr;
+    return registry.images.emplace(number, std::make_unique<QImage>(std::move(decoded))).first->second.get();
+}
+
+// The signatures of the formats DecodeImageBytes reads.
+bool LooksLikePicture(const QByteArray& data) {
+    return data.startsWith("\x89PNG\r\n\x1a\n") || data.startsWith("\xFF\xD8\xFF") || data.startsWith("BM");
 }
 
 QRgb ToQRgb(quint32 abgr) {
@@ -91,11 +104,29 @@ int CreateImage(int number, int width, int height, int depth, quint32 colour) {
     return Store(std::move(image), number);
 }
 
-bool ImageExists(int number) { return ImageFind(number) != nullptr; }
+bool ImageExists(int number) {
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    return registry.images.count(number) != 0 || registry.encoded.count(number) != 0;
+}
+
+bool StoreEncodedImage(const QByteArray& data, int number) {
+    if (number < 0 || !LooksLikePicture(data)) return false;
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const auto it = registry.images.find(number);
+    if (it != registry.images.end()) {
+        detail::StopDrawingOnImage(it->second.get());
+        registry.images.erase(it);
+    }
+    registry.encoded[number] = data;
+    return true;
+}
 
 void FreeImage(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
+    registry.encoded.erase(number);
     const auto it = registry.images.find(number);
     if (it == registry.images.end()) return;
     detail::StopDrawingOnImage(it->second.get());
@@ -107,6 +138,7 @@ void FreeAllImages() {
     std::lock_guard lock(registry.mutex);
     for (const auto& entry : registry.images) detail::StopDrawingOnImage(entry.second.get());
     registry.images.clear();
+    registry.encoded.clear();
 }
 
 int ImageWidth(int number) {
@@ -248,6 +280,7 @@ void ResetImageState() {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     std::erase_if(registry.images, [](const auto& entry) { return entry.first >= kFirstDynamicImage; });
+    std::erase_if(registry.encoded, [](const auto& entry) { return entry.first >= kFirstDynamicImage; });
     registry.nextNumber = kFirstDynamicImage;
 }
 

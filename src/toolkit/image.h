@@ -60,6 +60,13 @@ int TurnImageInto(int source, bool clockwise, int target = kNewImage);
 // anything is allocated. Returns the number, 0 on failure.
 int DecodeImage(const QByteArray& data, int number = kNewImage);
 
+// Keeps the encoded picture as image `number` (a fixed number) and decodes
+// it as DecodeImage would when the image is first asked for: its pixels,
+// size, a copy, drawing it. So a program's icons cost nothing until shown.
+// False, storing nothing, when the bytes start as no PNG, JPEG or BMP does;
+// a picture that then fails to decode is an image that does not exist.
+bool StoreEncodedImage(const QByteArray& data, int number);
+
 // Encoders. Transparent pixels are composed over white first, so the files
 // carry no alpha. An empty result means the image does not exist or the
 // encoder failed.

@@ -50,7 +50,13 @@ QImage DecodeImageBytes(const QByteArray& data) {
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return QImage();
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    // Qt reads PNG itself: told so, it loads no image plugin to guess.
+    if (data.startsWith("\x89PNG\r\n\x1a\n")) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (!IsAcceptedFormat(format)) return QImage();

@@ -51,5 +51,35 @@ TEST_F(DictionaryStartTest, StartUpGoesOnOnceLookupsAreReady) {
     EXPECT_EQ(spellingState.spellingSuggestions.value(0).word, QStringLiteral("friend"));
 }
 
+// The real loader, a little late: start-up does not wait for it.
+void LateLoader(void* block) {
+    tk::SleepMs(150);
+    DictionaryLoaderMain(block);
+}
+
+// Start-up hands the packed word list to the loader's thread and goes on at
+// once; an answer a teacher acts on before the loader is done waits for it,
+// and the own words kept meanwhile are in by then.
+TEST_F(DictionaryStartTest, StartUpDoesNotWaitButAnAnswerATeacherActsOnDoes) {
+    const qint64 start = tk::MonotonicMs();
+    EXPECT_EQ(StartDictionaryLoader(ProgramPack(), kStartupDictionaryWaitMs, LateLoader), DictionaryStart::Loading);
+    EXPECT_FALSE(DictionaryIsReady());
+    spellingState.userSpelling = QStringLiteral("Zog");  // as the sign-in keeps them
+    EXPECT_TRUE(AwaitDictionary());
+    EXPECT_GE(tk::MonotonicMs() - start, 150) << "the answer waited for the loader";
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("Wonderful")));
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("Zog")));
+    EXPECT_EQ(spellingFlags.userWordsAdded.load(), 1);
+    EXPECT_EQ(spellingFlags.spellingRedrawPending.load(), 1) << "what was drawn meanwhile is checked again";
+}
+
+// With no loader at work the answer comes at once, as the dictionary stands.
+TEST_F(DictionaryStartTest, WithoutALoaderNothingWaits) {
+    EXPECT_FALSE(AwaitDictionary());
+    LoadDictionaryThread(QByteArray("\x01" "house", 6));
+    EXPECT_TRUE(AwaitDictionary());
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("house")));
+}
+
 }  // namespace
 }  // namespace qm

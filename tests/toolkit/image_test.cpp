@@ -208,3 +208,48 @@ TEST_F(ImageTest, RotationByANonQuarterAngleFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// An icon kept encoded is the image DecodeImage gives, once anything asks
+// for it; bytes that are no picture are refused at once, a damaged picture
+// behind a good signature is an image that does not exist, and a number
+// created, decoded or freed meanwhile drops what was kept.
+TEST_F(ImageTest, EncodedImagesAreDecodedWhenFirstAskedFor) {
+    const int source = MakeThreeByTwo(32);
+    const QByteArray png = tk::EncodePng24(source);
+    ASSERT_FALSE(png.isEmpty());
+
+    ASSERT_TRUE(tk::StoreEncodedImage(png, 280));
+    EXPECT_TRUE(tk::ImageExists(280));
+    ASSERT_EQ(tk::DecodeImage(png, 281), 281);
+    EXPECT_EQ(tk::ImageCopy(280), tk::ImageCopy(281));
+    EXPECT_EQ(tk::ImageWidth(280), 3);
+    EXPECT_EQ(tk::ImagePixel(280, 2, 1), Pixel(2, 1));
+
+    EXPECT_FALSE(tk::StoreEncodedImage(QByteArray("GIF89a, not ours"), 282));
+    EXPECT_FALSE(tk::ImageExists(282));
+    ASSERT_TRUE(tk::StoreEncodedImage(png.left(40), 282));
+    EXPECT_EQ(tk::ImageObject(282), nullptr);
+    EXPECT_FALSE(tk::ImageExists(282)) << "a picture that failed stays failed";
+
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        int width;  // 0: no image
+    };
+    const Case cases[] = {
+        {"created", [] { tk::CreateImage(283, 5, 5, 24); }, 5},
+        {"decoded", [source] { tk::DecodeImage(tk::EncodeJpeg(source, 9), 283); }, 3},
+        {"freed", [] { tk::FreeImage(283); }, 0},
+        {"all freed", [] { tk::FreeAllImages(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tk::StoreEncodedImage(tk::EncodePng24(tk::CreateImage(kNewImage, 9, 9, 24)), 283));
+        c.meanwhile();
+        EXPECT_EQ(tk::ImageWidth(283), c.width);
+    }
+}
+
+}  // namespace
