@@ -138,6 +138,12 @@ inline QString ProgramNameHere() {
     return QFileInfo(OwnExecutable()).absolutePath() + QStringLiteral("/Quillmark");
 }
 
+// The program as the process benchmarks start it (program_child.cpp), built
+// beside this one.
+inline QString ProgramChild() {
+    return QFileInfo(OwnExecutable()).absolutePath() + QStringLiteral("/qm_program_child");
+}
+
 // The small peer program built beside this one: a bare window.
 inline QString BareWindowProgram() {
     return QFileInfo(OwnExecutable()).absolutePath() + QStringLiteral("/qm_bare_window");

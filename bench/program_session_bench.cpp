@@ -8,8 +8,9 @@
 // - peak memory (VmHWM) signed in with a pupil open, against the peer's;
 //   goal at most 1.8 times.
 //
-// The stand-in runs in this process; the child is this executable again,
-// told by kChildVariable to run start-up with a sign-in, then the above.
+// The stand-in runs in this process; the child is the program linked as it
+// is (qm_program_child, mode "session"): start-up with a sign-in, then the
+// above.
 
 #include <benchmark/benchmark.h>
 
@@ -40,107 +41,12 @@
 
 namespace {
 
-constexpr char kChildVariable[] = "QM_BENCH_SESSION_CHILD";
 constexpr char kFolderVariable[] = "QM_BENCH_SESSION_FOLDER";
 constexpr char kOpeningsVariable[] = "QM_BENCH_SESSION_OPENINGS";
 constexpr char kIdleVariable[] = "QM_BENCH_SESSION_IDLE";
-constexpr char kChildName[] = "SignedInSessionChild";
-constexpr int kNextPupilMenu = 143;
-constexpr qint64 kPageLimitNs = 10'000'000'000;
-constexpr qint64 kUnchangedPageMs = 300;
-constexpr double kSettleSeconds = 2.0;
 constexpr double kSessionIdleSeconds = 5.0;
 constexpr int kOpenings = 12;
 constexpr int kChildTimeoutMs = 120000;
-
-// ---- the child ----
-
-bool PageDrawn() {
-    if (qm::pageItemList.IsEmpty()) return false;
-    for (const qm::PageItem& item : qm::pageItemList) {
-        const qm::PageItemWidget& widget = qm::WidgetOf(item);
-        if (widget.gadget != 0 && (item.drawn != 1 || widget.busy.load() != 0)) return false;
-    }
-    return true;
-}
-
-qint32 leftPupil = 0;  // the pupil a Next leaves
-
-bool NewPageComplete() { return qm::reportPage.currentStudentId != leftPupil && PageDrawn(); }
-
-// Main loop passes until the page has been painted with the next pupil's
-// items all drawn; the moment of that paint, or 0 when the limit came first.
-// A page whose items all stayed as they were needs no paint: it is shown
-// once drawn, when no paint follows within kUnchangedPageMs.
-qint64 PassUntilPagePainted(const bench::PaintWatch& watch) {
-    const qint64 limit = bench::MonotonicNs() + kPageLimitNs;
-    const int before = watch.completePaints;
-    qint64 drawnAt = 0;
-    while (bench::MonotonicNs() < limit) {
-        qm::RunMainLoopPass();
-        if (watch.completePaints > before) return watch.lastCompletePaintNs;
-        if (drawnAt == 0 && NewPageComplete()) drawnAt = bench::MonotonicNs();
-        if (drawnAt != 0 && bench::MonotonicNs() - drawnAt > kUnchangedPageMs * 1'000'000) return drawnAt;
-    }
-    return 0;
-}
-
-void RunSignedInSession(benchmark::State& state) {
-    for (auto _ : state) {
-        qm::StartupSequence sequence = qm::DefaultStartupSequence();
-        bench::PaintWatch* watch = nullptr;
-        sequence.insert(sequence.begin() + 1, qm::StartupStep{QStringLiteral("WatchPaints"), [&watch] {
-                                                                  watch = new bench::PaintWatch(qApp);
-                                                                  return qm::StepResult::Continue;
-                                                              }});
-        QByteArray program = bench::ProgramNameHere().toLocal8Bit();
-        QByteArray folder = qgetenv(kFolderVariable);
-        QByteArray licence("-licence"), account("larkspur"), username("-username"), teacher("jpatel"), path("-path");
-        char* argv[] = {program.data(), licence.data(), account.data(), username.data(),
-                        teacher.data(), path.data(),    folder.data(),  nullptr};
-        int argc = 7;
-        const int code = qm::RunStartupSequence(sequence, argc, argv);
-        QWidget* page = tk::detail::ControlWidget(qm::kReportPageArea);
-        if (code != 0 || watch == nullptr || page == nullptr) {
-            std::printf("failed %d\n", code);
-            std::fflush(stdout);
-            std::_Exit(1);
-        }
-        watch->Watch(page);
-        watch->WatchFor(NewPageComplete);
-        qm::PrepareMainLoop();
-        // The school's notice waits for an answer nobody gives here.
-        qm::idleWorkState.schoolAlertShown = 1;
-        // Start-up's own work first: what it queued, for a moment.
-        bench::PassFor(0.2, [] { qm::RunMainLoopPass(); }, bench::QueueNothingEvent<qm::kMainWindow>);
-        const int openings = qgetenv(kOpeningsVariable).toInt();
-        for (int i = 0; i < openings; ++i) {
-            leftPupil = qm::reportPage.currentStudentId;
-            const qint64 start = bench::MonotonicNs();
-            tk::PostEvent(qm::kMainWindow, kNextPupilMenu);
-            const qint64 painted = PassUntilPagePainted(*watch);
-            if (painted == 0) {
-                std::printf("failed opening %d\n", i);
-                break;
-            }
-            std::printf("open %.3f %d\n", double(painted - start) / 1e6, int(qm::reportPage.currentStudentId));
-            if (i == 0) std::printf("peak %lld\n", static_cast<long long>(bench::OwnStatusKb("VmHWM")));
-        }
-        std::fflush(stdout);
-        const double idle = std::atof(qgetenv(kIdleVariable).constData());
-        if (idle > 0) {
-            bench::PassFor(kSettleSeconds, [] { qm::RunMainLoopPass(); }, bench::QueueNothingEvent<qm::kMainWindow>);
-            bench::PrintIdleCost(idle, [] { qm::RunMainLoopPass(); }, bench::QueueNothingEvent<qm::kMainWindow>);
-        }
-        std::_Exit(0);
-    }
-}
-
-const bool childRegistered = [] {
-    if (std::getenv(kChildVariable) != nullptr)
-        benchmark::RegisterBenchmark(kChildName, RunSignedInSession)->Iterations(1);
-    return true;
-}();
 
 // ---- the parent ----
 
@@ -160,7 +66,6 @@ struct DemoSession : bench::BenchHub {
         }
         folder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
         environment.insert(QString::fromLatin1(kFolderVariable), folder);
         environment.insert(QStringLiteral("HOME"), dir.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -188,9 +93,8 @@ struct DemoSession : bench::BenchHub {
         QProcessEnvironment child = environment;
         child.insert(QString::fromLatin1(kOpeningsVariable), QString::number(openings));
         child.insert(QString::fromLatin1(kIdleVariable), QString::number(idleSeconds));
-        return bench::RunChild(bench::OwnExecutable(),
-                               {QStringLiteral("--benchmark_filter=^") + QString::fromLatin1(kChildName)}, child,
-                               dir.path(), kChildTimeoutMs);
+        return bench::RunChild(bench::ProgramChild(), {QStringLiteral("session")}, child, dir.path(),
+                               kChildTimeoutMs);
     }
 };
 

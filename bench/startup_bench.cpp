@@ -4,95 +4,31 @@
 // platform. Goals: the launch within 1.3 times the peer's; at rest under 0.3 %
 // of a core and under 10 wake-ups a second on all threads.
 //
-// The new process is this executable again, told by kChildVariable to run
-// only the child below: start-up up to ShowLoginWindow in an empty home
-// folder, a mark on standard output at the window's first paint, then (when
-// asked) the login loop at rest, and an immediate end.
+// The new process is the program linked as it is (qm_program_child, mode
+// "login"): start-up up to ShowLoginWindow in an empty home folder, a mark on
+// standard output at the window's first paint, then (when asked) the login
+// loop at rest, and an immediate end.
 
 #include <benchmark/benchmark.h>
 
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/login_loop.h"
-#include "toolkit/events.h"
-#include "ui/window_numbers.h"
-#include "app/startup.h"
-#include "bench_loop.h"
 #include "bench_process.h"
 #include "bench_support.h"
 
 namespace {
 
-constexpr char kChildVariable[] = "QM_BENCH_LOGIN_CHILD";
 constexpr char kIdleVariable[] = "QM_BENCH_IDLE_SECONDS";
-constexpr char kChildName[] = "LaunchToLoginWindowChild";
 constexpr int kChildTimeoutMs = 30000;
-constexpr double kSettleSeconds = 1.5;  // the dictionary's loader ends meanwhile
 constexpr double kIdleSeconds = 5.0;
-
-void RunStartUpToTheLoginWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        qm::StartupSequence sequence = qm::DefaultStartupSequence();
-        for (auto step = sequence.begin(); step != sequence.end(); ++step) {
-            if (step->name == QLatin1String("ShowLoginWindow")) {
-                sequence.erase(step + 1, sequence.end());
-                break;
-            }
-        }
-        // The watch is set once the application exists, before any window.
-        bench::PaintWatch* watch = nullptr;
-        sequence.insert(sequence.begin() + 1, qm::StartupStep{QStringLiteral("WatchPaints"), [&watch] {
-                                                                  watch = new bench::PaintWatch(qApp);
-                                                                  return qm::StepResult::Continue;
-                                                              }});
-        // Each step timed, for where the launch goes.
-        for (qm::StartupStep& step : sequence) {
-            step.run = [name = step.name.toStdString(), run = std::move(step.run)] {
-                const qint64 start = bench::MonotonicNs();
-                const qm::StepResult result = run();
-                std::printf("step %s %.3f\n", name.c_str(), double(bench::MonotonicNs() - start) / 1e6);
-                return result;
-            };
-        }
-        QByteArray program = bench::ProgramNameHere().toLocal8Bit();
-        char* argv[] = {program.data(), nullptr};
-        int argc = 1;
-        const int code = qm::RunStartupSequence(sequence, argc, argv);
-        while (code == 0 && watch != nullptr && watch->firstPaintNs == 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        std::printf("painted %lld %lld %d\n", static_cast<long long>(watch ? watch->firstPaintNs : 0),
-                    static_cast<long long>(bench::OwnStatusKb("VmHWM")), code);
-        std::fflush(stdout);
-        const double idle = std::atof(qgetenv(kIdleVariable).constData());
-        if (code == 0 && idle > 0) {
-            const auto pass = [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); };
-            bench::PassFor(kSettleSeconds, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
-            bench::PrintIdleCost(idle, pass, bench::QueueNothingEvent<qm::kLoginWindow>);
-        }
-        // The dictionary loader may still run: end without tearing anything down.
-        std::_Exit(code);
-    }
-}
-
-// Registered only in the child, so that ordinary runs never start it.
-const bool childRegistered = [] {
-    if (std::getenv(kChildVariable) != nullptr)
-        benchmark::RegisterBenchmark(kChildName, RunStartUpToTheLoginWindow)->Iterations(1);
-    return true;
-}();
 
 QProcessEnvironment ChildEnvironment(const QString& home, double idleSeconds) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(kIdleVariable), QString::number(idleSeconds));
@@ -110,8 +46,7 @@ struct Launch {
 Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
     Launch launch;
     qint64 start = 0;
-    launch.lines = bench::RunChild(bench::OwnExecutable(),
-                                   {QStringLiteral("--benchmark_filter=^") + QString::fromLatin1(kChildName)},
+    launch.lines = bench::RunChild(bench::ProgramChild(), {QStringLiteral("login")},
                                    ChildEnvironment(home, idleSeconds), home, kChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 3, -1) != 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
