@@ -79,6 +79,9 @@ struct PageItem : ParagraphValues {
     qint32 pageBreakDone = 0;
     qint32 availableHeight = 0;  // continuation: room left on its page
     QString remainingText;       // continuation: what did not fit
+    // Continuation: its text is the whole paragraph's (shared, not copied),
+    // its part laid out from here.
+    qint32 textFrom = 0;
     QString gridDefinition;
     qint32 editCount = 0;
     qint32 resumeChar = 0;       // continuation: where the part before stopped

@@ -18,7 +18,7 @@ namespace {
 bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // Where each line of the stand-in layout ends (after its break, if any).
-std::vector<qsizetype> FixedLineEnds(const QString& text, int lineLength) {
+std::vector<qsizetype> FixedLineEnds(QStringView text, int lineLength) {
     std::vector<qsizetype> ends;
     const qsizetype size = text.size();
     qsizetype pos = 0;
@@ -47,7 +47,8 @@ int RoundHalfEven(double value) {
 
 int MeasureInFixedLines(PageItem& item, double lineHeight, int lineLength) {
     item.lineHeight = lineHeight;
-    const std::vector<qsizetype> ends = FixedLineEnds(item.text, lineLength);
+    const qsizetype from = std::clamp<qsizetype>(item.textFrom, 0, item.text.size());
+    const std::vector<qsizetype> ends = FixedLineEnds(QStringView(item.text).mid(from), lineLength);
     qsizetype lines = qsizetype(ends.size());
     if (item.type == kContinuationSection) {
         if (lineHeight > 0) {
@@ -55,7 +56,7 @@ int MeasureInFixedLines(PageItem& item, double lineHeight, int lineLength) {
             lines = std::clamp<qsizetype>(qsizetype(room), 0, lines);
         }
         const qsizetype placed = lines > 0 ? ends[size_t(lines - 1)] : 0;
-        item.remainingText = item.text.mid(placed);
+        if (from == 0) item.remainingText = item.text.mid(placed);
         item.stopChar = item.resumeChar + qint32(placed);
         item.stopFont = item.resumeFont;
         item.namesAfter = item.namesBefore;

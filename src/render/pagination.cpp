@@ -110,12 +110,15 @@ private:
         return &header;
     }
 
+    // Every part shares the whole text and is laid out from where the one
+    // before stopped: a copy of the rest in each part would hold and cost
+    // the square of a long paragraph.
     PageItem* Split(PageItem& x) {
         candidate_ = nullptr;
         x.pageBreakDone = 1;
         x.suppressed = 1;
         const int frame = x.border != 0 ? frameEdge_ : 0;
-        QString rest = x.text;
+        const QString whole = x.text;
         qint32 resumeChar = 0;
         qint32 resumeFont = 0;
         qint32 resumeNames = 0;
@@ -123,7 +126,8 @@ private:
             PageItem& part = list_.Add();
             part.type = kContinuationSection;
             part.paginationAdded = 1;
-            part.text = rest;
+            part.text = whole;
+            part.textFrom = resumeChar;
             part.resumeChar = resumeChar;
             part.resumeFont = resumeFont;
             part.namesBefore = resumeNames;
@@ -132,13 +136,12 @@ private:
             part.pageY = runningY_;
             part.availableHeight = usableEnd_ - runningY_ - frame;
             part.height = MeasurePageItem(part);
-            if (pageStart && part.remainingText.size() >= part.text.size() && !part.text.isEmpty())
-                PlaceAtLeastOneLine(part);
-            rest = part.remainingText;
-            resumeChar = part.stopChar;
+            if (pageStart && part.stopChar <= resumeChar && resumeChar < whole.size()) PlaceAtLeastOneLine(part);
+            part.remainingText.clear();
+            resumeChar = std::clamp<qint32>(part.stopChar, resumeChar, qint32(whole.size()));
             resumeFont = part.stopFont;
             resumeNames = part.namesAfter;
-            if (rest.isEmpty()) return &part;
+            if (resumeChar >= whole.size()) return &part;
             NextPage(x.border, frame);
         }
     }
@@ -151,8 +154,7 @@ private:
             part.availableHeight = oneLine;
             part.height = MeasurePageItem(part);
         }
-        if (part.remainingText.size() < part.text.size()) return;
-        part.remainingText = part.text.mid(1);
+        if (part.stopChar > part.resumeChar) return;
         part.stopChar = part.resumeChar + 1;
         part.stopFont = part.resumeFont;
         part.namesAfter = part.namesBefore;

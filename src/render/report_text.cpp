@@ -49,12 +49,19 @@ quint32 Darker(quint32 background, int by) {
 
 // ---- start of a call ----
 
-void StartRun(ReportTextRun& run, const QString& text, int firstLine) {
+void StartRun(ReportTextRun& run, const QString& text, qsizetype from, int firstLine) {
     PageItem& item = run.item;
     run.text = text;
-    if ((item.type == kTitleSection || item.type == kSubHeadingSection) && run.text.startsWith(u'!')) {
-        run.text.remove(0, 1);  // the name of a hidden record
-        run.textOffset = 1;
+    run.from = run.pos = from;
+    if ((item.type == kTitleSection || item.type == kSubHeadingSection) && from < text.size() && text[from] == u'!') {
+        // The name of a hidden record. Taken off the copy only at the start,
+        // where caret and word positions count without it.
+        if (from == 0) {
+            run.text.remove(0, 1);
+            run.textOffset = 1;
+        } else {
+            run.pos = from + 1;
+        }
     }
     if (item.active != 0) {
         // Commands elsewhere can shorten the text and leave these past its end.
@@ -329,7 +336,7 @@ int FinishRun(ReportTextRun& run, bool laidOut) {
             run.caretSteps->atTextEnd(run);
         if (run.record == 1) RecordTextEndPosition(run);
         if (drawingOnScreen) run.caretSteps->closeSelectionRun(run, run.x, true);
-        if (item.remainingText.isEmpty()) item.stopChar = item.resumeChar + qint32(run.textOffset + run.text.size());
+        if (!run.overflowed) item.stopChar = item.resumeChar + qint32(run.textOffset + run.text.size() - run.from);
     }
     item.stopFont = run.styleBits;
     item.namesAfter = run.nameCount;
@@ -362,9 +369,11 @@ int RestOfLineWidth(ReportTextRun& run) {
     const double lineHeight = run.item.lineHeight;
     // Records nothing: its boxes would stand before the alignment, counted
     // from the rest of the text, ahead of the aligned ones in the list.
-    const int end =
-        RenderReportText(run.item, run.text.mid(run.pos), run.y, run.x, run.rightLimit, run.baseSlot, run.textColour,
-                         run.background, {.draw = false, .firstLine = false, .singleLine = true});
+    // From run.pos in the shared text: a copy of the rest for every tag
+    // would make a text of such tags cost the square of its length.
+    const int end = RenderReportText(run.item, run.text, run.y, run.x, run.rightLimit, run.baseSlot, run.textColour,
+                                     run.background,
+                                     {.draw = false, .firstLine = false, .singleLine = true, .from = run.pos});
     run.item.lineHeight = lineHeight;
     run.applied = AppliedFont();  // the nested call left its own font set
     ApplyRunFont(run);
@@ -372,8 +381,9 @@ int RestOfLineWidth(ReportTextRun& run) {
 }
 
 void OverflowFrom(ReportTextRun& run, qsizetype at) {
-    run.item.remainingText = run.text.mid(at);
-    run.item.stopChar = run.item.resumeChar + qint32(run.textOffset + at);
+    if (run.from == 0) run.item.remainingText = run.text.mid(at);
+    run.item.stopChar = run.item.resumeChar + qint32(run.textOffset + at - run.from);
+    run.overflowed = true;
     run.ended = true;
 }
 
@@ -392,7 +402,7 @@ int RenderReportText(PageItem& item, const QString& text, double y, int leftLimi
     run.y = y;
     if (item.suppressed != 0) return FinishRun(run, false);
     item.remainingText.clear();
-    StartRun(run, text, pass.firstLine ? 1 : 0);
+    StartRun(run, text, std::clamp<qsizetype>(pass.from, 0, text.size()), pass.firstLine ? 1 : 0);
     while (!run.ended && run.pos < run.text.size()) TakeNextToken(run);
     return FinishRun(run, true);
 }

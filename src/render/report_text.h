@@ -43,6 +43,7 @@ struct ReportTextRun {
     // unread character: the remaining text is text.mid(pos).
     QString text;
     qsizetype pos = 0;
+    qsizetype from = 0;        // where the call began in `text`
     qsizetype textOffset = 0;  // characters of the item's text before `text` begins
 
     int styleBits = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-through
@@ -83,6 +84,7 @@ struct ReportTextRun {
     const CaretSteps* caretSteps = nullptr;
 
     bool ended = false;  // the text did not fit, or a single line ended
+    bool overflowed = false;  // the text did not fit
 };
 
 // The caret and the selection of the item being edited, drawn by the editor's
@@ -109,6 +111,10 @@ struct ReportTextPass {
     bool singleLine = false;  // stop where the first line ends
     bool record = false;      // record the words' positions
     const CaretSteps* caret = nullptr;  // on screen: the editor's caret and selection
+    // Lay the text out from this index on, as if the text began there; only
+    // a call from 0 writes remainingText (a copy of the rest), the others
+    // give stopChar counted from here.
+    qsizetype from = 0;
 };
 
 // Lays out `text` of the item from start y `y` between leftLimit and

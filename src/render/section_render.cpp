@@ -157,7 +157,8 @@ int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout
                             {.draw = draw == 1,
                              .firstLine = layout.firstLine == 1,
                              .record = recordWords == 1,
-                             .caret = caret});
+                             .caret = caret,
+                             .from = item.textFrom});
 }
 
 }  // namespace

@@ -161,9 +161,9 @@ QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& s
         out += QStringView(t).mid(p, i - p);
         const qsizetype j = t.indexOf(u']', i + 1);
         if (j < 0) {
-            out += u'[';
-            p = i + 1;
-            continue;
+            // No "]" follows this "[", so none follows any later one.
+            out += QStringView(t).mid(i);
+            break;
         }
         // "[see [Maths]": the field starts at the inner bracket.
         const qsizetype k = t.indexOf(u'[', i + 1);

@@ -65,8 +65,8 @@ inline std::string Describe(const PageItem& item) {
     if (item.height != 0) text += QStringLiteral(" h%1").arg(item.height);
     if (item.suppressed != 0) text += QStringLiteral(" hidden");
     if (item.type == kContinuationSection) text += QStringLiteral(" room%1").arg(item.availableHeight);
-    if (!item.text.isEmpty()) {
-        const QStringList lines = item.text.split(u'\r');
+    if (item.text.size() > item.textFrom) {
+        const QStringList lines = item.text.mid(item.textFrom).split(u'\r');
         const QString shown = lines.size() > 3 ? lines.front() + QStringLiteral("..") + lines.back() : lines.join(u'|');
         text += QStringLiteral(" \"") + shown + u'"';
     }

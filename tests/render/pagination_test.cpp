@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QString>
 #include <QStringList>
 
@@ -189,6 +191,26 @@ TEST_F(Pagination, EmptyBlocksAreLeftOutOnOutputOnly) {
     }
 }
 
+// A long paragraph's parts hold its text once between them: a copy of the
+// rest in every part would hold the square of its length.
+TEST_F(Pagination, PartsHoldTheTextOnce) {
+    for (const QString& text : {QString(8000, u'\n'), PaginationLines(3000)}) {
+        Lay({{kHeaderSection, 200}, {kReportTextSection, 0, text}, {kFooterSection, 200}});
+        PaginatePageItems();
+        qsizetype parts = 0;
+        std::set<const QChar*> buffers = {text.constData()};
+        qsizetype held = 0;
+        for (const PageItem& item : pageItemList) {
+            if (item.type != kContinuationSection) continue;
+            ++parts;
+            if (buffers.insert(item.text.constData()).second) held += item.text.size();
+            held += item.remainingText.size();
+        }
+        EXPECT_GT(parts, 50);
+        EXPECT_EQ(held, 0) << "characters held beside the text's own " << text.size();
+    }
+}
+
 // A first line taller than a page still gives each page one line, so the
 // split ends; a layout that places nothing at all gives one character each.
 TEST_F(Pagination, SplittingAlwaysEnds) {
@@ -197,7 +219,7 @@ TEST_F(Pagination, SplittingAlwaysEnds) {
     PaginatePageItems();
     QStringList parts;
     for (const PageItem& item : pageItemList)
-        if (item.type == kContinuationSection) parts.append(item.text);
+        if (item.type == kContinuationSection) parts.append(item.text.mid(item.textFrom));
     EXPECT_EQ(parts, (QStringList{PaginationLines(3), PaginationLines(3), PaginationLines(2, 2), PaginationLines(1, 3)}));
 
     sectionRendering.measure = [](PageItem& item) {
@@ -212,7 +234,7 @@ TEST_F(Pagination, SplittingAlwaysEnds) {
     QList<qint32> resumed;
     for (const PageItem& item : pageItemList)
         if (item.type == kContinuationSection) {
-            parts.append(item.text);
+            parts.append(item.text.mid(item.textFrom));
             resumed.append(item.resumeChar);
         }
     EXPECT_EQ(parts, (QStringList{u"abc"_s, u"abc"_s, u"bc"_s, u"c"_s}));

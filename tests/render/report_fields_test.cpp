@@ -358,11 +358,13 @@ TEST_F(ReportFields, AContinuationCarriesTheNameCountOfThePartBefore) {
         for (const PageItem& part : list)
             if (part.type == kContinuationSection) last = &part;
         ASSERT_NE(last, nullptr);
-        ASSERT_TRUE(last->text.endsWith(u"ends."_s));
-        ASSERT_FALSE(last->text.contains(u"starts"_s));
+        const QString own = last->text.mid(last->textFrom);
+        ASSERT_TRUE(own.endsWith(u"ends."_s));
+        ASSERT_FALSE(own.contains(u"starts"_s));
         EXPECT_EQ(last->namesBefore, 1);
         item = *last;
-        const std::string shown = Shown(item.text);
+        item.textFrom = 0;
+        const std::string shown = Shown(own);
         EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), std::string(c.ending).size())), c.ending);
     }
 }

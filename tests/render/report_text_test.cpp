@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -166,6 +168,42 @@ TEST_F(ReportText, TextBelowTheAvailableHeightIsHandedOnOnce) {
             EXPECT_EQ(item.stopChar, c.stopChar);
             EXPECT_EQ(out.Placed(), draw ? c.placed : ReportPlaced());
         }
+    }
+}
+
+// A call from an index in the text lays out as a call on a copy of the rest
+// did: the same words in the same places, stopping at the same character.
+TEST_F(ReportText, LayingOutFromAnIndexIsLayingOutTheRest) {
+    const QString pieces[] = {u"aa "_s, u"bbbbbbb "_s, u"\n"_s, u"\t"_s, u"[b]"_s,  u"[/b]"_s, u"[c]"_s,
+                              u"[r]"_s, u"[He/She] "_s, u"!"_s, u"["_s,   u"]"_s,    u"[b\n]"_s, u" "_s};
+    std::mt19937 random(91);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int count = 1 + int(random() % 30);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        const qsizetype from = qsizetype(random() % quint32(text.size()));
+        const qint32 type = round % 3 == 0 ? kTitleSection : kContinuationSection;
+        const bool singleLine = round % 2 == 0;
+        const int draw = round % 4 < 2;
+        SCOPED_TRACE(testing::Message() << from << " in " << text.toStdString());
+        auto layOut = [&](const QString& laid, qsizetype at, PageItem& into) {
+            out.texts.clear();
+            into.type = type;
+            into.availableHeight = 120;
+            into.resumeChar = 7;
+            const int end = RenderReportText(into, laid, 0, 0, 200, 0, 0, 0xFFFFFF,
+                                             {.draw = draw == 1, .singleLine = singleLine, .from = at});
+            return std::pair{end, out.Placed()};
+        };
+        PageItem copied;
+        const auto fromCopy = layOut(text.mid(from), 0, copied);
+        PageItem shared;
+        const auto fromIndex = layOut(text, from, shared);
+        EXPECT_EQ(fromIndex, fromCopy);
+        EXPECT_EQ(shared.stopChar, copied.stopChar);
+        EXPECT_EQ(shared.stopFont, copied.stopFont);
+        EXPECT_EQ(shared.namesAfter, copied.namesAfter);
+        EXPECT_EQ(shared.words, copied.words);
     }
 }
 

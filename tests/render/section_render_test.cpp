@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -514,34 +515,62 @@ TEST_F(SectionWithFonts, DrawingThreadsDrawTheSameImagesAsTheInterfaceThread) {
     }
 }
 
+// Each part is measured from where the one before stopped in the whole
+// text; measured the old way, on a copy of all the rest, it stops at the same
+// character with the same height, font and names.
 TEST_F(SectionWithFonts, PaginationSplitsTextWhereTheRendererBreaksItsLines) {
     sectionRendering.reset();  // the section renderer measures
-    QString text;
-    for (int i = 1; i <= 40; ++i) text += u"Sentence %1 of a long report that runs over more than one page. "_s.arg(i);
-    PageItemList& list = pageItemList;
-    list.Add() = Item(kHeaderSection, 200);
-    list.Add() = Item(kReportTextSection, 0, 1, text);
-    list.Add() = Item(kFooterSection, 200);
-    for (PageItem& item : list) item.maxHeight = item.type == kReportTextSection ? 0 : item.height;
-    PaginatePageItems();
+    std::vector<QString> texts(1);
+    for (int i = 1; i <= 40; ++i) texts[0] += u"Sentence %1 of a long report that runs over more than one page. "_s.arg(i);
+    const QString pieces[] = {u"word "_s, u"longer words "_s, u"\n"_s, u"\t"_s,   u"[b]"_s,   u"[/b]"_s,
+                              u"[i]"_s,   u"[c]"_s,           u"[r]"_s, u"[He/She] "_s, u"[red]"_s, u"["_s,
+                              u"]"_s,     u"[b\n]"_s,          u"  "_s,  u"[u]x[/u] "_s};
+    std::mt19937 random(91);
+    for (int round = 0; round < 12; ++round) {
+        QString text;
+        while (text.size() < 3000) text += pieces[random() % std::size(pieces)];
+        texts.push_back(text);
+    }
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        PageItemList& list = pageItemList;
+        list.TakeAll();
+        list.Add() = Item(kHeaderSection, 200);
+        list.Add() = Item(kReportTextSection, 0, 1, text);
+        list.Add() = Item(kFooterSection, 200);
+        for (PageItem& item : list) item.maxHeight = item.type == kReportTextSection ? 0 : item.height;
+        PaginatePageItems();
 
-    std::vector<const PageItem*> parts;
-    for (const PageItem& item : list)
-        if (item.type == kContinuationSection) parts.push_back(&item);
-    ASSERT_GE(parts.size(), 2u);
-    EXPECT_EQ(parts.front()->text, text);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        SCOPED_TRACE(i);
-        const PageItem& part = *parts[i];
-        const bool last = i + 1 == parts.size();
-        EXPECT_EQ(part.remainingText.isEmpty(), last);
-        if (last) continue;
-        // What did not fit begins the next part, and fitted its room.
-        EXPECT_EQ(parts[i + 1]->text, part.remainingText);
-        EXPECT_EQ(parts[i + 1]->resumeChar, part.stopChar);
-        EXPECT_EQ(part.stopChar, text.size() - part.remainingText.size());
-        EXPECT_LE(part.height, part.availableHeight);
-        EXPECT_GT(part.height + part.lineHeight, part.availableHeight);
+        std::vector<const PageItem*> parts;
+        for (const PageItem& item : list)
+            if (item.type == kContinuationSection) parts.push_back(&item);
+        ASSERT_GE(parts.size(), 2u);
+        QString joined;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const PageItem& part = *parts[i];
+            // Each part places on from where the one before stopped.
+            EXPECT_EQ(part.resumeChar, joined.size());
+            EXPECT_EQ(part.textFrom, part.resumeChar);
+            EXPECT_EQ(part.text.constData(), text.constData()) << "the text is shared, not copied";
+            joined += text.mid(part.resumeChar, part.stopChar - part.resumeChar);
+            EXPECT_TRUE(part.remainingText.isEmpty());
+            if (i > 0) {
+                EXPECT_EQ(part.resumeFont, parts[i - 1]->stopFont);
+                EXPECT_EQ(part.namesBefore, parts[i - 1]->namesAfter);
+            }
+            if (i + 1 == parts.size()) continue;
+            EXPECT_LE(part.height, part.availableHeight);
+            PageItem copied = part;
+            copied.text = text.mid(part.resumeChar);
+            copied.textFrom = 0;
+            EXPECT_EQ(RenderSection(copied, {.draw = false}), part.height);
+            EXPECT_EQ(copied.remainingText, text.mid(part.stopChar));
+            EXPECT_EQ(copied.stopChar, part.stopChar);
+            EXPECT_EQ(copied.stopFont, part.stopFont);
+            EXPECT_EQ(copied.namesAfter, part.namesAfter);
+        }
+        EXPECT_EQ(joined, text);
     }
 }
 

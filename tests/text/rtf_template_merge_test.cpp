@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "text_engine_fixture.h"
 
 namespace qm {
@@ -140,6 +142,26 @@ TEST_F(RtfTemplateMergeTest, ColoursJoinTheTemplatesColourTable)
     }
     EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{\\rtf1 [Maths]}"), page),
               QStringLiteral("{\\rtf1 Pre M. Tom adds {\\b well}. Post M.}"));
+}
+
+// Brackets that no "]" follows are copied as they stand: the template merges
+// as its part up to the first of them, the rest added unchanged.
+TEST_F(RtfTemplateMergeTest, UnclosedBracketsAreCopied)
+{
+    const QString pieces[] = {QStringLiteral("["), QStringLiteral("]"), QStringLiteral("Maths"),
+                              QStringLiteral("forename"), QStringLiteral(" "), QStringLiteral("{\\b "),
+                              QStringLiteral("}"), QStringLiteral("x")};
+    std::mt19937 random(91);
+    for (int round = 0; round < 400; ++round) {
+        QString templ;
+        const int count = int(random() % 30);
+        for (int i = 0; i < count; ++i) templ += pieces[random() % std::size(pieces)];
+        const qsizetype cut = templ.indexOf(u'[', templ.lastIndexOf(u']') + 1);
+        if (cut < 0) continue;
+        SCOPED_TRACE(templ.toStdString());
+        EXPECT_EQ(MergeRtfTemplate(templ, page), MergeRtfTemplate(templ.left(cut), page) + templ.mid(cut));
+    }
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[forename] [[x [Maths"), page), QStringLiteral("Tom [[x [Maths"));
 }
 
 TEST(SubjectFieldKeyTest, Table)
