@@ -13,11 +13,23 @@
 #include "core/json.h"
 #include "core/markers.h"
 #include "model/content_state.h"
+#include "model/page_items.h"
+#include "model/page_items_state.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+#include "render/pagination.h"
+#include "render/section_render.h"
+#include "render/section_rendering_state.h"
 #include "text/field_merge.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"
 #include "text/report_rtf.h"
+#include "text/rtf_template_merge.h"
+#include "text/statement_merge.h"
 #include "text/text_state.h"
+#include "ui/font_specs.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +41,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -185,6 +198,107 @@ void BM_FillParagraphMap(benchmark::State& state) {
     qm::reportContent.reset();
 }
 BENCHMARK(BM_FillParagraphMap)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// ---- the last text passes: a paragraph split over pages, rest-of-line
+// measures, the template merge, the statement merge. Arguments in KB.
+
+void SetKilobytes(benchmark::State& state, qsizetype size) {
+    state.SetBytesProcessed(qint64(state.iterations()) * size);
+    state.counters["MB"] = double(size) / kOutsideMegabyte;
+}
+
+void LoadPageFonts() {
+    bench::EnsureApplication();
+    qm::LoadFontSpec(1, QStringLiteral("Arial,10"), qm::kAllVariants, 1);
+    qm::LoadFontSpec(17, QStringLiteral("Arial,10"), qm::kAllVariants, 1);
+    qm::LoadFontSpec(81, QStringLiteral("Courier New,,b"), qm::kPlainVariant, 1);
+}
+
+// A page of Header, one Report Text and Footer, measured by the renderer.
+void LayOnePage(const QString& text) {
+    qm::pageItemList.TakeAll();
+    qm::reportPage.reset();
+    qm::sectionRendering.reset();
+    qm::schoolDetails.reset();
+    qm::startupState.reset();
+    qm::reportPage.screenRendering = 0;
+    const qint32 types[] = {qm::kHeaderSection, qm::kReportTextSection, qm::kFooterSection};
+    for (const qint32 type : types) {
+        qm::PageItem& item = qm::pageItemList.Add();
+        item.type = type;
+        item.height = item.maxHeight = type == qm::kReportTextSection ? 0 : 200;
+        if (type == qm::kReportTextSection) item.text = text;
+    }
+}
+
+// Characters the pagination's parts hold beside the text itself, shared
+// buffers counted once.
+double PartsHeldPerCharacter(const QString& text) {
+    std::set<const QChar*> buffers = {text.constData()};
+    double held = 0;
+    qsizetype parts = 0;
+    for (const qm::PageItem& item : qm::pageItemList) {
+        if (item.type != qm::kContinuationSection) continue;
+        ++parts;
+        if (buffers.insert(item.text.constData()).second) held += double(item.text.size());
+        held += double(item.remainingText.size());
+    }
+    return parts > 0 ? held / double(text.size()) : -1;
+}
+
+void BM_PaginateLineFeeds(benchmark::State& state) {
+    LoadPageFonts();
+    const qsizetype size = state.range(0) * 1024;
+    const QString text(size, u'\n');
+    LayOnePage(text);
+    const size_t before = mallinfo2().uordblks;
+    Measure(state, [&] { qm::PaginatePageItems(); });
+    state.counters["heap_x_text"] = double(mallinfo2().uordblks - before) / double(text.size() * 2);
+    state.counters["parts_hold_x_text"] = PartsHeldPerCharacter(text);
+    // The rest of the heap is the page items, four a page, each this size.
+    state.counters["items"] = double(qm::pageItemList.Count());
+    state.counters["item_bytes"] = double(sizeof(qm::PageItem));
+    qm::pageItemList.TakeAll();
+    SetKilobytes(state, size);
+}
+BENCHMARK(BM_PaginateLineFeeds)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureRestOfLineTags(benchmark::State& state) {
+    LoadPageFonts();
+    const qsizetype size = state.range(0) * 1024;
+    const QString text = Repeated(QStringLiteral("Term [c]report[r] end\n"), size);
+    qm::PageItem item;
+    item.type = qm::kReportTextSection;
+    item.text = text;
+    Measure(state, [&] { benchmark::DoNotOptimize(qm::RenderSection(item, {.draw = false})); });
+    SetKilobytes(state, size);
+}
+BENCHMARK(BM_MeasureRestOfLineTags)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+void BM_MergeRtfTemplateOpenBrackets(benchmark::State& state) {
+    OutsideSetUpPupil();
+    const qsizetype size = state.range(0) * 1024;
+    const QString templ = QStringLiteral("{\\rtf1 [forename] ") + Repeated(QStringLiteral("[x "), size);
+    const QList<qm::RtfSection> sections;
+    qsizetype merged = 0;
+    Measure(state, [&] { merged = qm::MergeRtfTemplate(templ, sections).size(); });
+    state.counters["result_x_text"] = double(merged) / double(templ.size());
+    SetKilobytes(state, size);
+}
+BENCHMARK(BM_MergeRtfTemplateOpenBrackets)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
+void BM_MergeStatementChoices(benchmark::State& state) {
+    const qsizetype size = state.range(0) * 1024;
+    const QString text = Repeated(QStringLiteral("[He/She] reads [his/her] books. "), size);
+    qm::StatementMergeValues values;
+    values.knownAs = QStringLiteral("Maisie");
+    values.pronounCode = 1;
+    qsizetype merged = 0;
+    Measure(state, [&] { merged = qm::MergeStatementText(text, values).size(); });
+    state.counters["result_x_text"] = double(merged) / double(text.size());
+    SetKilobytes(state, size);
+}
+BENCHMARK(BM_MergeStatementChoices)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 // ---- memory ----
 

@@ -11,6 +11,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/image_handle.h"
@@ -121,6 +122,18 @@ public:
     void PopPosition();
     // Takes every item out; the cursor goes before the first.
     std::vector<Owned> TakeAll();
+    // Takes out, in one pass, each item `pick` returns true for; the cursor
+    // goes before the first. Linear in the items.
+    template <typename Pick>
+    std::vector<Owned> TakeEach(Pick pick) {
+        std::vector<Owned> taken;
+        std::vector<Owned> kept;
+        kept.reserve(items_.size());
+        for (Owned& item : items_) (pick(std::as_const(*item)) ? taken : kept).push_back(std::move(item));
+        items_ = std::move(kept);
+        cursor_ = -1;
+        return taken;
+    }
     // Frees every item and forgets the cursor and the saved positions.
     void reset() { *this = PageItemList(); }
 

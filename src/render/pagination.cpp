@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/text_utilities.h"
 #include "model/page_items.h"
@@ -210,11 +211,14 @@ private:
 void RemoveContinuationItems() {
     ReleaseFinishedPageItems();
     PageItemList& list = pageItemList;
+    // In one pass: taking each out in turn would move every later item, the
+    // square of a long paragraph's pages.
+    for (PageItemList::Owned& added : list.TakeEach([](const PageItem& item) { return item.paginationAdded != 0; }))
+        DiscardPageItem(std::move(added));
     list.ResetCursor();
     while (PageItem* item = list.Next()) {
         item->suppressed = 0;
         item->pageBreakDone = 0;
-        if (item->paginationAdded != 0) DiscardPageItem(list.TakeCurrent());
     }
 }
 
