@@ -15,10 +15,13 @@
 #include "text/favourites.h"
 #include "text/field_merge.h"
 #include "text/generalise.h"
+#include "text/grid_definition.h"
 #include "text/placeholders.h"
 #include "text/pronouns.h"
 #include "text/report_rtf.h"
+#include "text/rtf_template_merge.h"
 #include "text/statement_bank_reader.h"
+#include "text/statement_merge.h"
 #include "text/text_replace.h"
 #include "text/text_state.h"
 
@@ -177,6 +180,53 @@ void Favourites(const QByteArray& bytes) {
     ToggleFavouriteStatement(favourites, bank, statement);
 }
 
+// A template and a subject's text: the template's bytes merge into bytes,
+// and a template without a "[" comes back as it was (a subject text has no
+// colour to add).
+void RtfTemplateMerge(const QByteArray& bytes) {
+    const QList<QByteArray> fields = fuzz::Fields(bytes, 2);
+    const QString text = fuzz::Utf8Text(fields[1]);
+    const RtfSubject subject{QStringLiteral("English"), QStringLiteral("United Kingdom"), QStringLiteral("Maths")};
+    const QList<RtfSection> sections = {{9, text, subject}, {6, text, subject}, {10, text, subject}};
+    const QByteArray merged = MergeRtfTemplateBytes(fields[0], sections);
+    if (!fields[0].contains('[') && !RtfMarkupHasColour(text))
+        fuzz::FuzzCheck(merged == fields[0], "a template without fields comes back as it was");
+    SubjectFieldKey(fuzz::Utf8Text(fields[0]));
+}
+
+// A statement merged for the open pupil, as the name and as a pronoun: a
+// text with no "[" comes back as it was.
+void StatementMerge(const QByteArray& bytes) {
+    const PupilText in = OpenPupil(bytes);
+    for (const bool nameFirst : {false, true}) {
+        StatementMergeValues values;
+        values.school = QStringLiteral("Hillside");
+        values.subject = QStringLiteral("Maths");
+        values.knownAs = in.pupil.knownas;
+        values.pronounCode = in.pupil.gender;
+        values.nameFirst = nameFirst;
+        const QString merged = MergeStatementText(in.text, values);
+        if (!in.text.contains(u'['))
+            fuzz::FuzzCheck(merged == in.text, "a statement without brackets comes back as it was");
+    }
+}
+
+// A grid's settings, its cells split by the settings' own rows and columns
+// (kept small), and each cell read through its prefixes.
+void Grid(const QByteArray& bytes) {
+    const QList<QByteArray> fields = fuzz::Fields(bytes, 2);
+    const GridSettings settings = ReadGridSettings(fuzz::Utf8Text(fields[0]));
+    const int rows = std::clamp(settings.rows, 0, 16);
+    const int columns = std::clamp(settings.columns, 0, 16);
+    const std::vector<QStringList> cells = SplitGridCells(fuzz::Utf8Text(fields[1]), rows, columns);
+    fuzz::FuzzCheck(cells.size() == size_t(rows), "a list of cells for each row");
+    for (const QStringList& row : cells) {
+        fuzz::FuzzCheck(row.size() == columns, "a cell for each column");
+        for (const QString& cell : row) ReadGridCell(cell);
+    }
+    for (int row = 0; row <= rows; ++row) settings.IsHeaderCell(row, 1);
+}
+
 struct TextFunction {
     const char* name;
     void (*run)(const QByteArray& bytes);
@@ -185,7 +235,8 @@ struct TextFunction {
 constexpr TextFunction kFunctions[] = {
     {"placeholders", Placeholders}, {"field_merge", FieldMerge}, {"generalise", Generalise},
     {"rtf", Rtf},                   {"replace", Replace},        {"statement_bank", StatementBank},
-    {"favourites", Favourites},
+    {"favourites", Favourites},     {"rtf_template_merge", RtfTemplateMerge}, {"statement_merge", StatementMerge},
+    {"grid", Grid},
 };
 
 const TextFunction* chosen = nullptr;
