@@ -26,6 +26,7 @@
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
+#include "sync/school_details_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
@@ -63,10 +64,7 @@ void SetProgressHeader(int loginMode) {
 
 // Sends the school's data-protection contact ("name|position").
 int UploadGdprContact(const QString& contact) {
-    const QString fields = QStringLiteral("'gdprdate':'") + ServerDateText(Now()) + QStringLiteral("','gdprname':'") +
-                           EncodeServerText(contact) + QStringLiteral("','gdprdelete':'") + ServerDateText(0) +
-                           QStringLiteral("','gdprdelname':''");
-    return SendServerRequest(signedIn.credentials.user, signedIn.credentials.password, QStringLiteral("updatedetails"), fields,
+    return UploadGdprDetails(signedIn.credentials.user, signedIn.credentials.password, Now(), contact, 0, QString(),
                              kTransferStatusBar);
 }
 

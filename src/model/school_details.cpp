@@ -113,12 +113,6 @@ const VarField* FindVarField(const QString& key) {
 // The integer a text begins with, cut to 32 bits as the record holds it.
 qint32 IntegerOf(const QString& text) { return qint32(quint32(quint64(LeadingInteger(text)))); }
 
-QString WithoutEqualsAndCr(QString text) {
-    text.remove(u'=');
-    text.remove(kCr);
-    return text;
-}
-
 const char* const kBuiltInActions[kBuiltInAiActions] = {
     "using different words",
     "as if they wrote it about themself",
@@ -256,6 +250,12 @@ void ReadSchoolSettingsVars(const QString& vars, SchoolDetails& details, bool ar
     }
 }
 
+QString FormatKeyValueLine(QString key, QString value) {
+    key.remove(u'=').remove(kCr);
+    value.remove(u'=').remove(kCr);
+    return key + u'=' + value + kCr;
+}
+
 QString WriteSchoolSettingsVars(const SchoolDetails& details) {
     QString out;
     for (const VarField& field : VarFields()) {
@@ -267,7 +267,7 @@ QString WriteSchoolSettingsVars(const SchoolDetails& details) {
         case VarKind::TextS: value = EncodeServerText(details.*(field.text)); break;
         case VarKind::Font: value = details.fonts[field.font].spec; break;
         }
-        out += WithoutEqualsAndCr(QLatin1String(field.key)) + u'=' + WithoutEqualsAndCr(value) + kCr;
+        out += FormatKeyValueLine(QLatin1String(field.key), value);
     }
     return out;
 }
@@ -293,7 +293,7 @@ QString WriteGradesText(const GradeEntry* grades, int slots) {
         QString name = grades[i].name;
         name.remove(kCr).remove(u'=');
         const QString options = QString(grades[i].text).remove(kCr);
-        out += QLatin1String(grades[i].enabled == 1 ? "1" : "0") + name + u'=' + options + kCr;
+        out += QLatin1String(grades[i].enabled != 0 ? "1" : "0") + name + u'=' + options + kCr;
     }
     return out;
 }
@@ -320,7 +320,7 @@ QString WriteActionsText(const ActionEntry* actions, int slots) {
     for (int i = 0; i < slots; ++i) {
         const QString prompt = QString(actions[i].prompt).remove(kCr).trimmed();
         if (prompt.isEmpty()) continue;
-        out += QLatin1String(actions[i].enabled == 1 ? "1" : "0") + prompt + kCr;
+        out += QLatin1String(actions[i].enabled != 0 ? "1" : "0") + prompt + kCr;
     }
     return out;
 }

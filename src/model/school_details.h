@@ -133,6 +133,9 @@ void KeepAcrossReads(const SchoolDetails& from, SchoolDetails& to);
 // LF removed; values trimmed of spaces. `archiveValues` reads the texts an
 // archive's details carry (the "D" texts) with the archive's key.
 void ReadSchoolSettingsVars(const QString& vars, SchoolDetails& details, bool archiveValues = false);
+// One line of the block: key, "=", value, CR, with every "=" and CR taken
+// out of key and value so that the line splits where it was made.
+QString FormatKeyValueLine(QString key, QString value);
 // The block as the details upload sends it, keys in their fixed order; "="
 // and CR are removed from keys and values.
 QString WriteSchoolSettingsVars(const SchoolDetails& details);

@@ -34,7 +34,9 @@ bool IsOpenCommand(const std::string& command) {
 
 std::string RedactSecrets(const std::string& body) {
     static const std::regex secret(R"re(("(?:password|pass|openaikey)"\s*:\s*")[^"]*")re", std::regex::icase);
-    return std::regex_replace(body, secret, "$1***\"");
+    // The school's AI key is one line of the settings block.
+    static const std::regex settingsKey(R"re((openaikey=)[^\\"]*)re", std::regex::icase);
+    return std::regex_replace(std::regex_replace(body, secret, "$1***\""), settingsKey, "$1***");
 }
 
 // Keys in Authorization headers are shown as "Bearer ***".

@@ -10,6 +10,7 @@
 #include "json_util.h"
 #include "wire_text.h"
 
+#include <cctype>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -28,7 +29,9 @@ const char* const kDeleteOfficialSubject = "You cannot delete an official subjec
 
 namespace {
 
-enum class Wire { Number, Text, Date };
+// TextValue: a server text value (Base64url, "~" first when enciphered),
+// stored as sent.
+enum class Wire { Number, Text, TextValue, Date };
 
 // A request member and the record member it writes.
 struct Field {
@@ -69,11 +72,18 @@ const std::vector<Field>& FieldsOf(const std::string& kind) {
           {"app1", "app1", Wire::Text}, {"app2", "app2", Wire::Text}, {"app3", "app3", Wire::Text},
           {"app4", "app4", Wire::Text}}},
         {"details",
-         {{"sessions", "sessions", Wire::Number}, {"head", "headteacher", Wire::Number},
-          {"deputy", "deputyhead", Wire::Number}, {"image", "image", Wire::Number}, {"report", "report", Wire::Number},
+         {{"name", "name", Wire::TextValue}, {"address", "address", Wire::TextValue},
+          {"telephone", "telephone", Wire::TextValue}, {"website", "website", Wire::TextValue},
+          {"email", "email", Wire::TextValue}, {"sessions", "sessions", Wire::Number},
+          {"head", "headteacher", Wire::Number}, {"deputy", "deputyhead", Wire::Number},
+          {"image", "image", Wire::Number}, {"report", "report", Wire::Number},
           {"encrypt", "encrypt", Wire::Number}, {"encrypt2", "encrypt2", Wire::Number},
-          {"vars", "variables", Wire::Text}, {"gdprdate", "gdprdate", Wire::Date},
-          {"gdprdelete", "gdprdelete", Wire::Date}, {"gdprbackup", "gdprbackup", Wire::Date}}},
+          {"alert", "alert", Wire::TextValue}, {"vars", "variables", Wire::Text},
+          {"gdprdate", "gdprdate", Wire::Date}, {"gdprname", "gdprname", Wire::TextValue},
+          {"gdprdelete", "gdprdelete", Wire::Date}, {"gdprdelname", "gdprdelname", Wire::TextValue},
+          {"gdprbackup", "gdprbackup", Wire::Date}, {"actions", "actions", Wire::TextValue},
+          {"grades", "grades", Wire::Text}, {"banks", "banks", Wire::TextValue},
+          {"vsubjects", "vsubjects", Wire::TextValue}}},
     };
     static const std::vector<Field> none;
     const auto it = fields.find(kind);
@@ -93,7 +103,16 @@ std::optional<std::string> DateOf(const rapidjson::Value& value) {
     return text;
 }
 
-// False when a member sent as a number or date is not one.
+bool IsTextValue(const rapidjson::Value& value) {
+    if (!value.IsString()) return false;
+    std::string text = value.GetString();
+    if (!text.empty() && text[0] == '~') text.erase(0, 1);
+    for (const char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return text.size() % 4 != 1;
+}
+
+// False when a member sent as a number, date or text value is not one.
 bool MembersValid(const Json& body, const std::vector<Field>& fields, std::initializer_list<const char*> numbers = {}) {
     for (const char* key : numbers)
         if (!IntegerOrAbsent(body, key)) return false;
@@ -102,6 +121,8 @@ bool MembersValid(const Json& body, const std::vector<Field>& fields, std::initi
         if (it == body.MemberEnd()) continue;
         if (f.kind == Wire::Number && !IntegerValue(it->value)) return false;
         if (f.kind == Wire::Date && !DateOf(it->value)) return false;
+        if (f.kind == Wire::TextValue && !IsTextValue(it->value)) return false;
+        if (f.kind == Wire::Text && !it->value.IsString() && !it->value.IsNumber()) return false;
     }
     return true;
 }
@@ -399,22 +420,25 @@ std::string Hub::DeleteUser(const Request& r) {
     return StatusReply("ok");
 }
 
-// Any subset of the school details; three members are stored under the
-// names the details reply gives them. Only the details stamp moves.
+// Any subset of the school details, the administrator's alone; three
+// members are stored under the names the details reply gives them. A member
+// the record does not have, or one that is not of its kind, refuses the
+// whole request. Only the details stamp moves.
 std::string Hub::UpdateDetails(const Request& r) {
+    if (!IsAdministrator(r)) return StatusReply(kNoPermission);
     const std::vector<Field>& fields = FieldsOf("details");
-    if (!MembersValid(r.body, fields)) return StatusReply(kInvalidRequest);
+    if (!MembersValid(r.body, fields) || !WritesAny(r.body, fields)) return StatusReply(kInvalidRequest);
+    for (const auto& m : r.body.GetObject()) {
+        const std::string key = m.name.GetString();
+        bool known = IsCredential(key);
+        for (const Field& f : fields) known = known || key == f.wire;
+        if (!known) return StatusReply(kInvalidRequest);
+    }
     const auto account = store_.AccountById(r.accountId);
     if (!account) return StatusReply(kRecordNotFound);
     Json details;
     if (!ParseObject(account->details, details)) details.SetObject();
     ApplyMembers(details, r.body, fields);
-    for (const auto& m : r.body.GetObject()) {
-        const std::string key = m.name.GetString();
-        bool known = IsCredential(key);
-        for (const Field& f : fields) known = known || key == f.wire;
-        if (!known) SetText(details, key.c_str(), MemberText(r.body, key.c_str()));
-    }
     store_.SetDetails(r.accountId, ToJson(details));
     store_.SetStamp(r.accountId, "details", NextStamp(r.accountId));
     return StatusReply("ok");

@@ -1,0 +1,75 @@
+#include "sync/school_details_writes.h"
+
+#include "model/school_details.h"
+#include "model/settings_state.h"
+
+namespace qm {
+
+namespace {
+
+RecordWrite Details(const RequestMembers& members) { return {QStringLiteral("updatedetails"), members.Text()}; }
+
+}  // namespace
+
+RecordWrite UploadSchoolDetailsRequest(const SchoolDetails& d) {
+    return Details(RequestMembers()
+                       .TextValue("name", d.name)
+                       .TextValue("address", d.address)
+                       .TextValue("telephone", d.telephone)
+                       .TextValue("website", d.website)
+                       .TextValue("email", d.email)
+                       .Number("sessions", d.sessions)
+                       .Number("head", d.headteacher)
+                       .Number("deputy", d.deputyhead)
+                       .Number("image", d.image)
+                       .Number("report", d.report)
+                       .Number("encrypt", d.encrypt)
+                       .Number("encrypt2", d.encrypt2)
+                       .TextValue("alert", d.alert)
+                       .Escaped("vars", WriteSchoolSettingsVars(d)));
+}
+
+RecordWrite UploadGdprDetailsRequest(qint64 confirmedOn, const QString& confirmedBy, qint64 deleteOn,
+                                     const QString& deleteBy) {
+    return Details(RequestMembers()
+                       .Date("gdprdate", confirmedOn)
+                       .TextValue("gdprname", confirmedBy)
+                       .Date("gdprdelete", deleteOn)
+                       .TextValue("gdprdelname", deleteBy));
+}
+
+RecordWrite UploadActionsRequest(const ActionEntry* actions, int slots) {
+    return Details(RequestMembers().TextValue("actions", WriteActionsText(actions, slots)));
+}
+
+RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots) {
+    return Details(RequestMembers().Escaped("grades", WriteGradesText(grades, slots)));
+}
+
+RecordWrite UploadBanksRequest(const QString& banks) { return Details(RequestMembers().TextValue("banks", banks)); }
+
+int UploadSchoolDetails(const QString& userName, const QString& password, int statusBar) {
+    return SendRecordWrite(userName, password, UploadSchoolDetailsRequest(schoolDetails), statusBar);
+}
+
+int UploadGdprDetails(const QString& userName, const QString& password, qint64 confirmedOn,
+                      const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar) {
+    return SendRecordWrite(userName, password, UploadGdprDetailsRequest(confirmedOn, confirmedBy, deleteOn, deleteBy),
+                           statusBar);
+}
+
+int UploadActions(const QString& userName, const QString& password, int statusBar) {
+    const auto& actions = vocabularyState.aiActions;
+    return SendRecordWrite(userName, password, UploadActionsRequest(actions.data(), int(actions.size())), statusBar);
+}
+
+int UploadGrades(const QString& userName, const QString& password, int statusBar) {
+    const auto& grades = vocabularyState.grades;
+    return SendRecordWrite(userName, password, UploadGradesRequest(grades.data(), int(grades.size())), statusBar);
+}
+
+int UploadBanks(const QString& userName, const QString& password, int statusBar) {
+    return SendRecordWrite(userName, password, UploadBanksRequest(schoolDetails.banks), statusBar);
+}
+
+}  // namespace qm

@@ -1,0 +1,37 @@
+#pragma once
+
+// Writes of the school's own record ("updatedetails"): the whole details with
+// their settings block, the data-protection dates, the AI actions, the
+// grades and the subject-to-bank map. They read the model and never change
+// it: a window stores its edits in schoolDetails or vocabularyState first,
+// then sends them. Return values and lastRequestError as the record writes.
+
+#include "sync/record_writes.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace qm {
+
+struct SchoolDetails;
+struct GradeEntry;
+struct ActionEntry;
+
+// `head` and `deputy` carry headteacher and deputyhead; `vars` comes last.
+RecordWrite UploadSchoolDetailsRequest(const SchoolDetails& details);
+// Both dates always as dates: 0 is the first second of 1970, never "NULL".
+RecordWrite UploadGdprDetailsRequest(qint64 confirmedOn, const QString& confirmedBy, qint64 deleteOn,
+                                     const QString& deleteBy);
+RecordWrite UploadActionsRequest(const ActionEntry* actions, int slots);
+RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots);
+RecordWrite UploadBanksRequest(const QString& banks);
+
+// From schoolDetails and vocabularyState.
+int UploadSchoolDetails(const QString& userName, const QString& password, int statusBar);
+int UploadGdprDetails(const QString& userName, const QString& password, qint64 confirmedOn,
+                      const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar);
+int UploadActions(const QString& userName, const QString& password, int statusBar);
+int UploadGrades(const QString& userName, const QString& password, int statusBar);
+int UploadBanks(const QString& userName, const QString& password, int statusBar);
+
+}  // namespace qm
