@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "admin/school_tables_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
 #include "editor/format_commands.h"
@@ -76,7 +77,7 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
-    {302, 321}, {322, 337}, {338, 348}, {349, 359}, {361, 366}, {367, 373}, {398, 456}, {457, 488},
+    {302, 321}, {322, 337}, {338, 348}, {349, 359}, {398, 456}, {457, 488},
     {489, 497}, {498, 513}, {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
     {598, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
@@ -112,6 +113,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(181, 181, [](const tk::Event&) { OpenLegacyPastReportsWindow(kMainWindow); });
     t.set(kLegacyCopyCommand, kLegacyCopyCommand, [](const tk::Event&) { CopyLegacyReportText(); });
     t.set(kDeleteQueueEntriesMenu, kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
+    t.set(kSampleGradesMenu, kSampleGradesMenu, [](const tk::Event&) { WriteSampleGrades(); });
     t.set(kUndoMenu, kUndoMenu, [](const tk::Event&) { UndoLastEdit(); });
     t.set(kRedoMenu, kRedoMenu, [](const tk::Event&) { RedoLastEdit(); });
     t.set(kBoldCommand, kClearFormattingCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
@@ -129,6 +131,10 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kSaveList, kSaveListSaveButton, [](const tk::Event& e) { HandleSaveListControl(e); });
     t.set(kBackupTree, kLocalRestoreHelpButton, [](const tk::Event& e) { HandleLocalRestoreControl(e); });
     t.set(kLegacyCanvas, kLegacyWidthSlider, HandleLegacyReportsWindowEvent);
+    t.set(kGradesList, kGradesCancelButton, HandleGradesWindowControl);
+    t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
+    // The AI settings window's Actions button: its dialog holds it disabled.
+    t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
     for (const NumberRange& r : ButtonsToCome()) t.set(r.first, r.last, {});
 }

@@ -1,6 +1,7 @@
 #include "handlers/session_commands.h"
 
 #include "core/clock.h"
+#include "admin/school_tables_windows.h"
 #include "core/features_to_come.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
@@ -169,7 +170,7 @@ void AdministratorCommand(int menu) {
         KeepForCancel(sessionCommands.formatWindowOpen, FeatureToCome::FormatAndPageSettingsWindow);
         OpenWindowToCome(FeatureToCome::FormatAndPageSettingsWindow);
         break;
-    case kGradesCommand: OpenWindowToCome(FeatureToCome::GradesWindow); break;
+    case kGradesCommand: OpenGradesWindow(kMainWindow); break;
     case kEmailDocumentsCommand: OpenWindowToCome(FeatureToCome::EmailDocumentsWindow); break;
     case kAiSettingsCommand: OpenWindowToCome(FeatureToCome::AiSettingsWindow); break;
     default: break;

@@ -15,14 +15,14 @@ namespace tk {
 RequesterScript requesterScript;
 
 namespace {
-// Null while no script runs; else the scripted answer, the call recorded.
+// The scripted answer, the call recorded; null (Cancel) when none is left.
 QString Scripted(RequesterCall call) {
     if (!requesterScript.active) return QString();
     requesterScript.calls.push_back(std::move(call));
-    if (requesterScript.answers.empty()) return QStringLiteral("");
+    if (requesterScript.answers.empty()) return QString();
     QString answer = requesterScript.answers.front();
     requesterScript.answers.pop_front();
-    return answer.isNull() ? QStringLiteral("") : answer;
+    return answer;
 }
 
 // Every requester but Alert asks for its owner.
@@ -97,7 +97,8 @@ QString AskText(const QString& title, const QString& prompt, const QString& defa
     if (requesterScript.active) return Scripted({QStringLiteral("text"), title, prompt, defaultText, QString()});
     bool ok = false;
     const QString text = QInputDialog::getText(Owner(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    if (!ok) return QString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 }  // namespace tk

@@ -25,15 +25,18 @@ QString ChooseSaveFile(const QString& title, const QString& proposedName, const 
                        const QString& startFolder = QString());
 // The chosen colour as 0xBBGGRR, or -1 when cancelled.
 qint64 ChooseColour(quint32 bgr, const QString& title = QString());
+// A null text for Cancel; an empty answer given with OK is "" (not null), so
+// that a caller can tell the two apart with isNull().
 QString AskText(const QString& title, const QString& prompt, const QString& defaultText);
 
 // "JPEG|*.jpg;*.jpeg|PNG|*.png" -> "JPEG (*.jpg *.jpeg);;PNG (*.png)".
 QString FileDialogFilters(const QString& patterns);
 
 // Test seam: while `active`, the requesters above (not Alert) open no dialog;
-// each takes the next scripted answer ("" when none is left, i.e. cancelled;
-// a colour as its decimal 0xBBGGRR or "-1") and records what it was opened
-// with.
+// each takes the next scripted answer and records what it was opened with.
+// A null QString, or no answer left, is Cancel; "" is an empty answer given
+// with OK (only AskText tells it from Cancel). A colour is its decimal
+// 0xBBGGRR, or "-1".
 struct RequesterCall {
     QString kind;  // "folder", "open", "save", "colour", "text"
     QString title;

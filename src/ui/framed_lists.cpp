@@ -9,11 +9,11 @@
 namespace qm {
 
 bool AddFramedList(int list, int window, int height, const QStringList& titles, const QList<int>& widths,
-                   bool multiSelect) {
+                   bool multiSelect, bool tickBoxes) {
     QStringList shownTitles;
     shownTitles.reserve(titles.size());
     for (const QString& title : titles) shownTitles.append(ApplyTerminology(title));
-    if (!tk::AddMultiList(list, ContentPlace(window, height), shownTitles, widths, multiSelect ? tk::kMultiSelect : 0))
+    if (!tk::AddMultiList(list, ContentPlace(window, height), shownTitles, widths, (multiSelect ? tk::kMultiSelect : 0) | (tickBoxes ? tk::kTickBoxes : 0)))
         return false;
     tk::SetTooltip(list, QStringLiteral("Click 'Refresh' to see more accurate data."));
     UseAlternatingRows(list);

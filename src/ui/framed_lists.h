@@ -17,10 +17,10 @@ inline constexpr int kNoRecord = 0;  // the item data of "- - -"
 // the part of the window that its header layout sizes: columns with the
 // titles (terminology applied) and widths, alternating rows, whole rows
 // selected, several with `multiSelect`, columns that the user may reorder,
-// and the tip to refresh. False when the window is missing or the number is
-// taken.
+// and the tip to refresh; a tick box per row with `tickBoxes`. False when
+// the window is missing or the number is taken.
 bool AddFramedList(int list, int window, int height, const QStringList& titles, const QList<int>& widths,
-                   bool multiSelect);
+                   bool multiSelect, bool tickBoxes = false);
 
 // How a row is drawn: in the colour of a record in use, of a hidden or
 // switched-off record, or in the control's own colour (combo entries).

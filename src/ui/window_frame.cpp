@@ -21,7 +21,8 @@ int WindowFlagsOf(FramedKind kind) {
     switch (kind) {
     case FramedKind::List: return tk::kWindowCloseBox | tk::kWindowCentredOnOwner;
     case FramedKind::Resizable: return tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner;
-    case FramedKind::Dialog: break;
+    case FramedKind::Dialog:
+    case FramedKind::Settings: break;
     }
     return tk::kWindowFixedDialog | tk::kWindowCentredOnOwner;
 }

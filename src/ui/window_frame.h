@@ -16,7 +16,8 @@
 
 namespace qm {
 
-enum class FramedKind { List, Resizable, Dialog };
+// Settings: a fixed dialog with the strip of a list window.
+enum class FramedKind { List, Resizable, Dialog, Settings };
 
 // List and settings windows are shared: any opening reuses them and leaves
 // the owner usable. An edit dialog (and the pupil wizard) is exclusive: it

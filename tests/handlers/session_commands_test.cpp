@@ -21,6 +21,8 @@
 #include "model/signed_in.h"
 #include "support/recording_sinks.h"
 #include "toolkit/events.h"
+#include "toolkit/windows.h"
+#include "ui/window_numbers.h"
 #include "ui/main_window_state.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +180,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         {117, {"GdprWindow 7"}},
         {118, {"FontsAndColoursWindow keep for Cancel", "FontsAndColoursWindow 7"}},
         {119, {"FormatAndPageSettingsWindow keep for Cancel", "FormatAndPageSettingsWindow 7"}},
-        {121, {"GradesWindow 7"}},
+        {121, {}},  // the Grades window itself, checked below
         {135, {"EmailDocumentsWindow 7"}},
         {136, {"AiSettingsWindow 7"}},
     };
@@ -195,6 +197,9 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(dialogFlags.fontsAndColoursWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(sessionCommands.formatWindowOpen, admin ? 1 : 0);
+        EXPECT_EQ(tk::WindowExists(kGradesWindow), admin);
+        if (tk::WindowExists(kGradesWindow)) EXPECT_EQ(tk::WindowData(kGradesWindow), kMainWindow);
+        tk::CloseWindow(kGradesWindow);
     }
 }
 

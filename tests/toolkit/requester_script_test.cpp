@@ -1,7 +1,12 @@
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -44,6 +49,45 @@ TEST(RequesterScriptTest, BadColourAnswersCountAsCancel) {
     tk::requesterScript.active = true;
     tk::requesterScript.answers = {QStringLiteral("red"), QStringLiteral("16777216"), QStringLiteral("-1")};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tk::ChooseColour(0), -1) << i;
+}
+
+// Cancel is a null text, an empty answer given with OK the empty one: a
+// caller that keeps a field on Cancel must still empty it on an empty OK.
+TEST(RequesterScriptTest, AskTextTellsCancelFromAnEmptyAnswer) {
+    ScriptGuard guard;
+    tk::requesterScript.active = true;
+    tk::requesterScript.answers = {QStringLiteral(""), QString(), QStringLiteral("B")};
+    const struct {
+        const char* what;
+        bool cancelled;
+        QString text;
+    } rows[] = {{"empty answer", false, QString()}, {"Cancel", true, QString()}, {"typed", false, "B"},
+                {"nothing left", true, QString()}};
+    for (const auto& row : rows) {
+        const QString answer = tk::AskText(QStringLiteral("Grade name"), QString(), QStringLiteral("A"));
+        EXPECT_EQ(answer.isNull(), row.cancelled) << row.what;
+        EXPECT_EQ(answer, row.text) << row.what;
+    }
+}
+
+// The same through the real dialog: its line edit emptied, then OK or Cancel.
+TEST(RequesterScriptTest, TheRealDialogTellsCancelFromAnEmptyAnswer) {
+    ScriptGuard guard;
+    const struct {
+        const char* what;
+        bool accept;
+    } rows[] = {{"OK with the field emptied", true}, {"Cancel", false}};
+    for (const auto& row : rows) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>()->clear();
+            row.accept ? dialog->accept() : dialog->reject();
+        });
+        const QString answer = tk::AskText(QStringLiteral("Values"), QStringLiteral("Values"), QStringLiteral("1,2"));
+        EXPECT_EQ(answer.isNull(), !row.accept) << row.what;
+        EXPECT_TRUE(answer.isEmpty()) << row.what;
+    }
 }
 
 TEST(SystemOpenRecordTest, RecordsInsteadOfOpening) {
