@@ -198,7 +198,9 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         EXPECT_EQ(dialogFlags.fontsAndColoursWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(sessionCommands.formatWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(tk::WindowExists(kGradesWindow), admin);
-        if (tk::WindowExists(kGradesWindow)) EXPECT_EQ(tk::WindowData(kGradesWindow), kMainWindow);
+        if (tk::WindowExists(kGradesWindow)) {
+            EXPECT_EQ(tk::WindowData(kGradesWindow), kMainWindow);
+        }
         tk::CloseWindow(kGradesWindow);
     }
 }
