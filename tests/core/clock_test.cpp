@@ -13,6 +13,16 @@ using namespace qm;
 
 namespace {
 
+void ExpectSameLocalTime(const LocalTime& got, const LocalTime& want) {
+    EXPECT_EQ(got.year, want.year);
+    EXPECT_EQ(got.month, want.month);
+    EXPECT_EQ(got.day, want.day);
+    EXPECT_EQ(got.hour, want.hour);
+    EXPECT_EQ(got.minute, want.minute);
+    EXPECT_EQ(got.second, want.second);
+    EXPECT_EQ(got.dayOfWeek, want.dayOfWeek);
+}
+
 struct ClockTest : ::testing::Test {
     void TearDown() override { programClock.reset(); }
 };
@@ -38,14 +48,7 @@ TEST_F(ClockTest, LocalCalendarTimesRoundTrip) {
         SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day);
         const qint64 seconds = FromLocalTime(c);
         ASSERT_NE(seconds, -1);
-        const LocalTime back = ToLocalTime(seconds);
-        EXPECT_EQ(back.year, c.year);
-        EXPECT_EQ(back.month, c.month);
-        EXPECT_EQ(back.day, c.day);
-        EXPECT_EQ(back.hour, c.hour);
-        EXPECT_EQ(back.minute, c.minute);
-        EXPECT_EQ(back.second, c.second);
-        EXPECT_EQ(back.dayOfWeek, c.dayOfWeek);
+        ExpectSameLocalTime(ToLocalTime(seconds), c);
     }
 }
 
@@ -82,15 +85,7 @@ TEST_F(ClockTest, ARunOfConversionsAgreesWithSingleOnesInEachZone) {
         const LocalTimeRun run;
         for (qint64 seconds : instants) {
             SCOPED_TRACE(testing::Message() << zone << ' ' << seconds);
-            const LocalTime single = ToLocalTime(seconds);
-            const LocalTime many = run(seconds);
-            EXPECT_EQ(many.year, single.year);
-            EXPECT_EQ(many.month, single.month);
-            EXPECT_EQ(many.day, single.day);
-            EXPECT_EQ(many.hour, single.hour);
-            EXPECT_EQ(many.minute, single.minute);
-            EXPECT_EQ(many.second, single.second);
-            EXPECT_EQ(many.dayOfWeek, single.dayOfWeek);
+            ExpectSameLocalTime(run(seconds), ToLocalTime(seconds));
         }
     }
     setenv("TZ", "Pacific/Auckland", 1);

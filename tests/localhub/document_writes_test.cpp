@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "hub.h"
+#include "hub_commands.h"
 #include "net/request_envelope.h"
 #include "net/transport_test_support.h"
 
@@ -20,19 +21,11 @@ constexpr char kPassword[] = "Bluebell2024";
 // document for pupil 1; the autumn set is another.
 constexpr int kSpring = 41, kAutumn = 40, kDocument = 101;
 
-QString DocumentText(const JsonValue& object, const char* member) {
-    const JsonValue* v = object.Member(QString::fromLatin1(member));
-    return v ? v->Text() : QString();
-}
+QString DocumentText(const JsonValue& object, const char* member) { return hub_commands::MemberText(object, member); }
 
 struct DocumentWritesTest : transport_test::HubTest {
     JsonDocument Command(const char* command, const QString& fields, const char* user = "jpatel") {
-        const QString body = SwapRequestQuotes(BuildRequestEnvelope(user, kPassword, fields));
-        JsonDocument root;
-        JsonError error;
-        const std::string reply = hub->HandleCommand(command, body.toStdString());
-        EXPECT_TRUE(ParseJson(QByteArray::fromStdString(reply), root, error)) << reply;
-        return root;
+        return hub_commands::SendCommand(*hub, command, fields, user, kPassword);
     }
 
     // Every member of the document as text, by name.

@@ -4,6 +4,7 @@
 #include "core/crc.h"
 #include "core/json.h"
 #include "hub.h"
+#include "hub_commands.h"
 #include "image_writes.h"
 #include "net/request_envelope.h"
 #include "net/transport_test_support.h"
@@ -16,16 +17,11 @@ const char* const kLists[] = {"users", "forms", "profiles", "students", "subject
 
 struct ImageWritesTest : transport_test::HubTest {
     JsonDocument Call(const char* command, const QString& fields) {
-        const QString body = SwapRequestQuotes(BuildRequestEnvelope("jpatel", "Bluebell2024", fields));
-        JsonDocument root;
-        JsonError error;
-        EXPECT_TRUE(ParseJson(QByteArray::fromStdString(hub->HandleCommand(command, body.toStdString())), root, error));
-        return root;
+        return hub_commands::SendCommand(*hub, command, fields, "jpatel");
     }
 
     static QString Text(const JsonValue& object, const char* member) {
-        const JsonValue* v = object.Member(QString::fromLatin1(member));
-        return v ? v->Text() : QString();
+        return hub_commands::MemberText(object, member);
     }
 
     // The seven list stamps, in kLists order.

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/server_text.h"
 #include "hub.h"
+#include "hub_commands.h"
 #include "net/request_envelope.h"
 
 #include <QTemporaryDir>
@@ -50,8 +51,7 @@ struct HubFixture : ::testing::Test {
     }
 
     static QString Text(const JsonValue& object, const char* member) {
-        const JsonValue* v = object.Member(QString::fromLatin1(member));
-        return v ? v->Text() : QString();
+        return hub_commands::MemberText(object, member);
     }
 
     QString ValidateBody(const QString& user, const QString& password, const QString& licence = "larkspur") {

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/server_text.h"
 #include "hub.h"
+#include "hub_commands.h"
 #include "net/request_envelope.h"
 
 #include <QStringList>
@@ -51,10 +52,7 @@ QString SaveBody(const Save& s, qint32 storedCheck) {
     return BuildRequestEnvelope(s.user, kSavePassword, fields);
 }
 
-QString MemberText(const JsonValue& object, const char* member) {
-    const JsonValue* v = object.Member(QString::fromLatin1(member));
-    return v ? v->Text() : QString();
-}
+using hub_commands::MemberText;
 
 struct ParagraphSaveTest : ::testing::Test {
     std::unique_ptr<localhub::Hub> hub;

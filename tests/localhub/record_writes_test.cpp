@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "hub.h"
+#include "hub_commands.h"
 #include "net/request_envelope.h"
 #include "net/transport_test_support.h"
 #include "record_writes.h"
@@ -28,19 +29,11 @@ std::string PostBody(int port, const char* path, const std::string& body) {
     return res ? res->body : std::string();
 }
 
-QString MemberOf(const JsonValue& object, const char* member) {
-    const JsonValue* v = object.Member(QString::fromLatin1(member));
-    return v ? v->Text() : QString();
-}
+QString MemberOf(const JsonValue& object, const char* member) { return hub_commands::MemberText(object, member); }
 
 struct RecordWritesHubTest : transport_test::HubTest {
     JsonDocument Send(const char* command, const QString& fields, const char* user = "larkspur") {
-        const QString body = SwapRequestQuotes(BuildRequestEnvelope(user, kSecret, fields));
-        JsonDocument root;
-        JsonError error;
-        const std::string reply = hub->HandleCommand(command, body.toStdString());
-        EXPECT_TRUE(ParseJson(QByteArray::fromStdString(reply), root, error)) << reply;
-        return root;
+        return hub_commands::SendCommand(*hub, command, fields, user, kSecret);
     }
 
     QString Status(const char* command, const QString& fields, const char* user = "larkspur") {
