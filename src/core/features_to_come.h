@@ -23,7 +23,6 @@ enum class FeatureToCome {
     GdprWindow,
     FontsAndColoursWindow,
     FormatAndPageSettingsWindow,
-    GradesWindow,
     EmailDocumentsWindow,
     EmailRecipientList,
     AiSettingsWindow,
