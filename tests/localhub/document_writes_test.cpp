@@ -47,16 +47,13 @@ struct DocumentWritesTest : transport_test::HubTest {
         for (const JsonValue& set : sets.Member("reports")->Items())
             stamps.insert("documents of " + DocumentText(set, "id"), DocumentText(set, "documents"));
         const JsonDocument details = Command("getdetails", QString());
-        for (const char* list : {"users", "forms", "profiles", "students", "subjects", "reports", "images"})
+        for (const char* list : hub_commands::kStampedLists)
             stamps.insert(list, DocumentText(details, list));
         return stamps;
     }
 
     static QStringList Moved(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
-        QStringList moved;
-        for (auto it = after.cbegin(); it != after.cend(); ++it)
-            if (before.value(it.key()) != it.value()) moved << it.key();
-        return moved;
+        return hub_commands::MovedStamps(before, after);
     }
 };
 

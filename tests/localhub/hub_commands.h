@@ -8,7 +8,9 @@
 #include "net/request_envelope.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,8 @@
 namespace hub_commands {
 
 inline constexpr char kDemoPassword[] = "Bluebell2024";
+// The lists whose stamps the school's details carry.
+inline const char* const kStampedLists[] = {"users", "forms", "profiles", "students", "subjects", "reports", "images"};
 
 // "" when the member is absent.
 inline QString MemberText(const qm::JsonValue& object, const char* member) {
@@ -31,6 +35,14 @@ inline qm::JsonDocument SendCommand(localhub::Hub& hub, const char* command, con
     const std::string reply = hub.HandleCommand(command, body.toStdString());
     EXPECT_TRUE(qm::ParseJson(QByteArray::fromStdString(reply), root, error)) << reply;
     return root;
+}
+
+// The keys whose stamps differ between two readings, in key order.
+inline QStringList MovedStamps(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+    QStringList moved;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value()) moved << it.key();
+    return moved;
 }
 
 }  // namespace hub_commands

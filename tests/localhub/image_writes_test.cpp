@@ -13,7 +13,7 @@ using namespace qm;
 
 namespace {
 
-const char* const kLists[] = {"users", "forms", "profiles", "students", "subjects", "reports", "images"};
+const auto& kLists = hub_commands::kStampedLists;
 
 struct ImageWritesTest : transport_test::HubTest {
     JsonDocument Call(const char* command, const QString& fields) {

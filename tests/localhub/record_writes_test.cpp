@@ -20,7 +20,7 @@ using namespace qm;
 namespace {
 
 constexpr char kSecret[] = "Bluebell2024";
-const char* const kStampedLists[] = {"users", "forms", "profiles", "students", "subjects", "reports", "images"};
+using hub_commands::kStampedLists;
 
 // The reply body of a POST on loopback, "" when none came.
 std::string PostBody(int port, const char* path, const std::string& body) {
@@ -74,10 +74,7 @@ struct RecordWritesHubTest : transport_test::HubTest {
     }
 
     static QStringList Moved(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
-        QStringList moved;
-        for (auto it = after.cbegin(); it != after.cend(); ++it)
-            if (before.value(it.key()) != it.value()) moved << it.key();
-        return moved;
+        return hub_commands::MovedStamps(before, after);
     }
 };
 
