@@ -105,7 +105,7 @@ AdminList TeachersList() {
     return admin;
 }
 
-// The list window as a list window's issue would write it.
+// A small list window of the test's own, built the way every list window is.
 FramedOpening OpenTeachersWindow(int owner, int width = 850, int height = 400) {
     const FramedWindow frame{kListWindow, width, height, FramedKind::List, 254, u"Teachers"_s};
     const FramedOpening opening = OpenFramedWindow(frame, owner);
