@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+#include "model/page_items_state.h"
 
 namespace bench {
 
@@ -42,6 +45,17 @@ inline std::vector<QImage> ReportStrips(int page = -1) {
         strips.push_back(strip);
     }
     return strips;
+}
+
+// The page's items become its strips, one under the other from 100 units down.
+inline void PutStripsOnPage(const std::vector<QImage>& strips) {
+    qm::pageItemList.TakeAll();
+    for (size_t s = 0; s < strips.size(); ++s) {
+        qm::PageItem& item = qm::pageItemList.Add();
+        item.pageY = 100 + int(s) * kStripPageUnits;
+        item.height = kStripPageUnits;
+        item.image = std::make_shared<QImage>(strips[s]);
+    }
 }
 
 }  // namespace bench

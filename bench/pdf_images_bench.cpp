@@ -75,14 +75,7 @@ void BM_ReportPdfStrips(benchmark::State& state) {
         qm::PdfCreateWrapper(doc, QString(), QString(), QString());
         for (int page = 0; page < kPages; ++page) {
             state.PauseTiming();
-            const std::vector<QImage> strips = PageStrips(base, page);
-            qm::pageItemList.TakeAll();
-            for (int s = 0; s < kStripsPerPage; ++s) {
-                qm::PageItem& item = qm::pageItemList.Add();
-                item.pageY = 100 + s * kStripPageUnits;
-                item.height = kStripPageUnits;
-                item.image = std::make_shared<QImage>(strips[size_t(s)]);
-            }
+            bench::PutStripsOnPage(PageStrips(base, page));
             state.ResumeTiming();
             qm::WriteReportPdf(doc, page + 1, QStringLiteral("0,"), useJpeg, QString(), 0);
         }

@@ -3,6 +3,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/pdf_hooks.h"
+#include "pdf/pdf_output.h"
 #include "pdf/pdf_save.h"
 #include "pdf/pdf_state.h"
 #include "pdf/pdf_text.h"

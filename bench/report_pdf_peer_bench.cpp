@@ -51,13 +51,7 @@ double ReportOutputSeconds(const QString& path, int useJpeg) {
     seconds += PeerSeconds(start);
     for (int page = 0; page < kPeerPages; ++page) {
         const std::vector<QImage> strips = bench::ReportStrips(page);
-        qm::pageItemList.TakeAll();
-        for (int s = 0; s < kPeerStrips; ++s) {
-            qm::PageItem& item = qm::pageItemList.Add();
-            item.pageY = 100 + s * kPeerStripUnits;
-            item.height = kPeerStripUnits;
-            item.image = std::make_shared<QImage>(strips[size_t(s)]);
-        }
+        bench::PutStripsOnPage(strips);
         start = PeerClock::now();
         qm::WriteReportPdf(doc, page + 1, QStringLiteral("0,"), useJpeg, QString(), 0);
         seconds += PeerSeconds(start);

@@ -9,6 +9,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -30,6 +31,56 @@ inline void UseJpegFailure(jpeg_compress_struct& info, JpegFailure& failure) {
     info.err = jpeg_std_error(&failure.manager);
     failure.manager.error_exit = JpegErrorExit;
     failure.manager.emit_message = JpegSilence;
+}
+
+struct JpegMemory {
+    unsigned char* buffer = nullptr;  // malloc'd by libjpeg
+    unsigned long size = 0;
+};
+
+// Only trivially destructible locals live here: an error returns through longjmp.
+template <typename RowAt>
+bool RunJpegCompress(JpegMemory* out, int width, int height, int components, J_COLOR_SPACE space, int quality,
+                     const RowAt* rowAt) {
+    jpeg_compress_struct info;
+    JpegFailure failure;
+    UseJpegFailure(info, failure);
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &out->buffer, &out->size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    // JFIF header (APP0) first; no Adobe marker, no Exif, no ICC profile.
+    info.write_JFIF_header = TRUE;
+    info.write_Adobe_marker = FALSE;
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>((*rowAt)(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+// A JPEG of `width` x `height` pixels at libjpeg quality 0-100, row y's
+// samples in `space` given by rowAt(y); empty when libjpeg fails.
+template <typename RowAt>
+QByteArray CompressJpeg(int width, int height, int components, J_COLOR_SPACE space, int quality, const RowAt& rowAt) {
+    JpegMemory memory;
+    const bool ok = RunJpegCompress(&memory, width, height, components, space, quality, &rowAt);
+    QByteArray out;
+    if (ok && memory.buffer != nullptr)
+        out = QByteArray(reinterpret_cast<const char*>(memory.buffer), qsizetype(memory.size));
+    std::free(memory.buffer);
+    return out;
 }
 
 // libpng writes into the QByteArray given as its io pointer.

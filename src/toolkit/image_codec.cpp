@@ -325,47 +325,6 @@ std::vector<uint8_t> DitherToPalette(const RgbPicture& picture,
     return indices;
 }
 
-// --------------------------------------------------------------- JPEG
-
-struct JpegJob {
-    const RgbPicture* picture = nullptr;
-    int quality = 90;
-    unsigned char* buffer = nullptr;  // malloc'd by libjpeg; freed by the caller
-    unsigned long size = 0;
-};
-
-// Runs libjpeg; only trivially destructible locals live here because a
-// libjpeg error returns through longjmp.
-bool RunJpegWrite(JpegJob* job) {
-    jpeg_compress_struct info;
-    codec::JpegFailure failure;
-    codec::UseJpegFailure(info, failure);
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &job->buffer, &job->size);
-    info.image_width = JDIMENSION(job->picture->width);
-    info.image_height = JDIMENSION(job->picture->height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    // JFIF header (APP0) first; no Adobe marker, no Exif, no ICC profile.
-    info.write_JFIF_header = TRUE;
-    info.write_Adobe_marker = FALSE;
-    jpeg_set_quality(&info, job->quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const size_t stride = size_t(job->picture->width) * 3;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(job->picture->pixels.data() + stride * info.next_scanline);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
-
 }  // namespace
 
 QByteArray EncodePng24(int number) {
@@ -405,14 +364,9 @@ QByteArray EncodeJpeg(int number, int quality) {
     if (!image) return {};
     const RgbPicture picture = FlattenOverWhite(*image);
     if (picture.pixels.empty()) return {};
-    JpegJob job;
-    job.picture = &picture;
-    job.quality = std::clamp(quality, 0, 10) * 10;
-    const bool ok = RunJpegWrite(&job);
-    QByteArray out;
-    if (ok && job.buffer != nullptr) out = QByteArray(reinterpret_cast<const char*>(job.buffer), qsizetype(job.size));
-    std::free(job.buffer);
-    return out;
+    const size_t stride = size_t(picture.width) * 3;
+    return codec::CompressJpeg(picture.width, picture.height, 3, JCS_RGB, std::clamp(quality, 0, 10) * 10,
+                               [&picture, stride](int y) { return picture.pixels.data() + stride * size_t(y); });
 }
 
 }  // namespace tk

@@ -65,48 +65,6 @@ RowSource PrepareRows(const QImage& image, QImage& held, std::vector<uchar>& scr
 
 // ---------------------------------------------------------------- JPEG
 
-struct JpegRowsJob {
-    const RowSource* source = nullptr;
-    int quality = 90;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-};
-
-// Only trivially destructible locals live here: an error returns through longjmp.
-bool RunJpegRows(JpegRowsJob* job) {
-    jpeg_compress_struct info;
-    codec::JpegFailure failure;
-    codec::UseJpegFailure(info, failure);
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &job->buffer, &job->size);
-    const QImage& image = *job->source->image;
-    info.image_width = JDIMENSION(image.width());
-    info.image_height = JDIMENSION(image.height());
-    info.input_components = 4;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    info.in_color_space = JCS_EXT_BGRX;
-#else
-    info.in_color_space = JCS_EXT_XRGB;
-#endif
-    jpeg_set_defaults(&info);
-    // JFIF header (APP0) first; no Adobe marker, no Exif, no ICC profile.
-    info.write_JFIF_header = TRUE;
-    info.write_Adobe_marker = FALSE;
-    jpeg_set_quality(&info, job->quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(SourceRow(*job->source, int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
-
 // ---------------------------------------------------------------- PNG
 
 constexpr int kMostPaletteColours = 256;
@@ -235,15 +193,13 @@ QByteArray EncodeJpegRows(const QImage& image, int quality) {
     QImage held;
     std::vector<uchar> scratch;
     const RowSource source = PrepareRows(image, held, scratch);
-    JpegRowsJob job;
-    job.source = &source;
-    job.quality = std::clamp(quality, 0, 10) * 10;
-    const bool ok = RunJpegRows(&job);
-    QByteArray out;
-    if (ok && job.buffer != nullptr)
-        out = QByteArray(reinterpret_cast<const char*>(job.buffer), qsizetype(job.size));
-    std::free(job.buffer);
-    return out;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr J_COLOR_SPACE kSpace = JCS_EXT_BGRX;
+#else
+    constexpr J_COLOR_SPACE kSpace = JCS_EXT_XRGB;
+#endif
+    return codec::CompressJpeg(image.width(), image.height(), 4, kSpace, std::clamp(quality, 0, 10) * 10,
+                               [&source](int y) { return SourceRow(source, y); });
 }
 
 QByteArray EncodePngRows(const QImage& image) {
