@@ -74,6 +74,11 @@ struct TestPack {
         const auto* start = reinterpret_cast<const unsigned char*>(bytes.constData());
         return {start, start + bytes.size()};
     }
+    TestPack() = default;
+    TestPack(const TestPack&) = default;
+    // A dictionary loader that start-up left running reads this pack's bytes:
+    // it must end before they go.
+    ~TestPack();
 };
 
 // The program pack without `leaveOut`, with `replace` entries given new bytes.
@@ -122,6 +127,8 @@ void JoinDictionaryLoader() {
     if (startupResources.dictionaryLoaderThread != 0) tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
     startupResources.dictionaryLoaderThread = 0;
 }
+
+TestPack::~TestPack() { JoinDictionaryLoader(); }
 
 // A loader that waits to be let go.
 std::atomic<bool> releaseLoader{true};
