@@ -9,6 +9,7 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/session_state.h"
+#include "model/user_settings.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
 #include "pdf/pdf_hooks.h"
@@ -64,14 +65,19 @@ void EncodeQueuedStrips(void* argument) {
             strips[i].bytes = EncodeStrip(*strips[i].image, queue->useJpeg);
 }
 
-// Encodes every strip; with "RenderThreaded" on, on up to "RenderThreads"
-// threads (this one among them), each taking the next strip not yet begun.
-// The strips are placed afterwards in their order, whoever encoded them.
+// Encoding only reads a finished image and writes its own bytes, so unlike
+// drawing it needs no "RenderThreaded": it always runs on up to
+// "RenderThreads" threads (this one among them), each taking the next strip
+// not yet begun. The strips are placed afterwards in their order.
+int EncodeThreads() {
+    return int(std::clamp<qint64>(std::min<qint64>(userSettings.RenderThreads, tk::ProcessorCount()), 1, 16));
+}
+
 void EncodeStrips(std::vector<StripWork>& strips, int useJpeg) {
     StripQueue queue;
     queue.strips = &strips;
     queue.useJpeg = useJpeg;
-    const size_t wanted = size_t(OutputThreads());
+    const size_t wanted = size_t(EncodeThreads());
     std::vector<tk::ThreadHandle> helpers;
     for (size_t t = 1; t < std::min(wanted, strips.size()); ++t)
         if (const tk::ThreadHandle thread = tk::StartThread(EncodeQueuedStrips, &queue))

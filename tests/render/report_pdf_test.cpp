@@ -224,16 +224,17 @@ TEST_F(ReportPdfTest, ALandscapeReportGivesLandscapePagesAndBookmarksMeasureThei
     EXPECT_EQ(pdf.count("q 595.28 0 0 "), 2);
 }
 
-// With "RenderThreaded" on, the strips are encoded on several threads; the
-// document is the same, byte for byte, strips in their order included.
+// Strips are encoded on up to "RenderThreads" threads whether or not items
+// are drawn threaded; the document is the same, byte for byte, strips in
+// their order included.
 TEST_F(ReportPdfTest, StripsEncodedOnThreadsGiveTheSameDocument) {
     programClock.secondsNow = [] { return qint64(1767225600); };
     for (const int useJpeg : {1, 0}) {
         SCOPED_TRACE(useJpeg == 1 ? "JPEG" : "PNG");
         QByteArray written[2];
         for (const int threaded : {0, 1}) {
-            userSettings.RenderThreaded = threaded;
-            userSettings.RenderThreads = 3;
+            userSettings.RenderThreaded = 0;
+            userSettings.RenderThreads = threaded == 1 ? 3 : 1;
             PdfDocument one;
             ASSERT_EQ(PdfCreateWrapper(one, QString(), QString(), QString()), 1);
             for (const qint32 pupil : {81, 82}) {
