@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   tango-icon-theme wbritish qpdf poppler-utils xvfb xauth unrtf
+  # The SMTP sink the e-mail tests send to (tools/smtpsink, system python3).
+  python3-aiosmtpd
   # Independent readers the output tests open the program's files with:
   # Ghostscript for PDF, LibreOffice for RTF, libwmf for metafiles.
   ghostscript libreoffice-writer-nogui libwmf-bin

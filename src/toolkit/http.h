@@ -60,9 +60,10 @@ void HttpFree(HttpHandle handle);
 int HttpHead(const QString& url, int timeoutMs = 10000);
 
 // The one set-up of a libcurl easy handle that every transfer of the program
-// starts from: http and https only, no signals, certificates and host names
-// verified (plus the extra CA file), the proxy, and the status line read into
-// EasyState. The caller adds what is its own (body, headers, writer, waits).
+// starts from: http and https only (mail narrows it to SMTP), no signals,
+// certificates and host names verified (plus the extra CA file), the proxy,
+// and the status line read into EasyState. The caller adds what is its own
+// (body, headers, writer, waits).
 struct EasyOptions {
     QByteArray url;
     QByteArray userAgent;  // none when empty
