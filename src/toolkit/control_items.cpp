@@ -4,6 +4,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -106,7 +108,17 @@ void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& 
         tree->insertTopLevelItem(at < 0 ? tree->topLevelItemCount() : at, row);
         break;
     }
-    case kTree: AddTreeItem(n, 0, text, data, QString(), icon); break;
+    case kTree: {
+        auto* tree = static_cast<QTreeWidget*>(widget);
+        if (at < 0) {
+            AddTreeItem(n, 0, text, data, QString(), icon);
+            break;
+        }
+        QTreeWidgetItem* row = NewRow(tree, text, data, icon);
+        if (foreground.isValid()) row->setForeground(0, foreground);
+        tree->insertTopLevelItem(std::min(at, tree->topLevelItemCount()), row);
+        break;
+    }
     case kTabStrip: {
         auto* tabs = static_cast<QTabBar*>(widget);
         QString caption = text;
@@ -158,6 +170,10 @@ void AddColouredItem(int n, const QString& text, qint64 data, quint32 bgr, const
 
 void InsertItemAtTop(int n, const QString& text, qint64 data, const QImage& icon) {
     AddOrInsert(n, 0, text, data, icon);
+}
+
+void InsertItem(int n, int index, const QString& text, qint64 data, const QImage& icon) {
+    AddOrInsert(n, std::min(std::max(index, 0), ItemCount(n)), text, data, icon);
 }
 
 void RemoveItem(int n, int index) {

@@ -169,6 +169,9 @@ void AddItem(int n, const QString& text, qint64 data = 0, const QImage& icon = Q
 // own), set before the row joins the control.
 void AddColouredItem(int n, const QString& text, qint64 data, quint32 bgr, const QImage& icon = QImage());
 void InsertItemAtTop(int n, const QString& text, qint64 data = 0, const QImage& icon = QImage());
+// Inserts a row before row `index` (past the end: at the end); a tree's row
+// goes in at its top level.
+void InsertItem(int n, int index, const QString& text, qint64 data = 0, const QImage& icon = QImage());
 void RemoveItem(int n, int index);
 int ItemCount(int n);
 QString ItemText(int n, int index);     // multi-column: cells joined by TAB

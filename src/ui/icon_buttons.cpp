@@ -224,7 +224,10 @@ void AddTermListItem(int control, const QString& text, ListItemLook look) {
     const QImage shownIcon = icon ? *icon : QImage();
     const QString shown = ApplyTerminology(text);
     int row;
-    if (look.atTop) {
+    if (look.position >= 0) {
+        row = std::min(look.position, tk::ItemCount(control));
+        tk::InsertItem(control, row, shown, 0, shownIcon);
+    } else if (look.atTop) {
         tk::InsertItemAtTop(control, shown, 0, shownIcon);
         row = 0;
     } else {

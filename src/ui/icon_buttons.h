@@ -56,6 +56,7 @@ void UseAlternatingRows(int control);
 // Where a list item goes and how it looks.
 struct ListItemLook {
     bool atTop = false;  // false: at the end
+    int position = -1;   // 0 or more: before this row (past the end: at the end)
     int image = 0;       // a small icon; 0 none
     int itemFlags = 0;   // non-zero: the row's state
 };
