@@ -42,13 +42,14 @@ inline void InstallSilentSinks() {
 }
 
 // The logic layers run under QCoreApplication, as in the program and the
-// tests; the fuzzer's own arguments are kept away from Qt. The school's and
+// tests, unless the target started another; the fuzzer's own arguments are kept away from Qt. The school's and
 // the archive's keys are set, so that enciphered values are deciphered.
 inline void StartLogicLayers() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
+    // A target that draws has started its QGuiApplication already.
+    if (QCoreApplication::instance() == nullptr) static QCoreApplication application(argc, argv);
     InstallSilentSinks();
     schoolKeyBuffer.store("0123456789abcdef0123456789abcdef");
     archiveKeyBuffer.store("fedcba9876543210fedcba9876543210");

@@ -49,8 +49,8 @@ targets() {
 # Tokens that help the fuzzer build well-formed inputs of the target's kind.
 dictionary_option() {
   case "$1" in
-    json | fill_*) echo "-dict=$root/fuzz/dict/json.dict" ;;
-    text_*) echo "-dict=$root/fuzz/dict/report_text.dict" ;;
+    json | fill_* | net_version | net_validate | net_user_names | net_packages) echo "-dict=$root/fuzz/dict/json.dict" ;;
+    text_* | render_markup | render_page) echo "-dict=$root/fuzz/dict/report_text.dict" ;;
   esac
 }
 

@@ -166,6 +166,10 @@ int DownloadUserNames(const QString& accountCode, int statusBar) {
         if (!jsonProblem.isEmpty()) serverRequestState.lastRequestError = jsonProblem;
         return 0;
     }
+    return ReadUserNamesReply(root);
+}
+
+int ReadUserNamesReply(const JsonValue& root) {
     if (root.type != JsonValue::Object) return 0;
     int count = 0;
     for (const auto& member : root.Members()) {

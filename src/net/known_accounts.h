@@ -11,6 +11,8 @@
 
 namespace qm {
 
+struct JsonValue;
+
 QString KnownLoginsPath();  // data folder + "licenses.txt"
 
 // The account code as the search and the sign-in both send it: the typed
@@ -32,6 +34,9 @@ const KnownAccount* FindKnownAccount(const QString& foldedCode);
 // Sends "getusernames" for the account; the number of users read, 0 on any
 // failure (shown as the service's and transport's failures are).
 int DownloadUserNames(const QString& accountCode, int statusBar);
+// Reads the users of a "getusernames" reply into accountUserList; the number
+// read (the last "results" member counts).
+int ReadUserNamesReply(const JsonValue& root);
 // Rewrites the account's group from accountUserList (every user with the
 // zero date) and keeps the account in knownAccountList.
 void WriteKnownLogins(const QString& accountCode);

@@ -124,13 +124,18 @@ int SyncPackageCatalogue(int statusBar) {
         return 0;
     }
     if (root.type != JsonValue::Object) return 0;
+    const int count = MergePackageReply(root, list);
+    WriteCatalogue(list);
+    return count;
+}
 
+int MergePackageReply(const JsonValue& root, QList<PackageEntry>& list) {
+    if (root.type != JsonValue::Object) return 0;
     int count = 0;
     for (const auto& member : root.Members())
         if (member.first.toLower() == QLatin1String("packages") && member.second.type == JsonValue::Array)
             count += MergeReply(member.second, list);
     std::stable_sort(list.begin(), list.end(), [](const PackageEntry& a, const PackageEntry& b) { return a.id < b.id; });
-    WriteCatalogue(list);
     return count;
 }
 

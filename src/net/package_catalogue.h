@@ -3,12 +3,14 @@
 // The service's package catalogue ("getpackages") merged into "files.txt" of
 // the packages folder. No package file is fetched here.
 
+#include <QList>
 #include <QString>
 
 #include <span>
 
 namespace qm {
 
+struct JsonValue;
 struct PackageEntry;
 template <typename Record>
 struct RecordField;
@@ -27,6 +29,9 @@ QString PackageFilePath(const QString& name, const QString& ext);
 // entries whose Downloaded date differs from their Updated date. Returns the
 // number of package objects taken from the reply, 0 on any failure (shown).
 int SyncPackageCatalogue(int statusBar);
+// Merges the package objects of a "getpackages" reply into `list`, sorted by
+// id; the number of objects taken.
+int MergePackageReply(const JsonValue& root, QList<PackageEntry>& list);
 
 // Sign-in's step: SyncPackageCatalogue(statusBar); always 0.
 int RunPackageUpdate(int statusBar);
