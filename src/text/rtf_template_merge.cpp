@@ -95,6 +95,28 @@ RtfColouredTemplate AddRtfColourTable(const QString& templ)
     return {templ.left(at) + newTable + templ.mid(at), 1};
 }
 
+// The index of the first "]" after the "[" at `open`. Until one is found the
+// text from `open` on is copied to `out` a block at a time, each block while
+// it is still in the cache from its search: a "[" with no "]" after it, in a
+// long template, then costs one pass over memory, not two. What was copied
+// is taken off again when a "]" turns up; -1 when none follows, the rest of
+// the text copied.
+qsizetype CopyUntilClosed(const QString& t, qsizetype open, QString& out)
+{
+    constexpr qsizetype kBlock = 16 * 1024;
+    const qsizetype mark = out.size();
+    for (qsizetype from = open; from < t.size(); from += kBlock) {
+        const QStringView block = QStringView(t).mid(from, std::min(kBlock, t.size() - from));
+        const qsizetype close = block.indexOf(u']');
+        if (close >= 0) {
+            out.truncate(mark);
+            return from + close;
+        }
+        out += block;
+    }
+    return -1;
+}
+
 bool IsSubjectTextSection(qint32 type)
 {
     return type == kPreTextSection || type == kReportTextSection || type == kPostTextSection;
@@ -159,12 +181,8 @@ QString MergeRtfTemplate(const QString& templateText, const QList<RtfSection>& s
             break;
         }
         out += QStringView(t).mid(p, i - p);
-        const qsizetype j = t.indexOf(u']', i + 1);
-        if (j < 0) {
-            // No "]" follows this "[", so none follows any later one.
-            out += QStringView(t).mid(i);
-            break;
-        }
+        const qsizetype j = CopyUntilClosed(t, i, out);
+        if (j < 0) break;  // no "]" follows: the rest is copied
         // "[see [Maths]": the field starts at the inner bracket.
         const qsizetype k = t.indexOf(u'[', i + 1);
         if (k >= 0 && k < j) {
