@@ -164,6 +164,23 @@ TEST_F(RtfTemplateMergeTest, UnclosedBracketsAreCopied)
     EXPECT_EQ(MergeRtfTemplate(QStringLiteral("[forename] [[x [Maths"), page), QStringLiteral("Tom [[x [Maths"));
 }
 
+// A field's "]" far after its "[" (across the stretches the search copies
+// ahead), and a long rest with no "]", merge as short ones do.
+TEST_F(RtfTemplateMergeTest, FarClosingBracketsMergeAsNearOnes)
+{
+    using namespace Qt::StringLiterals;
+    for (const qsizetype gap : {qsizetype(0), qsizetype(16 * 1024 - 2), qsizetype(16 * 1024 + 5), qsizetype(70'000)}) {
+        SCOPED_TRACE(gap);
+        const QString filler(gap, u'x');
+        const QString wideField = u"a [fore"_s + QString(gap, u'\n') + u"name] b"_s;
+        EXPECT_EQ(MergeRtfTemplate(wideField, page), u"a Tom"_s + QString(gap, u'\n') + u" b"_s);
+        const QString farField = u"["_s + filler + u" [forename]"_s;
+        EXPECT_EQ(MergeRtfTemplate(farField, page), u"["_s + filler + u" Tom"_s);
+        const QString open = u"[forename] [x "_s + filler + u"[y"_s;
+        EXPECT_EQ(MergeRtfTemplate(open, page), u"Tom [x "_s + filler + u"[y"_s);
+    }
+}
+
 TEST(SubjectFieldKeyTest, Table)
 {
     const struct {
