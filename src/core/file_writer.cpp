@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace qm {
 
@@ -94,5 +95,12 @@ bool RenameFile(const QString& from, const QString& to) {
     if (RenameFaulted(from) || QFileInfo::exists(to)) return false;
     return QFile::rename(from, to);
 }
+
+bool ReplaceFile(const QString& from, const QString& to) {
+    if (RenameFaulted(from)) return false;
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+qint64 FaultedWriteAllowance(const QString& path, qint64 size) { return FaultAllowance(path, size); }
 
 }  // namespace qm

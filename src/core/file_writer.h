@@ -55,5 +55,12 @@ bool WritePiecesAtomically(const QString& path, const std::vector<FilePiece>& pi
 
 // Renames a file in place; never replaces an existing `to` (false then).
 bool RenameFile(const QString& from, const QString& to);
+// Renames a file over `to`, replacing it; failed like RenameFile under the
+// fault.
+bool ReplaceFile(const QString& from, const QString& to);
+
+// For writers that stream a file themselves: how many of `size` bytes to
+// `path` the armed fault lets through; -1 when all of them may go.
+qint64 FaultedWriteAllowance(const QString& path, qint64 size);
 
 }  // namespace qm

@@ -5,27 +5,57 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <ctime>
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "core/core_state.h"
+#include "core/file_writer.h"
 #include "core/text_utilities.h"
 
 namespace qm {
 
 
+// Every byte goes out through the file writer's fault budget, so that a
+// failing disk can be played in tests. An archive made beside its final name
+// is renamed over it only when it was written whole; otherwise it is removed,
+// so that a broken archive never looks finished.
 struct ArchiveWriter {
     struct archive* handle = nullptr;
     int fd = -1;
-    QString path;  // canonical, so the archive never takes in itself
+    QString path;       // canonical, so the archive never takes in itself
+    QString writePath;  // the file being written
+    QString finalPath;  // set when writePath is a temporary file beside it
     bool failed = false;
 
-    bool Finish() {
+    static la_ssize_t Write(struct archive*, void* self, const void* data, size_t size) {
+        auto* writer = static_cast<ArchiveWriter*>(self);
+        const qint64 allowed = FaultedWriteAllowance(writer->writePath, qint64(size));
+        const size_t wanted = allowed < 0 ? size : size_t(allowed);
+        size_t done = 0;
+        while (done < wanted) {
+            const ssize_t put = ::write(writer->fd, static_cast<const char*>(data) + done, wanted - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;
+            done += size_t(put);
+        }
+        if (done < size) {
+            writer->failed = true;
+            return -1;
+        }
+        return la_ssize_t(size);
+    }
+
+    bool Finish(bool keep = true) {
         bool ok = !failed;
         if (handle) {
-            ok = archive_write_close(handle) == ARCHIVE_OK && ok;
+            ok = archive_write_close(handle) == ARCHIVE_OK && ok && !failed;
             archive_write_free(handle);
             handle = nullptr;
         }
@@ -33,9 +63,13 @@ struct ArchiveWriter {
             ok = ::close(fd) == 0 && ok;
             fd = -1;
         }
-        return ok;
+        if (finalPath.isEmpty()) return ok;
+        if (ok && keep) ok = ReplaceFile(writePath, finalPath);
+        if (!ok || !keep) QFile::remove(writePath);
+        finalPath.clear();
+        return ok && keep;
     }
-    ~ArchiveWriter() { Finish(); }
+    ~ArchiveWriter() { Finish(false); }
 };
 
 namespace {
@@ -105,6 +139,30 @@ int ClassifyArchiveFile(const QString& archivePath) {
     return kind;
 }
 
+namespace {
+
+// Deflate at level 6: as small as the higher levels give in a fraction of
+// their time.
+bool StartZipWriter(int number, const std::shared_ptr<ArchiveWriter>& writer) {
+    writer->handle = archive_write_new();
+    if (writer->handle == nullptr || archive_write_set_format_zip(writer->handle) != ARCHIVE_OK ||
+        archive_write_set_options(writer->handle, "zip:compression=deflate,zip:compression-level=6") != ARCHIVE_OK ||
+        archive_write_set_bytes_in_last_block(writer->handle, 1) != ARCHIVE_OK ||
+        archive_write_open2(writer->handle, writer.get(), nullptr, &ArchiveWriter::Write, nullptr, nullptr) !=
+            ARCHIVE_OK)
+        return false;
+    openArchives.slots[number] = writer;
+    return true;
+}
+
+std::shared_ptr<ArchiveWriter> ZipWriterAt(int number) {
+    if (number < 0 || number >= kArchiveSlots) return nullptr;
+    const std::shared_ptr<ArchiveWriter>& writer = openArchives.slots[number];
+    return writer && writer->handle ? writer : nullptr;
+}
+
+}  // namespace
+
 bool CreateZipArchive(int number, const QString& path) {
     if (number < 0 || number >= kArchiveSlots) return false;
     openArchives.slots[number].reset();
@@ -113,12 +171,56 @@ bool CreateZipArchive(int number, const QString& path) {
     auto writer = std::make_shared<ArchiveWriter>();
     writer->fd = fd;
     writer->path = QFileInfo(path).canonicalFilePath();
-    writer->handle = archive_write_new();
-    if (writer->handle == nullptr || archive_write_set_format_zip(writer->handle) != ARCHIVE_OK ||
-        archive_write_open_fd(writer->handle, fd) != ARCHIVE_OK)
-        return false;
-    openArchives.slots[number] = writer;
-    return true;
+    writer->writePath = path;
+    return StartZipWriter(number, writer);
+}
+
+bool CreateZipArchiveBeside(int number, const QString& path) {
+    if (number < 0 || number >= kArchiveSlots || path.isEmpty()) return false;
+    openArchives.slots[number].reset();
+    QByteArray name = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(name.data());  // 0600, a name no one else has
+    if (fd < 0) return false;
+    auto writer = std::make_shared<ArchiveWriter>();
+    writer->fd = fd;
+    writer->writePath = QFile::decodeName(name);
+    writer->path = QFileInfo(writer->writePath).canonicalFilePath();
+    writer->finalPath = path;
+    if (StartZipWriter(number, writer)) return true;
+    writer->Finish(false);
+    return false;
+}
+
+void DiscardZipArchive(int number) {
+    if (number < 0 || number >= kArchiveSlots || !openArchives.slots[number]) return;
+    openArchives.slots[number]->Finish(false);
+    openArchives.slots[number].reset();
+}
+
+bool ZipArchiveOpen(int number) { return ZipWriterAt(number) != nullptr; }
+
+bool AddBytesToZipArchive(int number, const QString& entryName, const QByteArray& bytes) {
+    const std::shared_ptr<ArchiveWriter> writer = ZipWriterAt(number);
+    if (!writer) return false;
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname_utf8(entry, entryName.toUtf8().constData());
+    archive_entry_set_size(entry, bytes.size());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0600);
+    archive_entry_set_mtime(entry, std::time(nullptr), 0);
+    bool ok = archive_write_header(writer->handle, entry) == ARCHIVE_OK;
+    archive_entry_free(entry);
+    if (ok && !bytes.isEmpty()) ok = archive_write_data(writer->handle, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (archive_write_finish_entry(writer->handle) != ARCHIVE_OK) ok = false;
+    if (!ok) writer->failed = true;
+    return ok;
+}
+
+bool AddFileToZipArchive(int number, const QString& file, const QString& entryName) {
+    const std::shared_ptr<ArchiveWriter> writer = ZipWriterAt(number);
+    const QFileInfo info(file);
+    if (!writer || !info.isFile() || info.isSymLink()) return false;
+    return AddFileToArchive(*writer, info, entryName);
 }
 
 bool CloseZipArchive(int number) {

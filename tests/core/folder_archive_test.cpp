@@ -14,6 +14,7 @@
 
 #include "core/folder_archive.h"
 #include "core/core_state.h"
+#include "core/file_writer.h"
 #include "support/utf8.h"
 
 namespace qm {
@@ -159,6 +160,76 @@ TEST(ArchiveClasses, ByFileNameAndFolder) {
         {"data.txt", kArchivePlainFiles},
     };
     for (const auto& c : cases) EXPECT_EQ(ClassifyArchiveFile(U(c.path)), c.kind) << c.path;
+}
+
+
+// An archive written beside its name: whole, it takes the name (0600) and no
+// temporary file is left; broken part-way by a full disk, a failed rename or
+// a discard, it never takes the name and an older file of that name stays.
+TEST_F(FolderArchive, ArchiveBesideItsNameTakesItOnlyWhole) {
+    struct Case {
+        const char* what;
+        qint64 failAfterBytes;
+        qint64 failRenamesAfter;
+        bool discard;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"written whole", -1, -1, false, true},
+        {"disk full at once", 0, -1, false, false},
+        {"disk full in the first entry's data", 60, -1, false, false},
+        {"disk full in the directory at the end", 340, -1, false, false},
+        {"rename fails", -1, 0, false, false},
+        {"discarded", -1, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString zip = folder.path() + U("/School.gdpr");
+        Put("big.txt", QByteArray(5000, 'x'));
+        {
+            QFile old(zip);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("older archive");
+        }
+        fileWriterFault.pathPart = U("School.gdpr");
+        fileWriterFault.failAfterBytes = c.failAfterBytes;
+        fileWriterFault.failRenamesAfter = c.failRenamesAfter;
+        ASSERT_TRUE(CreateZipArchiveBeside(1, zip));
+        AddFileToZipArchive(1, root + U("big.txt"), U("big.txt"));
+        AddBytesToZipArchive(1, U("two.json"), QByteArray("{\"a\":1}"));
+        const bool closed = c.discard ? (DiscardZipArchive(1), false) : CloseZipArchive(1);
+        fileWriterFault.reset();
+        EXPECT_EQ(closed, c.whole);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{U("School.gdpr")});
+        if (c.whole) {
+            const QMap<QString, QByteArray> entries = ReadZip(zip);
+            EXPECT_EQ(entries.keys(), (QStringList{U("big.txt"), U("two.json")}));
+            EXPECT_EQ(entries.value(U("big.txt")), QByteArray(5000, 'x'));
+            EXPECT_EQ(QFileInfo(zip).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                                      QFile::WriteOther),
+                      0);
+            EXPECT_LT(QFileInfo(zip).size(), 1000);  // deflated
+        } else {
+            QFile old(zip);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("older archive"));
+        }
+        EXPECT_FALSE(ZipArchiveOpen(1));
+    }
+}
+
+// A file that cannot be read is left out and the archive goes on.
+TEST_F(FolderArchive, UnreadableFileIsLeftOutAndTheArchiveGoesOn) {
+    const QString zip = out.path() + U("/one.gdpr");
+    ASSERT_TRUE(CreateZipArchiveBeside(0, zip));
+    EXPECT_FALSE(AddFileToZipArchive(0, root + U("no such file.json"), U("a.json")));
+    EXPECT_FALSE(AddFileToZipArchive(0, root + U("HILL01"), U("b.json")));  // a folder
+    EXPECT_FALSE(AddFileToZipArchive(0, root + U("linked.txt"), U("c.json")));
+    EXPECT_TRUE(AddFileToZipArchive(0, root + U("licenses.txt"), U("d.json")));
+    EXPECT_FALSE(AddFileToZipArchive(2, root + U("licenses.txt"), U("e.json")));  // not open
+    ASSERT_TRUE(CloseZipArchive(0));
+    EXPECT_EQ(ReadZip(zip).keys(), QStringList{U("d.json")});
 }
 
 }  // namespace

@@ -553,6 +553,7 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "getparagraphs") return GetParagraphs(r);
     if (command == "getstatus") return GetStatus(r);
     if (command == "saveparagraph") return SaveParagraph(r);
+    if (command == "allowbackup") return AllowBackup(r);
 
     // The writes below are checked against the access table first.
     static const std::map<std::string, std::string> uploads = {

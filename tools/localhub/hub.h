@@ -144,6 +144,7 @@ private:
     std::string UpdateUser(const struct Request& r);
     std::string DeleteUser(const struct Request& r);
     std::string UpdateDetails(const struct Request& r);
+    std::string AllowBackup(const struct Request& r);
     std::string UpdateDocument(const struct Request& r);
     // One pupil's document with its paragraphs, the paragraphs and the status
     // rows of a report set (paragraph_endpoints.cpp).

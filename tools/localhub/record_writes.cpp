@@ -444,6 +444,31 @@ std::string Hub::UpdateDetails(const Request& r) {
     return StatusReply("ok");
 }
 
+// A full download is the administrator's, once in 90 days by this service's
+// clock: granted when the last one lies more than 89 days back, or never was.
+std::string Hub::AllowBackup(const Request& r) {
+    if (!IsAdministrator(r)) return StatusReply(kNoPermission);
+    const auto account = store_.AccountById(r.accountId);
+    if (!account) return StatusReply(kRecordNotFound);
+    Json details;
+    ParseObject(account->details, details);
+    std::tm last{};
+    const std::string backup = MemberText(details, "gdprbackup");
+    bool allow = !strptime(backup.c_str(), "%Y-%m-%d %H:%M:%S", &last) || last.tm_year + 1900 < 2008;
+    if (!allow) {
+        std::tm now{};
+        strptime(Now().c_str(), "%Y-%m-%d %H:%M:%S", &now);
+        allow = timegm(&now) - timegm(&last) > std::time_t(89) * 86400;
+    }
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("status"); w.String(allow ? "ok" : "Full backup allowed once every 90 days.");
+    w.Key("allow"); w.Int(allow ? 1 : 0);
+    w.EndObject();
+    return buffer.GetString();
+}
+
 // "updatedocument": `doc` names an existing document of `report` whose sent
 // members change; without it the (report set, pupil) document is found or
 // created, as an import brings it back.
