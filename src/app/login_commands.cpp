@@ -7,6 +7,7 @@
 #include "app/support_links.h"
 #include "core/features_to_come.h"
 #include "core/messages.h"
+#include "exchange/gdpr_export_window.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"
@@ -107,8 +108,7 @@ void StartDataExport() {
         return;
     }
     SetUserFolders(signedIn.accountCode, signedIn.accountCode);
-    ReachFeatureToCome(FeatureToCome::DataExport, login);
-    ShowWarningMessage(QStringLiteral("The data export is not available in this version."));
+    OpenGdprDataExportWindow(login, signedIn.credentials.password, kLoginWindow);
 }
 
 void HandleLoginControl(int control, int subtype) {

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
-    "GridLayoutEditor", "GridPreview", "DataExport", "SchoolDetailsWindow", "GdprWindow",
+    "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "EmailDocumentsWindow",
     "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",

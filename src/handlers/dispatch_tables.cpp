@@ -15,6 +15,7 @@
 #include "editor/preview_window.h"
 #include "editor/save_list_window.h"
 #include "editor/undo_redo.h"
+#include "exchange/gdpr_window.h"
 #include "exchange/legacy_past_reports_window.h"
 #include "exchange/legacy_reports_state.h"
 #include "handlers/legacy_report_copy.h"
@@ -77,7 +78,7 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
-    {302, 321}, {322, 337}, {338, 348}, {349, 359}, {398, 456}, {457, 488},
+    {302, 321}, {322, 337}, {338, 348}, {398, 456}, {457, 488},
     {489, 497}, {498, 513}, {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
     {598, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
@@ -110,6 +111,7 @@ void SetBuiltInMenuRows(Table& t) {
         t.set(r.first, r.last, HandleSessionCommand);
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
+    t.set(124, 124, HandleDataExportCommand);
     t.set(181, 181, [](const tk::Event&) { OpenLegacyPastReportsWindow(kMainWindow); });
     t.set(kLegacyCopyCommand, kLegacyCopyCommand, [](const tk::Event&) { CopyLegacyReportText(); });
     t.set(kDeleteQueueEntriesMenu, kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
@@ -133,6 +135,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kLegacyCanvas, kLegacyWidthSlider, HandleLegacyReportsWindowEvent);
     t.set(kGradesList, kGradesCancelButton, HandleGradesWindowControl);
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
+    t.set(349, 359, HandleGdprWindowControl);
     // The AI settings window's Actions button: its dialog holds it disabled.
     t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });

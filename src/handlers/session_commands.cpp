@@ -12,6 +12,8 @@
 #include "editor/open_report.h"
 #include "admin/refresh_lists.h"
 #include "editor/status_grids.h"
+#include "exchange/gdpr_export_window.h"
+#include "exchange/gdpr_window.h"
 #include "handlers/newsletter_form.h"
 #include "handlers/session_commands_state.h"
 #include "model/records_state.h"
@@ -161,7 +163,7 @@ void AdministratorCommand(int menu) {
         KeepForCancel(dialogFlags.schoolDetailsWindowOpen, FeatureToCome::SchoolDetailsWindow);
         OpenWindowToCome(FeatureToCome::SchoolDetailsWindow);
         break;
-    case kGdprCommand: OpenWindowToCome(FeatureToCome::GdprWindow); break;
+    case kGdprCommand: OpenGdprWindow(kMainWindow); break;
     case kFontsCommand:
         KeepForCancel(dialogFlags.fontsAndColoursWindowOpen, FeatureToCome::FontsAndColoursWindow);
         OpenWindowToCome(FeatureToCome::FontsAndColoursWindow);
@@ -202,6 +204,15 @@ void HelpCommand(int menu) {
 }
 
 }  // namespace
+
+void HandleDataExportCommand(const tk::Event&) {
+    if (!Administrator()) {
+        ShowWarningMessage(QStringLiteral("Only the Administrator can export data."));
+        return;
+    }
+    QueueChangedParagraphs();
+    OpenGdprDataExportWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+}
 
 void HandleSessionCommand(const tk::Event& event) {
     const int menu = event.menu;

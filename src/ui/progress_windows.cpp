@@ -156,7 +156,12 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable) {
 }
 
 void ShowRequestProgress(int bar, int percent) {
-    if (bar == 0 || !tk::StatusBarExists(bar)) return;
+    if (bar == 0) return;
+    // A window's own progress bar, such as the data export's, also follows a wait.
+    if (!tk::StatusBarExists(bar)) {
+        if (tk::ControlKindOf(bar) == tk::kProgressBar) tk::SetState(bar, percent);
+        return;
+    }
     if (bar != kTransferStatusBar) {
         tk::SetStatusProgress(bar, 0, percent);
         return;

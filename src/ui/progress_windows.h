@@ -33,7 +33,8 @@ void ShowTransferWindow(const QString& text, int steps, int cancellable);
 void ShowPrintProgress(const QString& text, int steps, int cancellable);
 
 // A request's wait, `percent` of the way (a running count modulo 100 when
-// its end is unknown), on status bar `bar` (0 none). Window 6's bar belongs
+// its end is unknown), on status bar `bar` (0 none), or on the progress bar
+// control of that number when there is no such status bar. Window 6's bar belongs
 // to its sequence of steps: a wait moves it on within the current step's
 // share and never back, so that the bar follows the steps.
 void ShowRequestProgress(int bar, int percent);

@@ -3,6 +3,16 @@
 #include "app/login_test_support.h"
 #include "app/post_login.h"
 #include "core/features_to_come.h"
+#include "exchange/gdpr_export_window.h"
+#include "ui/progress_windows.h"
+#include "toolkit/controls.h"
+#include "toolkit/registry.h"
+#include "toolkit/windows.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
 #include "core/preference_file.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -193,11 +203,31 @@ TEST_F(LoginTest, DataExportIsForTheAdministratorWithTheRightPassword) {
     Type(kPasswordField, QStringLiteral("not it"));
     Post(kDataExportButton);
     EXPECT_TRUE(Messages().last().contains(QStringLiteral("Incorrect Administrator password.")));
-    EXPECT_TRUE(ReachesOf(FeatureToCome::DataExport).isEmpty());
+    EXPECT_FALSE(tk::WindowExists(kGdprExportWindow));
 
+    // The export window opens over the login window; Cancel closes it.
     Type(kPasswordField, QStringLiteral(" Bluebell2024 "));
+    bool exportShown = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&exportShown] {
+        if (!tk::WindowVisible(kGdprExportWindow)) return;
+        exportShown = true;
+        QWidget* cancel = tk::detail::ControlWidget(kGdprExportCancelButton);
+        const QPoint at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, cancel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, cancel->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(cancel, &press);
+        QApplication::sendEvent(cancel, &release);
+    });
+    closer.start();
     Post(kDataExportButton);
-    EXPECT_EQ(ReachesOf(FeatureToCome::DataExport), QStringList{QStringLiteral("larkspur")});
+    closer.stop();
+    EXPECT_TRUE(exportShown);
+    EXPECT_FALSE(tk::WindowVisible(kGdprExportWindow));
+    EXPECT_EQ(tk::WindowData(kGdprExportWindow), kLoginWindow);
     EXPECT_EQ(signedIn.accountCode, QStringLiteral("LarkSpur"));
     EXPECT_EQ(signedIn.credentials.password, QStringLiteral("Bluebell2024"));
     EXPECT_EQ(startupState.signedIn, 0) << "checking the password signs nobody in";

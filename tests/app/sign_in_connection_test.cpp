@@ -7,6 +7,8 @@
 #include "app/post_login.h"
 #include "app/sign_in.h"
 #include "core/features_to_come.h"
+#include "exchange/gdpr_export_window.h"
+#include "toolkit/windows.h"
 #include "support/test_names.h"
 
 namespace {
@@ -65,7 +67,7 @@ TEST_F(LoginTest, DataExportWithoutTheServiceBlamesTheConnectionNotThePassword) 
     Post(kDataExportButton);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Unable to connect to Quillhub"));
-    EXPECT_TRUE(ReachesOf(FeatureToCome::DataExport).isEmpty());
+    EXPECT_FALSE(tk::WindowExists(kGdprExportWindow));
 }
 
 struct OfflineOfferTest : LoginTest {

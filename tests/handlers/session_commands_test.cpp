@@ -7,6 +7,7 @@
 #include "net/help_pages.h"
 #include "support/opened_pages.h"
 #include "handlers/session_commands.h"
+#include "exchange/gdpr_window.h"
 
 #include "core/features_to_come.h"
 #include "handlers/session_commands_state.h"
@@ -177,7 +178,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
     };
     const Case cases[] = {
         {116, {"SchoolDetailsWindow keep for Cancel", "SchoolDetailsWindow 7"}},
-        {117, {"GdprWindow 7"}},
+        {117, {}},  // the GDPR window itself, checked below
         {118, {"FontsAndColoursWindow keep for Cancel", "FontsAndColoursWindow 7"}},
         {119, {"FormatAndPageSettingsWindow keep for Cancel", "FormatAndPageSettingsWindow 7"}},
         {121, {}},  // the Grades window itself, checked below
@@ -202,6 +203,11 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
             EXPECT_EQ(tk::WindowData(kGradesWindow), kMainWindow);
         }
         tk::CloseWindow(kGradesWindow);
+        EXPECT_EQ(tk::WindowExists(kGdprWindow), admin);
+        if (tk::WindowExists(kGdprWindow)) {
+            EXPECT_EQ(tk::WindowData(kGdprWindow), kMainWindow);
+        }
+        tk::CloseWindow(kGdprWindow);
     }
 }
 
