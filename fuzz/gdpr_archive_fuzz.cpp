@@ -1,13 +1,14 @@
 // A data-protection archive on any bytes: it opens as a ZIP archive, is
 // refused, or cannot be read; an opened one holds only names an import may
 // take, finds each by its own name at or before its place, and reads every
-// entry within its cap. What the export writes of a details entry and reads
+// entry within its cap into the import's records. What the export writes of a details entry and reads
 // of a report list stays within the bytes it was given.
 
 #include "fuzz_support.h"
 
 #include "core/archive_reader.h"
 #include "model/gdpr_archive.h"
+#include "model/gdpr_archive_entries.h"
 
 using namespace qm;
 
@@ -37,7 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const EntryRead read = ReadArchiveEntry(reader, position, cap, entry);
         fuzz::FuzzCheck(entry.size() <= cap, "an entry never passes its cap");
         fuzz::FuzzCheck(read == EntryRead::kRead || entry.isEmpty(), "a failed read gives nothing");
-        if (read == EntryRead::kRead) CachedReportIds(entry);
+        if (read != EntryRead::kRead) continue;
+        CachedReportIds(entry);
+        if (paragraph) {
+            ReadArchivedParagraph(entry);
+            continue;
+        }
+        // Every list reader on every entry: a name says nothing of what an
+        // entry from outside holds.
+        ReadArchivedUsers(entry);
+        ReadArchivedSubjects(entry);
+        ReadArchivedImages(entry);
+        ReadArchivedProfiles(entry);
+        ReadArchivedForms(entry);
+        ReadArchivedReports(entry);
+        const QList<StudentRecord> pupils = ReadArchivedStudents(entry);
+        for (const StudentRecord& pupil : pupils) fuzz::FuzzCheck(pupil.gender >= 0 && pupil.gender <= 2, "a gender in range");
+        ReadArchivedDocuments(entry);
+        ReadArchivedImage(entry);
     }
     return 0;
 }

@@ -16,6 +16,8 @@ packages=(
   # Independent readers the output tests open the program's files with:
   # Ghostscript for PDF, LibreOffice for RTF, libwmf for metafiles.
   ghostscript libreoffice-writer-nogui libwmf-bin
+  # unzip, which the export tests read their archives with.
+  unzip
   libhunspell-dev hunspell-en-gb
   # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
   # runtimes, and llvm's symbolizer for readable stacks.
