@@ -296,10 +296,10 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
             return UploadChangedStudent(u, kPassword, 4, "", "", "Four", surname, 0, 0, 11, 0, 0, 0, "", 1, 0);
         };
     };
-    const auto surnameOfFour = [&](const char* surname) {
-        return [&students, surname] { EXPECT_EQ(FindById(students, 4)->surname, surname); };
+    const auto surnameOfFour = [](const char* surname) {
+        return [surname] { EXPECT_EQ(FindById(schoolRecords.studentList, 4)->surname, surname); };
     };
-    const auto pupilCount = [&](int count) { return [&students, count] { EXPECT_EQ(students.size(), count); }; };
+    const auto pupilCount = [](int count) { return [count] { EXPECT_EQ(schoolRecords.studentList.size(), count); }; };
     const auto newForm = [](const QString& u) { return UploadNewForm(u, kPassword, "7Z", 20, 20, 20, 0, 7, 0, "", 0); };
     const auto formCount = [](int count) { return [count] { EXPECT_EQ(schoolRecords.formList.size(), count); }; };
     const int forms = int(schoolRecords.formList.size());

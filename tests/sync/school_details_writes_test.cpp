@@ -57,7 +57,9 @@ struct SchoolDetailsWritesTest : DownloadFixture {
         localhub::Json doc;
         if (!localhub::ParseObject(log.back().body, doc)) return {};
         Members out;
-        for (const auto& m : doc.GetObject()) {
+        // By index: C++20 finds rapidjson's member iterators' comparison ambiguous.
+        for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
+            const auto& m = doc.MemberBegin()[i];
             const std::string key = m.name.GetString();
             if (key == "username" || key == "password" || key == "check") continue;
             out.emplace_back(key, QString::fromStdString(localhub::MemberText(doc, key.c_str())));
@@ -302,8 +304,10 @@ TEST_F(SchoolDetailsWritesTest, RefusalsAndFaultsChangeNothing) {
             hub->HandleCommand("getdetails", SwapRequestQuotes(BuildRequestEnvelope(kAdmin, kPassword, "")).toStdString());
         localhub::Json doc;
         EXPECT_TRUE(localhub::ParseObject(reply, doc));
-        for (const auto& m : doc.GetObject())
-            out.emplace_back(m.name.GetString(), QString::fromStdString(localhub::MemberText(doc, m.name.GetString())));
+        for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
+            const char* name = doc.MemberBegin()[i].name.GetString();
+            out.emplace_back(name, QString::fromStdString(localhub::MemberText(doc, name)));
+        }
         return out;
     };
     const Members before = storedDetails();
