@@ -9,7 +9,9 @@
 #include "core/program_end.h"
 #include "editor/batchscribe.h"
 #include "handlers/event_dispatch.h"
+#include "handlers/layout_editor_controls.h"
 #include "handlers/main_window_handling.h"
+#include "layout/layout_windows.h"
 #include "model/auto_save.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
@@ -108,6 +110,10 @@ void DispatchMainEvent(const tk::Event& event) {
 void HandleCloseRequest(int window) {
     eventGlobals.eventWindowNumber = window;
     if (tk::WindowTitle(window).isEmpty()) return;
+    if (window == kLayoutEditorWindow || window == kAdvancedLayoutWindow) {
+        CancelLayoutWindow(window);
+        return;
+    }
     if (window != kMainWindow) {
         HideDialogWindow(window);
         return;

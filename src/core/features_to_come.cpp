@@ -12,6 +12,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "EmailDocumentsWindow",
     "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
+    "TextSectionEditor", "SubjectTextsWindow", "SectionSubjectWindow", "FormsList",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

@@ -31,6 +31,10 @@ enum class FeatureToCome {
     BatchscribeApply,
     WizardMenuText,
     FavouritesBank,
+    TextSectionEditor,
+    SubjectTextsWindow,
+    SectionSubjectWindow,
+    FormsList,
     Count
 };
 

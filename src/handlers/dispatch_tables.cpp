@@ -18,6 +18,9 @@
 #include "exchange/gdpr_window.h"
 #include "exchange/legacy_past_reports_window.h"
 #include "exchange/legacy_reports_state.h"
+#include "layout/layout_lists.h"
+#include "layout/layout_windows.h"
+#include "handlers/layout_editor_controls.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
 #include "handlers/text_editing_commands.h"
@@ -80,12 +83,12 @@ constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
     {302, 321}, {322, 337}, {338, 348}, {398, 456}, {457, 488},
     {489, 497}, {498, 513}, {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
-    {598, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
+    {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
 };
 
-// The image dialog's canvas and the section lists take drops later.
-constexpr int kDropsToCome[] = {499, 602, 626};
+// The image dialog's canvas takes drops later.
+constexpr int kDropsToCome[] = {499};
 
 // Controls on which dropped pictures are uploaded, with what they are for.
 constexpr struct {
@@ -121,6 +124,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kBoldCommand, kClearFormattingCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
     t.set(kFirstColourCommand, kLastColourCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
     t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
+    t.set(kAdvancedLayoutReturnMenu, kAdvancedLayoutReturnMenu, [](const tk::Event&) { MoveAdvancedLayoutFocus(); });
 }
 
 void SetBuiltInControlRows(Table& t) {
@@ -136,6 +140,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kGradesList, kGradesCancelButton, HandleGradesWindowControl);
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
     t.set(349, 359, HandleGdprWindowControl);
+    t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     // The AI settings window's Actions button: its dialog holds it disabled.
     t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
@@ -145,6 +150,7 @@ void SetBuiltInControlRows(Table& t) {
 void SetBuiltInDropRows(Table& t) {
     for (int control : kDropsToCome) t.set(control, control, {});
     for (const auto& drop : kPictureDrops) t.set(drop.control, drop.control, DropPictures);
+    for (int list : {kSectionSummaryList, kAdvancedSectionList}) t.set(list, list, HandleLayoutSectionDrop);
 }
 
 Tables BuiltInTables() {

@@ -113,7 +113,7 @@ void FillSubjectsList() {
 
 void FillStatementBankLists() {
     BuildSubjectBankMap();
-    if (!tk::ControlExists(kBankSplitter)) return;
+    if (!tk::ControlExists(kBanksWindowSplitter)) return;
     const bool dark = DarkTheme();
     QList<PlainRow> rows;
     const QList<SubjectBankLink>& links = bankLists.subjectBankLinks;

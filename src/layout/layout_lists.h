@@ -17,7 +17,7 @@ inline constexpr int kLayoutsList = 582;          // the Layouts window
 inline constexpr int kLayoutsUnhideToggle = 592;
 inline constexpr int kSubjectsList = 796;         // the Subjects window
 inline constexpr int kSubjectsUnhideToggle = 802;
-inline constexpr int kBankSplitter = 565;         // the Statement Banks window
+inline constexpr int kBanksWindowSplitter = 565;      // the Statement Banks window
 inline constexpr int kIncludedBanksList = 571;
 
 // List 602 from editedSectionList and list 603 with the subjects it leaves.

@@ -21,6 +21,7 @@ int WindowFlagsOf(FramedKind kind) {
     switch (kind) {
     case FramedKind::List: return tk::kWindowCloseBox | tk::kWindowCentredOnOwner;
     case FramedKind::Resizable: return tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner;
+    case FramedKind::Editor: return tk::kWindowCloseBox | tk::kWindowCentredOnOwner;
     case FramedKind::Dialog:
     case FramedKind::Settings: break;
     }
@@ -76,7 +77,7 @@ FramedOpening OpenFramedWindow(const FramedWindow& frame, int owner) {
     WindowHeader& header = windowHeaderTable.windowHeaders[size_t(frame.window)];
     header.icon = frame.icon;
     header.title = frame.title;
-    if (frame.kind != FramedKind::Dialog) BuildButtonStrip(frame, header);
+    if (frame.kind != FramedKind::Dialog && frame.kind != FramedKind::Editor) BuildButtonStrip(frame, header);
     DrawWindowHeader(frame.window);
     return FramedOpening::Created;
 }
