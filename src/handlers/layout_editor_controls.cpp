@@ -35,6 +35,8 @@ namespace qm {
 
 namespace {
 
+constexpr qint64 kNoSectionRow = -1;  // the data of a row not filled yet
+
 // The controls one window's shared handling differs in.
 struct LayoutWindow {
     int window;
@@ -70,6 +72,7 @@ SectionListEdit EditOf(int list) { return {layoutEdit.editedSectionList, GetSele
 void InsertDirectly(const LayoutWindow& w, int position, const QString& record) {
     layoutEdit.editedSectionList = InsertSectionRecord(EditOf(w.list), position, record).records;
     AddTermListItem(w.list, QString(), ListItemLook{.position = position});
+    tk::SetItemData(w.list, std::min(position, tk::ItemCount(w.list) - 1), kNoSectionRow);
     tk::SetState(w.list, std::min(position, tk::ItemCount(w.list) - 1));
     w.fill(GetSelectionMask(w.list));
 }

@@ -55,7 +55,8 @@ void WriteSectionRows(int list, const QList<SectionRow>& rows, const QString& ma
     for (int i = 0; i < count; ++i) {
         const SectionRow& row = rows[i];
         tk::SetItemText(list, i, ApplyTerminology(row.columns.join(QLatin1Char('\t'))));
-        tk::SetItemIcon(list, i, SmallIconOf(row.type));
+        // The icon follows the type; a row just inserted carries none.
+        if (tk::ItemData(list, i) != row.type) tk::SetItemIcon(list, i, SmallIconOf(row.type));
         ColourSectionRow(list, i, row, green);
         tk::SetItemData(list, i, row.type);
         tk::SetItemState(list, i, RowState(row, i < mask.size() && mask[i] == u'.'));

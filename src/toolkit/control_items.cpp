@@ -250,8 +250,10 @@ void SetItemText(int n, int index, const QString& text) {
     case kMultiList:
     case kTree:
         if (QTreeWidgetItem* item = TreeRow(record, index)) {
+            // A cell left as it was costs no repaint.
             const QStringList cells = text.split(QLatin1Char('\t'));
-            for (int c = 0; c < cells.size(); ++c) item->setText(c, cells[c]);
+            for (int c = 0; c < cells.size(); ++c)
+                if (item->text(c) != cells[c]) item->setText(c, cells[c]);
         }
         break;
     case kTabStrip: {
@@ -388,7 +390,9 @@ void SetRowColour(int n, int row, quint32 bgr) {
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
     const QSignalBlocker blocker(record->widget);
-    for (int c = 0; c < item->columnCount(); ++c) item->setForeground(c, ToQColor(bgr));
+    const QBrush brush(ToQColor(bgr));
+    for (int c = 0; c < item->columnCount(); ++c)
+        if (item->foreground(c) != brush) item->setForeground(c, brush);
 }
 
 void SetCellColour(int n, int row, int column, quint32 bgr) {
@@ -397,7 +401,8 @@ void SetCellColour(int n, int row, int column, quint32 bgr) {
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
     const QSignalBlocker blocker(record->widget);
-    item->setForeground(column, ToQColor(bgr));
+    const QBrush brush(ToQColor(bgr));
+    if (item->foreground(column) != brush) item->setForeground(column, brush);
 }
 
 int ItemState(int n, int row) {
@@ -427,9 +432,9 @@ void SetItemState(int n, int row, int state) {
     if (record->kind != kMultiList && record->kind != kTree) return;
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
-    item->setSelected(state & kRowSelected);
-    if (item->data(0, Qt::CheckStateRole).isValid())
-        item->setCheckState(0, (state & kRowTicked) ? Qt::Checked : Qt::Unchecked);
+    if (item->isSelected() != bool(state & kRowSelected)) item->setSelected(state & kRowSelected);
+    const Qt::CheckState check = (state & kRowTicked) ? Qt::Checked : Qt::Unchecked;
+    if (item->data(0, Qt::CheckStateRole).isValid() && item->checkState(0) != check) item->setCheckState(0, check);
 }
 
 int SelectedCount(int n) {

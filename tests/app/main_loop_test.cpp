@@ -17,6 +17,10 @@
 #include "model/school_details.h"
 #include "toolkit/registry.h"
 #include "ui/window_frame.h"
+#include "layout/layout_lists.h"
+#include "layout/layout_windows.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
 
 #include <QWidget>
 
@@ -278,6 +282,26 @@ TEST_F(CloseTable, EveryRowHidesTheDialogAndGivesItsOwnerBack) {
             EXPECT_EQ(startupState.quitRequested, 0);
             tk::CloseWindow(c.window);
         }
+    }
+}
+
+// The layout editors' close box is their Cancel: the Layouts list is
+// refilled as well.
+TEST_F(CloseTable, LayoutEditorsCloseBoxActsAsCancel) {
+    ASSERT_TRUE(tk::AddMultiList(kLayoutsList, {kMainWindow, 0, 0, 300, 200}, {u"Name"_s}, {100}));
+    ProfileRecord profile;
+    profile.id = 20;
+    profile.name = u"KS2"_s;
+    schoolRecords.profileList = {profile};
+    for (int window : {kLayoutEditorWindow, kAdvancedLayoutWindow}) {
+        SCOPED_TRACE(window);
+        tk::ClearItems(kLayoutsList);
+        OpenDialog(window, kMainWindow);
+        Close(Way::CloseBox, window);
+        EXPECT_FALSE(tk::WindowVisible(window));
+        EXPECT_TRUE(Usable(kMainWindow));
+        EXPECT_EQ(tk::ItemCount(kLayoutsList), 1);
+        tk::CloseWindow(window);
     }
 }
 
