@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "admin/image_dialog.h"
+#include "admin/images_window.h"
 #include "admin/school_tables_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
 #include "editor/format_commands.h"
+#include "editor/image_boxes.h"
 #include "editor/images_online.h"
 #include "editor/local_restore_window.h"
 #include "editor/preview_window.h"
@@ -29,6 +32,7 @@
 #include "model/signed_in.h"
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
+#include "ui/images_list.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_numbers.h"
 
@@ -82,13 +86,10 @@ struct Range {
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
     {302, 321}, {322, 337}, {338, 348}, {398, 456}, {457, 488},
-    {489, 497}, {498, 513}, {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
+    {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
 };
-
-// The image dialog's canvas takes drops later.
-constexpr int kDropsToCome[] = {499};
 
 // Controls on which dropped pictures are uploaded, with what they are for.
 constexpr struct {
@@ -112,6 +113,7 @@ void SetBuiltInMenuRows(Table& t) {
     for (const Range& r : {Range{0, 0}, Range{116, 119}, Range{121, 121}, Range{135, 138}, Range{140, 143},
                            Range{601, 602}, Range{604, 610}, Range{615, 618}})
         t.set(r.first, r.last, HandleSessionCommand);
+    t.set(kImagesCommand, kImagesCommand, [](const tk::Event&) { RunImagesCommand(); });
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(124, 124, HandleDataExportCommand);
@@ -141,6 +143,8 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
     t.set(349, 359, HandleGdprWindowControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
+    t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
+    t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);
     // The AI settings window's Actions button: its dialog holds it disabled.
     t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
@@ -148,7 +152,7 @@ void SetBuiltInControlRows(Table& t) {
 }
 
 void SetBuiltInDropRows(Table& t) {
-    for (int control : kDropsToCome) t.set(control, control, {});
+    t.set(kTrimCanvas, kTrimCanvas, HandleImageCanvasDrop);
     for (const auto& drop : kPictureDrops) t.set(drop.control, drop.control, DropPictures);
     for (int list : {kSectionSummaryList, kAdvancedSectionList}) t.set(list, list, HandleLayoutSectionDrop);
 }

@@ -398,6 +398,17 @@ int FindImageSlot(qint32 id) {
     return -1;
 }
 
+void RemoveImageSlot(int slot) {
+    std::vector<ImageRecord>& table = reportContent.imageTable;
+    if (slot < 0 || size_t(slot) >= table.size() || table[size_t(slot)].id == 0) return;
+    size_t end = size_t(slot) + 1;
+    while (end < table.size() && table[end].id != 0) ++end;
+    std::move(table.begin() + slot + 1, table.begin() + qsizetype(end), table.begin() + slot);
+    table[end - 1] = ImageRecord();
+    // The kept pictures moved with their records; only the order of use is lost.
+    ForgetTablePictureUse();
+}
+
 QString ImageKindName(qint32 imagetypeId) {
     const QStringList& kinds = reportContent.imageKinds;
     if (imagetypeId < 0 || imagetypeId >= kinds.size()) return QStringLiteral("- - -");

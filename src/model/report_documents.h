@@ -175,6 +175,10 @@ bool FillImageTable(const JsonValue& reply);
 // Slot of an image id, -1 for 0 or an id not in the table. Walks to the first
 // empty slot: linear in the number of images.
 int FindImageSlot(qint32 id);
+// Takes the image of `slot` out of the table, the images after it moving up
+// one slot: the table stays unbroken up to its first empty slot, which every
+// reader stops at. Linear in the number of images.
+void RemoveImageSlot(int slot);
 QString ImageKindName(qint32 imagetypeId);  // "- - -" outside 0..3
 
 }  // namespace qm

@@ -29,8 +29,8 @@ int WindowFlagsOf(FramedKind kind) {
 }
 
 void BuildButtonStrip(const FramedWindow& frame, WindowHeader& header) {
-    const int strip = tk::AddDynamicCanvas(
-        tk::Place{frame.window, 0, frame.height - kButtonStripHeight, frame.width, kButtonStripHeight});
+    const int height = frame.stripHeight != 0 ? frame.stripHeight : kButtonStripHeight;
+    const int strip = tk::AddDynamicCanvas(tk::Place{frame.window, 0, frame.height - height, frame.width, height});
     header.buttonBar = strip;
 }
 

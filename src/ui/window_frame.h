@@ -37,6 +37,8 @@ struct FramedWindow {
     // Height limits while the user resizes a resizable window; 0 = none.
     int minHeight = 0;
     int maxHeight = 0;
+    // The strip's height where it holds more than one row of buttons; 0 = 33.
+    int stripHeight = 0;
 };
 
 enum class FramedOpening {

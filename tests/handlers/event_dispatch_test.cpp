@@ -48,7 +48,7 @@ const Row kMenuRows[] = {
     {25, 30, Reaches::LaterPart},    {31, 32, Reaches::LaterPart},    {33, 46, Reaches::LaterPart},
     {47, 85, Reaches::LaterPart},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
     {110, 110, Reaches::Nothing},    {112, 112, Reaches::Nothing},    {113, 114, Reaches::LaterPart},
-    {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::LaterPart},
+    {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::Built},
     {121, 121, Reaches::Session},    {122, 124, Reaches::Built},      {125, 129, Reaches::LaterPart},
     {130, 130, Reaches::Nothing},    {131, 134, Reaches::LaterPart},  {135, 136, Reaches::Session},
     {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::LaterPart},
@@ -84,7 +84,7 @@ const Row kControlRows[] = {
     {335, 337, Reaches::LaterPart}, {338, 348, Reaches::LaterPart},
     {349, 359, Reaches::Built},      {360, 360, Reaches::Nothing},   {361, 366, Reaches::Built},
     {367, 373, Reaches::Built},  {374, 397, Reaches::Nothing},   {398, 456, Reaches::LaterPart},
-    {457, 488, Reaches::LaterPart},  {489, 497, Reaches::LaterPart}, {498, 513, Reaches::LaterPart},
+    {457, 488, Reaches::LaterPart},  {489, 497, Reaches::Built},     {498, 513, Reaches::Built},
     {514, 521, Reaches::LaterPart},  {522, 542, Reaches::LaterPart}, {543, 550, Reaches::LaterPart},
     {551, 564, Reaches::LaterPart},  {565, 574, Reaches::LaterPart}, {575, 581, Reaches::Nothing},
     {582, 593, Reaches::LaterPart},  {598, 640, Reaches::Built},     {641, 741, Reaches::LaterPart}, {742, 744, Reaches::Built},
@@ -243,7 +243,7 @@ TEST_F(EventDispatch, OnlyFilesDroppedOnPictureControlsAreUploaded) {
         {"files on the pupil dialog's portrait", Drop(792, u"/tmp/c.png"_s), 1},
         {"files on the school logo", Drop(285, u"/tmp/c.png"_s), 1},
         {"files on the form photo", Drop(559, u"/tmp/c.png"_s), 1},
-        {"files on the image dialog's canvas before it has its row", Drop(499, u"/tmp/c.png"_s), 0},
+        {"files on the image dialog's canvas, loaded there and never uploaded", Drop(499, u"/tmp/c.png"_s), 0},
         {"files on a control that takes no drops", Drop(74, u"/tmp/d.png"_s), 0},
     };
     for (const auto& d : drops) {

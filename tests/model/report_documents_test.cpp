@@ -373,6 +373,33 @@ TEST_F(ReportDocumentsTest, RefillClearsTheOldSlotsAndSkipsImagesWithoutId) {
     EXPECT_EQ(FindImageSlot(41), 0);
 }
 
+// Each row: the slot taken out of a table of five, and the ids left in order.
+TEST_F(ReportDocumentsTest, ARemovedImageLeavesNoGapBeforeTheImagesAfterIt) {
+    const struct {
+        int slot;
+        std::vector<qint32> left;
+    } cases[] = {
+        {0, {2, 3, 4, 5}}, {2, {1, 2, 4, 5}}, {4, {1, 2, 3, 4}}, {5, {1, 2, 3, 4, 5}}, {-1, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        reportContent.reset();
+        for (int i = 0; i < 5; ++i) {
+            reportContent.imageTable[size_t(i)].id = i + 1;
+            reportContent.imageTable[size_t(i)].image = std::make_shared<QImage>(i + 1, 1, QImage::Format_RGB32);
+        }
+        RemoveImageSlot(c.slot);
+        std::vector<qint32> left;
+        for (const ImageRecord& image : reportContent.imageTable) {
+            if (image.id == 0) break;
+            left.push_back(image.id);
+            EXPECT_EQ(image.image->width(), image.id) << "each picture stays with its image";
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(FindImageSlot(c.left.back()), int(c.left.size()) - 1);
+        EXPECT_EQ(reportContent.imageTable[c.left.size()].image, nullptr);
+    }
+}
 
 }  // namespace
 }  // namespace qm

@@ -1,0 +1,10 @@
+// Puts every global of this folder back to its start value.
+#include "admin/admin_state.h"
+
+#include "admin/image_dialog_state.h"
+
+namespace qm {
+
+void ResetAdminState() { imageDialogState.reset(); }
+
+}  // namespace qm
