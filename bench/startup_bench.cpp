@@ -23,15 +23,15 @@
 
 namespace {
 
-constexpr char kIdleVariable[] = "QM_BENCH_IDLE_SECONDS";
-constexpr int kChildTimeoutMs = 30000;
+constexpr char kStartupIdleVariable[] = "QM_BENCH_IDLE_SECONDS";
+constexpr int kStartupChildTimeoutMs = 30000;
 constexpr double kIdleSeconds = 5.0;
 
 QProcessEnvironment ChildEnvironment(const QString& home, double idleSeconds) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QString::fromLatin1(kIdleVariable), QString::number(idleSeconds));
+    environment.insert(QString::fromLatin1(kStartupIdleVariable), QString::number(idleSeconds));
     environment.remove(QStringLiteral("QUILLMARK_SIGNIN_PASSWORD"));
     return environment;
 }
@@ -47,7 +47,7 @@ Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
     Launch launch;
     qint64 start = 0;
     launch.lines = bench::RunChild(bench::ProgramChild(), {QStringLiteral("login")},
-                                   ChildEnvironment(home, idleSeconds), home, kChildTimeoutMs, &start);
+                                   ChildEnvironment(home, idleSeconds), home, kStartupChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 3, -1) != 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
     return launch;
@@ -60,7 +60,7 @@ Launch LaunchBareWindow(const QString& home, double idleSeconds) {
     if (idleSeconds > 0) arguments << QStringLiteral("--idle") << QString::number(idleSeconds);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    launch.lines = bench::RunChild(bench::BareWindowProgram(), arguments, environment, home, kChildTimeoutMs, &start);
+    launch.lines = bench::RunChild(bench::BareWindowProgram(), arguments, environment, home, kStartupChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 1) == 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
     return launch;
