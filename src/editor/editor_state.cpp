@@ -5,6 +5,7 @@
 #include "editor/conflict_dialog.h"
 #include "editor/context_menu_state.h"
 #include "editor/edit_queue_state.h"
+#include "editor/email_reports.h"
 #include "editor/editor_panes_state.h"
 #include "editor/grid_state.h"
 #include "editor/image_boxes.h"
@@ -26,6 +27,7 @@ void ResetEditorState() {
     canvasInput.reset();
     statementList.reset();
     printingState.reset();
+    emailState.reset();
     localRestore.reset();
     editorArea.reset();
     openReport.reset();

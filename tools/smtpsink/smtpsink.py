@@ -6,9 +6,11 @@ import argparse
 import asyncio
 import email
 import email.policy
+import logging
 import os
 import re
 import sys
+import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult
 
@@ -85,6 +87,9 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0,
                         help="seconds to wait before accepting a message")
     args = parser.parse_args()
+    # AUTH without TLS is what a loopback sink is for; its warnings are noise.
+    warnings.simplefilter("ignore")
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
 
     password = os.environ.get(args.password_env, "") if args.password_env else ""
     if args.password_env and not password:

@@ -1,0 +1,319 @@
+#include "editor/email_reports.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/date_masks.h"
+#include "core/text_utilities.h"
+#include "editor/edit_queue.h"
+#include "editor/open_report.h"
+#include "editor/page_drawing.h"
+#include "editor/pupil_printing.h"
+#include "model/page_range.h"
+#include "model/records_state.h"
+#include "model/report_page_state.h"
+#include "model/session_state.h"
+#include "model/settings_state.h"
+#include "render/page_composition.h"
+#include "render/page_layout.h"
+#include "text/field_merge.h"
+#include "text/text_state.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/image.h"
+#include "toolkit/mail.h"
+#include "toolkit/threads.h"
+#include "toolkit/windows.h"
+#include "ui/window_numbers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kJpegQuality = 9;
+constexpr int kStepWaitMs = 5;
+constexpr quint32 kPictureWhite = 0xFFFFFF;
+constexpr int kEmailGadgets[] = {kEmailServerField,  kEmailPortField,     kEmailSecurityCombo,  kEmailUserField,
+                                 kEmailFromField,    kEmailSubjectField,  kEmailBodyField,      kEmailSelectedOption,
+                                 kEmailTestButton,   kEmailStartButton,   kEmailQualityBox};
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void AppendLog(const QString& text) {
+    emailState.emailLog += FormatLogTimestamp() + QLatin1Char('\t') + text + kCrLf;
+}
+
+QString PupilName() { return openPupil.currentStudentForename + QLatin1Char(' ') + openPupil.currentStudentSurname; }
+
+// ---- the other windows while a send runs
+
+struct HeldWindows {
+    std::vector<int> held;
+    int active = -1;
+};
+
+// Only window 15 (and the tutorial's windows) take input while it sends;
+// the counted hold keeps an open dialog's owner disabled when it ends.
+HeldWindows HoldOtherWindows() {
+    HeldWindows windows;
+    windows.active = tk::ActiveWindow();
+    tk::SetKeepAbove(kEmailDocumentsWindow, true);
+    for (int window = 0; window <= kLastProgramWindow; ++window) {
+        if (window == kEmailDocumentsWindow || window == kClueWindow || window == kTutorialWindow) continue;
+        if (!tk::WindowExists(window)) continue;
+        HoldWindowDisabled(window);
+        windows.held.push_back(window);
+    }
+    return windows;
+}
+
+void ReleaseOtherWindows(const HeldWindows& windows) {
+    for (int window : windows.held) ReleaseWindowDisabled(window);
+    if (windows.active >= 0 && tk::WindowExists(windows.active)) tk::ActivateWindow(windows.active);
+    tk::SetKeepAbove(kEmailDocumentsWindow, false);
+}
+
+// ---- one recipient
+
+struct Recipient {
+    qint32 id = 0;
+    QString listed;   // the address the window listed
+    QString address;  // the pupil's record's
+};
+
+QString RecordedAddress(qint32 id) {
+    for (const StudentRecord& row : ListedStudentRows())
+        if (row.id == id) return row.email.trimmed();
+    return QString();
+}
+
+// The address parts a record gives ("a@x.org, b@y.org," is two); empty
+// when one of them is not a plain address.
+QStringList AddressParts(QString address) {
+    address.replace(QLatin1Char(','), QLatin1Char(';'));
+    while (address.startsWith(QLatin1Char(';'))) address.remove(0, 1);
+    while (address.endsWith(QLatin1Char(';'))) address.chop(1);
+    QStringList parts;
+    for (const QString& part : address.split(QLatin1Char(';'))) {
+        const QString trimmed = part.trimmed();
+        if (!tk::MailAddressPlain(trimmed)) return QStringList();
+        parts.append(trimmed);
+    }
+    return parts;
+}
+
+// The page pictures of the open pupil, last page first, each a numbered
+// image that the caller frees.
+std::vector<int> MakePagePictures(bool higherQuality) {
+    const double pageWidth = startupState.pageWidth;
+    const double pageHeight = startupState.pageHeight;
+    const double width = higherQuality ? pageWidth : pageWidth / 2;
+    const double height = higherQuality ? pageHeight : pageHeight / 2;
+    reportPage.screenRendering = 0;
+    workingValues.renderWidth = int(std::lround(width));
+    QString list = ParsePageRange(ComposePupilForOutput());
+    if (list.endsWith(QLatin1Char(','))) list.chop(1);
+    std::vector<int> pictures;
+    for (const QString& field : list.split(QLatin1Char(','))) {
+        const QString page = field.trimmed();
+        if (page.isEmpty()) continue;
+        const int image = tk::CreateImage(tk::kNewImage, int(std::lround(width)), int(std::lround(height)), 24,
+                                          kPictureWhite);
+        if (image == 0) continue;
+        pictures.insert(pictures.begin(), image);
+        if (QImage* target = tk::ImageObject(image)) ComposeReportPage(*target, page.toLongLong(), height / pageHeight);
+    }
+    return pictures;
+}
+
+void FreePictures(std::vector<int>& pictures) {
+    for (int image : pictures) tk::FreeImage(image);
+    pictures.clear();
+}
+
+void AttachPictures(tk::MailHandle mail, const std::vector<int>& pictures, bool higherQuality, qint32 id) {
+    const int count = int(pictures.size());
+    const QString extension = higherQuality ? QStringLiteral("jpg") : QStringLiteral("png");
+    const QByteArray type = higherQuality ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png");
+    int i = count;
+    for (int image : pictures) {
+        ShowEmailStatus(QStringLiteral("Compressing Report (") + PupilName() + QStringLiteral(").") +
+                            QString(i, QLatin1Char('.')),
+                        id);
+        tk::SleepMs(1);
+        const QByteArray bytes = higherQuality ? tk::EncodeJpeg(image, kJpegQuality) : tk::EncodePng24(image);
+        AppendLog(QStringLiteral("Image ") + QString::number(i) + QStringLiteral(" size is ") +
+                  FormatByteSize(double(bytes.size())) + QStringLiteral(" (") + extension + QLatin1Char(')'));
+        if (!bytes.isEmpty())
+            tk::MailAttach(mail, QStringLiteral("page%1of%2.").arg(i).arg(count) + extension, bytes, type);
+        --i;
+    }
+}
+
+tk::MailTls TlsOf(int security) {
+    if (security == kEmailSslTls) return tk::MailTls::Implicit;
+    if (security == kEmailStartTls) return tk::MailTls::StartTlsRequired;
+    return tk::MailTls::None;
+}
+
+QString ProgressText(qint64 progress) {
+    if (progress == tk::kMailConnected) return QStringLiteral("Connected.");
+    if (progress == tk::kMailFinished) return QStringLiteral("Sent.");
+    if (progress == tk::kMailFailed) return QStringLiteral("An error occured.");
+    return QStringLiteral("Transferred ") + FormatByteSize(double(progress)) + QStringLiteral(" (") + PupilName() +
+           QStringLiteral("). ");
+}
+
+// Polls the sending until it ends or Exit is pressed; returns the last
+// progress seen.
+int WatchSending(tk::MailHandle mail, qint32 id) {
+    qint64 last = 0;
+    int status = 0;
+    for (;;) {
+        int wait = 1;
+        const tk::Event event = tk::PollEvent();
+        if (event.kind != tk::kEventNone) {
+            if (event.kind == tk::kEventControl && event.control == kEmailExitButton) {
+                emailState.lastRunCancelled = true;
+                ShowEmailStatus(QStringLiteral("Cancelled."), id);
+                return status;
+            }
+            continue;
+        }
+        const qint64 progress = tk::MailProgress(mail);
+        if (progress != last) {
+            last = progress;
+            const bool end = progress == tk::kMailFinished || progress == tk::kMailFailed;
+            if (progress < 0) wait = kStepWaitMs;
+            const QString text = ProgressText(progress);
+            AppendLog(text);
+            ShowEmailStatus(text, id);
+            status = int(qBound<qint64>(tk::kMailFinished, progress, std::numeric_limits<int>::max()));
+            if (end) return status;
+        }
+        tk::SleepMs(wait);
+    }
+}
+
+// Sends to one recipient; returns the status as EmailReports does.
+int SendOne(const Recipient& r, const QStringList& parts, const EmailSettings& settings,
+            const std::vector<int>& pictures) {
+    const tk::MailHandle mail = tk::MailCreate(settings.from, MergeReportFields(settings.subject, true));
+    if (mail == 0) {
+        ShowEmailStatus(QStringLiteral("Can't create e-mail."), r.id);
+        return tk::kMailFailed;
+    }
+    tk::MailBody(mail, MergeReportFields(settings.body, true));
+    tk::MailHeader(mail, "X-Mailer", programIdentity.programTitle.section(QLatin1Char(' '), 0, 0));
+    AppendLog(QStringLiteral("Emailing ") + PupilName() + QStringLiteral("'s report - ") +
+              QString::number(pictures.size()) + QStringLiteral(" page(s) to ") + parts.join(QLatin1Char(';')));
+    for (const QString& part : parts) tk::MailAddTo(mail, part);
+    AttachPictures(mail, pictures, settings.higherQuality, r.id);
+    int status = 0;
+    if (!tk::MailSend(mail, settings.server, settings.port, TlsOf(settings.security), settings.user,
+                      settings.password)) {
+        ShowEmailStatus(QStringLiteral("Can't send e-mail."), r.id);
+        status = tk::kMailFailed;
+    } else {
+        status = WatchSending(mail, r.id);
+    }
+    tk::MailFree(mail);  // after its thread has ended
+    return status;
+}
+
+}  // namespace
+
+QString FormatLogTimestamp() {
+    return FormatDateMask(QStringLiteral("%hh:%ii:%ss %dd/%mm/%yyyy"), NowSeconds());
+}
+
+void SetEmailGadgetsDisabled(int state) {
+    for (int control : kEmailGadgets) tk::EnableControl(control, state == 0);
+}
+
+void ShowEmailStatus(const QString& text, qint32 pupilId) {
+    tk::SetText(kEmailStatusLine, text);
+    if (pupilId == 0 || !tk::ControlExists(kEmailRecipientList)) return;
+    const int rows = tk::ItemCount(kEmailRecipientList);
+    int row = emailState.emailStatusRow;
+    if (row < 0 || row >= rows || tk::ItemData(kEmailRecipientList, row) != pupilId) {
+        row = -1;
+        for (int i = 0; i < rows && row < 0; ++i)
+            if (tk::ItemData(kEmailRecipientList, i) == pupilId) row = i;
+        if (row < 0) return;
+        emailState.emailStatusRow = row;
+    }
+    QStringList cells = tk::ItemText(kEmailRecipientList, row).split(QLatin1Char('\t'));
+    while (cells.size() <= kEmailResultColumn) cells.append(QString());
+    cells[kEmailResultColumn] = text;
+    tk::SetItemText(kEmailRecipientList, row, cells.join(QLatin1Char('\t')));
+}
+
+int EmailReports(const QString& userName, const QString& password, const QString& recipients,
+                 const EmailSettings& settings) {
+    SetEmailGadgetsDisabled(1);
+    emailState.lastRunCancelled = false;
+    const HeldWindows held = HoldOtherWindows();
+
+    QString entries = recipients;
+    while (entries.startsWith(QLatin1Char('|'))) entries.remove(0, 1);
+    while (entries.endsWith(QLatin1Char('|'))) entries.chop(1);
+    const bool test = entries.isEmpty();
+    const QStringList fields = test ? QStringList{QString()} : entries.split(QLatin1Char('|'));
+    QueueChangedParagraphs();
+    const qint32 savedStudentId = reportPage.currentStudentId;
+    int status = 0;
+    std::vector<int> pictures;
+
+    for (const QString& field : fields) {
+        FreePictures(pictures);
+        Recipient r;
+        if (test) {
+            r.listed = r.address = settings.from;
+        } else {
+            r.id = qint32(field.section(QLatin1Char('^'), 0, 0).toLongLong());
+            r.listed = field.section(QLatin1Char('^'), 1);
+            if (r.id != 0) {
+                reportPage.currentStudentId = r.id;
+                OpenStudentDocumentForOutput(userName, password);
+                r.address = RecordedAddress(r.id);
+            }
+            if (!r.address.isEmpty()) pictures = MakePagePictures(settings.higherQuality);
+        }
+        ShowEmailStatus(QStringLiteral("Creating email."), r.id);
+        if (r.address.isEmpty()) {
+            ShowEmailStatus(QStringLiteral("No e-mail address."), r.id);
+            continue;
+        }
+        if (r.listed != r.address) {
+            ShowEmailStatus(QStringLiteral("E-mail verification mismatch."), r.id);
+            continue;
+        }
+        // A record's text never reaches a header or an SMTP command unless it
+        // is plain addresses.
+        const QStringList parts = AddressParts(r.address);
+        if (parts.isEmpty()) {
+            ShowEmailStatus(QStringLiteral("E-mail address not valid."), r.id);
+            continue;
+        }
+        status = SendOne(r, parts, settings, pictures);
+        if (status != tk::kMailFinished) break;
+    }
+    FreePictures(pictures);
+
+    ReleaseOtherWindows(held);
+    SetEmailGadgetsDisabled(0);
+    RestoreEditorAfterOutput();
+    reportPage.currentStudentId = savedStudentId;
+    OpenStudentDocument(userName, password, 1);
+    MarkPageItemsForRedraw();
+    return status;
+}
+
+}  // namespace qm
