@@ -9,8 +9,8 @@ namespace {
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
     "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
-    "FontsAndColoursWindow", "FormatAndPageSettingsWindow", "EmailDocumentsWindow",
-    "EmailRecipientList", "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
+    "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
+    "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
     "TextSectionEditor", "SubjectTextsWindow", "SectionSubjectWindow", "FormsList",
 };

@@ -21,8 +21,6 @@ enum class FeatureToCome {
     SchoolDetailsWindow,
     FontsAndColoursWindow,
     FormatAndPageSettingsWindow,
-    EmailDocumentsWindow,
-    EmailRecipientList,
     AiSettingsWindow,
     AiCopy,
     GridCellEditor,

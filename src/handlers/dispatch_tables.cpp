@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "admin/email_documents_window.h"
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
 #include "admin/school_tables_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
+#include "editor/email_reports.h"
 #include "editor/format_commands.h"
 #include "editor/image_boxes.h"
 #include "editor/images_online.h"
@@ -85,7 +87,7 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
-    {302, 321}, {322, 337}, {338, 348}, {398, 456}, {457, 488},
+    {322, 337}, {338, 348}, {398, 456}, {457, 488},
     {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
@@ -145,6 +147,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);
+    t.set(kEmailHelpButton, kEmailStatusLine, HandleEmailDocumentsControl);
     // The AI settings window's Actions button: its dialog holds it disabled.
     t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });

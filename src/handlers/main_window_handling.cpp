@@ -1,6 +1,6 @@
 #include "handlers/main_window_handling.h"
 
-#include "core/features_to_come.h"
+#include "admin/email_documents_window.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/editor_panes.h"
@@ -126,10 +126,6 @@ void FitMainToolbar() {
     }
 }
 
-void FillEmailRecipients() {
-    ReachFeatureToCome(FeatureToCome::EmailRecipientList);
-}
-
 // Only the school's current report set can be edited: what would change a
 // past one is disabled while it is shown.
 void EnableForReportSet(bool current) {
@@ -158,7 +154,7 @@ void SwitchReportSet() {
     DownloadDocuments(signedIn.accountCode, login, password, schoolRecords.currentReportId);
     FillFormCombos(-1, -1, access);
     RefreshStudentList(login, password);
-    FillEmailRecipients();
+    FillEmailRecipientList();
     OpenStudentDocument(login, password, 1);
 }
 
@@ -168,7 +164,7 @@ void FormComboEvent(const tk::Event& event) {
     for (const int scrollBar : kOverviewScrollBars)
         if (tk::ControlExists(scrollBar)) tk::SetState(scrollBar, 0);
     RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
-    FillEmailRecipients();
+    FillEmailRecipientList();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "handlers/session_commands.h"
 
 #include "core/clock.h"
+#include "admin/email_documents_window.h"
 #include "admin/school_tables_windows.h"
 #include "core/features_to_come.h"
 #include "core/icon_numbers.h"
@@ -173,7 +174,7 @@ void AdministratorCommand(int menu) {
         OpenWindowToCome(FeatureToCome::FormatAndPageSettingsWindow);
         break;
     case kGradesCommand: OpenGradesWindow(kMainWindow); break;
-    case kEmailDocumentsCommand: OpenWindowToCome(FeatureToCome::EmailDocumentsWindow); break;
+    case kEmailDocumentsCommand: OpenEmailDocumentsWindow(Login(), Password(), kMainWindow); break;
     case kAiSettingsCommand: OpenWindowToCome(FeatureToCome::AiSettingsWindow); break;
     default: break;
     }

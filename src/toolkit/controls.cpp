@@ -488,6 +488,16 @@ int AddDynamicCanvas(const Place& place, int flags) {
     return 0;
 }
 
+int AddCaption(const Place& place, const QString& text, int flags) {
+    const int span = kLastDynamicControl - kFirstDynamicControl + 1;
+    for (int tries = 0; tries < span; ++tries) {
+        const int n = nextDynamic;
+        nextDynamic = n == kLastDynamicControl ? kFirstDynamicControl : n + 1;
+        if (detail::FindControl(n) == nullptr) return AddLabel(n, place, text, flags) ? n : 0;
+    }
+    return 0;
+}
+
 bool AddPictureBox(int n, const Place& place) {
     auto* label = Make<QLabel>(n, place, kPictureBox);
     if (label == nullptr) return false;

@@ -75,6 +75,9 @@ enum ControlFlag : int {
 // All creators return false (and create nothing) when the window or holder is
 // missing or the number is taken.
 bool AddLabel(int n, const Place& place, const QString& text, int flags = kAlignLeft);
+// A caption no event refers to: a label with a handle from the dynamic
+// range; 0 when none is free.
+int AddCaption(const Place& place, const QString& text, int flags = kAlignLeft);
 bool AddHyperlink(int n, const Place& place, const QString& text);
 bool AddButton(int n, const Place& place, const QString& caption, int flags = 0);
 // A button whose faces the program draws (SetButtonFaces); a plain button until then.

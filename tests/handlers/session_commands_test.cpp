@@ -10,6 +10,7 @@
 #include "exchange/gdpr_window.h"
 
 #include "core/features_to_come.h"
+#include "editor/email_reports.h"
 #include "handlers/session_commands_state.h"
 #include "model/content_state.h"
 #include "model/page_items_state.h"
@@ -182,7 +183,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         {118, {"FontsAndColoursWindow keep for Cancel", "FontsAndColoursWindow 7"}},
         {119, {"FormatAndPageSettingsWindow keep for Cancel", "FormatAndPageSettingsWindow 7"}},
         {121, {}},  // the Grades window itself, checked below
-        {135, {"EmailDocumentsWindow 7"}},
+        {135, {}},  // the E-Mail Documents window itself, checked below
         {136, {"AiSettingsWindow 7"}},
     };
     for (const bool admin : {false, true}) {
@@ -208,6 +209,11 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
             EXPECT_EQ(tk::WindowData(kGdprWindow), kMainWindow);
         }
         tk::CloseWindow(kGdprWindow);
+        EXPECT_EQ(tk::WindowExists(kEmailDocumentsWindow), admin);
+        if (tk::WindowExists(kEmailDocumentsWindow)) {
+            EXPECT_EQ(tk::WindowData(kEmailDocumentsWindow), kMainWindow);
+        }
+        tk::CloseWindow(kEmailDocumentsWindow);
     }
 }
 
