@@ -36,32 +36,32 @@ namespace qm {
 
 namespace {
 
-constexpr int kJpegQuality = 9;
-constexpr int kStepWaitMs = 5;
-constexpr quint32 kPictureWhite = 0xFFFFFF;
+constexpr int kEmailJpegQuality = 9;
+constexpr int kEmailStepWaitMs = 5;
+constexpr quint32 kEmailPictureWhite = 0xFFFFFF;
 constexpr int kEmailGadgets[] = {kEmailServerField,  kEmailPortField,     kEmailSecurityCombo,  kEmailUserField,
                                  kEmailFromField,    kEmailSubjectField,  kEmailBodyField,      kEmailSelectedOption,
                                  kEmailTestButton,   kEmailStartButton,   kEmailQualityBox};
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kEmailCrLf = QStringLiteral("\r\n");
 
-void AppendLog(const QString& text) {
-    emailState.emailLog += FormatLogTimestamp() + QLatin1Char('\t') + text + kCrLf;
+void AppendEmailLog(const QString& text) {
+    emailState.emailLog += FormatLogTimestamp() + QLatin1Char('\t') + text + kEmailCrLf;
 }
 
-QString PupilName() { return openPupil.currentStudentForename + QLatin1Char(' ') + openPupil.currentStudentSurname; }
+QString EmailPupilName() { return openPupil.currentStudentForename + QLatin1Char(' ') + openPupil.currentStudentSurname; }
 
 // ---- the other windows while a send runs
 
-struct HeldWindows {
+struct EmailHeldWindows {
     std::vector<int> held;
     int active = -1;
 };
 
 // Only window 15 (and the tutorial's windows) take input while it sends;
 // the counted hold keeps an open dialog's owner disabled when it ends.
-HeldWindows HoldOtherWindows() {
-    HeldWindows windows;
+EmailHeldWindows HoldOtherWindows() {
+    EmailHeldWindows windows;
     windows.active = tk::ActiveWindow();
     tk::SetKeepAbove(kEmailDocumentsWindow, true);
     for (int window = 0; window <= kLastProgramWindow; ++window) {
@@ -73,7 +73,7 @@ HeldWindows HoldOtherWindows() {
     return windows;
 }
 
-void ReleaseOtherWindows(const HeldWindows& windows) {
+void ReleaseOtherWindows(const EmailHeldWindows& windows) {
     for (int window : windows.held) ReleaseWindowDisabled(window);
     if (windows.active >= 0 && tk::WindowExists(windows.active)) tk::ActivateWindow(windows.active);
     tk::SetKeepAbove(kEmailDocumentsWindow, false);
@@ -81,13 +81,13 @@ void ReleaseOtherWindows(const HeldWindows& windows) {
 
 // ---- one recipient
 
-struct Recipient {
+struct EmailRecipient {
     qint32 id = 0;
     QString listed;   // the address the window listed
     QString address;  // the pupil's record's
 };
 
-QString RecordedAddress(qint32 id) {
+QString RecordedEmailAddress(qint32 id) {
     for (const StudentRecord& row : ListedStudentRows())
         if (row.id == id) return row.email.trimmed();
     return QString();
@@ -95,7 +95,7 @@ QString RecordedAddress(qint32 id) {
 
 // The address parts a record gives ("a@x.org, b@y.org," is two); empty
 // when one of them is not a plain address.
-QStringList AddressParts(QString address) {
+QStringList EmailAddressParts(QString address) {
     address.replace(QLatin1Char(','), QLatin1Char(';'));
     while (address.startsWith(QLatin1Char(';'))) address.remove(0, 1);
     while (address.endsWith(QLatin1Char(';'))) address.chop(1);
@@ -108,47 +108,30 @@ QStringList AddressParts(QString address) {
     return parts;
 }
 
-// The page pictures of the open pupil, last page first, each a numbered
-// image that the caller frees.
-std::vector<int> MakePagePictures(bool higherQuality) {
-    const double pageWidth = startupState.pageWidth;
-    const double pageHeight = startupState.pageHeight;
-    const double width = higherQuality ? pageWidth : pageWidth / 2;
-    const double height = higherQuality ? pageHeight : pageHeight / 2;
+// The page pictures of the open pupil, drawn for output, last page first.
+std::vector<int> MakeEmailPictures(bool higherQuality) {
     reportPage.screenRendering = 0;
-    workingValues.renderWidth = int(std::lround(width));
-    QString list = ParsePageRange(ComposePupilForOutput());
-    if (list.endsWith(QLatin1Char(','))) list.chop(1);
-    std::vector<int> pictures;
-    for (const QString& field : list.split(QLatin1Char(','))) {
-        const QString page = field.trimmed();
-        if (page.isEmpty()) continue;
-        const int image = tk::CreateImage(tk::kNewImage, int(std::lround(width)), int(std::lround(height)), 24,
-                                          kPictureWhite);
-        if (image == 0) continue;
-        pictures.insert(pictures.begin(), image);
-        if (QImage* target = tk::ImageObject(image)) ComposeReportPage(*target, page.toLongLong(), height / pageHeight);
-    }
-    return pictures;
+    workingValues.renderWidth = int(std::lround(EmailPageWidth(higherQuality)));
+    return ComposeEmailPages(ParsePageRange(ComposePupilForOutput()), higherQuality);
 }
 
-void FreePictures(std::vector<int>& pictures) {
+void FreeEmailPictures(std::vector<int>& pictures) {
     for (int image : pictures) tk::FreeImage(image);
     pictures.clear();
 }
 
-void AttachPictures(tk::MailHandle mail, const std::vector<int>& pictures, bool higherQuality, qint32 id) {
+void AttachEmailPictures(tk::MailHandle mail, const std::vector<int>& pictures, bool higherQuality, qint32 id) {
     const int count = int(pictures.size());
     const QString extension = higherQuality ? QStringLiteral("jpg") : QStringLiteral("png");
     const QByteArray type = higherQuality ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png");
     int i = count;
     for (int image : pictures) {
-        ShowEmailStatus(QStringLiteral("Compressing Report (") + PupilName() + QStringLiteral(").") +
+        ShowEmailStatus(QStringLiteral("Compressing Report (") + EmailPupilName() + QStringLiteral(").") +
                             QString(i, QLatin1Char('.')),
                         id);
         tk::SleepMs(1);
-        const QByteArray bytes = higherQuality ? tk::EncodeJpeg(image, kJpegQuality) : tk::EncodePng24(image);
-        AppendLog(QStringLiteral("Image ") + QString::number(i) + QStringLiteral(" size is ") +
+        const QByteArray bytes = EncodeEmailPage(image, higherQuality);
+        AppendEmailLog(QStringLiteral("Image ") + QString::number(i) + QStringLiteral(" size is ") +
                   FormatByteSize(double(bytes.size())) + QStringLiteral(" (") + extension + QLatin1Char(')'));
         if (!bytes.isEmpty())
             tk::MailAttach(mail, QStringLiteral("page%1of%2.").arg(i).arg(count) + extension, bytes, type);
@@ -156,17 +139,17 @@ void AttachPictures(tk::MailHandle mail, const std::vector<int>& pictures, bool 
     }
 }
 
-tk::MailTls TlsOf(int security) {
+tk::MailTls EmailTlsOf(int security) {
     if (security == kEmailSslTls) return tk::MailTls::Implicit;
     if (security == kEmailStartTls) return tk::MailTls::StartTlsRequired;
     return tk::MailTls::None;
 }
 
-QString ProgressText(qint64 progress) {
+QString EmailProgressText(qint64 progress) {
     if (progress == tk::kMailConnected) return QStringLiteral("Connected.");
     if (progress == tk::kMailFinished) return QStringLiteral("Sent.");
     if (progress == tk::kMailFailed) return QStringLiteral("An error occured.");
-    return QStringLiteral("Transferred ") + FormatByteSize(double(progress)) + QStringLiteral(" (") + PupilName() +
+    return QStringLiteral("Transferred ") + FormatByteSize(double(progress)) + QStringLiteral(" (") + EmailPupilName() +
            QStringLiteral("). ");
 }
 
@@ -190,9 +173,9 @@ int WatchSending(tk::MailHandle mail, qint32 id) {
         if (progress != last) {
             last = progress;
             const bool end = progress == tk::kMailFinished || progress == tk::kMailFailed;
-            if (progress < 0) wait = kStepWaitMs;
-            const QString text = ProgressText(progress);
-            AppendLog(text);
+            if (progress < 0) wait = kEmailStepWaitMs;
+            const QString text = EmailProgressText(progress);
+            AppendEmailLog(text);
             ShowEmailStatus(text, id);
             status = int(qBound<qint64>(tk::kMailFinished, progress, std::numeric_limits<int>::max()));
             if (end) return status;
@@ -202,7 +185,7 @@ int WatchSending(tk::MailHandle mail, qint32 id) {
 }
 
 // Sends to one recipient; returns the status as EmailReports does.
-int SendOne(const Recipient& r, const QStringList& parts, const EmailSettings& settings,
+int SendEmailTo(const EmailRecipient& r, const QStringList& parts, const EmailSettings& settings,
             const std::vector<int>& pictures) {
     const tk::MailHandle mail = tk::MailCreate(settings.from, MergeReportFields(settings.subject, true));
     if (mail == 0) {
@@ -211,12 +194,12 @@ int SendOne(const Recipient& r, const QStringList& parts, const EmailSettings& s
     }
     tk::MailBody(mail, MergeReportFields(settings.body, true));
     tk::MailHeader(mail, "X-Mailer", programIdentity.programTitle.section(QLatin1Char(' '), 0, 0));
-    AppendLog(QStringLiteral("Emailing ") + PupilName() + QStringLiteral("'s report - ") +
+    AppendEmailLog(QStringLiteral("Emailing ") + EmailPupilName() + QStringLiteral("'s report - ") +
               QString::number(pictures.size()) + QStringLiteral(" page(s) to ") + parts.join(QLatin1Char(';')));
     for (const QString& part : parts) tk::MailAddTo(mail, part);
-    AttachPictures(mail, pictures, settings.higherQuality, r.id);
+    AttachEmailPictures(mail, pictures, settings.higherQuality, r.id);
     int status = 0;
-    if (!tk::MailSend(mail, settings.server, settings.port, TlsOf(settings.security), settings.user,
+    if (!tk::MailSend(mail, settings.server, settings.port, EmailTlsOf(settings.security), settings.user,
                       settings.password)) {
         ShowEmailStatus(QStringLiteral("Can't send e-mail."), r.id);
         status = tk::kMailFailed;
@@ -228,6 +211,32 @@ int SendOne(const Recipient& r, const QStringList& parts, const EmailSettings& s
 }
 
 }  // namespace
+
+double EmailPageWidth(bool higherQuality) {
+    return higherQuality ? startupState.pageWidth : startupState.pageWidth / 2.0;
+}
+
+std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality) {
+    const double width = EmailPageWidth(higherQuality);
+    const double height = higherQuality ? startupState.pageHeight : startupState.pageHeight / 2.0;
+    if (pageList.endsWith(QLatin1Char(','))) pageList.chop(1);
+    std::vector<int> pictures;
+    for (const QString& field : pageList.split(QLatin1Char(','))) {
+        const QString page = field.trimmed();
+        if (page.isEmpty()) continue;
+        const int image = tk::CreateImage(tk::kNewImage, int(std::lround(width)), int(std::lround(height)), 24,
+                                          kEmailPictureWhite);
+        if (image == 0) continue;
+        pictures.insert(pictures.begin(), image);
+        if (QImage* target = tk::ImageObject(image))
+            ComposeReportPage(*target, page.toLongLong(), height / startupState.pageHeight);
+    }
+    return pictures;
+}
+
+QByteArray EncodeEmailPage(int image, bool higherQuality) {
+    return higherQuality ? tk::EncodeJpeg(image, kEmailJpegQuality) : tk::EncodePng24(image);
+}
 
 QString FormatLogTimestamp() {
     return FormatDateMask(QStringLiteral("%hh:%ii:%ss %dd/%mm/%yyyy"), NowSeconds());
@@ -259,7 +268,7 @@ int EmailReports(const QString& userName, const QString& password, const QString
                  const EmailSettings& settings) {
     SetEmailGadgetsDisabled(1);
     emailState.lastRunCancelled = false;
-    const HeldWindows held = HoldOtherWindows();
+    const EmailHeldWindows held = HoldOtherWindows();
 
     QString entries = recipients;
     while (entries.startsWith(QLatin1Char('|'))) entries.remove(0, 1);
@@ -272,8 +281,8 @@ int EmailReports(const QString& userName, const QString& password, const QString
     std::vector<int> pictures;
 
     for (const QString& field : fields) {
-        FreePictures(pictures);
-        Recipient r;
+        FreeEmailPictures(pictures);
+        EmailRecipient r;
         if (test) {
             r.listed = r.address = settings.from;
         } else {
@@ -282,9 +291,9 @@ int EmailReports(const QString& userName, const QString& password, const QString
             if (r.id != 0) {
                 reportPage.currentStudentId = r.id;
                 OpenStudentDocumentForOutput(userName, password);
-                r.address = RecordedAddress(r.id);
+                r.address = RecordedEmailAddress(r.id);
             }
-            if (!r.address.isEmpty()) pictures = MakePagePictures(settings.higherQuality);
+            if (!r.address.isEmpty()) pictures = MakeEmailPictures(settings.higherQuality);
         }
         ShowEmailStatus(QStringLiteral("Creating email."), r.id);
         if (r.address.isEmpty()) {
@@ -297,15 +306,15 @@ int EmailReports(const QString& userName, const QString& password, const QString
         }
         // A record's text never reaches a header or an SMTP command unless it
         // is plain addresses.
-        const QStringList parts = AddressParts(r.address);
+        const QStringList parts = EmailAddressParts(r.address);
         if (parts.isEmpty()) {
             ShowEmailStatus(QStringLiteral("E-mail address not valid."), r.id);
             continue;
         }
-        status = SendOne(r, parts, settings, pictures);
+        status = SendEmailTo(r, parts, settings, pictures);
         if (status != tk::kMailFinished) break;
     }
-    FreePictures(pictures);
+    FreeEmailPictures(pictures);
 
     ReleaseOtherWindows(held);
     SetEmailGadgetsDisabled(0);

@@ -5,8 +5,11 @@
 // thread, with the status line and recipient rows of the E-Mail Documents
 // window (15) and its log. User-interface thread only.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace qm {
 
@@ -69,6 +72,20 @@ inline EmailState emailState;
 // sent). The pupil open before is open after, the editor put back.
 int EmailReports(const QString& userName, const QString& password, const QString& recipients,
                  const EmailSettings& settings);
+
+// The width of a page picture: half the report page's, or all of it with
+// higher quality. Items are drawn this wide for it.
+double EmailPageWidth(bool higherQuality);
+
+// One white 24-bit picture per entry of `pageList` (ParsePageRange's form;
+// "-1" stays white) with that page's output items composed on it, half or
+// full size; last page first. The caller frees the numbered images. Cost:
+// one composition per picture.
+std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality);
+
+// A page picture as PNG (24-bit), or with higher quality as JPEG of quality
+// 9 of 10; empty when it could not be encoded.
+QByteArray EncodeEmailPage(int image, bool higherQuality);
 
 // The clock's local time as "hh:ii:ss dd/mm/yyyy".
 QString FormatLogTimestamp();

@@ -9,10 +9,13 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <string>
 #include <vector>
 
 #include "core/clock.h"
@@ -21,6 +24,7 @@
 #include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "pdf/pdf_test_support.h"
 #include "stand_in_pupils.h"
 #include "support/smtp_sink.h"
 #include "support/text_printers.h"
@@ -42,6 +46,16 @@ const QString kSmtpPassword = u"Smtp-Secret-7f3"_s;
 constexpr qint32 kMailReportSet = 41;
 
 qint64 MailNow() { return QDateTime(QDate(2024, 7, 23), QTime(14, 5, 9)).toSecsSinceEpoch(); }
+
+// What file(1), a reader that is not ours, makes of an attachment.
+std::string FileSays(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"attachment"_s);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return "<not written>";
+    out.close();
+    return test::RunTool(u"file"_s, {u"-b"_s, path}).output.trimmed().toStdString();
+}
 
 class EmailingReports : public download_test::DownloadFixture {
 protected:
@@ -163,6 +177,7 @@ TEST_F(EmailingReports, EachPupilGetsPagePicturesLastPageFirst) {
             EXPECT_EQ(picture.size(), QSize(1050, 1485)) << a.name.toStdString();
         }
         EXPECT_EQ(names, QStringList({u"page3of3.png"_s, u"page2of3.png"_s, u"page1of3.png"_s}));
+        EXPECT_EQ(FileSays(m.attachments[2].bytes), "PNG image data, 1050 x 1485, 8-bit/color RGB, non-interlaced");
         // The blank page is white throughout; the report's first page is not.
         const QImage blank = QImage::fromData(m.attachments[1].bytes, "PNG").convertToFormat(QImage::Format_RGB32);
         const QImage first = QImage::fromData(m.attachments[2].bytes, "PNG").convertToFormat(QImage::Format_RGB32);
@@ -203,6 +218,9 @@ TEST_F(EmailingReports, HigherQualityIsFullSizeJpeg) {
     EXPECT_EQ(messages[0].attachments[0].name, u"page1of1.jpg"_s);
     EXPECT_EQ(messages[0].attachments[0].type, u"image/jpeg"_s);
     EXPECT_EQ(QImage::fromData(messages[0].attachments[0].bytes, "JPEG").size(), QSize(2100, 2970));
+    const std::string says = FileSays(messages[0].attachments[0].bytes);
+    EXPECT_EQ(says.rfind("JPEG image data, JFIF standard", 0), 0u) << says;
+    EXPECT_NE(says.find("2100x2970, components 3"), std::string::npos) << says;
     EXPECT_TRUE(emailState.emailLog.contains(u"Image 1 size is "_s));
     EXPECT_TRUE(emailState.emailLog.contains(u" (jpg)\r\n"_s));
 }

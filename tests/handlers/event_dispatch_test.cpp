@@ -80,7 +80,7 @@ const Row kControlRows[] = {
     {41, 41, Reaches::MainWindow},   {42, 75, Reaches::Statements},  {76, 144, Reaches::Nothing},
     {145, 148, Reaches::LaterPart},  {161, 177, Reaches::LaterPart}, {188, 191, Reaches::LaterPart},
     {193, 197, Reaches::Built},      {209, 219, Reaches::Built},     {273, 301, Reaches::LaterPart},
-    {302, 321, Reaches::LaterPart},  {322, 333, Reaches::LaterPart}, {334, 334, Reaches::Built},
+    {302, 321, Reaches::Built},      {322, 333, Reaches::LaterPart}, {334, 334, Reaches::Built},
     {335, 337, Reaches::LaterPart}, {338, 348, Reaches::LaterPart},
     {349, 359, Reaches::Built},      {360, 360, Reaches::Nothing},   {361, 366, Reaches::Built},
     {367, 373, Reaches::Built},  {374, 397, Reaches::Nothing},   {398, 456, Reaches::LaterPart},
