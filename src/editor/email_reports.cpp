@@ -95,12 +95,17 @@ QString RecordedEmailAddress(qint32 id) {
 
 // The address parts a record gives ("a@x.org, b@y.org," is two); empty
 // when one of them is not a plain address.
-QStringList EmailAddressParts(QString address) {
+// The record's addresses as the log shows them: "," as ";", none at the ends.
+QString EmailAddressList(QString address) {
     address.replace(QLatin1Char(','), QLatin1Char(';'));
     while (address.startsWith(QLatin1Char(';'))) address.remove(0, 1);
     while (address.endsWith(QLatin1Char(';'))) address.chop(1);
+    return address;
+}
+
+QStringList EmailAddressParts(const QString& address) {
     QStringList parts;
-    for (const QString& part : address.split(QLatin1Char(';'))) {
+    for (const QString& part : EmailAddressList(address).split(QLatin1Char(';'))) {
         const QString trimmed = part.trimmed();
         if (!tk::MailAddressPlain(trimmed)) return QStringList();
         parts.append(trimmed);
@@ -195,7 +200,7 @@ int SendEmailTo(const EmailRecipient& r, const QStringList& parts, const EmailSe
     tk::MailBody(mail, MergeReportFields(settings.body, true));
     tk::MailHeader(mail, "X-Mailer", programIdentity.programTitle.section(QLatin1Char(' '), 0, 0));
     AppendEmailLog(QStringLiteral("Emailing ") + EmailPupilName() + QStringLiteral("'s report - ") +
-              QString::number(pictures.size()) + QStringLiteral(" page(s) to ") + parts.join(QLatin1Char(';')));
+              QString::number(pictures.size()) + QStringLiteral(" page(s) to ") + EmailAddressList(r.address));
     for (const QString& part : parts) tk::MailAddTo(mail, part);
     AttachEmailPictures(mail, pictures, settings.higherQuality, r.id);
     int status = 0;

@@ -277,6 +277,7 @@ TEST_F(EmailingReports, OnlyTheRecordsOwnPlainAddressesAreSentTo) {
             EXPECT_TRUE(messages[before + i].Header(u"Bcc"_s).isEmpty());
         }
     }
+    EXPECT_TRUE(emailState.emailLog.contains(u"'s report - 1 page(s) to a@x.org; b@y.org\r\n"_s));
 }
 
 TEST_F(EmailingReports, ARefusedPupilStopsThePupilsAfterIt) {
