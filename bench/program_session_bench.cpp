@@ -43,10 +43,10 @@ namespace {
 
 constexpr char kFolderVariable[] = "QM_BENCH_SESSION_FOLDER";
 constexpr char kOpeningsVariable[] = "QM_BENCH_SESSION_OPENINGS";
-constexpr char kIdleVariable[] = "QM_BENCH_SESSION_IDLE";
+constexpr char kSessionIdleVariable[] = "QM_BENCH_SESSION_IDLE";
 constexpr double kSessionIdleSeconds = 5.0;
 constexpr int kOpenings = 12;
-constexpr int kChildTimeoutMs = 120000;
+constexpr int kSessionChildTimeoutMs = 120000;
 
 // ---- the parent ----
 
@@ -92,9 +92,9 @@ struct DemoSession : bench::BenchHub {
                                                                     : "[Settings]\nSeenTerms=1\nSeenNewsletter=1\nAutoSave=0\n");
         QProcessEnvironment child = environment;
         child.insert(QString::fromLatin1(kOpeningsVariable), QString::number(openings));
-        child.insert(QString::fromLatin1(kIdleVariable), QString::number(idleSeconds));
+        child.insert(QString::fromLatin1(kSessionIdleVariable), QString::number(idleSeconds));
         return bench::RunChild(bench::ProgramChild(), {QStringLiteral("session")}, child, dir.path(),
-                               kChildTimeoutMs);
+                               kSessionChildTimeoutMs);
     }
 };
 
@@ -144,7 +144,7 @@ void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const bench::ChildLines peer =
             bench::RunChild(bench::BareWindowProgram(), {QStringLiteral("--idle"), QString::number(kSessionIdleSeconds)},
-                            environment, session.dir.path(), kChildTimeoutMs);
+                            environment, session.dir.path(), kSessionChildTimeoutMs);
         const bench::ChildLines lines = session.Run(1, kSessionIdleSeconds, state.range(0) != 0);
         if (lines.last.count("idle") == 0 || peer.last.count("idle") == 0) {
             state.SkipWithError("a child did not report its rest");
