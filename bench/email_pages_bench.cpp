@@ -2,6 +2,7 @@
 #include "editor/email_reports.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
+#include "model/section_list.h"
 #include "model/session_state.h"
 #include "toolkit/image.h"
 
