@@ -3,9 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "core/crypto_library.h"
 
 namespace qm {
 
@@ -19,22 +17,27 @@ constexpr int kMostIterations = 10'000'000;  // a damaged record must not hang t
 QByteArray Derive(const QString& digest, const QByteArray& salt, int iterations) {
     const QByteArray secret = digest.toUtf8();
     QByteArray out(kHashBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+    const CryptoLibrary* c = Crypto();
+    if (c == nullptr) return QByteArray();
+    const int ok = c->PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
                                      reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                                     iterations, EVP_sha256(), kHashBytes,
+                                     iterations, c->EVP_sha256(), kHashBytes,
                                      reinterpret_cast<unsigned char*>(out.data()));
     return ok == 1 ? out : QByteArray();
 }
 
 bool SameBytes(const QByteArray& a, const QByteArray& b) {
-    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    const CryptoLibrary* c = Crypto();
+    return c != nullptr && a.size() == b.size() && !a.isEmpty() &&
+           c->CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 }  // namespace
 
 QString MakeOfflineVerifier(const QString& digest) {
     QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return QString();
+    const CryptoLibrary* c = Crypto();
+    if (c == nullptr || c->RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return QString();
     const int iterations = offlineVerifierSettings.iterations;
     const QByteArray hash = Derive(digest, salt, iterations);
     if (hash.isEmpty()) return QString();

@@ -5,13 +5,12 @@
 #include <QStringList>
 
 #include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "core/core_state.h"
+#include "core/crypto_library.h"
 
 namespace qm {
 
@@ -51,11 +50,12 @@ int Base64Digit(char16_t c)
     return -1;
 }
 
+// Only what the opened library made is freed, so the library is there.
 struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX* c) const { Crypto()->EVP_CIPHER_CTX_free(c); }
 };
 struct CipherFree {
-    void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
+    void operator()(EVP_CIPHER* c) const { Crypto()->EVP_CIPHER_free(c); }
 };
 
 }  // namespace
@@ -161,23 +161,25 @@ QByteArray DecipherServerBytes(const QByteArray& cipher, const KeyBuffer& key)
 {
     constexpr int kBlock = 16;
     if (cipher.size() < kBlock) return QByteArray();
-    std::unique_ptr<EVP_CIPHER, CipherFree> aes(EVP_CIPHER_fetch(nullptr, "AES-256-CBC-CTS", nullptr));
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    const CryptoLibrary* c = Crypto();
+    if (c == nullptr) return QByteArray();
+    std::unique_ptr<EVP_CIPHER, CipherFree> aes(c->EVP_CIPHER_fetch(nullptr, "AES-256-CBC-CTS", nullptr));
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(c->EVP_CIPHER_CTX_new());
     if (!aes || !ctx) return QByteArray();
     char mode[] = "CS1";
     const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_CIPHER_PARAM_CTS_MODE, mode, 0),
-        OSSL_PARAM_construct_end()};
-    if (EVP_DecryptInit_ex2(ctx.get(), aes.get(), key.bytes.data(), serverCipherIv.iv.data(), params) != 1)
+        c->OSSL_PARAM_construct_utf8_string(OSSL_CIPHER_PARAM_CTS_MODE, mode, 0),
+        c->OSSL_PARAM_construct_end()};
+    if (c->EVP_DecryptInit_ex2(ctx.get(), aes.get(), key.bytes.data(), serverCipherIv.iv.data(), params) != 1)
         return QByteArray();
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    c->EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     QByteArray plain(cipher.size() + kBlock, Qt::Uninitialized);
     int written = 0;
     int tail = 0;
     // The stealing cipher takes the whole text in one update.
-    if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &written,
+    if (c->EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &written,
                           reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size())) != 1
-        || EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &tail) != 1)
+        || c->EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &tail) != 1)
         return QByteArray();
     plain.truncate(written + tail);
     if (plain.size() != cipher.size()) return QByteArray();

@@ -6,10 +6,10 @@
 #include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_threads.h"
+#include "toolkit/curl_library.h"
 #include "toolkit/http.h"
 #include "toolkit/threads.h"
 
-#include <curl/curl.h>
 
 #include <QStringList>
 
@@ -368,7 +368,7 @@ int OnCurlProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, cu
 }
 
 QString CurlErrorText(CURLcode code) {
-    QString text = QString::fromUtf8(curl_easy_strerror(code));
+    QString text = QString::fromUtf8(tk::Curl().easy_strerror(code));
     if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
     text += QStringLiteral("\r\r") + kProxyHint;
     if (code == CURLE_COULDNT_CONNECT)
@@ -380,8 +380,8 @@ struct CurlHandles {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     ~CurlHandles() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) tk::Curl().easy_cleanup(easy);
+        if (headers) tk::Curl().slist_free_all(headers);
     }
 };
 
@@ -396,16 +396,16 @@ bool BuildCurlHeaders(const Call& call, CurlHandles& handles) {
         if (!call.binary) first = "Content-Type: " + kJsonContentType;
         else if (compress) first = "Accept-Encoding: gzip";
         asksGzip = first.startsWith("Accept-Encoding");
-        handles.headers = curl_slist_append(nullptr, first.constData());
+        handles.headers = tk::Curl().slist_append(nullptr, first.constData());
         if (handles.headers == nullptr) return false;
         QByteArray second;
         if (call.aiService) second = "Authorization: Bearer " + call.settings->aiService.key.toUtf8();
         else if (!call.binary && compress) second = "Accept-Encoding: gzip";
         if (second.startsWith("Accept-Encoding")) asksGzip = true;
-        if (!second.isEmpty()) handles.headers = curl_slist_append(handles.headers, second.constData());
+        if (!second.isEmpty()) handles.headers = tk::Curl().slist_append(handles.headers, second.constData());
     }
     if (!asksGzip) {
-        curl_slist* more = curl_slist_append(handles.headers, "Accept-Encoding:");
+        curl_slist* more = tk::Curl().slist_append(handles.headers, "Accept-Encoding:");
         if (more) handles.headers = more;
     }
     return true;
@@ -445,29 +445,29 @@ Outcome SecondTransportAttempt(Call& call) {
     watch.stallMs = qint64(call.stallPolls) * qMax(1, transportSettings.pollMs);
     watch.lastChange = tk::MonotonicMs();
 
-    curl_easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    if (call.ipv4Only) curl_easy_setopt(e, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // decode what arrives compressed
-    if (handles.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, handles.headers);
+    tk::Curl().easy_setopt(e, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (call.ipv4Only) tk::Curl().easy_setopt(e, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    tk::Curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // decode what arrives compressed
+    if (handles.headers) tk::Curl().easy_setopt(e, CURLOPT_HTTPHEADER, handles.headers);
     if (!call.body.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
+        tk::Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
+        tk::Curl().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
     }
     (call.reservedLane ? transportBuffers.saveLimit : transportBuffers.requestLimit) = call.maxReplyBytes;
     // A length announced over the limit ends the transfer before any body.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(call.maxReplyBytes));
+    tk::Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(call.maxReplyBytes));
     CurlWriter writer = call.reservedLane ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
                                           : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, call.binary ? static_cast<void*>(&record) : nullptr);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnCurlProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &watch);
+    tk::Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
+    tk::Curl().easy_setopt(e, CURLOPT_WRITEDATA, call.binary ? static_cast<void*>(&record) : nullptr);
+    tk::Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    tk::Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnCurlProgress);
+    tk::Curl().easy_setopt(e, CURLOPT_XFERINFODATA, &watch);
 
     tk::SleepMs(transportSettings.curlStartDelayMs);
-    const CURLcode result = curl_easy_perform(e);
+    const CURLcode result = tk::Curl().easy_perform(e);
     long requestSize = 0;
-    curl_easy_getinfo(e, CURLINFO_REQUEST_SIZE, &requestSize);
+    tk::Curl().easy_getinfo(e, CURLINFO_REQUEST_SIZE, &requestSize);
     out.reached = requestSize > 0;
 
     if (result != CURLE_OK) {

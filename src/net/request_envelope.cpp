@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-#include <openssl/evp.h>
 
+#include "core/crypto_library.h"
 #include "core/digest_constants.h"
 
 namespace qm {
@@ -66,7 +66,8 @@ QString Sha1Hex(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(utf8.constData(), size_t(utf8.size()), digest, &length, EVP_sha1(), nullptr) != 1)
+    const CryptoLibrary* c = Crypto();
+    if (c == nullptr || c->EVP_Digest(utf8.constData(), size_t(utf8.size()), digest, &length, c->EVP_sha1(), nullptr) != 1)
         return QString();
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }

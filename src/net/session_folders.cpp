@@ -1,13 +1,13 @@
 #include "net/session_folders.h"
 
 #include "core/core_state.h"
+#include "core/crypto_library.h"
 #include "core/file_writer.h"
 #include "core/text_utilities.h"
 #include "model/session_state.h"
 #include "net/net_state.h"
 #include "net/request_envelope.h"
 
-#include <openssl/rand.h>
 
 #include <QDir>
 #include <QFile>
@@ -126,9 +126,11 @@ int SecureRandomIndex(int count) {
     // every index is equally likely.
     const std::uint64_t range = std::uint64_t(1) << 32;
     const std::uint64_t limit = range - range % std::uint64_t(count);
+    const CryptoLibrary* c = Crypto();
+    if (c == nullptr) return -1;
     for (int tries = 0; tries < 64; ++tries) {
         unsigned char bytes[4];
-        if (RAND_bytes(bytes, sizeof bytes) != 1) return -1;
+        if (c->RAND_bytes(bytes, sizeof bytes) != 1) return -1;
         const std::uint64_t value = (std::uint64_t(bytes[0]) << 24) | (std::uint64_t(bytes[1]) << 16) |
                                     (std::uint64_t(bytes[2]) << 8) | std::uint64_t(bytes[3]);
         if (value < limit) return int(value % std::uint64_t(count));

@@ -1,8 +1,6 @@
 #include "toolkit/http.h"
 
-#include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
+#include "toolkit/curl_library.h"
 
 #include <map>
 #include <memory>
@@ -28,21 +26,16 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (multi && easy) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        if (headers) curl_slist_free_all(headers);
+        if (multi && easy) Curl().multi_remove_handle(multi, easy);
+        if (easy) Curl().easy_cleanup(easy);
+        if (multi) Curl().multi_cleanup(multi);
+        if (headers) Curl().slist_free_all(headers);
     }
 };
 
 std::mutex tableMutex;
 std::map<HttpHandle, std::shared_ptr<Transfer>> transfers;
 HttpHandle httpNextHandle = 1;
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::shared_ptr<Transfer> HttpLookup(HttpHandle handle) {
     std::lock_guard lock(tableMutex);
@@ -84,8 +77,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 // Adds the extra CA file to the certificates curl already trusts.
 CURLcode OnSslContext(CURL*, void* context, void* user) {
     const auto* state = static_cast<const EasyState*>(user);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    if (!state->caFile.isEmpty() && X509_STORE_load_locations(store, state->caFile.constData(), nullptr) != 1)
+    X509_STORE* store = Curl().SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    if (!state->caFile.isEmpty() && Curl().X509_STORE_load_locations(store, state->caFile.constData(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
 }
@@ -100,60 +93,60 @@ void SetProxy(CURL* e, const EasyOptions& options) {
     const HttpProxy& proxy = options.proxy;
     if (proxy.type.isEmpty() || proxy.host.isEmpty()) {
         // The connection settings decide; proxy variables of the environment do not.
-        if (!options.environmentProxy) curl_easy_setopt(e, CURLOPT_PROXY, "");
+        if (!options.environmentProxy) Curl().easy_setopt(e, CURLOPT_PROXY, "");
         return;
     }
-    curl_easy_setopt(e, CURLOPT_PROXY, proxy.host.toUtf8().constData());
-    curl_easy_setopt(e, CURLOPT_PROXYPORT, long(proxy.port));
-    curl_easy_setopt(e, CURLOPT_PROXYTYPE, ProxyType(proxy.type));
+    Curl().easy_setopt(e, CURLOPT_PROXY, proxy.host.toUtf8().constData());
+    Curl().easy_setopt(e, CURLOPT_PROXYPORT, long(proxy.port));
+    Curl().easy_setopt(e, CURLOPT_PROXYTYPE, ProxyType(proxy.type));
     if (proxy.connectTimeoutSeconds > 0)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(proxy.connectTimeoutSeconds));
+        Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(proxy.connectTimeoutSeconds));
     if (!proxy.user.isEmpty()) {
         // Separate options, so a ":" in either part cannot split them wrongly.
-        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
+        Curl().easy_setopt(e, CURLOPT_PROXYUSERNAME, proxy.user.toUtf8().constData());
+        Curl().easy_setopt(e, CURLOPT_PROXYPASSWORD, proxy.password.toUtf8().constData());
     }
-    if (proxy.tunnel) curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    if (proxy.tunnel) Curl().easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
 }
 
 bool Configure(Transfer* t, const HttpRequest& request) {
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    if (request.timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, t);
+    Curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.timeoutSeconds > 0) Curl().easy_setopt(e, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
     t->maxReplyBytes = request.maxReplyBytes;
     // A length announced over the limit ends the transfer before any body.
-    if (request.maxReplyBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
+    if (request.maxReplyBytes > 0) Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
     for (const auto& [name, value] : request.headers) {
         // A header value never carries a line break into the request.
         QByteArray line = name + ": " + value;
         line.replace('\r', ' ').replace('\n', ' ');
-        t->headers = curl_slist_append(t->headers, line.constData());
+        t->headers = Curl().slist_append(t->headers, line.constData());
     }
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (t->headers) Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     if (!request.body.isEmpty()) {
         t->body = request.body;
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.constData());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
+        Curl().easy_setopt(e, CURLOPT_POST, 1L);
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDS, t->body.constData());
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->body.size()));
     }
-    return curl_multi_add_handle(t->multi, e) == CURLM_OK;
+    return Curl().multi_add_handle(t->multi, e) == CURLM_OK;
 }
 
 // One non-blocking step; the caller holds t->mutex.
 void Step(Transfer* t, int waitMs) {
     if (t->state != kHttpRunning) return;
-    if (waitMs > 0) curl_multi_poll(t->multi, nullptr, 0, waitMs, nullptr);
+    if (waitMs > 0) Curl().multi_poll(t->multi, nullptr, 0, waitMs, nullptr);
     int running = 0;
-    if (curl_multi_perform(t->multi, &running) != CURLM_OK) {
+    if (Curl().multi_perform(t->multi, &running) != CURLM_OK) {
         t->state = kHttpFailed;
         t->error = QStringLiteral("The transfer failed.");
         return;
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(t->multi, &left)) {
+    while (CURLMsg* message = Curl().multi_info_read(t->multi, &left)) {
         if (message->msg != CURLMSG_DONE) continue;
         const CURLcode result = message->data.result;
         if (result == CURLE_OK) {
@@ -162,7 +155,7 @@ void Step(Transfer* t, int waitMs) {
             t->state = kHttpFailed;
             if (result == CURLE_FILESIZE_EXCEEDED) t->tooLarge = true;
             t->error = t->tooLarge ? QStringLiteral("The reply is larger than the limit.")
-                                   : QString::fromUtf8(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result));
+                                   : QString::fromUtf8(t->errorBuffer[0] ? t->errorBuffer : Curl().easy_strerror(result));
         }
     }
 }
@@ -170,24 +163,24 @@ void Step(Transfer* t, int waitMs) {
 }  // namespace
 
 void* NewEasyHandle(const EasyOptions& options, EasyState& state) {
-    GlobalInit();
-    CURL* e = curl_easy_init();
+    if (OpenCurl() == nullptr) return nullptr;
+    CURL* e = Curl().easy_init();
     if (e == nullptr) return nullptr;
-    curl_easy_setopt(e, CURLOPT_URL, options.url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    if (!options.userAgent.isEmpty()) curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.constData());
+    Curl().easy_setopt(e, CURLOPT_URL, options.url.constData());
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    if (!options.userAgent.isEmpty()) Curl().easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.constData());
     // Certificates and host names are always checked; plain http is the caller's choice.
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     state.caFile = ExtraCaFile();
     if (!state.caFile.isEmpty()) {
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &state);
+        Curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+        Curl().easy_setopt(e, CURLOPT_SSL_CTX_DATA, &state);
     }
     SetProxy(e, options);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &state);
+    Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Curl().easy_setopt(e, CURLOPT_HEADERDATA, &state);
     return e;
 }
 
@@ -200,7 +193,7 @@ HttpHandle HttpStart(const HttpRequest& request) {
     options.userAgent = request.userAgent.toUtf8();
     options.proxy = request.proxy;
     transfer->easy = static_cast<CURL*>(NewEasyHandle(options, transfer->easyState));
-    transfer->multi = curl_multi_init();
+    if (transfer->easy != nullptr) transfer->multi = Curl().multi_init();
     if (transfer->easy == nullptr || transfer->multi == nullptr || !Configure(transfer.get(), request)) return 0;
     HttpHandle handle = 0;
     {
@@ -234,7 +227,7 @@ void HttpAbort(HttpHandle handle) {
     if (t == nullptr) return;
     std::lock_guard lock(t->mutex);
     if (t->state != kHttpRunning) return;
-    curl_multi_remove_handle(t->multi, t->easy);
+    Curl().multi_remove_handle(t->multi, t->easy);
     t->state = kHttpAborted;
     t->error = QStringLiteral("The request was cancelled.");
 }
@@ -288,11 +281,11 @@ int HttpHead(const QString& url, int timeoutMs) {
     EasyState state;
     CURL* easy = static_cast<CURL*>(NewEasyHandle(options, state));
     if (easy == nullptr) return 0;
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs));
+    Curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(timeoutMs));
     long code = 0;
-    if (curl_easy_perform(easy) == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(easy);
+    if (Curl().easy_perform(easy) == CURLE_OK) Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_cleanup(easy);
     return int(code);
 }
 

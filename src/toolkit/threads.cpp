@@ -6,7 +6,6 @@
 #include <QString>
 #include <QThread>
 
-#include <openssl/rand.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -146,10 +145,6 @@ int ProcessorCount() {
 int RandomInt(int maximum) {
     if (maximum <= 0) return 0;
     return int(QRandomGenerator::global()->bounded(qint64(maximum) + 1));
-}
-
-bool SecureRandomBytes(unsigned char* out, std::size_t count) {
-    return RAND_bytes(out, int(count)) == 1;
 }
 
 void SetNumericLocale() {

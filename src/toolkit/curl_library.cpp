@@ -1,0 +1,66 @@
+#include "toolkit/curl_library.h"
+
+#include <QtGlobal>
+
+#include <dlfcn.h>
+
+namespace tk {
+
+namespace {
+
+// The files' names are the ABIs the headers describe: libcurl's has been 4
+// since version 7.16, OpenSSL's follows its major version.
+static_assert(LIBCURL_VERSION_MAJOR == 7 || LIBCURL_VERSION_MAJOR == 8, "libcurl.so.4 is the ABI of these headers");
+static_assert(OPENSSL_VERSION_MAJOR == 3, "libssl.so.3 is the ABI of these headers");
+constexpr char kCurlLibrary[] = "libcurl.so.4";
+constexpr char kSslLibrary[] = "libssl.so.3";
+
+template <typename Function>
+bool FindCurlFunction(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Kept open for the rest of the process: their functions stay valid.
+void* OpenCurlPart(const char* name) {
+    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) qWarning("Cannot open %s: %s", name, dlerror());
+    return handle;
+}
+
+bool FillCurl(void* curl, void* ssl, CurlLibrary& c) {
+    return FindCurlFunction(curl, "curl_global_init", c.global_init) && FindCurlFunction(curl, "curl_easy_init", c.easy_init) &&
+           FindCurlFunction(curl, "curl_easy_setopt", c.easy_setopt) && FindCurlFunction(curl, "curl_easy_perform", c.easy_perform) &&
+           FindCurlFunction(curl, "curl_easy_getinfo", c.easy_getinfo) && FindCurlFunction(curl, "curl_easy_cleanup", c.easy_cleanup) &&
+           FindCurlFunction(curl, "curl_easy_strerror", c.easy_strerror) && FindCurlFunction(curl, "curl_multi_init", c.multi_init) &&
+           FindCurlFunction(curl, "curl_multi_add_handle", c.multi_add_handle) &&
+           FindCurlFunction(curl, "curl_multi_remove_handle", c.multi_remove_handle) &&
+           FindCurlFunction(curl, "curl_multi_cleanup", c.multi_cleanup) && FindCurlFunction(curl, "curl_multi_perform", c.multi_perform) &&
+           FindCurlFunction(curl, "curl_multi_poll", c.multi_poll) && FindCurlFunction(curl, "curl_multi_info_read", c.multi_info_read) &&
+           FindCurlFunction(curl, "curl_slist_append", c.slist_append) && FindCurlFunction(curl, "curl_slist_free_all", c.slist_free_all) &&
+           FindCurlFunction(ssl, "SSL_CTX_get_cert_store", c.SSL_CTX_get_cert_store) &&
+           FindCurlFunction(ssl, "X509_STORE_load_locations", c.X509_STORE_load_locations);
+}
+
+const CurlLibrary* OpenCurlOnce() {
+    static CurlLibrary library;
+    void* curl = OpenCurlPart(kCurlLibrary);
+    void* ssl = curl != nullptr ? OpenCurlPart(kSslLibrary) : nullptr;
+    if (ssl == nullptr) return nullptr;
+    if (!FillCurl(curl, ssl, library)) {
+        qWarning("%s or %s lacks a function the program calls", kCurlLibrary, kSslLibrary);
+        return nullptr;
+    }
+    // Once, before any other call and before any thread uses the library.
+    library.global_init(CURL_GLOBAL_DEFAULT);
+    return &library;
+}
+
+}  // namespace
+
+const CurlLibrary* OpenCurl() {
+    static const CurlLibrary* const library = OpenCurlOnce();
+    return library;
+}
+
+}  // namespace tk
