@@ -18,16 +18,24 @@ struct ReportContent {
     QHash<QString, qint64> formsWithDocuments;
     QHash<QString, DocumentRecord> documentMap;    // "report_student"
     QHash<QString, ParagraphRecord> paragraphMap;  // paragraph id
-    std::vector<ImageRecord> imageTable = std::vector<ImageRecord>(kImageSlots);
+    std::vector<ImageRecord> imageTable;
     QStringList imageKinds = {QStringLiteral("- - -"), QStringLiteral("Logo"),
                               QStringLiteral("Signature"), QStringLiteral("Portrait")};
     QList<PendingParagraph> pendingParagraphList;  // queue of unsent edits
-    ReportContent() {
+    ReportContent() : ReportContent(std::vector<ImageRecord>(kImageSlots)) {}
+    // The image slots are emptied where they stand, as the pupil rows are.
+    void reset() {
+        std::vector<ImageRecord> images = std::move(imageTable);
+        images.assign(kImageSlots, ImageRecord());
+        *this = ReportContent(std::move(images));
+    }
+
+private:
+    explicit ReportContent(std::vector<ImageRecord>&& images) : imageTable(std::move(images)) {
         formsWithDocuments.reserve(512);
         documentMap.reserve(512);
         paragraphMap.reserve(512);
     }
-    void reset() { *this = ReportContent(); }
 };
 inline ReportContent reportContent;
 

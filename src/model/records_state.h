@@ -30,7 +30,17 @@ struct SchoolRecords {
     QList<SubjectRecord> subjectList;
     qint32 currentReportId = 0;
     qint32 currentSeason = 0;
-    void reset() { *this = SchoolRecords(); }
+    SchoolRecords() = default;
+    // The row slots are emptied where they stand: making 3,001 new ones
+    // would touch fresh pages and let the old go, a cost start-up felt.
+    void reset() {
+        std::vector<StudentRecord> rows = std::move(studentRows);
+        rows.assign(kStudentRowSlots, StudentRecord());
+        *this = SchoolRecords(std::move(rows));
+    }
+
+private:
+    explicit SchoolRecords(std::vector<StudentRecord>&& rows) : studentRows(std::move(rows)) {}
 };
 inline SchoolRecords schoolRecords;
 
