@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <clocale>
 
@@ -16,6 +17,7 @@
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
 #include "app/wiring.h"
+#include "core/crypto_library.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
@@ -26,6 +28,8 @@
 #include "net/known_accounts.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/curl_library.h"
+#include "toolkit/font.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/interface_sinks.h"
@@ -95,6 +99,13 @@ void ShowLoginWindowOnScreen() {
     tk::SetKeepAbove(kLoginWindow, true);
 }
 
+// Signing in needs libcurl and OpenSSL, which the launch no longer waits
+// for: a worker opens them while the login window is drawn and used.
+void OpenSignInLibraries(void*) {
+    OpenCryptoLibrary();
+    tk::OpenCurl();
+}
+
 void ShowSlateStep() {
     // ShowSlate(1, 1): the Slate window above the login window.
 }
@@ -128,6 +139,8 @@ StepResult RunLoginLoopStep() {
 
 StepResult StartRuntime() {
     if (!QCoreApplication::instance() && programArgc) tk::InitApplication(*programArgc, programArgv);
+    // The first text drawn needs the font configuration; it is read meanwhile.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) tk::StartReadingFontFamilies();
     // After the platform: it sets the locale from the environment itself.
     if (!std::setlocale(LC_ALL, "en_US.UTF-8")) std::setlocale(LC_ALL, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
@@ -166,6 +179,8 @@ void EnableImageCodecs() {
 
 void ShowLoginWindow() {
     ShowLoginWindowOnScreen();
+    if (startupResources.signInLibrariesThread == 0)
+        startupResources.signInLibrariesThread = tk::StartThread(OpenSignInLibraries, nullptr);
     if (connectionSettings.RenderSlate != 0) ShowSlateStep();
     // connectionSettingsChanged keeps what the run-location check counted.
     startupState.signedIn = 0;
@@ -235,6 +250,9 @@ int StartProgram(int& argc, char** argv) {
     // However start-up or the loops ended, no worker may outlive the windows.
     tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
     startupResources.dictionaryLoaderThread = 0;
+    tk::JoinThread(startupResources.signInLibrariesThread, -1);
+    startupResources.signInLibrariesThread = 0;
+    tk::FinishReadingFontFamilies();
     return code;
 }
 

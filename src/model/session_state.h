@@ -137,6 +137,7 @@ struct StartupResources {
     double customPreviewZoom = 0;             // set by the previews each time they draw
     double gridPreviewZoom = 0;
     quint64 dictionaryLoaderThread = 0;       // handle of the loader; 0 when none was started
+    quint64 signInLibrariesThread = 0;        // handle of the worker opening libcurl and OpenSSL
     void reset() { *this = StartupResources(); }
 };
 inline StartupResources startupResources;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <mutex>
+#include <thread>
 
 namespace tk {
 
@@ -56,7 +57,15 @@ struct FontState {
     std::array<FontSlot, kFontSlots> slots;
     bool familiesCached = false;
     QSet<QString> families;  // lower case
+    // While it runs it fills `families` alone; whoever wants them joins it.
+    std::thread familyReader;
     std::function<bool(const QString&)> availableForTest;
+    ~FontState() { JoinReader(); }
+    void JoinReader() {
+        if (!familyReader.joinable()) return;
+        familyReader.join();
+        familiesCached = true;
+    }
 };
 
 FontState& FontModuleState() {
@@ -92,13 +101,17 @@ QString WithoutFoundry(const QString& family) {
     return (bracket > 0 && family.endsWith(QLatin1Char(']'))) ? family.left(bracket) : family;
 }
 
+// Costs the first reading of the font configuration: tens of milliseconds.
+void ReadFamilies(QSet<QString>& families) {
+    for (const QString& installed : QFontDatabase::families()) families.insert(WithoutFoundry(installed).toLower());
+}
+
 // The real check behind the seam; caller holds the mutex.
 bool FamilyInstalled(FontState& state, const QString& family, int style = 0) {
     if (state.availableForTest) return state.availableForTest(family);
+    state.JoinReader();
     if (!state.familiesCached) {
-        for (const QString& installed : QFontDatabase::families()) {
-            state.families.insert(WithoutFoundry(installed).toLower());
-        }
+        ReadFamilies(state.families);
         state.familiesCached = true;
     }
     if (!state.families.contains(family.toLower())) return false;
@@ -208,9 +221,23 @@ QFont SlotFont(int slot, double pointSize) {
     return MakeFont(copy.family, pointSize > 0 ? pointSize : copy.size, copy.style);
 }
 
+void StartReadingFontFamilies() {
+    FontState& state = FontModuleState();
+    std::lock_guard lock(state.mutex);
+    if (state.familiesCached || state.familyReader.joinable()) return;
+    state.familyReader = std::thread([&state] { ReadFamilies(state.families); });
+}
+
+void FinishReadingFontFamilies() {
+    FontState& state = FontModuleState();
+    std::lock_guard lock(state.mutex);
+    state.JoinReader();
+}
+
 void FreeAllFonts() {
     FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
+    state.JoinReader();
     state.slots = {};
     state.familiesCached = false;
     state.families.clear();

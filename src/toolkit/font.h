@@ -50,6 +50,13 @@ QString FontSlotFamily(int slot);
 // calling thread. A default font when the slot is empty.
 QFont SlotFont(int slot, double pointSize = 0);
 
+// Starts reading the installed families on a thread of its own, so that
+// start-up goes on while the font configuration is read; the first check of
+// a family waits for it. Needs the application object; at most once.
+void StartReadingFontFamilies();
+// Waits for that reading; before the application object goes.
+void FinishReadingFontFamilies();
+
 // Empties every slot and the availability cache (tests).
 void FreeAllFonts();
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 class FontTest : public ::testing::Test {
@@ -37,6 +40,33 @@ TEST_F(FontTest, EveryAliasResolvesToAnInstalledFamily) {
             << "Qt draws with the stand-in itself";
         ++slot;
     }
+}
+
+// Start-up reads the families on a thread of its own and goes on: checks
+// made meanwhile, from any thread, wait for it and answer as if they had
+// read the families themselves.
+TEST_F(FontTest, FamiliesReadOnAThreadGiveTheSameAnswers) {
+    const QString names[] = {QStringLiteral("Lucida Grande"), QStringLiteral("Menlo"), QStringLiteral("Arial"),
+                             QStringLiteral("Quillmark Imaginary Sans"), QStringLiteral("dejavu serif")};
+    std::vector<bool> read;
+    for (const QString& name : names) read.push_back(tk::FontFamilyAvailable(name));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        tk::FreeAllFonts();  // forgets the families
+        tk::StartReadingFontFamilies();
+        tk::StartReadingFontFamilies();  // a second start changes nothing
+        std::vector<bool> elsewhere(std::size(names));
+        std::thread other([&] {
+            for (size_t i = 0; i < std::size(names); ++i) elsewhere[i] = tk::FontFamilyAvailable(names[i]);
+        });
+        for (size_t i = 0; i < std::size(names); ++i) {
+            EXPECT_EQ(tk::LoadFont(int(i), names[i], 12, 0), read[i]) << names[i].toStdString();
+        }
+        other.join();
+        EXPECT_EQ(elsewhere, read);
+        tk::FinishReadingFontFamilies();  // nothing left to wait for
+    }
+    EXPECT_EQ(read, (std::vector<bool>{true, true, true, false, true}));
 }
 
 TEST_F(FontTest, NamesMatchWithoutRegardToCaseOrSurroundingBlanks) {
