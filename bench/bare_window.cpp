@@ -1,7 +1,8 @@
 // The peer the program's launch, memory and rest are measured against: a
-// bare Qt application showing one empty window. It prints "painted <monotonic
-// ns> <VmHWM kB>" at its first paint; with "--idle SECONDS" it then rests that
-// long and prints what resting cost ("idle <CPU %> <wake-ups a second>").
+// bare Qt application showing one empty window. It prints "at loaded <ns>"
+// when its libraries are loaded, "painted <monotonic ns> <VmHWM kB>" at its
+// first paint; with "--idle SECONDS" it then rests that long and prints what
+// resting cost ("idle <CPU %> <wake-ups a second>").
 
 #include "bench_process.h"
 
@@ -12,7 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+// The moment the dynamic loader handed over (constructors of a numbered
+// priority run before the others).
+qint64 loadedNs = 0;
+__attribute__((constructor(101))) void MarkLoaded() { loadedNs = bench::MonotonicNs(); }
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::printf("at loaded %lld\n", static_cast<long long>(loadedNs));
     double idleSeconds = 0;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--idle") == 0) idleSeconds = std::atof(argv[i + 1]);
@@ -24,6 +33,8 @@ int main(int argc, char** argv) {
     watch.Watch(&window);
     window.show();
     while (watch.firstPaintNs == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::PrintCpuSoFar();
+    bench::PrintMemoryKinds();
     std::printf("painted %lld %lld\n", static_cast<long long>(watch.firstPaintNs),
                 static_cast<long long>(bench::OwnStatusKb("VmHWM")));
     std::fflush(stdout);

@@ -5,6 +5,7 @@
 // peak memory), a watch for a window's first paint, and the parent's side
 // (starting a child, reading the lines it prints).
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QByteArray>
@@ -54,6 +55,19 @@ inline double OwnCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// "cpu <ms> <ms>": the CPU time (user and system) this thread and every
+// thread of the process have used so far. Less bent by the machine's load
+// than the time on the clock.
+inline void PrintCpuSoFar() {
+    rusage thread{}, all{};
+    getrusage(RUSAGE_THREAD, &thread);
+    getrusage(RUSAGE_SELF, &all);
+    const auto ms = [](const rusage& u) {
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    std::printf("cpu %.3f %.3f\n", ms(thread), ms(all));
+}
+
 // A field of /proc/self/status in kB ("VmHWM", "VmRSS").
 inline qint64 OwnStatusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -62,6 +76,19 @@ inline qint64 OwnStatusKb(const char* field) {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+// Where the memory in use now lies, in kB: "rss <anonymous> <file-mapped>
+// <shared>" (the resident pages by kind: the heap, stacks and the like;
+// libraries and other mapped files; shared memory such as window buffers),
+// and "heap <in use> <held>" (what malloc has handed out, and what it holds
+// from the system).
+inline void PrintMemoryKinds() {
+    std::printf("rss %lld %lld %lld\n", static_cast<long long>(OwnStatusKb("RssAnon")),
+                static_cast<long long>(OwnStatusKb("RssFile")), static_cast<long long>(OwnStatusKb("RssShmem")));
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("heap %lld %lld\n", static_cast<long long>((heap.uordblks + heap.hblkhd) / 1024),
+                static_cast<long long>((heap.arena + heap.hblkhd) / 1024));
 }
 
 // Runs `pass` over and over for `seconds`, `endEvent` queued when the time is

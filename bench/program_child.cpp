@@ -9,10 +9,13 @@
 //          QM_BENCH_IDLE_SECONDS, the login loop at rest ("idle ...").
 //   session start-up with a sign-in (its arguments from QM_BENCH_SESSION_*),
 //          then QM_BENCH_SESSION_OPENINGS pupils opened with the Next
-//          command ("open <ms> <pupil>", "peak <VmHWM kB>" after the first),
+//          command ("open <ms> <pupil>", "peak <VmHWM kB>" and the memory
+//          by kind, "rss ..." and "heap ...", after the first),
 //          then QM_BENCH_SESSION_IDLE seconds at rest.
 //
-// Each ends at once, tearing nothing down: the dictionary's loader may run.
+// Both print "at loaded <ns>" (the dynamic loader's hand-over, before the
+// global objects are made) and "at main <ns>" first. Each ends at once,
+// tearing nothing down: the dictionary's loader may run.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -38,6 +41,11 @@
 #include "ui/window_numbers.h"
 
 namespace {
+
+// The moment the dynamic loader handed over, before the program's own global
+// objects are made: constructors of a numbered priority run first.
+qint64 loadedNs = 0;
+__attribute__((constructor(101))) void MarkLoaded() { loadedNs = bench::MonotonicNs(); }
 
 constexpr int kNextPupilMenu = 143;
 constexpr qint64 kPageLimitNs = 10'000'000'000;
@@ -78,6 +86,7 @@ int Login(char* program) {
     const int code = RunWatched(sequence, watch, argc, argv);
     while (code == 0 && watch != nullptr && watch->firstPaintNs == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    bench::PrintCpuSoFar();
     std::printf("painted %lld %lld %d\n", static_cast<long long>(watch ? watch->firstPaintNs : 0),
                 static_cast<long long>(bench::OwnStatusKb("VmHWM")), code);
     std::fflush(stdout);
@@ -154,7 +163,10 @@ int Session(char* program) {
             break;
         }
         std::printf("open %.3f %d\n", double(painted - start) / 1e6, int(qm::reportPage.currentStudentId));
-        if (i == 0) std::printf("peak %lld\n", static_cast<long long>(bench::OwnStatusKb("VmHWM")));
+        if (i == 0) {
+            std::printf("peak %lld\n", static_cast<long long>(bench::OwnStatusKb("VmHWM")));
+            bench::PrintMemoryKinds();
+        }
     }
     std::fflush(stdout);
     const double idle = std::atof(qgetenv("QM_BENCH_SESSION_IDLE").constData());
@@ -168,6 +180,8 @@ int Session(char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qint64 mainNs = bench::MonotonicNs();
+    std::printf("at loaded %lld\nat main %lld\n", static_cast<long long>(loadedNs), static_cast<long long>(mainNs));
     // Start-up takes the edition and the data folder's name from the program's name.
     QByteArray program = bench::ProgramNameHere().toLocal8Bit();
     int code = 2;

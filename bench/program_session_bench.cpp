@@ -6,7 +6,8 @@
 // - the main window with a pupil open at rest, against the bare peer window;
 //   goal under 0.3 % of a core and under 10 wake-ups a second, all threads;
 // - peak memory (VmHWM) signed in with a pupil open, against the peer's;
-//   goal at most 1.8 times.
+//   goal at most 1.8 times; and by kind (anonymous, file-mapped, shared,
+//   malloc's heap), each beside the peer's.
 //
 // The stand-in runs in this process; the child is the program linked as it
 // is (qm_program_child, mode "session"): start-up with a sign-in, then the
@@ -157,6 +158,18 @@ void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
         state.counters["bare_wakeups_per_s"] = peer.Number("idle", 2);
         state.counters["bare_peak_kb"] = peer.Number("painted", 2);
         state.counters["peak_ratio"] = lines.Number("peak", 1) / peer.Number("painted", 2, 1);
+        // The peak by kind: the heap can be compared with the peer's heap,
+        // while the mapped libraries are what the program links.
+        state.counters["anon_kb"] = lines.Number("rss", 1);
+        state.counters["file_kb"] = lines.Number("rss", 2);
+        state.counters["shmem_kb"] = lines.Number("rss", 3);
+        state.counters["heap_kb"] = lines.Number("heap", 1);
+        state.counters["bare_anon_kb"] = peer.Number("rss", 1);
+        state.counters["bare_file_kb"] = peer.Number("rss", 2);
+        state.counters["bare_shmem_kb"] = peer.Number("rss", 3);
+        state.counters["bare_heap_kb"] = peer.Number("heap", 1);
+        state.counters["heap_ratio"] = lines.Number("heap", 1) / peer.Number("heap", 1, 1);
+        state.counters["anon_ratio"] = lines.Number("rss", 1) / peer.Number("rss", 1, 1);
     }
 }
 BENCHMARK(BM_MainWindowWithPupilAtRest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -5,8 +5,9 @@
 // of a core and under 10 wake-ups a second on all threads.
 //
 // The new process is the program linked as it is (qm_program_child, mode
-// "login"): start-up up to ShowLoginWindow in an empty home folder, a mark on
-// standard output at the window's first paint, then (when asked) the login
+// "login"): start-up up to ShowLoginWindow in an empty home folder, marks on
+// standard output when its libraries are loaded, at main and at the window's
+// first paint, then (when asked) the login
 // loop at rest, and an immediate end.
 
 #include <benchmark/benchmark.h>
@@ -40,8 +41,17 @@ QProcessEnvironment ChildEnvironment(const QString& home, double idleSeconds) {
 // to its first paint: milliseconds from the start, and the child's lines.
 struct Launch {
     double ms = 0;
+    double loadedMs = 0;  // the dynamic loader's hand-over
+    double mainMs = 0;    // main, after the global objects are made
     bench::ChildLines lines;
 };
+
+// Milliseconds from `startNs` to the child's mark "at <name> <ns>".
+double MarkMs(const bench::ChildLines& lines, const std::string& name, qint64 startNs) {
+    for (const auto& words : lines.all)
+        if (words.size() == 3 && words[0] == "at" && words[1] == name) return (std::stod(words[2]) - double(startNs)) / 1e6;
+    return 0;
+}
 
 Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
     Launch launch;
@@ -50,6 +60,8 @@ Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
                                    ChildEnvironment(home, idleSeconds), home, kStartupChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 3, -1) != 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
+    launch.loadedMs = MarkMs(launch.lines, "loaded", start);
+    launch.mainMs = MarkMs(launch.lines, "main", start);
     return launch;
 }
 
@@ -63,6 +75,7 @@ Launch LaunchBareWindow(const QString& home, double idleSeconds) {
     launch.lines = bench::RunChild(bench::BareWindowProgram(), arguments, environment, home, kStartupChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 1) == 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
+    launch.loadedMs = MarkMs(launch.lines, "loaded", start);
     return launch;
 }
 
@@ -76,7 +89,7 @@ double Median(std::vector<double> values) {
 void BM_LaunchToLoginWindow(benchmark::State& state) {
     bench::EnsureApplication();
     QTemporaryDir home;
-    std::vector<double> program, bare, programKb, bareKb;
+    std::vector<double> program, bare, programKb, bareKb, loaded, bareLoaded, globals;
     std::map<std::string, std::vector<double>> steps;
     for (auto _ : state) {
         const Launch peer = LaunchBareWindow(home.path(), 0);
@@ -88,6 +101,9 @@ void BM_LaunchToLoginWindow(benchmark::State& state) {
         state.SetIterationTime(login.ms / 1000.0);
         program.push_back(login.ms);
         bare.push_back(peer.ms);
+        loaded.push_back(login.loadedMs);
+        bareLoaded.push_back(peer.loadedMs);
+        globals.push_back(login.mainMs - login.loadedMs);
         programKb.push_back(login.lines.Number("painted", 2));
         for (const auto& words : login.lines.all)
             if (words.size() == 3 && words[0] == "step") steps[words[1]].push_back(std::stod(words[2]));
@@ -98,6 +114,11 @@ void BM_LaunchToLoginWindow(benchmark::State& state) {
     state.counters["ratio"] = Median(program) / Median(bare);
     state.counters["login_peak_kb"] = Median(programKb);
     state.counters["bare_peak_kb"] = Median(bareKb);
+    // Before main: the process started and its libraries loaded, then the
+    // program's global objects made.
+    state.counters["loaded_ms"] = Median(loaded);
+    state.counters["bare_loaded_ms"] = Median(bareLoaded);
+    state.counters["ms_GlobalObjects"] = Median(globals);
     // The steps that take a millisecond or more, by their median.
     for (const auto& [name, ms] : steps)
         if (Median(ms) >= 1) state.counters["ms_" + name] = Median(ms);
