@@ -38,6 +38,10 @@ bool FillCurl(void* curl, void* ssl, CurlLibrary& c) {
            FindCurlFunction(curl, "curl_multi_cleanup", c.multi_cleanup) && FindCurlFunction(curl, "curl_multi_perform", c.multi_perform) &&
            FindCurlFunction(curl, "curl_multi_poll", c.multi_poll) && FindCurlFunction(curl, "curl_multi_info_read", c.multi_info_read) &&
            FindCurlFunction(curl, "curl_slist_append", c.slist_append) && FindCurlFunction(curl, "curl_slist_free_all", c.slist_free_all) &&
+           FindCurlFunction(curl, "curl_multi_wakeup", c.multi_wakeup) && FindCurlFunction(curl, "curl_mime_init", c.mime_init) &&
+           FindCurlFunction(curl, "curl_mime_addpart", c.mime_addpart) && FindCurlFunction(curl, "curl_mime_data", c.mime_data) &&
+           FindCurlFunction(curl, "curl_mime_type", c.mime_type) && FindCurlFunction(curl, "curl_mime_encoder", c.mime_encoder) &&
+           FindCurlFunction(curl, "curl_mime_filename", c.mime_filename) && FindCurlFunction(curl, "curl_mime_free", c.mime_free) &&
            FindCurlFunction(ssl, "SSL_CTX_get_cert_store", c.SSL_CTX_get_cert_store) &&
            FindCurlFunction(ssl, "X509_STORE_load_locations", c.X509_STORE_load_locations);
 }

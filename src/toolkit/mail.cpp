@@ -4,7 +4,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "toolkit/curl_library.h"
 #include "toolkit/http.h"
 #include "toolkit/threads.h"
 
@@ -176,7 +176,7 @@ int OnMailTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_
 void NoteMailConnection(Mail* mail) {
     if (mail->connected.load()) return;
     curl_off_t connectTime = 0;
-    if (curl_easy_getinfo(mail->easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0)
+    if (Curl().easy_getinfo(mail->easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0)
         mail->connected.store(true);
 }
 
@@ -184,30 +184,30 @@ void SendMailOnThread(void* argument) {
     auto* mail = static_cast<Mail*>(argument);
     CURLcode result = CURLE_OK;
     bool done = false;
-    curl_multi_add_handle(mail->multi, mail->easy);
+    Curl().multi_add_handle(mail->multi, mail->easy);
     while (!done && !mail->cancel.load()) {
         int running = 0;
-        if (curl_multi_perform(mail->multi, &running) != CURLM_OK) {
+        if (Curl().multi_perform(mail->multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         NoteMailConnection(mail);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(mail->multi, &left))
+        while (CURLMsg* message = Curl().multi_info_read(mail->multi, &left))
             if (message->msg == CURLMSG_DONE) {
                 result = message->data.result;
                 done = true;
             }
-        if (!done) curl_multi_poll(mail->multi, nullptr, 0, kMailPollMs, nullptr);
+        if (!done) Curl().multi_poll(mail->multi, nullptr, 0, kMailPollMs, nullptr);
     }
     const bool sent = done && result == CURLE_OK;
     if (!sent && mail->cancel.load()) CutMailConnection(mail);
-    curl_multi_remove_handle(mail->multi, mail->easy);
+    Curl().multi_remove_handle(mail->multi, mail->easy);
     if (!sent && mail->cancel.load()) {
         mail->error = QStringLiteral("cancelled");
         mail->phase.store(kMailPhaseFailed);
     } else if (!sent) {
-        mail->error = QString::fromUtf8(mail->errorBuffer[0] ? mail->errorBuffer : curl_easy_strerror(result));
+        mail->error = QString::fromUtf8(mail->errorBuffer[0] ? mail->errorBuffer : Curl().easy_strerror(result));
         mail->phase.store(kMailPhaseFailed);
     } else {
         mail->phase.store(kMailPhaseFinished);
@@ -215,18 +215,18 @@ void SendMailOnThread(void* argument) {
 }
 
 curl_mime* BuildMailMime(CURL* easy, const Mail& mail) {
-    curl_mime* mime = curl_mime_init(easy);
+    curl_mime* mime = Curl().mime_init(easy);
     if (mime == nullptr) return nullptr;
-    curl_mimepart* text = curl_mime_addpart(mime);
-    curl_mime_data(text, mail.body.constData(), size_t(mail.body.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    curl_mimepart* text = Curl().mime_addpart(mime);
+    Curl().mime_data(text, mail.body.constData(), size_t(mail.body.size()));
+    Curl().mime_type(text, "text/plain; charset=UTF-8");
+    Curl().mime_encoder(text, "quoted-printable");
     for (const MailAttachment& a : mail.attachments) {
-        curl_mimepart* part = curl_mime_addpart(mime);
-        curl_mime_data(part, a.bytes.constData(), size_t(a.bytes.size()));
-        curl_mime_filename(part, a.name.constData());
-        curl_mime_type(part, a.type.constData());
-        curl_mime_encoder(part, "base64");
+        curl_mimepart* part = Curl().mime_addpart(mime);
+        Curl().mime_data(part, a.bytes.constData(), size_t(a.bytes.size()));
+        Curl().mime_filename(part, a.name.constData());
+        Curl().mime_type(part, a.type.constData());
+        Curl().mime_encoder(part, "base64");
     }
     return mime;
 }
@@ -238,7 +238,7 @@ curl_slist* BuildMailHeaders(const Mail& mail) {
           << "Message-ID: " + MailMessageId(mail.from);
     lines += mail.headers;
     curl_slist* list = nullptr;
-    for (const QByteArray& line : lines) list = curl_slist_append(list, line.constData());
+    for (const QByteArray& line : lines) list = Curl().slist_append(list, line.constData());
     return list;
 }
 
@@ -247,41 +247,41 @@ bool PrepareMail(Mail& mail, const QString& host, int port, MailTls tls, const Q
     options.url = (tls == MailTls::Implicit ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
                   host.toLatin1() + ':' + QByteArray::number(port);
     mail.easy = static_cast<CURL*>(NewEasyHandle(options, mail.easyState));
-    mail.multi = curl_multi_init();
+    if (mail.easy != nullptr) mail.multi = Curl().multi_init();
     if (mail.easy == nullptr || mail.multi == nullptr) return false;
     CURL* e = mail.easy;
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, mail.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_USE_SSL, long(tls == MailTls::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kMailConnectSeconds);
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, kMailReplySeconds);
-    curl_easy_setopt(e, CURLOPT_MAIL_FROM, ("<" + mail.from + ">").constData());
-    for (const QByteArray& to : mail.to) mail.recipientList = curl_slist_append(mail.recipientList, ("<" + to + ">").constData());
-    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, mail.recipientList);
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, mail.errorBuffer);
+    Curl().easy_setopt(e, CURLOPT_USE_SSL, long(tls == MailTls::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kMailConnectSeconds);
+    Curl().easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, kMailReplySeconds);
+    Curl().easy_setopt(e, CURLOPT_MAIL_FROM, ("<" + mail.from + ">").constData());
+    for (const QByteArray& to : mail.to) mail.recipientList = Curl().slist_append(mail.recipientList, ("<" + to + ">").constData());
+    Curl().easy_setopt(e, CURLOPT_MAIL_RCPT, mail.recipientList);
     if (!user.isEmpty()) {
         // Separate options, so a ":" in either cannot split them wrongly.
-        curl_easy_setopt(e, CURLOPT_USERNAME, user.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, password.toUtf8().constData());
+        Curl().easy_setopt(e, CURLOPT_USERNAME, user.toUtf8().constData());
+        Curl().easy_setopt(e, CURLOPT_PASSWORD, password.toUtf8().constData());
     }
     mail.headerList = BuildMailHeaders(mail);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, mail.headerList);
+    Curl().easy_setopt(e, CURLOPT_HTTPHEADER, mail.headerList);
     mail.mime = BuildMailMime(e, mail);
     if (mail.mime == nullptr) return false;
-    curl_easy_setopt(e, CURLOPT_MIMEPOST, mail.mime);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnMailTransferInfo);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &mail);
-    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &OnMailSocket);
-    curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &mail);
+    Curl().easy_setopt(e, CURLOPT_MIMEPOST, mail.mime);
+    Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnMailTransferInfo);
+    Curl().easy_setopt(e, CURLOPT_XFERINFODATA, &mail);
+    Curl().easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &OnMailSocket);
+    Curl().easy_setopt(e, CURLOPT_SOCKOPTDATA, &mail);
     return true;
 }
 
 void ReleaseMail(Mail& mail) {
-    if (mail.multi != nullptr) curl_multi_cleanup(mail.multi);
-    if (mail.easy != nullptr) curl_easy_cleanup(mail.easy);
-    curl_mime_free(mail.mime);
-    curl_slist_free_all(mail.headerList);
-    curl_slist_free_all(mail.recipientList);
+    if (mail.multi != nullptr) Curl().multi_cleanup(mail.multi);
+    if (mail.easy != nullptr) Curl().easy_cleanup(mail.easy);
+    Curl().mime_free(mail.mime);
+    Curl().slist_free_all(mail.headerList);
+    Curl().slist_free_all(mail.recipientList);
     mail.multi = nullptr;
     mail.easy = nullptr;
     mail.mime = nullptr;
@@ -404,7 +404,7 @@ void MailCancel(MailHandle handle) {
     if (mail == nullptr) return;
     mail->cancel.store(true);
     std::lock_guard lock(mail->mutex);
-    if (mail->multi != nullptr) curl_multi_wakeup(mail->multi);
+    if (mail->multi != nullptr) Curl().multi_wakeup(mail->multi);
 }
 
 void MailFree(MailHandle handle) {
@@ -419,7 +419,7 @@ void MailFree(MailHandle handle) {
     mail->cancel.store(true);
     std::lock_guard lock(mail->mutex);
     if (mail->thread != 0) {
-        if (mail->multi != nullptr) curl_multi_wakeup(mail->multi);
+        if (mail->multi != nullptr) Curl().multi_wakeup(mail->multi);
         JoinThread(mail->thread, -1);
         mail->thread = 0;
     }
