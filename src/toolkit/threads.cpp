@@ -8,9 +8,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
@@ -145,6 +147,17 @@ int ProcessorCount() {
 int RandomInt(int maximum) {
     if (maximum <= 0) return 0;
     return int(QRandomGenerator::global()->bounded(qint64(maximum) + 1));
+}
+
+bool SecureRandomBytes(unsigned char* out, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = getrandom(out + got, count - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += std::size_t(n);
+    }
+    return true;
 }
 
 void SetNumericLocale() {

@@ -55,6 +55,9 @@ qint64 MonotonicMs();
 int ProcessorCount();
 // A random integer in 0..maximum (not for secrets).
 int RandomInt(int maximum);
+// Cryptographically strong random bytes from the kernel; false when none
+// could be had.
+bool SecureRandomBytes(unsigned char* out, std::size_t count);
 
 // Sets the C locale's number format to "C" so "." is the decimal point.
 void SetNumericLocale();

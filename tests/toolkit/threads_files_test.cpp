@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 using namespace tk;
 
@@ -62,6 +64,24 @@ TEST(Threads, StartJoinAndWaitForFlag) {
     EXPECT_EQ(result, 3);
     EXPECT_EQ(StartThread(nullptr, nullptr), 0u);
     EXPECT_GE(ProcessorCount(), 1);
+}
+
+// Every byte asked for is drawn, whatever the length: a draw that stopped
+// short would leave the zeros it started with.
+TEST(Threads, SecureRandomBytesFillWhatWasAskedFor) {
+    for (const std::size_t length : {std::size_t(1), std::size_t(16), std::size_t(300), std::size_t(70000)}) {
+        SCOPED_TRACE(length);
+        std::vector<unsigned char> first(length + 1, 0), second(length + 1, 0);
+        ASSERT_TRUE(tk::SecureRandomBytes(first.data(), length));
+        ASSERT_TRUE(tk::SecureRandomBytes(second.data(), length));
+        EXPECT_EQ(first[length], 0) << "nothing past the end";
+        if (length < 16) continue;
+        EXPECT_NE(first, second);
+        // 8 zero bytes in a row anywhere is a one-in-2^64 event per place.
+        for (std::size_t at = 0; at + 8 <= length; at += 8)
+            EXPECT_FALSE(std::all_of(first.begin() + at, first.begin() + at + 8, [](unsigned char b) { return b == 0; }))
+                << at;
+    }
 }
 
 TEST(Files, WholeFilesModesAndListing) {
