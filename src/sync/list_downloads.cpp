@@ -16,6 +16,7 @@
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "net/sign_in_validation.h"
+#include "sync/ai_chat.h"
 #include "sync/sync_state.h"
 #include "text/spelling_dictionary.h"
 #include "text/text_state.h"
@@ -125,6 +126,7 @@ int DownloadDetails(const QString& accountCode, const QString& userName, const Q
     // After every call, also after a failure.
     if (BuildTranslationMap(schoolDetails.translate) != 0) RefreshDownloadView(DownloadedList::Translations);
     ComputeFontColours();
+    FollowAiSettings();
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -43,14 +44,22 @@ struct HubTest : ::testing::Test {
     std::unique_ptr<localhub::Hub> hub;
     std::mutex attemptsMutex;
     std::vector<qm::TransportAttempt> attempts;
+    // Set before SetUp: the stand-in's AI fake on TLS too, its certificate
+    // trusted and the client's AI host pointed at it.
+    bool aiListener = false;
 
     void SetUp() override {
         localhub::Options options;
         options.database = (dir.path() + "/hub.sqlite").toStdString();
         options.fixture = localhub::DemoFixturePath();
+        if (aiListener) options.tlsDir = dir.path().toStdString();
         hub = std::make_unique<localhub::Hub>(options);
         std::string error;
         ASSERT_TRUE(hub->Start(error)) << error;
+        if (aiListener) {
+            qm::serverHosts.aiHost = "127.0.0.1:" + QString::number(hub->AiPort());
+            setenv("QUILLMARK_CA_FILE", hub->AiCaFile().c_str(), 1);
+        }
 
         PointClientAt(hub->PrimaryPort(), hub->SecondaryPort());
         qm::transportSettings.attemptObserver = [this](const qm::TransportAttempt& a) {
@@ -65,6 +74,10 @@ struct HubTest : ::testing::Test {
 
     void TearDown() override {
         hub->Stop();
+        if (aiListener) {
+            unsetenv("QUILLMARK_CA_FILE");
+            qm::serverHosts.reset();
+        }
     }
 
     std::vector<qm::TransportAttempt> Attempts() {

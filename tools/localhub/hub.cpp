@@ -136,6 +136,10 @@ bool Hub::Start(std::string& error) {
         Stop();
         return false;
     }
+    if (!options_.tlsDir.empty() && !StartAiListener(error)) {
+        Stop();
+        return false;
+    }
     return true;
 }
 
@@ -396,6 +400,8 @@ void Hub::Stop() {
         l->server->stop();
         if (l->thread.joinable()) l->thread.join();
     }
+    if (ai_) ai_->stop();
+    if (aiThread_.joinable()) aiThread_.join();
     if (control_) control_->stop();
     if (controlThread_.joinable() && controlThread_.get_id() != std::this_thread::get_id()) controlThread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
@@ -554,6 +560,7 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "getstatus") return GetStatus(r);
     if (command == "saveparagraph") return SaveParagraph(r);
     if (command == "allowbackup") return AllowBackup(r);
+    if (command == "updatetokens") return UpdateTokens(r);
 
     // The writes below are checked against the access table first.
     static const std::map<std::string, std::string> uploads = {

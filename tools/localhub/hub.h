@@ -33,19 +33,24 @@ struct Options {
     std::string clientVersion = "2025r1.2.03";  // what "validate" reports as newest
     // PBKDF2 rounds of the stored password hashes; long soak tests lower it.
     int passwordHashIterations = 20000;
+    // The AI chat-completions fake listens over TLS only when a folder is
+    // given: its self-signed certificate (ai-cert.pem, which clients trust)
+    // and key are made there at start.
+    std::string tlsDir;
+    int aiPort = 0;
 };
 
 // The demo school's JSON beside the stand-in's sources, for tests that seed from it.
 std::string DemoFixturePath();
 
 struct LogEntry {
-    std::string host;      // "primary" or "secondary"
+    std::string host;      // "primary", "secondary" or "ai"
     std::string method;
     std::string path;
-    std::string command;   // the /live/ command, lower case
+    std::string command;   // the /live/ command, lower case; "chat/completions" for the AI fake
     std::string userAgent;
     std::map<std::string, std::string> headers;
-    std::string body;      // passwords redacted
+    std::string body;      // passwords redacted; the AI fake's as received (it holds no key)
 };
 
 // Members of a record kind that travel as server text values.
@@ -78,6 +83,11 @@ public:
     int PrimaryPort() const { return primaryPort_; }
     int SecondaryPort() const { return secondaryPort_; }
     int ControlPort() const { return controlPort_; }
+    int AiPort() const { return aiPort_; }            // 0 without a TLS folder
+    const std::string& AiCaFile() const { return aiCaFile_; }  // the certificate to trust
+
+    // AI tokens reported by the teachers of an account ("updatetokens").
+    int64_t AccountTokens(const std::string& accountCode);
 
     // Test hooks, the same as the control listener's.
     std::vector<LogEntry> Log();
@@ -114,6 +124,11 @@ private:
     struct Listener;
     bool StartListener(Listener& listener, std::string& error);
     void StartControl();
+    // The AI fake (ai_fake.cpp).
+    bool StartAiListener(std::string& error);
+    std::string AiReply(const std::string& authorization, const std::string& body);
+    bool KnownAiKey(const std::string& key);
+    std::string UpdateTokens(const struct Request& r);
     bool Seed(std::string& error);
     std::string Now();
     std::string NextStamp(int64_t account);
@@ -164,6 +179,10 @@ private:
     std::unique_ptr<Listener> primary_, secondary_;
     std::unique_ptr<httplib::Server> control_;
     std::thread controlThread_;
+    std::unique_ptr<httplib::Server> ai_;
+    std::thread aiThread_;
+    int aiPort_ = 0;
+    std::string aiCaFile_;
     int primaryPort_ = 0, secondaryPort_ = 0, controlPort_ = 0;
     std::vector<LogEntry> log_;
     std::vector<Fault> faults_;

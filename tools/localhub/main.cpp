@@ -17,8 +17,9 @@ void OnSignal(int) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: localhub --db FILE --fixture FILE [--host ADDR] [--primary PORT] [--secondary PORT]\n"
-                 "                [--control PORT] [--version TEXT]\n"
-                 "Ports of 0 (the default) pick free ports; the chosen ones are printed on one line.\n");
+                 "                [--control PORT] [--version TEXT] [--tls-dir DIR [--ai PORT]]\n"
+                 "Ports of 0 (the default) pick free ports; the chosen ones are printed on one line.\n"
+                 "--tls-dir starts the AI fake over TLS, its certificate made in DIR (ai-cert.pem).\n");
 }
 }  // namespace
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         else if (arg == "--secondary") options.secondaryPort = std::atoi(value);
         else if (arg == "--control") options.controlPort = std::atoi(value);
         else if (arg == "--version") options.clientVersion = value;
+        else if (arg == "--tls-dir") options.tlsDir = value;
+        else if (arg == "--ai") options.aiPort = std::atoi(value);
         else { Usage(); return 2; }
     }
     localhub::Hub hub(options);
@@ -47,7 +50,9 @@ int main(int argc, char** argv) {
     running = &hub;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("primary=%d secondary=%d control=%d\n", hub.PrimaryPort(), hub.SecondaryPort(), hub.ControlPort());
+    std::printf("primary=%d secondary=%d control=%d", hub.PrimaryPort(), hub.SecondaryPort(), hub.ControlPort());
+    if (hub.AiPort() > 0) std::printf(" ai=%d", hub.AiPort());
+    std::printf("\n");
     std::fflush(stdout);
     hub.Wait();
     return 0;

@@ -115,6 +115,13 @@ std::optional<Account> Store::AccountById(int64_t id) {
     return Account{s.Int(0), s.Text(1), s.Int(2), s.Text(3)};
 }
 
+std::vector<Account> Store::Accounts() {
+    Statement s(db_, "SELECT id, code, customer, details FROM accounts ORDER BY id");
+    std::vector<Account> out;
+    while (s.Step()) out.push_back(Account{s.Int(0), s.Text(1), s.Int(2), s.Text(3)});
+    return out;
+}
+
 void Store::SetDetails(int64_t account, const std::string& details) {
     Statement(db_, "UPDATE accounts SET details = ? WHERE id = ?").Bind(1, details).Bind(2, account).Run();
 }

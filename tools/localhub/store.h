@@ -40,6 +40,7 @@ public:
     int64_t AddAccount(const std::string& code, int64_t customer, const std::string& details);
     std::optional<Account> AccountByCode(const std::string& code);
     std::optional<Account> AccountById(int64_t id);
+    std::vector<Account> Accounts();
     void SetDetails(int64_t account, const std::string& details);
 
     std::string Stamp(int64_t account, const std::string& name);
