@@ -46,8 +46,11 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The stand-in picks free ports and names them on its first line.
+# Its AI fake listens over TLS with a certificate made in the run's folder.
+mkdir -p "$work/tls"
+chmod 700 "$work/tls"
 "$build/tools/localhub/localhub" --db "$base/localhub.sqlite" --fixture tools/localhub/demo_school.json \
-  >"$work/localhub.out" 2>"$work/localhub.err" &
+  --tls-dir "$work/tls" >"$work/localhub.out" 2>"$work/localhub.err" &
 hub_pid=$!
 ports=""
 for _ in $(seq 1 100); do
@@ -62,6 +65,7 @@ case "$ports" in
 esac
 primary=$(sed -n 's/.*primary=\([0-9]*\).*/\1/p' <<<"$ports")
 secondary=$(sed -n 's/.*secondary=\([0-9]*\).*/\1/p' <<<"$ports")
+ai=$(sed -n 's/.* ai=\([0-9]*\).*/\1/p' <<<"$ports")
 
 # The program's data folder, with plain http for the stand-in on loopback.
 data="$base/data"
@@ -75,6 +79,8 @@ fi
 # The demo teacher's password reaches the program through its environment,
 # which the program reads once and clears; it is never on a command line.
 export QUILLMARK_HOSTS="127.0.0.1:$primary,127.0.0.1:$secondary"
+export QUILLMARK_AI_HOST="127.0.0.1:$ai"
+export QUILLMARK_CA_FILE="$work/tls/ai-cert.pem"
 signin=()
 if [ "$login" = 0 ]; then
   export QUILLMARK_SIGNIN_PASSWORD=Bluebell2024

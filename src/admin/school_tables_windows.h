@@ -24,7 +24,6 @@ inline constexpr int kActionsDefaultsButton = 371;
 inline constexpr int kActionsOkButton = 372;
 inline constexpr int kActionsCancelButton = 373;
 inline constexpr int kSampleGradesMenu = 434;
-inline constexpr int kAiActionsButton = 334;  // on the AI settings window
 
 // Builds window 45 over `owner` once, fills it from the grades and shows it.
 void OpenGradesWindow(int owner);

@@ -10,7 +10,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
     "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
-    "AiSettingsWindow", "AiCopy", "GridCellEditor", "DocumentsList",
+    "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
     "TextSectionEditor", "SubjectTextsWindow", "SectionSubjectWindow", "FormsList",
 };

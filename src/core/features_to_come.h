@@ -21,8 +21,6 @@ enum class FeatureToCome {
     SchoolDetailsWindow,
     FontsAndColoursWindow,
     FormatAndPageSettingsWindow,
-    AiSettingsWindow,
-    AiCopy,
     GridCellEditor,
     DocumentsList,
     PupilEditWindow,

@@ -11,6 +11,7 @@
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
@@ -201,18 +202,7 @@ void ClickStateMarker(PageItem& item) {
 }
 
 void RunAiAction(PageItem& item) {
-    // The key is a secret: only whether there is one matters here.
-    if (schoolDetails.openaikey.isEmpty()) {
-        if (signedIn.isAdministrator != 0) {
-            ReachFeatureToCome(FeatureToCome::AiSettingsWindow, QString::number(kMainWindow));
-        } else {
-            ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
-                                QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
-                                               "AI isn't available until they have done this."),
-                            kAiIcon);
-        }
-        return;
-    }
+    if (!AiKeyOrOffer()) return;
     // The menu tells ability words from rewriting actions by the text itself.
     ShowAiActionMenu(item);
 }

@@ -10,6 +10,7 @@
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
 #include "admin/school_tables_windows.h"
+#include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
 #include "editor/email_reports.h"
@@ -26,6 +27,7 @@
 #include "layout/layout_lists.h"
 #include "layout/layout_windows.h"
 #include "handlers/layout_editor_controls.h"
+#include "handlers/ai_commands.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
 #include "handlers/text_editing_commands.h"
@@ -87,7 +89,7 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
-    {322, 337}, {338, 348}, {398, 456}, {457, 488},
+    {398, 456}, {457, 488},
     {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
@@ -129,6 +131,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kFirstColourCommand, kLastColourCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
     t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
     t.set(kAdvancedLayoutReturnMenu, kAdvancedLayoutReturnMenu, [](const tk::Event&) { MoveAdvancedLayoutFocus(); });
+    t.set(kFirstAiRewriteMenu, kLastAiAbilityMenu, HandleAiMenu);
 }
 
 void SetBuiltInControlRows(Table& t) {
@@ -148,6 +151,8 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);
     t.set(kEmailHelpButton, kEmailStatusLine, HandleEmailDocumentsControl);
+    t.set(kAiSettingsHelpButton, kAiSettingsCancelButton, HandleAiSettingsControl);
+    t.set(kAiCopyHelpButton, kAiCopyCancelButton, HandleAiCopyControl);
     // The AI settings window's Actions button: its dialog holds it disabled.
     t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });

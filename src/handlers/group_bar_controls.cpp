@@ -2,6 +2,7 @@
 // (35 to 39) of the main window.
 
 #include "core/features_to_come.h"
+#include "editor/ai_windows.h"
 #include "editor/batchscribe.h"
 #include "handlers/statement_area_controls.h"
 
@@ -109,18 +110,7 @@ void ApplyGroupText(int withAi) {
 // Without the school's AI key an administrator is offered its settings and
 // any other teacher told why not.
 void AddUsingAi() {
-    if (!schoolDetails.openaikey.isEmpty()) {
-        ApplyGroupText(1);
-        return;
-    }
-    if (signedIn.isAdministrator != 0) {
-        ReachFeatureToCome(FeatureToCome::AiSettingsWindow, QString::number(kMainWindow));
-        return;
-    }
-    ShowInfoMessage(QStringLiteral("Sorry!") + QChar(kHeadlineSeparator) +
-                        QStringLiteral("Your administrator hasn't entered any AI settings.\r\r"
-                                       "AI isn't available until they have done this."),
-                    kAiIcon);
+    if (AiKeyOrOffer()) ApplyGroupText(1);
 }
 
 }  // namespace

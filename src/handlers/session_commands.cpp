@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
+#include "editor/ai_windows.h"
 #include "editor/batchscribe.h"
 #include "editor/edit_queue.h"
 #include "editor/open_report.h"
@@ -175,7 +176,10 @@ void AdministratorCommand(int menu) {
         break;
     case kGradesCommand: OpenGradesWindow(kMainWindow); break;
     case kEmailDocumentsCommand: OpenEmailDocumentsWindow(Login(), Password(), kMainWindow); break;
-    case kAiSettingsCommand: OpenWindowToCome(FeatureToCome::AiSettingsWindow); break;
+    case kAiSettingsCommand:
+        OpenAiSettingsWindow(kMainWindow);
+        FillActionsList();
+        break;
     default: break;
     }
 }
@@ -223,7 +227,7 @@ void HandleSessionCommand(const tk::Event& event) {
     }
     switch (menu) {
     case kQuitCommand: Quit(); break;
-    case kAiCopyCommand: ReachFeatureToCome(FeatureToCome::AiCopy); break;
+    case kAiCopyCommand: StartAiCopy(); break;
     case kAdvancedCommand: SwitchAdvancedButton(); break;
     case kRefreshCommand: RefreshSettings(); break;
     case kSaveCommand: Save(); break;

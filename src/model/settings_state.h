@@ -62,8 +62,9 @@ struct FirstValues {
     int appearanceChangeNoticed = 0;
     int storeInstall = 0;
     QString fullAccessText = QStringLiteral("*");
-    QString aiCopySourceText;
-    QString aiCopyKeptText;
+    QString aiCopySourceText;  // the text handed to the AI Copy window
+    QString aiCopyKeptText;    // the copy its last opening took
+    QString aiCopyResult;      // its result, names and gendered words as placeholders
     void reset() { *this = FirstValues(); }
 };
 inline FirstValues firstValues;

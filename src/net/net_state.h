@@ -196,6 +196,8 @@ struct SupportLinks {
     QString reviewPage = QStringLiteral("https://reviews.example.org/review/quillmark.example.org");
     QString mainReferralPage = QStringLiteral("https://quillmark.example.org/refer/");
     QString secondReferralPage = QStringLiteral("https://tandaro.example.org/refer/");
+    // The AI service's account pages (usage, keys, organisation), under this address.
+    QString aiAccountSite = QStringLiteral("https://platform.openai.com");
     void reset() { *this = SupportLinks(); }
 };
 inline SupportLinks supportLinks;

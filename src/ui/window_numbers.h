@@ -12,6 +12,7 @@ inline constexpr int kMainWindow = 7;
 inline constexpr int kConflictWindow = 9;
 inline constexpr int kSchoolDetailsWindow = 12;
 inline constexpr int kAiSettingsWindow = 16;
+inline constexpr int kAiCopyWindow = 17;
 inline constexpr int kActionsWindow = 18;
 inline constexpr int kFontsColoursWindow = 19;
 inline constexpr int kImagesWindow = 21;

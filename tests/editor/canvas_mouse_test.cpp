@@ -46,6 +46,7 @@
 #include "toolkit/events.h"
 #include "toolkit/font.h"
 #include "toolkit/menus.h"
+#include "ui/window_numbers.h"
 #include "ui/font_specs.h"
 
 namespace qm {
@@ -691,7 +692,7 @@ TEST_F(MarginControls, AiButton) {
         int messages;
     } cases[] = {
         {"no key, a teacher", "", 0, "Good.", {}, 1},
-        {"no key, the administrator", "", 1, "Good.", {u"AiSettingsWindow 7"_s}, 0},
+        {"no key, the administrator", "", 1, "Good.", {u"window 16 over 7"_s}, 0},
         {"a key, a text", "sk-test", 0, "Good.", {u"ai 1"_s}, 0},
         {"a key, no text", "sk-test", 0, "", {u"ai 0"_s}, 0},
     };
@@ -703,6 +704,11 @@ TEST_F(MarginControls, AiButton) {
         signedIn.isAdministrator = c.administrator;
         english.text = QString::fromLatin1(c.text);
         Post(english, tk::kSubClick, ai);
+        // The AI Settings window opened over the main window.
+        if (tk::WindowExists(kAiSettingsWindow)) {
+            calls << u"window 16 over "_s + QString::number(tk::WindowData(kAiSettingsWindow));
+            tk::CloseWindow(kAiSettingsWindow);
+        }
         EXPECT_EQ(calls + ReachedFeaturesToCome(), c.calls) << c.what;
         ASSERT_EQ(sinks.messages.size(), c.messages) << c.what;
         if (c.messages == 1) {

@@ -28,6 +28,7 @@
 #include "text/text_state.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
+#include "ui/window_numbers.h"
 #include "ui/main_window_state.h"
 
 namespace qm::test {
@@ -227,7 +228,7 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         {"Help", kBatchscribeHelpButton, "", 0, {u"help Using_Batchscribe"_s}, {}},
         {"Add", kAddGroupTextButton, "", 0, {u"BatchscribeApply 0"_s}, {}},
         {"Add using AI with a key", kAddUsingAiButton, "sk-1", 0, {u"BatchscribeApply 1"_s}, {}},
-        {"Add using AI, no key, administrator", kAddUsingAiButton, "", 1, {u"AiSettingsWindow 7"_s}, {}},
+        {"Add using AI, no key, administrator", kAddUsingAiButton, "", 1, {u"window 16 over 7"_s}, {}},
         {"Add using AI, no key, teacher", kAddUsingAiButton, "", 0, {}, {sorry}},
     };
     for (const auto& c : cases) {
@@ -238,6 +239,11 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         ResetReachedFeaturesToCome();
         RecordingSinks recorded;
         Click(c.button);
+        // The AI Settings window opened over the main window.
+        if (tk::WindowExists(kAiSettingsWindow)) {
+            calls << u"window 16 over "_s + QString::number(tk::WindowData(kAiSettingsWindow));
+            tk::CloseWindow(kAiSettingsWindow);
+        }
         EXPECT_EQ(calls + ReachedFeaturesToCome(), c.calls);
         EXPECT_EQ(recorded.Texts(), c.messages);
         if (!c.messages.isEmpty()) {

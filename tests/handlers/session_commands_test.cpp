@@ -184,7 +184,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         {119, {"FormatAndPageSettingsWindow keep for Cancel", "FormatAndPageSettingsWindow 7"}},
         {121, {}},  // the Grades window itself, checked below
         {135, {}},  // the E-Mail Documents window itself, checked below
-        {136, {"AiSettingsWindow 7"}},
+        {136, {}},  // the AI Settings window itself, checked below
     };
     for (const bool admin : {false, true}) {
         signedIn.isAdministrator = admin ? 1 : 0;
@@ -214,6 +214,8 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
             EXPECT_EQ(tk::WindowData(kEmailDocumentsWindow), kMainWindow);
         }
         tk::CloseWindow(kEmailDocumentsWindow);
+        EXPECT_EQ(tk::WindowExists(kAiSettingsWindow), admin);
+        tk::CloseWindow(kAiSettingsWindow);
     }
 }
 
@@ -251,7 +253,6 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
     const SupportLinks& l = supportLinks;
     auto open = [](const QString& target) { return QStringLiteral("open %1 []").arg(target); };
     const Case cases[] = {
-        {137, "AiCopy"},
         {601, "help []"},
         {602, open(signInState.mainStatusPage)},
         {604, "newsletter"},
@@ -276,7 +277,7 @@ TEST_F(SessionCommandsTest, EveryoneGetsTheAiCopyAndTheHelpPopupsPages) {
 
 TEST_F(SessionCommandsTest, CommandsWithoutTheirWindowsYetDoNothing) {
     signedIn.isAdministrator = 0;
-    for (const int menu : {0, 116, 117, 118, 119, 121, 135, 136, 137, 601, 602, 604, 605, 610, 615, 616, 617, 618}) {
+    for (const int menu : {0, 116, 117, 118, 119, 121, 135, 136, 601, 602, 604, 605, 610, 615, 616, 617, 618}) {
         SCOPED_TRACE(menu);
         HandleSessionCommand(Menu(menu));
     }
