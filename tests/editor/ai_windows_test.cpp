@@ -109,7 +109,7 @@ TEST_F(AiWindows, SettingsOpenedAgainKeepTheSampleAndRefillTheFields) {
     Click(kAiSettingsCancelButton);
     schoolDetails.openaikey.clear();
     OpenAiSettingsWindow(0);
-    EXPECT_EQ(tk::GetText(kAiKeyField), QString());
+    EXPECT_TRUE(tk::GetText(kAiKeyField).isEmpty()) << "the field shows a key";
 }
 
 TEST_F(AiWindows, PerformTriesTheTypedValuesWithoutQuotesAndPutsTheStoredOnesBack) {
@@ -194,7 +194,7 @@ TEST_F(AiWindows, OkSavesCancelDoesNotAndAFailedSaveStaysOpen) {
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(u"Unable to save AI settings."_s));
     EXPECT_TRUE(recorded.messages[0].notice.text.contains(u"Database busy."_s));
-    EXPECT_EQ(schoolDetails.openaikey, QString()) << "the edited values stay in memory";
+    EXPECT_TRUE(schoolDetails.openaikey.isEmpty()) << "the edited values stay in memory: a key is kept";
     EXPECT_EQ(schoolDetails.openaiorg, u"org-new"_s);
 
     Click(kAiSettingsOkButton);
@@ -206,7 +206,7 @@ TEST_F(AiWindows, OkSavesCancelDoesNotAndAFailedSaveStaysOpen) {
     EXPECT_TRUE(Received("chat/completions").empty());
     Restart();
     ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
-    EXPECT_EQ(schoolDetails.openaikey, QString());
+    EXPECT_TRUE(schoolDetails.openaikey.isEmpty()) << "the service still holds a key";
     EXPECT_EQ(schoolDetails.openaiorg, u"org-new"_s);
 }
 

@@ -698,13 +698,16 @@ TEST_F(ContextMenus, ChosenItemsArriveAsMenuEventsOfTheMainWindow) {
     menu = ShownMenu();
     ASSERT_NE(menu, nullptr);
     menu->grab().save(qm_test::BinaryPath(u"/context_menu_ai.png"));
-    // The AI requests are not built yet: their actions are listed, greyed.
+    // The first offered action is menu 557, whatever its slot.
     QAction* shorter = ActionNamed(menu, u"Make it shorter"_s);
     ASSERT_NE(shorter, nullptr);
-    EXPECT_FALSE(shorter->isEnabled());
+    EXPECT_TRUE(shorter->isEnabled());
     tk::ClearEvents();
     ClickMenuEntry(menu, shorter);
-    EXPECT_EQ(tk::WaitEvent(200).kind, tk::kEventNone);
+    event = tk::WaitEvent(1000);
+    EXPECT_EQ(event.kind, tk::kEventMenu);
+    EXPECT_EQ(event.window, kMainWindow);
+    EXPECT_EQ(event.menu, 557);
 }
 
 }  // namespace
