@@ -10,6 +10,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/image.h"
+#include "toolkit/windows.h"
 
 namespace qm {
 
