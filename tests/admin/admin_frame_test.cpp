@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -136,12 +138,6 @@ FramedOpening OpenDialog(int window, int owner) {
     return opening;
 }
 
-void Click(QWidget* target, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
 
 QTreeWidget* Tree() { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(kTeacherList)); }
 
@@ -150,13 +146,13 @@ void ClickRow(int row, bool add = false) {
     ASSERT_NE(tree, nullptr);
     QTreeWidgetItem* item = tree->topLevelItem(row);
     ASSERT_NE(item, nullptr);
-    Click(tree->viewport(), tree->visualItemRect(item).center(), add ? Qt::ControlModifier : Qt::NoModifier);
+    test::ClickAt(tree->viewport(), tree->visualItemRect(item).center(), add ? Qt::ControlModifier : Qt::NoModifier);
 }
 
 void ClickButton(int control) {
     QWidget* button = tk::detail::ControlWidget(control);
     ASSERT_NE(button, nullptr);
-    Click(button, button->rect().center());
+    test::ClickAt(button, button->rect().center());
 }
 
 class AdminFrame : public ::testing::Test {

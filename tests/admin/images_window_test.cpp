@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -65,12 +67,6 @@ constexpr int kPickingWindow = 24;  // stands for the teacher dialog
 const QString kBusy = u"Images system being used by another window, please close the other window first"_s;
 const QString kClickOk = u"\r\rClick OK to continue..."_s;
 
-void Click(QWidget* target, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, mods);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, mods);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
 
 QTreeWidget* ImagesTree() { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(kImagesList)); }
 
@@ -159,7 +155,7 @@ struct ImagesWindowTest : download_test::DownloadFixture {
         QWidget* button = tk::detail::ControlWidget(control);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->isVisible()) << control;
-        Click(button, button->rect().center());
+        test::ClickAt(button, button->rect().center());
         Serve();
     }
     static int RowOf(const QString& name) {
@@ -175,7 +171,7 @@ struct ImagesWindowTest : download_test::DownloadFixture {
         for (const QString& name : names) {
             const int row = RowOf(name);
             ASSERT_GE(row, 0) << name.toStdString();
-            Click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center(),
+            test::ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center(),
                   first ? Qt::NoModifier : Qt::ControlModifier);
             first = false;
         }
@@ -184,7 +180,7 @@ struct ImagesWindowTest : download_test::DownloadFixture {
     static void DoubleClickRow(const QString& name) {
         QTreeWidget* tree = ImagesTree();
         const QPoint at = tree->visualItemRect(tree->topLevelItem(RowOf(name))).center();
-        Click(tree->viewport(), at);
+        test::ClickAt(tree->viewport(), at);
         QMouseEvent twice(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &twice);

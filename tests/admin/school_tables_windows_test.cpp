@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -37,12 +39,6 @@ using namespace Qt::StringLiterals;
 using download_test::kPassword;
 
 
-void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
 
 QTreeWidget* Tree(int list) { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(list)); }
 
@@ -90,17 +86,17 @@ struct SchoolTablesWindows : download_test::DownloadFixture {
     void ClickButton(int control) {
         QWidget* button = tk::detail::ControlWidget(control);
         ASSERT_NE(button, nullptr);
-        Click(button, button->rect().center());
+        test::ClickAt(button, button->rect().center());
         Serve();
     }
     void ClickRow(int list, int row, Qt::MouseButton button = Qt::LeftButton) {
-        Click(Tree(list)->viewport(), RowRect(list, row).center(), button);
+        test::ClickAt(Tree(list)->viewport(), RowRect(list, row).center(), Qt::NoModifier, button);
         Serve();
     }
     void DoubleClickRow(int list, int row) {
         QWidget* viewport = Tree(list)->viewport();
         const QPoint at = RowRect(list, row).center();
-        Click(viewport, at);
+        test::ClickAt(viewport, at);
         QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(viewport, &twice);
@@ -117,7 +113,7 @@ struct SchoolTablesWindows : download_test::DownloadFixture {
         option.rect = RowRect(list, row);
         option.features = QStyleOptionViewItem::HasCheckIndicator;
         const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-        Click(tree->viewport(), box.center());
+        test::ClickAt(tree->viewport(), box.center());
         Serve();
     }
     static bool Ticked(int list, int row) { return (tk::ItemState(list, row) & tk::kRowTicked) != 0; }

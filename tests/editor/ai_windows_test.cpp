@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -46,15 +48,7 @@ protected:
     }
 
     static void Click(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr) << control;
-        const QPoint at = button->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(button, &press);
-        QApplication::sendEvent(button, &release);
+        test::ClickControl(control);
         QCoreApplication::processEvents();
         for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
             Serve(e);

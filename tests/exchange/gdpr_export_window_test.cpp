@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -39,17 +41,7 @@ using download_test::kPassword;
 
 const QString kAdmin = u"larkspur"_s;
 
-void ClickButton(int control) {
-    QWidget* button = tk::detail::ControlWidget(control);
-    ASSERT_NE(button, nullptr);
-    const QPoint at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    QApplication::sendEvent(button, &release);
-}
+void ClickButton(int control) { test::ClickControl(control); }
 
 bool SaveOffered() {
     QWidget* save = tk::detail::ControlWidget(kGdprExportSaveButton);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -40,15 +42,7 @@ qint64 ServerDate(const char* text) {
 // Clicks the real button and hands the event it makes to the window, as the
 // dispatcher would.
 void Click(int control) {
-    QWidget* button = tk::detail::ControlWidget(control);
-    ASSERT_NE(button, nullptr);
-    const QPoint at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    QApplication::sendEvent(button, &release);
+    test::ClickControl(control);
     for (tk::Event event = tk::PollEvent(); event.kind != tk::kEventNone; event = tk::PollEvent())
         if (event.control == control) HandleGdprWindowControl(event);
 }

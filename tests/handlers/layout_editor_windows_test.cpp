@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/widget_clicks.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -41,14 +43,6 @@ using download_test::kPassword;
 
 QTreeWidget* Tree(int control) { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(control)); }
 
-void Click(QWidget* target, QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-}
 
 struct LayoutEditorWindows : download_test::DownloadFixture {
     void SetUp() override {
@@ -89,12 +83,12 @@ struct LayoutEditorWindows : download_test::DownloadFixture {
     void ClickButton(int control) {
         QWidget* button = tk::detail::ControlWidget(control);
         ASSERT_NE(button, nullptr);
-        Click(button, button->rect().center());
+        test::ClickAt(button, button->rect().center());
         Serve();
     }
     void ClickRow(int list, int row) {
         QTreeWidget* tree = Tree(list);
-        Click(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center());
+        test::ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center());
         Serve();
     }
     // A control event as the dispatcher gets it.
