@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/core_state.h"
 #include "core/sinks.h"
@@ -86,6 +87,16 @@ inline void FuzzCheck(bool holds, const char* promise) {
     if (holds) return;
     std::fprintf(stderr, "broken promise: %s\n", promise);
     std::abort();
+}
+
+// The entry of a target table whose name is the one this target was built
+// for; aborts when none is, since a misspelt name would fuzz nothing.
+template <class Entry, std::size_t N>
+const Entry* ChosenEntry(const Entry (&table)[N], const char* promise) {
+    for (const Entry& entry : table)
+        if (std::strcmp(entry.name, kChoice) == 0) return &entry;
+    FuzzCheck(false, promise);
+    return nullptr;
 }
 
 }  // namespace qm::fuzz

@@ -87,9 +87,7 @@ const Reader* chosen = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
     fuzz::FuzzCheck(CacheFolder().isValid(), "a temporary folder");
-    for (const Reader& reader : kReaders)
-        if (std::strcmp(reader.name, fuzz::kChoice) == 0) chosen = &reader;
-    fuzz::FuzzCheck(chosen != nullptr, "the target names a reader");
+    chosen = fuzz::ChosenEntry(kReaders, "the target names a reader");
     return 0;
 }
 

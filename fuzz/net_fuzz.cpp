@@ -232,9 +232,7 @@ const Reader* chosen = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
-    for (const Reader& reader : kReaders)
-        if (std::strcmp(reader.name, fuzz::kChoice) == 0) chosen = &reader;
-    fuzz::FuzzCheck(chosen != nullptr, "the target names a reader");
+    chosen = fuzz::ChosenEntry(kReaders, "the target names a reader");
     if (chosen->start) chosen->start();
     return 0;
 }

@@ -314,9 +314,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetUpSchool();
     schoolDetails.reset();
     schoolDetails.lportraitsosx = Folder().path();
-    for (const Road& road : kRoads)
-        if (std::strcmp(road.name, fuzz::kChoice) == 0) chosen = &road;
-    fuzz::FuzzCheck(chosen != nullptr, "the target names a road");
+    chosen = fuzz::ChosenEntry(kRoads, "the target names a road");
     return 0;
 }
 

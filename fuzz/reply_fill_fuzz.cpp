@@ -141,9 +141,7 @@ const Fill* chosenFill = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
     FillVocabularyTables();
-    for (const Fill& fill : kFills)
-        if (std::strcmp(fill.name, fuzz::kChoice) == 0) chosenFill = &fill;
-    fuzz::FuzzCheck(chosenFill != nullptr, "the target names a fill");
+    chosenFill = fuzz::ChosenEntry(kFills, "the target names a fill");
     return 0;
 }
 

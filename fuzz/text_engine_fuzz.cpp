@@ -246,9 +246,7 @@ const TextFunction* chosen = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartLogicLayers();
     SetUpSchool();
-    for (const TextFunction& function : kFunctions)
-        if (std::strcmp(function.name, fuzz::kChoice) == 0) chosen = &function;
-    fuzz::FuzzCheck(chosen != nullptr, "the target names a text function");
+    chosen = fuzz::ChosenEntry(kFunctions, "the target names a text function");
     return 0;
 }
 
