@@ -3,6 +3,9 @@
 
 namespace qm {
 
-void ResetLayoutState() { layoutEdit.reset(); }
+void ResetLayoutState() {
+    layoutEdit.reset();
+    layoutFiles.reset();
+}
 
 }  // namespace qm

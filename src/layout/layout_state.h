@@ -30,6 +30,14 @@ struct LayoutEditState {
 };
 inline LayoutEditState layoutEdit;
 
+struct LayoutFileState {
+    // The name under which the last layout-file import uploaded its layout;
+    // empty from the start of every import until that upload succeeds.
+    QString lastImportedLayoutName;
+    void reset() { *this = LayoutFileState(); }
+};
+inline LayoutFileState layoutFiles;
+
 // Every global of this folder back to its start value.
 void ResetLayoutState();
 

@@ -1,0 +1,661 @@
+#include "layout/layout_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/preference_file.h"
+#include "core/server_text.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "layout/layout_lists.h"
+#include "layout/layout_state.h"
+#include "layout/section_editors.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/section_list.h"
+#include "net/net_state.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+
+namespace qm {
+
+namespace {
+
+// ---------------------------------------------------------------- writing
+
+const QString kUnknown = QStringLiteral("Unknown!");
+
+QString Labelled(const QString& value, const QString& label) { return value + QStringLiteral("\t; ") + label; }
+
+QString TypeLabel(qint32 type) {
+    return Labelled(QString::number(type), type >= 0 && type <= kGridSection ? SectionTypeName(type) : kUnknown);
+}
+
+QString BorderLabel(qint32 border) {
+    return Labelled(QString::number(border), border >= 0 && border <= 2 ? BorderStyleName(border) : kUnknown);
+}
+
+// A name or bank stays on its line whatever it holds.
+QString OneLine(QString text) {
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    return text;
+}
+
+SubjectRecord* FindSubject(QList<SubjectRecord>& subjects, qint32 id) {
+    for (SubjectRecord& subject : subjects)
+        if (subject.id == id) return &subject;
+    return nullptr;
+}
+
+// The subject id a record names, 0 for none.
+qint32 RecordSubjectId(const QStringList& fields, bool advanced) {
+    auto field = [&](qsizetype n) { return n <= fields.size() ? SectionNumber(fields[n - 1]) : 0; };
+    if (!advanced) {
+        const QString kind = fields.value(0).toLower();
+        return kind == u"g" || kind == u"s" || kind == u"<" || kind == u">" ? field(2) : 0;
+    }
+    switch (field(1)) {
+    case kTitleSection:
+    case kSubHeadingSection:
+    case kReportTextSection:
+    case kGridSection: return field(3);
+    case kPreTextSection:
+    case kPostTextSection: return field(4);
+    default: return 0;
+    }
+}
+
+// Collects the key lines of one group.
+class GroupWriter {
+public:
+    GroupWriter(PreferenceFile& file, const QStringList& fields) : file_(file), fields_(fields) {}
+
+    void Key(const char* key, const QString& value) {
+        file_.lines.push_back({PreferenceLine::Key, QLatin1String(key), value});
+    }
+    QString Field(qsizetype n) const { return n <= fields_.size() ? fields_[n - 1] : QString(); }
+    qint32 Number(qsizetype n) const { return SectionNumber(Field(n)); }
+    void Text(const char* key, qsizetype n) {
+        const QString text = DecodeSectionText(Field(n));
+        if (!text.isEmpty()) Key(key, text);
+    }
+    void NumberIfSet(const char* key, qsizetype n) {
+        if (Number(n) != 0) Key(key, QString::number(Number(n)));
+    }
+    void NumberAlways(const char* key, qsizetype n) { Key(key, QString::number(Number(n))); }
+    void Subject(qsizetype n) {
+        const qint32 id = Number(n);
+        const SubjectRecord* subject = FindSubject(schoolRecords.subjectList, id);
+        Key("Subject", Labelled(QString::number(subject ? subject->exportNumber : 0), GetMarkedSubjectName(id)));
+    }
+
+private:
+    PreferenceFile& file_;
+    const QStringList& fields_;
+};
+
+void WriteNormalSection(GroupWriter& group) {
+    const QString kind = group.Field(1).toLower();
+    if (kind == u"f") {
+        group.Key("Type", QStringLiteral("F\t; Front Page"));
+        group.Text("Text", 2);
+        group.NumberIfSet("Height", 3);
+        group.NumberAlways("Break", 4);
+    } else if (kind == u"g") {
+        group.Key("Type", Labelled(QStringLiteral("G"), SectionTypeName(kGridSection)));
+        group.Text("Text", 3);
+        group.Text("Grid", 5);
+        group.NumberAlways("Height", 4);
+        group.Subject(2);
+    } else if (kind == u"s") {
+        group.Key("Type", QStringLiteral("S\t; Subject"));
+        group.Text("PreText", 3);
+        group.Text("Text", 4);
+        group.Text("PostText", 5);
+        group.NumberIfSet("MinHeight", 6);
+        group.NumberIfSet("MaxHeight", 7);
+        group.NumberIfSet("MinWords", 8);
+        group.NumberIfSet("MaxWords", 9);
+        group.Subject(2);
+    } else if (kind == u"b") {
+        group.Key("Type", QStringLiteral("B\t; Break"));
+    } else if (kind == u"<" || kind == u">") {
+        group.Key("Type", Labelled(kind, SectionTypeName(kind == u"<" ? kPreTextSection : kPostTextSection)));
+        group.Text("Text", 3);
+        group.Subject(2);
+    }
+}
+
+void WriteAdvancedSection(GroupWriter& group) {
+    const qint32 type = group.Number(1);
+    group.Key("Type", TypeLabel(type));
+    if (type < 0 || type > kGridSection) return;
+    if (type != kHeaderSection && type != kFooterSection && type != kPageGapSection)
+        group.Key("Border", BorderLabel(group.Number(2)));
+    switch (type) {
+    case kTitleSection:
+    case kSubHeadingSection: group.Subject(3); break;
+    case kReportTextSection:
+        group.Text("Text", 6);
+        group.NumberIfSet("MinHeight", 4);
+        group.NumberIfSet("MaxHeight", 5);
+        group.NumberIfSet("MinWords", 7);
+        group.NumberIfSet("MaxWords", 8);
+        group.Subject(3);
+        break;
+    case kPreTextSection:
+    case kPostTextSection:
+        group.Text("Text", 3);
+        group.Subject(4);
+        break;
+    case kCustomSurfaceSection:
+        group.Text("Text", 4);
+        group.NumberIfSet("Height", 3);
+        break;
+    case kGridSection:
+        group.Text("Grid", 5);
+        group.Text("Text", 6);
+        group.NumberAlways("Height", 4);
+        group.Subject(3);
+        break;
+    default: break;
+    }
+}
+
+void WriteSubjectGroup(PreferenceFile& file, const SubjectRecord& subject) {
+    file.lines.push_back({PreferenceLine::Group, QStringLiteral("Subject") + QString::number(subject.exportNumber), {}});
+    auto key = [&](const char* name, const QString& value) {
+        file.lines.push_back({PreferenceLine::Key, QLatin1String(name), OneLine(value)});
+    };
+    const QString name = subject.name.startsWith(u'!') ? subject.name.mid(1) : subject.name;
+    if (!name.isEmpty()) key("Name", name);
+    if (subject.bank != name) key("Bank", subject.bank);
+    if (subject.bank.left(9).toLower() == u"languages") {
+        if (!subject.country.isEmpty()) key("Country", subject.country);
+        if (!subject.language.isEmpty() && subject.language != name) key("Language", subject.language);
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+struct FileSubject {
+    QString name;
+    QString bank;
+    QString language;
+    QString country;
+    qint32 id = 0;
+};
+
+struct CollectedSection {
+    QString type;
+    QString text;
+    QString preText;
+    QString postText;
+    QString grid;
+    qint64 height = 0;
+    qint64 minHeight = 0;
+    qint64 maxHeight = 0;
+    qint64 minWords = 0;
+    qint64 maxWords = 0;
+    qint64 pageBreak = 0;
+    qint64 border = 0;
+    qint64 subject = 0;
+};
+
+enum class GroupKind { None, Settings, Subject, Section };
+
+// The part of a value before its comment, tabs trimmed.
+QString CodeOf(const QString& value) {
+    QString code = value.left(value.indexOf(u';') < 0 ? value.size() : value.indexOf(u';'));
+    qsizetype start = 0;
+    qsizetype end = code.size();
+    while (start < end && code[start] == u'\t') ++start;
+    while (end > start && code[end - 1] == u'\t') --end;
+    return code.mid(start, end - start);
+}
+
+qint64 NumberOf(const QString& value) { return LeadingInteger(CodeOf(value)); }
+
+QString Normalised(const QString& text) { return TrimSpaces(text).toLower(); }
+
+class LayoutFileImport {
+public:
+    explicit LayoutFileImport(LayoutImportService& service) : service_(service), subjects_(kInitialCapacity + 1) {}
+
+    QString Run(const QString& fileText);
+
+private:
+    static constexpr qint32 kInitialCapacity = 50;
+
+    void HandleLine(const QString& line);
+    void FinishGroup(GroupKind kind);
+    void HandleKey(const QString& key, const QString& value);
+    void HandleSettingsKey(const QString& key, const QString& value);
+    void HandleSubjectKey(const QString& key, const QString& value);
+    void HandleSectionKey(const QString& key, const QString& value);
+    void CloseSection();
+    QString NormalRecord(qint32 id) const;
+    QString AdvancedRecord(qint32 id) const;
+    void ResolveSubjects();
+    bool MatchSubjects(qint32 count);
+    QString Upload();
+
+    qint32 Capacity() const { return qint32(subjects_.size()) - 1; }
+
+    LayoutImportService& service_;
+    qint64 advanced_ = 0;
+    qint64 orientation_ = 0;
+    qint64 subjectCount_ = 0;
+    qint64 border_ = 0;
+    QString name_;
+    QString list_;
+    int records_ = 0;
+    std::vector<FileSubject> subjects_;  // by number; entry 0 unused
+    GroupKind group_ = GroupKind::None;
+    qint64 groupNumber_ = 0;
+    GroupKind lastHandled_ = GroupKind::None;
+    CollectedSection section_;
+    qint64 sectionNumber_ = 0;
+};
+
+QString LayoutFileImport::Run(const QString& fileText) {
+    layoutFiles.lastImportedLayoutName.clear();
+    if (!fileText.contains(QLatin1String("[settings]"), Qt::CaseInsensitive))
+        return QStringLiteral("Not a valid layout file!");
+    // The closing group finishes the last real one; its type adds nothing.
+    QString text = fileText + QStringLiteral("\r[Section0]\rType=*\r");
+    text.replace(u'\r', u'\n');
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    for (const QStringView line : QStringView(text).split(u'\n')) HandleLine(line.toString());
+    while (list_.startsWith(u':')) list_.remove(0, 1);
+    while (list_.endsWith(u':')) list_.chop(1);
+    if (records_ == 0) return QStringLiteral("No layout sections to import!");
+    return Upload();
+}
+
+void LayoutFileImport::HandleLine(const QString& line) {
+    const QString t = Normalised(line);
+    if (t.isEmpty()) return;
+    const auto groupNumber = [&] { return LeadingInteger(t.mid(8).section(u']', 0, 0)); };
+    if (t == u"[settings]") {
+        group_ = GroupKind::Settings;
+        return;
+    }
+    if (t.startsWith(u"[subject")) {
+        group_ = GroupKind::Subject;
+        groupNumber_ = groupNumber();
+        return;
+    }
+    if (t.startsWith(u"[section")) {
+        group_ = GroupKind::Section;
+        groupNumber_ = groupNumber();
+        return;
+    }
+    if (group_ != lastHandled_) {
+        FinishGroup(lastHandled_);
+        lastHandled_ = group_;
+    }
+    if (t.startsWith(u';')) return;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) return;
+    QString value = line.mid(equals + 1);
+    if (value.startsWith(u' ')) value.remove(0, 1);
+    HandleKey(TrimSpaces(QStringView(line).left(equals)).toLower(), value);
+}
+
+void LayoutFileImport::FinishGroup(GroupKind kind) {
+    if (kind == GroupKind::Settings) {
+        // Sections read before the settings are dropped with their list.
+        list_ = advanced_ == 0 ? QString::number(border_).left(1) : QString();
+        records_ = 0;
+        section_ = CollectedSection();
+        sectionNumber_ = 0;
+    } else if (kind == GroupKind::Subject) {
+        ResolveSubjects();
+    } else if (kind == GroupKind::Section) {
+        // Sections read before the subjects keep the ids they had then.
+        CloseSection();
+        sectionNumber_ = -1;
+    }
+}
+
+void LayoutFileImport::HandleKey(const QString& key, const QString& value) {
+    switch (group_) {
+    case GroupKind::Settings: HandleSettingsKey(key, value); break;
+    case GroupKind::Subject: HandleSubjectKey(key, value); break;
+    case GroupKind::Section: HandleSectionKey(key, value); break;
+    case GroupKind::None: break;
+    }
+}
+
+void LayoutFileImport::HandleSettingsKey(const QString& key, const QString& value) {
+    if (key == u"advanced") advanced_ = NumberOf(value);
+    else if (key == u"orientation") orientation_ = NumberOf(value);
+    else if (key == u"border") border_ = NumberOf(value);
+    else if (key == u"name") name_ = value;
+    else if (key == u"nosubjects") {
+        subjectCount_ = NumberOf(value);
+        // A crafted count never sizes the table beyond the limit.
+        const qint64 wanted = std::min<qint64>(subjectCount_, kLayoutFileSubjectLimit);
+        if (wanted > Capacity()) subjects_.resize(size_t(wanted) + 1);
+    }
+}
+
+void LayoutFileImport::HandleSubjectKey(const QString& key, const QString& value) {
+    if (groupNumber_ < 1 || groupNumber_ > Capacity()) return;
+    FileSubject& entry = subjects_[size_t(groupNumber_)];
+    if (key == u"name") {
+        entry.name = value;
+        if (entry.bank.isEmpty()) entry.bank = value;
+        if (entry.language.isEmpty()) entry.language = value;
+    } else if (key == u"bank") {
+        entry.bank = value;
+    } else if (key == u"language") {
+        entry.language = value;
+    } else if (key == u"country") {
+        entry.country = value;
+    }
+}
+
+void LayoutFileImport::HandleSectionKey(const QString& key, const QString& value) {
+    if (groupNumber_ != sectionNumber_) {
+        CloseSection();
+        sectionNumber_ = groupNumber_;
+    }
+    CollectedSection& s = section_;
+    if (key == u"type") s.type = CodeOf(value);
+    else if (key == u"text") s.text = value;
+    else if (key == u"pretext") s.preText = value;
+    else if (key == u"posttext") s.postText = value;
+    else if (key == u"grid") s.grid = value;
+    else if (key == u"height") s.height = NumberOf(value);
+    else if (key == u"minheight") s.minHeight = NumberOf(value);
+    else if (key == u"maxheight") s.maxHeight = NumberOf(value);
+    else if (key == u"minwords") s.minWords = NumberOf(value);
+    else if (key == u"maxwords") s.maxWords = NumberOf(value);
+    else if (key == u"break") s.pageBreak = NumberOf(value);
+    else if (key == u"border") s.border = NumberOf(value);
+    else if (key == u"subject") s.subject = NumberOf(value);
+}
+
+// Trailing empty fields disappear with the commas at the ends.
+QString Joined(std::initializer_list<QString> fields) {
+    QString record = QStringList(fields).join(u',');
+    while (record.startsWith(u',')) record.remove(0, 1);
+    while (record.endsWith(u',')) record.chop(1);
+    return record;
+}
+
+QString NumberText(qint64 number) { return QString::number(number); }
+
+QString LayoutFileImport::NormalRecord(qint32 id) const {
+    const CollectedSection& s = section_;
+    const QString kind = s.type.toUpper();
+    const QString subject = NumberText(id);
+    if (kind == u"B") return QStringLiteral("B");
+    if (kind == u"F")
+        return Joined({kind, EncodeImportedLayoutText(s.text), NumberText(s.height), NumberText(s.pageBreak)});
+    if (kind == u"G")
+        return Joined({kind, subject, EncodeImportedLayoutText(s.text), NumberText(s.height),
+                       EncodeImportedLayoutText(s.grid)});
+    if (kind == u"S")
+        return Joined({kind, subject, EncodeImportedLayoutText(s.preText), EncodeImportedLayoutText(s.text),
+                       EncodeImportedLayoutText(s.postText), NumberText(s.minHeight), NumberText(s.maxHeight),
+                       NumberText(s.minWords), NumberText(s.maxWords)});
+    if (kind == u"<" || kind == u">") return Joined({kind, subject, EncodeImportedLayoutText(s.text)});
+    return QString();
+}
+
+QString LayoutFileImport::AdvancedRecord(qint32 id) const {
+    const CollectedSection& s = section_;
+    const qint64 type = LeadingInteger(s.type);
+    const QString t = NumberText(type);
+    const QString border = NumberText(s.border);
+    const QString subject = NumberText(id);
+    switch (type) {
+    case kHeaderSection:
+    case kFooterSection:
+    case kPageGapSection: return t;
+    case kSubjectStartSection:
+    case kBlankLineSection:
+    case kSubjectEndSection: return Joined({t, border});
+    case kTitleSection:
+    case kSubHeadingSection: return Joined({t, border, subject});
+    case kReportTextSection:
+        return Joined({t, border, subject, NumberText(s.minHeight), NumberText(s.maxHeight),
+                       EncodeImportedLayoutText(s.text), NumberText(s.minWords), NumberText(s.maxWords)});
+    case kPreTextSection:
+    case kPostTextSection: return Joined({t, border, EncodeImportedLayoutText(s.text), subject});
+    case kCustomSurfaceSection: return Joined({t, border, NumberText(s.height), EncodeImportedLayoutText(s.text)});
+    case kGridSection:
+        return Joined({t, border, subject, NumberText(s.height), EncodeImportedLayoutText(s.grid),
+                       EncodeImportedLayoutText(s.text)});
+    default: return QString();
+    }
+}
+
+void LayoutFileImport::CloseSection() {
+    if (!section_.type.isEmpty() && section_.type != u"*") {
+        const qint64 number = section_.subject;
+        const qint32 id = number >= 1 && number <= Capacity() ? subjects_[size_t(number)].id : 0;
+        const QString record = advanced_ == 0 ? NormalRecord(id) : AdvancedRecord(id);
+        if (!record.isEmpty()) {
+            list_ += record + u':';
+            ++records_;
+        }
+    }
+    section_ = CollectedSection();
+}
+
+// True when every entry found its subject.
+bool LayoutFileImport::MatchSubjects(qint32 count) {
+    bool all = true;
+    for (qint32 n = 1; n <= count; ++n) {
+        FileSubject& entry = subjects_[size_t(n)];
+        if (entry.id != 0 || entry.name.isEmpty()) continue;
+        const QString name = Normalised(entry.name);
+        const QString bank = Normalised(entry.bank);
+        for (const SubjectRecord& subject : schoolRecords.subjectList) {
+            QString listed = TrimSpaces(subject.name);
+            qsizetype hidden = 0;
+            while (hidden < listed.size() && listed[hidden] == u'!') ++hidden;
+            if (listed.mid(hidden).toLower() == name && Normalised(subject.bank) == bank) {
+                entry.id = subject.id;
+                break;
+            }
+        }
+        if (entry.id == 0) all = false;
+    }
+    return all;
+}
+
+void LayoutFileImport::ResolveSubjects() {
+    const qint32 count = qint32(std::clamp<qint64>(subjectCount_, 0, Capacity()));
+    if (count == 0 || MatchSubjects(count)) return;
+    ShowTransferProgress(QStringLiteral("Adding subjects"), count, 0);
+    for (qint32 n = 1; n <= count; ++n) {
+        const FileSubject& entry = subjects_[size_t(n)];
+        // A number the file never filled names no subject to create.
+        if (entry.name.isEmpty()) continue;
+        ShowTransferProgress(QStringLiteral("Adding ") + entry.name, 0, 0);
+        if (entry.id != 0) continue;
+        QString bank = entry.bank;
+        if (bank.toLower() == u"languages")
+            bank += u',' + entry.language + u',' + entry.country;
+        service_.UploadNewSubject(entry.name, bank);
+    }
+    ShowTransferProgress(QString(), 0, 0);
+    ShowTransferProgress(QStringLiteral("Downloading latest subjects list"), 0, 0);
+    service_.DownloadSubjects();
+    ShowTransferProgress(QString(), 0, 0);
+    FillSubjectsList();
+    MatchSubjects(count);
+}
+
+QString LayoutFileImport::Upload() {
+    const QString wanted = Normalised(name_);
+    const ProfileRecord* existing = nullptr;
+    for (const ProfileRecord& profile : schoolRecords.profileList) {
+        if (Normalised(profile.name) == wanted) {
+            existing = &profile;
+            break;
+        }
+    }
+    const QString sent = KeepLayoutNameChars(TrimSpaces(name_));
+    const int done = existing ? service_.UploadChangedProfile(existing->id, sent, list_, advanced_, orientation_)
+                              : service_.UploadNewProfile(sent, list_, advanced_, orientation_);
+    if (done == 0) {
+        const QString failure =
+            existing ? QStringLiteral("Unable to update layout.") : QStringLiteral("Unable to add layout.");
+        const QString reason = service_.LastError();
+        return reason.isEmpty() ? failure : failure + QStringLiteral("\r\r") + reason;
+    }
+    layoutFiles.lastImportedLayoutName = sent;
+    ShowTransferProgress(QStringLiteral("Downloading latest layouts list"), 0, 0);
+    service_.DownloadProfiles();
+    ShowTransferProgress(QString(), 0, 0);
+    FillLayoutsList();
+    FillFormsList();
+    FillDocumentsList();
+    return QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- service
+
+ServiceLayoutImport::ServiceLayoutImport(const QString& accountCode, const QString& userName,
+                                         const QString& password)
+    : accountCode_(accountCode), userName_(userName), password_(password) {}
+
+int ServiceLayoutImport::UploadNewSubject(const QString& name, const QString& bank) {
+    return qm::UploadNewSubject(userName_, password_, name, bank, 0);
+}
+
+int ServiceLayoutImport::UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
+                                          qint64 orientation) {
+    return qm::UploadNewProfile(userName_, password_, name, sectionList, advanced, orientation, 0);
+}
+
+int ServiceLayoutImport::UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
+                                              qint64 advanced, qint64 orientation) {
+    return qm::UploadChangedProfile(userName_, password_, profileId, name, sectionList, advanced, orientation, 0);
+}
+
+void ServiceLayoutImport::DownloadSubjects() {
+    qm::DownloadSubjects(accountCode_, userName_, password_, kTransferStatusBar, 1);
+}
+
+void ServiceLayoutImport::DownloadProfiles() {
+    qm::DownloadProfiles(accountCode_, userName_, password_, kTransferStatusBar, 1);
+}
+
+QString ServiceLayoutImport::LastError() const { return serverRequestState.lastRequestError; }
+
+// ---------------------------------------------------------------- entry points
+
+QString EncodeImportedLayoutText(const QString& text) {
+    if (text.isEmpty()) return QString();
+    QString plain = text;
+    plain.replace(QChar(0x00B1), u'\n').replace(QChar(0x00A7), u'\r');
+    return EncodeServerText(plain);
+}
+
+QString ImportLayoutFile(const QString& text, LayoutImportService& service) {
+    LayoutFileImport import(service);
+    return import.Run(text);
+}
+
+QString ImportLayoutFile(const QString& text, const QString& accountCode, const QString& userName,
+                         const QString& password) {
+    ServiceLayoutImport service(accountCode, userName, password);
+    return ImportLayoutFile(text, service);
+}
+
+QString LoadLayoutFile(const QString& path, LayoutImportService& service) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() <= 0) return QStringLiteral("File is empty!");
+    if (info.size() > kLayoutFileSizeLimit) return QStringLiteral("Unable to allocate memory, file too big?");
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("Unable to open file!");
+    QByteArray bytes = file.read(kLayoutFileSizeLimit);
+    file.close();
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0) bytes.truncate(nul);
+    return ImportLayoutFile(QString::fromUtf8(bytes), service);
+}
+
+QString LoadLayoutFile(const QString& path, const QString& accountCode, const QString& userName,
+                       const QString& password) {
+    ServiceLayoutImport service(accountCode, userName, password);
+    return LoadLayoutFile(path, service);
+}
+
+QByteArray LayoutFileBytes(const ProfileRecord& profile) {
+    const bool advanced = profile.advanced != 0;
+    qint32 border = 0;
+    QString sections = profile.sectionlist;
+    if (!advanced) {
+        border = SectionNumber(sections.left(1));
+        sections.remove(0, 1);
+    }
+    const QStringList records = UsedSectionRecords(sections);
+    std::vector<QStringList> fields;
+    fields.reserve(size_t(records.size()));
+    for (const QString& record : records) fields.push_back(record.split(u','));
+
+    QList<SubjectRecord>& subjects = schoolRecords.subjectList;
+    for (SubjectRecord& subject : subjects) subject.exportNumber = 0;
+    qint32 numbered = 0;
+    for (const QStringList& record : fields) {
+        const qint32 id = RecordSubjectId(record, advanced);
+        if (id == 0) continue;
+        for (SubjectRecord& subject : subjects) {
+            if (subject.id != id) continue;
+            if (subject.exportNumber == 0) subject.exportNumber = ++numbered;
+            break;
+        }
+    }
+
+    PreferenceFile file;
+    file.groupSeparator = true;
+    auto key = [&](const char* name, const QString& value) {
+        file.lines.push_back({PreferenceLine::Key, QLatin1String(name), value});
+    };
+    file.lines.push_back({PreferenceLine::Group, QStringLiteral("Settings"), {}});
+    key("Advanced", QString::number(profile.advanced));
+    key("Orientation", QString::number(profile.orientation));
+    key("Name", OneLine(profile.name));
+    key("NoSubjects", QString::number(numbered));
+    key("NoSections", QString::number(records.size()));
+    if (!advanced) key("Border", BorderLabel(border));
+    for (const SubjectRecord& subject : subjects)
+        if (subject.exportNumber != 0) WriteSubjectGroup(file, subject);
+    qint32 number = 0;
+    for (const QStringList& record : fields) {
+        file.lines.push_back({PreferenceLine::Group, QStringLiteral("Section") + QString::number(++number), {}});
+        GroupWriter group(file, record);
+        if (advanced)
+            WriteAdvancedSection(group);
+        else
+            WriteNormalSection(group);
+    }
+    return PreferenceFileBytes(file);
+}
+
+QString ProposedLayoutFileName(const QString& layoutName) {
+    QString name = layoutName;
+    for (QChar& c : name)
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'-';
+    return name + QStringLiteral(".pfl");
+}
+
+QString WithLayoutFileExtension(const QString& name) {
+    return name.right(4).toLower() == u".pfl" ? name : name + QStringLiteral(".pfl");
+}
+
+}  // namespace qm
