@@ -42,7 +42,8 @@ void MakeEmailedPupil(int renderWidth) {
 }
 
 // The attachments of a four-page report at half size: the pages composed as
-// 1050 x 1485 pictures, then each encoded as 24-bit PNG (goal: under 200 ms).
+// 1050 x 1485 pictures, then encoded as 24-bit PNG (goal: under 200 ms). With
+// the default four threads.
 void BM_EmailAttachmentsFourPagesHalfSize(benchmark::State& state) {
     EnsureApplication();
     MakeEmailedPupil(1050);
@@ -50,10 +51,8 @@ void BM_EmailAttachmentsFourPagesHalfSize(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<int> pictures = qm::ComposeEmailPages(QStringLiteral("0,1,2,3,"), false);
         bytes = 0;
-        for (int image : pictures) {
-            bytes += qm::EncodeEmailPage(image, false).size();
-            tk::FreeImage(image);
-        }
+        for (const QByteArray& page : qm::EncodeEmailPages(pictures, false)) bytes += page.size();
+        for (int image : pictures) tk::FreeImage(image);
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["attached_bytes"] = double(bytes);

@@ -10,15 +10,13 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include "core/core_state.h"
+#include "core/freed_memory.h"
 #include "core/file_writer.h"
 #include "core/text_utilities.h"
 
@@ -144,22 +142,12 @@ int ClassifyArchiveFile(const QString& archivePath) {
 
 namespace {
 
-// Every deflated entry takes and frees about a quarter of a megabyte. By
-// default the C library gives that back to the system after each entry and
-// takes it again for the next, flushing every thread's address cache each
-// time: a school's 14,400 paragraphs took 18 times as long. Freed memory
-// up to 64 MiB now stays with the program.
-void KeepFreedMemoryForEntries() {
-#ifdef __GLIBC__
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
-    (void)kept;
-#endif
-}
-
 // Deflate at level 6: as small as the higher levels give in a fraction of
 // their time.
 bool StartZipWriter(int number, const std::shared_ptr<ArchiveWriter>& writer) {
-    KeepFreedMemoryForEntries();
+    // Every deflated entry takes and frees about a quarter of a megabyte;
+    // given back each time, a school's 14,400 paragraphs took 18 times as long.
+    KeepFreedMemory();
     writer->handle = archive_write_new();
     if (writer->handle == nullptr || archive_write_set_format_zip(writer->handle) != ARCHIVE_OK ||
         archive_write_set_options(writer->handle, "zip:compression=deflate,zip:compression-level=6") != ARCHIVE_OK ||

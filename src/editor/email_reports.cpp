@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "core/freed_memory.h"
 #include "core/text_utilities.h"
 #include "editor/edit_queue.h"
 #include "editor/open_report.h"
@@ -129,13 +130,17 @@ void AttachEmailPictures(tk::MailHandle mail, const std::vector<int>& pictures, 
     const int count = int(pictures.size());
     const QString extension = higherQuality ? QStringLiteral("jpg") : QStringLiteral("png");
     const QByteArray type = higherQuality ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png");
+    std::vector<QByteArray> encoded;
     int i = count;
-    for (int image : pictures) {
+    for (int n = 0; n < count; ++n) {
         ShowEmailStatus(QStringLiteral("Compressing Report (") + EmailPupilName() + QStringLiteral(").") +
                             QString(i, QLatin1Char('.')),
                         id);
         tk::SleepMs(1);
-        const QByteArray bytes = EncodeEmailPage(image, higherQuality);
+        // All pages are encoded together, on several threads, while the
+        // first one's status shows.
+        if (n == 0) encoded = EncodeEmailPages(pictures, higherQuality);
+        const QByteArray& bytes = encoded[size_t(n)];
         AppendEmailLog(QStringLiteral("Image ") + QString::number(i) + QStringLiteral(" size is ") +
                   FormatByteSize(double(bytes.size())) + QStringLiteral(" (") + extension + QLatin1Char(')'));
         if (!bytes.isEmpty())
@@ -221,11 +226,44 @@ double EmailPageWidth(bool higherQuality) {
     return higherQuality ? startupState.pageWidth : startupState.pageWidth / 2.0;
 }
 
+namespace {
+
+struct PageComposition {
+    std::vector<std::pair<QImage*, qint64>> pages;
+    double scale = 1;
+};
+
+// The pages only read the finished output items and each draws into its own
+// picture, so they are composed at once.
+void ComposeOnePage(void* argument, size_t i) {
+    const auto* job = static_cast<const PageComposition*>(argument);
+    ComposeReportPage(*job->pages[i].first, job->pages[i].second, job->scale);
+}
+
+struct PageEncoding {
+    const std::vector<int>* pictures = nullptr;
+    std::vector<QByteArray>* bytes = nullptr;
+    bool higherQuality = false;
+};
+
+void EncodeOnePage(void* argument, size_t i) {
+    const auto* job = static_cast<const PageEncoding*>(argument);
+    const int image = (*job->pictures)[i];
+    (*job->bytes)[i] =
+        job->higherQuality ? tk::EncodeJpeg(image, kEmailJpegQuality) : tk::EncodePng24(image);
+}
+
+}  // namespace
+
 std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality) {
+    // Every pupil takes and frees pictures of the same size.
+    KeepFreedMemory();
     const double width = EmailPageWidth(higherQuality);
     const double height = higherQuality ? startupState.pageHeight : startupState.pageHeight / 2.0;
     if (pageList.endsWith(QLatin1Char(','))) pageList.chop(1);
     std::vector<int> pictures;
+    PageComposition job;
+    job.scale = height / startupState.pageHeight;
     for (const QString& field : pageList.split(QLatin1Char(','))) {
         const QString page = field.trimmed();
         if (page.isEmpty()) continue;
@@ -233,14 +271,17 @@ std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality) {
                                           kEmailPictureWhite);
         if (image == 0) continue;
         pictures.insert(pictures.begin(), image);
-        if (QImage* target = tk::ImageObject(image))
-            ComposeReportPage(*target, page.toLongLong(), height / startupState.pageHeight);
+        if (QImage* target = tk::ImageObject(image)) job.pages.emplace_back(target, page.toLongLong());
     }
+    tk::RunIndexed(job.pages.size(), EncodingThreads(), ComposeOnePage, &job);
     return pictures;
 }
 
-QByteArray EncodeEmailPage(int image, bool higherQuality) {
-    return higherQuality ? tk::EncodeJpeg(image, kEmailJpegQuality) : tk::EncodePng24(image);
+std::vector<QByteArray> EncodeEmailPages(const std::vector<int>& pictures, bool higherQuality) {
+    std::vector<QByteArray> bytes(pictures.size());
+    PageEncoding job{&pictures, &bytes, higherQuality};
+    tk::RunIndexed(pictures.size(), EncodingThreads(), EncodeOnePage, &job);
+    return bytes;
 }
 
 QString FormatLogTimestamp() {

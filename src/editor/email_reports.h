@@ -80,12 +80,14 @@ double EmailPageWidth(bool higherQuality);
 // One white 24-bit picture per entry of `pageList` (ParsePageRange's form;
 // "-1" stays white) with that page's output items composed on it, half or
 // full size; last page first. The caller frees the numbered images. Cost:
-// one composition per picture.
+// one composition per picture, on up to "RenderThreads" threads at once.
 std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality);
 
-// A page picture as PNG (24-bit), or with higher quality as JPEG of quality
-// 9 of 10; empty when it could not be encoded.
-QByteArray EncodeEmailPage(int image, bool higherQuality);
+// Each page picture as PNG (24-bit), or with higher quality as JPEG of
+// quality 9 of 10, in the pictures' order; an entry is empty when its
+// picture could not be encoded. Cost: the pictures are encoded on up to
+// "RenderThreads" threads at once.
+std::vector<QByteArray> EncodeEmailPages(const std::vector<int>& pictures, bool higherQuality);
 
 // The clock's local time as "hh:ii:ss dd/mm/yyyy".
 QString FormatLogTimestamp();

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 #include "core/messages.h"
@@ -51,17 +50,9 @@ void GiveStartHeights(PageItem& item) {
         item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
 }
 
-// An output's items, each drawn by whichever thread takes it first: each
-// item into its own image, so the threads share nothing they write.
-struct OutputItems {
-    std::vector<PageItem*> items;
-    std::atomic<size_t> next{0};
-};
-
-void DrawQueuedItems(void* argument) {
-    auto* queue = static_cast<OutputItems*>(argument);
-    for (size_t i = queue->next++; i < queue->items.size(); i = queue->next++) RenderSection(*queue->items[i]);
-}
+// Each item is drawn into its own image, so the threads share nothing they
+// write.
+void DrawQueuedItem(void* argument, size_t i) { RenderSection(*(*static_cast<std::vector<PageItem*>*>(argument))[i]); }
 
 }  // namespace
 
@@ -107,29 +98,28 @@ int OutputThreads() {
     return int(std::clamp<qint64>(std::min<qint64>(wanted, tk::ProcessorCount()), 1, 16));
 }
 
+int EncodingThreads() {
+    return int(std::clamp<qint64>(std::min<qint64>(userSettings.RenderThreads, tk::ProcessorCount()), 1, 16));
+}
+
 int DrawPageItemsForOutput() {
     Q_ASSERT(reportPage.screenRendering == 0);
-    OutputItems queue;
+    std::vector<PageItem*> items;
     for (PageItem& item : pageItemList) {
         if (item.type == kPageGapSection) {
             item.drawn = 1;
             continue;
         }
         item.drawn = 0;
-        queue.items.push_back(&item);
+        items.push_back(&item);
     }
     if (sectionRendering.draw) {
-        for (PageItem* item : queue.items) sectionRendering.draw(*item);
+        for (PageItem* item : items) sectionRendering.draw(*item);
     } else {
-        std::vector<tk::ThreadHandle> helpers;
-        const size_t threads = std::min(size_t(OutputThreads()), queue.items.size());
-        for (size_t t = 1; t < threads; ++t)
-            if (const tk::ThreadHandle thread = tk::StartThread(DrawQueuedItems, &queue)) helpers.push_back(thread);
-        DrawQueuedItems(&queue);
-        for (const tk::ThreadHandle thread : helpers) tk::JoinThread(thread, -1);
+        tk::RunIndexed(items.size(), OutputThreads(), DrawQueuedItem, &items);
     }
     int left = 0;
-    for (const PageItem* item : queue.items)
+    for (const PageItem* item : items)
         if (item->drawn != 1) ++left;
     return left;
 }

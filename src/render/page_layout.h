@@ -51,4 +51,9 @@ void ReportItemsLeftUndrawn(int left);
 // else 1.
 int OutputThreads();
 
+// How many threads may encode or compose finished images at once, which only
+// reads them: "RenderThreads" (1 to 16, at most the processors) whatever
+// "RenderThreaded" says.
+int EncodingThreads();
+
 }  // namespace qm

@@ -22,7 +22,6 @@
 #include "toolkit/threads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -51,40 +50,22 @@ struct StripWork {
     QByteArray bytes;
 };
 
-struct StripQueue {
+struct StripJob {
     std::vector<StripWork>* strips = nullptr;
     int useJpeg = 0;
-    std::atomic<size_t> next{0};
 };
 
-void EncodeQueuedStrips(void* argument) {
-    auto* queue = static_cast<StripQueue*>(argument);
-    std::vector<StripWork>& strips = *queue->strips;
-    for (size_t i = queue->next++; i < strips.size(); i = queue->next++)
-        if (strips[i].image)
-            strips[i].bytes = EncodeStrip(*strips[i].image, queue->useJpeg);
-}
-
-// Encoding only reads a finished image and writes its own bytes, so unlike
-// drawing it needs no "RenderThreaded": it always runs on up to
-// "RenderThreads" threads (this one among them), each taking the next strip
-// not yet begun. The strips are placed afterwards in their order.
-int EncodeThreads() {
-    return int(std::clamp<qint64>(std::min<qint64>(userSettings.RenderThreads, tk::ProcessorCount()), 1, 16));
+// Encoding only reads a finished image and writes its own bytes, so several
+// strips are encoded at once; they are placed afterwards in their order.
+void EncodeOneStrip(void* argument, size_t i) {
+    auto* job = static_cast<StripJob*>(argument);
+    StripWork& strip = (*job->strips)[i];
+    if (strip.image) strip.bytes = EncodeStrip(*strip.image, job->useJpeg);
 }
 
 void EncodeStrips(std::vector<StripWork>& strips, int useJpeg) {
-    StripQueue queue;
-    queue.strips = &strips;
-    queue.useJpeg = useJpeg;
-    const size_t wanted = size_t(EncodeThreads());
-    std::vector<tk::ThreadHandle> helpers;
-    for (size_t t = 1; t < std::min(wanted, strips.size()); ++t)
-        if (const tk::ThreadHandle thread = tk::StartThread(EncodeQueuedStrips, &queue))
-            helpers.push_back(thread);
-    EncodeQueuedStrips(&queue);
-    for (const tk::ThreadHandle thread : helpers)
-        tk::JoinThread(thread, -1);
+    StripJob job{&strips, useJpeg};
+    tk::RunIndexed(strips.size(), EncodingThreads(), EncodeOneStrip, &job);
 }
 
 // The writer's cache key: pupil, page, top in whole millimetres, and the

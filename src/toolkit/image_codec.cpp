@@ -1,17 +1,17 @@
-// PNG and JPEG encoders over libpng and libjpeg. Decoding goes through
-// QImageReader (image.cpp); these writers exist because the program needs
-// control Qt does not give: the PNG row filter, the palette encoder and a
-// JPEG whose first segment is APP0.
+// Encoders of stored images. Decoding goes through QImageReader (image.cpp);
+// these writers exist because the program needs control Qt does not give:
+// the PNG row filter, the palette encoder and a JPEG whose first segment is
+// APP0. The RGB and JPEG ones read the image's rows in place
+// (strip_encode.cpp) rather than copying a whole page first.
 #include "toolkit/image.h"
 #include "toolkit/codec_callbacks.h"
+#include "toolkit/strip_encode.h"
 
 #include <QByteArray>
 #include <QImage>
 
 #include <png.h>
 
-#include <cstdio>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
@@ -58,13 +58,13 @@ RgbPicture FlattenOverWhite(const QImage& source) {
 
 struct PngJob {
     const RgbPicture* picture = nullptr;
-    const std::vector<uint8_t>* indices = nullptr;  // palette encoder only
+    const std::vector<uint8_t>* indices = nullptr;
     const std::vector<std::array<uint8_t, 3>>* palette = nullptr;
     QByteArray* out = nullptr;
 };
 
-// Runs libpng; only trivially destructible locals live here because a libpng
-// error returns through longjmp.
+// Writes the palette PNG; only trivially destructible locals live here
+// because a libpng error returns through longjmp.
 bool RunPngWrite(const PngJob* job) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
@@ -79,31 +79,21 @@ bool RunPngWrite(const PngJob* job) {
     }
     const RgbPicture* picture = job->picture;
     png_set_write_fn(png, job->out, codec::PngAppend, codec::PngFlushNothing);
-    const bool indexed = job->palette != nullptr;
-    png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colours[256];
-    if (indexed) {
-        const int count = int(job->palette->size());
-        for (int i = 0; i < count; ++i) {
-            colours[i].red = (*job->palette)[size_t(i)][0];
-            colours[i].green = (*job->palette)[size_t(i)][1];
-            colours[i].blue = (*job->palette)[size_t(i)][2];
-        }
-        png_set_PLTE(png, info, colours, count);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_level(png, 9);
-    } else {
-        // Report strips are mostly blank rows over text: the Up filter at a
-        // low level halves the time of the adaptive filters at 6 and comes
-        // out no larger.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-        png_set_compression_level(png, 3);
+    const int count = int(job->palette->size());
+    for (int i = 0; i < count; ++i) {
+        colours[i].red = (*job->palette)[size_t(i)][0];
+        colours[i].green = (*job->palette)[size_t(i)][1];
+        colours[i].blue = (*job->palette)[size_t(i)][2];
     }
+    png_set_PLTE(png, info, colours, count);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
     png_write_info(png, info);
-    const size_t stride = indexed ? size_t(picture->width) : size_t(picture->width) * 3;
-    const uint8_t* base = indexed ? job->indices->data() : picture->pixels.data();
+    const size_t stride = size_t(picture->width);
+    const uint8_t* base = job->indices->data();
     for (int y = 0; y < picture->height; ++y) {
         png_write_row(png, const_cast<png_bytep>(base + stride * size_t(y)));
     }
@@ -329,15 +319,7 @@ std::vector<uint8_t> DitherToPalette(const RgbPicture& picture,
 
 QByteArray EncodePng24(int number) {
     const QImage* image = ImageObject(number);
-    if (!image) return {};
-    const RgbPicture picture = FlattenOverWhite(*image);
-    if (picture.pixels.empty()) return {};
-    QByteArray out;
-    PngJob job;
-    job.picture = &picture;
-    job.out = &out;
-    if (!RunPngWrite(&job)) return {};
-    return out;
+    return image ? EncodePngRgbRows(*image) : QByteArray();
 }
 
 QByteArray EncodePng8(int number) {
@@ -361,12 +343,7 @@ QByteArray EncodePng8(int number) {
 
 QByteArray EncodeJpeg(int number, int quality) {
     const QImage* image = ImageObject(number);
-    if (!image) return {};
-    const RgbPicture picture = FlattenOverWhite(*image);
-    if (picture.pixels.empty()) return {};
-    const size_t stride = size_t(picture.width) * 3;
-    return codec::CompressJpeg(picture.width, picture.height, 3, JCS_RGB, std::clamp(quality, 0, 10) * 10,
-                               [&picture, stride](int y) { return picture.pixels.data() + stride * size_t(y); });
+    return image ? EncodeJpegRows(*image, quality) : QByteArray();
 }
 
 }  // namespace tk

@@ -135,10 +135,26 @@ bool IndexColours(const RowSource& source, StripPalette& palette, png_byte* to) 
     return true;
 }
 
+struct PngDeflate {
+    int filter;
+    int level;
+};
+
+// Report strips are mostly blank rows over text. Measured on them, no row
+// filter is the fastest and the smallest; Sub, Up and Paeth only add work.
+// Indices deflate at level 1 into a third less than RGB at level 2 (and RGB
+// at level 1 would be larger).
+constexpr PngDeflate kStripIndexed{PNG_FILTER_NONE, 1};
+constexpr PngDeflate kStripRgb{PNG_FILTER_NONE, 2};
+// Whole pages: the Up filter at a low level halves the time of the adaptive
+// filters at 6 and comes out no larger.
+constexpr PngDeflate kPageRgb{PNG_FILTER_UP, 3};
+
 // Only trivially destructible locals live here: an error returns through
 // longjmp. `palette` null: the source's rows as RGB; else `indexed`, its
 // pixels as indices.
-bool RunPngRows(const RowSource* source, StripPalette* palette, const png_byte* indexed, QByteArray* out) {
+bool RunPngRows(const RowSource* source, StripPalette* palette, const png_byte* indexed, const PngDeflate* deflate,
+                QByteArray* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -158,12 +174,8 @@ bool RunPngRows(const RowSource* source, StripPalette* palette, const png_byte* 
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette)
         png_set_PLTE(png, info, palette->Colours(), palette->Count());
-    // Report strips are mostly blank rows over text. Measured on them, no row
-    // filter is the fastest and the smallest; Sub, Up and Paeth only add work.
-    // Indices deflate at level 1 into a third less than RGB at level 2 (and RGB
-    // at level 1 would be larger).
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, palette ? 1 : 2);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, deflate->filter);
+    png_set_compression_level(png, deflate->level);
     png_write_info(png, info);
     if (palette) {
         const size_t width = size_t(image.width());
@@ -214,7 +226,21 @@ QByteArray EncodePngRows(const QImage& image) {
     const bool fewColours = IndexColours(source, palette, indexed.get());
     QByteArray out;
     out.reserve(qsizetype(image.width()) * image.height() / 4);
-    if (!RunPngRows(&source, fewColours ? &palette : nullptr, indexed.get(), &out))
+    if (!RunPngRows(&source, fewColours ? &palette : nullptr, indexed.get(),
+                    fewColours ? &kStripIndexed : &kStripRgb, &out))
+        return {};
+    return out;
+}
+
+QByteArray EncodePngRgbRows(const QImage& image) {
+    if (image.isNull())
+        return {};
+    QImage held;
+    std::vector<uchar> scratch;
+    const RowSource source = PrepareRows(image, held, scratch);
+    QByteArray out;
+    out.reserve(qsizetype(image.width()) * image.height() / 8);
+    if (!RunPngRows(&source, nullptr, nullptr, &kPageRgb, &out))
         return {};
     return out;
 }

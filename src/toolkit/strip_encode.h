@@ -22,4 +22,8 @@ QByteArray EncodeJpegRows(const QImage& image, int quality);
 // when the image is null or the encoder failed.
 QByteArray EncodePngRows(const QImage& image);
 
+// PNG as RGB (colour type 2) whatever the colours, with the Up row filter,
+// which suits whole pages.
+QByteArray EncodePngRgbRows(const QImage& image);
+
 }  // namespace tk

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tk {
 
@@ -131,6 +132,34 @@ bool IsUiThread() {
 qint64 MonotonicMs() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+
+struct IndexedWork {
+    void (*work)(void*, std::size_t) = nullptr;
+    void* context = nullptr;
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0};
+};
+
+void TakeIndices(void* argument) {
+    auto* job = static_cast<IndexedWork*>(argument);
+    for (std::size_t i = job->next++; i < job->count; i = job->next++) job->work(job->context, i);
+}
+
+}  // namespace
+
+void RunIndexed(std::size_t count, int threads, void (*work)(void* context, std::size_t index), void* context) {
+    IndexedWork job;
+    job.work = work;
+    job.context = context;
+    job.count = count;
+    std::vector<ThreadHandle> helpers;
+    for (std::size_t t = 1; t < std::min(std::size_t(std::max(threads, 1)), count); ++t)
+        if (const ThreadHandle thread = StartThread(TakeIndices, &job)) helpers.push_back(thread);
+    TakeIndices(&job);
+    for (const ThreadHandle thread : helpers) JoinThread(thread, -1);
 }
 
 int ProcessorCount() {

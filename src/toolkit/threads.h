@@ -24,6 +24,12 @@ ThreadHandle StartThread(ThreadFunction fn, void* argument, std::size_t stackByt
 bool JoinThread(ThreadHandle thread, int timeoutMs);
 bool ThreadEnded(ThreadHandle thread);
 
+// Calls work(context, i) once for every i below count, on up to `threads`
+// threads (the caller's among them), each taking the next index not yet
+// begun; returns when all are done. Falls back to fewer threads, down to the
+// caller's alone, when no more can be started.
+void RunIndexed(std::size_t count, int threads, void (*work)(void* context, std::size_t index), void* context);
+
 // Polls `flag` (acquire) every pollMs until it is true or timeoutMs passed.
 bool WaitForFlag(const std::atomic<bool>& flag, int timeoutMs, int pollMs = 2);
 

@@ -66,6 +66,49 @@ TEST(Threads, StartJoinAndWaitForFlag) {
     EXPECT_GE(ProcessorCount(), 1);
 }
 
+struct IndexCounts {
+    std::vector<std::atomic<int>> calls;
+    std::atomic<int> started{0};
+    std::atomic<bool> waitedAlone{false};
+    int together = 0;  // calls that wait until this many have begun
+    explicit IndexCounts(size_t count) : calls(count) {}
+};
+
+void CountIndex(void* context, size_t index) {
+    auto* counts = static_cast<IndexCounts*>(context);
+    ++counts->calls[index];
+    ++counts->started;
+    // Only calls running side by side get past this; one thread doing the
+    // indices in turn would wait out the limit.
+    int waited = 0;
+    for (; counts->started.load() < counts->together && waited < 60000; ++waited) SleepMs(1);
+    if (waited == 60000) counts->waitedAlone = true;
+}
+
+TEST(Threads, RunIndexedCallsEveryIndexOnce) {
+    const struct {
+        size_t count;
+        int threads;
+        int together;
+    } cases[] = {
+        {0, 4, 0},      // nothing to do
+        {1, 4, 1},      // more threads than work
+        {5, 0, 0},      // no threads asked for: the caller alone
+        {5, -2, 0},
+        {4, 4, 4},      // four calls run at once
+        {1000, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " indices on " << c.threads << " threads");
+        IndexCounts counts(c.count);
+        counts.together = c.together;
+        RunIndexed(c.count, c.threads, CountIndex, &counts);
+        for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(counts.calls[i].load(), 1) << "index " << i;
+        EXPECT_EQ(counts.started.load(), int(c.count));
+        EXPECT_FALSE(counts.waitedAlone.load()) << "the calls did not run side by side";
+    }
+}
+
 // Every byte asked for is drawn, whatever the length: a draw that stopped
 // short would leave the zeros it started with.
 TEST(Threads, SecureRandomBytesFillWhatWasAskedFor) {
