@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -175,6 +177,59 @@ inline QString ProgramChild() {
 inline QString BareWindowProgram() {
     return QFileInfo(OwnExecutable()).absolutePath() + QStringLiteral("/qm_bare_window");
 }
+
+// A private X server (Xvfb) for children to show real windows on, since the
+// offscreen platform spares a window the work a desktop asks of it. Started
+// on the first free display from :90; stopped with the object.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) return;
+        for (int number = 90; number < 130 && display_.isEmpty(); ++number) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
+            server_.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!server_.waitForStarted(5000)) return;
+            for (int waited = 0; waited < 10000 && server_.state() == QProcess::Running; waited += 10) {
+                if (QFileInfo::exists(socket)) {
+                    display_ = QStringLiteral(":%1").arg(number);
+                    break;
+                }
+                QThread::msleep(10);
+            }
+            if (display_.isEmpty()) {
+                server_.kill();
+                server_.waitForFinished(2000);
+            }
+        }
+    }
+    ~PrivateXServer() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(2000);
+        }
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // Empty when no server could be started.
+    const QString& Display() const { return display_; }
+
+    // The platform settings of a child showing its windows on this server.
+    void Use(QProcessEnvironment& environment) const {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display_);
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
 
 // Each line a child printed, split at spaces, by its first word (the last
 // line of each word wins, and every line is kept in `all`).

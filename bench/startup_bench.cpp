@@ -28,10 +28,18 @@ constexpr char kStartupIdleVariable[] = "QM_BENCH_IDLE_SECONDS";
 constexpr int kStartupChildTimeoutMs = 30000;
 constexpr double kIdleSeconds = 5.0;
 
-QProcessEnvironment ChildEnvironment(const QString& home, double idleSeconds) {
+// The children's platform: offscreen, or the X server when one is given.
+void UsePlatform(QProcessEnvironment& environment, const bench::PrivateXServer* x) {
+    if (x != nullptr)
+        x->Use(environment);
+    else
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+}
+
+QProcessEnvironment ChildEnvironment(const QString& home, double idleSeconds, const bench::PrivateXServer* x) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    UsePlatform(environment, x);
     environment.insert(QString::fromLatin1(kStartupIdleVariable), QString::number(idleSeconds));
     environment.remove(QStringLiteral("QUILLMARK_SIGNIN_PASSWORD"));
     return environment;
@@ -53,11 +61,11 @@ double MarkMs(const bench::ChildLines& lines, const std::string& name, qint64 st
     return 0;
 }
 
-Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
+Launch LaunchLoginWindow(const QString& home, double idleSeconds, const bench::PrivateXServer* x) {
     Launch launch;
     qint64 start = 0;
     launch.lines = bench::RunChild(bench::ProgramChild(), {QStringLiteral("login")},
-                                   ChildEnvironment(home, idleSeconds), home, kStartupChildTimeoutMs, &start);
+                                   ChildEnvironment(home, idleSeconds, x), home, kStartupChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 3, -1) != 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
     launch.loadedMs = MarkMs(launch.lines, "loaded", start);
@@ -65,13 +73,13 @@ Launch LaunchLoginWindow(const QString& home, double idleSeconds) {
     return launch;
 }
 
-Launch LaunchBareWindow(const QString& home, double idleSeconds) {
+Launch LaunchBareWindow(const QString& home, double idleSeconds, const bench::PrivateXServer* x) {
     Launch launch;
     qint64 start = 0;
     QStringList arguments;
     if (idleSeconds > 0) arguments << QStringLiteral("--idle") << QString::number(idleSeconds);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    UsePlatform(environment, x);
     launch.lines = bench::RunChild(bench::BareWindowProgram(), arguments, environment, home, kStartupChildTimeoutMs, &start);
     if (launch.lines.Number("painted", 1) == 0) return {};
     launch.ms = (launch.lines.Number("painted", 1) - double(start)) / 1e6;
@@ -86,14 +94,14 @@ double Median(std::vector<double> values) {
 }
 
 // Each round launches the peer, then the program: both under the same load.
-void BM_LaunchToLoginWindow(benchmark::State& state) {
-    bench::EnsureApplication();
+// With an X server, both show real windows on a private Xvfb, as on a desktop.
+void MeasureLaunches(benchmark::State& state, const bench::PrivateXServer* x) {
     QTemporaryDir home;
     std::vector<double> program, bare, programKb, bareKb, loaded, bareLoaded, globals;
     std::map<std::string, std::vector<double>> steps;
     for (auto _ : state) {
-        const Launch peer = LaunchBareWindow(home.path(), 0);
-        const Launch login = LaunchLoginWindow(home.path(), 0);
+        const Launch peer = LaunchBareWindow(home.path(), 0, x);
+        const Launch login = LaunchLoginWindow(home.path(), 0, x);
         if (peer.ms <= 0 || login.ms <= 0) {
             state.SkipWithError(peer.ms <= 0 ? "the bare window did not paint" : "start-up did not paint the login window");
             return;
@@ -123,14 +131,30 @@ void BM_LaunchToLoginWindow(benchmark::State& state) {
     for (const auto& [name, ms] : steps)
         if (Median(ms) >= 1) state.counters["ms_" + name] = Median(ms);
 }
+
+void BM_LaunchToLoginWindow(benchmark::State& state) {
+    bench::EnsureApplication();
+    MeasureLaunches(state, nullptr);
+}
 BENCHMARK(BM_LaunchToLoginWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LaunchToLoginWindowOnX(benchmark::State& state) {
+    bench::EnsureApplication();
+    const bench::PrivateXServer x;
+    if (x.Display().isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    MeasureLaunches(state, &x);
+}
+BENCHMARK(BM_LaunchToLoginWindowOnX)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_LoginWindowAtRest(benchmark::State& state) {
     bench::EnsureApplication();
     QTemporaryDir home;
     for (auto _ : state) {
-        const Launch peer = LaunchBareWindow(home.path(), kIdleSeconds);
-        const Launch login = LaunchLoginWindow(home.path(), kIdleSeconds);
+        const Launch peer = LaunchBareWindow(home.path(), kIdleSeconds, nullptr);
+        const Launch login = LaunchLoginWindow(home.path(), kIdleSeconds, nullptr);
         if (login.lines.last.count("idle") == 0 || peer.lines.last.count("idle") == 0) {
             state.SkipWithError("a child did not report its rest");
             return;
