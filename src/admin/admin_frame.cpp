@@ -9,6 +9,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
+#include "admin/layouts_window.h"
+#include "layout/layout_lists.h"
 #include "ui/images_list.h"
 #include "ui/window_numbers.h"
 
@@ -30,13 +32,14 @@ QString DeletePhrase(const AdminList& admin, size_t count) {
 }
 
 // The list windows in the order their lists are downloaded. Each list
-// window adds its filler here: teachers, forms, pupils, subjects, images,
-// report sets, documents.
+// window adds its filler here: teachers, forms, layouts, pupils, subjects,
+// images, report sets, documents.
 struct ListWindowFiller {
     int window;
     void (*fill)();
 };
 constexpr ListWindowFiller kListWindowFillers[] = {
+    {kLayoutsWindow, FillLayoutsList},
     {kImagesWindow, [] { FillImagesList(kRepeatImagesFilter); }},
 };
 

@@ -48,8 +48,8 @@ void DeleteAdminRecords(const AdminList& admin);
 // window's own. True when the event was the list's.
 bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event);
 
-// Refills the list windows that exist, in the order teachers, forms, pupils,
-// subjects, images, report sets, documents.
+// Refills the list windows that exist, in the order teachers, forms,
+// layouts, pupils, subjects, images, report sets, documents.
 void RefillListWindows();
 
 }  // namespace qm

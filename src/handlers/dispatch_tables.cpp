@@ -9,6 +9,7 @@
 #include "admin/email_documents_window.h"
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
+#include "admin/layouts_window.h"
 #include "admin/school_tables_windows.h"
 #include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
@@ -90,7 +91,7 @@ struct Range {
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
     {398, 456}, {457, 488},
-    {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574}, {582, 593},
+    {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
 };
@@ -118,6 +119,7 @@ void SetBuiltInMenuRows(Table& t) {
                            Range{601, 602}, Range{604, 610}, Range{615, 618}})
         t.set(r.first, r.last, HandleSessionCommand);
     t.set(kImagesCommand, kImagesCommand, [](const tk::Event&) { RunImagesCommand(); });
+    t.set(kLayoutsCommand, kLayoutsCommand, [](const tk::Event&) { RunLayoutsCommand(); });
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(124, 124, HandleDataExportCommand);
@@ -149,6 +151,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(349, 359, HandleGdprWindowControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
+    t.set(kFirstLayoutsControl, kLastLayoutsControl, HandleLayoutsWindowControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);
     t.set(kEmailHelpButton, kEmailStatusLine, HandleEmailDocumentsControl);
     t.set(kAiSettingsHelpButton, kAiSettingsCancelButton, HandleAiSettingsControl);

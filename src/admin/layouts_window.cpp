@@ -1,0 +1,276 @@
+#include "admin/layouts_window.h"
+
+#include <QByteArray>
+#include <QSet>
+
+#include <vector>
+
+#include "core/file_writer.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/edit_queue.h"
+#include "editor/open_report.h"
+#include "layout/layout_files.h"
+#include "layout/layout_lists.h"
+#include "layout/layout_state.h"
+#include "layout/layout_windows.h"
+#include "layout/section_editors.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/signed_in.h"
+#include "net/help_pages.h"
+#include "net/server_request.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/requesters.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/terminology.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_numbers.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kLayoutsIcon = 260;
+constexpr int kLayoutsWidth = 850;
+constexpr int kLayoutsHeight = 450;
+constexpr int kStripHeight = 62;  // two rows of buttons
+constexpr int kSecondRowY = 33;
+const QString kFilePattern = QStringLiteral("Layout (*.pfl)|*.pfl");
+
+const QString& LayoutsUser() { return signedIn.credentials.user; }
+const QString& LayoutsPassword() { return signedIn.credentials.password; }
+
+const ProfileRecord* FindLayout(qint32 id) {
+    for (const ProfileRecord& profile : schoolRecords.profileList)
+        if (profile.id == id) return &profile;
+    return nullptr;
+}
+
+// The layout of the list's current row; the warning without the tip when
+// there is none.
+bool CurrentLayoutId(qint32& id) {
+    const int row = tk::GetState(kLayoutsList);
+    if (row < 0 || row >= tk::ItemCount(kLayoutsList)) {
+        ShowSelectionTipWarning(0);
+        return false;
+    }
+    id = qint32(tk::ItemData(kLayoutsList, row));
+    return true;
+}
+
+std::vector<qint32> SelectedLayoutIds() {
+    std::vector<qint32> ids;
+    const int rows = tk::ItemCount(kLayoutsList);
+    for (int row = 0; row < rows; ++row)
+        if (tk::ItemState(kLayoutsList, row) & tk::kRowSelected) ids.push_back(qint32(tk::ItemData(kLayoutsList, row)));
+    return ids;
+}
+
+// The other two lists show layout names too.
+void DownloadAndRefill(const QString& text) {
+    ShowTransferProgress(text, 0, 0);
+    DownloadProfiles(signedIn.accountCode, LayoutsUser(), LayoutsPassword(), kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    FillLayoutsList();
+    FillFormsList();
+    FillDocumentsList();
+}
+
+void OpenEditor(LayoutEditMode mode, qint32 id) {
+    layoutEdit.layoutEditMode = mode;
+    OpenLayoutEditor(LayoutsUser(), LayoutsPassword(), id, kLayoutsWindow, mode == LayoutEditMode::Clone);
+}
+
+void EditCurrent(LayoutEditMode mode) {
+    qint32 id = 0;
+    if (CurrentLayoutId(id)) OpenEditor(mode, id);
+}
+
+void ImportLayout() {
+    const QString chosen = tk::ChooseOpenFile(QStringLiteral("Import layout"), kFilePattern, QString());
+    if (chosen.isEmpty()) return;
+    const QString failure = LoadLayoutFile(WithLayoutFileExtension(chosen), signedIn.accountCode, LayoutsUser(), LayoutsPassword());
+    if (!failure.isEmpty()) {
+        ShowErrorMessage(QStringLiteral("Problem importing layout.\r\r") + failure);
+        return;
+    }
+    // The open page follows the new layout even though it is open already.
+    OpenStudentDocument(LayoutsUser(), LayoutsPassword(), 1);
+    ShowInfoMessage(QStringLiteral("Completed importing layout."));
+}
+
+void ExportLayout() {
+    qint32 id = 0;
+    if (!CurrentLayoutId(id)) return;
+    const ProfileRecord* profile = FindLayout(id);
+    if (profile == nullptr) return;
+    const QString chosen =
+        tk::ChooseSaveFile(QStringLiteral("Export layout"), ProposedLayoutFileName(profile->name), kFilePattern);
+    if (chosen.isEmpty()) return;
+    const QByteArray bytes = LayoutFileBytes(*profile);
+    // Written whole or not at all; it is meant for other schools to read.
+    if (!WritePiecesAtomically(WithLayoutFileExtension(chosen), {FilePiece{bytes.constData(), bytes.size()}},
+                               FileAccess::Shared)) {
+        ShowErrorMessage(QStringLiteral("Cannot create export layout file."));
+        return;
+    }
+    ShowInfoMessage(QStringLiteral("Layout exported."));
+}
+
+void HideLayout(const ProfileRecord& profile) {
+    UploadChangedProfile(LayoutsUser(), LayoutsPassword(), profile.id, QStringLiteral("!") + profile.name, profile.sectionlist,
+                         profile.advanced, profile.orientation, kTransferStatusBar);
+}
+
+QSet<qint32> UsedLayoutIds() {
+    QSet<qint32> used;
+    for (const StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.form_id != 0 && pupil.profile_id != 0) used.insert(pupil.profile_id);
+    for (const FormRecord& form : schoolRecords.formList) {
+        if (form.name.startsWith(u'!')) continue;
+        for (const qint32 id : {form.profile_id, form.profile1_id, form.profile2_id})
+            if (id != 0) used.insert(id);
+    }
+    return used;
+}
+
+void TidyLayouts() {
+    if (ConfirmAction(
+            ApplyTerminology(QStringLiteral("tidy by hiding any layouts that are not used by any [forms] or [student]s"))) ==
+        0)
+        return;
+    const QSet<qint32> used = UsedLayoutIds();
+    // A copy: each write pumps events, and a download may replace the list.
+    const QList<ProfileRecord> layouts = schoolRecords.profileList;
+    for (const ProfileRecord& profile : layouts)
+        if (!used.contains(profile.id) && !profile.name.startsWith(u'!')) HideLayout(profile);
+    DownloadAndRefill(QStringLiteral("Downloading latest layout list"));
+}
+
+bool UsedByDocument(qint32 id) {
+    for (const DocumentRecord& document : reportContent.documentMap)
+        if (document.profile_id == id) return true;
+    return false;
+}
+
+void DeleteLayouts() {
+    // Taken before the first write: a write pumps events.
+    const std::vector<qint32> ids = SelectedLayoutIds();
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    const QString plural = ids.size() == 1 ? QString() : QStringLiteral("s");
+    const int answer = AskYesNoCancel(Headlined(
+        QStringLiteral("Important"),
+        QStringLiteral("Deleting a layout is not recommended as it may permanently affect other report data.\r\r"
+                       "Would you rather hide the layout") +
+            plural + QStringLiteral(" instead?")));
+    if (answer == kAnswerYes) {
+        for (const qint32 id : ids) {
+            const ProfileRecord* profile = FindLayout(id);
+            if (profile == nullptr || profile->name.startsWith(u'!')) continue;
+            const ProfileRecord copy = *profile;
+            HideLayout(copy);
+        }
+    } else if (answer == kAnswerNo) {
+        if (ConfirmAction(QStringLiteral("delete ") + QString::number(ids.size()) + QStringLiteral(" layout") +
+                          plural) == 0)
+            return;
+        for (const qint32 id : ids) {
+            if (UsedByDocument(id)) {
+                ShowErrorMessage(Headlined(QStringLiteral("Unable to delete layout"),
+                                           QStringLiteral("Documents exist that uses it, delete these first!")));
+                continue;
+            }
+            if (DeleteProfile(LayoutsUser(), LayoutsPassword(), id, kTransferStatusBar) == 0)
+                ShowErrorTextMessage(QStringLiteral("Unable to delete layout."));
+        }
+    } else {
+        return;
+    }
+    DownloadAndRefill(QStringLiteral("Downloading latest layout list"));
+}
+
+void BuildLayoutsWindow() {
+    const struct {
+        int control;
+        const char* caption;
+    } firstRow[] = {{kLayoutsHelpButton, "Help"},     {kLayoutsWizardButton, "Wizard"},
+                    {kLayoutsRefreshButton, "Refresh"}, {kLayoutsImportButton, "Import"},
+                    {kLayoutsExportButton, "Export"}, {kLayoutsTidyButton, "Tidy"}},
+      secondRow[] = {{kLayoutsAddButton, "Add"},
+                     {kLayoutsCloneButton, "Clone"},
+                     {kLayoutsEditButton, "Edit"},
+                     {kLayoutsDeleteButton, "Delete"}};
+    int index = 0;
+    for (const auto& button : firstRow)
+        CreateIconButton(button.control, StripButtonPlace(kLayoutsWindow, index++), QLatin1String(button.caption));
+    CreateIconButton(kLayoutsUnhideToggle, StripButtonPlace(kLayoutsWindow, index), QStringLiteral("Unhide"),
+                     IconButtonLook{.flags = tk::kButtonToggle});
+    index = 0;
+    for (const auto& button : secondRow) {
+        tk::Place place = StripButtonPlace(kLayoutsWindow, index++);
+        place.y = kSecondRowY;
+        CreateIconButton(button.control, place, QLatin1String(button.caption));
+    }
+    tk::EnableControl(kLayoutsWizardButton, false);
+    AddFramedList(kLayoutsList, kLayoutsWindow, kLayoutsHeight - kHeaderHeight - kStripHeight,
+                  {QStringLiteral("Name"), QStringLiteral("Sections"), QStringLiteral("Mode"),
+                   QStringLiteral("Orientation"), QStringLiteral("Created"), QStringLiteral("Updated")},
+                  {230, 90, 100, 100, 180, 180}, true);
+}
+
+}  // namespace
+
+void OpenLayoutsWindow(int owner) {
+    QueueChangedParagraphs();
+    FramedWindow frame{kLayoutsWindow, kLayoutsWidth, kLayoutsHeight, FramedKind::List, kLayoutsIcon,
+                       QStringLiteral("Layouts")};
+    frame.stripHeight = kStripHeight;
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildLayoutsWindow(); break;
+    }
+    FillLayoutsList();
+    ShowFramedWindow(kLayoutsWindow);
+}
+
+void RunLayoutsCommand() {
+    if (signedIn.isAdministrator == 0) return;
+    OpenLayoutsWindow(kMainWindow);
+}
+
+void HandleLayoutsWindowControl(const tk::Event& event) {
+    if (event.control == kLayoutsList) {
+        // A double click outside the rows has no row.
+        if (event.subtype == tk::kSubDoubleClick && event.data >= 0 && event.data < tk::ItemCount(kLayoutsList))
+            OpenEditor(LayoutEditMode::Edit, qint32(tk::ItemData(kLayoutsList, int(event.data))));
+        return;
+    }
+    // The buttons act on a click; focus comes and goes without one.
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kLayoutsHelpButton: OpenHelpTopic(QString()); break;
+    case kLayoutsRefreshButton: DownloadAndRefill(QStringLiteral("Downloading latest layouts list")); break;
+    case kLayoutsImportButton: ImportLayout(); break;
+    case kLayoutsExportButton: ExportLayout(); break;
+    case kLayoutsTidyButton: TidyLayouts(); break;
+    case kLayoutsUnhideToggle: FillLayoutsList(); break;
+    case kLayoutsAddButton: OpenEditor(LayoutEditMode::Add, -1); break;
+    case kLayoutsCloneButton: EditCurrent(LayoutEditMode::Clone); break;
+    case kLayoutsEditButton: EditCurrent(LayoutEditMode::Edit); break;
+    case kLayoutsDeleteButton: DeleteLayouts(); break;
+    default: break;
+    }
+}
+
+}  // namespace qm
