@@ -12,7 +12,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
     "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
-    "TextSectionEditor", "SubjectTextsWindow", "SectionSubjectWindow", "FormsList",
+    "SubjectEditWindow", "FormsList",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

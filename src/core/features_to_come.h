@@ -27,9 +27,7 @@ enum class FeatureToCome {
     BatchscribeApply,
     WizardMenuText,
     FavouritesBank,
-    TextSectionEditor,
-    SubjectTextsWindow,
-    SectionSubjectWindow,
+    SubjectEditWindow,
     FormsList,
     Count
 };

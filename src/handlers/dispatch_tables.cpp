@@ -27,7 +27,9 @@
 #include "exchange/legacy_reports_state.h"
 #include "layout/layout_lists.h"
 #include "layout/layout_windows.h"
+#include "layout/section_editors.h"
 #include "handlers/layout_editor_controls.h"
+#include "handlers/section_editor_controls.h"
 #include "handlers/ai_commands.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
@@ -150,6 +152,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
     t.set(349, 359, HandleGdprWindowControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
+    t.set(kFirstSectionEditorControl, kLastSectionEditorControl, HandleSectionEditorControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
     t.set(kFirstLayoutsControl, kLastLayoutsControl, HandleLayoutsWindowControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);

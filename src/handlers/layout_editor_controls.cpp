@@ -96,7 +96,8 @@ void StartNewSection(qint32 type, int position, int owner) {
     layoutEdit.sectionEditRow = position;
     if (type == kCustomSurfaceSection) OpenCustomSurfaceEditorWindow(-1, owner);
     else if (type == kGridSection) OpenGridLayoutEditorWindow(-1, owner);
-    else if (type == kPreTextSection || type == kPostTextSection) OpenSectionSubjectWindow(type, -1, owner);
+    else if ((type == kPreTextSection || type == kPostTextSection) && owner == kLayoutEditorWindow)
+        OpenSectionSubjectWindow(type, -1, owner);
     else OpenTextSectionEditorWindow(type, -1, owner);
 }
 

@@ -23,6 +23,7 @@
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
+#include "layout/section_editors.h"
 #include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "model/report_page_state.h"
@@ -55,7 +56,7 @@ struct LayoutEditorWindows : download_test::DownloadFixture {
         hub->ClearLog();
     }
     void TearDown() override {
-        for (int w : {kLayoutEditorWindow, kAdvancedLayoutWindow, kMainWindow}) tk::CloseWindow(w);
+        for (int w : {kSectionSubjectWindow, kLayoutEditorWindow, kAdvancedLayoutWindow, kMainWindow}) tk::CloseWindow(w);
         windowHeaderTable.reset();
         tk::ClearEvents();
         DownloadFixture::TearDown();
@@ -271,10 +272,11 @@ TEST_F(LayoutEditorWindows, ButtonsEditTheListAndTheSectionEditorsAreReached) {
     ClickRow(kSectionSummaryList, 0);
     ClickButton(kLayoutEditButton);
     ClickButton(kLayoutPreButton);
+    ASSERT_TRUE(tk::WindowVisible(kSectionSubjectWindow));
+    EXPECT_EQ(Title(kSectionSubjectWindow), u"Add Pre Text"_s);
+    ClickButton(kSectionSubjectCancelButton);
     ClickButton(kLayoutGridButton);
-    EXPECT_EQ(ReachedFeaturesToCome(),
-              (QStringList{u"CustomSurfaceEditor 0 29"_s, u"SectionSubjectWindow 9 -1 29"_s,
-                           u"GridLayoutEditor -1 29"_s}));
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{u"CustomSurfaceEditor 0 29"_s, u"GridLayoutEditor -1 29"_s}));
     EXPECT_EQ(layoutEdit.sectionEditIsNew, 1);
     EXPECT_EQ(layoutEdit.sectionEditRow, 1);
 
