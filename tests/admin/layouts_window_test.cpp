@@ -494,9 +494,19 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
         EXPECT_EQ(Said().value(1), u"Are you sure you want to delete 1 layout?"_s);
         EXPECT_TRUE(Said().value(2).startsWith(u"Unable to delete layout."_s)) << Said().value(2).toStdString();
         EXPECT_TRUE(Said().value(2).endsWith(u"Documents exist that uses it, delete these first!"_s));
-
         EXPECT_EQ(Writes(), (std::vector<std::string>{"deleteprofile", "getprofiles"}));
         EXPECT_EQ(ListedNames(), QStringList({u"EYFS Profile"_s}));
+    }
+    {
+        SCOPED_TRACE("hidden layouts stay as they are");
+        hub->ClearLog();
+        answers.answers = {kAnswerYes};
+        ClickButton(kLayoutsUnhideToggle);
+        SelectRows({u"Old 2019 layout"_s, u"Standard KS2"_s});
+        ClickButton(kLayoutsDeleteButton);
+        EXPECT_EQ(Writes(), std::vector<std::string>{"getprofiles"});
+        EXPECT_NE(Layout(u"!Old 2019 layout"_s), nullptr);
+        EXPECT_NE(Layout(u"!Standard KS2"_s), nullptr);
     }
 }
 
