@@ -643,5 +643,34 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
     }
 }
 
+// Text from a file travels as a value, whatever quotes and separators it holds.
+TEST_F(LayoutsWindowTest, AFilesTextNeverChangesTheRequest) {
+    Open();
+    const QString name = u"Dance', 'old':'30"_s;
+    const QString bank = u"club\",\"old\":\"30"_s;
+    QFile file(QDir(files.path()).filePath(u"crafted.pfl"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((u"[Settings]\nAdvanced = 1\nNoSubjects = 1\nName = Crafted\n[Subject1]\nName = "_s + name +
+                u"\nBank = "_s + bank + u"\n[Section1]\nType = 5\nSubject = 1\n"_s)
+                   .toUtf8());
+    file.close();
+    ScriptAnswer(file.fileName());
+    ClickButton(kLayoutsImportButton);
+    EXPECT_EQ(Said(), QStringList({u"Completed importing layout."_s + kClickOk}));
+    std::string body;
+    for (const auto& entry : hub->Log())
+        if (entry.command == "uploadsubject") body = entry.body;
+    EXPECT_EQ(MemberOf(body, "name"), name);
+    EXPECT_EQ(MemberOf(body, "bank"), bank);
+    EXPECT_EQ(MemberOf(body, "old"), QString());
+    qint32 created = 0;
+    for (const SubjectRecord& s : schoolRecords.subjectList)
+        if (s.name == name) created = s.id;
+    EXPECT_GT(created, 32);
+    EXPECT_EQ(Layout(u"Crafted"_s)->sectionlist, u"5,0,"_s + QString::number(created));
+    EXPECT_NE(FindSubjectIn(schoolRecords.subjectList, 30), nullptr);
+    EXPECT_EQ(FindSubjectIn(schoolRecords.subjectList, 30)->name, u"Forest School"_s);
+}
+
 }  // namespace
 }  // namespace qm
