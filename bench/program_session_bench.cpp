@@ -84,7 +84,9 @@ struct DemoSession : bench::BenchHub {
 
     // A session of its own (the pupils' documents not loaded), with
     // `openings` pupils opened and `idleSeconds` at rest.
-    bench::ChildLines Run(int openings, double idleSeconds, bool autoSave = true) {
+    // `x`: on that X server rather than offscreen.
+    bench::ChildLines Run(int openings, double idleSeconds, bool autoSave = true,
+                          const bench::PrivateXServer* x = nullptr) {
         QDir(folder).removeRecursively();
         const QString teacher = folder + QStringLiteral("Quillmark/LARKSPUR/jpatel/");
         QDir().mkpath(teacher);
@@ -94,6 +96,7 @@ struct DemoSession : bench::BenchHub {
         QProcessEnvironment child = environment;
         child.insert(QString::fromLatin1(kOpeningsVariable), QString::number(openings));
         child.insert(QString::fromLatin1(kSessionIdleVariable), QString::number(idleSeconds));
+        if (x != nullptr) x->Use(child);
         return bench::RunChild(bench::ProgramChild(), {QStringLiteral("session")}, child, dir.path(),
                                kSessionChildTimeoutMs);
     }
@@ -173,5 +176,35 @@ void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainWindowWithPupilAtRest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Peak memory signed in with a pupil open, both processes showing real
+// windows on a private X server, as on a desktop.
+void BM_PeakMemoryWithPupilOnX(benchmark::State& state) {
+    DemoSession& session = Session();
+    const bench::PrivateXServer x;
+    if (!session.ready || x.Display().isEmpty()) {
+        state.SkipWithError(!session.ready ? session.error.c_str() : "no X server (Xvfb) could be started");
+        return;
+    }
+    for (auto _ : state) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        x.Use(environment);
+        const bench::ChildLines peer = bench::RunChild(bench::BareWindowProgram(), {}, environment,
+                                                       session.dir.path(), kSessionChildTimeoutMs);
+        const bench::ChildLines lines = session.Run(1, 0, true, &x);
+        if (lines.Number("peak", 1) <= 0 || peer.Number("painted", 2) <= 0) {
+            state.SkipWithError("a child did not report its peak");
+            return;
+        }
+        state.counters["peak_kb"] = lines.Number("peak", 1);
+        state.counters["bare_peak_kb"] = peer.Number("painted", 2);
+        state.counters["peak_ratio"] = lines.Number("peak", 1) / peer.Number("painted", 2, 1);
+        state.counters["file_kb"] = lines.Number("rss", 2);
+        state.counters["bare_file_kb"] = peer.Number("rss", 2);
+        state.counters["heap_kb"] = lines.Number("heap", 1);
+        state.counters["bare_heap_kb"] = peer.Number("heap", 1);
+    }
+}
+BENCHMARK(BM_PeakMemoryWithPupilOnX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
