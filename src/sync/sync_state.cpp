@@ -4,6 +4,7 @@
 #include "sync/image_download_state.h"
 #include "sync/paragraph_backups_state.h"
 #include "sync/paragraph_saving_state.h"
+#include "sync/referrals.h"
 
 namespace qm {
 
@@ -15,6 +16,7 @@ void ResetSyncState() {
     statusRefresh.reset();
     paragraphBackupState.reset();
     imageDownloadFailures.reset();
+    referralState.reset();
 }
 
 }  // namespace qm

@@ -33,7 +33,7 @@ bool IsOpenCommand(const std::string& command) {
 }
 
 std::string RedactSecrets(const std::string& body) {
-    static const std::regex secret(R"re(("(?:password|pass|openaikey)"\s*:\s*")[^"]*")re", std::regex::icase);
+    static const std::regex secret(R"re(("(?:password|pass|openaikey|sortno|accountno)"\s*:\s*")[^"]*")re", std::regex::icase);
     // The school's AI key is one line of the settings block.
     static const std::regex settingsKey(R"re((openaikey=)[^\\"]*)re", std::regex::icase);
     return std::regex_replace(std::regex_replace(body, secret, "$1***\""), settingsKey, "$1***");
@@ -561,6 +561,8 @@ std::string Hub::HandleCommand(const std::string& command, const std::string& bo
     if (command == "saveparagraph") return SaveParagraph(r);
     if (command == "allowbackup") return AllowBackup(r);
     if (command == "updatetokens") return UpdateTokens(r);
+    if (command == "getreferrals") return GetReferrals(r);
+    if (command == "updatereferral") return UpdateReferral(r);
 
     // The writes below are checked against the access table first.
     static const std::map<std::string, std::string> uploads = {

@@ -160,6 +160,10 @@ private:
     std::string DeleteUser(const struct Request& r);
     std::string UpdateDetails(const struct Request& r);
     std::string AllowBackup(const struct Request& r);
+    // The referral scheme (referrals.cpp).
+    std::string ReferrerDetails(int64_t accountId);
+    std::string GetReferrals(const struct Request& r);
+    std::string UpdateReferral(const struct Request& r);
     std::string UpdateDocument(const struct Request& r);
     // One pupil's document with its paragraphs, the paragraphs and the status
     // rows of a report set (paragraph_endpoints.cpp).
