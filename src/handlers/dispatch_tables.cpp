@@ -10,6 +10,7 @@
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
 #include "admin/layouts_window.h"
+#include "admin/referral_window.h"
 #include "admin/school_tables_windows.h"
 #include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
@@ -91,7 +92,7 @@ struct Range {
 
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
-    {13, 13},   {15, 17},   {145, 148}, {161, 177}, {188, 191}, {192, 197}, {273, 301},
+    {13, 13},   {15, 17},   {145, 148}, {161, 177}, {192, 197}, {273, 301},
     {398, 456}, {457, 488},
     {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
@@ -125,6 +126,9 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(124, 124, HandleDataExportCommand);
+    t.set(619, 619, [](const tk::Event&) {
+        OpenReferralWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+    });
     t.set(181, 181, [](const tk::Event&) { OpenLegacyPastReportsWindow(kMainWindow); });
     t.set(kLegacyCopyCommand, kLegacyCopyCommand, [](const tk::Event&) { CopyLegacyReportText(); });
     t.set(kDeleteQueueEntriesMenu, kDeleteQueueEntriesMenu, DeleteSelectedQueueEntries);
@@ -151,6 +155,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kGradesList, kGradesCancelButton, HandleGradesWindowControl);
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
     t.set(349, 359, HandleGdprWindowControl);
+    t.set(kReferralHelpButton, kReferralExitButton, HandleReferralControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     t.set(kFirstSectionEditorControl, kLastSectionEditorControl, HandleSectionEditorControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);

@@ -66,6 +66,7 @@ enum SessionMenu : int {
     kChatSupportCommand = 616,
     kEmailSupportCommand = 617,
     kReferralCommand = 618,
+    kReferralWindowCommand = 619,
 };
 
 const QString& Login() { return signedIn.credentials.user; }
@@ -203,7 +204,11 @@ void HelpCommand(int menu) {
     case kMessagingCommand: OpenMessagingPage(); break;
     case kChatSupportCommand: ComposeSupportMessage(signedIn.accountCode, Login(), 1); break;
     case kEmailSupportCommand: ComposeSupportMessage(signedIn.accountCode, Login(), 0); break;
-    case kReferralCommand: OpenLink(SessionLink::Referral); break;
+    // The administrator keeps the school's referral details in window 40.
+    case kReferralCommand:
+        if (Administrator()) tk::PostEvent(kMainWindow, kReferralWindowCommand);
+        else OpenLink(SessionLink::Referral);
+        break;
     default: break;
     }
 }

@@ -19,6 +19,7 @@ inline constexpr int kImagesWindow = 21;
 inline constexpr int kTeacherEditWindow = 24;
 inline constexpr int kCustomSurfaceEditorWindow = 32;
 inline constexpr int kGridLayoutEditorWindow = 33;
+inline constexpr int kReferralWindow = 40;
 inline constexpr int kGradesWindow = 45;
 inline constexpr int kSaveListWindow = 47;
 inline constexpr int kLocalRestoreWindow = 48;
