@@ -23,6 +23,7 @@
 #include "ui/main_window_state.h"
 #include "ui/timer_dispatch.h"
 #include "ui/toolbars.h"
+#include "ui/tutorial.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -158,7 +159,7 @@ void AppearanceTimerTick() {
 }
 
 void TipTimerTick() {
-    if (timerWorkState.tutorialActive != 0) ReachFeatureToCome(FeatureToCome::TutorialStep);
+    if (timerWorkState.tutorialActive != 0) ShowTutorialStep(-1, 1);
 }
 
 QString WordCountText(qint64 wordCountSetting, qint64 total, qint64 current) {

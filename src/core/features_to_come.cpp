@@ -7,7 +7,7 @@ namespace qm {
 namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
-    "TeacherSetupWindow", "Slate", "TutorialStep", "CustomSurfaceEditor", "CustomSurfacePreview",
+    "TeacherSetupWindow", "Slate", "CustomSurfaceEditor", "CustomSurfacePreview",
     "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
     "GridCellEditor", "DocumentsList",

@@ -13,7 +13,6 @@ namespace qm {
 enum class FeatureToCome {
     TeacherSetupWindow,
     Slate,
-    TutorialStep,
     CustomSurfaceEditor,
     CustomSurfacePreview,
     GridLayoutEditor,

@@ -40,8 +40,10 @@
 #include "model/signed_in.h"
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
+#include "ui/help_balloon.h"
 #include "ui/images_list.h"
 #include "ui/main_window_controls.h"
+#include "ui/tutorial.h"
 #include "ui/window_numbers.h"
 
 namespace qm {
@@ -92,7 +94,7 @@ struct Range {
 
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
-    {13, 13},   {15, 17},   {145, 148}, {161, 177}, {192, 197}, {273, 301},
+    {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
     {398, 456}, {457, 488},
     {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
@@ -126,6 +128,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(124, 124, HandleDataExportCommand);
+    t.set(603, 603, [](const tk::Event&) { ToggleTutorial(); });
     t.set(619, 619, [](const tk::Event&) {
         OpenReferralWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
     });
@@ -155,6 +158,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kGradesList, kGradesCancelButton, HandleGradesWindowControl);
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
     t.set(349, 359, HandleGdprWindowControl);
+    t.set(kTutorialPlayButton, kTutorialStopButton, HandleTutorialControl);
     t.set(kReferralHelpButton, kReferralExitButton, HandleReferralControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     t.set(kFirstSectionEditorControl, kLastSectionEditorControl, HandleSectionEditorControl);

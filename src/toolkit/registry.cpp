@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -218,6 +219,12 @@ void TkWindow::changeEvent(QEvent* event) {
             keyboardOwner->activateWindow();
     }
     QWidget::changeEvent(event);
+}
+
+void TkWindow::paintEvent(QPaintEvent* event) {
+    if (backgroundImage.isNull()) return QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.drawTiledPixmap(rect(), QPixmap::fromImage(backgroundImage));
 }
 
 void TkWindow::mouseReleaseEvent(QMouseEvent* event) {

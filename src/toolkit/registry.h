@@ -95,8 +95,11 @@ public:
     // A window shown without taking the keyboard hands it back to this one
     // whenever the platform makes it active all the same.
     QPointer<QWidget> keyboardOwner;
+    // Painted under the controls, its transparent pixels see-through.
+    QImage backgroundImage;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

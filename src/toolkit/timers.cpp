@@ -89,6 +89,11 @@ void RemoveTimer(int window, int timer) {
 
 bool TimerExists(int window, int timer) { return Find(window, timer) != nullptr; }
 
+int TimerInterval(int window, int timer) {
+    const QTimer* qtimer = Find(window, timer);
+    return qtimer != nullptr ? qtimer->interval() : 0;
+}
+
 bool TimerRunning(int window, int timer) {
     const QTimer* qtimer = Find(window, timer);
     return qtimer != nullptr && qtimer->isActive();

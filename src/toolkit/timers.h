@@ -23,6 +23,8 @@ enum class TimerRun {
 bool AddTimer(int window, int timer, int intervalMs, TimerRun run = TimerRun::Always);
 void RemoveTimer(int window, int timer);
 bool TimerExists(int window, int timer);
+// Its interval in milliseconds; 0 when it does not exist.
+int TimerInterval(int window, int timer);
 // Whether it is counting towards a tick now.
 bool TimerRunning(int window, int timer);
 

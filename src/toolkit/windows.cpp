@@ -2,10 +2,12 @@
 
 #include "toolkit/colour.h"
 #include "toolkit/controls.h"
+#include "toolkit/image.h"
 #include "toolkit/registry.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QGraphicsDropShadowEffect>
 #include <QPalette>
 #include <QScreen>
 #include <QStatusBar>
@@ -305,6 +307,28 @@ void SetWindowData(int n, qint64 value) {
 qint64 WindowData(int n) {
     detail::WindowRecord* record = detail::FindWindow(n);
     return record ? record->data : 0;
+}
+
+void SetWindowBackgroundImage(int n, int image) {
+    TkWindow* window = WindowsFind(n);
+    if (window == nullptr) return;
+    const QImage* picture = ImageObject(image);
+    window->backgroundImage = picture != nullptr ? *picture : QImage();
+    window->update();
+}
+
+void SetWindowShadow(int n, bool on) {
+    TkWindow* window = WindowsFind(n);
+    if (window == nullptr) return;
+    if (!on) {
+        window->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(12);
+    shadow->setOffset(3, 4);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    window->setGraphicsEffect(shadow);
 }
 
 void SetWindowBackground(int n, quint32 bgr) {

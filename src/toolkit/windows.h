@@ -88,5 +88,12 @@ void SetWindowData(int n, qint64 value);
 qint64 WindowData(int n);
 
 void SetWindowBackground(int n, quint32 bgr);
+// The background is numbered image `image` (copied), repeated from the
+// top-left corner; in a non-opaque window its transparent pixels are
+// see-through. A missing image gives the plain background back.
+void SetWindowBackgroundImage(int n, int image);
+// A soft shadow under what the window draws, its see-through parts casting
+// none (windows inside their owner).
+void SetWindowShadow(int n, bool on);
 
 }  // namespace tk

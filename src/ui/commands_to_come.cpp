@@ -16,7 +16,7 @@ constexpr NumberRange kMenusToCome[] = {
     {144, 145},                                // pupil manager, assessment
     {151, 175}, {176, 176}, {178, 178},
     {301, 337}, {414, 429}, {430, 432}, {435, 555},
-    {593, 595}, {597, 600}, {603, 603}, {611, 614}, {620, 622},
+    {593, 595}, {597, 600}, {611, 614}, {620, 622},
 };
 
 constexpr NumberRange kButtonsToCome[] = {

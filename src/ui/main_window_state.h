@@ -56,6 +56,7 @@ struct TimerWorkState {
     qint64 shownWordTotal = 0;
     qint64 shownCurrentWords = 0;
     int tutorialActive = 0;
+    int tutorialPlaying = 0;  // the Tutorial window's Play, not the requester's own
     void reset() { *this = TimerWorkState(); }
 };
 inline TimerWorkState timerWorkState;

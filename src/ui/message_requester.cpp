@@ -17,6 +17,7 @@
 #include "ui/message_markup.h"
 #include "ui/terminology.h"
 #include "ui/timer_dispatch.h"
+#include "ui/tutorial.h"
 #include "ui/ui_state.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
@@ -257,16 +258,16 @@ void TutorialControl(RequesterCall& call, int control) {
     switch (control) {
     case kTutorialPlay:
         SetPlaying(call, !call.playing);
-        if (call.playing && requesterState.tutorialStep) requesterState.tutorialStep(1);
+        if (call.playing) ShowTutorialStep(-1, 1);
         break;
     case kTutorialPrevious:
     case kTutorialNext:
         if (call.playing) SetPlaying(call, false);
-        if (requesterState.tutorialStep) requesterState.tutorialStep(control == kTutorialNext ? 1 : -1);
+        ShowTutorialStep(-1, control == kTutorialNext ? 1 : -1);
         break;
     case kTutorialStop:
         if (call.playing) SetPlaying(call, false);
-        if (requesterState.tutorialStop) requesterState.tutorialStop();
+        EndTutorial();
         break;
     default: break;
     }

@@ -60,9 +60,6 @@ struct RequesterState {
     std::function<int(const QString&, const QString&, int)> systemBox;
     // Told of every message as window 0 shows it (header title, body).
     std::function<void(const QString&, const QString&)> shownHook;
-    // The tutorial controls that stay usable during a message (-1 previous, 1 next).
-    std::function<void(int)> tutorialStep;
-    std::function<void()> tutorialStop;
     void reset() { *this = RequesterState(); }
 };
 inline RequesterState requesterState;

@@ -8,6 +8,7 @@
 #include "core/features_to_come.h"
 #include "model/page_items_state.h"
 #include "model/section_list.h"
+#include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/user_settings.h"
 #include "net/net_state.h"
@@ -259,11 +260,12 @@ TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {
 }
 
 TEST_F(Timers, TipTickMovesTheTutorialOnOnlyWhileItPlays) {
+    workingValues.tutorialStep = 0;
     OnTimer(kTipTimer);
+    EXPECT_EQ(workingValues.tutorialStep, 0);
     timerWorkState.tutorialActive = 1;
     OnTimer(kTipTimer);
-    const qsizetype steps = ReachesOf(FeatureToCome::TutorialStep).size();
-    EXPECT_EQ(steps, 1);
+    EXPECT_NE(workingValues.tutorialStep, 0);
 }
 
 TEST_F(Timers, TimerEventsOfTheMainWindowReachOnTimerThroughTheLoop) {

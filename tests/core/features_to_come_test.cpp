@@ -35,7 +35,7 @@ TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
                                                     QStringLiteral("Slate 0 7"), QStringLiteral("GridLayoutEditor 0")}));
     EXPECT_EQ(ReachesOf(FeatureToCome::Slate), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
     EXPECT_EQ(ReachesOf(FeatureToCome::GridPreview), QStringList{QString()});
-    EXPECT_TRUE(ReachesOf(FeatureToCome::TutorialStep).isEmpty());
+    EXPECT_TRUE(ReachesOf(FeatureToCome::WizardMenuText).isEmpty());
     ResetReachedFeaturesToCome();
     EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
 }

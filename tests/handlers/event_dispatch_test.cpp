@@ -64,7 +64,7 @@ const Row kMenuRows[] = {
     {434, 434, Reaches::Built},      {435, 555, Reaches::LaterPart},  {556, 556, Reaches::Nothing},
     {557, 590, Reaches::Built},      {591, 592, Reaches::Nothing},    {593, 595, Reaches::LaterPart},
     {596, 596, Reaches::Built},      {597, 600, Reaches::LaterPart},
-    {601, 602, Reaches::Session},    {603, 603, Reaches::LaterPart},  {604, 610, Reaches::Session},
+    {601, 602, Reaches::Session},    {603, 603, Reaches::Built},      {604, 610, Reaches::Session},
     {611, 613, Reaches::LaterPart},  {614, 614, Reaches::LaterPart},  {615, 618, Reaches::Session},
     {619, 619, Reaches::Built},      {620, 622, Reaches::LaterPart},  {623, 700, Reaches::Nothing},
     // The main loop serves these itself before the dispatch.
@@ -78,7 +78,7 @@ const Row kControlRows[] = {
     {14, 14, Reaches::Nothing},      {15, 17, Reaches::LaterPart},   {18, 18, Reaches::Nothing},
     {19, 19, Reaches::MainWindow},   {20, 37, Reaches::GroupBar},    {38, 39, Reaches::LaterPart},    {40, 40, Reaches::Nothing},
     {41, 41, Reaches::MainWindow},   {42, 75, Reaches::Statements},  {76, 144, Reaches::Nothing},
-    {145, 148, Reaches::LaterPart},  {161, 177, Reaches::LaterPart}, {188, 191, Reaches::Built},
+    {145, 148, Reaches::Built},      {161, 177, Reaches::LaterPart}, {188, 191, Reaches::Built},
     {193, 197, Reaches::Built},      {209, 219, Reaches::Built},     {273, 301, Reaches::LaterPart},
     {302, 321, Reaches::Built},      {322, 333, Reaches::Built},     {334, 334, Reaches::Built},
     {335, 337, Reaches::Built},      {338, 348, Reaches::Built},

@@ -8,6 +8,7 @@
 #include "toolkit/events.h"
 #include "toolkit/timers.h"
 #include "ui/message_markup.h"
+#include "ui/main_window_state.h"
 #include "ui/message_requester.h"
 #include "ui/timer_dispatch.h"
 #include "ui/window_headers.h"
@@ -449,10 +450,9 @@ TEST_F(Requester, TheTutorialButtonsStayUsable) {
     ASSERT_TRUE(tk::OpenWindow(7, 300, 200, QStringLiteral("Main"), tk::kWindowCloseBox));
     ASSERT_TRUE(tk::OpenWindow(53, 200, 100, QStringLiteral("Tutorial"), tk::kWindowCloseBox));
     ASSERT_TRUE(tk::AddButton(145, tk::Place{53, 4, 4, 60, 25}, QStringLiteral("Play"), tk::kButtonToggle));
-    std::vector<int> steps;
-    int stops = 0;
-    requesterState.tutorialStep = [&steps](int step) { steps.push_back(step); };
-    requesterState.tutorialStop = [&stops] { ++stops; };
+    workingValues.tutorialStep = 0;
+    timerWorkState.tutorialActive = 1;
+    // Neither the assessment step nor the administrator's: 0 -> 3 -> 4 -> 3 -> 4.
     MessageClick(145);  // play: the next step and the tip timer
     MessageClick(147);  // next: stops playing first
     MessageClick(146);
@@ -460,11 +460,12 @@ TEST_F(Requester, TheTutorialButtonsStayUsable) {
     MessageClick(148);  // stop tutorial
     MessageClick(kRequesterOk);
     ShowMessageRequester(QStringLiteral("Tutorial step"), 0);
-    EXPECT_EQ(steps, (std::vector<int>{1, 1, -1, 1}));
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(workingValues.tutorialStep, 4);
+    EXPECT_EQ(timerWorkState.tutorialActive, 0);
+    EXPECT_FALSE(tk::WindowVisible(53));
     EXPECT_FALSE(tk::TimerExists(7, kTipTimer));
     EXPECT_EQ(tk::GetState(145) & 1, 0);
-    tk::CloseWindow(7);
+    for (int window : {52, 53, 7}) tk::CloseWindow(window);
 }
 
 // ---- before window 0 exists ----

@@ -257,6 +257,7 @@ bool Hub::StartAiListener(std::string& error) {
             res.set_content(fault.text, "application/json");  // "body": the raw reply
         }
     });
+    AddHelpRoutes(*server);
     aiPort_ = options_.aiPort > 0 ? (server->bind_to_port(options_.host, options_.aiPort) ? options_.aiPort : -1)
                                   : server->bind_to_any_port(options_.host);
     if (aiPort_ <= 0) {

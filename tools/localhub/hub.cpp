@@ -317,6 +317,12 @@ void Hub::StartControl() {
         AddFault(f);
         json(res, StatusReply("ok"));
     });
+    c.Post("/__standin/helppage", [this, json](const httplib::Request& req, httplib::Response& res) {
+        Json doc;
+        if (!ParseObject(req.body, doc) || !HasMember(doc, "page")) return json(res, StatusReply("Invalid request."));
+        SetHelpPage(MemberText(doc, "page"), MemberInt(doc, "present") != 0);
+        json(res, StatusReply("ok"));
+    });
     c.Post("/__standin/mutate", [this, json](const httplib::Request& req, httplib::Response& res) {
         Json doc;
         if (!ParseObject(req.body, doc)) return json(res, StatusReply("Invalid request."));

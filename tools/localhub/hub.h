@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     void PinClock(const std::string& now);  // "" = the real clock
     bool Reseed(std::string& error);
     bool SetListener(const std::string& host, bool up);
+    // A help page ("quillmark/AI_Copy", "tandaro" for the home page) answers
+    // 404 while not present; every page the program opens is present at start.
+    void SetHelpPage(const std::string& page, bool present);
     // Serves `bytes` at GET /files/<name> on both listeners (update downloads).
     void AddDownload(const std::string& name, std::string bytes);
 
@@ -126,6 +130,8 @@ private:
     void StartControl();
     // The AI fake (ai_fake.cpp).
     bool StartAiListener(std::string& error);
+    // The help sites on the same TLS listener (help_pages.cpp).
+    void AddHelpRoutes(httplib::Server& server);
     std::string AiReply(const std::string& authorization, const std::string& body);
     bool KnownAiKey(const std::string& key);
     std::string UpdateTokens(const struct Request& r);
@@ -191,6 +197,7 @@ private:
     std::vector<LogEntry> log_;
     std::vector<Fault> faults_;
     std::map<std::string, std::string> downloads_;
+    std::set<std::string> missingHelpPages_;
     std::string pinnedClock_;
     bool reverseMembers_ = false;
     bool strictAccess_ = true;
