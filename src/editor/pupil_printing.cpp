@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "editor/editor_area.h"
@@ -11,6 +12,7 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "render/page_layout.h"
 #include "render/page_target.h"
 #include "render/pagination.h"
@@ -79,10 +81,21 @@ int PrintOpenPupil(int progressBar) {
 }
 
 bool PrintOpenPupilInOwnJob() {
-    const bool chosen = printingState.choosePrinter ? printingState.choosePrinter()
-                                                    : tk::ChoosePrinter(QStringLiteral("Print"));
-    if (!chosen || !tk::StartPrintJob(KeepIdentifierChars(ShownReportSetName()))) return false;
     workingValues.bookletPrinting = 0;
+    if (userSettings.SeparateJobs != 0) {
+        if (!tk::UseDefaultPrinter()) {
+            ShowErrorMessage(Headlined(QStringLiteral("No default printer!"),
+                                      QStringLiteral("You need to set the 'default printer' on your computer.\r\r"
+                                                     "The default printer also needs to be ready and available to "
+                                                     "print.")));
+            return false;
+        }
+    } else {
+        const bool chosen = printingState.choosePrinter ? printingState.choosePrinter()
+                                                        : tk::ChoosePrinter(QStringLiteral("Print"));
+        if (!chosen) return false;
+    }
+    if (!tk::StartPrintJob(KeepIdentifierChars(ShownReportSetName()))) return false;
     PrintOpenPupil(0);
     tk::EndPrintJob();
     return true;

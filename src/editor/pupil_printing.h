@@ -36,8 +36,9 @@ int PrintOpenPupil(int progressBar);
 
 // The Preview window's Print: the open pupil printed plainly (not as a
 // booklet) in a job of its own, named after the report set shown, on the
-// printer the teacher chooses. False when no printer was chosen or the job
-// could not start.
+// printer the teacher chooses, or with "SeparateJobs" on the default printer
+// ("No default printer!" when there is none). False when no printer was
+// taken or the job could not start.
 bool PrintOpenPupilInOwnJob();
 
 }  // namespace qm

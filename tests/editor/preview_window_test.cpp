@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/image_handle.h"
+#include "core/messages.h"
 #include "core/resource_pack.h"
 #include "editor/page_drawing.h"
 #include "editor/printing_state.h"
@@ -30,8 +31,10 @@
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "model/user_settings.h"
 #include "pdf/pdf_test_support.h"
 #include "render/section_rendering_state.h"
+#include "support/recording_sinks.h"
 #include "support/test_paths.h"
 #include "support/upward_stand_ins.h"
 #include "toolkit/canvas.h"
@@ -321,6 +324,32 @@ TEST_F(PreviewWindow, PrintClosesThePreviewThenPrintsThePupilAtThePrintersWidth)
     const test::ToolResult info = test::RunTool(u"pdfinfo"_s, {pdf});
     EXPECT_EQ(test::ToolFields(info.output).value(u"Pages"_s), u"2"_s) << info.output.constData();
     EXPECT_EQ(reportPage.screenRendering, 1);
+}
+
+// No default printer for separate jobs: nothing is printed, the preview is
+// closed all the same and the editor keeps its screen rendering.
+TEST_F(PreviewWindow, PrintToTheDefaultPrinterWithoutOneSaysSo) {
+    if (tk::UseDefaultPrinter()) GTEST_SKIP() << "this machine has a default printer";
+    test::RecordingSinks recorded;
+    int dialogs = 0;
+    printingState.choosePrinter = [&dialogs] { return ++dialogs > 0; };
+    userSettings.SeparateJobs = 1;
+    MakePupil(2);
+    workingValues.bookletPrinting = 1;
+    OpenPreviewWindow(0, kMainWindow);
+    drawn.clear();
+    Click(kPreviewPrintButton);
+    EXPECT_FALSE(tk::WindowVisible(kPreviewWindow));
+    EXPECT_TRUE(tk::WindowEnabled(kMainWindow));
+    EXPECT_EQ(dialogs, 0) << "no print dialog";
+    EXPECT_TRUE(drawn.empty()) << "nothing printed";
+    EXPECT_EQ(workingValues.bookletPrinting, 0);
+    EXPECT_EQ(reportPage.screenRendering, 1);
+    ASSERT_EQ(recorded.messages.size(), 1);
+    EXPECT_EQ(recorded.messages[0].notice.text,
+              Headlined(u"No default printer!"_s, u"You need to set the 'default printer' on your computer.\r\r"
+                                                  u"The default printer also needs to be ready and available to print."_s));
+    userSettings.SeparateJobs = 0;
 }
 
 TEST_F(PreviewWindow, OutputsPutTheEditorBack) {
