@@ -134,9 +134,11 @@ void EditSection(const LayoutWindow& w, bool fromButton) {
     case kGridSection: OpenGridLayoutEditorWindow(row, w.window); return;
     case kHeaderSection:
     case kFooterSection:
-    case kPageGapSection:
+    case kPageGapSection: return;
     case kBlankLineSection:
-        return;
+        // A normal layout's row of an unknown kind shows as a Blank Line.
+        if (!w.advanced) return;
+        break;
     default: break;
     }
     if (!w.advanced) {

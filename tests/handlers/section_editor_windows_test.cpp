@@ -296,6 +296,57 @@ TEST_F(SectionEditorWindows, TheNormalLayoutsEditorsInsertIntoItsList) {
     EXPECT_TRUE(tk::WindowEnabled(kLayoutEditorWindow));
 }
 
+// Edit on each row of the two layout windows opens the editor of its type,
+// or none for the sections without fields.
+TEST_F(SectionEditorWindows, EditOpensTheEditorOfTheRowsType) {
+    const struct {
+        int row;
+        const char* opens;  // "window title", or "" for none
+    } advanced[] = {
+        {0, ""}, {1, "31 Edit Subject Start"}, {2, "31 Edit Title"}, {3, "31 Edit Blank Line"},
+        {4, "31 Edit Report Text"}, {5, "31 Edit Pre Text"}, {6, "31 Edit Post Text"}, {7, "31 Edit Sub-Heading"},
+        {8, "31 Edit Subject End"}, {9, ""}, {10, ""},
+    };
+    const auto opened = [] {
+        for (int w : {kTextSectionEditorWindow, kSubjectTextsWindow, kSectionSubjectWindow})
+            if (tk::WindowVisible(w)) return QString::number(w) + u' ' + Title(w);
+        return QString();
+    };
+    OpenAdvanced(u"1:3,1:0,1,12:4,0:6,1,12,0,0,,0,0:9,0,,12:10,0,,12:5,0,20:7,1:2:8"_s);
+    for (const auto& c : advanced) {
+        SCOPED_TRACE(c.row);
+        tk::SetState(kAdvancedSectionList, c.row);
+        tk::SetItemState(kAdvancedSectionList, c.row, tk::kRowSelected);
+        Click(kAdvancedEditButton);
+        EXPECT_EQ(opened(), QLatin1String(c.opens));
+        EXPECT_EQ(layoutEdit.sectionEditRow, c.row);
+        EXPECT_EQ(layoutEdit.sectionEditIsNew, 0);
+        if (tk::WindowVisible(kTextSectionEditorWindow)) Click(kTextSectionCancelButton);
+        tk::SetItemState(kAdvancedSectionList, c.row, 0);
+    }
+
+    CloseEditors();
+    const struct {
+        int row;
+        const char* opens;
+    } normal[] = {
+        {0, "34 Edit subject pre, report and post text"}, {1, "35 Edit Pre Text"}, {2, "35 Edit Post Text"},
+        {3, ""}, {4, ""},  // a break, a record of an unknown kind
+    };
+    OpenNormal(u"S,12:<,12,:>,20,:B:Q,1"_s);
+    for (const auto& c : normal) {
+        SCOPED_TRACE(c.row);
+        tk::SetState(kSectionSummaryList, c.row);
+        tk::SetItemState(kSectionSummaryList, c.row, tk::kRowSelected);
+        Click(kLayoutEditButton);
+        EXPECT_EQ(opened(), QLatin1String(c.opens));
+        if (tk::WindowVisible(kSubjectTextsWindow)) Click(kSubjectTextsCancelButton);
+        if (tk::WindowVisible(kSectionSubjectWindow)) Click(kSectionSubjectCancelButton);
+        tk::SetItemState(kSectionSummaryList, c.row, 0);
+    }
+    EXPECT_EQ(layoutEdit.editedSectionList, u"S,12:<,12,:>,20,:B:Q,1"_s);
+}
+
 // ---- opening ----
 
 TEST_F(SectionEditorWindows, TitlesAndHeaderIconsSayEditOrAdd) {
