@@ -14,6 +14,7 @@
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
 #include "layout/section_editors.h"
+#include "model/catalogue_tables.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/section_list.h"
@@ -44,6 +45,10 @@ QString OneLine(QString text) {
     text.replace(u'\r', u' ').replace(u'\n', u' ');
     return text;
 }
+
+// A built-in subject travels under its catalogue name and bank, which every
+// school shares, whatever this school has renamed it to.
+bool HasCatalogueIdentity(const SubjectRecord& subject) { return subject.id < 0 && !subject.catalogueName.isEmpty(); }
 
 SubjectRecord* FindSubject(QList<SubjectRecord>& subjects, qint32 id) {
     for (SubjectRecord& subject : subjects)
@@ -90,7 +95,9 @@ public:
     void Subject(qsizetype n) {
         const qint32 id = Number(n);
         const SubjectRecord* subject = FindSubject(schoolRecords.subjectList, id);
-        Key("Subject", Labelled(QString::number(subject ? subject->exportNumber : 0), GetMarkedSubjectName(id)));
+        const QString label =
+            subject && HasCatalogueIdentity(*subject) ? subject->catalogueName : GetMarkedSubjectName(id);
+        Key("Subject", Labelled(QString::number(subject ? subject->exportNumber : 0), label));
     }
 
 private:
@@ -171,10 +178,13 @@ void WriteSubjectGroup(PreferenceFile& file, const SubjectRecord& subject) {
     auto key = [&](const char* name, const QString& value) {
         file.lines.push_back({PreferenceLine::Key, QLatin1String(name), OneLine(value)});
     };
-    const QString name = subject.name.startsWith(u'!') ? subject.name.mid(1) : subject.name;
+    const bool builtIn = HasCatalogueIdentity(subject);
+    const QString& listed = builtIn ? subject.catalogueName : subject.name;
+    const QString& bank = builtIn ? subject.catalogueBank : subject.bank;
+    const QString name = listed.startsWith(u'!') ? listed.mid(1) : listed;
     if (!name.isEmpty()) key("Name", name);
-    if (subject.bank != name) key("Bank", subject.bank);
-    if (subject.bank.left(9).toLower() == u"languages") {
+    if (bank != name) key("Bank", bank);
+    if (bank.left(9).toLower() == u"languages") {
         if (!subject.country.isEmpty()) key("Country", subject.country);
         if (!subject.language.isEmpty() && subject.language != name) key("Language", subject.language);
     }
@@ -460,6 +470,14 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
         const QString name = Normalised(entry.name);
         const QString bank = Normalised(entry.bank);
         for (const SubjectRecord& subject : schoolRecords.subjectList) {
+            if (HasCatalogueIdentity(subject) && Normalised(subject.catalogueName) == name &&
+                Normalised(subject.catalogueBank) == bank) {
+                entry.id = subject.id;
+                break;
+            }
+        }
+        if (entry.id != 0) continue;
+        for (const SubjectRecord& subject : schoolRecords.subjectList) {
             QString listed = TrimSpaces(subject.name);
             qsizetype hidden = 0;
             while (hidden < listed.size() && listed[hidden] == u'!') ++hidden;
@@ -633,8 +651,17 @@ QByteArray LayoutFileBytes(const ProfileRecord& profile) {
     key("NoSubjects", QString::number(numbered));
     key("NoSections", QString::number(records.size()));
     if (!advanced) key("Border", BorderLabel(border));
+    // Built-in subjects first, in catalogue order, so that a layout's file
+    // does not depend on how a school has named or sorted them.
+    for (const SubjectCatalogueEntry& entry : subjectCatalogue) {
+        for (const SubjectRecord& subject : subjects) {
+            if (subject.id != -entry.code) continue;
+            if (subject.exportNumber != 0 && HasCatalogueIdentity(subject)) WriteSubjectGroup(file, subject);
+            break;
+        }
+    }
     for (const SubjectRecord& subject : subjects)
-        if (subject.exportNumber != 0) WriteSubjectGroup(file, subject);
+        if (subject.exportNumber != 0 && !HasCatalogueIdentity(subject)) WriteSubjectGroup(file, subject);
     qint32 number = 0;
     for (const QStringList& record : fields) {
         file.lines.push_back({PreferenceLine::Group, QStringLiteral("Section") + QString::number(++number), {}});

@@ -132,6 +132,12 @@ qint32 SameSubjectIn(const QList<SubjectRecord>& subjects, const SubjectRecord& 
     return 0;
 }
 
+// Where a layout file lands a subject of another account: a built-in subject
+// on the same built-in one, whatever either school calls it.
+qint32 CounterpartIn(const QList<SubjectRecord>& subjects, const SubjectRecord& wanted) {
+    return wanted.id < 0 ? wanted.id : SameSubjectIn(subjects, wanted);
+}
+
 struct LayoutsWindowTest : download_test::DownloadFixture {
     test::RecordingSinks answers{kAnswerYes};
     QTemporaryDir files;
@@ -586,7 +592,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         QStringList lacking;
         for (const qint32 id : NamedSubjects(layout)) {
             const SubjectRecord* subject = FindSubjectIn(demoSubjects, id);
-            if (subject != nullptr && SameSubjectIn(schoolRecords.subjectList, *subject) == 0 &&
+            if (subject != nullptr && CounterpartIn(schoolRecords.subjectList, *subject) == 0 &&
                 !lacking.contains(subject->name))
                 lacking << subject->name;
         }
@@ -602,7 +608,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         ASSERT_NE(imported, nullptr);
         EXPECT_EQ(imported->sectionlist, WithSubjectIds(layout, [&](qint32 id) {
                       const SubjectRecord* subject = FindSubjectIn(demoSubjects, id);
-                      return subject ? SameSubjectIn(schoolRecords.subjectList, *subject) : 0;
+                      return subject ? CounterpartIn(schoolRecords.subjectList, *subject) : 0;
                   }));
         EXPECT_EQ(imported->advanced, layout.advanced);
         EXPECT_EQ(SentNames("uploadsubject"), lacking);

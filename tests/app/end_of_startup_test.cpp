@@ -174,7 +174,9 @@ TEST_F(EndOfStartup, PrintingWindowHasItsHeaderAndACancelThatActsAtOnce) {
     ShowPrintProgress(QString(), 0, 0);
 }
 
-TEST_F(EndOfStartup, CataloguesOfTheRealPackListBanksButNoLayoutsAndSayNothing) {
+using namespace Qt::StringLiterals;
+
+TEST_F(EndOfStartup, CataloguesOfTheRealPackListBanksAndLayoutsAndSayNothing) {
     SubjectRecord science;
     science.id = -3;
     science.name = QStringLiteral("Science");
@@ -182,7 +184,16 @@ TEST_F(EndOfStartup, CataloguesOfTheRealPackListBanksButNoLayoutsAndSayNothing) 
     schoolRecords.subjectList = {science};
     ASSERT_TRUE(PrepareOutputAndFonts());
     BuildStartupCatalogues();
-    EXPECT_TRUE(bankLists.predefinedLayoutList.isEmpty());
+    QStringList layouts;
+    for (const PredefinedLayout& layout : bankLists.predefinedLayoutList) {
+        layouts << layout.name;
+        const QString text = layout.text.startsWith(QChar(0xFEFF)) ? layout.text.mid(1) : layout.text;
+        EXPECT_TRUE(text.startsWith(u"\n[Settings]\nAdvanced = "_s)) << layout.name.toStdString();
+        EXPECT_TRUE(text.contains(u"\nName = "_s + layout.name + u"\n"_s)) << layout.name.toStdString();
+    }
+    EXPECT_EQ(layouts, QStringList({u"alt EYFS"_s, u"alt KS2"_s, u"EYFS"_s, u"EYFS with Separate Tables"_s,
+                                    u"EYFS with Tables"_s, u"KS1"_s, u"KS1 with Tables"_s, u"KS2"_s,
+                                    u"KS2 Booklet"_s, u"Welsh Foundation"_s, u"Welsh KS2"_s}));
     ASSERT_GT(bankLists.statementBankList.size(), 1);
     EXPECT_EQ(bankLists.statementBankList.first().file, QStringLiteral("Favourites"));
     EXPECT_TRUE(bankLists.bankNameList.contains(QStringLiteral("Literacy")));

@@ -333,6 +333,30 @@ TEST_F(LayoutFilesTest, ImportReadsFilesAsWrittenAndAsPeopleEditThem) {
     }
 }
 
+// A school may rename a built-in subject; its layouts still name the
+// catalogue's subject, so that another school finds its own without creating
+// one, even beside a subject of its own under that name.
+TEST_F(LayoutFilesTest, RenamedBuiltInSubjectsTravelUnderTheirCatalogueNames) {
+    SubjectRecord comments = Subject(-38, u"Teacher's Comments"_s, u"Class Teacher Comments"_s);
+    comments.catalogueName = comments.catalogueBank = u"Class Teacher Comments"_s;
+    schoolRecords.subjectList = {Subject(12, u"Forest School"_s, u"Forest School"_s), comments};
+    const QByteArray bytes = LayoutFileBytes(Profile(0, u"Year 2"_s, u"1S,12:S,-38"_s));
+    EXPECT_EQ(bytes, FileOf({u"[Settings]"_s, u"Advanced = 0"_s, u"Orientation = 0"_s, u"Name = Year 2"_s,
+                             u"NoSubjects = 2"_s, u"NoSections = 2"_s, u"Border = 1\t; Square"_s, u""_s,
+                             u"[Subject2]"_s, u"Name = Class Teacher Comments"_s, u""_s, u"[Subject1]"_s,
+                             u"Name = Forest School"_s, u""_s, u"[Section1]"_s, u"Type = S\t; Subject"_s,
+                             u"Subject = 1\t; * Forest School"_s, u""_s, u"[Section2]"_s,
+                             u"Type = S\t; Subject"_s, u"Subject = 2\t; Class Teacher Comments"_s}));
+
+    comments.name = u"Remarks"_s;
+    schoolRecords.subjectList = {Subject(40, u"Class Teacher Comments"_s, u"Class Teacher Comments"_s),
+                                 Subject(12, u"Forest School"_s, u"Forest School"_s), comments};
+    schoolRecords.profileList.clear();
+    FakeService service;
+    ASSERT_EQ(ImportLayoutFile(QString::fromUtf8(bytes), service), QString());
+    EXPECT_EQ(service.sent, QStringList({u"new Year 2 | 1S,12,,,,0,0,0,0:S,-38,,,,0,0,0,0 | 0 0"_s, u"getprofiles"_s}));
+}
+
 TEST_F(LayoutFilesTest, ExportedFilesImportBackToTheSameList) {
     const ProfileRecord layouts[] = {
         Profile(0, u"Normal"_s,
