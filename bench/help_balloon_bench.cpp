@@ -1,3 +1,4 @@
+#include <QList>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -5,6 +6,7 @@
 #include "bench_support.h"
 #include "core/icon_numbers.h"
 #include "core/resource_pack.h"
+#include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-// The tour's first balloon: three lines at the balloon's width.
+// The Assessment step's balloon: three lines at the balloon's width.
 void BM_DrawHelpBalloon(benchmark::State& state) {
     bench::EnsureApplication();
     for (int slot = 0; slot < qm::kIconTableSlots; ++slot)
@@ -22,8 +24,13 @@ void BM_DrawHelpBalloon(benchmark::State& state) {
     tk::OpenWindow(qm::kMainWindow, 1100, 700, QStringLiteral("Quillmark"), 0);
     tk::ShowWindow(qm::kMainWindow);
     const QString text = QStringLiteral(
-        "Find full instructions, request support, facebook & twitter pages and also to show this tutorial...");
-    for (auto _ : state) qm::DrawHelpBalloon(700, 40, text, QStringLiteral("Help"), qm::kHelpIcon, 0);
+        "View assessment data, Import assessment data from other systems.");
+    for (auto _ : state) qm::DrawHelpBalloon(700, 40, text, QStringLiteral("Assessment"), qm::kAssessmentIcon, 0);
+    if (tk::StartDrawingImage(qm::kBalloonImage)) {
+        tk::SelectFont(110, 18);  // the balloon's font
+        state.counters["lines"] = double(tk::ParagraphLineStarts(text, tk::OutputWidth() - 30).size());
+        tk::StopDrawing();
+    }
     tk::CloseWindow(qm::kClueWindow);
     tk::CloseWindow(qm::kMainWindow);
     tk::FreeImage(qm::kBalloonImage);
