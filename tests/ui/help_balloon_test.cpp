@@ -257,6 +257,27 @@ TEST_F(Tour, TheTutorialButtonsPlayStepAndStop) {
     EXPECT_FALSE(Shown(kClueWindow));
 }
 
+TEST_F(Tour, TheTutorialPanelIsFramedForTheAppearance) {
+    struct Case {
+        int dark;
+        quint32 fill, frame;
+    };
+    const Case cases[] = {{0, 0xFFFFFF, 0x0000A0}, {1, 0x000000, 0x3030FF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark);
+        firstValues.darkMode = c.dark;
+        ShowTutorialStep(-1, 1);
+        ASSERT_TRUE(Shown(kTutorialWindow));
+        const QImage panel = uitest::Grab(kTutorialWindow);
+        ASSERT_EQ(panel.size(), QSize(286, 62));
+        EXPECT_TRUE(uitest::Near(uitest::Bgr(panel, 0, 31), c.frame, 4));
+        EXPECT_TRUE(uitest::Near(uitest::Bgr(panel, 284, 31), c.frame, 4));  // one pixel narrower
+        EXPECT_TRUE(uitest::Near(uitest::Bgr(panel, 140, 0), c.frame, 4));
+        EXPECT_TRUE(uitest::Near(uitest::Bgr(panel, 2, 31), c.fill, 4));
+        tk::CloseWindow(kTutorialWindow);
+    }
+}
+
 TEST_F(Tour, WithoutTheMainWindowNothingIsMade) {
     tk::CloseWindow(kMainWindow);
     ShowTutorialStep(-1, 1);
