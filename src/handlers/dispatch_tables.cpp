@@ -128,6 +128,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(124, 124, HandleDataExportCommand);
+    t.set(125, 125, HandleDataImportCommand);
     t.set(603, 603, [](const tk::Event&) { ToggleTutorial(); });
     t.set(619, 619, [](const tk::Event&) {
         OpenReferralWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);

@@ -15,6 +15,7 @@
 #include "admin/refresh_lists.h"
 #include "editor/status_grids.h"
 #include "exchange/gdpr_export_window.h"
+#include "exchange/gdpr_import_window.h"
 #include "exchange/gdpr_window.h"
 #include "handlers/newsletter_form.h"
 #include "handlers/session_commands_state.h"
@@ -222,6 +223,15 @@ void HandleDataExportCommand(const tk::Event&) {
     }
     QueueChangedParagraphs();
     OpenGdprDataExportWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+}
+
+void HandleDataImportCommand(const tk::Event&) {
+    if (!Administrator()) {
+        ShowWarningMessage(QStringLiteral("Only the Administrator can import data."));
+        return;
+    }
+    QueueChangedParagraphs();
+    ImportGdprData(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
 }
 
 void HandleSessionCommand(const tk::Event& event) {

@@ -14,5 +14,7 @@ void HandleSessionCommand(const tk::Event& event);
 // Menu 124: the administrator's GDPR data export, after the changed texts
 // are queued; anyone else is told it is the administrator's.
 void HandleDataExportCommand(const tk::Event& event);
+// Menu 125: the administrator's GDPR data import, likewise.
+void HandleDataImportCommand(const tk::Event& event);
 
 }  // namespace qm

@@ -26,15 +26,24 @@ using EntryField = void (*)(Record&, const JsonValue&);
 
 // Walks the objects of the root's array `list` (any letter case, the first
 // such member) and hands each member to the field its lower-cased name picks.
+void Report(ArchivedParse* parse, ArchivedParse value) {
+    if (parse) *parse = value;
+}
+
 template <typename Record>
 QList<Record> ReadEntryList(const QByteArray& entry, QLatin1String list,
-                            const QHash<QString, EntryField<Record>>& fields) {
+                            const QHash<QString, EntryField<Record>>& fields, ArchivedParse* parse) {
     QList<Record> records;
     JsonDocument root;
     JsonError error;
-    if (!ParseJson(entry, root, error)) return records;
+    if (!ParseJson(entry, root, error)) {
+        Report(parse, ArchivedParse::kNotJson);
+        return records;
+    }
+    Report(parse, root.type == JsonValue::Object ? ArchivedParse::kRead : ArchivedParse::kRootUnusable);
     for (const JsonMember& member : root.Members()) {
         if (member.first.toLower() != list) continue;
+        if (member.second.type != JsonValue::Array) Report(parse, ArchivedParse::kRootUnusable);
         for (const JsonValue& element : member.second.Items()) {
             if (element.type != JsonValue::Object) continue;
             Record record;
@@ -55,7 +64,7 @@ QList<Record> ReadEntryList(const QByteArray& entry, QLatin1String list,
 
 }  // namespace
 
-QList<UserRecord> ReadArchivedUsers(const QByteArray& entry) {
+QList<UserRecord> ReadArchivedUsers(const QByteArray& entry, ArchivedParse* parse) {
     using R = UserRecord;
     static const QHash<QString, EntryField<R>> fields = {
         QM_INT(R, id), QM_TEXT(R, login), QM_STORED(R, fullname), QM_STORED(R, email), QM_INT(R, form_id),
@@ -69,23 +78,23 @@ QList<UserRecord> ReadArchivedUsers(const QByteArray& entry) {
         QM_STORED(R, spelling), QM_STORED(R, groups), QM_STORED(R, banks), QM_INT(R, avatar_id),
         QM_TEXT(R, weblastlogin),
     };
-    return ReadEntryList<R>(entry, QLatin1String("users"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("users"), fields, parse);
 }
 
-QList<SubjectRecord> ReadArchivedSubjects(const QByteArray& entry) {
+QList<SubjectRecord> ReadArchivedSubjects(const QByteArray& entry, ArchivedParse* parse) {
     using R = SubjectRecord;
     static const QHash<QString, EntryField<R>> fields = {QM_INT(R, id), QM_TEXT(R, name), QM_TEXT(R, bank)};
-    return ReadEntryList<R>(entry, QLatin1String("subjects"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("subjects"), fields, parse);
 }
 
-QList<ImageRecord> ReadArchivedImages(const QByteArray& entry) {
+QList<ImageRecord> ReadArchivedImages(const QByteArray& entry, ArchivedParse* parse) {
     using R = ImageRecord;
     static const QHash<QString, EntryField<R>> fields = {QM_INT(R, id), QM_TEXT(R, name), QM_INT(R, crc),
                                                          QM_INT(R, imagetype_id)};
-    return ReadEntryList<R>(entry, QLatin1String("images"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("images"), fields, parse);
 }
 
-QList<ProfileRecord> ReadArchivedProfiles(const QByteArray& entry) {
+QList<ProfileRecord> ReadArchivedProfiles(const QByteArray& entry, ArchivedParse* parse) {
     using R = ProfileRecord;
     static const QHash<QString, EntryField<R>> fields = {
         QM_INT(R, id),
@@ -94,25 +103,25 @@ QList<ProfileRecord> ReadArchivedProfiles(const QByteArray& entry) {
          [](R& r, const JsonValue& v) { r.sectionlist = DecodeHtmlEntities(EntryText(v)); }},
         QM_INT(R, advanced), QM_INT(R, orientation),
     };
-    return ReadEntryList<R>(entry, QLatin1String("profiles"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("profiles"), fields, parse);
 }
 
-QList<FormRecord> ReadArchivedForms(const QByteArray& entry) {
+QList<FormRecord> ReadArchivedForms(const QByteArray& entry, ArchivedParse* parse) {
     using R = FormRecord;
     static const QHash<QString, EntryField<R>> fields = {
         QM_INT(R, id),      QM_TEXT(R, name), QM_INT(R, profile_id), QM_INT(R, profile1_id), QM_INT(R, profile2_id),
         QM_INT(R, next_id), QM_INT(R, year),  QM_TEXT(R, matched),   QM_INT(R, image_id),
     };
-    return ReadEntryList<R>(entry, QLatin1String("forms"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("forms"), fields, parse);
 }
 
-QList<ReportRecord> ReadArchivedReports(const QByteArray& entry) {
+QList<ReportRecord> ReadArchivedReports(const QByteArray& entry, ArchivedParse* parse) {
     using R = ReportRecord;
     static const QHash<QString, EntryField<R>> fields = {QM_INT(R, id), QM_TEXT(R, name), QM_INT(R, layout_id)};
-    return ReadEntryList<R>(entry, QLatin1String("reports"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("reports"), fields, parse);
 }
 
-QList<StudentRecord> ReadArchivedStudents(const QByteArray& entry) {
+QList<StudentRecord> ReadArchivedStudents(const QByteArray& entry, ArchivedParse* parse) {
     using R = StudentRecord;
     static const QHash<QString, EntryField<R>> fields = {
         QM_INT(R, id),
@@ -130,20 +139,20 @@ QList<StudentRecord> ReadArchivedStudents(const QByteArray& entry) {
          }},
         QM_INT(R, image_id), QM_INT(R, copies),
     };
-    return ReadEntryList<R>(entry, QLatin1String("students"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("students"), fields, parse);
 }
 
-QList<DocumentRecord> ReadArchivedDocuments(const QByteArray& entry) {
+QList<DocumentRecord> ReadArchivedDocuments(const QByteArray& entry, ArchivedParse* parse) {
     using R = DocumentRecord;
     static const QHash<QString, EntryField<R>> fields = {
         QM_INT(R, id),       QM_INT(R, state_id),     QM_INT(R, student_id), QM_INT(R, form_id), QM_INT(R, report_id),
         QM_INT(R, profile_id), QM_INT(R, year),       QM_INT(R, attended),   QM_INT(R, late),    QM_INT(R, unauthorised),
         QM_INT(R, total),    QM_TEXT(R, app1),        QM_TEXT(R, app2),      QM_TEXT(R, app3),   QM_TEXT(R, app4),
     };
-    return ReadEntryList<R>(entry, QLatin1String("documents"), fields);
+    return ReadEntryList<R>(entry, QLatin1String("documents"), fields, parse);
 }
 
-ImageRecord ReadArchivedImage(const QByteArray& entry) {
+ImageRecord ReadArchivedImage(const QByteArray& entry, ArchivedParse* parse) {
     using R = ImageRecord;
     static const QHash<QString, EntryField<R>> fields = {
         QM_INT(R, id),      QM_INT(R, crc),     QM_INT(R, offsetx), QM_INT(R, offsety),
@@ -152,14 +161,19 @@ ImageRecord ReadArchivedImage(const QByteArray& entry) {
     ImageRecord record;
     JsonDocument root;
     JsonError error;
-    if (!ParseJson(entry, root, error)) return record;
+    if (!ParseJson(entry, root, error)) {
+        Report(parse, ArchivedParse::kNotJson);
+        return record;
+    }
+    Report(parse, root.type == JsonValue::Object ? ArchivedParse::kRead : ArchivedParse::kRootUnusable);
     for (const JsonMember& member : root.Members())
         if (const EntryField<R> read = fields.value(member.first.toLower(), nullptr)) read(record, member.second);
     return record;
 }
 
-ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry) {
+ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersValid) {
     ArchivedParagraph p;
+    if (numbersValid) *numbersValid = true;
     QString text = QString::fromUtf8(entry);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -169,7 +183,12 @@ ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry) {
         if (equals < 0) continue;
         const QString key = line.left(equals).trimmed().toString().toLower();
         const QString value = line.mid(equals + 1).trimmed().toString();
-        const auto number = [&value] { return qint32(value.toLongLong()); };
+        const auto number = [&value, numbersValid] {
+            bool ok = false;
+            const qint64 n = value.toLongLong(&ok);
+            if (!ok && !value.isEmpty() && numbersValid) *numbersValid = false;
+            return qint32(n);
+        };
         if (key == u"report") p.report = number();
         else if (key == u"document") p.document = number();
         else if (key == u"student") p.student = number();

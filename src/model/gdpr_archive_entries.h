@@ -16,16 +16,22 @@
 
 namespace qm {
 
-QList<UserRecord> ReadArchivedUsers(const QByteArray& entry);
-QList<SubjectRecord> ReadArchivedSubjects(const QByteArray& entry);
-QList<ImageRecord> ReadArchivedImages(const QByteArray& entry);
-QList<ProfileRecord> ReadArchivedProfiles(const QByteArray& entry);
-QList<FormRecord> ReadArchivedForms(const QByteArray& entry);
-QList<ReportRecord> ReadArchivedReports(const QByteArray& entry);
-QList<StudentRecord> ReadArchivedStudents(const QByteArray& entry);
-QList<DocumentRecord> ReadArchivedDocuments(const QByteArray& entry);
-// One image record ("downloadimage" reply) with its picture.
-ImageRecord ReadArchivedImage(const QByteArray& entry);
+// How an entry parsed, for callers that must tell a damaged entry from an
+// empty one. A list entry's root is unusable when it is no object, or when
+// its list member is there but no array.
+enum class ArchivedParse { kRead, kNotJson, kRootUnusable };
+
+QList<UserRecord> ReadArchivedUsers(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<SubjectRecord> ReadArchivedSubjects(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<ImageRecord> ReadArchivedImages(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<ProfileRecord> ReadArchivedProfiles(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<FormRecord> ReadArchivedForms(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<ReportRecord> ReadArchivedReports(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<StudentRecord> ReadArchivedStudents(const QByteArray& entry, ArchivedParse* parse = nullptr);
+QList<DocumentRecord> ReadArchivedDocuments(const QByteArray& entry, ArchivedParse* parse = nullptr);
+// One image record ("downloadimage" reply) with its picture; its root must
+// be an object.
+ImageRecord ReadArchivedImage(const QByteArray& entry, ArchivedParse* parse = nullptr);
 
 // One paragraph entry: the cache file's key and value lines.
 struct ArchivedParagraph {
@@ -44,6 +50,8 @@ struct ArchivedParagraph {
 };
 // Lines end at LF or CR; each is trimmed, and split at its first "=" into a
 // key (lower-cased) and a value; lines without "=" are skipped.
-ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry);
+// `numbersValid`, when given, turns false when a key that holds a number
+// holds anything else.
+ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersValid = nullptr);
 
 }  // namespace qm

@@ -96,11 +96,13 @@ QString SafeFolderName(const QString& name) {
     return out;
 }
 
+QByteArray KeyTextBytes(const QString& keyText) { return keyText.trimmed().toLower().left(60).toLatin1(); }
+
 void SetUserFolders(const QString& keyText, const QString& userName) {
-    const QString key = keyText.trimmed().toLower();
+    const QByteArray key = KeyTextBytes(keyText);
     if (!key.isEmpty()) {
         sessionFolders.encryptionKeySet = 1;
-        schoolKeyBuffer.store(key.left(60).toLatin1());
+        schoolKeyBuffer.store(key);
     }
     DataFolders& folders = dataFolders;
     folders.userFolder = AddTrailingSlash(folders.cacheFolder + SafeFolderName(userName));

@@ -3,6 +3,7 @@
 // The signed-in teacher's folders under the account's cache folder, the key
 // text for enciphered server values, and memorable generated passwords.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ namespace qm {
 // Different names give different components, and none can leave its folder.
 // Names too long for a file name are cut and given a digest of the whole.
 QString SafeFolderName(const QString& name);
+
+// A key text as a key buffer holds it: trimmed, lower-cased, its first 60
+// characters.
+QByteArray KeyTextBytes(const QString& keyText);
 
 // Sets the key buffer from the key text (trimmed, lower-cased, first 60
 // characters) when it is not empty, then fixes and creates the user folder,

@@ -12,7 +12,7 @@ namespace {
 constexpr NumberRange kMenusToCome[] = {
     {1, 1},                                    // exit without saving
     {4, 85},                                   // view settings, zoom, auto save, sort orders
-    {113, 114}, {125, 128}, {131, 134}, {139, 139},
+    {113, 114}, {126, 128}, {131, 134}, {139, 139},
     {144, 145},                                // pupil manager, assessment
     {151, 175}, {176, 176}, {178, 178},
     {301, 337}, {414, 429}, {430, 432}, {435, 555},

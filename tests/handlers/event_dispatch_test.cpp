@@ -49,7 +49,7 @@ const Row kMenuRows[] = {
     {47, 85, Reaches::LaterPart},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
     {110, 110, Reaches::Nothing},    {112, 112, Reaches::Nothing},    {113, 114, Reaches::LaterPart},
     {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::Built},
-    {121, 121, Reaches::Session},    {122, 124, Reaches::Built},      {125, 128, Reaches::LaterPart},  {129, 129, Reaches::Built},
+    {121, 121, Reaches::Session},    {122, 125, Reaches::Built},      {126, 128, Reaches::LaterPart},  {129, 129, Reaches::Built},
     {130, 130, Reaches::Nothing},    {131, 134, Reaches::LaterPart},  {135, 136, Reaches::Session},
     {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::LaterPart},
     {140, 140, Reaches::Session},    {141, 141, Reaches::Session},    {142, 143, Reaches::Session},

@@ -1,0 +1,501 @@
+#include "sync/gdpr_import.h"
+
+#include <QLatin1Char>
+
+#include "core/core_state.h"
+#include "core/json.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/school_details.h"
+#include "net/net_state.h"
+#include "net/session_folders.h"
+#include "sync/import_writes.h"
+#include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+#include "sync/school_details_writes.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kNoBar = 0;
+constexpr int kForced = 1;
+
+// A write's verdict on the line that announced it: a tick only for "ok",
+// else a cross and the service's reason beneath.
+void Written(GdprImportRun& run, int result) {
+    run.Mark(result == 1);
+    if (result == 1) return;
+    ++run.failedWrites;
+    run.Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
+}
+
+// The step's end: its last line ticked unless a write already marked it.
+void EndStep(GdprImportRun& run) {
+    if (!run.log.isEmpty() && run.log.last().mark == 0) run.Mark(true);
+    ++run.step;
+}
+
+// The Missing line of a list that is not in the archive.
+void LogMissing(GdprImportRun& run, GdprEntryKind kind) {
+    run.Line(GdprEntryFaultLine(kind, GdprEntryFault::kMissing), -1);
+}
+
+template <typename Record, typename Same>
+const Record* FirstWhere(const QList<Record>& list, Same same) {
+    for (const Record& record : list)
+        if (same(record)) return &record;
+    return nullptr;
+}
+
+template <typename Record>
+const Record* FirstNamed(const QList<Record>& list, const QString& name) {
+    const QString key = ImportKey(name);
+    return FirstWhere(list, [&key](const Record& r) { return ImportKey(r.name) == key; });
+}
+
+// ---- step 0 ----
+
+void FindAdministrator(GdprImportRun& run) {
+    run.Line(QStringLiteral("Searching for user called '") + run.archiveName + QStringLiteral("'."));
+    if (!run.archive.hasUsers) {
+        LogMissing(run, GdprEntryKind::kUsers);
+        ++run.step;
+        return;
+    }
+    if (run.archive.administrator < 0) {
+        run.Mark(false);
+        run.Line(QStringLiteral("Unable to find admin user."), -1);
+        run.stopped = true;
+        return;
+    }
+    SortArchivedUsers(run.archive.users);
+    run.Mark(true);
+    ++run.step;
+}
+
+// ---- step 1 ----
+
+void ImportSubjects(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing subjects:"));
+    GdprImportMap& map = run.maps.subjects;
+    map.Clear();
+    if (run.archive.hasSubjects) {
+        QList<SubjectRecord>& subjects = run.archive.subjects;
+        for (SubjectRecord& subject : subjects) {
+            NormaliseArchivedSubject(subject, subject.name, subject.bank);
+            const QString name = ImportKey(subject.name);
+            const QString bank = ImportKey(subject.bank);
+            const SubjectRecord* match = FirstWhere(schoolRecords.subjectList, [&](const SubjectRecord& s) {
+                QString serverName = s.name;
+                if (serverName.startsWith(QLatin1Char('!'))) serverName.remove(0, 1);
+                return ImportKey(serverName) == name && (bank.isEmpty() || ImportKey(s.bank) == bank);
+            });
+            if (match) {
+                if (subject.bank.isEmpty()) subject.bank = match->bank;
+                continue;
+            }
+            run.Line(QStringLiteral("  Adding: ") + subject.name);
+            Written(run, UploadNewSubject(run.user, run.password, subject.name, ImportedSubjectBankText(subject),
+                                          kNoBar));
+        }
+        DownloadSubjects(run.user, run.user, run.password, kNoBar, kForced);
+        for (const SubjectRecord& subject : subjects) {
+            const QString name = ImportKey(subject.name);
+            const QString bank = ImportKey(subject.bank);
+            const SubjectRecord* match = FirstWhere(schoolRecords.subjectList, [&](const SubjectRecord& s) {
+                return ImportKey(s.name) == name && ImportKey(s.bank) == bank;
+            });
+            if (match) map.Set(subject.id, match->id);
+        }
+    } else {
+        LogMissing(run, GdprEntryKind::kSubjects);
+    }
+    // Built-in subjects are the same on every account.
+    for (const SubjectRecord& s : schoolRecords.subjectList)
+        if (s.id < 0) map.Set(s.id, s.id);
+    EndStep(run);
+}
+
+// ---- step 2 ----
+
+QList<ImageRecord> ImagesInUse() {
+    QList<ImageRecord> images;
+    for (const ImageRecord& image : reportContent.imageTable) {
+        if (image.id == 0 || images.size() > kImageSlots) break;
+        images.append(image);
+    }
+    return images;
+}
+
+const ImageRecord* SameImage(const QList<ImageRecord>& table, const ImageRecord& image) {
+    const QString name = ImportKey(image.name);
+    return FirstWhere(table, [&](const ImageRecord& i) { return ImportKey(i.name) == name && i.crc == image.crc; });
+}
+
+void AddImage(GdprImportRun& run, ImageRecord& image) {
+    run.Line(QStringLiteral("  Adding: ") + image.name);
+    ImageRecord record;
+    switch (ReadGdprImageRecord(run.reader, image.id, record)) {
+    case GdprEntryFault::kNone: break;
+    case GdprEntryFault::kRoot: return;
+    case GdprEntryFault::kMissing: run.Line(QStringLiteral("Unable to find image."), -1); return;
+    case GdprEntryFault::kMemory: run.Line(QStringLiteral("Unable to allocate memory for image."), -1); return;
+    case GdprEntryFault::kUnpack: run.Line(QStringLiteral("Unable to decompress image data."), -1); return;
+    default: run.Line(QStringLiteral("Cannot open image JSON data."), -1); return;
+    }
+    image.crc = record.crc;
+    image.offsetx = record.offsetx;
+    image.offsety = record.offsety;
+    image.resizex = record.resizex;
+    image.resizey = record.resizey;
+    if (record.graphic.isEmpty()) {
+        run.Mark(true);
+        return;
+    }
+    Written(run, UploadNewImage(run.user, run.password, image.name, record.graphic, image.crc, image.imagetype_id,
+                                image.resizex, image.resizey, image.offsetx, image.offsety, kNoBar));
+}
+
+void ImportImages(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing images:"));
+    GdprImportMap& map = run.maps.images;
+    map.Clear();
+    if (!run.archive.hasImages) {
+        LogMissing(run, GdprEntryKind::kImages);
+        ++run.step;
+        return;
+    }
+    const QList<ImageRecord> before = ImagesInUse();
+    for (ImageRecord& image : run.archive.images)
+        if (!SameImage(before, image)) AddImage(run, image);
+    DownloadImages(run.user, run.user, run.password, kNoBar, kForced);
+    const QList<ImageRecord> after = ImagesInUse();
+    for (const ImageRecord& image : run.archive.images)
+        if (const ImageRecord* match = SameImage(after, image)) map.Set(image.id, match->id);
+    EndStep(run);
+}
+
+// ---- step 3 ----
+
+void ImportLayouts(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing layouts:"));
+    GdprImportMap& map = run.maps.layouts;
+    map.Clear();
+    if (!run.archive.hasLayouts) {
+        LogMissing(run, GdprEntryKind::kLayouts);
+        ++run.step;
+        return;
+    }
+    for (ProfileRecord& layout : run.archive.layouts) {
+        layout.advanced = DecideImportedAdvanced(layout.advanced, layout.sectionlist);
+        layout.sectionlist = TranslateImportedSectionList(layout.sectionlist, layout.advanced, run.maps.subjects);
+        if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name)) {
+            if (match->sectionlist == layout.sectionlist) continue;
+            run.Line(QStringLiteral("  Updating: ") + layout.name);
+            Written(run, UploadChangedProfile(run.user, run.password, match->id, layout.name, layout.sectionlist,
+                                              layout.advanced, layout.orientation, kNoBar));
+        } else {
+            run.Line(QStringLiteral("  Adding: ") + layout.name);
+            Written(run, UploadNewProfile(run.user, run.password, layout.name, layout.sectionlist, layout.advanced,
+                                          layout.orientation, kNoBar));
+        }
+    }
+    DownloadProfiles(run.user, run.user, run.password, kNoBar, kForced);
+    for (const ProfileRecord& layout : run.archive.layouts)
+        if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name))
+            map.Set(layout.id, match->id);
+    EndStep(run);
+}
+
+// ---- step 4 ----
+
+// The account's id of the form an archived form names as its next: found by
+// the name that form has in the archive; 0 for none, -1 while that form is
+// not on the account yet.
+qint32 NextOnAccount(const QList<FormRecord>& archived, qint32 next) {
+    if (next == 0) return 0;
+    const FormRecord* named = FirstWhere(archived, [next](const FormRecord& f) { return f.id == next; });
+    if (!named) return 0;
+    const FormRecord* there = FirstNamed(schoolRecords.formList, named->name);
+    return there ? there->id : -1;
+}
+
+void RelinkForms(GdprImportRun& run) {
+    bool written = false;
+    for (const FormRecord& form : run.archive.forms) {
+        if (form.next_id == 0 || run.maps.forms.Look(form.id) == 0) continue;
+        const qint32 id = run.maps.forms.Look(form.id);
+        const qint32 next = run.maps.forms.Look(form.next_id);
+        const FormRecord* there = FirstWhere(schoolRecords.formList, [id](const FormRecord& f) { return f.id == id; });
+        if (!there || there->next_id == next) continue;
+        const FormRecord f = *there;
+        run.Line(QStringLiteral("  2nd pass update: ") + f.name);
+        Written(run, UploadChangedForm(run.user, run.password, f.id, f.name, f.profile_id, f.profile1_id,
+                                       f.profile2_id, next, f.year, f.image_id, f.matched, kNoBar));
+        written = true;
+    }
+    if (written) DownloadForms(run.user, run.user, run.password, kNoBar, kForced);
+}
+
+void ImportForms(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing [forms]:"));
+    GdprImportMap& map = run.maps.forms;
+    map.Clear();
+    if (!run.archive.hasForms) {
+        LogMissing(run, GdprEntryKind::kForms);
+        ++run.step;
+        return;
+    }
+    const QList<FormRecord>& archived = run.archive.forms;
+    for (const FormRecord& form : archived) {
+        FormRecord f = form;
+        f.profile_id = run.maps.layouts.Look(form.profile_id);
+        f.profile1_id = run.maps.layouts.Look(form.profile1_id);
+        f.profile2_id = run.maps.layouts.Look(form.profile2_id);
+        f.image_id = run.maps.images.Look(form.image_id);
+        const qint32 next = NextOnAccount(archived, form.next_id);
+        if (const FormRecord* match = FirstNamed(schoolRecords.formList, form.name)) {
+            // A next form not on the account yet is linked by the second pass.
+            f.next_id = next < 0 ? match->next_id : next;
+            if (match->profile_id == f.profile_id && match->profile1_id == f.profile1_id &&
+                match->profile2_id == f.profile2_id && match->next_id == f.next_id && match->year == f.year &&
+                match->image_id == f.image_id && match->matched == f.matched)
+                continue;
+            run.Line(QStringLiteral("  Updating: ") + f.name);
+            Written(run, UploadChangedForm(run.user, run.password, match->id, f.name, f.profile_id, f.profile1_id,
+                                           f.profile2_id, f.next_id, f.year, f.image_id, f.matched, kNoBar));
+        } else {
+            f.next_id = qMax(next, 0);
+            run.Line(QStringLiteral("  Adding: ") + f.name);
+            Written(run, UploadNewForm(run.user, run.password, f.name, f.profile_id, f.profile1_id, f.profile2_id,
+                                       f.next_id, f.year, f.image_id, f.matched, kNoBar));
+        }
+    }
+    DownloadForms(run.user, run.user, run.password, kNoBar, kForced);
+    for (const FormRecord& form : archived)
+        if (const FormRecord* match = FirstNamed(schoolRecords.formList, form.name)) map.Set(form.id, match->id);
+    RelinkForms(run);
+    EndStep(run);
+}
+
+// ---- step 5 ----
+
+void AddTeacher(GdprImportRun& run, const UserRecord& u) {
+    run.Line(QStringLiteral("  Adding: ") + u.fullname);
+    const auto create = [&run, &u](const QString& login) {
+        // The new teacher's password is made here and never shown or kept:
+        // the administrator gives each teacher a new one.
+        const QString password = GeneratePassword(0);
+        if (password.isEmpty()) return 0;
+        return CreateImportedUser(run.user, run.password, login, password, u.fullname, u.form_id, u.image_id,
+                                  u.access, u.subjects, u.students, u.censor, u.banks, u.groups, u.spelling,
+                                  u.favourites, u.email, kNoBar);
+    };
+    int result = create(u.login);
+    if (result != 1) {
+        const int suffix = SecureRandomIndex(1000);
+        if (suffix >= 0) result = create(u.login + QStringLiteral("%1").arg(suffix, 3, 10, QLatin1Char('0')));
+    }
+    Written(run, result);
+}
+
+bool SameTeacher(const UserRecord& server, const UserRecord& u) {
+    return server.login == u.login && server.fullname == u.fullname && server.form_id == u.form_id &&
+           server.image_id == u.image_id && server.access == u.access && server.subjects == u.subjects &&
+           server.students == u.students && server.censor == u.censor && server.banks == u.banks &&
+           server.groups == u.groups && server.spelling == u.spelling && server.favourites == u.favourites;
+}
+
+void ImportTeachers(GdprImportRun& run) {
+    GdprImportMap& map = run.maps.users;
+    map.Clear();
+    if (!run.archive.hasUsers) {
+        ++run.step;
+        return;
+    }
+    for (UserRecord u : run.archive.users) {
+        u.form_id = run.maps.forms.Look(u.form_id);
+        u.image_id = run.maps.images.Look(u.image_id);
+        u.avatar_id = run.maps.images.Look(u.avatar_id);
+        if (ImportKey(u.login) == run.archiveName) {
+            run.Line(QStringLiteral("  Updating admin: ") + u.fullname);
+            Written(run, UpdateImportedUser(run.user, run.password, run.accountCode, QString(), QString(),
+                                            u.fullname, u.form_id, u.image_id, u.access, u.subjects, u.students,
+                                            u.censor, u.banks, u.groups, u.spelling, u.favourites, QString(),
+                                            kNoBar));
+            continue;
+        }
+        const QString name = ImportKey(u.fullname);
+        const UserRecord* match =
+            FirstWhere(schoolRecords.userList, [&name](const UserRecord& s) { return ImportKey(s.fullname) == name; });
+        if (!match) {
+            AddTeacher(run, u);
+            continue;
+        }
+        if (SameTeacher(*match, u)) continue;
+        run.Line(QStringLiteral("  Updating: ") + u.fullname);
+        // Written under the login this account knows the teacher by: the
+        // archived one may name another teacher here, or nobody.
+        Written(run, UpdateImportedUser(run.user, run.password, match->login, QString(), QString(), u.fullname,
+                                        u.form_id, u.image_id, u.access, u.subjects, u.students, u.censor, u.banks,
+                                        u.groups, u.spelling, u.favourites, QString(), kNoBar));
+    }
+    DownloadUsers(run.user, run.user, run.password, kNoBar, kForced);
+    for (const UserRecord& u : run.archive.users) {
+        const QString name = ImportKey(u.fullname);
+        if (const UserRecord* match = FirstWhere(schoolRecords.userList,
+                                                 [&name](const UserRecord& s) { return ImportKey(s.fullname) == name; }))
+            map.Set(u.id, match->id);
+    }
+    ++run.step;
+}
+
+// ---- step 6 ----
+
+void ImportReports(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing reports:"));
+    GdprImportMap& map = run.maps.reports;
+    map.Clear();
+    if (!run.archive.hasReports) {
+        LogMissing(run, GdprEntryKind::kReports);
+        ++run.step;
+        return;
+    }
+    for (const ReportRecord& report : run.archive.reports) {
+        if (const ReportRecord* match = FirstNamed(schoolRecords.reportList, report.name)) {
+            if (match->layout_id == report.layout_id) continue;
+            run.Line(QStringLiteral("  Updating: ") + report.name);
+            Written(run, UploadChangedReport(run.user, run.password, match->id, report.name, report.layout_id, kNoBar));
+        } else {
+            run.Line(QStringLiteral("  Adding: ") + report.name);
+            Written(run, UploadNewReport(run.user, run.password, report.name, report.layout_id, kNoBar));
+        }
+    }
+    DownloadReports(run.user, run.user, run.password, kNoBar, kForced);
+    for (const ReportRecord& report : run.archive.reports)
+        if (const ReportRecord* match = FirstNamed(schoolRecords.reportList, report.name))
+            map.Set(report.id, match->id);
+    EndStep(run);
+}
+
+// ---- step 7 ----
+
+void ImportDetails(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing details:"));
+    if (!run.archive.hasDetails) {
+        LogMissing(run, GdprEntryKind::kDetails);
+        ++run.step;
+        return;
+    }
+    // The archive carries no AI key: the account keeps its own.
+    const QString key = schoolDetails.openaikey;
+    const QString organisation = schoolDetails.openaiorg;
+    JsonDocument root;
+    JsonError error;
+    if (ParseJson(run.archive.details, root, error)) ReadSchoolDetails(root, QString());
+    if (schoolDetails.openaikey.isEmpty()) {
+        schoolDetails.openaikey = key;
+        schoolDetails.openaiorg = organisation;
+    }
+    schoolDetails.report = run.maps.reports.Look(schoolDetails.report);
+    schoolDetails.headteacher = run.maps.users.Look(schoolDetails.headteacher);
+    schoolDetails.deputyhead = run.maps.users.Look(schoolDetails.deputyhead);
+    schoolDetails.image = run.maps.images.Look(schoolDetails.image);
+    const int results[] = {
+        UploadSchoolDetails(run.user, run.password, kNoBar),
+        UploadLocalSubjects(run.user, run.password, schoolDetails.vsubjects, kNoBar),
+        UploadGrades(run.user, run.password, kNoBar),
+        UploadBanks(run.user, run.password, kNoBar),
+    };
+    for (const int result : results) {
+        if (result == 1) continue;
+        ++run.failedWrites;
+        run.Mark(false);
+        run.Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
+    }
+    DownloadDetails(run.user, run.user, run.password, kNoBar, kForced);
+    EndStep(run);
+}
+
+// ---- step 8 ----
+
+bool SamePupil(const StudentRecord& s, const StudentRecord& p) {
+    return s.upn == p.upn && s.forename == p.forename && s.knownas == p.knownas && s.surname == p.surname &&
+           s.dob == p.dob && s.gender == p.gender && s.form_id == p.form_id && s.profile_id == p.profile_id &&
+           s.year_id == p.year_id && s.image_id == p.image_id && s.email == p.email && s.copies == p.copies;
+}
+
+const StudentRecord* MatchingPupil(const StudentRecord& pupil) {
+    return FirstWhere(schoolRecords.studentList,
+                      [&pupil](const StudentRecord& s) { return ImportedPupilMatches(pupil, s); });
+}
+
+void ImportPupils(GdprImportRun& run) {
+    run.Line(QStringLiteral("Importing [students]:"));
+    GdprImportMap& map = run.maps.pupils;
+    map.Clear();
+    if (!run.archive.hasPupils) {
+        LogMissing(run, GdprEntryKind::kPupils);
+        ++run.step;
+        return;
+    }
+    SortArchivedPupils(run.archive.pupils);
+    for (const StudentRecord& pupil : run.archive.pupils) {
+        StudentRecord p = pupil;
+        p.form_id = run.maps.forms.Look(pupil.form_id);
+        p.profile_id = run.maps.layouts.Look(pupil.profile_id);
+        p.image_id = run.maps.images.Look(pupil.image_id);
+        const QString name = p.knownas + QLatin1Char(' ') + p.surname;
+        if (const StudentRecord* match = MatchingPupil(p)) {
+            if (SamePupil(*match, p)) continue;
+            run.Line(QStringLiteral("  Updating: ") + name);
+            Written(run, UploadChangedStudent(run.user, run.password, match->id, p.upn, p.knownas, p.forename,
+                                              p.surname, p.dob, p.gender, p.form_id, p.profile_id, p.year_id,
+                                              p.image_id, p.email, p.copies, kNoBar));
+        } else {
+            run.Line(QStringLiteral("  Adding: ") + name);
+            Written(run, UploadNewStudent(run.user, run.password, p.upn, p.knownas, p.forename, p.surname, p.dob,
+                                          p.gender, p.form_id, p.profile_id, p.year_id, p.image_id, p.email,
+                                          p.copies, kNoBar));
+        }
+    }
+    DownloadStudents(run.user, run.user, run.password, kNoBar, kForced);
+    for (const StudentRecord& pupil : run.archive.pupils)
+        if (const StudentRecord* match = MatchingPupil(pupil)) map.Set(pupil.id, match->id);
+    EndStep(run);
+}
+
+}  // namespace
+
+void GdprImportRun::Line(const QString& text, int mark) { log.append({text, mark}); }
+
+void GdprImportRun::Mark(bool ok) {
+    if (log.isEmpty()) return;
+    log.last().mark = ok ? 1 : -1;
+    firstChanged = qMin(firstChanged, int(log.size()) - 1);
+}
+
+void SetArchiveKey(const QString& archiveName) {
+    const QByteArray key = KeyTextBytes(archiveName);
+    if (key.isEmpty()) archiveKeyBuffer.reset();
+    else archiveKeyBuffer.store(key);
+}
+
+void RunGdprImportStep(GdprImportRun& run) {
+    switch (run.step) {
+    case 0: FindAdministrator(run); return;
+    case 1: ImportSubjects(run); return;
+    case 2: ImportImages(run); return;
+    case 3: ImportLayouts(run); return;
+    case 4: ImportForms(run); return;
+    case 5: ImportTeachers(run); return;
+    case 6: ImportReports(run); return;
+    case 7: ImportDetails(run); return;
+    case 8: ImportPupils(run); return;
+    default: run.step = kGdprImportDone; return;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,54 @@
+#pragma once
+
+// Re-creating a school account's records from a checked archive, one step
+// per call: subjects, images, layouts, forms, teachers, report sets, the
+// school details and pupils are matched against the account's lists, added
+// or updated, the list downloaded again and each archived id mapped to its
+// id on this account. Every write is logged with the service's verdict.
+
+#include <QList>
+#include <QString>
+
+#include "core/archive_reader.h"
+#include "model/gdpr_import_check.h"
+#include "model/gdpr_import_rules.h"
+
+namespace qm {
+
+struct GdprImportLine {
+    QString text;  // "[forms]"-style words are the window's to translate
+    int mark = 0;  // 1 tick, -1 cross, 0 none
+};
+
+// The steps' numbers; kGdprImportDone is the window's.
+inline constexpr int kGdprImportDocuments = 9;
+inline constexpr int kGdprImportParagraphs = 10;
+inline constexpr int kGdprImportDone = 11;
+
+struct GdprImportRun {
+    QString accountCode;  // the signed-in school's administrator
+    QString user;
+    QString password;
+    QString archiveName;  // the archive's file name, trimmed and lower-cased
+    ArchiveReader reader;
+    CheckedGdprArchive archive;
+    GdprImportMaps maps;
+    int step = -1;
+    bool stopped = false;  // a step ended the import
+    int failedWrites = 0;
+    QList<GdprImportLine> log;  // oldest first
+    int firstChanged = 0;       // lines from here on are new or changed since the window last looked
+
+    void Line(const QString& text, int mark = 0);
+    void Mark(bool ok);
+};
+
+// The key "~" texts of the archive were enciphered with: the school key of
+// the account it came from, made from its code as sign-in makes it.
+void SetArchiveKey(const QString& archiveName);
+
+// Runs step `run.step` (0 to 10) and moves on; a step that ends the import
+// sets `stopped`.
+void RunGdprImportStep(GdprImportRun& run);
+
+}  // namespace qm
