@@ -40,7 +40,9 @@ QString TranslateAdvancedRecord(const QString& record, GdprImportMap& subjects) 
     const QStringList fields = record.split(QLatin1Char(','));
     QString first = fields.value(0);
     if (first.startsWith(QLatin1Char('*'))) first.remove(0, 1);
-    const int type = first.trimmed().toInt();
+    bool numbered = false;
+    const int type = first.trimmed().toInt(&numbered);
+    if (!numbered) return record;
     QStringList out;
     switch (type) {
     case 0:

@@ -9,6 +9,7 @@
 #include "model/content_state.h"
 #include "model/report_documents.h"
 #include "net/server_request.h"
+#include "net/request_envelope.h"
 #include "record_writes.h"
 #include "sync/record_writes.h"
 
