@@ -301,8 +301,10 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
     Written(run, result);
 }
 
+// The login is not compared: the import never renames, so a teacher made
+// under another login would be written again at every import.
 bool SameTeacher(const UserRecord& server, const UserRecord& u) {
-    return server.login == u.login && server.fullname == u.fullname && server.form_id == u.form_id &&
+    return server.fullname == u.fullname && server.form_id == u.form_id &&
            server.image_id == u.image_id && server.access == u.access && server.subjects == u.subjects &&
            server.students == u.students && server.censor == u.censor && server.banks == u.banks &&
            server.groups == u.groups && server.spelling == u.spelling && server.favourites == u.favourites;

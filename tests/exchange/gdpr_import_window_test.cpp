@@ -1,0 +1,632 @@
+// The GDPR data import window offscreen against the stand-in's second
+// account: archives written here from small JSON texts are loaded with a
+// click on Load, checked whole, and imported; the account is then downloaded
+// again and the stand-in's log read. Damaged archives send nothing at all.
+
+#include "exchange/gdpr_import_window.h"
+
+#include <gtest/gtest.h>
+
+#include "support/widget_clicks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "../sync/download_test_support.h"
+#include "core/archive_reader.h"
+#include "core/core_state.h"
+#include "core/crc.h"
+#include "core/icon_numbers.h"
+#include "core/folder_archive.h"
+#include "core/server_text.h"
+#include "model/content_state.h"
+#include "model/school_details.h"
+#include "model/signed_in.h"
+#include "net/session_folders.h"
+#include "sync/gdpr_import.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/image.h"
+#include "toolkit/registry.h"
+#include "toolkit/requesters.h"
+#include "toolkit/windows.h"
+#include "ui/icon_buttons.h"
+#include "ui/terminology.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+using download_test::kPassword;
+
+const QString kAccount = u"hawthorn"_s;
+constexpr int kArchiveSlot = 1;
+const QString kDamaged = u"Nothing was imported: the archive is damaged."_s;
+const QString kCompleted =
+    u"Completed importing GDPR data.\r\rYou should now restart Quillmark as soon as possible.\r\rClick OK to continue..."_s;
+const std::set<std::string> kWrites = {"uploadsubject", "uploadimage", "uploadprofile", "uploadform", "createuser",
+                                       "updateuser",    "uploadreport", "updatedetails", "uploadstudent",
+                                       "updatedocument", "saveparagraph"};
+
+QString Text(const char* text) { return EncodeServerText(QString::fromUtf8(text)); }
+
+// A "~" text enciphered with the key of the school the archive came from.
+QString Enciphered(const char* text) {
+    const KeyBuffer own = schoolKeyBuffer;
+    schoolKeyBuffer.store(KeyTextBytes(u"oakfield"_s));
+    const QString value = EncodeServerText(QString::fromUtf8(text), true);
+    schoolKeyBuffer = own;
+    return value;
+}
+
+QString Graphic() {
+    return QString::fromLatin1(download_test::PngBytes(8, 8, 0x336699)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The Infant layout as the account holds it once SignIn has written it.
+const char* const kInfantList =
+    "1S,-17,,,,0,0,0,120:S,-20,,,,0,0,0,120:S,-21,,,,0,0,0,80:S,-25,,,,0,0,0,60:S,-26,,,,0,0,0,60:"
+    "S,-28,,,,0,0,0,40:S,-29,,,,0,0,0,40:S,-34,,,,0,0,0,60:B:S,-38,,,,0,0,0,200:S,-36,,,,0,0,0,80";
+
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+// A whole school, archived: every kind, with the cases the import must
+// handle in each.
+Entries SchoolEntries() {
+    const QString graphic = Graphic();
+    const QString crc = QString::number(ComputeTextChecksum(graphic));
+    const QString users =
+        uR"({"status":"ok","users":[
+ {"id":102,"login":"hawthorn","fullname":"%1","email":"","form_id":202,"access":"*|*","image_id":0,"subjects":"",
+  "students":0,"censor":0,"favourites":"","spelling":"","groups":"","banks":"","avatar_id":0,"weblastlogin":""},
+ {"id":101,"login":"Oakfield","fullname":"%2","email":"%3","form_id":201,"access":"*|*","image_id":0,
+  "subjects":"","students":7,"censor":0,"favourites":"%4","spelling":"","groups":"","banks":"",
+  "weblastlogin":"2025-01-01 08:00:00"},
+ {"id":103,"login":"cgrey","fullname":"%5","email":"","form_id":0,"access":"201|*","image_id":601,
+  "subjects":"","students":1,"censor":1,"favourites":"","spelling":"%6","groups":"","banks":"%7",
+  "weblastlogin":"2024-06-01 08:00:00"}]})"_s
+            .arg(Text("Mr Ben Taken"), Text("Mrs Ada Oak"), Text("ada@oakfield.example"), Text("T\tWell done"),
+                 Enciphered("Miss Cara Grey"), Text("colour"), Text("english|maths"));
+    const QByteArray subjects = R"({"status":"ok","subjects":[
+ {"id":301,"name":"P.E.","bank":""},
+ {"id":302,"name":"; grid Maths","bank":""},
+ {"id":303,"name":";grid Science","bank":""},
+ {"id":304,"name":"RE Year 5","bank":"Religious Education KS2"},
+ {"id":305,"name":"Polish club","bank":"languages,,"},
+ {"id":306,"name":"Acknowledgement slip","bank":"english"},
+ {"id":307,"name":"Drama","bank":""}]})";
+    const QString images = uR"({"status":"ok","images":[
+ {"id":601,"name":"Crest","crc":%1,"imagetype_id":1},
+ {"id":602,"name":"Lost","crc":5,"imagetype_id":3}]})"_s.arg(crc);
+    const QString image601 =
+        uR"({"status":"ok","id":601,"crc":%1,"offsetx":2,"offsety":3,"resizex":40,"resizey":50,"graphic":"%2"})"_s.arg(
+            crc, graphic);
+    const QString layouts = uR"({"status":"ok","profiles":[
+ {"id":401,"name":"Junior","advanced":0,"orientation":0,
+  "sectionlist":"1S,302,,,,0,0,0,60:S,307,,,,0,0,0,60:*S,-17,,,,0,0,0,60,x:S,999,,,,0,0,0,40:B::"},
+ {"id":402,"name":"infant layout ","advanced":0,"orientation":1,"sectionlist":"%1"},
+ {"id":403,"name":"Booklet","advanced":99,"orientation":0,"sectionlist":"0,Front,303:6,a,305,4,5,6,7,8,9"}]})"_s
+                                .arg(QLatin1String(kInfantList));
+    const QByteArray forms = R"({"status":"ok","forms":[
+ {"id":201,"name":"Ash","profile_id":401,"profile1_id":401,"profile2_id":403,"next_id":202,"year":5,"matched":"Year 5",
+  "image_id":0},
+ {"id":202,"name":"Birch","profile_id":401,"profile1_id":401,"profile2_id":401,"next_id":201,"year":6,
+  "matched":"Year 6","image_id":601},
+ {"id":203,"name":"OAK","profile_id":402,"profile1_id":402,"profile2_id":402,"next_id":0,"year":1,
+  "matched":"Year 1","image_id":0}]})";
+    const QByteArray reports = R"({"status":"ok","reports":[
+ {"id":501,"name":"Summer 2024","layout_id":0},{"id":502,"name":"Spring 2025","layout_id":1}]})";
+    const QString details = uR"({"status":"ok","name":"%1","address":"%2","report":501,"headteacher":101,
+ "deputyhead":103,"image":601,"vsubjects":"","banks":""})"_s.arg(Text("Oakfield Primary"), Text("1 Oak Lane"));
+    const QString pupils = uR"({"status":"ok","students":[
+ {"id":701,"upn":" B111 ","knownas":"%1","forename":"%2","surname":"%3","dob":"2016-04-01 00:00:00","gender":0,
+  "form_id":201,"profile_id":403,"year_id":8,"image_id":602,"email":"","copies":1},
+ {"id":702,"upn":"","knownas":"%4","forename":"%4","surname":"%5","dob":"2017-02-02 00:00:00","gender":7,
+  "form_id":202,"profile_id":0,"year_id":9,"image_id":601,"email":"","copies":2},
+ {"id":703,"upn":"","knownas":"%4","forename":"%4","surname":"%5","dob":"2017-02-02 00:00:00","gender":1,
+  "form_id":202,"profile_id":0,"year_id":9,"image_id":601,"email":"","copies":2},
+ {"id":704,"upn":"a999123416040","knownas":"","forename":"%6","surname":"%7","dob":"2018-05-05 00:00:00",
+  "gender":1,"form_id":203,"profile_id":0,"year_id":0,"image_id":0,"email":"","copies":1}]})"_s
+                               .arg(Text("Ty"), Text("Tyler"), Enciphered("Stone"), Text("Kim"), Text("Lee"),
+                                    Text("Ruby"), Text("Shaw-Jones"));
+    return {
+        {u"getdetails.json"_s, details.toUtf8()},
+        {u"getusers.json"_s, users.toUtf8()},
+        {u"getforms.json"_s, forms},
+        {u"getprofiles.json"_s, layouts.toUtf8()},
+        {u"getstudents.json"_s, pupils.toUtf8()},
+        {u"getsubjects.json"_s, subjects},
+        {u"getreports.json"_s, reports},
+        {u"documents501.json"_s, R"({"status":"ok","documents":[{"id":1,"student_id":701,"report_id":501}]})"},
+        {u"paragraph9001.txt"_s, "\xEF\xBB\xBF\nReport = 501\nStudent = 701\nSubject = 302\nState = 1\nBody = SGk\n"},
+        {u" GETIMAGES.JSON"_s, images.toUtf8()},
+        {u"image601.json"_s, image601.toUtf8()},
+    };
+}
+
+Entries Without(Entries entries, const QString& name) {
+    entries.removeIf([&name](const auto& e) { return e.first == name; });
+    return entries;
+}
+
+Entries Replaced(Entries entries, const QString& name, const QByteArray& bytes) {
+    for (auto& e : entries)
+        if (e.first == name) e.second = bytes;
+    return entries;
+}
+
+// The first bytes of the entry's deflated data overwritten with a block of
+// a type deflate does not have.
+void CorruptEntryData(const QString& path, const QString& name) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(name.toUtf8());
+    ASSERT_GT(at, 30);
+    const qsizetype header = at - 30;
+    ASSERT_EQ(bytes.mid(header, 4), QByteArray("PK\x03\x04", 4));
+    const auto le16 = [&bytes](qsizetype i) { return int(uchar(bytes[i])) | int(uchar(bytes[i + 1])) << 8; };
+    const qsizetype data = header + 30 + le16(header + 26) + le16(header + 28);
+    for (qsizetype i = data; i < data + 4; ++i) bytes[i] = char(0xFF);
+    file.seek(0);
+    file.write(bytes);
+}
+
+// The log from its oldest line to its newest.
+QStringList LogLines() {
+    QStringList lines;
+    for (int row = tk::ItemCount(kGdprImportLog) - 1; row >= 0; --row) lines.append(tk::ItemText(kGdprImportLog, row));
+    return lines;
+}
+
+QImage IconAs(const ImageHandle& icon) {
+    return icon ? icon->convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+// The icon a log row shows, at the size of the list's icons.
+QImage RowIcon(int row) {
+    auto* list = qobject_cast<QListWidget*>(tk::detail::ControlWidget(kGdprImportLog));
+    if (list == nullptr || list->item(row) == nullptr) return QImage();
+    const QIcon icon = list->item(row)->icon();
+    if (icon.isNull()) return QImage();
+    return icon.pixmap(icon.availableSizes().value(0, QSize(16, 16))).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool LoadOffered() {
+    QWidget* load = tk::detail::ControlWidget(kGdprImportLoadButton);
+    return load != nullptr && load->isEnabled();
+}
+
+template <typename Record>
+const Record* Named(const QList<Record>& list, const QString& name) {
+    for (const Record& r : list)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+struct GdprImport : download_test::DownloadFixture {
+    test::RecordingSinks answers{kAnswerYes};
+    QTemporaryDir files;
+
+    void SetUp() override {
+        DownloadFixture::SetUp();
+        // The log's two marks, told apart by colour where the program's
+        // icons are not loaded.
+        if (!tk::ImageExists(kTickIcons + 2)) tk::CreateImage(kTickIcons + 2, 16, 16, 24, 0x00A000);
+        if (!tk::ImageExists(kCrossIcons + 4)) tk::CreateImage(kCrossIcons + 4, 16, 16, 24, 0x0000C0);
+        tk::requesterScript.reset();
+        tk::requesterScript.active = true;
+        SignIn();
+    }
+    void TearDown() override {
+        tk::requesterScript.reset();
+        archiveKeyBuffer.reset();
+        DownloadFixture::TearDown();
+    }
+
+    // The second account's administrator, with every list downloaded.
+    void SignIn() {
+        FreshModel();
+        ASSERT_EQ(ValidateLogin(kAccount, kAccount, kPassword, 0), 1);
+        signedIn.accountCode = kAccount;
+        ASSERT_EQ(UploadChangedProfile(kAccount, kPassword, 23, u"Infant layout"_s, QString::fromLatin1(kInfantList), 0,
+                                       0, 0),
+                  1);
+        DownloadAll();
+        hub->ClearLog();
+    }
+
+    static void FreshModel() {
+        download_test::ResetModel();
+        FillVocabularyTables();
+    }
+
+    void DownloadAll() {
+        DownloadDetails(kAccount, kAccount, kPassword, 0, 1);
+        DownloadUsers(kAccount, kAccount, kPassword, 0, 1);
+        DownloadForms(kAccount, kAccount, kPassword, 0, 1);
+        DownloadProfiles(kAccount, kAccount, kPassword, 0, 1);
+        DownloadStudents(kAccount, kAccount, kPassword, 0, 1);
+        DownloadSubjects(kAccount, kAccount, kPassword, 0, 1);
+        DownloadReports(kAccount, kAccount, kPassword, 0, 1);
+        DownloadImages(kAccount, kAccount, kPassword, 0, 1);
+    }
+
+    QString WriteArchive(const Entries& entries, const QString& name = u"oakfield.gdpr"_s) {
+        const QString path = files.filePath(name);
+        EXPECT_TRUE(CreateZipArchiveBeside(kArchiveSlot, path));
+        for (const auto& [entry, bytes] : entries) EXPECT_TRUE(AddBytesToZipArchive(kArchiveSlot, entry, bytes));
+        EXPECT_TRUE(CloseZipArchive(kArchiveSlot));
+        return path;
+    }
+
+    // Runs the window, clicks Load with `path` as the requester's answer and
+    // waits: an import ends the window itself; Load offered again (a damaged
+    // archive) is answered with Cancel. A window still open after two
+    // minutes is cancelled, and fails.
+    QStringList Import(const QString& path, const QString& shot = QString()) {
+        tk::requesterScript.answers.push_back(path);
+        answers.messages.clear();
+        bool clicked = false;
+        bool stuck = false;
+        QTimer ticker;
+        ticker.setInterval(20);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!tk::WindowVisible(kGdprImportWindow)) return;
+            if (!clicked) {
+                clicked = true;
+                test::ClickControl(kGdprImportLoadButton);
+            } else if (LoadOffered()) {
+                Grab(shot);
+                test::ClickControl(kGdprImportCancelButton);
+            } else if (!shot.isEmpty() && tk::ItemCount(kGdprImportLog) > 12) {
+                Grab(shot);
+            }
+        });
+        QTimer::singleShot(120000, [&stuck] {
+            stuck = true;
+            test::ClickControl(kGdprImportCancelButton);
+        });
+        ticker.start();
+        EXPECT_EQ(ImportGdprData(kAccount, kAccount, kPassword, 7), 0);
+        ticker.stop();
+        EXPECT_FALSE(stuck);
+        EXPECT_FALSE(tk::WindowVisible(kGdprImportWindow));
+        return LogLines();
+    }
+
+    static void Grab(const QString& shot) {
+        if (shot.isEmpty()) return;
+        const QImage picture = tk::detail::WindowWidget(kGdprImportWindow)->grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+        picture.save(QDir::temp().filePath(shot));
+    }
+
+    std::vector<std::string> Writes() {
+        std::vector<std::string> writes;
+        for (const auto& entry : hub->Log())
+            if (kWrites.count(entry.command)) writes.push_back(entry.command);
+        return writes;
+    }
+
+    QStringList InfoMessages() const {
+        QStringList texts;
+        for (const test::Recorded& m : answers.messages)
+            if (m.kind == test::Recorded::Shown) texts.append(m.notice.text);
+        return texts;
+    }
+};
+
+// ---- the whole school
+
+TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing) {
+    // A subject the account has hidden, and the account's own AI key.
+    ASSERT_EQ(UploadNewSubject(kAccount, kPassword, u"!Drama"_s, QString(), 0), 1);
+    DownloadSubjects(kAccount, kAccount, kPassword, 0, 1);
+    schoolDetails.openaikey = Text("sk-hawthorn");
+    schoolDetails.openaiorg = u"org-hawthorn"_s;
+    hub->ClearLog();
+
+    const QString path = WriteArchive(SchoolEntries());
+    const QStringList log = Import(path, u"gdpr_import_window.png"_s);
+    EXPECT_EQ(InfoMessages(), QStringList{kCompleted});
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), u"Searching for user called 'oakfield'."_s);
+    EXPECT_EQ(log.last(), u"Completed importing GDPR data."_s);
+    for (const char* line : {"  Adding: Grid Maths", "  Adding: Grid Science", "  Adding: RE Year 5",
+                             "  Adding: Polish club", "  Adding: Crest", "  Adding: Lost", "Unable to find image.",
+                             "  Adding: Junior", "  Adding: Booklet", "  Adding: Ash", "  2nd pass update: Birch",
+                             "  Updating admin: Mrs Ada Oak", "  Adding: Mr Ben Taken", "  Adding: Miss Cara Grey",
+                             "  Adding: Summer 2024", "  Adding: Ty Stone", "  Adding: Kim Lee",
+                             "  Updating:  Shaw-Jones"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line;
+    for (const char* line : {"  Adding: Drama", "  Updating: infant layout ", "  Adding: Spring 2025"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(log.count(u"  Adding: Kim Lee"_s), 2) << "neither is on the account before the step";
+    EXPECT_EQ(std::count(log.begin(), log.end(), u"  Adding: Ash"_s) +
+                  std::count(log.begin(), log.end(), u"  Adding: Birch"_s),
+              2);
+    for (const QString& line : log) EXPECT_FALSE(line.startsWith(u"  Adding: OAK"_s) || line.contains(u"Bluebell"_s));
+
+    // The account as the service now lists it.
+    FreshModel();
+    DownloadAll();
+    const SchoolRecords& r = schoolRecords;
+    const SubjectRecord* grid = Named(r.subjectList, u"Grid Maths"_s);
+    ASSERT_NE(grid, nullptr);
+    const SubjectRecord* re = Named(r.subjectList, u"RE Year 5"_s);
+    ASSERT_NE(re, nullptr);
+    EXPECT_EQ(re->bank, u"Religious Education"_s);
+    const SubjectRecord* french = Named(r.subjectList, u"Polish club"_s);
+    ASSERT_NE(french, nullptr);
+    EXPECT_EQ(french->bank, u"languages"_s);
+    EXPECT_EQ(french->language, u"English"_s);
+    EXPECT_EQ(french->country, u"United Kingdom"_s);
+    EXPECT_EQ(Named(r.subjectList, u"Drama"_s), nullptr);
+    EXPECT_NE(Named(r.subjectList, u"Physical Education"_s), nullptr);
+
+    const auto& table = reportContent.imageTable;
+    const auto crest = std::find_if(table.begin(), table.end(), [](const ImageRecord& i) { return i.name == u"Crest"; });
+    ASSERT_NE(crest, table.end());
+    EXPECT_EQ(crest->crc, ComputeTextChecksum(Graphic()));
+    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const ImageRecord& i) { return i.name == u"Lost"; }), 0);
+
+    const ProfileRecord* junior = Named(r.profileList, u"Junior"_s);
+    ASSERT_NE(junior, nullptr);
+    EXPECT_EQ(junior->sectionlist, u"1S,%1,,,,0,0,0,60:S,0,,,,0,0,0,60:*S,-17,,,,0,0,0,60:S,0,,,,0,0,0,40:B"_s.arg(grid->id));
+    const ProfileRecord* booklet = Named(r.profileList, u"Booklet"_s);
+    ASSERT_NE(booklet, nullptr);
+    EXPECT_EQ(booklet->advanced, 1);
+    EXPECT_EQ(booklet->sectionlist,
+              u"0,Front,%1:6,a,%2,4,5,6,7,8"_s.arg(Named(r.subjectList, u"Grid Science"_s)->id).arg(french->id));
+    const ProfileRecord* infant = Named(r.profileList, u"Infant layout"_s);
+    ASSERT_NE(infant, nullptr);
+    EXPECT_EQ(infant->orientation, 0) << "an equal section list writes nothing";
+
+    const FormRecord* ash = Named(r.formList, u"Ash"_s);
+    const FormRecord* birch = Named(r.formList, u"Birch"_s);
+    ASSERT_TRUE(ash && birch);
+    EXPECT_EQ(ash->next_id, birch->id);
+    EXPECT_EQ(birch->next_id, ash->id);
+    EXPECT_EQ(ash->profile_id, junior->id);
+    EXPECT_EQ(ash->profile2_id, booklet->id);
+    EXPECT_EQ(birch->image_id, crest->id);
+
+    const auto teacher = [&r](const QString& name) -> const UserRecord* {
+        for (const UserRecord& u : r.userList)
+            if (u.fullname == name) return &u;
+        return nullptr;
+    };
+    const UserRecord* admin = teacher(u"Mrs Ada Oak"_s);
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(admin->login, kAccount);
+    EXPECT_EQ(admin->email, QString()) << "the administrator keeps no archived e-mail";
+    EXPECT_EQ(admin->form_id, ash->id);
+    EXPECT_EQ(admin->favourites, u"T\tWell done"_s);
+    const UserRecord* taken = teacher(u"Mr Ben Taken"_s);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_TRUE(QRegularExpression(u"^hawthorn\\d{3}$"_s).match(taken->login).hasMatch()) << taken->login.toStdString();
+    const UserRecord* cara = teacher(u"Miss Cara Grey"_s);
+    ASSERT_NE(cara, nullptr) << "the archive's enciphered name is read with its own school's key";
+    EXPECT_EQ(cara->login, u"cgrey"_s);
+    EXPECT_EQ(cara->image_id, crest->id);
+    EXPECT_EQ(cara->access, u"201"_s) << "access lists are sent as archived";
+    EXPECT_EQ(cara->banks, u"english|maths"_s);
+    EXPECT_EQ(cara->spelling, u"colour"_s);
+
+    const ReportRecord* summer = Named(r.reportList, u"Summer 2024"_s);
+    ASSERT_NE(summer, nullptr);
+    EXPECT_EQ(schoolDetails.name, u"Oakfield Primary"_s);
+    EXPECT_EQ(schoolDetails.report, summer->id);
+    EXPECT_EQ(schoolDetails.headteacher, admin->id);
+    EXPECT_EQ(schoolDetails.deputyhead, cara->id);
+    EXPECT_EQ(schoolDetails.image, crest->id);
+    EXPECT_EQ(schoolDetails.openaikey, Text("sk-hawthorn")) << "the archive's empty key leaves the account's";
+    EXPECT_EQ(schoolDetails.openaiorg, u"org-hawthorn"_s);
+
+    QList<const StudentRecord*> kims;
+    const StudentRecord* tyler = nullptr;
+    const StudentRecord* ruby = nullptr;
+    for (const StudentRecord& p : r.studentList) {
+        if (p.knownas == u"Kim") kims.append(&p);
+        if (p.surname == u"Stone") tyler = &p;
+        if (p.upn.compare(u"A999123416040"_s, Qt::CaseInsensitive) == 0) ruby = &p;
+    }
+    ASSERT_EQ(kims.size(), 2);
+    ASSERT_TRUE(tyler && ruby);
+    EXPECT_EQ(tyler->upn, u"B111"_s);
+    EXPECT_EQ(tyler->form_id, ash->id);
+    EXPECT_EQ(tyler->profile_id, booklet->id);
+    EXPECT_EQ(tyler->image_id, 0) << "an image not imported is none";
+    EXPECT_EQ(kims[0]->gender, 1) << "a gender out of range reads as 1";
+    EXPECT_EQ(ruby->surname, u"Shaw-Jones"_s);
+    EXPECT_EQ(ruby->upn, u"a999123416040"_s) << "matched in any case, written as archived";
+    EXPECT_EQ(ruby->form_id, Named(r.formList, u"Oak"_s)->id);
+
+    // The same archive again: only the writes that are always sent.
+    SignIn();
+    const QStringList again = Import(path);
+    EXPECT_EQ(InfoMessages(), QStringList{kCompleted});
+    std::vector<std::string> writes = Writes();
+    std::sort(writes.begin(), writes.end());
+    EXPECT_EQ(writes, (std::vector<std::string>{"updatedetails", "updatedetails", "updatedetails", "updatedetails",
+                                                "updateuser"}))
+        << again.join(u'\n').toStdString();
+}
+
+// ---- what the maps hold after the steps
+
+TEST_F(GdprImport, ArchivedIdsMapToTheAccountsRecords) {
+    ASSERT_EQ(UploadNewSubject(kAccount, kPassword, u"!Drama"_s, QString(), 0), 1);
+    DownloadSubjects(kAccount, kAccount, kPassword, 0, 1);
+    GdprImportRun run;
+    run.accountCode = run.user = kAccount;
+    run.password = kPassword;
+    run.archiveName = u"oakfield"_s;
+    SetArchiveKey(run.archiveName);
+    ASSERT_EQ(OpenArchiveReader(WriteArchive(SchoolEntries()), run.reader), ArchiveOpen::kOpened);
+    run.archive = CheckGdprArchive(run.reader, run.archiveName);
+    ASSERT_TRUE(run.archive.damage.isEmpty()) << run.archive.damage.toStdString();
+    run.step = 0;
+    while (run.step < kGdprImportDocuments && !run.stopped) RunGdprImportStep(run);
+    ASSERT_FALSE(run.stopped);
+    EXPECT_EQ(run.failedWrites, 0);
+
+    const SchoolRecords& r = schoolRecords;
+    GdprImportMaps& m = run.maps;
+    EXPECT_EQ(m.subjects.Look(302), Named(r.subjectList, u"Grid Maths"_s)->id);
+    EXPECT_EQ(m.subjects.Look(307), 0) << "a subject hidden on the account is found by no one";
+    for (const SubjectRecord& s : r.subjectList)
+        if (s.id < 0) {
+            EXPECT_EQ(m.subjects.Look(s.id), s.id);
+        }
+    EXPECT_GT(m.images.Look(601), 0);
+    EXPECT_EQ(m.images.Look(602), 0);
+    EXPECT_EQ(m.layouts.Look(402), 23) << "matched by name in any case and blanks";
+    EXPECT_EQ(m.forms.Look(203), 15);
+    EXPECT_EQ(m.reports.Look(502), 60);
+    EXPECT_EQ(m.users.Look(101), 8);
+    EXPECT_GT(m.pupils.Look(702), 0);
+    EXPECT_EQ(m.pupils.Look(703), m.pupils.Look(702)) << "twins of record both map to the first";
+    EXPECT_EQ(m.pupils.Look(704), 40);
+}
+
+// ---- damaged archives
+
+TEST_F(GdprImport, ADamagedArchiveSendsNothing) {
+    const QByteArray overList(kListEntryCap + 1, ' ');
+    const QByteArray overParagraph(kParagraphEntryCap + 1, 'x');
+    struct Case {
+        const char* what;
+        QString entry;
+        QByteArray bytes;  // empty: the entry as it is, its deflated data broken
+        QString line;
+    };
+    const Case cases[] = {
+        {"users not JSON", u"getusers.json"_s, "{\"users\":[", u"Cannot open users JSON data."_s},
+        {"users over the cap", u"getusers.json"_s, overList, u"Unable to allocate memory for users."_s},
+        {"subjects root", u"getsubjects.json"_s, "[1,2]", u"Problem with the subjects JSON data."_s},
+        {"images list no array", u" GETIMAGES.JSON"_s, R"({"images":{"id":1}})", u"Problem with the images JSON data."_s},
+        {"image record not JSON", u"image601.json"_s, "{{", u"Cannot open image JSON data."_s},
+        {"image record broken", u"image601.json"_s, {}, u"Unable to decompress image data."_s},
+        {"layouts broken", u"getprofiles.json"_s, {}, u"Unable to decompress layouts data."_s},
+        {"forms root", u"getforms.json"_s, "\"forms\"", u"Problem with the [forms] JSON data."_s},
+        {"reports not JSON", u"getreports.json"_s, "reports", u"Cannot open reports JSON data."_s},
+        {"details root", u"getdetails.json"_s, "[]", u"Problem with the details JSON data."_s},
+        {"pupils broken", u"getstudents.json"_s, {}, u"Unable to decompress [students] data."_s},
+        {"documents not JSON", u"documents501.json"_s, "{", u"Cannot open documents Summer 2024 JSON data."_s},
+        {"a paragraph number that is none", u"paragraph9001.txt"_s, "State = 1','report':'5\nBody = SGk\n",
+         u"Cannot open paragraph9001.txt data."_s},
+        {"a paragraph over the cap", u"paragraph9001.txt"_s, overParagraph,
+         u"Unable to allocate memory for paragraph9001.txt"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Entries entries = c.bytes.isEmpty() ? SchoolEntries() : Replaced(SchoolEntries(), c.entry, c.bytes);
+        const QString path = WriteArchive(entries);
+        if (c.bytes.isEmpty()) CorruptEntryData(path, c.entry);
+        hub->ClearLog();
+        const QStringList log = Import(path, QString::fromUtf8(c.what).startsWith(u"forms") ? u"gdpr_import_damaged.png"_s : QString());
+        EXPECT_EQ(log, (QStringList{ApplyTerminology(c.line), kDamaged}));
+        EXPECT_TRUE(hub->Log().empty()) << "not a single request";
+        EXPECT_TRUE(InfoMessages().isEmpty());
+    }
+}
+
+// The archive holds no account code: its administrator is the teacher whose
+// login is the archive's name, so a name no archived login has stops it.
+TEST_F(GdprImport, AnArchiveNamedAfterAnotherTeacherStopsBeforeAnyWrite) {
+    const QStringList log = Import(WriteArchive(SchoolEntries(), u" JPatel.gdpr"_s));
+    EXPECT_EQ(log, (QStringList{u"Searching for user called 'jpatel'."_s, u"Unable to find admin user."_s}));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(InfoMessages().isEmpty()) << "a stopped import tells of no completion";
+}
+
+// ---- missing entries: logged, and the import goes on
+
+TEST_F(GdprImport, AMissingEntryIsLoggedAndTheImportGoesOn) {
+    const struct {
+        const char* entry;
+        const char* line;
+        const char* notSent;  // a write the entry would have caused
+    } cases[] = {
+        {"getusers.json", "Unable to find any users.", "createuser"},
+        {"getsubjects.json", "Unable to find any subjects.", "uploadsubject"},
+        {" GETIMAGES.JSON", "Unable to find any images.", "uploadimage"},
+        {"image601.json", "Unable to find image.", "uploadimage"},
+        {"getprofiles.json", "Unable to find any layouts.", "uploadprofile"},
+        {"getforms.json", "Unable to find any [forms].", "uploadform"},
+        {"getreports.json", "Unable to find any reports.", "uploadreport"},
+        {"getdetails.json", "Unable to find any details.", "updatedetails"},
+        {"getstudents.json", "Unable to find any [students].", "uploadstudent"},
+        {"documents501.json", nullptr, nullptr},
+        {"paragraph9001.txt", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::string error;
+        ASSERT_TRUE(hub->Reseed(error)) << error;
+        SignIn();
+        const QStringList log = Import(WriteArchive(Without(SchoolEntries(), QString::fromUtf8(c.entry))));
+        EXPECT_EQ(InfoMessages(), QStringList{kCompleted});
+        if (c.line) {
+            EXPECT_TRUE(log.contains(ApplyTerminology(QString::fromUtf8(c.line)))) << log.join(u'\n').toStdString();
+        }
+        const std::vector<std::string> writes = Writes();
+        if (c.notSent) {
+            EXPECT_EQ(std::count(writes.begin(), writes.end(), c.notSent), 0);
+        }
+        EXPECT_NE(std::count(writes.begin(), writes.end(), "uploadstudent") +
+                      std::count(writes.begin(), writes.end(), "uploadsubject"),
+                  0)
+            << "the other kinds are still imported";
+    }
+}
+
+// ---- a write the service refuses
+
+TEST_F(GdprImport, ARefusedWriteIsCrossedAndCounted) {
+    AddFault("uploadreport", "statustext", 1, "The database is busy.");
+    const QStringList log = Import(WriteArchive(SchoolEntries()));
+    const qsizetype added = log.indexOf(u"  Adding: Summer 2024"_s);
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(log.value(added + 1), u"  The database is busy."_s);
+    const int row = tk::ItemCount(kGdprImportLog) - 1 - int(added);
+    const QImage cross = IconAs(GetSmallIcon(kCrossIcons + 4));
+    const QImage tick = IconAs(GetSmallIcon(kTickIcons + 2));
+    ASSERT_FALSE(cross.isNull());
+    EXPECT_EQ(RowIcon(row), cross);
+    EXPECT_EQ(RowIcon(row - 1), cross);
+    EXPECT_EQ(RowIcon(tk::ItemCount(kGdprImportLog) - 1 - int(log.indexOf(u"  Adding: Junior"_s))), tick)
+        << "a write the service took";
+    EXPECT_EQ(InfoMessages(),
+              QStringList{u"Completed importing GDPR data.\r\r1 record(s) could not be written: see the crosses in "
+                          u"the log.\r\rYou should now restart Quillmark as soon as possible.\r\rClick OK to continue..."_s});
+}
+
+// ---- the question
+
+TEST_F(GdprImport, NoToTheQuestionClosesTheWindowWithoutReading) {
+    answers.answers = {kAnswerNo};
+    EXPECT_EQ(ImportGdprData(kAccount, kAccount, kPassword, 7), 0);
+    EXPECT_FALSE(tk::WindowVisible(kGdprImportWindow));
+    ASSERT_FALSE(answers.messages.isEmpty());
+    EXPECT_EQ(answers.messages.first().notice.text.section(QChar(27), -1),
+              u"Are you sure you want to you want to upload data (no undo, will destroy existing data)?"_s);
+    EXPECT_TRUE(tk::requesterScript.calls.empty());
+    EXPECT_TRUE(hub->Log().empty());
+}
+
+}  // namespace
+}  // namespace qm
