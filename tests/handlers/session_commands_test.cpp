@@ -8,6 +8,8 @@
 #include "support/opened_pages.h"
 #include "handlers/session_commands.h"
 #include "exchange/gdpr_window.h"
+#include "exchange/gdpr_export_window.h"
+#include "exchange/gdpr_import_window.h"
 
 #include "core/features_to_come.h"
 #include "editor/email_reports.h"
@@ -284,6 +286,28 @@ TEST_F(SessionCommandsTest, CommandsWithoutTheirWindowsYetDoNothing) {
     EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, 0) << "a teacher opens no administrator window";
     EXPECT_EQ(startupState.quitRequested, 1);
     EXPECT_TRUE(recorded.messages.isEmpty());
+}
+
+TEST_F(SessionCommandsTest, TheDataExportAndImportAreTheAdministrators) {
+    signedIn.isAdministrator = 0;
+    const struct {
+        void (*command)(const tk::Event&);
+        int menu;
+        const char* refusal;
+        int window;
+    } cases[] = {
+        {HandleDataExportCommand, 124, "Only the Administrator can export data.", kGdprExportWindow},
+        {HandleDataImportCommand, 125, "Only the Administrator can import data.", kGdprImportWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        recorded.messages.clear();
+        c.command(Menu(c.menu));
+        ASSERT_EQ(recorded.messages.size(), 1);
+        EXPECT_TRUE(recorded.messages[0].notice.text.contains(QString::fromUtf8(c.refusal)))
+            << recorded.messages[0].notice.text.toStdString();
+        EXPECT_FALSE(tk::WindowVisible(c.window));
+    }
 }
 
 }  // namespace
