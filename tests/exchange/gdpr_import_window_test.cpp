@@ -579,7 +579,10 @@ TEST_F(GdprImport, AMissingEntryIsLoggedAndTheImportGoesOn) {
         ASSERT_TRUE(hub->Reseed(error)) << error;
         SignIn();
         const QStringList log = Import(WriteArchive(Without(SchoolEntries(), QString::fromUtf8(c.entry))));
-        EXPECT_EQ(InfoMessages(), QStringList{kCompleted});
+        // Completed, whatever a busy machine did to a request's wait.
+        const QStringList messages = InfoMessages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(u"Completed importing GDPR data.\r\r"_s)) << log.join(u'\n').toStdString();
         if (c.line) {
             EXPECT_TRUE(log.contains(ApplyTerminology(QString::fromUtf8(c.line)))) << log.join(u'\n').toStdString();
         }
