@@ -2,29 +2,30 @@
 
 #include <vector>
 
+#include "admin/layouts_window.h"
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "layout/layout_lists.h"
 #include "model/signed_in.h"
 #include "net/server_request.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
-#include "admin/layouts_window.h"
-#include "layout/layout_lists.h"
+#include "ui/form_lists.h"
 #include "ui/images_list.h"
 #include "ui/window_numbers.h"
 
 namespace qm {
 
-namespace {
-
-std::vector<qint32> SelectedIds(int list) {
+std::vector<qint32> SelectedRecordIds(int list) {
     std::vector<qint32> ids;
     const int rows = tk::ItemCount(list);
     for (int row = 0; row < rows; ++row)
         if (tk::ItemState(list, row) & tk::kRowSelected) ids.push_back(qint32(tk::ItemData(list, row)));
     return ids;
 }
+
+namespace {
 
 QString DeletePhrase(const AdminList& admin, size_t count) {
     return QStringLiteral("delete ") + QString::number(count) + admin.recordWord +
@@ -39,7 +40,9 @@ struct ListWindowFiller {
     void (*fill)();
 };
 constexpr ListWindowFiller kListWindowFillers[] = {
+    {kFormsWindow, FillFormsList},
     {kLayoutsWindow, FillLayoutsList},
+    {kSubjectsWindow, FillSubjectsList},
     {kImagesWindow, [] { FillImagesList(kRepeatImagesFilter); }},
 };
 
@@ -59,7 +62,7 @@ void AddAdminRecord(const AdminList& admin) {
 }
 
 void EditAdminRecord(const AdminList& admin) {
-    const std::vector<qint32> ids = SelectedIds(admin.list);
+    const std::vector<qint32> ids = SelectedRecordIds(admin.list);
     if (ids.empty()) {
         ShowSelectionTipWarning(0);
         return;
@@ -70,7 +73,7 @@ void EditAdminRecord(const AdminList& admin) {
 void DeleteAdminRecords(const AdminList& admin) {
     // The ids are taken before the first write: a write pumps events, and
     // the list may be refilled meanwhile.
-    const std::vector<qint32> ids = SelectedIds(admin.list);
+    const std::vector<qint32> ids = SelectedRecordIds(admin.list);
     if (ids.empty()) {
         ShowSelectionTipWarning(1);
         return;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace tk {
 struct Event;
 }
@@ -32,6 +34,9 @@ struct AdminList {
     // lastRequestError).
     int (*deleteRecord)(const QString& user, const QString& password, qint32 id) = nullptr;
 };
+
+// The record ids of the list's selected rows, in row order.
+std::vector<qint32> SelectedRecordIds(int list);
 
 // The list downloaded again, forced, under the progress window, then refilled.
 void RefreshAdminList(const AdminList& admin);

@@ -2,9 +2,13 @@
 #include "admin/admin_state.h"
 
 #include "admin/image_dialog_state.h"
+#include "admin/record_dialogs_state.h"
 
 namespace qm {
 
-void ResetAdminState() { imageDialogState.reset(); }
+void ResetAdminState() {
+    imageDialogState.reset();
+    recordDialogs.reset();
+}
 
 }  // namespace qm

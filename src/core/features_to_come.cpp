@@ -12,7 +12,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
     "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
-    "SubjectEditWindow", "FormsList",
+    "TeachersList",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

@@ -26,8 +26,7 @@ enum class FeatureToCome {
     BatchscribeApply,
     WizardMenuText,
     FavouritesBank,
-    SubjectEditWindow,
-    FormsList,
+    TeachersList,
     Count
 };
 

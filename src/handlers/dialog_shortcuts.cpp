@@ -1,6 +1,9 @@
 #include "handlers/dialog_shortcuts.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/shortcuts.h"
+
+#include <array>
 
 namespace qm {
 
@@ -18,7 +21,31 @@ constexpr DialogReturn kDialogReturns[] = {
     {24, 593}, {27, 594}, {29, 595}, {30, 596}, {42, 598}, {44, 599}, {38, 600},
 };
 
+struct FocusChain {
+    int menu;
+    int window;
+    std::array<int, 8> controls;  // 0 ends a shorter chain
+};
+
+constexpr FocusChain kFocusChains[] = {
+    {594, 27, {551, 553, 556, 557, 562}},
+    {598, 42, {804, 805, 809}},
+};
+
 }  // namespace
+
+void MoveDialogFocus(int menu) {
+    for (const FocusChain& chain : kFocusChains) {
+        if (chain.menu != menu) continue;
+        const int focused = tk::FocusedControl(chain.window);
+        for (size_t i = 0; i + 1 < chain.controls.size(); ++i)
+            if (chain.controls[i] == focused && chain.controls[i + 1] != 0) {
+                tk::SetFocus(chain.controls[i + 1]);
+                return;
+            }
+        return;
+    }
+}
 
 int DialogReturnMenu(int window) {
     for (const DialogReturn& d : kDialogReturns)

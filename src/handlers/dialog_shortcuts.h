@@ -12,4 +12,9 @@ int DialogReturnMenu(int window);
 // (for as long as the window lives). Nothing for a window without one.
 void AddDialogReturnShortcut(int window);
 
+// Return's menu event: the focus moves from the focused control to the next
+// of the dialog's chain; the last of a chain, or a control outside it,
+// keeps the focus.
+void MoveDialogFocus(int menu);
+
 }  // namespace qm

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "admin/email_documents_window.h"
+#include "admin/forms_window.h"
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
 #include "admin/layouts_window.h"
 #include "admin/referral_window.h"
 #include "admin/school_tables_windows.h"
+#include "admin/subjects_window.h"
 #include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
@@ -32,6 +34,7 @@
 #include "handlers/layout_editor_controls.h"
 #include "handlers/section_editor_controls.h"
 #include "handlers/ai_commands.h"
+#include "handlers/dialog_shortcuts.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
 #include "handlers/text_editing_commands.h"
@@ -40,6 +43,7 @@
 #include "model/signed_in.h"
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
+#include "ui/form_lists.h"
 #include "ui/help_balloon.h"
 #include "ui/images_list.h"
 #include "ui/main_window_controls.h"
@@ -96,8 +100,8 @@ struct Range {
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
     {398, 456}, {457, 488},
-    {514, 521}, {522, 542}, {543, 550}, {551, 564}, {565, 574},
-    {641, 741}, {748, 757}, {758, 776}, {778, 795}, {796, 802}, {803, 810}, {811, 817}, {818, 823},
+    {514, 521}, {522, 542}, {565, 574},
+    {641, 741}, {748, 757}, {758, 776}, {778, 795}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
 };
 
@@ -142,6 +146,9 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kBoldCommand, kClearFormattingCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
     t.set(kFirstColourCommand, kLastColourCommand, [](const tk::Event& e) { RunFormatCommand(e.menu); });
     t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
+    t.set(kFormsCommand, kFormsCommand, [](const tk::Event&) { RunFormsCommand(); });
+    t.set(kSubjectsCommand, kSubjectsCommand, [](const tk::Event&) { RunSubjectsCommand(); });
+    for (const int menu : {594, 598}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
     t.set(kAdvancedLayoutReturnMenu, kAdvancedLayoutReturnMenu, [](const tk::Event&) { MoveAdvancedLayoutFocus(); });
     t.set(kFirstAiRewriteMenu, kLastAiAbilityMenu, HandleAiMenu);
 }
@@ -163,6 +170,12 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kReferralHelpButton, kReferralExitButton, HandleReferralControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     t.set(kFirstSectionEditorControl, kLastSectionEditorControl, HandleSectionEditorControl);
+    t.set(kFormsList, kFormsTidyButton, HandleFormsWindowControl);
+    t.set(kFormsUnhideToggle, kFormsUnhideToggle, HandleFormsWindowControl);
+    t.set(kFormNameField, kFormCancelButton, HandleFormDialogControl);
+    t.set(kSubjectsList, kSubjectsDeleteButton, HandleSubjectsWindowControl);
+    t.set(kSubjectsUnhideToggle, kSubjectsUnhideToggle, HandleSubjectsWindowControl);
+    t.set(kSubjectDialogHelpButton, kSubjectCancelButton, HandleSubjectDialogControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
     t.set(kFirstLayoutsControl, kLastLayoutsControl, HandleLayoutsWindowControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);

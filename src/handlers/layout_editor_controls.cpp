@@ -27,6 +27,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
+#include "ui/form_lists.h"
 #include "ui/icon_buttons.h"
 #include "ui/list_controls.h"
 #include "ui/window_state.h"

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/features_to_come.h"
+#include "admin/record_dialogs_state.h"
+#include "admin/subjects_window.h"
 #include "core/messages.h"
 #include "core/server_text.h"
 #include "layout/layout_state.h"
@@ -116,7 +117,8 @@ void AcceptTextSection() {
 }
 
 void AddSubject(int window) {
-    ReachFeatureToCome(FeatureToCome::SubjectEditWindow, QStringLiteral("-1 ") + QString::number(window));
+    recordDialogs.subjectEditAdding = 1;
+    OpenSubjectEditWindow(0, window);
 }
 
 bool Changed(const tk::Event& event) { return event.subtype == tk::kSubChange; }

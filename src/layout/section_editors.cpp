@@ -344,7 +344,6 @@ void OpenGridLayoutEditorWindow(qint32 index, int owner) {
     ReachFeatureToCome(FeatureToCome::GridLayoutEditor, GivenValues({index, owner}));
 }
 void RefreshCustomSurfacePreview() { ReachFeatureToCome(FeatureToCome::CustomSurfacePreview); }
-void FillFormsList() { ReachFeatureToCome(FeatureToCome::FormsList); }
 void FillDocumentsList() { ReachFeatureToCome(FeatureToCome::DocumentsList); }
 
 }  // namespace qm

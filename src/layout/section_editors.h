@@ -76,8 +76,7 @@ void OpenCustomSurfaceEditorWindow(qint32 index, int owner);
 void OpenGridLayoutEditorWindow(qint32 index, int owner);
 void RefreshCustomSurfacePreview();
 
-// The Forms and Documents windows' lists, when those windows exist.
-void FillFormsList();
+// The Documents window's list, when that window exists.
 void FillDocumentsList();
 
 // ---- the steps every section editor shares ----

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QHeaderView>
@@ -366,6 +367,19 @@ bool AddEditableCombo(int n, const Place& place, const QString& text) {
     ConnectChange(combo, &QComboBox::activated, n);
     ConnectChange(combo->lineEdit(), &QLineEdit::textEdited, n);
     return true;
+}
+
+void SetInlineCompletion(int n, bool on) {
+    auto* combo = As<QComboBox>(n, kEditableCombo);
+    if (combo == nullptr || (combo->completer() != nullptr) == on) return;
+    if (!on) {
+        combo->setCompleter(nullptr);
+        return;
+    }
+    auto* completer = new QCompleter(combo->model(), combo);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    combo->setCompleter(completer);
 }
 
 bool AddList(int n, const Place& place) {

@@ -93,6 +93,9 @@ bool AddSpin(int n, const Place& place, int minimum, int maximum, int value);
 bool AddSlider(int n, const Place& place, int minimum, int maximum, int value, int flags = kTicks);
 bool AddDropDown(int n, const Place& place);
 bool AddEditableCombo(int n, const Place& place, const QString& text = QString());
+// An editable combo completes what is typed from its entries; off, its text
+// is only what was typed.
+void SetInlineCompletion(int n, bool on);
 bool AddList(int n, const Place& place);
 // Columns: titles and widths; an empty title list hides the header. Rows are
 // selected whole. The user may drag a column's header to another place;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <tuple>
 
+#include "admin/record_dialogs_state.h"
 #include "core/features_to_come.h"
 #include "handlers/event_dispatch.h"
 #include "layout/layout_lists.h"
@@ -486,18 +487,22 @@ TEST_F(SectionEditorWindows, ASecondOpeningIsRefusedAndTheOwnerWaits) {
 
 // ---- the events ----
 
-TEST_F(SectionEditorWindows, TheChosenSubjectShowsItsBankAndAddSubjectIsReached) {
+TEST_F(SectionEditorWindows, TheChosenSubjectShowsItsBankAndAddSubjectOpensTheSubjectDialog) {
     test::OpenedPages pages;
     OpenNormal(u"S,12"_s);
     OpenEditor(kSubjectTextsWindow, kTitleSection, 0, false);
     EXPECT_EQ(tk::GetText(kSubjectTextsBankText), u"english"_s);
     Choose(kSubjectTextsSubjectCombo, EntryOf(kSubjectTextsSubjectCombo, u"* Science"_s));
     EXPECT_EQ(tk::GetText(kSubjectTextsBankText), u"science"_s);
-    Click(kSubjectTextsAddSubjectButton);
     Click(kSubjectTextsHelpButton);
-    EXPECT_EQ(ReachesOf(FeatureToCome::SubjectEditWindow), QStringList{u"-1 34"_s});
     EXPECT_EQ(pages.HelpTopics(), QStringList{QString()});
-    EXPECT_TRUE(tk::WindowVisible(kSubjectTextsWindow));
+    Click(kSubjectTextsAddSubjectButton);
+    ASSERT_TRUE(tk::WindowVisible(kSubjectEditWindow));
+    EXPECT_EQ(windowHeaderTable.windowHeaders[size_t(kSubjectEditWindow)].title, u"Add Subject"_s);
+    EXPECT_EQ(tk::WindowData(kSubjectEditWindow), kSubjectTextsWindow);
+    EXPECT_EQ(recordDialogs.subjectEditAdding, 1);
+    EXPECT_FALSE(tk::WindowEnabled(kSubjectTextsWindow));
+    tk::CloseWindow(kSubjectEditWindow);
 }
 
 TEST_F(SectionEditorWindows, TemplatesLoadAtOnceIntoSpacesAndAskOtherwise) {

@@ -1,0 +1,448 @@
+#include "admin/forms_window.h"
+
+#include <QSet>
+
+#include <vector>
+
+#include "admin/admin_frame.h"
+#include "admin/images_window.h"
+#include "admin/layouts_window.h"
+#include "admin/record_dialogs_state.h"
+#include "core/features_to_come.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "core/text_utilities.h"
+#include "editor/editor_area.h"
+#include "editor/editor_panes.h"
+#include "editor/edit_queue.h"
+#include "editor/image_boxes.h"
+#include "editor/pupil_list.h"
+#include "layout/layout_state.h"
+#include "layout/layout_windows.h"
+#include "layout/section_editors.h"
+#include "model/content_state.h"
+#include "model/editor_choices_state.h"
+#include "model/records_state.h"
+#include "model/report_documents.h"
+#include "model/school_records.h"
+#include "model/signed_in.h"
+#include "net/help_pages.h"
+#include "net/server_request.h"
+#include "render/report_page.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/combo_fillers.h"
+#include "ui/form_lists.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/terminology.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
+#include "ui/window_numbers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kFormsIcon = 257;
+constexpr int kFormsWidth = 900;
+constexpr int kFormsHeight = 450;
+constexpr int kNextFormColumn = 5;
+constexpr int kFormDialogWidth = 568;
+constexpr int kFormDialogHeight = 321;
+constexpr int kFormAddIcon = 200;
+constexpr quint32 kFormHelpLineColour = 0x0000FF;
+constexpr int kFormReturnKey = 13;
+constexpr int kFormReturnMenu = 594;  // moves the focus along the dialog
+// The labels carry no number of the program's own.
+constexpr int kFirstFormCaption = 300520;
+
+const QString& FormUser() { return signedIn.credentials.user; }
+const QString& FormPassword() { return signedIn.credentials.password; }
+
+const FormRecord* FindForm(qint32 id) {
+    for (const FormRecord& form : schoolRecords.formList)
+        if (form.id == id) return &form;
+    return nullptr;
+}
+
+// The lists that show form names, refilled after the forms were downloaded.
+void FillFormWindows() {
+    FillFormsList();
+    ReachFeatureToCome(FeatureToCome::TeachersList);
+    FillDocumentsList();
+}
+
+void FormOpenDialogFromList(qint32 id, int owner) {
+    recordDialogs.formEditAdding = id < 0 ? 1 : 0;
+    OpenFormEditWindow(FormUser(), FormPassword(), id, owner);
+}
+
+AdminList FormsList() {
+    AdminList admin;
+    admin.window = kFormsWindow;
+    admin.list = kFormsList;
+    admin.downloadText = QStringLiteral("Downloading latest [form] list");
+    admin.download = DownloadForms;
+    admin.fill = FillFormWindows;
+    admin.openEditor = FormOpenDialogFromList;
+    return admin;
+}
+
+void RenewForms(const QString& downloadText) {
+    AdminList admin = FormsList();
+    admin.downloadText = downloadText;
+    RefreshAdminList(admin);
+}
+
+// Sends the form under a hidden name, every other field as it is.
+void HideForm(const FormRecord& form) {
+    const QString name = QLatin1Char('!') + form.name;
+    UploadChangedForm(FormUser(), FormPassword(), form.id, name, form.profile_id, form.profile1_id, form.profile2_id,
+                      form.next_id, form.year, form.image_id, form.matched, kTransferStatusBar);
+}
+
+void HideForms(const std::vector<qint32>& ids) {
+    for (const qint32 id : ids) {
+        const FormRecord* form = FindForm(id);
+        if (form != nullptr && !form->name.startsWith(QLatin1Char('!'))) HideForm(*form);
+    }
+}
+
+void TidyForms() {
+    if (ConfirmAction(QStringLiteral("tidy by hiding any [forms] that don't have [student]s")) == 0) return;
+    QSet<qint32> used;
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
+        if (pupil.form_id != 0) used.insert(pupil.form_id);
+    std::vector<qint32> unused;
+    for (const FormRecord& form : std::as_const(schoolRecords.formList))
+        if (!used.contains(form.id)) unused.push_back(form.id);
+    HideForms(unused);
+    RenewForms(QStringLiteral("Downloading latest [forms] list"));
+}
+
+bool NamedByLoadedDocument(qint32 formId) {
+    for (const DocumentRecord& document : std::as_const(reportContent.documentMap))
+        if (document.form_id == formId) return true;
+    return false;
+}
+
+void DeleteForms() {
+    const std::vector<qint32> ids = SelectedRecordIds(kFormsList);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    const qsizetype n = qsizetype(ids.size());
+    const QString body =
+        QStringLiteral("Deleting a [form] is not recommended as it may permanently affect other report data.\r\r") +
+        QStringLiteral("Would you rather hide the [form") + (n == 1 ? QString() : QStringLiteral("s")) +
+        QStringLiteral("] instead?");
+    switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
+    case kAnswerYes: HideForms(ids); break;
+    case kAnswerNo: {
+        const QString phrase = QStringLiteral("delete ") + QString::number(n) + QStringLiteral(" [form] (NOT RECOMMENDED)");
+        if (ConfirmAction(phrase, IconCode(kFormsIcon, kOverlayDelete)) == 0) return;
+        for (const qint32 id : ids) {
+            if (NamedByLoadedDocument(id)) {
+                ShowErrorMessage(Headlined(QStringLiteral("Unable to delete [form]"),
+                                           QStringLiteral("Documents exist that uses it, delete these first!")));
+                continue;
+            }
+            if (DeleteForm(FormUser(), FormPassword(), id, kTransferStatusBar) == 0)
+                ShowErrorTextMessage(QStringLiteral("Unable to delete [form]."));
+        }
+        break;
+    }
+    default: return;
+    }
+    RenewForms(QStringLiteral("Downloading latest [forms] list"));
+}
+
+void BuildFormsWindow() {
+    const struct {
+        int control;
+        const char* caption;
+    } buttons[] = {{kFormsHelpButton, "Help"},     {kFormsRefreshButton, "Refresh"}, {kFormsAddButton, "Add"},
+                   {kFormsEditButton, "Edit"},     {kFormsDeleteButton, "Delete"},   {kFormsTidyButton, "Tidy"}};
+    int index = 0;
+    for (const auto& button : buttons)
+        CreateIconButton(button.control, StripButtonPlace(kFormsWindow, index++), QLatin1String(button.caption));
+    IconButtonLook toggle;
+    toggle.flags = tk::kButtonToggle;
+    CreateIconButton(kFormsUnhideToggle, StripButtonPlace(kFormsWindow, index), QStringLiteral("Unhide"), toggle);
+    AddFramedList(kFormsList, kFormsWindow, kFormsHeight - kHeaderHeight - kButtonStripHeight,
+                  {QStringLiteral("Name"), QStringLiteral("Year"), QStringLiteral("Summer Layout"),
+                   QStringLiteral("Spring Layout"), QStringLiteral("Winter Layout"), QStringLiteral("Next [Form]"),
+                   QStringLiteral("Matched")},
+                  {150, 120, 150, 150, 150, 100, 200}, true);
+}
+
+// ---- the form dialog
+
+constexpr int kFormRowPitch = 29;
+constexpr int kFormFirstRowY = kHeaderHeight + 4;
+constexpr int kFormFieldX = 80;
+constexpr int kFormFieldWidth = 190;
+constexpr int kFormPhotoX = 282;
+
+int FormRowY(int row) { return kFormFirstRowY + kFormRowPitch * row; }
+
+tk::Place FormDialogPlace(int x, int y, int w, int h) { return tk::Place{kFormEditWindow, x, y, w, h}; }
+
+tk::Place FormBottomButton(tk::Place place) {
+    place.y = kFormDialogHeight - kButtonStripHeight + 4;
+    return place;
+}
+
+void BuildFormDialog() {
+    const char* captions[] = {"Name:", "Year:", "Next:", "Summer:", "Spring:", "Winter:", "Matched:"};
+    for (int row = 0; row < int(std::size(captions)); ++row)
+        tk::AddLabel(kFirstFormCaption + row, FormDialogPlace(8, FormRowY(row) + 4, 70, 17), QLatin1String(captions[row]));
+    tk::AddTextField(kFormNameField, FormDialogPlace(kFormFieldX, FormRowY(0), kFormFieldWidth, 25), QString());
+    tk::AddDropDown(kFormYearCombo, FormDialogPlace(kFormFieldX, FormRowY(1), kFormFieldWidth, 25));
+    tk::AddDropDown(kNextFormCombo, FormDialogPlace(kFormFieldX, FormRowY(2), kFormFieldWidth, 25));
+    tk::AddDropDown(kSummerLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(3), kFormFieldWidth - 29, 25));
+    IconButtonLook add;
+    add.icon = kFormAddIcon;
+    CreateIconButton(kFormAddLayoutButton, FormDialogPlace(kFormFieldX + kFormFieldWidth - 25, FormRowY(3), 25, 25), QString(), add);
+    tk::SetTooltip(kFormAddLayoutButton, QStringLiteral("Add layout"));
+    tk::AddDropDown(kSpringLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(4), kFormFieldWidth, 25));
+    tk::AddDropDown(kWinterLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(5), kFormFieldWidth, 25));
+    tk::AddPictureBox(kFormPhotoBox, FormDialogPlace(kFormPhotoX, FormRowY(0), 278, 141));
+    tk::AcceptFileDrops(kFormPhotoBox, true);
+    CreateIconButton(kFormPhotoChoice, FormDialogPlace(kFormPhotoX, FormRowY(5), 278, 25),
+                     ApplyTerminology(QStringLiteral("Select [form] Photo")));
+    tk::AddTextField(kFormMatchedField, FormDialogPlace(kFormFieldX, FormRowY(6), kFormDialogWidth - kFormFieldX - 8, 25), QString());
+    tk::AddLabel(kFormHelpLine, FormDialogPlace(8, FormRowY(7) + 4, kFormDialogWidth - 16, 17), QString(), tk::kAlignCentre);
+    tk::SetTextColour(kFormHelpLine, kFormHelpLineColour);
+    CreateIconButton(kFormDialogHelpButton, FormBottomButton(StripButtonPlace(kFormEditWindow, 0)), QStringLiteral("Help"));
+    CreateIconButton(kFormOkButton, FormBottomButton(StripEndButtonPlace(kFormEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kFormCancelButton, FormBottomButton(StripEndButtonPlace(kFormEditWindow, 0)), QStringLiteral("Cancel"));
+    tk::AddShortcut(kFormEditWindow, kFormReturnKey, kFormReturnMenu);
+}
+
+void FormSetDialogHeader(const QString& title, int overlay) {
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kFormEditWindow)];
+    header.title = ApplyTerminology(title);
+    header.icon = IconCode(kFormsIcon, overlay);
+}
+
+// A combo whose record is hidden lists it anyway, under its shown name, so
+// that Ok sends back what the administrator left alone.
+void OfferHiddenChoice(int combo, qint32 id, const QString& storedName) {
+    const int selected = tk::GetState(combo);
+    if (id == 0 || storedName.isEmpty() || (selected >= 0 && tk::ItemData(combo, selected) == id)) return;
+    if (!storedName.startsWith(QLatin1Char('!'))) return;
+    tk::AddItem(combo, storedName.mid(1), id);
+    tk::SetState(combo, tk::ItemCount(combo) - 1);
+}
+
+QString StoredProfileName(qint32 id) {
+    for (const ProfileRecord& profile : std::as_const(schoolRecords.profileList))
+        if (profile.id == id) return profile.name;
+    return QString();
+}
+
+void FillFormDialog(const QString& userName, const QString& password, const FormRecord& form) {
+    tk::SetText(kFormNameField, form.name);
+    tk::SetControlData(kFormNameField, form.id);
+    FillYearCombo(kFormYearCombo, form.year, -1);
+    const std::pair<int, qint32> layouts[] = {
+        {kSummerLayoutCombo, form.profile_id}, {kSpringLayoutCombo, form.profile1_id}, {kWinterLayoutCombo, form.profile2_id}};
+    for (const auto& [combo, id] : layouts) {
+        FillProfileCombo(combo, id, -1);
+        OfferHiddenChoice(combo, id, StoredProfileName(id));
+    }
+    FillFormCombo(kNextFormCombo, form.next_id, -1, SignedInFormAccess());
+    const FormRecord* next = FindForm(form.next_id);
+    OfferHiddenChoice(kNextFormCombo, form.next_id, next != nullptr ? next->name : QString());
+    tk::SetControlData(kFormPhotoChoice, form.image_id);
+    ShowFormPhotoImage(userName, password, form.image_id);
+    tk::SetText(kFormMatchedField, form.matched);
+}
+
+qint32 ChosenId(int combo) {
+    const int selected = tk::GetState(combo);
+    return selected >= 0 ? qint32(tk::ItemData(combo, selected)) : 0;
+}
+
+struct FormFields {
+    qint32 id = 0;
+    QString name;
+    qint32 summer = 0, spring = 0, winter = 0, next = 0, year = 0, image = 0;
+    QString matched;
+};
+
+FormFields ReadFormDialog() {
+    FormFields fields;
+    fields.id = qint32(tk::ControlData(kFormNameField));
+    fields.name = KeepFileNameChars(tk::GetText(kFormNameField).trimmed());
+    tk::SetText(kFormNameField, fields.name);
+    fields.matched = tk::GetText(kFormMatchedField).trimmed();
+    fields.summer = ChosenId(kSummerLayoutCombo);
+    fields.spring = ChosenId(kSpringLayoutCombo);
+    fields.winter = ChosenId(kWinterLayoutCombo);
+    fields.next = ChosenId(kNextFormCombo);
+    fields.year = ChosenId(kFormYearCombo);
+    fields.image = qint32(tk::ControlData(kFormPhotoChoice));
+    return fields;
+}
+
+// The forms downloaded again after a write, and the lists that show them.
+void RenewAfterWrite(const QString& userName, const QString& password) {
+    DownloadForms(signedIn.accountCode, userName, password, kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    FillFormWindows();
+}
+
+void AddForm(const QString& userName, const QString& password, const FormFields& f) {
+    ShowTransferProgress(QStringLiteral("Adding [form] online"), 0, 0);
+    if (UploadNewForm(userName, password, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image, f.matched,
+                      kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to add [form]."));
+        return;
+    }
+    RenewAfterWrite(userName, password);
+    if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
+        OpenFormEditWindow(userName, password, -1, 0);
+    else
+        HideDialogWindow(kFormEditWindow);
+}
+
+void UpdateForm(const QString& userName, const QString& password, const FormFields& f) {
+    // The page is rebuilt from the stored paragraphs: what was typed on it
+    // since the last queueing goes into the queue first.
+    QueueChangedParagraphs();
+    ShowTransferProgress(QStringLiteral("Updating [form] online"), 0, 0);
+    if (UploadChangedForm(userName, password, f.id, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image,
+                          f.matched, kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to update [form]."));
+        return;
+    }
+    RenewAfterWrite(userName, password);
+    HideDialogWindow(kFormEditWindow);
+    BuildReportPage();
+    ArrangeEditorArea(1);
+    GoToSubjectText(editorChoices.lastSubject);
+}
+
+void SaveForm() {
+    const QString& userName = FormUser();
+    const QString& password = FormPassword();
+    const FormFields fields = ReadFormDialog();
+    if (fields.name.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("The [form] name should be at least one alphanumeric character long."));
+        return;
+    }
+    if (recordDialogs.formEditAdding != 0) AddForm(userName, password, fields);
+    else UpdateForm(userName, password, fields);
+    RefreshStudentList(userName, password);
+}
+
+void AddLayoutFromDialog() {
+    layoutEdit.layoutEditMode = LayoutEditMode::Add;
+    OpenLayoutEditor(FormUser(), FormPassword(), -1, kFormEditWindow, false);
+}
+
+}  // namespace
+
+void OpenFormsWindow(int owner) {
+    QueueChangedParagraphs();
+    const QString title = ApplyTerminology(QStringLiteral("[Forms]"));
+    const FramedWindow frame{kFormsWindow, kFormsWidth, kFormsHeight, FramedKind::List, kFormsIcon, title};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildFormsWindow(); break;
+    }
+    // The school may have changed its words since the last opening.
+    windowHeaderTable.windowHeaders[size_t(kFormsWindow)].title = title;
+    tk::SetColumnTitle(kFormsList, kNextFormColumn, ApplyTerminology(QStringLiteral("Next [Form]")));
+    FillFormsList();
+    ShowFramedWindow(kFormsWindow);
+}
+
+void RunFormsCommand() {
+    if (signedIn.isAdministrator == 0) return;
+    if (!schoolRecords.profileList.isEmpty()) {
+        OpenFormsWindow(kMainWindow);
+        return;
+    }
+    const QString question =
+        Headlined(QStringLiteral("No layouts available."),
+                  QStringLiteral("You need to 'add' a layout before any [forms].\r\rWould you like to do this now?"));
+    if (AskYesNo(question) == kAnswerYes) OpenLayoutsWindow(kMainWindow);
+}
+
+void OpenFormEditWindow(const QString& userName, const QString& password, qint32 formId, int owner) {
+    const FramedWindow frame{kFormEditWindow, kFormDialogWidth, kFormDialogHeight, FramedKind::Dialog,
+                             IconCode(kFormsIcon, kOverlayAdd), ApplyTerminology(QStringLiteral("Add [Form]")),
+                             FramedUse::Exclusive};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildFormDialog(); break;
+    }
+    const FormRecord* form = FindForm(formId);
+    // A form gone since the list was filled is added anew, not sent as id 0.
+    if (form == nullptr) recordDialogs.formEditAdding = 1;
+    if (form != nullptr) {
+        FormSetDialogHeader(QStringLiteral("Edit [Form]"), kOverlayEdit);
+        FillFormDialog(userName, password, *form);
+    } else {
+        FormSetDialogHeader(QStringLiteral("Add [Form]"), kOverlayAdd);
+        FillFormDialog(userName, password, FormRecord{});
+    }
+    ShowFramedWindow(kFormEditWindow);
+    tk::ActivateWindow(kFormEditWindow);
+    tk::SetFocus(kFormNameField);
+}
+
+void HandleFormsWindowControl(const tk::Event& event) {
+    const AdminList admin = FormsList();
+    if (event.control == kFormsList) {
+        HandleAdminListEvent(admin, event);
+        return;
+    }
+    // The buttons act on a click; focus comes and goes without one.
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kFormsHelpButton: OpenHelpTopic(QString()); break;
+    case kFormsRefreshButton: RefreshAdminList(admin); break;
+    case kFormsAddButton: AddAdminRecord(admin); break;
+    case kFormsEditButton:
+        QueueChangedParagraphs();
+        EditAdminRecord(admin);
+        break;
+    case kFormsDeleteButton: DeleteForms(); break;
+    case kFormsTidyButton: TidyForms(); break;
+    case kFormsUnhideToggle: FillFormsList(); break;
+    default: break;
+    }
+}
+
+void HandleFormDialogControl(const tk::Event& event) {
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kFormDialogHelpButton: OpenHelpTopic(QString()); break;
+    case kFormOkButton: SaveForm(); break;
+    case kFormCancelButton:
+        FillFormsList();
+        HideDialogWindow(kFormEditWindow);
+        break;
+    case kFormAddLayoutButton: AddLayoutFromDialog(); break;
+    case kFormPhotoChoice: OpenImagePicker(kFormEditWindow, 0); break;
+    default: break;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the form and subject dialogs' callers tell them before opening them.
+
+namespace qm {
+
+struct RecordDialogsState {
+    // 1: the form dialog's next Ok adds a form; 0: it updates the one it holds.
+    int formEditAdding = 0;
+    // The same for the subject dialog.
+    int subjectEditAdding = 0;
+    void reset() { *this = RecordDialogsState(); }
+};
+inline RecordDialogsState recordDialogs;
+
+}  // namespace qm

@@ -1,0 +1,471 @@
+#include "admin/subjects_window.h"
+
+#include <QString>
+
+#include <vector>
+
+#include "admin/admin_frame.h"
+#include "admin/record_dialogs_state.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/edit_queue.h"
+#include "layout/layout_lists.h"
+#include "model/catalogue_tables.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/signed_in.h"
+#include "model/statement_banks_state.h"
+#include "model/subject_guess.h"
+#include "net/help_pages.h"
+#include "net/server_request.h"
+#include "sync/local_subjects.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/bank_combos.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
+#include "ui/window_numbers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kSubjectsIcon = 259;
+constexpr int kSubjectsWidth = 850;
+constexpr int kSubjectsHeight = 400;
+constexpr int kSubjectDialogWidth = 568;
+constexpr int kSubjectDialogHeight = 205;
+constexpr quint32 kSubjectHelpLineColour = 0x0000FF;
+constexpr int kSubjectReturnKey = 13;
+constexpr int kSubjectReturnMenu = 598;  // moves the focus along the dialog
+// The labels carry no number of the program's own.
+constexpr int kFirstSubjectCaption = 300540;
+
+const QString kNone = QStringLiteral("- - -");
+const QString kDownloadText = QStringLiteral("Downloading latest subject list");
+
+const QString& SubjectUser() { return signedIn.credentials.user; }
+const QString& SubjectPassword() { return signedIn.credentials.password; }
+
+SubjectRecord* FindSubject(qint32 id) {
+    for (SubjectRecord& subject : schoolRecords.subjectList)
+        if (subject.id == id) return &subject;
+    return nullptr;
+}
+
+bool IsLanguagesBank(const QString& bank) { return bank.compare(QLatin1String("languages"), Qt::CaseInsensitive) == 0; }
+
+// A subject's bank as its record holds it: a built-in one may carry
+// "languages,<language>,<country>" in its bank.
+struct BankParts {
+    QString bank, language, country;
+};
+
+BankParts PartsOf(const SubjectRecord& subject) {
+    if (subject.bank.left(9).compare(QLatin1String("languages"), Qt::CaseInsensitive) == 0 &&
+        subject.bank.contains(QLatin1Char(','))) {
+        const QStringList parts = subject.bank.split(QLatin1Char(','));
+        return {parts.value(0), parts.value(1), parts.value(2)};
+    }
+    return {subject.bank, subject.language, subject.country};
+}
+
+// The bank as the service stores it: the bank's name in lower case, and for
+// languages the language and the country after it.
+QString WireBank(const BankParts& parts) {
+    if (parts.bank.isEmpty()) return QString();
+    if (!IsLanguagesBank(parts.bank)) return parts.bank.toLower();
+    return QStringLiteral("languages,") + parts.language + QLatin1Char(',') + parts.country;
+}
+
+// Edit and the double click only: built-in subjects have negative ids, so
+// Add does not come this way with -1.
+void SubjectOpenDialogFromList(qint32 id, int owner) {
+    recordDialogs.subjectEditAdding = 0;
+    OpenSubjectEditWindow(id, owner);
+}
+
+AdminList SubjectsList() {
+    AdminList admin;
+    admin.window = kSubjectsWindow;
+    admin.list = kSubjectsList;
+    admin.downloadText = kDownloadText;
+    admin.download = DownloadSubjects;
+    admin.fill = FillSubjectsList;
+    admin.openEditor = SubjectOpenDialogFromList;
+    return admin;
+}
+
+void HideSubjects(const std::vector<qint32>& ids) {
+    bool builtInHidden = false;
+    for (const qint32 id : ids) {
+        SubjectRecord* subject = FindSubject(id);
+        if (subject == nullptr || subject->name.startsWith(QLatin1Char('!'))) continue;
+        subject->name.prepend(QLatin1Char('!'));
+        if (subject->id < 0) builtInHidden = true;
+        else
+            UploadChangedSubject(SubjectUser(), SubjectPassword(), subject->id, subject->name, WireBank(PartsOf(*subject)),
+                                 kTransferStatusBar);
+    }
+    // One write carries every built-in subject's change.
+    if (builtInHidden) SaveLocalSubjectChanges(SubjectUser(), SubjectPassword());
+}
+
+void DeleteSubjects() {
+    const std::vector<qint32> ids = SelectedRecordIds(kSubjectsList);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    const qsizetype n = qsizetype(ids.size());
+    const QString s = n == 1 ? QString() : QStringLiteral("s");
+    const QString body =
+        QStringLiteral("Deleting a subject is not recommended as it may permanently affect other report data.\r\r") +
+        QStringLiteral("Would you rather hide the subject") + s + QStringLiteral(" instead?");
+    switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
+    case kAnswerYes: HideSubjects(ids); break;
+    case kAnswerNo: {
+        const QString phrase =
+            QStringLiteral("delete ") + QString::number(n) + QStringLiteral(" subject") + s + QStringLiteral(" (NOT RECOMMENDED)");
+        if (ConfirmAction(phrase, IconCode(kSubjectsIcon, kOverlayDelete)) == 0) return;
+        for (const qint32 id : ids) {
+            if (id < 0) ShowErrorTextMessage(QStringLiteral("You cannot delete an official subject, try hiding it."));
+            else if (DeleteSubject(SubjectUser(), SubjectPassword(), id, kTransferStatusBar) == 0)
+                ShowErrorTextMessage(QStringLiteral("Unable to delete subject."));
+        }
+        break;
+    }
+    default: return;
+    }
+    RefreshAdminList(SubjectsList());
+}
+
+void BuildSubjectsWindow() {
+    const struct {
+        int control;
+        const char* caption;
+    } buttons[] = {{kSubjectsHelpButton, "Help"},
+                   {kSubjectsRefreshButton, "Refresh"},
+                   {kSubjectsAddButton, "Add"},
+                   {kSubjectsEditButton, "Edit"},
+                   {kSubjectsDeleteButton, "Delete"}};
+    int index = 0;
+    for (const auto& button : buttons)
+        CreateIconButton(button.control, StripButtonPlace(kSubjectsWindow, index++), QLatin1String(button.caption));
+    IconButtonLook toggle;
+    toggle.flags = tk::kButtonToggle;
+    CreateIconButton(kSubjectsUnhideToggle, StripButtonPlace(kSubjectsWindow, index), QStringLiteral("Unhide"), toggle);
+    AddFramedList(kSubjectsList, kSubjectsWindow, kSubjectsHeight - kHeaderHeight - kButtonStripHeight,
+                  {QStringLiteral("Name"), QStringLiteral("Bank"), QStringLiteral("Language"), QStringLiteral("Country")},
+                  {250, 250, 150, 150}, true);
+}
+
+// ---- the subject dialog
+
+constexpr int kSubjectRowPitch = 29;
+constexpr int kSubjectFirstRowY = kHeaderHeight + 4;
+constexpr int kSubjectFieldX = 80;
+
+int SubjectRowY(int row) { return kSubjectFirstRowY + kSubjectRowPitch * row; }
+
+tk::Place SubjectDialogPlace(int x, int y, int w, int h) { return tk::Place{kSubjectEditWindow, x, y, w, h}; }
+
+tk::Place SubjectBottomButton(tk::Place place) {
+    place.y = kSubjectDialogHeight - kButtonStripHeight + 4;
+    return place;
+}
+
+void BuildSubjectDialog() {
+    const int fullWidth = kSubjectDialogWidth - kSubjectFieldX - 8;
+    const struct {
+        int x, row;
+        const char* caption;
+    } captions[] = {{8, 0, "Name:"}, {8, 1, "Bank:"}, {8, 2, "Language:"}, {290, 2, "Country:"}};
+    int number = kFirstSubjectCaption;
+    for (const auto& c : captions) tk::AddLabel(number++, SubjectDialogPlace(c.x, SubjectRowY(c.row) + 4, 70, 17), QLatin1String(c.caption));
+    tk::AddEditableCombo(kSubjectNameCombo, SubjectDialogPlace(kSubjectFieldX, SubjectRowY(0), fullWidth, 25));
+    // The bank is guessed from what was typed, not from a completion of it.
+    tk::SetInlineCompletion(kSubjectNameCombo, false);
+    tk::AddItem(kSubjectNameCombo, QString(), 0);
+    for (const SubjectCatalogueEntry& entry : subjectCatalogue)
+        if (entry.marks.contains(QLatin1Char('*')) || entry.marks.contains(QLatin1Char('e')))
+            tk::AddItem(kSubjectNameCombo, entry.name, entry.code);
+    tk::AddDropDown(kSubjectBankCombo, SubjectDialogPlace(kSubjectFieldX, SubjectRowY(1), fullWidth, 25));
+    tk::AddEditableCombo(kSubjectLanguageCombo, SubjectDialogPlace(kSubjectFieldX, SubjectRowY(2), 200, 25));
+    for (const QString& language : LanguageChoices()) tk::AddItem(kSubjectLanguageCombo, language);
+    tk::AddEditableCombo(kSubjectCountryCombo, SubjectDialogPlace(360, SubjectRowY(2), kSubjectDialogWidth - 368, 25));
+    for (const QString& country : CountryChoices()) tk::AddItem(kSubjectCountryCombo, country);
+    tk::AddLabel(kSubjectHelpLine, SubjectDialogPlace(8, SubjectRowY(3) + 4, kSubjectDialogWidth - 16, 17), QString(), tk::kAlignCentre);
+    tk::SetTextColour(kSubjectHelpLine, kSubjectHelpLineColour);
+    CreateIconButton(kSubjectDialogHelpButton, SubjectBottomButton(StripButtonPlace(kSubjectEditWindow, 0)), QStringLiteral("Help"));
+    CreateIconButton(kSubjectOkButton, SubjectBottomButton(StripEndButtonPlace(kSubjectEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kSubjectCancelButton, SubjectBottomButton(StripEndButtonPlace(kSubjectEditWindow, 0)),
+                     QStringLiteral("Cancel"));
+    tk::AddShortcut(kSubjectEditWindow, kSubjectReturnKey, kSubjectReturnMenu);
+}
+
+void SubjectSetDialogHeader(const QString& title, int overlay) {
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kSubjectEditWindow)];
+    header.title = title;
+    header.icon = IconCode(kSubjectsIcon, overlay);
+}
+
+bool LanguagesChosen() {
+    const int selected = tk::GetState(kSubjectBankCombo);
+    return selected > 0 && IsLanguagesBank(tk::ItemText(kSubjectBankCombo, selected));
+}
+
+// Language and country are asked only for a languages bank.
+void ShowLanguageFields(bool languages, const QString& language, const QString& country) {
+    tk::SetText(kSubjectLanguageCombo, languages ? language : kNone);
+    tk::SetText(kSubjectCountryCombo, languages ? country : kNone);
+    tk::EnableControl(kSubjectLanguageCombo, languages);
+    tk::EnableControl(kSubjectCountryCombo, languages);
+}
+
+void EnableLanguageFields(bool languages) {
+    if (!languages) {
+        ShowLanguageFields(false, QString(), QString());
+        return;
+    }
+    for (const int combo : {kSubjectLanguageCombo, kSubjectCountryCombo}) {
+        if (tk::GetText(combo) == kNone) tk::SetText(combo, QString());
+        tk::EnableControl(combo, true);
+    }
+}
+
+void ChooseBank(const QString& name) {
+    const int count = tk::ItemCount(kSubjectBankCombo);
+    for (int i = 1; i < count; ++i)
+        if (tk::ItemText(kSubjectBankCombo, i).compare(name, Qt::CaseInsensitive) == 0) {
+            tk::SetState(kSubjectBankCombo, i);
+            return;
+        }
+}
+
+const SubjectCatalogueEntry* CatalogueEntry(qint64 code) {
+    for (const SubjectCatalogueEntry& entry : subjectCatalogue)
+        if (entry.code == code) return &entry;
+    return nullptr;
+}
+
+void GuessFromName() {
+    const int chosen = tk::GetState(kSubjectNameCombo);
+    const QString name = tk::GetText(kSubjectNameCombo);
+    if (chosen < 0) {
+        const QString bank = GuessBankForName(name, bankLists.statementBankList);
+        if (!bank.isEmpty()) ChooseBank(bank);
+    } else if (chosen > 0) {
+        if (const SubjectCatalogueEntry* entry = CatalogueEntry(tk::ItemData(kSubjectNameCombo, chosen)))
+            ChooseBank(entry->bank);
+    }
+    const bool languages = LanguagesChosen();
+    EnableLanguageFields(languages);
+    if (!languages) return;
+    const LanguageGuess guess = GuessLanguageInName(name);
+    if (guess.language.isEmpty()) return;
+    tk::SetText(kSubjectLanguageCombo, guess.language);
+    tk::SetText(kSubjectCountryCombo, guess.country);
+}
+
+// A languages bank chosen after the name was typed finds the name's
+// language as typing would have.
+void FollowBank() {
+    const bool languages = LanguagesChosen();
+    EnableLanguageFields(languages);
+    if (!languages || !tk::GetText(kSubjectLanguageCombo).isEmpty()) return;
+    const LanguageGuess guess = GuessLanguageInName(tk::GetText(kSubjectNameCombo));
+    if (guess.language.isEmpty()) return;
+    tk::SetText(kSubjectLanguageCombo, guess.language);
+    tk::SetText(kSubjectCountryCombo, guess.country);
+}
+
+void FollowLanguage() {
+    const QString country = CountryOfLanguage(tk::GetText(kSubjectLanguageCombo));
+    if (!country.isEmpty()) tk::SetText(kSubjectCountryCombo, country);
+}
+
+void CloseSubjectDialog() {
+    FillSubjectsList();
+    HideDialogWindow(kSubjectEditWindow);
+}
+
+// The subjects downloaded again after a write, and the list refilled.
+void RenewSubjects(int force) {
+    DownloadSubjects(signedIn.accountCode, SubjectUser(), SubjectPassword(), kTransferStatusBar, force);
+    ShowTransferProgress(QString(), 0, 0);
+    FillSubjectsList();
+}
+
+BankParts ReadBank() {
+    const int selected = tk::GetState(kSubjectBankCombo);
+    if (selected <= 0) return {};
+    BankParts parts{tk::ItemText(kSubjectBankCombo, selected), QString(), QString()};
+    if (IsLanguagesBank(parts.bank)) {
+        parts.language = tk::GetText(kSubjectLanguageCombo).trimmed();
+        parts.country = tk::GetText(kSubjectCountryCombo).trimmed();
+    }
+    return parts;
+}
+
+void AddSubject(const QString& name, const QString& bank) {
+    ShowTransferProgress(QStringLiteral("Adding subject online"), 0, 0);
+    if (UploadNewSubject(SubjectUser(), SubjectPassword(), name, bank, kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to add subject."));
+        return;
+    }
+    RenewSubjects(1);
+    if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) OpenSubjectEditWindow(0, 0);
+    else HideDialogWindow(kSubjectEditWindow);
+}
+
+void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QString& bank) {
+    ShowTransferProgress(QStringLiteral("Updating offical subjects online"), 0, 0);
+    subject.name = name;
+    subject.bank = bank;
+    if (SaveLocalSubjectChanges(SubjectUser(), SubjectPassword()) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to update official subjects."));
+        return;
+    }
+    // The built-in subjects are rebuilt from the catalogue and the setting.
+    RenewSubjects(0);
+    HideDialogWindow(kSubjectEditWindow);
+}
+
+void UpdateOwnSubject(qint32 id, const QString& name, const QString& bank) {
+    ShowTransferProgress(QStringLiteral("Updating subject online"), 0, 0);
+    if (UploadChangedSubject(SubjectUser(), SubjectPassword(), id, name, bank, kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to update subject."));
+        return;
+    }
+    RenewSubjects(1);
+    HideDialogWindow(kSubjectEditWindow);
+}
+
+void SaveSubject() {
+    const QString name = tk::GetText(kSubjectNameCombo).trimmed();
+    tk::SetText(kSubjectNameCombo, name);
+    const QString bank = WireBank(ReadBank());
+    if (name.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("The subject name should be at least one alphanumeric character long."));
+        return;
+    }
+    if (recordDialogs.subjectEditAdding != 0) {
+        AddSubject(name, bank);
+        return;
+    }
+    const qint32 id = qint32(tk::ControlData(kSubjectNameCombo));
+    SubjectRecord* subject = FindSubject(id);
+    if (subject == nullptr) {
+        AddSubject(name, bank);
+        return;
+    }
+    if (id < 0) RenameBuiltInSubject(*subject, name, bank);
+    else UpdateOwnSubject(id, name, bank);
+}
+
+}  // namespace
+
+void OpenSubjectsWindow(int owner) {
+    QueueChangedParagraphs();
+    const FramedWindow frame{kSubjectsWindow, kSubjectsWidth, kSubjectsHeight, FramedKind::List, kSubjectsIcon,
+                             QStringLiteral("Subjects")};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildSubjectsWindow(); break;
+    }
+    FillSubjectsList();
+    ShowFramedWindow(kSubjectsWindow);
+}
+
+void RunSubjectsCommand() {
+    if (signedIn.isAdministrator == 0) return;
+    OpenSubjectsWindow(kMainWindow);
+}
+
+void OpenSubjectEditWindow(qint32 subjectId, int owner) {
+    const FramedWindow frame{kSubjectEditWindow, kSubjectDialogWidth, kSubjectDialogHeight, FramedKind::Dialog,
+                             IconCode(kSubjectsIcon, kOverlayAdd), QStringLiteral("Add Subject"), FramedUse::Exclusive};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildSubjectDialog(); break;
+    }
+    const SubjectRecord* subject = subjectId != 0 ? FindSubject(subjectId) : nullptr;
+    // A subject gone since the list was filled is added anew.
+    if (subject == nullptr) recordDialogs.subjectEditAdding = 1;
+    tk::SetState(kSubjectNameCombo, -1);
+    if (subject != nullptr) {
+        SubjectSetDialogHeader(QStringLiteral("Edit Subject"), kOverlayEdit);
+        const BankParts parts = PartsOf(*subject);
+        tk::SetText(kSubjectNameCombo, subject->name);
+        tk::SetControlData(kSubjectNameCombo, subject->id);
+        FillSubjectBankCombo(kSubjectBankCombo, parts.bank, -1);
+        if (parts.bank.isEmpty()) tk::SetState(kSubjectBankCombo, 0);
+        ShowLanguageFields(LanguagesChosen(), parts.language, parts.country);
+    } else {
+        SubjectSetDialogHeader(QStringLiteral("Add Subject"), kOverlayAdd);
+        tk::SetText(kSubjectNameCombo, QString());
+        tk::SetControlData(kSubjectNameCombo, 0);
+        FillSubjectBankCombo(kSubjectBankCombo, QString(), -1);
+        tk::SetState(kSubjectBankCombo, 0);
+        ShowLanguageFields(false, QString(), QString());
+    }
+    ShowFramedWindow(kSubjectEditWindow);
+    tk::ActivateWindow(kSubjectEditWindow);
+    tk::SetFocus(kSubjectNameCombo);
+}
+
+void HandleSubjectsWindowControl(const tk::Event& event) {
+    const AdminList admin = SubjectsList();
+    if (event.control == kSubjectsList) {
+        HandleAdminListEvent(admin, event);
+        return;
+    }
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kSubjectsHelpButton: OpenHelpTopic(QString()); break;
+    case kSubjectsRefreshButton: RefreshAdminList(admin); break;
+    case kSubjectsAddButton:
+        recordDialogs.subjectEditAdding = 1;
+        OpenSubjectEditWindow(0, kSubjectsWindow);
+        break;
+    case kSubjectsEditButton: EditAdminRecord(admin); break;
+    case kSubjectsDeleteButton: DeleteSubjects(); break;
+    case kSubjectsUnhideToggle: FillSubjectsList(); break;
+    default: break;
+    }
+}
+
+void HandleSubjectDialogControl(const tk::Event& event) {
+    if (event.subtype == tk::kSubChange) {
+        switch (event.control) {
+        case kSubjectNameCombo: GuessFromName(); break;
+        case kSubjectBankCombo: FollowBank(); break;
+        case kSubjectLanguageCombo: FollowLanguage(); break;
+        default: break;
+        }
+        return;
+    }
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kSubjectDialogHelpButton: OpenHelpTopic(QStringLiteral("Adding_a_new_subject")); break;
+    case kSubjectOkButton: SaveSubject(); break;
+    case kSubjectCancelButton: CloseSubjectDialog(); break;
+    default: break;
+    }
+}
+
+}  // namespace qm
