@@ -289,7 +289,9 @@ void CloseSectionEditor(int window) {
     HideDialogWindow(window);
 }
 
-QString SectionBoxText(int control) { return tk::GetText(control).replace(QLatin1Char('\n'), QLatin1Char('\r')); }
+// The page breaks lines at LF and passes over CR, so a lone CR would print
+// the lines run together.
+QString SectionBoxText(int control) { return tk::GetText(control).replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
 
 void OpenTextSectionEditorWindow(qint32 type, qint32 row, int owner) {
     const QString record = SectionRecordToEdit(row);

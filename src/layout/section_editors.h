@@ -107,7 +107,7 @@ void StoreSectionRecord(int window, const QString& record);
 // Cancel: the owner's list refreshed keeping its selection, the window
 // hidden and its owner enabled again.
 void CloseSectionEditor(int window);
-// A text box's text as records keep it: CR between lines.
+// A text box's text as records keep it: CR LF between lines.
 QString SectionBoxText(int control);
 
 }  // namespace qm

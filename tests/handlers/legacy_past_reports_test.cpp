@@ -23,6 +23,7 @@
 #include "exchange/legacy_reports_state.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/text_editing_state.h"
+#include "model/session_state.h"
 #include "text/text_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"

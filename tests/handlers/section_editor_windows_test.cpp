@@ -177,7 +177,7 @@ TEST_F(SectionEditorWindows, OkWritesEachSectionsRecord) {
         {"word limits from the spin boxes", 31, kReportTextSection, u"6,1,12,5,40,,10,200"_s,
          [] { tk::SetState(kTextSectionMaxWords, 300); }, u"6,1,12,5,40,,10,300"_s},
         {"report text of two lines", 31, kReportTextSection, u"6,0,12,0,0,,0,0"_s,
-         [] { tk::SetText(kTextSectionText, u"a\nb"_s); }, u"6,0,12,0,0,YQ1i,0,0"_s},
+         [] { tk::SetText(kTextSectionText, u"a\nb"_s); }, u"6,0,12,0,0,YQ0KYg,0,0"_s},
         {"pre text on first use", 31, kPreTextSection, u"9,0,,0"_s, none, u"9,0,,0"_s},
         {"post text of spaces", 31, kPostTextSection, u"10,2,,20"_s, [] { tk::SetText(kTextSectionText, u"   "_s); },
          u"10,2,ICAg,20"_s},
