@@ -11,6 +11,7 @@
 #include "model/records_state.h"
 #include "model/settings_state.h"
 #include "model/statement_banks_state.h"
+#include "model/support_recovery_state.h"
 #include "model/undo_lists_state.h"
 #include "net/known_accounts_state.h"
 #include "net/package_catalogue_state.h"
@@ -40,7 +41,7 @@ void CreateGlobalContainers(qint64 nowMs) {
     localBackups.reset();
     statementListTables.reset();
     stateIconSet.reset();
-    contextMenuState.recoveryEntries.clear();
+    supportRecovery.reset();
     knownAccounts.reset();
     packageCatalogue.reset();
     versionLists.reset();

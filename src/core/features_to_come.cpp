@@ -11,7 +11,7 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
     "GridCellEditor", "DocumentsList",
-    "PupilEditWindow", "BatchscribeApply", "WizardMenuText", "FavouritesBank",
+    "PupilEditWindow", "WizardMenuText", "FavouritesBank",
     "TeachersList",
 };
 

@@ -23,7 +23,6 @@ enum class FeatureToCome {
     GridCellEditor,
     DocumentsList,
     PupilEditWindow,
-    BatchscribeApply,
     WizardMenuText,
     FavouritesBank,
     TeachersList,

@@ -16,6 +16,7 @@
 #include "model/page_items.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "model/support_recovery_state.h"
 #include "model/vocabulary_tables.h"
 #include "text/pronouns.h"
 #include "text/spelling_dictionary.h"
@@ -218,13 +219,14 @@ void AddEditingItems(const Menu& menu, const PageItem& item) {
     menu.Item(207, u"Strike", kStrikeIcon);
     menu.Item(208, u"Clear formatting");
     menu.Separator();
-    if (!contextMenuState.recoveryEntries.isEmpty()) menu.Item(152, u"Recover");
+    if (!supportRecovery.supportRecoveryList.isEmpty()) menu.Item(152, u"Recover");
     AddRestoreItems(menu, item, kInternetIcon);
 }
 
 }  // namespace
 
 void ShowTextContextMenu(PageItem& item) {
+    contextMenuState.popupItemKey = item.key.value();
     const bool editable = MayEditText(item);
     const Menu menu(kCanvasContextMenu);
     if (editable && AddWordItems(menu)) menu.Separator();
@@ -236,6 +238,7 @@ void ShowTextContextMenu(PageItem& item) {
 }
 
 void ShowGridContextMenu(PageItem& item) {
+    contextMenuState.popupItemKey = item.key.value();
     const Menu menu(kCanvasContextMenu);
     AddRestoreItems(menu, item, kSaveIcon);
     menu.Show();

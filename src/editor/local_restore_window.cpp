@@ -13,8 +13,7 @@
 #include "core/preference_file.h"
 #include "core/text_utilities.h"
 #include "editor/edit_queue_state.h"
-#include "editor/editor_area.h"
-#include "editor/page_drawing.h"
+#include "editor/text_restores.h"
 #include "model/data_lookups.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
@@ -26,8 +25,6 @@
 #include "model/theme.h"
 #include "net/help_pages.h"
 #include "net/net_state.h"
-#include "render/section_render.h"
-#include "render/word_positions_state.h"
 #include "sync/paragraph_backups.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -158,17 +155,6 @@ QString SelectedBackupEntry() {
     return entry;
 }
 
-// The scaler stays as the teacher has it now.
-void PutBackup(PageItem& item, const PendingParagraph& backup) {
-    const qint32 scaler = item.scaler;
-    ValuesOf(item) = ValuesOf(backup);
-    item.scaler = scaler;
-    if (item.text.isEmpty()) item.text = item.defaultFill;
-    if (item.type != kReportTextSection) return;
-    item.caret = item.selectionStart = item.selectionEnd = qint32(item.text.size());
-    wordPositions.wordPositionList.clear();
-}
-
 }  // namespace
 
 int OpenLocalRestoreWindow(int owner) {
@@ -214,17 +200,7 @@ void RestoreLocalBackup() {
     if (item == nullptr || item->readOnly != 0) return;
     const bool isText = item->type == kReportTextSection;
     if (ConfirmAction(isText ? QStringLiteral("restore the text") : QStringLiteral("restore the grid")) == 0) return;
-
-    PutBackup(*item, backup);
-    RenderSection(*item, {.draw = false, .recordWords = true});
-    item->drawn = 0;
-    for (PageItem& other : pageItemList) {
-        if (other.subjectId != subject) continue;
-        other.grade = backup.grade;
-        other.drawn = 0;
-    }
-    ArrangeEditorArea(1);
-    MarkPageItemsForRedraw();
+    PutRestoredBackup(*item, backup, subject);
 }
 
 bool HandleLocalRestoreControl(const tk::Event& event) {

@@ -65,15 +65,9 @@ QString NewTextPrompt(int slot) {
 // no line break at either end, then exactly one at its end. The generaliser
 // trims line breaks off the ends, so the last one is added after it.
 void ApplyContent(const QString& content) {
-    QString text = content;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u'\n') ++first;
-    while (last > first && text[last - 1] == u'\n') --last;
     const PageItem* item = ActiveTextItem();
     if (item == nullptr || !MayEditText(*item)) return;
-    InsertTextAtCaret(GeneraliseText(text.mid(first, last - first), true) + u'\n',
+    InsertTextAtCaret(GeneraliseText(AiContentLines(content), true) + u'\n',
                       TextInsertion{.allowEmpty = true, .markEdited = true, .pushUndo = true, .replaceWhole = true});
 }
 

@@ -37,6 +37,7 @@
 #include "handlers/dialog_shortcuts.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
+#include "handlers/recovery_commands.h"
 #include "handlers/text_editing_commands.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
@@ -127,6 +128,8 @@ void SetBuiltInMenuRows(Table& t) {
     for (const Range& r : {Range{0, 0}, Range{116, 119}, Range{121, 121}, Range{135, 138}, Range{140, 143},
                            Range{601, 602}, Range{604, 610}, Range{615, 618}})
         t.set(r.first, r.last, HandleSessionCommand);
+    for (const Range& r : {Range{1, 1}, Range{139, 139}, Range{152, 175}, Range{611, 613}})
+        t.set(r.first, r.last, HandleRecoveryCommand);
     t.set(kImagesCommand, kImagesCommand, [](const tk::Event&) { RunImagesCommand(); });
     t.set(kLayoutsCommand, kLayoutsCommand, [](const tk::Event&) { RunLayoutsCommand(); });
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });

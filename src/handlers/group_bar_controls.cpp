@@ -1,9 +1,9 @@
 // The Batchscribe group bar (controls 20 to 33) and the Batchscribe buttons
 // (35 to 39) of the main window.
 
-#include "core/features_to_come.h"
 #include "editor/ai_windows.h"
 #include "editor/batchscribe.h"
+#include "editor/group_text.h"
 #include "handlers/statement_area_controls.h"
 
 #include <QString>
@@ -101,10 +101,6 @@ void SelectGroup(int k) {
         ArrangeEditorArea(1);
     }
     DrawStudentOverviewGrid();
-}
-
-void ApplyGroupText(int withAi) {
-    ReachFeatureToCome(FeatureToCome::BatchscribeApply, QString::number(withAi));
 }
 
 // Without the school's AI key an administrator is offered its settings and

@@ -16,6 +16,7 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/statement_banks_state.h"
+#include "model/support_recovery_state.h"
 #include "model/undo_lists_state.h"
 #include "model/user_settings.h"
 
@@ -53,6 +54,7 @@ void ResetModelState() {
     pageItemList.reset();
     bankLists.reset();
     undoLists.reset();
+    supportRecovery.reset();
 }
 
 }  // namespace qm

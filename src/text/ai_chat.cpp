@@ -133,6 +133,16 @@ QString AiChatRequestBody(const QString& prompt) {
            QStringLiteral(",'top_p':1,'frequency_penalty':0,'presence_penalty':0}");
 }
 
+QString AiContentLines(const QString& content) {
+    QString text = content;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u'\n') ++first;
+    while (last > first && text[last - 1] == u'\n') --last;
+    return text.mid(first, last - first);
+}
+
 AiChatReading ReadAiChatReply(const QString& reply) {
     AiChatReading r;
     if (reply.isEmpty()) return r;

@@ -38,6 +38,9 @@ struct AiChatReading {
     qint64 totalTokens = 0;  // reported to the service when above 0
 };
 
+// A completion's text with every line break as LF and none at either end.
+QString AiContentLines(const QString& content);
+
 // Reads a reply by the service's rules: an error object, then the choices,
 // the content and the usage, the first fault giving its text. Linear in the
 // reply.

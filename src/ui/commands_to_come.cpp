@@ -4,24 +4,22 @@
 #include "toolkit/menus.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qm {
 
 namespace {
 
 constexpr NumberRange kMenusToCome[] = {
-    {1, 1},                                    // exit without saving
     {4, 85},                                   // view settings, zoom, auto save, sort orders
-    {113, 114}, {126, 126}, {128, 128}, {131, 131}, {133, 134}, {139, 139},
+    {113, 114}, {126, 126}, {128, 128}, {131, 131}, {133, 134},
     {144, 145},                                // pupil manager, assessment
-    {151, 175}, {176, 176}, {178, 178},
+    {151, 151}, {176, 176}, {178, 178},
     {301, 337}, {414, 429}, {430, 432}, {435, 555},
-    {593, 593}, {595, 595}, {597, 597}, {599, 600}, {611, 614}, {620, 622},
+    {593, 593}, {595, 595}, {597, 597}, {599, 600}, {614, 614}, {620, 622},
 };
 
-constexpr NumberRange kButtonsToCome[] = {
-    {38, 39},  // Batchscribe's "Add using AI" and "Add"
-};
+constexpr std::array<NumberRange, 0> kButtonsToCome{};
 
 bool InRanges(std::span<const NumberRange> ranges, int number) {
     return std::any_of(ranges.begin(), ranges.end(),

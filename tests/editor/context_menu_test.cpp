@@ -36,6 +36,7 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/signed_in.h"
+#include "model/support_recovery_state.h"
 #include "model/user_settings.h"
 #include "render/page_item_widgets.h"
 #include "render/section_render.h"
@@ -198,7 +199,7 @@ protected:
         firstValues.reset();
         spellingState.reset();
         spellingFlags.reset();
-        contextMenuState.recoveryEntries.clear();
+        supportRecovery.reset();
         localBackups.localBackupList.clear();
     }
     static void LoadDictionary(const QStringList& words) {
@@ -526,7 +527,7 @@ TEST_F(ContextMenus, GradesRecoveryAndLocalBackupsJoinTheEditingPart) {
     grades[2] = GradeEntry{1, u";Attainment"_s, u"A,B"_s};
     grades[3] = GradeEntry{1, u"Score"_s, u"$/20"_s};
     grades[4] = GradeEntry{1, u"Blank"_s, u"  "_s};
-    contextMenuState.recoveryEntries.append(RecoveryEntry());
+    supportRecovery.supportRecoveryList.append(SupportRecoveryEntry());
     WriteBackup(u"5.000"_s, 2);
     WriteBackup(u"50.000"_s, 1);                // another subject
     WriteBackup(u"5.000"_s, 1, kContextPastSet);       // another report set

@@ -226,8 +226,8 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         QStringList messages;
     } cases[] = {
         {"Help", kBatchscribeHelpButton, "", 0, {u"help Using_Batchscribe"_s}, {}},
-        {"Add", kAddGroupTextButton, "", 0, {u"BatchscribeApply 0"_s}, {}},
-        {"Add using AI with a key", kAddUsingAiButton, "sk-1", 0, {u"BatchscribeApply 1"_s}, {}},
+        {"Add", kAddGroupTextButton, "", 0, {u"overview"_s, u"Batchscribe left"_s}, {}},
+        {"Add using AI with a key", kAddUsingAiButton, "sk-1", 0, {u"overview"_s, u"Batchscribe left"_s}, {}},
         {"Add using AI, no key, administrator", kAddUsingAiButton, "", 1, {u"window 16 over 7"_s}, {}},
         {"Add using AI, no key, teacher", kAddUsingAiButton, "", 0, {}, {sorry}},
     };
@@ -238,7 +238,10 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         calls.clear();
         ResetReachedFeaturesToCome();
         RecordingSinks recorded;
+        reportPage.batchscribeMode = 1;
         Click(c.button);
+        // Adding the group text always ends by leaving Batchscribe.
+        if (reportPage.batchscribeMode == 0) calls << u"Batchscribe left"_s;
         // The AI Settings window opened over the main window.
         if (tk::WindowExists(kAiSettingsWindow)) {
             calls << u"window 16 over "_s + QString::number(tk::WindowData(kAiSettingsWindow));
