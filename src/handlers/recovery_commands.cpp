@@ -55,7 +55,7 @@ const QString& RecoveryPassword() { return signedIn.credentials.password; }
 // Deletes a folder of the data folder's own, refusing a link or anything
 // outside it; a folder already gone counts as deleted.
 bool DeleteDataFolder(const QString& folder) {
-    const QFileInfo info(folder);
+    const QFileInfo info(folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder);
     if (!info.isSymLink() && !info.exists()) return true;
     return tk::DeleteFolderInside(folder, dataFolders.programDataFolder);
 }

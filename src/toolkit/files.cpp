@@ -114,7 +114,10 @@ bool CopyFolder(const QString& from, const QString& to) {
 
 bool DeleteFolderInside(const QString& folder, const QString& dataFolder) {
     if (QDir::isRelativePath(folder) || QDir::isRelativePath(dataFolder)) return false;
-    const QFileInfo info(folder);
+    // A trailing "/" would follow a link before it could be seen as one.
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    const QFileInfo info(path);
     if (!info.exists() || info.isSymLink() || !info.isDir()) return false;
     const QString base = QFileInfo(dataFolder).canonicalFilePath();
     const QString target = info.canonicalFilePath();

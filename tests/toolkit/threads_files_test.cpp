@@ -171,11 +171,15 @@ TEST(Files, GuardedFolderDeletion) {
     ASSERT_TRUE(MakeFolder(base + QStringLiteral("/users")));
     ASSERT_TRUE(WriteWholeFile(outside.path() + QStringLiteral("/keep"), "k"));
     ASSERT_TRUE(QFile::link(outside.path(), base + QStringLiteral("/link")));
+    ASSERT_TRUE(MakeFolder(base + QStringLiteral("/inner")));
+    ASSERT_TRUE(WriteWholeFile(base + QStringLiteral("/inner/keep"), "k"));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/inner"), base + QStringLiteral("/innerlink")));
     struct Case {
         QString folder;
         bool deleted;
     } cases[] = {
         {base + QStringLiteral("/link"), false},          // a symbolic link
+        {base + QStringLiteral("/innerlink/"), false},    // a link to a folder inside, named as a folder
         {base, false},                                     // the data folder itself
         {base + QStringLiteral("/users/../.."), false},   // climbs out
         {QStringLiteral("users"), false},                  // relative
@@ -187,6 +191,7 @@ TEST(Files, GuardedFolderDeletion) {
         EXPECT_EQ(DeleteFolderInside(c.folder, base), c.deleted);
     }
     EXPECT_EQ(FileSize(outside.path() + QStringLiteral("/keep")), 1);
+    EXPECT_EQ(FileSize(base + QStringLiteral("/inner/keep")), 1);
 }
 
 TEST(Files, SafeNames) {
