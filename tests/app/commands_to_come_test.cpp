@@ -147,7 +147,7 @@ TEST_F(CommandsToCome, ToolbarButtonsToComeAreGreyedSayWhyAndPostNothing) {
     }
 }
 
-TEST_F(CommandsToCome, ExitBatchscribeAsksBeforeTheTextIsLostAndAddIsGreyed) {
+TEST_F(CommandsToCome, ExitBatchscribeAsksBeforeTheTextIsLostAndAddIsServed) {
     ClickFirstTitle();
     ASSERT_NE(ActiveTextItem(), nullptr);
     HandleMainMenuEvent([] {
@@ -163,8 +163,8 @@ TEST_F(CommandsToCome, ExitBatchscribeAsksBeforeTheTextIsLostAndAddIsGreyed) {
     for (int add : {kAddGroupTextButton, kAddUsingAiButton}) {
         QWidget* button = tk::detail::ControlWidget(add);
         if (button == nullptr) continue;
-        EXPECT_FALSE(button->isEnabled()) << add;
-        EXPECT_TRUE(button->toolTip().endsWith(QStringLiteral("not available yet"))) << button->toolTip().toStdString();
+        EXPECT_TRUE(button->isEnabled()) << add;
+        EXPECT_FALSE(button->toolTip().endsWith(QStringLiteral("not available yet"))) << button->toolTip().toStdString();
     }
 
     ClickFirstTitle();
