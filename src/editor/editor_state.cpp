@@ -8,6 +8,7 @@
 #include "editor/email_reports.h"
 #include "editor/editor_panes_state.h"
 #include "editor/grid_state.h"
+#include "editor/group_text_state.h"
 #include "editor/image_boxes.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/local_backup_state.h"
@@ -43,6 +44,7 @@ void ResetEditorState() {
     statementListTables.reset();
     stateIconSet.reset();
     trimCanvas.reset();
+    groupTextValues.reset();
 }
 
 }  // namespace qm

@@ -149,10 +149,8 @@ TEST_F(ToolbarButtons, TooltipsNameTheProgramAndDefaultToTheLabel) {
     BuildEditorToolbar();
     const auto& main = toolbarItems.mainToolbarItems;
     ASSERT_NE(Find(main, "Update"), nullptr);
-    // The update itself is to come: the tip says so after the program's name.
     EXPECT_EQ(Find(main, "Update")->tooltip,
-              QStringLiteral("An update is available, it is advised you update to the latest version of Tandaro: "
-                             "not available yet"));
+              QStringLiteral("An update is available, it is advised you update to the latest version of Tandaro"));
     EXPECT_EQ(Find(main, "Quit")->tooltip, QStringLiteral("Save any changes and exit Tandaro"));
     EXPECT_EQ(Find(toolbarItems.editorToolbarItems, "Paste from Pages/Word")->tooltip,
               QStringLiteral("Paste from Pages/Word"));

@@ -43,7 +43,7 @@ struct Row {
 // The menu numbers as the program documents them. Numbers that start-up
 // wires to the commands of later layers have no row before it.
 const Row kMenuRows[] = {
-    {0, 0, Reaches::Session},        {1, 1, Reaches::LaterPart},      {2, 2, Reaches::Nothing},
+    {0, 0, Reaches::Session},        {1, 1, Reaches::Built},      {2, 2, Reaches::Nothing},
     {4, 12, Reaches::LaterPart},     {13, 15, Reaches::LaterPart},    {16, 24, Reaches::LaterPart},
     {25, 30, Reaches::LaterPart},    {31, 32, Reaches::LaterPart},    {33, 46, Reaches::LaterPart},
     {47, 85, Reaches::LaterPart},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
@@ -53,10 +53,10 @@ const Row kMenuRows[] = {
     {127, 127, Reaches::Built},      {128, 128, Reaches::LaterPart},  {129, 129, Reaches::Built},
     {130, 130, Reaches::Nothing},    {131, 131, Reaches::LaterPart},  {132, 132, Reaches::Built},
     {133, 134, Reaches::LaterPart},  {135, 136, Reaches::Session},
-    {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::LaterPart},
+    {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::Built},
     {140, 140, Reaches::Session},    {141, 141, Reaches::Session},    {142, 143, Reaches::Session},
     {144, 145, Reaches::LaterPart},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::Nothing},
-    {150, 150, Reaches::Nothing},    {151, 151, Reaches::LaterPart},  {152, 175, Reaches::LaterPart},
+    {150, 150, Reaches::Nothing},    {151, 151, Reaches::LaterPart},  {152, 175, Reaches::Built},
     {176, 176, Reaches::LaterPart},  {177, 177, Reaches::Nothing},    {178, 178, Reaches::LaterPart},
     {179, 180, Reaches::Nothing},    {181, 181, Reaches::Built},      {182, 182, Reaches::Nothing},
     {183, 185, Reaches::Nothing},    {186, 186, Reaches::Built},      {187, 199, Reaches::Nothing},  {201, 201, Reaches::Built},      {202, 203, Reaches::Built},
@@ -68,7 +68,7 @@ const Row kMenuRows[] = {
     {594, 594, Reaches::Built},      {595, 595, Reaches::LaterPart},  {596, 596, Reaches::Built},
     {597, 597, Reaches::LaterPart},  {598, 598, Reaches::Built},      {599, 600, Reaches::LaterPart},
     {601, 602, Reaches::Session},    {603, 603, Reaches::Built},      {604, 610, Reaches::Session},
-    {611, 613, Reaches::LaterPart},  {614, 614, Reaches::LaterPart},  {615, 618, Reaches::Session},
+    {611, 613, Reaches::Built},      {614, 614, Reaches::LaterPart},  {615, 618, Reaches::Session},
     {619, 619, Reaches::Built},      {620, 622, Reaches::LaterPart},  {623, 700, Reaches::Nothing},
     // The main loop serves these itself before the dispatch.
     {3, 3, Reaches::Nothing},        {111, 111, Reaches::Nothing},    {149, 149, Reaches::Nothing},
@@ -79,7 +79,7 @@ const Row kMenuRows[] = {
 const Row kControlRows[] = {
     {1, 1, Reaches::Nothing},        {2, 12, Reaches::MainWindow},   {13, 13, Reaches::LaterPart},
     {14, 14, Reaches::Nothing},      {15, 17, Reaches::LaterPart},   {18, 18, Reaches::Nothing},
-    {19, 19, Reaches::MainWindow},   {20, 37, Reaches::GroupBar},    {38, 39, Reaches::LaterPart},    {40, 40, Reaches::Nothing},
+    {19, 19, Reaches::MainWindow},   {20, 39, Reaches::GroupBar},    {40, 40, Reaches::Nothing},
     {41, 41, Reaches::MainWindow},   {42, 75, Reaches::Statements},  {76, 144, Reaches::Nothing},
     {145, 148, Reaches::Built},      {161, 177, Reaches::LaterPart}, {188, 191, Reaches::Built},
     {193, 197, Reaches::Built},      {209, 219, Reaches::Built},     {273, 301, Reaches::LaterPart},
