@@ -12,6 +12,7 @@
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/text_utilities.h"
+#include "exchange/archive_window_events.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/gdpr_archive.h"
@@ -380,25 +381,10 @@ void StartSave(ExportRun& run) {
 
 // Returns false when the event ends the loop.
 bool HandleExportEvent(ExportRun& run, const tk::Event& event) {
-    switch (event.kind) {
-    case tk::kEventClose:
-        return event.window != kGdprExportWindow;
-    case tk::kEventControl:
-        if (event.subtype != tk::kSubClick) return true;
-        if (event.control == kGdprExportCancelButton) return false;
-        if (event.control == kGdprExportHelpButton) OpenHelpTopic(QString());
-        if (event.control == kGdprExportSaveButton) StartSave(run);
-        return true;
-    case tk::kEventMove:
-    case tk::kEventRestore:
-        if (event.window == kGdprExportWindow) tk::ActivateWindow(kGdprExportWindow);
-        return true;
-    case tk::kEventTimer:
-        OnTimer(event.timer);
-        return true;
-    default:
-        return true;
-    }
+    static constexpr ArchiveWindowControls kControls{kGdprExportWindow, kGdprExportCancelButton,
+                                                     kGdprExportHelpButton, kGdprExportSaveButton};
+    return HandleArchiveWindowEvent(
+        kControls, event, [](void* context) { StartSave(*static_cast<ExportRun*>(context)); }, &run);
 }
 
 // Help and Cancel clicked while a request waited.

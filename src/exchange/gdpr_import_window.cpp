@@ -7,6 +7,7 @@
 #include "core/archive_reader.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
+#include "exchange/archive_window_events.h"
 #include "model/gdpr_import_check.h"
 #include "model/session_state.h"
 #include "net/help_pages.h"
@@ -138,25 +139,10 @@ void RunImportStep(ImportWindowRun& run) {
 
 // Returns false when the event ends the loop.
 bool HandleImportEvent(ImportWindowRun& run, const tk::Event& event) {
-    switch (event.kind) {
-    case tk::kEventClose:
-        return event.window != kGdprImportWindow;
-    case tk::kEventControl:
-        if (event.subtype != tk::kSubClick) return true;
-        if (event.control == kGdprImportCancelButton) return false;
-        if (event.control == kGdprImportHelpButton) OpenHelpTopic(QString());
-        if (event.control == kGdprImportLoadButton) LoadImportArchive(run);
-        return true;
-    case tk::kEventMove:
-    case tk::kEventRestore:
-        if (event.window == kGdprImportWindow) tk::ActivateWindow(kGdprImportWindow);
-        return true;
-    case tk::kEventTimer:
-        OnTimer(event.timer);
-        return true;
-    default:
-        return true;
-    }
+    static constexpr ArchiveWindowControls kControls{kGdprImportWindow, kGdprImportCancelButton,
+                                                     kGdprImportHelpButton, kGdprImportLoadButton};
+    return HandleArchiveWindowEvent(
+        kControls, event, [](void* context) { LoadImportArchive(*static_cast<ImportWindowRun*>(context)); }, &run);
 }
 
 }  // namespace
