@@ -10,6 +10,7 @@ void ResetAppState() {
     eventGlobals.reset();
     loginState.reset();
     idleWorkState.reset();
+    slateState.reset();
     inactivityState.reset();
 }
 

@@ -47,6 +47,17 @@ struct LoginState {
 };
 inline LoginState loginState;
 
+// ---- the Slate window (slate_window.cpp) ----
+struct SlateState {
+    int slateOpen = 0;    // window 8 and its screen exist
+    int slateShown = 0;   // window 8 is shown
+    int screenReady = 0;  // the screen system was started once
+    int slateWidth = 0;
+    int slateHeight = 0;
+    void reset() { *this = SlateState(); }
+};
+inline SlateState slateState;
+
 // ---- the main loop's idle work (idle_work.cpp) ----
 struct IdleWorkState {
     // Last seen states of the Grid Layout editor's spins 723, 727, 724, 725

@@ -3,11 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace qm {
+#include "core/credentials.h"  // kPasswordEnvironmentVariable, read once here
 
-// Environment variable through which the program's own restart passes the
-// sign-in password; read once by ReadCommandLine and then cleared.
-inline constexpr const char* kPasswordEnvironmentVariable = "QUILLMARK_SIGNIN_PASSWORD";
+namespace qm {
 
 // Reads the process's parameters (after the program's own path) into
 // loginDetails and the account and credentials of signedIn (the sign-in they

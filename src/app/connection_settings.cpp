@@ -76,6 +76,8 @@ void WriteUsingServerSetting() {
 
 void WriteRenderSlateSetting(qint64 value) {
     connectionSettings.RenderSlate = value;
+    // Without a connection file the key would land in the teacher's settings.
+    if (connectionSettingsState.connectionSettingsFile.isEmpty()) return;
     WriteIntegerSetting(QStringLiteral("RenderSlate"), value, connectionSettingsState.connectionSettingsFile);
 }
 

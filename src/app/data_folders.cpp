@@ -146,6 +146,10 @@ QString HomeFolder() {
     return home.isEmpty() ? QStringLiteral("/tmp/") : AddSlash(home);
 }
 
+QString ProgramVolumeRoot(const QString& programPath) {
+    return VolumeRoot(programPath, LowerKeepingLength(programPath), CurrentUserName(), DefaultVolumePrefixes());
+}
+
 CloudMarkerMatch FindCloudMarker(const QString& lowerPath) {
     for (const CloudMarker& marker : kCloudMarkers) {
         const QLatin1String fragment(marker.fragment);

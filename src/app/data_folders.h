@@ -48,6 +48,10 @@ StorageLocation DetectStorageLocationFor(const QString& programPath, const QStri
                                          const QString& userName,
                                          const QStringList& volumePrefixes = DefaultVolumePrefixes());
 
+// Root of the removable volume the program at `programPath` is on, ending
+// in "/" (as the detection above finds it); "" when it is on none.
+QString ProgramVolumeRoot(const QString& programPath);
+
 // The cloud-sync marker found first in the lower-cased path: its code and the
 // index just past its closing "/"; code 0 when none occurs.
 struct CloudMarkerMatch {

@@ -1,3 +1,4 @@
+#include "app/slate_window.h"
 #include "app/end_of_startup.h"
 
 #include "app/connection_settings.h"
@@ -130,8 +131,8 @@ void OpenLastBank() {
 void StartSlateOverMainWindow() {
     if (connectionSettings.RenderSlate == 0) return;
     // Closes the login's Slate, then opens it over the main window.
-    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("0 %1").arg(kMainWindow));
-    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("1 %1").arg(kMainWindow));
+    ShowSlate(0, kMainWindow);
+    ShowSlate(1, kMainWindow);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "app/slate_window.h"
 #include "app/login_loop.h"
 
 #include "app/app_state.h"
@@ -79,8 +80,7 @@ void TimerEvent(int timer) {
     if (timer == kSlateTimer) {
         // The Slate window's owner closes it when frames are not paced.
         if (loginState.slateFrameCount > kLoginSlateFrameLimit && loginState.slateVisible != 0) {
-            tk::CloseSlateScreen();
-            loginState.slateVisible = 0;
+            ShowSlate(0, kLoginWindow);
         }
         loginState.slateFrameCount = 0;
         if (loginState.slateVisible == 0) tk::RestTimer(kLoginWindow, kSlateTimer);

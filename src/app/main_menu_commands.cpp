@@ -1,3 +1,4 @@
+#include "app/slate_window.h"
 #include "app/main_menu_commands.h"
 
 #include "app/app_state.h"
@@ -25,7 +26,7 @@ void HandleMainMenuEvent(const tk::Event& event) {
     RenewInactivityDeadline();
     switch (event.menu) {
     case kSlateCommand:
-        ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("1 %1").arg(kMainWindow));
+        ShowSlate(1, kMainWindow);
         break;
     case kFullPageCommand:
         FullPageCommand();

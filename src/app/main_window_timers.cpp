@@ -1,3 +1,4 @@
+#include "app/slate_window.h"
 #include "app/main_window_timers.h"
 
 #include "app/app_state.h"
@@ -33,11 +34,7 @@ namespace {
 constexpr qint32 kMainReportTextType = 6;
 constexpr int kCustomSurfaceZoom = 695;
 
-void CloseSlate() {
-    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("0 %1").arg(kMainWindow));
-    tk::CloseSlateScreen();
-    loginState.slateVisible = 0;
-}
+void CloseSlate() { ShowSlate(0, kMainWindow); }
 
 bool UpdateWaiting() { return CompareVersions(startupResources.programVersion, signInState.newestVersion) < 0; }
 

@@ -1,6 +1,5 @@
 #include "app/program_identity.h"
 
-#include "app/startup_message.h"
 #include "model/session_state.h"
 
 #include <QCoreApplication>
@@ -88,13 +87,6 @@ QString RunningExecutablePath() {
 
 void DetectProgramIdentity() {
     DetectProgramIdentityFrom(RunningExecutablePath());
-}
-
-void HandOverToSelfUpdate() {
-    ShowStartupMessage(programIdentity.programTitle,
-                       QStringLiteral("This copy of the program is an update copy, but updating an installed "
-                                      "copy is not available in this version.\r\rPlease start the program "
-                                      "under its own name."));
 }
 
 }  // namespace qm

@@ -13,6 +13,9 @@
 #include "app/login_windows.h"
 #include "app/post_login.h"
 #include "app/program_identity.h"
+#include "app/run_location.h"
+#include "app/self_update.h"
+#include "app/slate_window.h"
 #include "app/sign_in.h"
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
@@ -26,10 +29,12 @@
 #include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "net/known_accounts.h"
+#include "sync/program_update.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/curl_library.h"
 #include "toolkit/font.h"
+#include "toolkit/system.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
 #include "ui/interface_sinks.h"
@@ -60,9 +65,7 @@ void DetectProgramIdentityStep() {
 }
 
 StepResult RunSelfUpdateStep() {
-    // The self-update mode replaces the installed copy; until it exists the
-    // hand-over explains itself and the program ends without touching anything.
-    HandOverToSelfUpdate();
+    RunSelfUpdate();
     return EndStartup(StartupExit::SelfUpdate);
 }
 
@@ -85,12 +88,11 @@ void BuildLoginWindowsStep() {
 }
 
 void CheckOperatingSystemStep() {
-    // A warning on too old a system (CheckOperatingSystem); never ends start-up.
+    CheckOperatingSystem(tk::OsVersionCode());
 }
 
 StepResult CheckRunLocationStep() {
-    // The offer to copy the program from a temporary place (CheckRunLocation);
-    // ends start-up with RunLocation when a copy was started or it was closed.
+    if (CheckRunLocation()) return EndStartup(StartupExit::RunLocation);
     return StepResult::Continue;
 }
 
@@ -107,7 +109,7 @@ void OpenSignInLibraries(void*) {
 }
 
 void ShowSlateStep() {
-    // ShowSlate(1, 1): the Slate window above the login window.
+    ShowSlate(1, kLoginWindow);
 }
 
 AutoSignInHooks DefaultAutoSignInHooks() {
@@ -126,11 +128,17 @@ StepResult RunLoginLoopStep() {
     RunLoginLoop();
     if (ProgramEndRequested()) return StepResult::EndProgram;
     LeaveLoginWindow();
-    // An accepted update is not fetched yet: the program ends either way.
-    if (startupState.quitRequested != 0) return StepResult::EndProgram;
+    // Closed without a sign-in, or a forced update accepted at sign-in.
+    if (startupState.quitRequested != 0) {
+        FinishProgram();
+        return StepResult::EndProgram;
+    }
     PrepareSignedInTeacher();
     // Refused terms end the program here, without the main loop.
-    if (!OpenMainWindow()) return StepResult::EndProgram;
+    if (!OpenMainWindow()) {
+        FinishProgram();
+        return StepResult::EndProgram;
+    }
     startupState.exitCode = RunMainWindow();
     return StepResult::EndProgram;
 }
@@ -179,6 +187,8 @@ void EnableImageCodecs() {
 
 void ShowLoginWindow() {
     ShowLoginWindowOnScreen();
+    // The new program runs: the copy an update kept is no longer needed.
+    RemovePreviousProgram(programIdentity.programPath);
     if (startupResources.signInLibrariesThread == 0)
         startupResources.signInLibrariesThread = tk::StartThread(OpenSignInLibraries, nullptr);
     if (connectionSettings.RenderSlate != 0) ShowSlateStep();

@@ -25,7 +25,13 @@ bool FillCrypto(void* library, CryptoLibrary& c) {
            FindLibraryFunction(library, "OSSL_PARAM_construct_utf8_string", c.OSSL_PARAM_construct_utf8_string) &&
            FindLibraryFunction(library, "OSSL_PARAM_construct_end", c.OSSL_PARAM_construct_end) &&
            FindLibraryFunction(library, "PKCS5_PBKDF2_HMAC", c.PKCS5_PBKDF2_HMAC) &&
-           FindLibraryFunction(library, "CRYPTO_memcmp", c.CRYPTO_memcmp) && FindLibraryFunction(library, "RAND_bytes", c.RAND_bytes);
+           FindLibraryFunction(library, "CRYPTO_memcmp", c.CRYPTO_memcmp) && FindLibraryFunction(library, "RAND_bytes", c.RAND_bytes) &&
+           FindLibraryFunction(library, "EVP_PKEY_new_raw_public_key", c.EVP_PKEY_new_raw_public_key) &&
+           FindLibraryFunction(library, "EVP_PKEY_free", c.EVP_PKEY_free) &&
+           FindLibraryFunction(library, "EVP_MD_CTX_new", c.EVP_MD_CTX_new) &&
+           FindLibraryFunction(library, "EVP_MD_CTX_free", c.EVP_MD_CTX_free) &&
+           FindLibraryFunction(library, "EVP_DigestVerifyInit", c.EVP_DigestVerifyInit) &&
+           FindLibraryFunction(library, "EVP_DigestVerify", c.EVP_DigestVerify);
 }
 
 const CryptoLibrary* OpenCryptoOnce() {

@@ -28,6 +28,12 @@ struct CryptoLibrary {
     decltype(&::PKCS5_PBKDF2_HMAC) PKCS5_PBKDF2_HMAC = nullptr;
     decltype(&::CRYPTO_memcmp) CRYPTO_memcmp = nullptr;
     decltype(&::RAND_bytes) RAND_bytes = nullptr;
+    decltype(&::EVP_PKEY_new_raw_public_key) EVP_PKEY_new_raw_public_key = nullptr;
+    decltype(&::EVP_PKEY_free) EVP_PKEY_free = nullptr;
+    decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
+    decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free = nullptr;
+    decltype(&::EVP_DigestVerifyInit) EVP_DigestVerifyInit = nullptr;
+    decltype(&::EVP_DigestVerify) EVP_DigestVerify = nullptr;
 };
 
 // The library's functions, opened on the first call (from any thread); null

@@ -7,7 +7,7 @@ namespace qm {
 namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
-    "TeacherSetupWindow", "Slate", "CustomSurfaceEditor", "CustomSurfacePreview",
+    "TeacherSetupWindow", "CustomSurfaceEditor", "CustomSurfacePreview",
     "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
     "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
     "GridCellEditor", "DocumentsList",

@@ -12,7 +12,6 @@ namespace qm {
 
 enum class FeatureToCome {
     TeacherSetupWindow,
-    Slate,
     CustomSurfaceEditor,
     CustomSurfacePreview,
     GridLayoutEditor,

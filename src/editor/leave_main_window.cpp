@@ -1,30 +1,80 @@
 #include "editor/leave_main_window.h"
 
+#include "core/file_writer.h"
 #include "core/messages.h"
+#include "core/sinks.h"
 #include "editor/batchscribe.h"
 #include "editor/leave_main_window_state.h"
 #include "editor/statement_list.h"
 #include "editor/undo_redo.h"
 #include "model/edit_queue_file.h"
+#include "model/favourites_cleanup.h"
 #include "model/editor_choices_state.h"
 #include "model/paragraph_cache.h"
+#include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/user_settings.h"
+#include "net/net_state.h"
+#include "net/server_request.h"
 #include "sync/paragraph_saving.h"
+#include "sync/program_update.h"
+#include "sync/record_writes.h"
+#include "sync/sync_state.h"
+#include "text/text_state.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_place.h"
 #include "ui/toolbars.h"
 
+#include <QFile>
 #include <QString>
 
 namespace qm {
 
 namespace {
+
+// Kept locally when the service refused it: the favourites import reads it.
+QString FavouritesFile() { return sessionFolders.statementsFolder + QStringLiteral("favourites.txt"); }
+
+// One personal list sent when it changed; true when it went (or had not changed).
+template <typename Send>
+bool SendChangedList(const QString& text, QString& sent, const QString& progressLine, Send send) {
+    if (text == sent) return true;
+    ShowTransferProgress(progressLine, 1, 0);
+    const bool accepted = send(signedIn.credentials.user, signedIn.credentials.password, text, kTransferStatusBar) != 0;
+    ShowTransferProgress(QString(), 0, 0);
+    if (accepted) sent = text;
+    return accepted;
+}
+
+void SendFavourites() {
+    TeacherLists& lists = teacherLists;
+    lists.favouritesText = RemoveEmptyFavouriteHeadings(lists.favouritesText, programIdentity.favouritesHeadingBlock);
+    if (lists.favouritesText == lists.favouritesAtSignIn) return;
+    if (SendChangedList(lists.favouritesText, lists.favouritesAtSignIn, QStringLiteral("Updating favourites online"),
+                        UpdateUserFavourites)) {
+        QFile::remove(FavouritesFile());
+        return;
+    }
+    WriteFileAtomically(FavouritesFile(), lists.favouritesText.toUtf8());
+    if (startupState.loginMode == 0) ShowErrorTextMessage(QStringLiteral("Unable to update favourites online."));
+}
+
+// A refused upload of own words or groups is not kept: the service keeps
+// the last version it accepted.
+void SendOwnWordsAndGroups() {
+    if (spellingFlags.userWordsAdded.load() != 0 &&
+        !SendChangedList(spellingState.userSpelling, teacherLists.spellingAtSignIn,
+                         QStringLiteral("Updating spellings online"), UpdateUserSpelling))
+        ShowErrorTextMessage(QStringLiteral("Unable to update spellings."));
+    if (!SendChangedList(teacherGroups.groupNames, teacherLists.groupsAtSignIn, QStringLiteral("Updating groups online"),
+                         UpdateUserGroups))
+        ShowErrorTextMessage(QStringLiteral("Unable to update groups."));
+}
 
 void StoreLastChoices() {
     if (!editorChoices.lastSubject.isEmpty()) {
@@ -56,19 +106,25 @@ void StoreToolbarHeight() {
     WriteStringSetting(QStringLiteral("ToolbarHeight"), QString::number(userSettings.ToolbarHeight));
 }
 
-}  // namespace
-
-void LeaveMainWindow() {
-    if (programExit.exitWithoutSaving != 0) return;
+void SaveEverything() {
     mainWindowLeaving->SettleTypedAttendance();
     // Saving does nothing while the Batchscribe page is shown.
     if (reportPage.batchscribeMode != 0) LeaveBatchscribe();
+    SendFavourites();
+    SendOwnWordsAndGroups();
     StoreLastChoices();
     StoreMainWindowPlace();
     SaveSearchHistory();
     SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
     WarnAboutUnsentEdits(WriteLocalEditFiles());
     StoreToolbarHeight();
+}
+
+}  // namespace
+
+void LeaveMainWindow() {
+    if (programExit.exitWithoutSaving == 0) SaveEverything();
+    FinishProgram();
 }
 
 }  // namespace qm

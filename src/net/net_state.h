@@ -196,6 +196,12 @@ struct SupportLinks {
     QString reviewPage = QStringLiteral("https://reviews.example.org/review/quillmark.example.org");
     QString mainReferralPage = QStringLiteral("https://quillmark.example.org/refer/");
     QString secondReferralPage = QStringLiteral("https://tandaro.example.org/refer/");
+    // Each edition's own site; updates of both editions are fetched from the
+    // main one's "downloads/".
+    QString mainSite = QStringLiteral("https://quillmark.example.org/");
+    QString secondSite = QStringLiteral("https://tandaro.example.org/");
+    // The program's page in an application store, for a copy the store installed.
+    QString storePage = QStringLiteral("https://store.example.org/quillmark/");
     // The AI service's account pages (usage, keys, organisation), under this address.
     QString aiAccountSite = QStringLiteral("https://platform.openai.com");
     void reset() { *this = SupportLinks(); }

@@ -17,6 +17,7 @@ void ResetSyncState() {
     paragraphBackupState.reset();
     imageDownloadFailures.reset();
     referralState.reset();
+    programUpdate.reset();
 }
 
 }  // namespace qm

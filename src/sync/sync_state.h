@@ -6,6 +6,7 @@
 
 #include "core/wired.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -53,6 +54,17 @@ struct StatusRefresh {
     void reset() { *this = StatusRefresh(); }
 };
 inline StatusRefresh statusRefresh;
+
+// ---- installing an accepted update (program_update.cpp) ----
+struct ProgramUpdate {
+    // The Ed25519 public key that signs our releases (raw, 32 bytes); an
+    // update whose signature it does not accept is never installed.
+    QByteArray trustedKey = QByteArray::fromHex("686c99d7e377bba00588f6a5a1cc31a42f972a7042486cf7242cfc995600fef9");
+    int storeInstall = 0;  // an application store installed this copy
+    int waitSliceMs = 100;  // the download's progress steps
+    void reset() { *this = ProgramUpdate(); }
+};
+inline ProgramUpdate programUpdate;
 
 // Every global of this folder back to its start value, the upward
 // interfaces uninstalled included: a test starts from here.

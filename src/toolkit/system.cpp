@@ -51,8 +51,19 @@ QStringList ProgramArguments() {
 }
 
 
-bool StartProgram(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+bool StartProgram(const QString& program, const QStringList& arguments, const QStringList& environment) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment added = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            if (equals > 0) added.insert(entry.left(equals), entry.mid(equals + 1));
+        }
+        process.setProcessEnvironment(added);
+    }
+    return process.startDetached();
 }
 
 SystemOpenRecord systemOpenRecord;

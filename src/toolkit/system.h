@@ -15,9 +15,10 @@ QString ProgramName();
 // The command line without the program and without "-psn_..." arguments.
 QStringList ProgramArguments();
 
-// Starts `program` detached with an argument vector (never through a shell);
-// false when it could not be started.
-bool StartProgram(const QString& program, const QStringList& arguments);
+// Starts `program` detached with an argument vector (never through a shell)
+// and this process's environment plus `environment` ("NAME=value" entries,
+// which reach the new process only); false when it could not be started.
+bool StartProgram(const QString& program, const QStringList& arguments, const QStringList& environment = {});
 // Opens a URL, mail link, file or folder with the desktop's handler; false
 // when nothing could open it.
 bool OpenWithSystem(const QString& urlOrPath);

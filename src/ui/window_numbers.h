@@ -7,8 +7,10 @@ namespace qm {
 
 inline constexpr int kRequesterWindow = 0;  // the message requester
 inline constexpr int kLoginWindow = 1;
+inline constexpr int kRunLocationWindow = 2;
 inline constexpr int kConnectionProgressWindow = 6;
 inline constexpr int kMainWindow = 7;
+inline constexpr int kSlateWindow = 8;
 inline constexpr int kConflictWindow = 9;
 inline constexpr int kSchoolDetailsWindow = 12;
 inline constexpr int kAiSettingsWindow = 16;

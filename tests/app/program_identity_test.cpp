@@ -95,20 +95,13 @@ TEST(ProgramIdentity, RunningTestBinaryIsADevelopmentRun) {
     EXPECT_TRUE(programIdentity.programPath.isEmpty());
 }
 
-QString handOverTitle;
-QString handOverText;
-
-TEST(ProgramIdentity, UpdateCopySaysWhyItEnds) {
+// An update copy is neither edition; what it does is the self-update test's.
+TEST(ProgramIdentity, UpdateCopyIsSelfUpdateModeOfNoEdition) {
     DetectProgramIdentityFrom(QStringLiteral("/Users/ann/Downloads/update Quillmark"));
     ASSERT_TRUE(programIdentity.selfUpdateMode);
-    startupMessages.hook = [](const QString& title, const QString& text) {
-        handOverTitle = title;
-        handOverText = text;
-    };
-    HandOverToSelfUpdate();
-    startupMessages.reset();
-    EXPECT_EQ(handOverTitle, QStringLiteral("updateQuillmark"));
-    EXPECT_TRUE(handOverText.contains(QStringLiteral("update")));
+    EXPECT_EQ(programIdentity.programTitle, QStringLiteral("updateQuillmark"));
+    EXPECT_EQ(programIdentity.mainEditionFlag, 0);
+    EXPECT_EQ(programIdentity.secondEditionFlag, 0);
 }
 
 }  // namespace

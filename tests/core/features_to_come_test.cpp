@@ -27,13 +27,13 @@ TEST(FeaturesToCome, TheListIsPrintedAndEveryNameIsItsOwn) {
 
 TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
     ResetReachedFeaturesToCome();
-    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("1 7"));
+    ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QStringLiteral("1 7"));
     ReachFeatureToCome(FeatureToCome::GridPreview);
-    ReachFeatureToCome(FeatureToCome::Slate, QStringLiteral("0 7"));
+    ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QStringLiteral("0 7"));
     ReachFeatureToCome(FeatureToCome::GridLayoutEditor, QStringLiteral("0"));
-    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("Slate 1 7"), QStringLiteral("GridPreview"),
-                                                    QStringLiteral("Slate 0 7"), QStringLiteral("GridLayoutEditor 0")}));
-    EXPECT_EQ(ReachesOf(FeatureToCome::Slate), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("TeacherSetupWindow 1 7"), QStringLiteral("GridPreview"),
+                                                    QStringLiteral("TeacherSetupWindow 0 7"), QStringLiteral("GridLayoutEditor 0")}));
+    EXPECT_EQ(ReachesOf(FeatureToCome::TeacherSetupWindow), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
     EXPECT_EQ(ReachesOf(FeatureToCome::GridPreview), QStringList{QString()});
     EXPECT_TRUE(ReachesOf(FeatureToCome::WizardMenuText).isEmpty());
     ResetReachedFeaturesToCome();
