@@ -8,6 +8,7 @@
 #include "core/crc.h"
 #include "model/content_state.h"
 #include "model/report_documents.h"
+#include "net/request_envelope.h"
 #include "net/server_request.h"
 #include "net/request_envelope.h"
 #include "record_writes.h"

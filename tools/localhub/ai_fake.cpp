@@ -258,6 +258,9 @@ bool Hub::StartAiListener(std::string& error) {
         }
     });
     AddHelpRoutes(*server);
+    // Update downloads over TLS, as the program fetches them from its site.
+    server->Get(R"(/files/((?:[A-Za-z0-9_-][A-Za-z0-9_.-]*/)*[A-Za-z0-9_.-]+))",
+                [this](const httplib::Request& req, httplib::Response& res) { ServeDownload("ai", req, res); });
     aiPort_ = options_.aiPort > 0 ? (server->bind_to_port(options_.host, options_.aiPort) ? options_.aiPort : -1)
                                   : server->bind_to_any_port(options_.host);
     if (aiPort_ <= 0) {

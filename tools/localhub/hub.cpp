@@ -238,35 +238,7 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
         }
     });
     server.Get(R"(/files/([A-Za-z0-9_.-]+))", [this, name](const httplib::Request& req, httplib::Response& res) {
-        const std::string file = req.matches[1].str();
-        LogEntry entry;
-        entry.host = name;
-        entry.method = req.method;
-        entry.path = req.path;
-        entry.command = file;
-        entry.userAgent = req.get_header_value("User-Agent");
-        for (const auto& [key, value] : req.headers) entry.headers[key] = RedactHeader(key, value);
-        Fault fault;
-        bool faulted = false;
-        std::string bytes;
-        bool found = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            log_.push_back(entry);
-            faulted = TakeFault(file, name, fault) != nullptr;
-            const auto it = downloads_.find(file);
-            found = it != downloads_.end();
-            if (found) bytes = it->second;
-        }
-        if (faulted && fault.mode == "http") {
-            res.status = fault.status ? fault.status : 503;
-            res.set_content(fault.text.empty() ? "Service error" : fault.text, "text/plain");
-        } else if (!found) {
-            res.status = 404;
-            res.set_content("Not found", "text/plain");
-        } else {
-            res.set_content(bytes, "application/octet-stream");
-        }
+        ServeDownload(name, req, res);
     });
     if (listener.port > 0) {
         if (!server.bind_to_port(options_.host, listener.port)) {
@@ -433,9 +405,46 @@ void Hub::AddFault(const Fault& fault) {
     faults_.push_back(fault);
 }
 
+void Hub::ServeDownload(const std::string& host, const httplib::Request& req, httplib::Response& res) {
+    const std::string file = req.matches[1].str();
+    LogEntry entry;
+    entry.host = host;
+    entry.method = req.method;
+    entry.path = req.path;
+    entry.command = file;
+    entry.userAgent = req.get_header_value("User-Agent");
+    for (const auto& [key, value] : req.headers) entry.headers[key] = RedactHeader(key, value);
+    Fault fault;
+    bool faulted = false;
+    std::string bytes;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log_.push_back(entry);
+        faulted = TakeFault(file, host, fault) != nullptr;
+        const auto it = downloads_.find(file);
+        found = it != downloads_.end();
+        if (found) bytes = it->second;
+    }
+    if (faulted && fault.mode == "http") {
+        res.status = fault.status ? fault.status : 503;
+        res.set_content(fault.text.empty() ? "Service error" : fault.text, "text/plain");
+    } else if (!found) {
+        res.status = 404;
+        res.set_content("Not found", "text/plain");
+    } else {
+        res.set_content(bytes, "application/octet-stream");
+    }
+}
+
 void Hub::AddDownload(const std::string& name, std::string bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     downloads_[name] = std::move(bytes);
+}
+
+void Hub::ClearDownloads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    downloads_.clear();
 }
 
 void Hub::ClearFaults() {

@@ -20,6 +20,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace localhub {
@@ -101,8 +103,11 @@ public:
     // A help page ("quillmark/AI_Copy", "tandaro" for the home page) answers
     // 404 while not present; every page the program opens is present at start.
     void SetHelpPage(const std::string& page, bool present);
-    // Serves `bytes` at GET /files/<name> on both listeners (update downloads).
+    // Serves `bytes` at GET /files/<name> on both listeners (update downloads)
+    // and on the AI fake's TLS listener, where `name` may hold folders
+    // ("downloads/Quillmark.linux").
     void AddDownload(const std::string& name, std::string bytes);
+    void ClearDownloads();
 
     // Edits one member of one record as another teacher would: the record's
     // updated_on and its list's stamp move, and so does the details stamp. A
@@ -132,6 +137,8 @@ private:
     bool StartAiListener(std::string& error);
     // The help sites on the same TLS listener (help_pages.cpp).
     void AddHelpRoutes(httplib::Server& server);
+    // GET /files/<name>: logged under `host`, faults by name.
+    void ServeDownload(const std::string& host, const httplib::Request& req, httplib::Response& res);
     std::string AiReply(const std::string& authorization, const std::string& body);
     bool KnownAiKey(const std::string& key);
     std::string UpdateTokens(const struct Request& r);
