@@ -4,6 +4,11 @@
 // the timers, the auto-save time, the report area taking dropped files, and
 // the choice of the first subject and bank on fixture pages.
 
+#include "app/slate_window.h"
+#include "app/app_state.h"
+#include "ui/window_numbers.h"
+#include "toolkit/registry.h"
+#include "model/session_state.h"
 #include "app/main_window_test_support.h"
 #include "core/features_to_come.h"
 #include "support/upward_stand_ins.h"
@@ -433,8 +438,12 @@ TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
         BuildMainWindow();
         BuildMainMenusAndStatusBar(0);
         Finish();
-        EXPECT_EQ(ReachesOf(FeatureToCome::Slate),
-                  on ? (QStringList{QStringLiteral("0 7"), QStringLiteral("1 7")}) : QStringList());
+        EXPECT_EQ(tk::WindowExists(kSlateWindow), on == 1);
+        if (on == 1) {
+            EXPECT_EQ(tk::detail::WindowWidget(kSlateWindow)->parentWidget()->window(),
+                      tk::detail::WindowWidget(kMainWindow));
+        }
+        ShowSlate(0, kMainWindow);
     }
     connectionSettings.RenderSlate = 0;
 }

@@ -18,9 +18,21 @@
 #include "ui/bank_combos.h"
 #include "model/report_page_state.h"
 #include "model/undo_lists_state.h"
+#include "model/records_state.h"
 #include "model/user_settings.h"
+#include "net/net_state.h"
+#include "support/signing_key.h"
+#include "sync/program_update.h"
+#include "sync/sync_state.h"
+#include "text/text_state.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -41,6 +53,11 @@ struct LeaveMainWindowTest : SessionWindow {
     }
 
     QString UserFile(const char* name) const { return dataFolders.userFolder + QLatin1String(name); }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QByteArray ReadUserFile(const char* name) const {
         QFile file(UserFile(name));
@@ -160,6 +177,138 @@ TEST_F(LeaveMainWindowTest, EachWayOutSendsTheQueueAndWritesTheFilesTheNextRunRe
             ASSERT_TRUE(hub->SetListener("secondary", true));
         }
     }
+}
+
+// The teacher's own lists go back to the service only when they changed;
+// refused favourites are kept in "favourites.txt" for the import command.
+TEST_F(LeaveMainWindowTest, ChangedPersonalListsAreSentAndRefusedFavouritesKept) {
+    const QString block = QStringLiteral("L\tGeneral\rL\tExcellent\rL\tGood\rL\tSatisfactory\rL\tParagraphs\rL\tTargets\r");
+    programIdentity.favouritesHeadingBlock = block;
+    sessionFolders.statementsFolder = dataFolders.userFolder + QStringLiteral("statements/");
+    ASSERT_TRUE(QDir().mkpath(sessionFolders.statementsFolder));
+    const QString favouritesFile = sessionFolders.statementsFolder + QStringLiteral("favourites.txt");
+    const QString signIn = QStringLiteral("T\tMaths\rL\tGood work\r");
+    const QString added = signIn + QStringLiteral("L\tNeat graphs\r");
+
+    struct Case {
+        const char* name;
+        QString favourites;
+        int loginMode;
+        const char* refuse;  // the request the stand-in refuses ("" none)
+        int wordsAdded;      // the dictionary took the own words
+        bool wordsChanged;
+        bool groupsChanged;
+        QStringList members;  // sent, one "updateuser" each, in order
+        QStringList messages;  // their starts
+        const char* fileAfter;  // "favourites.txt": "kept", "gone" or "written"
+    };
+    const Case cases[] = {
+        {"favourites changed", added, 0, "", 1, false, false, {"favourites"}, {}, "gone"},
+        {"favourites refused online", added, 0, "favourites", 1, false, false, {"favourites"},
+         {"Unable to update favourites online."}, "written"},
+        {"favourites refused offline", added, 1, "favourites", 1, false, false, {"favourites"}, {}, "written"},
+        {"nothing changed", signIn, 0, "", 1, false, false, {}, {}, "kept"},
+        // A new heading with only the default sub-headings is no change.
+        {"only an empty heading added", signIn + QStringLiteral("T\tArt\r") + block, 0, "", 1, false, false, {}, {},
+         "kept"},
+        {"own words before the dictionary finished", signIn, 0, "", 0, true, false, {}, {}, "kept"},
+        {"own words and groups changed", signIn, 0, "", 1, true, true, {"spelling", "groups"}, {}, "kept"},
+        {"groups refused", signIn, 0, "groups", 1, false, true, {"groups"}, {"Unable to update groups."}, "kept"},
+        {"own words refused", signIn, 0, "spelling", 1, true, false, {"spelling"}, {"Unable to update spellings."},
+         "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile old(favouritesFile);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an old export");
+        }
+        teacherLists.favouritesText = c.favourites;
+        teacherLists.favouritesAtSignIn = signIn;
+        spellingState.userSpelling = c.wordsChanged ? QStringLiteral("colour\rneighbour") : QStringLiteral("colour");
+        teacherLists.spellingAtSignIn = QStringLiteral("colour");
+        teacherGroups.groupNames = c.groupsChanged ? QStringLiteral("Set A,1,2|") : QStringLiteral("|");
+        teacherLists.groupsAtSignIn = QStringLiteral("|");
+        spellingFlags.userWordsAdded = c.wordsAdded;
+        startupState.loginMode = c.loginMode;
+        programExit.exitWithoutSaving = 0;
+        hub->ClearFaults();
+        if (*c.refuse != 0) {
+            // Each row sends one list only: the stand-in refuses it.
+            AddFault("updateuser", "statustext", 1, std::string("Refused ") + c.refuse);
+        }
+        hub->ClearLog();
+        recorded.messages.clear();
+        recorded.progress.clear();
+        LeaveMainWindow();
+
+        QStringList members;
+        for (const auto& entry : Received("updateuser")) {
+            for (const char* member : {"favourites", "spelling", "groups"})
+                if (entry.body.find(member) != std::string::npos) members.append(QString::fromLatin1(member));
+        }
+        EXPECT_EQ(members, c.members);
+        QStringList shown;
+        for (const QString& text : Messages())
+            if (text.startsWith(QStringLiteral("Unable to update"))) shown.append(text.section(QLatin1Char('\r'), 0, 0));
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(recorded.progress.filter(QStringLiteral("online")).size(), c.members.size());
+        const QString file = c.fileAfter;
+        if (file == QStringLiteral("gone")) {
+            EXPECT_FALSE(QFile::exists(favouritesFile));
+            EXPECT_EQ(teacherLists.favouritesAtSignIn, c.favourites) << "sent: the copy follows";
+        } else if (file == QStringLiteral("kept")) {
+            EXPECT_EQ(ReadAll(favouritesFile), QByteArray("an old export"));
+        } else {
+            EXPECT_EQ(ReadAll(favouritesFile), c.favourites.toUtf8());
+            EXPECT_EQ(QFileInfo(favouritesFile).permissions() & 0x7777,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+            EXPECT_EQ(teacherLists.favouritesAtSignIn, signIn) << "refused: still to be sent";
+        }
+    }
+    startupState.loginMode = 0;
+}
+
+// Exit without saving writes nothing, yet an accepted update is still
+// fetched, verified, installed and started.
+struct LeaveWithUpdate : LeaveMainWindowTest {
+    LeaveWithUpdate() { aiListener = true; }
+};
+
+TEST_F(LeaveWithUpdate, ExitWithoutSavingWritesNothingAndStillUpdates) {
+    QTemporaryDir installed;
+    const QString program = QDir(installed.path()).canonicalPath() + QStringLiteral("/Quillmark");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QM_UPDATE_PROBE), program));
+    const QByteArray oldBytes = ReadAll(program);
+    const QByteArray newBytes = oldBytes + QByteArray("\nnewer build\n");
+    const test::SigningKey key;
+    programUpdate.trustedKey = key.PublicKey();
+    programUpdate.waitSliceMs = 5;
+    supportLinks.mainSite = QStringLiteral("https://127.0.0.1:%1/files/").arg(hub->AiPort());
+    hub->AddDownload("downloads/Quillmark.linux", newBytes.toStdString());
+    hub->AddDownload("downloads/Quillmark.linux.sig", key.Sign(newBytes).toStdString());
+    programIdentity.programPath = program;
+    signInState.updateRequested = 1;
+    teacherLists.favouritesText = QStringLiteral("T\tChanged\r");
+    programExit.exitWithoutSaving = 1;
+    for (const char* name : {"undo.txt", "redo.txt", "istack.txt", "personal.txt"}) QFile::remove(UserFile(name));
+
+    LeaveMainWindow();
+
+    EXPECT_TRUE(Received("updateuser").empty());
+    EXPECT_TRUE(Received("saveparagraph").empty());
+    for (const char* name : {"undo.txt", "redo.txt", "istack.txt", "personal.txt"})
+        EXPECT_FALSE(QFile::exists(UserFile(name))) << name;
+    EXPECT_TRUE(recorded.messages.isEmpty()) << Messages().join(u'|').toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (!ReadAll(program + QStringLiteral(".ran")).endsWith("end\n") && waited.elapsed() < 20000) QThread::msleep(10);
+    EXPECT_EQ(ReadAll(program + QStringLiteral(".ran")),
+              QByteArray("arg -licence\narg larkspur\narg -username\narg jpatel\npassword Bluebell2024\nend\n"));
+    EXPECT_TRUE(ReadAll(program) == newBytes);
+    signInState.updateRequested = 0;
+    programExit.exitWithoutSaving = 0;
 }
 
 }  // namespace

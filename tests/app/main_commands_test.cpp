@@ -2,6 +2,11 @@
 // switch with its decision table, entering and leaving, Full page, the
 // Return key search and the Slate.
 
+#include "app/slate_window.h"
+#include "app/app_state.h"
+#include "ui/window_numbers.h"
+#include "toolkit/registry.h"
+#include "model/session_state.h"
 #include "app/main_window_test_support.h"
 #include "core/features_to_come.h"
 #include "editor/batchscribe.h"
@@ -224,9 +229,12 @@ TEST_F(Commands, ReturnInTheSearchFieldSearchesOrBeeps) {
 }
 
 TEST_F(Commands, SlateCommandShowsTheSlateOverTheMainWindow) {
-    ResetReachedFeaturesToCome();
     Post(kSlateCommand);
-    EXPECT_EQ(ReachesOf(FeatureToCome::Slate), QStringList{QStringLiteral("1 7")});
+    ASSERT_TRUE(tk::WindowExists(kSlateWindow));
+    EXPECT_EQ(tk::detail::WindowWidget(kSlateWindow)->parentWidget()->window(), tk::detail::WindowWidget(kMainWindow));
+    EXPECT_EQ(slateState.slateShown, 1);
+    EXPECT_EQ(connectionSettings.RenderSlate, 1);
+    ShowSlate(0, kMainWindow);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // in the test, the appearance warning, the editor scroll, the zoom follower,
 // the Slate guard, the Update button's blink and the tutorial.
 
+#include "app/slate_window.h"
+#include "app/app_state.h"
+#include "ui/window_numbers.h"
+#include "toolkit/registry.h"
+#include "model/session_state.h"
 #include "app/main_window_test_support.h"
 
 #include "app/main_window_timers.h"
@@ -214,14 +219,17 @@ TEST_F(Timers, SlateIsClosedAfterMoreThanEightyFramesInATick) {
         bool closes;
     };
     for (const Case c : {Case{80, 1, false}, Case{81, 0, false}, Case{81, 1, true}}) {
-        ResetReachedFeaturesToCome();
+        ShowSlate(0, kMainWindow);
+        if (c.visible != 0) ShowSlate(1, kMainWindow);
         loginState.slateFrameCount = c.frames;
-        loginState.slateVisible = c.visible;
         OnTimer(kStatusTimer);
-        const QStringList slate = ReachesOf(FeatureToCome::Slate);
-        EXPECT_EQ(slate, c.closes ? QStringList{QStringLiteral("0 7")} : QStringList()) << c.frames;
+        EXPECT_EQ(slateState.slateOpen, c.visible != 0 && !c.closes) << c.frames;
+        EXPECT_EQ(tk::WindowExists(kSlateWindow), c.visible != 0 && !c.closes) << c.frames;
+        // Closed by the guard, it does not come back at the next start.
+        EXPECT_EQ(connectionSettings.RenderSlate, c.visible != 0 && !c.closes ? 1 : 0) << c.frames;
         EXPECT_EQ(loginState.slateFrameCount, 0) << "counted afresh every tick";
     }
+    ShowSlate(0, kMainWindow);
 }
 
 TEST_F(Timers, UpdateButtonBlinksOnlyForAnOlderVersion) {

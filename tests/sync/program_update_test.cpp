@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +28,7 @@
 #include "net/transport_test_support.h"
 #include "support/opened_pages.h"
 #include "support/recording_sinks.h"
+#include "support/signing_key.h"
 #include "sync/sync_state.h"
 
 namespace qm {
@@ -50,30 +49,7 @@ unsigned ModeOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// A fresh Ed25519 key pair; signs with the private half.
-class SigningKey {
-public:
-    SigningKey() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free) {}
-    QByteArray PublicKey() const {
-        QByteArray raw(32, '\0');
-        size_t size = size_t(raw.size());
-        EVP_PKEY_get_raw_public_key(key_.get(), reinterpret_cast<unsigned char*>(raw.data()), &size);
-        return raw;
-    }
-    QByteArray Sign(const QByteArray& data) const {
-        QByteArray signature(64, '\0');
-        size_t size = size_t(signature.size());
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_.get());
-        EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()));
-        EVP_MD_CTX_free(context);
-        return signature;
-    }
-
-private:
-    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key_;
-};
+using test::SigningKey;
 
 struct ProgramUpdateTest : transport_test::HubTest {
     QTemporaryDir installed;
