@@ -112,12 +112,17 @@ void SaveEverything() {
     if (reportPage.batchscribeMode != 0) LeaveBatchscribe();
     SendFavourites();
     SendOwnWordsAndGroups();
-    StoreLastChoices();
-    StoreMainWindowPlace();
+    {
+        // The choices, the window's place and the toolbar's height in one
+        // rewrite of the settings file.
+        const SettingsWriteBatch batch;
+        StoreLastChoices();
+        StoreMainWindowPlace();
+        StoreToolbarHeight();
+    }
     SaveSearchHistory();
     SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
     WarnAboutUnsentEdits(WriteLocalEditFiles());
-    StoreToolbarHeight();
 }
 
 }  // namespace

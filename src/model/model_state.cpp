@@ -55,6 +55,7 @@ void ResetModelState() {
     bankLists.reset();
     undoLists.reset();
     supportRecovery.reset();
+    settingsBatch.reset();
 }
 
 }  // namespace qm

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <utility>
+
 #include "model/school_details.h"
+#include "model/settings_state.h"
 #include "model/session_state.h"
 #include "model/user_settings.h"
 
@@ -68,7 +71,25 @@ void ComputeFontColours() {
 bool WriteStringSetting(const QString& key, const QString& value) {
     const QString path = PersonalFilePath();
     if (path.isEmpty()) return false;
+    if (settingsBatch.depth > 0) {
+        settingsBatch.pending.append({key, value});
+        return true;
+    }
     return WritePreferenceKey(path, QStringLiteral("Settings"), key, value);
+}
+
+SettingsWriteBatch::SettingsWriteBatch() { ++settingsBatch.depth; }
+
+SettingsWriteBatch::~SettingsWriteBatch() {
+    if (--settingsBatch.depth > 0) return;
+    const QList<std::pair<QString, QString>> pending = std::exchange(settingsBatch.pending, {});
+    const QString path = PersonalFilePath();
+    if (pending.isEmpty() || path.isEmpty()) return;
+    PreferenceFile file;
+    OpenPreferences(file, path);
+    PreferenceGroup(file, QStringLiteral("Settings"));
+    for (const auto& [key, value] : pending) WritePreferenceString(file, key, value);
+    ClosePreferences(file);
 }
 
 }  // namespace qm

@@ -26,5 +26,17 @@ void ComputeFontColours();
 
 // Writes key = value into group "Settings" at once. False before sign-in or
 // when the file could not be written.
+// Inside a SettingsWriteBatch the key is held and written with the batch.
 bool WriteStringSetting(const QString& key, const QString& value);
+
+// While one lives, WriteStringSetting holds its keys back; the outermost
+// writes them all in one go when it ends: one rewrite of the file instead
+// of one per key.
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
 }  // namespace qm

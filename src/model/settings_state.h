@@ -5,12 +5,23 @@
 // are in user_settings.h, the school's details in school_details.h.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <utility>
 
 namespace qm {
+
+// Keys of group "Settings" held back while a SettingsWriteBatch lives
+// (settings_colours.cpp), in the order written.
+struct SettingsBatch {
+    int depth = 0;
+    QList<std::pair<QString, QString>> pending;
+    void reset() { *this = SettingsBatch(); }
+};
+inline SettingsBatch settingsBatch;
 
 // Values given their start values with the settings, stored in no file.
 struct WorkingValues {
