@@ -1,5 +1,7 @@
 #include "model/legacy_grid.h"
 
+#include <QList>
+
 #include <algorithm>
 
 namespace qm {
