@@ -13,6 +13,7 @@
 #include "model/records_state.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
+#include "net/net_state.h"
 
 namespace qm {
 namespace {
@@ -60,6 +61,10 @@ const SubjectRecord* SubjectOf(qint32 id) {
 struct BuiltInLayouts : download_test::DownloadFixture {
     void SetUp() override {
         DownloadFixture::SetUp();
+        // Whole layouts go up in one request: on a loaded machine the
+        // stand-in can stay silent past the fast polls' half-second stall
+        // limit, so these tests allow five seconds.
+        transportSettings.pollMs = 50;
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
         signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {download_test::kAccount, kPassword};

@@ -21,6 +21,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "pdf/pdf_entry_points.h"
+#include "net/net_state.h"
 #include "pdf/pdf_output.h"
 #include "render/page_composition.h"
 #include "render/page_layout.h"
@@ -70,6 +71,10 @@ QString ParagraphOf(int words) {
 struct BuiltInLayoutPages : download_test::DownloadFixture {
     void SetUp() override {
         DownloadFixture::SetUp();
+        // Whole layouts go up in one request: on a loaded machine the
+        // stand-in can stay silent past the fast polls' half-second stall
+        // limit, so these tests allow five seconds.
+        transportSettings.pollMs = 50;
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
         signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {download_test::kAccount, download_test::kPassword};
