@@ -3,12 +3,14 @@
 
 #include "admin/image_dialog_state.h"
 #include "admin/record_dialogs_state.h"
+#include "admin/settings_copies_state.h"
 
 namespace qm {
 
 void ResetAdminState() {
     imageDialogState.reset();
     recordDialogs.reset();
+    settingsCopies.reset();
 }
 
 }  // namespace qm

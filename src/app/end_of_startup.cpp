@@ -47,24 +47,6 @@ constexpr qint32 kTitleType = 0;
 constexpr qint32 kEndReportTextType = 6;
 const QString kFallbackSubject = QStringLiteral("Literacy");
 
-// One run of font numbers loaded from one of the school's specs.
-struct FontRun {
-    int first;
-    int slot;         // SchoolFontSlot
-    int lastVariant;  // 15: the 16 style variants; 0: one font
-};
-
-// In the order they are loaded.
-constexpr FontRun kFontRuns[] = {
-    {17, kHeaderFont, kAllVariants},      {97, kTitleFont, kPlainVariant},     {98, kSubtitleFont, kPlainVariant},
-    {49, kPreTextFont, kAllVariants},     {1, kReportFont, kAllVariants},      {65, kPostTextFont, kAllVariants},
-    {33, kFooterFont, kAllVariants},      {81, kCommandFont, kPlainVariant},   {82, kRulerFont, kPlainVariant},
-    {83, kGridHeaderFont, kPlainVariant}, {84, kGridTextFont, kPlainVariant},  {85, kGradesFont, kPlainVariant},
-    {86, kSignatureFont, kPlainVariant},
-};
-// Custom fonts 0 to 9 follow, one number each.
-constexpr int kFirstCustomFont = 87;
-
 struct Shortcut {
     int code;
     int menu;
@@ -105,10 +87,10 @@ void CompletePrintingWindow() {
 }
 
 void LoadReportFonts() {
-    for (const FontRun& run : kFontRuns)
-        LoadFontSpec(run.first, schoolDetails.fonts[size_t(run.slot)].spec, run.lastVariant, 1);
-    for (int i = 0; i < 10; ++i)
-        LoadFontSpec(kFirstCustomFont + i, schoolDetails.fonts[size_t(kCustomFont0 + i)].spec, kPlainVariant, 1);
+    // The signature before the custom fonts, as its number comes first.
+    for (int slot = 0; slot < kCustomFont0; ++slot) LoadSchoolFont(slot);
+    LoadSchoolFont(kSignatureFont);
+    for (int slot = kCustomFont0; slot < kSignatureFont; ++slot) LoadSchoolFont(slot);
 }
 
 const SubjectRecord* FirstSubjectWithId(qint32 id) {

@@ -9,7 +9,6 @@ namespace {
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "CustomSurfaceEditor", "CustomSurfacePreview",
     "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
-    "FontsAndColoursWindow", "FormatAndPageSettingsWindow",
     "GridCellEditor", "DocumentsList",
     "PupilEditWindow", "WizardMenuText", "FavouritesBank",
     "TeachersList",

@@ -17,8 +17,6 @@ enum class FeatureToCome {
     GridLayoutEditor,
     GridPreview,
     SchoolDetailsWindow,
-    FontsAndColoursWindow,
-    FormatAndPageSettingsWindow,
     GridCellEditor,
     DocumentsList,
     PupilEditWindow,

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "admin/email_documents_window.h"
+#include "admin/fonts_colours_window.h"
+#include "admin/format_page_window.h"
 #include "admin/forms_window.h"
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
@@ -100,7 +102,6 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
-    {398, 456}, {457, 488},
     {514, 521}, {522, 542}, {565, 574},
     {641, 741}, {748, 757}, {758, 776}, {778, 795}, {811, 817}, {818, 823},
     {825, 827}, {831, 842}, {843, 860},
@@ -167,6 +168,8 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kBackupTree, kLocalRestoreHelpButton, [](const tk::Event& e) { HandleLocalRestoreControl(e); });
     t.set(kLegacyCanvas, kLegacyWidthSlider, HandleLegacyReportsWindowEvent);
     t.set(kGradesList, kGradesCancelButton, HandleGradesWindowControl);
+    t.set(kFirstFontButton, kFontsCancelButton, HandleFontsColoursControl);
+    t.set(kFirstMarginSlider, kFormatCancelButton, HandleFormatPageControl);
     t.set(kActionsList, kActionsCancelButton, HandleActionsWindowControl);
     t.set(349, 359, HandleGdprWindowControl);
     t.set(kTutorialPlayButton, kTutorialStopButton, HandleTutorialControl);

@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "admin/email_documents_window.h"
+#include "admin/fonts_colours_window.h"
+#include "admin/format_page_window.h"
 #include "admin/school_tables_windows.h"
 #include "core/features_to_come.h"
 #include "core/icon_numbers.h"
@@ -152,6 +154,12 @@ void KeepForCancel(int& openFlag, FeatureToCome keep) {
     ReachFeatureToCome(keep, QStringLiteral("keep for Cancel"));
 }
 
+void KeepCopyForCancel(int& openFlag, void (*keep)()) {
+    if (openFlag != 0) return;
+    openFlag = 1;
+    keep();
+}
+
 void OpenWindowToCome(FeatureToCome window) { ReachFeatureToCome(window, QString::number(kMainWindow)); }
 
 void SwitchAdvancedButton() {
@@ -169,12 +177,12 @@ void AdministratorCommand(int menu) {
         break;
     case kGdprCommand: OpenGdprWindow(kMainWindow); break;
     case kFontsCommand:
-        KeepForCancel(dialogFlags.fontsAndColoursWindowOpen, FeatureToCome::FontsAndColoursWindow);
-        OpenWindowToCome(FeatureToCome::FontsAndColoursWindow);
+        KeepCopyForCancel(dialogFlags.fontsAndColoursWindowOpen, KeepFontsForCancel);
+        OpenFontsAndColoursWindow(kMainWindow);
         break;
     case kFormatCommand:
-        KeepForCancel(sessionCommands.formatWindowOpen, FeatureToCome::FormatAndPageSettingsWindow);
-        OpenWindowToCome(FeatureToCome::FormatAndPageSettingsWindow);
+        KeepCopyForCancel(dialogFlags.formatWindowOpen, KeepPageSettingsForCancel);
+        OpenFormatAndPageSettingsWindow(kMainWindow);
         break;
     case kGradesCommand: OpenGradesWindow(kMainWindow); break;
     case kEmailDocumentsCommand: OpenEmailDocumentsWindow(Login(), Password(), kMainWindow); break;

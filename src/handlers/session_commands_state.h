@@ -11,7 +11,6 @@ namespace qm {
 struct SessionCommandState {
     qint64 nextRefreshTime = 0;    // seconds; "Refresh settings" waits until then
     int advancedButtonShown = 0;   // the "Advanced" toolbar button, switched by Control+D
-    int formatWindowOpen = 0;      // window 20 holds its Cancel copy
     int largestToolbarWidth = 0;   // the main toolbar's largest frame drawn so far
     int largestToolbarHeight = 0;
     void reset() { *this = SessionCommandState(); }

@@ -857,6 +857,17 @@ void SetTextColour(int n, quint32 bgr) {
     widget->setPalette(palette);
 }
 
+void SetBackColour(int n, quint32 bgr) {
+    QWidget* widget = detail::ControlWidget(n);
+    if (widget == nullptr) return;
+    QPalette palette = widget->palette();
+    const QColor colour = ToQColor(bgr);
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 void SetFocus(int n) {
     if (QWidget* widget = detail::ControlWidget(n)) widget->setFocus(Qt::OtherFocusReason);
 }

@@ -153,6 +153,8 @@ void SetControlFont(int n, const QFont& font);
 // Font for controls created from now on (the application default otherwise).
 void SetDefaultControlFont(const QFont& font);
 void SetTextColour(int n, quint32 bgr);
+// The colour behind a control's text (a field's or editor's page too).
+void SetBackColour(int n, quint32 bgr);
 
 void SetFocus(int n);
 // The control of window `window` that has the keyboard focus, -1 when none.

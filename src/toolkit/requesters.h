@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace tk {
@@ -25,6 +26,20 @@ QString ChooseSaveFile(const QString& title, const QString& proposedName, const 
                        const QString& startFolder = QString());
 // The chosen colour as 0xBBGGRR, or -1 when cancelled.
 qint64 ChooseColour(quint32 bgr, const QString& title = QString());
+// A font as the font requester shows and returns it.
+enum FontTrait : int { kTraitBold = 1, kTraitItalic = 2, kTraitUnderline = 4 };
+struct FontChoice {
+    QString family;
+    int pointSize = 10;
+    int traits = 0;      // FontTrait bits
+    qint64 colour = -1;  // 0xBBGGRR; -1 = no colour
+};
+// Our own font dialog (the system's carries no colour): the installed
+// families, the size, the three traits, a colour through ChooseColour and a
+// sample line. It opens on start's family through the alias table. The
+// answer carries a colour only when start had one or the user chose one.
+// Nothing on Cancel.
+std::optional<FontChoice> ChooseFont(const FontChoice& start, const QString& title = QString());
 // A null text for Cancel; an empty answer given with OK is "" (not null), so
 // that a caller can tell the two apart with isNull().
 QString AskText(const QString& title, const QString& prompt, const QString& defaultText);
@@ -36,9 +51,11 @@ QString FileDialogFilters(const QString& patterns);
 // each takes the next scripted answer and records what it was opened with.
 // A null QString, or no answer left, is Cancel; "" is an empty answer given
 // with OK (only AskText tells it from Cancel). A colour is its decimal
-// 0xBBGGRR, or "-1".
+// 0xBBGGRR, or "-1". A font is "family,size,traits[,colour]" both ways: the
+// call records what the dialog opened on (the family after the alias table,
+// colour -1 for none); an answer without a colour returns none.
 struct RequesterCall {
-    QString kind;  // "folder", "open", "save", "colour", "text"
+    QString kind;  // "folder", "open", "save", "colour", "text", "font"
     QString title;
     QString prompt;    // AskText's prompt, ChooseSaveFile's proposed name
     QString start;     // start folder or path, the default text, the colour

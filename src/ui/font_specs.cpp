@@ -3,6 +3,7 @@
 #include "core/program_end.h"
 #include "model/display_scale.h"
 #include "model/font_sizes_state.h"
+#include "model/school_details.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/system_alert.h"
@@ -105,6 +106,24 @@ int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled, Fo
         if (!LoadWithSubstitutes(font, parts.name, size, FontVariantStyle(i, parts.letters), alert)) return 0;
     }
     return 0;
+}
+
+SchoolFontNumbers SchoolFontNumbersOf(int slot) {
+    static constexpr SchoolFontNumbers kNumbers[kSchoolFontSlots] = {
+        {17, kAllVariants}, {97, kPlainVariant}, {98, kPlainVariant}, {49, kAllVariants}, {1, kAllVariants},
+        {65, kAllVariants}, {33, kAllVariants}, {81, kPlainVariant}, {82, kPlainVariant}, {83, kPlainVariant},
+        {84, kPlainVariant}, {85, kPlainVariant}, {87, kPlainVariant}, {88, kPlainVariant}, {89, kPlainVariant},
+        {90, kPlainVariant}, {91, kPlainVariant}, {92, kPlainVariant}, {93, kPlainVariant}, {94, kPlainVariant},
+        {95, kPlainVariant}, {96, kPlainVariant}, {86, kPlainVariant},
+    };
+    static_assert(kCustomFont0 == 12 && kSignatureFont == 22, "the table follows the slot order");
+    return slot >= 0 && slot < kSchoolFontSlots ? kNumbers[slot] : SchoolFontNumbers{};
+}
+
+void LoadSchoolFont(int slot) {
+    if (slot < 0 || slot >= kSchoolFontSlots) return;
+    const SchoolFontNumbers numbers = SchoolFontNumbersOf(slot);
+    LoadFontSpec(numbers.first, schoolDetails.fonts[size_t(slot)].spec, numbers.lastVariant, 1);
 }
 
 void LoadInterfaceFonts(FontAlert alert) {

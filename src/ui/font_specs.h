@@ -34,6 +34,17 @@ using FontAlert = void (*)(const QString& title, const QString& text);
 // when even that fails the program ends. Returns 0.
 int LoadFontSpec(int first, const QString& spec, int lastVariant, int scaled, FontAlert alert = nullptr);
 
+// The font numbers a school font slot (SchoolFontSlot) is loaded into: the
+// first, and the last variant index (15 where the style variants follow).
+struct SchoolFontNumbers {
+    int first = 0;
+    int lastVariant = kPlainVariant;
+};
+SchoolFontNumbers SchoolFontNumbersOf(int slot);
+// Loads the school font slot's spec from schoolDetails into its numbers,
+// scaled for the report page.
+void LoadSchoolFont(int slot);
+
 // The fixed interface fonts 100-111 of start-up.
 void LoadInterfaceFonts(FontAlert alert = nullptr);
 

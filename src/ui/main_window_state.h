@@ -34,10 +34,12 @@ struct DialogFlags {
     int imagesWindowOwner = 0;
     int statusGridShown = 0;       // window 56 shows its grid
     int assessmentGridShown = 0;   // window 57 shows its grid
-    // Set by the commands that open the School Details (12) and the Fonts
-    // and Colours (19) windows; the idle work watches their options.
+    // Set by the commands that open the School Details (12), the Fonts and
+    // Colours (19) and the Format and page (20) windows with their Cancel
+    // copies; the idle work watches the options of 12 and 19.
     int schoolDetailsWindowOpen = 0;
     int fontsAndColoursWindowOpen = 0;
+    int formatWindowOpen = 0;
     // Windows a dialog disabled without blanking their title (the
     // spellchecker's 56, 57, 58 and 67; the picker's owner of window 21),
     // by dialog, so that closing it gives back exactly those.

@@ -17,6 +17,7 @@ inline constexpr int kAiSettingsWindow = 16;
 inline constexpr int kAiCopyWindow = 17;
 inline constexpr int kActionsWindow = 18;
 inline constexpr int kFontsColoursWindow = 19;
+inline constexpr int kFormatPageWindow = 20;
 inline constexpr int kImagesWindow = 21;
 inline constexpr int kTeacherEditWindow = 24;
 inline constexpr int kFormsWindow = 26;

@@ -7,6 +7,7 @@
 #include "net/help_pages.h"
 #include "support/opened_pages.h"
 #include "handlers/session_commands.h"
+#include "admin/settings_copies_state.h"
 #include "exchange/gdpr_window.h"
 #include "exchange/gdpr_export_window.h"
 #include "exchange/gdpr_import_window.h"
@@ -182,8 +183,8 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
     const Case cases[] = {
         {116, {"SchoolDetailsWindow keep for Cancel", "SchoolDetailsWindow 7"}},
         {117, {}},  // the GDPR window itself, checked below
-        {118, {"FontsAndColoursWindow keep for Cancel", "FontsAndColoursWindow 7"}},
-        {119, {"FormatAndPageSettingsWindow keep for Cancel", "FormatAndPageSettingsWindow 7"}},
+        {118, {}},  // the Fonts and Colours window itself, checked below
+        {119, {}},  // the Format and page window itself, checked below
         {121, {}},  // the Grades window itself, checked below
         {135, {}},  // the E-Mail Documents window itself, checked below
         {136, {}},  // the AI Settings window itself, checked below
@@ -200,7 +201,14 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         }
         EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(dialogFlags.fontsAndColoursWindowOpen, admin ? 1 : 0);
-        EXPECT_EQ(sessionCommands.formatWindowOpen, admin ? 1 : 0);
+        EXPECT_EQ(dialogFlags.formatWindowOpen, admin ? 1 : 0);
+        for (const int window : {kFontsColoursWindow, kFormatPageWindow}) {
+            EXPECT_EQ(tk::WindowExists(window), admin) << window;
+            if (tk::WindowExists(window)) {
+                EXPECT_EQ(tk::WindowData(window), kMainWindow) << window;
+            }
+            tk::CloseWindow(window);
+        }
         EXPECT_EQ(tk::WindowExists(kGradesWindow), admin);
         if (tk::WindowExists(kGradesWindow)) {
             EXPECT_EQ(tk::WindowData(kGradesWindow), kMainWindow);
@@ -228,8 +236,6 @@ TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheirFirstCancelCopy) 
     };
     const Case cases[] = {
         {116, &dialogFlags.schoolDetailsWindowOpen},
-        {118, &dialogFlags.fontsAndColoursWindowOpen},
-        {119, &sessionCommands.formatWindowOpen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -243,6 +249,34 @@ TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheirFirstCancelCopy) 
         ClearCalls();
         HandleSessionCommand(Menu(c.menu));
         EXPECT_EQ(All().filter(QStringLiteral("keep")).size(), 1);
+    }
+}
+
+TEST_F(SessionCommandsTest, FontsAndPageWindowsOpenedAgainKeepTheValuesOfTheFirstOpening) {
+    const struct {
+        int menu;
+        int window;
+        int* openFlag;
+        qint32* value;
+        const qint32* kept;
+    } cases[] = {
+        {118, kFontsColoursWindow, &dialogFlags.fontsAndColoursWindowOpen, &schoolDetails.borderw,
+         &settingsCopies.fonts.borderw},
+        {119, kFormatPageWindow, &dialogFlags.formatWindowOpen, &schoolDetails.top, &settingsCopies.page.top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        *c.value = 11;
+        HandleSessionCommand(Menu(c.menu));
+        *c.value = 22;
+        HandleSessionCommand(Menu(c.menu));
+        EXPECT_EQ(*c.kept, 11);
+        EXPECT_TRUE(tk::WindowVisible(c.window));
+        // Closed with Ok or Cancel, the next opening takes a fresh copy.
+        *c.openFlag = 0;
+        HandleSessionCommand(Menu(c.menu));
+        EXPECT_EQ(*c.kept, 22);
+        tk::CloseWindow(c.window);
     }
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the Fonts and Colours window (19) and the Format and page window (20)
+// put back on Cancel: the values of the moment they were first opened.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+#include "model/school_details.h"
+
+namespace qm {
+
+struct FontsCopy {
+    std::array<QString, kSchoolFontSlots> specs;
+    qint32 boxw = 0, boxc = 0, boxb = 0, borderw = 0, borderd = 0, borderc = 0, border0 = 0, border1 = 0, bullet = 0;
+};
+
+struct PageSettingsCopy {
+    qint32 translate = 0, dumb = 0;
+    qint32 top = 0, bottom = 0, left = 0, right = 0, header = 0, footer = 0, boxm = 0;
+    QString oheader, eheader, ofooter, efooter, fheader, ffooter;
+};
+
+struct SettingsCopies {
+    FontsCopy fonts;
+    PageSettingsCopy page;
+    void reset() { *this = SettingsCopies(); }
+};
+inline SettingsCopies settingsCopies;
+
+}  // namespace qm
