@@ -86,9 +86,14 @@ void AddFormatCaption(const char* caption, int x, int y, int w) {
 
 void BuildFormatting() {
     tk::AddCaption(InFormatWindow(16, 64, 300, 17), QStringLiteral("Formatting"));
-    const int xs[] = {20, 210, 370, 480, 630};
+    const struct {
+        int x, w;
+    } places[] = {{20, 170}, {200, 140}, {350, 100}, {460, 130}, {600, 120}};
     int i = 0;
-    for (const FormatSwitch& box : kSwitches) tk::AddCheckBox(box.control, InFormatWindow(xs[i++], 88, 170, 25), QLatin1String(box.caption));
+    for (const FormatSwitch& box : kSwitches) {
+        tk::AddCheckBox(box.control, InFormatWindow(places[i].x, 88, places[i].w, 25), QLatin1String(box.caption));
+        ++i;
+    }
     AddFormatCaption("Start page", 0, 122, 100);
     tk::AddSpin(kStartPageSpin, InFormatWindow(106, 122, 64, 25), -10, 10, 0);
     AddFormatCaption("Translate:", 200, 122, 80);

@@ -10,6 +10,9 @@
 #include "model/section_list.h"
 
 #include "app/idle_work.h"
+#include "admin/fonts_colours_window.h"
+#include "support/widget_clicks.h"
+#include "ui/main_window_state.h"
 #include "app/inactivity_state.h"
 #include "app/post_login.h"
 #include "model/auto_save_state.h"
@@ -347,6 +350,18 @@ TEST_F(IdleWork, PageBordersRedrawThePageAndOnlyAShownWindowIsFollowed) {
     EXPECT_EQ(schoolDetails.encrypt, 1);
     EXPECT_EQ(schoolDetails.encrypt2, 0);
     EXPECT_TRUE(messages->messages.isEmpty());
+}
+
+TEST_F(IdleWork, TickingPageZeroInTheFontsWindowRedrawsThePageWithinOnePass) {
+    AddPageItem(kReportTextSection);
+    schoolDetails.border0 = 0;
+    OpenFontsAndColoursWindow(kMainWindow);
+    dialogFlags.fontsAndColoursWindowOpen = 1;
+    test::ClickControl(kFirstPageBorderBox);
+    tk::ClearEvents();  // the box's own event does nothing; the pass watches it
+    EXPECT_EQ(Pass(), QStringList{QStringLiteral("Redraw")});
+    EXPECT_EQ(schoolDetails.border0, 1);
+    EXPECT_EQ(schoolDetails.border1, 0);
 }
 
 // ---- spelling ----
