@@ -115,6 +115,9 @@ void BM_MarginSliderStep(benchmark::State& state) {
             if (e.kind == tk::kEventControl) qm::HandleFormatPageControl(e);
         QCoreApplication::processEvents();
     }
+    // The header follows the top margin only when the page was laid out again.
+    const qm::PageItem* header = qm::pageItemList.At(0);
+    state.SetLabel(header->height == qm::schoolDetails.top ? "laid out" : "NOT LAID OUT");
     CloseSettingsBenchWindow(qm::kFormatPageWindow);
     qm::ClearPageItems(0);
     tk::CloseWindow(qm::kMainWindow);
