@@ -2,8 +2,12 @@
 
 #include <QHash>
 
+#include <limits>
+#include <optional>
+
 #include "core/date_masks.h"
 #include "core/json.h"
+#include "core/markers.h"
 #include "core/reply_helpers.h"
 #include "model/settings_state.h"
 
@@ -177,6 +181,11 @@ ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersVa
     QString text = QString::fromUtf8(entry);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The cache file keeps the text as the service held it ("Original") beside
+    // the one the editor shows, in which "[subject]" is already filled in;
+    // the service's is the one to bring over.
+    std::optional<QString> original;
+    std::optional<QString> originalGrade;
     for (QStringView raw : lines) {
         const QStringView line = raw.trimmed();
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -186,8 +195,9 @@ ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersVa
         const auto number = [&value, numbersValid] {
             bool ok = false;
             const qint64 n = value.toLongLong(&ok);
-            if (!ok && !value.isEmpty() && numbersValid) *numbersValid = false;
-            return qint32(n);
+            const bool fits = ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+            if (!fits && !value.isEmpty() && numbersValid) *numbersValid = false;
+            return fits ? qint32(n) : 0;
         };
         if (key == u"report") p.report = number();
         else if (key == u"document") p.document = number();
@@ -199,9 +209,14 @@ ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersVa
         else if (key == u"words") p.words = number();
         else if (key == u"body") p.body = DecodeStoredField(value);
         else if (key == u"grade") p.grade = DecodeStoredField(value);
+        else if (key == u"original") original = DecodeStoredField(value);
+        else if (key == u"ograde") originalGrade = DecodeStoredField(value);
         else if (key == u"scaler") p.scaler = number();
         else if (key == u"checksum") p.checksum = number();
     }
+    if (original) p.body = *original;
+    if (originalGrade) p.grade = *originalGrade;
+    p.body = StripMarkers(p.body);
     return p;
 }
 

@@ -49,9 +49,11 @@ struct ArchivedParagraph {
     qint32 checksum = 0;
 };
 // Lines end at LF or CR; each is trimmed, and split at its first "=" into a
-// key (lower-cased) and a value; lines without "=" are skipped.
-// `numbersValid`, when given, turns false when a key that holds a number
-// holds anything else.
+// key (lower-cased) and a value; lines without "=" are skipped. The body and
+// grade are the service's ("Original", "OGrade") where the entry has them,
+// else the shown ones ("Body", "Grade"); the body's reviewer markers are
+// unwrapped. `numbersValid`, when given, turns false when a key that holds a
+// number holds anything else or a number beyond 32 bits.
 ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersValid = nullptr);
 
 }  // namespace qm

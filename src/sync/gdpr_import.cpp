@@ -9,6 +9,7 @@
 #include "model/school_details.h"
 #include "net/net_state.h"
 #include "net/session_folders.h"
+#include "sync/gdpr_import_reports.h"
 #include "sync/import_writes.h"
 #include "sync/list_downloads.h"
 #include "sync/other_downloads.h"
@@ -21,21 +22,6 @@ namespace {
 
 constexpr int kNoBar = 0;
 constexpr int kForced = 1;
-
-// A write's verdict on the line that announced it: a tick only for "ok",
-// else a cross and the service's reason beneath.
-void Written(GdprImportRun& run, int result) {
-    run.Mark(result == 1);
-    if (result == 1) return;
-    ++run.failedWrites;
-    run.Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
-}
-
-// The step's end: its last line ticked unless a write already marked it.
-void EndStep(GdprImportRun& run) {
-    if (!run.log.isEmpty() && run.log.last().mark == 0) run.Mark(true);
-    ++run.step;
-}
 
 // The Missing line of a list that is not in the archive.
 void LogMissing(GdprImportRun& run, GdprEntryKind kind) {
@@ -97,7 +83,7 @@ void ImportSubjects(GdprImportRun& run) {
                 continue;
             }
             run.Line(QStringLiteral("  Adding: ") + subject.name);
-            Written(run, UploadNewSubject(run.user, run.password, subject.name, ImportedSubjectBankText(subject),
+            run.Written(UploadNewSubject(run.user, run.password, subject.name, ImportedSubjectBankText(subject),
                                           kNoBar));
         }
         DownloadSubjects(run.user, run.user, run.password, kNoBar, kForced);
@@ -115,7 +101,7 @@ void ImportSubjects(GdprImportRun& run) {
     // Built-in subjects are the same on every account.
     for (const SubjectRecord& s : schoolRecords.subjectList)
         if (s.id < 0) map.Set(s.id, s.id);
-    EndStep(run);
+    run.EndStep();
 }
 
 // ---- step 2 ----
@@ -154,7 +140,7 @@ void AddImage(GdprImportRun& run, ImageRecord& image) {
         run.Mark(true);
         return;
     }
-    Written(run, UploadNewImage(run.user, run.password, image.name, record.graphic, image.crc, image.imagetype_id,
+    run.Written(UploadNewImage(run.user, run.password, image.name, record.graphic, image.crc, image.imagetype_id,
                                 image.resizex, image.resizey, image.offsetx, image.offsety, kNoBar));
 }
 
@@ -174,7 +160,7 @@ void ImportImages(GdprImportRun& run) {
     const QList<ImageRecord> after = ImagesInUse();
     for (const ImageRecord& image : run.archive.images)
         if (const ImageRecord* match = SameImage(after, image)) map.Set(image.id, match->id);
-    EndStep(run);
+    run.EndStep();
 }
 
 // ---- step 3 ----
@@ -194,11 +180,11 @@ void ImportLayouts(GdprImportRun& run) {
         if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name)) {
             if (match->sectionlist == layout.sectionlist) continue;
             run.Line(QStringLiteral("  Updating: ") + layout.name);
-            Written(run, UploadChangedProfile(run.user, run.password, match->id, layout.name, layout.sectionlist,
+            run.Written(UploadChangedProfile(run.user, run.password, match->id, layout.name, layout.sectionlist,
                                               layout.advanced, layout.orientation, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + layout.name);
-            Written(run, UploadNewProfile(run.user, run.password, layout.name, layout.sectionlist, layout.advanced,
+            run.Written(UploadNewProfile(run.user, run.password, layout.name, layout.sectionlist, layout.advanced,
                                           layout.orientation, kNoBar));
         }
     }
@@ -206,7 +192,7 @@ void ImportLayouts(GdprImportRun& run) {
     for (const ProfileRecord& layout : run.archive.layouts)
         if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name))
             map.Set(layout.id, match->id);
-    EndStep(run);
+    run.EndStep();
 }
 
 // ---- step 4 ----
@@ -232,7 +218,7 @@ void RelinkForms(GdprImportRun& run) {
         if (!there || there->next_id == next) continue;
         const FormRecord f = *there;
         run.Line(QStringLiteral("  2nd pass update: ") + f.name);
-        Written(run, UploadChangedForm(run.user, run.password, f.id, f.name, f.profile_id, f.profile1_id,
+        run.Written(UploadChangedForm(run.user, run.password, f.id, f.name, f.profile_id, f.profile1_id,
                                        f.profile2_id, next, f.year, f.image_id, f.matched, kNoBar));
         written = true;
     }
@@ -264,12 +250,12 @@ void ImportForms(GdprImportRun& run) {
                 match->image_id == f.image_id && match->matched == f.matched)
                 continue;
             run.Line(QStringLiteral("  Updating: ") + f.name);
-            Written(run, UploadChangedForm(run.user, run.password, match->id, f.name, f.profile_id, f.profile1_id,
+            run.Written(UploadChangedForm(run.user, run.password, match->id, f.name, f.profile_id, f.profile1_id,
                                            f.profile2_id, f.next_id, f.year, f.image_id, f.matched, kNoBar));
         } else {
             f.next_id = qMax(next, 0);
             run.Line(QStringLiteral("  Adding: ") + f.name);
-            Written(run, UploadNewForm(run.user, run.password, f.name, f.profile_id, f.profile1_id, f.profile2_id,
+            run.Written(UploadNewForm(run.user, run.password, f.name, f.profile_id, f.profile1_id, f.profile2_id,
                                        f.next_id, f.year, f.image_id, f.matched, kNoBar));
         }
     }
@@ -277,7 +263,7 @@ void ImportForms(GdprImportRun& run) {
     for (const FormRecord& form : archived)
         if (const FormRecord* match = FirstNamed(schoolRecords.formList, form.name)) map.Set(form.id, match->id);
     RelinkForms(run);
-    EndStep(run);
+    run.EndStep();
 }
 
 // ---- step 5 ----
@@ -298,7 +284,7 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
         const int suffix = SecureRandomIndex(1000);
         if (suffix >= 0) result = create(u.login + QStringLiteral("%1").arg(suffix, 3, 10, QLatin1Char('0')));
     }
-    Written(run, result);
+    run.Written(result);
 }
 
 // The login is not compared: the import never renames, so a teacher made
@@ -323,7 +309,7 @@ void ImportTeachers(GdprImportRun& run) {
         u.avatar_id = run.maps.images.Look(u.avatar_id);
         if (ImportKey(u.login) == run.archiveName) {
             run.Line(QStringLiteral("  Updating admin: ") + u.fullname);
-            Written(run, UpdateImportedUser(run.user, run.password, run.accountCode, QString(), QString(),
+            run.Written(UpdateImportedUser(run.user, run.password, run.accountCode, QString(), QString(),
                                             u.fullname, u.form_id, u.image_id, u.access, u.subjects, u.students,
                                             u.censor, u.banks, u.groups, u.spelling, u.favourites, QString(),
                                             kNoBar));
@@ -340,7 +326,7 @@ void ImportTeachers(GdprImportRun& run) {
         run.Line(QStringLiteral("  Updating: ") + u.fullname);
         // Written under the login this account knows the teacher by: the
         // archived one may name another teacher here, or nobody.
-        Written(run, UpdateImportedUser(run.user, run.password, match->login, QString(), QString(), u.fullname,
+        run.Written(UpdateImportedUser(run.user, run.password, match->login, QString(), QString(), u.fullname,
                                         u.form_id, u.image_id, u.access, u.subjects, u.students, u.censor, u.banks,
                                         u.groups, u.spelling, u.favourites, QString(), kNoBar));
     }
@@ -369,17 +355,17 @@ void ImportReports(GdprImportRun& run) {
         if (const ReportRecord* match = FirstNamed(schoolRecords.reportList, report.name)) {
             if (match->layout_id == report.layout_id) continue;
             run.Line(QStringLiteral("  Updating: ") + report.name);
-            Written(run, UploadChangedReport(run.user, run.password, match->id, report.name, report.layout_id, kNoBar));
+            run.Written(UploadChangedReport(run.user, run.password, match->id, report.name, report.layout_id, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + report.name);
-            Written(run, UploadNewReport(run.user, run.password, report.name, report.layout_id, kNoBar));
+            run.Written(UploadNewReport(run.user, run.password, report.name, report.layout_id, kNoBar));
         }
     }
     DownloadReports(run.user, run.user, run.password, kNoBar, kForced);
     for (const ReportRecord& report : run.archive.reports)
         if (const ReportRecord* match = FirstNamed(schoolRecords.reportList, report.name))
             map.Set(report.id, match->id);
-    EndStep(run);
+    run.EndStep();
 }
 
 // ---- step 7 ----
@@ -418,7 +404,7 @@ void ImportDetails(GdprImportRun& run) {
         run.Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
     }
     DownloadDetails(run.user, run.user, run.password, kNoBar, kForced);
-    EndStep(run);
+    run.EndStep();
 }
 
 // ---- step 8 ----
@@ -453,12 +439,12 @@ void ImportPupils(GdprImportRun& run) {
         if (const StudentRecord* match = MatchingPupil(p)) {
             if (SamePupil(*match, p)) continue;
             run.Line(QStringLiteral("  Updating: ") + name);
-            Written(run, UploadChangedStudent(run.user, run.password, match->id, p.upn, p.knownas, p.forename,
+            run.Written(UploadChangedStudent(run.user, run.password, match->id, p.upn, p.knownas, p.forename,
                                               p.surname, p.dob, p.gender, p.form_id, p.profile_id, p.year_id,
                                               p.image_id, p.email, p.copies, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + name);
-            Written(run, UploadNewStudent(run.user, run.password, p.upn, p.knownas, p.forename, p.surname, p.dob,
+            run.Written(UploadNewStudent(run.user, run.password, p.upn, p.knownas, p.forename, p.surname, p.dob,
                                           p.gender, p.form_id, p.profile_id, p.year_id, p.image_id, p.email,
                                           p.copies, kNoBar));
         }
@@ -466,12 +452,24 @@ void ImportPupils(GdprImportRun& run) {
     DownloadStudents(run.user, run.user, run.password, kNoBar, kForced);
     for (const StudentRecord& pupil : run.archive.pupils)
         if (const StudentRecord* match = MatchingPupil(pupil)) map.Set(pupil.id, match->id);
-    EndStep(run);
+    run.EndStep();
 }
 
 }  // namespace
 
 void GdprImportRun::Line(const QString& text, int mark) { log.append({text, mark}); }
+
+void GdprImportRun::EndStep() {
+    if (!log.isEmpty() && log.last().mark == 0) Mark(true);
+    ++step;
+}
+
+void GdprImportRun::Written(int result) {
+    Mark(result == 1);
+    if (result == 1) return;
+    ++failedWrites;
+    Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
+}
 
 void GdprImportRun::Mark(bool ok) {
     if (log.isEmpty()) return;
@@ -496,6 +494,8 @@ void RunGdprImportStep(GdprImportRun& run) {
     case 6: ImportReports(run); return;
     case 7: ImportDetails(run); return;
     case 8: ImportPupils(run); return;
+    case kGdprImportDocuments: ImportGdprDocuments(run); return;
+    case kGdprImportParagraphs: ImportGdprParagraphs(run); return;
     default: run.step = kGdprImportDone; return;
     }
 }

@@ -25,6 +25,13 @@ inline constexpr int kGdprImportDocuments = 9;
 inline constexpr int kGdprImportParagraphs = 10;
 inline constexpr int kGdprImportDone = 11;
 
+// An archived document as the account knows its report set, pupil, form
+// and layout.
+struct ImportedDocument {
+    qint32 archivedId = 0;
+    DocumentRecord document;
+};
+
 struct GdprImportRun {
     QString accountCode;  // the signed-in school's administrator
     QString user;
@@ -36,11 +43,17 @@ struct GdprImportRun {
     int step = -1;
     bool stopped = false;  // a step ended the import
     int failedWrites = 0;
+    QList<ImportedDocument> documents;  // from the documents step on
     QList<GdprImportLine> log;  // oldest first
     int firstChanged = 0;       // lines from here on are new or changed since the window last looked
 
     void Line(const QString& text, int mark = 0);
     void Mark(bool ok);
+    // A write's verdict on the line that announced it: a tick for 1, else a
+    // cross and the service's reason beneath, counted as failed.
+    void Written(int result);
+    // The step's end: its last line ticked unless already marked; next step.
+    void EndStep();
 };
 
 // The key "~" texts of the archive were enciphered with: the school key of
@@ -48,7 +61,7 @@ struct GdprImportRun {
 void SetArchiveKey(const QString& archiveName);
 
 // Runs step `run.step` (0 to 10) and moves on; a step that ends the import
-// sets `stopped`.
+// sets `stopped`. Steps 9 and 10 are the reports' (gdpr_import_reports.h).
 void RunGdprImportStep(GdprImportRun& run);
 
 }  // namespace qm

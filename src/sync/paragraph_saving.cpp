@@ -28,18 +28,13 @@
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "sync/paragraph_backups.h"
+#include "sync/paragraph_request.h"
 #include "sync/paragraph_saving_state.h"
 #include "sync/pupil_document.h"
 
 namespace qm {
 
 namespace {
-
-QString Field(const char* key, const QString& value) {
-    return QLatin1Char('\'') + QLatin1String(key) + QStringLiteral("':'") + value + QLatin1Char('\'');
-}
-
-QString Field(const char* key, qint64 value) { return Field(key, QString::number(value)); }
 
 QList<PendingParagraph>& Queue() { return reportContent.pendingParagraphList; }
 
@@ -404,22 +399,21 @@ bool SendAgain() {
 }  // namespace
 
 QString BuildSaveParagraphBody(const QString& userName, const QString& password, const PendingParagraph& entry) {
-    QString fields = Field("newcheck", ComputeTextChecksum(entry.text));
-    const auto add = [&](const QString& field) { fields += QLatin1Char(',') + field; };
-    add(Field("body", EncodeServerText(entry.text)));
-    add(Field("report", entry.report));
-    add(Field("state", entry.state));
-    add(Field("assessment", entry.assessment));
-    add(Field("assesstext", EncodeServerText(entry.assesstext)));
-    add(Field("words", entry.words));
-    add(Field("scaler", entry.scaler));
-    add(Field("grade", EncodeServerText(entry.grade)));
-    add(Field("document", entry.document));
-    add(Field("subject", entry.subject));
-    add(Field("student", entry.student));
-    if (entry.id != 0) add(Field("paragraph", entry.id));
-    add(Field("oldcheck", entry.id != 0 ? entry.checksum : 0));
-    return BuildRequestEnvelope(userName, password, fields);
+    SaveParagraphMembers members;
+    members.body = entry.text;
+    members.report = entry.report;
+    members.state = entry.state;
+    members.assessment = entry.assessment;
+    members.assesstext = entry.assesstext;
+    members.words = entry.words;
+    members.grade = entry.grade;
+    members.document = entry.document;
+    members.subject = entry.subject;
+    members.student = entry.student;
+    members.scaler = entry.scaler;
+    members.paragraph = entry.id;
+    members.oldcheck = entry.id != 0 ? entry.checksum : 0;
+    return BuildRequestEnvelope(userName, password, WriteSaveParagraphMembers(members, SaveParagraphOrder::kEditor));
 }
 
 int SaveParagraphs(const QString& userName, const QString& password, int tellWhenNothing) {

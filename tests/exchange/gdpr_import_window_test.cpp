@@ -20,9 +20,23 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "../sync/download_test_support.h"
+#include "core/json.h"
+#include "core/markers.h"
+#include "exchange/gdpr_export_window.h"
+#include "json_util.h"
+#include "net/request_envelope.h"
+#include "net/request_pipeline.h"
+#include "store.h"
+#include "sync/gdpr_import_reports.h"
+#include "sync/import_writes.h"
+#include "sync/paragraph_request.h"
+#include "ui/progress_windows.h"
+#include "wire_text.h"
 #include "core/archive_reader.h"
 #include "core/core_state.h"
 #include "core/crc.h"
@@ -631,5 +645,495 @@ TEST_F(GdprImport, NoToTheQuestionClosesTheWindowWithoutReading) {
     EXPECT_TRUE(hub->Log().empty());
 }
 
+
+// ---- the reports: documents and paragraphs
+
+// A paragraph entry's lines, joined by `end` after each line but the last,
+// which gets `last`.
+QByteArray ParagraphLines(const QStringList& lines, const char* end = "\n", const char* last = "\n") {
+    QByteArray out;
+    for (qsizetype i = 0; i < lines.size(); ++i) out += lines[i].toUtf8() + (i + 1 < lines.size() ? end : last);
+    return out;
+}
+
+// A small school whose reports the steps bring over: two report sets (the
+// first without a documents entry), three pupils (two of them already on the
+// account, matched by UPN), a school subject and paragraph entries, one per
+// case of the reading and matching rules.
+Entries ReportEntries() {
+    const QString users = uR"({"users":[{"id":101,"login":"oakfield","fullname":"%1","access":"*|*","students":7}]})"_s.arg(
+        Text("Mrs Ada Oak"));
+    const QString pupils = uR"({"students":[
+ {"id":701,"upn":"A999123416040","knownas":"%1","forename":"%1","surname":"%2","dob":"2018-05-05 00:00:00","gender":1},
+ {"id":702,"upn":"A999123416041","knownas":"%3","forename":"%3","surname":"%4","dob":"2018-07-07 00:00:00","gender":0},
+ {"id":703,"upn":"B777","knownas":"%5","forename":"%5","surname":"%6","dob":"2018-01-01 00:00:00","gender":1}]})"_s
+                               .arg(Text("Ava"), Text("Shaw"), Text("Tom"), Text("Doyle"), Text("Nia"), Text("Bloom"));
+    const QByteArray documents = R"({"documents":[
+ {"id":11,"student_id":701,"report_id":502,"state_id":0,"attended":110,"unauthorised":2,"total":120,"late":1,"year":7,
+  "app1":"x"},
+ {"id":12,"student_id":702,"report_id":502,"state_id":0,"attended":100,"unauthorised":0,"total":120,"late":0,"year":7},
+ {"id":13,"student_id":703,"report_id":502,"state_id":2,"attended":90,"unauthorised":0,"total":120,"late":0,"year":7,
+  "app2":"it's"},
+ {"id":14,"student_id":799,"report_id":502,"state_id":1,"attended":1,"year":7}]})";
+    const auto head = [](int report, int student, int subject) {
+        return QStringList{u"Report = %1"_s.arg(report), u"Document = 11"_s, u"Student = %1"_s.arg(student),
+                           u"Subject = %1"_s.arg(subject), u"State = 3"_s, u"Assessment = 2"_s,
+                           u"Assesstext = "_s + Text("At"), u"Words = 2"_s};
+    };
+    const QString reads = u"Reads well."_s;
+    return {
+        {u"getusers.json"_s, users.toUtf8()},
+        {u"getsubjects.json"_s, R"({"subjects":[{"id":307,"name":"Drama","bank":""}]})"},
+        {u"getreports.json"_s,
+         R"({"reports":[{"id":501,"name":"Summer 2024","layout_id":0},{"id":502,"name":"Spring 2025","layout_id":1}]})"},
+        {u"getstudents.json"_s, pupils.toUtf8()},
+        {u"documents502.json"_s, documents},
+        // Equal to the account's in every field and checksum.
+        {u"paragraph9001.txt"_s,
+         ParagraphLines(head(502, 701, -17) + QStringList{u"Body = "_s + Text("Reads well."), u"Grade = "_s + Text("A"),
+                                                           u"Scaler = 0"_s,
+                                                           u"Checksum = %1"_s.arg(ComputeTextChecksum(reads))})},
+        // The account's has another grade.
+        {u"paragraph9002.txt"_s,
+         ParagraphLines(head(502, 701, -20) + QStringList{u"Body = "_s + Text("Counts to ten."), u"Grade = "_s + Text("B+"),
+                                                           u"Scaler = 5"_s})},
+        // A report set the archive does not hold.
+        {u"paragraph9003.txt"_s, ParagraphLines(head(599, 701, -21) + QStringList{u"Body = "_s + Text("Lost.")})},
+        {u"paragraph9004.txt"_s,
+         ParagraphLines(QStringList{u"Body text follows"_s} + head(502, 702, -21) +
+                        QStringList{u"Body = "_s + Text("Sings."), u"no equals sign at all"_s})},
+        {u"paragraph9005.txt"_s, ParagraphLines(head(502, 702, -25) + QStringList{u"Body = "_s + Text("Paints boldly.")},
+                                                "\n", "")},
+        {u"paragraph9006.txt"_s, ParagraphLines(head(502, 702, -26) + QStringList{u"Body = "_s + Text("Runs fast.")},
+                                                "\r", "\r")},
+        {u"paragraph9007.txt"_s,
+         ParagraphLines(head(502, 702, -28) + QStringList{u"Body = "_s + Text("Spells [?check this] words.")})},
+        {u"paragraph9008.txt"_s, ParagraphLines(head(502, 703, 307) + QStringList{u"Body = "_s + Text("Acts.")})},
+        // The shown text beside the one the service held.
+        {u"paragraph9009.txt"_s,
+         ParagraphLines(head(502, 703, -29) +
+                        QStringList{u"Body = "_s + Text("In * Drama lessons."), u"Grade = "_s + Text("C"),
+                                    u"Original = "_s + Text("In [subject] lessons."), u"OGrade = "_s + Text("D")})},
+    };
+}
+
+// One "saveparagraph" as the stand-in received it.
+struct SentParagraph {
+    QStringList keys;  // after the envelope's credentials
+    qint64 student = 0;
+    qint64 subject = 0;
+    QString body;
+    QString grade;
+    bool updates = false;
+    qint64 paragraph = 0;
+    qint64 oldcheck = -1;
+    qint64 scaler = 0;
+    qint64 document = -1;
+};
+
+struct GdprImportReports : GdprImport {
+    static constexpr qint32 kSpring = 60;  // the account's "Spring 2025"
+
+    void SetUp() override {
+        GdprImport::SetUp();
+        transportSettings.pollMs = 50;  // a loaded machine is not a stalled transfer
+    }
+
+    // A paragraph the account holds before the import.
+    qint64 StoreParagraph(qint32 student, qint32 subject, const QString& body, const QString& grade) {
+        SaveParagraphMembers m;
+        m.report = kSpring;
+        m.student = student;
+        m.subject = subject;
+        m.body = body;
+        m.grade = grade;
+        m.state = 3;
+        m.assessment = 2;
+        m.assesstext = u"At"_s;
+        m.words = 2;
+        const RequestOutcome outcome = RunServerRequest(
+            u"saveparagraph"_s,
+            BuildRequestEnvelope(kAccount, kPassword, WriteSaveParagraphMembers(m, SaveParagraphOrder::kEditor)), 0);
+        EXPECT_EQ(outcome.result, RequestResult::kOk);
+        const JsonValue* id = outcome.root.Member(u"id"_s);
+        return id != nullptr ? id->IntegerValue() : 0;
+    }
+
+    // Runs the steps on `path` up to (not including) step `until`.
+    std::unique_ptr<GdprImportRun> RunSteps(const QString& path, int until = kGdprImportDone + 1) {
+        auto run = std::make_unique<GdprImportRun>();
+        run->accountCode = run->user = kAccount;
+        run->password = kPassword;
+        run->archiveName = u"oakfield"_s;
+        SetArchiveKey(run->archiveName);
+        EXPECT_EQ(OpenArchiveReader(path, run->reader), ArchiveOpen::kOpened);
+        run->archive = CheckGdprArchive(run->reader, run->archiveName);
+        EXPECT_TRUE(run->archive.damage.isEmpty()) << run->archive.damage.toStdString();
+        run->step = 0;
+        while (run->step < until && run->step < kGdprImportDone && !run->stopped) RunGdprImportStep(*run);
+        EXPECT_FALSE(run->stopped);
+        return run;
+    }
+
+    static QStringList Lines(const GdprImportRun& run) {
+        QStringList lines;
+        for (const GdprImportLine& line : run.log) lines.append(line.text);
+        return lines;
+    }
+
+    static int MarkOf(const GdprImportRun& run, const QString& text) {
+        for (const GdprImportLine& line : run.log)
+            if (line.text == text) return line.mark;
+        return -2;
+    }
+
+    std::vector<SentParagraph> SentParagraphs() {
+        std::vector<SentParagraph> sent;
+        for (const auto& entry : Received("saveparagraph")) {
+            SentParagraph p;
+            JsonDocument root;
+            JsonError error;
+            EXPECT_TRUE(ParseJson(QByteArray::fromStdString(entry.body), root, error)) << entry.body;
+            bool after = false;
+            for (const JsonMember& m : root.Members()) {
+                const QString key = m.first.toString();
+                const QString text = m.second.Text();
+                if (after) p.keys.append(key);
+                if (key == u"check") after = true;
+                if (key == u"student") p.student = text.toLongLong();
+                else if (key == u"subject") p.subject = text.toLongLong();
+                else if (key == u"body") p.body = DecodeServerText(text);
+                else if (key == u"grade") p.grade = DecodeServerText(text);
+                else if (key == u"paragraph") p.paragraph = text.toLongLong();
+                else if (key == u"oldcheck") p.oldcheck = text.toLongLong();
+                else if (key == u"scaler") p.scaler = text.toLongLong();
+                else if (key == u"document") p.document = text.toLongLong();
+            }
+            p.updates = p.keys.contains(u"paragraph"_s);
+            sent.push_back(p);
+        }
+        return sent;
+    }
+
+    // The account's id of a pupil by surname.
+    static qint32 PupilId(const QString& surname) {
+        for (const StudentRecord& s : schoolRecords.studentList)
+            if (s.surname == surname) return s.id;
+        return 0;
+    }
+};
+
+const QStringList kImportOrder = {u"newcheck"_s, u"body"_s,     u"report"_s,  u"state"_s,   u"assessment"_s,
+                                  u"assesstext"_s, u"words"_s,  u"grade"_s,   u"document"_s, u"subject"_s,
+                                  u"student"_s,  u"scaler"_s};
+
+TEST_F(GdprImportReports, DocumentsAreWrittenWhereTheyDifferFromTheAccounts) {
+    const qint32 shaw = PupilId(u"Shaw"_s), doyle = PupilId(u"Doyle"_s);
+    ASSERT_TRUE(shaw && doyle);
+    ASSERT_EQ(CreateImportedDocument(kAccount, kPassword, kSpring, shaw, 0, 0, 0, 100, 2, 120, 1, u"x"_s, {}, {}, {}, 0), 1);
+    ASSERT_EQ(CreateImportedDocument(kAccount, kPassword, kSpring, doyle, 0, 0, 0, 100, 0, 120, 0, {}, {}, {}, {}, 0), 1);
+    DownloadReports(kAccount, kAccount, kPassword, 0, 1);
+    DownloadDocuments(kAccount, kAccount, kPassword, kSpring, {.force = true});
+    const qint32 shawDocument = reportContent.documentMap.value(DocumentKey(kSpring, shaw)).id;
+    ASSERT_GT(shawDocument, 0);
+    hub->ClearLog();
+
+    const auto run = RunSteps(WriteArchive(ReportEntries()), kGdprImportParagraphs);
+    const QStringList lines = Lines(*run);
+    const qint32 bloom = PupilId(u"Bloom"_s);
+    ASSERT_GT(bloom, 0);
+
+    const qsizetype first = lines.indexOf(u"Importing Documents for Summer 2024:"_s);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(lines.mid(first, 3), (QStringList{u"Importing Documents for Summer 2024:"_s,
+                                                 u"Unable to find documents Summer 2024."_s,
+                                                 u"Importing Documents for Spring 2025:"_s}));
+    EXPECT_EQ(MarkOf(*run, u"Unable to find documents Summer 2024."_s), -1);
+    EXPECT_EQ(MarkOf(*run, u"Importing Documents for Spring 2025:"_s), 1);
+    QStringList writes;
+    for (const QString& line : lines)
+        if (line.startsWith(u"  Updating from"_s) || line.startsWith(u"  Adding from"_s)) writes.append(line);
+    EXPECT_EQ(writes, (QStringList{u"  Updating from Spring 2025: 60-%1"_s.arg(shaw),
+                                   u"  Adding from Spring 2025: 60-%1"_s.arg(bloom)}))
+        << "an equal document and one whose pupil did not map give no line";
+    EXPECT_TRUE(lines.contains(u"  Checking: Spring 2025"_s));
+    EXPECT_TRUE(lines.contains(u"  Refreshing: Summer 2024"_s));
+    EXPECT_EQ(run->failedWrites, 0);
+
+    const auto sent = Received("updatedocument");
+    ASSERT_EQ(sent.size(), 2u);
+    localhub::Json update;
+    ASSERT_TRUE(localhub::ParseObject(sent[0].body, update));
+    EXPECT_EQ(localhub::MemberInt(update, "doc"), shawDocument);
+    EXPECT_EQ(localhub::MemberInt(update, "attended"), 110);
+    localhub::Json create;
+    ASSERT_TRUE(localhub::ParseObject(sent[1].body, create));
+    EXPECT_FALSE(localhub::HasMember(create, "doc"));
+    EXPECT_EQ(localhub::MemberText(create, "app2"), "it's");
+    for (const auto& entry : sent) EXPECT_EQ(entry.body.find("year"), std::string::npos) << entry.body;
+
+    EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kSpring, shaw)).attended, 110);
+    EXPECT_EQ(run->maps.documents.Look(11), shawDocument);
+    EXPECT_EQ(run->maps.documents.Look(13), reportContent.documentMap.value(DocumentKey(kSpring, bloom)).id);
+    EXPECT_EQ(run->maps.documents.Look(14), 0);
+}
+
+TEST_F(GdprImportReports, ParagraphsAreReadWholeAndSentOnlyWhereTheAccountDiffers) {
+    const qint32 shaw = PupilId(u"Shaw"_s), doyle = PupilId(u"Doyle"_s);
+    ASSERT_TRUE(shaw && doyle);
+    StoreParagraph(shaw, -17, u"Reads well."_s, u"A"_s);
+    const qint64 counts = StoreParagraph(shaw, -20, u"Counts to ten."_s, u"B"_s);
+    ASSERT_GT(counts, 0);
+    hub->ClearLog();
+
+    const QString path = WriteArchive(ReportEntries());
+    const auto run = RunSteps(path);
+    EXPECT_EQ(run->failedWrites, 0) << Lines(*run).join(u'\n').toStdString();
+    const qint32 bloom = PupilId(u"Bloom"_s);
+    const qint32 drama = Named(schoolRecords.subjectList, u"Drama"_s) ? Named(schoolRecords.subjectList, u"Drama"_s)->id : 0;
+    ASSERT_TRUE(bloom && drama);
+
+    struct Case {
+        const char* what;
+        qint32 student;
+        qint32 subject;
+        QString body;  // empty: nothing sent
+        QString grade;
+        bool updates;
+    };
+    const Case cases[] = {
+        {"equal in every field and checksum", shaw, -17, {}, {}, false},
+        {"another grade on the account", shaw, -20, u"Counts to ten."_s, u"B+"_s, true},
+        {"a report set the archive lacks", shaw, -21, {}, {}, false},
+        {"lines without an equals sign", doyle, -21, u"Sings."_s, {}, false},
+        {"a last line without a line feed", doyle, -25, u"Paints boldly."_s, {}, false},
+        {"carriage returns alone", doyle, -26, u"Runs fast."_s, {}, false},
+        {"a reviewer marker", doyle, -28, u"Spells check this words."_s, {}, false},
+        {"a school subject", bloom, drama, u"Acts."_s, {}, false},
+        {"the service's text beside the shown one", bloom, -29, u"In [subject] lessons."_s, u"D"_s, false},
+    };
+    const std::vector<SentParagraph> sent = SentParagraphs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SentParagraph> mine;
+        for (const SentParagraph& p : sent)
+            if (p.student == c.student && p.subject == c.subject) mine.push_back(p);
+        if (c.body.isEmpty()) {
+            EXPECT_TRUE(mine.empty());
+            continue;
+        }
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0].body, c.body);
+        EXPECT_EQ(mine[0].grade, c.grade);
+        EXPECT_EQ(mine[0].updates, c.updates);
+        QStringList order = kImportOrder;
+        if (c.updates) order.append(u"paragraph"_s);
+        order.append(u"oldcheck"_s);
+        EXPECT_EQ(mine[0].keys, order);
+    }
+    ASSERT_EQ(sent.size(), 7u);
+    const auto update = std::find_if(sent.begin(), sent.end(), [](const SentParagraph& p) { return p.updates; });
+    EXPECT_EQ(update->paragraph, counts);
+    EXPECT_EQ(update->oldcheck, ComputeTextChecksum(u"Counts to ten."_s));
+    EXPECT_EQ(update->scaler, 5);
+    EXPECT_EQ(update->document, reportContent.documentMap.value(DocumentKey(kSpring, shaw)).id)
+        << "the archived document through the documents map";
+    for (const SentParagraph& p : sent) {
+        if (!p.updates) {
+            EXPECT_EQ(p.oldcheck, 0);
+        }
+    }
+
+    const QStringList lines = Lines(*run);
+    EXPECT_TRUE(lines.contains(u"Read 9 paragraphs from file."_s));
+    EXPECT_EQ(MarkOf(*run, u"Importing paragraphs:"_s), 1);
+    EXPECT_EQ(MarkOf(*run, u"Updating: Spring 2025 Mathematics for Ava Shaw (2/9)"_s), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(MarkOf(*run, u"Creating: Spring 2025 * Drama for Nia Bloom (8/9)"_s), 1);
+    for (const QString& line : lines) EXPECT_FALSE(line.endsWith(u"(1/9)"_s) || line.endsWith(u"(3/9)"_s)) << line.toStdString();
+
+    // What the account now holds, and a second import of the same archive.
+    FreshModel();
+    DownloadAll();
+    DownloadDocuments(kAccount, kAccount, kPassword, kSpring, {.force = true});
+    EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kSpring, shaw)).state_id, 0)
+        << "the archived state again after the service's own from the paragraphs";
+    SignIn();
+    const auto again = RunSteps(path);
+    EXPECT_TRUE(Received("saveparagraph").empty()) << Lines(*again).join(u'\n').toStdString();
+    EXPECT_TRUE(Received("updatedocument").empty()) << Lines(*again).join(u'\n').toStdString();
+}
+
+TEST_F(GdprImportReports, EachParagraphReplyIsMarkedByWhatItHolds) {
+    const QString path = WriteArchive(ReportEntries());
+    const auto run = RunSteps(path, kGdprImportParagraphs);
+    struct Case {
+        const char* what;
+        const char* mode;  // of the first "saveparagraph"; "" none
+        const char* text;
+        int status;
+        int mark;
+        QString beneath;  // the line under the paragraph's; empty: none
+    };
+    const Case cases[] = {
+        {"taken", "", "", 0, 1, {}},
+        {"a transport error", "http", "", 503, -1, u"  503"_s},
+        {"an empty reply", "empty", "", 0, -1, u"  Unexpected reply from Quillhub."_s},
+        {"an error page", "html", "", 0, -1, u"  Unexpected reply from Quillhub."_s},
+        {"not JSON", "text", "Down for maintenance", 0, -1, u"  Cannot open JSON Data."_s},
+        {"a root that is no object", "array", "", 0, -1, u"  Unable to decode reply from Quillhub."_s},
+        {"another status", "statustext", "Database busy.", 0, -1, u"  Database busy."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->ClearFaults();
+        if (*c.mode) AddFault("saveparagraph", c.mode, 1, c.text, c.status);
+        run->log.clear();
+        run->failedWrites = 0;
+        run->step = kGdprImportParagraphs;
+        RunGdprImportStep(*run);
+        EXPECT_EQ(run->step, kGdprImportDone);
+        const qsizetype at = std::find_if(run->log.begin(), run->log.end(),
+                                          [](const GdprImportLine& l) { return l.text.endsWith(u"(1/9)"_s); }) -
+                             run->log.begin();
+        ASSERT_LT(at, run->log.size());
+        EXPECT_EQ(run->log[at].text, u"Creating: Spring 2025 English for Ava Shaw (1/9)"_s);
+        EXPECT_EQ(run->log[at].mark, c.mark);
+        const GdprImportLine next = run->log.value(at + 1);
+        if (c.beneath.isEmpty()) {
+            EXPECT_TRUE(next.text.startsWith(u"Creating: "_s)) << next.text.toStdString();
+            EXPECT_EQ(run->failedWrites, 0);
+        } else {
+            EXPECT_TRUE(next.text.startsWith(c.beneath)) << next.text.toStdString();
+            EXPECT_EQ(next.mark, -1);
+            EXPECT_EQ(run->failedWrites, 1) << "counted in the closing message";
+        }
+    }
+}
+
+// ---- the round trip: exported from one school, imported into another
+
+struct StoredReports {
+    // report set name, pupil key, subject -> values
+    std::map<std::string, std::string> paragraphs;
+    std::map<std::string, std::string> documents;
+};
+
+std::string Decoded(const rapidjson::Value& object, const char* member) {
+    return localhub::DecodeText(localhub::MemberText(object, member));
+}
+
+// An account's reports as the stand-in's database holds them, keyed by what
+// names them in any school: the report set's name, the pupil's UPN (or names
+// and birth date) and the subject's name (a built-in subject by its id).
+StoredReports ReadStoredReports(const std::string& database, const std::string& code) {
+    StoredReports out;
+    localhub::Store store;
+    std::string error;
+    EXPECT_TRUE(store.Open(database, error)) << error;
+    const auto account = store.AccountByCode(code);
+    EXPECT_TRUE(account.has_value());
+    if (!account) return out;
+    std::map<int64_t, std::string> reports, pupils, subjects;
+    const auto each = [&](const char* kind, const std::function<void(const localhub::Json&)>& take) {
+        for (const std::string& text : store.Records(account->id, kind)) {
+            localhub::Json doc;
+            if (localhub::ParseObject(text, doc)) take(doc);
+        }
+    };
+    each("reports", [&](const localhub::Json& r) { reports[localhub::MemberInt(r, "id")] = localhub::MemberText(r, "name"); });
+    each("students", [&](const localhub::Json& s) {
+        std::string upn = QString::fromStdString(localhub::MemberText(s, "upn")).trimmed().toLower().toStdString();
+        pupils[localhub::MemberInt(s, "id")] =
+            !upn.empty() ? upn
+                         : Decoded(s, "knownas") + "|" + Decoded(s, "forename") + "|" + Decoded(s, "surname") + "|" +
+                               localhub::MemberText(s, "dob");
+    });
+    each("subjects", [&](const localhub::Json& s) { subjects[localhub::MemberInt(s, "id")] = localhub::MemberText(s, "name"); });
+    const auto subjectName = [&subjects](int64_t id) { return id < 0 ? std::to_string(id) : subjects[id]; };
+    each("paragraphs", [&](const localhub::Json& p) {
+        const std::string key = reports[localhub::MemberInt(p, "report_id")] + " / " +
+                                pupils[localhub::MemberInt(p, "student_id")] + " / " +
+                                subjectName(localhub::MemberInt(p, "subject_id"));
+        out.paragraphs[key] =
+            StripMarkers(QString::fromStdString(Decoded(p, "body"))).toStdString() + " | grade " + Decoded(p, "grade") +
+            " | state " + std::to_string(localhub::MemberInt(p, "state_id")) + " | assessment " +
+            std::to_string(localhub::MemberInt(p, "assessment_id")) + " " + Decoded(p, "assesstext") + " | words " +
+            std::to_string(localhub::MemberInt(p, "words"));
+    });
+    each("documents", [&](const localhub::Json& d) {
+        const std::string key = reports[localhub::MemberInt(d, "report_id")] + " / " +
+                                pupils[localhub::MemberInt(d, "student_id")];
+        std::string values = "state " + std::to_string(localhub::MemberInt(d, "state_id"));
+        for (const char* m : {"attended", "late", "unauthorised", "total"})
+            values += std::string(" | ") + m + " " + std::to_string(localhub::MemberInt(d, m));
+        for (const char* m : {"app1", "app2", "app3", "app4"})
+            values += std::string(" | ") + m + " " + localhub::MemberText(d, m);
+        out.documents[key] = values;
+    });
+    return out;
+}
+
+TEST_F(GdprImportReports, ASchoolExportedAndImportedIntoAnotherHoldsTheSameReports) {
+    // Larkspur's administrator exports with the export window.
+    std::string error;
+    ASSERT_TRUE(hub->Reseed(error)) << error;
+    FreshModel();
+    ASSERT_EQ(ValidateLogin(u"larkspur"_s, u"larkspur"_s, kPassword, 0), 1);
+    signedIn.accountCode = u"larkspur"_s;
+    const QString path = files.filePath(u"larkspur.gdpr"_s);
+    tk::requesterScript.answers.push_back(path);
+    bool saved = false;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&saved] {
+        QWidget* save = tk::detail::ControlWidget(kGdprExportSaveButton);
+        if (!saved && save != nullptr && save->isEnabled() && tk::WindowVisible(kGdprExportWindow)) {
+            saved = true;
+            test::ClickControl(kGdprExportSaveButton);
+        }
+    });
+    QTimer::singleShot(120000, [] { test::ClickControl(kGdprExportCancelButton); });
+    ticker.start();
+    EXPECT_EQ(OpenGdprDataExportWindow(u"larkspur"_s, kPassword, 7), 0);
+    ticker.stop();
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    // Hawthorn's administrator imports it with the import window.
+    SignIn();
+    const QStringList log = Import(path, u"gdpr_import_reports.png"_s);
+    EXPECT_EQ(InfoMessages(), QStringList{kCompleted}) << log.join(u'\n').toStdString();
+    const auto sent = SentParagraphs();
+    EXPECT_FALSE(sent.empty());
+    for (const SentParagraph& p : sent) {
+        QStringList order = kImportOrder;
+        if (p.updates) order.append(u"paragraph"_s);
+        order.append(u"oldcheck"_s);
+        EXPECT_EQ(p.keys, order);
+    }
+
+    const std::string database = (dir.path() + u"/hub.sqlite"_s).toStdString();
+    const StoredReports larkspur = ReadStoredReports(database, "larkspur");
+    const StoredReports hawthorn = ReadStoredReports(database, "hawthorn");
+    ASSERT_FALSE(larkspur.paragraphs.empty());
+    for (const auto& [key, values] : larkspur.paragraphs) {
+        const auto there = hawthorn.paragraphs.find(key);
+        ASSERT_NE(there, hawthorn.paragraphs.end()) << key;
+        EXPECT_EQ(there->second, values) << key;
+    }
+    ASSERT_FALSE(larkspur.documents.empty());
+    for (const auto& [key, values] : larkspur.documents) {
+        const auto there = hawthorn.documents.find(key);
+        ASSERT_NE(there, hawthorn.documents.end()) << key;
+        EXPECT_EQ(there->second, values) << key;
+    }
+
+    // The same archive again sends no report.
+    SignIn();
+    const QStringList again = Import(path);
+    const std::vector<std::string> writes = Writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "saveparagraph"), 0) << again.join(u'\n').toStdString();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "updatedocument"), 0) << again.join(u'\n').toStdString();
+}
 }  // namespace
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include "core/server_text.h"
 #include "model/gdpr_archive_entries.h"
 
 namespace qm {
@@ -99,6 +100,31 @@ TEST(GdprArchiveEntries, ParagraphLinesEndAtLineFeedsOrCarriageReturns) {
         EXPECT_EQ(p.body, u"Body text here"_s);
         EXPECT_EQ(p.grade, u"B+"_s);
         EXPECT_EQ(p.words, 3);
+    }
+}
+
+TEST(GdprArchiveEntries, AParagraphBringsTheServicesTextWithItsMarkersUnwrapped) {
+    const auto text = [](const char* t) { return EncodeServerText(QString::fromUtf8(t)).toUtf8(); };
+    const struct {
+        const char* what;
+        QByteArray entry;
+        QString body;
+        QString grade;
+    } cases[] = {
+        {"shown text only", "Body = " + text("In * Drama lessons.") + "\nGrade = " + text("C") + "\n",
+         u"In * Drama lessons."_s, u"C"_s},
+        {"the service's beside it, either order",
+         "Original = " + text("In [subject] lessons.") + "\nBody = " + text("In * Drama lessons.") + "\nGrade = " +
+             text("C") + "\nOGrade = " + text("D") + "\n",
+         u"In [subject] lessons."_s, u"D"_s},
+        {"an empty text the service held", "Body = " + text("Shown.") + "\nOriginal = \n", QString(), QString()},
+        {"reviewer markers", "Body = " + text("Spells [?check this] and [!that] but [?a marker far too long to be one]") + "\n",
+         u"Spells check this and that but [?a marker far too long to be one]"_s, QString()},
+    };
+    for (const auto& c : cases) {
+        const ArchivedParagraph p = ReadArchivedParagraph(c.entry);
+        EXPECT_EQ(p.body, c.body) << c.what;
+        EXPECT_EQ(p.grade, c.grade) << c.what;
     }
 }
 

@@ -191,6 +191,8 @@ TEST(GdprImportRules, DamagedEntriesAreToldFromEmptyOnes) {
         {"state = 1','report':'5\n", false},
         {"words = 12x\n", false},
         {"scaler = \nbody = 1','x\n", true},
+        {"report = 4294967337\n", false},
+        {"student = -2147483648\n", true},
     };
     for (const auto& p : paragraphs) {
         bool valid = true;
