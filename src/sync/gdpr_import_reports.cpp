@@ -204,7 +204,15 @@ void ImportGdprDocuments(GdprImportRun& run) {
 QList<ImportedParagraphWrite> PrepareImportedParagraphs(const QList<ArchivedParagraphEntry>& paragraphs,
                                                         GdprImportMaps& maps) {
     QList<ImportedParagraphWrite> writes;
+    writes.reserve(paragraphs.size());
     const QHash<ImportedParagraphPlace, AccountParagraph> stored = AccountParagraphPlaces();
+    // Names asked for again and again: each looked up once.
+    QHash<qint32, QString> reportNames, subjectNames, pupilNames;
+    const auto named = [](QHash<qint32, QString>& names, qint32 id, QString (*lookUp)(qint32)) -> const QString& {
+        auto found = names.find(id);
+        if (found == names.end()) found = names.insert(id, lookUp(id));
+        return *found;
+    };
     const QString count = QString::number(paragraphs.size());
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const ArchivedParagraph& p = paragraphs[i].paragraph;
@@ -233,8 +241,9 @@ QList<ImportedParagraphWrite> PrepareImportedParagraphs(const QList<ArchivedPara
         } else {
             line = QStringLiteral("Creating: ");
         }
-        line += GetReportNameById(m.report) + QLatin1Char(' ') + GetMarkedSubjectName(m.subject) +
-                QStringLiteral(" for ") + GetStudentNameById(m.student) + QStringLiteral(" (") +
+        line += named(reportNames, m.report, GetReportNameById) + QLatin1Char(' ') +
+                named(subjectNames, m.subject, GetMarkedSubjectName) + QStringLiteral(" for ") +
+                named(pupilNames, m.student, GetStudentNameById) + QStringLiteral(" (") +
                 QString::number(i + 1) + QLatin1Char('/') + count + QLatin1Char(')');
         writes.append({line, WriteSaveParagraphMembers(m, SaveParagraphOrder::kImport), m.report, m.student});
     }
