@@ -714,6 +714,10 @@ Entries ReportEntries() {
          ParagraphLines(head(502, 703, -29) +
                         QStringList{u"Body = "_s + Text("In * Drama lessons."), u"Grade = "_s + Text("C"),
                                     u"Original = "_s + Text("In [subject] lessons."), u"OGrade = "_s + Text("D")})},
+        // A report set without documents: the service makes the pupil's.
+        {u"paragraph9010.txt"_s,
+         ParagraphLines({u"Report = 501"_s, u"Document = 0"_s, u"Student = 701"_s, u"Subject = -30"_s, u"State = 2"_s,
+                         u"Body = "_s + Text("Draws.")})},
     };
 }
 
@@ -931,7 +935,14 @@ TEST_F(GdprImportReports, ParagraphsAreReadWholeAndSentOnlyWhereTheAccountDiffer
         order.append(u"oldcheck"_s);
         EXPECT_EQ(mine[0].keys, order);
     }
-    ASSERT_EQ(sent.size(), 7u);
+    ASSERT_EQ(sent.size(), 8u);
+    const auto draws = std::find_if(sent.begin(), sent.end(), [](const SentParagraph& p) { return p.subject == -30; });
+    ASSERT_NE(draws, sent.end());
+    EXPECT_EQ(draws->document, 0);
+    const ReportRecord* summer = Named(schoolRecords.reportList, u"Summer 2024"_s);
+    ASSERT_NE(summer, nullptr);
+    EXPECT_TRUE(reportContent.documentMap.contains(DocumentKey(summer->id, shaw)))
+        << "a paragraph sent without a document makes the pupil's";
     const auto update = std::find_if(sent.begin(), sent.end(), [](const SentParagraph& p) { return p.updates; });
     EXPECT_EQ(update->paragraph, counts);
     EXPECT_EQ(update->oldcheck, ComputeTextChecksum(u"Counts to ten."_s));
@@ -945,12 +956,12 @@ TEST_F(GdprImportReports, ParagraphsAreReadWholeAndSentOnlyWhereTheAccountDiffer
     }
 
     const QStringList lines = Lines(*run);
-    EXPECT_TRUE(lines.contains(u"Read 9 paragraphs from file."_s));
+    EXPECT_TRUE(lines.contains(u"Read 10 paragraphs from file."_s));
     EXPECT_EQ(MarkOf(*run, u"Importing paragraphs:"_s), 1);
-    EXPECT_EQ(MarkOf(*run, u"Updating: Spring 2025 Mathematics for Ava Shaw (2/9)"_s), 1)
+    EXPECT_EQ(MarkOf(*run, u"Updating: Spring 2025 Mathematics for Ava Shaw (2/10)"_s), 1)
         << lines.join(u'\n').toStdString();
-    EXPECT_EQ(MarkOf(*run, u"Creating: Spring 2025 * Drama for Nia Bloom (8/9)"_s), 1);
-    for (const QString& line : lines) EXPECT_FALSE(line.endsWith(u"(1/9)"_s) || line.endsWith(u"(3/9)"_s)) << line.toStdString();
+    EXPECT_EQ(MarkOf(*run, u"Creating: Spring 2025 * Drama for Nia Bloom (8/10)"_s), 1);
+    for (const QString& line : lines) EXPECT_FALSE(line.endsWith(u"(1/10)"_s) || line.endsWith(u"(3/10)"_s)) << line.toStdString();
 
     // What the account now holds, and a second import of the same archive.
     FreshModel();
@@ -994,10 +1005,10 @@ TEST_F(GdprImportReports, EachParagraphReplyIsMarkedByWhatItHolds) {
         RunGdprImportStep(*run);
         EXPECT_EQ(run->step, kGdprImportDone);
         const qsizetype at = std::find_if(run->log.begin(), run->log.end(),
-                                          [](const GdprImportLine& l) { return l.text.endsWith(u"(1/9)"_s); }) -
+                                          [](const GdprImportLine& l) { return l.text.endsWith(u"(1/10)"_s); }) -
                              run->log.begin();
         ASSERT_LT(at, run->log.size());
-        EXPECT_EQ(run->log[at].text, u"Creating: Spring 2025 English for Ava Shaw (1/9)"_s);
+        EXPECT_EQ(run->log[at].text, u"Creating: Spring 2025 English for Ava Shaw (1/10)"_s);
         EXPECT_EQ(run->log[at].mark, c.mark);
         const GdprImportLine next = run->log.value(at + 1);
         if (c.beneath.isEmpty()) {
