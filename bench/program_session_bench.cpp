@@ -107,7 +107,9 @@ DemoSession& Session() {
     return session;
 }
 
-void BM_OpenPupilToFirstPaint(benchmark::State& state) {
+// `x`: on that X server, where showing, raising and keeping windows above
+// cost what they cost on a desktop; offscreen when null.
+void MeasureOpenings(benchmark::State& state, const bench::PrivateXServer* x) {
     DemoSession& session = Session();
     if (!session.ready) {
         state.SkipWithError(session.error.c_str());
@@ -115,7 +117,7 @@ void BM_OpenPupilToFirstPaint(benchmark::State& state) {
     }
     std::vector<double> ms;
     for (auto _ : state) {
-        const bench::ChildLines lines = session.Run(kOpenings, 0);
+        const bench::ChildLines lines = session.Run(kOpenings, 0, true, x);
         for (const auto& words : lines.all)
             if (words[0] == "open" && words.size() > 1) ms.push_back(std::stod(words[1]));
         if (ms.empty()) {
@@ -132,7 +134,19 @@ void BM_OpenPupilToFirstPaint(benchmark::State& state) {
     state.counters["mean_ms"] = sum / double(ms.size());
     state.counters["slowest_ms"] = ms.back();
 }
+
+void BM_OpenPupilToFirstPaint(benchmark::State& state) { MeasureOpenings(state, nullptr); }
 BENCHMARK(BM_OpenPupilToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_OpenPupilToFirstPaintOnX(benchmark::State& state) {
+    const bench::PrivateXServer x;
+    if (x.Display().isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    MeasureOpenings(state, &x);
+}
+BENCHMARK(BM_OpenPupilToFirstPaintOnX)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The peer's figures come from its own process in the same run. Argument 1:
 // the auto-save countdown on (as a teacher starts), which changes the status

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev libqt6opengl6-dev libgl-dev libqt6svg6
   libcurl4-openssl-dev libssl-dev zlib1g-dev libpng-dev libjpeg-dev libjpeg62-turbo-dev
-  libarchive-dev liblzma-dev libexpat1-dev rapidjson-dev
+  libarchive-dev liblzma-dev libexpat1-dev libfontconfig-dev rapidjson-dev
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35

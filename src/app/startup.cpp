@@ -146,7 +146,10 @@ StepResult RunLoginLoopStep() {
 }  // namespace
 
 StepResult StartRuntime() {
-    if (!QCoreApplication::instance() && programArgc) tk::InitApplication(*programArgc, programArgv);
+    if (!QCoreApplication::instance() && programArgc) {
+        tk::StartLoadingFontConfiguration();
+        tk::InitApplication(*programArgc, programArgv);
+    }
     // The first text drawn needs the font configuration; it is read meanwhile.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) tk::StartReadingFontFamilies();
     // After the platform: it sets the locale from the environment itself.

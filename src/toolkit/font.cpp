@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <fontconfig/fontconfig.h>
+
 #include <array>
 #include <mutex>
 #include <thread>
@@ -59,9 +61,13 @@ struct FontState {
     QSet<QString> families;  // lower case
     // While it runs it fills `families` alone; whoever wants them joins it.
     std::thread familyReader;
+    // Loads fontconfig's own files; the family reader takes it over and
+    // waits for it, so that the configuration is read once.
+    std::thread configLoader;
     std::function<bool(const QString&)> availableForTest;
     ~FontState() { JoinReader(); }
     void JoinReader() {
+        if (configLoader.joinable()) configLoader.join();
         if (!familyReader.joinable()) return;
         familyReader.join();
         familiesCached = true;
@@ -221,11 +227,21 @@ QFont SlotFont(int slot, double pointSize) {
     return MakeFont(copy.family, pointSize > 0 ? pointSize : copy.size, copy.style);
 }
 
+void StartLoadingFontConfiguration() {
+    FontState& state = FontModuleState();
+    std::lock_guard lock(state.mutex);
+    if (state.familiesCached || state.familyReader.joinable() || state.configLoader.joinable()) return;
+    state.configLoader = std::thread([] { FcInit(); });
+}
+
 void StartReadingFontFamilies() {
     FontState& state = FontModuleState();
     std::lock_guard lock(state.mutex);
     if (state.familiesCached || state.familyReader.joinable()) return;
-    state.familyReader = std::thread([&state] { ReadFamilies(state.families); });
+    state.familyReader = std::thread([&state, config = std::move(state.configLoader)]() mutable {
+        if (config.joinable()) config.join();
+        ReadFamilies(state.families);
+    });
 }
 
 void FinishReadingFontFamilies() {

@@ -50,6 +50,10 @@ QString FontSlotFamily(int slot);
 // calling thread. A default font when the slot is empty.
 QFont SlotFont(int slot, double pointSize = 0);
 
+// Starts loading the font configuration (its files and caches, tens of
+// milliseconds) on a thread of its own. Needs no application object: called
+// first, it runs while the display is opened. At most once.
+void StartLoadingFontConfiguration();
 // Starts reading the installed families on a thread of its own, so that
 // start-up goes on while the font configuration is read; the first check of
 // a family waits for it. Needs the application object; at most once.

@@ -250,7 +250,16 @@ void SetParentWindow(int n, int owner) {
 void SetKeepAbove(int n, bool on) {
     TkWindow* window = WindowsFind(n);
     if (window == nullptr || KeepAbove(n) == on) return;
-    // Changing the flag re-creates the native window: put back what it loses.
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    // Once the native window exists, the hint goes to it as it stands: the
+    // widget's own route re-creates and re-shows it, a tenth of a second on X.
+    if (QWindow* native = window->windowHandle()) {
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
+    }
+    // Before that, only the widget's record changes.
     const QRect geometry = window->geometry();
     const bool visible = window->isVisible();
     QWidget* focus = window->focusWidget();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <functional>
 
@@ -337,6 +338,44 @@ TEST_F(ExampleWindow, CanvasBackStoreIsMadeByTheFirstDrawing) {
     EXPECT_EQ(CanvasBackStore(canvas)->deviceIndependentSize().toSize(), QSize(500, 4000));
     EXPECT_FALSE(CanvasHasBackStore(cButton));
     EXPECT_FALSE(CanvasHasBackStore(99999));
+}
+
+struct HideCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++count;
+        return false;
+    }
+};
+
+// A shown window's keep-above hint changes on the native window it has: the
+// same window stays on screen where it was, with its focus, and nothing is
+// re-created (which on X costs a tenth of a second and a second first paint).
+TEST(Windows, KeepAboveOnAShownWindowKeepsItsNativeWindow) {
+    ASSERT_TRUE(OpenWindow(6, 400, 120, QStringLiteral("Progress"), kWindowTitleOnly));
+    AddTextField(601, Place{6, 10, 10, 200, 25}, QStringLiteral("typed"));
+    ShowWindow(6);
+    SetFocus(601);
+    QWidget* widget = detail::WindowWidget(6);
+    ASSERT_NE(widget, nullptr);
+    QWindow* native = widget->windowHandle();
+    ASSERT_NE(native, nullptr);
+    const QRect placed = widget->geometry();
+    HideCounter hides;
+    widget->installEventFilter(&hides);
+    for (const bool on : {true, false, true}) {
+        SetKeepAbove(6, on);
+        EXPECT_EQ(KeepAbove(6), on);
+        EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), on) << "the native window carries the hint";
+        EXPECT_EQ(widget->windowHandle(), native) << "not re-created";
+        EXPECT_TRUE(widget->isVisible());
+        EXPECT_EQ(widget->geometry(), placed);
+        EXPECT_EQ(widget->focusWidget(), detail::ControlWidget(601));
+    }
+    EXPECT_EQ(hides.count, 0) << "never hidden and shown again";
+    widget->removeEventFilter(&hides);
+    CloseWindow(6);
+    ClearEvents();
 }
 
 TEST(Windows, SizesFlagsDataAndFreeing) {
