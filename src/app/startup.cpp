@@ -29,6 +29,7 @@
 #include "model/user_settings.h"
 #include "model/vocabulary_tables.h"
 #include "net/known_accounts.h"
+#include "render/typed_word_highlights.h"
 #include "sync/program_update.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
@@ -58,6 +59,7 @@ StepResult StartupContinue(void (*step)()) {
 
 void FillVocabularyTablesStep() {
     FillVocabularyTables();
+    FillQuickReplaceWords();
 }
 
 void DetectProgramIdentityStep() {

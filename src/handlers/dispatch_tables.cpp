@@ -37,12 +37,14 @@
 #include "handlers/section_editor_controls.h"
 #include "handlers/ai_commands.h"
 #include "handlers/dialog_shortcuts.h"
+#include "handlers/layout_commands.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
 #include "handlers/recovery_commands.h"
 #include "handlers/text_editing_commands.h"
 #include "handlers/session_commands.h"
 #include "handlers/statement_area_controls.h"
+#include "handlers/view_commands.h"
 #include "model/signed_in.h"
 #include "toolkit/events.h"
 #include "ui/commands_to_come.h"
@@ -155,6 +157,9 @@ void SetBuiltInMenuRows(Table& t) {
     for (const int menu : {594, 598}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
     t.set(kAdvancedLayoutReturnMenu, kAdvancedLayoutReturnMenu, [](const tk::Event&) { MoveAdvancedLayoutFocus(); });
     t.set(kFirstAiRewriteMenu, kLastAiAbilityMenu, HandleAiMenu);
+    t.set(kShowCommandsMenu, kLastSortMenu, HandleViewCommand);
+    t.set(kShowSpeedMenu, kWordCountMenu, HandleViewCommand);
+    t.set(kFirstOldDocumentLayoutMenu, kFormLayoutSettingMenu, HandleLayoutCommand);
 }
 
 void SetBuiltInControlRows(Table& t) {

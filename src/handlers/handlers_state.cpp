@@ -3,6 +3,7 @@
 
 #include "handlers/attendance_editing_state.h"
 #include "handlers/dispatch_tables.h"
+#include "handlers/layout_commands_state.h"
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
 #include "handlers/pupil_overview_controls.h"
@@ -22,6 +23,7 @@ void ResetHandlersState() {
     statementListChoice.reset();
     outputFrame.reset();
     sessionCommands.reset();
+    layoutChoice.reset();
     ResetDispatchTables();
 }
 

@@ -14,6 +14,7 @@
 #include "editor/open_report.h"
 #include "editor/pupil_overview_drawing.h"
 #include "editor/pupil_overview_state.h"
+#include "handlers/layout_commands.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -35,12 +36,6 @@ namespace {
 
 constexpr int kPupilSetAttendedMenu = 147;
 constexpr int kPupilSetTotalMenu = 148;
-// Layout choices: a past report set's documents from 47, the current one's
-// pupils from 66 after "[Form] setting" (85); 19 numbers each.
-constexpr int kFirstOldDocumentLayout = 47;
-constexpr int kFirstPupilLayout = 66;
-constexpr int kFormLayoutSetting = 85;
-constexpr int kLayoutItems = 19;
 
 void Toggle(qint32& flag) { flag = flag != 0 ? 0 : 1; }
 
@@ -175,27 +170,27 @@ void AddSortMenu() {
     tk::CloseSubmenu(kOverviewPopup);
 }
 
-// Layout names are the school's own: no terminology.
+// Layout names are the school's own: no terminology. Each item shows the
+// profile its command will take.
+void AddLayoutItems(int first) {
+    for (int menu = first; menu < first + kLayoutMenuItems; ++menu) {
+        const ProfileRecord* profile = ProfileOfLayoutItem(menu);
+        if (profile == nullptr) break;
+        tk::AddMenuItem(kOverviewPopup, menu, profile->name);
+    }
+}
+
 void AddOldDocumentLayoutMenu() {
     AddSubMenu(kOverviewPopup, QStringLiteral("Force old document layout to"), kProfilesIcon);
-    int position = 0;
-    for (const ProfileRecord& profile : schoolRecords.profileList) {
-        if (position == kLayoutItems) break;
-        tk::AddMenuItem(kOverviewPopup, kFirstOldDocumentLayout + position++, profile.name);
-    }
+    AddLayoutItems(kFirstOldDocumentLayoutMenu);
     tk::CloseSubmenu(kOverviewPopup);
 }
 
 void AddPupilLayoutMenu() {
     AddSubMenu(kOverviewPopup, QStringLiteral("Set layout to..."), kProfilesIcon);
-    AddMenuItem(kOverviewPopup, kFormLayoutSetting, QStringLiteral("[Form] setting"));
+    AddMenuItem(kOverviewPopup, kFormLayoutSettingMenu, QStringLiteral("[Form] setting"));
     tk::AddMenuSeparator(kOverviewPopup);
-    int position = 0;
-    for (const ProfileRecord& profile : schoolRecords.profileList) {
-        if (profile.name.startsWith(u'!')) continue;
-        if (position == kLayoutItems) break;
-        tk::AddMenuItem(kOverviewPopup, kFirstPupilLayout + position++, profile.name);
-    }
+    AddLayoutItems(kFirstPupilLayoutMenu);
     tk::CloseSubmenu(kOverviewPopup);
 }
 

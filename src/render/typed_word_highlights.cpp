@@ -13,6 +13,7 @@
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
+#include "model/vocabulary_tables.h"
 #include "render/editor_overlay_state.h"
 #include "render/report_text.h"
 #include "render/report_text_hooks.h"
@@ -66,6 +67,14 @@ std::optional<quint32> HighlightOf(const QString& letters) {
 }
 
 }  // namespace
+
+void FillQuickReplaceWords() {
+    QHash<QString, qint32>& words = highlightWords.quickReplaceWords;
+    words.clear();
+    words.reserve(rendererWordAlternatives.size());
+    for (auto it = rendererWordAlternatives.cbegin(); it != rendererWordAlternatives.cend(); ++it)
+        words.insert(it.key(), it.value());
+}
 
 // Cost: one lower-cased copy and up to two dictionary lookups per word.
 void HighlightTypedWord(ReportTextRun& run) {

@@ -13,4 +13,9 @@ inline constexpr quint32 kTypedNameColour = 0x0000A0;     // RGB(160, 0, 0)
 inline constexpr quint32 kQuickReplaceColour = 0xAF6010;  // RGB(16, 96, 175)
 inline constexpr quint32 kMisspeltColour = 0x0000A0;      // RGB(160, 0, 0)
 
+// The quick-replace words the page marks become the words that have
+// alternatives (rendererWordAlternatives); start-up calls it once the
+// vocabulary tables are filled. User-interface thread, before any drawing.
+void FillQuickReplaceWords();
+
 }  // namespace qm

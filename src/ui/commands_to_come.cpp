@@ -11,12 +11,11 @@ namespace qm {
 namespace {
 
 constexpr NumberRange kMenusToCome[] = {
-    {4, 85},                                   // view settings, zoom, auto save, sort orders
     {113, 114}, {126, 126}, {128, 128}, {131, 131}, {133, 134},
     {144, 145},                                // pupil manager, assessment
     {151, 151}, {176, 176}, {178, 178},
     {301, 337}, {414, 429}, {430, 432}, {435, 555},
-    {593, 593}, {595, 595}, {597, 597}, {599, 600}, {614, 614}, {620, 622},
+    {593, 593}, {595, 595}, {597, 597}, {599, 600}, {614, 614},
 };
 
 constexpr std::array<NumberRange, 0> kButtonsToCome{};
