@@ -116,6 +116,12 @@ void FinishOutput(const std::function<void()>& endWork, bool removeContinuation)
     reportPage.currentStudentId = outputFrame.savedStudentId;
     reportPage.screenRendering = 1;
     OpenForEditor();
+    // Reopening lays the page out whole: the breaks the teacher chose to see
+    // are put back.
+    if (printingState.autoPageBreaks != 0) {
+        PaginatePageItems();
+        ArrangeEditorArea(1);
+    }
     MarkPageItemsForRedraw();
 }
 

@@ -100,16 +100,16 @@ TEST_F(CommandsToCome, AMenuItemIsGreyedWithItsTipExactlyWhenNothingServesIt) {
             }
         });
     }
-    // The settings the teacher asked about, by name.
-    for (int number : {4, 5, 6, 7, 16, 25, 33}) EXPECT_FALSE(tk::MenuItemEnabled(kViewPopup, number) &&
-                                                             tk::MenuItemExists(kViewPopup, number)) << number;
+    // The view settings, zoom, auto save and sort orders are served now.
+    for (int number : {4, 5, 6, 7, 16, 25}) EXPECT_TRUE(tk::MenuItemEnabled(kViewPopup, number)) << number;
+    EXPECT_TRUE(tk::MenuItemEnabled(kSortPopup, 33));
     // Enabling a command to come leaves it greyed; the past reports command is served.
     int held = 0;
-    for (int number : {4, 5, 6, 7, 16, 25, 33}) {
-        if (!tk::MenuItemExists(kViewPopup, number)) continue;
+    for (int number : {430, 431, 432}) {
+        if (!tk::MenuItemExists(kAdvancedPopup, number)) continue;
         ++held;
-        tk::EnableMenuItem(kViewPopup, number, true);
-        EXPECT_FALSE(tk::MenuItemEnabled(kViewPopup, number)) << number;
+        tk::EnableMenuItem(kAdvancedPopup, number, true);
+        EXPECT_FALSE(tk::MenuItemEnabled(kAdvancedPopup, number)) << number;
     }
     EXPECT_GT(held, 0);
     tk::EnableMenuItem(kBackupsPopup, 181, true);

@@ -65,6 +65,7 @@ inline constexpr qint64 kNow = 1741600800;  // 2025-03-10 10:00:00 UTC
 struct SessionWindow : download_test::DownloadFixture {
     std::vector<tk::Event> menus;  // menu events that reached the dispatcher
     qint64 now = kNow;
+    QString login = QStringLiteral("jpatel");  // who signs in; a fixture may choose another
 
     static void SetUpTestSuite() { app_test::LoadIconsAndFonts(); }
 
@@ -82,9 +83,9 @@ struct SessionWindow : download_test::DownloadFixture {
         ResetProgram();
         qm::programClock.secondsNow = [this] { return now; };
         qm::signedIn.accountCode = download_test::kAccount;
-        qm::signedIn.credentials.user = QStringLiteral("jpatel");
+        qm::signedIn.credentials.user = login;
         qm::signedIn.credentials.password = download_test::kPassword;
-        ASSERT_EQ(SignIn().validated, 1);
+        ASSERT_EQ(SignIn(login).validated, 1);
         // The sign-in sorted the pupils by name; the tests' rows are written
         // in the service's order.
         std::stable_sort(qm::schoolRecords.studentList.begin(), qm::schoolRecords.studentList.end(),
