@@ -25,6 +25,7 @@
 #include "model/vocabulary_tables.h"
 #include "render/page_item_widgets.h"
 #include "render/typed_word_highlights.h"
+#include "text/dictionary_words.h"
 
 #include <QFile>
 
@@ -103,10 +104,10 @@ struct ViewCommands : session_test::SessionWindow {
     }
 
     // The first report text says what the marks are tested on.
-    static void WriteFixtureText() {
+    static void WriteFixtureText(const QString& more = QString()) {
         PageItem* text = FirstReportText();
         ASSERT_NE(text, nullptr);
-        text->text = openPupil.currentStudentForename + u" reads good books every day."_s;
+        text->text = openPupil.currentStudentForename + u" reads good books every day"_s + more + u"."_s;
         text->drawn = 0;
         MarkPageItemsForRedraw();
     }
@@ -159,26 +160,32 @@ TEST_F(ViewCommands, EachSwitchFlipsItsTickAndKeyAndChangesThePage) {
     }
 }
 
-// The open pupil's forename is marked RGB(160,0,0) while pronouns are shown,
-// and "good", a word with alternatives, RGB(16,96,175) while quick-replace
-// words are; off, both are plain.
-TEST_F(ViewCommands, NameAndQuickReplaceMarksFollowTheirSwitches) {
+// The open pupil's forename and a misspelt word are marked RGB(160,0,0)
+// while their switches are on, and "good", a word with alternatives,
+// RGB(16,96,175); each switch off leaves its words plain.
+TEST_F(ViewCommands, NameSpellingAndQuickReplaceMarksFollowTheirSwitches) {
     ASSERT_TRUE(rendererWordAlternatives.contains(u"good"_s));
+    for (const QString& word : {openPupil.currentStudentForename, u"reads"_s, u"good"_s, u"books"_s, u"every"_s,
+                                u"day"_s})
+        spellingState.dictionaryWords.insert(word, MakeDictionaryWord(word, 0));
+    spellingFlags.dictionaryReady.store(1);
     Post(21);  // x 1: letters large enough to hold their colour
-    WriteFixtureText();
-    const QRgb nameRed = qRgb(160, 0, 0);
+    WriteFixtureText(u" wonderfull"_s);
+    const QRgb red = qRgb(160, 0, 0);
     const QRgb quickBlue = qRgb(16, 96, 175);
     const QImage on = PageGrab("view_marks_on.png");
-    EXPECT_GT(CountColour(on, nameRed), 0);
+    const int nameAndMisspelt = CountColour(on, red);
     EXPECT_GT(CountColour(on, quickBlue), 0);
     Post(9);
     const QImage quickOff = PageGrab("view_marks_quick_off.png");
     EXPECT_EQ(CountColour(quickOff, quickBlue), 0);
-    EXPECT_GT(CountColour(quickOff, nameRed), 0);
+    EXPECT_EQ(CountColour(quickOff, red), nameAndMisspelt);
     Post(8);
-    Post(10);  // misspelt words are marked in the same red
-    const QImage off = PageGrab("view_marks_off.png");
-    EXPECT_EQ(CountColour(off, nameRed), 0);
+    const int misspelt = CountColour(PageGrab("view_marks_name_off.png"), red);
+    EXPECT_GT(misspelt, 0);
+    EXPECT_LT(misspelt, nameAndMisspelt) << "the name is still marked";
+    Post(10);
+    EXPECT_EQ(CountColour(PageGrab("view_marks_off.png"), red), 0);
     Post(9);
     EXPECT_GT(CountColour(PageGrab("view_marks_quick_on.png"), quickBlue), 0);
 }

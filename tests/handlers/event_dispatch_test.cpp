@@ -44,9 +44,9 @@ struct Row {
 // wires to the commands of later layers have no row before it.
 const Row kMenuRows[] = {
     {0, 0, Reaches::Session},        {1, 1, Reaches::Built},      {2, 2, Reaches::Nothing},
-    {4, 12, Reaches::LaterPart},     {13, 15, Reaches::LaterPart},    {16, 24, Reaches::LaterPart},
-    {25, 30, Reaches::LaterPart},    {31, 32, Reaches::LaterPart},    {33, 46, Reaches::LaterPart},
-    {47, 85, Reaches::LaterPart},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
+    {4, 12, Reaches::Built},         {13, 15, Reaches::Built},        {16, 24, Reaches::Built},
+    {25, 30, Reaches::Built},        {31, 32, Reaches::Built},        {33, 46, Reaches::Built},
+    {47, 85, Reaches::Built},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
     {110, 110, Reaches::Nothing},    {112, 112, Reaches::Nothing},    {113, 114, Reaches::LaterPart},
     {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::Built},
     {121, 121, Reaches::Session},    {122, 125, Reaches::Built},      {126, 126, Reaches::LaterPart},
@@ -69,7 +69,7 @@ const Row kMenuRows[] = {
     {597, 597, Reaches::LaterPart},  {598, 598, Reaches::Built},      {599, 600, Reaches::LaterPart},
     {601, 602, Reaches::Session},    {603, 603, Reaches::Built},      {604, 610, Reaches::Session},
     {611, 613, Reaches::Built},      {614, 614, Reaches::LaterPart},  {615, 618, Reaches::Session},
-    {619, 619, Reaches::Built},      {620, 622, Reaches::LaterPart},  {623, 700, Reaches::Nothing},
+    {619, 619, Reaches::Built},      {620, 622, Reaches::Built},      {623, 700, Reaches::Nothing},
     // The main loop serves these itself before the dispatch.
     {3, 3, Reaches::Nothing},        {111, 111, Reaches::Nothing},    {149, 149, Reaches::Nothing},
     {200, 200, Reaches::Nothing},
