@@ -323,15 +323,16 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         bool toCome = false;  // greyed: a click posts nothing
     };
     const Choice kChoices[] = {
-        {kSortPopup, {"Class"}, 44, true},
+        {kSortPopup, {"Class"}, 44},
         {kPrintPopup, {"PDF", "Preview PDF Quality"}, 101},
-        {kViewPopup, {"Auto save"}, 28, true},
+        {kViewPopup, {"Auto save"}, 28},
         {kViewPopup, {}, 122},
         {kBackupsPopup, {}, 181},
         {kBackupsPopup, {}, 123},
         {kAdminPopup, {}, 116},
         {kHelpPopup, {}, 601},
-        {kAdvancedPopup, {"Miscellaneous"}, 620, true},
+        {kAdvancedPopup, {"Miscellaneous"}, 620},
+        {kAdvancedPopup, {"Backup and Recovery", "Import custom statement banks"}, 432, true},
         {kAdvancedPopup, {}, 183},
         {kMorePopup, {"Insert", "Foreign"}, 260},
         {kColourPopup, {}, 299},
