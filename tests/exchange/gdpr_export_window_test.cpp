@@ -94,10 +94,14 @@ struct GdprExport : download_test::DownloadFixture {
         ticker.setInterval(20);
         QObject::connect(&ticker, &QTimer::timeout, act);
         bool stuck = false;
-        QTimer::singleShot(60000, [&stuck] {
+        // Owned here, so that it never fires into a later test.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&stuck] {
             stuck = true;
             ClickButton(kGdprExportCancelButton);
         });
+        limit.start(60000);
         ticker.start();
         EXPECT_EQ(OpenGdprDataExportWindow(kAdmin, kPassword, 7), 0);
         ticker.stop();
@@ -339,7 +343,11 @@ struct GdprSave : ::testing::Test {
                 ++clicks;
             }
         });
-        QTimer::singleShot(60000, [] { ClickButton(kGdprExportCancelButton); });
+        // Owned here, so that it never fires into a later test.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { ClickButton(kGdprExportCancelButton); });
+        limit.start(60000);
         ticker.start();
         OpenGdprDataExportWindow(u"larkspur"_s, u"secret"_s, 7);
     }

@@ -308,10 +308,14 @@ struct GdprImport : download_test::DownloadFixture {
                 Grab(shot);
             }
         });
-        QTimer::singleShot(120000, [&stuck] {
+        // Owned here, so that it never fires into a later test.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&stuck] {
             stuck = true;
             test::ClickControl(kGdprImportCancelButton);
         });
+        limit.start(120000);
         ticker.start();
         EXPECT_EQ(ImportGdprData(kAccount, kAccount, kPassword, 7), 0);
         ticker.stop();
@@ -1104,10 +1108,15 @@ TEST_F(GdprImportReports, ASchoolExportedAndImportedIntoAnotherHoldsTheSameRepor
             test::ClickControl(kGdprExportSaveButton);
         }
     });
-    QTimer::singleShot(120000, [] { test::ClickControl(kGdprExportCancelButton); });
+    // Owned here, so that it never fires into a later test.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { test::ClickControl(kGdprExportCancelButton); });
+    limit.start(120000);
     ticker.start();
     EXPECT_EQ(OpenGdprDataExportWindow(u"larkspur"_s, kPassword, 7), 0);
     ticker.stop();
+    limit.stop();
     ASSERT_TRUE(QFileInfo::exists(path));
 
     // Hawthorn's administrator imports it with the import window.
