@@ -432,6 +432,24 @@ TEST_F(FontsWindow, ARefusedSaveKeepsTheWindowAndTheEdits) {
     EXPECT_EQ(schoolDetails.fonts[kReportFont].spec, u"DejaVu Serif,14,b"_s);
 }
 
+TEST_F(FontsWindow, RefreshTakesTheServicesSpecsAndKeepsTheCancelCopy) {
+    const QString served = schoolDetails.fonts[kReportFont].spec;
+    OpenAsTheMenuDoes();
+    tk::requesterScript.answers = {u"DejaVu Serif,14,1"_s};
+    Click(kFirstFontButton + 4);
+    SetSpin(kBoxWidthSpin, 11);
+    settingsCopies.fonts.boxw = 5;  // to see that the copy stays as it is
+
+    Click(kFontsRefreshButton);
+
+    EXPECT_EQ(CountOf("getdetails"), 1u) << "downloaded although nothing changed on the service";
+    EXPECT_EQ(schoolDetails.fonts[kReportFont].spec, served);
+    EXPECT_EQ(tk::GetState(kBoxWidthSpin), schoolDetails.boxw);
+    EXPECT_NE(schoolDetails.boxw, 11);
+    EXPECT_EQ(settingsCopies.fonts.boxw, 5);
+    EXPECT_TRUE(tk::WindowVisible(kFontsColoursWindow));
+}
+
 TEST_F(FontsWindow, LooksFilled) {
     schoolDetails.fonts[kTitleFont].spec = u"Liberation Serif,16,bi,#A00000"_s;
     schoolDetails.borderc = 0x00A000;

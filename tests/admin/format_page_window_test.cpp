@@ -260,6 +260,23 @@ TEST_F(FormatWindow, OkSendsTheTranslationAndTheSwitches) {
     EXPECT_EQ(dialogFlags.formatWindowOpen, 0);
 }
 
+TEST_F(FormatWindow, RefreshShowsTheServicesValuesAndLaysThePageOut) {
+    const SchoolDetails served = schoolDetails;
+    OpenAsTheMenuDoes();
+    TypeAndLeave(464, u"33.3"_s);
+    TypeInto(kEvenHeaderField, u"mine"_s);
+    ASSERT_EQ(Item(kHeaderSection).height, 333);
+
+    Click(kFormatRefreshButton);
+
+    EXPECT_EQ(CountOf("getdetails"), 1u);
+    EXPECT_EQ(schoolDetails.top, served.top);
+    EXPECT_EQ(tk::GetText(464), FormatTenthsAsMillimetres(served.top));
+    EXPECT_EQ(tk::GetText(kEvenHeaderField), served.eheader);
+    EXPECT_EQ(Item(kHeaderSection).height, served.top);
+    EXPECT_EQ(settingsCopies.page.top, served.top) << "the Cancel copy stays";
+}
+
 TEST_F(FormatWindow, LooksFilled) {
     OpenAsTheMenuDoes();
     tk::SetText(kFormatHelpLine, u"Enter the size of the margin in mm."_s);

@@ -2,6 +2,10 @@
 #include "toolkit/system.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFontComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -88,6 +92,53 @@ TEST(RequesterScriptTest, TheRealDialogTellsCancelFromAnEmptyAnswer) {
         EXPECT_EQ(answer.isNull(), !row.accept) << row.what;
         EXPECT_TRUE(answer.isEmpty()) << row.what;
     }
+}
+
+// The font dialog of our own: it opens on the family the name stands for
+// here, and gives a colour back only when it was opened with one.
+TEST(RequesterScriptTest, TheFontDialogAnswersWithAColourOnlyWhenItHadOne) {
+    ScriptGuard guard;
+    const struct {
+        const char* what;
+        qint64 colour;
+        bool tickItalic;
+        bool accept;
+        int traits;
+    } rows[] = {{"opened with a colour", 0x0000A0, false, true, 1},
+                {"opened without", -1, true, true, 3},
+                {"Cancel", 0x0000A0, false, false, 0}};
+    for (const auto& row : rows) {
+        QString shownFamily;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownFamily = dialog->findChild<QFontComboBox*>()->currentFont().family();
+            if (row.colour >= 0 && row.accept) dialog->grab().save(QDir::temp().filePath(QStringLiteral("font_dialog.png")));
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                if (box->text() == QStringLiteral("Italic") && row.tickItalic) box->setChecked(true);
+            row.accept ? dialog->accept() : dialog->reject();
+        });
+        const auto chosen = tk::ChooseFont({QStringLiteral("Arial"), 12, tk::kTraitBold, row.colour});
+        EXPECT_EQ(shownFamily, QStringLiteral("Liberation Sans")) << row.what;
+        ASSERT_EQ(chosen.has_value(), row.accept) << row.what;
+        if (!chosen) continue;
+        EXPECT_EQ(chosen->family, QStringLiteral("Liberation Sans")) << row.what;
+        EXPECT_EQ(chosen->pointSize, 12) << row.what;
+        EXPECT_EQ(chosen->traits, row.traits) << row.what;
+        EXPECT_EQ(chosen->colour, row.colour) << row.what;
+    }
+}
+
+TEST(RequesterScriptTest, FontAnswersThatCannotBeReadCountAsCancel) {
+    ScriptGuard guard;
+    tk::requesterScript.active = true;
+    tk::requesterScript.answers = {QStringLiteral("Liberation Sans,12"), QStringLiteral("Liberation Sans,big,1"),
+                                   QStringLiteral(",12,1"), QStringLiteral("Liberation Sans,0,1"),
+                                   QStringLiteral("Liberation Sans,12,1,16777216")};
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(tk::ChooseFont({}).has_value()) << i;
+    const auto badColour = tk::ChooseFont({});
+    ASSERT_TRUE(badColour.has_value());
+    EXPECT_EQ(badColour->colour, -1) << "a colour out of range is none";
 }
 
 TEST(SystemOpenRecordTest, RecordsInsteadOfOpening) {
