@@ -24,7 +24,9 @@ struct SchoolRecords {
     QList<FormRecord> formList;
     QList<ProfileRecord> profileList;
     QList<StudentRecord> studentList;
-    std::vector<StudentRecord> studentRows = std::vector<StudentRecord>(kStudentRowSlots);
+    // Made by reset(), which start-up calls: a global made them once more
+    // before main, on fresh pages.
+    std::vector<StudentRecord> studentRows;
     qint64 studentRowCount = 0;
     QList<ReportRecord> reportList;
     QList<SubjectRecord> subjectList;

@@ -292,6 +292,35 @@ TEST_F(EmailDocumentsWindow, AnEmptyServerGivesItsHint) {
     EXPECT_EQ(tk::CellText(kEmailRecipientList, 0, kEmailResultColumn), u"Can't send e-mail."_s);
 }
 
+// Focus moving off a button, the pointer passing over it, or a click on the
+// encryption list are no presses: nothing is sent, asked or opened.
+TEST_F(EmailDocumentsWindow, OnlyAPressActs) {
+    GiveAddresses();
+    Open();
+    PointAtSink();
+    const struct Case {
+        int control;
+        int subtype;
+    } cases[] = {
+        {kEmailStartButton, tk::kSubLostFocus}, {kEmailStartButton, tk::kSubGotFocus},
+        {kEmailHelpButton, tk::kSubLostFocus},  {kEmailHelpButton, tk::kSubMouseEnter},
+        {kEmailTestButton, tk::kSubLostFocus},  {kEmailExitButton, tk::kSubLostFocus},
+        {kEmailSaveLogButton, tk::kSubGotFocus}, {kEmailSecurityCombo, tk::kSubClick},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.control << " " << c.subtype);
+        tk::Event event;
+        event.kind = tk::kEventControl;
+        event.control = c.control;
+        event.subtype = c.subtype;
+        HandleEmailDocumentsControl(event);
+        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
+        EXPECT_TRUE(tk::requesterScript.calls.empty());
+        EXPECT_TRUE(tk::WindowVisible(kEmailDocumentsWindow));
+    }
+    EXPECT_EQ(sink.Messages().size(), 0u);
+}
+
 // Each row: what is typed before Exit, and whether the details are sent.
 TEST_F(EmailDocumentsWindow, ExitSavesChangedSettingsButNeverThePassword) {
     const struct Case {
