@@ -43,6 +43,7 @@
 #include "handlers/recovery_commands.h"
 #include "handlers/text_editing_commands.h"
 #include "handlers/session_commands.h"
+#include "handlers/support_commands.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/view_commands.h"
 #include "model/signed_in.h"
@@ -133,6 +134,8 @@ void SetBuiltInMenuRows(Table& t) {
         t.set(r.first, r.last, HandleSessionCommand);
     for (const Range& r : {Range{1, 1}, Range{139, 139}, Range{152, 175}, Range{611, 613}})
         t.set(r.first, r.last, HandleRecoveryCommand);
+    for (const Range& r : {Range{151, 151}, Range{430, 432}, Range{614, 614}})
+        t.set(r.first, r.last, HandleSupportCommand);
     t.set(kImagesCommand, kImagesCommand, [](const tk::Event&) { RunImagesCommand(); });
     t.set(kLayoutsCommand, kLayoutsCommand, [](const tk::Event&) { RunLayoutsCommand(); });
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });

@@ -9,6 +9,7 @@
 #include "handlers/pupil_overview_controls.h"
 #include "handlers/session_commands_state.h"
 #include "handlers/statement_area_state.h"
+#include "handlers/support_commands_state.h"
 #include "handlers/text_editing_state.h"
 #include "handlers/word_output_state.h"
 
@@ -24,6 +25,7 @@ void ResetHandlersState() {
     outputFrame.reset();
     sessionCommands.reset();
     layoutChoice.reset();
+    supportCommands.reset();
     ResetDispatchTables();
 }
 
