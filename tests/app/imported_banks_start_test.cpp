@@ -17,6 +17,7 @@
 #include "support/upward_stand_ins.h"
 #include "text/statement_bank_reader.h"
 #include "toolkit/controls.h"
+#include "toolkit/menus.h"
 #include "toolkit/requesters.h"
 #include "ui/main_menus.h"
 

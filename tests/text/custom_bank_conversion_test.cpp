@@ -91,8 +91,10 @@ TEST(CustomBankConversion, AConvertedBankReadsBackAsItsRecords) {
         QStringList lines;
     } cases[] = {
         {"ASCII, no mark", ascii, false, asciiLines},
-        {"accents, with the mark", {{0, kHeading, "Fran\xc3\xa7" "ais"}, {0, kStatement, "\x1bG a un \xc3\xa9t\xc3\xa9 r\xc3\xaaveur."}},
-         true, {u"T:Français"_s, u"S:[He/She] a un été rêveur."_s}},
+        {"accents, with the mark",
+         {{0, kHeading, "Fran\xc3\xa7" "ais"}, {0, kStatement, "\x1bG a un \xc3\xa9t\xc3\xa9 r\xc3\xaaveur."}},
+         true,
+         {u"T:Français"_s, u"S:[He/She] a un été rêveur."_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +130,8 @@ TEST(CustomBankConversion, AFileThatBreaksARuleGivesNothing) {
     QByteArray hugeCount = two;
     hugeCount.replace(0, 4, QByteArray("\xff\xff\xff\x7f", 4));
     QByteArray badMagic = CustomBankFile({{0, kStatement, "One."}}, CustomBankBody::Zip);
-    const qsizetype blobAt = badMagic.size() - (qm_test::ZipPacked(CustomBankRecords({{0, kStatement, "One."}})).size());
+    const qsizetype blobAt =
+        badMagic.size() - qm_test::ZipPacked(CustomBankRecords({{0, kStatement, "One."}})).size();
     badMagic.replace(blobAt, 4, "ZAP!");
     QByteArray brokenStream = CustomBankFile({{0, kStatement, "One."}}, CustomBankBody::Zip);
     for (qsizetype i = blobAt + 12; i < brokenStream.size(); ++i) brokenStream[i] = char(0xA5);
