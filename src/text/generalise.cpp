@@ -1,5 +1,8 @@
 #include "text/generalise.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "model/school_details.h"
 #include "text/text_state.h"
 #include "text/text_replace.h"
@@ -241,10 +244,27 @@ QString ConvertPlaceholderCodesToTags(const QString& text)
         {'L', "[country]"},    {'O', "[age]"},             {'P', "[year]"},      {'Q', "[form]"},
         {'V', "[stage]"},
     };
-    if (!text.contains(QChar(0x1B))) return text;
-    QString out = text;
-    for (const auto& code : kCodes)
-        ReplaceWithCase(out, QString(QChar(0x1B)) + QLatin1Char(code.letter), QLatin1String(code.tag));
+    const QChar esc(0x1B);
+    const qsizetype first = text.indexOf(esc);
+    if (first < 0) return text;
+    // One pass: no tag holds an ESC, so each code is replaced as if one after
+    // another. Linear in the text (a bank import converts thousands).
+    QString out;
+    out.reserve(text.size() + 16);
+    out.append(QStringView(text).left(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (text[i] == esc && i + 1 < text.size()) {
+            const char16_t letter = text[i + 1].unicode();
+            const auto* code = std::find_if(std::begin(kCodes), std::end(kCodes),
+                                            [letter](const auto& c) { return char16_t(c.letter) == letter; });
+            if (code != std::end(kCodes)) {
+                out.append(QLatin1String(code->tag));
+                ++i;
+                continue;
+            }
+        }
+        out.append(text[i]);
+    }
     return out;
 }
 
