@@ -332,7 +332,7 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         {kAdminPopup, {}, 116},
         {kHelpPopup, {}, 601},
         {kAdvancedPopup, {"Miscellaneous"}, 620},
-        {kAdvancedPopup, {"Backup and Recovery", "Import custom statement banks"}, 432, true},
+        {kAdvancedPopup, {"Backup and Recovery", "Import custom statement banks"}, 432},
         {kAdvancedPopup, {}, 183},
         {kMorePopup, {"Insert", "Foreign"}, 260},
         {kColourPopup, {}, 299},
