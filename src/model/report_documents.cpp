@@ -219,17 +219,6 @@ bool FillDocumentMap(const JsonValue& reply) {
 
 namespace {
 
-struct StatusKey {
-    qint32 report = 0;
-    qint32 student = 0;
-    qint32 subject = 0;
-    friend bool operator==(const StatusKey&, const StatusKey&) = default;
-};
-
-size_t qHash(const StatusKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.report, key.student, key.subject);
-}
-
 // The first status row of each report set, pupil and subject, looked up once
 // per paragraph: a reply then costs its paragraphs plus the status rows, not
 // their product. Merging never changes these three fields, so the index stays
@@ -241,17 +230,17 @@ public:
         first_.reserve(list.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
             const StatusRecord& status = list[i];
-            const StatusKey key{status.report_id, status.student_id, status.subject_id};
+            const ParagraphPlace key{status.report_id, status.student_id, status.subject_id};
             if (!first_.contains(key)) first_.insert(key, i);
         }
     }
     StatusRecord* Find(const ParagraphRecord& record) const {
-        const auto row = first_.constFind(StatusKey{record.report_id, record.student_id, record.subject_id});
+        const auto row = first_.constFind(ParagraphPlace{record.report_id, record.student_id, record.subject_id});
         return row == first_.cend() ? nullptr : &reportContent.reportStatusList[*row];
     }
 
 private:
-    QHash<StatusKey, qsizetype> first_;
+    QHash<ParagraphPlace, qsizetype> first_;
 };
 
 ParagraphRecord* MergeParagraph(const JsonValue& element, const StatusRowIndex& statusRows) {

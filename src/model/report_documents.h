@@ -5,6 +5,7 @@
 // from replies. The containers are globals in app/app_state.h (reportContent).
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -17,6 +18,18 @@
 class QImage;
 
 namespace qm {
+
+// Where a paragraph stands: its report set, pupil and subject; a hash key.
+struct ParagraphPlace {
+    qint32 report = 0;
+    qint32 student = 0;
+    qint32 subject = 0;
+    friend bool operator==(const ParagraphPlace&, const ParagraphPlace&) = default;
+};
+
+inline size_t qHash(const ParagraphPlace& place, size_t seed = 0) {
+    return qHashMulti(seed, place.report, place.student, place.subject);
+}
 
 struct JsonValue;
 template <typename Record>

@@ -82,17 +82,6 @@ void RefreshImportedDocuments(GdprImportRun& run, const QSet<qint32>* only) {
 
 // ---- paragraphs ----
 
-struct ImportedParagraphPlace {
-    qint32 report = 0;
-    qint32 student = 0;
-    qint32 subject = 0;
-    friend bool operator==(const ImportedParagraphPlace&, const ImportedParagraphPlace&) = default;
-};
-
-size_t qHash(const ImportedParagraphPlace& place, size_t seed = 0) {
-    return qHashMulti(seed, place.report, place.student, place.subject);
-}
-
 struct AccountParagraph {
     qint32 id = 0;
     const ParagraphRecord* record = nullptr;
@@ -100,14 +89,14 @@ struct AccountParagraph {
 
 // The account's paragraph of each report set, pupil and subject; of two,
 // the one with the lower id.
-QHash<ImportedParagraphPlace, AccountParagraph> AccountParagraphPlaces() {
-    QHash<ImportedParagraphPlace, AccountParagraph> places;
+QHash<ParagraphPlace, AccountParagraph> AccountParagraphPlaces() {
+    QHash<ParagraphPlace, AccountParagraph> places;
     const auto& map = reportContent.paragraphMap;
     places.reserve(map.size());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const ParagraphRecord& p = it.value();
         const qint32 id = it.key().toInt();
-        AccountParagraph& slot = places[ImportedParagraphPlace{p.report_id, p.student_id, p.subject_id}];
+        AccountParagraph& slot = places[ParagraphPlace{p.report_id, p.student_id, p.subject_id}];
         if (slot.record == nullptr || id < slot.id) slot = {id, &p};
     }
     return places;
@@ -205,7 +194,7 @@ QList<ImportedParagraphWrite> PrepareImportedParagraphs(const QList<ArchivedPara
                                                         GdprImportMaps& maps) {
     QList<ImportedParagraphWrite> writes;
     writes.reserve(paragraphs.size());
-    const QHash<ImportedParagraphPlace, AccountParagraph> stored = AccountParagraphPlaces();
+    const QHash<ParagraphPlace, AccountParagraph> stored = AccountParagraphPlaces();
     // Names asked for again and again: each looked up once.
     QHash<qint32, QString> reportNames, subjectNames, pupilNames;
     const auto named = [](QHash<qint32, QString>& names, qint32 id, QString (*lookUp)(qint32)) -> const QString& {
@@ -231,7 +220,7 @@ QList<ImportedParagraphWrite> PrepareImportedParagraphs(const QList<ArchivedPara
         m.scaler = p.scaler;
 
         QString line;
-        const auto found = stored.constFind(ImportedParagraphPlace{m.report, m.student, m.subject});
+        const auto found = stored.constFind(ParagraphPlace{m.report, m.student, m.subject});
         if (found != stored.cend()) {
             const ParagraphRecord& s = *found->record;
             if (SameAsAccountParagraph(s, p, ComputeTextChecksum(p.body))) continue;

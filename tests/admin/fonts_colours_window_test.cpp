@@ -282,22 +282,6 @@ struct FontsWindow : download_test::DownloadFixture {
         Q_EMIT combo->activated(row);
         ServeFontsWindow();
     }
-    // The settings block of the last "updatedetails" the stand-in took.
-    QString LastVars() {
-        const auto log = hub->Log();
-        for (auto it = log.rbegin(); it != log.rend(); ++it) {
-            if (it->command != "updatedetails") continue;
-            localhub::Json doc;
-            if (!localhub::ParseObject(it->body, doc)) return {};
-            return QString::fromStdString(localhub::MemberText(doc, "vars"));
-        }
-        return {};
-    }
-    static QString VarsValue(const QString& vars, const QString& key) {
-        for (const QString& line : vars.split(u'\r'))
-            if (line.section(u'=', 0, 0) == key) return line.section(u'=', 1);
-        return u"<absent>"_s;
-    }
 };
 
 TEST_F(FontsWindow, TheSettingsBesideTheFontsChangeTheDetailsAndRedrawThePage) {
@@ -400,7 +384,7 @@ TEST_F(FontsWindow, OkSendsTheNewSpecsOnceAndTheServiceGivesThemBack) {
     Click(kFontsOkButton);
 
     ASSERT_EQ(CountOf("updatedetails"), 1u);
-    const QString vars = LastVars();
+    const QString vars = LastDetailsVars();
     EXPECT_EQ(VarsValue(vars, u"reportf"_s), u"DejaVu Serif,14,bi"_s);
     EXPECT_EQ(VarsValue(vars, u"custom0f"_s), custom0);
     EXPECT_FALSE(tk::WindowVisible(kFontsColoursWindow));

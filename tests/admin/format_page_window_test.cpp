@@ -159,21 +159,6 @@ struct FormatWindow : download_test::DownloadFixture {
         test::ClickControl(control);
         ServeFormatWindow();
     }
-    QString LastVars() {
-        const auto log = hub->Log();
-        for (auto it = log.rbegin(); it != log.rend(); ++it) {
-            if (it->command != "updatedetails") continue;
-            localhub::Json doc;
-            if (!localhub::ParseObject(it->body, doc)) return {};
-            return QString::fromStdString(localhub::MemberText(doc, "vars"));
-        }
-        return {};
-    }
-    static QString VarsValue(const QString& vars, const QString& key) {
-        for (const QString& line : vars.split(u'\r'))
-            if (line.section(u'=', 0, 0) == key) return line.section(u'=', 1);
-        return u"<absent>"_s;
-    }
 };
 
 TEST_F(FormatWindow, MarginsTypedOrSlidKeepFieldAndSliderInStep) {
@@ -252,7 +237,7 @@ TEST_F(FormatWindow, OkSendsTheTranslationAndTheSwitches) {
     Click(kFormatOkButton);
 
     ASSERT_EQ(CountOf("updatedetails"), 1u);
-    const QString vars = LastVars();
+    const QString vars = LastDetailsVars();
     EXPECT_EQ(VarsValue(vars, u"translate"_s), u"1"_s);
     EXPECT_EQ(VarsValue(vars, u"subbreaks"_s), QString::number(1 - subbreaks));
     EXPECT_EQ(VarsValue(vars, u"start"_s), u"3"_s);

@@ -5,6 +5,7 @@
 // the sign-in's download sequence in its documented order.
 
 #include "core/offline_verifier.h"
+#include "json_util.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
@@ -158,6 +159,24 @@ struct DownloadFixture : transport_test::HubTest {
         std::vector<std::string> out;
         for (const auto& entry : hub->Log()) out.push_back(entry.command);
         return out;
+    }
+
+    // The settings block of the last "updatedetails" the stand-in took.
+    QString LastDetailsVars() {
+        const auto log = hub->Log();
+        for (auto it = log.rbegin(); it != log.rend(); ++it) {
+            if (it->command != "updatedetails") continue;
+            localhub::Json doc;
+            if (!localhub::ParseObject(it->body, doc)) return {};
+            return QString::fromStdString(localhub::MemberText(doc, "vars"));
+        }
+        return {};
+    }
+    // A key's value in such a block; "<absent>" when it has none.
+    static QString VarsValue(const QString& vars, const QString& key) {
+        for (const QString& line : vars.split(QLatin1Char('\r')))
+            if (line.section(QLatin1Char('='), 0, 0) == key) return line.section(QLatin1Char('='), 1);
+        return QStringLiteral("<absent>");
     }
 
     size_t CountOf(const std::string& command) {
