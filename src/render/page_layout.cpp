@@ -125,6 +125,10 @@ int DrawPageItemsForOutput() {
 }
 
 int ComposePupilForOutput() {
+    // Pagination counts the heights the page was arranged with; a page built
+    // only for output was never arranged, and its frames' edges would count
+    // nothing, so that the text after them ran on under the footer.
+    for (PageItem& item : pageItemList) GiveStartHeights(item);
     PaginatePageItems();
     const int last = LayOutReportPages();
     if (const int left = DrawPageItemsForOutput()) ReportItemsLeftUndrawn(left);

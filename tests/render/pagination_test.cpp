@@ -14,7 +14,9 @@
 #include "model/school_details.h"
 #include "model/user_settings.h"
 #include "page_fixture.h"
+#include "render/page_layout.h"
 #include "render/page_measure.h"
+#include "render/section_rendering_state.h"
 
 namespace qm {
 namespace {
@@ -296,6 +298,28 @@ TEST(HeightLimits, AGridTakesItsMeasureAsBothLimits) {
     EXPECT_EQ(MeasurePageItem(hidden), 0);
     EXPECT_EQ(hidden.drawn, 1);
     test::ResetPage();
+}
+
+// A page built for output only, never arranged: its frames' edges still
+// hold height 0. Composed for output, every item but the footer ends within
+// the usable end of its page, however many framed blocks come before.
+TEST_F(Pagination, APageBuiltForOutputBreaksWhereItIsDrawn) {
+    std::vector<Section> sections = {{kHeaderSection, 200}};
+    for (int block = 0; block < 6; ++block) {
+        sections.push_back({kSubjectStartSection, 0, {}, 1});
+        sections.push_back({kTitleSection, 0, u"Maths"_s, 1});
+        sections.push_back({kReportTextSection, 0, PaginationLines(8), 1});
+        sections.push_back({kSubjectEndSection, 0, {}, 1});
+    }
+    sections.push_back({kFooterSection, 200});
+    Lay(sections);
+    sectionRendering.draw = [](PageItem& item) { item.drawn = 1; };
+    const int last = ComposePupilForOutput();
+    EXPECT_EQ(last, 1);
+    for (const PageItem& item : pageItemList) {
+        if (item.type == kFooterSection || item.type == kPageGapSection || item.suppressed) continue;
+        EXPECT_EQ(item.overrun, -1) << test::Describe(item) << " at " << item.pageY << " on page " << item.pageIndex;
+    }
 }
 
 }  // namespace
