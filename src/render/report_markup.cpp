@@ -245,6 +245,8 @@ TagStep PlacePronounList(ReportTextRun& run, const ReportTag& tag) {
 
 }  // namespace
 
+bool IsReportMarkupTag(const QString& name) { return TagMeanings().contains(name); }
+
 TagStep InterpretReportTag(ReportTextRun& run, const QString& text) {
     const ReportTag tag = ReadReportTag(text);
     if (const TagMeaning meaning = TagMeanings().value(tag.name)) return meaning(run, tag);

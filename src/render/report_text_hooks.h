@@ -22,6 +22,10 @@ enum class TagStep {
 // The tag just cut off the text (run.pos is past it; run.tokenStart is its
 // index). The loop applies the rule for single-font slots after it.
 TagStep InterpretReportTag(ReportTextRun& run, const QString& tag);
+// Whether tags named `name` (trimmed, lower-cased) have a meaning of the
+// markup's own: styles, colours, fonts, alignment, pictures and signatures.
+// Fields and pronoun lists are looked up after these.
+bool IsReportMarkupTag(const QString& name);
 
 // ---- highlights of typed words (on screen) ----
 // For a plain word token: may mark its letters (after a leading space and

@@ -367,6 +367,16 @@ QString MergeReportFields(const QString& text, bool choices)
     return merged;
 }
 
+bool IsMergeFieldTag(const QString& tag)
+{
+    const QString folded = FoldCase(tag);
+    for (const QString& known : FieldTagTexts())
+        if (folded == known) return true;
+    QString token = tag;
+    MergeTerminology(token);
+    return token != tag;
+}
+
 void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, qint64 total)
 {
     OpenPupilValues& p = openPupil;

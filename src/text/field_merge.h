@@ -20,6 +20,10 @@ struct StudentRecord;
 // found), so linear in it.
 QString MergeReportFields(const QString& text, bool choices);
 
+// Whether `tag`, brackets included and in any case, is one of the field tags
+// or terminology tokens the merge replaces ("[Forename]", "[$,Student]").
+bool IsMergeFieldTag(const QString& tag);
+
 // Sets the open pupil's values from a pupil's record and the school data (the
 // report set shown, forms, teachers, year groups, school details), as the
 // report page does when it is built for a pupil; `now` becomes pageDate.

@@ -144,7 +144,8 @@ TEST_F(BuiltInLayouts, SectionsNameBuiltInSubjectsAndGridsNeverShareOne) {
             const qint32 maxWords = SectionNumber(f.value(7));
             EXPECT_LE(minHeight, -2) << subject->name.toStdString();
             EXPECT_GE(minWords, 20) << subject->name.toStdString();
-            EXPECT_GE(maxWords, 50) << subject->name.toStdString();
+            // The booklet's foundation subjects share one side seven to a page.
+            EXPECT_GE(maxWords, 35) << subject->name.toStdString();
             EXPECT_LE(maxWords, 150) << subject->name.toStdString();
             EXPECT_LT(minWords, maxWords);
         }
