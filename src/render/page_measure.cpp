@@ -78,6 +78,9 @@ int MeasurePageItem(PageItem& item) {
 int MeasureWithLimits(PageItem& item) {
     int measured = MeasurePageItem(item);
     item.overflow = 0;
+    // A hidden item (a text its split parts replace) takes no room: its least
+    // height would push the parts below it past the end of their page.
+    if (item.suppressed) return 0;
     if (item.type == kGridSection) {
         item.minHeight = measured;
         item.maxHeight = measured;

@@ -17,7 +17,8 @@ int MeasurePageItem(PageItem& item);
 
 // The measured height held between minHeight and maxHeight (a negative limit
 // counts lines of lineHeight, rounded half to even); overflow = 1 when it was
-// cut. A Grid takes its measure as both limits. Does not set height.
+// cut. A Grid takes its measure as both limits; a suppressed item measures
+// 0 whatever its limits. Does not set height.
 int MeasureWithLimits(PageItem& item);
 
 // A stand-in layout for tests of the page's logic: the text broken at CR and

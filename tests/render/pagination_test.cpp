@@ -302,13 +302,15 @@ TEST(HeightLimits, AGridTakesItsMeasureAsBothLimits) {
 
 // A page built for output only, never arranged: its frames' edges still
 // hold height 0. Composed for output, every item but the footer ends within
-// the usable end of its page, however many framed blocks come before.
+// the usable end of its page, however many framed blocks come before, and
+// the text split at the page's end leaves no room of its least height
+// behind.
 TEST_F(Pagination, APageBuiltForOutputBreaksWhereItIsDrawn) {
     std::vector<Section> sections = {{kHeaderSection, 200}};
     for (int block = 0; block < 6; ++block) {
         sections.push_back({kSubjectStartSection, 0, {}, 1});
         sections.push_back({kTitleSection, 0, u"Maths"_s, 1});
-        sections.push_back({kReportTextSection, 0, PaginationLines(8), 1});
+        sections.push_back({kReportTextSection, 0, PaginationLines(8), 1, -4});
         sections.push_back({kSubjectEndSection, 0, {}, 1});
     }
     sections.push_back({kFooterSection, 200});
