@@ -32,7 +32,7 @@ const Designed kLayouts[] = {
     {"alt EYFS", 1, 0, 72},
     {"alt KS2", 1, 1, 68},
     {"EYFS", 0, 0, 14},
-    {"EYFS with Separate Tables", 1, 0, 79},
+    {"EYFS with Separate Tables", 1, 0, 76},
     {"EYFS with Tables", 1, 0, 64},
     {"KS1", 0, 0, 19},
     {"KS1 with Tables", 1, 0, 83},

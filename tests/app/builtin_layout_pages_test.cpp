@@ -66,7 +66,7 @@ const Printed kLayouts[] = {
     {"alt EYFS", 5, false, true},
     {"alt KS2", 5, true, false},
     {"EYFS", 6, false, true},
-    {"EYFS with Separate Tables", 7, false, true},
+    {"EYFS with Separate Tables", 5, false, true},
     {"EYFS with Tables", 7, false, true},
     {"KS1", 6, false, true},
     {"KS1 with Tables", 7, false, true},
