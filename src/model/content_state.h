@@ -22,8 +22,7 @@ struct ReportContent {
     QStringList imageKinds = {QStringLiteral("- - -"), QStringLiteral("Logo"),
                               QStringLiteral("Signature"), QStringLiteral("Portrait")};
     QList<PendingParagraph> pendingParagraphList;  // queue of unsent edits
-    // The image slots are made by reset(), as the pupil rows are.
-    ReportContent() : ReportContent(std::vector<ImageRecord>()) {}
+    ReportContent() : ReportContent(std::vector<ImageRecord>(kImageSlots)) {}
     // The image slots are emptied where they stand, as the pupil rows are.
     void reset() {
         std::vector<ImageRecord> images = std::move(imageTable);

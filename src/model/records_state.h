@@ -24,9 +24,7 @@ struct SchoolRecords {
     QList<FormRecord> formList;
     QList<ProfileRecord> profileList;
     QList<StudentRecord> studentList;
-    // Made by reset(), which start-up calls: a global made them once more
-    // before main, on fresh pages.
-    std::vector<StudentRecord> studentRows;
+    std::vector<StudentRecord> studentRows = std::vector<StudentRecord>(kStudentRowSlots);
     qint64 studentRowCount = 0;
     QList<ReportRecord> reportList;
     QList<SubjectRecord> subjectList;

@@ -143,7 +143,7 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
     EXPECT_EQ(found.layoutPageHeight, 2970);
     EXPECT_EQ(found.lastHandledAccountText, QStringLiteral("*"));
     EXPECT_EQ(found.favouritesBanks, 1);
-    EXPECT_EQ(found.studentRowSlots, size_t(kStudentRowSlots)) << "the row table is made again";
+    EXPECT_EQ(found.studentRowSlots, SchoolRecords().studentRows.size()) << "the row table is made again";
     EXPECT_GE(found.renderThreads, 4);
     EXPECT_EQ(startupState.programArguments, QStringList{QStringLiteral("Quillmark")});
     EXPECT_TRUE(startupCapturedMessages.isEmpty());
