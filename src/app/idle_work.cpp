@@ -5,7 +5,6 @@
 #include "app/main_window_timers.h"
 #include "app/app_state.h"
 #include "core/clock.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -15,6 +14,7 @@
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
+#include "layout/grid_layout_editor.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -89,7 +89,8 @@ void WatchGridLayoutSpins() {
         const qint32 state = tk::GetState(kGridSpins[i]);
         if (state == memory[i]) continue;
         memory[i] = state;
-        ReachFeatureToCome(FeatureToCome::GridPreview);
+        PreviewGridSection(true, -1, -1);
+        RefreshGridPreview();
     }
 }
 

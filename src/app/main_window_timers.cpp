@@ -2,12 +2,12 @@
 #include "app/main_window_timers.h"
 
 #include "app/app_state.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "editor/page_drawing.h"
 #include "model/page_items_state.h"
+#include "layout/custom_surface_editor.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
@@ -129,7 +129,7 @@ void ToolbarTimerTick() {
     t.customSurfaceZoom = tk::GetState(kCustomSurfaceZoom);
     if (t.customSurfaceZoom == t.shownCustomSurfaceZoom) return;
     t.shownCustomSurfaceZoom = t.customSurfaceZoom;
-    ReachFeatureToCome(FeatureToCome::CustomSurfacePreview);
+    RefreshCustomSurfacePreview();
 }
 
 void StatusTimerTick() {

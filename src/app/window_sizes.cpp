@@ -1,8 +1,9 @@
 #include "app/window_sizes.h"
 
-#include "core/features_to_come.h"
 #include "editor/status_grids.h"
 #include "exchange/legacy_grid_view.h"
+#include "layout/custom_surface_editor.h"
+#include "layout/grid_layout_editor.h"
 #include "toolkit/controls.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
@@ -123,8 +124,8 @@ void LayOut(int window) {
     const int h = tk::InnerHeight(window);
     switch (window) {
     case kMainWindow: ArrangeMainWindow(); return;
-    case kCustomSurfaceEditorWindow: ReachFeatureToCome(FeatureToCome::CustomSurfaceEditor, QStringLiteral("0")); return;
-    case kGridLayoutEditorWindow: ReachFeatureToCome(FeatureToCome::GridLayoutEditor, QStringLiteral("0")); return;
+    case kCustomSurfaceEditorWindow: ResizeCustomSurfaceEditor(false); return;
+    case kGridLayoutEditorWindow: ResizeGridLayoutEditor(false); return;
     case kPreviewWindow: ResizePreviewWindow(); return;
     case kSchoolDetailsWindow: FitSchoolDetails(h); return;
     case kLegacyReportsWindow: FitLegacyReports(w, h); return;

@@ -7,9 +7,8 @@ namespace qm {
 namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
-    "TeacherSetupWindow", "CustomSurfaceEditor", "CustomSurfacePreview",
-    "GridLayoutEditor", "GridPreview", "SchoolDetailsWindow",
-    "GridCellEditor", "DocumentsList",
+    "TeacherSetupWindow", "SchoolDetailsWindow",
+    "DocumentsList",
     "PupilEditWindow", "WizardMenuText", "FavouritesBank",
     "TeachersList",
 };

@@ -12,12 +12,7 @@ namespace qm {
 
 enum class FeatureToCome {
     TeacherSetupWindow,
-    CustomSurfaceEditor,
-    CustomSurfacePreview,
-    GridLayoutEditor,
-    GridPreview,
     SchoolDetailsWindow,
-    GridCellEditor,
     DocumentsList,
     PupilEditWindow,
     WizardMenuText,

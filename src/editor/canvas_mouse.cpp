@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "core/features_to_come.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -31,6 +30,8 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
+#include "model/grid_cell_edits.h"
+#include "toolkit/requesters.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
@@ -349,6 +350,10 @@ void CopyGridPicture(const PageItem& item) {
     tk::Beep();
 }
 
+QString AskGridCellText(const QString& message, const QString& offered) {
+    return tk::AskText(programIdentity.programTitle, message, offered);
+}
+
 void ClickGridCell(PageItem& item) {
     const qint64 w = startupState.pageWidth;
     if (!tk::StartDrawingScratch()) return;
@@ -360,8 +365,8 @@ void ClickGridCell(PageItem& item) {
                     int(canvasInput.canvasMouseY));
     tk::StopDrawing();
     if (gridHit.gridHitColumn <= 0) return;
-    ReachFeatureToCome(FeatureToCome::GridCellEditor,
-                       QStringLiteral("%1 %2").arg(gridHit.gridHitColumn).arg(gridHit.gridHitRow));
+    item.text = EditGridCell(item.text, gridHit.gridHitColumn, gridHit.gridHitRow, AskGridCellText);
+    item.drawn = 0;
 }
 
 void ClickGridMargin(PageItem& item) {

@@ -30,9 +30,13 @@
 #include "exchange/gdpr_window.h"
 #include "exchange/legacy_past_reports_window.h"
 #include "exchange/legacy_reports_state.h"
+#include "layout/custom_surface_editor.h"
+#include "layout/grid_layout_editor.h"
 #include "layout/layout_lists.h"
 #include "layout/layout_windows.h"
 #include "layout/section_editors.h"
+#include "handlers/custom_surface_editor_controls.h"
+#include "handlers/grid_layout_editor_controls.h"
 #include "handlers/layout_editor_controls.h"
 #include "handlers/section_editor_controls.h"
 #include "handlers/ai_commands.h"
@@ -184,6 +188,8 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kReferralHelpButton, kReferralExitButton, HandleReferralControl);
     t.set(kLayoutAdvancedButton, kLastLayoutEditorControl, HandleLayoutEditorControl);
     t.set(kFirstSectionEditorControl, kLastSectionEditorControl, HandleSectionEditorControl);
+    t.set(kSurfaceBorderLabel, kSurfaceCancelButton, HandleCustomSurfaceEditorControl);
+    t.set(kGridBorderLabel, kGridCancelButton, HandleGridLayoutEditorControl);
     t.set(kFormsList, kFormsTidyButton, HandleFormsWindowControl);
     t.set(kFormsUnhideToggle, kFormsUnhideToggle, HandleFormsWindowControl);
     t.set(kFormNameField, kFormCancelButton, HandleFormDialogControl);

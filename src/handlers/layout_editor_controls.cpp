@@ -13,6 +13,8 @@
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
+#include "layout/custom_surface_editor.h"
+#include "layout/grid_layout_editor.h"
 #include "layout/section_editors.h"
 #include "layout/section_list_edits.h"
 #include "model/normal_layout.h"

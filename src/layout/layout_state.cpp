@@ -6,6 +6,8 @@ namespace qm {
 void ResetLayoutState() {
     layoutEdit.reset();
     layoutFiles.reset();
+    surfaceEditor = SurfaceEditing();
+    sectionEditorSizes.reset();
 }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "model/surface_edits.h"
+
 namespace qm {
 
 enum class LayoutEditMode : int { Edit = 0, Add = 1, Clone = 2 };
@@ -37,6 +39,19 @@ struct LayoutFileState {
     void reset() { *this = LayoutFileState(); }
 };
 inline LayoutFileState layoutFiles;
+
+// The custom surface editor's selection and drag (window 32).
+inline SurfaceEditing surfaceEditor;
+
+// The client size each section editor that grows was last laid out for.
+struct SectionEditorSizes {
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    int gridWidth = 0;
+    int gridHeight = 0;
+    void reset() { *this = SectionEditorSizes(); }
+};
+inline SectionEditorSizes sectionEditorSizes;
 
 // Every global of this folder back to its start value.
 void ResetLayoutState();

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
@@ -39,8 +40,8 @@ constexpr int kAdvancedNameLabel = 9030;
 constexpr quint32 kHintColour = 0x0000A0;
 
 // Icon images of the icon list.
-constexpr int kCopyIcon = 48, kPasteIcon = 151, kFrontIcon = 121, kPreIcon = 120, kPostIcon = 119, kGridIcon = 122,
-              kBreakIcon = 112, kPortraitIcon = 166, kLandscapeIcon = 167, kProfilesIcon = 260, kAdvancedIcon = 245;
+constexpr int kFrontIcon = 121, kPreIcon = 120, kPostIcon = 119, kGridIcon = 122,
+              kBreakIcon = 112, kPortraitIcon = 166, kLandscapeIcon = 167, kAdvancedIcon = 245;
 
 const QString kTip =
     QStringLiteral("You can select more than one item by using the COMMAND and/or SHIFT keys whilst clicking.");
@@ -108,7 +109,7 @@ void BuildLayoutEditor() {
     const int w = kLayoutEditorWindow;
     AddButtons(w, {{kLayoutUpButton, 98, 4, 90, "Up", 0},
                    {kLayoutCopyButton, 192, 4, 90, "Copy", kCopyIcon},
-                   {kLayoutPasteButton, 286, 4, 90, "Paste", kPasteIcon},
+                   {kLayoutPasteButton, 286, 4, 90, "Paste", kPasteAiIcon},
                    {kLayoutFrontButton, 474, 4, 90, "Front", kFrontIcon},
                    {kLayoutPreButton, 568, 4, 90, "Pre", kPreIcon},
                    {kLayoutPostButton, 662, 4, 90, "Post", kPostIcon},
@@ -136,7 +137,7 @@ void BuildAdvancedEditor() {
     AddButtons(w, {{kAdvancedSubjectButton, 4, 4, 90, "Subject", 0},
                    {kAdvancedUpButton, 98, 4, 90, "Up", 0},
                    {kAdvancedCopyButton, 192, 4, 90, "Copy", kCopyIcon},
-                   {kAdvancedPasteButton, 286, 4, 90, "Paste", kPasteIcon},
+                   {kAdvancedPasteButton, 286, 4, 90, "Paste", kPasteAiIcon},
                    {kAdvancedHelpButton, 4, 33, 90, "Help", 0},
                    {kAdvancedDownButton, 98, 33, 90, "Down", 0},
                    {kAdvancedAddButton, 380, 33, 90, "Add", 0},

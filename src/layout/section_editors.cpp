@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "core/features_to_come.h"
 #include "core/icon_numbers.h"
@@ -38,12 +37,6 @@ constexpr qint64 kUnfilledSectionRow = -1;  // the data of a list row not filled
 
 const QString kSectionHeightTip =
     QStringLiteral("Zero=Auto, less than zero is number of lines, more than zero is 10ths of a MM.");
-
-QString GivenValues(std::initializer_list<qint64> values) {
-    QString text;
-    for (qint64 value : values) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(value);
-    return text;
-}
 
 tk::Place EditorPlace(int window, int x, int y, int w, int h = kSectionRowHeight) { return tk::Place{window, x, y, w, h}; }
 
@@ -222,9 +215,10 @@ void FillTextSectionEditor(qint32 type, const QString& record) {
     tk::SetText(kTextSectionText, RecordText(f, 6));
 }
 
-qint32 HeaderIcon(qint32 type, bool editing) {
+qint32 HeaderIcon(qint32 type, bool editing, bool markEdits) {
     const SectionType* entry = FindSectionType(type);
-    return IconCode(entry != nullptr ? entry->largeIcon : 0, editing ? kOverlayEdit : kOverlayAdd);
+    const int mark = !editing ? kOverlayAdd : markEdits ? kOverlayEdit : 0;
+    return IconCode(entry != nullptr ? entry->largeIcon : 0, mark);
 }
 
 QString EditOrAdd(bool editing) { return editing ? QStringLiteral("Edit ") : QStringLiteral("Add "); }
@@ -241,9 +235,10 @@ void RefreshOwnersList(int list) {
 }  // namespace
 
 bool OpenSectionEditorFrame(const SectionEditorFrame& frame, int owner) {
-    const qint32 icon = HeaderIcon(frame.type, frame.editing);
-    const FramedWindow framed{frame.window, frame.width,         frame.height, FramedKind::Dialog, icon,
-                              frame.title,  FramedUse::Exclusive, 0,            0};
+    const qint32 icon = HeaderIcon(frame.type, frame.editing, frame.markEdits);
+    const FramedKind kind = frame.growing ? FramedKind::GrowingDialog : FramedKind::Dialog;
+    const FramedWindow framed{frame.window, frame.width, frame.height, kind, icon, frame.title, FramedUse::Exclusive,
+                              0,            0};
     switch (OpenFramedWindow(framed, owner)) {
     case FramedOpening::Refused: return false;
     case FramedOpening::Created: frame.build(); break;
@@ -339,13 +334,6 @@ void OpenSectionSubjectWindow(qint32 type, qint32 row, int owner) {
     ShowSectionEditor(kSectionSubjectWindow, kSectionSubjectCombo);
 }
 
-void OpenCustomSurfaceEditorWindow(qint32 index, int owner) {
-    ReachFeatureToCome(FeatureToCome::CustomSurfaceEditor, GivenValues({index, owner}));
-}
-void OpenGridLayoutEditorWindow(qint32 index, int owner) {
-    ReachFeatureToCome(FeatureToCome::GridLayoutEditor, GivenValues({index, owner}));
-}
-void RefreshCustomSurfacePreview() { ReachFeatureToCome(FeatureToCome::CustomSurfacePreview); }
 void FillDocumentsList() { ReachFeatureToCome(FeatureToCome::DocumentsList); }
 
 }  // namespace qm

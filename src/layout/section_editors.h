@@ -72,9 +72,6 @@ inline constexpr char16_t kLoadTemplateEntry[] = u"Select and load template...";
 void OpenTextSectionEditorWindow(qint32 type, qint32 row, int owner);
 void OpenSubjectTextsWindow(qint32 type, qint32 row, int owner);
 void OpenSectionSubjectWindow(qint32 type, qint32 row, int owner);
-void OpenCustomSurfaceEditorWindow(qint32 index, int owner);
-void OpenGridLayoutEditorWindow(qint32 index, int owner);
-void RefreshCustomSurfacePreview();
 
 // The Documents window's list, when that window exists.
 void FillDocumentsList();
@@ -89,6 +86,8 @@ struct SectionEditorFrame {
     bool editing = false;  // with the edit mark, else the add mark
     QString title;
     void (*build)() = nullptr;  // adds the controls to a new window
+    bool growing = false;       // the user may resize it
+    bool markEdits = true;      // editing shows the edit mark; else no mark
 };
 // Opening: refused with a message while the window is in use for an owner
 // (false); else the owner disabled and the window re-attached to it, or

@@ -22,6 +22,7 @@ int WindowFlagsOf(FramedKind kind) {
     case FramedKind::List: return tk::kWindowCloseBox | tk::kWindowCentredOnOwner;
     case FramedKind::Resizable: return tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner;
     case FramedKind::Editor: return tk::kWindowCloseBox | tk::kWindowCentredOnOwner;
+    case FramedKind::GrowingDialog: return tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner;
     case FramedKind::Dialog:
     case FramedKind::Settings: break;
     }
@@ -77,7 +78,8 @@ FramedOpening OpenFramedWindow(const FramedWindow& frame, int owner) {
     WindowHeader& header = windowHeaderTable.windowHeaders[size_t(frame.window)];
     header.icon = frame.icon;
     header.title = frame.title;
-    if (frame.kind != FramedKind::Dialog && frame.kind != FramedKind::Editor) BuildButtonStrip(frame, header);
+    if (frame.kind != FramedKind::Dialog && frame.kind != FramedKind::Editor && frame.kind != FramedKind::GrowingDialog)
+        BuildButtonStrip(frame, header);
     DrawWindowHeader(frame.window);
     return FramedOpening::Created;
 }

@@ -18,7 +18,8 @@ namespace qm {
 
 // Settings: a fixed dialog with the strip of a list window. Editor: a
 // dialog with a close box that its caller lets grow, buttons its own.
-enum class FramedKind { List, Resizable, Dialog, Settings, Editor };
+// GrowingDialog: a dialog without a close box that the user may resize.
+enum class FramedKind { List, Resizable, Dialog, Settings, Editor, GrowingDialog };
 
 // List and settings windows are shared: any opening reuses them and leaves
 // the owner usable. An edit dialog (and the pupil wizard) is exclusive: it
