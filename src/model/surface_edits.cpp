@@ -199,7 +199,12 @@ SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& sc
     int hitHandle = int(hit >> 16);
     out.hand = hitHandle != 0 || (state.surfaceDragging == 1 && state.surfaceGrabbedHandle != 0);
 
-    if (IsButtonEvent(input.kind) && !out.placed) {
+    if (out.placed) {
+        // The new line stays as placed until the pointer moves it.
+        out.highlight = 1;
+        return out;
+    }
+    if (IsButtonEvent(input.kind)) {
         state.surfaceSelectedLine = hitLine;
         state.surfaceGrabbedHandle = hitHandle;
     } else if (state.surfaceSelectedLine != 0) {

@@ -94,11 +94,13 @@ struct IdleWork : MainWindowTest {
         ResetReachedFeaturesToCome();
         const qint64 nextSave = autoSaveState.nextAutoSaveTime;
         for (PageItem& item : pageItemList) item.drawn = 1;
+        startupResources.gridPreviewZoom = 0;  // each grid preview refresh sets it
         RunIdleWork();
         QStringList seen;
         if (autoSaveState.nextAutoSaveTime != nextSave) seen << QStringLiteral("SaveParagraphs");
         for (const PageItem& item : pageItemList)
             if (item.drawn == 0) seen << QStringLiteral("Redraw");
+        if (startupResources.gridPreviewZoom != 0) seen << QStringLiteral("GridPreview");
         return seen + ReachedFeaturesToCome();
     }
 
@@ -268,15 +270,19 @@ TEST_F(IdleWork, NoticeIsShownOnceAndOnlyWhenItWasThereAtTheStart) {
 
 // ---- the editor windows' watchers ----
 
-TEST_F(IdleWork, EachChangedGridSpinRedrawsThePreviewOnce) {
+TEST_F(IdleWork, ChangedGridSpinsRedrawThePreview) {
     const int spins[] = {723, 727, 724, 725, 726};
-    ASSERT_TRUE(tk::OpenWindow(kGridEditor, 400, 300, QStringLiteral("Grid Layout"), 0));
+    const auto openEditor = [] {
+        ASSERT_TRUE(tk::OpenWindow(kGridEditor, 400, 300, QStringLiteral("Grid Layout"), 0));
+        ASSERT_TRUE(tk::AddCanvas(733, tk::Place{kGridEditor, 100, 8, 200, 100}));
+    };
+    openEditor();
     int y = 8;
     for (int spin : spins) {
         ASSERT_TRUE(tk::AddSpin(spin, tk::Place{kGridEditor, 8, y, 80, 25}, 0, 64, 3));
         y += 30;
     }
-    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 5);
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 1);
     EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 0);
     tk::SetState(724, 4);
     EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 1);
@@ -284,12 +290,13 @@ TEST_F(IdleWork, EachChangedGridSpinRedrawsThePreviewOnce) {
     // Closed and opened again: only spins unlike the remembered ones redraw.
     tk::CloseWindow(kGridEditor);
     EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 0);
-    ASSERT_TRUE(tk::OpenWindow(kGridEditor, 400, 300, QStringLiteral("Grid Layout"), 0));
+    openEditor();
     y = 8;
     for (int spin : spins) {
         ASSERT_TRUE(tk::AddSpin(spin, tk::Place{kGridEditor, 8, y, 80, 25}, 0, 64, spin == 724 ? 4 : 3));
         y += 30;
     }
+    EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 0) << "the spins as they were";
     tk::SetState(726, 9);
     EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 1);
 }

@@ -18,6 +18,7 @@
 #include "toolkit/registry.h"
 #include "ui/window_frame.h"
 #include "layout/layout_lists.h"
+#include "layout/layout_state.h"
 #include "layout/layout_windows.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
@@ -84,10 +85,9 @@ struct MainLoop : MainWindowTest {
     // editor laid out, and the idle steps, which always consider the
     // administration notice first.
     bool NotedPass() {
-        const qsizetype laidOut = ReachesOf(FeatureToCome::CustomSurfaceEditor).size();
+        sectionEditorSizes.reset();
         const bool ends = RunMainLoopPass();
-        const QStringList layouts = ReachesOf(FeatureToCome::CustomSurfaceEditor);
-        for (qsizetype i = laidOut; i < layouts.size(); ++i) handled << QStringLiteral("size 32 force ") + layouts[i];
+        if (sectionEditorSizes.surfaceWidth != 0) handled << QStringLiteral("size 32 laid out");
         if (idleWorkState.schoolAlertShown != 0) {
             handled << QStringLiteral("idle");
             idleWorkState.schoolAlertShown = 0;
@@ -102,6 +102,7 @@ struct MainLoop : MainWindowTest {
 };
 
 TEST_F(MainLoop, EachEventReachesItsHandlerAndIdleWorkRunsOnlyWhenNoneIsQueued) {
+    ASSERT_TRUE(tk::OpenWindow(32, 850, 640, QString(), tk::kWindowResizable));
     for (const tk::Event& e : {Menu(120), Of(tk::kEventControl, kMainWindow, 43), Timer(kStatusTimer),
                                Of(tk::kEventSize, 32), Of(tk::kEventDrop, kMainWindow, 18),
                                Of(tk::kEventRepaint, kMainWindow)})
@@ -112,10 +113,11 @@ TEST_F(MainLoop, EachEventReachesItsHandlerAndIdleWorkRunsOnlyWhenNoneIsQueued) 
         kinds.push_back(eventGlobals.eventKind);
     }
     EXPECT_EQ(handled, (QStringList{QStringLiteral("menu 120"), QStringLiteral("control 43"),
-                                    QStringLiteral("timer 2"), QStringLiteral("size 32 force 0"),
+                                    QStringLiteral("timer 2"), QStringLiteral("size 32 laid out"),
                                     QStringLiteral("drop 18"), QStringLiteral("idle")}))
         << "the repaint is consumed without work, idle work only on the empty pass";
     EXPECT_EQ(kinds, (std::vector<int>{1, 3, 15, 6, 11, 4, 0}));
+    tk::CloseWindow(32);
 }
 
 TEST_F(MainLoop, MenuCommandsGoToTheDispatchWhateverTheirWindow) {

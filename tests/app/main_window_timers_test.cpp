@@ -195,15 +195,16 @@ TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {
     AddMainToolbar();
     int width = 500;
     const auto tick = [&] {
-        const qsizetype previews = ReachesOf(FeatureToCome::CustomSurfacePreview).size();
+        startupResources.customPreviewZoom = 0;  // each preview refresh sets it
         SetToolbarWidth(++width);  // a tick draws the bar when its canvas changed size
         OnTimer(kToolbarTimer);
         if (ToolbarDrawnAt(width)) done << QStringLiteral("toolbar");
-        if (ReachesOf(FeatureToCome::CustomSurfacePreview).size() > previews) done << QStringLiteral("preview");
+        if (startupResources.customPreviewZoom != 0) done << QStringLiteral("preview");
     };
     tick();
     ASSERT_TRUE(tk::OpenWindow(32, 850, 640, QStringLiteral("Custom surface"), tk::kWindowResizable));
     tk::AddSlider(695, tk::Place{32, 4, 4, 200, 25}, 10, 400, 100);
+    tk::AddCanvas(693, tk::Place{32, 4, 40, 200, 100});
     tick();
     tick();
     tk::SetState(695, 150);

@@ -6,6 +6,7 @@
 
 #include "app/window_sizes.h"
 #include "core/features_to_come.h"
+#include "layout/layout_state.h"
 #include "editor/grid_state.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
@@ -202,8 +203,11 @@ TEST_F(Sizes, ProcedureWindowsAreLaidOutByTheirOwnProcedures) {
     for (int window : {32, 33}) ASSERT_TRUE(tk::OpenWindow(window, 850, 640, QString(), tk::kWindowResizable));
     HandleSizeEvent(32);
     HandleSizeEvent(33);
-    EXPECT_EQ(ReachedFeaturesToCome(),
-              (QStringList{QStringLiteral("CustomSurfaceEditor 0"), QStringLiteral("GridLayoutEditor 0")}));
+    EXPECT_EQ(sectionEditorSizes.surfaceWidth, 850);
+    EXPECT_EQ(sectionEditorSizes.surfaceHeight, 640);
+    EXPECT_EQ(sectionEditorSizes.gridWidth, 850);
+    EXPECT_EQ(sectionEditorSizes.gridHeight, 640);
+    for (int window : {32, 33}) tk::CloseWindow(window);
 }
 
 TEST_F(Sizes, HeaderStripIsRefreshedForWindowsThatHaveOne) {

@@ -770,7 +770,7 @@ TEST_F(CanvasMouse, GridClicks) {
     PageItem& grid = Item(kGrid);
     const int top = (Widget(grid)->height() - 25) / 2;
     Click(grid, QPoint(900, 40));
-    EXPECT_TRUE(ReachesOf(FeatureToCome::GridCellEditor).isEmpty()) << "a click beside every column";
+    EXPECT_EQ(gridHit.gridHitColumn, 0) << "a click beside every column";
     EXPECT_EQ(grid.text, u"cells"_s);
 
     Click(grid, QPoint(10, 40));

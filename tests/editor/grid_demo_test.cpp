@@ -195,8 +195,11 @@ TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
         EXPECT_EQ(gridHit.gridHitRow, c.row);
         EXPECT_EQ(gridHit.gridHitColumn, c.column);
     }
-    EXPECT_EQ(ReachesOf(FeatureToCome::GridCellEditor).size(), 3);
-    EXPECT_EQ(grid->text, cells);
+    // Only the choice moved on: a ticked cell and a plain text stay.
+    QString expected = cells;
+    expected.replace(u"!1/=^ffc!2/!3/"_s, u"!1/^ffc!2/=!3/"_s);
+    ASSERT_NE(expected, cells);
+    EXPECT_EQ(grid->text, expected);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "../sync/download_test_support.h"
 #include "core/features_to_come.h"
 #include "handlers/event_dispatch.h"
+#include "layout/custom_surface_editor.h"
+#include "layout/grid_layout_editor.h"
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
@@ -56,7 +58,9 @@ struct LayoutEditorWindows : download_test::DownloadFixture {
         hub->ClearLog();
     }
     void TearDown() override {
-        for (int w : {kSectionSubjectWindow, kLayoutEditorWindow, kAdvancedLayoutWindow, kMainWindow}) tk::CloseWindow(w);
+        for (int w : {kSectionSubjectWindow, kCustomSurfaceEditorWindow, kGridLayoutEditorWindow, kLayoutEditorWindow,
+                      kAdvancedLayoutWindow, kMainWindow})
+            tk::CloseWindow(w);
         windowHeaderTable.reset();
         tk::ClearEvents();
         DownloadFixture::TearDown();
@@ -271,12 +275,18 @@ TEST_F(LayoutEditorWindows, ButtonsEditTheListAndTheSectionEditorsAreReached) {
     ResetReachedFeaturesToCome();
     ClickRow(kSectionSummaryList, 0);
     ClickButton(kLayoutEditButton);
+    ASSERT_TRUE(tk::WindowVisible(kCustomSurfaceEditorWindow));
+    EXPECT_EQ(Title(kCustomSurfaceEditorWindow), u"Edit Custom Surface"_s);
+    ClickButton(kSurfaceCancelButton);
     ClickButton(kLayoutPreButton);
     ASSERT_TRUE(tk::WindowVisible(kSectionSubjectWindow));
     EXPECT_EQ(Title(kSectionSubjectWindow), u"Add Pre Text"_s);
     ClickButton(kSectionSubjectCancelButton);
     ClickButton(kLayoutGridButton);
-    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{u"CustomSurfaceEditor 0 29"_s, u"GridLayoutEditor -1 29"_s}));
+    ASSERT_TRUE(tk::WindowVisible(kGridLayoutEditorWindow));
+    EXPECT_EQ(Title(kGridLayoutEditorWindow), u"Add Grid Layout"_s);
+    EXPECT_EQ(tk::WindowData(kGridLayoutEditorWindow), kLayoutEditorWindow);
+    ClickButton(kGridCancelButton);
     EXPECT_EQ(layoutEdit.sectionEditIsNew, 1);
     EXPECT_EQ(layoutEdit.sectionEditRow, 1);
 
