@@ -47,7 +47,7 @@ void ClickGridPreviewCell(const tk::Event& event) {
     gridHit.reset();
     PreviewGridSection(false, x, y);
     if (gridHit.gridHitColumn > 0)
-        tk::SetText(kGridCellText, EditGridCell(GridCellsOfEditor(), gridHit.gridHitColumn, gridHit.gridHitRow,
+        tk::SetText(kGridCellText, EditGridCell(GridCellText(), gridHit.gridHitColumn, gridHit.gridHitRow,
                                                 AskGridCellText));
     PreviewGridSection(false, -1, -1);
 }
@@ -104,12 +104,9 @@ bool GridChanged(const tk::Event& event) { return event.subtype == tk::kSubChang
 
 }  // namespace
 
-// The box shows one row a line.
-QString GridCellsOfEditor() { return tk::GetText(kGridCellText).replace(u'\n', u'\r'); }
-
 QString GridLayoutRecord() {
     const QString settings = EncodeServerText(WriteGridEditorSettings(GridSettingsOfControls()));
-    const QString cells = EncodeServerText(GridCellsOfEditor());
+    const QString cells = EncodeServerText(GridCellText());
     const QString height = tk::GetText(kGridHeightText);
     const QStringList fields =
         GridForAdvancedLayout()

@@ -22,7 +22,4 @@ void HandleGridLayoutEditorControl(const tk::Event& event);
 // window 29 (settings and cells encoded).
 QString GridLayoutRecord();
 
-// The cell text as the editor keeps it: rows by CR.
-QString GridCellsOfEditor();
-
 }  // namespace qm

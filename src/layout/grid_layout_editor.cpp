@@ -171,6 +171,8 @@ void GridLimits(int& left, int& right) {
 
 }  // namespace
 
+QString GridCellText() { return tk::GetText(kGridCellText).replace(u'\n', u'\r'); }
+
 qint32 GridSectionHeight() { return qint32(tk::ControlData(kGridHeightText)); }
 
 void SetGridSectionHeight(qint32 height) {
@@ -266,7 +268,7 @@ void RefreshGridPreview() {
 }
 
 void PreviewGridSection(bool measure, int x, int y) {
-    const QString cells = tk::GetText(kGridCellText);
+    const QString cells = GridCellText();
     qint32 height = GridSectionHeight();
     if (height <= 0) return;
     height = std::min(height, qint32(startupState.layoutPageHeight));

@@ -64,6 +64,9 @@ void PreviewGridSection(bool measure, int x, int y);
 // The settings as the controls hold them.
 GridEditorSettings GridSettingsOfControls();
 void ShowGridSettings(const GridEditorSettings& settings);
+// The cell text of 734 as records keep it: the box shows a row a line,
+// the text separates rows by CR.
+QString GridCellText();
 // The section height held by 719, and setting it (text and data).
 qint32 GridSectionHeight();
 void SetGridSectionHeight(qint32 height);
