@@ -7,6 +7,8 @@
 
 #include "app/main_window_test_support.h"
 #include "core/features_to_come.h"
+#include "layout/grid_layout_editor.h"
+#include "model/vocabulary_tables.h"
 #include "model/section_list.h"
 
 #include "app/idle_work.h"
@@ -299,6 +301,23 @@ TEST_F(IdleWork, ChangedGridSpinsRedrawThePreview) {
     EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 0) << "the spins as they were";
     tk::SetState(726, 9);
     EXPECT_EQ(Pass().count(QStringLiteral("GridPreview")), 1);
+}
+
+// The grid editor itself: a Rows change shows in the height at the next
+// pass, not before, and a pass without a change keeps the stored height.
+TEST_F(IdleWork, AGridRowsChangeIsMeasuredAtTheNextPass) {
+    FillVocabularyTables();
+    OpenGridLayoutEditorWindow(-1, 0);
+    ASSERT_TRUE(tk::WindowExists(kGridEditor));
+    tk::SetText(kGridCellText, QStringLiteral("a\tb\rc\td"));
+    Pass();
+    SetGridSectionHeight(1);
+    Pass();
+    EXPECT_EQ(GridSectionHeight(), 1) << "nothing changed";
+    tk::SetState(kGridRowsSpin, 9);
+    EXPECT_EQ(GridSectionHeight(), 1);
+    Pass();
+    EXPECT_GT(GridSectionHeight(), 1);
 }
 
 TEST_F(IdleWork, EncryptionOptionsWarnWhenTheyBecomeWeakerOnly) {

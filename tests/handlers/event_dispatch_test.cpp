@@ -90,7 +90,7 @@ const Row kControlRows[] = {
     {457, 488, Reaches::Built},  {489, 497, Reaches::Built},     {498, 513, Reaches::Built},
     {514, 521, Reaches::LaterPart},  {522, 542, Reaches::LaterPart}, {543, 550, Reaches::Built},
     {551, 564, Reaches::Built},  {565, 574, Reaches::LaterPart}, {575, 581, Reaches::Nothing},
-    {582, 593, Reaches::Built},  {598, 640, Reaches::Built},     {641, 685, Reaches::Built},      {686, 741, Reaches::LaterPart}, {742, 744, Reaches::Built},
+    {582, 593, Reaches::Built},  {598, 640, Reaches::Built},     {641, 685, Reaches::Built},      {686, 741, Reaches::Built},     {742, 744, Reaches::Built},
     {745, 747, Reaches::Built},      {748, 757, Reaches::LaterPart}, {758, 776, Reaches::LaterPart},
     {777, 777, Reaches::Nothing},    {778, 795, Reaches::LaterPart}, {796, 802, Reaches::Built},
     {803, 810, Reaches::Built},  {811, 817, Reaches::LaterPart}, {818, 823, Reaches::LaterPart},
