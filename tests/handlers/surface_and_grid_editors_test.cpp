@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <functional>
 
@@ -27,6 +28,7 @@
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
+#include "layout/text_field_dialog.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
@@ -269,6 +271,50 @@ TEST_F(Editors, SurfacePreviewFollowsTheMouse) {
     Mouse(kSurfacePreview, QEvent::MouseButtonRelease, QPoint(120, 110));
     Mouse(kSurfacePreview, QEvent::MouseMove, QPoint(300, 300));
     EXPECT_EQ(tk::GetText(kSurfaceScript), u"Logo 240,220\nFrame 500,700,500,700\nBox 1500,400,400,300"_s);
+}
+
+TEST_F(Editors, SurfaceDoubleClickOnATextEditsItInTheTextDialog) {
+    LoadFontsAndSymbols();
+    OpenAdvanced(u"1:2"_s);
+    Open(kCustomSurfaceEditorWindow, kAdvancedLayoutWindow, -1);
+    tk::SetText(kSurfaceScript, u"text 1050,400,c:Old text\nframe 500,1000,300,300"_s);
+    tk::SetState(kSurfaceHeightSpin, 1200);
+    tk::SetState(kSurfaceScaleSlider, 2);
+    RefreshCustomSurfacePreview();
+    QWidget* preview = Widget(kSurfacePreview);
+    QString shown, title;
+    qint32 icon = 0;
+    // Answers the dialog once its own loop shows it.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, qApp, [&] {
+        if (!tk::WindowExists(kEditTextFieldWindow) || !tk::WindowVisible(kEditTextFieldWindow)) return;
+        answer.stop();
+        shown = tk::GetText(kEditTextFieldEditor);
+        title = windowHeaderTable.windowHeaders[kEditTextFieldWindow].title;
+        icon = windowHeaderTable.windowHeaders[kEditTextFieldWindow].icon;
+        tk::SetText(kEditTextFieldEditor, u"New\ntext"_s);
+        test::ClickControl(kEditTextFieldOkButton);
+    });
+    answer.start();
+    const QPoint at(525, 180);  // above the text's baseline at 400
+    test::ClickAt(preview, at);
+    Serve();
+    ASSERT_EQ(surfaceEditor.surfaceSelectedLine, 1) << tk::GetText(kSurfaceScript).toStdString();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), QPointF(preview->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &twice);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(preview->mapToGlobal(at)), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &up);
+    Serve();
+    EXPECT_EQ(shown, u"Old text"_s);
+    EXPECT_EQ(title, u"Edit text field"_s);
+    EXPECT_EQ(icon, 16515);  // the text icon with the edit mark
+    EXPECT_EQ(tk::GetText(kSurfaceScript), u"Text 1050,400,c:New|text\nframe 500,1000,300,300"_s);
+    EXPECT_EQ(surfaceEditor.surfaceDragging, 0);
+    tk::CloseWindow(kEditTextFieldWindow);
+    FreeFontsAndSymbols();
 }
 
 TEST_F(Editors, SurfaceLinesMoveUpAndDownAndOut) {
