@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "admin/layouts_window.h"
+#include "admin/pupils_window.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "layout/layout_lists.h"
@@ -42,6 +43,7 @@ struct ListWindowFiller {
 constexpr ListWindowFiller kListWindowFillers[] = {
     {kFormsWindow, FillFormsList},
     {kLayoutsWindow, FillLayoutsList},
+    {kStudentsWindow, FillStudentsList},
     {kSubjectsWindow, FillSubjectsList},
     {kImagesWindow, [] { FillImagesList(kRepeatImagesFilter); }},
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the form and subject dialogs' callers tell them before opening them.
+// What the form, subject and pupil dialogs' callers tell them before opening them.
 
 namespace qm {
 
@@ -9,6 +9,8 @@ struct RecordDialogsState {
     int formEditAdding = 0;
     // The same for the subject dialog.
     int subjectEditAdding = 0;
+    // The same for the pupil dialog.
+    int studentEditAdding = 0;
     void reset() { *this = RecordDialogsState(); }
 };
 inline RecordDialogsState recordDialogs;

@@ -13,6 +13,7 @@
 #include "handlers/main_window_handling.h"
 #include "layout/layout_windows.h"
 #include "model/auto_save.h"
+#include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
@@ -45,13 +46,6 @@ void ControlEvent(const tk::Event& event) {
 }
 
 }  // namespace
-
-int CountVisibleReports() {
-    int count = 0;
-    for (const ReportRecord& report : schoolRecords.reportList)
-        if (!report.name.startsWith(QLatin1Char('!'))) ++count;
-    return count;
-}
 
 void PrepareMainLoop() {
     startupState.quitRequested = 0;

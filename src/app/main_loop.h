@@ -11,9 +11,6 @@ struct Event;
 
 namespace qm {
 
-// Report sets whose name does not begin with "!".
-int CountVisibleReports();
-
 // Once before the first pass: quitRequested cleared, the wizard's menu text,
 // and for an administrator whose school shows no report set the teacher
 // set-up window over the main window.

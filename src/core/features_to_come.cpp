@@ -9,7 +9,7 @@ namespace {
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "SchoolDetailsWindow",
     "DocumentsList",
-    "PupilEditWindow", "WizardMenuText", "FavouritesBank",
+    "ReportsWindow", "StudentWizardWindow", "AssessmentImport", "WizardMenuText", "FavouritesBank",
     "TeachersList",
 };
 

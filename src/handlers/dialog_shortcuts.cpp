@@ -30,6 +30,7 @@ struct FocusChain {
 constexpr FocusChain kFocusChains[] = {
     {594, 27, {551, 553, 556, 557, 562}},
     {598, 42, {804, 805, 809}},
+    {600, 38, {781, 782, 783, 785, 786, 790, 789, 794}},
 };
 
 }  // namespace

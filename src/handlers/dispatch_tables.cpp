@@ -13,6 +13,8 @@
 #include "admin/image_dialog.h"
 #include "admin/images_window.h"
 #include "admin/layouts_window.h"
+#include "admin/pupil_grids_window.h"
+#include "admin/pupils_window.h"
 #include "admin/referral_window.h"
 #include "admin/school_tables_windows.h"
 #include "admin/subjects_window.h"
@@ -21,6 +23,7 @@
 #include "editor/editor_area.h"
 #include "editor/email_reports.h"
 #include "editor/format_commands.h"
+#include "editor/grid_state.h"
 #include "editor/image_boxes.h"
 #include "editor/images_online.h"
 #include "editor/local_restore_window.h"
@@ -110,8 +113,8 @@ struct Range {
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
     {514, 521}, {522, 542}, {565, 574},
-    {641, 741}, {748, 757}, {758, 776}, {778, 795}, {811, 817}, {818, 823},
-    {825, 827}, {831, 842}, {843, 860},
+    {641, 741}, {758, 776}, {811, 817}, {818, 823},
+    {825, 827}, {843, 860},
 };
 
 // Controls on which dropped pictures are uploaded, with what they are for.
@@ -161,7 +164,13 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
     t.set(kFormsCommand, kFormsCommand, [](const tk::Event&) { RunFormsCommand(); });
     t.set(kSubjectsCommand, kSubjectsCommand, [](const tk::Event&) { RunSubjectsCommand(); });
-    for (const int menu : {594, 598}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
+    for (const int menu : {594, 598, 600}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
+    t.set(kStudentsCommand, kStudentsCommand, [](const tk::Event&) { RunStudentsCommand(); });
+    t.set(kAddStudentCommand, kAddStudentCommand, [](const tk::Event&) { RunAddStudentCommand(); });
+    t.set(kEditStudentCommand, kEditStudentCommand, [](const tk::Event&) { RunEditStudentCommand(); });
+    t.set(kFirstForceYearMenu, kLastForceLayoutMenu, [](const tk::Event& e) { RunForceStudentCommand(e.menu); });
+    t.set(kStudentManagerCommand, kStudentManagerCommand, [](const tk::Event&) { RunStudentManagerCommand(); });
+    t.set(kStudentAssessmentCommand, kStudentAssessmentCommand, [](const tk::Event&) { RunStudentAssessmentCommand(); });
     t.set(kAdvancedLayoutReturnMenu, kAdvancedLayoutReturnMenu, [](const tk::Event&) { MoveAdvancedLayoutFocus(); });
     t.set(kFirstAiRewriteMenu, kLastAiAbilityMenu, HandleAiMenu);
     t.set(kShowCommandsMenu, kLastSortMenu, HandleViewCommand);
@@ -193,6 +202,9 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kFormsList, kFormsTidyButton, HandleFormsWindowControl);
     t.set(kFormsUnhideToggle, kFormsUnhideToggle, HandleFormsWindowControl);
     t.set(kFormNameField, kFormCancelButton, HandleFormDialogControl);
+    t.set(kStudentsList, kStudentsInactiveButton, HandleStudentsWindowControl);
+    t.set(kStudentFormLabel, kStudentCancelButton, HandleStudentDialogControl);
+    t.set(kStatusGridCanvas, kAssessmentImportButton, HandleStudentGridControl);
     t.set(kSubjectsList, kSubjectsDeleteButton, HandleSubjectsWindowControl);
     t.set(kSubjectsUnhideToggle, kSubjectsUnhideToggle, HandleSubjectsWindowControl);
     t.set(kSubjectDialogHelpButton, kSubjectCancelButton, HandleSubjectDialogControl);

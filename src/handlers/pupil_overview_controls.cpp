@@ -7,6 +7,8 @@
 
 #include "core/features_to_come.h"
 #include "core/icon_numbers.h"
+#include "admin/pupils_window.h"
+#include "admin/record_dialogs_state.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
@@ -148,8 +150,9 @@ void Click(const tk::Event& event) {
     OpenCurrentKeepingMarks();
     if (event.subtype != tk::kSubDoubleClick || reportPage.currentStudentId == 0) return;
     if (!IsAdministrator() && schoolDetails.studentedit == 0) return;
-    ReachFeatureToCome(FeatureToCome::PupilEditWindow,
-                       QStringLiteral("%1 %2").arg(reportPage.currentStudentId).arg(kMainWindow));
+    recordDialogs.studentEditAdding = 0;
+    OpenStudentEditWindow(signedIn.credentials.user, signedIn.credentials.password, reportPage.currentStudentId,
+                          kMainWindow);
 }
 
 void AddNameOrderItems(int forenameFirst, int surnameFirst) {

@@ -79,6 +79,13 @@ qint32 CountStudentsInForm(qint32 formId) {
     return count;
 }
 
+int CountVisibleReports() {
+    int count = 0;
+    for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
+        if (!report.name.startsWith(QLatin1Char('!'))) ++count;
+    return count;
+}
+
 QString GetPronounWord(qint32 gender) {
     if (gender == 1) return QStringLiteral("She");
     if (gender == 2) return QStringLiteral("They");

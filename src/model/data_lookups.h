@@ -30,6 +30,8 @@ qint32 GetFormImageIdById(qint32 id);   // form photo, 0 when absent or id 0
 // Current pupils of the form; for form 0, current pupils that have a form.
 qint32 CountStudentsInForm(qint32 formId);
 QString GetPronounWord(qint32 gender);  // 1 "She", 2 "They", else "He"
+// Report sets whose name does not begin with "!".
+int CountVisibleReports();
 
 // One decimal place, "." as the point, ".0" dropped; with `nonNegative` set
 // a negative result is "0".

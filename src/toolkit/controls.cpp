@@ -10,6 +10,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QCompleter>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -32,6 +34,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimeZone>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -314,6 +317,81 @@ bool AddTextField(int n, const Place& place, const QString& text, int flags) {
     field->setReadOnly(flags & kReadOnly);
     ConnectChange(field, &QLineEdit::textEdited, n);
     return true;
+}
+
+namespace {
+
+// The mask's tokens, longest first, with the Qt date format and the input
+// mask places each stands for.
+struct DateToken {
+    const char* token;
+    const char* format;
+    const char* places;
+};
+constexpr DateToken kDateTokens[] = {
+    {"%yyyy", "yyyy", "9999"}, {"%yy", "yy", "99"}, {"%dd", "dd", "99"}, {"%mm", "MM", "99"}};
+
+// The input mask (`inputMask`) or Qt's date format of a date mask.
+QString TranslateDateMask(const QString& mask, bool inputMask) {
+    QString out;
+    for (qsizetype i = 0; i < mask.size();) {
+        bool matched = false;
+        for (const DateToken& t : kDateTokens) {
+            const QLatin1String token(t.token);
+            if (mask.mid(i, token.size()) != token) continue;
+            out += QLatin1String(inputMask ? t.places : t.format);
+            i += token.size();
+            matched = true;
+            break;
+        }
+        if (matched) continue;
+        const QChar c = mask.at(i++);
+        if (inputMask) out += QLatin1Char('\\') + c;
+        else if (c.isLetter() || c == QLatin1Char('\'')) out += QLatin1Char('\'') + c + QLatin1Char('\'');
+        else out += c;
+    }
+    return inputMask ? out + QLatin1String(";_") : out;
+}
+
+QLineEdit* DateFieldWidget(int n) { return As<QLineEdit>(n, kDateField); }
+
+// Masked text with no digit typed reads as empty.
+QString TypedDateText(const QLineEdit* field) {
+    const QString text = field->text();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) ? text : QString();
+}
+
+}  // namespace
+
+bool AddDateField(int n, const Place& place, const QString& mask) {
+    auto* field = Make<QLineEdit>(n, place, kDateField);
+    if (field == nullptr) return false;
+    detail::FindControl(n)->caption = mask;
+    field->setInputMask(TranslateDateMask(mask, true));
+    field->setCursorPosition(0);
+    ConnectChange(field, &QLineEdit::textEdited, n);
+    return true;
+}
+
+qint64 DateValue(int n) {
+    const QLineEdit* field = DateFieldWidget(n);
+    if (field == nullptr) return 0;
+    const QString format = TranslateDateMask(detail::FindControl(n)->caption, false);
+    const QDate date = QDate::fromString(TypedDateText(field), format);
+    if (!date.isValid()) return 0;
+    return QDateTime(date, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+void SetDateValue(int n, qint64 seconds) {
+    QLineEdit* field = DateFieldWidget(n);
+    if (field == nullptr) return;
+    const QSignalBlocker blocker(field);
+    if (seconds == 0) {
+        field->clear();
+        return;
+    }
+    const QString format = TranslateDateMask(detail::FindControl(n)->caption, false);
+    field->setText(QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc()).date().toString(format));
 }
 
 bool AddTextEditor(int n, const Place& place, const QString& text, int flags) {
@@ -643,7 +721,8 @@ void SetText(int n, const QString& text) {
         static_cast<QAbstractButton*>(widget)->setText(EscapeMnemonics(text));
         widget->update();
         break;
-    case kTextField: static_cast<QLineEdit*>(widget)->setText(text); break;
+    case kTextField:
+    case kDateField: static_cast<QLineEdit*>(widget)->setText(text); break;
     case kTextEditor: static_cast<QPlainTextEdit*>(widget)->setPlainText(NormaliseLineEnds(text)); break;
     case kSpin: {
         bool ok = false;
@@ -678,6 +757,7 @@ QString GetText(int n) {
     case kRadio:
     case kCheckBox: return record->caption;
     case kTextField: return static_cast<QLineEdit*>(widget)->text();
+    case kDateField: return TypedDateText(static_cast<QLineEdit*>(widget));
     case kTextEditor: return static_cast<QPlainTextEdit*>(widget)->toPlainText();
     case kSpin: return static_cast<QSpinBox*>(widget)->text();
     case kDropDown:

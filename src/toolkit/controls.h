@@ -43,6 +43,7 @@ enum ControlKind : int {
     kCanvas,
     kPictureBox,
     kSwatch,
+    kDateField,
 };
 
 // Where a control goes: its window, its rectangle, and the holder it sits in
@@ -88,6 +89,16 @@ bool AddSwatch(int n, const Place& place, quint32 bgr);
 bool AddRadio(int n, const Place& place, const QString& caption);
 bool AddCheckBox(int n, const Place& place, const QString& caption, bool checked = false);
 bool AddTextField(int n, const Place& place, const QString& text, int flags = 0);
+// A date typed into the fixed places of `mask` (the tokens %dd, %mm, %yyyy
+// and %yy between literal characters, as "%dd/%mm/%yyyy"); digits are typed
+// over the places and may be cleared. GetText gives the text as shown, ""
+// while no digit is typed; SetText shows a text of the mask's form.
+bool AddDateField(int n, const Place& place, const QString& mask);
+// The whole date typed, as seconds since 1970 at midnight UTC; 0 while the
+// field is empty, partly typed or names no day.
+qint64 DateValue(int n);
+// Shows `seconds` (UTC) in the field's mask; 0 empties the field.
+void SetDateValue(int n, qint64 seconds);
 bool AddTextEditor(int n, const Place& place, const QString& text, int flags = kWordWrap);
 bool AddSpin(int n, const Place& place, int minimum, int maximum, int value);
 bool AddSlider(int n, const Place& place, int minimum, int maximum, int value, int flags = kTicks);

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "admin/pupils_window.h"
 #include "core/clock.h"
 #include "core/features_to_come.h"
 #include "core/resource_pack.h"
 #include "editor/editor_state.h"
+#include "editor/image_boxes.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/stand_in_pupils.h"
 #include "handlers/dispatch_tables.h"
@@ -41,10 +43,12 @@
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "toolkit/registry.h"
+#include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/icon_buttons.h"
 #include "ui/icon_cache_state.h"
 #include "ui/main_window_controls.h"
+#include "ui/window_numbers.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -152,6 +156,7 @@ protected:
     }
 
     void TearDown() override {
+        tk::CloseWindow(kStudentEditWindow);
         tk::FreePopup(kOverviewPopup);
         tk::ClearEvents();
         ResetDispatchTables();
@@ -275,7 +280,15 @@ protected:
                                                       : std::string();
     }
 
-    static QStringList Dialogs() { return ReachesOf(FeatureToCome::PupilEditWindow); }
+    // The pupil dialog opened since the last look, as "<pupil id> <owner>";
+    // a look closes it.
+    static QStringList Dialogs() {
+        if (!tk::WindowVisible(kStudentEditWindow)) return {};
+        const QStringList opened{
+            u"%1 %2"_s.arg(tk::ControlData(kPupilUpnField)).arg(tk::WindowData(kStudentEditWindow))};
+        HideDialogWindow(kStudentEditWindow);
+        return opened;
+    }
     QList<int> menus;
 };
 

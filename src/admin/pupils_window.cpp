@@ -1,0 +1,700 @@
+#include "admin/pupils_window.h"
+
+#include <QImage>
+
+#include <vector>
+
+#include "admin/admin_frame.h"
+#include "admin/email_documents_window.h"
+#include "admin/forms_window.h"
+#include "admin/images_window.h"
+#include "admin/record_dialogs_state.h"
+#include "core/clock.h"
+#include "core/date_masks.h"
+#include "core/features_to_come.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/image_boxes.h"
+#include "editor/pupil_list.h"
+#include "editor/status_icons_state.h"
+#include "layout/section_editors.h"
+#include "model/catalogue_tables.h"
+#include "model/content_state.h"
+#include "model/data_lookups.h"
+#include "model/records_state.h"
+#include "model/report_documents.h"
+#include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/signed_in.h"
+#include "net/help_pages.h"
+#include "net/net_state.h"
+#include "net/server_request.h"
+#include "sync/list_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/combo_fillers.h"
+#include "ui/form_lists.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/main_window_controls.h"
+#include "ui/terminology.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
+#include "ui/window_numbers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kPupilsIcon = 255;
+constexpr int kPupilsRemoveIcon = 203;
+constexpr int kPupilPlusIcon = 200;
+constexpr int kPortraitButtonIcon = 173;
+constexpr int kPupilsWidth = 950;
+constexpr int kPupilsHeight = 400;
+constexpr int kPupilsInactiveWidth = 184;
+constexpr int kPupilsFormColumn = 6;
+constexpr int kPupilDialogWidth = 380;
+constexpr int kPupilDialogHeight = 408;
+constexpr quint32 kPupilHelpLineColour = 0x0000A0;  // dark red
+constexpr int kPupilReturnKey = 13;
+constexpr int kPupilReturnMenu = 600;
+constexpr int kForceLayoutItems = 18;
+constexpr int kPupilPortraitKind = 3;  // the image kind the picker lists
+constexpr int kPupilFormSettingYear = -3;  // the year combo's "Use [form] setting"
+constexpr int kPupilYearIdOffset = 3;      // year_id = year group id + 3
+
+const QString& PupilUser() { return signedIn.credentials.user; }
+const QString& PupilPassword() { return signedIn.credentials.password; }
+
+const StudentRecord* FindPupil(qint32 id) {
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
+        if (pupil.id == id) return &pupil;
+    return nullptr;
+}
+
+qint32 PupilChosenData(int combo) {
+    const int selected = tk::GetState(combo);
+    return selected >= 0 ? qint32(tk::ItemData(combo, selected)) : 0;
+}
+
+// The pupil list downloaded again with its stamp ignored, under the progress window.
+void DownloadPupilsAgain(const QString& text) {
+    ShowTransferProgress(text, 0, 0);
+    DownloadStudents(signedIn.accountCode, PupilUser(), PupilPassword(), kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+}
+
+bool PupilReportSetExists() {
+    if (CountVisibleReports() != 0) return true;
+    ShowWarningMessage(Headlined(QStringLiteral("No report!"), QStringLiteral("You need to add a report first.")));
+    return false;
+}
+
+void OpenPupilDialogForRow(qint32 id, int owner) {
+    recordDialogs.studentEditAdding = id < 0 ? 1 : 0;
+    OpenStudentEditWindow(PupilUser(), PupilPassword(), id, owner);
+}
+
+// ---- window 37
+
+void BuildPupilsWindow() {
+    const struct {
+        int control;
+        const char* caption;
+    } buttons[] = {{kStudentsHelpButton, "Help"}, {kStudentsWizardButton, "Wizard"},
+                   {kStudentsRefreshButton, "Refresh"}, {kStudentsAddButton, "Add"},
+                   {kStudentsEditButton, "Edit"}, {kStudentsDeleteButton, "Delete"}};
+    int index = 0;
+    for (const auto& button : buttons)
+        CreateIconButton(button.control, StripButtonPlace(kStudentsWindow, index++), QLatin1String(button.caption));
+    tk::Place combo = StripButtonPlace(kStudentsWindow, index);
+    combo.w = kPupilsWidth - kPupilsInactiveWidth - 8 - combo.x - 4;
+    tk::AddDropDown(kPupilsFilterCombo, combo);
+    tk::Place inactive = StripButtonPlace(kStudentsWindow, index);
+    inactive.x = kPupilsWidth - kPupilsInactiveWidth - 4;
+    inactive.w = kPupilsInactiveWidth;
+    IconButtonLook remove;
+    remove.icon = kPupilsRemoveIcon;
+    CreateIconButton(kStudentsInactiveButton, inactive, QStringLiteral("Mark as inactive -->"), remove);
+    AddFramedList(kStudentsList, kStudentsWindow, kPupilsHeight - kHeaderHeight - kButtonStripHeight,
+                  {QStringLiteral("UPN"), QStringLiteral("Forename"), QStringLiteral("Known as"),
+                   QStringLiteral("Surname"), QStringLiteral("DOB"), QStringLiteral("Pronouns"),
+                   QStringLiteral("[Form]"), QStringLiteral("E-Mail"), QStringLiteral("User"),
+                   QStringLiteral("Edited")},
+                  {100, 150, 150, 150, 150, 100, 100, 250, 200, 200}, true);
+}
+
+// The icon of the pupil's report in the shown set, as the overview draws it:
+// slot 0 without a document, else the document's state + 1.
+const QImage* PupilReportStateIcon(qint32 studentId) {
+    const auto found = reportContent.documentMap.constFind(DocumentKey(schoolRecords.currentReportId, studentId));
+    const int slot = found == reportContent.documentMap.cend() ? 0 : found->state_id + 1;
+    if (slot < 0 || slot >= int(stateIconSet.stateIcons.size())) return nullptr;
+    const ImageHandle& icon = stateIconSet.stateIcons[size_t(slot)];
+    return icon && !icon->isNull() ? icon.get() : nullptr;
+}
+
+// No date of birth (0 or the server's NULL) shows nothing rather than 1970.
+QString PupilDobText(qint32 dob, const char* mask) {
+    return dob > 0 ? FormatDateMask(QLatin1String(mask), dob, DateZone::Utc) : QString();
+}
+
+// ---- window 38
+
+constexpr int kPupilRowPitch = 26;
+constexpr int kPupilFirstRowY = kHeaderHeight + 4;
+constexpr int kPupilLabelX = 8;
+constexpr int kPupilFieldX = 104;
+constexpr int kPupilFieldWidth = 146;
+constexpr int kPupilWideLabelWidth = 150;
+constexpr int kPupilWideFieldX = 160;
+constexpr int kPupilPortraitX = 258;
+constexpr int kPupilPortraitWidth = 115;
+constexpr int kPupilPortraitHeight = 141;
+
+int PupilRowY(int row) { return kPupilFirstRowY + kPupilRowPitch * row; }
+tk::Place PupilDialogPlace(int x, int y, int w, int h) { return tk::Place{kStudentEditWindow, x, y, w, h}; }
+
+tk::Place PupilBottomButton(tk::Place place) {
+    place.y = kPupilDialogHeight - kButtonStripHeight + 4;
+    return place;
+}
+
+void AddPupilRowLabel(int row, const QString& text, int width) {
+    tk::AddCaption(PupilDialogPlace(kPupilLabelX, PupilRowY(row) + 4, width, 17), text);
+}
+
+void BuildPupilDialog() {
+    const char* upper[] = {"UPN:", "Forename:", "Known As:", "Surname:", "DOB:", "Pronouns:"};
+    for (int row = 0; row < int(std::size(upper)); ++row)
+        AddPupilRowLabel(row, QLatin1String(upper[row]), kPupilFieldX - kPupilLabelX - 4);
+    const int fields[] = {kPupilUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField};
+    for (int row = 0; row < int(std::size(fields)); ++row)
+        tk::AddTextField(fields[row], PupilDialogPlace(kPupilFieldX, PupilRowY(row), kPupilFieldWidth, 25), QString());
+    tk::AddDateField(kStudentDobField, PupilDialogPlace(kPupilFieldX, PupilRowY(4), kPupilFieldWidth, 25), QLatin1String(kStudentDateMask));
+    tk::AddDropDown(kStudentPronounCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(5), kPupilFieldWidth, 25));
+    const struct {
+        const char* text;
+        int icon;
+    } pronouns[] = {{"- - -", 212}, {"Male", 198}, {"Female", 197}, {"They", 199}};
+    for (const auto& pronoun : pronouns) {
+        const ImageHandle icon = GetSmallIcon(pronoun.icon);
+        tk::AddItem(kStudentPronounCombo, QLatin1String(pronoun.text), 0, icon ? *icon : QImage());
+    }
+    tk::AddLabel(kStudentFormLabel, PupilDialogPlace(kPupilLabelX, PupilRowY(6) + 4, kPupilFieldX - kPupilLabelX - 4, 17), QString());
+    tk::AddDropDown(kPupilFormCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(6), kPupilFieldWidth - 29, 25));
+    IconButtonLook plus;
+    plus.icon = kPupilPlusIcon;
+    CreateIconButton(kStudentAddFormButton, PupilDialogPlace(kPupilFieldX + kPupilFieldWidth - 25, PupilRowY(6), 25, 25), QString(), plus);
+    AddPupilRowLabel(7, QStringLiteral("Copies:"), kPupilFieldX - kPupilLabelX - 4);
+    tk::AddSpin(kStudentCopiesSpin, PupilDialogPlace(kPupilFieldX, PupilRowY(7), 70, 25), 0, 99, 1);
+    const char* lower[] = {"Layout (advanced only):", "Year (advanced only):", "E-Mail:"};
+    for (int i = 0; i < int(std::size(lower)); ++i) AddPupilRowLabel(8 + i, QLatin1String(lower[i]), kPupilWideLabelWidth);
+    const int wide = kPupilDialogWidth - kPupilWideFieldX - 8;
+    tk::AddDropDown(kPupilLayoutCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(8), wide, 25));
+    tk::AddDropDown(kPupilYearCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(9), wide, 25));
+    tk::AddTextField(kStudentEmailField, PupilDialogPlace(kPupilWideFieldX, PupilRowY(10), wide, 25), QString());
+    tk::AddPictureBox(kPortraitBox, PupilDialogPlace(kPupilPortraitX, PupilRowY(0), kPupilPortraitWidth, kPupilPortraitHeight));
+    tk::AcceptFileDrops(kPortraitBox, true);
+    IconButtonLook image;
+    image.icon = kPortraitButtonIcon;
+    CreateIconButton(kPortraitChoice, PupilDialogPlace(kPupilPortraitX, PupilRowY(0) + kPupilPortraitHeight + 4, kPupilPortraitWidth, 25),
+                     QStringLiteral("Select Portrait"), image);
+    tk::EnableControl(kPortraitChoice, signedIn.isAdministrator != 0);
+    tk::AddLabel(kStudentHelpLine, PupilDialogPlace(kPupilLabelX, PupilRowY(11) + 2, kPupilDialogWidth - 16, 17), QString(), tk::kAlignCentre);
+    tk::SetTextColour(kStudentHelpLine, kPupilHelpLineColour);
+    CreateIconButton(kStudentDialogHelpButton, PupilBottomButton(StripButtonPlace(kStudentEditWindow, 0)), QStringLiteral("Help"));
+    CreateIconButton(kStudentOkButton, PupilBottomButton(StripEndButtonPlace(kStudentEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kStudentCancelButton, PupilBottomButton(StripEndButtonPlace(kStudentEditWindow, 0)), QStringLiteral("Cancel"));
+    tk::AddShortcut(kStudentEditWindow, kPupilReturnKey, kPupilReturnMenu);
+}
+
+void SetPupilDialogHeader(const QString& title, int overlay) {
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kStudentEditWindow)];
+    header.title = ApplyTerminology(title);
+    header.icon = IconCode(kPupilsIcon, overlay);
+}
+
+void RedrawPupilPortrait(int pronounIndex) {
+    ShowPortraitImage(PupilUser(), PupilPassword(), qint32(tk::ControlData(kPortraitChoice)), pronounIndex,
+                      tk::GetText(kPupilUpnField));
+}
+
+// A combo that leaves out hidden records still offers the pupil's own, under
+// its shown name, so that Ok sends back what nobody changed.
+void OfferPupilHiddenChoice(int combo, qint32 id, const QString& storedName) {
+    if (id == 0 || storedName.isEmpty() || PupilChosenData(combo) == id) return;
+    tk::AddItem(combo, storedName.startsWith(QLatin1Char('!')) ? storedName.mid(1) : storedName, id);
+    tk::SetState(combo, tk::ItemCount(combo) - 1);
+}
+
+QString PupilFormName(qint32 id) {
+    const FormRecord* form = FindFormById(id);
+    return form != nullptr ? form->name : QString();
+}
+
+QString PupilProfileName(qint32 id) {
+    for (const ProfileRecord& profile : std::as_const(schoolRecords.profileList))
+        if (profile.id == id) return profile.name;
+    return QString();
+}
+
+void FillPupilDialogFromRecord(const StudentRecord& pupil) {
+    tk::SetText(kPupilUpnField, pupil.upn);
+    tk::SetText(kStudentForenameField, pupil.forename);
+    tk::SetText(kStudentKnownAsField, pupil.knownas);
+    tk::SetText(kStudentSurnameField, pupil.surname);
+    tk::SetDateValue(kStudentDobField, pupil.dob > 0 ? pupil.dob : 0);
+    tk::SetState(kStudentPronounCombo, pupil.gender + 1);
+    tk::SetControlData(kPortraitChoice, pupil.image_id);
+    ShowPortraitImage(PupilUser(), PupilPassword(), pupil.image_id, pupil.gender + 1, pupil.upn);
+    FillFormCombo(kPupilFormCombo, pupil.form_id, -1, SignedInFormAccess());
+    OfferPupilHiddenChoice(kPupilFormCombo, pupil.form_id, PupilFormName(pupil.form_id));
+    tk::SetState(kStudentCopiesSpin, pupil.copies);
+    FillProfileCombo(kPupilLayoutCombo, pupil.profile_id, -1);
+    OfferPupilHiddenChoice(kPupilLayoutCombo, pupil.profile_id, PupilProfileName(pupil.profile_id));
+    FillYearCombo(kPupilYearCombo, pupil.year_id - kPupilYearIdOffset, -1);
+    tk::SetText(kStudentEmailField, pupil.email);
+    tk::SetControlData(kPupilUpnField, pupil.id);
+}
+
+// A new pupil goes into the form the main window shows, else the first real form.
+void ChoosePupilDefaultForm() {
+    const int items = tk::ItemCount(kPupilFormCombo);
+    if (items == 0) return;
+    const qint32 shown = PupilChosenData(kFormCombo);
+    if (shown > 0) {
+        for (int i = 0; i < items; ++i)
+            if (tk::ItemData(kPupilFormCombo, i) == shown) tk::SetState(kPupilFormCombo, i);
+        return;
+    }
+    for (int i = 0; i < items; ++i)
+        if (tk::ItemData(kPupilFormCombo, i) > 0) {
+            tk::SetState(kPupilFormCombo, i);
+            return;
+        }
+}
+
+void FillPupilDialogEmpty() {
+    for (const int field : {kPupilUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField,
+                            kStudentEmailField})
+        tk::SetText(field, QString());
+    tk::SetDateValue(kStudentDobField, 0);
+    tk::SetState(kStudentPronounCombo, 0);
+    tk::SetControlData(kPortraitChoice, 0);
+    ShowPortraitImage(PupilUser(), PupilPassword(), 0, 0, QString());
+    FillFormCombo(kPupilFormCombo, -1, -1, SignedInFormAccess());
+    tk::SetState(kPupilFormCombo, -1);
+    tk::SetState(kStudentCopiesSpin, 1);
+    FillYearCombo(kPupilYearCombo, kPupilFormSettingYear, -1);
+    FillProfileCombo(kPupilLayoutCombo, 0, -1);
+    tk::SetControlData(kPupilUpnField, -1);
+    ChoosePupilDefaultForm();
+}
+
+// Trimmed, the first letter a capital; a first name the names list knows
+// picks the pronoun while none is chosen.
+void TidyPupilNameField(int field) {
+    QString name = tk::GetText(field).trimmed();
+    if (!name.isEmpty()) name[0] = name.at(0).toUpper();
+    tk::SetText(field, name);
+    if (tk::GetState(kStudentPronounCombo) != 0 || name.isEmpty()) return;
+    const auto found = startupResources.firstNameGenders.constFind(name.toLower());
+    if (found == startupResources.firstNameGenders.cend() || *found == 0 || *found > 2) return;
+    tk::SetState(kStudentPronounCombo, *found);
+    RedrawPupilPortrait(*found);
+}
+
+struct PupilFields {
+    qint32 id = 0;
+    QString upn, forename, knownas, surname, email;
+    qint64 dob = 0;
+    int pronoun = 0;
+    qint32 copies = 0;
+    qint32 formId = 0, profileId = 0, yearId = 0, imageId = 0;
+};
+
+PupilFields ReadPupilDialog() {
+    PupilFields f;
+    f.id = qint32(tk::ControlData(kPupilUpnField));
+    f.upn = tk::GetText(kPupilUpnField).trimmed();
+    f.forename = tk::GetText(kStudentForenameField).trimmed();
+    f.knownas = tk::GetText(kStudentKnownAsField).trimmed();
+    f.surname = tk::GetText(kStudentSurnameField).trimmed();
+    f.email = tk::GetText(kStudentEmailField).trimmed();
+    // Dates of birth are days of the calendar, kept at midnight UTC.
+    const qint32 dob = ParseDateMask(QLatin1String(kStudentDateMask), tk::GetText(kStudentDobField), DateZone::Utc);
+    f.dob = dob > 0 ? dob : 0;
+    f.pronoun = tk::GetState(kStudentPronounCombo);
+    f.copies = tk::GetState(kStudentCopiesSpin);
+    f.formId = PupilChosenData(kPupilFormCombo);
+    f.profileId = PupilChosenData(kPupilLayoutCombo);
+    const int yearRow = tk::GetState(kPupilYearCombo);
+    f.yearId = (yearRow >= 0 ? qint32(tk::ItemData(kPupilYearCombo, yearRow)) : kPupilFormSettingYear) + kPupilYearIdOffset;
+    f.imageId = qint32(tk::ControlData(kPortraitChoice));
+    if (f.knownas.isEmpty()) f.knownas = f.forename;
+    if (f.forename.isEmpty()) f.forename = f.knownas;
+    tk::SetText(kStudentForenameField, f.forename);
+    tk::SetText(kStudentKnownAsField, f.knownas);
+    return f;
+}
+
+// Every check runs, so that the teacher sees all that is missing at once.
+bool PupilPassesChecks(const PupilFields& f) {
+    bool passed = true;
+    if (f.forename.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("The forename needs to be at leach one character long."));
+        passed = false;
+    }
+    if (f.pronoun <= 0) {
+        ShowWarningMessage(QStringLiteral("The [student] gender needs to be set."));
+        passed = false;
+    }
+    if (signedIn.isAdministrator == 0 && f.formId <= 0) {
+        ShowWarningMessage(QStringLiteral("The [student] [form] neet to be set to a valid [form]."));
+        passed = false;
+    }
+    return passed;
+}
+
+void RenewPupilsAfterWrite() {
+    DownloadStudents(signedIn.accountCode, PupilUser(), PupilPassword(), kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    FillStudentsList();
+    FillDocumentsList();
+}
+
+void AddPupil(const PupilFields& f) {
+    ShowTransferProgress(QStringLiteral("Adding [student] online"), 0, 0);
+    if (UploadNewStudent(PupilUser(), PupilPassword(), f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1, f.formId,
+                         f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to add [student]."));
+        return;
+    }
+    RenewPupilsAfterWrite();
+    if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
+        OpenStudentEditWindow(PupilUser(), PupilPassword(), -1, 0);
+    else
+        HideDialogWindow(kStudentEditWindow);
+}
+
+void UpdatePupil(const PupilFields& f) {
+    ShowTransferProgress(QStringLiteral("Updating [student] online"), 0, 0);
+    if (UploadChangedStudent(PupilUser(), PupilPassword(), f.id, f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1,
+                             f.formId, f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to update [student]."));
+        return;
+    }
+    RenewPupilsAfterWrite();
+    HideDialogWindow(kStudentEditWindow);
+}
+
+void SavePupil() {
+    const PupilFields fields = ReadPupilDialog();
+    if (!PupilPassesChecks(fields)) return;
+    if (fields.formId == 0) {
+        const QString question = Headlined(
+            QStringLiteral("No current [form]."),
+            QStringLiteral("You have not set the [form] for this [student], this means they are no longer at the "
+                           "school.\r\rDo you want to continue?"));
+        if (AskYesNo(question) != kAnswerYes) return;
+    }
+    if (recordDialogs.studentEditAdding != 0) AddPupil(fields);
+    else UpdatePupil(fields);
+    RefreshStudentList(PupilUser(), PupilPassword());
+}
+
+void PickPupilPortrait() {
+    OpenImagePicker(kStudentEditWindow, kPupilPortraitKind);
+}
+
+void AddFormFromPupilDialog() {
+    recordDialogs.formEditAdding = 1;
+    OpenFormEditWindow(PupilUser(), PupilPassword(), -1, kStudentEditWindow);
+}
+
+// ---- window 37's actions
+
+AdminList PupilsAdminList() {
+    AdminList admin;
+    admin.window = kStudentsWindow;
+    admin.list = kStudentsList;
+    admin.downloadText = QStringLiteral("Downloading latest [student] list");
+    admin.download = DownloadStudents;
+    admin.fill = FillStudentsList;
+    admin.openEditor = OpenPupilDialogForRow;
+    return admin;
+}
+
+void DeletePupils() {
+    // The ids are taken before the first write: a write pumps events.
+    const std::vector<qint32> ids = SelectedRecordIds(kStudentsList);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    const QString phrase = QStringLiteral("delete ") + QString::number(ids.size()) + QStringLiteral(" student") +
+                           (ids.size() == 1 ? QString() : QStringLiteral("s")) +
+                           QStringLiteral(" (NOT RECOMMENDED)");
+    if (ConfirmAction(phrase, IconCode(kPupilsIcon, kOverlayDelete)) == 0) return;
+    for (const qint32 id : ids)
+        if (DeleteStudent(PupilUser(), PupilPassword(), id, kTransferStatusBar) == 0)
+            ShowErrorTextMessage(QStringLiteral("Unable to delete student."));
+    DownloadPupilsAgain(QStringLiteral("Downloading latest student list"));
+    FillStudentsList();
+}
+
+void MarkPupilsInactive() {
+    const qint32 formId = qMax(PupilChosenData(kPupilsFilterCombo), 0);
+    const qint32 count = CountStudentsInForm(formId);
+    const QString phrase =
+        formId > 0 ? QStringLiteral("mark the %1 [student](s) from [form] %2 as inactive").arg(count).arg(GetFormNameById(formId))
+                   : QStringLiteral("mark %1 [student](s) as inactive").arg(count);
+    if (count == 0) {
+        const QString body = formId == 0
+                                 ? QStringLiteral("There are no active students!")
+                                 : QStringLiteral("There are no [student]s in that [form], maybe they are already inactive?");
+        ShowInfoMessage(Headlined(QStringLiteral("No [student]s found."), body));
+        return;
+    }
+    if (ConfirmAction(phrase) == 0) return;
+    ShowTransferProgress(QStringLiteral("Marking %1 [students] as inactive").arg(count), 0, 0);
+    const int marked = MarkFormInactive(PupilUser(), PupilPassword(), formId, kTransferStatusBar);
+    ShowTransferProgress(QString(), 0, 0);
+    // Whatever the service did, the list shows what it now holds.
+    if (marked == 0) ShowErrorTextMessage(QStringLiteral("Unable to mark [students] as inactive."));
+    DownloadPupilsAgain(QStringLiteral("Downloading latest student list"));
+    FillStudentsList();
+    FillDocumentsList();
+    RefreshStudentList(PupilUser(), PupilPassword());
+    FillEmailRecipientList();
+}
+
+void ShowPupilsPopup() {
+    tk::CreatePopup(kStudentsPopup);
+    AddSubMenu(kStudentsPopup, QStringLiteral("Force layout"), 0);
+    AddMenuItem(kStudentsPopup, kFirstForceLayoutMenu, QStringLiteral("Use [form] setting"));
+    int position = 0;
+    // Layout names are the school's own, hidden ones too: no terminology.
+    for (const ProfileRecord& profile : std::as_const(schoolRecords.profileList)) {
+        if (position == kForceLayoutItems) break;
+        tk::AddMenuItem(kStudentsPopup, kFirstForceLayoutMenu + 1 + position++, profile.name);
+    }
+    tk::CloseSubmenu(kStudentsPopup);
+    AddSubMenu(kStudentsPopup, QStringLiteral("Force year"), 0);
+    AddMenuItem(kStudentsPopup, kFirstForceYearMenu, QStringLiteral("Use [form] setting"));
+    int year = 0;
+    for (const YearGroup& group : yearGroups) {
+        if (kFirstForceYearMenu + 1 + year >= kFirstForceLayoutMenu) break;
+        tk::AddMenuItem(kStudentsPopup, kFirstForceYearMenu + 1 + year++, group.name);
+    }
+    tk::CloseSubmenu(kStudentsPopup);
+    tk::ShowPopupAtMouse(kStudentsPopup, kStudentsWindow);
+}
+
+void PupilsListEvent(const tk::Event& event) {
+    if (event.subtype == tk::kSubRightClick) {
+        ShowPupilsPopup();
+        return;
+    }
+    if (event.subtype != tk::kSubDoubleClick || !PupilReportSetExists()) return;
+    const int row = tk::GetState(kStudentsList);
+    if (row < 0) return;
+    OpenPupilDialogForRow(qint32(tk::ItemData(kStudentsList, row)), kStudentsWindow);
+}
+
+}  // namespace
+
+void OpenStudentsWindow(int owner) {
+    const QString title = ApplyTerminology(QStringLiteral("[Students]"));
+    const FramedWindow frame{kStudentsWindow, kPupilsWidth, kPupilsHeight, FramedKind::List, kPupilsIcon, title};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildPupilsWindow(); break;
+    }
+    windowHeaderTable.windowHeaders[size_t(kStudentsWindow)].title = title;
+    tk::SetColumnTitle(kStudentsList, kPupilsFormColumn, ApplyTerminology(QStringLiteral("[Form]")));
+    FillFormCombo(kPupilsFilterCombo, 0, -1, SignedInFormAccess());
+    FillStudentsList();
+    ShowFramedWindow(kStudentsWindow);
+}
+
+void FillStudentsList() {
+    if (!tk::ControlExists(kStudentsList)) return;
+    tk::ClearItems(kStudentsList);
+    const RelativeTimes times(NowSeconds());
+    const QChar tab(u'\t');
+    int row = 0;
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) {
+        const QString text = pupil.upn + tab + pupil.forename + tab + pupil.knownas + tab + pupil.surname + tab +
+                             PupilDobText(pupil.dob, "%dd/%mm/%yy") + tab + GetPronounWord(pupil.gender) + tab +
+                             GetFormNameById(pupil.form_id) + tab + pupil.email + tab +
+                             GetUserLoginById(pupil.edited_id) + tab + FormatStampRelativeTime(pupil.updated_on, times);
+        AddListRow(kStudentsList, pupil.id, text);
+        if (const QImage* icon = PupilReportStateIcon(pupil.id)) tk::SetItemIcon(kStudentsList, row, *icon);
+        ++row;
+    }
+}
+
+void OpenStudentEditWindow(const QString& userName, const QString& password, qint32 studentId, int owner) {
+    Q_UNUSED(userName);
+    Q_UNUSED(password);
+    const FramedWindow frame{kStudentEditWindow, kPupilDialogWidth, kPupilDialogHeight, FramedKind::Dialog,
+                             IconCode(kPupilsIcon, kOverlayAdd), ApplyTerminology(QStringLiteral("Add [Student]")),
+                             FramedUse::Exclusive};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildPupilDialog(); break;
+    }
+    tk::SetText(kStudentFormLabel, ApplyTerminology(QStringLiteral("[Form]:")));
+    tk::SetTooltip(kStudentAddFormButton, ApplyTerminology(QStringLiteral("Add [form]")));
+    const StudentRecord* pupil = studentId >= 0 ? FindPupil(studentId) : nullptr;
+    // A pupil gone since the list was filled is added anew, not sent as id -1.
+    if (pupil == nullptr) recordDialogs.studentEditAdding = 1;
+    if (pupil != nullptr) {
+        SetPupilDialogHeader(QStringLiteral("Edit [Student]"), kOverlayEdit);
+        FillPupilDialogFromRecord(*pupil);
+    } else {
+        SetPupilDialogHeader(QStringLiteral("Add [Student]"), kOverlayAdd);
+        FillPupilDialogEmpty();
+    }
+    ShowFramedWindow(kStudentEditWindow);
+    tk::ActivateWindow(kStudentEditWindow);
+    tk::SetFocus(kPupilUpnField);
+}
+
+void RunStudentsCommand() {
+    if (CountVisibleReports() == 0) {
+        const QString question = Headlined(
+            QStringLiteral("No reports available."),
+            QStringLiteral("You need to 'add' a report before any [students].\r\rWould you like to do this now?"));
+        if (AskYesNo(question) == kAnswerYes) ReachFeatureToCome(FeatureToCome::ReportsWindow, QString::number(kMainWindow));
+        return;
+    }
+    if (schoolRecords.formList.isEmpty()) {
+        const QString question = Headlined(
+            QStringLiteral("No [forms] available."),
+            QStringLiteral("You need to 'add' a [form] before any [students].\r\rWould you like to do this now?"));
+        if (AskYesNo(question) == kAnswerYes) OpenFormsWindow(kMainWindow);
+        return;
+    }
+    OpenStudentsWindow(kMainWindow);
+}
+
+void RunAddStudentCommand() {
+    if (!PupilReportSetExists()) return;
+    if (signedIn.isAdministrator == 0 && schoolDetails.studentadd == 0) {
+        ShowWarningMessage(Headlined(QStringLiteral("Not allowed."),
+                                     QStringLiteral("You don't have access rights to add a [student].")));
+        return;
+    }
+    recordDialogs.studentEditAdding = 1;
+    OpenStudentEditWindow(PupilUser(), PupilPassword(), -1, kMainWindow);
+}
+
+void RunEditStudentCommand() {
+    if (!PupilReportSetExists()) return;
+    const bool allowed = reportPage.currentStudentId > 0 && (signedIn.isAdministrator != 0 || schoolDetails.studentedit != 0);
+    if (!allowed) {
+        ShowWarningMessage(Headlined(QStringLiteral("Not allowed."),
+                                     QStringLiteral("You don't have access rights to edit a [student].")));
+        return;
+    }
+    recordDialogs.studentEditAdding = 0;
+    OpenStudentEditWindow(PupilUser(), PupilPassword(), reportPage.currentStudentId, kMainWindow);
+}
+
+void RunForceStudentCommand(int menu) {
+    if (menu < kFirstForceYearMenu || menu > kLastForceLayoutMenu) return;
+    const std::vector<qint32> ids = SelectedRecordIds(kStudentsList);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    const bool year = menu < kFirstForceLayoutMenu;
+    qint64 value = 0;
+    if (year) {
+        value = menu - kFirstForceYearMenu;
+    } else if (menu > kFirstForceLayoutMenu) {
+        const qsizetype index = menu - kFirstForceLayoutMenu - 1;
+        if (index < schoolRecords.profileList.size()) value = schoolRecords.profileList.at(index).id;
+    }
+    int refused = 0;
+    QString reason;  // a later success clears the service's text: the last refusal's is kept
+    for (const qint32 id : ids) {
+        const int sent = year ? UploadStudentYear(PupilUser(), PupilPassword(), id, value, kTransferStatusBar)
+                              : UploadStudentProfile(PupilUser(), PupilPassword(), id, value, kTransferStatusBar);
+        if (sent != 0) continue;
+        ++refused;
+        reason = serverRequestState.lastRequestError;
+    }
+    if (refused != 0) {
+        serverRequestState.lastRequestError = reason;
+        ShowErrorTextMessage(QStringLiteral("Unable to update %1 [student](s).").arg(refused));
+    }
+    DownloadPupilsAgain(QStringLiteral("Downloading latest student list"));
+    FillStudentsList();
+}
+
+void HandleStudentsWindowControl(const tk::Event& event) {
+    if (event.control == kStudentsList) {
+        PupilsListEvent(event);
+        return;
+    }
+    // The buttons act on a click; focus comes and goes without one.
+    if (event.subtype != tk::kSubClick) return;
+    const AdminList admin = PupilsAdminList();
+    switch (event.control) {
+    case kStudentsHelpButton: OpenHelpTopic(QString()); break;
+    case kStudentsWizardButton: ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QString::number(kStudentsWindow)); break;
+    case kStudentsRefreshButton: RefreshAdminList(admin); break;
+    case kStudentsAddButton:
+        if (PupilReportSetExists()) AddAdminRecord(admin);
+        break;
+    case kStudentsEditButton:
+        if (PupilReportSetExists()) EditAdminRecord(admin);
+        break;
+    case kStudentsDeleteButton: DeletePupils(); break;
+    case kStudentsInactiveButton: MarkPupilsInactive(); break;
+    default: break;
+    }
+}
+
+void HandleStudentDialogControl(const tk::Event& event) {
+    if ((event.control == kStudentForenameField || event.control == kStudentKnownAsField) &&
+        event.subtype == tk::kSubLostFocus) {
+        TidyPupilNameField(event.control);
+        return;
+    }
+    if (event.control == kStudentPronounCombo) {
+        if (event.subtype == tk::kSubChange) RedrawPupilPortrait(tk::GetState(kStudentPronounCombo));
+        return;
+    }
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kStudentDialogHelpButton: OpenHelpTopic(QString()); break;
+    case kStudentOkButton: SavePupil(); break;
+    case kStudentCancelButton:
+        FillStudentsList();
+        HideDialogWindow(kStudentEditWindow);
+        break;
+    case kStudentAddFormButton: AddFormFromPupilDialog(); break;
+    case kPortraitChoice: PickPupilPortrait(); break;
+    default: break;
+    }
+}
+
+}  // namespace qm
