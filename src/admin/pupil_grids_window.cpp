@@ -154,6 +154,15 @@ void JumpToHoveredText(const GridView& view) {
             break;
         }
     OpenStudentDocument(GridUser(), GridPassword(), 0);
+    // A first opening in a run rebuilds the list, which clears every mark.
+    bool marked = false;
+    for (StudentRecord& row : ListedStudentRows()) {
+        const qint32 mark = row.id == studentId ? 1 : 0;
+        if (row.selected == mark) continue;
+        row.selected = mark;
+        marked = true;
+    }
+    if (marked) DrawPupilOverview();
     GoToSubjectText(editorChoices.lastSubject);
 }
 
@@ -174,6 +183,10 @@ void GridCanvasEvent(const GridWindow& grid, const tk::Event& event) {
                                      QLatin1String(grid.batchscribeRefusal)));
         return;
     }
+    // The click's own place counts, whatever the last move said.
+    grid.view->mouseX = event.x;
+    grid.view->mouseY = event.y;
+    grid.draw(-1);
     JumpToHoveredText(*grid.view);
 }
 
