@@ -183,9 +183,12 @@ void GridCanvasEvent(const GridWindow& grid, const tk::Event& event) {
                                      QLatin1String(grid.batchscribeRefusal)));
         return;
     }
-    // The click's own place counts, whatever the last move said.
+    // The click's own place counts: the painter notes only what lies under
+    // it, so a click off the cells finds no pupil, whatever a move noted.
     grid.view->mouseX = event.x;
     grid.view->mouseY = event.y;
+    grid.view->hoverStudentId = 0;
+    grid.view->hoverSubjectId = 0;
     grid.draw(-1);
     JumpToHoveredText(*grid.view);
 }

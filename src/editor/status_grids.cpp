@@ -262,10 +262,6 @@ int PaintGrid(const GridKind& kind, qint32 studentId, CellPainter paintCell) {
     if (!GridWorks(kind)) return 0;
     if (studentId == -1) studentId = reportPage.currentStudentId;
     GridView& view = *kind.view;
-    // Nothing is under the pointer until this paint finds it: a pointer off
-    // the cells leaves no pupil for a click to open.
-    view.hoverStudentId = 0;
-    view.hoverSubjectId = 0;
     const int firstRow = tk::GetState(kind.rowBar);
     const int firstColumn = std::max(0, tk::GetState(kind.columnBar));
     if (!tk::StartDrawingCanvas(kind.canvas)) return 0;

@@ -203,7 +203,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kFormsUnhideToggle, kFormsUnhideToggle, HandleFormsWindowControl);
     t.set(kFormNameField, kFormCancelButton, HandleFormDialogControl);
     t.set(kStudentsList, kStudentsInactiveButton, HandleStudentsWindowControl);
-    t.set(kStudentFormLabel, kStudentCancelButton, HandleStudentDialogControl);
+    t.set(kStudentDialogHelpButton, kStudentCancelButton, HandleStudentDialogControl);
     t.set(kStatusGridCanvas, kAssessmentImportButton, HandleStudentGridControl);
     t.set(kSubjectsList, kSubjectsDeleteButton, HandleSubjectsWindowControl);
     t.set(kSubjectsUnhideToggle, kSubjectsUnhideToggle, HandleSubjectsWindowControl);

@@ -134,9 +134,6 @@ TEST_F(AttendanceEditing, PressingStopsWhatWouldChangeTheListUntilReleased) {
     const QStringList mainOff = {"Manager", "Assessment", "Batchscribe", "Save", "Print", "Backups"};
     const QStringList pupilOff = {"Previous", "Next", "Add", "Edit", "Sort"};
     const QStringList stayOn = {"Spellchecker", "View", "Help", "Quit"};
-    // Greyed until their features are built, whatever the attendance does.
-    const QStringList mainToCome = {"Manager", "Assessment"};
-    const QStringList pupilToCome = {"Add", "Edit"};
     auto disabled = [](int canvas, const QStringList& labels) {
         QStringList off;
         for (const QString& label : labels)
@@ -162,8 +159,8 @@ TEST_F(AttendanceEditing, PressingStopsWhatWouldChangeTheListUntilReleased) {
         EXPECT_EQ(tk::GetState(kAttendanceToggle) & 1, 0);
         EXPECT_EQ(Enabled(kReportSetCombo), c.reportSetsAfter);
         EXPECT_TRUE(Enabled(kFormCombo));
-        EXPECT_EQ(disabled(kMainToolbarCanvas, mainOff), mainToCome);
-        EXPECT_EQ(disabled(kPupilToolbarCanvas, pupilOff), pupilToCome);
+        EXPECT_EQ(disabled(kMainToolbarCanvas, mainOff), QStringList());
+        EXPECT_EQ(disabled(kPupilToolbarCanvas, pupilOff), QStringList());
     }
 }
 

@@ -123,10 +123,10 @@ TEST_F(CommandsToCome, ToolbarButtonsToComeAreGreyedSayWhyAndPostNothing) {
         bool toCome;
     };
     const Case cases[] = {
-        {kMainToolbarCanvas, "Manager", true},   {kMainToolbarCanvas, "Assessment", true},
-        {kMainToolbarCanvas, "Save", false},     {kMainToolbarCanvas, "Batchscribe", false},
-        {kPupilToolbarCanvas, "Add", true},      {kPupilToolbarCanvas, "Edit", true},
-        {kPupilToolbarCanvas, "Next", false},    {kEditorToolbarCanvas, "Undo", false},
+        {kMainToolbarCanvas, "Manager", false},   {kMainToolbarCanvas, "Assessment", false},
+        {kMainToolbarCanvas, "Save", false},      {kMainToolbarCanvas, "Batchscribe", false},
+        {kPupilToolbarCanvas, "Add", false},      {kPupilToolbarCanvas, "Edit", false},
+        {kPupilToolbarCanvas, "Next", false},     {kEditorToolbarCanvas, "Undo", false},
     };
     DrawMainToolbar(0, 1);
     for (const Case& c : cases) {

@@ -195,14 +195,14 @@ TEST_F(MainWindowControls, ControlDShowsTheAdvancedButtonThenHidesIt) {
 TEST_F(MainWindowControls, APastReportSetIsShownReadOnlyAndTheCurrentOneEditableAgain) {
     const char* const mainButtons[] = {"batchscribe", "save", "spellchecker"};
     const char* const editorButtons[] = {"pasteai", "cut", "paste from pages/word", "undo", "AI", "more"};
-    // Greyed in either set until their features are built.
-    const char* const mainToCome[] = {"manager", "assessment"};
-    const char* const pupilToCome[] = {"add", "edit"};
+    // Built since: they follow the set as the other buttons do.
+    const char* const mainEither[] = {"manager", "assessment"};
+    const char* const pupilEither[] = {"add", "edit"};
     const auto expectEditable = [&](bool editable) {
         for (const char* label : mainButtons) EXPECT_EQ(Disabled(kMainToolbarCanvas, label), !editable) << label;
         for (const char* label : editorButtons) EXPECT_EQ(Disabled(kEditorToolbarCanvas, label), !editable) << label;
-        for (const char* label : mainToCome) EXPECT_TRUE(Disabled(kMainToolbarCanvas, label)) << label;
-        for (const char* label : pupilToCome) EXPECT_TRUE(Disabled(kPupilToolbarCanvas, label)) << label;
+        for (const char* label : mainEither) EXPECT_EQ(Disabled(kMainToolbarCanvas, label), !editable) << label;
+        for (const char* label : pupilEither) EXPECT_EQ(Disabled(kPupilToolbarCanvas, label), !editable) << label;
         EXPECT_EQ(tk::MenuItemEnabled(kBackupsPopup, 123), editable);
         EXPECT_EQ(tk::MenuItemEnabled(kBackupsPopup, 181), editable);
         EXPECT_EQ(Widget(kAttendanceToggle)->isEnabled(), editable);

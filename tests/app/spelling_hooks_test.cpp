@@ -14,7 +14,7 @@ TEST(SpellingHooks, TheSpellcheckerOwnsItsBlockOfControls) {
     const struct {
         int control;
         bool served;
-    } cases[] = {{842, false}, {843, true}, {852, true}, {860, true}, {861, false}};
+    } cases[] = {{830, false}, {843, true}, {852, true}, {860, true}, {861, false}};
     for (const auto& c : cases) EXPECT_EQ(ControlHandlerOf(c.control) != nullptr, c.served) << c.control;
     ResetDispatchTables();
 }
