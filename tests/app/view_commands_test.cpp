@@ -107,7 +107,9 @@ struct ViewCommands : session_test::SessionWindow {
     static void WriteFixtureText(const QString& more = QString()) {
         PageItem* text = FirstReportText();
         ASSERT_NE(text, nullptr);
-        text->text = openPupil.currentStudentForename + u" reads good books every day"_s + more + u"."_s;
+        // What is added stands next to the name: with the school's fonts
+        // loaded the line runs past the canvas's visible part.
+        text->text = openPupil.currentStudentForename + more + u" reads good books every day."_s;
         text->drawn = 0;
         MarkPageItemsForRedraw();
     }
