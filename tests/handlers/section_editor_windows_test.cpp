@@ -99,19 +99,11 @@ struct SectionEditorWindows : ::testing::Test {
         test::ClickControl(control);
         Serve();
     }
-    // A chooser entry picked as the user picks it: the box's own signal.
     static void Choose(int combo, int entry) {
-        auto* box = qobject_cast<QComboBox*>(tk::detail::ControlWidget(combo));
-        ASSERT_NE(box, nullptr) << combo;
-        box->setCurrentIndex(entry);
-        Q_EMIT box->activated(entry);
+        test::PickEntry(combo, entry);
         Serve();
     }
-    static int EntryOf(int combo, const QString& text) {
-        for (int i = 0; i < tk::ItemCount(combo); ++i)
-            if (tk::ItemText(combo, i) == text) return i;
-        return -1;
-    }
+    static int EntryOf(int combo, const QString& text) { return test::EntryOf(combo, text); }
     static bool Shown(int control) {
         const QWidget* widget = tk::detail::ControlWidget(control);
         return widget != nullptr && !widget->isHidden();

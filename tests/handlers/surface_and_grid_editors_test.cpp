@@ -97,17 +97,10 @@ struct Editors : ::testing::Test {
         Serve();
     }
     static void Choose(int combo, int entry) {
-        auto* box = qobject_cast<QComboBox*>(tk::detail::ControlWidget(combo));
-        ASSERT_NE(box, nullptr) << combo;
-        box->setCurrentIndex(entry);
-        Q_EMIT box->activated(entry);
+        test::PickEntry(combo, entry);
         Serve();
     }
-    static int EntryOf(int combo, const QString& text) {
-        for (int i = 0; i < tk::ItemCount(combo); ++i)
-            if (tk::ItemText(combo, i) == text) return i;
-        return -1;
-    }
+    static int EntryOf(int combo, const QString& text) { return test::EntryOf(combo, text); }
     static void OpenAdvanced(const QString& records) {
         OpenAdvancedLayoutWindow(u"jpatel"_s, u"pw"_s, -1, false, kMainWindow, records, u"Layout"_s, 0, false);
         Serve();

@@ -5,11 +5,13 @@
 // raises) run as they would for a teacher.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "toolkit/controls.h"
 #include "toolkit/registry.h"
 
 namespace qm::test {
@@ -27,6 +29,22 @@ inline void ClickControl(int control) {
     QWidget* button = tk::detail::ControlWidget(control);
     ASSERT_NE(button, nullptr) << control;
     ClickAt(button, button->rect().center());
+}
+
+// Picks entry `entry` of chooser `combo` as the user picks it: the box's own
+// signal, so that the toolkit raises the event it raises for a teacher.
+inline void PickEntry(int combo, int entry) {
+    auto* box = qobject_cast<QComboBox*>(tk::detail::ControlWidget(combo));
+    ASSERT_NE(box, nullptr) << combo;
+    box->setCurrentIndex(entry);
+    Q_EMIT box->activated(entry);
+}
+
+// The entry of chooser `combo` showing `text`; -1 when none does.
+inline int EntryOf(int combo, const QString& text) {
+    for (int i = 0; i < tk::ItemCount(combo); ++i)
+        if (tk::ItemText(combo, i) == text) return i;
+    return -1;
 }
 
 }  // namespace qm::test
