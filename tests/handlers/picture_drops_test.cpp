@@ -260,6 +260,8 @@ TEST_F(PictureDrops, ALocalPhotoWinsOverTheUploadedPortraitAndAMissingBoxChanges
     SignInAs(u"jpatel"_s);
     schoolDetails.lportraitsosx = files.path() + u'/';
     Picture(u"a999123416001.png"_s, qRgb(0, 200, 0));
+    // Images outlive the windows of the test that made them.
+    tk::FreeImage(kPortraitBoxImage);
     ShowPortraitImage(u"jpatel"_s, kPassword, 53, 0, u"A999123416001"_s);
     EXPECT_FALSE(tk::ImageExists(kPortraitBoxImage)) << "no portrait box in this window";
 
