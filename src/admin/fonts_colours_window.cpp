@@ -289,7 +289,7 @@ void FillFontsColoursGadgets() {
         const int slot = kRoles[row].slot;
         const SchoolFont& font = schoolDetails.fonts[size_t(slot)];
         LoadSchoolFont(slot);
-        // The slot holds the page's scaled size; the preview shows the spec's own.
+        // The slot holds the page's scaled size; the preview shows the font's own size.
         const int preview = kFirstFontPreview + row;
         tk::SetControlFont(preview, tk::SlotFont(SchoolFontNumbersOf(slot).first, ReadFontSpec(font.spec).size));
         tk::SetTextColour(preview, quint32(GetFontSpecColour(font.spec)));

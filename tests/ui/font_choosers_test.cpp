@@ -1,5 +1,6 @@
-// A font spec through the font requester and through the colour requester,
-// each a table of (spec, what the requester answers, the spec that results),
+// A font setting through the font requester and through the colour
+// requester, each a table of (setting, what the requester answers, the
+// setting that results),
 // the requesters answered by script.
 
 #include "ui/font_choosers.h"
@@ -34,13 +35,13 @@ struct Choice {
 TEST(ChooseFontSpec, WritesTheChosenFontAndKeepsTheSpecsOwnName) {
     // "family,size,traits,colour": bold 1, italic 2, underline 4; 0xBBGGRR.
     const Choice cases[] = {
-        {"Cancel keeps the spec to the letter", "Arial,10,bs,#A00000", nullptr, "Arial,10,bs,#A00000",
+        {"Cancel keeps the setting to the letter", "Arial,10,bs,#A00000", nullptr, "Arial,10,bs,#A00000",
          "Liberation Sans,10,1,160"},
         {"a chosen font drops the strike letter, the colour comes back", "Arial,10,bs,#A00000",
          "Liberation Sans,12,1,160", "Arial,12,b,#A00000", "Liberation Sans,10,1,160"},
         {"size 0 opens at 10", "Arial,0,i", "Liberation Sans,10,2", "Arial,10,i", "Liberation Sans,10,2,-1"},
         {"no size opens at 10", "Arial", "Liberation Sans,10,0", "Arial,10,", "Liberation Sans,10,0,-1"},
-        {"letters in order whatever the spec's case, red", "Arial,12,BI", "Liberation Sans,12,7,255",
+        {"letters in order whatever the setting's case, red", "Arial,12,BI", "Liberation Sans,12,7,255",
          "Arial,12,biu,#FF0000", "Liberation Sans,12,3,-1"},
         {"a fractional size opens rounded", "Arial,11.6,u", "Liberation Sans,12,4", "Arial,12,u",
          "Liberation Sans,12,4,-1"},
@@ -66,7 +67,7 @@ TEST(ChooseFontSpec, WritesTheChosenFontAndKeepsTheSpecsOwnName) {
 
 TEST(ChooseFontColour, WritesTheChosenColourAfterTheFirstThreeFields) {
     const Choice cases[] = {
-        {"Cancel keeps the spec to the letter", "Arial,10,bs,#A00000", nullptr, "Arial,10,bs,#A00000", "160"},
+        {"Cancel keeps the setting to the letter", "Arial,10,bs,#A00000", nullptr, "Arial,10,bs,#A00000", "160"},
         {"a chosen colour keeps the strike letter", "Arial,10,bs,#A00000", "16711680", "Arial,10,bs,#0000FF",
          "160"},
         {"black drops the colour part", "Arial,10,bs,#A00000", "0", "Arial,10,bs", "160"},
