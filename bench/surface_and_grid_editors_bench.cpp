@@ -84,7 +84,7 @@ void BM_EditGridCell30By20(benchmark::State& state) {
         rows << cells.join(QLatin1Char('\t'));
     }
     QString text = rows.join(QLatin1Char('\r'));
-    for (auto _ : state) benchmark::DoNotOptimize(text = qm::EditGridCell(text, 15, 10, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(text = qm::EditGridCell(text, 15, 10));
     state.counters["chars"] = double(text.size());
 }
 BENCHMARK(BM_EditGridCell30By20)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,6 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/grid_cell_edits.h"
 #include "toolkit/requesters.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -48,6 +47,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
+#include "ui/grid_cell_question.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -350,10 +350,6 @@ void CopyGridPicture(const PageItem& item) {
     tk::Beep();
 }
 
-QString AskGridCellText(const QString& message, const QString& offered) {
-    return tk::AskText(programIdentity.programTitle, message, offered);
-}
-
 void ClickGridCell(PageItem& item) {
     const qint64 w = startupState.pageWidth;
     if (!tk::StartDrawingScratch()) return;
@@ -365,7 +361,7 @@ void ClickGridCell(PageItem& item) {
                     int(canvasInput.canvasMouseY));
     tk::StopDrawing();
     if (gridHit.gridHitColumn <= 0) return;
-    item.text = EditGridCell(item.text, gridHit.gridHitColumn, gridHit.gridHitRow, AskGridCellText);
+    item.text = ClickedGridCellText(item.text, gridHit.gridHitColumn, gridHit.gridHitRow);
     item.drawn = 0;
 }
 

@@ -71,9 +71,16 @@ void SurfacePreviewEvent(const tk::Event& event) {
     input.height = SurfaceHeight();
     input.scale = SurfacePreviewScale();
     input.armed = input.kind == SurfacePointer::Press ? ArmedSurfaceElement() : -1;
-    const SurfaceInputHooks hooks{HitTestSurfacePreview, EditSurfaceElementText};
-    const SurfaceInputOutcome out = SurfacePreviewInput(surfaceEditor, SurfaceScriptText(), input, hooks);
+    SurfaceInputOutcome out = StartSurfacePreviewInput(surfaceEditor, SurfaceScriptText(), input);
     if (!out.redraw) return;
+    const qint64 hit = HitTestSurfacePreview(out.script, input.x / input.scale, input.y / input.scale);
+    FinishSurfacePreviewInput(surfaceEditor, input, hit, out);
+    if (out.textLine != 0) {
+        const QString edited = SetSurfaceLineText(
+            out.script, out.textLine, EditSurfaceElementText(SurfaceLineText(out.script, out.textLine)));
+        out.scriptChanged = out.scriptChanged || edited != out.script;
+        out.script = edited;
+    }
     if (out.placed) tk::SetState(SurfaceElementToggle(SurfaceElement(input.armed)), 0);
     if (out.scriptChanged) tk::SetText(kSurfaceScript, out.script);
     tk::SetPointer(kSurfacePreview, out.hand ? tk::kPointerHand : tk::kPointerArrow);

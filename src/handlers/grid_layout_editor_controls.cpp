@@ -24,6 +24,7 @@
 #include "toolkit/requesters.h"
 #include "toolkit/windows.h"
 #include "ui/colour_buttons.h"
+#include "ui/grid_cell_question.h"
 #include "ui/combo_fillers.h"
 #include "ui/window_numbers.h"
 
@@ -35,10 +36,6 @@ constexpr int kGridSubjectStartPaletteRow = 2;
 
 bool GridForAdvancedLayout() { return tk::WindowData(kGridLayoutEditorWindow) == kAdvancedLayoutWindow; }
 
-QString AskGridCellText(const QString& message, const QString& offered) {
-    return tk::AskText(programIdentity.programTitle, message, offered);
-}
-
 void ClickGridPreviewCell(const tk::Event& event) {
     const double zoom = startupResources.gridPreviewZoom;
     if (zoom == 0) return;
@@ -47,8 +44,7 @@ void ClickGridPreviewCell(const tk::Event& event) {
     gridHit.reset();
     PreviewGridSection(false, x, y);
     if (gridHit.gridHitColumn > 0)
-        tk::SetText(kGridCellText, EditGridCell(GridCellText(), gridHit.gridHitColumn, gridHit.gridHitRow,
-                                                AskGridCellText));
+        tk::SetText(kGridCellText, ClickedGridCellText(GridCellText(), gridHit.gridHitColumn, gridHit.gridHitRow));
     PreviewGridSection(false, -1, -1);
 }
 

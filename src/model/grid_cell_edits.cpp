@@ -63,7 +63,20 @@ quint32 ColourField(const QString& field, quint32 empty) {
 
 }  // namespace
 
-QString EditGridCell(const QString& text, int column, int row, const GridTextQuestion& ask) {
+bool GridCellAsksText(const QString& text, int column, int row, QString* offered) {
+    QString cleaned = text;
+    cleaned.remove(u'\n');
+    const QStringList rows = cleaned.split(u'\r');
+    if (row < 1 || row > rows.size()) return false;
+    const QStringList cells = rows[row - 1].split(u'\t');
+    if (column < 1 || column > cells.size()) return false;
+    const QString content = SplitCell(cells[column - 1]).content;
+    if (!content.startsWith(u'$')) return false;
+    if (offered) *offered = DecodeServerText(content.mid(1));
+    return true;
+}
+
+QString EditGridCell(const QString& text, int column, int row, const QString& answer) {
     QString cleaned = text;
     cleaned.remove(u'\n');
     QStringList rows = cleaned.split(u'\r');
@@ -75,8 +88,6 @@ QString EditGridCell(const QString& text, int column, int row, const GridTextQue
         if (column >= 1 && column <= cells.size()) {
             QString& content = cells[column - 1].content;
             if (content.startsWith(u'$')) {
-                const QString answer = ask ? ask(QStringLiteral("Enter text for cell"), DecodeServerText(content.mid(1)))
-                                           : QString();
                 if (!answer.isEmpty()) content = u'$' + EncodeServerText(answer);
             } else if (content.contains(u'/')) {
                 content = NextChoice(content);

@@ -3,25 +3,24 @@
 // What a click does to a grid's cell text (rows by CR, cells by TAB, LF
 // ignored), used by the grid editor's preview and the report page alike;
 // and the grid editor's settings text, written from its controls and read
-// back into them. Window-free: the free-text question comes in as a function.
+// back into them. Window-free: a free text is asked for by the caller.
 
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
 namespace qm {
 
-// Asks for a free text: the message and the text offered; an empty or null
-// answer keeps the cell.
-using GridTextQuestion = std::function<QString(const QString& message, const QString& offered)>;
+// Whether the cell at the 1-based column and row holds a free text, and then
+// the text it holds, which the question offers.
+bool GridCellAsksText(const QString& text, int column, int row, QString* offered);
 
 // The cell text with the cell at the 1-based column and row changed as a
 // click changes it: a choice list's "=" moves to the next entry, an unticked
 // tick cell is ticked (unticking the row's other ticked cells), a free text
-// is asked for; any other cell stays. The clicked row loses its trailing
-// TABs and the text its trailing CRs. Cost: linear in the text.
-QString EditGridCell(const QString& text, int column, int row, const GridTextQuestion& ask);
+// takes `answer` (an empty answer keeps it); any other cell stays. The
+// clicked row loses its trailing TABs and the text its trailing CRs. Cost:
+// linear in the text.
+QString EditGridCell(const QString& text, int column, int row, const QString& answer = QString());
 
 // The grid editor's settings, field by field.
 struct GridEditorSettings {

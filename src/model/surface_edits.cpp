@@ -162,8 +162,8 @@ QString DeleteSurfaceLine(const QString& script, qint64 n) {
     return lines.join(u'\n');
 }
 
-SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& script,
-                                        const SurfacePointerInput& input, const SurfaceInputHooks& hooks) {
+SurfaceInputOutcome StartSurfacePreviewInput(SurfaceEditing& state, const QString& script,
+                                             const SurfacePointerInput& input) {
     SurfaceInputOutcome out;
     out.script = script;
     if (input.kind == SurfacePointer::Release || input.kind == SurfacePointer::Leave) {
@@ -191,10 +191,16 @@ SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& sc
         state.anchorX = mx;
         state.anchorY = my;
     }
+    return out;
+}
 
+void FinishSurfacePreviewInput(SurfaceEditing& state, const SurfacePointerInput& input, qint64 hit,
+                               SurfaceInputOutcome& out) {
+    const double mx = input.x;
+    const double my = input.y;
+    const bool press = input.kind == SurfacePointer::Press;
     const qint64 lineCount = SurfaceLineCount(out.script);
     if (state.surfaceSelectedLine > lineCount) state.surfaceSelectedLine = 0;
-    const qint64 hit = hooks.hitTest ? hooks.hitTest(out.script, mx / input.scale, my / input.scale) : 0;
     qint64 hitLine = hit & 0xFFFF;
     int hitHandle = int(hit >> 16);
     out.hand = hitHandle != 0 || (state.surfaceDragging == 1 && state.surfaceGrabbedHandle != 0);
@@ -202,7 +208,7 @@ SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& sc
     if (out.placed) {
         // The new line stays as placed until the pointer moves it.
         out.highlight = 1;
-        return out;
+        return;
     }
     if (IsButtonEvent(input.kind)) {
         state.surfaceSelectedLine = hitLine;
@@ -214,11 +220,11 @@ SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& sc
     out.highlight = hitLine;
 
     const qint64 selected = state.surfaceSelectedLine;
-    if (selected == 0) return out;
+    if (selected == 0) return;
     const QString before = out.script.section(u'\n', int(selected - 1), int(selected - 1));
     SurfaceEditLine line = ReadSurfaceEditLine(before);
     if (input.kind == SurfacePointer::DoubleClick && line.command == u"text") {
-        if (hooks.editText) line.text = hooks.editText(line.text);
+        out.textLine = selected;
         state.surfaceDragging = 0;
     } else if (press && state.surfaceDragging == 0) {
         state.anchorX = mx;
@@ -237,7 +243,18 @@ SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& sc
         out.script = ReplaceSurfaceLine(out.script, selected, after);
         out.scriptChanged = true;
     }
-    return out;
 }
+
+QString SurfaceLineText(const QString& script, qint64 n) {
+    return ReadSurfaceEditLine(script.section(u'\n', int(n - 1), int(n - 1))).text;
+}
+
+QString SetSurfaceLineText(const QString& script, qint64 n, const QString& text) {
+    SurfaceEditLine line = ReadSurfaceEditLine(script.section(u'\n', int(n - 1), int(n - 1)));
+    line.text = text;
+    return ReplaceSurfaceLine(script, n, WriteSurfaceEditLine(line));
+}
+
+
 
 }  // namespace qm

@@ -4,13 +4,11 @@
 // back with the command capitalised, new elements placed, elements moved and
 // resized by pointer steps, lines moved up, down or out, and the pointer
 // input on the preview as one step over the editor's state. Scripts are
-// worked on with LF between lines. Window-free: the hit test and the text
-// dialog come in as functions.
+// worked on with LF between lines. Window-free: the caller makes the hit
+// test and runs the text dialog between the steps.
 
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace qm {
 
@@ -78,14 +76,6 @@ struct SurfacePointerInput {
     int armed = -1;     // the SurfaceElement whose toggle is down, -1 for none
 };
 
-struct SurfaceInputHooks {
-    // DrawCustomSurface's hit test of `script` at a page point: the line in
-    // the low 16 bits, the handle above them.
-    std::function<qint64(const QString& script, double pageX, double pageY)> hitTest;
-    // The text dialog: the element's new text.
-    std::function<QString(const QString& text)> editText;
-};
-
 struct SurfaceInputOutcome {
     bool redraw = false;          // the preview is to be drawn again
     bool scriptChanged = false;   // `script` goes back into the text box
@@ -93,11 +83,23 @@ struct SurfaceInputOutcome {
     QString script;               // the script after the event, LF line ends
     qint64 highlight = 0;         // the line the redraw highlights
     bool hand = false;            // the pointing hand over a handle or while resizing
+    qint64 textLine = 0;          // a text element whose text the dialog is to edit
 };
 
-// One pointer event on the preview. `script` has LF line ends. Cost: one hit
-// test and a split of the script.
-SurfaceInputOutcome SurfacePreviewInput(SurfaceEditing& state, const QString& script,
-                                        const SurfacePointerInput& input, const SurfaceInputHooks& hooks);
+// One pointer event on the preview, in two steps around the hit test, which
+// the caller makes on the outcome's script at the pointer's page point (the
+// pointer over the scale) with DrawCustomSurface. The first places an armed
+// element; no hit test is wanted when its outcome asks for no redraw. The
+// second selects, grabs and drags; on a double click on a text it names the
+// line whose text the caller edits (SurfaceLineText, SetSurfaceLineText).
+// `script` has LF line ends. Cost: a split of the script.
+SurfaceInputOutcome StartSurfacePreviewInput(SurfaceEditing& state, const QString& script,
+                                             const SurfacePointerInput& input);
+void FinishSurfacePreviewInput(SurfaceEditing& state, const SurfacePointerInput& input, qint64 hit,
+                               SurfaceInputOutcome& out);
+
+// The text of line n's element, and the script with it replaced.
+QString SurfaceLineText(const QString& script, qint64 n);
+QString SetSurfaceLineText(const QString& script, qint64 n, const QString& text);
 
 }  // namespace qm

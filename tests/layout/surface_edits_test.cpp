@@ -40,19 +40,12 @@ struct SurfaceEdits : ::testing::Test {
         page.fill(Qt::white);
     }
 
-    SurfaceInputHooks Hooks() {
-        SurfaceInputHooks hooks;
-        hooks.hitTest = [this](const QString& script, double x, double y) {
-            if (!tk::StartDrawingImageObject(&page)) return qint64(0);
-            const qint64 hit = DrawCustomSurface(1, script, -1, 0, x, y);
-            tk::StopDrawing();
-            return hit;
-        };
-        hooks.editText = [this](const QString& text) {
-            dialogTexts << text;
-            return u"Two|lines"_s;
-        };
-        return hooks;
+    // DrawCustomSurface's hit test on the fixture page.
+    qint64 HitTest(const QString& script, double x, double y) {
+        if (!tk::StartDrawingImageObject(&page)) return 0;
+        const qint64 hit = DrawCustomSurface(1, script, -1, 0, x, y);
+        tk::StopDrawing();
+        return hit;
     }
 
     // The script after the steps; `selected` is the line selected before
@@ -60,7 +53,6 @@ struct SurfaceEdits : ::testing::Test {
     QString Run(QString script, qint64& selected, int toggle, double scale, const std::vector<Step>& steps) {
         SurfaceEditing state;
         state.surfaceSelectedLine = selected;
-        const SurfaceInputHooks hooks = Hooks();
         for (const Step& s : steps) {
             SurfacePointerInput input;
             input.kind = s.kind;
@@ -69,8 +61,14 @@ struct SurfaceEdits : ::testing::Test {
             input.height = 2500;
             input.scale = scale;
             input.armed = s.kind == P::Press ? toggle : kNone;
-            const SurfaceInputOutcome out = SurfacePreviewInput(state, script, input, hooks);
+            SurfaceInputOutcome out = StartSurfacePreviewInput(state, script, input);
+            if (out.redraw) FinishSurfacePreviewInput(state, input, HitTest(out.script, s.x / scale, s.y / scale), out);
             script = out.script;
+            if (out.textLine != 0) {
+                // The text dialog, answered.
+                dialogTexts << SurfaceLineText(script, out.textLine);
+                script = SetSurfaceLineText(script, out.textLine, u"Two|lines"_s);
+            }
             if (out.placed) toggle = kNone;  // the window releases it
         }
         selected = state.surfaceSelectedLine;

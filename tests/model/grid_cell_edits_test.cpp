@@ -51,7 +51,7 @@ TEST(GridCellEdits, AClickChangesTheCellAsItsKindSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(EditGridCell(c.text, c.column, c.row, nullptr), c.expected);
+        EXPECT_EQ(EditGridCell(c.text, c.column, c.row), c.expected);
     }
 }
 
@@ -69,14 +69,14 @@ TEST(GridCellEdits, AFreeTextCellAsksAndKeepsAnEmptyOrCancelledAnswer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList asked;
-        const auto ask = [&](const QString& message, const QString& offered) {
-            asked << message << offered;
-            return c.answer;
-        };
-        EXPECT_EQ(EditGridCell(row, 2, 1, ask), c.expected);
-        EXPECT_EQ(asked, (QStringList{u"Enter text for cell"_s, u"Old note"_s}));
+        QString offered;
+        EXPECT_TRUE(GridCellAsksText(row, 2, 1, &offered));
+        EXPECT_EQ(offered, u"Old note"_s);
+        EXPECT_EQ(EditGridCell(row, 2, 1, c.answer), c.expected);
     }
+    EXPECT_FALSE(GridCellAsksText(row, 1, 1, nullptr)) << "a plain cell asks nothing";
+    EXPECT_FALSE(GridCellAsksText(row, 3, 1, nullptr)) << "a tick cell asks nothing";
+    EXPECT_FALSE(GridCellAsksText(row, 4, 1, nullptr)) << "past the row's cells";
 }
 
 TEST(GridCellEdits, SettingsAreWrittenInUpperCaseHexAndReadWithTheirDefaults) {
