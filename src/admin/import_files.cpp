@@ -1,0 +1,58 @@
+#include "admin/import_files.h"
+
+#include "core/csv_import.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "toolkit/requesters.h"
+
+#include <QFile>
+
+namespace qm {
+
+ImportFileRead ReadImportFile(const QString& path, QByteArray& bytes) {
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ImportFileRead::CannotOpen;
+    if (file.size() > kMaxImportFileBytes) return ImportFileRead::TooBig;
+    // Read one byte past the limit: a device can be longer than its size says.
+    bytes = file.read(kMaxImportFileBytes + 1);
+    if (bytes.size() > kMaxImportFileBytes) {
+        bytes.clear();
+        return ImportFileRead::TooBig;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return ImportFileRead::CannotOpen;
+    }
+    return bytes.isEmpty() ? ImportFileRead::Empty : ImportFileRead::Read;
+}
+
+void WarnImportFileTooBig() {
+    ShowWarningMessage(QStringLiteral("File too big.") + QChar(kHeadlineSeparator) +
+                       QStringLiteral("The file is too big to import."));
+}
+
+bool ChooseCsvImportFile(CsvTable& table) {
+    table = CsvTable();
+    const QString path =
+        tk::ChooseOpenFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), QString());
+    if (path.isEmpty()) return false;
+    QByteArray bytes;
+    switch (ReadImportFile(path, bytes)) {
+    case ImportFileRead::Empty:
+        return false;
+    case ImportFileRead::CannotOpen:
+        ShowWarningMessage(QStringLiteral("Cannot open CSV file.") + QChar(kHeadlineSeparator) +
+                           QStringLiteral("Possibly the file is already opened by another program such as Microsoft Excel?"));
+        return false;
+    case ImportFileRead::TooBig:
+        WarnImportFileTooBig();
+        return false;
+    case ImportFileRead::Read:
+        break;
+    }
+    table = ReadCsvTable(DecodeImportText(bytes));
+    return table.found;
+}
+
+}  // namespace qm

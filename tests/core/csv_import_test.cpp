@@ -1,0 +1,161 @@
+#include "core/csv_import.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace qm {
+namespace {
+
+QByteArray ByteList(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (const int v : values) bytes.append(static_cast<char>(v));
+    return bytes;
+}
+
+TEST(CsvImportDecoding, EveryEncodingAnExportCanHaveReadsTheSameName) {
+    const QString zoe = u"Zo\u00EB"_s;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 without mark", zoe.toUtf8()},
+        {"UTF-8 with mark", ByteList({0xEF, 0xBB, 0xBF}) + zoe.toUtf8()},
+        {"UTF-16 LE", ByteList({0xFF, 0xFE, 'Z', 0, 'o', 0, 0xEB, 0})},
+        {"UTF-16 BE", ByteList({0xFE, 0xFF, 0, 'Z', 0, 'o', 0, 0xEB})},
+        {"UTF-32 LE", ByteList({0xFF, 0xFE, 0, 0, 'Z', 0, 0, 0, 'o', 0, 0, 0, 0xEB, 0, 0, 0})},
+        {"UTF-32 BE", ByteList({0, 0, 0xFE, 0xFF, 0, 0, 0, 'Z', 0, 0, 0, 'o', 0, 0, 0, 0xEB})},
+        {"Latin-1", ByteList({'Z', 'o', 0xEB})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeImportText(c.bytes), zoe) << c.what;
+}
+
+TEST(CsvImportDecoding, OneStrayByteMakesTheWholeFileOneBytePerCharacter) {
+    // "é" written by a UTF-8 program, then "è" by a one-byte one: no mixing.
+    const QByteArray bytes = u"\u00E9"_s.toUtf8() + ByteList({0xE8});
+    EXPECT_EQ(DecodeImportText(bytes), u"\u00C3\u00A9\u00E8"_s);
+    EXPECT_EQ(DecodeImportText(QByteArray()), QString());
+}
+
+struct CsvRow {
+    QString text;
+    int fileLine;
+};
+
+std::vector<CsvRow> Rows(const CsvTable& table) {
+    std::vector<CsvRow> rows;
+    for (const ImportLine& line : table.rows) rows.push_back({line.text, line.fileLine});
+    return rows;
+}
+
+bool operator==(const CsvRow& a, const CsvRow& b) { return a.text == b.text && a.fileLine == b.fileLine; }
+void PrintTo(const CsvRow& r, std::ostream* os) { *os << r.fileLine << ":" << r.text.toStdString(); }
+
+TEST(CsvImportLines, EveryKindOfLineEndGivesTheSameRowsAndTheFileLineNumbers) {
+    struct Case {
+        const char* what;
+        QString text;
+        std::vector<CsvRow> rows;
+    };
+    const std::vector<Case> cases = {
+        {"CR", u"UPN,Name\ra1,Ann\rb2,Bob"_s, {{u"a1,Ann"_s, 2}, {u"b2,Bob"_s, 3}}},
+        {"LF", u"UPN,Name\na1,Ann\nb2,Bob\n"_s, {{u"a1,Ann"_s, 2}, {u"b2,Bob"_s, 3}}},
+        {"CR LF", u"UPN,Name\r\na1,Ann\r\nb2,Bob\r\n"_s, {{u"a1,Ann"_s, 2}, {u"b2,Bob"_s, 3}}},
+        {"CR CR", u"UPN,Name\r\ra1,Ann\r\rb2,Bob"_s, {{u"a1,Ann"_s, 3}, {u"b2,Bob"_s, 5}}},
+        {"blank and comma lines dropped, numbers kept", u"\r\nUPN,Name\r\n,,\r\n \"\" , \t\r\na1,Ann\r\n"_s,
+         {{u"a1,Ann"_s, 5}}},
+        {"titles above the header", u"Attendance report\r\n\r\nUPN,Attended\r\nA1,12\r\n"_s, {{u"A1,12"_s, 4}}},
+    };
+    for (const Case& c : cases) {
+        const CsvTable table = ReadCsvTable(c.text);
+        EXPECT_TRUE(table.found) << c.what;
+        EXPECT_EQ(Rows(table), c.rows) << c.what;
+    }
+}
+
+TEST(CsvImportLines, TheHeaderIsTheFirstLineNamingANameGenderPronounsOrUpn) {
+    struct Case {
+        QString text;
+        bool found;
+        int headerLine;
+        QString detected;
+    };
+    const std::vector<Case> cases = {
+        {u"Attendance report\r\n\r\nUPN, Sessions Attended To Date\r\nA1,3\r\n"_s, true, 3,
+         u"UPN, Sessions Attended To Date\rA1,3\r"_s},
+        {u"Report\nSurname,Attended\n"_s, true, 2, u"Surname,Attended\r"_s},
+        {u"x,GENDER\ny,1"_s, true, 1, u"x,GENDER\ry,1\r"_s},
+        {u"Pronouns\n"_s, true, 1, u"Pronouns\r"_s},
+        {u"Ref,Attended\nA1,3\n"_s, false, 0, QString()},
+        {QString(), false, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        const CsvTable table = ReadCsvTable(c.text);
+        EXPECT_EQ(table.found, c.found) << c.text.toStdString();
+        EXPECT_EQ(table.header.fileLine, c.headerLine) << c.text.toStdString();
+        if (!c.found) {
+            EXPECT_TRUE(table.rows.empty());
+        }
+        EXPECT_EQ(DetectImportHeader(c.text), c.detected) << c.text.toStdString();
+    }
+}
+
+TEST(CsvImportColumns, HeaderNamesAreMatchedCleanedAndByTheOrderOfTheNameList) {
+    const CsvTable sessions = ReadCsvTable(u"UPN, Sessions Attended To Date, Possible Sessions To Date\n"_s);
+    EXPECT_EQ(sessions.columns,
+              (std::vector<QString>{u"upn"_s, u"sessionsattendedtodate"_s, u"possiblesessionstodate"_s}));
+    EXPECT_EQ(FindCsvColumn(sessions, u"attended|sessionsattendedtodate"), 1);
+    EXPECT_EQ(FindCsvColumn(sessions, u"total||possiblesessionstodate"), 2);
+    EXPECT_EQ(FindCsvColumn(sessions, u"late|lates"), -1);
+
+    // The list's order wins over the columns' order.
+    for (const QString& header : {u"UPN,Present,Attended"_s, u"UPN,Attended,Present"_s}) {
+        const CsvTable table = ReadCsvTable(header + u"\nA1,7,9\n"_s);
+        const int attended = FindCsvColumn(table, u"presentaea|attended|present");
+        EXPECT_EQ(table.columns[static_cast<size_t>(attended)], u"attended"_s) << header.toStdString();
+    }
+
+    const CsvTable odd = ReadCsvTable(u"\"Pupil's (UPN)?\",Date-of+Birth:\n"_s);
+    EXPECT_EQ(odd.columns, (std::vector<QString>{u"pupilsupn"_s, u"dateofbirth"_s}));
+}
+
+TEST(CsvImportFields, QuotesGroupCommasAndFieldsAreTrimmed) {
+    struct Case {
+        QString line;
+        int column;
+        QString field;
+    };
+    const std::vector<Case> cases = {
+        {u"A1,\"1,5\",3"_s, 1, u"1,5"_s},
+        {u"A1,\"1,5\",3"_s, 2, u"3"_s},
+        {u" a1 ,\t Ann \t"_s, 1, u"Ann"_s},
+        {u"a,\"p1@x.org, p2@x.org\""_s, 1, u"p1@x.org, p2@x.org"_s},
+        {u"a,\"\"\"Bo\"\"\""_s, 1, u"Bo"_s},
+        {u"a,b"_s, 2, QString()},
+        {u"a,b,"_s, 2, QString()},
+        {u"a,b"_s, -1, QString()},
+        {u"a,b"_s, 0, u"a"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CsvField(c.line, c.column), c.field) << c.line.toStdString() << " #" << c.column;
+    EXPECT_EQ(CsvLineContent(u" ,\"Smith, John\", "_s), u"Smith John"_s);
+    EXPECT_EQ(CsvLineContent(u",\"\","_s), QString());
+}
+
+TEST(CsvImportFields, ARowIsReadByNameListWithTheDefaultWhenNoColumnMatches) {
+    const CsvTable table = ReadCsvTable(u"Title\r\nUPN,Forename,Surname\r\na1,\"Mary, Ann\",Jones\r\n"_s);
+    EXPECT_EQ(ReadCsvField(table, 1, u"forename|firstname"), u"Mary, Ann"_s);
+    EXPECT_EQ(ReadCsvField(table, 1, u"*"), u"a1Mary AnnJones"_s);
+    EXPECT_EQ(ReadCsvField(table, 1, u"gender", u" Girl "), u"Girl"_s);
+    EXPECT_EQ(ReadCsvField(table, 2, u"upn"), QString());
+    EXPECT_EQ(ReadCsvField(table, 0, u"upn"), QString());
+}
+
+}  // namespace
+}  // namespace qm
