@@ -4,6 +4,7 @@
 
 #include "admin/layouts_window.h"
 #include "admin/pupils_window.h"
+#include "admin/teachers_window.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "layout/layout_lists.h"
@@ -41,6 +42,7 @@ struct ListWindowFiller {
     void (*fill)();
 };
 constexpr ListWindowFiller kListWindowFillers[] = {
+    {kTeachersWindow, FillTeachersList},
     {kFormsWindow, FillFormsList},
     {kLayoutsWindow, FillLayoutsList},
     {kStudentsWindow, FillStudentsList},

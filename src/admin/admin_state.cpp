@@ -4,6 +4,7 @@
 #include "admin/image_dialog_state.h"
 #include "admin/record_dialogs_state.h"
 #include "admin/settings_copies_state.h"
+#include "admin/teacher_dialogs_state.h"
 
 namespace qm {
 
@@ -11,6 +12,7 @@ void ResetAdminState() {
     imageDialogState.reset();
     recordDialogs.reset();
     settingsCopies.reset();
+    teacherDialogs.reset();
 }
 
 }  // namespace qm

@@ -8,7 +8,7 @@
 #include "admin/images_window.h"
 #include "admin/layouts_window.h"
 #include "admin/record_dialogs_state.h"
-#include "core/features_to_come.h"
+#include "admin/teachers_window.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -75,7 +75,7 @@ const FormRecord* FindForm(qint32 id) {
 // The lists that show form names, refilled after the forms were downloaded.
 void FillFormWindows() {
     FillFormsList();
-    ReachFeatureToCome(FeatureToCome::TeachersList);
+    FillTeachersList();
     FillDocumentsList();
 }
 

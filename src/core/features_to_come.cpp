@@ -10,7 +10,6 @@ constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "SchoolDetailsWindow",
     "DocumentsList",
     "ReportsWindow", "StudentWizardWindow", "AssessmentImport", "WizardMenuText", "FavouritesBank",
-    "TeachersList",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

@@ -19,7 +19,6 @@ enum class FeatureToCome {
     AssessmentImport,
     WizardMenuText,
     FavouritesBank,
-    TeachersList,
     Count
 };
 

@@ -18,6 +18,7 @@
 #include "admin/referral_window.h"
 #include "admin/school_tables_windows.h"
 #include "admin/subjects_window.h"
+#include "admin/teachers_window.h"
 #include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
 #include "editor/editor_area.h"
@@ -112,7 +113,7 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
-    {514, 521}, {522, 542}, {565, 574},
+    {565, 574},
     {641, 741}, {758, 776}, {811, 817}, {818, 823},
     {825, 827}, {843, 860},
 };
@@ -164,8 +165,9 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
     t.set(kFormsCommand, kFormsCommand, [](const tk::Event&) { RunFormsCommand(); });
     t.set(kSubjectsCommand, kSubjectsCommand, [](const tk::Event&) { RunSubjectsCommand(); });
-    for (const int menu : {594, 598, 600}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
+    for (const int menu : {593, 594, 598, 600}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
     t.set(kStudentsCommand, kStudentsCommand, [](const tk::Event&) { RunStudentsCommand(); });
+    t.set(kTeachersCommand, kTeachersCommand, [](const tk::Event&) { RunTeachersCommand(); });
     t.set(kAddStudentCommand, kAddStudentCommand, [](const tk::Event&) { RunAddStudentCommand(); });
     t.set(kEditStudentCommand, kEditStudentCommand, [](const tk::Event&) { RunEditStudentCommand(); });
     t.set(kFirstForceYearMenu, kLastForceLayoutMenu, [](const tk::Event& e) { RunForceStudentCommand(e.menu); });
@@ -203,6 +205,8 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kFormsUnhideToggle, kFormsUnhideToggle, HandleFormsWindowControl);
     t.set(kFormNameField, kFormCancelButton, HandleFormDialogControl);
     t.set(kStudentsList, kStudentsInactiveButton, HandleStudentsWindowControl);
+    t.set(kTeachersList, kTeachersHeaderText, HandleTeachersWindowControl);
+    t.set(kTeacherFormLabel, kTeacherCancelButton, HandleTeacherDialogControl);
     t.set(kStudentDialogHelpButton, kStudentCancelButton, HandleStudentDialogControl);
     t.set(kStatusGridCanvas, kAssessmentImportButton, HandleStudentGridControl);
     t.set(kSubjectsList, kSubjectsDeleteButton, HandleSubjectsWindowControl);

@@ -11,10 +11,10 @@ namespace qm {
 namespace {
 
 constexpr NumberRange kMenusToCome[] = {
-    {126, 126}, {128, 128}, {133, 134},
+    {128, 128}, {133, 134},
     {176, 176}, {178, 178},
     {414, 429}, {435, 555},
-    {593, 593}, {595, 595}, {597, 597}, {599, 599},
+    {595, 595}, {597, 597}, {599, 599},
 };
 
 constexpr std::array<NumberRange, 0> kButtonsToCome{};

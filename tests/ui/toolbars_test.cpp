@@ -146,7 +146,7 @@ TEST_F(Toolbars, AddingKeepsTheIconNumberAndTheLabelAsAnEmptyTooltip) {
         f.add(0x20FF, QStringLiteral("Add"), kToolbarMenuCommand + 142, QString(), 0, 0xFFFFFF);
         f.add(0x40FF, QStringLiteral("Edit"), kToolbarMenuCommand + 143, QStringLiteral("Edit [student]"), 0, 0xFFFFFF);
         // A command whose feature is to come: greyed, and its tip says so.
-        f.add(0x40FF, QStringLiteral("Manager"), kToolbarMenuCommand + 126, QStringLiteral("[Student] manager"), 0,
+        f.add(0x40FF, QStringLiteral("Manager"), kToolbarMenuCommand + 595, QStringLiteral("[Student] manager"), 0,
               0xFFFFFF);
         ASSERT_EQ(f.items.size(), 3);
         EXPECT_EQ(f.items[2].disabled, 1);

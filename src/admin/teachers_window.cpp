@@ -1,0 +1,639 @@
+// The Teachers window and the teacher dialog: the list of the school's
+// teachers, and the dialog that adds or edits one with its user name,
+// password and access rules.
+#include "admin/teachers_window.h"
+
+#include <vector>
+
+#include "admin/admin_frame.h"
+#include "admin/forms_window.h"
+#include "admin/images_window.h"
+#include "admin/record_dialogs_state.h"
+#include "admin/teacher_dialogs_state.h"
+#include "core/clock.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/image_boxes.h"
+#include "model/data_lookups.h"
+#include "model/records_state.h"
+#include "model/school_details.h"
+#include "model/school_records.h"
+#include "model/signed_in.h"
+#include "net/help_pages.h"
+#include "net/server_request.h"
+#include "net/session_folders.h"
+#include "sync/list_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/combo_fillers.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/terminology.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
+#include "ui/window_numbers.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kTeachersIcon = 254;
+constexpr int kTeachersWidth = 850;
+constexpr int kTeachersHeight = 400;
+constexpr int kTeacherFormColumn = 2;
+constexpr int kTeacherDialogWidth = 850;
+constexpr int kTeacherDialogHeight = 379;
+constexpr int kTeacherPlusIcon = 200;
+constexpr int kTeacherImageIcon = 173;
+constexpr quint32 kTeacherHelpLineColour = 0x0000A0;  // red
+constexpr int kTeacherReturnKey = 13;
+constexpr int kTeacherSignatureKind = 2;
+constexpr int kShortestTeacherLogin = 5;
+constexpr int kShortestTeacherPassword = 8;
+
+const QString& TeacherUser() { return signedIn.credentials.user; }
+const QString& TeacherPassword() { return signedIn.credentials.password; }
+
+const UserRecord* FindTeacher(qint32 id) {
+    for (const UserRecord& teacher : std::as_const(schoolRecords.userList))
+        if (teacher.id == id) return &teacher;
+    return nullptr;
+}
+
+bool IsAdministratorLogin(const QString& login, const QString& accountCode) {
+    const QString code = accountCode.trimmed().toLower();
+    return !code.isEmpty() && login.trimmed().toLower() == code;
+}
+
+// The head teacher, the deputy head and the signed-in teacher may open every form.
+bool OpensEveryForm(const UserRecord& teacher) {
+    return teacher.id == signedIn.currentUserId || teacher.id == schoolDetails.headteacher ||
+           teacher.id == schoolDetails.deputyhead;
+}
+
+QString ShownAccess(const UserRecord& teacher) {
+    if (!OpensEveryForm(teacher) || teacher.access.contains(QLatin1Char('*'))) return teacher.access;
+    return QLatin1Char('*') + teacher.access;
+}
+
+QString ShownVersion(const QString& version) {
+    if (!version.startsWith(QLatin1Char('_'))) return version;
+    return version.mid(1) + QStringLiteral(" (Legacy)");
+}
+
+// ---- window 23
+
+void BuildTeachersWindow() {
+    const struct {
+        int control;
+        const char* caption;
+    } buttons[] = {{kTeachersHelpButton, "Help"}, {kTeachersWizardButton, "Wizard"},
+                   {kTeachersRefreshButton, "Refresh"}, {kTeachersAddButton, "Add"},
+                   {kTeachersEditButton, "Edit"}, {kTeachersDeleteButton, "Delete"}};
+    int index = 0;
+    for (const auto& button : buttons)
+        CreateIconButton(button.control, StripButtonPlace(kTeachersWindow, index++), QLatin1String(button.caption));
+    tk::EnableControl(kTeachersWizardButton, false);
+    tk::AddLabel(kTeachersHeaderText, StripTextPlace(kTeachersWindow, index, 0), QString());
+    AddFramedList(kTeachersList, kTeachersWindow, kTeachersHeight - kHeaderHeight - kButtonStripHeight,
+                  {QStringLiteral("Username"), QStringLiteral("Full Name"), QStringLiteral("[Form]"),
+                   QStringLiteral("Access"), QStringLiteral("Usage"), QStringLiteral("AI Tokens used"),
+                   QStringLiteral("Last logged in"), QStringLiteral("Version"), QStringLiteral("Created"),
+                   QStringLiteral("Last update")},
+                  {100, 200, 100, 250, 100, 150, 150, 120, 150, 150}, true);
+}
+
+// ---- window 24
+
+constexpr int kTeacherRowPitch = 26;
+constexpr int kTeacherFirstRowY = kHeaderHeight + 4;
+constexpr int kTeacherLabelX = 8;
+constexpr int kTeacherLabelWidth = 92;
+constexpr int kTeacherFieldX = 104;
+constexpr int kTeacherFieldWidth = 160;
+constexpr int kTeacherWideFieldWidth = 260;
+constexpr int kTeacherSignatureX = kTeacherDialogWidth - 466 - 8;
+constexpr int kTeacherSignatureWidth = 466;
+constexpr int kTeacherSignatureHeight = 228;
+
+int TeacherRowY(int row) { return kTeacherFirstRowY + kTeacherRowPitch * row; }
+tk::Place TeacherDialogPlace(int x, int y, int w, int h) { return tk::Place{kTeacherEditWindow, x, y, w, h}; }
+
+tk::Place TeacherBottomButton(tk::Place place) {
+    place.y = kTeacherDialogHeight - kButtonStripHeight + 4;
+    return place;
+}
+
+void AddTeacherRowLabel(int row, const QString& text) {
+    tk::AddCaption(TeacherDialogPlace(kTeacherLabelX, TeacherRowY(row) + 4, kTeacherLabelWidth, 17), text);
+}
+
+void AddStudentRightsRows() {
+    const struct {
+        const char* text;
+        int rights;
+    } rows[] = {{"- - -", 0},
+                {"Can add [students]", 1},
+                {"Can edit [students]", 2},
+                {"Can add and edit [students]", 3},
+                {"Can add, edit and delete [students]", 7}};
+    for (const auto& row : rows) tk::AddItem(kTeacherStudentsCombo, ApplyTerminology(QLatin1String(row.text)), row.rights);
+}
+
+void BuildTeacherDialog() {
+    const struct {
+        int row;
+        const char* label;
+        int field;
+        int flags;
+    } fields[] = {{0, "Full Name:", kTeacherFullNameField, 0},
+                  {1, "Username:", kTeacherLoginField, 0},
+                  {2, "Password:", kTeacherPasswordField, tk::kTextMasked},
+                  {3, "Verify:", kTeacherVerifyField, tk::kTextMasked}};
+    for (const auto& f : fields) {
+        AddTeacherRowLabel(f.row, QLatin1String(f.label));
+        tk::AddTextField(f.field, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(f.row), f.row < 2 ? kTeacherWideFieldWidth : kTeacherFieldWidth, 25),
+                         QString(), f.flags);
+    }
+    CreateIconButton(kTeacherGenerateButton, TeacherDialogPlace(kTeacherFieldX + kTeacherFieldWidth + 8, TeacherRowY(2), 90, 51),
+                     QStringLiteral("Generate\rPassword"));
+    tk::AddLabel(kTeacherFormLabel, TeacherDialogPlace(kTeacherLabelX, TeacherRowY(4) + 4, kTeacherLabelWidth, 17), QString());
+    tk::AddDropDown(kTeacherFormCombo, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(4), kTeacherFieldWidth, 25));
+    IconButtonLook plus;
+    plus.icon = kTeacherPlusIcon;
+    CreateIconButton(kTeacherAddFormButton, TeacherDialogPlace(kTeacherFieldX + kTeacherFieldWidth + 4, TeacherRowY(4), 25, 25), QString(), plus);
+    const struct {
+        int row;
+        const char* label;
+        int field;
+    } lower[] = {{5, "Access:", kTeacherAccessField},
+                 {6, "Past Access:", kTeacherPastAccessField},
+                 {7, "Subjects:", kTeacherSubjectsField}};
+    for (const auto& f : lower) {
+        AddTeacherRowLabel(f.row, QLatin1String(f.label));
+        tk::AddTextField(f.field, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(f.row), kTeacherWideFieldWidth, 25), QString());
+    }
+    IconButtonLook toggle;
+    toggle.flags = tk::kButtonToggle;
+    CreateIconButton(kTeacherCensorToggle, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(8), 90, 25), QStringLiteral("Censor"), toggle);
+    tk::AddTextField(kTeacherEmailField, TeacherDialogPlace(kTeacherFieldX + 100, TeacherRowY(8), 100, 25), QString());
+    tk::ShowControl(kTeacherEmailField, false);
+    tk::AddDropDown(kTeacherStudentsCombo, TeacherDialogPlace(kTeacherFieldX + 100, TeacherRowY(8), kTeacherFieldWidth, 25));
+    AddStudentRightsRows();
+    tk::ShowControl(kTeacherStudentsCombo, false);
+    tk::EnableControl(kTeacherStudentsCombo, false);
+    tk::AddPictureBox(kSignatureBox, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0), kTeacherSignatureWidth, kTeacherSignatureHeight));
+    tk::AcceptFileDrops(kSignatureBox, true);
+    IconButtonLook image;
+    image.icon = kTeacherImageIcon;
+    CreateIconButton(kSignatureChoice, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0) + kTeacherSignatureHeight + 4, kTeacherSignatureWidth, 25),
+                     QStringLiteral("Select Teacher's signature"), image);
+    tk::AddLabel(kTeacherHelpLine, TeacherDialogPlace(kTeacherLabelX, TeacherRowY(9) + 4, kTeacherDialogWidth - 16, 17), QString(),
+                 tk::kAlignCentre);
+    tk::SetTextColour(kTeacherHelpLine, kTeacherHelpLineColour);
+    tk::AddLabel(kTeacherRoleNote, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(8) + 4, kTeacherSignatureWidth, 17), QString(),
+                 tk::kAlignCentre);
+    CreateIconButton(kTeacherDialogHelpButton, TeacherBottomButton(StripButtonPlace(kTeacherEditWindow, 0)),
+                     QStringLiteral("Help"));
+    CreateIconButton(kTeacherOkButton, TeacherBottomButton(StripEndButtonPlace(kTeacherEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kTeacherCancelButton, TeacherBottomButton(StripEndButtonPlace(kTeacherEditWindow, 0)),
+                     QStringLiteral("Cancel"));
+    tk::AddShortcut(kTeacherEditWindow, kTeacherReturnKey, kTeacherReturnMenu);
+}
+
+void SetTeacherDialogHeader(const QString& title, int overlay) {
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kTeacherEditWindow)];
+    header.title = title;
+    header.icon = IconCode(kTeachersIcon, overlay);
+}
+
+void ClearPasswordFields() {
+    tk::SetText(kTeacherPasswordField, QString());
+    tk::SetText(kTeacherVerifyField, QString());
+}
+
+void FillTeacherDialogFromRecord(const UserRecord& teacher) {
+    SetTeacherDialogHeader(QStringLiteral("Edit Teacher"), kOverlayEdit);
+    teacherDialogs.openingLogin = teacher.login;
+    tk::SetText(kTeacherFullNameField, teacher.fullname);
+    tk::SetText(kTeacherLoginField, teacher.login);
+    tk::SetText(kTeacherAccessField, teacher.access);
+    tk::SetText(kTeacherSubjectsField, teacher.subjects);
+    tk::SetState(kTeacherCensorToggle, teacher.censor != 0 ? 1 : 0);
+    tk::SetText(kTeacherPastAccessField, teacher.pastAccess);
+    tk::SetText(kTeacherEmailField, teacher.email);
+    tk::SetControlData(kSignatureChoice, teacher.image_id);
+    ShowSignatureImage(TeacherUser(), TeacherPassword(), teacher.image_id);
+    FillFormCombo(kTeacherFormCombo, teacher.form_id, -1, SignedInFormAccess());
+    tk::SelectItemByData(kTeacherStudentsCombo, teacher.students);
+}
+
+void FillTeacherDialogEmpty() {
+    SetTeacherDialogHeader(QStringLiteral("Add Teacher"), kOverlayAdd);
+    teacherDialogs.openingLogin.clear();
+    for (int field : {kTeacherFullNameField, kTeacherLoginField, kTeacherEmailField, kTeacherAccessField,
+                      kTeacherSubjectsField})
+        tk::SetText(field, QString());
+    tk::SetText(kTeacherPastAccessField, QStringLiteral("*"));
+    tk::SetState(kTeacherCensorToggle, 1);
+    tk::SetControlData(kSignatureChoice, 0);
+    ShowSignatureImage(TeacherUser(), TeacherPassword(), 0);
+    FillFormCombo(kTeacherFormCombo, kNoRecord, -1, SignedInFormAccess());
+}
+
+QString TeacherRole(const UserRecord* teacher, bool administrator) {
+    if (administrator) return QStringLiteral("Administrator");
+    if (teacher == nullptr) return QString();
+    if (teacher->id == schoolDetails.headteacher) return QStringLiteral("Headteacher");
+    if (teacher->id == schoolDetails.deputyhead) return QStringLiteral("Deputy head");
+    return QString();
+}
+
+// The Administrator, the head teacher and the deputy head open every form
+// and teach every subject.
+void ApplyTeacherRole(const QString& role, const UserRecord* teacher) {
+    const bool hasRole = !role.isEmpty();
+    tk::EnableControl(kTeacherSubjectsField, !hasRole);
+    tk::EnableControl(kTeacherCensorToggle, !hasRole);
+    if (!hasRole) {
+        tk::SetText(kTeacherRoleNote, QString());
+        return;
+    }
+    if (teacher == nullptr || !teacher->access.contains(QLatin1Char('*'))) {
+        tk::SetText(kTeacherAccessField, QStringLiteral("*"));
+        tk::SetState(kTeacherStudentsCombo, tk::ItemCount(kTeacherStudentsCombo) - 1);
+    }
+    tk::SetText(kTeacherSubjectsField, QString());
+    tk::SetText(kTeacherRoleNote, QStringLiteral("Access set to '*' for the ") + role + QLatin1Char('.'));
+}
+
+// ---- Ok
+
+bool IsLoginLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsLoginDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+QString KeepLoginCharacters(const QString& text, bool withMarks) {
+    QString kept;
+    for (const QChar c : text)
+        if (IsLoginLetter(c) || IsLoginDigit(c) || (withMarks && (c == u'_' || c == u'-'))) kept += c;
+    return kept;
+}
+
+// The full name without a title in front (cut without looking for a blank
+// after it, as the school's teachers have always had it), letters and
+// digits only.
+QString LoginFromFullName(const QString& fullName) {
+    static const char* const kTitles[] = {"mrs", "miss", "mr", "ms", "auntie", "uncle", "dr"};
+    const QString lower = fullName.toLower();
+    QString rest = fullName;
+    for (const char* title : kTitles) {
+        const QLatin1String prefix(title);
+        if (lower.startsWith(prefix)) {
+            rest = fullName.mid(prefix.size());
+            break;
+        }
+    }
+    return KeepLoginCharacters(rest, false);
+}
+
+QString AddRandomDigits(QString login) {
+    while (login.size() < kShortestTeacherLogin) {
+        const int digit = SecureRandomIndex(10);
+        login += QChar(u'0' + (digit < 0 ? 0 : digit));
+    }
+    return login;
+}
+
+struct TeacherFields {
+    QString fullName;
+    QString login;
+    QString password;
+    QString repetition;
+    qint32 formId = 0;
+    QString access;
+    QString pastAccess;
+    QString subjects;
+    qint32 censor = 0;
+    qint32 students = 0;
+    qint32 imageId = 0;
+    QString email;
+};
+
+qint32 TeacherChosenData(int combo) {
+    const int selected = tk::GetState(combo);
+    return selected >= 0 ? qint32(tk::ItemData(combo, selected)) : 0;
+}
+
+QString TeacherAccessPart(const QString& text) { return text.section(QLatin1Char('|'), 0, 0).trimmed(); }
+
+// Rules a to c: the user name, derived from the full name when none was
+// typed (and written back), and the rest of the fields as typed.
+TeacherFields ReadTeacherDialog() {
+    TeacherFields f;
+    f.fullName = tk::GetText(kTeacherFullNameField).trimmed();
+    f.login = KeepLoginCharacters(tk::GetText(kTeacherLoginField).trimmed(), true);
+    if (f.login.isEmpty()) {
+        const QString derived = LoginFromFullName(f.fullName);
+        if (!derived.isEmpty()) {
+            f.login = AddRandomDigits(derived);
+            ShowInfoMessage(Headlined(
+                QStringLiteral("Generated a username."),
+                QStringLiteral("You did not enter a username, so for your convenience a username has been "
+                               "automatically generated.\r\rThe generated username is:\r\r'") +
+                    f.login + QLatin1Char('\'')));
+        }
+    }
+    tk::SetText(kTeacherLoginField, f.login);
+    f.password = tk::GetText(kTeacherPasswordField).trimmed();
+    f.repetition = tk::GetText(kTeacherVerifyField).trimmed();
+    f.formId = TeacherChosenData(kTeacherFormCombo);
+    f.access = TeacherAccessPart(tk::GetText(kTeacherAccessField));
+    f.pastAccess = TeacherAccessPart(tk::GetText(kTeacherPastAccessField));
+    f.subjects = tk::GetText(kTeacherSubjectsField).trimmed();
+    f.censor = (tk::GetState(kTeacherCensorToggle) & 1) != 0 ? 1 : 0;
+    f.students = TeacherChosenData(kTeacherStudentsCombo);
+    f.imageId = qint32(tk::ControlData(kSignatureChoice));
+    f.email = tk::GetText(kTeacherEmailField).trimmed();
+    return f;
+}
+
+bool PasswordHasLetter(const QString& text) {
+    for (const QChar c : text)
+        if (IsLoginLetter(c)) return true;
+    return false;
+}
+
+bool PasswordHasDigit(const QString& text) {
+    for (const QChar c : text)
+        if (IsLoginDigit(c)) return true;
+    return false;
+}
+
+// Rules d to i: the warning of the first that fails, empty when all pass.
+QString FirstFailedTeacherRule(const TeacherFields& f, bool adding) {
+    if (adding && f.login.size() < kShortestTeacherLogin)
+        return QStringLiteral("The username should be at least 5 alphanumeric characters long.");
+    if (f.password != f.repetition) return QStringLiteral("The password and verification should be identical.");
+    if (f.login.toLower() == f.password.toLower()) return QStringLiteral("The username and password must be different.");
+    const QString lower = f.password.toLower();
+    if (lower.contains(QLatin1String("domino")))
+        return QStringLiteral("Passwords that contain the word 'domino' are not allowed.");
+    if (lower.contains(QLatin1String("shine")))
+        return QStringLiteral("Passwords that contain the word 'shine' are not allowed.");
+    if (!f.password.isEmpty() && f.password.size() < kShortestTeacherPassword)
+        return QStringLiteral("The password must be at least 8 characters long.");
+    if (!f.password.isEmpty() && !PasswordHasLetter(f.password))
+        return QStringLiteral("The password should contain at least one letter.");
+    if (!f.password.isEmpty() && !PasswordHasDigit(f.password))
+        return QStringLiteral("The password should contain at least one number.");
+    return QString();
+}
+
+const QString kTeacherWriteDownPassword =
+    QStringLiteral("'\r\rPlease write this down for the user.\r\rImportant: The password is case sensitive.");
+
+// A generated password in both fields, told once to the administrator.
+QString GivePasswordToFields(const QString& lead) {
+    const QString password = GeneratePassword(0);
+    tk::SetText(kTeacherPasswordField, password);
+    tk::SetText(kTeacherVerifyField, password);
+    ShowInfoMessage(Headlined(QStringLiteral("Generated a password."),
+                              lead + QStringLiteral("The generated password is:\r\r'") + password + kTeacherWriteDownPassword));
+    return password;
+}
+
+QString TeacherJoinedAccess(const TeacherFields& f) { return f.access + QLatin1Char('|') + f.pastAccess; }
+
+void RenewTeachersAfterWrite() {
+    DownloadUsers(signedIn.accountCode, TeacherUser(), TeacherPassword(), kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    FillTeachersList();
+}
+
+void CloseTeacherDialog() {
+    ClearPasswordFields();
+    HideDialogWindow(kTeacherEditWindow);
+}
+
+void AddTeacher(const TeacherFields& f) {
+    ShowTransferProgress(QStringLiteral("Adding teacher online"), 0, 0);
+    if (CreateUser(TeacherUser(), TeacherPassword(), f.login, f.password, f.fullName, f.formId, f.imageId,
+                   TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email, kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to add teacher."));
+        return;
+    }
+    ClearPasswordFields();
+    RenewTeachersAfterWrite();
+    if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) {
+        teacherDialogs.teacherDialogAdding = 1;
+        OpenTeacherEditWindow(TeacherUser(), TeacherPassword(), -1, QString(), 1, 0);
+    } else {
+        CloseTeacherDialog();
+    }
+}
+
+void UpdateTeacher(const TeacherFields& f) {
+    ShowTransferProgress(QStringLiteral("Updating teacher online"), 0, 0);
+    // The Administrator's login is the account's own: never renamed, whatever the field holds.
+    const bool sameLogin = f.login.toLower() == teacherDialogs.openingLogin.toLower() ||
+                           IsAdministratorLogin(teacherDialogs.openingLogin, signedIn.accountCode);
+    const QString newLogin = sameLogin ? QString() : f.login;
+    if (UpdateUser(TeacherUser(), TeacherPassword(), teacherDialogs.openingLogin, newLogin, f.password, f.fullName,
+                   f.formId, f.imageId, TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email,
+                   kTransferStatusBar) == 0) {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(QStringLiteral("Unable to update teacher."));
+        return;
+    }
+    RenewTeachersAfterWrite();
+    CloseTeacherDialog();
+}
+
+void SaveTeacher() {
+    const bool adding = teacherDialogs.teacherDialogAdding != 0;
+    TeacherFields fields = ReadTeacherDialog();
+    const QString failed = FirstFailedTeacherRule(fields, adding);
+    if (!failed.isEmpty()) {
+        ShowWarningMessage(failed);
+        return;
+    }
+    if (adding && fields.password.isEmpty()) {
+        fields.password = GivePasswordToFields(QStringLiteral(
+            "You did not enter a password, so for your convenience a password has been automatically generated.\r\r"));
+        if (fields.password.isEmpty()) return;  // no secure random source
+    }
+    if (adding) AddTeacher(fields);
+    else UpdateTeacher(fields);
+}
+
+void PickSignature() {
+    OpenImagePicker(kTeacherEditWindow, kTeacherSignatureKind);
+}
+
+void AddFormFromTeacherDialog() {
+    recordDialogs.formEditAdding = 1;
+    OpenFormEditWindow(TeacherUser(), TeacherPassword(), -1, kTeacherEditWindow);
+}
+
+// ---- window 23's actions
+
+void OpenTeacherForRow(qint32 id, int lockUserName, int owner) {
+    teacherDialogs.teacherDialogAdding = 0;
+    OpenTeacherEditWindow(TeacherUser(), TeacherPassword(), id, signedIn.accountCode, lockUserName, owner);
+}
+
+void OpenTeacherFromList(qint32 id, int owner) {
+    if (id < 0) {
+        teacherDialogs.teacherDialogAdding = 1;
+        OpenTeacherEditWindow(TeacherUser(), TeacherPassword(), -1, QString(), 1, owner);
+        return;
+    }
+    OpenTeacherForRow(id, 1, owner);
+}
+
+// The Administrator is refused here, before the service would refuse it:
+// the warning stands for that row, and the other rows go on.
+int DeleteTeacherRecord(const QString& user, const QString& password, qint32 id) {
+    const UserRecord* teacher = FindTeacher(id);
+    if (teacher == nullptr) return 1;  // gone already: the refresh shows it
+    if (IsAdministratorLogin(teacher->login, signedIn.accountCode)) {
+        ShowWarningMessage(Headlined(QStringLiteral("Cannot Delete!"),
+                                     QStringLiteral("You cannot delete the Administrator teacher.")));
+        return 1;
+    }
+    return DeleteUser(user, password, teacher->login, kTransferStatusBar);
+}
+
+AdminList TeachersAdminList() {
+    AdminList admin;
+    admin.window = kTeachersWindow;
+    admin.list = kTeachersList;
+    admin.downloadText = QStringLiteral("Downloading latest teachers list");
+    admin.recordWord = QStringLiteral(" teacher");
+    admin.deleteFailure = QStringLiteral("Unable to delete teacher.");
+    admin.download = DownloadUsers;
+    admin.fill = FillTeachersList;
+    admin.openEditor = OpenTeacherFromList;
+    admin.deleteRecord = DeleteTeacherRecord;
+    return admin;
+}
+
+void TeachersListEvent(const tk::Event& event) {
+    if (event.subtype != tk::kSubDoubleClick && event.subtype != tk::kSubRightDoubleClick) return;
+    const int row = event.data >= 0 ? int(event.data) : tk::GetState(kTeachersList);
+    if (row < 0 || row >= tk::ItemCount(kTeachersList)) return;
+    // A right double click frees the user name for a rename.
+    OpenTeacherForRow(qint32(tk::ItemData(kTeachersList, row)), event.subtype == tk::kSubDoubleClick ? 1 : 0,
+                      kTeachersWindow);
+}
+
+}  // namespace
+
+void OpenTeachersWindow(int owner) {
+    const FramedWindow frame{kTeachersWindow, kTeachersWidth, kTeachersHeight, FramedKind::List, kTeachersIcon,
+                             QStringLiteral("Teachers")};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildTeachersWindow(); break;
+    }
+    tk::SetColumnTitle(kTeachersList, kTeacherFormColumn, ApplyTerminology(QStringLiteral("[Form]")));
+    FillTeachersList();
+    ShowFramedWindow(kTeachersWindow);
+}
+
+void FillTeachersList() {
+    if (!tk::ControlExists(kTeachersList)) return;
+    tk::ClearItems(kTeachersList);
+    const RelativeTimes times(NowSeconds());
+    const QChar tab(u'\t');
+    for (const UserRecord& teacher : std::as_const(schoolRecords.userList)) {
+        const QString text = teacher.login + tab + teacher.fullname + tab + GetFormNameById(teacher.form_id) + tab +
+                             ShownAccess(teacher) + tab + QString::number(teacher.weblogincount) + tab +
+                             QString::number(teacher.tokens) + tab +
+                             FormatStampRelativeTime(teacher.weblastlogin, times) + tab +
+                             ShownVersion(teacher.version) + tab + FormatStampRelativeTime(teacher.created_on, times) +
+                             tab + FormatStampRelativeTime(teacher.updated_on, times);
+        AddListRow(kTeachersList, teacher.id, text,
+                   teacher.fullname.trimmed().isEmpty() ? RowTone::Muted : RowTone::Normal);
+    }
+}
+
+void OpenTeacherEditWindow(const QString& userName, const QString& password, qint32 teacherId,
+                           const QString& accountCode, int lockUserName, int owner) {
+    Q_UNUSED(userName);
+    Q_UNUSED(password);
+    const FramedWindow frame{kTeacherEditWindow, kTeacherDialogWidth, kTeacherDialogHeight, FramedKind::Dialog,
+                             IconCode(kTeachersIcon, kOverlayAdd), QStringLiteral("Add Teacher"),
+                             FramedUse::Exclusive};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildTeacherDialog(); break;
+    }
+    const UserRecord* teacher = teacherId >= 0 ? FindTeacher(teacherId) : nullptr;
+    const bool administrator = teacher != nullptr && IsAdministratorLogin(teacher->login, accountCode);
+    tk::SetText(kTeacherFormLabel, ApplyTerminology(QStringLiteral("[Form]:")));
+    tk::SetTooltip(kTeacherAddFormButton, ApplyTerminology(QStringLiteral("Add [form]")));
+    tk::SetState(kTeacherStudentsCombo, 0);
+    // A teacher gone since the list was filled is added anew.
+    if (teacher == nullptr) teacherDialogs.teacherDialogAdding = 1;
+    if (teacher != nullptr) FillTeacherDialogFromRecord(*teacher);
+    else FillTeacherDialogEmpty();
+    ClearPasswordFields();
+    for (int control : {kTeacherPasswordField, kTeacherVerifyField, kTeacherGenerateButton})
+        tk::EnableControl(control, !administrator);
+    ApplyTeacherRole(TeacherRole(teacher, administrator), teacher);
+    const bool adding = teacherDialogs.teacherDialogAdding != 0;
+    tk::EnableControl(kTeacherLoginField, adding || (!administrator && lockUserName == 0));
+    ShowFramedWindow(kTeacherEditWindow);
+    tk::ActivateWindow(kTeacherEditWindow);
+    if (adding) tk::SetFocus(kTeacherFullNameField);
+    tk::EnableControl(kTeacherStudentsCombo, false);
+}
+
+void RunTeachersCommand() {
+    // The teachers and their passwords are the administrator's to keep.
+    if (signedIn.isAdministrator == 0) return;
+    OpenTeachersWindow(kMainWindow);
+}
+
+void HandleTeachersWindowControl(const tk::Event& event) {
+    if (event.control == kTeachersList) {
+        TeachersListEvent(event);
+        return;
+    }
+    if (event.subtype != tk::kSubClick) return;
+    const AdminList admin = TeachersAdminList();
+    switch (event.control) {
+    case kTeachersHelpButton: OpenHelpTopic(QStringLiteral("The_Teachers_Window")); break;
+    case kTeachersRefreshButton: RefreshAdminList(admin); break;
+    case kTeachersAddButton: AddAdminRecord(admin); break;
+    case kTeachersEditButton: EditAdminRecord(admin); break;
+    case kTeachersDeleteButton: DeleteAdminRecords(admin); break;
+    default: break;
+    }
+}
+
+void HandleTeacherDialogControl(const tk::Event& event) {
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kTeacherGenerateButton: GivePasswordToFields(QString()); break;
+    case kSignatureChoice: PickSignature(); break;
+    case kTeacherAddFormButton: AddFormFromTeacherDialog(); break;
+    case kTeacherCancelButton:
+        FillTeachersList();
+        CloseTeacherDialog();
+        break;
+    case kTeacherDialogHelpButton: OpenHelpTopic(QString()); break;
+    case kTeacherOkButton: SaveTeacher(); break;
+    default: break;
+    }
+}
+
+}  // namespace qm
