@@ -11,6 +11,7 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/teacher_dialogs_state.h"
 #include "core/clock.h"
+#include "core/date_masks.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/image_boxes.h"
@@ -36,6 +37,7 @@
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
+#include "ui/window_state.h"
 
 namespace qm {
 
