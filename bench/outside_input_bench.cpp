@@ -287,24 +287,6 @@ void BM_MergeRtfTemplateOpenBrackets(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeRtfTemplateOpenBrackets)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
 
-// The floor for the merges above: the same template copied whole into a
-// string reserved as the merge reserves its own. Where a merge's 16 MB to
-// 1 MB ratio matches this one, what is left is the memory, not the merge.
-void BM_CopyTemplateReference(benchmark::State& state) {
-    const qsizetype size = state.range(0) * 1024;
-    const QString templ = QStringLiteral("{\\rtf1 [forename] ") + Repeated(QStringLiteral("[x "), size);
-    qsizetype copied = 0;
-    Measure(state, [&] {
-        QString out;
-        out.reserve(templ.size() + templ.size() / 4);
-        out += QStringView(templ);
-        copied = out.size();
-    });
-    benchmark::DoNotOptimize(copied);
-    SetKilobytes(state, size);
-}
-BENCHMARK(BM_CopyTemplateReference)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
-
 void BM_MergeStatementChoices(benchmark::State& state) {
     const qsizetype size = state.range(0) * 1024;
     const QString text = Repeated(QStringLiteral("[He/She] reads [his/her] books. "), size);

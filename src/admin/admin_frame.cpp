@@ -13,6 +13,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
+#include "ui/documents_list.h"
 #include "ui/form_lists.h"
 #include "ui/images_list.h"
 #include "ui/window_numbers.h"
@@ -48,6 +49,7 @@ constexpr ListWindowFiller kListWindowFillers[] = {
     {kStudentsWindow, FillStudentsList},
     {kSubjectsWindow, FillSubjectsList},
     {kImagesWindow, [] { FillImagesList(kRepeatImagesFilter); }},
+    {kDocumentsWindow, FillDocumentsList},
 };
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
+#include "ui/documents_list.h"
 #include "ui/form_lists.h"
 #include "ui/framed_lists.h"
 #include "ui/icon_buttons.h"

@@ -26,6 +26,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/requesters.h"
+#include "ui/documents_list.h"
 #include "ui/form_lists.h"
 #include "ui/framed_lists.h"
 #include "ui/icon_buttons.h"

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "SchoolDetailsWindow",
-    "DocumentsList",
     "ReportsWindow", "StudentWizardWindow", "AssessmentImport", "WizardMenuText", "FavouritesBank",
 };
 

@@ -13,7 +13,6 @@ namespace qm {
 enum class FeatureToCome {
     TeacherSetupWindow,
     SchoolDetailsWindow,
-    DocumentsList,
     ReportsWindow,
     StudentWizardWindow,
     AssessmentImport,

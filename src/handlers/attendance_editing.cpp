@@ -1,6 +1,5 @@
 #include "handlers/attendance_editing.h"
 
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/preference_file.h"
 #include "core/sinks.h"
@@ -22,6 +21,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/requesters.h"
+#include "ui/documents_list.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_layout.h"
 #include "ui/toolbars.h"
@@ -157,7 +157,7 @@ void SaveChangedRows(int changedRows) {
     DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
                       schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
-    ReachFeatureToCome(FeatureToCome::DocumentsList);
+    FillDocumentsList();
     TellOutcome(count);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "admin/documents_window.h"
 #include "admin/email_documents_window.h"
 #include "admin/fonts_colours_window.h"
 #include "admin/format_page_window.h"
@@ -115,7 +116,7 @@ constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
     {565, 574},
     {641, 741}, {758, 776}, {811, 817}, {818, 823},
-    {825, 827}, {843, 860},
+    {843, 860},
 };
 
 // Controls on which dropped pictures are uploaded, with what they are for.
@@ -168,6 +169,7 @@ void SetBuiltInMenuRows(Table& t) {
     for (const int menu : {593, 594, 598, 600}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
     t.set(kStudentsCommand, kStudentsCommand, [](const tk::Event&) { RunStudentsCommand(); });
     t.set(kTeachersCommand, kTeachersCommand, [](const tk::Event&) { RunTeachersCommand(); });
+    t.set(kDocumentsCommand, kDocumentsCommand, [](const tk::Event&) { RunDocumentsCommand(); });
     t.set(kAddStudentCommand, kAddStudentCommand, [](const tk::Event&) { RunAddStudentCommand(); });
     t.set(kEditStudentCommand, kEditStudentCommand, [](const tk::Event&) { RunEditStudentCommand(); });
     t.set(kFirstForceYearMenu, kLastForceLayoutMenu, [](const tk::Event& e) { RunForceStudentCommand(e.menu); });
@@ -208,6 +210,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kTeachersList, kTeachersHeaderText, HandleTeachersWindowControl);
     t.set(kTeacherFormLabel, kTeacherCancelButton, HandleTeacherDialogControl);
     t.set(kStudentDialogHelpButton, kStudentCancelButton, HandleStudentDialogControl);
+    t.set(kDocumentsHelpButton, kDocumentsDeleteButton, HandleDocumentsWindowControl);
     t.set(kStatusGridCanvas, kAssessmentImportButton, HandleStudentGridControl);
     t.set(kSubjectsList, kSubjectsDeleteButton, HandleSubjectsWindowControl);
     t.set(kSubjectsUnhideToggle, kSubjectsUnhideToggle, HandleSubjectsWindowControl);

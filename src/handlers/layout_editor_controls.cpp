@@ -29,6 +29,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
+#include "ui/documents_list.h"
 #include "ui/form_lists.h"
 #include "ui/icon_buttons.h"
 #include "ui/list_controls.h"

@@ -28,6 +28,7 @@
 #include "sync/paragraph_saving.h"
 #include "toolkit/events.h"
 #include "toolkit/files.h"
+#include "ui/documents_list.h"
 
 namespace qm {
 

@@ -21,6 +21,7 @@
 #include "net/net_state.h"
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
+#include "ui/documents_list.h"
 #include "ui/form_lists.h"
 
 namespace qm {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "core/features_to_come.h"
 #include "core/icon_numbers.h"
 #include "core/server_text.h"
 #include "core/text_utilities.h"
@@ -333,7 +332,5 @@ void OpenSectionSubjectWindow(qint32 type, qint32 row, int owner) {
     tk::SetControlData(kSectionSubjectOkButton, type);
     ShowSectionEditor(kSectionSubjectWindow, kSectionSubjectCombo);
 }
-
-void FillDocumentsList() { ReachFeatureToCome(FeatureToCome::DocumentsList); }
 
 }  // namespace qm

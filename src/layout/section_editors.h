@@ -73,9 +73,6 @@ void OpenTextSectionEditorWindow(qint32 type, qint32 row, int owner);
 void OpenSubjectTextsWindow(qint32 type, qint32 row, int owner);
 void OpenSectionSubjectWindow(qint32 type, qint32 row, int owner);
 
-// The Documents window's list, when that window exists.
-void FillDocumentsList();
-
 // ---- the steps every section editor shares ----
 
 struct SectionEditorFrame {

@@ -41,9 +41,12 @@ QString GetSubjectNameById(qint32 id, int plain) {
     return subject->id >= 0 && plain == 0 ? QStringLiteral("* ") + subject->name : subject->name;
 }
 
-QString GetStudentNameById(qint32 id) {
-    const StudentRecord* pupil = FindById(std::as_const(schoolRecords.studentList), id);
+QString StudentListName(const StudentRecord* pupil) {
     return pupil ? pupil->knownas + QLatin1Char(' ') + pupil->surname : QStringLiteral("*DELETED*");
+}
+
+QString GetStudentNameById(qint32 id) {
+    return StudentListName(FindById(std::as_const(schoolRecords.studentList), id));
 }
 
 QString GetUserFullNameById(qint32 id, int fallback) {
@@ -139,6 +142,20 @@ void SetGroupSlot(qint64 slot, const QString& value) {
 }
 
 // ---- lookups ----
+
+namespace {
+
+template <typename Record>
+int MissingOrHidden(const QList<Record>& list, qint32 id) {
+    const Record* record = FindById(list, id);
+    return record == nullptr || record->name.startsWith(QLatin1Char('!')) ? 1 : 0;
+}
+
+}  // namespace
+
+int IsFormMissingOrHidden(qint32 id) { return MissingOrHidden(std::as_const(schoolRecords.formList), id); }
+int IsReportMissingOrHidden(qint32 id) { return MissingOrHidden(std::as_const(schoolRecords.reportList), id); }
+int IsLayoutMissingOrHidden(qint32 id) { return MissingOrHidden(std::as_const(schoolRecords.profileList), id); }
 
 QString GetReportNameById(qint32 id) {
     for (const ReportRecord& report : std::as_const(schoolRecords.reportList)) {

@@ -14,6 +14,7 @@
 namespace qm {
 
 class RelativeTimes;
+struct StudentRecord;
 
 QString GetYearNameById(qint32 id);    // "- - -" when absent
 QString GetFormYearName(qint32 formId); // the form's year group name, "- - -"
@@ -59,5 +60,15 @@ void SetGroupSlot(qint64 slot, const QString& value);
 QString GetReportNameById(qint32 id);   // "- - -" when absent
 qint32 GetSubjectCodeById(qint32 id);   // the subject's exportNumber, 0 when absent
 QString GetSubjectBankById(qint32 id);  // "- - -" when absent
+
+// 1 when no form (report set, layout) has the id or its name begins with
+// "!", else 0.
+int IsFormMissingOrHidden(qint32 id);
+int IsReportMissingOrHidden(qint32 id);
+int IsLayoutMissingOrHidden(qint32 id);
+
+// GetStudentNameById's text for a record already found ("*DELETED*" for
+// none), for callers that look pupils up through an index of their own.
+QString StudentListName(const StudentRecord* pupil);
 
 }  // namespace qm

@@ -30,6 +30,7 @@ inline constexpr int kReferralWindow = 40;
 inline constexpr int kSubjectsWindow = 41;
 inline constexpr int kSubjectEditWindow = 42;
 inline constexpr int kGradesWindow = 45;
+inline constexpr int kDocumentsWindow = 46;
 inline constexpr int kSaveListWindow = 47;
 inline constexpr int kLocalRestoreWindow = 48;
 inline constexpr int kPrintingProgressWindow = 49;

@@ -4,6 +4,7 @@
 // "Set ... for all listed" commands answered, and what reaches the service.
 
 #include "app/session_window_fixture.h"
+#include "admin/documents_window.h"
 #include "app/wiring.h"
 #include "core/features_to_come.h"
 
@@ -224,11 +225,16 @@ TEST_F(AttendanceEditing, YesSendsEachChangedRowWithADocumentAndReopensThePupil)
     Type("118");  // the figure it had
     const QString upn1 = Row(0).upn, upn2 = Row(1).upn;
     openReport.openedStudentId = 0;
+    OpenDocumentsWindow(kMainWindow);
     hub->ClearLog();
     recorded.answers = {kAnswerYes};
     ClickAttendanceButton();
     // The Documents window's list is refilled from the documents downloaded again.
-    EXPECT_EQ(ReachesOf(FeatureToCome::DocumentsList).size(), 1);
+    int documentRow = -1;
+    for (int row = 0; row < tk::ItemCount(kDocumentsList); ++row)
+        if (tk::ItemData(kDocumentsList, row) == 101) documentRow = row;
+    ASSERT_GE(documentRow, 0);
+    EXPECT_EQ(tk::CellText(kDocumentsList, documentRow, 1), QStringLiteral("100"));
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 1)).attended, 100);
 
     EXPECT_EQ(recorded.messages.value(0).notice.text,

@@ -28,13 +28,13 @@ TEST(FeaturesToCome, TheListIsPrintedAndEveryNameIsItsOwn) {
 TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
     ResetReachedFeaturesToCome();
     ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QStringLiteral("1 7"));
-    ReachFeatureToCome(FeatureToCome::DocumentsList);
+    ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow);
     ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QStringLiteral("0 7"));
     ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow, QStringLiteral("0"));
-    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("TeacherSetupWindow 1 7"), QStringLiteral("DocumentsList"),
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("TeacherSetupWindow 1 7"), QStringLiteral("SchoolDetailsWindow"),
                                                     QStringLiteral("TeacherSetupWindow 0 7"), QStringLiteral("SchoolDetailsWindow 0")}));
     EXPECT_EQ(ReachesOf(FeatureToCome::TeacherSetupWindow), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
-    EXPECT_EQ(ReachesOf(FeatureToCome::DocumentsList), QStringList{QString()});
+    EXPECT_EQ(ReachesOf(FeatureToCome::SchoolDetailsWindow), (QStringList{QString(), QStringLiteral("0")}));
     EXPECT_TRUE(ReachesOf(FeatureToCome::WizardMenuText).isEmpty());
     ResetReachedFeaturesToCome();
     EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
@@ -44,8 +44,8 @@ TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
 // keeps the latest thousand.
 TEST(FeaturesToCome, OnlyTheLatestThousandReachesAreKept) {
     ResetReachedFeaturesToCome();
-    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FeatureToCome::DocumentsList, QString::number(i));
-    const QStringList given = ReachesOf(FeatureToCome::DocumentsList);
+    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow, QString::number(i));
+    const QStringList given = ReachesOf(FeatureToCome::SchoolDetailsWindow);
     ASSERT_EQ(given.size(), 1000);
     EXPECT_EQ(given.first(), QStringLiteral("5"));
     EXPECT_EQ(given.last(), QStringLiteral("1004"));

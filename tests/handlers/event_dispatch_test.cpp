@@ -52,7 +52,7 @@ const Row kMenuRows[] = {
     {121, 121, Reaches::Session},    {122, 125, Reaches::Built},      {126, 126, Reaches::Built}    ,
     {127, 127, Reaches::Built},      {128, 128, Reaches::LaterPart},  {129, 129, Reaches::Built},
     {130, 130, Reaches::Nothing},    {131, 131, Reaches::Built},  {132, 132, Reaches::Built},
-    {133, 134, Reaches::LaterPart},  {135, 136, Reaches::Session},
+    {133, 133, Reaches::LaterPart},  {134, 134, Reaches::Built},      {135, 136, Reaches::Session},
     {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::Built},
     {140, 140, Reaches::Session},    {141, 141, Reaches::Session},    {142, 143, Reaches::Session},
     {144, 145, Reaches::Built},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::Nothing},
@@ -94,7 +94,7 @@ const Row kControlRows[] = {
     {745, 747, Reaches::Built},      {748, 757, Reaches::Built}, {758, 776, Reaches::LaterPart},
     {777, 777, Reaches::Nothing},    {778, 795, Reaches::Built}, {796, 802, Reaches::Built},
     {803, 810, Reaches::Built},  {811, 817, Reaches::LaterPart}, {818, 823, Reaches::LaterPart},
-    {824, 824, Reaches::Nothing},    {825, 827, Reaches::LaterPart}, {828, 830, Reaches::Nothing},
+    {824, 824, Reaches::Nothing},    {825, 829, Reaches::Built},     {830, 830, Reaches::Nothing},
     {831, 842, Reaches::Built},  {843, 860, Reaches::LaterPart}, {861, 999, Reaches::Nothing},
 };
 

@@ -1,0 +1,113 @@
+#include "admin/attendance_import.h"
+
+#include <QHash>
+#include <QString>
+
+#include "admin/import_files.h"
+#include "core/csv_import.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "model/attendance_import.h"
+#include "model/records_state.h"
+#include "model/report_documents.h"
+#include "model/signed_in.h"
+#include "net/net_state.h"
+#include "sync/document_downloads.h"
+#include "sync/record_writes.h"
+#include "ui/documents_list.h"
+
+namespace qm {
+
+namespace {
+
+const QString kAttendanceHeadline = QStringLiteral("Import Attendance CSV.");
+
+bool AskAttendanceFileReady() {
+    const QString body =
+        QStringLiteral("Your CSV file should contain headers for: ~small \r\r") +
+        QStringLiteral("UPN, Present AEA or (if not available) Attended, Late (optional), Unauthorised, and "
+                       "Total/possible sessions.\r\r") +
+        QStringLiteral("The 'Authorised' value will be calculated from the other values. ~red \r\r") +
+        QStringLiteral("Re-importing will update the existing data. ~black ~normal \r\r") +
+        QStringLiteral("Do you have this ready?");
+    return AskYesNo(Headlined(kAttendanceHeadline, body)) == kAnswerYes;
+}
+
+struct UploadOutcome {
+    int updated = 0;
+    int failed = 0;
+    QString reason;  // the service's last refusal
+};
+
+// The row's figures over the document's: an empty cell keeps its figure.
+// The document takes them only once the service has them.
+void SendRow(const AttendanceRow& row, DocumentRecord& document, UploadOutcome& outcome) {
+    const qint32 attended = row.attended.value_or(document.attended);
+    const qint32 late = row.late.value_or(document.late);
+    const qint32 unauthorised = row.unauthorised.value_or(document.unauthorised);
+    const qint32 total = row.total.value_or(document.total);
+    const int sent = UploadAttendance(signedIn.credentials.user, signedIn.credentials.password, document.id,
+                                      document.report_id, attended, late, unauthorised, total, kTransferStatusBar);
+    if (sent != 1) {
+        ++outcome.failed;
+        outcome.reason = serverRequestState.lastRequestError;
+        return;
+    }
+    document.attended = attended;
+    document.late = late;
+    document.unauthorised = unauthorised;
+    document.total = total;
+    ++outcome.updated;
+}
+
+UploadOutcome SendRows(const AttendanceFile& file, int lines) {
+    UploadOutcome outcome;
+    const qint32 reportId = schoolRecords.currentReportId;
+    const QHash<QString, qint32> pupils = StudentIdsByUpn();
+    ShowTransferProgress(QStringLiteral("Processing data."), lines, 1);
+    for (const AttendanceRow& row : file.rows) {
+        const qint32 studentId = pupils.value(row.upn);
+        if (studentId == 0) continue;
+        DocumentRecord* document = FindStudentDocument(reportId, studentId);
+        if (document == nullptr) continue;
+        ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
+        // Cancel ends the import before the next row; what was sent stays.
+        if (TransferCancelled()) break;
+        SendRow(row, *document, outcome);
+        if (TransferCancelled()) break;
+    }
+    return outcome;
+}
+
+QString OutcomeText(const UploadOutcome& outcome) {
+    QString text = QStringLiteral("Completed!\r\rUpdated ") + QString::number(outcome.updated) +
+                   QStringLiteral(" [student]s.");
+    if (outcome.failed == 0) return text;
+    text += QStringLiteral("\r\r") + QString::number(outcome.failed) + QStringLiteral(" [student]s could not be updated.");
+    if (!outcome.reason.isEmpty()) text += QStringLiteral("\r\r") + outcome.reason;
+    return text;
+}
+
+}  // namespace
+
+void ImportAttendanceCsv() {
+    if (!AskAttendanceFileReady()) return;
+    CsvTable table;
+    if (!ChooseCsvImportFile(table)) return;
+    const AttendanceFile file = ReadAttendanceRows(table);
+    if (!file.bad.empty()) {
+        ShowWarningMessage(Headlined(kAttendanceHeadline,
+                                     QStringLiteral("Nothing was imported. These values are not whole numbers of "
+                                                    "sessions (0 to 99999):\r\r") +
+                                         ListBadImportValues(file.bad)));
+        return;
+    }
+    const UploadOutcome outcome = SendRows(file, int(table.rows.size()) + 1);
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+                      schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
+    ShowTransferProgress(QString(), 0, 0);
+    FillDocumentsList();
+    ShowInfoMessage(Headlined(QStringLiteral("Attendance CSV import:"), OutcomeText(outcome)));
+}
+
+}  // namespace qm
