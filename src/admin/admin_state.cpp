@@ -13,6 +13,7 @@ void ResetAdminState() {
     recordDialogs.reset();
     settingsCopies.reset();
     teacherDialogs.reset();
+    banksEdit.reset();
 }
 
 }  // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the Fonts and Colours window (19) and the Format and page window (20)
-// put back on Cancel: the values of the moment they were first opened.
+// What the Fonts and Colours window (19), the Format and page window (20)
+// and the Statement Banks window (59) put back on Cancel: the values of the
+// moment they were first opened.
 
 #include <QString>
 #include <QtGlobal>
@@ -29,5 +30,18 @@ struct SettingsCopies {
     void reset() { *this = SettingsCopies(); }
 };
 inline SettingsCopies settingsCopies;
+
+}  // namespace qm
+
+namespace qm {
+
+// The Statement Banks window's edit: open from its command until Ok or
+// Cancel, and the school's bank setting as it was when the edit began.
+struct BanksEdit {
+    qint32 banksEditOpen = 0;
+    QString savedBanks;
+    void reset() { *this = BanksEdit(); }
+};
+inline BanksEdit banksEdit;
 
 }  // namespace qm

@@ -17,7 +17,6 @@ enum class FeatureToCome {
     StudentWizardWindow,
     AssessmentImport,
     WizardMenuText,
-    FavouritesBank,
     Count
 };
 

@@ -244,7 +244,8 @@ void ShowGridContextMenu(PageItem& item) {
     menu.Show();
 }
 
-void ShowGradeMenu(PageItem&) {
+void ShowGradeMenu(PageItem& item) {
+    contextMenuState.popupItemKey = item.key.value();
     const Menu menu(kCanvasContextMenu);
     AddGradeMenus(menu.popup);
     menu.Show();

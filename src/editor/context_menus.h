@@ -23,7 +23,8 @@ void ShowTextContextMenu(PageItem& item);
 // "Download restore", the item's local backups and "Reset".
 void ShowGridContextMenu(PageItem& item);
 
-// The school's grades; shown also when there are none.
+// The school's grades; shown also when there are none. The grade items act
+// on the item's subject.
 void ShowGradeMenu(PageItem& item);
 
 // The enabled AI actions: for an empty text the ability words (580 + n), for

@@ -18,6 +18,7 @@
 #include "admin/pupils_window.h"
 #include "admin/referral_window.h"
 #include "admin/school_tables_windows.h"
+#include "admin/statement_banks_window.h"
 #include "admin/subjects_window.h"
 #include "admin/teachers_window.h"
 #include "editor/ai_windows.h"
@@ -46,6 +47,8 @@
 #include "handlers/section_editor_controls.h"
 #include "handlers/ai_commands.h"
 #include "handlers/dialog_shortcuts.h"
+#include "handlers/favourites_commands.h"
+#include "handlers/grade_value_commands.h"
 #include "handlers/layout_commands.h"
 #include "handlers/legacy_report_copy.h"
 #include "handlers/main_window_handling.h"
@@ -114,7 +117,6 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
-    {565, 574},
     {641, 741}, {758, 776}, {811, 817}, {818, 823},
     {843, 860},
 };
@@ -147,6 +149,7 @@ void SetBuiltInMenuRows(Table& t) {
         t.set(r.first, r.last, HandleSupportCommand);
     t.set(kImagesCommand, kImagesCommand, [](const tk::Event&) { RunImagesCommand(); });
     t.set(kLayoutsCommand, kLayoutsCommand, [](const tk::Event&) { RunLayoutsCommand(); });
+    t.set(kStatementBanksCommand, kStatementBanksCommand, [](const tk::Event&) { RunStatementBanksCommand(); });
     t.set(122, 122, [](const tk::Event&) { OpenSaveListWindow(kMainWindow); });
     t.set(123, 123, [](const tk::Event&) { OpenLocalRestoreWindow(kMainWindow); });
     t.set(124, 124, HandleDataExportCommand);
@@ -177,6 +180,8 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kStudentAssessmentCommand, kStudentAssessmentCommand, [](const tk::Event&) { RunStudentAssessmentCommand(); });
     t.set(kAdvancedLayoutReturnMenu, kAdvancedLayoutReturnMenu, [](const tk::Event&) { MoveAdvancedLayoutFocus(); });
     t.set(kFirstAiRewriteMenu, kLastAiAbilityMenu, HandleAiMenu);
+    t.set(kFirstNewFavouriteCommand, kImportFavouritesCommand, HandleFavouritesCommand);
+    t.set(kFirstGradeValueCommand, kLastGradeValueCommand, HandleGradeValueCommand);
     t.set(kShowCommandsMenu, kLastSortMenu, HandleViewCommand);
     t.set(kShowSpeedMenu, kWordCountMenu, HandleViewCommand);
     t.set(kFirstOldDocumentLayoutMenu, kFormLayoutSettingMenu, HandleLayoutCommand);
@@ -217,6 +222,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kSubjectDialogHelpButton, kSubjectCancelButton, HandleSubjectDialogControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
     t.set(kFirstLayoutsControl, kLastLayoutsControl, HandleLayoutsWindowControl);
+    t.set(kFirstBanksControl, kLastBanksControl, HandleStatementBanksControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);
     t.set(kEmailHelpButton, kEmailStatusLine, HandleEmailDocumentsControl);
     t.set(kAiSettingsHelpButton, kAiSettingsCancelButton, HandleAiSettingsControl);

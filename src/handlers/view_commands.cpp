@@ -60,7 +60,7 @@ constexpr Switch kSwitches[] = {
     {kWordCountMenu, &UserSettings::WordCount, "WordCount", FollowUp::LayoutAndStatusGrid},
 };
 
-void WriteSetting(const char* key, qint64 value) {
+void WriteViewSetting(const char* key, qint64 value) {
     WriteStringSetting(QLatin1String(key), QString::number(value));
 }
 
@@ -85,7 +85,7 @@ void Flip(const Switch& s) {
     flag = flag != 0 ? 0 : 1;
     tk::CheckMenuItem(kViewPopup, s.menu, flag != 0);
     RunFollowUp(s.followUp);
-    WriteSetting(s.key, flag);
+    WriteViewSetting(s.key, flag);
 }
 
 // The speed figures are for this run only: no key.
@@ -112,7 +112,7 @@ void ChooseBankType(int menu) {
     } else {
         ListStatements(QString(), QString());
     }
-    WriteSetting("RenderBankType", userSettings.RenderBankType);
+    WriteViewSetting("RenderBankType", userSettings.RenderBankType);
 }
 
 // The zoom lasts for the run: the page is laid out again, nothing is written.
@@ -123,7 +123,7 @@ void ChooseZoom(int menu) {
 
 void ChooseAutoSave(int menu) {
     userSettings.AutoSave = TickOnly(kFirstAutoSaveMenu, kLastAutoSaveMenu, menu);
-    WriteSetting("AutoSave", userSettings.AutoSave);
+    WriteViewSetting("AutoSave", userSettings.AutoSave);
     if (!ScheduleNextAutoSave(userSettings.AutoSave)) autoSaveState.nextAutoSaveTime = NowSeconds();
 }
 
@@ -151,7 +151,7 @@ void RefreshPageBreaks() {
 
 void SortPupils(int menu) {
     userSettings.SortStudents = menu - kFirstSortMenu;
-    WriteSetting("SortStudents", userSettings.SortStudents);
+    WriteViewSetting("SortStudents", userSettings.SortStudents);
     ComputeStudentSortKeys();
     RefreshStudentList(QString(), QString());
     FillEmailRecipientList();

@@ -1,6 +1,5 @@
 #include "sync/list_downloads.h"
 
-#include "core/features_to_come.h"
 #include "core/http_status.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -18,6 +17,7 @@
 #include "net/sign_in_validation.h"
 #include "sync/ai_chat.h"
 #include "sync/sync_state.h"
+#include "text/favourites.h"
 #include "text/spelling_dictionary.h"
 #include "text/text_state.h"
 
@@ -50,7 +50,7 @@ void CopySignedInTeacher(const UserRecord& user) {
     signedIn.userFormId = user.form_id;
     signedIn.userCensor = user.censor;
     teacherLists.favouritesText = user.favourites;
-    ReachFeatureToCome(FeatureToCome::FavouritesBank);
+    SetFavouritesBank(user.favourites);
     // Kept for the idle work when the dictionary is still loading.
     if (!DictionaryIsReady()) spellingState.userSpelling = user.spelling;
     AddDictionaryWords(user.spelling);

@@ -105,11 +105,11 @@ TEST_F(CommandsToCome, AMenuItemIsGreyedWithItsTipExactlyWhenNothingServesIt) {
     EXPECT_TRUE(tk::MenuItemEnabled(kSortPopup, 33));
     // Enabling a command to come leaves it greyed; the past reports command is served.
     int held = 0;
-    for (int number : {427, 428}) {
-        if (!tk::MenuItemExists(kFavouritePopup, number)) continue;
+    for (int number : {126, 133}) {
+        if (!tk::MenuItemExists(kAdminPopup, number)) continue;
         ++held;
-        tk::EnableMenuItem(kFavouritePopup, number, true);
-        EXPECT_FALSE(tk::MenuItemEnabled(kFavouritePopup, number)) << number;
+        tk::EnableMenuItem(kAdminPopup, number, true);
+        EXPECT_FALSE(tk::MenuItemEnabled(kAdminPopup, number)) << number;
     }
     EXPECT_GT(held, 0);
     tk::EnableMenuItem(kBackupsPopup, 181, true);

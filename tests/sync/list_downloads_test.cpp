@@ -1,12 +1,13 @@
 // The download pattern against the stand-in on loopback: which lists are
 // asked for, which come from the caches, and what a failure leaves behind.
 
-#include "core/features_to_come.h"
 #include "download_test_support.h"
 
 #include "core/http_status.h"
 #include "core/preference_file.h"
 #include "model/school_details.h"
+#include "model/statement_bank_records.h"
+#include "model/statement_banks_state.h"
 #include "model/signed_in.h"
 #include "support/upward_stand_ins.h"
 
@@ -325,13 +326,15 @@ TEST_F(DownloadFixture, TeacherRecordFeedsOnlyTheSignedInTeachersGlobals) {
         userCombos += list == DownloadedList::Users;
     };
     views.Install();
-    ResetReachedFeaturesToCome();
+    bankLists.statementBankList = {FavouritesBankEntry()};
 
     ASSERT_EQ(SignIn().validated, 1);
     EXPECT_EQ(groupRefreshes, 1);
     EXPECT_EQ(userCombos, 1);
-    EXPECT_EQ(ReachesOf(FeatureToCome::FavouritesBank).size(), 1);
     EXPECT_TRUE(teacherLists.favouritesText.startsWith("T\tEnglish"));
+    // The favourites bank lists what the service keeps.
+    EXPECT_EQ(bankLists.statementBankList[0].text, teacherLists.favouritesText.toUtf8());
+    EXPECT_EQ(bankLists.statementBankList[0].textSize, teacherLists.favouritesText.toUtf8().size());
     EXPECT_EQ(teacherGroups.groupNames, "Phonics,1,3,7|");
     // The dictionary is not loaded here: the words wait for it.
     EXPECT_EQ(spellingState.userSpelling, "Larkspur\rPhonics");
