@@ -18,7 +18,8 @@
 #include "ui/bank_combos.h"
 
 namespace qm {
-namespace {
+// A named namespace: the test files of a folder are compiled together.
+namespace statement_banks_window_test {
 
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
@@ -235,5 +236,5 @@ TEST_F(StatementBanksWindow, AvailableKeepsTheBanksOfItsFirstOpeningAndOnlyTheAd
     EXPECT_EQ(banksEdit.banksEditOpen, 0);
 }
 
-}  // namespace
+}  // namespace statement_banks_window_test
 }  // namespace qm
