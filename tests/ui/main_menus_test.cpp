@@ -336,7 +336,8 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         {kAdvancedPopup, {}, 183},
         {kMorePopup, {"Insert", "Foreign"}, 260},
         {kColourPopup, {}, 299},
-        {kFavouritePopup, {"Advanced"}, 427, true},
+        {kFavouritePopup, {"Advanced"}, 427},
+        {kAdminPopup, {}, 133, true},
     };
     ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Quillmark"), tk::kWindowResizable));
     BuildMainPopups(1);
