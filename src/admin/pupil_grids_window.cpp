@@ -1,8 +1,8 @@
 #include "admin/pupil_grids_window.h"
 
+#include "admin/assessment_import.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_panes.h"
@@ -236,7 +236,7 @@ void HandleStudentGridControl(const tk::Event& event) {
         else if (event.control == grid.refresh) RefreshGrids(grid);
     }
     if (event.control == kAssessmentImportButton && event.subtype == tk::kSubClick)
-        ReachFeatureToCome(FeatureToCome::AssessmentImport);
+        ImportAssessmentCsv();
 }
 
 }  // namespace qm

@@ -120,7 +120,9 @@ int FindCsvColumn(const CsvTable& table, QStringView names) {
     return -1;
 }
 
-QString CsvField(QStringView line, int column) {
+QString CsvField(QStringView line, int column) { return CsvRawField(line, column).trimmed(); }
+
+QString CsvRawField(QStringView line, int column) {
     if (column < 0) return {};
     QString field;
     int current = 0;
@@ -135,7 +137,7 @@ QString CsvField(QStringView line, int column) {
             field.append(c);
         }
     }
-    return current == column ? field.trimmed() : QString();
+    return current == column ? field : QString();
 }
 
 QString CsvLineContent(QStringView line) {

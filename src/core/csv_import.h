@@ -54,6 +54,8 @@ int FindCsvColumn(const CsvTable& table, QStringView names);
 // quoting and is dropped, a comma outside quotes ends a field. "" when the
 // line has fewer fields or column is -1.
 QString CsvField(QStringView line, int column);
+// The same field as it stands, blanks kept: for values compared untrimmed.
+QString CsvRawField(QStringView line, int column);
 
 // The line without commas and double quotes, trimmed: "" marks a row that
 // holds nothing.

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
     "TeacherSetupWindow", "SchoolDetailsWindow",
-    "ReportsWindow", "StudentWizardWindow", "AssessmentImport", "WizardMenuText",
+    "ReportsWindow", "StudentWizardWindow", "WizardMenuText",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

@@ -15,7 +15,6 @@ enum class FeatureToCome {
     SchoolDetailsWindow,
     ReportsWindow,
     StudentWizardWindow,
-    AssessmentImport,
     WizardMenuText,
     Count
 };

@@ -1,0 +1,122 @@
+#include "model/assessment_import.h"
+
+#include <QStringList>
+
+#include "core/csv_import.h"
+#include "model/paragraph_values.h"
+
+namespace qm {
+
+namespace {
+
+struct SubjectKeys {
+    const char* names;  // cleaned subject names, "|" between them
+    const char* key;    // the columns' part: "result" + key, key + "_judgement"
+};
+
+constexpr SubjectKeys kSubjectKeys[] = {
+    {"literacy|english", "english"},
+    {"literacy>reading|english>reading", "reading"},
+    {"literacy>writing|english>writing", "writing"},
+    {"literacy>speakingandlistening|literacy>speaking&listening|english>speakingandlistening|"
+     "english>speaking&listening",
+     "sl"},
+    {"math|maths|mathematics", "maths"},
+    {"science", "science"},
+    {"ict|computing", "ict"},
+    {"spag", "spag"},
+    {"re|religiouseducation", "re"},
+    {"art|artanddesign|art&design", "ad"},
+    {"citizenship", "cit"},
+    {"dt|designtechnology|designandtechnology|design&technology", "dt"},
+    {"geography", "geog"},
+    {"history", "hist"},
+    {"mfl|modernforeignlanguages|french|german|spanish", "mfl"},
+    {"music", "mus"},
+    {"pe|physicaleducation", "pe"},
+    {"pshe|phse", "pshe"},
+};
+
+QString ResultColumn(const char* key) { return QStringLiteral("result") + QLatin1String(key); }
+QString JudgementColumn(const char* key) { return QLatin1String(key) + QStringLiteral("_judgement"); }
+
+}  // namespace
+
+QString CleanSubjectKey(const QString& name) {
+    QString key = name.toLower();
+    key.remove(QLatin1Char(' '));
+    for (const QChar cut : {QLatin1Char('['), QLatin1Char('(')}) {
+        const qsizetype at = key.indexOf(cut);
+        if (at >= 0) key.truncate(at);
+    }
+    if (key.endsWith(QLatin1String("level"))) key.chop(5);
+    if (key.endsWith(QLatin1Char('>'))) key.chop(1);
+    return key;
+}
+
+AssessmentColumns SubjectAssessmentColumns(const QString& subjectName) {
+    const QString key = CleanSubjectKey(subjectName);
+    for (const SubjectKeys& subject : kSubjectKeys)
+        if (QString::fromLatin1(subject.names).split(QLatin1Char('|')).contains(key))
+            return {ResultColumn(subject.key), JudgementColumn(subject.key)};
+    return {};
+}
+
+int JudgementCode(const QString& value) {
+    const QString word = value.toLower();
+    if (word == QLatin1String("null")) return 0;
+    if (word == QLatin1String("below")) return 1;
+    if (word == QLatin1String("at")) return 2;
+    if (word == QLatin1String("above")) return 3;
+    return -1;
+}
+
+AssessmentFile ReadAssessmentRows(const CsvTable& table) {
+    AssessmentFile file;
+    const int upnColumn = FindCsvColumn(table, kImportUpnColumns);
+    if (upnColumn < 0) return file;
+    struct Known {
+        QString name;
+        int column;
+        bool judgement;
+    };
+    std::vector<Known> known;
+    for (const SubjectKeys& subject : kSubjectKeys) {
+        for (const bool judgement : {false, true}) {
+            const QString name = judgement ? JudgementColumn(subject.key) : ResultColumn(subject.key);
+            const int column = FindCsvColumn(table, name);
+            if (column >= 0) known.push_back({name, column, judgement});
+        }
+    }
+    for (const ImportLine& line : table.rows) {
+        if (CsvLineContent(line.text).isEmpty()) continue;
+        AssessmentRow row;
+        row.upn = CsvField(line.text, upnColumn).toUpper();
+        if (row.upn.isEmpty()) continue;
+        row.fileLine = line.fileLine;
+        for (const Known& k : known) {
+            const QString value = CsvRawField(line.text, k.column);
+            if (value.isEmpty()) continue;
+            if (k.judgement && JudgementCode(value) < 0)
+                file.bad.push_back({line.fileLine, CsvField(table.header.text, k.column), value});
+            else row.values.insert(k.name, value);
+        }
+        file.rows.push_back(std::move(row));
+    }
+    return file;
+}
+
+void ApplyAssessment(const AssessmentRow& row, const QString& subjectName, ParagraphValues& values) {
+    const AssessmentColumns columns = SubjectAssessmentColumns(subjectName);
+    if (columns.result.isEmpty()) return;
+    const auto result = row.values.constFind(columns.result);
+    if (result != row.values.cend())
+        values.assesstext = result->compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : *result;
+    const auto judgement = row.values.constFind(columns.judgement);
+    if (judgement != row.values.cend()) {
+        const int code = JudgementCode(*judgement);
+        if (code >= 0) values.assessment = code;
+    }
+}
+
+}  // namespace qm
