@@ -23,7 +23,10 @@ struct SessionFoldersTest : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        dataFolder = QDir(dir.path()).canonicalPath() + QLatin1Char('/');
+        // Two levels down, so that a path escaping it lands inside the
+        // temporary folder, never beside other processes' files in /tmp.
+        dataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/a/data/");
+        ASSERT_TRUE(QDir().mkpath(dataFolder));
         qm::dataFolders.reset();
         qm::dataFolders.programDataFolder = dataFolder;
         qm::sessionFolders.reset();
@@ -104,7 +107,7 @@ TEST_F(SessionFoldersTest, HostileAccountCodesAndLoginsStayInsideTheDataFolder) 
     }
     // Nothing at all was made beside the data folder.
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(dataFolder + "../x").absoluteFilePath()));
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/../y"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(dataFolder + "../y").absoluteFilePath()));
 }
 
 TEST_F(SessionFoldersTest, MakesTheUserFoldersOwnerOnly) {
