@@ -3,9 +3,9 @@
 #include "app/idle_work.h"
 #include "app/inactivity_state.h"
 #include "app/main_menu_commands.h"
+#include "admin/teacher_setup_window.h"
 #include "app/app_state.h"
 #include "app/window_sizes.h"
-#include "core/features_to_come.h"
 #include "core/program_end.h"
 #include "editor/batchscribe.h"
 #include "handlers/event_dispatch.h"
@@ -49,10 +49,10 @@ void ControlEvent(const tk::Event& event) {
 
 void PrepareMainLoop() {
     startupState.quitRequested = 0;
-    ReachFeatureToCome(FeatureToCome::WizardMenuText);
+    SetWizardMenuText();
     if (CountVisibleReports() == 0 && signedIn.isAdministrator != 0) {
         dialogFlags.quickstartAutoOpened = 1;
-        ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QString::number(kMainWindow));
+        OpenTeacherSetupWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
     }
 }
 

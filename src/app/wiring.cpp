@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "admin/teacher_setup_window.h"
 #include "editor/batchscribe.h"
 #include "editor/conflict_dialog.h"
 #include "editor/edit_queue.h"
@@ -61,6 +62,7 @@ public:
         case DownloadedList::Reports: FillReportCombos(-1, -1); break;
         case DownloadedList::Translations: RefreshPageItemTexts(); break;
         case DownloadedList::TeacherGroups: RefreshGroupButtons(-1, 1); break;
+        case DownloadedList::ReportSetsAsked: SetWizardMenuText(); break;
         }
     }
 };

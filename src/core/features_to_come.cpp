@@ -7,8 +7,8 @@ namespace qm {
 namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
-    "TeacherSetupWindow", "SchoolDetailsWindow",
-    "ReportsWindow", "StudentWizardWindow", "WizardMenuText",
+    "SchoolDetailsWindow",
+    "ReportsWindow", "StudentWizardWindow",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

@@ -11,11 +11,9 @@
 namespace qm {
 
 enum class FeatureToCome {
-    TeacherSetupWindow,
     SchoolDetailsWindow,
     ReportsWindow,
     StudentWizardWindow,
-    WizardMenuText,
     Count
 };
 

@@ -20,6 +20,7 @@
 #include "admin/school_tables_windows.h"
 #include "admin/statement_banks_window.h"
 #include "admin/subjects_window.h"
+#include "admin/teacher_setup_window.h"
 #include "admin/teachers_window.h"
 #include "editor/ai_windows.h"
 #include "editor/canvas_input.h"
@@ -116,7 +117,7 @@ struct Range {
 
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
-    {13, 13},   {15, 17},   {161, 177}, {192, 197}, {273, 301},
+    {13, 13},   {15, 17},   {192, 197}, {273, 301},
     {641, 741}, {758, 776}, {811, 817}, {818, 823},
     {843, 860},
 };
@@ -173,6 +174,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kStudentsCommand, kStudentsCommand, [](const tk::Event&) { RunStudentsCommand(); });
     t.set(kTeachersCommand, kTeachersCommand, [](const tk::Event&) { RunTeachersCommand(); });
     t.set(kDocumentsCommand, kDocumentsCommand, [](const tk::Event&) { RunDocumentsCommand(); });
+    t.set(kTeacherSetupCommand, kTeacherSetupCommand, [](const tk::Event&) { RunTeacherSetupCommand(); });
     t.set(kAddStudentCommand, kAddStudentCommand, [](const tk::Event&) { RunAddStudentCommand(); });
     t.set(kEditStudentCommand, kEditStudentCommand, [](const tk::Event&) { RunEditStudentCommand(); });
     t.set(kFirstForceYearMenu, kLastForceLayoutMenu, [](const tk::Event& e) { RunForceStudentCommand(e.menu); });
@@ -213,6 +215,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kFormNameField, kFormCancelButton, HandleFormDialogControl);
     t.set(kStudentsList, kStudentsInactiveButton, HandleStudentsWindowControl);
     t.set(kTeachersList, kTeachersHeaderText, HandleTeachersWindowControl);
+    t.set(kSetupFormLabel, kSetupCancelButton, HandleTeacherSetupControl);
     t.set(kTeacherFormLabel, kTeacherCancelButton, HandleTeacherDialogControl);
     t.set(kStudentDialogHelpButton, kStudentCancelButton, HandleStudentDialogControl);
     t.set(kDocumentsHelpButton, kDocumentsDeleteButton, HandleDocumentsWindowControl);

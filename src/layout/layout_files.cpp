@@ -591,7 +591,8 @@ QString ImportLayoutFile(const QString& text, LayoutImportService& service) {
 }
 
 QString ImportLayoutFile(const QString& text, const QString& accountCode, const QString& userName,
-                         const QString& password) {
+                         const QString& password, int frontPage) {
+    Q_UNUSED(frontPage);
     ServiceLayoutImport service(accountCode, userName, password);
     return ImportLayoutFile(text, service);
 }

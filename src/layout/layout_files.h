@@ -68,8 +68,10 @@ QString LoadLayoutFile(const QString& path, const QString& accountCode, const QS
 // The empty text on success, else the text to show. Cost: linear in the
 // text, plus the subjects named times subjectList.
 QString ImportLayoutFile(const QString& text, LayoutImportService& service);
+// `frontPage` is the setup window's Frontpage choice (1 Yes, 0 No); a
+// layout file carries its front page as sections, so it changes nothing.
 QString ImportLayoutFile(const QString& text, const QString& accountCode, const QString& userName,
-                         const QString& password);
+                         const QString& password, int frontPage = 1);
 
 // The whole file for `profile`, as written to disk. Numbers the subjects
 // named through subjectList's exportNumber. Cost: linear in the records

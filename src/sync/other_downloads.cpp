@@ -1,6 +1,5 @@
 #include "sync/other_downloads.h"
 
-#include "core/features_to_come.h"
 #include "model/report_data_folders.h"
 
 #include "core/file_writer.h"
@@ -100,7 +99,7 @@ int DownloadReports(const QString&, const QString& userName, const QString& pass
         BuildSubjectNameSet(signedIn.userSubjects);
     }
     MakeReportDataFolders();
-    ReachFeatureToCome(FeatureToCome::WizardMenuText);
+    RefreshDownloadView(DownloadedList::ReportSetsAsked);
     return count;
 }
 

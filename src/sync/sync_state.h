@@ -29,8 +29,10 @@ inline TeacherLists teacherLists;
 
 // ---- what a finished download asks the windows above sync to show again ----
 // The derived data of model (sort keys, the taught subjects) is rebuilt by the
-// downloads themselves. Installed by the wiring.
-enum class DownloadedList { Users, Forms, Profiles, Subjects, Reports, Translations, TeacherGroups };
+// downloads themselves. Installed by the wiring. ReportSetsAsked follows every
+// download of the report sets, also a failed one: the wizard's caption
+// follows how many there are.
+enum class DownloadedList { Users, Forms, Profiles, Subjects, Reports, Translations, TeacherGroups, ReportSetsAsked };
 class DownloadViews {
 public:
     virtual ~DownloadViews() = default;

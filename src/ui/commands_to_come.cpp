@@ -12,7 +12,7 @@ namespace {
 
 constexpr NumberRange kMenusToCome[] = {
     {133, 133},
-    {176, 176}, {178, 178},
+    {178, 178},
     {595, 595}, {597, 597}, {599, 599},
 };
 

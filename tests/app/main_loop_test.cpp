@@ -3,6 +3,7 @@
 // deadline on a fake clock, the quick-start opening, and the close table with
 // its owner step, for the close box and a dialog's own buttons alike.
 
+#include "admin/teacher_setup_window.h"
 #include "app/main_window_test_support.h"
 #include "editor/batchscribe.h"
 
@@ -201,11 +202,11 @@ TEST_F(MainLoop, QuickStartOpensTheTeacherSetUpForAnAdministratorWithoutVisibleS
         signedIn.isAdministrator = c.administrator;
         dialogFlags.quickstartAutoOpened = 0;
         handled.clear();
-        ResetReachedFeaturesToCome();
-        // The set-up window is noted by the time the first event is served.
+        tk::CloseWindow(kTeacherSetupWindow);
+        // The set-up window is open over its owner by the time the first event is served.
         SetMenuRow(120, 120, [this](const tk::Event&) {
-            for (const QString& given : ReachesOf(FeatureToCome::TeacherSetupWindow))
-                handled << QStringLiteral("set-up ") + given;
+            if (tk::WindowVisible(kTeacherSetupWindow))
+                handled << QStringLiteral("set-up %1").arg(tk::WindowData(kTeacherSetupWindow));
             handled << QStringLiteral("event");
             startupState.quitRequested = 1;
         });
@@ -217,6 +218,7 @@ TEST_F(MainLoop, QuickStartOpensTheTeacherSetUpForAnAdministratorWithoutVisibleS
         EXPECT_EQ(handled, expected);
         EXPECT_EQ(dialogFlags.quickstartAutoOpened, c.opens ? 1 : 0);
     }
+    tk::CloseWindow(kTeacherSetupWindow);
 }
 
 // ---- the close table ----

@@ -27,15 +27,15 @@ TEST(FeaturesToCome, TheListIsPrintedAndEveryNameIsItsOwn) {
 
 TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
     ResetReachedFeaturesToCome();
-    ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QStringLiteral("1 7"));
+    ReachFeatureToCome(FeatureToCome::ReportsWindow, QStringLiteral("1 7"));
     ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow);
-    ReachFeatureToCome(FeatureToCome::TeacherSetupWindow, QStringLiteral("0 7"));
+    ReachFeatureToCome(FeatureToCome::ReportsWindow, QStringLiteral("0 7"));
     ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow, QStringLiteral("0"));
-    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("TeacherSetupWindow 1 7"), QStringLiteral("SchoolDetailsWindow"),
-                                                    QStringLiteral("TeacherSetupWindow 0 7"), QStringLiteral("SchoolDetailsWindow 0")}));
-    EXPECT_EQ(ReachesOf(FeatureToCome::TeacherSetupWindow), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("ReportsWindow 1 7"), QStringLiteral("SchoolDetailsWindow"),
+                                                    QStringLiteral("ReportsWindow 0 7"), QStringLiteral("SchoolDetailsWindow 0")}));
+    EXPECT_EQ(ReachesOf(FeatureToCome::ReportsWindow), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
     EXPECT_EQ(ReachesOf(FeatureToCome::SchoolDetailsWindow), (QStringList{QString(), QStringLiteral("0")}));
-    EXPECT_TRUE(ReachesOf(FeatureToCome::WizardMenuText).isEmpty());
+    EXPECT_TRUE(ReachesOf(FeatureToCome::StudentWizardWindow).isEmpty());
     ResetReachedFeaturesToCome();
     EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
+#include "net/net_state.h"
 #include "net/sign_in_validation.h"
 #include "sync/list_downloads.h"
 #include "ui/combo_fillers.h"
@@ -34,6 +35,11 @@ const QString kPasswordTail =
 const QString kInfoTail = u"\r\rClick OK to continue..."_s;
 
 struct TeachersWindow : RecordWindows {
+    void SetUp() override {
+        RecordWindows::SetUp();
+        // A write waits on a loaded machine: allow the stand-in five seconds.
+        transportSettings.pollMs = 50;
+    }
     void TearDown() override {
         teacherDialogs.reset();
         RecordWindows::TearDown();

@@ -1,7 +1,6 @@
 // The other list downloaders: their hooks, the work done after every call
 // (also after a failure), the image table and the report sets' folders.
 
-#include "core/features_to_come.h"
 #include "download_test_support.h"
 
 #include <QFileInfo>
@@ -30,7 +29,7 @@ struct Refreshes {
                 {DownloadedList::Forms, "forms"},       {DownloadedList::Profiles, "profiles"},
                 {DownloadedList::Subjects, "subjects"}, {DownloadedList::Reports, "reports"},
                 {DownloadedList::Users, "users"},       {DownloadedList::Translations, "translations"},
-                {DownloadedList::TeacherGroups, "groups"}};
+                {DownloadedList::TeacherGroups, "groups"}, {DownloadedList::ReportSetsAsked, "setWizardMenuText"}};
             ++calls[names.at(list)];
         };
         workingValues.taughtSubjectNames = {{QStringLiteral("stale"), 1}};
@@ -72,21 +71,15 @@ TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailu
         SCOPED_TRACE(row.endpoint);
         Refreshes hooks;
         hooks.Bind();
-        ResetReachedFeaturesToCome();
         EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
         hooks.Collect();
-        hooks.calls["setWizardMenuText"] += int(ReachesOf(FeatureToCome::WizardMenuText).size());
-        if (hooks.calls["setWizardMenuText"] == 0) hooks.calls.erase("setWizardMenuText");
         EXPECT_EQ(hooks.calls, row.onSuccess);
 
         hooks.calls.clear();
         AddFault(row.endpoint, "http", -1, "busy", 500);  // every retry fails too
-        ResetReachedFeaturesToCome();
         hooks.Bind();
         EXPECT_EQ(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
         hooks.Collect();
-        hooks.calls["setWizardMenuText"] += int(ReachesOf(FeatureToCome::WizardMenuText).size());
-        if (hooks.calls["setWizardMenuText"] == 0) hooks.calls.erase("setWizardMenuText");
         EXPECT_EQ(hooks.calls, row.onFailure);
         hub->ClearFaults();
     }
