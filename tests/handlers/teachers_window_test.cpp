@@ -195,7 +195,8 @@ TEST_F(TeachersWindow, OkWhileAddingReportsTheFirstRuleThatFails) {
         Click(kTeacherOkButton);
         const auto created = Sent("createuser");
         if (*c.warning != 0) {
-            EXPECT_EQ(Said(), QStringList{QLatin1String(c.warning)});
+            // Compared without printing: a wrong message could hold a generated password.
+            EXPECT_TRUE(Said() == QStringList{QLatin1String(c.warning)}) << recorded.Headlines().join(u" | "_s).toStdString();
             EXPECT_TRUE(created.empty());
             EXPECT_TRUE(tk::WindowVisible(kTeacherEditWindow)) << "the inputs stay for a correction";
             EXPECT_EQ(tk::GetText(kTeacherPasswordField), QLatin1String(c.password));
