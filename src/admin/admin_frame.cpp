@@ -5,6 +5,7 @@
 #include "admin/layouts_window.h"
 #include "admin/pupils_window.h"
 #include "admin/teachers_window.h"
+#include "admin/reports_window.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "layout/layout_lists.h"
@@ -49,6 +50,7 @@ constexpr ListWindowFiller kListWindowFillers[] = {
     {kStudentsWindow, FillStudentsList},
     {kSubjectsWindow, FillSubjectsList},
     {kImagesWindow, [] { FillImagesList(kRepeatImagesFilter); }},
+    {kReportsWindow, FillReportsList},
     {kDocumentsWindow, FillDocumentsList},
 };
 

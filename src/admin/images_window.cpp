@@ -8,6 +8,7 @@
 #include "admin/admin_frame.h"
 #include "admin/image_dialog.h"
 #include "admin/image_dialog_state.h"
+#include "admin/school_details_window.h"
 #include "core/features_to_come.h"
 #include "core/file_writer.h"
 #include "core/image_handle.h"
@@ -141,7 +142,7 @@ void GiveChoiceToOwner(int owner, qint32 choice) {
     switch (owner) {
     case kSchoolDetailsPicker:
         tk::SetControlData(kSchoolLogoChoice, choice);
-        ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow, QStringLiteral("fill"));
+        FillSchoolDetailsWindow(User(), Password());
         break;
     case kTeacherPicker:
         tk::SetControlData(kSignatureChoice, choice);

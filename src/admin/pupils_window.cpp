@@ -9,6 +9,7 @@
 #include "admin/forms_window.h"
 #include "admin/images_window.h"
 #include "admin/record_dialogs_state.h"
+#include "admin/reports_window.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
 #include "core/features_to_come.h"
@@ -582,7 +583,7 @@ void RunStudentsCommand() {
         const QString question = Headlined(
             QStringLiteral("No reports available."),
             QStringLiteral("You need to 'add' a report before any [students].\r\rWould you like to do this now?"));
-        if (AskYesNo(question) == kAnswerYes) ReachFeatureToCome(FeatureToCome::ReportsWindow, QString::number(kMainWindow));
+        if (AskYesNo(question) == kAnswerYes) OpenReportsWindow(kMainWindow);
         return;
     }
     if (schoolRecords.formList.isEmpty()) {

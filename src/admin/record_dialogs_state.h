@@ -1,6 +1,6 @@
 #pragma once
 
-// What the form, subject and pupil dialogs' callers tell them before opening them.
+// What the form, subject, pupil and report dialogs' callers tell them before opening them.
 
 namespace qm {
 
@@ -11,6 +11,8 @@ struct RecordDialogsState {
     int subjectEditAdding = 0;
     // The same for the pupil dialog.
     int studentEditAdding = 0;
+    // The same for the report dialog.
+    int reportDialogAdding = 0;
     void reset() { *this = RecordDialogsState(); }
 };
 inline RecordDialogsState recordDialogs;

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the Fonts and Colours window (19), the Format and page window (20)
-// and the Statement Banks window (59) put back on Cancel: the values of the
-// moment they were first opened.
+// What the School details window (12), the Fonts and Colours window (19), the
+// Format and page window (20) and the Statement Banks window (59) put back on
+// Cancel: the values of the moment they were first opened.
 
 #include <QString>
 #include <QtGlobal>
@@ -24,7 +24,14 @@ struct PageSettingsCopy {
     QString oheader, eheader, ofooter, efooter, fheader, ffooter;
 };
 
+struct SchoolDetailsCopy {
+    QString name, address, telephone, website, email;
+    qint32 headteacher = 0, deputyhead = 0, sessions = 0, encrypt = 0, encrypt2 = 0, image = 0, report = 0;
+    QString alert, lportraitsosx;
+};
+
 struct SettingsCopies {
+    SchoolDetailsCopy details;
     FontsCopy fonts;
     PageSettingsCopy page;
     void reset() { *this = SettingsCopies(); }

@@ -7,8 +7,7 @@ namespace qm {
 namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
-    "SchoolDetailsWindow",
-    "ReportsWindow", "StudentWizardWindow",
+    "StudentWizardWindow",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

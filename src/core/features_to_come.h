@@ -11,8 +11,6 @@
 namespace qm {
 
 enum class FeatureToCome {
-    SchoolDetailsWindow,
-    ReportsWindow,
     StudentWizardWindow,
     Count
 };

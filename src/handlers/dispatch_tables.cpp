@@ -17,6 +17,8 @@
 #include "admin/pupil_grids_window.h"
 #include "admin/pupils_window.h"
 #include "admin/referral_window.h"
+#include "admin/reports_window.h"
+#include "admin/school_details_window.h"
 #include "admin/school_tables_windows.h"
 #include "admin/statement_banks_window.h"
 #include "admin/subjects_window.h"
@@ -117,8 +119,8 @@ struct Range {
 
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
-    {13, 13},   {15, 17},   {192, 197}, {273, 301},
-    {641, 741}, {758, 776}, {811, 817}, {818, 823},
+    {13, 13},   {15, 17},   {192, 197},
+    {641, 741}, {758, 776},
     {843, 860},
 };
 
@@ -170,7 +172,8 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kPreviewPageBackMenu, kPreviewPageOnMenu, [](const tk::Event& e) { HandlePreviewMenuEvent(e); });
     t.set(kFormsCommand, kFormsCommand, [](const tk::Event&) { RunFormsCommand(); });
     t.set(kSubjectsCommand, kSubjectsCommand, [](const tk::Event&) { RunSubjectsCommand(); });
-    for (const int menu : {593, 594, 598, 600}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
+    t.set(kReportsCommand, kReportsCommand, [](const tk::Event&) { RunReportsCommand(); });
+    for (const int menu : {593, 594, 598, 599, 600}) t.set(menu, menu, [](const tk::Event& e) { MoveDialogFocus(e.menu); });
     t.set(kStudentsCommand, kStudentsCommand, [](const tk::Event&) { RunStudentsCommand(); });
     t.set(kTeachersCommand, kTeachersCommand, [](const tk::Event&) { RunTeachersCommand(); });
     t.set(kDocumentsCommand, kDocumentsCommand, [](const tk::Event&) { RunDocumentsCommand(); });
@@ -224,6 +227,9 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kSubjectsUnhideToggle, kSubjectsUnhideToggle, HandleSubjectsWindowControl);
     t.set(kSubjectDialogHelpButton, kSubjectCancelButton, HandleSubjectDialogControl);
     t.set(kImagesList, kImagesCancelButton, HandleImagesWindowControl);
+    t.set(kReportsList, kReportsUnhideToggle, HandleReportsWindowControl);
+    t.set(kReportDialogHelpButton, kReportCancelButton, HandleReportDialogControl);
+    t.set(kFirstSchoolDetailsControl, kLastSchoolDetailsControl, HandleSchoolDetailsControl);
     t.set(kFirstLayoutsControl, kLastLayoutsControl, HandleLayoutsWindowControl);
     t.set(kFirstBanksControl, kLastBanksControl, HandleStatementBanksControl);
     t.set(kTrimScrollArea, kImageCancelButton, HandleImageDialogControl);

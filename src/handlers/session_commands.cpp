@@ -4,6 +4,7 @@
 #include "admin/email_documents_window.h"
 #include "admin/fonts_colours_window.h"
 #include "admin/format_page_window.h"
+#include "admin/school_details_window.h"
 #include "admin/school_tables_windows.h"
 #include "core/features_to_come.h"
 #include "core/icon_numbers.h"
@@ -148,19 +149,11 @@ void StepPupil(int direction) {
 
 // A Cancel copy is taken only when the window is not already open with one,
 // so Cancel restores the values of the first opening.
-void KeepForCancel(int& openFlag, FeatureToCome keep) {
-    if (openFlag != 0) return;
-    openFlag = 1;
-    ReachFeatureToCome(keep, QStringLiteral("keep for Cancel"));
-}
-
 void KeepCopyForCancel(int& openFlag, void (*keep)()) {
     if (openFlag != 0) return;
     openFlag = 1;
     keep();
 }
-
-void OpenWindowToCome(FeatureToCome window) { ReachFeatureToCome(window, QString::number(kMainWindow)); }
 
 void SwitchAdvancedButton() {
     sessionCommands.advancedButtonShown = sessionCommands.advancedButtonShown != 0 ? 0 : 1;
@@ -172,8 +165,8 @@ void OpenLink(SessionLink link) { OpenWithSystem(LinkAddress(link), QString()); 
 void AdministratorCommand(int menu) {
     switch (menu) {
     case kSchoolDetailsCommand:
-        KeepForCancel(dialogFlags.schoolDetailsWindowOpen, FeatureToCome::SchoolDetailsWindow);
-        OpenWindowToCome(FeatureToCome::SchoolDetailsWindow);
+        KeepCopyForCancel(dialogFlags.schoolDetailsWindowOpen, KeepSchoolDetailsForCancel);
+        OpenSchoolDetailsWindow(Login(), Password(), kMainWindow);
         break;
     case kGdprCommand: OpenGdprWindow(kMainWindow); break;
     case kFontsCommand:

@@ -11,9 +11,8 @@ namespace qm {
 namespace {
 
 constexpr NumberRange kMenusToCome[] = {
-    {133, 133},
     {178, 178},
-    {595, 595}, {597, 597}, {599, 599},
+    {595, 595}, {597, 597},
 };
 
 constexpr std::array<NumberRange, 0> kButtonsToCome{};

@@ -23,6 +23,7 @@
 
 #include "../sync/download_test_support.h"
 #include "admin/record_dialogs_state.h"
+#include "admin/reports_window.h"
 #include "core/clock.h"
 #include "core/features_to_come.h"
 #include "core/json.h"
@@ -909,13 +910,12 @@ TEST_F(PupilsWindowTest, TheStudentsCommandOffersAReportSetOrAFormFirst) {
         int answer;
         const char* headline;
         int openWindow;  // 0: none
-        int reportsReached;
     } cases[] = {
-        {"no report set, Yes", true, false, kAnswerYes, "No reports available.", 0, 1},
-        {"no report set, No", true, false, kAnswerNo, "No reports available.", 0, 0},
-        {"no form, Yes", false, true, kAnswerYes, "No [forms] available.", 26, 0},
-        {"no form, No", false, true, kAnswerNo, "No [forms] available.", 0, 0},
-        {"both there", false, false, kAnswerYes, "", kStudentsWindow, 0},
+        {"no report set, Yes", true, false, kAnswerYes, "No reports available.", kReportsWindow},
+        {"no report set, No", true, false, kAnswerNo, "No reports available.", 0},
+        {"no form, Yes", false, true, kAnswerYes, "No [forms] available.", 26},
+        {"no form, No", false, true, kAnswerNo, "No [forms] available.", 0},
+        {"both there", false, false, kAnswerYes, "", kStudentsWindow},
     };
     const QList<ReportRecord> reports = schoolRecords.reportList;
     const QList<FormRecord> forms = schoolRecords.formList;
@@ -927,12 +927,10 @@ TEST_F(PupilsWindowTest, TheStudentsCommandOffersAReportSetOrAFormFirst) {
         if (c.noForms) schoolRecords.formList.clear();
         answers.messages.clear();
         answers.answers = {c.answer};
-        ResetReachedFeaturesToCome();
         RunStudentsCommand();
         Serve();
         EXPECT_EQ(answers.Headlines(), *c.headline ? QStringList{QLatin1String(c.headline)} : QStringList());
-        EXPECT_EQ(ReachesOf(FeatureToCome::ReportsWindow).size(), c.reportsReached);
-        for (int window : {kFormsWindow, kStudentsWindow}) {
+        for (int window : {kFormsWindow, kStudentsWindow, kReportsWindow}) {
             EXPECT_EQ(tk::WindowExists(window) && tk::WindowVisible(window), window == c.openWindow) << window;
             tk::CloseWindow(window);
         }

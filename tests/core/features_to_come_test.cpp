@@ -25,17 +25,14 @@ TEST(FeaturesToCome, TheListIsPrintedAndEveryNameIsItsOwn) {
     EXPECT_TRUE(FeatureToComeName(FeatureToCome::Count).isEmpty());
 }
 
-TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
+TEST(FeaturesToCome, ReachesAreKeptInOrderWithWhatEachWasGiven) {
     ResetReachedFeaturesToCome();
-    ReachFeatureToCome(FeatureToCome::ReportsWindow, QStringLiteral("1 7"));
-    ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow);
-    ReachFeatureToCome(FeatureToCome::ReportsWindow, QStringLiteral("0 7"));
-    ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow, QStringLiteral("0"));
-    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("ReportsWindow 1 7"), QStringLiteral("SchoolDetailsWindow"),
-                                                    QStringLiteral("ReportsWindow 0 7"), QStringLiteral("SchoolDetailsWindow 0")}));
-    EXPECT_EQ(ReachesOf(FeatureToCome::ReportsWindow), (QStringList{QStringLiteral("1 7"), QStringLiteral("0 7")}));
-    EXPECT_EQ(ReachesOf(FeatureToCome::SchoolDetailsWindow), (QStringList{QString(), QStringLiteral("0")}));
-    EXPECT_TRUE(ReachesOf(FeatureToCome::StudentWizardWindow).isEmpty());
+    ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QStringLiteral("1 7"));
+    ReachFeatureToCome(FeatureToCome::StudentWizardWindow);
+    ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QStringLiteral("0 7"));
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("StudentWizardWindow 1 7"), QStringLiteral("StudentWizardWindow"),
+                                                    QStringLiteral("StudentWizardWindow 0 7")}));
+    EXPECT_EQ(ReachesOf(FeatureToCome::StudentWizardWindow), (QStringList{QStringLiteral("1 7"), QString(), QStringLiteral("0 7")}));
     ResetReachedFeaturesToCome();
     EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
 }
@@ -44,8 +41,8 @@ TEST(FeaturesToCome, ReachesAreKeptInOrderAndToldApartByFeature) {
 // keeps the latest thousand.
 TEST(FeaturesToCome, OnlyTheLatestThousandReachesAreKept) {
     ResetReachedFeaturesToCome();
-    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FeatureToCome::SchoolDetailsWindow, QString::number(i));
-    const QStringList given = ReachesOf(FeatureToCome::SchoolDetailsWindow);
+    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QString::number(i));
+    const QStringList given = ReachesOf(FeatureToCome::StudentWizardWindow);
     ASSERT_EQ(given.size(), 1000);
     EXPECT_EQ(given.first(), QStringLiteral("5"));
     EXPECT_EQ(given.last(), QStringLiteral("1004"));

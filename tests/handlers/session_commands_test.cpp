@@ -181,7 +181,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         QStringList expected;
     };
     const Case cases[] = {
-        {116, {"SchoolDetailsWindow keep for Cancel", "SchoolDetailsWindow 7"}},
+        {116, {}},  // the School details window itself, checked below
         {117, {}},  // the GDPR window itself, checked below
         {118, {}},  // the Fonts and Colours window itself, checked below
         {119, {}},  // the Format and page window itself, checked below
@@ -202,7 +202,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
         EXPECT_EQ(dialogFlags.schoolDetailsWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(dialogFlags.fontsAndColoursWindowOpen, admin ? 1 : 0);
         EXPECT_EQ(dialogFlags.formatWindowOpen, admin ? 1 : 0);
-        for (const int window : {kFontsColoursWindow, kFormatPageWindow}) {
+        for (const int window : {kSchoolDetailsWindow, kFontsColoursWindow, kFormatPageWindow}) {
             EXPECT_EQ(tk::WindowExists(window), admin) << window;
             if (tk::WindowExists(window)) {
                 EXPECT_EQ(tk::WindowData(window), kMainWindow) << window;

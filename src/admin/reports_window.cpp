@@ -1,0 +1,375 @@
+#include "admin/reports_window.h"
+
+#include <QString>
+
+#include <vector>
+
+#include "admin/admin_frame.h"
+#include "admin/record_dialogs_state.h"
+#include "core/clock.h"
+#include "core/local_time.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/pupil_list.h"
+#include "layout/section_editors.h"
+#include "model/catalogue_tables.h"
+#include "model/content_state.h"
+#include "model/records_state.h"
+#include "model/report_documents.h"
+#include "model/report_set_names.h"
+#include "model/school_details.h"
+#include "model/school_records.h"
+#include "model/signed_in.h"
+#include "net/help_pages.h"
+#include "net/server_request.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/shortcuts.h"
+#include "toolkit/windows.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
+#include "ui/window_numbers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kReportsIcon = 261;
+constexpr int kReportsWidth = 600;
+constexpr int kReportsHeight = 400;
+constexpr int kReportDialogWidth = 568;
+constexpr int kReportDialogHeight = 147;
+constexpr quint32 kReportHelpLineColour = 0x0000A0;
+constexpr int kReportReturnKey = 13;
+constexpr int kReportReturnMenu = 599;  // moves the focus along the dialog
+
+const QString& ReportUser() { return signedIn.credentials.user; }
+const QString& ReportPassword() { return signedIn.credentials.password; }
+
+const ReportRecord* FindReport(qint32 id) {
+    for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
+        if (report.id == id) return &report;
+    return nullptr;
+}
+
+qint32 SeasonOfReport(qint32 id) {
+    const ReportRecord* report = FindReport(id);
+    return report != nullptr ? report->layout_id : 0;
+}
+
+// Only the documents downloaded so far are seen here; the service refuses
+// the others' deletion itself.
+bool HasLoadedDocument(qint32 reportId) {
+    for (const DocumentRecord& document : std::as_const(reportContent.documentMap))
+        if (document.report_id == reportId) return true;
+    return false;
+}
+
+void FillReportWindows() {
+    FillReportsList();
+    FillDocumentsList();
+}
+
+// The report sets downloaded again, forced, and the windows that show them refilled.
+void RenewReports() {
+    ShowTransferProgress(QStringLiteral("Downloading latest reports list"), 0, 0);
+    DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1);
+    ShowTransferProgress(QString(), 0, 0);
+    FillReportWindows();
+}
+
+void ReportOpenDialogFromList(qint32 id, int owner) {
+    recordDialogs.reportDialogAdding = id < 0 ? 1 : 0;
+    OpenReportEditWindow(id, owner);
+}
+
+AdminList ReportsList() {
+    AdminList admin;
+    admin.window = kReportsWindow;
+    admin.list = kReportsList;
+    admin.downloadText = QStringLiteral("Downloading latest reports list");
+    admin.download = DownloadReports;
+    admin.fill = FillReportWindows;
+    admin.openEditor = ReportOpenDialogFromList;
+    return admin;
+}
+
+// "report", or "reports" for a count other than 1.
+QString CountedWord(const char* word, size_t count) {
+    return QString::fromLatin1(word) + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// Hides each set not yet hidden; true when the school's current set was
+// among them (it stays as it is).
+bool HideReports(const std::vector<qint32>& ids) {
+    bool currentChosen = false;
+    for (const qint32 id : ids) {
+        if (id == schoolDetails.report) {
+            currentChosen = true;
+            continue;
+        }
+        const ReportRecord* report = FindReport(id);
+        if (report == nullptr || report->name.startsWith(QLatin1Char('!'))) continue;
+        // A refused hide is said, or the set would stay listed with no word why.
+        if (UploadChangedReport(ReportUser(), ReportPassword(), id, QLatin1Char('!') + report->name, report->layout_id,
+                                kTransferStatusBar) == 0)
+            ShowErrorTextMessage(QStringLiteral("Unable to update report."));
+    }
+    return currentChosen;
+}
+
+bool DeleteReports(const std::vector<qint32>& ids) {
+    bool currentChosen = false;
+    for (const qint32 id : ids) {
+        if (id == schoolDetails.report) {
+            currentChosen = true;
+            continue;
+        }
+        if (HasLoadedDocument(id)) {
+            ShowErrorMessage(Headlined(QStringLiteral("Unable to delete report"),
+                                       QStringLiteral("Documents exist that uses it, delete these first!")));
+            continue;
+        }
+        if (DeleteReport(ReportUser(), ReportPassword(), id, kTransferStatusBar) == 0)
+            ShowErrorTextMessage(QStringLiteral("Unable to delete report."));
+    }
+    return currentChosen;
+}
+
+void RemoveReports() {
+    // The ids are taken before the first write: a write pumps events.
+    const std::vector<qint32> ids = SelectedRecordIds(kReportsList);
+    if (ids.empty()) {
+        ShowSelectionTipWarning(1);
+        return;
+    }
+    const QString body =
+        QStringLiteral("Deleting a report is not recommended as it may permanently affect other report data.\r\r") +
+        QStringLiteral("Would you rather hide the ") + CountedWord("report", ids.size() > 1 ? 2 : 1) +
+        QStringLiteral(" instead?");
+    switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
+    case kAnswerYes: {
+        const bool current = HideReports(ids);
+        RenewReports();
+        if (current) ShowWarningMessage(QStringLiteral("You can't hide the current school report."));
+        return;
+    }
+    case kAnswerNo: {
+        const QString phrase = QStringLiteral("delete ") + QString::number(ids.size()) + QLatin1Char(' ') +
+                               CountedWord("report", ids.size());
+        if (ConfirmAction(phrase) == 0) return;
+        const bool current = DeleteReports(ids);
+        RenewReports();
+        if (current) ShowWarningMessage(QStringLiteral("You can't delete the current school report."));
+        return;
+    }
+    default: return;
+    }
+}
+
+void BuildReportsWindow() {
+    const struct {
+        int control;
+        const char* caption;
+    } buttons[] = {{kReportsHelpButton, "Help"}, {kReportsRefreshButton, "Refresh"}, {kReportsAddButton, "Add"},
+                   {kReportsEditButton, "Edit"}, {kReportsDeleteButton, "Delete"}};
+    int index = 0;
+    for (const auto& button : buttons)
+        CreateIconButton(button.control, StripButtonPlace(kReportsWindow, index++), QLatin1String(button.caption));
+    IconButtonLook toggle;
+    toggle.flags = tk::kButtonToggle;
+    CreateIconButton(kReportsUnhideToggle, StripButtonPlace(kReportsWindow, index), QStringLiteral("Unhide"), toggle);
+    AddFramedList(kReportsList, kReportsWindow, kReportsHeight - kHeaderHeight - kButtonStripHeight,
+                  {QStringLiteral("Name"), QStringLiteral("Season")}, {200, 100}, true);
+}
+
+// ---- the report dialog
+
+constexpr int kReportLabelX = 8;
+constexpr int kReportFieldX = 80;
+constexpr int kReportNameRowY = kHeaderHeight + 4;
+constexpr int kReportSeasonRowY = kReportNameRowY + 29;
+
+tk::Place ReportDialogPlace(int x, int y, int w, int h) { return tk::Place{kReportDialog, x, y, w, h}; }
+
+tk::Place ReportBottomButton(tk::Place place) {
+    place.y = kReportDialogHeight - kButtonStripHeight + 4;
+    return place;
+}
+
+void BuildReportDialog() {
+    tk::AddCaption(ReportDialogPlace(kReportLabelX, kReportNameRowY + 4, kReportFieldX - kReportLabelX - 4, 17), QStringLiteral("Name:"));
+    tk::AddTextField(kReportNameField, ReportDialogPlace(kReportFieldX, kReportNameRowY, kReportDialogWidth - kReportFieldX - 8, 25), QString());
+    tk::AddCaption(ReportDialogPlace(kReportLabelX, kReportSeasonRowY + 4, kReportFieldX - kReportLabelX - 4, 17), QStringLiteral("Season:"));
+    tk::AddDropDown(kReportSeasonCombo, ReportDialogPlace(kReportFieldX, kReportSeasonRowY, 190, 25));
+    const tk::Place help = ReportBottomButton(StripButtonPlace(kReportDialog, 0));
+    // The help line sits between "Help" and "Ok" on the button row.
+    const int lineX = help.x + help.w + 4;
+    const tk::Place ok = ReportBottomButton(StripEndButtonPlace(kReportDialog, 1));
+    tk::AddLabel(kReportHelpLine, ReportDialogPlace(lineX, help.y + 4, ok.x - lineX - 4, 17), QString(), tk::kAlignCentre);
+    tk::SetTextColour(kReportHelpLine, kReportHelpLineColour);
+    CreateIconButton(kReportDialogHelpButton, help, QStringLiteral("Help"));
+    CreateIconButton(kReportOkButton, ok, QStringLiteral("Ok"));
+    CreateIconButton(kReportCancelButton, ReportBottomButton(StripEndButtonPlace(kReportDialog, 0)), QStringLiteral("Cancel"));
+    tk::AddShortcut(kReportDialog, kReportReturnKey, kReportReturnMenu);
+}
+
+void SetReportDialogHeader(const QString& title, int overlay) {
+    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kReportDialog)];
+    header.title = title;
+    header.icon = IconCode(kReportsIcon, overlay);
+}
+
+LocalTime ReportToday() { return ToLocalTime(NowSeconds()); }
+
+void ProposeNewReport() {
+    const LocalTime today = ReportToday();
+    const ReportNameProposal proposal = ProposeReportName(schoolRecords.reportList, today.year, today.month);
+    tk::SetText(kReportNameField, proposal.name);
+    FillSeasonCombo(proposal.season);
+}
+
+void RenameForSeason() {
+    const int season = tk::GetState(kReportSeasonCombo);
+    if (season < 0) return;
+    tk::SetText(kReportNameField, SeasonMonthName(season, ReportToday().year));
+}
+
+void SaveReport() {
+    const QString name = tk::GetText(kReportNameField).trimmed();
+    tk::SetText(kReportNameField, name);
+    qint32 season = tk::GetState(kReportSeasonCombo);
+    if (season < kSummerSeason || season > kWinterSeason) season = kSummerSeason;
+    if (name.isEmpty()) {
+        ShowWarningMessage(QStringLiteral("The report name should be at least one alphanumeric character long."));
+        return;
+    }
+    const bool adding = recordDialogs.reportDialogAdding != 0;
+    ShowTransferProgress(adding ? QStringLiteral("Adding report online") : QStringLiteral("Updating report online"), 0, 0);
+    const int written = adding ? UploadNewReport(ReportUser(), ReportPassword(), name, season, kTransferStatusBar)
+                               : UploadChangedReport(ReportUser(), ReportPassword(), tk::ControlData(kReportNameField), name,
+                                                     season, kTransferStatusBar);
+    if (written != 0) {
+        DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1);
+        ShowTransferProgress(QString(), 0, 0);
+        FillReportWindows();
+        HideDialogWindow(kReportDialog);
+    } else {
+        ShowTransferProgress(QString(), 0, 0);
+        ShowErrorTextMessage(adding ? QStringLiteral("Unable to add report.") : QStringLiteral("Unable to update report."));
+    }
+    RefreshStudentList(ReportUser(), ReportPassword());
+}
+
+}  // namespace
+
+void OpenReportsWindow(int owner) {
+    const FramedWindow frame{kReportsWindow, kReportsWidth, kReportsHeight, FramedKind::List, kReportsIcon,
+                             QStringLiteral("Reports")};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildReportsWindow(); break;
+    }
+    FillReportsList();
+    ShowFramedWindow(kReportsWindow);
+}
+
+void RunReportsCommand() {
+    if (signedIn.isAdministrator == 0) return;
+    OpenReportsWindow(kMainWindow);
+}
+
+void FillReportsList() {
+    if (!tk::ControlExists(kReportsList)) return;
+    const bool unhide = (tk::GetState(kReportsUnhideToggle) & 1) != 0;
+    const quint32 normal = RowToneColour(RowTone::Normal);
+    const quint32 muted = RowToneColour(RowTone::Muted);
+    tk::ClearItems(kReportsList);
+    for (const ReportRecord& report : std::as_const(schoolRecords.reportList)) {
+        const bool hidden = report.name.startsWith(QLatin1Char('!'));
+        if (hidden && !unhide) continue;
+        const QString row = (hidden ? report.name.mid(1) : report.name) + QLatin1Char('\t') + SeasonWord(report.layout_id);
+        tk::AddColouredItem(kReportsList, row, report.id, hidden ? muted : normal);
+    }
+    MakeReportSetCurrentWhenNone();
+    schoolRecords.currentSeason = SeasonOfReport(schoolRecords.currentReportId);
+}
+
+void FillSeasonCombo(qint32 season) {
+    if (!tk::ControlExists(kReportSeasonCombo)) return;
+    tk::ClearItems(kReportSeasonCombo);
+    for (qsizetype i = 0; i < seasonNames.size(); ++i) tk::AddItem(kReportSeasonCombo, seasonNames[i], i);
+    tk::SetState(kReportSeasonCombo, season >= 0 && season < seasonNames.size() ? season : kSummerSeason);
+}
+
+void OpenReportEditWindow(qint32 reportId, int owner) {
+    const FramedWindow frame{kReportDialog, kReportDialogWidth, kReportDialogHeight, FramedKind::Dialog,
+                             IconCode(kReportsIcon, kOverlayAdd), QStringLiteral("Add Report"), FramedUse::Exclusive};
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildReportDialog(); break;
+    }
+    tk::SetText(kReportHelpLine, QString());
+    const ReportRecord* report = FindReport(reportId);
+    if (report != nullptr) {
+        SetReportDialogHeader(QStringLiteral("Edit Report"), kOverlayEdit);
+        tk::SetText(kReportNameField, report->name);
+        tk::SetControlData(kReportNameField, report->id);
+        FillSeasonCombo(report->layout_id);
+    } else {
+        // A set gone since the list was filled is added anew, never sent as id 0.
+        recordDialogs.reportDialogAdding = 1;
+        SetReportDialogHeader(QStringLiteral("Add Report"), kOverlayAdd);
+        tk::SetControlData(kReportNameField, 0);
+        ProposeNewReport();
+    }
+    ShowFramedWindow(kReportDialog);
+    tk::ActivateWindow(kReportDialog);
+    tk::SetFocus(kReportNameField);
+}
+
+void HandleReportsWindowControl(const tk::Event& event) {
+    const AdminList admin = ReportsList();
+    if (event.control == kReportsList) {
+        HandleAdminListEvent(admin, event);
+        return;
+    }
+    // The buttons act on a click; focus comes and goes without one.
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kReportsHelpButton: OpenHelpTopic(QString()); break;
+    case kReportsRefreshButton: RenewReports(); break;
+    case kReportsAddButton: AddAdminRecord(admin); break;
+    case kReportsEditButton: EditAdminRecord(admin); break;
+    case kReportsDeleteButton: RemoveReports(); break;
+    case kReportsUnhideToggle: FillReportsList(); break;
+    default: break;
+    }
+}
+
+void HandleReportDialogControl(const tk::Event& event) {
+    if (event.control == kReportSeasonCombo) {
+        if (event.subtype == tk::kSubChange) RenameForSeason();
+        return;
+    }
+    if (event.subtype != tk::kSubClick) return;
+    switch (event.control) {
+    case kReportDialogHelpButton: OpenHelpTopic(QString()); break;
+    case kReportOkButton: SaveReport(); break;
+    case kReportCancelButton:
+        FillReportsList();
+        HideDialogWindow(kReportDialog);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace qm
