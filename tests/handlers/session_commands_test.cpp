@@ -229,30 +229,7 @@ TEST_F(SessionCommandsTest, AdministratorWindowsOpenOverTheMainWindowForTheAdmin
     }
 }
 
-TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheirFirstCancelCopy) {
-    struct Case {
-        int menu;
-        int* openFlag;
-    };
-    const Case cases[] = {
-        {116, &dialogFlags.schoolDetailsWindowOpen},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.menu);
-        ClearCalls();
-        HandleSessionCommand(Menu(c.menu));
-        HandleSessionCommand(Menu(c.menu));
-        EXPECT_EQ(All().filter(QStringLiteral("keep")).size(), 1) << calls.join(u'|').toStdString();
-        EXPECT_EQ(All().size(), 3) << "the window opens both times";
-        // Closed with Ok or Cancel, the next opening takes a fresh copy.
-        *c.openFlag = 0;
-        ClearCalls();
-        HandleSessionCommand(Menu(c.menu));
-        EXPECT_EQ(All().filter(QStringLiteral("keep")).size(), 1);
-    }
-}
-
-TEST_F(SessionCommandsTest, FontsAndPageWindowsOpenedAgainKeepTheValuesOfTheFirstOpening) {
+TEST_F(SessionCommandsTest, SettingsWindowsOpenedAgainKeepTheValuesOfTheFirstOpening) {
     const struct {
         int menu;
         int window;
@@ -260,6 +237,8 @@ TEST_F(SessionCommandsTest, FontsAndPageWindowsOpenedAgainKeepTheValuesOfTheFirs
         qint32* value;
         const qint32* kept;
     } cases[] = {
+        {116, kSchoolDetailsWindow, &dialogFlags.schoolDetailsWindowOpen, &schoolDetails.report,
+         &settingsCopies.details.report},
         {118, kFontsColoursWindow, &dialogFlags.fontsAndColoursWindowOpen, &schoolDetails.borderw,
          &settingsCopies.fonts.borderw},
         {119, kFormatPageWindow, &dialogFlags.formatWindowOpen, &schoolDetails.top, &settingsCopies.page.top},
