@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 
 #include "admin/images_window.h"
+#include "ui/images_list.h"
 #include "admin/settings_copies_state.h"
 #include "app/idle_work.h"
 #include "app/window_sizes.h"
@@ -376,6 +377,25 @@ TEST_F(SchoolDetailsWindow, TheLogoPickerOpensOnlyWhenTheImagesWindowIsFree) {
                                            u"window first\r\rClick OK to continue..."_s}));
         }
     }
+}
+
+TEST_F(SchoolDetailsWindow, TheLogoPickedIsShownAndSentOnOk) {
+    OpenWindow();
+    const QImage before = test::GrabControl(kSchoolLogoBox);
+    Click(kSchoolLogoChoice);
+    ASSERT_TRUE(tk::WindowVisible(kImagesWindow));
+    SelectRows(kImagesList, {u"class-3P.jpg"_s});
+    Click(kImagesOkButton);
+    EXPECT_FALSE(tk::WindowVisible(kImagesWindow));
+    EXPECT_TRUE(tk::WindowEnabled(kSchoolDetailsWindow));
+    EXPECT_EQ(tk::ControlData(kSchoolLogoChoice), 54);
+    EXPECT_NE(test::GrabControl(kSchoolLogoBox, u"school_details_logo.png"_s), before);
+    EXPECT_EQ(schoolDetails.image, 50) << "the record changes on Ok";
+    Click(kSchoolDetailsOkButton);
+    const auto sent = Sent("updatedetails");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value(u"image"_s), u"54"_s);
+    EXPECT_EQ(schoolDetails.image, 54);
 }
 
 }  // namespace
