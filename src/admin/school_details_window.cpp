@@ -7,7 +7,6 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/reports_window.h"
 #include "admin/settings_copies_state.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -419,7 +418,6 @@ void HandleSchoolDetailsControl(const tk::Event& event) {
     case kSchoolDetailsRefreshButton: RefreshSchoolDetails(); break;
     case kSchoolDetailsOkButton: SaveSchoolDetails(); break;
     case kSchoolDetailsCancelButton: RestoreSchoolDetails(); break;
-    case kAddHeadTeacherButton: ReachFeatureToCome(FeatureToCome::TeachersList, QStringLiteral("dialog 12")); break;
     case kAddReportSetButton: AddReportSet(); break;
     case kPickPortraitsButton: PickPortraitsFolder(); break;
     case kSchoolLogoChoice: OpenImagePicker(kSchoolDetailsWindow, 1); break;

@@ -4,7 +4,6 @@
 #include "toolkit/menus.h"
 
 #include <algorithm>
-#include <array>
 
 namespace qm {
 
@@ -15,7 +14,8 @@ constexpr NumberRange kMenusToCome[] = {
     {595, 595}, {597, 597},
 };
 
-constexpr std::array<NumberRange, 0> kButtonsToCome{};
+// 279: the School details window's new teacher, through the teacher dialog.
+constexpr NumberRange kButtonsToCome[] = {{279, 279}};
 
 bool InRanges(std::span<const NumberRange> ranges, int number) {
     return std::any_of(ranges.begin(), ranges.end(),
