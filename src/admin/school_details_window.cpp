@@ -7,6 +7,8 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/reports_window.h"
 #include "admin/settings_copies_state.h"
+#include "admin/teacher_dialogs_state.h"
+#include "admin/teachers_window.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -14,7 +16,6 @@
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
 #include "editor/pupil_list.h"
-#include "layout/section_editors.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
@@ -29,6 +30,7 @@
 #include "toolkit/events.h"
 #include "toolkit/requesters.h"
 #include "ui/combo_fillers.h"
+#include "ui/documents_list.h"
 #include "ui/icon_buttons.h"
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"
@@ -243,6 +245,11 @@ void PickPortraitsFolder() {
     MarkPageItemsForRedraw();
 }
 
+void AddTeacher() {
+    teacherDialogs.teacherDialogAdding = 1;
+    OpenTeacherEditWindow(SchoolUser(), SchoolPassword(), -1, QString(), 1, kSchoolDetailsWindow);
+}
+
 void AddReportSet() {
     recordDialogs.reportDialogAdding = 1;
     OpenReportEditWindow(-1, kSchoolDetailsWindow);
@@ -418,6 +425,7 @@ void HandleSchoolDetailsControl(const tk::Event& event) {
     case kSchoolDetailsRefreshButton: RefreshSchoolDetails(); break;
     case kSchoolDetailsOkButton: SaveSchoolDetails(); break;
     case kSchoolDetailsCancelButton: RestoreSchoolDetails(); break;
+    case kAddHeadTeacherButton: AddTeacher(); break;
     case kAddReportSetButton: AddReportSet(); break;
     case kPickPortraitsButton: PickPortraitsFolder(); break;
     case kSchoolLogoChoice: OpenImagePicker(kSchoolDetailsWindow, 1); break;

@@ -4,6 +4,7 @@
 #include "toolkit/menus.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qm {
 
@@ -14,8 +15,7 @@ constexpr NumberRange kMenusToCome[] = {
     {595, 595}, {597, 597},
 };
 
-// 279: the School details window's new teacher, through the teacher dialog.
-constexpr NumberRange kButtonsToCome[] = {{279, 279}};
+constexpr std::array<NumberRange, 0> kButtonsToCome{};
 
 bool InRanges(std::span<const NumberRange> ranges, int number) {
     return std::any_of(ranges.begin(), ranges.end(),

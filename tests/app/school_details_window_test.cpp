@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 
 #include "admin/images_window.h"
+#include "admin/reports_window.h"
+#include "admin/teachers_window.h"
 #include "ui/images_list.h"
 #include "admin/settings_copies_state.h"
 #include "app/idle_work.h"
@@ -70,7 +72,8 @@ struct SchoolDetailsWindow : RecordWindows {
     }
     void TearDown() override {
         tk::requesterScript.reset();
-        for (int w : {kImagesWindow, kSchoolDetailsWindow}) tk::CloseWindow(w);
+        for (int w : {kImagesWindow, kTeacherEditWindow, kTeachersWindow, kReportDialog, kSchoolDetailsWindow})
+            tk::CloseWindow(w);
         test::CloseEditorWindow();
         tk::FreeAllFonts();
         test::ResetOpenedPupil();
@@ -377,6 +380,40 @@ TEST_F(SchoolDetailsWindow, TheLogoPickerOpensOnlyWhenTheImagesWindowIsFree) {
                                            u"window first\r\rClick OK to continue..."_s}));
         }
     }
+}
+
+// The small "+" beside Head adds a teacher; the dialog is then refused to the
+// Teachers window until it closes.
+TEST_F(SchoolDetailsWindow, TheAddButtonsOpenTheTeacherAndReportDialogsOverTheWindow) {
+    const struct {
+        int button;
+        int dialog;
+        const char* title;
+    } cases[] = {
+        {kAddHeadTeacherButton, kTeacherEditWindow, "Add Teacher"},
+        {kAddReportSetButton, kReportDialog, "Add Report"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        OpenWindow();
+        Click(c.button);
+        ASSERT_TRUE(tk::WindowVisible(c.dialog));
+        EXPECT_EQ(Title(c.dialog), QLatin1String(c.title));
+        EXPECT_EQ(tk::WindowData(c.dialog), kSchoolDetailsWindow);
+        EXPECT_FALSE(tk::WindowEnabled(kSchoolDetailsWindow));
+        HideDialogWindow(c.dialog);
+        EXPECT_TRUE(tk::WindowEnabled(kSchoolDetailsWindow));
+    }
+
+    Click(kAddHeadTeacherButton);
+    OpenTeachersWindow(kMainWindow);
+    recorded.messages.clear();
+    OpenTeacherEditWindow(u"larkspur"_s, kPassword, 2, u"larkspur"_s, 1, kTeachersWindow);
+    Serve();
+    EXPECT_EQ(recorded.Texts(), QStringList({u"Cannot open window as already in use."_s}));
+    EXPECT_EQ(tk::WindowData(kTeacherEditWindow), kSchoolDetailsWindow);
+    EXPECT_EQ(Title(kTeacherEditWindow), u"Add Teacher"_s);
+    EXPECT_TRUE(tk::WindowEnabled(kTeachersWindow));
 }
 
 TEST_F(SchoolDetailsWindow, TheLogoPickedIsShownAndSentOnOk) {
