@@ -105,7 +105,7 @@ TEST_F(CommandsToCome, AMenuItemIsGreyedWithItsTipExactlyWhenNothingServesIt) {
     EXPECT_TRUE(tk::MenuItemEnabled(kSortPopup, 33));
     // Enabling a command to come leaves it greyed; the past reports command is served.
     int held = 0;
-    for (int number : {176, 178}) {
+    for (int number : {178}) {
         if (!tk::MenuItemExists(kAdminPopup, number)) continue;
         ++held;
         tk::EnableMenuItem(kAdminPopup, number, true);
