@@ -6,10 +6,10 @@
 #include <QStringList>
 
 #include "admin/pupils_window.h"
+#include "admin/reports_window.h"
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
 #include "core/clock.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/open_report.h"
@@ -19,6 +19,7 @@
 #include "layout/layout_state.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
+#include "model/report_set_names.h"
 #include "model/school_details.h"
 #include "model/school_records.h"
 #include "model/settings_state.h"
@@ -252,7 +253,7 @@ void CreateReportSet(const QString& title) {
     ShowTransferProgress(QStringLiteral("Adding report online"), 0, 0);
     if (UploadNewReport(SetupUser(), SetupPassword(), title, ChosenSeason(), kTransferStatusBar) != 0) {
         DownloadReports(signedIn.accountCode, SetupUser(), SetupPassword(), kTransferStatusBar, 1);
-        ReachFeatureToCome(FeatureToCome::ReportsWindow, QStringLiteral("fill"));
+        FillReportsList();
         FillDocumentsList();
     }
     ShowTransferProgress(QString(), 0, 0);

@@ -37,10 +37,6 @@ inline constexpr int kSetupCancelButton = 177;
 
 inline constexpr int kTeacherSetupCommand = 176;  // menu
 
-// Season numbers as report sets carry them in layout_id.
-inline constexpr int kSummerSeason = 0;
-inline constexpr int kSpringSeason = 1;
-inline constexpr int kWinterSeason = 2;
 
 // "Quickstart wizard" and quickstartMode 1 while the school has no visible
 // report set, else "New set of reports wizard" and 0; the Admin menu's item

@@ -14,6 +14,7 @@
 #include "layout/layout_files.h"
 #include "layout/layout_state.h"
 #include "model/records_state.h"
+#include "model/report_set_names.h"
 #include "model/school_details.h"
 #include "model/settings_state.h"
 #include "model/statement_banks_state.h"
