@@ -8,6 +8,7 @@
 #include "admin/email_documents_window.h"
 #include "admin/forms_window.h"
 #include "admin/images_window.h"
+#include "admin/pupil_wizard_window.h"
 #include "admin/record_dialogs_state.h"
 #include "admin/reports_window.h"
 #include "core/clock.h"
@@ -661,7 +662,7 @@ void HandleStudentsWindowControl(const tk::Event& event) {
     const AdminList admin = PupilsAdminList();
     switch (event.control) {
     case kStudentsHelpButton: OpenHelpTopic(QString()); break;
-    case kStudentsWizardButton: ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QString::number(kStudentsWindow)); break;
+    case kStudentsWizardButton: OpenStudentWizardWindow(kStudentsWindow); break;
     case kStudentsRefreshButton: RefreshAdminList(admin); break;
     case kStudentsAddButton:
         if (PupilReportSetExists()) AddAdminRecord(admin);

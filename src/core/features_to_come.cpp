@@ -7,7 +7,6 @@ namespace qm {
 namespace {
 
 constexpr std::array<const char*, int(FeatureToCome::Count)> kNames = {
-    "StudentWizardWindow",
 };
 
 constexpr qsizetype kKeptReaches = 1000;

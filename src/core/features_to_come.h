@@ -11,7 +11,6 @@
 namespace qm {
 
 enum class FeatureToCome {
-    StudentWizardWindow,
     Count
 };
 

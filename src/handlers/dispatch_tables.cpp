@@ -15,6 +15,7 @@
 #include "admin/images_window.h"
 #include "admin/layouts_window.h"
 #include "admin/pupil_grids_window.h"
+#include "admin/pupil_wizard_window.h"
 #include "admin/pupils_window.h"
 #include "admin/referral_window.h"
 #include "admin/reports_window.h"
@@ -63,6 +64,7 @@
 #include "handlers/view_commands.h"
 #include "model/signed_in.h"
 #include "toolkit/events.h"
+#include "ui/combo_fillers.h"
 #include "ui/commands_to_come.h"
 #include "ui/form_lists.h"
 #include "ui/help_balloon.h"
@@ -120,7 +122,7 @@ struct Range {
 // Controls of windows whose events later parts of the program serve.
 constexpr Range kControlsToCome[] = {
     {13, 13},   {15, 17},   {192, 197},
-    {641, 741}, {758, 776},
+    {641, 741},
     {843, 860},
 };
 
@@ -178,6 +180,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kTeachersCommand, kTeachersCommand, [](const tk::Event&) { RunTeachersCommand(); });
     t.set(kDocumentsCommand, kDocumentsCommand, [](const tk::Event&) { RunDocumentsCommand(); });
     t.set(kTeacherSetupCommand, kTeacherSetupCommand, [](const tk::Event&) { RunTeacherSetupCommand(); });
+    t.set(kStudentWizardCommand, kStudentWizardCommand, [](const tk::Event&) { RunStudentWizardCommand(); });
     t.set(kAddStudentCommand, kAddStudentCommand, [](const tk::Event&) { RunAddStudentCommand(); });
     t.set(kEditStudentCommand, kEditStudentCommand, [](const tk::Event&) { RunEditStudentCommand(); });
     t.set(kFirstForceYearMenu, kLastForceLayoutMenu, [](const tk::Event& e) { RunForceStudentCommand(e.menu); });
@@ -220,6 +223,7 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kTeachersList, kTeachersHeaderText, HandleTeachersWindowControl);
     t.set(kSetupFormLabel, kSetupCancelButton, HandleTeacherSetupControl);
     t.set(kTeacherFormLabel, kTeacherCancelButton, HandleTeacherDialogControl);
+    t.set(kWizardList, kWizardFormCombo, HandleStudentWizardControl);
     t.set(kStudentDialogHelpButton, kStudentCancelButton, HandleStudentDialogControl);
     t.set(kDocumentsHelpButton, kDocumentsDeleteButton, HandleDocumentsWindowControl);
     t.set(kStatusGridCanvas, kAssessmentImportButton, HandleStudentGridControl);

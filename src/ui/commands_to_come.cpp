@@ -11,7 +11,6 @@ namespace qm {
 namespace {
 
 constexpr NumberRange kMenusToCome[] = {
-    {178, 178},
     {595, 595}, {597, 597},
 };
 

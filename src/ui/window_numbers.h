@@ -26,6 +26,7 @@ inline constexpr int kCustomSurfaceEditorWindow = 32;
 inline constexpr int kGridLayoutEditorWindow = 33;
 inline constexpr int kStudentsWindow = 37;
 inline constexpr int kStudentEditWindow = 38;
+inline constexpr int kStudentWizardWindow = 39;
 inline constexpr int kReferralWindow = 40;
 inline constexpr int kSubjectsWindow = 41;
 inline constexpr int kSubjectEditWindow = 42;

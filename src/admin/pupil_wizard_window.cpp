@@ -1,0 +1,494 @@
+// The pupil wizard: its window, its import buttons and the rows' edits, and
+// Ok sending the rows. The list itself holds the rows; its control data is
+// the row shown in the fields (-1 none).
+
+#include "admin/pupil_wizard_window.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <vector>
+
+#include "admin/admin_frame.h"
+#include "admin/import_files.h"
+#include "admin/pupils_window.h"
+#include "core/csv_import.h"
+#include "core/date_masks.h"
+#include "core/messages.h"
+#include "core/sinks.h"
+#include "editor/pupil_list.h"
+#include "layout/section_editors.h"
+#include "model/data_lookups.h"
+#include "model/pupil_import.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "model/signed_in.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/requesters.h"
+#include "toolkit/windows.h"
+#include "ui/combo_fillers.h"
+#include "ui/framed_lists.h"
+#include "ui/icon_buttons.h"
+#include "ui/terminology.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
+#include "ui/window_headers_state.h"
+#include "ui/window_numbers.h"
+#include "ui/window_state.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kWizardWidth = 1038;
+constexpr int kWizardHeight = 582;
+constexpr int kWizardBarHeight = 91;
+constexpr int kWizardListHeight = kWizardHeight - kHeaderHeight - kWizardBarHeight;
+constexpr int kWizardIcon = 255;  // students.ico
+constexpr int kCtfIcon = 192;
+constexpr int kExcelIcon = 193;
+constexpr int kWizardButtonY = 62;
+constexpr int kWizardLabelY = 4;
+constexpr int kWizardFieldY = 24;
+constexpr int kWizardFieldPitch = 147;
+constexpr int kWizardFieldWidth = 143;
+constexpr char kWizardDateMask[] = "%dd/%mm/%yyyy";
+
+constexpr int kWizardNameFields[] = {kWizardUpnField, kWizardForenameField, kWizardKnownAsField, kWizardSurnameField};
+
+const QString& WizardUser() { return signedIn.credentials.user; }
+const QString& WizardPassword() { return signedIn.credentials.password; }
+
+QString NoValue() { return QString::fromUtf16(kImportNoValue); }
+
+int CurrentImportRow() { return int(tk::ControlData(kWizardList)); }
+
+QStringList ImportRowColumns(int row) {
+    QStringList columns = tk::ItemText(kWizardList, row).split(u'\t');
+    while (columns.size() < kImportColumns) columns << QString();
+    return columns;
+}
+
+void SetImportColumn(int row, int column, const QString& text) {
+    if (row < 0 || row >= tk::ItemCount(kWizardList)) return;
+    QStringList columns = ImportRowColumns(row);
+    columns[column] = QString(text).replace(u'\t', u' ');
+    tk::SetItemText(kWizardList, row, columns.join(u'\t'));
+}
+
+void AppendImportRows(const std::vector<ImportRow>& rows) {
+    for (const ImportRow& row : rows) tk::AddItem(kWizardList, ImportRowText(row));
+}
+
+void EnableNameFields(bool enabled) {
+    for (const int field : kWizardNameFields) tk::EnableControl(field, enabled);
+}
+
+// ---- building
+
+tk::Place BarPlace(int x, int y, int w, int h) {
+    const int bar = windowHeaderTable.windowHeaders[size_t(kStudentWizardWindow)].buttonBar;
+    return tk::Place{kStudentWizardWindow, x, y, w, h, bar != 0 ? bar : -1};
+}
+
+void BuildWizardFields() {
+    const char* labels[] = {"UPN:", "Forename:", "Known as:", "Surname:", "DOB:", "Pronouns:", "[Form]:"};
+    for (int i = 0; i < int(std::size(labels)); ++i)
+        tk::AddCaption(BarPlace(4 + kWizardFieldPitch * i, kWizardLabelY, kWizardFieldWidth, 17),
+                       ApplyTerminology(QLatin1String(labels[i])));
+    int column = 0;
+    for (const int field : kWizardNameFields)
+        tk::AddTextField(field, BarPlace(4 + kWizardFieldPitch * column++, kWizardFieldY, kWizardFieldWidth, 25), QString());
+    tk::AddDateField(kWizardDobField, BarPlace(4 + kWizardFieldPitch * column++, kWizardFieldY, kWizardFieldWidth, 25),
+                     QLatin1String(kWizardDateMask));
+    tk::AddDropDown(kWizardPronounCombo, BarPlace(4 + kWizardFieldPitch * column++, kWizardFieldY, kWizardFieldWidth, 25));
+    const struct {
+        const char* text;
+        int icon;
+    } pronouns[] = {{"- - -", 212}, {"He", 198}, {"She", 197}, {"They", 199}};
+    for (const auto& pronoun : pronouns) {
+        const ImageHandle icon = GetSmallIcon(pronoun.icon);
+        tk::AddItem(kWizardPronounCombo, QLatin1String(pronoun.text), 0, icon ? *icon : QImage());
+    }
+    tk::AddDropDown(kWizardFormCombo, BarPlace(4 + kWizardFieldPitch * column, kWizardFieldY, kWizardFieldWidth, 25));
+}
+
+void BuildWizardButtons() {
+    const struct {
+        int control;
+        const char* caption;
+        int icon;
+    } buttons[] = {{kWizardHelpButton, "Help", 0},        {kWizardClipboardButton, "Clipboard", 0},
+                   {kWizardTextButton, "Text", 0},        {kWizardCsvButton, "CSV", kExcelIcon},
+                   {kWizardCtfButton, "CTF", kCtfIcon},   {kWizardAddButton, "Add", 0},
+                   {kWizardDeleteButton, "Delete", 0},    {kWizardOkButton, "Ok", 0},
+                   {kWizardCancelButton, "Cancel", 0}};
+    int index = 0;
+    for (const auto& button : buttons) {
+        tk::Place place = StripButtonPlace(kStudentWizardWindow, index++);
+        place.y = kWizardButtonY;
+        IconButtonLook look;
+        look.icon = button.icon;
+        CreateIconButton(button.control, place, QLatin1String(button.caption), look);
+    }
+}
+
+void BuildWizardWindow() {
+    AddFramedList(kWizardList, kStudentWizardWindow, kWizardListHeight,
+                  {QStringLiteral("UPN"), QStringLiteral("Forename"), QStringLiteral("Known as"),
+                   QStringLiteral("Surname"), QStringLiteral("DOB"), QStringLiteral("Pronouns"),
+                   QStringLiteral("[Form]"), QStringLiteral("E-Mail"), QStringLiteral("User"),
+                   QStringLiteral("Edited")},
+                  {100, 150, 150, 150, 150, 100, 100, 250, 200, 200}, true);
+    tk::SetTooltip(kWizardList, ApplyTerminology(QStringLiteral("Use COMMAND or SHIFT to select multiple [students].")));
+    BuildWizardFields();
+    BuildWizardButtons();
+}
+
+// ---- the rows' edits
+
+void WriteNameField(int field) {
+    const int row = CurrentImportRow();
+    if (row < 0) return;
+    const QString text = tk::GetText(field).trimmed();
+    SetImportColumn(row, field - kWizardUpnField, text.isEmpty() ? NoValue() : text);
+}
+
+void WriteDobField() {
+    const qint64 date = tk::DateValue(kWizardDobField);
+    const QString text = date == 0 ? NoValue() : FormatDateMask(QLatin1String(kWizardDateMask), date, DateZone::Utc);
+    SetImportColumn(CurrentImportRow(), kImportDob, text);
+}
+
+// A combo's choice goes to every selected row and to the row shown.
+void WriteComboToRows(int combo, int column) {
+    const QString text = tk::GetText(combo);
+    const int current = CurrentImportRow();
+    for (int row = 0; row < tk::ItemCount(kWizardList); ++row)
+        if (row == current || (tk::ItemState(kWizardList, row) & tk::kRowSelected) != 0) SetImportColumn(row, column, text);
+}
+
+void GuessPronounFromField(int field) {
+    if (tk::GetState(kWizardPronounCombo) != 0) return;
+    const quint8 gender = startupResources.firstNameGenders.value(tk::GetText(field).trimmed().toLower(), 0);
+    if (gender != 1 && gender != 2) return;
+    const QString word = gender == 1 ? QStringLiteral("He") : QStringLiteral("She");
+    tk::SetText(kWizardPronounCombo, word);
+    SetImportColumn(CurrentImportRow(), kImportPronoun, word);
+}
+
+QString FieldText(const QString& column) { return column == NoValue() ? QString() : column; }
+
+void AddImportRow() {
+    const int chosen = tk::GetState(kWizardFormCombo);
+    const QString form = chosen >= 0 ? tk::ItemText(kWizardFormCombo, chosen) : NoValue();
+    ImportRow row{NoValue(), NoValue(), NoValue(), NoValue(), NoValue(), NoValue(), form, QString()};
+    tk::AddItem(kWizardList, ImportRowText(row));
+    EnableNameFields(true);
+    ShowImportRow(tk::ItemCount(kWizardList) - 1);
+    tk::SetFocus(kWizardUpnField);
+}
+
+void DeleteImportRows() {
+    const int current = CurrentImportRow();
+    for (int row = tk::ItemCount(kWizardList) - 1; row >= 0; --row)
+        if (row == current || (tk::ItemState(kWizardList, row) & tk::kRowSelected) != 0) tk::RemoveItem(kWizardList, row);
+    const int left = tk::ItemCount(kWizardList);
+    if (left == 0) {
+        tk::SetControlData(kWizardList, -1);
+        EnableNameFields(false);
+        return;
+    }
+    ShowImportRow(left - 1);
+}
+
+void CancelWizard() {
+    if (tk::ItemCount(kWizardList) > 0) {
+        const QString question =
+            QStringLiteral("You have not added all the [student]s in the list.\r\rDo you want to exit the Wizard?");
+        if (AskYesNo(question) != kAnswerYes) return;
+    }
+    HideDialogWindow(kStudentWizardWindow);
+}
+
+// ---- the imports
+
+QString NameFormatsText() {
+    return QStringLiteral(
+        "Forename Surname\rSurname, Forename\r ~red \rImportant: Once imported you need to enter the UPN, pronouns and "
+        "[form] of each [student]. ~black ~normal \r\rDo you have this ready?");
+}
+
+QString CurrentFormText() { return tk::GetText(kWizardFormCombo); }
+
+void ImportFromClipboard() {
+    const QString question = Headlined(
+        QStringLiteral("Import from Clipboard."),
+        QStringLiteral("You should have copied a list of names into the Clipboard: ~small \r\r"
+                       "To do this, highlight a list of names in a document or text file, then right-click the list "
+                       "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
+            NameFormatsText());
+    if (AskYesNo(question) != kAnswerYes) return;
+    AppendImportRows(ParsePastedStudents(tk::ClipboardText(), CurrentFormText()));
+}
+
+void ImportFromTextFile() {
+    const QString question = Headlined(
+        QStringLiteral("Import from a text file."),
+        QStringLiteral("You should have a list of names in a text file: ~small \r\r"
+                       "The list of names should be in either of these two formats:\r\r") +
+            NameFormatsText());
+    if (AskYesNo(question) != kAnswerYes) return;
+    const QString path =
+        tk::ChooseOpenFile(QStringLiteral("Import names"), QStringLiteral("Text (*.txt)|*.txt|All files (*.*)|*.*"), QString());
+    if (path.isEmpty()) return;
+    QByteArray bytes;
+    switch (ReadImportFile(path, bytes)) {
+    case ImportFileRead::Empty: return;
+    case ImportFileRead::TooBig: WarnImportFileTooBig(); return;
+    case ImportFileRead::CannotOpen:
+        ShowErrorMessage(Headlined(QStringLiteral("Cannot read file."),
+                                   QStringLiteral("Perhaps the file is already ope in some other program?  If so, please "
+                                                  "close the other program and try again.")));
+        return;
+    case ImportFileRead::Read: break;
+    }
+    AppendImportRows(ParsePastedStudents(DecodeImportText(bytes), CurrentFormText()));
+}
+
+void ImportFromCsvFile() {
+    const QString question = Headlined(
+        QStringLiteral("Import CSV."),
+        QStringLiteral("Your CSV file should contain headers for: ~small \r\r"
+                       "UPN, Forename, KnownAs (optional), Surname, DOB (optional), Prounouns, and [Form].\r\r"
+                       "The UPN is used to match the imported [student]s with previously imported [student]s, "
+                       "this allows you to update the whole school in one csv file. \r\r"
+                       "The full list of available [forms] should have already been entered. ~red \r\r"
+                       "Important: Only re-import [student]s if you use the proper UPN or they may be duplicated. "
+                       "~black ~normal \r\rDo you have this ready?"));
+    if (AskYesNo(question) != kAnswerYes) return;
+    CsvTable table;
+    if (!ChooseCsvImportFile(table)) return;
+    const ImportBatch batch = BuildCsvRows(table);
+    AppendImportRows(batch.rows);
+    ShowInfoMessage(CsvImportSummary(batch.counts));
+}
+
+void ImportFromCtfFile() {
+    const QString question = Headlined(
+        QStringLiteral("Import CTF."),
+        QStringLiteral("Your CTF file should contain fields for: ~small \r\r"
+                       "UPN, Forename, KnownAs (optional), Surname, DOB (optional), Pronouns, and RegGroup.\r\r"
+                       "The UPN is used to match the imported [student]s with previously imported [student]s, "
+                       "this allows you to update the whole school in one ctf file. \r\r"
+                       "The full list of available [forms] should have already been entered. ~red \r\r"
+                       "Important: Only re-import [student]s if you use the proper UPN or they may be duplicated. "
+                       "~black ~normal \r\rDo you have this ready?"));
+    if (AskYesNo(question) != kAnswerYes) return;
+    const QString path = tk::ChooseOpenFile(QStringLiteral("Import from CTF file"), QStringLiteral("CTF (*xml)|*.xml"), QString());
+    if (path.isEmpty()) return;
+    QByteArray bytes;
+    switch (ReadImportFile(path, bytes)) {
+    case ImportFileRead::Empty: return;
+    case ImportFileRead::TooBig: WarnImportFileTooBig(); return;
+    case ImportFileRead::CannotOpen:
+        ShowWarningMessage(Headlined(QStringLiteral("Cannot open CTF file."),
+                                     QStringLiteral("Possibly the file is already opened by another program?")));
+        return;
+    case ImportFileRead::Read: break;
+    }
+    const CtfOutcome outcome = ReadCtfRows(bytes);
+    switch (outcome.read) {
+    case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(outcome)); return;
+    case CtfRead::NotCtfFile:
+        ShowWarningMessage(
+            Headlined(QStringLiteral("Malformed CTF file"), QStringLiteral("Cannot file CTFile tree in the CTF file.")));
+        return;
+    case CtfRead::Read: break;
+    }
+    AppendImportRows(outcome.batch.rows);
+    ShowInfoMessage(CtfImportSummary(outcome.batch.counts));
+}
+
+// ---- Ok
+
+struct SendingRun {
+    int rows = 0;
+    bool progressStarted = false;
+    int askedMissingUpn = 0;  // 0 not asked, else the answer
+    int sent = 0;
+};
+
+void ShowSendingProgress(SendingRun& run, const QString& text) {
+    ShowTransferProgress(text, run.progressStarted ? 0 : run.rows, 0);
+    run.progressStarted = true;
+}
+
+bool SendUpdate(SendingRun& run, ImportedStudent& s, StudentRecord& stored) {
+    FillFromStoredStudent(s, stored);
+    // The update takes the form's layout and year again.
+    stored.profile_id = 0;
+    stored.year_id = 0;
+    SettleKnownAs(s);
+    ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
+    return UploadChangedStudent(WizardUser(), WizardPassword(), stored.id, s.upn, s.knownas, s.forename, s.surname, s.dob,
+                                s.pronoun - 1, s.formId, 0, 0, s.imageId, s.email, s.copies, kTransferStatusBar) != 0;
+}
+
+bool SendNew(SendingRun& run, ImportedStudent& s) {
+    SettleKnownAs(s);
+    if (s.formId <= 0 || s.pronoun <= 0) return false;
+    ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
+    if (UploadNewStudent(WizardUser(), WizardPassword(), s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1,
+                         s.formId, 0, 0, 0, s.email, 0, kTransferStatusBar) == 0)
+        return false;
+    // Later rows with the same UPN find it, and stay rather than update pupil 0.
+    StudentRecord added;
+    added.upn = s.upn;
+    added.forename = s.forename;
+    added.knownas = s.knownas;
+    added.surname = s.surname;
+    added.dob = s.dob;
+    added.gender = s.pronoun - 1;
+    added.form_id = s.formId;
+    added.email = s.email;
+    schoolRecords.studentList.append(added);
+    return true;
+}
+
+bool SendImportRow(SendingRun& run, int row) {
+    ImportedStudent s = ReadImportedStudent(ImportRowColumns(row));
+    if (s.upn.isEmpty()) {
+        if (run.askedMissingUpn == 0) {
+            const QString question = Headlined(
+                QStringLiteral("Missing UPN"),
+                QStringLiteral("IMPORTANT: If there is no UPN then you cannot update these or existing [student]s with "
+                               "new details or attendance data.\r\rDo you want to enter the data anyway?"));
+            run.askedMissingUpn = AskYesNo(question);
+        }
+        if (run.askedMissingUpn != kAnswerYes) return false;
+    }
+    if (StudentRecord* stored = FindStudentByUpn(s.upn)) {
+        if (stored->id == 0) return false;
+        return SendUpdate(run, s, *stored);
+    }
+    return SendNew(run, s);
+}
+
+void SendImportRows() {
+    SendingRun run;
+    run.rows = tk::ItemCount(kWizardList);
+    for (int row = run.rows - 1; row >= 0; --row) {
+        if (!SendImportRow(run, row)) continue;
+        tk::RemoveItem(kWizardList, row);
+        ++run.sent;
+    }
+    if (run.sent > 0) {
+        DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1);
+        FillStudentsList();
+        FillDocumentsList();
+        RefreshStudentList(WizardUser(), WizardPassword());
+    }
+    ShowTransferProgress(QString(), 0, 0);
+    const int left = tk::ItemCount(kWizardList);
+    if (left == 0) {
+        HideDialogWindow(kStudentWizardWindow);
+        return;
+    }
+    ShowWarningMessage((left == 1 ? QStringLiteral("A") : QStringLiteral("Some")) + QStringLiteral(" [student]") +
+                       (left == 1 ? QString() : QStringLiteral("s")) +
+                       QStringLiteral(" could not be input, please check the UPN, pronouns or [form] have been properly "
+                                      "entered or selected, then try again."));
+    tk::SetState(kWizardList, 0);
+    EnableNameFields(true);
+    ShowImportRow(0);
+}
+
+void WizardListEvent(const tk::Event& event) {
+    if (event.subtype != tk::kSubClick && event.subtype != tk::kSubChange) return;
+    const int row = tk::GetState(kWizardList);
+    if (row < 0) return;
+    EnableNameFields(true);
+    ShowImportRow(row);
+}
+
+}  // namespace
+
+void OpenStudentWizardWindow(int owner) {
+    const QString title = ApplyTerminology(QStringLiteral("[Student] wizard"));
+    FramedWindow frame{kStudentWizardWindow, kWizardWidth, kWizardHeight, FramedKind::List, kWizardIcon, title,
+                       FramedUse::Exclusive};
+    frame.stripHeight = kWizardBarHeight;
+    switch (OpenFramedWindow(frame, owner)) {
+    case FramedOpening::Refused: return;
+    case FramedOpening::Reopened: break;
+    case FramedOpening::Created: BuildWizardWindow(); break;
+    }
+    tk::SetColumnTitle(kWizardList, kImportForm, ApplyTerminology(QStringLiteral("[Form]")));
+    FillFormCombo(kWizardFormCombo, -1, -1, SignedInFormAccess());
+    tk::ClearItems(kWizardList);
+    for (const int field : kWizardNameFields) tk::SetText(field, QString());
+    tk::SetDateValue(kWizardDobField, 0);
+    tk::SetState(kWizardPronounCombo, 0);
+    tk::SetState(kWizardFormCombo, 0);
+    tk::SetControlData(kWizardList, -1);
+    EnableNameFields(false);
+    ShowFramedWindow(kStudentWizardWindow);
+}
+
+void ShowImportRow(int row) {
+    if (row < 0 || row >= tk::ItemCount(kWizardList)) return;
+    tk::SetControlData(kWizardList, row);
+    const QStringList columns = ImportRowColumns(row);
+    for (const int field : kWizardNameFields) tk::SetText(field, FieldText(columns.at(field - kWizardUpnField)));
+    const QString dob = FieldText(columns.at(kImportDob));
+    const qint32 date = dob.isEmpty() ? -1 : ParseDateMask(QLatin1String(kWizardDateMask), dob, DateZone::Utc);
+    tk::SetDateValue(kWizardDobField, date == -1 ? 0 : date);
+    tk::SetText(kWizardPronounCombo, columns.at(kImportPronoun));
+    tk::SetText(kWizardFormCombo, columns.at(kImportForm));
+}
+
+void RunStudentWizardCommand() {
+    // The wizard writes the whole school's pupils: the administrator's alone.
+    if (signedIn.isAdministrator == 0) return;
+    OpenStudentWizardWindow(kMainWindow);
+}
+
+void HandleStudentWizardControl(const tk::Event& event) {
+    const int control = event.control;
+    if (control == kWizardList) {
+        WizardListEvent(event);
+        return;
+    }
+    if (control >= kWizardUpnField && control <= kWizardSurnameField) {
+        if (event.subtype == tk::kSubChange) WriteNameField(control);
+        else if (event.subtype == tk::kSubLostFocus && (control == kWizardForenameField || control == kWizardKnownAsField))
+            GuessPronounFromField(control);
+        return;
+    }
+    if (event.subtype == tk::kSubChange) {
+        if (control == kWizardDobField) WriteDobField();
+        else if (control == kWizardPronounCombo) WriteComboToRows(kWizardPronounCombo, kImportPronoun);
+        else if (control == kWizardFormCombo) WriteComboToRows(kWizardFormCombo, kImportForm);
+        return;
+    }
+    if (event.subtype != tk::kSubClick) return;
+    switch (control) {
+    case kWizardClipboardButton: ImportFromClipboard(); break;
+    case kWizardTextButton: ImportFromTextFile(); break;
+    case kWizardCsvButton: ImportFromCsvFile(); break;
+    case kWizardCtfButton: ImportFromCtfFile(); break;
+    case kWizardAddButton: AddImportRow(); break;
+    case kWizardDeleteButton: DeleteImportRows(); break;
+    case kWizardOkButton: SendImportRows(); break;
+    case kWizardCancelButton: CancelWizard(); break;
+    default: break;  // Help does nothing
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,215 @@
+// The pupils of a school data transfer file as the wizard's rows, read in one
+// pass of expat. The file is outside input: a document that declares
+// entities is refused before any is expanded, and nothing but the given bytes
+// is ever read.
+
+#include "model/pupil_import.h"
+
+#include <QStringList>
+
+#include <expat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/date_masks.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+
+namespace qm {
+
+namespace {
+
+// Expat takes at most an int's worth of bytes a call.
+constexpr qsizetype kCtfChunkBytes = 16 * 1024 * 1024;
+
+struct CtfPupil {
+    QString upn, forename, knownas, surname, pronoun, dob, reggroup, email, ncyear;
+};
+
+struct CtfReader {
+    XML_Parser parser = nullptr;
+    std::vector<QString> path;        // open elements, names lower-cased
+    std::vector<QByteArray> texts;    // each open element's own text
+    QString rootName;
+    int pupilDataSeen = 0;            // ctfpupildata elements of ctfile opened so far
+    bool inPupil = false;
+    CtfPupil pupil;
+    bool refused = false;
+    CtfOutcome outcome;
+};
+
+bool PathIs(const CtfReader& r, std::initializer_list<const char16_t*> names) {
+    if (r.path.size() != names.size()) return false;
+    return std::equal(names.begin(), names.end(), r.path.begin(),
+                      [](const char16_t* name, const QString& open) { return open == QStringView(name); });
+}
+
+// The pupils are those of the first ctfpupildata under the document element.
+bool InFirstPupilData(const CtfReader& r) {
+    return r.path.size() >= 3 && r.path[0] == u"ctfile" && r.path[1] == u"ctfpupildata" && r.path[2] == u"pupil" &&
+           r.pupilDataSeen == 1;
+}
+
+qint64 LeadingYear(QStringView text) {
+    text = text.trimmed();
+    qint64 value = 0;
+    for (qsizetype i = 0; i < text.size() && text[i].isDigit() && value < 100000; ++i) value = value * 10 + text[i].digitValue();
+    return value;
+}
+
+QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
+    if (!p.reggroup.isEmpty()) {
+        const QString wanted = p.reggroup.toLower();
+        for (const FormRecord& form : std::as_const(schoolRecords.formList))
+            if (form.name.toLower() == wanted) return form.name;
+        return QString::fromUtf16(kImportNoValue);
+    }
+    ++counts.guessedForms;
+    const qint64 year = LeadingYear(p.ncyear);
+    for (const FormRecord& form : std::as_const(schoolRecords.formList))
+        if (form.year == year) return form.name;
+    return QString::fromUtf16(kImportNoValue);
+}
+
+void FinishPupil(CtfReader& r) {
+    CtfPupil& p = r.pupil;
+    if (p.knownas.isEmpty()) p.knownas = p.forename;
+    if (p.forename.isEmpty()) return;
+    ImportBatch& batch = r.outcome.batch;
+    ImportRow row;
+    row.upn = p.upn;
+    row.forename = p.forename;
+    row.knownas = p.knownas;
+    row.surname = p.surname;
+    const qint32 dob = p.dob.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%yyyy-%mm-%dd"), p.dob, DateZone::Utc);
+    row.dob = dob == -1 ? QString::fromUtf16(kImportNoValue) : FormatDateMask(QStringLiteral("%dd/%mm/%yyyy"), dob, DateZone::Utc);
+    row.pronoun = ImportPronounWord(p.pronoun.toLower(), p.forename);
+    row.form = CtfFormName(p, batch.counts);
+    row.email = p.email;
+    ++batch.counts.added;
+    if (row.upn.isEmpty()) ++batch.counts.missingUpn;
+    batch.rows.push_back(std::move(row));
+}
+
+// A value of the pupil or of its basicdetails; a later one replaces an earlier.
+void TakePupilValue(CtfReader& r, const QString& name, const QString& text) {
+    CtfPupil& p = r.pupil;
+    const qsizetype depth = qsizetype(r.path.size());
+    if (depth == 5 && r.path[3] == u"basicdetails") {
+        if (name == u"ncyearactual") p.ncyear = text.toLower();
+        else if (name == u"reggroup") p.reggroup = text;
+        return;
+    }
+    if (depth != 4) return;
+    if (name == u"upn") p.upn = text;
+    else if (name == u"forename") p.forename = text;
+    else if (name == u"knownas") p.knownas = text;
+    else if (name == u"surname") p.surname = text;
+    else if (name == u"gender" || name == u"pronoun" || name == u"pronouns") p.pronoun = text;
+    else if (name == u"dob") p.dob = text;
+    else if (name == u"reggroup") p.reggroup = text;
+    else if (name == u"email") p.email = text;
+}
+
+void XMLCALL CtfOnStart(void* data, const XML_Char* name, const XML_Char**) {
+    auto& r = *static_cast<CtfReader*>(data);
+    const QString lowered = QString::fromUtf8(name).trimmed().toLower();
+    if (r.path.empty() && r.rootName.isNull()) r.rootName = lowered;
+    r.path.push_back(lowered);
+    r.texts.emplace_back();
+    if (PathIs(r, {u"ctfile", u"ctfpupildata"})) ++r.pupilDataSeen;
+    if (PathIs(r, {u"ctfile", u"ctfpupildata", u"pupil"}) && r.pupilDataSeen == 1) {
+        r.inPupil = true;
+        r.pupil = CtfPupil();
+    }
+}
+
+void XMLCALL CtfOnEnd(void* data, const XML_Char*) {
+    auto& r = *static_cast<CtfReader*>(data);
+    if (r.path.empty()) return;
+    if (r.inPupil && InFirstPupilData(r)) {
+        if (r.path.size() == 3) {
+            FinishPupil(r);
+            r.inPupil = false;
+        } else {
+            TakePupilValue(r, r.path.back(), QString::fromUtf8(r.texts.back()).trimmed());
+        }
+    }
+    r.path.pop_back();
+    r.texts.pop_back();
+}
+
+void XMLCALL CtfOnText(void* data, const XML_Char* text, int length) {
+    auto& r = *static_cast<CtfReader*>(data);
+    // Only a pupil's values are kept; the rest of the file costs nothing.
+    if (r.inPupil && !r.texts.empty() && length > 0) r.texts.back().append(text, length);
+}
+
+void CtfRefuseAt(CtfReader& r) {
+    if (r.refused) return;
+    r.refused = true;
+    r.outcome.read = CtfRead::Error;
+    r.outcome.error = QStringLiteral("Entity declarations are not allowed.");
+    r.outcome.line = qint64(XML_GetCurrentLineNumber(r.parser));
+    r.outcome.position = qint64(XML_GetCurrentColumnNumber(r.parser)) + 1;
+    XML_StopParser(r.parser, XML_FALSE);
+}
+
+void XMLCALL CtfOnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                 const XML_Char*, const XML_Char*, const XML_Char*) {
+    CtfRefuseAt(*static_cast<CtfReader*>(data));
+}
+
+// An external entity is never fetched, whatever it names.
+int XMLCALL CtfOnExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+    CtfRefuseAt(*static_cast<CtfReader*>(XML_GetUserData(parser)));
+    return XML_STATUS_ERROR;
+}
+
+struct CtfParserOwner {
+    XML_Parser parser;
+    ~CtfParserOwner() { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+CtfOutcome ReadCtfRows(const QByteArray& bytes) {
+    CtfReader r;
+    r.parser = XML_ParserCreate(nullptr);
+    if (r.parser == nullptr) {
+        r.outcome.read = CtfRead::Error;
+        r.outcome.error = QStringLiteral("out of memory");
+        return r.outcome;
+    }
+    const CtfParserOwner owner{r.parser};
+    XML_SetUserData(r.parser, &r);
+    XML_SetElementHandler(r.parser, CtfOnStart, CtfOnEnd);
+    XML_SetCharacterDataHandler(r.parser, CtfOnText);
+    XML_SetEntityDeclHandler(r.parser, CtfOnEntityDeclaration);
+    XML_SetExternalEntityRefHandler(r.parser, CtfOnExternalEntity);
+    XML_SetParamEntityParsing(r.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    qsizetype offset = 0;
+    do {
+        const qsizetype length = std::min(kCtfChunkBytes, bytes.size() - offset);
+        const bool last = offset + length >= bytes.size();
+        const XML_Status status = XML_Parse(r.parser, bytes.constData() + offset, int(length), last ? 1 : 0);
+        if (r.refused) return std::move(r.outcome);
+        if (status != XML_STATUS_OK) {
+            r.outcome.read = CtfRead::Error;
+            r.outcome.error = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(r.parser)));
+            r.outcome.line = qint64(XML_GetCurrentLineNumber(r.parser));
+            r.outcome.position = qint64(XML_GetCurrentColumnNumber(r.parser)) + 1;
+            r.outcome.batch = ImportBatch();
+            return std::move(r.outcome);
+        }
+        offset += length;
+    } while (offset < bytes.size());
+    if (r.rootName != u"ctfile") {
+        r.outcome.read = CtfRead::NotCtfFile;
+        r.outcome.batch = ImportBatch();
+    }
+    return std::move(r.outcome);
+}
+
+}  // namespace qm

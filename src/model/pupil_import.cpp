@@ -1,0 +1,366 @@
+// The pupil wizard's rows from pasted names and CSV exports, the wizard's
+// values of a row, and the words that both imports share.
+
+#include "model/pupil_import.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+#include <array>
+
+#include "core/csv_import.h"
+#include "core/date_masks.h"
+#include "core/messages.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+
+namespace qm {
+
+namespace {
+
+const QString& NoValue() {
+    static const QString text = QString::fromUtf16(kImportNoValue);
+    return text;
+}
+
+int FirstNameGender(QStringView forename) {
+    return startupResources.firstNameGenders.value(forename.toString().toLower(), 0);
+}
+
+bool IsNameSeparator(QChar c) { return c == u' ' || c == u'-' || c == u'\''; }
+
+// The number a text starts with, as BASIC's Val reads it: blanks, a sign,
+// digits; 0 without one.
+qint64 ValOfText(QStringView text) {
+    text = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    qint64 value = 0;
+    for (; i < text.size() && text[i].isDigit() && value < 100000000; ++i) value = value * 10 + text[i].digitValue();
+    return negative ? -value : value;
+}
+
+int MonthByName(QStringView field) {
+    static constexpr std::array<const char16_t*, 12> kMonths = {u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
+                                                                 u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
+    const QString start = field.trimmed().left(3).toString().toLower();
+    for (size_t m = 0; m < kMonths.size(); ++m)
+        if (start == QStringView(kMonths[m])) return int(m) + 1;
+    return 0;
+}
+
+qint32 MidnightUtc(int year, int month, int day) {
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < 1601 || year > 9999) return -1;
+    const qint64 seconds = QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    if (seconds < INT32_MIN + 1 || seconds > INT32_MAX) return -1;
+    return qint32(seconds);
+}
+
+QString SansSpacesLower(QStringView text) {
+    QString out = text.toString().toLower();
+    out.remove(u' ');
+    return out;
+}
+
+// The eight ways a form text names a form key, in the order they are tried.
+bool FormKeyMatches(const QString& g, const QString& y, const QString& k) {
+    if (k.isEmpty()) return false;
+    static const QString prefixes[] = {QStringLiteral("year"), QStringLiteral("class"), QStringLiteral("form")};
+    if (g == k) return true;
+    for (const QString& p : prefixes)
+        if (k.size() == p.size() + g.size() && k.startsWith(p) && QStringView(k).mid(p.size()) == g) return true;
+    for (const QString& p : prefixes)
+        if (g.size() == p.size() + k.size() && g.startsWith(p) && QStringView(g).mid(p.size()) == k) return true;
+    return k == g + u'(' + y + u')';
+}
+
+bool FormMatches(const FormRecord& form, const QString& g, const QString& y) {
+    if (FormKeyMatches(g, y, SansSpacesLower(form.name))) return true;
+    for (const QStringView entry : QStringView(form.matched).split(u',')) {
+        const QString k = SansSpacesLower(entry);
+        if (!k.isEmpty() && FormKeyMatches(g, y, k)) return true;
+    }
+    return false;
+}
+
+QString ImportPlural(int count) { return count == 1 ? QString() : QStringLiteral("s"); }
+
+QString ImportSummary(const QString& headline, const ImportCounts& counts, bool withGuesses) {
+    QString body = QStringLiteral("Completed!\r\rAdded ") + QString::number(counts.added) + QStringLiteral(" [student]") +
+                   ImportPlural(counts.added) + u'.';
+    if (counts.missingUpn > 0)
+        body += QStringLiteral("\r\rMissing UPN ") + QString::number(counts.missingUpn) + QStringLiteral(" [student]") +
+                ImportPlural(counts.missingUpn) + QStringLiteral(".\r\r[Student]") + ImportPlural(counts.missingUpn) +
+                QStringLiteral(" have a missing/blank UPN.");
+    if (withGuesses && counts.guessedForms > 0)
+        body += QStringLiteral(
+            "\r\rIMPORTANT: The 'RegGroup' ([form]) was not included in the import data, the [form] was 'guessed' "
+            "based upon the school [form] settings.  You should check that the imported [form] for each [student] "
+            "is correct before proceeding.");
+    return Headlined(headline, body);
+}
+
+// The CSV columns of each value, found once for the whole file.
+struct CsvColumns {
+    int email, upn, legalForename, forename, knownAs, knownAsBesideLegal, surname, pronoun, dob, fullName, form, year;
+    explicit CsvColumns(const CsvTable& t)
+        : email(FindCsvColumn(t, CsvColumnLists::email)),
+          upn(FindCsvColumn(t, CsvColumnLists::upn)),
+          legalForename(FindCsvColumn(t, CsvColumnLists::legalForename)),
+          forename(FindCsvColumn(t, CsvColumnLists::forename)),
+          knownAs(FindCsvColumn(t, CsvColumnLists::knownAs)),
+          knownAsBesideLegal(FindCsvColumn(t, CsvColumnLists::knownAsBesideLegal)),
+          surname(FindCsvColumn(t, CsvColumnLists::surname)),
+          pronoun(FindCsvColumn(t, CsvColumnLists::pronoun)),
+          dob(FindCsvColumn(t, CsvColumnLists::dob)),
+          fullName(FindCsvColumn(t, CsvColumnLists::fullName)),
+          form(FindCsvColumn(t, CsvColumnLists::form)),
+          year(FindCsvColumn(t, CsvColumnLists::year)) {}
+};
+
+void SplitFullName(const QString& full, QString& forename, QString& surname) {
+    const qsizetype comma = full.indexOf(u',');
+    if (comma >= 0) {
+        surname = CapitaliseName(QStringView(full).left(comma).trimmed(), true);
+        forename = CapitaliseName(QStringView(full).mid(comma + 1).trimmed(), false);
+        return;
+    }
+    const qsizetype space = full.indexOf(u' ');
+    if (space < 0) return;
+    forename = CapitaliseName(QStringView(full).left(space).trimmed(), false);
+    surname = CapitaliseName(QStringView(full).mid(space + 1).trimmed(), true);
+}
+
+}  // namespace
+
+QString ImportRowText(const ImportRow& row) {
+    const QChar tab(u'\t');
+    // A tab inside a value would move the columns after it.
+    const auto cell = [](const QString& text) { return text.contains(u'\t') ? QString(text).replace(u'\t', u' ') : text; };
+    return cell(row.upn) + tab + cell(row.forename) + tab + cell(row.knownas) + tab + cell(row.surname) + tab + cell(row.dob) +
+           tab + cell(row.pronoun) + tab + cell(row.form) + tab + cell(row.email) + tab + tab;
+}
+
+std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText) {
+    QString lines = text.toString();
+    lines.replace(u'\n', u'\r');
+    lines.replace(QChar(0x00A0), u' ');
+    std::vector<ImportRow> rows;
+    for (const QStringView raw : QStringView(lines).split(u'\r')) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty()) continue;
+        ImportRow row;
+        const qsizetype comma = line.indexOf(u',');
+        const qsizetype space = line.lastIndexOf(u' ');
+        if (comma >= 0) {
+            const QList<QStringView> fields = line.split(u',');
+            row.surname = fields.at(0).trimmed().toString();
+            row.forename = fields.at(1).trimmed().toString();
+        } else if (space >= 0) {
+            row.forename = line.left(space).trimmed().toString();
+            row.surname = line.mid(space + 1).trimmed().toString();
+        } else {
+            row.forename = line.toString();
+        }
+        row.upn = NoValue();
+        row.knownas = row.forename;
+        row.dob = NoValue();
+        const int gender = FirstNameGender(row.forename);
+        row.pronoun = gender == 1 ? QStringLiteral("Male") : gender == 2 ? QStringLiteral("Female") : NoValue();
+        row.form = formText;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QString CapitaliseName(QStringView name, bool surnameRules) {
+    name = name.trimmed();
+    const bool mc = surnameRules && name.size() >= 2 && name.left(2).compare(u"mc", Qt::CaseInsensitive) == 0;
+    if (mc) name = name.mid(2);
+    QString out;
+    out.reserve(name.size());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (IsNameSeparator(c)) {
+            const bool doubled = i > 0 && IsNameSeparator(name[i - 1]) && (c == name[i - 1] || c == u' ');
+            if (!doubled) out += c;
+            wordStart = true;
+            continue;
+        }
+        out += wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
+    }
+    out = out.trimmed();
+    return mc ? QStringLiteral("Mc") + out : out;
+}
+
+qint32 ParseImportDate(QStringView text) {
+    if (text.isEmpty()) return -1;
+    if (text.size() >= 8 && text[4] == u'-' && text[7] == u'-')
+        return ParseDateMask(QStringLiteral("%yyyy-%mm-%dd"), text.toString(), DateZone::Utc);
+    QChar separator = u' ';
+    for (const QChar candidate : {u'-', u'/', u'.'})
+        if (text.contains(candidate)) separator = candidate;
+    const QList<QStringView> fields = text.split(separator);
+    if (fields.size() < 3) return -1;
+    const qint64 day = ValOfText(fields[0]);
+    qint64 month = ValOfText(fields[1]);
+    qint64 year = ValOfText(fields[2]);
+    if (year >= 0 && year < 100) year += year > 60 ? 1900 : 2000;
+    if (const int named = MonthByName(fields[1])) month = named;
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1601 || year > 9999) return -1;
+    return MidnightUtc(int(year), int(month), int(day));
+}
+
+QString ImportDateText(QStringView text) {
+    const qint32 date = ParseImportDate(text);
+    return date == -1 ? NoValue() : FormatDateMask(QStringLiteral("%dd/%mm/%yyyy"), date, DateZone::Utc);
+}
+
+QString ImportPronounWord(QStringView pronounText, QStringView forename) {
+    const QChar first = pronounText.isEmpty() ? QChar() : pronounText.front().toLower();
+    if (first == u'm' || first == u'b' || first == u'h') return QStringLiteral("He");
+    if (first == u'f' || first == u'g' || first == u's') return QStringLiteral("She");
+    if (first == u't') return QStringLiteral("They");
+    const int gender = FirstNameGender(forename);
+    return gender == 1 ? QStringLiteral("He") : gender == 2 ? QStringLiteral("She") : NoValue();
+}
+
+QString ImportYearText(QStringView year) {
+    if (year.left(4).compare(u"year", Qt::CaseInsensitive) == 0) year = year.mid(4).trimmed();
+    if (year.left(1).compare(u"y", Qt::CaseInsensitive) == 0) year = year.mid(1).trimmed();
+    const QChar first = year.isEmpty() ? QChar() : year.front().toLower();
+    if (first == u'n') return QStringLiteral("N");
+    if (first == u'f' || first == u'r') return QStringLiteral("R");
+    return year.toString();
+}
+
+QString MatchImportForm(QStringView formText, QStringView yearText) {
+    const QString g = SansSpacesLower(formText);
+    // The year is compared as the form key is, so that "Smith (R)" matches year R.
+    const QString y = SansSpacesLower(yearText);
+    for (const FormRecord& form : std::as_const(schoolRecords.formList)) {
+        if (form.name.startsWith(u'!')) continue;
+        if (FormMatches(form, g, y)) return form.name;
+    }
+    return NoValue();
+}
+
+ImportBatch BuildCsvRows(const CsvTable& table) {
+    ImportBatch batch;
+    if (!table.found) return batch;
+    const CsvColumns c(table);
+    batch.rows.reserve(table.rows.size());
+    for (const ImportLine& line : table.rows) {
+        if (CsvLineContent(line.text).isEmpty()) continue;
+        const auto field = [&line](int column) { return CsvField(line.text, column); };
+        ImportRow row;
+        row.email = field(c.email);
+        row.upn = field(c.upn).toUpper();
+        QString forename = CapitaliseName(field(c.legalForename), true);
+        QString knownas;
+        if (forename.isEmpty()) {
+            forename = CapitaliseName(field(c.forename), true);
+            knownas = CapitaliseName(field(c.knownAs), true);
+        } else {
+            knownas = CapitaliseName(field(c.knownAsBesideLegal), true);
+        }
+        QString surname = CapitaliseName(field(c.surname), true);
+        if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty()) SplitFullName(field(c.fullName), forename, surname);
+        if (knownas.isEmpty()) knownas = forename;
+        QString formText = field(c.form);
+        QString yearText = field(c.year);
+        if (formText.isEmpty()) formText = std::exchange(yearText, QString());
+        if (forename.isEmpty()) continue;
+        row.forename = forename;
+        row.knownas = knownas;
+        row.surname = surname;
+        row.dob = ImportDateText(field(c.dob));
+        row.pronoun = ImportPronounWord(field(c.pronoun).toLower(), forename);
+        row.form = MatchImportForm(formText, ImportYearText(yearText));
+        ++batch.counts.added;
+        if (row.upn.isEmpty()) ++batch.counts.missingUpn;
+        batch.rows.push_back(std::move(row));
+    }
+    return batch;
+}
+
+QString CsvImportSummary(const ImportCounts& counts) {
+    return ImportSummary(QStringLiteral("CSV import:"), counts, false);
+}
+
+QString CtfImportSummary(const ImportCounts& counts) {
+    return ImportSummary(QStringLiteral("CTF import:"), counts, true);
+}
+
+QString CtfErrorMessage(const CtfOutcome& outcome) {
+    return Headlined(QStringLiteral("Error in CTF file."), outcome.error + QStringLiteral("\r\rLine ") +
+                                                              QString::number(outcome.line) + QStringLiteral(", position ") +
+                                                              QString::number(outcome.position) + u'.');
+}
+
+ImportedStudent ReadImportedStudent(const QStringList& columns) {
+    const auto column = [&columns](int i) {
+        const QString text = i < columns.size() ? columns.at(i).trimmed() : QString();
+        return text == NoValue() ? QString() : text;
+    };
+    ImportedStudent s;
+    s.upn = column(kImportUpn).toUpper();
+    s.forename = column(kImportForename);
+    s.knownas = column(kImportKnownAs);
+    s.surname = column(kImportSurname);
+    const QString dob = column(kImportDob);
+    const qint32 date = dob.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), dob, DateZone::Utc);
+    s.dob = date == -1 ? 0 : date;
+    const QString pronoun = column(kImportPronoun);
+    const QChar first = pronoun.isEmpty() ? QChar() : pronoun.front();
+    s.pronoun = first == u'H' ? 1 : first == u'S' ? 2 : first == u'T' ? 3 : 0;
+    const QString form = column(kImportForm).toLower();
+    for (const FormRecord& record : std::as_const(schoolRecords.formList))
+        if (!form.isEmpty() && record.name.toLower() == form) {
+            s.formId = record.id;
+            break;
+        }
+    s.email = column(kImportEmail);
+    return s;
+}
+
+StudentRecord* FindStudentByUpn(const QString& upn) {
+    const QString wanted = upn.trimmed().toUpper();
+    if (wanted.isEmpty()) return nullptr;
+    for (StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.upn.trimmed().toUpper() == wanted) return &pupil;
+    return nullptr;
+}
+
+void FillFromStoredStudent(ImportedStudent& s, const StudentRecord& stored) {
+    if (s.formId == 0) s.formId = stored.form_id;
+    if (s.knownas.isEmpty() && !stored.knownas.isEmpty()) {
+        s.knownas = stored.knownas;
+        s.knownAsStored = true;
+    }
+    if (s.forename.isEmpty()) s.forename = stored.forename;
+    if (s.surname.isEmpty()) s.surname = stored.surname;
+    if (s.dob == 0) s.dob = stored.dob;
+    if (s.pronoun == 0) s.pronoun = stored.gender + 1;
+    if (s.email.isEmpty()) s.email = stored.email;
+    s.imageId = stored.image_id;
+    s.copies = stored.copies;
+}
+
+void SettleKnownAs(ImportedStudent& s) {
+    if (s.knownas.isEmpty()) {
+        s.knownas = s.forename;
+        s.knownAsStored = false;
+    }
+    if (s.knownAsStored) return;
+    const qsizetype space = s.knownas.indexOf(u' ');
+    if (space >= 0) s.knownas = s.knownas.left(space).trimmed();
+}
+
+}  // namespace qm

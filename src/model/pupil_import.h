@@ -1,0 +1,155 @@
+#pragma once
+
+// The rows of the pupil wizard's import list, made from pasted names, a CSV
+// export or a school data transfer (XML) file, without windows: names
+// capitalised, dates, pronouns and year groups read, forms matched to the
+// school's, and the counters and summary texts of one import. The rows are
+// the wizard's list columns, "- - -" for an empty one.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace qm {
+
+struct CsvTable;
+struct StudentRecord;
+
+inline constexpr char16_t kImportNoValue[] = u"- - -";
+
+struct ImportRow {
+    QString upn, forename, knownas, surname, dob, pronoun, form, email;
+};
+
+// The row as the list takes it: the eight columns and the two unused ones,
+// TAB between them.
+QString ImportRowText(const ImportRow& row);
+
+struct ImportCounts {
+    int added = 0;
+    int missingUpn = 0;
+    int guessedForms = 0;  // data transfer files: forms taken from the year group
+};
+
+struct ImportBatch {
+    std::vector<ImportRow> rows;
+    ImportCounts counts;
+};
+
+// The header names each CSV value is looked for under, first name first.
+struct CsvColumnLists {
+    static constexpr char16_t email[] =
+        u"email|parentemail|parentsemail|pupilemail|studentemail|emailcontact|contactprimaryemail|primaryemail|"
+        u"highestpriorityprimaryguardianemailaddress";
+    static constexpr char16_t upn[] = u"ref|upn|upnnationaluniquepupilnumber|uniquepupilnumber|upnnumber|reference|pupilupn";
+    static constexpr char16_t legalForename[] =
+        u"legalforename|propername|studentlegalfirstname|legalfirst|legalfirstname|christianname";
+    static constexpr char16_t forename[] =
+        u"forename|firstname|forenames|forname|namefirstname|christianname|pupilforename|studentfirstname";
+    static constexpr char16_t knownAs[] = u"knownas|alias|nickname|chosenname|nameknownname";
+    // Beside a legal forename, the everyday first name is the known-as name.
+    static constexpr char16_t knownAsBesideLegal[] =
+        u"knownas|alias|nickname|chosenname|forename|firstname|forenames|forname|namefirstname|christianname|"
+        u"pupilforename|studentfirstname";
+    static constexpr char16_t surname[] =
+        u"surname|lastname|legalsurname|namelegalsurname|legallastname|pupilsurname|studentlastname|namesurname|legallast";
+    static constexpr char16_t pronoun[] = u"gender|sex|mf|fm|sexmmaleffemale|pronoun|pronouns";
+    static constexpr char16_t dob[] = u"dateofbirth|dob|studentdateofbirth";
+    static constexpr char16_t fullName[] = u"name|fullname";
+    static constexpr char16_t form[] =
+        u"reg|class|form|reggroup|id|studenttutorgroup|registration|registrationform|studenttutorgroup|"
+        u"registrationformsthisterm|registrationformsthisacademicyear";
+    static constexpr char16_t year[] =
+        u"year|yg|yeartaughtin|yeargroup|ncyear|pupilyeargroup|ncyeargroup|yeargroupsthisacademicyear";
+};
+
+// Rows for a list of names, one a line: "Surname, Forename", "Forename
+// Surname" (split at the last space) or a lone forename. Nothing is
+// capitalised; the pronoun is "Male" or "Female" from the first-names list,
+// which the wizard's Ok does not take for a pronoun. `formText` is the form
+// column of every row.
+std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText);
+
+// Each word's first letter a capital, the rest small; a doubled separator
+// ("--", "  ") written once. With the surname rules a leading "Mc" keeps
+// its capital after it: MCDONALD -> McDonald.
+QString CapitaliseName(QStringView name, bool surnameRules);
+
+// A date of birth as school exports write it (2012-03-04, 04/03/2012,
+// 4.3.12, 4 Mar 2012, 4-Mar-2012; a two-digit year above 60 is 19xx) as
+// seconds at midnight UTC; -1 for an empty text or one that names no day.
+qint32 ParseImportDate(QStringView text);
+// The list's text of ParseImportDate: "dd/mm/yyyy", or "- - -".
+QString ImportDateText(QStringView text);
+
+// "He", "She" or "They" by the first letter of a gender or pronoun text
+// (m, b, h / f, g, s / t); otherwise by the forename in the first-names list,
+// "- - -" when it is not there.
+QString ImportPronounWord(QStringView pronounText, QStringView forename);
+
+// The year group as forms are named after it: "Year 5" -> "5", "Y5" -> "5",
+// "Nursery" -> "N", "Reception" -> "R".
+QString ImportYearText(QStringView year);
+
+// The name of the first form of the school (hidden ones skipped) that the
+// form text names, alone or after "year", "class" or "form", or as
+// "<form> (<year>)", by its name first, then by the names it is matched
+// under; "- - -" when none does. Cost: every form's name and entries once.
+QString MatchImportForm(QStringView formText, QStringView yearText);
+
+// The rows of a CSV export found by its header line. Rows without a
+// forename are skipped; added and missingUpn counted.
+ImportBatch BuildCsvRows(const CsvTable& table);
+
+// "CSV import:" or "CTF import:" | "Completed!" with what was added, the
+// pupils without a UPN and, from a data transfer file, the guessed forms.
+QString CsvImportSummary(const ImportCounts& counts);
+QString CtfImportSummary(const ImportCounts& counts);
+
+// A school data transfer file read: the pupils of its ctfpupildata as rows,
+// names taken as they stand, the form by RegGroup or else the first with the
+// pupil's year group (counted as guessed). No DTD or external entity is ever
+// loaded, and a file that declares entities is refused.
+enum class CtfRead { Read, Error, NotCtfFile };
+struct CtfOutcome {
+    CtfRead read = CtfRead::Read;
+    QString error;  // the parser's text, or the refusal of entity declarations
+    qint64 line = 0;
+    qint64 position = 0;  // from 1
+    ImportBatch batch;
+};
+CtfOutcome ReadCtfRows(const QByteArray& bytes);
+// "Error in CTF file." | the error with its line and position.
+QString CtfErrorMessage(const CtfOutcome& outcome);
+
+// ---- what the wizard's Ok sends for a row
+
+inline constexpr int kImportColumns = 8;
+enum ImportColumn : int { kImportUpn, kImportForename, kImportKnownAs, kImportSurname, kImportDob, kImportPronoun,
+                          kImportForm, kImportEmail };
+
+struct ImportedStudent {
+    QString upn;  // upper-cased: UPNs match whatever case they were typed in
+    QString forename, knownas, surname, email;
+    qint32 dob = 0;
+    int pronoun = 0;  // 1 He, 2 She, 3 They, 0 none
+    qint32 formId = 0;
+    qint32 imageId = 0;
+    qint32 copies = 0;
+    bool knownAsStored = false;  // the known-as name is the pupil's own, kept whole
+};
+
+// A row's columns (kImportColumns of them) read back; "- - -" is empty.
+ImportedStudent ReadImportedStudent(const QStringList& columns);
+// The pupil of studentList with the same UPN (both upper-cased), or null.
+StudentRecord* FindStudentByUpn(const QString& upn);
+// The row's empty values taken from the pupil it updates.
+void FillFromStoredStudent(ImportedStudent& student, const StudentRecord& stored);
+// An empty known-as name takes the forename, and is cut to its first word
+// unless it is the pupil's own.
+void SettleKnownAs(ImportedStudent& student);
+
+}  // namespace qm
