@@ -52,14 +52,6 @@ int MonthByName(QStringView field) {
     return 0;
 }
 
-qint32 MidnightUtc(int year, int month, int day) {
-    const QDate date(year, month, day);
-    if (!date.isValid() || year < 1601 || year > 9999) return -1;
-    const qint64 seconds = QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-    if (seconds < INT32_MIN + 1 || seconds > INT32_MAX) return -1;
-    return qint32(seconds);
-}
-
 QString SansSpacesLower(QStringView text) {
     QString out = text.toString().toLower();
     out.remove(u' ');
@@ -199,27 +191,36 @@ QString CapitaliseName(QStringView name, bool surnameRules) {
     return mc ? QStringLiteral("Mc") + out : out;
 }
 
-qint32 ParseImportDate(QStringView text) {
-    if (text.isEmpty()) return -1;
-    if (text.size() >= 8 && text[4] == u'-' && text[7] == u'-')
-        return ParseDateMask(QStringLiteral("%yyyy-%mm-%dd"), text.toString(), DateZone::Utc);
+QDate ImportDate(QStringView text) {
+    if (text.isEmpty()) return QDate();
+    if (text.size() >= 8 && text[4] == u'-' && text[7] == u'-') {
+        const QDate date = QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
+        return date.isValid() && date.year() >= 1601 ? date : QDate();
+    }
     QChar separator = u' ';
     for (const QChar candidate : {u'-', u'/', u'.'})
         if (text.contains(candidate)) separator = candidate;
     const QList<QStringView> fields = text.split(separator);
-    if (fields.size() < 3) return -1;
+    if (fields.size() < 3) return QDate();
     const qint64 day = ValOfText(fields[0]);
     qint64 month = ValOfText(fields[1]);
     qint64 year = ValOfText(fields[2]);
     if (year >= 0 && year < 100) year += year > 60 ? 1900 : 2000;
     if (const int named = MonthByName(fields[1])) month = named;
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1601 || year > 9999) return -1;
-    return MidnightUtc(int(year), int(month), int(day));
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1601 || year > 9999) return QDate();
+    return QDate(int(year), int(month), int(day));  // invalid when the month has no such day
+}
+
+qint32 ParseImportDate(QStringView text) {
+    const QDate date = ImportDate(text);
+    if (!date.isValid()) return -1;
+    const qint64 seconds = QDateTime(date, QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    return seconds > INT32_MIN && seconds <= INT32_MAX ? qint32(seconds) : -1;
 }
 
 QString ImportDateText(QStringView text) {
-    const qint32 date = ParseImportDate(text);
-    return date == -1 ? NoValue() : FormatDateMask(QStringLiteral("%dd/%mm/%yyyy"), date, DateZone::Utc);
+    const QDate date = ImportDate(text);
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : NoValue();
 }
 
 QString ImportPronounWord(QStringView pronounText, QStringView forename) {

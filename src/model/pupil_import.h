@@ -7,6 +7,7 @@
 // the wizard's list columns, "- - -" for an empty one.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -79,10 +80,13 @@ std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& form
 QString CapitaliseName(QStringView name, bool surnameRules);
 
 // A date of birth as school exports write it (2012-03-04, 04/03/2012,
-// 4.3.12, 4 Mar 2012, 4-Mar-2012; a two-digit year above 60 is 19xx) as
-// seconds at midnight UTC; -1 for an empty text or one that names no day.
+// 4.3.12, 4 Mar 2012, 4-Mar-2012; a two-digit year above 60 is 19xx): an
+// invalid date for an empty text or one that names no calendar day.
+QDate ImportDate(QStringView text);
+// The same as seconds at midnight UTC; -1 without a date or outside the
+// 32-bit range.
 qint32 ParseImportDate(QStringView text);
-// The list's text of ParseImportDate: "dd/mm/yyyy", or "- - -".
+// The list's text of ImportDate: "dd/mm/yyyy", or "- - -".
 QString ImportDateText(QStringView text);
 
 // "He", "She" or "They" by the first letter of a gender or pronoun text

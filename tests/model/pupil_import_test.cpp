@@ -1,0 +1,394 @@
+// The pupil wizard's rows without its window: pasted names, names
+// capitalised, dates, pronouns, year groups, forms matched, a CSV export and
+// school data transfer files of a made-up school, and what Ok reads back.
+
+#include "model/pupil_import.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringConverter>
+#include <QStringEncoder>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include "core/csv_import.h"
+#include "core/sinks.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+#include "model/session_state.h"
+#include "support/test_paths.h"
+#include "support/text_printers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qm {
+namespace {
+
+QString HeadlineEsc() { return QString(QChar(kHeadlineSeparator)); }
+
+QStringList RowCells(const ImportRow& r) { return {r.upn, r.forename, r.knownas, r.surname, r.dob, r.pronoun, r.form, r.email}; }
+
+std::vector<QStringList> AllRowCells(const std::vector<ImportRow>& rows) {
+    std::vector<QStringList> cells;
+    for (const ImportRow& r : rows) cells.push_back(RowCells(r));
+    return cells;
+}
+
+FormRecord WizardForm(qint32 id, const QString& name, qint32 year = 0, const QString& matched = QString()) {
+    FormRecord form;
+    form.id = id;
+    form.name = name;
+    form.year = year;
+    form.matched = matched;
+    return form;
+}
+
+QByteArray ImportFixture(const char* name) {
+    QFile file(qm_test::DataPath(u"/fixtures/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+class PupilImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startupResources.firstNameGenders = {{u"john"_s, 1}, {u"tom"_s, 1}, {u"ann"_s, 2}};
+    }
+    void TearDown() override {
+        startupResources.firstNameGenders.clear();
+        schoolRecords.reset();
+    }
+    // The forms the CSV cases match against, in list order.
+    static void UseCsvForms() {
+        schoolRecords.formList = {WizardForm(1, u"!Old 5B"_s), WizardForm(2, u"Year 5B"_s, 5), WizardForm(3, u"Oak"_s, 5, u"5, Y5"_s),
+                                  WizardForm(4, u"Smith (5)"_s, 5)};
+    }
+    static void UseCtfForms() { schoolRecords.formList = {WizardForm(1, u"3 Oak"_s, 3), WizardForm(2, u"5B"_s, 5)}; }
+};
+
+TEST_F(PupilImportTest, PastedNamesInBothOrdersAndAloneBecomeRows) {
+    const auto rows = ParsePastedStudents(u"Smith, John\nMary Ann Jones\r\n\r\nCher"_s, u"5B"_s);
+    const std::vector<QStringList> expected = {
+        {u"- - -"_s, u"John"_s, u"John"_s, u"Smith"_s, u"- - -"_s, u"Male"_s, u"5B"_s, QString()},
+        {u"- - -"_s, u"Mary Ann"_s, u"Mary Ann"_s, u"Jones"_s, u"- - -"_s, u"- - -"_s, u"5B"_s, QString()},
+        {u"- - -"_s, u"Cher"_s, u"Cher"_s, QString(), u"- - -"_s, u"- - -"_s, u"5B"_s, QString()},
+    };
+    EXPECT_EQ(AllRowCells(rows), expected);
+}
+
+TEST_F(PupilImportTest, PastedNamesTakeNoBreakSpacesAsSpacesAndLeaveCaseAlone) {
+    const auto rows = ParsePastedStudents(u"  ann\u00A0okafor  \rOKAFOR ,  ann , extra"_s, u"- - -"_s);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(RowCells(rows[0]).mid(1, 3), (QStringList{u"ann"_s, u"ann"_s, u"okafor"_s}));
+    EXPECT_EQ(rows[0].pronoun, u"Female"_s);
+    EXPECT_EQ(RowCells(rows[1]).mid(1, 3), (QStringList{u"ann"_s, u"ann"_s, u"OKAFOR"_s}));
+    EXPECT_TRUE(ParsePastedStudents(u"\r\n \u00A0\n"_s, QString()).empty());
+}
+
+TEST_F(PupilImportTest, CapitalisedNames) {
+    const struct {
+        const char16_t* name;
+        bool surnameRules;
+        const char16_t* expected;
+    } cases[] = {
+        {u"MCDONALD", true, u"McDonald"},
+        {u"mcdonald", false, u"Mcdonald"},
+        {u"o'neil-smith", true, u"O'Neil-Smith"},
+        {u"van der berg", true, u"Van Der Berg"},
+        {u"anne--marie", false, u"Anne-Marie"},
+        {u"jo  ann", false, u"Jo Ann"},
+        {u"  ", true, u""},
+        {u"", false, u""},
+        {u"  mc  ", true, u"Mc"},
+        {u"d' arcy", true, u"D'Arcy"},
+        {u"ZO\u00CB", false, u"Zo\u00EB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CapitaliseName(QStringView(c.name), c.surnameRules), QStringView(c.expected))
+            << QString::fromUtf16(c.name).toStdString();
+}
+
+TEST_F(PupilImportTest, DatesOfBirthAsExportsWriteThem) {
+    const struct {
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {u"2012-03-04", u"04/03/2012"}, {u"04/03/2012", u"04/03/2012"}, {u"4.3.12", u"04/03/2012"},
+        {u"4 Mar 2012", u"04/03/2012"}, {u"4-Mar-2012", u"04/03/2012"}, {u"4 march 2012", u"04/03/2012"},
+        {u"4/3/61", u"04/03/1961"},     {u"4/3/60", u"04/03/2060"},     {u"29/02/2016", u"29/02/2016"},
+        // No calendar day: no date rather than one the row would invent.
+        {u"31/02/2012", u"- - -"},      {u"29/02/2015", u"- - -"},      {u"4/13/2012", u"- - -"},
+        {u"2012-02-30", u"- - -"},      {u"", u"- - -"},                {u"soon", u"- - -"},
+        {u"4/3", u"- - -"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportDateText(QStringView(c.text)), QStringView(c.expected)) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(ParseImportDate(u"31/02/2012"), -1);
+}
+
+TEST_F(PupilImportTest, PronounsFromTheGenderTextElseTheForename) {
+    const struct {
+        const char16_t* text;
+        const char16_t* forename;
+        const char16_t* expected;
+    } cases[] = {
+        {u"Boy", u"Ann", u"He"},   {u"Male", u"", u"He"},      {u"h", u"", u"He"},
+        {u"Girl", u"Tom", u"She"}, {u"F", u"", u"She"},        {u"she/her", u"", u"She"},
+        {u"they", u"Tom", u"They"}, {u"T", u"", u"They"},
+        {u"", u"Tom", u"He"},      {u"", u"ANN", u"She"},      {u"X", u"John", u"He"},
+        {u"", u"Cher", u"- - -"},  {u"unknown", u"", u"- - -"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportPronounWord(QStringView(c.text), QStringView(c.forename)), QStringView(c.expected))
+            << QString::fromUtf16(c.text).toStdString() << " / " << QString::fromUtf16(c.forename).toStdString();
+}
+
+TEST_F(PupilImportTest, YearTexts) {
+    const struct {
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {u"Year 5", u"5"},    {u"YEAR5", u"5"},  {u"Y5", u"5"},       {u"y 6", u"6"},   {u"Nursery", u"N"},
+        {u"Reception", u"R"}, {u"F2", u"R"},     {u"Year R", u"R"},   {u"5", u"5"},     {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportYearText(QStringView(c.text)), QStringView(c.expected)) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST_F(PupilImportTest, FormsMatchedByNameThenByTheirMatchedEntries) {
+    UseCsvForms();
+    const struct {
+        const char16_t* form;
+        const char16_t* year;
+        const char16_t* expected;
+    } cases[] = {
+        {u"5B", u"", u"Year 5B"},
+        {u"year 5 b", u"", u"Year 5B"},
+        {u"Year 5", u"", u"Oak"},  // an empty form takes the year text as it stands
+        {u"Y5", u"", u"Oak"},
+        {u"Class 5", u"", u"Oak"},
+        {u"Smith", u"5", u"Smith (5)"},
+        {u"Old 5B", u"", u"- - -"},  // hidden forms are not matched
+        {u"", u"", u"- - -"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchImportForm(QStringView(c.form), ImportYearText(QStringView(c.year))), QStringView(c.expected))
+            << QString::fromUtf16(c.form).toStdString();
+    // A year group that is a letter matches the form named with it in any case.
+    schoolRecords.formList.append(WizardForm(5, u"Wren (R)"_s));
+    EXPECT_EQ(MatchImportForm(u"Wren", ImportYearText(u"Reception")), u"Wren (R)"_s);
+}
+
+// Rows of a CSV text as the wizard builds them.
+ImportBatch RowsOfCsv(const QString& text) { return BuildCsvRows(ReadCsvTable(text)); }
+
+TEST_F(PupilImportTest, TheSchoolExportGivesItsRowAndSummary) {
+    UseCsvForms();
+    const ImportBatch batch = BuildCsvRows(ReadCsvTable(DecodeImportText(ImportFixture("pupils_export.csv"))));
+    const std::vector<QStringList> expected = {{u"A123"_s, u"Mary-Jane"_s, u"Mary-Jane"_s, u"McDonald"_s, u"04/03/2015"_s,
+                                                u"She"_s, u"Year 5B"_s, u"p1@x.org, p2@x.org"_s}};
+    EXPECT_EQ(AllRowCells(batch.rows), expected);
+    EXPECT_EQ(CsvImportSummary(batch.counts), u"CSV import:"_s + HeadlineEsc() + u"Completed!\r\rAdded 1 [student]."_s);
+}
+
+TEST_F(PupilImportTest, AForenameReadsTheSameInEveryEncodingOfTheExport) {
+    const QString text = u"Forename,Surname\r\nZo\u00EB,Smith\r\n"_s;
+    const auto encoded = [&text](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder(text));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", encoded(QStringConverter::Utf8, false)},
+        {"UTF-8 with mark", encoded(QStringConverter::Utf8, true)},
+        {"UTF-16 LE", encoded(QStringConverter::Utf16LE, true)},
+        {"UTF-16 BE", encoded(QStringConverter::Utf16BE, true)},
+        {"UTF-32 LE", encoded(QStringConverter::Utf32LE, true)},
+        {"Latin-1", encoded(QStringConverter::Latin1, false)},
+    };
+    for (const auto& c : cases) {
+        const ImportBatch batch = BuildCsvRows(ReadCsvTable(DecodeImportText(c.bytes)));
+        ASSERT_EQ(batch.rows.size(), 1u) << c.what;
+        EXPECT_EQ(batch.rows[0].forename, u"Zo\u00EB"_s) << c.what;
+    }
+}
+
+TEST_F(PupilImportTest, CsvNameColumns) {
+    const struct {
+        const char* what;
+        const char16_t* csv;
+        QStringList expected;  // forename, known as, surname
+    } cases[] = {
+        {"a legal forename beside the everyday one", u"Legal Forename,Forename,Surname\nJONATHAN,jon,smith",
+         {u"Jonathan"_s, u"Jon"_s, u"Smith"_s}},
+        {"the second known-as list prefers the known-as column", u"Legal First Name,First Name,Known As,Last Name\nann,annie,nan,o'neil",
+         {u"Ann"_s, u"Nan"_s, u"O'Neil"_s}},
+        {"known as beside an ordinary forename", u"Forename,Nickname,Surname\nthomas,tom,baker",
+         {u"Thomas"_s, u"Tom"_s, u"Baker"_s}},
+        {"a full name with a comma", u"UPN,Full Name\nX1,\"mcdonald, mary jane\"",
+         {u"Mary Jane"_s, u"Mary Jane"_s, u"McDonald"_s}},
+        {"a full name without a comma", u"UPN,Name\nX1,mary van der berg",
+         {u"Mary"_s, u"Mary"_s, u"Van Der Berg"_s}},
+        {"a full name column unused beside a surname", u"Surname,Name\nJones,Tom Smith",
+         {QString(), QString(), QString()}},
+    };
+    for (const auto& c : cases) {
+        const ImportBatch batch = RowsOfCsv(QString::fromUtf16(c.csv));
+        if (c.expected.at(0).isEmpty()) {
+            EXPECT_TRUE(batch.rows.empty()) << c.what;  // no forename: skipped
+            continue;
+        }
+        ASSERT_EQ(batch.rows.size(), 1u) << c.what;
+        EXPECT_EQ(RowCells(batch.rows[0]).mid(1, 3), c.expected) << c.what;
+    }
+}
+
+TEST_F(PupilImportTest, CsvRowsWithoutAForenameAreSkippedAndMissingUpnsCounted) {
+    UseCsvForms();
+    const ImportBatch batch = RowsOfCsv(
+        u"Export of 12/07/2024\nUPN,Forename,Surname,Gender,Year\n,tom,baker,,Year 5\nA2,,nobody,F,5\n,ann,\"jones\",,\n"_s);
+    ASSERT_EQ(batch.rows.size(), 2u);
+    EXPECT_EQ(batch.rows[0].form, u"Oak"_s);  // no form column: the year text stands in
+    EXPECT_EQ(batch.rows[0].pronoun, u"He"_s);
+    EXPECT_EQ(batch.rows[1].dob, u"- - -"_s);
+    EXPECT_EQ(batch.counts.added, 2);
+    EXPECT_EQ(batch.counts.missingUpn, 2);
+    EXPECT_EQ(CsvImportSummary(batch.counts),
+              u"CSV import:"_s + HeadlineEsc() +
+                  u"Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 2 [student]s.\r\r[Student]s have a missing/blank UPN."_s);
+    EXPECT_TRUE(RowsOfCsv(u"Pupils\nA1,Tom,Baker\n"_s).rows.empty());  // no header line
+}
+
+// ---- school data transfer files
+
+CtfOutcome ReadCtfFixture(const char* name) { return ReadCtfRows(ImportFixture((std::string("ctf/") + name).c_str())); }
+
+TEST_F(PupilImportTest, DataTransferFileGivesItsPupilsAndTheSummary) {
+    UseCtfForms();
+    const CtfOutcome outcome = ReadCtfFixture("three_pupils.xml");
+    ASSERT_EQ(outcome.read, CtfRead::Read) << outcome.error.toStdString();
+    const std::vector<QStringList> expected = {
+        {u"L123456789012"_s, u"tom"_s, u"tom"_s, u"Baker"_s, u"01/09/2016"_s, u"He"_s, u"3 Oak"_s, QString()},
+        {QString(), u"Ann"_s, u"Ann"_s, u"Okafor"_s, u"12/05/2014"_s, u"She"_s, u"5B"_s, QString()},
+    };
+    EXPECT_EQ(AllRowCells(outcome.batch.rows), expected);
+    EXPECT_EQ(CtfImportSummary(outcome.batch.counts),
+              u"CTF import:"_s + HeadlineEsc() +
+                  u"Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 1 [student].\r\r[Student] have a missing/blank UPN."
+                  u"\r\rIMPORTANT: The 'RegGroup' ([form]) was not included in the import data, the [form] was 'guessed' "
+                  u"based upon the school [form] settings.  You should check that the imported [form] for each "
+                  u"[student] is correct before proceeding."_s);
+}
+
+TEST_F(PupilImportTest, DataTransferElementNamesInAnyCaseAndLaterValuesWin) {
+    UseCtfForms();
+    const CtfOutcome outcome = ReadCtfFixture("mixed_case.xml");
+    ASSERT_EQ(outcome.read, CtfRead::Read) << outcome.error.toStdString();
+    const std::vector<QStringList> expected = {{u"L555"_s, u"Zakir"_s, u"Zac"_s, u"Patel"_s, u"- - -"_s, u"They"_s,
+                                                u"3 Oak"_s, u"home@patel.example.org"_s}};
+    EXPECT_EQ(AllRowCells(outcome.batch.rows), expected);
+    EXPECT_EQ(outcome.batch.counts.guessedForms, 0);
+}
+
+TEST_F(PupilImportTest, DataTransferFilesThatAddNothing) {
+    UseCtfForms();
+    const struct {
+        const char* file;
+        CtfRead read;
+        const char16_t* error;
+        qint64 line;
+    } cases[] = {
+        {"no_pupil_data.xml", CtfRead::Read, u"", 0},
+        {"wrong_root.xml", CtfRead::NotCtfFile, u"", 0},
+        {"broken.xml", CtfRead::Error, u"mismatched tag", 4},
+        // Refused at the first declaration, before anything is expanded or fetched.
+        {"entity_expansion.xml", CtfRead::Error, u"Entity declarations are not allowed.", 3},
+        {"external_entity.xml", CtfRead::Error, u"Entity declarations are not allowed.", 3},
+    };
+    for (const auto& c : cases) {
+        const CtfOutcome outcome = ReadCtfFixture(c.file);
+        EXPECT_EQ(outcome.read, c.read) << c.file;
+        EXPECT_EQ(outcome.error, QStringView(c.error)) << c.file;
+        EXPECT_EQ(outcome.line, c.line) << c.file;
+        EXPECT_TRUE(outcome.batch.rows.empty()) << c.file;
+        EXPECT_EQ(outcome.batch.counts.added, 0) << c.file;
+    }
+    const CtfOutcome broken = ReadCtfFixture("broken.xml");
+    EXPECT_EQ(CtfErrorMessage(broken).toStdString(), (u"Error in CTF file."_s + HeadlineEsc() + u"mismatched tag\r\rLine 4, position 27."_s).toStdString());
+    EXPECT_EQ(CtfImportSummary(ReadCtfFixture("no_pupil_data.xml").batch.counts),
+              u"CTF import:"_s + HeadlineEsc() + u"Completed!\r\rAdded 0 [student]s."_s);
+}
+
+TEST_F(PupilImportTest, AnOutsideDtdIsNeverLoaded) {
+    UseCtfForms();
+    const CtfOutcome outcome = ReadCtfFixture("outside_dtd.xml");
+    ASSERT_EQ(outcome.read, CtfRead::Read) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.batch.rows.size(), 1u);
+    EXPECT_EQ(outcome.batch.rows[0].forename, u"Ann"_s);
+}
+
+// ---- what Ok reads back from a row
+
+TEST_F(PupilImportTest, RowValuesAsOkSendsThem) {
+    UseCtfForms();
+    const ImportedStudent s = ReadImportedStudent(
+        {u" l123 "_s, u"Tom"_s, u"- - -"_s, u"Baker"_s, u"01/09/2016"_s, u"Male"_s, u"5b"_s, u"- - -"_s});
+    EXPECT_EQ(s.upn, u"L123"_s);
+    EXPECT_EQ(s.knownas, QString());
+    EXPECT_EQ(s.dob, 1472688000);
+    EXPECT_EQ(s.pronoun, 0);  // "Male" from pasted names is no pronoun
+    EXPECT_EQ(s.formId, 2);
+    EXPECT_EQ(s.email, QString());
+    const struct {
+        const char16_t* word;
+        int pronoun;
+    } pronouns[] = {{u"He", 1}, {u"She", 2}, {u"They", 3}, {u"Female", 0}, {u"- - -", 0}};
+    for (const auto& p : pronouns)
+        EXPECT_EQ(ReadImportedStudent({u"X"_s, u"A"_s, u"A"_s, u"B"_s, u"- - -"_s, QString::fromUtf16(p.word)}).pronoun,
+                  p.pronoun);
+}
+
+TEST_F(PupilImportTest, AMatchedPupilFillsTheEmptyValuesAndKeepsItsOwnKnownAsName) {
+    StudentRecord stored;
+    stored.id = 40;
+    stored.upn = u"a123 "_s;
+    stored.forename = u"Mary"_s;
+    stored.knownas = u"Mary Ann"_s;
+    stored.surname = u"Jones"_s;
+    stored.dob = 1425427200;
+    stored.gender = 1;
+    stored.form_id = 7;
+    stored.image_id = 12;
+    stored.copies = 2;
+    stored.email = u"home@jones.example.org"_s;
+    schoolRecords.studentList = {stored};
+    ImportedStudent s = ReadImportedStudent({u"A123"_s, u"- - -"_s, u"- - -"_s, u"- - -"_s, u"- - -"_s, u"- - -"_s,
+                                             u"- - -"_s, u"- - -"_s});
+    StudentRecord* found = FindStudentByUpn(s.upn);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, 40);
+    FillFromStoredStudent(s, *found);
+    SettleKnownAs(s);
+    EXPECT_EQ(s.knownas, u"Mary Ann"_s);
+    EXPECT_EQ((QStringList{s.forename, s.surname, s.email}),
+              (QStringList{u"Mary"_s, u"Jones"_s, u"home@jones.example.org"_s}));
+    EXPECT_EQ(s.dob, 1425427200);
+    EXPECT_EQ(s.pronoun, 2);
+    EXPECT_EQ(s.formId, 7);
+    EXPECT_EQ(s.imageId, 12);
+    EXPECT_EQ(s.copies, 2);
+    // A known-as name from the row or the forename is cut to its first word.
+    ImportedStudent typed = ReadImportedStudent({u"A9"_s, u"Mary Ann"_s, u"- - -"_s, u"Jones"_s});
+    SettleKnownAs(typed);
+    EXPECT_EQ(typed.knownas, u"Mary"_s);
+    EXPECT_EQ(FindStudentByUpn(u"a9"_s), nullptr);
+    EXPECT_EQ(FindStudentByUpn(QString()), nullptr);
+}
+
+}  // namespace
+}  // namespace qm
