@@ -103,15 +103,10 @@ TEST_F(CommandsToCome, AMenuItemIsGreyedWithItsTipExactlyWhenNothingServesIt) {
     // The view settings, zoom, auto save and sort orders are served now.
     for (int number : {4, 5, 6, 7, 16, 25}) EXPECT_TRUE(tk::MenuItemEnabled(kViewPopup, number)) << number;
     EXPECT_TRUE(tk::MenuItemEnabled(kSortPopup, 33));
-    // Enabling a command to come leaves it greyed; the past reports command is served.
-    int held = 0;
-    for (int number : {178}) {
-        if (!tk::MenuItemExists(kAdminPopup, number)) continue;
-        ++held;
-        tk::EnableMenuItem(kAdminPopup, number, true);
-        EXPECT_FALSE(tk::MenuItemEnabled(kAdminPopup, number)) << number;
-    }
-    EXPECT_GT(held, 0);
+    // The Admin menu has no command to come left: the pupil wizard is served and enabled.
+    ASSERT_TRUE(tk::MenuItemExists(kAdminPopup, 178));
+    EXPECT_TRUE(tk::MenuItemEnabled(kAdminPopup, 178));
+    // The past reports command is served.
     tk::EnableMenuItem(kBackupsPopup, 181, true);
     EXPECT_TRUE(tk::MenuItemEnabled(kBackupsPopup, 181));
 }
