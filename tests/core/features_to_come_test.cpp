@@ -25,14 +25,20 @@ TEST(FeaturesToCome, TheListIsPrintedAndEveryNameIsItsOwn) {
     EXPECT_TRUE(FeatureToComeName(FeatureToCome::Count).isEmpty());
 }
 
+// The reaches are noted under a feature of the list; with every feature
+// built there is none to reach, and the two tests below wait for the next.
+bool NoFeatureLeft() { return int(FeatureToCome::Count) == 0; }
+FeatureToCome FirstFeature() { return FeatureToCome(0); }
+
 TEST(FeaturesToCome, ReachesAreKeptInOrderWithWhatEachWasGiven) {
+    if (NoFeatureLeft()) GTEST_SKIP() << "every feature is built";
+    const QString name = FeatureToComeName(FirstFeature());
     ResetReachedFeaturesToCome();
-    ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QStringLiteral("1 7"));
-    ReachFeatureToCome(FeatureToCome::StudentWizardWindow);
-    ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QStringLiteral("0 7"));
-    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{QStringLiteral("StudentWizardWindow 1 7"), QStringLiteral("StudentWizardWindow"),
-                                                    QStringLiteral("StudentWizardWindow 0 7")}));
-    EXPECT_EQ(ReachesOf(FeatureToCome::StudentWizardWindow), (QStringList{QStringLiteral("1 7"), QString(), QStringLiteral("0 7")}));
+    ReachFeatureToCome(FirstFeature(), QStringLiteral("1 7"));
+    ReachFeatureToCome(FirstFeature());
+    ReachFeatureToCome(FirstFeature(), QStringLiteral("0 7"));
+    EXPECT_EQ(ReachedFeaturesToCome(), (QStringList{name + QStringLiteral(" 1 7"), name, name + QStringLiteral(" 0 7")}));
+    EXPECT_EQ(ReachesOf(FirstFeature()), (QStringList{QStringLiteral("1 7"), QString(), QStringLiteral("0 7")}));
     ResetReachedFeaturesToCome();
     EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
 }
@@ -40,9 +46,10 @@ TEST(FeaturesToCome, ReachesAreKeptInOrderWithWhatEachWasGiven) {
 // A program left running for weeks reaches features without end; the list
 // keeps the latest thousand.
 TEST(FeaturesToCome, OnlyTheLatestThousandReachesAreKept) {
+    if (NoFeatureLeft()) GTEST_SKIP() << "every feature is built";
     ResetReachedFeaturesToCome();
-    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FeatureToCome::StudentWizardWindow, QString::number(i));
-    const QStringList given = ReachesOf(FeatureToCome::StudentWizardWindow);
+    for (int i = 0; i < 1005; ++i) ReachFeatureToCome(FirstFeature(), QString::number(i));
+    const QStringList given = ReachesOf(FirstFeature());
     ASSERT_EQ(given.size(), 1000);
     EXPECT_EQ(given.first(), QStringLiteral("5"));
     EXPECT_EQ(given.last(), QStringLiteral("1004"));
