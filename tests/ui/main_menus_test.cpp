@@ -337,7 +337,7 @@ TEST_F(MainMenus, AnItemChosenWithTheMousePostsItsNumberToTheMainWindow) {
         {kMorePopup, {"Insert", "Foreign"}, 260},
         {kColourPopup, {}, 299},
         {kFavouritePopup, {"Advanced"}, 427},
-        {kAdminPopup, {}, 178, true},
+        {kAdminPopup, {}, 178},
     };
     ASSERT_TRUE(tk::OpenWindow(kMainWindow, 1020, 700, QStringLiteral("Quillmark"), tk::kWindowResizable));
     BuildMainPopups(1);
