@@ -9,7 +9,6 @@
 #include "admin/image_dialog.h"
 #include "admin/image_dialog_state.h"
 #include "admin/school_details_window.h"
-#include "core/features_to_come.h"
 #include "core/file_writer.h"
 #include "core/image_handle.h"
 #include "core/messages.h"

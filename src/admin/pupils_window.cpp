@@ -13,7 +13,6 @@
 #include "admin/reports_window.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/image_boxes.h"

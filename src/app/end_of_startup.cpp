@@ -4,7 +4,6 @@
 #include "app/connection_settings.h"
 #include "app/main_menu_commands.h"
 #include "app/main_window_start.h"
-#include "core/features_to_come.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/program_end.h"

@@ -5,7 +5,6 @@
 #include "app/login_windows.h"
 #include "app/sign_in.h"
 #include "app/support_links.h"
-#include "core/features_to_come.h"
 #include "core/messages.h"
 #include "exchange/gdpr_export_window.h"
 #include "model/session_state.h"

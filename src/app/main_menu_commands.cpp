@@ -3,7 +3,6 @@
 
 #include "app/app_state.h"
 #include "app/main_loop.h"
-#include "core/features_to_come.h"
 #include "core/text_utilities.h"
 #include "editor/batchscribe.h"
 #include "editor/editor_area.h"

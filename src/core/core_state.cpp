@@ -2,7 +2,6 @@
 #include "core/core_state.h"
 
 #include "core/clock.h"
-#include "core/features_to_come.h"
 #include "core/file_writer.h"
 #include "core/offline_verifier.h"
 #include "core/program_end.h"
@@ -23,7 +22,6 @@ void ResetCoreState() {
     openArchives.reset();
     offlineVerifierSettings.reset();
     programEnd.reset();
-    ResetReachedFeaturesToCome();
 }
 
 }  // namespace qm

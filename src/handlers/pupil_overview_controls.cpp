@@ -5,7 +5,6 @@
 
 #include <span>
 
-#include "core/features_to_come.h"
 #include "core/icon_numbers.h"
 #include "admin/pupils_window.h"
 #include "admin/record_dialogs_state.h"

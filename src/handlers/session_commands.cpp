@@ -6,7 +6,6 @@
 #include "admin/format_page_window.h"
 #include "admin/school_details_window.h"
 #include "admin/school_tables_windows.h"
-#include "core/features_to_come.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"

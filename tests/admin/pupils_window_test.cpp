@@ -25,7 +25,6 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/reports_window.h"
 #include "core/clock.h"
-#include "core/features_to_come.h"
 #include "core/json.h"
 #include "core/resource_pack.h"
 #include "core/server_text.h"

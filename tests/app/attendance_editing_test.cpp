@@ -6,7 +6,6 @@
 #include "app/session_window_fixture.h"
 #include "admin/documents_window.h"
 #include "app/wiring.h"
-#include "core/features_to_come.h"
 
 #include "editor/editor_state.h"
 #include "editor/leave_main_window.h"
@@ -66,7 +65,6 @@ struct AttendanceEditing : SessionWindow {
 
     void TearDown() override {
         ResetDispatchTables();
-        ResetReachedFeaturesToCome();
         SessionWindow::TearDown();
     }
 

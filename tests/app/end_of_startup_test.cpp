@@ -10,7 +10,6 @@
 #include "toolkit/registry.h"
 #include "model/session_state.h"
 #include "app/main_window_test_support.h"
-#include "core/features_to_come.h"
 #include "support/upward_stand_ins.h"
 #include "toolkit/controls.h"
 #include "ui/main_window_controls.h"
@@ -433,7 +432,6 @@ TEST_F(EndOfStartup, SlateMovesFromTheLoginWindowToTheMainWindowWhenOn) {
     for (qint64 on : {0, 1}) {
         SCOPED_TRACE(on);
         connectionSettings.RenderSlate = on;
-        ResetReachedFeaturesToCome();
         for (int window : {0, 7}) tk::CloseWindow(window);
         BuildMainWindow();
         BuildMainMenusAndStatusBar(0);

@@ -6,7 +6,6 @@
 // through the shutdown. Calls into later parts are recorded.
 
 #include "app/main_window_test_support.h"
-#include "core/features_to_come.h"
 #include "layout/grid_layout_editor.h"
 #include "model/vocabulary_tables.h"
 #include "model/section_list.h"
@@ -91,9 +90,8 @@ struct IdleWork : MainWindowTest {
 
     // What a pass did, as far as it shows: "SaveParagraphs" when the save ran
     // (it schedules the next auto-save), "Redraw" for each page item it
-    // marked for redrawing, then the features to come it reached.
+    // marked for redrawing, "GridPreview" while the grid preview is zoomed.
     QStringList Pass() {
-        ResetReachedFeaturesToCome();
         const qint64 nextSave = autoSaveState.nextAutoSaveTime;
         for (PageItem& item : pageItemList) item.drawn = 1;
         startupResources.gridPreviewZoom = 0;  // each grid preview refresh sets it
@@ -103,7 +101,7 @@ struct IdleWork : MainWindowTest {
         for (const PageItem& item : pageItemList)
             if (item.drawn == 0) seen << QStringLiteral("Redraw");
         if (startupResources.gridPreviewZoom != 0) seen << QStringLiteral("GridPreview");
-        return seen + ReachedFeaturesToCome();
+        return seen;
     }
 
     // A page item the redraws can be seen on.

@@ -2,7 +2,6 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
 #include "app/post_login.h"
-#include "core/features_to_come.h"
 #include "exchange/gdpr_export_window.h"
 #include "ui/progress_windows.h"
 #include "toolkit/controls.h"

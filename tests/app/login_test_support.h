@@ -10,7 +10,6 @@
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
-#include "core/features_to_come.h"
 #include "core/program_end.h"
 #include "model/content_state.h"
 #include "model/school_details.h"
@@ -60,7 +59,6 @@ struct LoginTest : signin_test::SignInFixture {
         // when the test ends.
         qm::InstallInterfaceSinks();
         qm::requesterState.reset();
-        qm::ResetReachedFeaturesToCome();
         qm::requesterState.systemBox = [this](const QString& title, const QString& text, int style) {
             shown.push_back({title, text, style});
             if (answers.empty()) return 0;

@@ -8,7 +8,6 @@
 #include "toolkit/registry.h"
 #include "model/session_state.h"
 #include "app/main_window_test_support.h"
-#include "core/features_to_come.h"
 #include "editor/batchscribe.h"
 #include "toolkit/clipboard.h"
 

@@ -7,7 +7,6 @@
 #include "app/main_window_test_support.h"
 #include "editor/batchscribe.h"
 
-#include "core/features_to_come.h"
 #include "core/sinks.h"
 #include "model/signed_in.h"
 #include "handlers/dispatch_tables.h"
@@ -62,7 +61,6 @@ struct MainLoop : MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         ResetDispatchTables();
-        ResetReachedFeaturesToCome();
         idleWorkState.reset();
         programClock.millisecondsNow = [this] { return now; };
         inactivityState.inactivityDeadline = now + kSevenDays;
@@ -78,7 +76,6 @@ struct MainLoop : MainWindowTest {
 
     void TearDown() override {
         ResetDispatchTables();
-        ResetReachedFeaturesToCome();
         MainWindowTest::TearDown();
     }
 

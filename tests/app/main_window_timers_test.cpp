@@ -10,7 +10,6 @@
 #include "app/main_window_test_support.h"
 
 #include "app/main_window_timers.h"
-#include "core/features_to_come.h"
 #include "model/page_items_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
@@ -54,7 +53,6 @@ void MainMakePage(const std::vector<MainItem>& items) {
 struct Timers : MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
-        ResetReachedFeaturesToCome();
         toolbarState.reset();
         toolbarItems.mainToolbarItems.clear();
         InstallMainWindowTimerWork();
@@ -64,7 +62,6 @@ struct Timers : MainWindowTest {
     void TearDown() override {
         unsetenv("QUILLMARK_APPEARANCE");
         ForgetSignedInTeacher();
-        ResetReachedFeaturesToCome();
         toolbarItems.mainToolbarItems.clear();
         MainWindowTest::TearDown();
     }

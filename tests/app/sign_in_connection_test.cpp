@@ -6,7 +6,6 @@
 #include "app/login_test_support.h"
 #include "app/post_login.h"
 #include "app/sign_in.h"
-#include "core/features_to_come.h"
 #include "exchange/gdpr_export_window.h"
 #include "toolkit/windows.h"
 #include "support/test_names.h"

@@ -5,7 +5,6 @@
 #include "app/main_window_test_support.h"
 
 #include "app/window_sizes.h"
-#include "core/features_to_come.h"
 #include "layout/layout_state.h"
 #include "editor/grid_state.h"
 #include "ui/window_headers.h"
@@ -32,11 +31,9 @@ struct Sizes : MainWindowTest {
 
     void SetUp() override {
         MainWindowTest::SetUp();
-        ResetReachedFeaturesToCome();
         gridState.reset();
     }
     void TearDown() override {
-        ResetReachedFeaturesToCome();
         MainWindowTest::TearDown();
     }
 
@@ -188,13 +185,11 @@ TEST_F(Sizes, LegacyReportsSplitTheComboRowInThirds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        ResetReachedFeaturesToCome();
         Resize(55, 944, 611,
                {{219, 380, 4, 560, 25}, {211, 4, 60, 309, 25}, {212, 317, 60, 309, 25}, {214, 631, 60, 152, 25},
                 {213, 788, 60, 152, 25}, {209, 4, 89, 911, 478}, {210, 915, 89, 25, 478}},
                c.w, 611);
         Expect(c.expected);
-        EXPECT_TRUE(ReachedFeaturesToCome().isEmpty());
         tk::CloseWindow(55);
     }
 }

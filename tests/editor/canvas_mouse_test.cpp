@@ -17,7 +17,6 @@
 
 #include <algorithm>
 
-#include "core/features_to_come.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
@@ -699,7 +698,6 @@ TEST_F(MarginControls, AiButton) {
     for (const auto& c : cases) {
         test::RecordingSinks sinks;
         calls.clear();
-        ResetReachedFeaturesToCome();
         schoolDetails.openaikey = QString::fromLatin1(c.key);
         signedIn.isAdministrator = c.administrator;
         english.text = QString::fromLatin1(c.text);
@@ -709,7 +707,7 @@ TEST_F(MarginControls, AiButton) {
             calls << u"window 16 over "_s + QString::number(tk::WindowData(kAiSettingsWindow));
             tk::CloseWindow(kAiSettingsWindow);
         }
-        EXPECT_EQ(calls + ReachedFeaturesToCome(), c.calls) << c.what;
+        EXPECT_EQ(calls, c.calls) << c.what;
         ASSERT_EQ(sinks.messages.size(), c.messages) << c.what;
         if (c.messages == 1) {
             EXPECT_EQ(sinks.Headlines(), QStringList{u"Sorry!"_s});

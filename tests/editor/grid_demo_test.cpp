@@ -15,7 +15,6 @@
 #include <tuple>
 #include <utility>
 
-#include "core/features_to_come.h"
 #include "core/resource_pack.h"
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
@@ -185,7 +184,6 @@ TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
         {"the tick on green", CellBackground(0xd, 0xf, 0xd), 4, 4},
         {"the right-aligned text on orange", CellBackground(0xf, 0xe, 0xc), 5, 4},
     };
-    ResetReachedFeaturesToCome();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect cell = PixelsOf(shot, c.background);

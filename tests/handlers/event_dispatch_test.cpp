@@ -6,7 +6,6 @@
 
 #include <QStringList>
 
-#include "core/features_to_come.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/main_window_handling.h"
@@ -137,13 +136,11 @@ struct EventDispatch : ::testing::Test {
 
     void SetUp() override {
         ResetDispatchTables();
-        ResetReachedFeaturesToCome();
         reportPage.reset();
         tk::ClearEvents();
     }
     void TearDown() override {
         ResetDispatchTables();
-        ResetReachedFeaturesToCome();
         tk::ClearEvents();
     }
     DispatchHandler Recorder(const char* name) {

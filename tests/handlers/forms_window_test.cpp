@@ -8,7 +8,6 @@
 
 #include "admin/layouts_window.h"
 #include "admin/record_dialogs_state.h"
-#include "core/features_to_come.h"
 #include "model/session_state.h"
 #include "editor/image_boxes.h"
 #include "layout/layout_windows.h"
@@ -37,7 +36,6 @@ struct FormsWindow : RecordWindows {
     void SetUp() override {
         RecordWindows::SetUp();
         schoolDetails.class_ = 1;
-        ResetReachedFeaturesToCome();
     }
     void OpenWindow() {
         Menu(kFormsCommand);

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "support/opened_pages.h"
-#include "core/features_to_come.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/group_buttons.h"
 #include "editor/pupil_list.h"
@@ -236,7 +235,6 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
         schoolDetails.openaikey = QString::fromUtf8(c.key);
         signedIn.isAdministrator = c.administrator;
         calls.clear();
-        ResetReachedFeaturesToCome();
         RecordingSinks recorded;
         reportPage.batchscribeMode = 1;
         Click(c.button);
@@ -247,7 +245,7 @@ TEST_F(GroupBar, TheBatchscribeButtonsReachTheirCommands) {
             calls << u"window 16 over "_s + QString::number(tk::WindowData(kAiSettingsWindow));
             tk::CloseWindow(kAiSettingsWindow);
         }
-        EXPECT_EQ(calls + ReachedFeaturesToCome(), c.calls);
+        EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(recorded.Texts(), c.messages);
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(recorded.messages[0].notice.headerIcon, 218) << "the AI icon";

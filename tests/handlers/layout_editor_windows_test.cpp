@@ -18,7 +18,6 @@
 #include <QTreeWidget>
 
 #include "../sync/download_test_support.h"
-#include "core/features_to_come.h"
 #include "handlers/event_dispatch.h"
 #include "layout/custom_surface_editor.h"
 #include "layout/grid_layout_editor.h"
@@ -272,7 +271,6 @@ TEST_F(LayoutEditorWindows, ButtonsEditTheListAndTheSectionEditorsAreReached) {
     ClickButton(kLayoutOrientationToggle);
     EXPECT_EQ(startupState.layoutPageWidth, 2970);
 
-    ResetReachedFeaturesToCome();
     ClickRow(kSectionSummaryList, 0);
     ClickButton(kLayoutEditButton);
     ASSERT_TRUE(tk::WindowVisible(kCustomSurfaceEditorWindow));

@@ -21,7 +21,6 @@
 #include "admin/pupils_window.h"
 #include "admin/record_dialogs_state.h"
 #include "core/clock.h"
-#include "core/features_to_come.h"
 #include "editor/grid_state.h"
 #include "editor/image_boxes.h"
 #include "editor/stand_in_pupils.h"

@@ -21,7 +21,6 @@
 
 #include "admin/pupils_window.h"
 #include "core/clock.h"
-#include "core/features_to_come.h"
 #include "core/resource_pack.h"
 #include "editor/editor_state.h"
 #include "editor/image_boxes.h"
@@ -168,7 +167,6 @@ protected:
 
     static void ResetOverview() {
         pupilOverview.reset();
-        ResetReachedFeaturesToCome();
         batchscribeEntry.reset();
         reportPage.reset();
         iconCache.smallIconCache.assign(iconCache.smallIconCache.size(), nullptr);
@@ -436,14 +434,12 @@ TEST_F(OverviewClicks, ADoubleClickOpensTheRecordForAnAdministratorOrWithTheSett
         SCOPED_TRACE(testing::Message() << "administrator " << c.administrator << ", studentedit " << c.studentedit);
         signedIn.isAdministrator = c.administrator;
         schoolDetails.studentedit = c.studentedit;
-        ResetReachedFeaturesToCome();
         SetMarks(u".C"_s);
         DoubleClick(RowPoint(3));
         EXPECT_EQ(Marks(6), "...C..");
         EXPECT_EQ(Dialogs(), c.opens ? QStringList{u"%1 %2"_s.arg(IdOf(3)).arg(kMainWindow)} : QStringList());
     }
     // A single click never opens it.
-    ResetReachedFeaturesToCome();
     Click(RowPoint(2));
     EXPECT_TRUE(Dialogs().isEmpty());
 }

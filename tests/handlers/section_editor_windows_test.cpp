@@ -20,7 +20,6 @@
 #include <tuple>
 
 #include "admin/record_dialogs_state.h"
-#include "core/features_to_come.h"
 #include "handlers/event_dispatch.h"
 #include "layout/layout_lists.h"
 #include "layout/layout_state.h"
@@ -69,7 +68,6 @@ struct SectionEditorWindows : ::testing::Test {
         tk::ShowWindow(kMainWindow);
         FillVocabularyTables();
         schoolRecords.subjectList = FixtureSubjects();
-        ResetReachedFeaturesToCome();
     }
     void TearDown() override {
         CloseEditors();

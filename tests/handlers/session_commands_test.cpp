@@ -12,7 +12,6 @@
 #include "exchange/gdpr_export_window.h"
 #include "exchange/gdpr_import_window.h"
 
-#include "core/features_to_come.h"
 #include "editor/email_reports.h"
 #include "handlers/session_commands_state.h"
 #include "model/content_state.h"
@@ -62,7 +61,6 @@ protected:
     static void ResetState() {
         pageItemList.TakeAll();
         sessionCommands.reset();
-        ResetReachedFeaturesToCome();
         reportPage.reset();
         startupState.reset();
         schoolRecords.reset();
@@ -98,11 +96,10 @@ protected:
         schoolRecords.studentRowCount = count;
     }
 
-    // The hooks' calls, then the features to come that were reached.
-    QStringList All() const { return calls + ReachedFeaturesToCome(); }
+    // The hooks' calls, in order.
+    QStringList All() const { return calls; }
     void ClearCalls() {
         calls.clear();
-        ResetReachedFeaturesToCome();
     }
 
     test::RecordingSinks recorded;
