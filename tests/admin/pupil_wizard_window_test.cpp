@@ -23,6 +23,7 @@
 
 #include "../sync/download_test_support.h"
 #include "admin/pupils_window.h"
+#include "core/csv_import.h"
 #include "core/json.h"
 #include "core/resource_pack.h"
 #include "core/server_text.h"
@@ -417,6 +418,12 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
     const QString rootless = qm_test::SourcePath(u"/tests/model/fixtures/ctf/wrong_root.xml");
     const QString hostile = qm_test::SourcePath(u"/tests/model/fixtures/ctf/external_entity.xml");
     const QString missing = files.filePath(u"gone.xml"_s);
+    const QString big = files.filePath(u"big.xml"_s);
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxImportFileBytes + 1));  // sparse: costs no disk
+    }
     const struct {
         int button;
         QString file;
@@ -428,6 +435,8 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
         {kWizardTextButton, missing, {u"Cannot read file."_s}},
         {kWizardCtfButton, missing, {u"Cannot open CTF file."_s}},
         {kWizardCtfButton, rootless, {u"Malformed CTF file"_s}},
+        {kWizardTextButton, big, {u"File too big."_s}},
+        {kWizardCtfButton, big, {u"File too big."_s}},
         {kWizardCtfButton, hostile, {u"Error in CTF file."_s}},
     };
     OpenWizard();
