@@ -32,18 +32,16 @@ void WarnImportFileTooBig() {
                        QStringLiteral("The file is too big to import."));
 }
 
-bool ChooseCsvImportFile(CsvTable& table) {
-    table = CsvTable();
-    const QString path =
-        tk::ChooseOpenFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), QString());
+bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileMessage show, const QString& cannotOpen,
+                      QByteArray& bytes) {
+    bytes.clear();
+    const QString path = tk::ChooseOpenFile(title, patterns, QString());
     if (path.isEmpty()) return false;
-    QByteArray bytes;
     switch (ReadImportFile(path, bytes)) {
     case ImportFileRead::Empty:
         return false;
     case ImportFileRead::CannotOpen:
-        ShowWarningMessage(QStringLiteral("Cannot open CSV file.") + QChar(kHeadlineSeparator) +
-                           QStringLiteral("Possibly the file is already opened by another program such as Microsoft Excel?"));
+        show(cannotOpen, 0);
         return false;
     case ImportFileRead::TooBig:
         WarnImportFileTooBig();
@@ -51,6 +49,17 @@ bool ChooseCsvImportFile(CsvTable& table) {
     case ImportFileRead::Read:
         break;
     }
+    return true;
+}
+
+bool ChooseCsvImportFile(CsvTable& table) {
+    table = CsvTable();
+    QByteArray bytes;
+    if (!ChooseImportFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), ShowWarningMessage,
+                          QStringLiteral("Cannot open CSV file.") + QChar(kHeadlineSeparator) +
+                              QStringLiteral("Possibly the file is already opened by another program such as Microsoft Excel?"),
+                          bytes))
+        return false;
     table = ReadCsvTable(DecodeImportText(bytes));
     return table.found;
 }

@@ -18,6 +18,17 @@ ImportFileRead ReadImportFile(const QString& path, QByteArray& bytes);
 // "File too big." | "The file is too big to import."
 void WarnImportFileTooBig();
 
+// How an import says a file cannot be opened: ShowErrorMessage or
+// ShowWarningMessage, with the import's own text.
+using ImportFileMessage = int (*)(const QString& text, int style);
+
+// The open requester with `title` and `patterns`, then the chosen file read
+// whole. False ends the import: nothing chosen or an empty file silently; a
+// file too big after its warning; one that cannot be read after `cannotOpen`
+// shown by `show`.
+bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileMessage show, const QString& cannotOpen,
+                      QByteArray& bytes);
+
 // The requester "Import from CSV file", then the file read, decoded and its
 // header found. False ends the import: nothing chosen, an empty file or no
 // header line end it silently; a file that cannot be opened or is too big

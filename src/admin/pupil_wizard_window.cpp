@@ -29,7 +29,6 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
-#include "toolkit/requesters.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
 #include "ui/framed_lists.h"
@@ -244,20 +243,14 @@ void ImportFromTextFile() {
                        "The list of names should be in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    const QString path =
-        tk::ChooseOpenFile(QStringLiteral("Import names"), QStringLiteral("Text (*.txt)|*.txt|All files (*.*)|*.*"), QString());
-    if (path.isEmpty()) return;
     QByteArray bytes;
-    switch (ReadImportFile(path, bytes)) {
-    case ImportFileRead::Empty: return;
-    case ImportFileRead::TooBig: WarnImportFileTooBig(); return;
-    case ImportFileRead::CannotOpen:
-        ShowErrorMessage(Headlined(QStringLiteral("Cannot read file."),
-                                   QStringLiteral("Perhaps the file is already ope in some other program?  If so, please "
-                                                  "close the other program and try again.")));
+    if (!ChooseImportFile(QStringLiteral("Import names"), QStringLiteral("Text (*.txt)|*.txt|All files (*.*)|*.*"),
+                          ShowErrorMessage,
+                          Headlined(QStringLiteral("Cannot read file."),
+                                    QStringLiteral("Perhaps the file is already ope in some other program?  If so, please "
+                                                   "close the other program and try again.")),
+                          bytes))
         return;
-    case ImportFileRead::Read: break;
-    }
     AppendImportRows(ParsePastedStudents(DecodeImportText(bytes), CurrentFormText()));
 }
 
@@ -290,18 +283,12 @@ void ImportFromCtfFile() {
                        "Important: Only re-import [student]s if you use the proper UPN or they may be duplicated. "
                        "~black ~normal \r\rDo you have this ready?"));
     if (AskYesNo(question) != kAnswerYes) return;
-    const QString path = tk::ChooseOpenFile(QStringLiteral("Import from CTF file"), QStringLiteral("CTF (*xml)|*.xml"), QString());
-    if (path.isEmpty()) return;
     QByteArray bytes;
-    switch (ReadImportFile(path, bytes)) {
-    case ImportFileRead::Empty: return;
-    case ImportFileRead::TooBig: WarnImportFileTooBig(); return;
-    case ImportFileRead::CannotOpen:
-        ShowWarningMessage(Headlined(QStringLiteral("Cannot open CTF file."),
-                                     QStringLiteral("Possibly the file is already opened by another program?")));
+    if (!ChooseImportFile(QStringLiteral("Import from CTF file"), QStringLiteral("CTF (*xml)|*.xml"), ShowWarningMessage,
+                          Headlined(QStringLiteral("Cannot open CTF file."),
+                                    QStringLiteral("Possibly the file is already opened by another program?")),
+                          bytes))
         return;
-    case ImportFileRead::Read: break;
-    }
     const CtfOutcome outcome = ReadCtfRows(bytes);
     switch (outcome.read) {
     case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(outcome)); return;
