@@ -39,6 +39,7 @@
 #include "toolkit/windows.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
+#include "support/time_zone_scope.h"
 
 namespace qm {
 namespace {
@@ -58,24 +59,6 @@ quint32 CellColour(int row, int column) {
     const QColor c = DocumentsTree()->topLevelItem(row)->foreground(column).color();
     return quint32(c.blue()) << 16 | quint32(c.green()) << 8 | quint32(c.red());
 }
-
-// The process's time zone for the length of a scope.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* tz = std::getenv("TZ")) saved_ = std::string(tz);
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 struct DocumentsWindowTest : download_test::DownloadFixture {
     test::RecordingSinks answers{kAnswerYes};
@@ -213,7 +196,7 @@ struct DocumentsWindowTest : download_test::DownloadFixture {
 // ---- the list
 
 TEST_F(DocumentsWindowTest, EachDocumentIsARowBySetThenPupilWithItsFiguresNamesAndTimes) {
-    ZoneScope utc("UTC");
+    test::TimeZoneScope utc("UTC");
     programClock.secondsNow = [] { return qint64(1741600800); };  // 2025-03-10 10:00:00 UTC
     LoadIcons();
     ASSERT_GT(DownloadDocuments(download_test::kAccount, u"larkspur"_s, kPassword, kSummer, {}), 0);

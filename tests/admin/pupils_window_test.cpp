@@ -57,6 +57,7 @@
 #include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
 #include "ui/window_state.h"
+#include "support/time_zone_scope.h"
 
 namespace qm {
 namespace {
@@ -107,24 +108,6 @@ void TypeKeys(QWidget* widget, const QString& text) {
         QApplication::sendEvent(widget, &release);
     }
 }
-
-// A process-wide time zone for the length of a scope.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* tz = std::getenv("TZ")) saved_ = std::string(tz);
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 struct PupilsWindowTest : download_test::DownloadFixture {
     test::RecordingSinks answers{kAnswerYes};
@@ -356,7 +339,7 @@ TEST_F(PupilsWindowTest, TheListShowsEveryPupilOfTheDemoSchool) {
 }
 
 TEST_F(PupilsWindowTest, RowsOfAFixtureShowPronounsNamesTimesAndReportIcons) {
-    ZoneScope london("Europe/London");
+    test::TimeZoneScope london("Europe/London");
     programClock.secondsNow = [] { return qint64(1741600800); };  // 2025-03-10 10:00:00 UTC
     const QRgb colours[kStateIconSlots] = {0xff000001, 0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffff00};
     for (int slot = 0; slot < kStateIconSlots; ++slot) {
@@ -597,7 +580,7 @@ TEST_F(PupilsWindowTest, TheDateOfBirthTravelsAsTheDayTypedInEveryZone) {
     OpenList();
     for (const char* zone : {"Europe/London", "Pacific/Auckland"}) {
         SCOPED_TRACE(zone);
-        ZoneScope scope(zone);
+        test::TimeZoneScope scope(zone);
         hub->ClearLog();
         answers.answers = {kAnswerNo};
         OpenAdd();

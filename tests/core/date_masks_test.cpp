@@ -12,6 +12,7 @@
 
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "support/time_zone_scope.h"
 
 namespace qm {
 namespace {
@@ -26,19 +27,7 @@ qint64 Utc(int y, int mo, int d, int h, int mi, int s) {
 // relative-time texts have to follow.
 class LondonTime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved = std::string(tz);
-        setenv("TZ", "Europe/London", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved)
-            setenv("TZ", saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> saved;
+    test::TimeZoneScope london{"Europe/London"};
 };
 
 TEST(DateMasks, ServerStampsReadAsUtcFromTheirFirstCharacters) {

@@ -43,6 +43,7 @@
 #include "ui/main_window_state.h"
 #include "ui/window_numbers.h"
 #include "ui/window_state.h"
+#include "support/time_zone_scope.h"
 
 namespace qm {
 namespace {
@@ -60,26 +61,9 @@ QPoint GridCellPoint(int row, int column, int columnWidth) {
     return QPoint(150 + columnWidth * column + columnWidth / 2, 170 + 27 * row + 13);
 }
 
-class GridUtcZone {
-public:
-    GridUtcZone() {
-        if (const char* tz = std::getenv("TZ")) saved_ = std::string(tz);
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    ~GridUtcZone() {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
-
 class GridWindows : public download_test::DownloadFixture {
 protected:
-    GridUtcZone utc;
+    test::TimeZoneScope utc{"UTC"};
     test::RecordingSinks answers{kAnswerYes};
     qint64 now = kGridTenOClock;
 

@@ -5,6 +5,7 @@
 
 #include "net/request_envelope.h"
 #include "sync/record_writes.h"
+#include "support/time_zone_scope.h"
 
 #include <QByteArray>
 #include <QString>
@@ -161,30 +162,10 @@ TEST(RecordWriteBodies, PicturesThatAreNotBase64UrlAreRecognised) {
 }
 
 // The zone of the computer must not move a date of birth across midnight.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_) setenv("TZ", old_.constData(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    QByteArray old_;
-};
-
 TEST(RecordWriteBodies, DatesOfBirthAreTheSameDayInEveryZone) {
     for (const char* zone : {"Europe/London", "Pacific/Auckland", "America/Los_Angeles"}) {
         SCOPED_TRACE(zone);
-        TimeZoneScope scope(zone);
+        test::TimeZoneScope scope(zone);
         EXPECT_TRUE(UploadNewStudentRequest("", "", "Ann", "", kFirstOfSeptember2015, 0, 0, 0, 0, 0, "", 1)
                         .members.contains(QStringLiteral("'dob':'2015-09-01 00:00:00'")));
         EXPECT_EQ(ServerDateText(kFirstOfSeptember2015 + 86399), QStringLiteral("2015-09-01 23:59:59"));

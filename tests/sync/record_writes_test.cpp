@@ -13,6 +13,7 @@
 #include "net/request_envelope.h"
 #include "record_writes.h"
 #include "sync/record_writes.h"
+#include "support/time_zone_scope.h"
 
 #include <functional>
 
@@ -461,9 +462,7 @@ TEST_F(RecordWritesTest, ADateOfBirthComesBackOnTheSameDay) {
     const char* const zones[] = {"Europe/London", "Pacific/Auckland"};
     for (const char* zone : zones) {
         SCOPED_TRACE(zone);
-        const QByteArray old = qgetenv("TZ");
-        qputenv("TZ", zone);
-        tzset();
+        const test::TimeZoneScope scope(zone);
         const StudentRecord before = [] {
             DownloadStudents(kAccount, "larkspur", kPassword, 0, 1);
             return *FindById(schoolRecords.studentList, 6);
@@ -475,9 +474,6 @@ TEST_F(RecordWritesTest, ADateOfBirthComesBackOnTheSameDay) {
                   1);
         ASSERT_GT(DownloadStudents(kAccount, "larkspur", kPassword, 0, 1), 0);
         EXPECT_EQ(FindById(schoolRecords.studentList, 6)->dob, kBornFirstOfSeptember);
-        if (old.isNull()) qunsetenv("TZ");
-        else qputenv("TZ", old);
-        tzset();
     }
 }
 
