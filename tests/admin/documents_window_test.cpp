@@ -124,10 +124,7 @@ struct DocumentsWindowTest : download_test::DownloadFixture {
                 HandleDocumentsWindowControl(e);
     }
     static void Click(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr) << control;
-        ASSERT_TRUE(button->isVisible()) << control;
-        test::ClickAt(button, button->rect().center());
+        test::ClickShownControl(control);
         Serve();
     }
     void Open() {

@@ -134,10 +134,7 @@ struct PupilWizardTest : download_test::DownloadFixture {
         }
     }
     static void Click(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr) << control;
-        ASSERT_TRUE(button->isVisible()) << control;
-        test::ClickAt(button, button->rect().center());
+        test::ClickShownControl(control);
         Serve();
     }
     // Keys as the keyboard sends them to the field, over what it held.

@@ -176,10 +176,7 @@ struct PupilsWindowTest : download_test::DownloadFixture {
         }
     }
     static void Click(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr) << control;
-        ASSERT_TRUE(button->isVisible()) << control;
-        test::ClickAt(button, button->rect().center());
+        test::ClickShownControl(control);
         Serve();
     }
     // A field filled as the keyboard fills it, over what it held.

@@ -109,10 +109,7 @@ struct RecordWindows : download_test::DownloadFixture {
         Serve();
     }
     static void Click(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr) << control;
-        ASSERT_TRUE(button->isVisible()) << control;
-        test::ClickAt(button, button->rect().center());
+        test::ClickShownControl(control);
         Serve();
     }
     static QTreeWidget* Tree(int list) { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(list)); }

@@ -31,6 +31,15 @@ inline void ClickControl(int control) {
     ClickAt(button, button->rect().center());
 }
 
+// Clicks the middle of control `control`, which must be on screen: a click
+// on a hidden button would pass where a teacher could not make it.
+inline void ClickShownControl(int control) {
+    QWidget* button = tk::detail::ControlWidget(control);
+    ASSERT_NE(button, nullptr) << control;
+    ASSERT_TRUE(button->isVisible()) << control;
+    ClickAt(button, button->rect().center());
+}
+
 // Picks entry `entry` of chooser `combo` as the user picks it: the box's own
 // signal, so that the toolkit raises the event it raises for a teacher.
 inline void PickEntry(int combo, int entry) {
