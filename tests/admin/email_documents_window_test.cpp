@@ -231,8 +231,11 @@ TEST_F(EmailDocumentsWindow, StartWithoutAddressesSaysSoAndSendsNothing) {
     Open();
     PointAtSink();
     Click(kEmailStartButton);
-    ASSERT_FALSE(Shown().isEmpty());
-    EXPECT_EQ(Shown().last(), u"There are no pupils in the list with an e-mail address filled in."_s);
+    // Start says so; the settings the test changed are saved after it, and
+    // that save is the Exit test's to check.
+    const QStringList shown = Shown();
+    EXPECT_TRUE(shown.contains(u"There are no pupils in the list with an e-mail address filled in."_s))
+        << shown.join(u" | "_s).toStdString();
     EXPECT_EQ(emailState.emailLog, u"14:05:09 23/07/2024\tE-Mail send started\r\n"_s);
     EXPECT_TRUE(sink.Messages().empty());
 }
