@@ -5,6 +5,7 @@
 
 #include "admin/documents_window.h"
 #include "bench_support.h"
+#include "list_window_bench.h"
 #include "core/csv_import.h"
 #include "model/attendance_import.h"
 #include "model/content_state.h"
@@ -89,15 +90,9 @@ void FillSchoolDocuments(int documents) {
 void BM_FillDocumentsList(benchmark::State& state) {
     bench::EnsureApplication();
     FillSchoolDocuments(int(state.range(0)));
-    if (!tk::WindowExists(qm::kMainWindow)) tk::OpenWindow(qm::kMainWindow, 400, 300, QStringLiteral("Quillmark"), 0);
-    qm::OpenDocumentsWindow(qm::kMainWindow);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        qm::FillDocumentsList();
-        QCoreApplication::processEvents();  // laid out and drawn
-    }
-    state.counters["rows"] = tk::ItemCount(qm::kDocumentsList);
-    tk::CloseWindow(qm::kDocumentsWindow);
+    bench::MeasureListRefills(
+        state, [] { qm::OpenDocumentsWindow(qm::kMainWindow); }, [] { qm::FillDocumentsList(); }, qm::kDocumentsList,
+        qm::kDocumentsWindow);
 }
 BENCHMARK(BM_FillDocumentsList)->Arg(3000)->Unit(benchmark::kMillisecond);
 

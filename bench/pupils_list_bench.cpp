@@ -4,6 +4,7 @@
 
 #include "admin/pupils_window.h"
 #include "bench_support.h"
+#include "list_window_bench.h"
 #include "editor/status_icons_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
@@ -71,15 +72,9 @@ void FillSchool(int pupils) {
 void BM_FillStudentsList(benchmark::State& state) {
     bench::EnsureApplication();
     FillSchool(int(state.range(0)));
-    if (!tk::WindowExists(qm::kMainWindow)) tk::OpenWindow(qm::kMainWindow, 400, 300, QStringLiteral("Quillmark"), 0);
-    qm::OpenStudentsWindow(qm::kMainWindow);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        qm::FillStudentsList();
-        QCoreApplication::processEvents();  // laid out and drawn
-    }
-    state.counters["rows"] = tk::ItemCount(qm::kStudentsList);
-    tk::CloseWindow(qm::kStudentsWindow);
+    bench::MeasureListRefills(
+        state, [] { qm::OpenStudentsWindow(qm::kMainWindow); }, [] { qm::FillStudentsList(); }, qm::kStudentsList,
+        qm::kStudentsWindow);
 }
 BENCHMARK(BM_FillStudentsList)->Arg(3000)->Unit(benchmark::kMillisecond);
 

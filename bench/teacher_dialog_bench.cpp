@@ -5,6 +5,7 @@
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
 #include "bench_support.h"
+#include "list_window_bench.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "toolkit/windows.h"
@@ -43,7 +44,7 @@ void FillTeachersAndForms() {
 void BM_ReopenTeacherDialog(benchmark::State& state) {
     bench::EnsureApplication();
     FillTeachersAndForms();
-    if (!tk::WindowExists(qm::kMainWindow)) tk::OpenWindow(qm::kMainWindow, 400, 300, QStringLiteral("Quillmark"), 0);
+    bench::EnsureMainWindow();
     qm::OpenTeachersWindow(qm::kMainWindow);
     QCoreApplication::processEvents();
     qint32 id = 1;
