@@ -2,13 +2,17 @@
 
 #include "core/csv_import.h"
 #include "core/messages.h"
-#include "core/sinks.h"
 #include "toolkit/requesters.h"
 
 #include <QFile>
 
 namespace qm {
 
+namespace {
+
+enum class ImportFileRead { Read, Empty, CannotOpen, TooBig };
+
+// The whole file, refused unread over kMaxImportFileBytes.
 ImportFileRead ReadImportFile(const QString& path, QByteArray& bytes) {
     bytes.clear();
     QFile file(path);
@@ -27,10 +31,7 @@ ImportFileRead ReadImportFile(const QString& path, QByteArray& bytes) {
     return bytes.isEmpty() ? ImportFileRead::Empty : ImportFileRead::Read;
 }
 
-void WarnImportFileTooBig() {
-    ShowWarningMessage(QStringLiteral("File too big.") + QChar(kHeadlineSeparator) +
-                       QStringLiteral("The file is too big to import."));
-}
+}  // namespace
 
 bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileMessage show, const QString& cannotOpen,
                       QByteArray& bytes) {
@@ -44,7 +45,7 @@ bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileM
         show(cannotOpen, 0);
         return false;
     case ImportFileRead::TooBig:
-        WarnImportFileTooBig();
+        ShowWarningMessage(Headlined(QStringLiteral("File too big."), QStringLiteral("The file is too big to import.")));
         return false;
     case ImportFileRead::Read:
         break;
@@ -56,8 +57,8 @@ bool ChooseCsvImportFile(CsvTable& table) {
     table = CsvTable();
     QByteArray bytes;
     if (!ChooseImportFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), ShowWarningMessage,
-                          QStringLiteral("Cannot open CSV file.") + QChar(kHeadlineSeparator) +
-                              QStringLiteral("Possibly the file is already opened by another program such as Microsoft Excel?"),
+                          Headlined(QStringLiteral("Cannot open CSV file."),
+                                    QStringLiteral("Possibly the file is already opened by another program such as Microsoft Excel?")),
                           bytes))
         return false;
     table = ReadCsvTable(DecodeImportText(bytes));

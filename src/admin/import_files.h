@@ -10,21 +10,13 @@ namespace qm {
 
 struct CsvTable;
 
-enum class ImportFileRead { Read, Empty, CannotOpen, TooBig };
-
-// The whole file, refused unread over kMaxImportFileBytes. No message.
-ImportFileRead ReadImportFile(const QString& path, QByteArray& bytes);
-
-// "File too big." | "The file is too big to import."
-void WarnImportFileTooBig();
-
 // How an import says a file cannot be opened: ShowErrorMessage or
 // ShowWarningMessage, with the import's own text.
 using ImportFileMessage = int (*)(const QString& text, int style);
 
 // The open requester with `title` and `patterns`, then the chosen file read
 // whole. False ends the import: nothing chosen or an empty file silently; a
-// file too big after its warning; one that cannot be read after `cannotOpen`
+// file over kMaxImportFileBytes, refused unread, after "File too big."; one that cannot be read after `cannotOpen`
 // shown by `show`.
 bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileMessage show, const QString& cannotOpen,
                       QByteArray& bytes);

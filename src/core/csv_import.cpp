@@ -53,27 +53,16 @@ bool IsHeaderNoise(QChar c) {
     }
 }
 
-// Calls take(line, fileLine) for every line that holds something, from the
-// header on; false when no header line was met.
-template <typename Take>
-bool ForEachLineFromHeader(QStringView text, Take take) {
-    bool headerSeen = false;
-    int fileLine = 1;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        const bool end = i == size;
-        if (!end && text[i] != u'\r' && text[i] != u'\n') continue;
-        const QStringView line = text.sliced(start, i - start);
-        if (HoldsSomething(line)) {
-            if (!headerSeen) headerSeen = NamesHeader(line);
-            if (headerSeen) take(line, fileLine);
-        }
-        if (!end && text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-        ++fileLine;
-    }
-    return headerSeen;
+// The header's columns, cleaned as the name lists are written.
+std::vector<QString> CleanedColumns(QStringView header) {
+    QString cleaned;
+    cleaned.reserve(header.size());
+    for (const QChar c : header)
+        if (!IsHeaderNoise(c)) cleaned.append(c.toLower());
+    std::vector<QString> columns;
+    for (const QStringView column : QStringView(cleaned).split(u','))
+        columns.push_back(column.toString());
+    return columns;
 }
 
 }  // namespace
@@ -95,19 +84,26 @@ QString DecodeImportText(const QByteArray& bytes) {
 
 CsvTable ReadCsvTable(QStringView text) {
     CsvTable table;
-    table.found = ForEachLineFromHeader(text, [&table](QStringView line, int fileLine) {
-        if (table.columns.empty() && table.header.fileLine == 0) {
-            table.header = ImportLine{line.toString(), fileLine};
-            QString cleaned;
-            cleaned.reserve(line.size());
-            for (const QChar c : line)
-                if (!IsHeaderNoise(c)) cleaned.append(c.toLower());
-            for (const QStringView column : QStringView(cleaned).split(u','))
-                table.columns.push_back(column.toString());
-            return;
+    int fileLine = 1;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        const bool end = i == size;
+        if (!end && text[i] != u'\r' && text[i] != u'\n') continue;
+        const QStringView line = text.sliced(start, i - start);
+        if (HoldsSomething(line)) {
+            if (table.found) {
+                table.rows.push_back(ImportLine{line.toString(), fileLine});
+            } else if (NamesHeader(line)) {
+                table.found = true;
+                table.header = ImportLine{line.toString(), fileLine};
+                table.columns = CleanedColumns(line);
+            }
         }
-        table.rows.push_back(ImportLine{line.toString(), fileLine});
-    });
+        if (!end && text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+        ++fileLine;
+    }
     return table;
 }
 
@@ -146,24 +142,6 @@ QString CsvLineContent(QStringView line) {
     for (const QChar c : line)
         if (c != u',' && c != u'"') content.append(c);
     return content.trimmed();
-}
-
-QString ReadCsvField(const CsvTable& table, int row, QStringView names, QStringView fallback) {
-    if (row < 1 || row > static_cast<int>(table.rows.size())) return {};
-    const QString& line = table.rows[static_cast<size_t>(row - 1)].text;
-    if (names == u"*") return CsvLineContent(line);
-    const int column = FindCsvColumn(table, names);
-    if (column < 0) return fallback.trimmed().toString();
-    return CsvField(line, column);
-}
-
-QString DetectImportHeader(QStringView text) {
-    QString result;
-    ForEachLineFromHeader(text, [&result](QStringView line, int) {
-        result.append(line);
-        result.append(u'\r');
-    });
-    return result;
 }
 
 }  // namespace qm

@@ -61,12 +61,4 @@ QString CsvRawField(QStringView line, int column);
 // holds nothing.
 QString CsvLineContent(QStringView line);
 
-// Field of data row `row` (from 1) by a name list, or `fallback` trimmed when
-// no column matches. names "*" gives CsvLineContent of the row.
-QString ReadCsvField(const CsvTable& table, int row, QStringView names, QStringView fallback = {});
-
-// The text from its header line on, each line followed by CR; "" without a
-// header line.
-QString DetectImportHeader(QStringView text);
-
 }  // namespace qm

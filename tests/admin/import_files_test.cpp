@@ -50,7 +50,7 @@ TEST_F(CsvImportFileTest, AChosenFileIsReadDecodedAndFromItsHeaderOn) {
     EXPECT_EQ(tk::requesterScript.calls[0].title, u"Import from CSV file"_s);
     EXPECT_EQ(tk::requesterScript.calls[0].patterns, u"CSV (*.csv)|*.csv"_s);
     ASSERT_EQ(table.rows.size(), 1u);
-    EXPECT_EQ(ReadCsvField(table, 1, u"forename"), u"Zo\u00EB"_s);
+    EXPECT_EQ(CsvField(table.rows[0].text, FindCsvColumn(table, u"forename")), u"Zo\u00EB"_s);
     EXPECT_EQ(table.rows[0].fileLine, 3);
     EXPECT_TRUE(sinks.messages.isEmpty());
 }

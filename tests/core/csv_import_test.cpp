@@ -79,6 +79,14 @@ TEST(CsvImportLines, EveryKindOfLineEndGivesTheSameRowsAndTheFileLineNumbers) {
     }
 }
 
+// The table's lines from the header on, each followed by CR.
+QString FromHeaderOn(const CsvTable& table) {
+    if (!table.found) return QString();
+    QString text = table.header.text + u'\r';
+    for (const ImportLine& row : table.rows) text += row.text + u'\r';
+    return text;
+}
+
 TEST(CsvImportLines, TheHeaderIsTheFirstLineNamingANameGenderPronounsOrUpn) {
     struct Case {
         QString text;
@@ -102,7 +110,7 @@ TEST(CsvImportLines, TheHeaderIsTheFirstLineNamingANameGenderPronounsOrUpn) {
         if (!c.found) {
             EXPECT_TRUE(table.rows.empty());
         }
-        EXPECT_EQ(DetectImportHeader(c.text), c.detected) << c.text.toStdString();
+        EXPECT_EQ(FromHeaderOn(table), c.detected) << c.text.toStdString();
     }
 }
 
@@ -148,13 +156,14 @@ TEST(CsvImportFields, QuotesGroupCommasAndFieldsAreTrimmed) {
     EXPECT_EQ(CsvLineContent(u",\"\","_s), QString());
 }
 
-TEST(CsvImportFields, ARowIsReadByNameListWithTheDefaultWhenNoColumnMatches) {
+TEST(CsvImportFields, ARowIsReadByNameListAndNoColumnGivesNothing) {
     const CsvTable table = ReadCsvTable(u"Title\r\nUPN,Forename,Surname\r\na1,\"Mary, Ann\",Jones\r\n"_s);
-    EXPECT_EQ(ReadCsvField(table, 1, u"forename|firstname"), u"Mary, Ann"_s);
-    EXPECT_EQ(ReadCsvField(table, 1, u"*"), u"a1Mary AnnJones"_s);
-    EXPECT_EQ(ReadCsvField(table, 1, u"gender", u" Girl "), u"Girl"_s);
-    EXPECT_EQ(ReadCsvField(table, 2, u"upn"), QString());
-    EXPECT_EQ(ReadCsvField(table, 0, u"upn"), QString());
+    ASSERT_EQ(table.rows.size(), 1u);
+    const QString& row = table.rows[0].text;
+    EXPECT_EQ(CsvField(row, FindCsvColumn(table, u"forename|firstname")), u"Mary, Ann"_s);
+    EXPECT_EQ(CsvLineContent(row), u"a1Mary AnnJones"_s);
+    EXPECT_EQ(FindCsvColumn(table, u"gender"), -1);
+    EXPECT_EQ(CsvField(row, FindCsvColumn(table, u"gender")), QString());
 }
 
 }  // namespace
