@@ -19,7 +19,7 @@ namespace {
 // statements with choices, field tags and a level code now and then, some
 // long enough to wrap.
 void ListBank() {
-    qm::statementListTables.statementHits.assign(qm::kStatementHitSlots, qm::StatementHit());
+    qm::statementListTables.statementHits.Empty(qm::kStatementHitSlots);
     for (int i = 0; i < 500; ++i) {
         qm::StatementHit& hit = qm::statementListTables.statementHits[size_t(i)];
         hit.line = i + 1;

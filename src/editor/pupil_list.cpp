@@ -86,7 +86,7 @@ private:
 };
 
 bool Listed(qint32 studentId) {
-    const std::span<StudentRecord> rows = ListedStudentRows();
+    const auto rows = ListedStudentRows();
     return std::any_of(rows.begin(), rows.end(), [studentId](const StudentRecord& row) { return row.id == studentId; });
 }
 
@@ -153,9 +153,7 @@ void FollowOpenPupilState() {
     }
     if (!anyItem) return;
     const qint32 state = !anyText ? 0 : allFinished ? 3 : noneStarted ? 1 : 2;
-    const auto rows = std::span(schoolRecords.studentRows).first(
-        std::min(size_t(std::max<qint64>(schoolRecords.studentRowCount, 0)), schoolRecords.studentRows.size()));
-    for (StudentRecord& row : rows) {
+    for (StudentRecord& row : ListedStudentRows()) {
         if (row.id != reportPage.currentStudentId || row.documentState == state + 1) continue;
         row.documentState = state + 1;
         const auto document =

@@ -200,7 +200,7 @@ void BuildIndex(IndexReader& reader, const QString& name, bool search) {
 
 // Sorted without case; a neighbour equal once trimmed is dropped.
 void SortSearchHits() {
-    std::vector<StatementHit>& hits = statementListTables.statementHits;
+    SlotTable<StatementHit>& hits = statementListTables.statementHits;
     const auto end = hits.begin() + statementList.statementHitCount;
     std::stable_sort(hits.begin(), end, [](const StatementHit& a, const StatementHit& b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;

@@ -10,6 +10,8 @@
 #include <array>
 #include <vector>
 
+#include "core/slot_table.h"
+
 namespace qm {
 
 inline constexpr int kStatementHitSlots = 10001;
@@ -33,9 +35,12 @@ struct BankHeading {
 };
 
 struct StatementListTables {
-    std::vector<StatementHit> statementHits = std::vector<StatementHit>(kStatementHitSlots);
+    SlotTable<StatementHit> statementHits = SlotTable<StatementHit>(kStatementHitSlots);
     std::vector<BankHeading> bankHeadings = std::vector<BankHeading>(kBankHeadingSlots);
-    void reset() { *this = StatementListTables(); }
+    void reset() {
+        statementHits.Empty(kStatementHitSlots);
+        bankHeadings.assign(kBankHeadingSlots, BankHeading());
+    }
 };
 inline StatementListTables statementListTables;
 

@@ -403,7 +403,7 @@ void TakeWaitRequests(ExportRun& run) {
 }  // namespace
 
 bool ImageSlotToDownload(int slot) {
-    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    const SlotTable<ImageRecord>& table = reportContent.imageTable;
     return slot >= 0 && slot < kImageSlots && size_t(slot) < table.size() && table[size_t(slot)].id != 0;
 }
 

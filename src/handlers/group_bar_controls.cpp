@@ -61,7 +61,7 @@ void MergeNamesOf(qint32 id) {
 }
 
 // Marks the listed rows of `id`; true when one is listed.
-bool SelectListed(std::span<StudentRecord> rows, qint32 id) {
+bool SelectListed(const ListedRows& rows, qint32 id) {
     bool listed = false;
     for (StudentRecord& row : rows)
         if (row.id == id) {
@@ -78,7 +78,7 @@ void SelectGroup(int k) {
     RefreshGroupButtons(k, 0);
     const QString group = teacherGroups.groupNames.section(u'|', k, k);
     if (group.isEmpty()) return;
-    const std::span<StudentRecord> rows = ListedStudentRows();
+    const auto rows = ListedStudentRows();
     for (StudentRecord& row : rows) row.selected = 0;
     const qint32 current = reportPage.currentStudentId;
     qint32 open = 0;

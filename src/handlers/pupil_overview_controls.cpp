@@ -42,7 +42,7 @@ void Toggle(qint32& flag) { flag = flag != 0 ? 0 : 1; }
 
 bool IsAdministrator() { return signedIn.isAdministrator != 0; }
 
-StudentRecord* FirstListed(std::span<StudentRecord> rows, qint32 id) {
+StudentRecord* FirstListed(const ListedRows& rows, qint32 id) {
     if (id == 0) return nullptr;
     for (StudentRecord& row : rows)
         if (row.id == id) return &row;
@@ -50,7 +50,7 @@ StudentRecord* FirstListed(std::span<StudentRecord> rows, qint32 id) {
 }
 
 // The group whose button is down follows the pupils now in Batchscribe's group.
-void RewritePressedGroup(std::span<const StudentRecord> rows) {
+void RewritePressedGroup(const ListedRows& rows) {
     const int k = FindSelectedGroupOption();
     if (k < 0) return;
     const QString name = teacherGroups.groupNames.section(u'|', k, k).section(u',', 0, 0);
@@ -63,7 +63,7 @@ void RewritePressedGroup(std::span<const StudentRecord> rows) {
 
 // The current pupil stays in the group while it is the group's only member.
 void ClickInBatchscribe() {
-    const std::span<StudentRecord> rows = ListedStudentRows();
+    const auto rows = ListedStudentRows();
     const qint32 before = reportPage.currentStudentId;
     qint32 otherMember = 0;
     for (const StudentRecord& row : rows)

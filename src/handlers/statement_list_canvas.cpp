@@ -64,7 +64,7 @@ const StatementHit* HitAt(int index) {
     if (index < 0 || index >= statementList.statementHitCount ||
         index >= int(statementListTables.statementHits.size()))
         return nullptr;
-    return &statementListTables.statementHits[size_t(index)];
+    return &std::as_const(statementListTables.statementHits)[size_t(index)];
 }
 
 void InsertStatementAt(int x, int y) {
@@ -106,8 +106,9 @@ void AddNewFavouriteMenu() {
 // results are listed with every switch released, and a favourite's "Delete"
 // on one of them would remove an unrelated line of the favourites.
 void ShowStatementMenu(int x, int y) {
-    const StatementHit* hit = HitAt(DrawStatementListAt(x, y));
-    statementListChoice.clickedStatementIndex = hit != nullptr ? int(hit - statementListTables.statementHits.data()) : -1;
+    const int index = DrawStatementListAt(x, y);
+    const StatementHit* hit = HitAt(index);
+    statementListChoice.clickedStatementIndex = hit != nullptr ? index : -1;
     statementListChoice.clickedStatementText = hit != nullptr ? hit->text : QString();
     const bool favourites = (tk::GetState(kFavouritesToggle) & 1) != 0;
     if (!favourites && hit == nullptr) return;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/slot_table.h"
 #include "model/report_documents.h"
 
 namespace qm {
@@ -18,20 +19,20 @@ struct ReportContent {
     QHash<QString, qint64> formsWithDocuments;
     QHash<QString, DocumentRecord> documentMap;    // "report_student"
     QHash<QString, ParagraphRecord> paragraphMap;  // paragraph id
-    std::vector<ImageRecord> imageTable;
+    SlotTable<ImageRecord> imageTable;
     QStringList imageKinds = {QStringLiteral("- - -"), QStringLiteral("Logo"),
                               QStringLiteral("Signature"), QStringLiteral("Portrait")};
     QList<PendingParagraph> pendingParagraphList;  // queue of unsent edits
-    ReportContent() : ReportContent(std::vector<ImageRecord>(kImageSlots)) {}
+    ReportContent() : ReportContent(SlotTable<ImageRecord>(kImageSlots)) {}
     // The image slots are emptied where they stand, as the pupil rows are.
     void reset() {
-        std::vector<ImageRecord> images = std::move(imageTable);
-        images.assign(kImageSlots, ImageRecord());
+        SlotTable<ImageRecord> images = std::move(imageTable);
+        images.Empty(kImageSlots);
         *this = ReportContent(std::move(images));
     }
 
 private:
-    explicit ReportContent(std::vector<ImageRecord>&& images) : imageTable(std::move(images)) {
+    explicit ReportContent(SlotTable<ImageRecord>&& images) : imageTable(std::move(images)) {
         formsWithDocuments.reserve(512);
         documentMap.reserve(512);
         paragraphMap.reserve(512);

@@ -11,7 +11,7 @@ namespace qm {
 
 int FindImageById(qint32 id) {
     if (id == 0) return -1;
-    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    const SlotTable<ImageRecord>& table = reportContent.imageTable;
     for (size_t slot = 0; slot < table.size(); ++slot) {
         if (table[slot].id == id) return int(slot);
     }
@@ -20,7 +20,7 @@ int FindImageById(qint32 id) {
 
 int FindImageByHandle(const QImage* picture) {
     if (picture == nullptr) return -1;
-    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    const SlotTable<ImageRecord>& table = reportContent.imageTable;
     for (size_t slot = 0; slot < table.size(); ++slot) {
         if (table[slot].image.get() == picture) return int(slot);
     }
@@ -30,7 +30,7 @@ int FindImageByHandle(const QImage* picture) {
 int FindImageByName(const QString& name) {
     const QString wanted = TrimSpaces(name).toLower();
     if (wanted.isEmpty()) return -1;
-    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    const SlotTable<ImageRecord>& table = reportContent.imageTable;
     for (size_t slot = 0; slot < table.size(); ++slot) {
         const QString& own = table[slot].name;
         // Most slots are empty: only a name at least as long can match.

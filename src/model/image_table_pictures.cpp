@@ -8,7 +8,7 @@ namespace qm {
 namespace {
 
 ImageRecord* Slot(int slot) {
-    std::vector<ImageRecord>& table = reportContent.imageTable;
+    SlotTable<ImageRecord>& table = reportContent.imageTable;
     return slot >= 0 && size_t(slot) < table.size() ? &table[size_t(slot)] : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/slot_table.h"
 #include "model/school_records.h"
 
 namespace qm {
@@ -24,23 +25,22 @@ struct SchoolRecords {
     QList<FormRecord> formList;
     QList<ProfileRecord> profileList;
     QList<StudentRecord> studentList;
-    std::vector<StudentRecord> studentRows = std::vector<StudentRecord>(kStudentRowSlots);
+    SlotTable<StudentRecord> studentRows = SlotTable<StudentRecord>(kStudentRowSlots);
     qint64 studentRowCount = 0;
     QList<ReportRecord> reportList;
     QList<SubjectRecord> subjectList;
     qint32 currentReportId = 0;
     qint32 currentSeason = 0;
     SchoolRecords() = default;
-    // The row slots are emptied where they stand: making 3,001 new ones
-    // would touch fresh pages and let the old go, a cost start-up felt.
+    // The row slots are emptied where they stand, as fresh pages cost more.
     void reset() {
-        std::vector<StudentRecord> rows = std::move(studentRows);
-        rows.assign(kStudentRowSlots, StudentRecord());
+        SlotTable<StudentRecord> rows = std::move(studentRows);
+        rows.Empty(kStudentRowSlots);
         *this = SchoolRecords(std::move(rows));
     }
 
 private:
-    explicit SchoolRecords(std::vector<StudentRecord>&& rows) : studentRows(std::move(rows)) {}
+    explicit SchoolRecords(SlotTable<StudentRecord>&& rows) : studentRows(std::move(rows)) {}
 };
 inline SchoolRecords schoolRecords;
 

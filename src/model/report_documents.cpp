@@ -344,7 +344,7 @@ int FillReportStatusList(const JsonValue& reply, qint32 reportId) {
 
 bool FillImageTable(const JsonValue& reply) {
     if (reply.type != JsonValue::Object) return false;
-    std::vector<ImageRecord>& table = reportContent.imageTable;
+    SlotTable<ImageRecord>& table = reportContent.imageTable;
     table.resize(kImageSlots);
     for (ImageRecord& slot : table) {
         if (slot.id == 0) break;
@@ -379,7 +379,7 @@ bool FillImageTable(const JsonValue& reply) {
 
 int FindImageSlot(qint32 id) {
     if (id == 0) return -1;
-    const std::vector<ImageRecord>& table = reportContent.imageTable;
+    const SlotTable<ImageRecord>& table = reportContent.imageTable;
     for (size_t slot = 0; slot < table.size(); ++slot) {
         if (table[slot].id == 0) break;
         if (table[slot].id == id) return int(slot);
@@ -388,7 +388,7 @@ int FindImageSlot(qint32 id) {
 }
 
 void RemoveImageSlot(int slot) {
-    std::vector<ImageRecord>& table = reportContent.imageTable;
+    SlotTable<ImageRecord>& table = reportContent.imageTable;
     if (slot < 0 || size_t(slot) >= table.size() || table[size_t(slot)].id == 0) return;
     size_t end = size_t(slot) + 1;
     while (end < table.size() && table[end].id != 0) ++end;

@@ -513,10 +513,8 @@ qint64 FillStudentRows(const std::function<bool(const StudentRecord&)>& shown,
     return records.studentRowCount;
 }
 
-std::span<StudentRecord> ListedStudentRows() {
-    std::vector<StudentRecord>& rows = schoolRecords.studentRows;
-    const qint64 count = std::clamp<qint64>(schoolRecords.studentRowCount, 0, qint64(rows.size()));
-    return std::span<StudentRecord>(rows.data(), size_t(count));
+ListedRows ListedStudentRows() {
+    return schoolRecords.studentRows.First(size_t(std::max<qint64>(schoolRecords.studentRowCount, 0)));
 }
 
 void ShowDataWarning(const QString& text) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <span>
 
+#include "core/slot_table.h"
+
 namespace qm {
 
 struct JsonValue;
@@ -256,7 +258,8 @@ qint64 FillStudentRows(const std::function<bool(const StudentRecord&)>& shown,
                        const StudentRowContext& context);
 
 // The rows in use: the first studentRowCount slots of studentRows.
-std::span<StudentRecord> ListedStudentRows();
+using ListedRows = SlotTable<StudentRecord>::Range;
+ListedRows ListedStudentRows();
 
 // Tells the user about data the model had to leave out (a list cut at its
 // limit), through the sinks.

@@ -217,7 +217,7 @@ void RunPicture(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
     double offsetX = 0;
     double offsetY = 0;
     if (picture.slot >= 0) {
-        const ImageRecord& record = reportContent.imageTable[size_t(picture.slot)];
+        const ImageRecord& record = std::as_const(reportContent.imageTable)[size_t(picture.slot)];
         naturalWidth += record.resizex;
         naturalHeight += record.resizey;
         offsetX = record.offsetx;

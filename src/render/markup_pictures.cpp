@@ -57,7 +57,8 @@ bool TakePicture(MarkupPicture& picture, const QImage* image, int slot) {
     picture.width = image->width();
     picture.height = image->height();
     if (slot >= 0) {
-        const ImageRecord& record = reportContent.imageTable[size_t(slot)];
+        // Drawing threads read the table: through a const table, which takes no memory.
+        const ImageRecord& record = std::as_const(reportContent.imageTable)[size_t(slot)];
         picture.offsetX = record.offsetx;
         picture.offsetY = record.offsety;
         picture.width += record.resizex;

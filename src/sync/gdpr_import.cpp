@@ -108,7 +108,7 @@ void ImportSubjects(GdprImportRun& run) {
 
 QList<ImageRecord> ImagesInUse() {
     QList<ImageRecord> images;
-    for (const ImageRecord& image : reportContent.imageTable) {
+    for (const ImageRecord& image : std::as_const(reportContent.imageTable)) {
         if (image.id == 0 || images.size() > kImageSlots) break;
         images.append(image);
     }

@@ -109,7 +109,7 @@ int DownloadImages(const QString&, const QString& userName, const QString& passw
     int count = 0;
     if (reply.usable && HasArrayMember(reply.root, QStringLiteral("images"))) {
         FillImageTable(reply.root);
-        for (const ImageRecord& slot : reportContent.imageTable) {
+        for (const ImageRecord& slot : std::as_const(reportContent.imageTable)) {
             if (slot.id == 0) break;
             ++count;
         }

@@ -67,7 +67,7 @@ int FillImagesList(int filter) {
     QString lines;
     std::vector<qint64> ids;
     StampTexts stamps;
-    for (const ImageRecord& image : reportContent.imageTable) {
+    for (const ImageRecord& image : std::as_const(reportContent.imageTable)) {
         if (image.id == 0) break;
         if (filter != kAllImageKinds && image.imagetype_id != filter && image.imagetype_id != 0) continue;
         if (!ids.empty()) lines += u'\n';

@@ -11,6 +11,7 @@
 #include "app/inactivity_state.h"
 #include "app/startup.h"
 #include "app/app_state.h"
+#include "editor/statement_list_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -121,6 +122,8 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
     startupState.pageHeight = 2100;
     startupState.lastHandledAccountText = QStringLiteral("school");
     schoolRecords.studentRows.clear();
+    reportContent.imageTable.clear();
+    statementListTables.statementHits.clear();
 
     EXPECT_EQ(Run(Recorded(kOwnSteps)), 0);
     EXPECT_EQ(steps, (QStringList{
@@ -144,6 +147,10 @@ TEST_F(StartupTest, SixteenStepsInOrderAndTheLoginLoopsHandOver) {
     EXPECT_EQ(found.lastHandledAccountText, QStringLiteral("*"));
     EXPECT_EQ(found.favouritesBanks, 1);
     EXPECT_EQ(found.studentRowSlots, SchoolRecords().studentRows.size()) << "the row table is made again";
+    // Their memory is taken as slots are filled, never at start-up.
+    EXPECT_EQ(schoolRecords.studentRows.TakenSlots(), 0u);
+    EXPECT_EQ(reportContent.imageTable.TakenSlots(), 0u);
+    EXPECT_EQ(statementListTables.statementHits.TakenSlots(), 0u);
     EXPECT_GE(found.renderThreads, 4);
     EXPECT_EQ(startupState.programArguments, QStringList{QStringLiteral("Quillmark")});
     EXPECT_TRUE(startupCapturedMessages.isEmpty());

@@ -543,7 +543,7 @@ TEST_F(Spellchecker, CheckSelectedWalksThePupilsInListOrder) {
 }
 
 TEST_F(Spellchecker, ManyPupilsOrSeveralFormsAskForCaution) {
-    const std::span<StudentRecord> listed = ListedStudentRows();
+    const auto listed = ListedStudentRows();
     StudentRecord first;
     StudentRecord otherForm;
     for (const StudentRecord& row : listed) {
@@ -566,7 +566,7 @@ TEST_F(Spellchecker, ManyPupilsOrSeveralFormsAskForCaution) {
                            Row{"two forms", 3, true, true, true, false}}) {
         SCOPED_TRACE(row.name);
         // Pupil 1 first; the others are never opened unless the walk gets past it.
-        std::vector<StudentRecord>& rows = schoolRecords.studentRows;
+        auto& rows = schoolRecords.studentRows;
         for (int i = 0; i < row.pupils; ++i) {
             rows[size_t(i)] = row.withOtherForm && i == 1 ? otherForm : first;
             if (i > 0 && !(row.withOtherForm && i == 1)) rows[size_t(i)].id = 9000 + i;

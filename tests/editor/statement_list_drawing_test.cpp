@@ -81,12 +81,12 @@ protected:
         tk::FreeAllFonts();
         schoolDetails.name.clear();
         userSettings.RenderCommands = 0;
-        statementListTables.statementHits.assign(kStatementHitSlots, StatementHit());
+        statementListTables.statementHits.Empty(kStatementHitSlots);
         statementListTables.bankHeadings.assign(kBankHeadingSlots, BankHeading());
     }
 
     static void List(const std::vector<StatementHit>& hits) {
-        statementListTables.statementHits.assign(kStatementHitSlots, StatementHit());
+        statementListTables.statementHits.Empty(kStatementHitSlots);
         for (size_t i = 0; i < hits.size(); ++i) statementListTables.statementHits[i] = hits[i];
         statementList.statementHitCount = qint32(hits.size());
     }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 #include "model/content_state.h"
@@ -111,16 +112,16 @@ TEST_F(ImagesList, TheSelectedImageStaysSelectedWhereverItsRowMoves) {
     ASSERT_TRUE(tk::SelectItemByData(kImagesList, 53));
     // A new image listed first moves every row down.
     auto& table = reportContent.imageTable;
-    table.insert(table.begin(), ImageRecord{});
-    table.pop_back();
+    std::move_backward(table.begin(), table.end() - 1, table.end());
+    table[0] = ImageRecord{};
     table[0].id = 60;
     table[0].name = u"new.png"_s;
     FillImagesList(-2);
     EXPECT_EQ(Selected(), 53);
     EXPECT_EQ(tk::ItemData(kImagesList, 4), 53);
 
-    table.erase(table.begin() + 4);  // the selected image is deleted
-    table.push_back(ImageRecord{});
+    std::move(table.begin() + 5, table.end(), table.begin() + 4);  // the selected image is deleted
+    table[table.size() - 1] = ImageRecord{};
     FillImagesList(-2);
     EXPECT_EQ(Selected(), 0);
 }
