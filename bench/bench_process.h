@@ -86,6 +86,27 @@ inline qint64 OwnStatusKb(const char* field) {
 // and "heap <in use> <held>" (what malloc has handed out, and what it holds
 // from the system).
 inline void PrintMemoryKinds() {
+    // With QM_BENCH_MAPS naming a file, what each mapped file and the
+    // anonymous memory hold, for finding where the memory goes.
+    if (const QByteArray out = qgetenv("QM_BENCH_MAPS"); !out.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        std::map<std::string, long long> byName;
+        if (smaps.open(QIODevice::ReadOnly)) {
+            std::string name;
+            for (const QByteArray& line : smaps.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.simplified().split(' ');
+                if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+                    name = fields.size() >= 6 ? fields[5].toStdString() : "[anon]";
+                else if (fields.size() >= 2 && fields[0] == "Rss:")
+                    byName[name] += fields[1].toLongLong();
+            }
+        }
+        if (FILE* f = std::fopen(out.constData(), "w")) {
+            for (const auto& [name, kb] : byName)
+                if (kb >= 64) std::fprintf(f, "%lld %s\n", kb, name.c_str());
+            std::fclose(f);
+        }
+    }
     std::printf("rss %lld %lld %lld\n", static_cast<long long>(OwnStatusKb("RssAnon")),
                 static_cast<long long>(OwnStatusKb("RssFile")), static_cast<long long>(OwnStatusKb("RssShmem")));
     const struct mallinfo2 heap = mallinfo2();
