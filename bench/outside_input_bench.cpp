@@ -287,6 +287,20 @@ void BM_MergeRtfTemplateOpenBrackets(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeRtfTemplateOpenBrackets)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
 
+// The same template as the program merges it for each pupil: as the bytes
+// of its file.
+void BM_MergeRtfTemplateBytesOpenBrackets(benchmark::State& state) {
+    OutsideSetUpPupil();
+    const qsizetype size = state.range(0) * 1024;
+    const QByteArray templ = "{\\rtf1 [forename] " + Repeated(QStringLiteral("[x "), size).toLatin1();
+    const QList<qm::RtfSection> sections;
+    qsizetype merged = 0;
+    Measure(state, [&] { merged = qm::MergeRtfTemplateBytes(templ, sections).size(); });
+    state.counters["result_x_text"] = double(merged) / double(templ.size());
+    SetKilobytes(state, size);
+}
+BENCHMARK(BM_MergeRtfTemplateBytesOpenBrackets)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
 void BM_MergeStatementChoices(benchmark::State& state) {
     const qsizetype size = state.range(0) * 1024;
     const QString text = Repeated(QStringLiteral("[He/She] reads [his/her] books. "), size);
