@@ -180,15 +180,17 @@ void Favourites(const QByteArray& bytes) {
     ToggleFavouriteStatement(favourites, bank, statement);
 }
 
-// A template and a subject's text: the template's bytes merge into bytes,
-// and a template without a "[" comes back as it was (a subject text has no
-// colour to add).
+// A template and a subject's text: the template's bytes merge into what
+// its text, one character a byte, merges into, and a template without a
+// "[" comes back as it was (a subject text has no colour to add).
 void RtfTemplateMerge(const QByteArray& bytes) {
     const QList<QByteArray> fields = fuzz::Fields(bytes, 2);
     const QString text = fuzz::Utf8Text(fields[1]);
     const RtfSubject subject{QStringLiteral("English"), QStringLiteral("United Kingdom"), QStringLiteral("Maths")};
     const QList<RtfSection> sections = {{9, text, subject}, {6, text, subject}, {10, text, subject}};
     const QByteArray merged = MergeRtfTemplateBytes(fields[0], sections);
+    fuzz::FuzzCheck(merged == MergeRtfTemplate(QString::fromLatin1(fields[0]), sections).toLatin1(),
+                    "the bytes merge as their text");
     if (!fields[0].contains('[') && !RtfMarkupHasColour(text))
         fuzz::FuzzCheck(merged == fields[0], "a template without fields comes back as it was");
     SubjectFieldKey(fuzz::Utf8Text(fields[0]));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 
 #include "text_engine_fixture.h"
@@ -178,6 +179,102 @@ TEST_F(RtfTemplateMergeTest, FarClosingBracketsMergeAsNearOnes)
         EXPECT_EQ(MergeRtfTemplate(farField, page), u"["_s + filler + u" Tom"_s);
         const QString open = u"[forename] [x "_s + filler + u"[y"_s;
         EXPECT_EQ(MergeRtfTemplate(open, page), u"Tom [x "_s + filler + u"[y"_s);
+    }
+}
+
+// `pattern` repeated to `size` characters.
+QString Cycled(QStringView pattern, qsizetype size)
+{
+    QString text = pattern.toString().repeated(size / pattern.size() + 1);
+    text.truncate(size);
+    return text;
+}
+
+// Both roads of the merge, the text and the template's bytes: the bytes give
+// what the text gives, one character a byte.
+void ExpectBothRoads(const QString& templ, const QList<RtfSection>& page, const QString& merged)
+{
+    EXPECT_EQ(MergeRtfTemplate(templ, page), merged);
+    EXPECT_EQ(MergeRtfTemplateBytes(templ.toLatin1(), page), merged.toLatin1());
+}
+
+// The search for a "]" goes a vector, and a line of vectors, at a time, from
+// wherever the "[" happens to lie: a "]" (or the end) on each side of those
+// edges is found where it is. The filler holds characters with the bracket's
+// code in one of their bytes, which are not brackets.
+TEST_F(RtfTemplateMergeTest, ClosingBracketsAtTheSearchsEdges)
+{
+    using namespace Qt::StringLiterals;
+    const qsizetype block = 16 * 1024;
+    const qsizetype gaps[] = {0, 1, 6, 7, 8, 9, 14, 15, 16, 17, 30, 31, 32, 33, 62, 63, 64, 65,
+                              127, 128, block - 2, block - 1, block, block + 1};
+    for (const qsizetype lead : {0, 1, 3}) {
+        for (const qsizetype gap : gaps) {
+            SCOPED_TRACE(QStringLiteral("lead %1, gap %2").arg(lead).arg(gap).toStdString());
+            const QString before = QString(lead, u'a');
+            const QString filler = Cycled(u"x\u00dd\u015d\u5d00", gap);
+            ExpectBothRoads(before + u"[forename] ["_s + filler + u"] [surname]"_s, page,
+                            before + u"Tom ["_s + filler + u"] Lee"_s);
+            ExpectBothRoads(before + u"[forename] ["_s + filler + u']', page, before + u"Tom ["_s + filler + u']');
+            ExpectBothRoads(before + u"[forename] ["_s + filler, page, before + u"Tom ["_s + filler);
+        }
+    }
+}
+
+// The pieces one after the other, in one allocation: the large templates
+// below are built without copies of copies.
+QString Joined(std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces) size += piece.size();
+    QString text;
+    text.reserve(size);
+    for (const QStringView piece : pieces) text += piece;
+    return text;
+}
+
+// A rest larger than the caches is copied past them after its first block:
+// a "]" in any later block, at its start or not, or none at all, merges as
+// in a short template. The leads put the copy's target on and off the
+// boundary the stores past the caches need.
+TEST_F(RtfTemplateMergeTest, TemplatesLargerThanTheCachesMergeAsShortOnes)
+{
+    const qsizetype block = 16 * 1024;
+    const QString open = Cycled(u"[x ", 8 * 1024 * 1024 + 100);
+    const QString far(open.size(), u'x');
+    for (const qsizetype lead : {0, 3}) {
+        SCOPED_TRACE(lead);
+        const QString before = QString(lead, u'a') + QStringLiteral("[forename] [");
+        const QString after = QString(lead, u'a') + QStringLiteral("Tom [");
+        for (const qsizetype gap : {block - 1, block, 3 * block + 1}) {
+            SCOPED_TRACE(gap);
+            const QString filler(gap, u'x');
+            ExpectBothRoads(Joined({before, filler, u"][surname]", open}), page, Joined({after, filler, u"]Lee", open}));
+        }
+        ExpectBothRoads(Joined({before, open}), page, Joined({after, open}));
+        ExpectBothRoads(Joined({before, far, u"][surname]"}), page, Joined({after, far, u"]Lee"}));
+    }
+}
+
+// The bytes road merges the bytes themselves; it gives what merging them as
+// text, one character a byte, gives: raw 8-bit letters, escapes, split
+// fields, brackets left open and colour tables among them.
+TEST_F(RtfTemplateMergeTest, BytesMergeAsTheirText)
+{
+    OpenPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("Lee"), 1);
+    const QList<RtfSection> coloured = {{6, QStringLiteral("[green]g[/green]"), Subject("Maths")}};
+    const QByteArray pieces[] = {"[", "]", "Maths", "forename", " ", "{\\b ", "}", "{", "\\'e9", "\xe9", "\x80",
+                                 "\xdd", "\xff", "\r\n", "x", "{\\rtf1 ", "{\\fonttbl{\\f0 A;}}",
+                                 "{\\colortbl;\\red1\\green2\\blue3;}", QByteArray("\0", 1)};
+    std::mt19937 random(92);
+    for (int round = 0; round < 600; ++round) {
+        QByteArray templ;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i) templ += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(templ.toHex().toStdString());
+        for (const QList<RtfSection>* sections : {&page, &coloured})
+            EXPECT_EQ(MergeRtfTemplateBytes(templ, *sections),
+                      MergeRtfTemplate(QString::fromLatin1(templ), *sections).toLatin1());
     }
 }
 
