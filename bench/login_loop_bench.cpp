@@ -10,6 +10,7 @@
 #include "model/session_state.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
+#include "ui/ui_state.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ void BM_LoginLoopIdle(benchmark::State& state) {
     qm::programIdentity.programTitle = QStringLiteral("Quillmark");
     qm::dataFolders.programDataFolder = folder.path() + QLatin1Char('/');
     qm::BuildLoginWindows();
-    tk::CloseWindow(0);  // messages, were there any, would wait on screen
+    qm::requesterState.owner = qm::kNoRequesterOwner;  // messages, were there any, would wait on screen
     tk::ShowWindow(qm::kLoginWindow);
     tk::ClearEvents();
 

@@ -28,12 +28,9 @@
 #include "toolkit/shortcuts.h"
 #include "toolkit/windows.h"
 #include "ui/bank_combos.h"
-#include "ui/bound_callbacks.h"
 #include "ui/font_specs.h"
-#include "ui/icon_buttons.h"
 #include "ui/list_controls.h"
 #include "ui/main_window_controls.h"
-#include "ui/progress_windows.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_state.h"
@@ -68,21 +65,12 @@ constexpr Shortcut kShortcuts[] = {
     {tk::kShortcutCommand | 'a', 182},  // no command: the press does nothing
 };
 
-// Window 49 is built hidden with the progress windows; here it gets its
-// header strip and the drawn Cancel button, bound to cancel at once.
-void CompletePrintingWindow() {
-    if (!tk::WindowExists(kPrintingProgressWindow)) CreateProgressWindows();
+// Window 49 takes this header when it is built, at the first output.
+void ChoosePrintingHeader() {
     WindowHeader& header = windowHeaderTable.windowHeaders[kPrintingProgressWindow];
     header.icon = kPrintIcon;
     header.title = QStringLiteral("Printing");
     DrawWindowHeader(kPrintingProgressWindow);
-    // Below the window's built height: ShowPrintProgress makes room for it
-    // when an output can be cancelled.
-    tk::FreeControl(kPrintCancelButton);
-    CreateIconButton(kPrintCancelButton, tk::Place{kPrintingProgressWindow, 602, 118, 90, 25},
-                     QStringLiteral("Cancel"));
-    tk::ShowControl(kPrintCancelButton, false);
-    BindPrintCancel();
 }
 
 void LoadReportFonts() {
@@ -157,7 +145,7 @@ QString OfflineModeText() {
 
 bool PrepareOutputAndFonts() {
     PlaceRequesterOverMainWindow();
-    CompletePrintingWindow();
+    ChoosePrintingHeader();
     LoadReportFonts();
     return !ProgramEndRequested();
 }

@@ -18,7 +18,6 @@
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/message_requester.h"
-#include "ui/progress_windows.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_state.h"
@@ -59,9 +58,8 @@ void SetHeader(int window, qint32 icon, const QString& title) {
 
 int RightEdgePlus4(int control) { return tk::ControlX(control) + tk::ControlWidth(control) + 4; }
 
-void BuildProgressWindow() {
-    CreateProgressWindows();
-    SetThemedWindowBackground(kConnectionProgressWindow);
+// Window 6 itself is built at the first request that shows it.
+void ChooseProgressHeader() {
     SetHeader(kConnectionProgressWindow, kInternetIcon, QStringLiteral("Internet access"));
 }
 
@@ -190,7 +188,7 @@ QString UserListTooltipFor(const QString& fullName) {
 
 void BuildLoginWindows() {
     if (tk::FontLoaded(kLoginFont)) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
-    BuildProgressWindow();
+    ChooseProgressHeader();
     OpenLoginWindow();
     const QList<int> plainLabels = CreateUpperPart();
     CreateLowerRow();
@@ -202,7 +200,7 @@ void BuildLoginWindows() {
     // appearance's after a change.
     tk::AddTimer(kLoginWindow, kSlateTimer, 1000, tk::TimerRun::WhileWoken);
     tk::AddTimer(kLoginWindow, kAppearanceTimer, 2000, tk::TimerRun::OnAppearanceChange);
-    OpenRequesterWindow(kLoginWindow);
+    PlaceRequesterWindow(kLoginWindow);
 
     LoadKnownLogins(signedIn.accountCode, signedIn.credentials.user);
     RefreshLoginWindow(signedIn.credentials.password);

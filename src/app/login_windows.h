@@ -1,7 +1,6 @@
 #pragma once
 
-// The teacher login window (window 1) and the connection progress window
-// (window 6), built once and hidden at start-up.
+// The teacher login window (window 1), built once and hidden at start-up.
 
 #include "ui/timer_dispatch.h"
 #include "ui/window_numbers.h"
@@ -36,9 +35,10 @@ QString StorageNoteText(int storageType);
 // The tooltip of the user list for the chosen user's full name.
 QString UserListTooltipFor(const QString& fullName);
 
-// Builds windows 6 and 1 with their controls, timers and shortcuts, the
-// message requester window, and fills the login window from the known
-// accounts and the command line. Both windows stay hidden.
+// Builds window 1 with its controls, timers and shortcuts, and fills it from
+// the known accounts and the command line; it stays hidden. Window 6's
+// header and the message requester's owner are chosen here, and those
+// windows are built when first shown.
 void BuildLoginWindows();
 
 }  // namespace qm

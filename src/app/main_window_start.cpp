@@ -38,7 +38,7 @@ void TickGroup(int popup, int first, int count, qint64 value) {
 
 void PlaceRequesterOverMainWindow() {
     ResetWindowHeader(kRequesterWindow);
-    OpenRequesterWindow(kMainWindow);
+    PlaceRequesterWindow(kMainWindow);
 }
 
 void FollowMainWindowMoves() { BindToWindowMove(kMainWindow, PlaceHelpWindows); }

@@ -37,7 +37,7 @@ void MarkNewsletterSeen() {
 }
 
 void FillInTheTeacher() {
-    if (!tk::ControlExists(kRequesterName)) return;
+    if (!EnsureRequesterWindow()) return;
     const QString name = GetUserFullNameByLogin(signedIn.credentials.user, QString());
     // A shared administrator account has no person's name to offer.
     tk::SetText(kRequesterName, name.toLower().startsWith(QLatin1String("admin")) ? QString() : name);

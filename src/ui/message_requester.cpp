@@ -75,7 +75,7 @@ StyleHeader HeaderForStyle(int style) {
     }
 }
 
-// ---- before window 0 exists ----
+// ---- before an owner is chosen ----
 
 int ShowSystemMessage(const QString& text, int style) {
     QString title = programIdentity.programTitle;
@@ -331,20 +331,8 @@ void AddCaption(int control, int x, const char* caption) {
     tk::AddLabel(control, At(x, 0, kButtonWidth, kButtonHeight), QString::fromLatin1(caption));
 }
 
-}  // namespace
-
-void SetRequesterButton(int control, int offered) {
-    if (!tk::ControlExists(control)) return;
-    tk::SetControlData(control, offered != 0 ? 1 : 0);
-    tk::ShowControl(control, offered != 0);
-}
-
-bool RequesterButtonOffered(int control) { return tk::ControlExists(control) && tk::ControlData(control) != 0; }
-
-void OpenRequesterWindow(int parent) {
-    if (tk::WindowExists(kRequesterWindow)) tk::CloseWindow(kRequesterWindow);
+void BuildRequesterWindow(int owner) {
     ResetWindowHeader(kRequesterWindow);
-    const int owner = parent > 0 && tk::WindowExists(parent) ? parent : -1;
     tk::OpenWindow(kRequesterWindow, kRequesterWidth, kHeaderHeight + 400 + kRowHeight, programIdentity.programTitle,
                    tk::kWindowTitleOnly | tk::kWindowCentred, owner);
     SetThemedWindowBackground(kRequesterWindow);
@@ -380,11 +368,36 @@ void OpenRequesterWindow(int parent) {
     DrawWindowHeader(kRequesterWindow);
 }
 
+}  // namespace
+
+void SetRequesterButton(int control, int offered) {
+    if (!tk::ControlExists(control)) return;
+    tk::SetControlData(control, offered != 0 ? 1 : 0);
+    tk::ShowControl(control, offered != 0);
+}
+
+bool RequesterButtonOffered(int control) { return tk::ControlExists(control) && tk::ControlData(control) != 0; }
+
+void PlaceRequesterWindow(int parent) {
+    if (tk::WindowExists(kRequesterWindow)) tk::CloseWindow(kRequesterWindow);
+    ResetWindowHeader(kRequesterWindow);
+    // The owner as it is now: one that goes later leaves window 0 a window of its own.
+    requesterState.owner = parent > 0 && tk::WindowExists(parent) ? parent : -1;
+}
+
+bool EnsureRequesterWindow() {
+    if (!tk::WindowExists(kRequesterWindow)) {
+        const int owner = requesterState.owner;
+        if (owner == kNoRequesterOwner) return false;
+        BuildRequesterWindow(owner > 0 && tk::WindowExists(owner) ? owner : -1);
+    }
+    return tk::ControlExists(kRequesterOk);
+}
+
 int ShowMessageRequester(const QString& text, int style, qint32 headerIcon, int fieldsMode) {
     QString message = ApplyTerminology(text);
     message.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-    if (!tk::WindowExists(kRequesterWindow) || !tk::ControlExists(kRequesterOk))
-        return ShowSystemMessage(message, style);
+    if (!EnsureRequesterWindow()) return ShowSystemMessage(message, style);
 
     // One message at a time: one already on screen is answered first.
     if (RequesterCall* shown = requesterState.shown) {

@@ -35,8 +35,14 @@ enum RequesterControl : int {
 inline constexpr int kRequesterWidth = 756;
 inline constexpr int kRequesterReturnMenu = 2;  // Return arrives as this menu event
 
-// Builds (or rebuilds) window 0, hidden, as a child of `parent`.
-void OpenRequesterWindow(int parent);
+// Chooses `parent` as the window that window 0 stands over (none when it
+// does not exist now). Window 0 is built over it, hidden, at the first
+// message; one built over an earlier owner goes.
+void PlaceRequesterWindow(int parent);
+// Builds window 0 over its chosen owner unless it is there already; false
+// while no owner has been chosen. Whoever fills or reads its fields before
+// a message calls this first.
+bool EnsureRequesterWindow();
 
 // Marks an answer button as offered (shown) or withdrawn (hidden); the
 // layout and the Return key go by this mark.
@@ -45,8 +51,8 @@ bool RequesterButtonOffered(int control);
 
 // Shows `text` (terminology placeholders, "*" first to offer "Don't show me
 // this again.", an optional headline before ESC, markup codes) and returns
-// the answer. headerIcon 0 takes the style's icon. Before window 0 exists the
-// platform's plain box is used. A message asked for while another is on
+// the answer. headerIcon 0 takes the style's icon. Before an owner is chosen
+// the platform's plain box is used. A message asked for while another is on
 // screen waits until that one is answered, then shows.
 int ShowMessageRequester(const QString& text, int style, qint32 headerIcon = 0, int fieldsMode = kNoFields);
 

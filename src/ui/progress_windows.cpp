@@ -11,7 +11,10 @@
 #include "toolkit/status_bar.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
+#include "ui/icon_buttons.h"
 #include "ui/terminology.h"
+#include "ui/window_headers.h"
+#include "ui/window_state.h"
 
 namespace qm {
 
@@ -46,6 +49,44 @@ void OnTransferCancelEvent(const tk::Event& event) {
     if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelTransfer();
 }
 
+void OnPrintCancelEvent(const tk::Event& event) {
+    if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelPrinting();
+}
+
+// Keys typed while a request waits stay with the window they were typed in.
+constexpr int kProgressWindowFlags = tk::kWindowTitleOnly | tk::kWindowCentred | tk::kWindowNoActivate;
+
+// Window 6 with the header its sign-in step has chosen.
+void BuildTransferWindow() {
+    if (tk::WindowExists(kConnectionProgressWindow)) return;
+    tk::OpenWindow(kConnectionProgressWindow, kWindowWidth, 89, programIdentity.programTitle, kProgressWindowFlags);
+    SetThemedWindowBackground(kConnectionProgressWindow);
+    tk::AddStatusBar(kTransferStatusBar, kConnectionProgressWindow, {tk::kLeaveUnchanged});
+    tk::SetInnerHeight(kConnectionProgressWindow, tk::StatusBarHeight(kTransferStatusBar) + 89);
+    tk::AddLabel(kTransferStatusLine, {kConnectionProgressWindow, 4, 64, 692, 25}, QStringLiteral("Internet"),
+                 tk::kAlignCentre);
+    tk::AddButton(kTransferCancelButton, {kConnectionProgressWindow, 602, 89, 90, 25}, QStringLiteral("Cancel"));
+    tk::BindControl(kTransferCancelButton, &OnTransferCancelEvent);
+    tk::ShowControl(kTransferCancelButton, false);  // until a sequence may be cancelled
+    DrawWindowHeader(kConnectionProgressWindow);
+}
+
+// Window 49 with its header and a drawn Cancel that acts at once, also
+// outside a pump. The Cancel lies below the built height: ShowPrintProgress
+// makes room for it when an output can be cancelled.
+void BuildPrintingWindow() {
+    if (tk::WindowExists(kPrintingProgressWindow)) return;
+    tk::OpenWindow(kPrintingProgressWindow, kWindowWidth, 118, programIdentity.programTitle, kProgressWindowFlags);
+    tk::AddLabel(kPrintStatusLine, {kPrintingProgressWindow, 4, 64, 692, 25}, QStringLiteral("Printing"),
+                 tk::kAlignCentre);
+    tk::AddProgressBar(kPrintProgressBar, {kPrintingProgressWindow, 4, 89, 692, 25});
+    tk::SetRange(kPrintProgressBar, 0, 100);
+    CreateIconButton(kPrintCancelButton, {kPrintingProgressWindow, 602, 118, 90, 25}, QStringLiteral("Cancel"));
+    tk::BindControl(kPrintCancelButton, &OnPrintCancelEvent);
+    tk::ShowControl(kPrintCancelButton, false);
+    DrawWindowHeader(kPrintingProgressWindow);
+}
+
 // True for the buttons that act while the program waits.
 bool ActOnControl(const tk::Event& event) {
     if (event.kind != tk::kEventControl || event.subtype != tk::kSubClick) return false;
@@ -76,26 +117,8 @@ void CancelPrinting() {
 }
 
 void CreateProgressWindows() {
-    const QString title = programIdentity.programTitle;
-    // Keys typed while a request waits stay with the window they were typed in.
-    const int flags = tk::kWindowTitleOnly | tk::kWindowCentred | tk::kWindowNoActivate;
-
-    tk::OpenWindow(kConnectionProgressWindow, kWindowWidth, 89, title, flags);
-    tk::AddStatusBar(kTransferStatusBar, kConnectionProgressWindow, {tk::kLeaveUnchanged});
-    tk::SetInnerHeight(kConnectionProgressWindow, tk::StatusBarHeight(kTransferStatusBar) + 89);
-    tk::AddLabel(kTransferStatusLine, {kConnectionProgressWindow, 4, 64, 692, 25}, QStringLiteral("Internet"),
-                 tk::kAlignCentre);
-    tk::AddButton(kTransferCancelButton, {kConnectionProgressWindow, 602, 89, 90, 25}, QStringLiteral("Cancel"));
-    tk::BindControl(kTransferCancelButton, &OnTransferCancelEvent);
-    tk::ShowControl(kTransferCancelButton, false);  // until a sequence may be cancelled
-
-    tk::OpenWindow(kPrintingProgressWindow, kWindowWidth, 118, title, flags);
-    tk::AddLabel(kPrintStatusLine, {kPrintingProgressWindow, 4, 64, 692, 25}, QStringLiteral("Printing"),
-                 tk::kAlignCentre);
-    tk::AddProgressBar(kPrintProgressBar, {kPrintingProgressWindow, 4, 89, 692, 25});
-    tk::SetRange(kPrintProgressBar, 0, 100);
-    tk::AddButton(kPrintCancelButton, {kPrintingProgressWindow, 602, 118, 90, 25}, QStringLiteral("Cancel"));
-    tk::ShowControl(kPrintCancelButton, false);
+    BuildTransferWindow();
+    BuildPrintingWindow();
 }
 
 void ShowTransferWindow(const QString& text, int steps, int cancellable) {
@@ -104,6 +127,7 @@ void ShowTransferWindow(const QString& text, int steps, int cancellable) {
         if (tk::WindowExists(kLoginWindow)) tk::SetKeepAbove(kLoginWindow, true);
         return;
     }
+    BuildTransferWindow();
     if (steps != 0) {
         progressState.transferCancelled.store(0);
         tk::EnableControl(kTransferCancelButton, true);
@@ -135,6 +159,7 @@ void ShowPrintProgress(const QString& text, int steps, int cancellable) {
         tk::HideWindow(kPrintingProgressWindow);
         return;
     }
+    BuildPrintingWindow();
     if (steps != 0) {
         progressState.printCancelled.store(0);
         tk::EnableControl(kPrintCancelButton, true);

@@ -23,7 +23,9 @@ inline constexpr int kGdprExportCancelButton = 137;
 inline constexpr int kGdprHelpRequest = 1;
 inline constexpr int kGdprCancelRequest = 2;
 
-// Builds windows 6 and 49, hidden and centred (once, at start-up).
+// Builds windows 6 and 49, hidden and centred, each unless it is there. The
+// progress calls below build their window at its first line, so that none
+// is made before it is needed; each takes the header its table entry holds.
 void CreateProgressWindows();
 
 // Shows a status line in window 6; an empty text hides it. steps != 0 starts a

@@ -54,8 +54,12 @@ struct RequesterCall {
     QString body;
     int wrapRight = 748;
 };
+inline constexpr int kNoRequesterOwner = -2;
 struct RequesterState {
     RequesterCall* shown = nullptr;  // the call on screen, nullptr when none
+    // The window window 0 is built over at its first message: kNoRequesterOwner
+    // until start-up chooses one, -1 for none (a window of its own).
+    int owner = kNoRequesterOwner;
     // Tests and early start-up: replaces the platform box (title, text, style -> answer).
     std::function<int(const QString&, const QString&, int)> systemBox;
     // Told of every message as window 0 shows it (header title, body).

@@ -164,6 +164,8 @@ qint32 ScanHeaderColour(int image) {
 int DrawWindowHeader(int window) {
     WindowHeader* header = HeaderOf(window);
     if (header == nullptr || header->icon == 0) return 0;
+    // A window built when first needed draws its header then.
+    if (!tk::WindowExists(window)) return 0;
 
     const int width = tk::InnerWidth(window);
     int height = tk::InnerHeight(window);

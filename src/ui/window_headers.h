@@ -44,7 +44,8 @@ qint32 ScanHeaderColour(int image);
 
 // Lays out and repaints the header of a window (windowHeaders[window]): the
 // button bar to the bottom edge, the content control between, the strip at
-// the top. Nothing when its icon is 0. Returns 0.
+// the top. Nothing when its icon is 0 or the window is not built yet.
+// Returns 0.
 int DrawWindowHeader(int window);
 
 // Frees the header's canvas, content, button bar and status bar and clears

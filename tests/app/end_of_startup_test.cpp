@@ -161,11 +161,11 @@ TEST_F(EndOfStartup, PrintingWindowHasItsHeaderAndACancelThatActsAtOnce) {
     const WindowHeader& header = windowHeaderTable.windowHeaders[kPrintingProgressWindow];
     EXPECT_EQ(header.title, QStringLiteral("Printing"));
     EXPECT_EQ(header.icon, 139);
-    EXPECT_NE(header.canvas, 0) << "the header strip is drawn";
-    EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow));
-    EXPECT_EQ(tk::ControlKindOf(kPrintCancelButton), tk::kImageButton);
+    EXPECT_FALSE(tk::WindowExists(kPrintingProgressWindow)) << "built at the first output";
 
     ShowPrintProgress(QStringLiteral("Printing reports"), 3, 1);
+    EXPECT_NE(header.canvas, 0) << "the header strip is drawn";
+    EXPECT_EQ(tk::ControlKindOf(kPrintCancelButton), tk::kImageButton);
     EXPECT_EQ(tk::InnerHeight(kPrintingProgressWindow), 147);
     QWidget* cancel = tk::detail::ControlWidget(kPrintCancelButton);
     ASSERT_TRUE(cancel->isVisibleTo(tk::detail::WindowWidget(kPrintingProgressWindow)));

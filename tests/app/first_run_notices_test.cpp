@@ -219,7 +219,7 @@ TEST_F(FirstRun, NoEndsTheProgramWithoutTheMainLoopAndTheTermsComeAgain) {
     for (const StartupStep& step : DefaultStartupSequence()) {
         if (step.name == QStringLiteral("BuildLoginWindows")) {
             step.run();
-            tk::CloseWindow(0);
+            MessagesToTheBox();
         } else if (step.name == QStringLiteral("StartAutoSignIn")) {
             step.run();
         } else if (step.name == QStringLiteral("RunLoginLoop")) {

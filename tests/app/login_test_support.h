@@ -4,7 +4,7 @@
 // loopback, messages and opened pages recorded, and the loop driven by
 // events put on the toolkit's queue. Messages take the program's own road:
 // the interface sinks hand them to the message requester, whose platform box
-// (window 0 is freed) records them and answers from a queue.
+// (window 0 has no owner) records them and answers from a queue.
 
 #include "app/app_state.h"
 #include "app/login_account_view.h"
@@ -94,12 +94,14 @@ struct LoginTest : signin_test::SignInFixture {
         SignInFixture::TearDown();
     }
 
-    // Window 1 as start-up builds it. Window 0 is freed again so that
-    // messages reach the recording box instead of waiting on screen.
+    // Window 1 as start-up builds it. Window 0 loses the owner it was placed
+    // over, so that messages reach the recording box instead of building it
+    // and waiting on screen.
     void Build() {
         qm::BuildLoginWindows();
-        tk::CloseWindow(0);
+        MessagesToTheBox();
     }
+    static void MessagesToTheBox() { qm::requesterState.owner = qm::kNoRequesterOwner; }
 
     void WriteFile(const QString& name, const QByteArray& bytes) {
         QFile file(dataFolder + name);

@@ -7,11 +7,13 @@
 #include "core/sinks.h"
 #include "model/signed_in.h"
 #include "support/test_paths.h"
+#include "support/widget_clicks.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
 #include "ui/font_specs.h"
+#include "ui/message_requester.h"
 #include "ui/progress_windows.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
@@ -162,15 +164,43 @@ TEST_F(LoginTest, ControlsLineUpInRowsAndColumns) {
     for (const LoginBox& b : {list, login}) EXPECT_EQ(b.right(), search.right()) << b.control;
 }
 
-TEST_F(LoginTest, ProgressWindowHidesItsCancelButtonBelowTheStatusBar) {
-    Build();
-    ASSERT_TRUE(tk::WindowExists(kConnectionProgressWindow));
-    EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
-    EXPECT_GE(tk::ControlY(kTransferCancelButton),
-              tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
-    EXPECT_EQ(tk::GetText(kTransferStatusLine), QStringLiteral("Internet"));
+// Only the window shown at launch is built: the progress windows and the
+// message requester wait for their first use.
+TEST_F(LoginTest, OnlyTheLoginWindowIsBuiltAndTheProgressWindowComesWithItsFirstLine) {
+    BuildLoginWindows();
+    EXPECT_TRUE(tk::WindowExists(kLoginWindow));
+    for (int window : {kRequesterWindow, kConnectionProgressWindow, kPrintingProgressWindow})
+        EXPECT_FALSE(tk::WindowExists(window)) << window;
+    EXPECT_EQ(requesterState.owner, kLoginWindow);
     EXPECT_EQ(windowHeaderTable.windowHeaders[kConnectionProgressWindow].title, QStringLiteral("Internet access"));
     EXPECT_EQ(windowHeaderTable.windowHeaders[kLoginWindow].title, QStringLiteral("Teacher login"));
+
+    ShowTransferWindow(QStringLiteral("Logging in"), 11, 0);
+    ASSERT_TRUE(tk::WindowVisible(kConnectionProgressWindow));
+    EXPECT_NE(windowHeaderTable.windowHeaders[kConnectionProgressWindow].canvas, 0) << "its header is drawn";
+    EXPECT_GE(tk::ControlY(kTransferCancelButton),
+              tk::InnerHeight(kConnectionProgressWindow) - tk::StatusBarHeight(kTransferStatusBar));
+    EXPECT_EQ(tk::GetText(kTransferStatusLine), QStringLiteral("1/11 - Logging in..."));
+    ShowTransferWindow(QString(), 0, 0);
+    EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
+}
+
+// A message during sign-in stands over the login window, which builds it.
+TEST_F(LoginTest, TheFirstMessageBuildsTheRequesterOverTheLoginWindow) {
+    BuildLoginWindows();
+    tk::ShowWindow(kLoginWindow);
+    bool over = false;
+    requesterState.shownHook = [&over](const QString&, const QString& body) {
+        over = tk::WindowVisible(kRequesterWindow) &&
+               tk::detail::WindowWidget(kRequesterWindow)->parentWidget() == tk::detail::WindowWidget(kLoginWindow);
+        EXPECT_EQ(body, QStringLiteral("You must enter a licence name."));
+        qm::test::ClickShownControl(kRequesterOk);
+    };
+    Post(kLoginButton);
+    EXPECT_TRUE(over);
+    EXPECT_TRUE(shown.empty()) << "not the platform box";
+    EXPECT_FALSE(tk::WindowVisible(kRequesterWindow));
+    EXPECT_TRUE(tk::WindowEnabled(kLoginWindow));
 }
 
 TEST_F(LoginTest, FirstStartLeavesEverythingButTheAccountFieldDisabled) {
@@ -395,14 +425,16 @@ TEST_F(LoginTest, ProgressWindowFollowsTheSignInSteps) {
     app_test::LoadIconsAndFonts();
     Build();
     FillIn(QStringLiteral("larkspur"), QStringLiteral("jpatel"), QStringLiteral("Bluebell2024"));
-    QWidget* window = tk::detail::WindowWidget(kConnectionProgressWindow);
-    auto* bar = window->findChild<QProgressBar*>();
-    ASSERT_NE(bar, nullptr);
     std::vector<int> values;  // the bar as each step's line appears
     const auto progress = sinks.progress;
     sinks.progress = [&](const QString& text, int steps, int cancellable) {
         progress(text, steps, cancellable);
         if (text.isEmpty()) return;
+        // Built by the first line.
+        QWidget* window = tk::detail::WindowWidget(kConnectionProgressWindow);
+        ASSERT_NE(window, nullptr);
+        auto* bar = window->findChild<QProgressBar*>();
+        ASSERT_NE(bar, nullptr);
         const int step = progressState.transferStep;
         values.push_back(bar->value());
         EXPECT_TRUE(tk::GetText(kTransferStatusLine).startsWith(QString::number(step) + QStringLiteral("/11 - ")));

@@ -11,10 +11,12 @@
 #include "editor/editor_state.h"
 #include "model/school_records.h"
 #include "support/upward_stand_ins.h"
+#include "support/widget_clicks.h"
 #include "toolkit/control_tree.h"
 #include "toolkit/status_bar.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
+#include "ui/message_requester.h"
 #include "model/report_page_state.h"
 #include "ui/toolbar_state.h"
 #include "model/school_details.h"
@@ -347,7 +349,12 @@ TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {
     EXPECT_EQ(tk::ControlWidth(kMainToolbarCanvas), 1020);
     EXPECT_EQ(tk::ControlHeight(kMainToolbarCanvas), tk::ControlHeight(kToolbarFrame));
     EXPECT_TRUE(tk::WindowVisible(kMainWindow));
-    EXPECT_TRUE(tk::WindowExists(kRequesterWindow)) << "messages stand over the main window from now on";
+    EXPECT_FALSE(tk::WindowExists(kRequesterWindow)) << "built at the first message";
+    requesterState.shownHook = [](const QString&, const QString&) { test::ClickShownControl(kRequesterOk); };
+    EXPECT_EQ(ShowMessageRequester(QStringLiteral("Over the main window"), 0), kAnswerOk);
+    ASSERT_TRUE(tk::WindowExists(kRequesterWindow));
+    EXPECT_EQ(tk::detail::WindowWidget(kRequesterWindow)->parentWidget(), tk::detail::WindowWidget(kMainWindow))
+        << "messages stand over the main window from now on";
 }
 
 TEST_F(MainWindowBuild, ScrollingEitherBarRedrawsItsListAtOnceAlsoInsideAPump) {

@@ -74,8 +74,7 @@ protected:
         ASSERT_TRUE(tk::OpenWindow(kMainWindow, 900, 600, QStringLiteral("Quillmark"), 0));
         tk::AddStatusBar(kMainStatusBar, kMainWindow, {130, 100, tk::kLeaveUnchanged, 180, 30, 80});
         tk::ShowWindow(kMainWindow);
-        CreateProgressWindows();
-        OpenRequesterWindow(kMainWindow);
+        PlaceRequesterWindow(kMainWindow);
         requesterState.shownHook = [this](const QString& title, const QString& body) {
             shown.push_back({title, body});
             const int button = buttons.empty() ? kRequesterOk : buttons.front();

@@ -173,7 +173,7 @@ TEST_F(SignInTest, CommandLineSignsInWithoutAClickAndSearchesAnUnknownAccountFir
     signedIn.credentials.user = QStringLiteral("TOKAFOR");
     signedIn.credentials.password = kSignPassword;
     RunStartupSteps({QStringLiteral("BuildLoginWindows")});
-    tk::CloseWindow(0);
+    MessagesToTheBox();
     RunStartupSteps({QStringLiteral("StartAutoSignIn")});
     EXPECT_EQ(startupState.autoSignIn, 1);
     EXPECT_EQ(startupState.signedIn, 1) << Messages().join(QLatin1Char('\n')).toStdString();
@@ -188,7 +188,7 @@ TEST_F(SignInTest, CommandLineForAKnownAccountSignsInWithoutSearching) {
     signedIn.credentials.user = QStringLiteral("RMORGAN");
     signedIn.credentials.password = kSignPassword;
     RunStartupSteps({QStringLiteral("BuildLoginWindows")});
-    tk::CloseWindow(0);
+    MessagesToTheBox();
     RunStartupSteps({QStringLiteral("StartAutoSignIn")});
     EXPECT_EQ(startupState.signedIn, 1);
     EXPECT_EQ(Commands(), kSignInCommands);

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "model/school_details.h"
 #include "support/test_paths.h"
+#include "support/widget_clicks.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
 #include "toolkit/events.h"
@@ -55,7 +56,8 @@ QString Lines(int count) {
     return lines.join(QLatin1Char('\r'));
 }
 
-// Window 0 over a login window 1, as start-up builds it.
+// Window 0 placed over a login window 1, as start-up places it: built at
+// the first message.
 class Requester : public uitest::UiTest {
 protected:
     void SetUp() override {
@@ -63,8 +65,7 @@ protected:
         tk::ClearEvents();
         ASSERT_TRUE(tk::OpenWindow(kLoginWindow, 600, 400, QStringLiteral("Quillmark"), tk::kWindowCloseBox));
         tk::ShowWindow(kLoginWindow);
-        OpenRequesterWindow(kLoginWindow);
-        ASSERT_TRUE(tk::WindowExists(kRequesterWindow));
+        PlaceRequesterWindow(kLoginWindow);
         requesterState.shownHook = [this](const QString& title, const QString& body) {
             shown.push_back({title, body});
             if (onShown) onShown();
@@ -307,6 +308,7 @@ TEST_F(Requester, TheWindowGrowsWithTheMessageAndLongOnesScroll) {
 // ---- fields ----
 
 TEST_F(Requester, FieldModesShowTheirFieldsAndKeepWhatTheyHold) {
+    ASSERT_TRUE(EnsureRequesterWindow()) << "fields filled before the message need the window built";
     tk::SetText(kRequesterName, QStringLiteral("Ann Other"));
     tk::SetText(kRequesterEmail, QStringLiteral("ann@example.org"));
     struct FieldCase {
@@ -468,10 +470,42 @@ TEST_F(Requester, TheTutorialButtonsStayUsable) {
     for (int window : {52, 53, 7}) tk::CloseWindow(window);
 }
 
-// ---- before window 0 exists ----
+// ---- built when first needed ----
 
-TEST_F(Requester, BeforeWindowZeroThePlatformBoxIsUsed) {
-    tk::CloseWindow(kRequesterWindow);
+QWidget* OwnerOfWindowZero() { return tk::detail::WindowWidget(kRequesterWindow)->parentWidget(); }
+
+// Placing builds nothing; the first message builds window 0 over the owner
+// chosen, a new owner lets the old window go, and an owner that has gone by
+// the first message leaves window 0 a window of its own.
+TEST_F(Requester, TheFirstMessageBuildsWindowZeroOverItsOwner) {
+    EXPECT_FALSE(tk::WindowExists(kRequesterWindow)) << "placing builds nothing";
+    bool shownOnScreen = false;
+    onShown = [&shownOnScreen] {
+        shownOnScreen = tk::WindowVisible(kRequesterWindow);
+        test::ClickShownControl(kRequesterYes);
+    };
+    EXPECT_EQ(AskYesNo(QStringLiteral("First?")), kAnswerYes);
+    EXPECT_TRUE(shownOnScreen);
+    ASSERT_TRUE(tk::WindowExists(kRequesterWindow));
+    EXPECT_EQ(OwnerOfWindowZero(), tk::detail::WindowWidget(kLoginWindow));
+    EXPECT_FALSE(tk::WindowVisible(kRequesterWindow)) << "hidden once answered, kept for the next";
+
+    ASSERT_TRUE(tk::OpenWindow(2, 300, 200, QStringLiteral("Main"), tk::kWindowCloseBox));
+    PlaceRequesterWindow(2);
+    EXPECT_FALSE(tk::WindowExists(kRequesterWindow)) << "the window over the old owner goes";
+    onShown = [] { test::ClickShownControl(kRequesterOk); };
+    EXPECT_EQ(ShowMessageRequester(QStringLiteral("Second"), 0), kAnswerOk);
+    EXPECT_EQ(OwnerOfWindowZero(), tk::detail::WindowWidget(2));
+
+    PlaceRequesterWindow(2);
+    tk::CloseWindow(2);
+    EXPECT_EQ(ShowMessageRequester(QStringLiteral("Third"), 0), kAnswerOk);
+    EXPECT_EQ(OwnerOfWindowZero(), nullptr);
+    EXPECT_EQ(shown.size(), 3u);
+}
+
+TEST_F(Requester, BeforeAnOwnerIsChosenThePlatformBoxIsUsed) {
+    requesterState.owner = kNoRequesterOwner;
     struct BoxCase {
         QString text;
         int style;
@@ -502,6 +536,7 @@ TEST_F(Requester, BeforeWindowZeroThePlatformBoxIsUsed) {
         EXPECT_EQ(style, c.style);
     }
     EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(tk::WindowExists(kRequesterWindow));
 }
 
 // ---- markup ----

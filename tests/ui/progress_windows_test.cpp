@@ -2,15 +2,18 @@
 // platform.
 
 #include "core/core_state.h"
+#include "core/icon_numbers.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
 #include "support/test_paths.h"
+#include "support/widget_clicks.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/windows.h"
 #include "ui/progress_windows.h"
+#include "ui/window_headers_state.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -28,9 +31,10 @@ struct ProgressTest : ::testing::Test {
         schoolDetails.pupil = 1;
         schoolDetails.class_ = 1;
         programIdentity.programTitle = "Quillmark";
-        if (!tk::WindowExists(kConnectionProgressWindow)) CreateProgressWindows();
+        if (buildFirst && !tk::WindowExists(kConnectionProgressWindow)) CreateProgressWindows();
         tk::ClearEvents();
     }
+    bool buildFirst = true;
 
     void TearDown() override {
         ShowTransferWindow(QString(), 0, 0);
@@ -46,6 +50,53 @@ struct ProgressTest : ::testing::Test {
         button->click();
     }
 };
+
+// As the program starts: no progress window until its first line.
+struct FirstProgressTest : ProgressTest {
+    FirstProgressTest() { buildFirst = false; }
+    void TearDown() override {
+        ProgressTest::TearDown();
+        for (int w : {kConnectionProgressWindow, kPrintingProgressWindow})
+            windowHeaderTable.windowHeaders[size_t(w)] = WindowHeader();
+    }
+};
+
+TEST_F(FirstProgressTest, EachWindowIsBuiltAtItsFirstLineWithItsHeaderAndCancel) {
+    const struct {
+        int window;
+        void (*show)(const QString&, int, int);
+        int line;
+        int cancel;
+        int cancelKind;
+        const std::atomic<int>& cancelled;
+    } windows[] = {
+        {kConnectionProgressWindow, &ShowTransferWindow, kTransferStatusLine, kTransferCancelButton, tk::kButton,
+         progressState.transferCancelled},
+        {kPrintingProgressWindow, &ShowPrintProgress, kPrintStatusLine, kPrintCancelButton, tk::kImageButton,
+         progressState.printCancelled},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        WindowHeader& header = windowHeaderTable.windowHeaders[size_t(w.window)];
+        header.icon = kInternetIcon;
+        header.title = QStringLiteral("Chosen before the window");
+        w.show(QString(), 0, 0);
+        EXPECT_FALSE(tk::WindowExists(w.window)) << "hiding builds nothing";
+
+        w.show("Sending", 2, 1);
+        ASSERT_TRUE(tk::WindowExists(w.window));
+        EXPECT_TRUE(tk::WindowVisible(w.window));
+        EXPECT_EQ(tk::GetText(w.line), "1/2 - Sending...");
+        EXPECT_NE(header.canvas, 0) << "the header chosen earlier is drawn";
+        EXPECT_EQ(tk::ControlWindow(header.canvas), w.window);
+        EXPECT_EQ(tk::ControlKindOf(w.cancel), w.cancelKind);
+        test::ClickShownControl(w.cancel);  // bound: acts without a pump
+        EXPECT_EQ(w.cancelled.load(), 1);
+        EXPECT_EQ(tk::GetText(w.line), "Cancelling, please wait...");
+        w.show(QString(), 0, 0);
+        EXPECT_FALSE(tk::WindowVisible(w.window));
+    }
+}
 
 TEST_F(ProgressTest, WindowsAreBuiltHidden) {
     EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
