@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "app/login_windows.h"
 #include "app/startup_resources.h"
 #include "core/image_handle.h"
 #include "model/session_state.h"
@@ -40,6 +41,7 @@ int AdminIconImage() {
 }
 
 void LayOutOptions(int shown) {
+    if (shown) BuildConnectionOptions();
     tk::SetInnerHeight(kLoginWindow, shown ? kOptionsShownHeight : kOptionsHiddenHeight);
     const int y = shown ? kHelpRowShownY : kHelpRowHiddenY;
     for (const int control : {int(kLoginHelpButton), int(kOptionsSwitch)})

@@ -138,6 +138,13 @@ void CreateConnectionOptions() {
 
 void FillControls() {
     UseAlternatingRows(kUserList);
+    tk::SetTextColour(kStorageNote, kGrey);
+    tk::SetTooltip(kUserList, kRefreshTip);
+    tk::SetTooltip(kOptionsSwitch,
+                   QStringLiteral("Click here if you need to alter connection settings, such as adding a proxy server."));
+}
+
+void FillConnectionOptions() {
     AddTermListItem(kServerConnectionOption, QStringLiteral("Auto Detect"), {.image = kAutoPickIcon});
     AddTermListItem(kServerConnectionOption, QStringLiteral("Direct"), {.image = kDirectIcon});
     AddTermListItem(kServerConnectionOption, QStringLiteral("cURL"), {.image = kCurlIcon});
@@ -145,11 +152,6 @@ void FillControls() {
     AddTermListItem(kProxyTypeOption, QStringLiteral("HTTP"), {.image = kHttpIcon});
     AddTermListItem(kProxyTypeOption, QStringLiteral("SOCKS4"), {.image = kSocks4Icon});
     AddTermListItem(kProxyTypeOption, QStringLiteral("SOCKS5"), {.image = kSocks5Icon});
-    tk::SetTextColour(kStorageNote, kGrey);
-
-    tk::SetTooltip(kUserList, kRefreshTip);
-    tk::SetTooltip(kOptionsSwitch,
-                   QStringLiteral("Click here if you need to alter connection settings, such as adding a proxy server."));
     tk::SetTooltip(kGetBetasOption, QStringLiteral("Check for latest version includes beta releases."));
     tk::SetTooltip(kDataExportButton, QStringLiteral("GDPR export of all data (can be done once every 90 days)."));
 }
@@ -158,10 +160,10 @@ void FillControls() {
 // captions; a control's font in points would come out larger on screen than
 // the faces and overflow the boxes. So every text of the window is set in
 // font 106 at its size in pixels.
-void UseOneFontForText(const QList<int>& plainLabels) {
+void UseOneFontForText(const QList<int>& plainLabels, int first, int last) {
     const QFont font = LoginWindowFont();
     for (int n : plainLabels) tk::SetControlFont(n, font);
-    for (int n = kAccountCombo; n <= kLastOptionControl; ++n)
+    for (int n = first; n <= last; ++n)
         if (tk::ControlExists(n) && tk::ControlKindOf(n) != tk::kImageButton) tk::SetControlFont(n, font);
 }
 
@@ -186,15 +188,21 @@ QString UserListTooltipFor(const QString& fullName) {
     return fullName + QStringLiteral(" selected.  ") + kRefreshTip;
 }
 
+void BuildConnectionOptions() {
+    if (!tk::WindowExists(kLoginWindow) || tk::ControlExists(kServerSslOption)) return;
+    CreateConnectionOptions();
+    FillConnectionOptions();
+    UseOneFontForText({}, kFirstOptionControl, kLastOptionControl);
+}
+
 void BuildLoginWindows() {
     if (tk::FontLoaded(kLoginFont)) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
     ChooseProgressHeader();
     OpenLoginWindow();
     const QList<int> plainLabels = CreateUpperPart();
     CreateLowerRow();
-    CreateConnectionOptions();
     FillControls();
-    UseOneFontForText(plainLabels);
+    UseOneFontForText(plainLabels, kAccountCombo, kFirstOptionControl - 1);
 
     // Neither ticks in a window at rest: the Slate's while it is shown, the
     // appearance's after a change.

@@ -35,8 +35,13 @@ QString StorageNoteText(int storageType);
 // The tooltip of the user list for the chosen user's full name.
 QString UserListTooltipFor(const QString& fullName);
 
-// Builds window 1 with its controls, timers and shortcuts, and fills it from
-// the known accounts and the command line; it stays hidden. Window 6's
+// Builds the connection options of window 1 (Options), unless they are
+// there: the Options switch shows them the first time.
+void BuildConnectionOptions();
+
+// Builds window 1 with its controls but the connection options, its timers
+// and shortcuts, and fills it from the known accounts and the command line;
+// it stays hidden. Window 6's
 // header and the message requester's owner are chosen here, and those
 // windows are built when first shown.
 void BuildLoginWindows();

@@ -303,6 +303,7 @@ TEST_F(FirstRun, NewsletterFormOffersNoAdministratorsNameAndSendsWhatWasTyped) {
     for (UserRecord& user : schoolRecords.userList)
         if (user.login == QStringLiteral("jpatel")) user.fullname = QStringLiteral("ADMIN office");
     OpenWithoutNotices();
+    ASSERT_FALSE(tk::WindowExists(kRequesterWindow)) << "the form is the first message: its fields are filled first";
     replies.push_back(Typed(QStringLiteral("Ann O'Neill"), QStringLiteral("ann@larkspur.example.org")));
     SignUpForNewsletter(QString());
     ASSERT_FALSE(seen.empty());

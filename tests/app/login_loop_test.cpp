@@ -30,6 +30,8 @@ QString ReadSetting(const QString& path, const QString& key) {
 
 TEST_F(LoginTest, ConnectionControlsStoreTheirValueAndCountEveryEvent) {
     Build();
+    ShowOptions();
+    ASSERT_EQ(connectionSettingsState.connectionSettingsChanged, 0) << "showing them changes nothing";
     const struct {
         int control;
         int state;         // -1: a text control
@@ -85,6 +87,7 @@ TEST_F(LoginTest, ClosingAsksAboutChangedSettingsThenEnds) {
         startupState.quitRequested = 0;
         shown.clear();
         Build();
+        ShowOptions();
         if (c.changed) {
             tk::SetState(kServerSslOption, 0);
             Post(kServerSslOption);

@@ -103,6 +103,13 @@ struct LoginTest : signin_test::SignInFixture {
     }
     static void MessagesToTheBox() { qm::requesterState.owner = qm::kNoRequesterOwner; }
 
+    // Opens the connection options as the Options switch does; the first
+    // time builds them.
+    void ShowOptions() {
+        tk::SetState(qm::kOptionsSwitch, 1);
+        Post(qm::kOptionsSwitch);
+    }
+
     void WriteFile(const QString& name, const QByteArray& bytes) {
         QFile file(dataFolder + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

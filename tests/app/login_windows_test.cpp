@@ -117,6 +117,9 @@ TEST_F(LoginTest, EveryControlHasItsNumberKindAndText) {
     EXPECT_FALSE(tk::WindowVisible(kLoginWindow));
     EXPECT_EQ(tk::WindowTitle(kLoginWindow), QStringLiteral("Quillmark x64 2025 (release 1.2.03)"));
     EXPECT_EQ(loginState.baseWindowTitle, QStringLiteral("Quillmark x64"));
+    for (int control = kFirstOptionControl; control <= kLastOptionControl; ++control)
+        EXPECT_FALSE(tk::ControlExists(control)) << control << " waits for the Options switch";
+    ShowOptions();
     for (const ControlSpec& c : kLoginControls) {
         SCOPED_TRACE(c.number);
         ASSERT_TRUE(tk::ControlExists(c.number));
@@ -216,6 +219,7 @@ TEST_F(LoginTest, FirstStartLeavesEverythingButTheAccountFieldDisabled) {
 TEST_F(LoginTest, EnablingFollowsAccountUserAndPassword) {
     KnowDemoSchool();
     Build();
+    ShowOptions();  // Offline mode and GDPR Export are among them
     EXPECT_EQ(tk::GetText(kAccountCombo), QStringLiteral("larkspur"));
     EXPECT_TRUE(Shown(kRefreshButton));
     EXPECT_FALSE(Shown(kSearchButton));
