@@ -19,10 +19,10 @@
 #include "editor/pupil_list.h"
 #include "layout/section_editors.h"
 #include "model/data_lookups.h"
+#include "model/first_names.h"
 #include "model/pupil_import.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
 #include "model/signed_in.h"
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
@@ -174,7 +174,7 @@ void WriteComboToRows(int combo, int column) {
 
 void GuessPronounFromField(int field) {
     if (tk::GetState(kWizardPronounCombo) != 0) return;
-    const quint8 gender = startupResources.firstNameGenders.value(tk::GetText(field).trimmed().toLower(), 0);
+    const quint8 gender = FirstNameGender(tk::GetText(field).trimmed());
     if (gender != 1 && gender != 2) return;
     const QString word = gender == 1 ? QStringLiteral("He") : QStringLiteral("She");
     tk::SetText(kWizardPronounCombo, word);

@@ -17,17 +17,17 @@
 #include "core/sinks.h"
 #include "editor/image_boxes.h"
 #include "editor/pupil_list.h"
-#include "editor/status_icons_state.h"
+#include "editor/state_icons.h"
 #include "layout/section_editors.h"
 #include "model/catalogue_tables.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
+#include "model/first_names.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"
 #include "net/net_state.h"
@@ -140,8 +140,7 @@ void BuildPupilsWindow() {
 const QImage* PupilReportStateIcon(qint32 studentId) {
     const auto found = reportContent.documentMap.constFind(DocumentKey(schoolRecords.currentReportId, studentId));
     const int slot = found == reportContent.documentMap.cend() ? 0 : found->state_id + 1;
-    if (slot < 0 || slot >= int(stateIconSet.stateIcons.size())) return nullptr;
-    const ImageHandle& icon = stateIconSet.stateIcons[size_t(slot)];
+    const ImageHandle& icon = StateIcon(slot);
     return icon && !icon->isNull() ? icon.get() : nullptr;
 }
 
@@ -310,10 +309,10 @@ void TidyPupilNameField(int field) {
     if (!name.isEmpty()) name[0] = name.at(0).toUpper();
     tk::SetText(field, name);
     if (tk::GetState(kStudentPronounCombo) != 0 || name.isEmpty()) return;
-    const auto found = startupResources.firstNameGenders.constFind(name.toLower());
-    if (found == startupResources.firstNameGenders.cend() || *found == 0 || *found > 2) return;
-    tk::SetState(kStudentPronounCombo, *found);
-    RedrawPupilPortrait(*found);
+    const quint8 gender = FirstNameGender(name);
+    if (gender != 1 && gender != 2) return;
+    tk::SetState(kStudentPronounCombo, gender);
+    RedrawPupilPortrait(gender);
 }
 
 struct PupilFields {

@@ -25,6 +25,7 @@
 #include "ui/timer_dispatch.h"
 #include "ui/toolbars.h"
 #include "ui/tutorial.h"
+#include "ui/window_headers.h"
 #include "ui/window_state.h"
 
 namespace qm {
@@ -43,7 +44,7 @@ void BlinkUpdateButton() {
     TimerWorkState& t = timerWorkState;
     t.updateBlinkOn = t.updateBlinkOn == 0 ? 1 : 0;
     UpdateMainToolbarButton(QStringLiteral("Update"),
-                            t.updateBlinkOn != 0 ? startupResources.updateHighlightImage : kDownloadImage, -1);
+                            t.updateBlinkOn != 0 ? UpdateHighlightImage() : kDownloadImage, -1);
 }
 
 struct WordCount {

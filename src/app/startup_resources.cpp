@@ -1,16 +1,13 @@
 #include "app/startup_resources.h"
 
 #include <QDateTime>
-#include <QImage>
 #include <QStringList>
 
 #include <array>
 #include <cmath>
-#include <memory>
 
 #include "app/dictionary_start.h"
 #include "app/startup_message.h"
-#include "core/image_handle.h"
 #include "core/program_end.h"
 #include "editor/status_icons_state.h"
 #include "model/session_state.h"
@@ -22,7 +19,6 @@
 #include "toolkit/system.h"
 #include "ui/font_specs.h"
 #include "ui/ui_state.h"
-#include "ui/window_headers.h"
 
 namespace qm {
 
@@ -106,9 +102,9 @@ void LoadTranslations(const ResourcePack& pack) {
 }
 
 // Keeps the entry as image `slot`, decoded when first drawn; false when it
-// is missing or no picture.
-bool KeepEntry(const ResourcePack& pack, const QString& name, int slot) {
-    const QByteArray bytes = LoadPackEntry(pack, name);
+// is missing, damaged or no picture.
+bool KeepEntry(const ResourcePack& pack, const PackEntryPlace& place, int slot) {
+    const QByteArray bytes = LoadPackEntryAt(pack, place);
     return !bytes.isNull() && tk::StoreEncodedImage(bytes, slot);
 }
 
@@ -116,34 +112,33 @@ bool KeepEntry(const ResourcePack& pack, const QString& name, int slot) {
 
 QString LoadIconImages(const ResourcePack& pack) {
     const bool secondEdition = programIdentity.secondEditionFlag != 0;
+    // Slot s asks for names 2s (plain) and 2s + 1 (the variant), all found
+    // in one walk of the pack.
+    QStringList names;
+    names.reserve(2 * kIconTableSlots);
     for (int slot = 0; slot < kIconTableSlots; ++slot) {
-        const IconEntryNames entries = IconEntries(slot);
-        if (secondEdition && KeepEntry(pack, entries.variant, slot)) continue;
-        if (!KeepEntry(pack, entries.plain, slot)) return entries.plain;
+        IconEntryNames entries = IconEntries(slot);
+        names.append(std::move(entries.plain));
+        names.append(secondEdition ? std::move(entries.variant) : QString());
+    }
+    const std::vector<PackEntryPlace> places = FindPackEntries(pack, names);
+    for (int slot = 0; slot < kIconTableSlots; ++slot) {
+        if (secondEdition && KeepEntry(pack, places[size_t(2 * slot + 1)], slot)) continue;
+        if (!KeepEntry(pack, places[size_t(2 * slot)], slot)) return names[2 * slot];
     }
     return QString();
 }
 
 namespace {
 
-void MakeUpdateHighlight() {
-    startupResources.updateHighlightImage = ComposeIconImage(kUpdateHighlightCode, 1);
-}
-
-int ResizedCopy(int source, int target, int size) {
-    const int copy = tk::CopyImage(source, target);
-    if (copy != 0) tk::ResizeImage(copy, size, size, true);
-    return copy;
-}
-
-void MakeDerivedImages() {
-    for (const DerivedImage& image : kDerivedImages) ResizedCopy(image.source, image.target, image.size);
-    for (int state = 0; state < kStateIconSlots; ++state) {
-        const int number = ResizedCopy(kStateIconSources[state], tk::kNewImage, kStateIconSize);
-        startupResources.stateIcons[state] = number;
-        stateIconSet.stateIcons[state] =
-            number != 0 ? std::make_shared<QImage>(tk::ImageCopy(number)) : ImageHandle();
-    }
+// Each made from its icon when first drawn; the Update button's badged icon
+// too (UpdateHighlightImage).
+void KeepDerivedImages() {
+    for (const DerivedImage& image : kDerivedImages)
+        tk::CopyImageResized(image.source, image.target, image.size, image.size);
+    for (int state = 0; state < kStateIconSlots; ++state)
+        startupResources.stateIcons[state] =
+            tk::CopyImageResized(kStateIconSources[state], tk::kNewImage, kStateIconSize, kStateIconSize);
 }
 
 // The interface fonts with their substitution messages; start-up then ends in
@@ -184,25 +179,6 @@ QString ProgramVersionFromEntry(const QByteArray& entry) {
     return ProgramVersionFromBuildTime(qint32(value));
 }
 
-QHash<QString, quint8> ReadFirstNameGenders(const QByteArray& block) {
-    QHash<QString, quint8> genders;
-    if (block.size() < 4) return genders;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(block.constData());
-    const qint32 count = qint32(quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 |
-                                quint32(bytes[3]) << 24);
-    genders.reserve(qMin<qsizetype>(qMax(count, 0), block.size() / 3));  // a record takes 3 bytes at least
-    qsizetype at = 4;
-    for (qint32 n = 0; n < count && at < block.size(); ++n) {
-        const qsizetype end = block.indexOf('\0', at);
-        if (end < 0) break;  // a record without its 0 byte
-        const QByteArray record = block.mid(at, end - at);
-        at = end + 1;
-        if (record.size() < 2 || record[0] < '0' || record[0] > '9') continue;
-        genders.insert(QString::fromLatin1(record.mid(1)).toLower(), quint8(record[0] - '0'));
-    }
-    return genders;
-}
-
 StepResult LoadStartupResources(const ResourcePack& pack) {
     firstValues.darkMode = tk::IsDarkMode() ? 1 : 0;
     firstValues.appearanceChangeNoticed = 0;
@@ -213,9 +189,8 @@ StepResult LoadStartupResources(const ResourcePack& pack) {
     if (StartDictionaryLoader(pack, kStartupDictionaryWaitMs) == DictionaryStart::Missing)
         return EndStartup(StartupExit::NoDictionary);
 
-    const QByteArray names = LoadPackEntry(pack, QStringLiteral("names.dat"));
-    if (names.isNull()) return EndStartup(StartupExit::NoNames);
-    startupResources.firstNameGenders = ReadFirstNameGenders(names);
+    // Read when a pronoun is first guessed (model/first_names.h).
+    if (FindPackEntry(pack, QStringLiteral("names.dat")) == nullptr) return EndStartup(StartupExit::NoNames);
 
     LoadBankSubjects();
     startupResources.customPreviewZoom = 0;
@@ -223,8 +198,7 @@ StepResult LoadStartupResources(const ResourcePack& pack) {
 
     const QString missing = LoadIconImages(pack);
     if (!missing.isEmpty()) return EndStartup(StartupExit::MissingImage, missing);
-    MakeUpdateHighlight();
-    MakeDerivedImages();
+    KeepDerivedImages();
 
     if (!LoadInterfaceFontsAtStartup()) {
         startupState.exitCode = 1;

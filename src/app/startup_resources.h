@@ -2,11 +2,11 @@
 
 // What start-up takes from the system and the resource pack before any window
 // exists: the appearance, the version text, the phrase table, the dictionary
-// loader, the first names, the built-in subjects, the numbered icons and
-// images with the few derived from them, and the interface fonts.
+// loader, the built-in subjects, the numbered icons and images with the few
+// derived from them (all decoded when first drawn), and the interface fonts.
+// The first names wait for the first pronoun guess (model/first_names.h).
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include "app/startup.h"
@@ -45,14 +45,9 @@ QString ProgramVersionFromBuildTime(qint32 seconds);
 // The same from a "Version" entry; empty unless the entry is 4 bytes.
 QString ProgramVersionFromEntry(const QByteArray& entry);
 
-// "names.dat": a count, then records of a code digit, a name in ISO 8859-1
-// and a 0 byte. Keys are lower-cased; a later duplicate wins. Reads only what
-// the block holds: a short or malformed block gives the records before it.
-QHash<QString, quint8> ReadFirstNameGenders(const QByteArray& block);
-
-
 // Step 9 on `pack`. Ends start-up (with its message) when the word list, the
-// names, an icon or image, or even the substitute font is missing.
+// names, an icon or image, or even the substitute font is missing; a names
+// entry that is there but damaged is reported at its first use instead.
 StepResult LoadStartupResources(const ResourcePack& pack);
 
 }  // namespace qm

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 // The pack built by tools/packer, linked in by an assembler .incbin.
 extern "C" const unsigned char qm_resource_pack_start[];
@@ -262,15 +264,18 @@ qint64 Unpack(const unsigned char* blob, qint64 blobSize, Output& out) {
 
 // The unpacked content of a found entry, or null when it does not unpack to
 // its recorded size or its CRC-32 differs: a damaged entry is a missing one.
-// Stored content lies inside the pack already; packed content is given room
-// as it unpacks, so a claimed size alone reserves nothing.
-QByteArray LoadContent(const EntryTrailer& t) {
+// Stored content lies inside the pack already (and is only pointed at when
+// `inPlace`); packed content is given room as it unpacks, so a claimed size
+// alone reserves nothing.
+QByteArray LoadContent(const EntryTrailer& t, bool inPlace = false) {
     if (t.packedSize != 0 &&
         (t.packedSize < kPackedBlobHeaderSize || ReadU32(t.content + 4) != t.unpackedSize))
         return QByteArray();
     QByteArray block("", 0);
     try {
-        if (t.packedSize != 0) {
+        if (inPlace && t.packedSize == 0 && t.unpackedSize != 0) {
+            block = QByteArray::fromRawData(reinterpret_cast<const char*>(t.content), qsizetype(t.unpackedSize));
+        } else if (t.packedSize != 0) {
             Output out(block, t.unpackedSize, true);
             if (t.unpackedSize != 0 && Unpack(t.content, t.packedSize, out) != qint64(t.unpackedSize))
                 return QByteArray();
@@ -296,7 +301,7 @@ ResourcePack PackByEnd(const unsigned char* packEnd) {
 }  // namespace
 
 ResourcePack ProgramPack() {
-    return ResourcePack{qm_resource_pack_start, qm_resource_pack_end};
+    return ResourcePack{qm_resource_pack_start, qm_resource_pack_end, true};
 }
 
 const unsigned char* ProgramPackEnd() {
@@ -339,6 +344,59 @@ QByteArray LoadPackEntry(const ResourcePack& pack, const QString& name) {
 QByteArray LoadPackEntryOnAnyThread(const ResourcePack& pack, const QString& name) {
     EntryTrailer t;
     return FindTrailer(pack, name, t) ? LoadContent(t) : QByteArray();
+}
+
+std::vector<PackEntryPlace> FindPackEntries(const ResourcePack& pack, const QStringList& names) {
+    std::vector<PackEntryPlace> places(size_t(names.size()));
+    // Folded name -> the first index asking for it; a repeated name is
+    // filled from that one at the end.
+    std::unordered_map<std::string, size_t> wanted;
+    std::vector<size_t> askedFirst(places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        const QString& name = names[qsizetype(i)];
+        std::string folded;
+        bool eightBit = name.size() <= 255;
+        for (qsizetype c = 0; eightBit && c < name.size(); ++c) {
+            eightBit = name.at(c).unicode() <= 0xFF;
+            folded += char(kNameFold[name.at(c).unicode() & 0xFF]);
+        }
+        askedFirst[i] = eightBit && !folded.empty() ? wanted.emplace(std::move(folded), i).first->second : i;
+    }
+    size_t left = wanted.size();
+    std::string key;
+    const unsigned char* end = pack.end;
+    while (left > 0) {
+        const unsigned char* start = PackEntryBefore(pack, end);
+        if (!start)
+            break;
+        const int length = end[-kPackTrailerSize];
+        const unsigned char* entryName = end - kPackTrailerSize - length;
+        key.clear();
+        for (int c = 0; c < length; ++c)
+            key += char(kNameFold[entryName[c]]);
+        const auto it = wanted.find(key);
+        if (it != wanted.end() && !places[it->second].found()) {
+            const EntryTrailer t = ReadTrailer(start, end);
+            places[it->second] = {t.content, t.unpackedSize, t.packedSize, t.crc};
+            --left;
+        }
+        end = start;
+    }
+    for (size_t i = 0; i < places.size(); ++i)
+        if (askedFirst[i] != i)
+            places[i] = places[askedFirst[i]];
+    return places;
+}
+
+QByteArray LoadPackEntryAt(const ResourcePack& pack, const PackEntryPlace& place) {
+    if (!place.found())
+        return QByteArray();
+    EntryTrailer t;
+    t.content = place.content;
+    t.unpackedSize = place.unpackedSize;
+    t.packedSize = place.packedSize;
+    t.crc = place.crc;
+    return LoadContent(t, pack.lasting);
 }
 
 bool ExtractPackEntry(const ResourcePack& pack, const QString& name, const QString& fileName) {

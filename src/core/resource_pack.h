@@ -11,14 +11,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace qm {
 
-// The bytes of one pack: [start, end).
+// The bytes of one pack: [start, end). A lasting pack's bytes stay for the
+// whole run (the program's own), so its stored entries are read in place.
 struct ResourcePack {
     const unsigned char* start = nullptr;
     const unsigned char* end = nullptr;
+    bool lasting = false;
 };
 
 inline constexpr quint32 kPackMagic = 0xDBAB0002u;
@@ -46,6 +51,24 @@ const unsigned char* FindPackEntry(const ResourcePack& pack, const QString& name
 QByteArray LoadPackEntry(const ResourcePack& pack, const QString& name);
 // The same, leaving packLastFound alone: for a thread of its own.
 QByteArray LoadPackEntryOnAnyThread(const ResourcePack& pack, const QString& name);
+
+// Where a found entry lies; content is null when there is none.
+struct PackEntryPlace {
+    const unsigned char* content = nullptr;
+    quint32 unpackedSize = 0;
+    quint32 packedSize = 0;
+    quint32 crc = 0;
+    bool found() const { return content != nullptr; }
+};
+
+// Each of `names` found as FindPackEntry would (the entry nearest the pack
+// end), in one walk of the pack however many names are asked for. Leaves
+// packLastFound alone.
+std::vector<PackEntryPlace> FindPackEntries(const ResourcePack& pack, const QStringList& names);
+
+// The content of a found entry, as LoadPackEntry gives it. An entry stored
+// unpacked in a lasting pack is not copied: the array points into the pack.
+QByteArray LoadPackEntryAt(const ResourcePack& pack, const PackEntryPlace& place);
 
 // Writes the unpacked content of the named entry to `fileName` (replacing an
 // existing file). False when the entry is missing or bad, or the file cannot

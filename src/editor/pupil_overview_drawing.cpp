@@ -3,6 +3,7 @@
 #include "core/date_masks.h"
 #include "core/image_handle.h"
 #include "editor/pupil_overview_state.h"
+#include "editor/state_icons.h"
 #include "editor/status_icons_state.h"
 #include "model/age_words.h"
 #include "model/data_lookups.h"
@@ -191,8 +192,10 @@ QString PictureKey(const OutputSize& output, double lineHeight, const HeaderText
                       .arg(firstValues.darkMode)
                       .arg(lineHeight);
     key += texts.caption + kField + texts.titles.join(kField);
-    for (const ImageHandle& icon : stateIconSet.stateIcons)
+    for (int state = 0; state < kStateIconSlots; ++state) {
+        const ImageHandle& icon = StateIcon(state);
         key += kField + QString::number(icon ? icon->cacheKey() : 0);
+    }
     for (const ShownRow& row : shown) {
         const StudentRecord& pupil = schoolRecords.studentRows[size_t(row.index)];
         key += QChar(0x1E) + QString::number(pupil.documentState) + kField + QString::number(pupil.effectiveFormId == 0) +
@@ -203,9 +206,7 @@ QString PictureKey(const OutputSize& output, double lineHeight, const HeaderText
 }
 
 void DrawStateIcon(const StudentRecord& row, double top) {
-    const int state = row.documentState;
-    if (state < 0 || state >= int(stateIconSet.stateIcons.size())) return;
-    const ImageHandle& icon = stateIconSet.stateIcons[size_t(state)];
+    const ImageHandle& icon = StateIcon(row.documentState);
     if (icon && !icon->isNull())
         tk::DrawImageObjectScaled(*icon, kIconX, top + kIconDrop, icon->width(), icon->height());
 }

@@ -2,7 +2,7 @@
 
 #include "core/image_handle.h"
 #include "editor/grid_state.h"
-#include "editor/status_icons_state.h"
+#include "editor/state_icons.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
@@ -216,10 +216,8 @@ void PaintStatusCell(const StudentRecord& row, const GridColumn& column, double 
                      const StatusPalette& palette) {
     for (const StatusCell& cell : row.statusCells) {
         if (cell.subjectId != column.subjectId) continue;
-        if (cell.state >= 0 && cell.state < int(stateIconSet.stateIcons.size())) {
-            const ImageHandle& icon = stateIconSet.stateIcons[size_t(cell.state)];
-            if (icon && !icon->isNull()) tk::DrawImageObjectScaled(*icon, x + 5, y + 3, 20, 20);
-        }
+        const ImageHandle& icon = StateIcon(cell.state);
+        if (icon && !icon->isNull()) tk::DrawImageObjectScaled(*icon, x + 5, y + 3, 20, 20);
         if (userSettings.WordCount != 0 && cell.words > 0)
             DrawCentred(QString::number(cell.words), x, y, 30, palette.line);
         return;

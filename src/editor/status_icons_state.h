@@ -1,7 +1,8 @@
 #pragma once
 
 // The icons of the paragraph states, drawn in the status grids and the pupil
-// overview; loaded at start-up. User-interface thread only.
+// overview, each made when first drawn (editor/state_icons.h). User-interface
+// thread only.
 
 #include <vector>
 

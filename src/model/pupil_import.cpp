@@ -12,9 +12,9 @@
 #include "core/csv_import.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
+#include "model/first_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
-#include "model/session_state.h"
 
 namespace qm {
 
@@ -23,10 +23,6 @@ namespace {
 const QString& NoValue() {
     static const QString text = QString::fromUtf16(kImportNoValue);
     return text;
-}
-
-int FirstNameGender(QStringView forename) {
-    return startupResources.firstNameGenders.value(forename.toString().toLower(), 0);
 }
 
 bool IsNameSeparator(QChar c) { return c == u' ' || c == u'-' || c == u'\''; }
@@ -228,7 +224,7 @@ QString ImportPronounWord(QStringView pronounText, QStringView forename) {
     if (first == u'm' || first == u'b' || first == u'h') return QStringLiteral("He");
     if (first == u'f' || first == u'g' || first == u's') return QStringLiteral("She");
     if (first == u't') return QStringLiteral("They");
-    const int gender = FirstNameGender(forename);
+    const int gender = FirstNameGender(forename.toString());
     return gender == 1 ? QStringLiteral("He") : gender == 2 ? QStringLiteral("She") : NoValue();
 }
 

@@ -132,6 +132,7 @@ inline ConnectionSettingsState connectionSettingsState;
 struct StartupResources {
     QString programVersion;                   // "2024r6.5.74"; empty without a "Version" entry
     QHash<QString, quint8> firstNameGenders;  // lower-case first name -> 0 none, 1 He, 2 She
+    bool firstNameGendersRead = false;        // read when first needed (model/first_names.h)
     std::array<int, 5> stateIcons{};      // image numbers of the state icons 0-4
     int updateHighlightImage = 0;             // image number of the badged download icon
     double customPreviewZoom = 0;             // set by the previews each time they draw

@@ -18,10 +18,18 @@ namespace tk {
 
 namespace {
 
+// A picture kept encoded, decoded when first asked for; with a width, then
+// resized to width x height as CopyImage and ResizeImage would.
+struct Encoded {
+    QByteArray data;
+    int width = 0;
+    int height = 0;
+};
+
 struct ImageRegistry {
     std::mutex mutex;
     std::unordered_map<int, std::unique_ptr<QImage>> images;
-    std::unordered_map<int, QByteArray> encoded;  // decoded when first asked for
+    std::unordered_map<int, Encoded> encoded;
     int nextNumber = kFirstDynamicImage;
 };
 
@@ -58,6 +66,22 @@ int Store(QImage&& image, int number) {
     return target;
 }
 
+void SetPrintResolution(QImage& image) {
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+}
+
+// The pixels of a kept picture, made as the eager calls would have made them.
+QImage DecodeKept(const Encoded& kept) {
+    QImage decoded = DecodeImageBytes(kept.data);
+    if (decoded.isNull() || kept.width == 0) return decoded;
+    QImage copy = Normalised(decoded);  // CopyImage
+    SetPrintResolution(copy);
+    QImage scaled = Normalised(copy.scaled(kept.width, kept.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    SetPrintResolution(scaled);  // ResizeImage
+    return scaled;
+}
+
 QImage* ImageFind(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
@@ -65,7 +89,7 @@ QImage* ImageFind(int number) {
     if (it != registry.images.end()) return it->second.get();
     const auto kept = registry.encoded.find(number);
     if (kept == registry.encoded.end()) return nullptr;
-    QImage decoded = DecodeImageBytes(kept->second);
+    QImage decoded = DecodeKept(kept->second);
     registry.encoded.erase(kept);
     if (decoded.isNull()) return nullptr;
     return registry.images.emplace(number, std::make_unique<QImage>(std::move(decoded))).first->second.get();
@@ -119,8 +143,36 @@ bool StoreEncodedImage(const QByteArray& data, int number) {
         detail::StopDrawingOnImage(it->second.get());
         registry.images.erase(it);
     }
-    registry.encoded[number] = data;
+    registry.encoded[number] = Encoded{data};
     return true;
+}
+
+bool ImageKeptEncoded(int number) {
+    ImageRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    return registry.encoded.count(number) != 0;
+}
+
+int CopyImageResized(int source, int number, int width, int height) {
+    if (width < 1 || height < 1 || number < kNewImage) return 0;
+    {
+        ImageRegistry& registry = Registry();
+        std::lock_guard lock(registry.mutex);
+        const auto kept = registry.encoded.find(source);
+        if (kept != registry.encoded.end() && kept->second.width == 0 && number != source) {
+            const int target = number == kNewImage ? registry.nextNumber++ : number;
+            const auto it = registry.images.find(target);
+            if (it != registry.images.end()) {
+                detail::StopDrawingOnImage(it->second.get());
+                registry.images.erase(it);
+            }
+            registry.encoded[target] = Encoded{kept->second.data, width, height};
+            return target;
+        }
+    }
+    const int copy = CopyImage(source, number);
+    if (copy != 0) ResizeImage(copy, width, height, true);
+    return copy;
 }
 
 void FreeImage(int number) {

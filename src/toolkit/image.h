@@ -67,6 +67,16 @@ int DecodeImage(const QByteArray& data, int number = kNewImage);
 // a picture that then fails to decode is an image that does not exist.
 bool StoreEncodedImage(const QByteArray& data, int number);
 
+// True while image `number` is kept encoded, its pixels not made yet.
+bool ImageKeptEncoded(int number);
+
+// CopyImage then ResizeImage (smooth) in one call. While the source is still
+// kept encoded, the target keeps the same bytes and is decoded and resized
+// when first asked for, so the copy costs nothing until shown; later changes
+// to the source do not reach it. Returns the target number, 0 when the
+// source does not exist or a side is below 1.
+int CopyImageResized(int source, int number, int width, int height);
+
 // Encoders. Transparent pixels are composed over white first, so the files
 // carry no alpha. An empty result means the image does not exist or the
 // encoder failed.

@@ -1,6 +1,8 @@
 #include "ui/window_headers.h"
 
+#include "core/icon_numbers.h"
 #include "model/font_sizes_state.h"
+#include "model/session_state.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -130,6 +132,12 @@ int ComposeIconImage(qint32 code, int useOverlay) {
         }
     }
     return copy;
+}
+
+int UpdateHighlightImage() {
+    int& image = startupResources.updateHighlightImage;
+    if (image == 0) image = ComposeIconImage(kUpdateHighlightCode, 1);
+    return image;
 }
 
 qint32 ScanHeaderColour(int image) {

@@ -36,6 +36,10 @@ constexpr int IconOverlay(qint32 code) { return code >> 12; }
 // base and draws the badge over it; without, the whole code is the image.
 int ComposeIconImage(qint32 code, int useOverlay);
 
+// The Update button's badged icon (kUpdateHighlightCode composed), made the
+// first time it is asked for and kept in startupResources.updateHighlightImage.
+int UpdateHighlightImage();
+
 // The gradient colour of an icon image: the first colour that forms eleven-
 // pixel runs at twelve successive run positions of a scan from the right
 // column leftwards, bottom up; failing that the first coloured pixel; failing

@@ -23,9 +23,11 @@
 #include "app/global_containers.h"
 #include "app/startup.h"
 #include "app/startup_resources.h"
+#include "model/first_names.h"
 #include "core/crc.h"
 #include "core/program_end.h"
 #include "core/resource_pack.h"
+#include "editor/state_icons.h"
 #include "editor/status_icons_state.h"
 #include "model/catalogue_tables.h"
 #include "model/font_sizes_state.h"
@@ -43,6 +45,7 @@
 #include "toolkit/image.h"
 #include "toolkit/threads.h"
 #include "ui/ui_state.h"
+#include "ui/window_headers.h"
 
 namespace qm {
 namespace {
@@ -102,12 +105,6 @@ TestPack PackWithout(const QStringList& leaveOut, const QList<std::pair<QString,
         AppendU32(out, kPackMagic);
     }
     return result;
-}
-
-QByteArray NamesBlock(qint32 count, const QByteArray& records) {
-    QByteArray block;
-    AppendU32(block, quint32(count));
-    return block + records;
 }
 
 QStringList capturedMessages;
@@ -225,52 +222,6 @@ TEST(ProgramVersionTest, PackHoldsTheReleaseTimeOfTheSources) {
     EXPECT_EQ(LoadPackEntry(ProgramPack(), QStringLiteral("Version")), expected);
 }
 
-// ---- first names ----
-
-TEST(FirstNamesTest, CodesByLowerCaseNameLaterDuplicatesWin) {
-    const QByteArray records("1Oliver\0" "2Amelia\0" "0Alex\0" "1Zo\xeb\0" "2OLIVER\0", 35);
-    const QHash<QString, quint8> names = ReadFirstNameGenders(NamesBlock(5, records));
-    EXPECT_EQ(names.size(), 4);
-    EXPECT_EQ(names.value(QStringLiteral("oliver"), 9), 2);
-    EXPECT_EQ(names.value(QStringLiteral("amelia"), 9), 2);
-    EXPECT_EQ(names.value(QStringLiteral("alex"), 9), 0);
-    EXPECT_EQ(names.value(QStringLiteral("zoë"), 9), 1);
-    EXPECT_FALSE(names.contains(QStringLiteral("Oliver")));
-}
-
-TEST(FirstNamesTest, MalformedBlocksGiveTheWholeRecordsBeforeTheFault) {
-    const struct {
-        const char* what;
-        QByteArray block;
-        int names;
-    } cases[] = {
-        {"count larger than the records", NamesBlock(9, QByteArray("1Tom\0" "2Ann\0", 10)), 2},
-        {"last record without its 0 byte", NamesBlock(2, QByteArray("1Tom\0" "2Ann", 9)), 1},
-        {"count smaller than the records", NamesBlock(1, QByteArray("1Tom\0" "2Ann\0", 10)), 1},
-        {"negative count", NamesBlock(-1, QByteArray("1Tom\0", 5)), 0},
-        {"no code digit", NamesBlock(2, QByteArray("xTom\0" "2Ann\0", 10)), 1},
-        {"a code alone", NamesBlock(2, QByteArray("1\0" "2Ann\0", 7)), 1},
-        {"no count", QByteArray("\x01\0", 2), 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(ReadFirstNameGenders(c.block).size(), c.names);
-    }
-}
-
-TEST(FirstNamesTest, TheShippedListHasUsualGenders) {
-    const QByteArray block = LoadPackEntry(ProgramPack(), QStringLiteral("names.dat"));
-    ASSERT_FALSE(block.isNull());
-    const QHash<QString, quint8> names = ReadFirstNameGenders(block);
-    EXPECT_GE(names.size(), 1500);
-    const struct {
-        const char16_t* name;
-        int code;
-    } cases[] = {{u"oliver", 1}, {u"muhammad", 1}, {u"amelia", 2}, {u"olivia", 2}, {u"siân", 2},
-                 {u"charlie", 0}, {u"alex", 0},   {u"rhys", 1},   {u"seren", 2}};
-    for (const auto& c : cases) EXPECT_EQ(names.value(QString::fromUtf16(c.name), 9), c.code) << QString::fromUtf16(c.name).toStdString();
-}
-
 // ---- the phrase table ----
 
 TEST(PhraseTableTest, TheShippedTableIsEnglishTabWelshWithCrLf) {
@@ -344,29 +295,51 @@ TEST_F(StartupResourcesTest, LoadsEveryResourceOfTheProgramPack) {
     EXPECT_EQ(BuildTranslationMap(0), 0);  // 0 is already the language
     EXPECT_EQ(BuildTranslationMap(1), 1);
     EXPECT_EQ(translationState.translationMap.value(QStringLiteral("Mathematics")), QStringLiteral("Mathemateg"));
-    EXPECT_GE(startupResources.firstNameGenders.size(), 1500);
+    // The first names wait for the first pronoun guess.
+    EXPECT_FALSE(startupResources.firstNameGendersRead);
+    EXPECT_TRUE(startupResources.firstNameGenders.isEmpty());
     ASSERT_FALSE(schoolRecords.subjectList.isEmpty());
     EXPECT_EQ(schoolRecords.subjectList.front().id, -subjectCatalogue.front().code);
 
-    for (int slot = 0; slot < kIconTableSlots; ++slot) EXPECT_TRUE(tk::ImageExists(slot)) << slot;
+    // Every icon and every image made from one waits for its first use.
+    for (int slot = 0; slot < kIconTableSlots; ++slot) EXPECT_TRUE(tk::ImageKeptEncoded(slot)) << slot;
+    const std::tuple<int, int, int> derived[] = {
+        {218, 275, 25}, {48, 276, 25}, {49, 277, 12}, {50, 278, 12},
+        {51, startupResources.stateIcons[0], 20}, {39, startupResources.stateIcons[1], 20},
+        {40, startupResources.stateIcons[2], 20}, {41, startupResources.stateIcons[3], 20},
+        {45, startupResources.stateIcons[4], 20}};
+    for (const auto& [source, number, side] : derived) EXPECT_TRUE(tk::ImageKeptEncoded(number)) << number;
+    for (int state = 0; state < kStateIconSlots; ++state) EXPECT_FALSE(stateIconSet.stateIcons[state]);
+    EXPECT_EQ(startupResources.updateHighlightImage, 0);
+
+    // At first use each is what decoding and copying at start-up made.
     EXPECT_TRUE(SameImage(62, LoadPackEntry(ProgramPack(), QStringLiteral("icons/logo.png"))));
     EXPECT_TRUE(SameImage(108, LoadPackEntry(ProgramPack(), QStringLiteral("images/classlogo.jpg"))));
+    EXPECT_FALSE(tk::ImageKeptEncoded(62));
+    EXPECT_TRUE(tk::ImageKeptEncoded(63));
     EXPECT_EQ(tk::ImageWidth(tk::kScratchImage), 1);
     EXPECT_EQ(tk::ImageDepth(tk::kScratchImage), 24);
-    const std::pair<int, int> derived[] = {{275, 25}, {276, 25}, {277, 12}, {278, 12}};
-    for (const auto& [number, side] : derived) {
-        EXPECT_EQ(tk::ImageWidth(number), side) << number;
-        EXPECT_EQ(tk::ImageHeight(number), side) << number;
+    for (const auto& [source, number, side] : derived) {
+        SCOPED_TRACE(number);
+        const int eager = tk::DecodeImage(LoadPackEntry(ProgramPack(), IconEntries(source).plain));
+        ASSERT_EQ(tk::CopyImage(eager, eager), eager);
+        ASSERT_TRUE(tk::ResizeImage(eager, side, side, true));
+        EXPECT_EQ(tk::ImageWidth(number), side);
+        EXPECT_EQ(tk::ImageCopy(number), tk::ImageCopy(eager));
     }
     for (int state = 0; state < kStateIconSlots; ++state) {
-        EXPECT_EQ(tk::ImageWidth(startupResources.stateIcons[state]), 20);
-        ASSERT_TRUE(stateIconSet.stateIcons[state]);
-        EXPECT_EQ(stateIconSet.stateIcons[state]->width(), 20);
+        const ImageHandle& icon = StateIcon(state);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(*icon, tk::ImageCopy(startupResources.stateIcons[state]));
+        EXPECT_EQ(StateIcon(state), icon) << "made once";
     }
-    const int highlight = startupResources.updateHighlightImage;
+    const int highlight = UpdateHighlightImage();
     ASSERT_NE(highlight, 0);
+    EXPECT_EQ(UpdateHighlightImage(), highlight);
     EXPECT_EQ(tk::ImageWidth(highlight), tk::ImageWidth(47));
     EXPECT_NE(tk::ImageCopy(highlight), tk::ImageCopy(47).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const int composed = ComposeIconImage(kUpdateHighlightCode, 1);
+    EXPECT_EQ(tk::ImageCopy(highlight), tk::ImageCopy(composed));
 
     // The names the program asks for reach installed families: no alert.
     const std::tuple<int, const char*, double> fonts[] = {{100, "DejaVu Sans", 13.0}, {101, "DejaVu Sans", 22.0},

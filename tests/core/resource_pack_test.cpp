@@ -282,6 +282,51 @@ TEST_F(ResourcePackTest, WrongCrcOrSizeIsMissing) {
     EXPECT_EQ(LoadPackEntry(View(bad), QStringLiteral("dictionary.dat")), kWords);
 }
 
+// Many names found in one walk agree with one lookup each: the nearest entry
+// of a name wins, a name asked twice is found twice, and what no entry has
+// (or no 8-bit name can be) is not found.
+TEST_F(ResourcePackTest, ManyNamesAreFoundAsOneByOne) {
+    std::vector<FixtureEntry> entries = StandardEntries();
+    entries.push_back(Stored("icons\\ok.png", QByteArray("\x89PNG nearer", 12)));
+    const QByteArray twice = Assemble(entries);
+    const ResourcePack both = View(twice);
+    const QStringList names = {QStringLiteral("ICONS/OK.PNG"), QStringLiteral("translate.txt"),
+                               QStringLiteral("icons\\missing.png"), QStringLiteral("icons/ok.png"),
+                               QStringLiteral("Version"), QString(), QStringLiteral("icons/\u0131.png")};
+    const std::vector<PackEntryPlace> places = FindPackEntries(both, names);
+    ASSERT_EQ(places.size(), size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(places[size_t(i)].content, FindPackEntry(both, names[i]));
+        EXPECT_EQ(LoadPackEntryAt(both, places[size_t(i)]), LoadPackEntry(both, names[i]));
+        EXPECT_EQ(LoadPackEntryAt(both, places[size_t(i)]).isNull(), LoadPackEntry(both, names[i]).isNull());
+    }
+    EXPECT_EQ(LoadPackEntryAt(both, places[0]), QByteArray("\x89PNG nearer", 12));
+}
+
+// A stored entry of a lasting pack is pointed at, not copied; a packed one is
+// unpacked, and a damaged stored one is missing whether read in place or not.
+TEST_F(ResourcePackTest, ALastingPacksStoredEntriesAreReadInPlace) {
+    std::vector<FixtureEntry> entries = StandardEntries();
+    entries.push_back(Stored("icons\\bad.png", QByteArray("\x89PNG damaged", 13)));
+    entries.back().crc ^= 1;
+    const QByteArray bytes = Assemble(entries);
+    for (const bool lasting : {false, true}) {
+        SCOPED_TRACE(lasting);
+        ResourcePack view = View(bytes);
+        view.lasting = lasting;
+        const std::vector<PackEntryPlace> places =
+            FindPackEntries(view, {QStringLiteral("icons/ok.png"), QStringLiteral("translate.txt"),
+                                   QStringLiteral("icons/bad.png")});
+        const QByteArray icon = LoadPackEntryAt(view, places[0]);
+        EXPECT_EQ(icon, kOkPng);
+        EXPECT_EQ(icon.constData() == reinterpret_cast<const char*>(places[0].content), lasting);
+        EXPECT_EQ(LoadPackEntryAt(view, places[1]), kText);
+        EXPECT_TRUE(LoadPackEntryAt(view, places[2]).isNull());
+    }
+    EXPECT_TRUE(ProgramPack().lasting);
+}
+
 // How far the address space grew at most while `run` ran, in a child process
 // of its own: a forked process starts with its peak at its size, so what the
 // run reserved shows even when it never touched it.

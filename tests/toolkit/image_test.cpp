@@ -1,5 +1,6 @@
 #include "toolkit/image.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 
@@ -250,6 +251,48 @@ TEST_F(ImageTest, EncodedImagesAreDecodedWhenFirstAskedFor) {
         c.meanwhile();
         EXPECT_EQ(tk::ImageWidth(283), c.width);
     }
+}
+
+// A resized copy of a kept picture waits too, and when made has the pixels
+// of CopyImage then ResizeImage, taken from the source as it was kept; of a
+// decoded source it is made at once.
+TEST_F(ImageTest, AResizedCopyOfAKeptPictureIsMadeWhenFirstAskedFor) {
+    // An opaque picture, and one with alpha as the icons have.
+    QImage translucent(3, 2, QImage::Format_ARGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) translucent.setPixel(x, y, qRgba(40 * x, 100 + y, 200, 60 + 70 * x + 20 * y));
+    QByteArray translucentPng;
+    QBuffer buffer(&translucentPng);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && translucent.save(&buffer, "PNG"));
+    for (const QByteArray& png : {tk::EncodePng24(MakeThreeByTwo()), translucentPng}) {
+        SCOPED_TRACE(png.size());
+        ASSERT_EQ(tk::DecodeImage(png, 291), 291);
+        ASSERT_EQ(tk::CopyImage(291, 292), 292);
+        ASSERT_TRUE(tk::ResizeImage(292, 7, 5, true));
+        const QImage eager = tk::ImageCopy(292);
+
+        ASSERT_TRUE(tk::StoreEncodedImage(png, 280));
+        EXPECT_EQ(tk::CopyImageResized(280, 290, 7, 5), 290);
+        const int fresh = tk::CopyImageResized(280, kNewImage, 7, 5);
+        EXPECT_GE(fresh, tk::kFirstDynamicImage);
+        EXPECT_TRUE(tk::ImageKeptEncoded(280));
+        EXPECT_TRUE(tk::ImageKeptEncoded(290));
+        tk::CreateImage(280, 2, 2, 24, 0x0000FF);  // the source changes before the copies are drawn
+        EXPECT_TRUE(tk::ImageExists(290));
+        EXPECT_EQ(tk::ImageCopy(290), eager);
+        EXPECT_EQ(tk::ImageCopy(fresh), eager);
+        EXPECT_EQ(tk::ImageDepth(290), tk::ImageDepth(292));
+        EXPECT_FALSE(tk::ImageKeptEncoded(290));
+
+        ASSERT_TRUE(tk::StoreEncodedImage(png, 280));
+        EXPECT_EQ(tk::ImageWidth(280), 3);  // decoded: the copy is made now
+        EXPECT_EQ(tk::CopyImageResized(280, 293, 7, 5), 293);
+        EXPECT_FALSE(tk::ImageKeptEncoded(293));
+        EXPECT_EQ(tk::ImageCopy(293), eager);
+    }
+    EXPECT_EQ(tk::CopyImageResized(424242, 294, 7, 5), 0);
+    EXPECT_EQ(tk::CopyImageResized(291, 294, 0, 5), 0);
+    EXPECT_FALSE(tk::ImageExists(294));
 }
 
 }  // namespace
