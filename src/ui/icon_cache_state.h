@@ -16,7 +16,7 @@ inline constexpr int kIconMaskSize = 257;    // 257 by 257 bytes
 
 struct IconCache {
     std::vector<ImageHandle> smallIconCache = std::vector<ImageHandle>(kSmallIconSlots);
-    std::vector<quint8> iconMask = std::vector<quint8>(kIconMaskSize * kIconMaskSize);
+    std::vector<quint8> iconMask;  // kIconMaskSize squared once a badge is first composed
     void reset() { *this = IconCache(); }
 };
 inline IconCache iconCache;

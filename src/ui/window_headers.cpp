@@ -34,7 +34,7 @@ WindowHeader* HeaderOf(int window) {
 // the mask image cut nothing.
 void ReadIconMask(int maskImage) {
     std::vector<quint8>& mask = iconCache.iconMask;
-    std::fill(mask.begin(), mask.end(), quint8(0));
+    mask.assign(size_t(kIconMaskSize) * kIconMaskSize, quint8(0));
     const QImage image = tk::ImageCopy(maskImage);
     const int w = std::min(image.width(), kIconMaskSize);
     const int h = std::min(image.height(), kIconMaskSize);
@@ -44,6 +44,7 @@ void ReadIconMask(int maskImage) {
 
 void CutMaskedPixels(int image) {
     const std::vector<quint8>& mask = iconCache.iconMask;
+    if (mask.empty()) return;
     const int w = std::min(tk::ImageWidth(image), kIconMaskSize);
     const int h = std::min(tk::ImageHeight(image), kIconMaskSize);
     for (int y = 0; y < h; ++y)

@@ -72,7 +72,7 @@ TEST_F(GlobalContainersTest, EveryDocumentedNumberHasItsSlot) {
         {"paragraph states", stateIconSet.stateIcons.size(), 0, 4},
     };
     for (const auto& r : ranges) EXPECT_EQ(r.slots, size_t(r.highest - r.lowest + 1)) << r.name;
-    EXPECT_EQ(iconCache.iconMask.size(), size_t(257 * 257));  // a 257-pixel square, a byte each
+    EXPECT_TRUE(iconCache.iconMask.empty()) << "made by the first badge composed (257 by 257 bytes)";
 }
 
 TEST_F(GlobalContainersTest, DeadlineFollowsTheProgramClock) {
