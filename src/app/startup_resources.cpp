@@ -1,6 +1,7 @@
 #include "app/startup_resources.h"
 
 #include <QDateTime>
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <array>
@@ -151,13 +152,12 @@ bool LoadInterfaceFontsAtStartup() {
 }  // namespace
 
 IconEntryNames IconEntries(int slot) {
-    QString name = QString::fromLatin1(iconNameTable[slot]);
-    QString folder = QStringLiteral("images");
-    if (name.endsWith(QLatin1String("ico"))) {
-        name = name.left(name.size() - 3) + QStringLiteral("png");
-        folder = QStringLiteral("icons");
-    }
-    return {folder + QLatin1Char('/') + name, folder + QStringLiteral("/ta_") + name};
+    const QLatin1StringView file(iconNameTable[slot]);
+    const bool icon = file.endsWith(QLatin1StringView("ico"));
+    const QLatin1StringView folder(icon ? "icons/" : "images/");
+    const QLatin1StringView stem = icon ? file.chopped(3) : file;
+    const QLatin1StringView type(icon ? "png" : "");
+    return {folder % stem % type, folder % QLatin1StringView("ta_") % stem % type};
 }
 
 QString ProgramVersionFromBuildTime(qint32 seconds) {

@@ -351,6 +351,7 @@ std::vector<PackEntryPlace> FindPackEntries(const ResourcePack& pack, const QStr
     // Folded name -> the first index asking for it; a repeated name is
     // filled from that one at the end.
     std::unordered_map<std::string, size_t> wanted;
+    wanted.reserve(places.size());
     std::vector<size_t> askedFirst(places.size());
     for (size_t i = 0; i < places.size(); ++i) {
         const QString& name = names[qsizetype(i)];
