@@ -98,7 +98,7 @@ void FillStatus(const JsonValue& reply) {
 }
 
 void FillImages(const JsonValue& reply) {
-    std::vector<ImageRecord>& table = reportContent.imageTable;
+    SlotTable<ImageRecord>& table = reportContent.imageTable;
     for (ImageRecord& slot : table) {
         if (slot.id == 0) break;
         slot = ImageRecord();
