@@ -230,9 +230,7 @@ void BuildFormDialog() {
 }
 
 void FormSetDialogHeader(const QString& title, int overlay) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kFormEditWindow)];
-    header.title = ApplyTerminology(title);
-    header.icon = IconCode(kFormsIcon, overlay);
+    SetWindowHeader(kFormEditWindow, IconCode(kFormsIcon, overlay), ApplyTerminology(title));
 }
 
 // A combo whose record is hidden lists it anyway, under its shown name, so

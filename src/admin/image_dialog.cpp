@@ -112,9 +112,7 @@ void BuildImageDialog() {
 }
 
 void SetHeader(const QString& title, int overlay) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kImageDialog)];
-    header.title = title;
-    header.icon = IconCode(kImageIcon, overlay);
+    SetWindowHeader(kImageDialog, IconCode(kImageIcon, overlay), title);
 }
 
 void MarkChanged() { tk::SetControlData(kImageOkButton, 1); }

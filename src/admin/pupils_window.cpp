@@ -220,9 +220,7 @@ void BuildPupilDialog() {
 }
 
 void SetPupilDialogHeader(const QString& title, int overlay) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kStudentEditWindow)];
-    header.title = ApplyTerminology(title);
-    header.icon = IconCode(kPupilsIcon, overlay);
+    SetWindowHeader(kStudentEditWindow, IconCode(kPupilsIcon, overlay), ApplyTerminology(title));
 }
 
 void RedrawPupilPortrait(int pronounIndex) {

@@ -221,9 +221,7 @@ void BuildReportDialog() {
 }
 
 void SetReportDialogHeader(const QString& title, int overlay) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kReportDialog)];
-    header.title = title;
-    header.icon = IconCode(kReportsIcon, overlay);
+    SetWindowHeader(kReportDialog, IconCode(kReportsIcon, overlay), title);
 }
 
 LocalTime ReportToday() { return ToLocalTime(NowSeconds()); }

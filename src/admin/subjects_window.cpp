@@ -213,9 +213,7 @@ void BuildSubjectDialog() {
 }
 
 void SubjectSetDialogHeader(const QString& title, int overlay) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kSubjectEditWindow)];
-    header.title = title;
-    header.icon = IconCode(kSubjectsIcon, overlay);
+    SetWindowHeader(kSubjectEditWindow, IconCode(kSubjectsIcon, overlay), title);
 }
 
 bool LanguagesChosen() {

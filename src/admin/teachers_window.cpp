@@ -208,9 +208,7 @@ void BuildTeacherDialog() {
 }
 
 void SetTeacherDialogHeader(const QString& title, int overlay) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kTeacherEditWindow)];
-    header.title = title;
-    header.icon = IconCode(kTeachersIcon, overlay);
+    SetWindowHeader(kTeacherEditWindow, IconCode(kTeachersIcon, overlay), title);
 }
 
 void ClearPasswordFields() {

@@ -67,9 +67,7 @@ constexpr Shortcut kShortcuts[] = {
 
 // Window 49 takes this header when it is built, at the first output.
 void ChoosePrintingHeader() {
-    WindowHeader& header = windowHeaderTable.windowHeaders[kPrintingProgressWindow];
-    header.icon = kPrintIcon;
-    header.title = QStringLiteral("Printing");
+    SetWindowHeader(kPrintingProgressWindow, kPrintIcon, QStringLiteral("Printing"));
     DrawWindowHeader(kPrintingProgressWindow);
 }
 

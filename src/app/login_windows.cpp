@@ -50,9 +50,7 @@ int AddPlainLabel(const tk::Place& place, const QString& text) {
 }
 
 void SetHeader(int window, qint32 icon, const QString& title) {
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(window)];
-    header.icon = icon;
-    header.title = title;
+    SetWindowHeader(window, icon, title);
     DrawWindowHeader(window);
 }
 

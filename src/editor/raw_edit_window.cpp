@@ -118,9 +118,7 @@ void PutRawText(PageItem& item, const QString& text) {
 QString RunRawEditDialog(const QString& text, PageItem* item, const QString& title, qint32 headerIcon,
                          const QString& helpTopic) {
     if (!tk::WindowExists(kRawEditWindow)) BuildRawEditWindow();
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kRawEditWindow)];
-    header.title = title;
-    header.icon = headerIcon;
+    SetWindowHeader(kRawEditWindow, headerIcon, title);
     DrawWindowHeader(kRawEditWindow);
     tk::SetText(kRawEditText, text);
 

@@ -186,9 +186,7 @@ bool OpenFrame(int window, int width, int owner, qint32 icon, const QString& tit
     case FramedOpening::Created: build(); break;
     case FramedOpening::Reopened: break;
     }
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(window)];
-    header.icon = icon;
-    header.title = title;
+    SetWindowHeader(window, icon, title);
     return true;
 }
 

@@ -39,9 +39,7 @@ void BuildTextFieldDialog(const QString& title, qint32 icon) {
     tk::OpenWindow(w, kTextFieldWidth, kTextFieldHeight, programIdentity.programTitle,
                    tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner, owner);
     SetThemedWindowBackground(w);
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(w)];
-    header.icon = icon;
-    header.title = title;
+    SetWindowHeader(w, icon, title);
     DrawWindowHeader(w);  // the header first, under the buttons
     CreateIconButton(kEditTextFieldHelpButton, tk::Place{w, 4, 4, 90, 25}, QStringLiteral("Help"));
     CreateIconButton(kEditTextFieldOkButton, tk::Place{w, kTextFieldWidth - 188, 4, 90, 25}, QStringLiteral("Ok"));
@@ -99,9 +97,7 @@ QString StoredTextField(const QString& lines) {
 QString RunEditTextFieldDialog(const QString& text, const QString& title, qint32 icon) {
     QString result = text;
     if (!tk::WindowExists(kEditTextFieldWindow)) BuildTextFieldDialog(title, icon);
-    WindowHeader& header = windowHeaderTable.windowHeaders[size_t(kEditTextFieldWindow)];
-    header.icon = icon;
-    header.title = title;
+    SetWindowHeader(kEditTextFieldWindow, icon, title);
     DrawWindowHeader(kEditTextFieldWindow);
     tk::SetText(kEditTextFieldEditor, TextFieldLines(text));
 

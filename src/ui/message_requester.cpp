@@ -118,9 +118,7 @@ void SetHeader(RequesterCall& call, const QString& text, int style, qint32 heade
         call.body = fields[1];
     }
     if (headerIcon != 0 && tk::ImageExists(IconImage(headerIcon))) icon = headerIcon;
-    WindowHeader& header = windowHeaderTable.windowHeaders[kRequesterWindow];
-    header.title = title;
-    header.icon = icon;
+    SetWindowHeader(kRequesterWindow, icon, title);
     DrawWindowHeader(kRequesterWindow);
 }
 

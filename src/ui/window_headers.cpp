@@ -220,6 +220,13 @@ int DrawWindowHeader(int window) {
     return 0;
 }
 
+void SetWindowHeader(int window, qint32 icon, const QString& title) {
+    if (WindowHeader* header = HeaderOf(window)) {
+        header->icon = icon;
+        header->title = title;
+    }
+}
+
 int ResetWindowHeader(int window) {
     WindowHeader* header = HeaderOf(window);
     if (header == nullptr) return 0;

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+class QString;
+
 namespace qm {
 
 inline constexpr int kHeaderHeight = 56;
@@ -51,6 +53,9 @@ qint32 ScanHeaderColour(int image);
 // the top. Nothing when its icon is 0 or the window is not built yet.
 // Returns 0.
 int DrawWindowHeader(int window);
+
+// The title and icon the window's header shows from its next drawing.
+void SetWindowHeader(int window, qint32 icon, const QString& title);
 
 // Frees the header's canvas, content, button bar and status bar and clears
 // the record, keeping its colour. Returns 0.
