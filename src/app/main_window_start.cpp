@@ -90,7 +90,6 @@ void ArrangeAndShowMainWindow() {
 
 void ShowMainWindowAtStart() {
     PlaceRequesterOverMainWindow();
-    BindPrintCancel();
     ArrangeAndShowMainWindow();
 }
 

@@ -3,7 +3,6 @@
 #include "toolkit/events.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
-#include "ui/progress_windows.h"
 
 namespace qm {
 
@@ -37,12 +36,6 @@ void BindToControl(int control, int (*callback)()) {
 
 void BindToWindowMove(int window, int (*callback)()) {
     tk::BindWindowMove(window, [callback](const tk::Event&) { callback(); });
-}
-
-void BindPrintCancel() {
-    tk::BindControl(kPrintCancelButton, [](const tk::Event& event) {
-        if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) CancelPrinting();
-    });
 }
 
 }  // namespace qm

@@ -19,7 +19,4 @@ void BindToControl(int control, int (*callback)());
 // Moves of window `window` run `callback` from now on.
 void BindToWindowMove(int window, int (*callback)());
 
-// The printing window's Cancel button (200) cancels at once, in any loop.
-void BindPrintCancel();
-
 }  // namespace qm

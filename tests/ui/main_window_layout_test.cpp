@@ -421,11 +421,10 @@ TEST_F(MainLayout, MainWindowMovesPlaceTheHelpWindows) {
     tk::BindWindowMove(kMainWindow, nullptr);
 }
 
-TEST_F(MainLayout, PrintCancelActsOutsideThePumpOnceBound) {
+TEST_F(MainLayout, PrintCancelActsOutsideThePump) {
     programIdentity.programTitle = QStringLiteral("Quillmark");
     if (!tk::WindowExists(kPrintingProgressWindow)) CreateProgressWindows();
     ShowPrintProgress(QStringLiteral("Printing"), 3, 1);
-    BindPrintCancel();
     qobject_cast<QAbstractButton*>(tk::detail::ControlWidget(kPrintCancelButton))->click();
     EXPECT_EQ(progressState.printCancelled.load(), 1);
     EXPECT_EQ(tk::GetText(kPrintStatusLine), QStringLiteral("Cancelling, please wait..."));
