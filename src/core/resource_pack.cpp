@@ -84,24 +84,32 @@ void SetLastFound(const EntryTrailer& t) {
 
 // Walks from the pack end to the named entry. No allocation: the wanted name is
 // folded once into a local buffer and each passed name is folded as compared.
-bool FindTrailer(const ResourcePack& pack, const QString& name, EntryTrailer& found) {
-    if (name.size() > 255)
+// The name as entry names are compared; false for a name no entry can
+// have: empty, over 255 characters or not 8-bit.
+bool FoldEntryName(const QString& name, std::string& folded) {
+    folded.clear();
+    if (name.isEmpty() || name.size() > 255)
         return false;
-    unsigned char wanted[255];
-    const int wantedLength = int(name.size());
-    for (int i = 0; i < wantedLength; ++i) {
-        const char16_t c = name.at(i).unicode();
-        if (c > 0xFF)
-            return false;  // names are 8-bit
-        wanted[i] = kNameFold[c];
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF)
+            return false;
+        folded += char(kNameFold[c.unicode()]);
     }
+    return true;
+}
+
+bool FindTrailer(const ResourcePack& pack, const QString& name, EntryTrailer& found) {
+    std::string wanted;
+    if (!FoldEntryName(name, wanted))
+        return false;
+    const int wantedLength = int(wanted.size());
     const unsigned char* end = pack.end;
     while (const unsigned char* start = PackEntryBefore(pack, end)) {
         const int length = end[-kPackTrailerSize];
-        if (length != 0 && length == wantedLength) {
+        if (length == wantedLength) {
             const unsigned char* entryName = end - kPackTrailerSize - length;
             int i = 0;
-            while (i < length && kNameFold[entryName[i]] == wanted[i])
+            while (i < length && char(kNameFold[entryName[i]]) == wanted[size_t(i)])
                 ++i;
             if (i == length) {
                 found = ReadTrailer(start, end);
@@ -353,16 +361,9 @@ std::vector<PackEntryPlace> FindPackEntries(const ResourcePack& pack, const QStr
     std::unordered_map<std::string, size_t> wanted;
     wanted.reserve(places.size());
     std::vector<size_t> askedFirst(places.size());
-    for (size_t i = 0; i < places.size(); ++i) {
-        const QString& name = names[qsizetype(i)];
-        std::string folded;
-        bool eightBit = name.size() <= 255;
-        for (qsizetype c = 0; eightBit && c < name.size(); ++c) {
-            eightBit = name.at(c).unicode() <= 0xFF;
-            folded += char(kNameFold[name.at(c).unicode() & 0xFF]);
-        }
-        askedFirst[i] = eightBit && !folded.empty() ? wanted.emplace(std::move(folded), i).first->second : i;
-    }
+    std::string folded;
+    for (size_t i = 0; i < places.size(); ++i)
+        askedFirst[i] = FoldEntryName(names[qsizetype(i)], folded) ? wanted.emplace(folded, i).first->second : i;
     size_t left = wanted.size();
     std::string key;
     const unsigned char* end = pack.end;

@@ -15,8 +15,6 @@
 #include "model/section_list.h"
 #include "text/field_merge.h"
 
-
-
 namespace qm {
 
 namespace {

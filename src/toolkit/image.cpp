@@ -71,15 +71,22 @@ void SetPrintResolution(QImage& image) {
     image.setDotsPerMeterY(2835);
 }
 
+// What the registry stores: one of its two formats, at print resolution.
+QImage Registered(const QImage& image) {
+    QImage normalised = Normalised(image);
+    SetPrintResolution(normalised);
+    return normalised;
+}
+
+QImage Scaled(const QImage& image, int width, int height, bool smooth) {
+    return image.scaled(width, height, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
 // The pixels of a kept picture, made as the eager calls would have made them.
 QImage DecodeKept(const Encoded& kept) {
     QImage decoded = DecodeImageBytes(kept.data);
     if (decoded.isNull() || kept.width == 0) return decoded;
-    QImage copy = Normalised(decoded);  // CopyImage
-    SetPrintResolution(copy);
-    QImage scaled = Normalised(copy.scaled(kept.width, kept.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    SetPrintResolution(scaled);  // ResizeImage
-    return scaled;
+    return Registered(Scaled(Registered(decoded), kept.width, kept.height, true));  // CopyImage, ResizeImage
 }
 
 QImage* ImageFind(int number) {
@@ -118,8 +125,7 @@ int CreateImage(int number, int width, int height, int depth, quint32 colour) {
     QImage image(width, height,
                  depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return 0;
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
+    SetPrintResolution(image);
     if (depth == 32) {
         image.fill(Qt::transparent);
     } else {
@@ -217,11 +223,9 @@ QImage ImageCopy(int number) {
 }
 
 int StoreImage(const QImage& image, int number) {
-    QImage normalised = Normalised(image);
-    if (normalised.isNull()) return 0;
-    normalised.setDotsPerMeterX(2835);
-    normalised.setDotsPerMeterY(2835);
-    return Store(std::move(normalised), number);
+    QImage registered = Registered(image);
+    if (registered.isNull()) return 0;
+    return Store(std::move(registered), number);
 }
 
 int CopyImage(int source, int number) {
@@ -234,13 +238,10 @@ int CopyImage(int source, int number) {
 bool ResizeImage(int number, int width, int height, bool smooth) {
     QImage* image = ImageFind(number);
     if (!image || width < 1 || height < 1) return false;
-    QImage scaled = image->scaled(width, height, Qt::IgnoreAspectRatio,
-                                  smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    QImage scaled = Scaled(*image, width, height, smooth);
     if (scaled.isNull()) return false;
     detail::StopDrawingOnImage(image);
-    *image = Normalised(scaled);
-    image->setDotsPerMeterX(2835);
-    image->setDotsPerMeterY(2835);
+    *image = Registered(scaled);
     return true;
 }
 
