@@ -385,10 +385,7 @@ TEST_F(FormsWindow, ReturnWalksTheDialogsChainToOk) {
     for (const Step& s : steps) {
         tk::SetFocus(s.from);
         QCoreApplication::processEvents();
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(focused, &press);
+        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
         Serve();
         EXPECT_EQ(tk::FocusedControl(kFormEditWindow), s.to) << s.from;
     }

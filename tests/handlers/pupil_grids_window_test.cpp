@@ -407,10 +407,7 @@ TEST_F(GridWindows, ReturnMovesAlongThePupilDialogToOk) {
     ASSERT_TRUE(tk::WindowVisible(kStudentEditWindow));
     QApplication::setActiveWindow(tk::detail::WindowWidget(kStudentEditWindow));
     const auto pressReturn = [] {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(focused, &press);
+        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
         Serve();
     };
     const int chain[] = {781, 782, 783, 785, 786, 790, 789, 794};

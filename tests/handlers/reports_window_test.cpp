@@ -347,10 +347,7 @@ TEST_F(ReportsWindow, ReturnMovesFromTheNameToOk) {
     for (const auto& s : steps) {
         tk::SetFocus(s.from);
         QCoreApplication::processEvents();
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(focused, &press);
+        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
         Serve();
         EXPECT_EQ(tk::FocusedControl(kReportDialog), s.to) << s.from;
     }

@@ -429,10 +429,7 @@ TEST_F(TeachersWindow, ReturnMovesAlongTheDialogToOk) {
     for (size_t i = 0; i + 1 < std::size(chain); ++i) {
         tk::SetFocus(chain[i]);
         QCoreApplication::processEvents();
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(focused, &press);
+        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
         Serve();
         EXPECT_EQ(tk::FocusedControl(kTeacherEditWindow), chain[i + 1]) << "after " << chain[i];
     }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -38,6 +39,14 @@ inline void ClickShownControl(int control) {
     ASSERT_NE(button, nullptr) << control;
     ASSERT_TRUE(button->isVisible()) << control;
     ClickAt(button, button->rect().center());
+}
+
+// Return as the keyboard sends it, to the widget that has the focus.
+inline void PressReturnInFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr) << "no widget has the focus";
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(focused, &press);
 }
 
 // Picks entry `entry` of chooser `combo` as the user picks it: the box's own
