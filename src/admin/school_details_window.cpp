@@ -298,24 +298,29 @@ void SaveSchoolDetails() {
     MarkPageItemsForRedraw();
 }
 
+// The details Cancel gives back, either way between the school's and the copy.
+template <typename From, typename To>
+void CopyKeptDetails(const From& from, To& to) {
+    to.name = from.name;
+    to.address = from.address;
+    to.telephone = from.telephone;
+    to.website = from.website;
+    to.email = from.email;
+    to.headteacher = from.headteacher;
+    to.deputyhead = from.deputyhead;
+    to.sessions = from.sessions;
+    to.encrypt = from.encrypt;
+    to.encrypt2 = from.encrypt2;
+    to.image = from.image;
+    to.report = from.report;
+    to.alert = from.alert;
+    to.lportraitsosx = from.lportraitsosx;
+}
+
 void RestoreSchoolDetails() {
     dialogFlags.schoolDetailsWindowOpen = 0;
-    const SchoolDetailsCopy& copy = settingsCopies.details;
-    SchoolDetails& d = schoolDetails;
-    d.name = copy.name;
-    d.address = copy.address;
-    d.telephone = copy.telephone;
-    d.website = copy.website;
-    d.email = copy.email;
-    d.headteacher = copy.headteacher;
-    d.deputyhead = copy.deputyhead;
-    d.sessions = copy.sessions;
-    d.encrypt = copy.encrypt;
-    d.encrypt2 = copy.encrypt2;
-    d.image = copy.image;
-    d.report = copy.report;
-    d.alert = copy.alert;
-    d.lportraitsosx = copy.lportraitsosx.trimmed();
+    CopyKeptDetails(settingsCopies.details, schoolDetails);
+    schoolDetails.lportraitsosx = schoolDetails.lportraitsosx.trimmed();
 
     const QString& user = SchoolUser();
     const QString& password = SchoolPassword();
@@ -333,22 +338,7 @@ void RestoreSchoolDetails() {
 }  // namespace
 
 void KeepSchoolDetailsForCancel() {
-    const SchoolDetails& d = schoolDetails;
-    SchoolDetailsCopy& copy = settingsCopies.details;
-    copy.name = d.name;
-    copy.address = d.address;
-    copy.telephone = d.telephone;
-    copy.website = d.website;
-    copy.email = d.email;
-    copy.headteacher = d.headteacher;
-    copy.deputyhead = d.deputyhead;
-    copy.sessions = d.sessions;
-    copy.encrypt = d.encrypt;
-    copy.encrypt2 = d.encrypt2;
-    copy.image = d.image;
-    copy.report = d.report;
-    copy.alert = d.alert;
-    copy.lportraitsosx = d.lportraitsosx;
+    CopyKeptDetails(schoolDetails, settingsCopies.details);
 }
 
 void OpenSchoolDetailsWindow(const QString& userName, const QString& password, int owner) {
