@@ -1,6 +1,9 @@
 #include "admin/assessment_import.h"
 
+#include <QHash>
 #include <QString>
+
+#include <vector>
 
 #include "admin/import_files.h"
 #include "core/csv_import.h"
@@ -81,14 +84,13 @@ void ImportForPupil(const AssessmentRow& row, qint32 studentId) {
 }
 
 void ImportRows(const AssessmentFile& file) {
-    for (const AssessmentRow& row : file.rows) {
-        // Every listed pupil with the UPN, in list order; ids first, as
-        // opening a page may rebuild the rows.
-        std::vector<qint32> pupils;
-        for (const StudentRecord& pupil : ListedStudentRows())
-            if (pupil.upn.trimmed().toUpper() == row.upn) pupils.push_back(pupil.id);
-        for (const qint32 id : pupils) ImportForPupil(row, id);
-    }
+    // Every listed pupil of each UPN, in list order; ids taken first, as
+    // opening a page may rebuild the rows.
+    QHash<QString, std::vector<qint32>> pupilsByUpn;
+    for (const StudentRecord& pupil : ListedStudentRows())
+        pupilsByUpn[pupil.upn.trimmed().toUpper()].push_back(pupil.id);
+    for (const AssessmentRow& row : file.rows)
+        for (const qint32 id : pupilsByUpn.value(row.upn)) ImportForPupil(row, id);
 }
 
 }  // namespace
