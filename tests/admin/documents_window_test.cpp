@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../sync/download_test_support.h"
+#include "admin_window_fixture.h"
 #include "core/clock.h"
 #include "core/core_state.h"
 #include "core/resource_pack.h"
@@ -30,6 +31,7 @@
 #include "model/signed_in.h"
 #include "model/theme.h"
 #include "support/test_paths.h"
+#include "support/pack_icons.h"
 #include "support/text_printers.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -60,8 +62,7 @@ quint32 CellColour(int row, int column) {
     return quint32(c.blue()) << 16 | quint32(c.green()) << 8 | quint32(c.red());
 }
 
-struct DocumentsWindowTest : download_test::DownloadFixture {
-    test::RecordingSinks answers{kAnswerYes};
+struct DocumentsWindowTest : test::AdminWindowTest<DocumentsWindowTest> {
     QTemporaryDir files;
     std::vector<int> loadedImages;
 
@@ -71,71 +72,40 @@ struct DocumentsWindowTest : download_test::DownloadFixture {
         transportSettings.pollMs = 50;
         ASSERT_TRUE(files.isValid());
         SignInAs(u"larkspur"_s, 1);
-        programIdentity.programTitle = u"Quillmark"_s;
-        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 400, 300, programIdentity.programTitle, tk::kWindowCloseBox));
-        tk::ShowWindow(kMainWindow);
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
-        Serve();
-        hub->ClearLog();
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
+        ShowMainWindow();
     }
     void TearDown() override {
-        for (int w : {kDocumentsWindow, kMainWindow}) tk::CloseWindow(w);
+        tk::CloseWindow(kDocumentsWindow);
         // Icons are the program's own images, which no reset empties.
         for (int image : loadedImages) tk::FreeImage(image);
-        windowHeaderTable.reset();
-        tk::requesterScript.reset();
         firstValues.darkMode = 0;
-        tk::ClearEvents();
-        DownloadFixture::TearDown();
+        AdminWindowTest::TearDown();
     }
 
     // The state icons, the buttons' and the header's, from the program's pack.
     void LoadIcons() {
-        const struct {
-            int number;
-            const char* entry;
-        } icons[] = {{39, "icons/t_created.png"}, {40, "icons/t_empty.png"}, {41, "icons/t_started.png"},
-                     {42, "icons/t_started25.png"}, {43, "icons/t_started50.png"}, {44, "icons/t_started75.png"},
-                     {45, "icons/t_finished.png"}, {52, "icons/refresh.png"}, {64, "icons/help.png"},
-                     {141, "icons/attendance.png"}, {201, "icons/edit.png"}, {203, "icons/remove.png"},
-                     {262, "icons/documents.png"}};
-        for (const auto& icon : icons) {
-            ASSERT_EQ(tk::DecodeImage(LoadPackEntry(ProgramPack(), QString::fromLatin1(icon.entry)), icon.number),
-                      icon.number)
-                << icon.entry;
-            loadedImages.push_back(icon.number);
-        }
-    }
-
-    void SignInAs(const QString& login, int administrator) {
-        download_test::ResetModel();
-        ASSERT_EQ(SignIn(login).validated, 1);
-        signedIn.accountCode = download_test::kAccount;
-        signedIn.credentials = {login, kPassword};
-        signedIn.isAdministrator = administrator;
+        const std::initializer_list<test::PackIcon> icons = {
+            {39, "icons/t_created.png"},   {40, "icons/t_empty.png"},     {41, "icons/t_started.png"},
+            {42, "icons/t_started25.png"}, {43, "icons/t_started50.png"}, {44, "icons/t_started75.png"},
+            {45, "icons/t_finished.png"},  {52, "icons/refresh.png"},     {64, "icons/help.png"},
+            {141, "icons/attendance.png"}, {201, "icons/edit.png"},       {203, "icons/remove.png"},
+            {262, "icons/documents.png"}};
+        for (const test::PackIcon& icon : icons) loadedImages.push_back(icon.number);
+        test::LoadPackIcons(icons);
     }
 
     // The events served as the dispatcher hands them on.
     static void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
+        ServeEvents([](const tk::Event& e) {
             if (e.kind == tk::kEventControl && e.control >= kDocumentsHelpButton && e.control <= kDocumentsDeleteButton)
                 HandleDocumentsWindowControl(e);
-    }
-    static void Click(int control) {
-        test::ClickShownControl(control);
-        Serve();
+        });
     }
     void Open() {
         OpenDocumentsWindow(kMainWindow);
         Serve();
         ASSERT_TRUE(tk::WindowVisible(kDocumentsWindow));
-    }
-    static void Grab(const QString& name) {
-        const QImage shot = tk::detail::WindowWidget(kDocumentsWindow)->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(qm_test::BinaryPath(u"/") + name));
     }
     static int RowOfDocument(qint64 id) {
         for (int row = 0; row < tk::ItemCount(kDocumentsList); ++row)
@@ -219,7 +189,7 @@ TEST_F(DocumentsWindowTest, EachDocumentIsARowBySetThenPupilWithItsFiguresNamesA
                                           u"Updated"_s}));
     const int widths[] = {120, 80, 50, 110, 90, 60, 60, 120, 60, 120, 120, 120, 120};
     for (int c = 0; c < 13; ++c) EXPECT_EQ(tree->columnWidth(c), widths[c]) << c;
-    Grab(u"documents_window.png"_s);
+    Grab(kDocumentsWindow, u"documents_window.png"_s);
 }
 
 TEST_F(DocumentsWindowTest, EachRowShowsTheIconOfItsDocumentsState) {
@@ -285,7 +255,7 @@ TEST_F(DocumentsWindowTest, CellsOfMissingOrHiddenRecordsAreMarkedInBothAppearan
                 EXPECT_EQ(CellColour(row, 6 + i), m.marked[i] ? look.missing : look.row) << 6 + i;
         }
         EXPECT_EQ(tk::CellText(kDocumentsList, RowOfDocument(904), 6), u"6C 2023-24"_s) << "shown without its \"!\"";
-        Grab(look.darkMode ? u"documents_window_dark.png"_s : u"documents_window_light.png"_s);
+        Grab(kDocumentsWindow, look.darkMode ? u"documents_window_dark.png"_s : u"documents_window_light.png"_s);
     }
 }
 

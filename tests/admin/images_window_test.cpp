@@ -29,6 +29,7 @@
 #include <string>
 
 #include "../sync/download_test_support.h"
+#include "admin_window_fixture.h"
 #include "admin/image_dialog.h"
 #include "core/crc.h"
 #include "core/file_writer.h"
@@ -41,6 +42,7 @@
 #include "model/report_page_state.h"
 #include "model/signed_in.h"
 #include "render/image_fitting.h"
+#include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
 #include "toolkit/canvas.h"
@@ -77,19 +79,12 @@ QImage DecodedGraphic(const QString& graphic) {
 
 // The icons the two windows show, by their numbers in the program's icon list.
 void LoadWindowIcons() {
-    const struct {
-        int number;
-        const char* entry;
-    } icons[] = {
+    test::LoadPackIcons({
         {3, "icons/m_add.png"},   {4, "icons/o_add.png"},     {7, "icons/m_edit.png"},  {8, "icons/o_edit.png"},
         {52, "icons/refresh.png"}, {53, "icons/ok.png"},       {54, "icons/cancel.png"}, {64, "icons/help.png"},
         {107, "images/portrait.png"}, {173, "icons/image.png"}, {200, "icons/plus.png"}, {201, "icons/edit.png"},
         {203, "icons/remove.png"}, {207, "icons/empty.png"},   {230, "icons/signature.png"},
-    };
-    for (const auto& icon : icons)
-        ASSERT_EQ(tk::DecodeImage(LoadPackEntry(ProgramPack(), QString::fromLatin1(icon.entry)), icon.number),
-                  icon.number)
-            << icon.entry;
+    });
 }
 
 // The members of a request body after the envelope's, in the order sent.
@@ -110,8 +105,7 @@ SentMembers MembersOf(const std::string& body) {
     return sent;
 }
 
-struct ImagesWindowTest : download_test::DownloadFixture {
-    test::RecordingSinks answers{kAnswerYes};
+struct ImagesWindowTest : test::AdminWindowTest<ImagesWindowTest> {
     QTemporaryDir files;
 
     void SetUp() override {
@@ -120,43 +114,27 @@ struct ImagesWindowTest : download_test::DownloadFixture {
         signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {u"larkspur"_s, kPassword};
         signedIn.isAdministrator = 1;
-        programIdentity.programTitle = u"Quillmark"_s;
         LoadWindowIcons();
-        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 400, 300, programIdentity.programTitle, tk::kWindowCloseBox));
-        tk::ShowWindow(kMainWindow);
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
-        Serve();
-        hub->ClearLog();
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
+        ShowMainWindow();
     }
     void TearDown() override {
-        for (int w : {kImageDialogWindow, kImagesWindow, kPickingWindow, kMainWindow}) tk::CloseWindow(w);
+        for (int w : {kImageDialogWindow, kImagesWindow, kPickingWindow}) tk::CloseWindow(w);
         tk::FreeImage(kTrimImage);
-        windowHeaderTable.reset();
-        tk::requesterScript.reset();
         fileWriterFault.reset();
-        tk::ClearEvents();
-        DownloadFixture::TearDown();
+        AdminWindowTest::TearDown();
     }
 
     // The events served as the dispatcher and the main loop hand them on.
     static void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
+        ServeEvents([](const tk::Event& e) {
             if (e.kind == tk::kEventClose && e.window != kMainWindow && !tk::WindowTitle(e.window).isEmpty())
                 HideDialogWindow(e.window);
             if (e.kind == tk::kEventDrop && e.control == kTrimCanvas) HandleImageCanvasDrop(e);
-            if (e.kind != tk::kEventControl) continue;
+            if (e.kind != tk::kEventControl) return;
             if (e.control >= kImagesList && e.control <= kImagesCancelButton) HandleImagesWindowControl(e);
             if (e.control >= kTrimScrollArea && e.control <= kImageCancelButton) HandleImageDialogControl(e);
-        }
-    }
-    static void ClickButton(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisible()) << control;
-        test::ClickAt(button, button->rect().center());
-        Serve();
+        });
     }
     static int RowOf(const QString& name) {
         for (int row = 0; row < tk::ItemCount(kImagesList); ++row)
@@ -164,29 +142,10 @@ struct ImagesWindowTest : download_test::DownloadFixture {
         return -1;
     }
     // Clicks the rows of these images, the later ones with Ctrl held.
-    static void SelectRows(const QStringList& names) {
-        QTreeWidget* tree = ImagesTree();
-        ASSERT_NE(tree, nullptr);
-        bool first = true;
-        for (const QString& name : names) {
-            const int row = RowOf(name);
-            ASSERT_GE(row, 0) << name.toStdString();
-            test::ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center(),
-                  first ? Qt::NoModifier : Qt::ControlModifier);
-            first = false;
-        }
-        Serve();
-    }
+    static void SelectRows(const QStringList& names) { SelectNamedRows(ImagesTree(), names, RowOf); }
     static void DoubleClickRow(const QString& name) {
         QTreeWidget* tree = ImagesTree();
-        const QPoint at = tree->visualItemRect(tree->topLevelItem(RowOf(name))).center();
-        test::ClickAt(tree->viewport(), at);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &twice);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &release);
+        test::DoubleClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(RowOf(name))).center());
         Serve();
     }
     static QStringList ListedNames() {
@@ -210,12 +169,7 @@ struct ImagesWindowTest : download_test::DownloadFixture {
     }
     // Picks the kind's row with the arrow keys, as the keyboard would.
     static void ChooseKind(int kind) {
-        auto* combo = qobject_cast<QComboBox*>(tk::detail::ControlWidget(kTrimKindList));
-        ASSERT_NE(combo, nullptr);
-        while (combo->currentIndex() != kind) {
-            QKeyEvent key(QEvent::KeyPress, combo->currentIndex() < kind ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-            QApplication::sendEvent(combo, &key);
-        }
+        test::ArrowToEntry(kTrimKindList, kind);
         Serve();
     }
     static void DropFile(int control, const QString& path) {
@@ -248,18 +202,6 @@ struct ImagesWindowTest : download_test::DownloadFixture {
         for (const auto& entry : hub->Log())
             if (entry.command == "uploadimage") sent.push_back(MembersOf(entry.body));
         return sent;
-    }
-    // The bodies of what was shown or asked, without headlines.
-    QStringList Said() const {
-        QStringList bodies;
-        for (const QString& text : answers.Texts())
-            bodies << (text.contains(QChar(kHeadlineSeparator)) ? text.section(QChar(kHeadlineSeparator), 1) : text);
-        return bodies;
-    }
-    static void Grab(int window, const QString& name) {
-        const QImage shot = tk::detail::WindowWidget(window)->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(qm_test::BinaryPath(u"/") + name));
     }
     void OpenAsAdministrator() {
         RunImagesCommand();
@@ -369,7 +311,7 @@ TEST_F(ImagesWindowTest, DeleteAsksOnceDeletesEachSelectedImageInListOrderThenRe
         SelectRows({chosen[2], chosen[0], chosen[1]});
         std::vector<QString> ids;
         for (const QString& name : chosen) ids.push_back(QString::number(tk::ItemData(kImagesList, RowOf(name))));
-        ClickButton(kImagesDeleteButton);
+        Click(kImagesDeleteButton);
         const QStringList said = Said();
         ASSERT_EQ(said.size(), c.goneElsewhere != nullptr ? 2 : 1);
         EXPECT_EQ(said[0], u"Are you sure you want to delete 3 images?"_s);
@@ -398,7 +340,7 @@ TEST_F(ImagesWindowTest, ADeletedImageLeavesItsSlotBeforeTheListComesBack) {
     hub->AddFault({.endpoint = "getimages", .mode = "http", .count = -1, .status = 500, .text = ""});
     SelectRows({u"patel-signature.png"_s});
     const qint32 id = qint32(tk::ItemData(kImagesList, RowOf(u"patel-signature.png"_s)));
-    ClickButton(kImagesDeleteButton);
+    Click(kImagesDeleteButton);
     EXPECT_EQ(CountOf("deleteimage"), 1u);
     EXPECT_LT(FindImageById(id), 0);
     EXPECT_LT(RowOf(u"patel-signature.png"_s), 0);
@@ -435,7 +377,7 @@ TEST_F(ImagesWindowTest, SaveAsAsksForEachSelectedPictureInListOrderAndWritesPng
             tk::requesterScript.answers.push_back(answer.isNull() ? QString() : QDir(files.path()).filePath(answer));
         if (c.failWrites) fileWriterFault.failAfterBytes = 10;
         SelectRows(c.rows);
-        ClickButton(kImagesSaveAsButton);
+        Click(kImagesSaveAsButton);
         fileWriterFault.reset();
         QStringList proposed;
         for (const tk::RequesterCall& call : tk::requesterScript.calls) {
@@ -509,8 +451,8 @@ TEST_F(ImagesWindowTest, ThePickerGivesItsChoiceToTheTeacherDialog) {
         for (int button : {kImagesOkButton, kImagesCancelButton})
             EXPECT_TRUE(tk::detail::ControlWidget(button)->isVisible()) << button;
         if (c.row != nullptr) SelectRows({QString::fromLatin1(c.row)});
-        if (c.close == PickerCase::Ok) ClickButton(kImagesOkButton);
-        else if (c.close == PickerCase::Cancel) ClickButton(kImagesCancelButton);
+        if (c.close == PickerCase::Ok) Click(kImagesOkButton);
+        else if (c.close == PickerCase::Cancel) Click(kImagesCancelButton);
         else CloseBox(kImagesWindow);
         EXPECT_EQ(Said(), c.said);
         EXPECT_EQ(tk::ControlData(kSignatureChoice), c.choice < 0 ? 77 : c.choice);
@@ -530,14 +472,14 @@ TEST_F(ImagesWindowTest, ThePickerGivesItsChoiceToTheTeacherDialog) {
 
 TEST_F(ImagesWindowTest, AddingALogoSendsTheCanvasPictureAndOffersAnother) {
     OpenAsAdministrator();
-    ClickButton(kImagesAddButton);
+    Click(kImagesAddButton);
     ASSERT_TRUE(tk::WindowVisible(kImageDialogWindow));
     EXPECT_FALSE(tk::WindowEnabled(kImagesWindow)) << "the dialog holds its owner";
     EXPECT_EQ(windowHeaderTable.windowHeaders[22].title, u"Add Image"_s);
     EXPECT_EQ(windowHeaderTable.windowHeaders[22].icon, 8365);
     ChooseKind(1);
     tk::requesterScript.answers = {PictureFile(u"crest.png"_s, 200, 100, qRgb(0x1F, 0x5F, 0xAA))};
-    ClickButton(kImageLoadButton);
+    Click(kImageLoadButton);
     ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
     EXPECT_EQ(tk::requesterScript.calls[0].title, u"Load Image"_s);
     EXPECT_EQ(tk::requesterScript.calls[0].patterns,
@@ -547,7 +489,7 @@ TEST_F(ImagesWindowTest, AddingALogoSendsTheCanvasPictureAndOffersAnother) {
     EXPECT_EQ(QSize(tk::ControlWidth(kTrimCanvas), tk::ControlHeight(kTrimCanvas)), QSize(372, 344));
     Grab(kImageDialogWindow, u"image_dialog.png"_s);
 
-    ClickButton(kImageOkButton);
+    Click(kImageOkButton);
     const std::vector<SentMembers> sent = Uploads();
     ASSERT_EQ(sent.size(), 1u);
     const QStringList order = sent[0].keys.mid(sent[0].keys.indexOf(u"name"_s));
@@ -570,16 +512,16 @@ TEST_F(ImagesWindowTest, AddingALogoSendsTheCanvasPictureAndOffersAnother) {
 
     // No picture this time: nothing is sent.
     answers.messages.clear();
-    ClickButton(kImageOkButton);
+    Click(kImageOkButton);
     EXPECT_EQ(Said(), QStringList({u"Please load a picture first."_s}));
     EXPECT_EQ(Uploads().size(), 1u);
 
     // The service refuses: the dialog keeps the picture to try again.
     answers.messages.clear();
     tk::requesterScript.answers = {PictureFile(u"seal.png"_s, 60, 60, qRgb(0xAA, 0x10, 0x10))};
-    ClickButton(kImageLoadButton);
+    Click(kImageLoadButton);
     hub->AddFault({.endpoint = "uploadimage", .mode = "statustext", .text = "Storage is full."});
-    ClickButton(kImageOkButton);
+    Click(kImageOkButton);
     ASSERT_EQ(Said().size(), 1);
     EXPECT_TRUE(Said()[0].startsWith(u"Unable to add image."_s)) << Said()[0].toStdString();
     EXPECT_TRUE(Said()[0].contains(u"Storage is full."_s));
@@ -588,7 +530,7 @@ TEST_F(ImagesWindowTest, AddingALogoSendsTheCanvasPictureAndOffersAnother) {
     EXPECT_EQ(tk::ImageWidth(kTrimImage), 60) << "the picture is still there to send";
     answers.messages.clear();
     answers.answers = {kAnswerNo};
-    ClickButton(kImageOkButton);
+    Click(kImageOkButton);
     EXPECT_EQ(Uploads().size(), 3u);
     EXPECT_EQ(Uploads().back().values.value(u"name"_s), u"seal"_s);
     EXPECT_FALSE(tk::WindowVisible(kImageDialogWindow)) << "No closes it";
@@ -634,7 +576,7 @@ TEST_F(ImagesWindowTest, EditingSendsOnlyWhenSomethingChanged) {
         EXPECT_EQ(tk::GetText(kImageOffsetXField), u"0"_s);
         EXPECT_EQ(tk::ImageWidth(kTrimImage), 120);
         c.act(*this);
-        ClickButton(kImageOkButton);
+        Click(kImageOkButton);
         const std::vector<SentMembers> sent = Uploads();
         ASSERT_EQ(sent.size(), c.sends ? 1u : 0u);
         for (auto it = c.members.cbegin(); it != c.members.cend(); ++it)

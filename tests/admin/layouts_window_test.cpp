@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../sync/download_test_support.h"
+#include "admin_window_fixture.h"
 #include "core/file_writer.h"
 #include "core/json.h"
 #include "core/resource_pack.h"
@@ -34,6 +35,7 @@
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/signed_in.h"
+#include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
 #include "toolkit/controls.h"
@@ -57,20 +59,13 @@ const QString kClickOk = u"\r\rClick OK to continue..."_s;
 QTreeWidget* LayoutsTree() { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(kLayoutsList)); }
 
 void LoadWindowIcons() {
-    const struct {
-        int number;
-        const char* entry;
-    } icons[] = {
+    test::LoadPackIcons({
         {3, "icons/m_add.png"},    {4, "icons/o_add.png"},    {7, "icons/m_edit.png"},  {8, "icons/o_edit.png"},
         {52, "icons/refresh.png"}, {53, "icons/ok.png"},      {54, "icons/cancel.png"}, {64, "icons/help.png"},
         {147, "icons/import.png"}, {148, "icons/export.png"}, {194, "icons/tidy.png"},  {200, "icons/plus.png"},
         {201, "icons/edit.png"},   {202, "icons/clone.png"},  {203, "icons/remove.png"}, {206, "icons/wizard.png"},
         {260, "icons/profiles.png"},
-    };
-    for (const auto& icon : icons)
-        ASSERT_EQ(tk::DecodeImage(LoadPackEntry(ProgramPack(), QString::fromLatin1(icon.entry)), icon.number),
-                  icon.number)
-            << icon.entry;
+    });
 }
 
 QString MemberOf(const std::string& body, const char* key) {
@@ -138,36 +133,26 @@ qint32 CounterpartIn(const QList<SubjectRecord>& subjects, const SubjectRecord& 
     return wanted.id < 0 ? wanted.id : SameSubjectIn(subjects, wanted);
 }
 
-struct LayoutsWindowTest : download_test::DownloadFixture {
-    test::RecordingSinks answers{kAnswerYes};
+struct LayoutsWindowTest : test::AdminWindowTest<LayoutsWindowTest> {
     QTemporaryDir files;
 
     void SetUp() override {
         DownloadFixture::SetUp();
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
         BecomeAdministrator(download_test::kAccount);
-        programIdentity.programTitle = u"Quillmark"_s;
         LoadWindowIcons();
-        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 400, 300, programIdentity.programTitle, tk::kWindowCloseBox));
-        tk::ShowWindow(kMainWindow);
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
-        Serve();
-        hub->ClearLog();
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
+        ShowMainWindow();
     }
     void TearDown() override {
-        for (int w : {kLayoutEditorWindow, kAdvancedLayoutWindow, kLayoutsWindow, kMainWindow}) tk::CloseWindow(w);
-        windowHeaderTable.reset();
-        tk::requesterScript.reset();
+        for (int w : {kLayoutEditorWindow, kAdvancedLayoutWindow, kLayoutsWindow}) tk::CloseWindow(w);
         fileWriterFault.reset();
-        tk::ClearEvents();
-        DownloadFixture::TearDown();
+        AdminWindowTest::TearDown();
     }
 
     // The next requester answers `path` (a null text: Cancel).
     static void ScriptAnswer(const QString& path) {
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
+        ScriptRequesters();
         tk::requesterScript.answers = {path};
     }
     static void BecomeAdministrator(const QString& account) {
@@ -178,18 +163,10 @@ struct LayoutsWindowTest : download_test::DownloadFixture {
 
     // The events served as the dispatcher hands them on.
     static void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
-            if (e.kind != tk::kEventControl) continue;
-            if (e.control >= kFirstLayoutsControl && e.control <= kLastLayoutsControl) HandleLayoutsWindowControl(e);
-        }
-    }
-    static void ClickButton(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisible()) << control;
-        test::ClickAt(button, button->rect().center());
-        Serve();
+        ServeEvents([](const tk::Event& e) {
+            if (e.kind == tk::kEventControl && e.control >= kFirstLayoutsControl && e.control <= kLastLayoutsControl)
+                HandleLayoutsWindowControl(e);
+        });
     }
     static int RowOf(const QString& name) {
         for (int row = 0; row < tk::ItemCount(kLayoutsList); ++row)
@@ -202,41 +179,10 @@ struct LayoutsWindowTest : download_test::DownloadFixture {
         return names;
     }
     // Clicks the rows of these layouts, the later ones with Ctrl held.
-    static void SelectRows(const QStringList& names) {
-        QTreeWidget* tree = LayoutsTree();
-        ASSERT_NE(tree, nullptr);
-        bool first = true;
-        for (const QString& name : names) {
-            const int row = RowOf(name);
-            ASSERT_GE(row, 0) << name.toStdString();
-            test::ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center(),
-                          first ? Qt::NoModifier : Qt::ControlModifier);
-            first = false;
-        }
-        Serve();
-    }
+    static void SelectRows(const QStringList& names) { SelectNamedRows(LayoutsTree(), names, RowOf); }
     static void DoubleClickAt(const QPoint& at) {
-        QTreeWidget* tree = LayoutsTree();
-        test::ClickAt(tree->viewport(), at);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &twice);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &release);
+        test::DoubleClickAt(LayoutsTree()->viewport(), at);
         Serve();
-    }
-    static void Grab(int window, const QString& name) {
-        const QImage shot = tk::detail::WindowWidget(window)->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(qm_test::BinaryPath(u"/") + name));
-    }
-    // The bodies of what was shown or asked, without headlines.
-    QStringList Said() const {
-        QStringList bodies;
-        for (const QString& text : answers.Texts())
-            bodies << (text.contains(QChar(kHeadlineSeparator)) ? text.section(QChar(kHeadlineSeparator), 1) : text);
-        return bodies;
     }
     std::vector<std::string> Writes() {
         std::vector<std::string> commands;
@@ -293,7 +239,7 @@ TEST_F(LayoutsWindowTest, RowsShowTheLayoutsAndUnhideAddsTheHiddenOnesInRed) {
     EXPECT_FALSE(tk::detail::ControlWidget(kLayoutsWizardButton)->isEnabled());
     Grab(kLayoutsWindow, u"layouts_window.png"_s);
 
-    ClickButton(kLayoutsUnhideToggle);
+    Click(kLayoutsUnhideToggle);
     const int hidden = RowOf(u"Old 2019 layout"_s);
     ASSERT_GE(hidden, 0) << ListedNames().join(u',').toStdString();
     const QColor red = tree->topLevelItem(hidden)->foreground(0).color();
@@ -301,7 +247,7 @@ TEST_F(LayoutsWindowTest, RowsShowTheLayoutsAndUnhideAddsTheHiddenOnesInRed) {
     EXPECT_NE(tree->topLevelItem(standard)->foreground(0).color(), red);
     EXPECT_TRUE(Writes().empty());
     Grab(kLayoutsWindow, u"layouts_window_unhidden.png"_s);
-    ClickButton(kLayoutsUnhideToggle);
+    Click(kLayoutsUnhideToggle);
     EXPECT_EQ(RowOf(u"Old 2019 layout"_s), -1);
 
 }
@@ -345,7 +291,7 @@ TEST_F(LayoutsWindowTest, AddCloneEditAndTheDoubleClickOpenTheEditorsInTheirMode
         if (c.mode == LayoutEditMode::Clone) layoutEdit.layoutEditMode = LayoutEditMode::Edit;
         if (!c.row.isEmpty()) SelectRows({c.row});
         if (c.button != 0) {
-            ClickButton(c.button);
+            Click(c.button);
         } else {
             QTreeWidget* tree = LayoutsTree();
             DoubleClickAt(tree->visualItemRect(tree->topLevelItem(RowOf(c.row))).center());
@@ -361,7 +307,7 @@ TEST_F(LayoutsWindowTest, AddCloneEditAndTheDoubleClickOpenTheEditorsInTheirMode
     tk::SetState(kLayoutsList, -1);
     for (int button : {kLayoutsCloneButton, kLayoutsEditButton, kLayoutsExportButton}) {
         answers.messages.clear();
-        ClickButton(button);
+        Click(button);
         EXPECT_EQ(Said(), QStringList({u"You should select an item first."_s})) << button;
     }
     EXPECT_FALSE(tk::WindowVisible(kLayoutEditorWindow));
@@ -397,7 +343,7 @@ TEST_F(LayoutsWindowTest, ADraggedColumnLeavesEditOnTheChosenLayout) {
     Grab(kLayoutsWindow, u"layouts_window_dragged.png"_s);
     EXPECT_EQ(tk::CellText(kLayoutsList, RowOf(u"EYFS Profile"_s), 2), u"Advanced"_s);
     SelectRows({u"EYFS Profile"_s});
-    ClickButton(kLayoutsEditButton);
+    Click(kLayoutsEditButton);
     ASSERT_TRUE(tk::WindowVisible(kAdvancedLayoutWindow));
     EXPECT_EQ(tk::GetText(kAdvancedNameField), u"EYFS Profile"_s);
 }
@@ -406,7 +352,7 @@ TEST_F(LayoutsWindowTest, ADraggedColumnLeavesEditOnTheChosenLayout) {
 
 TEST_F(LayoutsWindowTest, RefreshDownloadsTheLayoutsEvenWhenNothingMoved) {
     Open();
-    ClickButton(kLayoutsRefreshButton);
+    Click(kLayoutsRefreshButton);
     EXPECT_EQ(Writes(), std::vector<std::string>{"getprofiles"});
     EXPECT_TRUE(answers.progress.contains(u"Downloading latest layouts list"_s));
     EXPECT_EQ(ListedNames().size(), 3);
@@ -426,12 +372,12 @@ TEST_F(LayoutsWindowTest, TidyHidesWhatNoVisibleFormOrPupilWithAFormUses) {
     ForceDownloads();
     Open();
     answers.answers = {kAnswerNo};
-    ClickButton(kLayoutsTidyButton);
+    Click(kLayoutsTidyButton);
     EXPECT_EQ(Said(), QStringList({u"Are you sure you want to tidy by hiding any layouts that are not used by any "
                                    u"classes or pupils?"_s}));
     EXPECT_TRUE(Writes().empty());
 
-    ClickButton(kLayoutsTidyButton);
+    Click(kLayoutsTidyButton);
     EXPECT_EQ(SentNames("uploadprofile"),
               QStringList({u"!Booklet with personal qualities"_s, u"!EYFS Profile"_s}));
     EXPECT_EQ(Writes().back(), "getprofiles");
@@ -448,7 +394,7 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
     Open();
     {
         SCOPED_TRACE("nothing selected");
-        ClickButton(kLayoutsDeleteButton);
+        Click(kLayoutsDeleteButton);
         EXPECT_TRUE(Said().value(0).startsWith(u"You should select an item first.\r\rTip:"_s));
     }
     {
@@ -456,7 +402,7 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
         answers.messages.clear();
         answers.answers = {kAnswerCancel};
         SelectRows({u"Standard KS2"_s});
-        ClickButton(kLayoutsDeleteButton);
+        Click(kLayoutsDeleteButton);
         EXPECT_EQ(Said(), QStringList({kHideOne}));
         EXPECT_TRUE(Writes().empty());
     }
@@ -465,7 +411,7 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
         answers.messages.clear();
         answers.answers = {kAnswerYes};
         SelectRows({u"Standard KS2"_s});
-        ClickButton(kLayoutsDeleteButton);
+        Click(kLayoutsDeleteButton);
         EXPECT_EQ(Said(), QStringList({kHideOne}));
         EXPECT_EQ(SentNames("uploadprofile"), QStringList({u"!Standard KS2"_s}));
         EXPECT_EQ(Writes(), (std::vector<std::string>{"uploadprofile", "getprofiles"}));
@@ -479,7 +425,7 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
         ASSERT_FALSE(reportContent.documentMap.isEmpty());
         reportContent.documentMap.begin()->profile_id = 21;
         SelectRows({u"EYFS Profile"_s, u"Booklet with personal qualities"_s});
-        ClickButton(kLayoutsDeleteButton);
+        Click(kLayoutsDeleteButton);
         EXPECT_EQ(Said(), QStringList({kHideTwo, u"Are you sure you want to delete 2 layouts?"_s,
                                        u"Documents exist that uses it, delete these first!"_s}));
         EXPECT_EQ(answers.Headlines().value(2), u"Unable to delete layout"_s);
@@ -496,7 +442,7 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
         reportContent.documentMap.begin()->profile_id = 0;
         Mutate("documents", reportContent.documentMap.begin()->id, "profile_id", "21", true);
         SelectRows({u"EYFS Profile"_s});
-        ClickButton(kLayoutsDeleteButton);
+        Click(kLayoutsDeleteButton);
         EXPECT_EQ(Said().value(1), u"Are you sure you want to delete 1 layout?"_s);
         EXPECT_TRUE(Said().value(2).startsWith(u"Unable to delete layout."_s)) << Said().value(2).toStdString();
         EXPECT_TRUE(Said().value(2).endsWith(u"Documents exist that uses it, delete these first!"_s));
@@ -507,9 +453,9 @@ TEST_F(LayoutsWindowTest, DeleteHidesOrDeletesTheSelectedLayouts) {
         SCOPED_TRACE("hidden layouts stay as they are");
         hub->ClearLog();
         answers.answers = {kAnswerYes};
-        ClickButton(kLayoutsUnhideToggle);
+        Click(kLayoutsUnhideToggle);
         SelectRows({u"Old 2019 layout"_s, u"Standard KS2"_s});
-        ClickButton(kLayoutsDeleteButton);
+        Click(kLayoutsDeleteButton);
         EXPECT_EQ(Writes(), std::vector<std::string>{"getprofiles"});
         EXPECT_NE(Layout(u"!Old 2019 layout"_s), nullptr);
         EXPECT_NE(Layout(u"!Standard KS2"_s), nullptr);
@@ -525,7 +471,7 @@ TEST_F(LayoutsWindowTest, ExportWritesTheChosenLayoutOrSaysWhyNot) {
         SCOPED_TRACE("written, with the extension added");
         tk::requesterScript.answers = {path};
         SelectRows({u"Standard KS2"_s});
-        ClickButton(kLayoutsExportButton);
+        Click(kLayoutsExportButton);
         ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
         const tk::RequesterCall& call = tk::requesterScript.calls.front();
         EXPECT_EQ(call.title, u"Export layout"_s);
@@ -539,10 +485,10 @@ TEST_F(LayoutsWindowTest, ExportWritesTheChosenLayoutOrSaysWhyNot) {
     }
     {
         SCOPED_TRACE("a hidden layout proposes its stored name");
-        ClickButton(kLayoutsUnhideToggle);
+        Click(kLayoutsUnhideToggle);
         ScriptAnswer(QString());
         SelectRows({u"Old 2019 layout"_s});
-        ClickButton(kLayoutsExportButton);
+        Click(kLayoutsExportButton);
         EXPECT_EQ(tk::requesterScript.calls.front().prompt, u"!Old 2019 layout.pfl"_s);
     }
     {
@@ -551,7 +497,7 @@ TEST_F(LayoutsWindowTest, ExportWritesTheChosenLayoutOrSaysWhyNot) {
         ScriptAnswer(path + u"-broken.PFL"_s);
         fileWriterFault.failAfterBytes = 40;
         SelectRows({u"Standard KS2"_s});
-        ClickButton(kLayoutsExportButton);
+        Click(kLayoutsExportButton);
         fileWriterFault.reset();
         EXPECT_EQ(Said(), QStringList({u"Cannot create export layout file."_s}));
         EXPECT_FALSE(QFile::exists(path + u"-broken.PFL"_s));
@@ -562,7 +508,7 @@ TEST_F(LayoutsWindowTest, ExportWritesTheChosenLayoutOrSaysWhyNot) {
 // account through the window.
 TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
     Open();
-    ClickButton(kLayoutsUnhideToggle);
+    Click(kLayoutsUnhideToggle);
     const QList<ProfileRecord> exported = schoolRecords.profileList;
     ASSERT_EQ(exported.size(), 4);
     QStringList paths;
@@ -570,7 +516,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         paths << QDir(files.path()).filePath(QString::number(layout.id));
         tk::requesterScript.answers = {paths.back()};
         SelectRows({layout.name.startsWith(u'!') ? layout.name.mid(1) : layout.name});
-        ClickButton(kLayoutsExportButton);
+        Click(kLayoutsExportButton);
     }
     ASSERT_EQ(Said().count(u"Layout exported."_s + kClickOk), 4);
 
@@ -599,7 +545,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         hub->ClearLog();
         answers.messages.clear();
         ScriptAnswer(paths[i]);  // chosen without ".pfl"
-        ClickButton(kLayoutsImportButton);
+        Click(kLayoutsImportButton);
         EXPECT_EQ(tk::requesterScript.calls.front().title, u"Import layout"_s);
         EXPECT_EQ(Said(), QStringList({u"Completed importing layout."_s + kClickOk}));
         const QString name = KeepLayoutNameChars(layout.name);
@@ -624,7 +570,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         SCOPED_TRACE("a second import replaces the layout");
         hub->ClearLog();
         ScriptAnswer(paths[3] + u".pfl"_s);
-        ClickButton(kLayoutsImportButton);
+        Click(kLayoutsImportButton);
         EXPECT_EQ(Writes(), (std::vector<std::string>{"uploadprofile", "getprofiles"}));
         std::string body;
         for (const auto& entry : hub->Log())
@@ -636,7 +582,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         answers.messages.clear();
         hub->AddFault({.endpoint = "uploadprofile", .mode = "statustext", .text = "Storage is full."});
         ScriptAnswer(paths[3]);
-        ClickButton(kLayoutsImportButton);
+        Click(kLayoutsImportButton);
         EXPECT_EQ(Said(), QStringList({u"Problem importing layout.\r\rUnable to update layout.\r\rStorage is full."_s}));
         EXPECT_EQ(layoutFiles.lastImportedLayoutName, QString());
     }
@@ -644,7 +590,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
         SCOPED_TRACE("a file that is not one");
         answers.messages.clear();
         ScriptAnswer(QDir(files.path()).filePath(u"nothing.pfl"_s));
-        ClickButton(kLayoutsImportButton);
+        Click(kLayoutsImportButton);
         EXPECT_EQ(Said(), QStringList({u"Problem importing layout.\r\rFile is empty!"_s}));
     }
 }
@@ -661,7 +607,7 @@ TEST_F(LayoutsWindowTest, AFilesTextNeverChangesTheRequest) {
                    .toUtf8());
     file.close();
     ScriptAnswer(file.fileName());
-    ClickButton(kLayoutsImportButton);
+    Click(kLayoutsImportButton);
     EXPECT_EQ(Said(), QStringList({u"Completed importing layout."_s + kClickOk}));
     std::string body;
     for (const auto& entry : hub->Log())

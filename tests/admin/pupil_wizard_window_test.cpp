@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../sync/download_test_support.h"
+#include "admin_window_fixture.h"
 #include "admin/pupils_window.h"
 #include "core/csv_import.h"
 #include "core/json.h"
@@ -33,8 +34,10 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
+#include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
+#include "support/widget_input.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -75,67 +78,44 @@ QString Body(const QString& text) {
     return text.contains(QChar(kHeadlineSeparator)) ? text.section(QChar(kHeadlineSeparator), 1) : text;
 }
 
-struct PupilWizardTest : download_test::DownloadFixture {
-    test::RecordingSinks answers{kAnswerYes};
+struct PupilWizardTest : test::AdminWindowTest<PupilWizardTest> {
     QTemporaryDir files;
 
     void SetUp() override {
         DownloadFixture::SetUp();
         transportSettings.pollMs = 50;
-        download_test::ResetModel();
-        ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
-        signedIn.accountCode = download_test::kAccount;
-        signedIn.credentials = {u"larkspur"_s, kPassword};
-        signedIn.isAdministrator = 1;
-        programIdentity.programTitle = u"Quillmark"_s;
+        ASSERT_NO_FATAL_FAILURE(SignInAs(u"larkspur"_s, 1));
         LoadIcons();
         startupResources.firstNameGenders = {{u"john"_s, 1}, {u"tom"_s, 1}, {u"ann"_s, 2}};
-        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 400, 300, programIdentity.programTitle, tk::kWindowCloseBox));
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
         ASSERT_TRUE(tk::AddDropDown(kFormCombo, tk::Place{kMainWindow, 4, 4, 120, 25}));
-        tk::ShowWindow(kMainWindow);
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
-        Serve();
-        hub->ClearLog();
+        ShowMainWindow();
     }
     void TearDown() override {
-        for (int w : {kStudentWizardWindow, kStudentsWindow, kMainWindow}) tk::CloseWindow(w);
-        windowHeaderTable.reset();
-        tk::requesterScript.reset();
+        for (int w : {kStudentWizardWindow, kStudentsWindow}) tk::CloseWindow(w);
         tk::SetClipboardText(QString());
         startupResources.firstNameGenders.clear();
-        tk::ClearEvents();
-        DownloadFixture::TearDown();
+        AdminWindowTest::TearDown();
     }
 
     static void LoadIcons() {
-        const struct {
-            int number;
-            const char* entry;
-        } icons[] = {{52, "icons/refresh.png"}, {53, "icons/ok.png"},      {54, "icons/cancel.png"},
-                     {64, "icons/help.png"},    {192, "icons/ctf.png"},    {193, "icons/excel.png"},
-                     {197, "icons/girl.png"},   {198, "icons/boy.png"},    {199, "icons/nonbinary.png"},
-                     {200, "icons/plus.png"},   {203, "icons/remove.png"}, {206, "icons/wizard.png"},
-                     {212, "icons/gender.png"}, {255, "icons/students.png"}};
-        for (const auto& icon : icons)
-            tk::DecodeImage(LoadPackEntry(ProgramPack(), QString::fromLatin1(icon.entry)), icon.number);
+        test::LoadPackIcons({{52, "icons/refresh.png"}, {53, "icons/ok.png"},      {54, "icons/cancel.png"},
+                             {64, "icons/help.png"},    {192, "icons/ctf.png"},    {193, "icons/excel.png"},
+                             {197, "icons/girl.png"},   {198, "icons/boy.png"},    {199, "icons/nonbinary.png"},
+                             {200, "icons/plus.png"},   {203, "icons/remove.png"}, {206, "icons/wizard.png"},
+                             {212, "icons/gender.png"}, {255, "icons/students.png"}});
     }
 
     // The events served as the dispatcher and the main loop hand them on.
     static void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
+        ServeEvents([](const tk::Event& e) {
             if (e.kind == tk::kEventClose && e.window != kMainWindow && !tk::WindowTitle(e.window).isEmpty())
                 HideDialogWindow(e.window);
             if (e.kind == tk::kEventMenu && e.menu == kStudentWizardCommand) RunStudentWizardCommand();
-            if (e.kind != tk::kEventControl) continue;
+            if (e.kind != tk::kEventControl) return;
             if (e.control >= kStudentsList && e.control <= kStudentsInactiveButton) HandleStudentsWindowControl(e);
             if (e.control >= kWizardList && e.control <= kWizardFormCombo) HandleStudentWizardControl(e);
-        }
-    }
-    static void Click(int control) {
-        test::ClickShownControl(control);
-        Serve();
+        });
     }
     // Keys as the keyboard sends them to the field, over what it held.
     static void Fill(int field, const QString& text) {
@@ -148,20 +128,7 @@ struct PupilWizardTest : download_test::DownloadFixture {
             QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
             QApplication::sendEvent(line, &erase);
         }
-        for (const QChar c : text) {
-            const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown;
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(edit, &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(edit, &release);
-        }
-        Serve();
-    }
-    // The focus moves on from a field, as Tab moves it.
-    static void LeaveField(int field, int next) {
-        tk::detail::ControlWidget(field)->setFocus(Qt::TabFocusReason);
-        Serve();
-        tk::detail::ControlWidget(next)->setFocus(Qt::TabFocusReason);
+        test::TypeKeys(edit, text);
         Serve();
     }
     static void Choose(int combo, const QString& text) {
@@ -169,21 +136,12 @@ struct PupilWizardTest : download_test::DownloadFixture {
         ASSERT_NE(box, nullptr) << combo;
         const int row = box->findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        while (box->currentIndex() != row) {
-            QKeyEvent key(QEvent::KeyPress, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-            QApplication::sendEvent(box, &key);
-        }
+        test::ArrowToEntry(combo, row);
         Serve();
     }
     // Clicks the rows, the later ones with Ctrl held.
     static void SelectRows(std::initializer_list<int> rows) {
-        QTreeWidget* tree = WizardTree();
-        bool first = true;
-        for (const int row : rows) {
-            test::ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center(),
-                          first ? Qt::NoModifier : Qt::ControlModifier);
-            first = false;
-        }
+        test::ClickRows(WizardTree(), rows);
         Serve();
     }
     static void PostMenu(int menu) {
@@ -219,11 +177,6 @@ struct PupilWizardTest : download_test::DownloadFixture {
         for (const auto& entry : hub->Log())
             if (entry.command == "uploadstudent") sent.push_back(MembersOf(entry.body));
         return sent;
-    }
-    static void Grab(int window, const QString& name) {
-        const QImage shot = tk::detail::WindowWidget(window)->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(qm_test::BinaryPath(u"/") + name));
     }
     // Rows typed in with Add: the UPN, the names and the combos' choices.
     void AddTypedRow(const QString& upn, const QString& forename, const QString& surname, const QString& pronoun,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../sync/download_test_support.h"
+#include "admin_window_fixture.h"
 #include "admin/record_dialogs_state.h"
 #include "admin/reports_window.h"
 #include "core/clock.h"
@@ -41,6 +42,7 @@
 #include "render/image_fitting.h"
 #include "sync/list_downloads.h"
 #include "sync/record_writes.h"
+#include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
 #include "toolkit/controls.h"
@@ -58,6 +60,7 @@
 #include "ui/window_numbers.h"
 #include "ui/window_state.h"
 #include "support/time_zone_scope.h"
+#include "support/widget_input.h"
 
 namespace qm {
 namespace {
@@ -98,86 +101,47 @@ QStringList RecordKeys(const SentMembers& sent) {
     return first >= 0 ? sent.keys.mid(first) : QStringList();
 }
 
-// Keys as the keyboard sends them to the widget with the focus.
-void TypeKeys(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-struct PupilsWindowTest : download_test::DownloadFixture {
-    test::RecordingSinks answers{kAnswerYes};
-
+struct PupilsWindowTest : test::AdminWindowTest<PupilsWindowTest> {
     void SetUp() override {
         DownloadFixture::SetUp();
         // A write waits on a loaded machine: allow the stand-in five seconds.
         transportSettings.pollMs = 50;
         SignInAs(u"larkspur"_s, 1);
-        programIdentity.programTitle = u"Quillmark"_s;
         LoadIcons();
         startupResources.firstNameGenders = {{u"tom"_s, 1}, {u"ann"_s, 2}};
-        ASSERT_TRUE(tk::OpenWindow(kMainWindow, 400, 300, programIdentity.programTitle, tk::kWindowCloseBox));
+        ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
         ASSERT_TRUE(tk::AddDropDown(kFormCombo, tk::Place{kMainWindow, 4, 4, 120, 25}));
-        tk::ShowWindow(kMainWindow);
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
-        Serve();
-        hub->ClearLog();
+        ShowMainWindow();
     }
     void TearDown() override {
-        for (int w : {kFormsDialog, kStudentEditWindow, kStudentsWindow, kMainWindow}) tk::CloseWindow(w);
+        for (int w : {kFormsDialog, kStudentEditWindow, kStudentsWindow}) tk::CloseWindow(w);
         tk::FreePopup(kStudentsPopup);
-        windowHeaderTable.reset();
-        tk::requesterScript.reset();
         stateIconSet.reset();
-        tk::ClearEvents();
-        DownloadFixture::TearDown();
-    }
-
-    void SignInAs(const QString& login, int administrator) {
-        download_test::ResetModel();
-        ASSERT_EQ(SignIn(login).validated, 1);
-        signedIn.accountCode = download_test::kAccount;
-        signedIn.credentials = {login, kPassword};
-        signedIn.isAdministrator = administrator;
+        AdminWindowTest::TearDown();
     }
 
     static void LoadIcons() {
-        const struct {
-            int number;
-            const char* entry;
-        } icons[] = {{3, "icons/m_add.png"}, {4, "icons/o_add.png"}, {7, "icons/m_edit.png"}, {8, "icons/o_edit.png"},
-                     {9, "icons/m_delete.png"}, {10, "icons/o_delete.png"}, {107, "images/portrait.png"},
-                     {52, "icons/refresh.png"}, {53, "icons/ok.png"}, {54, "icons/cancel.png"},
-                     {64, "icons/help.png"}, {173, "icons/image.png"}, {197, "icons/girl.png"}, {198, "icons/boy.png"},
-                     {199, "icons/nonbinary.png"}, {200, "icons/plus.png"}, {201, "icons/edit.png"},
-                     {203, "icons/remove.png"}, {206, "icons/wizard.png"}, {209, "icons/male.png"},
-                     {210, "icons/female.png"}, {211, "icons/malefemale.png"}, {212, "icons/gender.png"},
-                     {255, "icons/students.png"}};
-        for (const auto& icon : icons)
-            tk::DecodeImage(LoadPackEntry(ProgramPack(), QString::fromLatin1(icon.entry)), icon.number);
+        test::LoadPackIcons({{3, "icons/m_add.png"},       {4, "icons/o_add.png"},      {7, "icons/m_edit.png"},
+                             {8, "icons/o_edit.png"},      {9, "icons/m_delete.png"},   {10, "icons/o_delete.png"},
+                             {107, "images/portrait.png"}, {52, "icons/refresh.png"},   {53, "icons/ok.png"},
+                             {54, "icons/cancel.png"},     {64, "icons/help.png"},      {173, "icons/image.png"},
+                             {197, "icons/girl.png"},      {198, "icons/boy.png"},      {199, "icons/nonbinary.png"},
+                             {200, "icons/plus.png"},      {201, "icons/edit.png"},     {203, "icons/remove.png"},
+                             {206, "icons/wizard.png"},    {209, "icons/male.png"},     {210, "icons/female.png"},
+                             {211, "icons/malefemale.png"}, {212, "icons/gender.png"}, {255, "icons/students.png"}});
     }
 
     // The events served as the dispatcher and the main loop hand them on.
     static void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
+        ServeEvents([](const tk::Event& e) {
             if (e.kind == tk::kEventClose && e.window != kMainWindow && !tk::WindowTitle(e.window).isEmpty())
                 HideDialogWindow(e.window);
             if (e.kind == tk::kEventMenu && e.menu >= kFirstForceYearMenu && e.menu <= kLastForceLayoutMenu)
                 RunForceStudentCommand(e.menu);
-            if (e.kind != tk::kEventControl) continue;
+            if (e.kind != tk::kEventControl) return;
             if (e.control >= kStudentsList && e.control <= kStudentsInactiveButton) HandleStudentsWindowControl(e);
             if (e.control >= kStudentFormLabel && e.control <= kStudentCancelButton) HandleStudentDialogControl(e);
-        }
-    }
-    static void Click(int control) {
-        test::ClickShownControl(control);
-        Serve();
+        });
     }
     // A field filled as the keyboard fills it, over what it held.
     static void Fill(int field, const QString& text) {
@@ -188,25 +152,17 @@ struct PupilsWindowTest : download_test::DownloadFixture {
         QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         QApplication::sendEvent(edit, &erase);
         edit->setCursorPosition(0);
-        TypeKeys(edit, text);
+        test::TypeKeys(edit, text);
         Serve();
     }
     // The focus leaves a field for the next one, as Tab moves it.
     static void LeaveField(int field, int next) {
         QApplication::setActiveWindow(tk::detail::WindowWidget(kStudentEditWindow));
-        tk::detail::ControlWidget(field)->setFocus(Qt::TabFocusReason);
-        Serve();
-        tk::detail::ControlWidget(next)->setFocus(Qt::TabFocusReason);
-        Serve();
+        AdminWindowTest::LeaveField(field, next);
     }
     // Picks a combo's row with the arrow keys.
     static void Choose(int combo, int row) {
-        auto* box = qobject_cast<QComboBox*>(tk::detail::ControlWidget(combo));
-        ASSERT_NE(box, nullptr) << combo;
-        while (box->currentIndex() != row) {
-            QKeyEvent key(QEvent::KeyPress, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-            QApplication::sendEvent(box, &key);
-        }
+        test::ArrowToEntry(combo, row);
         Serve();
     }
     static int RowOfData(int combo, qint64 data) {
@@ -221,30 +177,12 @@ struct PupilsWindowTest : download_test::DownloadFixture {
     }
     // Clicks the rows of these pupils, the later ones with Ctrl held.
     static void SelectRows(const QStringList& surnames) {
-        QTreeWidget* tree = PupilsTree();
-        ASSERT_NE(tree, nullptr);
-        bool first = true;
-        for (const QString& surname : surnames) {
-            const int row = RowOfSurname(surname);
-            ASSERT_GE(row, 0) << surname.toStdString();
-            tree->scrollToItem(tree->topLevelItem(row));
-            test::ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center(),
-                          first ? Qt::NoModifier : Qt::ControlModifier);
-            first = false;
-        }
-        Serve();
+        SelectNamedRows(PupilsTree(), surnames, RowOfSurname, true);
     }
     static void DoubleClickRow(int row) {
         QTreeWidget* tree = PupilsTree();
         tree->scrollToItem(tree->topLevelItem(row));
-        const QPoint at = tree->visualItemRect(tree->topLevelItem(row)).center();
-        test::ClickAt(tree->viewport(), at);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &twice);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &release);
+        test::DoubleClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(row)).center());
         Serve();
     }
     static void RightClickRow(int row) {
@@ -290,18 +228,6 @@ struct PupilsWindowTest : download_test::DownloadFixture {
         for (const auto& entry : hub->Log())
             if (entry.command == command) sent.push_back(MembersOf(entry.body));
         return sent;
-    }
-    // What was shown or asked, without headlines.
-    QStringList Said() const {
-        QStringList bodies;
-        for (const QString& text : answers.Texts())
-            bodies << (text.contains(QChar(kHeadlineSeparator)) ? text.section(QChar(kHeadlineSeparator), 1) : text);
-        return bodies;
-    }
-    static void Grab(int window, const QString& name) {
-        const QImage shot = tk::detail::WindowWidget(window)->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(qm_test::BinaryPath(u"/") + name));
     }
     static const StudentRecord* Pupil(const QString& surname) {
         for (const StudentRecord& pupil : schoolRecords.studentList)

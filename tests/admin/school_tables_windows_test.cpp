@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "../sync/download_test_support.h"
+#include "admin_window_fixture.h"
 #include "core/server_text.h"
 #include "model/signed_in.h"
 #include "record_writes.h"
@@ -27,6 +28,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/requesters.h"
 #include "toolkit/windows.h"
+#include "support/widget_input.h"
 #include "ui/framed_lists.h"
 #include "ui/window_state.h"
 #include "ui/window_headers_state.h"
@@ -47,9 +49,7 @@ QRect RowRect(int list, int row) {
     return tree->visualItemRect(tree->topLevelItem(row));
 }
 
-struct SchoolTablesWindows : download_test::DownloadFixture {
-    test::RecordingSinks answers{kAnswerYes};
-
+struct SchoolTablesWindows : test::AdminWindowTest<SchoolTablesWindows> {
     void SetUp() override {
         DownloadFixture::SetUp();
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
@@ -59,29 +59,21 @@ struct SchoolTablesWindows : download_test::DownloadFixture {
         programIdentity.programTitle = u"Quillmark"_s;
         for (int w : {kMainWindow, kAiSettingsWindow})
             ASSERT_TRUE(tk::OpenWindow(w, 300, 200, programIdentity.programTitle, tk::kWindowCloseBox));
-        tk::ShowWindow(kMainWindow);
-        tk::requesterScript.reset();
-        tk::requesterScript.active = true;
-        Serve();
-        hub->ClearLog();
+        ShowMainWindow();
     }
     void TearDown() override {
-        for (int w : {kGradesWindow, kActionsWindow, kAiSettingsWindow, kMainWindow}) tk::CloseWindow(w);
-        windowHeaderTable.reset();
-        tk::requesterScript.reset();
-        tk::ClearEvents();
-        DownloadFixture::TearDown();
+        for (int w : {kGradesWindow, kActionsWindow, kAiSettingsWindow}) tk::CloseWindow(w);
+        AdminWindowTest::TearDown();
     }
 
     // The events served as the dispatcher hands them on.
-    void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
+    static void Serve() {
+        ServeEvents([](const tk::Event& e) {
             if (e.kind == tk::kEventMenu && e.menu == kSampleGradesMenu) WriteSampleGrades();
-            if (e.kind != tk::kEventControl) continue;
+            if (e.kind != tk::kEventControl) return;
             if (e.control >= kGradesList && e.control <= kGradesCancelButton) HandleGradesWindowControl(e);
             if (e.control >= kActionsList && e.control <= kActionsCancelButton) HandleActionsWindowControl(e);
-        }
+        });
     }
     void ClickButton(int control) {
         QWidget* button = tk::detail::ControlWidget(control);
@@ -94,15 +86,7 @@ struct SchoolTablesWindows : download_test::DownloadFixture {
         Serve();
     }
     void DoubleClickRow(int list, int row) {
-        QWidget* viewport = Tree(list)->viewport();
-        const QPoint at = RowRect(list, row).center();
-        test::ClickAt(viewport, at);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &twice);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(viewport, &release);
+        test::DoubleClickAt(Tree(list)->viewport(), RowRect(list, row).center());
         Serve();
     }
     // A click on the row's tick box, where the style draws it.
