@@ -46,13 +46,7 @@ void FillSchoolDocuments(int documents) {
         profile.name = QStringLiteral("Layout %1").arg(p);
         schoolRecords.profileList.append(profile);
     }
-    schoolRecords.userList.clear();
-    for (int u = 0; u < 60; ++u) {
-        UserRecord user;
-        user.id = u + 1;
-        user.login = QStringLiteral("teacher%1").arg(u);
-        schoolRecords.userList.append(user);
-    }
+    bench::SetNumberedTeachers(60);
     schoolRecords.studentList.clear();
     reportContent.documentMap.clear();
     const int pupils = documents / 2;

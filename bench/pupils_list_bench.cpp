@@ -31,13 +31,7 @@ void FillSchool(int pupils) {
         form.name = QStringLiteral("%1%2").arg(3 + f % 4).arg(QChar(u'A' + f / 4));
         schoolRecords.formList.append(form);
     }
-    schoolRecords.userList.clear();
-    for (int u = 0; u < 60; ++u) {
-        UserRecord user;
-        user.id = u + 1;
-        user.login = QStringLiteral("teacher%1").arg(u);
-        schoolRecords.userList.append(user);
-    }
+    bench::SetNumberedTeachers(60);
     schoolRecords.studentList.clear();
     reportContent.documentMap.clear();
     schoolRecords.currentReportId = 41;
