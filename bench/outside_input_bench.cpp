@@ -301,6 +301,23 @@ void BM_MergeRtfTemplateBytesOpenBrackets(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeRtfTemplateBytesOpenBrackets)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
 
+// The floor under the merges' 16 MB / 1 MB ratio on this machine: the same
+// bytes copied into a new array, with no work on them at all. A megabyte
+// stays in the caches, 16 do not.
+void BM_CopyBytesReference(benchmark::State& state) {
+    const qsizetype size = state.range(0) * 1024;
+    const QByteArray source(size, 'x');
+    qsizetype copied = 0;
+    Measure(state, [&] {
+        QByteArray copy(source.constData(), source.size());
+        benchmark::DoNotOptimize(copy.data());
+        copied = copy.size();
+    });
+    benchmark::DoNotOptimize(copied);
+    SetKilobytes(state, size);
+}
+BENCHMARK(BM_CopyBytesReference)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond);
+
 void BM_MergeStatementChoices(benchmark::State& state) {
     const qsizetype size = state.range(0) * 1024;
     const QString text = Repeated(QStringLiteral("[He/She] reads [his/her] books. "), size);

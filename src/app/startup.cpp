@@ -7,6 +7,7 @@
 
 #include "app/connection_settings.h"
 #include "app/data_folders.h"
+#include "app/dictionary_start.h"
 #include "app/global_containers.h"
 #include "app/login_account_view.h"
 #include "app/login_loop.h"
@@ -22,6 +23,7 @@
 #include "app/wiring.h"
 #include "core/crypto_library.h"
 #include "core/program_end.h"
+#include "core/resource_pack.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -31,9 +33,11 @@
 #include "net/known_accounts.h"
 #include "render/typed_word_highlights.h"
 #include "sync/program_update.h"
+#include "text/text_state.h"
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/curl_library.h"
+#include "toolkit/events.h"
 #include "toolkit/font.h"
 #include "toolkit/system.h"
 #include "toolkit/threads.h"
@@ -44,6 +48,9 @@
 namespace qm {
 
 namespace {
+
+// The login window is usually painted within a few frames of showing it.
+constexpr int kLoginPaintLimitMs = 500;
 
 // The process's argument count and vector, which the platform keeps
 // referring to for as long as it runs.
@@ -190,12 +197,22 @@ void EnableImageCodecs() {
     // by the first picture that needs it (icons are decoded when first drawn).
 }
 
-void ShowLoginWindow() {
-    ShowLoginWindowOnScreen();
-    // The new program runs: the copy an update kept is no longer needed.
-    RemovePreviousProgram(programIdentity.programPath);
+void StartLoadersBehindLoginWindow() {
+    if (startupResources.dictionaryLoaderThread == 0 && !DictionaryIsReady())
+        StartDictionaryLoader(ProgramPack(), kStartupDictionaryWaitMs);
     if (startupResources.signInLibrariesThread == 0)
         startupResources.signInLibrariesThread = tk::StartThread(OpenSignInLibraries, nullptr);
+}
+
+void ShowLoginWindow() {
+    ShowLoginWindowOnScreen();
+    // Beside the window's first paint, unpacking the word list and loading
+    // the sign-in libraries slowed it by more than they saved: they start
+    // once it is on screen (or has not come within the limit).
+    tk::PumpEventsUntilPainted(kLoginWindow, kLoginPaintLimitMs);
+    StartLoadersBehindLoginWindow();
+    // The new program runs: the copy an update kept is no longer needed.
+    RemovePreviousProgram(programIdentity.programPath);
     if (connectionSettings.RenderSlate != 0) ShowSlateStep();
     // connectionSettingsChanged keeps what the run-location check counted.
     startupState.signedIn = 0;

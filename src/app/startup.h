@@ -32,7 +32,11 @@ StepResult StartRuntime();             // locale, platform
 void PrepareStartupConstants();        // soundex tables, page sizes, ...
 void CreateDataModel();                // every container, empty, at its capacity
 void EnableImageCodecs();
+// Shows the login window and, once it has painted, starts the dictionary
+// loader and the sign-in libraries' worker.
 void ShowLoginWindow();
+// Starts whichever of the two has not started yet.
+void StartLoadersBehindLoginWindow();
 
 // What the automatic sign-in needs of the login window and the sign-in code.
 struct AutoSignInHooks {

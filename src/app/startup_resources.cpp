@@ -186,7 +186,8 @@ StepResult LoadStartupResources(const ResourcePack& pack) {
     LoadVersion(pack);
     LoadTranslations(pack);
 
-    if (StartDictionaryLoader(pack, kStartupDictionaryWaitMs) == DictionaryStart::Missing)
+    // Unpacked once the login window is on screen (StartLoadersBehindLoginWindow).
+    if (FindPackEntry(pack, QString::fromLatin1(kDictionaryEntry)) == nullptr)
         return EndStartup(StartupExit::NoDictionary);
 
     // Read when a pronoun is first guessed (model/first_names.h).

@@ -1,8 +1,8 @@
 #pragma once
 
 // What start-up takes from the system and the resource pack before any window
-// exists: the appearance, the version text, the phrase table, the dictionary
-// loader, the built-in subjects, the numbered icons and images with the few
+// exists: the appearance, the version text, the phrase table, the check that
+// the word list is there, the built-in subjects, the numbered icons and images with the few
 // derived from them (all decoded when first drawn), and the interface fonts.
 // The first names wait for the first pronoun guess (model/first_names.h).
 

@@ -1,6 +1,7 @@
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
 #include "app/program_icons.h"
+#include "app/startup.h"
 #include "app/startup_resources.h"
 #include "core/core_state.h"
 #include "core/resource_pack.h"
@@ -8,6 +9,8 @@
 #include "model/signed_in.h"
 #include "support/test_paths.h"
 #include "support/widget_clicks.h"
+#include "text/text_state.h"
+#include "toolkit/threads.h"
 #include "toolkit/font.h"
 #include "toolkit/image.h"
 #include "toolkit/status_bar.h"
@@ -19,6 +22,7 @@
 #include "ui/window_headers_state.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -186,6 +190,46 @@ TEST_F(LoginTest, OnlyTheLoginWindowIsBuiltAndTheProgressWindowComesWithItsFirst
     EXPECT_EQ(tk::GetText(kTransferStatusLine), QStringLiteral("1/11 - Logging in..."));
     ShowTransferWindow(QString(), 0, 0);
     EXPECT_FALSE(tk::WindowVisible(kConnectionProgressWindow));
+}
+
+// Unpacking the word list and opening the sign-in libraries slowed the login
+// window's first paint: neither has started when it paints, both have when
+// ShowLoginWindow returns, and a second start starts nothing.
+TEST_F(LoginTest, TheLoadersStartOnceTheLoginWindowHasPainted) {
+    Build();
+    struct FirstPaint : QObject {
+        bool painted = false;
+        quint64 dictionary = 1;
+        quint64 libraries = 1;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                dictionary = startupResources.dictionaryLoaderThread;
+                libraries = startupResources.signInLibrariesThread;
+            }
+            return false;
+        }
+    } watch;
+    tk::detail::WindowWidget(kLoginWindow)->installEventFilter(&watch);
+    ShowLoginWindow();
+    EXPECT_TRUE(watch.painted);
+    EXPECT_EQ(watch.dictionary, 0u);
+    EXPECT_EQ(watch.libraries, 0u);
+    const quint64 dictionary = startupResources.dictionaryLoaderThread;
+    const quint64 libraries = startupResources.signInLibrariesThread;
+    EXPECT_NE(dictionary, 0u);
+    EXPECT_NE(libraries, 0u);
+    StartLoadersBehindLoginWindow();
+    EXPECT_EQ(startupResources.dictionaryLoaderThread, dictionary);
+    EXPECT_EQ(startupResources.signInLibrariesThread, libraries);
+
+    tk::JoinThread(dictionary, -1);
+    tk::JoinThread(libraries, -1);
+    EXPECT_TRUE(DictionaryIsReady());
+    startupResources.dictionaryLoaderThread = 0;
+    startupResources.signInLibrariesThread = 0;
+    spellingState.reset();
+    spellingFlags.reset();
 }
 
 // A message during sign-in stands over the login window, which builds it.

@@ -148,6 +148,7 @@ protected:
         // A loader left running would write into the next test's containers.
         releaseLoader = true;
         JoinDictionaryLoader();
+        tk::JoinThread(startupResources.signInLibrariesThread, -1);
         ResetAll();
     }
     static void ResetAll() {
@@ -287,6 +288,9 @@ TEST_F(StartupResourcesTest, LoadsEveryResourceOfTheProgramPack) {
 
     ASSERT_EQ(LoadStartupResources(ProgramPack()), StepResult::Continue);
     EXPECT_TRUE(capturedMessages.isEmpty()) << capturedMessages.join(QLatin1Char('\n')).toStdString();
+    // The word list waits for the login window to be on screen.
+    EXPECT_EQ(startupResources.dictionaryLoaderThread, 0u);
+    EXPECT_EQ(spellingFlags.loaderAtWork.load(), 0);
 
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}r\\d\\.\\d\\.\\d\\d$"))
                     .match(startupResources.programVersion).hasMatch())
@@ -351,6 +355,7 @@ TEST_F(StartupResourcesTest, LoadsEveryResourceOfTheProgramPack) {
     }
     for (int font : {102, 103, 104, 105, 107, 110}) EXPECT_TRUE(tk::FontLoaded(font)) << font;
 
+    StartLoadersBehindLoginWindow();
     ASSERT_TRUE(WaitForDictionary());
     EXPECT_EQ(readyCalls.load(), 1);
     EXPECT_TRUE(onWorker.load());

@@ -19,6 +19,8 @@
 #include "model/signed_in.h"
 #include "model/statement_banks_state.h"
 #include "model/user_settings.h"
+#include "text/text_state.h"
+#include "toolkit/threads.h"
 
 namespace qm {
 namespace {
@@ -58,6 +60,14 @@ protected:
         startupCapturedMessages.clear();
     }
     void TearDown() override {
+        // ShowLoginWindow started the loaders: the next test's containers
+        // must not be written by them.
+        tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
+        tk::JoinThread(startupResources.signInLibrariesThread, -1);
+        startupResources.dictionaryLoaderThread = 0;
+        startupResources.signInLibrariesThread = 0;
+        spellingState.reset();
+        spellingFlags.reset();
         startupState.reset();
         loginDetails.reset();
         signedIn.reset();
