@@ -194,13 +194,17 @@ void BuildConnectionOptions() {
 }
 
 void BuildLoginWindows() {
-    if (tk::FontLoaded(kLoginFont)) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
+    // Born in the font they end in: one font fewer to load, and no label
+    // fitted twice. Windows built later take font 106 at its own size.
+    const bool fontLoaded = tk::FontLoaded(kLoginFont);
+    if (fontLoaded) tk::SetDefaultControlFont(LoginWindowFont());
     ChooseProgressHeader();
     OpenLoginWindow();
     const QList<int> plainLabels = CreateUpperPart();
     CreateLowerRow();
     FillControls();
     UseOneFontForText(plainLabels, kAccountCombo, kFirstOptionControl - 1);
+    if (fontLoaded) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
 
     // Neither ticks in a window at rest: the Slate's while it is shown, the
     // appearance's after a change.

@@ -400,6 +400,20 @@ QWidget* LabelOfText(const QString& text) {
 
 // Every text of the window is set in one font, each fits its box whole, and
 // a label stands in its field's row so that their text shares a baseline.
+// The login window's controls are born in its own font; a window built
+// after it still takes font 106 at the size the font table gives.
+TEST_F(LoginTest, WindowsBuiltAfterTheLoginWindowKeepFont106AtItsSize) {
+    app_test::LoadIconsAndFonts();
+    ASSERT_TRUE(tk::FontLoaded(106));
+    Build();
+    EXPECT_EQ(tk::detail::ControlWidget(kStorageNote)->font(), LoginWindowFont());
+    ASSERT_TRUE(tk::OpenWindow(49, 300, 100, QStringLiteral("Later"), 0));
+    constexpr int kLaterLabel = 4901;
+    ASSERT_TRUE(tk::AddLabel(kLaterLabel, tk::Place{49, 4, 4, 200, 25}, QStringLiteral("Later")));
+    EXPECT_EQ(tk::detail::ControlWidget(kLaterLabel)->font(), tk::SlotFont(106));
+    EXPECT_NE(tk::SlotFont(106), LoginWindowFont());
+}
+
 TEST_F(LoginTest, OptionsPanelTextsShareOneFontAndFitTheirBoxes) {
     app_test::LoadIconsAndFonts();
     ASSERT_TRUE(tk::FontLoaded(106));
