@@ -113,12 +113,19 @@ void WakeMainWindowTimersWithWork() {
 }
 
 void RedrawTimerTick() {
+    const int waiting = PageItemsWaiting();
     DrawPageItems();
     if (caretScroll.targetWaiting && tk::ControlExists(kReportPageArea)) {
         tk::SetState(kReportPageArea, caretScroll.editorScrollTarget);
         caretScroll.targetWaiting = false;
     }
-    if (!RedrawDue()) tk::RestTimer(kMainWindow, kRedrawTimer);
+    if (!RedrawDue())
+        tk::RestTimer(kMainWindow, kRedrawTimer);
+    else if (PageItemsWaiting() < waiting)
+        // A page still being drawn goes on with its next few items at once,
+        // events between: at the timer's pace a new pupil's page waited four
+        // intervals. A tick that drew nothing waits for the interval.
+        tk::TickSoon(kMainWindow, kRedrawTimer);
 }
 
 void ToolbarTimerTick() {

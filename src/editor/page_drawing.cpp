@@ -236,15 +236,14 @@ void DrawOnThreads(qint64 limit) {
     }
 }
 
-// Items not drawn as they now are, those a thread still has among them.
-int CountWaiting() {
+}  // namespace
+
+int PageItemsWaiting() {
     int waiting = 0;
     for (const PageItem& item : Page())
         if (WidgetOf(item).busy.load() != 0 || item.drawn != 1) ++waiting;
     return waiting;
 }
-
-}  // namespace
 
 void DrawPageItem(PageItem& item) {
     if (sectionRendering.draw)
@@ -294,10 +293,10 @@ void DrawPageItemThread(PageItem* item) {
 int DrawAllPageItems() {
     tk::AssertUiThread("DrawAllPageItems");
     MarkPageItemsForRedraw();
-    int left = CountWaiting();
+    int left = PageItemsWaiting();
     while (left > 0) {
         DrawPageItems();
-        const int now = CountWaiting();
+        const int now = PageItemsWaiting();
         if (now >= left) {
             // An item without a canvas, or one that cannot be drawn on, would
             // keep this going for ever.

@@ -26,6 +26,8 @@ int DrawPageItems();
 // Whether DrawPageItems has anything to do: an item on a canvas waits to be
 // drawn, or a drawing thread is to be collected. One pass over the page.
 bool PageDrawingWaiting();
+// Items not drawn as they now are, those a thread still has among them.
+int PageItemsWaiting();
 // A drawing thread's body: draws the item into its image and clears `busy`
 // as its last action.
 void DrawPageItemThread(PageItem* item);

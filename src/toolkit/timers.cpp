@@ -34,6 +34,14 @@ void Wake(QTimer* timer) {
     if (timer != nullptr && !timer->isActive()) timer->start();
 }
 
+void QueueTick(int window, int timer) {
+    Event event;
+    event.kind = kEventTimer;
+    event.window = window;
+    event.timer = timer;
+    QueueEvent(event);
+}
+
 }  // namespace
 
 namespace detail {
@@ -68,13 +76,7 @@ bool AddTimer(int window, int timer, int intervalMs, TimerRun run) {
     qtimer->setTimerType(intervalMs <= 40 ? Qt::PreciseTimer : Qt::CoarseTimer);
     qtimer->setSingleShot(run == TimerRun::OnAppearanceChange);
     qtimer->setInterval(qMax(1, intervalMs));
-    QObject::connect(qtimer, &QTimer::timeout, qtimer, [window, timer] {
-        Event event;
-        event.kind = kEventTimer;
-        event.window = window;
-        event.timer = timer;
-        QueueEvent(event);
-    });
+    QObject::connect(qtimer, &QTimer::timeout, qtimer, [window, timer] { QueueTick(window, timer); });
     if (run != TimerRun::OnAppearanceChange) qtimer->start();
     timers.insert(Key(window, timer), {qtimer, run});
     return true;
@@ -103,6 +105,13 @@ void WakeTimer(int window, int timer) { Wake(Find(window, timer)); }
 
 void RestTimer(int window, int timer) {
     if (QTimer* qtimer = Find(window, timer)) qtimer->stop();
+}
+
+void TickSoon(int window, int timer) {
+    QTimer* qtimer = Find(window, timer);
+    if (qtimer == nullptr) return;
+    qtimer->start();
+    QueueTick(window, timer);
 }
 
 }  // namespace tk

@@ -32,6 +32,9 @@ bool TimerRunning(int window, int timer);
 void WakeTimer(int window, int timer);
 // Stops the timer until it is woken; it still exists.
 void RestTimer(int window, int timer);
+// Queues the timer's tick now, behind what is queued already, and starts its
+// interval again from here; nothing for a timer that does not exist.
+void TickSoon(int window, int timer);
 
 namespace detail {
 // The event queue's wake and the application's appearance change.

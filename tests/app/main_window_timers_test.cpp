@@ -18,7 +18,9 @@
 #include "net/net_state.h"
 #include "render/editor_overlay_state.h"
 #include "render/page_item_widgets.h"
+#include "render/section_rendering_state.h"
 #include "support/recording_sinks.h"
+#include "toolkit/events.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/timers.h"
 #include "ui/timer_dispatch.h"
@@ -185,6 +187,49 @@ TEST_F(Timers, RedrawTickAppliesTheEditorScrollOnce) {
     tick();
     EXPECT_EQ(tk::GetState(kReportPageArea), 40) << "an applied position is not applied again";
     EXPECT_EQ(drawn, 3);
+}
+
+// A page being drawn goes on a batch a tick with the next tick queued at
+// once; a tick that draws nothing leaves the next to the interval, and the
+// timer rests when all is drawn.
+TEST_F(Timers, RedrawTicksFollowEachOtherWhileTheyDraw) {
+    StartMainWindowTimers();
+    userSettings.RenderThreaded = 0;
+    userSettings.RenderThreads = 1;
+    MainMakePage({{kReportTextSection, 0}, {kReportTextSection, 0}, {kReportTextSection, 0}});
+    int gadget = 900;
+    for (PageItem& item : pageItemList) WidgetOf(item).gadget = gadget++;
+    bool canDraw = true;
+    int draws = 0;
+    sectionRendering.draw = [&](PageItem& item) {
+        ++draws;
+        if (canDraw) item.drawn = 1;
+    };
+    const auto queuedRedrawTicks = [] {
+        int ticks = 0;
+        while (tk::PendingEvents() > 0) {
+            const tk::Event e = tk::PollEvent();
+            ticks += e.kind == tk::kEventTimer && e.timer == kRedrawTimer;
+        }
+        return ticks;
+    };
+    tk::ClearEvents();
+    OnTimer(kRedrawTimer);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(queuedRedrawTicks(), 1) << "two items still wait";
+
+    canDraw = false;
+    OnTimer(kRedrawTimer);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(queuedRedrawTicks(), 0) << "nothing drawn: the interval, not a spin";
+    EXPECT_TRUE(tk::TimerRunning(kMainWindow, kRedrawTimer));
+
+    canDraw = true;
+    OnTimer(kRedrawTimer);
+    OnTimer(kRedrawTimer);
+    EXPECT_EQ(queuedRedrawTicks(), 1);
+    EXPECT_FALSE(tk::TimerRunning(kMainWindow, kRedrawTimer)) << "all drawn";
+    sectionRendering.draw = nullptr;
 }
 
 TEST_F(Timers, ToolbarTickFollowsTheCustomSurfaceZoom) {

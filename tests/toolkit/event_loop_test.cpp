@@ -237,6 +237,31 @@ TEST_F(ExampleWindow, TimersTickCoalesceAndStop) {
     EXPECT_FALSE(AddTimer(60, 1, 10));
 }
 
+// TickSoon puts the tick behind what is queued, once, and the next tick at
+// the interval counts from it.
+TEST_F(ExampleWindow, TickSoonQueuesOneTickBehindWhatWaits) {
+    ASSERT_TRUE(AddTimer(kWin, 8, 10000, TimerRun::WhileWoken));
+    Drain();
+    Event menu;
+    menu.kind = kEventMenu;
+    menu.window = kWin;
+    menu.menu = 4;
+    QueueEvent(menu);
+    TickSoon(kWin, 8);
+    TickSoon(kWin, 8);
+    TickSoon(kWin, 9);  // no such timer
+    const std::vector<Event> queued = Drain();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].kind, kEventMenu);
+    EXPECT_EQ(queued[1].kind, kEventTimer);
+    EXPECT_EQ(queued[1].timer, 8);
+    RestTimer(kWin, 8);
+    TickSoon(kWin, 8);
+    EXPECT_TRUE(TimerRunning(kWin, 8)) << "a tick asked for wakes a resting timer";
+    Drain();
+    RemoveTimer(kWin, 8);
+}
+
 // Timers whose work comes and goes: at rest nothing ticks; what the program
 // is told (a key, a click, a menu command) wakes them, a tick does not, and
 // an appearance timer answers a palette change once.
