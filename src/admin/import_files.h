@@ -16,8 +16,8 @@ using ImportFileMessage = int (*)(const QString& text, int style);
 
 // The open requester with `title` and `patterns`, then the chosen file read
 // whole. False ends the import: nothing chosen or an empty file silently; a
-// file over kMaxImportFileBytes, refused unread, after "File too big."; one that cannot be read after `cannotOpen`
-// shown by `show`.
+// file over kMaxImportFileBytes, refused unread, after "File too big."; one
+// that cannot be read after `cannotOpen` shown by `show`.
 bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileMessage show, const QString& cannotOpen,
                       QByteArray& bytes);
 

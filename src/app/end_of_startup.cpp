@@ -67,8 +67,7 @@ constexpr Shortcut kShortcuts[] = {
 
 // Window 49 takes this header when it is built, at the first output.
 void ChoosePrintingHeader() {
-    SetWindowHeader(kPrintingProgressWindow, kPrintIcon, QStringLiteral("Printing"));
-    DrawWindowHeader(kPrintingProgressWindow);
+    SetAndDrawWindowHeader(kPrintingProgressWindow, kPrintIcon, QStringLiteral("Printing"));
 }
 
 void LoadReportFonts() {

@@ -49,16 +49,11 @@ int AddPlainLabel(const tk::Place& place, const QString& text) {
     return 0;
 }
 
-void SetHeader(int window, qint32 icon, const QString& title) {
-    SetWindowHeader(window, icon, title);
-    DrawWindowHeader(window);
-}
-
 int RightEdgePlus4(int control) { return tk::ControlX(control) + tk::ControlWidth(control) + 4; }
 
 // Window 6 itself is built at the first request that shows it.
 void ChooseProgressHeader() {
-    SetHeader(kConnectionProgressWindow, kInternetIcon, QStringLiteral("Internet access"));
+    SetAndDrawWindowHeader(kConnectionProgressWindow, kInternetIcon, QStringLiteral("Internet access"));
 }
 
 void OpenLoginWindow() {
@@ -68,7 +63,7 @@ void OpenLoginWindow() {
                    s.baseWindowTitle + QLatin1Char(' ') + FormatReleaseText(startupResources.programVersion),
                    tk::kWindowCloseBox | tk::kWindowCentred);
     SetThemedWindowBackground(kLoginWindow);
-    SetHeader(kLoginWindow, kLoginIcon, QStringLiteral("Teacher login"));
+    SetAndDrawWindowHeader(kLoginWindow, kLoginIcon, QStringLiteral("Teacher login"));
 }
 
 // Labels stand in their field's row, so that label and field text share a
@@ -165,6 +160,17 @@ void UseOneFontForText(const QList<int>& plainLabels, int first, int last) {
         if (tk::ControlExists(n) && tk::ControlKindOf(n) != tk::kImageButton) tk::SetControlFont(n, font);
 }
 
+// Controls made by `build` are born in the login window's font: one font
+// fewer to load, and no label fitted twice. Windows built later take font
+// 106 at its own size.
+template <typename Build>
+void InLoginWindowFont(Build build) {
+    const bool fontLoaded = tk::FontLoaded(kLoginFont);
+    if (fontLoaded) tk::SetDefaultControlFont(LoginWindowFont());
+    build();
+    if (fontLoaded) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
+}
+
 }  // namespace
 
 QFont LoginWindowFont() {
@@ -188,23 +194,22 @@ QString UserListTooltipFor(const QString& fullName) {
 
 void BuildConnectionOptions() {
     if (!tk::WindowExists(kLoginWindow) || tk::ControlExists(kServerSslOption)) return;
-    CreateConnectionOptions();
-    FillConnectionOptions();
-    UseOneFontForText({}, kFirstOptionControl, kLastOptionControl);
+    InLoginWindowFont([] {
+        CreateConnectionOptions();
+        FillConnectionOptions();
+        UseOneFontForText({}, kFirstOptionControl, kLastOptionControl);
+    });
 }
 
 void BuildLoginWindows() {
-    // Born in the font they end in: one font fewer to load, and no label
-    // fitted twice. Windows built later take font 106 at its own size.
-    const bool fontLoaded = tk::FontLoaded(kLoginFont);
-    if (fontLoaded) tk::SetDefaultControlFont(LoginWindowFont());
     ChooseProgressHeader();
-    OpenLoginWindow();
-    const QList<int> plainLabels = CreateUpperPart();
-    CreateLowerRow();
-    FillControls();
-    UseOneFontForText(plainLabels, kAccountCombo, kFirstOptionControl - 1);
-    if (fontLoaded) tk::SetDefaultControlFont(tk::SlotFont(kLoginFont));
+    InLoginWindowFont([] {
+        OpenLoginWindow();
+        const QList<int> plainLabels = CreateUpperPart();
+        CreateLowerRow();
+        FillControls();
+        UseOneFontForText(plainLabels, kAccountCombo, kFirstOptionControl - 1);
+    });
 
     // Neither ticks in a window at rest: the Slate's while it is shown, the
     // appearance's after a change.

@@ -82,8 +82,6 @@ void SetLastFound(const EntryTrailer& t) {
     packLastFound.packEntryCrc = t.crc;
 }
 
-// Walks from the pack end to the named entry. No allocation: the wanted name is
-// folded once into a local buffer and each passed name is folded as compared.
 // The name as entry names are compared; false for a name no entry can
 // have: empty, over 255 characters or not 8-bit.
 bool FoldEntryName(const QString& name, std::string& folded) {
@@ -98,6 +96,8 @@ bool FoldEntryName(const QString& name, std::string& folded) {
     return true;
 }
 
+// Walks from the pack end to the named entry: the wanted name is folded once
+// and each passed name is folded as compared.
 bool FindTrailer(const ResourcePack& pack, const QString& name, EntryTrailer& found) {
     std::string wanted;
     if (!FoldEntryName(name, wanted))

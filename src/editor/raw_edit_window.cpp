@@ -118,8 +118,7 @@ void PutRawText(PageItem& item, const QString& text) {
 QString RunRawEditDialog(const QString& text, PageItem* item, const QString& title, qint32 headerIcon,
                          const QString& helpTopic) {
     if (!tk::WindowExists(kRawEditWindow)) BuildRawEditWindow();
-    SetWindowHeader(kRawEditWindow, headerIcon, title);
-    DrawWindowHeader(kRawEditWindow);
+    SetAndDrawWindowHeader(kRawEditWindow, headerIcon, title);
     tk::SetText(kRawEditText, text);
 
     SetWindowDisabled(kMainWindow, 1);

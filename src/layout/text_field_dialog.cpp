@@ -39,8 +39,7 @@ void BuildTextFieldDialog(const QString& title, qint32 icon) {
     tk::OpenWindow(w, kTextFieldWidth, kTextFieldHeight, programIdentity.programTitle,
                    tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner, owner);
     SetThemedWindowBackground(w);
-    SetWindowHeader(w, icon, title);
-    DrawWindowHeader(w);  // the header first, under the buttons
+    SetAndDrawWindowHeader(w, icon, title);  // the header first, under the buttons
     CreateIconButton(kEditTextFieldHelpButton, tk::Place{w, 4, 4, 90, 25}, QStringLiteral("Help"));
     CreateIconButton(kEditTextFieldOkButton, tk::Place{w, kTextFieldWidth - 188, 4, 90, 25}, QStringLiteral("Ok"));
     CreateIconButton(kEditTextFieldCancelButton, tk::Place{w, kTextFieldWidth - 94, 4, 90, 25},
@@ -97,8 +96,7 @@ QString StoredTextField(const QString& lines) {
 QString RunEditTextFieldDialog(const QString& text, const QString& title, qint32 icon) {
     QString result = text;
     if (!tk::WindowExists(kEditTextFieldWindow)) BuildTextFieldDialog(title, icon);
-    SetWindowHeader(kEditTextFieldWindow, icon, title);
-    DrawWindowHeader(kEditTextFieldWindow);
+    SetAndDrawWindowHeader(kEditTextFieldWindow, icon, title);
     tk::SetText(kEditTextFieldEditor, TextFieldLines(text));
 
     SetWindowDisabled(kCustomSurfaceEditorWindow, 1);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <unordered_map>
 
 namespace tk {
@@ -89,6 +90,15 @@ QImage DecodeKept(const Encoded& kept) {
     return Registered(Scaled(Registered(decoded), kept.width, kept.height, true));  // CopyImage, ResizeImage
 }
 
+// Forgets the pixels of image `number`, if it has any. Caller holds the
+// registry's mutex.
+void DropPixels(ImageRegistry& registry, int number) {
+    const auto it = registry.images.find(number);
+    if (it == registry.images.end()) return;
+    detail::StopDrawingOnImage(it->second.get());
+    registry.images.erase(it);
+}
+
 QImage* ImageFind(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
@@ -144,11 +154,7 @@ bool StoreEncodedImage(const QByteArray& data, int number) {
     if (number < 0 || !LooksLikePicture(data)) return false;
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
-    const auto it = registry.images.find(number);
-    if (it != registry.images.end()) {
-        detail::StopDrawingOnImage(it->second.get());
-        registry.images.erase(it);
-    }
+    DropPixels(registry, number);
     registry.encoded[number] = Encoded{data};
     return true;
 }
@@ -167,12 +173,9 @@ int CopyImageResized(int source, int number, int width, int height) {
         const auto kept = registry.encoded.find(source);
         if (kept != registry.encoded.end() && kept->second.width == 0 && number != source) {
             const int target = number == kNewImage ? registry.nextNumber++ : number;
-            const auto it = registry.images.find(target);
-            if (it != registry.images.end()) {
-                detail::StopDrawingOnImage(it->second.get());
-                registry.images.erase(it);
-            }
-            registry.encoded[target] = Encoded{kept->second.data, width, height};
+            Encoded copy{kept->second.data, width, height};
+            DropPixels(registry, target);
+            registry.encoded[target] = std::move(copy);
             return target;
         }
     }
@@ -185,10 +188,7 @@ void FreeImage(int number) {
     ImageRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     registry.encoded.erase(number);
-    const auto it = registry.images.find(number);
-    if (it == registry.images.end()) return;
-    detail::StopDrawingOnImage(it->second.get());
-    registry.images.erase(it);
+    DropPixels(registry, number);
 }
 
 void FreeAllImages() {

@@ -118,8 +118,7 @@ void SetHeader(RequesterCall& call, const QString& text, int style, qint32 heade
         call.body = fields[1];
     }
     if (headerIcon != 0 && tk::ImageExists(IconImage(headerIcon))) icon = headerIcon;
-    SetWindowHeader(kRequesterWindow, icon, title);
-    DrawWindowHeader(kRequesterWindow);
+    SetAndDrawWindowHeader(kRequesterWindow, icon, title);
 }
 
 void HoldOtherWindows(RequesterCall& call) {

@@ -227,6 +227,11 @@ void SetWindowHeader(int window, qint32 icon, const QString& title) {
     }
 }
 
+void SetAndDrawWindowHeader(int window, qint32 icon, const QString& title) {
+    SetWindowHeader(window, icon, title);
+    DrawWindowHeader(window);
+}
+
 int ResetWindowHeader(int window) {
     WindowHeader* header = HeaderOf(window);
     if (header == nullptr) return 0;

@@ -56,6 +56,8 @@ int DrawWindowHeader(int window);
 
 // The title and icon the window's header shows from its next drawing.
 void SetWindowHeader(int window, qint32 icon, const QString& title);
+// The same, drawn at once.
+void SetAndDrawWindowHeader(int window, qint32 icon, const QString& title);
 
 // Frees the header's canvas, content, button bar and status bar and clears
 // the record, keeping its colour. Returns 0.
