@@ -25,7 +25,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QList>
 #include <QScreen>
 
 namespace qm {
@@ -40,13 +39,12 @@ const QString kRefreshTip = QStringLiteral("Can't see your username? Click 'Refr
 
 tk::Place At(int x, int y, int w, int h) { return tk::Place{kLoginWindow, x, y, w, h}; }
 
-int AddPlainLabel(const tk::Place& place, const QString& text) {
+void AddPlainLabel(const tk::Place& place, const QString& text) {
     for (int n = kFirstPlainLabel; n <= kLastPlainLabel; ++n) {
         if (tk::ControlExists(n)) continue;
         tk::AddLabel(n, place, text, tk::kAlignRight);
-        return n;
+        return;
     }
-    return 0;
 }
 
 int RightEdgePlus4(int control) { return tk::ControlX(control) + tk::ControlWidth(control) + 4; }
@@ -67,13 +65,12 @@ void OpenLoginWindow() {
 }
 
 // Labels stand in their field's row, so that label and field text share a
-// baseline; "Username:" in the row of the list's first line. Returns the
-// labels' numbers.
-QList<int> CreateUpperPart() {
+// baseline; "Username:" in the row of the list's first line.
+void CreateUpperPart() {
     const int listLine = QFontMetrics(LoginWindowFont()).height() + 2;
-    const QList<int> labels = {AddPlainLabel(At(4, 60, 90, 25), QStringLiteral("Licence:")),
-                               AddPlainLabel(At(4, 89, 90, listLine), QStringLiteral("Username:")),
-                               AddPlainLabel(At(4, 495, 90, 25), QStringLiteral("Password:"))};
+    AddPlainLabel(At(4, 60, 90, 25), QStringLiteral("Licence:"));
+    AddPlainLabel(At(4, 89, 90, listLine), QStringLiteral("Username:"));
+    AddPlainLabel(At(4, 495, 90, 25), QStringLiteral("Password:"));
     tk::AddEditableCombo(kAccountCombo, At(98, 60, 466, 25));
     CreateIconButton(kSearchButton, At(568, 60, 90, 25), QStringLiteral("Search"));
     CreateIconButton(kRefreshButton, At(568, 60, 90, 25), QStringLiteral("Refresh"));
@@ -85,7 +82,6 @@ QList<int> CreateUpperPart() {
                      {.flags = tk::kButtonToggle, .icon = kPasswordIcon});
     CreateIconButton(kLoginButton, At(568, 495, 90, 25), QStringLiteral("Login"), {.icon = kOkIcon});
     tk::AddLabel(kStorageNote, At(4, 528, 560, 25), StorageNoteText(dataFolders.storageType), tk::kAlignCentre);
-    return labels;
 }
 
 void CreateLowerRow() {
@@ -151,18 +147,9 @@ void FillConnectionOptions() {
 
 // Layout sizes are pixels, and so are the sizes of the drawn button faces'
 // captions; a control's font in points would come out larger on screen than
-// the faces and overflow the boxes. So every text of the window is set in
-// font 106 at its size in pixels.
-void UseOneFontForText(const QList<int>& plainLabels, int first, int last) {
-    const QFont font = LoginWindowFont();
-    for (int n : plainLabels) tk::SetControlFont(n, font);
-    for (int n = first; n <= last; ++n)
-        if (tk::ControlExists(n) && tk::ControlKindOf(n) != tk::kImageButton) tk::SetControlFont(n, font);
-}
-
-// Controls made by `build` are born in the login window's font: one font
-// fewer to load, and no label fitted twice. Windows built later take font
-// 106 at its own size.
+// the faces and overflow the boxes. So every control `build` makes is born
+// in font 106 at its size in pixels (LoginWindowFont); windows built later
+// take font 106 at its own size.
 template <typename Build>
 void InLoginWindowFont(Build build) {
     const bool fontLoaded = tk::FontLoaded(kLoginFont);
@@ -197,7 +184,6 @@ void BuildConnectionOptions() {
     InLoginWindowFont([] {
         CreateConnectionOptions();
         FillConnectionOptions();
-        UseOneFontForText({}, kFirstOptionControl, kLastOptionControl);
     });
 }
 
@@ -205,10 +191,9 @@ void BuildLoginWindows() {
     ChooseProgressHeader();
     InLoginWindowFont([] {
         OpenLoginWindow();
-        const QList<int> plainLabels = CreateUpperPart();
+        CreateUpperPart();
         CreateLowerRow();
         FillControls();
-        UseOneFontForText(plainLabels, kAccountCombo, kFirstOptionControl - 1);
     });
 
     // Neither ticks in a window at rest: the Slate's while it is shown, the
