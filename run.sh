@@ -27,7 +27,7 @@ done
 
 bash scripts/deps.sh
 build=${QM_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja >/dev/null
+bash scripts/configure.sh "$build"
 cmake --build "$build" --target Quillmark localhub
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-run.XXXXXX")

@@ -6,9 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 build=${QM_BUILD_DIR:-build}
-# Line tables only: enough for a readable stack, a fraction of the build time;
-# the libraries compiled in batches, as the test folders are.
-cmake -S . -B "$build" -G Ninja -DQM_DEBUG_INFO=lines -DQM_UNITY=ON >/dev/null
+bash scripts/configure.sh "$build"
 cmake --build "$build"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 QM_FUZZ_BUILD_DIR=${QM_FUZZ_BUILD_DIR:-$build-fuzz} bash scripts/fuzz.sh --check

@@ -8,6 +8,7 @@
 #include "admin/import_files.h"
 #include "core/csv_import.h"
 #include "core/messages.h"
+#include "core/sinks.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/open_report.h"

@@ -31,6 +31,7 @@
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
+#include "ui/documents_list.h"
 #include "ui/framed_lists.h"
 #include "ui/icon_buttons.h"
 #include "ui/terminology.h"

@@ -33,6 +33,7 @@
 #include "net/net_state.h"
 #include "net/server_request.h"
 #include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
 #include "sync/record_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"

@@ -31,6 +31,7 @@
 #include "toolkit/requesters.h"
 #include "ui/combo_fillers.h"
 #include "ui/documents_list.h"
+#include "ui/framed_lists.h"
 #include "ui/icon_buttons.h"
 #include "ui/main_menus.h"
 #include "ui/main_window_controls.h"

@@ -10,6 +10,7 @@
 #include "core/text_utilities.h"
 #include "editor/page_drawing.h"
 #include "editor/status_grids.h"
+#include "model/auto_save.h"
 #include "model/auto_save_state.h"
 #include "model/page_items_state.h"
 #include "model/report_page_state.h"

@@ -6,6 +6,7 @@
 #include "admin/teacher_setup_window.h"
 #include "app/app_state.h"
 #include "app/window_sizes.h"
+#include "core/clock.h"
 #include "core/program_end.h"
 #include "editor/batchscribe.h"
 #include "handlers/event_dispatch.h"

@@ -21,6 +21,7 @@
 #include "app/startup_message.h"
 #include "app/startup_resources.h"
 #include "app/wiring.h"
+#include "core/clock.h"
 #include "core/crypto_library.h"
 #include "core/program_end.h"
 #include "core/resource_pack.h"

@@ -1,6 +1,7 @@
 #include "core/csv_import.h"
 
 #include <QStringDecoder>
+#include <QList>
 
 namespace qm {
 

@@ -35,8 +35,12 @@ struct ArchiveWriter {
     QString finalPath;  // set when writePath is a temporary file beside it
     bool failed = false;
 
+    // A failed write is swallowed, not passed on: libarchive keeps an entry's
+    // compressor when told of a failure mid-entry, so the rest is dropped here
+    // and the callers stop at `failed`.
     static la_ssize_t Write(struct archive*, void* self, const void* data, size_t size) {
         auto* writer = static_cast<ArchiveWriter*>(self);
+        if (writer->failed) return la_ssize_t(size);
         const qint64 allowed = FaultedWriteAllowance(writer->writePath, qint64(size));
         const size_t wanted = allowed < 0 ? size : size_t(allowed);
         size_t done = 0;
@@ -46,10 +50,7 @@ struct ArchiveWriter {
             if (put <= 0) break;
             done += size_t(put);
         }
-        if (done < size) {
-            writer->failed = true;
-            return -1;
-        }
+        if (done < size) writer->failed = true;
         return la_ssize_t(size);
     }
 
@@ -87,7 +88,7 @@ bool AddFileToArchive(ArchiveWriter& writer, const QFileInfo& info, const QStrin
     bool ok = archive_write_header(writer.handle, entry) == ARCHIVE_OK;
     archive_entry_free(entry);
     char buffer[65536];
-    while (ok) {
+    while (ok && !writer.failed) {
         const qint64 got = file.read(buffer, sizeof buffer);
         if (got < 0) ok = false;
         if (got <= 0) break;
@@ -95,7 +96,7 @@ bool AddFileToArchive(ArchiveWriter& writer, const QFileInfo& info, const QStrin
     }
     if (archive_write_finish_entry(writer.handle) != ARCHIVE_OK) ok = false;
     if (!ok) writer.failed = true;
-    return ok;
+    return !writer.failed;
 }
 
 qint64 AddTree(ArchiveWriter& writer, const QString& folder, const QString& prefix, int content) {
@@ -105,6 +106,7 @@ qint64 AddTree(ArchiveWriter& writer, const QString& folder, const QString& pref
     const QFileInfoList infos =
         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& info : infos) {
+        if (writer.failed) break;
         // Linked entries could lead outside the folder or round in a loop.
         if (info.isSymLink()) continue;
         const QString name = info.fileName();
@@ -217,7 +219,7 @@ bool AddBytesToZipArchive(int number, const QString& entryName, const QByteArray
     if (ok && !bytes.isEmpty()) ok = archive_write_data(writer->handle, bytes.constData(), size_t(bytes.size())) == bytes.size();
     if (archive_write_finish_entry(writer->handle) != ARCHIVE_OK) ok = false;
     if (!ok) writer->failed = true;
-    return ok;
+    return !writer->failed;
 }
 
 bool AddFileToZipArchive(int number, const QString& file, const QString& entryName) {

@@ -2,6 +2,7 @@
 
 #include "core/icon_numbers.h"
 #include "model/data_lookups.h"
+#include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"

@@ -12,6 +12,7 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
+#include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "render/page_measure.h"

@@ -6,6 +6,7 @@
 #include "toolkit/windows.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
