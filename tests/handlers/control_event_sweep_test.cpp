@@ -1,0 +1,356 @@
+// Every window a teacher can open, offscreen over the demo school on a
+// stand-in, signed in as its administrator: each of its controls is given
+// what a window manager sends without the teacher doing anything (the focus
+// arriving and leaving, the pointer entering, moving and leaving, a key that
+// is neither Return nor Space), through the dispatcher as the main loop hands
+// it on. None of it may act: nothing is sent, no help page or window opens,
+// nothing is asked or shown, and the records and the window stay as they were.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "record_windows_fixture.h"
+#include "admin/documents_window.h"
+#include "admin/email_documents_window.h"
+#include "admin/fonts_colours_window.h"
+#include "admin/image_dialog.h"
+#include "admin/format_page_window.h"
+#include "admin/forms_window.h"
+#include "admin/images_window.h"
+#include "admin/layouts_window.h"
+#include "admin/pupil_grids_window.h"
+#include "admin/pupil_wizard_window.h"
+#include "admin/pupils_window.h"
+#include "admin/referral_window.h"
+#include "admin/reports_window.h"
+#include "admin/school_details_window.h"
+#include "admin/school_tables_windows.h"
+#include "admin/statement_banks_window.h"
+#include "admin/subjects_window.h"
+#include "admin/teacher_setup_window.h"
+#include "admin/teachers_window.h"
+#include "core/field_table.h"
+#include "editor/ai_windows.h"
+#include "editor/email_reports.h"
+#include "editor/local_restore_window.h"
+#include "editor/preview_window.h"
+#include "editor/save_list_window.h"
+#include "editor/spellchecker_window.h"
+#include "exchange/gdpr_window.h"
+#include "exchange/legacy_past_reports_window.h"
+#include "handlers/focus_help.h"
+#include "layout/custom_surface_editor.h"
+#include "layout/grid_layout_editor.h"
+#include "layout/layout_state.h"
+#include "layout/layout_windows.h"
+#include "layout/section_editors.h"
+#include "model/records_state.h"
+#include "model/school_details.h"
+#include "model/school_records.h"
+#include "model/section_list.h"
+#include "model/settings_state.h"
+#include "support/opened_pages.h"
+#include "toolkit/requesters.h"
+
+namespace qm::control_event_sweep_test {
+
+using namespace Qt::StringLiterals;
+using record_windows_test::RecordWindows;
+
+const QString kAdmin = u"larkspur"_s;
+constexpr int kImageEditWindow = 22;  // the image dialog names its number only inside
+
+// One window of the sweep: how a teacher gets it on screen.
+struct SweptWindow {
+    const char* name;
+    int window;
+    std::function<void()> open;
+};
+
+void PrintTo(const SweptWindow& swept, std::ostream* out) { *out << swept.name; }
+
+void OpenByMenu(int menu) { RecordWindows::Menu(menu); }
+
+void OpenLayoutEditorFor(LayoutEditMode mode, qint32 profile) {
+    layoutEdit.layoutEditMode = mode;
+    OpenLayoutEditor(kAdmin, download_test::kPassword, profile, kMainWindow, false);
+    RecordWindows::Serve();
+}
+
+// A section editor as the layout windows open it: for a new section at row 1.
+void OpenSectionEditorOver(LayoutEditMode mode, qint32 profile, const std::function<void()>& open) {
+    OpenLayoutEditorFor(mode, profile);
+    layoutEdit.sectionEditIsNew = 1;
+    layoutEdit.sectionEditRow = 1;
+    open();
+    RecordWindows::Serve();
+}
+
+qint32 FirstId(const auto& records) { return records.isEmpty() ? -1 : records.constFirst().id; }
+
+const SweptWindow kSweptWindows[] = {
+    {"SchoolDetails", kSchoolDetailsWindow,
+     [] { OpenSchoolDetailsWindow(kAdmin, download_test::kPassword, kMainWindow); }},
+    {"Gdpr", kGdprWindow, [] { OpenGdprWindow(kMainWindow); }},
+    {"EmailDocuments", kEmailDocumentsWindow,
+     [] { OpenEmailDocumentsWindow(kAdmin, download_test::kPassword, kMainWindow); }},
+    {"AiSettings", kAiSettingsWindow, [] { OpenAiSettingsWindow(kMainWindow); }},
+    {"AiCopy", kAiCopyWindow, [] { OpenAiCopyWindow(kMainWindow); }},
+    {"AiActions", kActionsWindow,
+     [] {
+         OpenAiSettingsWindow(kMainWindow);
+         OpenActionsWindow(kAiSettingsWindow);
+     }},
+    {"FontsAndColours", kFontsColoursWindow, [] { OpenFontsAndColoursWindow(kMainWindow); }},
+    {"FormatAndPage", kFormatPageWindow, [] { OpenFormatAndPageSettingsWindow(kMainWindow); }},
+    {"Images", kImagesWindow, [] { OpenByMenu(kImagesCommand); }},
+    {"ImageEdit", kImageEditWindow,
+     [] {
+         OpenByMenu(kImagesCommand);
+         OpenImageEditWindow(kAdmin, download_test::kPassword, -1, -1, kImagesWindow);
+     }},
+    {"Teachers", kTeachersWindow, [] { OpenByMenu(kTeachersCommand); }},
+    {"TeacherEdit", kTeacherEditWindow,
+     [] {
+         OpenByMenu(kTeachersCommand);
+         OpenTeacherEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.userList), kAdmin, 1,
+                               kTeachersWindow);
+     }},
+    {"Forms", kFormsWindow, [] { OpenByMenu(kFormsCommand); }},
+    {"FormEdit", kFormEditWindow,
+     [] {
+         OpenByMenu(kFormsCommand);
+         OpenFormEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.formList), kFormsWindow);
+     }},
+    {"Layouts", kLayoutsWindow, [] { OpenByMenu(kLayoutsCommand); }},
+    {"LayoutEditorAdding", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Add, -1); }},
+    {"LayoutEditorEditing", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 20); }},
+    {"AdvancedLayout", kAdvancedLayoutWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 21); }},
+    {"TextSectionEditor", kTextSectionEditorWindow,
+     [] {
+         OpenSectionEditorOver(LayoutEditMode::Edit, 21,
+                               [] { OpenTextSectionEditorWindow(kReportTextSection, 0, kAdvancedLayoutWindow); });
+     }},
+    {"SubjectTexts", kSubjectTextsWindow,
+     [] {
+         OpenSectionEditorOver(LayoutEditMode::Add, -1,
+                               [] { OpenSubjectTextsWindow(kPreTextSection, 0, kLayoutEditorWindow); });
+     }},
+    {"SectionSubject", kSectionSubjectWindow,
+     [] {
+         OpenSectionEditorOver(LayoutEditMode::Add, -1,
+                               [] { OpenSectionSubjectWindow(kPreTextSection, 0, kLayoutEditorWindow); });
+     }},
+    {"CustomSurfaceEditor", kCustomSurfaceEditorWindow,
+     [] {
+         OpenSectionEditorOver(LayoutEditMode::Add, -1,
+                               [] { OpenCustomSurfaceEditorWindow(-1, kLayoutEditorWindow); });
+     }},
+    {"GridLayoutEditor", kGridLayoutEditorWindow,
+     [] {
+         OpenSectionEditorOver(LayoutEditMode::Add, -1, [] { OpenGridLayoutEditorWindow(-1, kLayoutEditorWindow); });
+     }},
+    {"Pupils", kStudentsWindow, [] { OpenByMenu(kStudentsCommand); }},
+    {"PupilEdit", kStudentEditWindow,
+     [] {
+         OpenByMenu(kStudentsCommand);
+         OpenStudentEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.studentList), kStudentsWindow);
+     }},
+    {"PupilWizard", kStudentWizardWindow, [] { OpenByMenu(kStudentWizardCommand); }},
+    {"Referral", kReferralWindow, [] { OpenByMenu(619); }},
+    {"Subjects", kSubjectsWindow, [] { OpenByMenu(kSubjectsCommand); }},
+    {"SubjectEdit", kSubjectEditWindow,
+     [] {
+         OpenByMenu(kSubjectsCommand);
+         OpenSubjectEditWindow(FirstId(schoolRecords.subjectList), kSubjectsWindow);
+     }},
+    {"Reports", kReportsWindow, [] { OpenByMenu(kReportsCommand); }},
+    {"ReportEdit", kReportDialog,
+     [] {
+         OpenByMenu(kReportsCommand);
+         OpenReportEditWindow(schoolRecords.currentReportId, kReportsWindow);
+     }},
+    {"Grades", kGradesWindow, [] { OpenGradesWindow(kMainWindow); }},
+    {"Documents", kDocumentsWindow, [] { OpenByMenu(kDocumentsCommand); }},
+    {"SaveList", kSaveListWindow, [] { OpenByMenu(122); }},
+    {"LocalRestore", kLocalRestoreWindow, [] { OpenByMenu(123); }},
+    {"Preview", kPreviewWindow, [] { OpenPreviewWindow(0, kMainWindow); }},
+    {"Spellchecker", kSpellcheckerWindow, [] { OpenSpellcheckerWindow(kMainWindow); }},
+    {"TeacherSetup", kTeacherSetupWindow, [] { OpenByMenu(kTeacherSetupCommand); }},
+    {"LegacyPastReports", kLegacyReportsWindow, [] { OpenByMenu(181); }},
+    {"PupilManager", kStudentManagerWindow, [] { OpenByMenu(kStudentManagerCommand); }},
+    {"PupilAssessment", kStudentAssessmentWindow, [] { OpenByMenu(kStudentAssessmentCommand); }},
+    {"StatementBanks", kStatementBanksWindow, [] { OpenByMenu(kStatementBanksCommand); }},
+};
+
+// Each record as its field table writes it, one line a record.
+template <typename Record>
+void AppendRecords(QStringList& into, const char* kind, const QList<Record>& records,
+                   std::span<const RecordField<Record>> fields) {
+    for (const Record& record : records) {
+        QStringList values;
+        for (const RecordField<Record>& field : fields)
+            values << QLatin1String(field.name) + u'='
+                          + (IsIntegerKind(field.kind) ? QString::number(field.number(record)) : field.text(record));
+        into << QLatin1String(kind) + u": "_s + values.join(u' ');
+    }
+}
+
+// One line a control: what a teacher sees of it.
+QString ControlLine(int control) {
+    QString line = u"%1 kind %2 text \"%3\" state %4"_s.arg(control)
+                       .arg(tk::ControlKindOf(control))
+                       .arg(tk::GetText(control))
+                       .arg(tk::GetState(control));
+    if (const QWidget* widget = tk::detail::ControlWidget(control))
+        line += widget->isEnabled() ? u" enabled"_s : u" disabled"_s;
+    const int items = tk::ItemCount(control);
+    if (items > 0) {
+        QStringList texts;
+        for (int i = 0; i < items; ++i) texts << tk::ItemText(control, i);
+        line += u" items ["_s + texts.join(u" | "_s) + u']';
+    }
+    return line;
+}
+
+std::string Lines(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+// What the sweep must leave as it found it, each part readable on its own.
+struct Observed {
+    std::string requests, helpPages, windows, messages, requesters, records, controls;
+};
+
+struct ControlEventSweep : RecordWindows, ::testing::WithParamInterface<SweptWindow> {
+    QTemporaryDir home;
+    QByteArray savedHome;
+    test::OpenedPages pages;
+
+    void SetUp() override {
+        // The past reports window looks for files under the home folder.
+        ASSERT_TRUE(home.isValid());
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        RecordWindows::SetUp();
+        tk::requesterScript.active = true;
+    }
+    void TearDown() override {
+        RecordWindows::TearDown();
+        qputenv("HOME", savedHome);
+    }
+
+    Observed Observe(int window) {
+        Observed seen;
+        QStringList requests;
+        for (const auto& entry : hub->Log())
+            requests << QString::fromStdString(entry.command) + u' ' + QString::fromStdString(entry.body);
+        seen.requests = Lines(requests);
+        seen.helpPages = Lines(pages.targets);
+        QStringList windows;
+        for (int w = 0; w < tk::detail::kWindowSlots; ++w)
+            if (tk::WindowExists(w))
+                windows << u"%1%2%3"_s.arg(w)
+                               .arg(tk::WindowVisible(w) ? u" shown"_s : u" hidden"_s)
+                               .arg(tk::WindowEnabled(w) ? QString() : u" disabled"_s);
+        seen.windows = Lines(windows);
+        seen.messages = Lines(recorded.Texts());
+        QStringList asked;
+        for (const tk::RequesterCall& call : tk::requesterScript.calls)
+            asked << call.kind + u'|' + call.title + u'|' + call.prompt;
+        seen.requesters = Lines(asked);
+        QStringList records;
+        AppendRecords(records, "user", schoolRecords.userList, UserRecordFields());
+        AppendRecords(records, "form", schoolRecords.formList, FormRecordFields());
+        AppendRecords(records, "layout", schoolRecords.profileList, ProfileRecordFields());
+        AppendRecords(records, "pupil", schoolRecords.studentList, StudentRecordFields());
+        AppendRecords(records, "subject", schoolRecords.subjectList, SubjectRecordFields());
+        AppendRecords(records, "report", schoolRecords.reportList, ReportRecordFields());
+        records << u"details: "_s + WriteSchoolSettingsVars(schoolDetails);
+        records << u"grades: "_s + WriteGradesText(vocabularyState.grades.data(), kGradeSlots);
+        records << u"actions: "_s + WriteActionsText(vocabularyState.aiActions.data(), kAiActionSlots);
+        records << u"edited layout: "_s + layoutEdit.editedSectionList;
+        seen.records = Lines(records);
+        QStringList controls;
+        if (tk::WindowExists(window)) {
+            QList<int> numbers = tk::detail::ControlsOfWindow(window);
+            std::sort(numbers.begin(), numbers.end());
+            for (const int control : numbers) controls << ControlLine(control);
+        }
+        seen.controls = Lines(controls);
+        return seen;
+    }
+
+    // An event a window manager sends, handed on as the main loop does.
+    static void Unasked(int window, int control, int subtype) {
+        tk::Event e;
+        e.kind = tk::kEventControl;
+        e.window = window;
+        e.control = control;
+        e.subtype = subtype;
+        e.x = 2;
+        e.y = 2;
+        if (subtype == tk::kSubKeyDown) {
+            e.keyCode = 'q';
+            e.character = u'q';
+        }
+        HandleControlEvent(e);
+        Serve();
+    }
+};
+
+TEST_P(ControlEventSweep, FocusPointerAndStrayKeysDoNothing) {
+    const SweptWindow& swept = GetParam();
+    swept.open();
+    Serve();
+    ASSERT_TRUE(tk::WindowVisible(swept.window)) << swept.name << " did not open";
+
+    // A field's one-line help is shown when it is entered and cleared when it
+    // is left; start from none shown.
+    tk::Event left;
+    left.kind = tk::kEventControl;
+    left.subtype = tk::kSubLostFocus;
+    ShowFocusHelp(left);
+    hub->ClearLog();
+    recorded.messages.clear();
+    pages.targets.clear();
+    tk::requesterScript.calls.clear();
+    const Observed before = Observe(swept.window);
+
+    QList<int> controls = tk::detail::ControlsOfWindow(swept.window);
+    std::sort(controls.begin(), controls.end());
+    ASSERT_FALSE(controls.isEmpty());
+    for (const int control : controls) {
+        const int kind = tk::ControlKindOf(control);
+        if (kind == tk::kNoControl) continue;  // gone with what an earlier control did
+        for (const int subtype : {tk::kSubGotFocus, tk::kSubLostFocus, tk::kSubMouseEnter, tk::kSubMouseMove,
+                                  tk::kSubMouseLeave, tk::kSubKeyDown}) {
+            // Keys are what a canvas is used with: its action, not a stray event.
+            if (subtype == tk::kSubKeyDown && (kind == tk::kCanvas || kind == tk::kPictureBox)) continue;
+            Unasked(swept.window, control, subtype);
+        }
+    }
+
+    const Observed after = Observe(swept.window);
+    EXPECT_EQ(after.requests, before.requests) << "requests reached the stand-in";
+    EXPECT_EQ(after.helpPages, before.helpPages) << "help pages opened";
+    EXPECT_EQ(after.windows, before.windows) << "windows opened, closed or disabled";
+    EXPECT_EQ(after.messages, before.messages) << "messages shown or questions asked";
+    EXPECT_EQ(after.requesters, before.requesters) << "requesters opened";
+    EXPECT_EQ(after.records, before.records) << "the records changed";
+    EXPECT_EQ(after.controls, before.controls) << "the window's controls changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ControlEventSweep, ::testing::ValuesIn(kSweptWindows),
+                         [](const ::testing::TestParamInfo<SweptWindow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace qm::control_event_sweep_test
