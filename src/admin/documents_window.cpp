@@ -80,8 +80,6 @@ void RunDocumentsCommand() {
 }
 
 void HandleDocumentsWindowControl(const tk::Event& event) {
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kDocumentsHelpButton: OpenHelpTopic(QString()); break;
     case kDocumentsRefreshButton: RefreshDocuments(); break;

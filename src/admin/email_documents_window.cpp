@@ -299,9 +299,6 @@ void SetSmtpPortFromSecurity() {
 }
 
 void HandleEmailDocumentsControl(const tk::Event& event) {
-    // Buttons and options act on a click, the encryption on a choice; focus
-    // and the pointer come and go without either.
-    if (event.subtype != (event.control == kEmailSecurityCombo ? tk::kSubChange : tk::kSubClick)) return;
     switch (event.control) {
     case kEmailHelpButton: OpenHelpTopic(QStringLiteral("Emailing_reports")); break;
     case kEmailTestButton: SendTest(); break;

@@ -305,27 +305,25 @@ void FillFontsColoursGadgets() {
 void HandleFontsColoursControl(const tk::Event& event) {
     const int control = event.control;
     if (control >= kFirstFontButton && control < kFirstFontButton + kFontRoles) {
-        if (event.subtype == tk::kSubClick) ChangeRoleFont(control - kFirstFontButton);
+        ChangeRoleFont(control - kFirstFontButton);
         return;
     }
     if (control >= kFirstColourButton && control < kFirstColourButton + kFontRoles) {
-        if (event.subtype == tk::kSubClick) ChangeRoleColour(control - kFirstColourButton);
+        ChangeRoleColour(control - kFirstColourButton);
         return;
     }
     if (const FontsSetting* spin = SettingOf(kSpins, control)) {
-        if (event.subtype != tk::kSubChange && event.subtype != tk::kSubStepUp && event.subtype != tk::kSubStepDown)
-            return;
         schoolDetails.*spin->key = tk::GetState(control);
         MarkPageItemsForRedraw();
         return;
     }
     if (const FontsSetting* swatch = SettingOf(kSwatches, control)) {
-        if (event.subtype == tk::kSubClick) ChangeSwatch(*swatch);
+        if (event.subtype == tk::kSubClick) ChangeSwatch(*swatch);  // a canvas: presses too
         return;
     }
     switch (control) {
     case kBulletCombo:
-        if (event.subtype == tk::kSubChange && tk::GetState(kBulletCombo) >= 0) {
+        if (tk::GetState(kBulletCombo) >= 0) {
             schoolDetails.bullet = tk::GetState(kBulletCombo);
             MarkPageItemsForRedraw();
         }

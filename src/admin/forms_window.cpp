@@ -412,8 +412,6 @@ void HandleFormsWindowControl(const tk::Event& event) {
         HandleAdminListEvent(admin, event);
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kFormsHelpButton: OpenHelpTopic(QString()); break;
     case kFormsRefreshButton: RefreshAdminList(admin); break;
@@ -430,7 +428,6 @@ void HandleFormsWindowControl(const tk::Event& event) {
 }
 
 void HandleFormDialogControl(const tk::Event& event) {
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kFormDialogHelpButton: OpenHelpTopic(QString()); break;
     case kFormOkButton: SaveForm(); break;

@@ -281,8 +281,6 @@ void HandleImageDialogControl(const tk::Event& event) {
         if (event.control == kTrimKindList || event.control == kImageNameField) MarkChanged();
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kImageLoadButton: LoadPictureFile(); break;
     case kImageOkButton: SaveImage(); break;

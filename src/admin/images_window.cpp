@@ -255,8 +255,6 @@ void HandleImagesWindowControl(const tk::Event& event) {
         HandleAdminListEvent(admin, event);
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kImagesHelpButton: OpenHelpTopic(QString()); break;
     case kImagesRefreshButton: RefreshAdminList(admin); break;

@@ -258,8 +258,6 @@ void HandleLayoutsWindowControl(const tk::Event& event) {
             OpenEditor(LayoutEditMode::Edit, qint32(tk::ItemData(kLayoutsList, int(event.data))));
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kLayoutsHelpButton: OpenHelpTopic(QString()); break;
     case kLayoutsRefreshButton: DownloadAndRefill(QStringLiteral("Downloading latest layouts list")); break;

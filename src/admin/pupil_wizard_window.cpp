@@ -465,7 +465,6 @@ void HandleStudentWizardControl(const tk::Event& event) {
         else if (control == kWizardFormCombo) WriteComboToRows(kWizardFormCombo, kImportForm);
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     switch (control) {
     case kWizardClipboardButton: ImportFromClipboard(); break;
     case kWizardTextButton: ImportFromTextFile(); break;

@@ -654,8 +654,6 @@ void HandleStudentsWindowControl(const tk::Event& event) {
         PupilsListEvent(event);
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     const AdminList admin = PupilsAdminList();
     switch (event.control) {
     case kStudentsHelpButton: OpenHelpTopic(QString()); break;
@@ -680,10 +678,9 @@ void HandleStudentDialogControl(const tk::Event& event) {
         return;
     }
     if (event.control == kStudentPronounCombo) {
-        if (event.subtype == tk::kSubChange) RedrawPupilPortrait(tk::GetState(kStudentPronounCombo));
+        RedrawPupilPortrait(tk::GetState(kStudentPronounCombo));
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kStudentDialogHelpButton: OpenHelpTopic(QString()); break;
     case kStudentOkButton: SavePupil(); break;

@@ -129,7 +129,6 @@ void OpenReferralWindow(const QString& userName, const QString& password, int ow
 }
 
 void HandleReferralControl(const tk::Event& event) {
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kReferralHelpButton: OpenHelpTopic(QString()); break;
     case kReferralRefreshButton:

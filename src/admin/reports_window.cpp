@@ -340,8 +340,6 @@ void HandleReportsWindowControl(const tk::Event& event) {
         HandleAdminListEvent(admin, event);
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kReportsHelpButton: OpenHelpTopic(QString()); break;
     case kReportsRefreshButton: RenewReports(); break;
@@ -355,10 +353,9 @@ void HandleReportsWindowControl(const tk::Event& event) {
 
 void HandleReportDialogControl(const tk::Event& event) {
     if (event.control == kReportSeasonCombo) {
-        if (event.subtype == tk::kSubChange) RenameForSeason();
+        RenameForSeason();
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kReportDialogHelpButton: OpenHelpTopic(QString()); break;
     case kReportOkButton: SaveReport(); break;

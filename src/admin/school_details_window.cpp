@@ -396,21 +396,19 @@ void HandleSchoolDetailsControl(const tk::Event& event) {
     case kSchoolEmailField:
     case kPortraitsFolderField:
     case kSchoolAlertField:
-        if (event.subtype == tk::kSubChange) FollowText(control);
+        FollowText(control);
         return;
     case kHeadTeacherCombo:
-        if (event.subtype == tk::kSubChange) FollowTeacher(control, schoolDetails.headteacher);
+        FollowTeacher(control, schoolDetails.headteacher);
         return;
     case kDeputyHeadCombo:
-        if (event.subtype == tk::kSubChange) FollowTeacher(control, schoolDetails.deputyhead);
+        FollowTeacher(control, schoolDetails.deputyhead);
         return;
     case kSchoolReportCombo:
-        if (event.subtype == tk::kSubChange) SwitchReportSet();
+        SwitchReportSet();
         return;
     default: break;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (control) {
     case kSchoolDetailsHelpButton: OpenHelpTopic(QString()); break;
     case kSchoolDetailsRefreshButton: RefreshSchoolDetails(); break;

@@ -139,8 +139,6 @@ void HandleStatementBanksControl(const tk::Event& event) {
         else AddAvailableBank(true);
         return;
     }
-    // The buttons act on a click; focus comes and goes without one.
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kBanksHelpButton: OpenHelpTopic(QString()); break;
     case kBanksAddButton: AddAvailableBank(false); break;

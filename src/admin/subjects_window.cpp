@@ -432,7 +432,6 @@ void HandleSubjectsWindowControl(const tk::Event& event) {
         HandleAdminListEvent(admin, event);
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kSubjectsHelpButton: OpenHelpTopic(QString()); break;
     case kSubjectsRefreshButton: RefreshAdminList(admin); break;
@@ -457,7 +456,6 @@ void HandleSubjectDialogControl(const tk::Event& event) {
         }
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kSubjectDialogHelpButton: OpenHelpTopic(QStringLiteral("Adding_a_new_subject")); break;
     case kSubjectOkButton: SaveSubject(); break;

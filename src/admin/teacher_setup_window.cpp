@@ -519,10 +519,9 @@ void RunTeacherSetupCommand() {
 
 void HandleTeacherSetupControl(const tk::Event& event) {
     if (event.control == kSetupSeasonCombo) {
-        if (event.subtype == tk::kSubChange) FollowSeason();
+        FollowSeason();
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kSetupHelpButton: OpenHelpTopic(QString()); break;
     case kSetupOkButton: CreateNewSetOfReports(); break;

@@ -608,7 +608,6 @@ void HandleTeachersWindowControl(const tk::Event& event) {
         TeachersListEvent(event);
         return;
     }
-    if (event.subtype != tk::kSubClick) return;
     const AdminList admin = TeachersAdminList();
     switch (event.control) {
     case kTeachersHelpButton: OpenHelpTopic(QStringLiteral("The_Teachers_Window")); break;
@@ -621,7 +620,6 @@ void HandleTeachersWindowControl(const tk::Event& event) {
 }
 
 void HandleTeacherDialogControl(const tk::Event& event) {
-    if (event.subtype != tk::kSubClick) return;
     switch (event.control) {
     case kTeacherGenerateButton: GivePasswordToFields(QString()); break;
     case kSignatureChoice: PickSignature(); break;

@@ -136,13 +136,12 @@ void InstallUpwardInterfaces() {
 
 // The dispatcher's rows of the commands and controls built above it.
 void WireCommandRows() {
-    SetControlRow(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event& event) {
-        if (event.kind == tk::kEventControl && event.subtype == tk::kSubClick) OpenHelpTopic(QString());
-    });
+    SetControlRow(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event&) { OpenHelpTopic(QString()); });
     SetControlRow(kAttendanceToggle, kAttendanceToggle, HandleAttendanceToggle);
-    SetControlRow(kGridCellField, kGridCellField, HandleAttendanceField);
+    // The figures' grid is redrawn when its cell field is left.
+    SetControlRow(kGridCellField, kGridCellField, HandleAttendanceField, kWithFocus);
     SetMenuRow(147, 148, HandleAttendanceMenu);
-    SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas);
+    SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas, kWithPointer);
     SetControlRow(kSpellWordField, kCheckAllListedButton, [](const tk::Event& event) { HandleSpellcheckerControl(event); });
     // Undo, Redo and the format commands (202-208, 295-300) keep their own
     // rows; 186 belongs to the past reports window.

@@ -209,10 +209,10 @@ bool HandleLocalRestoreControl(const tk::Event& event) {
         if (event.subtype == tk::kSubDoubleClick) RestoreLocalBackup();
         return true;
     case kRestoreButton:
-        if (event.subtype == tk::kSubClick) RestoreLocalBackup();
+        RestoreLocalBackup();
         return true;
     case kLocalRestoreHelpButton:
-        if (event.subtype == tk::kSubClick) OpenHelpTopic(QString());
+        OpenHelpTopic(QString());
         return true;
     default: return false;
     }

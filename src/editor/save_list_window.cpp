@@ -104,10 +104,10 @@ bool HandleSaveListControl(const tk::Event& event) {
         if (event.subtype == tk::kSubRightClick) ShowDeletePopup();
         return true;
     case kSaveListHelpButton:
-        if (event.subtype == tk::kSubClick) OpenHelpTopic(QString());
+        OpenHelpTopic(QString());
         return true;
     case kSaveListSaveButton:
-        if (event.subtype == tk::kSubClick) SaveQueue();
+        SaveQueue();
         return true;
     default: return false;
     }

@@ -238,8 +238,7 @@ void FinishAttendanceEditing(bool reopenPupil) {
     DrawStudentOverviewGrid();
 }
 
-void HandleAttendanceToggle(const tk::Event& event) {
-    if (event.subtype != tk::kSubClick) return;
+void HandleAttendanceToggle(const tk::Event&) {
     const bool pressed = (tk::GetState(kAttendanceToggle) & 1) != 0;
     if (pressed && pupilOverview.attendanceEditing == 0) StartAttendanceEditing();
     else if (!pressed) FinishAttendanceEditing(true);

@@ -156,7 +156,6 @@ void AcceptSurface() {
     StoreSectionRecord(kCustomSurfaceEditorWindow, record);
 }
 
-bool SurfaceChanged(const tk::Event& event) { return event.subtype == tk::kSubChange; }
 
 }  // namespace
 
@@ -180,7 +179,6 @@ void HandleCustomSurfaceEditorControl(const tk::Event& event) {
     case kSurfaceHeightSpin:
     case kSurfaceScaleSlider: RefreshCustomSurfacePreview(); break;
     case kSurfaceScript:
-        if (!SurfaceChanged(event)) break;
         ClearSurfaceSelection();
         DrawCustomSurfacePreview(0, 0, 0, 1);
         break;
@@ -189,7 +187,7 @@ void HandleCustomSurfaceEditorControl(const tk::Event& event) {
     case kSurfaceDownButton: MoveSelectedSurfaceLine(1); break;
     case kSurfaceHelpButton: OpenHelpTopic(QString()); break;
     case kSurfaceTemplateCombo:
-        if (SurfaceChanged(event)) LoadSurfaceTemplate();
+        LoadSurfaceTemplate();
         break;
     case kSurfaceDeleteButton: DeleteSelectedSurfaceLine(); break;
     case kSurfaceOkButton: AcceptSurface(); break;

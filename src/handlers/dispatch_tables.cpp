@@ -63,6 +63,8 @@
 #include "handlers/statement_area_controls.h"
 #include "handlers/view_commands.h"
 #include "model/signed_in.h"
+#include "toolkit/control_actions.h"
+#include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "ui/combo_fillers.h"
 #include "ui/commands_to_come.h"
@@ -86,18 +88,32 @@ constexpr std::uint16_t kNoOpRow = 1;
 
 struct Table {
     std::array<std::uint16_t, kDispatchNumberLimit> slots{};
+    std::array<std::uint8_t, kDispatchNumberLimit> events{};  // ControlEvents beyond the action
     std::vector<DispatchHandler> handlers;
 
-    void set(int first, int last, DispatchHandler handler) {
-        if (first < 0) first = 0;
-        if (last >= kDispatchNumberLimit) last = kDispatchNumberLimit - 1;
-        if (first > last) return;
+    void set(int first, int last, DispatchHandler handler, unsigned asked = kActionOnly) {
+        if (!clip(first, last)) return;
         std::uint16_t slot = kNoOpRow;
         if (handler) {
             handlers.push_back(std::move(handler));
             slot = std::uint16_t(handlers.size() - 1);
         }
-        for (int n = first; n <= last; ++n) slots[size_t(n)] = slot;
+        for (int n = first; n <= last; ++n) {
+            slots[size_t(n)] = slot;
+            events[size_t(n)] = std::uint8_t(asked);
+        }
+    }
+    void ask(int first, int last, unsigned asked) {
+        if (!clip(first, last)) return;
+        for (int n = first; n <= last; ++n) events[size_t(n)] |= std::uint8_t(asked);
+    }
+    static bool clip(int& first, int& last) {
+        if (first < 0) first = 0;
+        if (last >= kDispatchNumberLimit) last = kDispatchNumberLimit - 1;
+        return first <= last;
+    }
+    unsigned eventsOf(int number) const {
+        return number >= 0 && number < kDispatchNumberLimit ? unsigned(events[size_t(number)]) : unsigned(kActionOnly);
     }
     std::uint16_t slotOf(int number) const {
         return number >= 0 && number < kDispatchNumberLimit ? slots[size_t(number)] : kNoRow;
@@ -244,6 +260,15 @@ void SetBuiltInControlRows(Table& t) {
     t.set(kAiActionsButton, kAiActionsButton, [](const tk::Event&) { OpenActionsWindow(kAiSettingsWindow); });
     t.set(kPreviewHelpButton + 1, kPreviewPageScroll, [](const tk::Event& e) { HandlePreviewControlEvent(e); });
     for (const NumberRange& r : ButtonsToCome()) t.set(r.first, r.last, {});
+    // Names tidied and pronouns guessed, and margins taken, when a field is left.
+    for (const int field : {kStudentForenameField, kStudentKnownAsField, kWizardForenameField, kWizardKnownAsField})
+        t.ask(field, field, kWithFocus);
+    t.ask(kFirstMarginField, kBoxMarginField, kWithFocus);
+    // Canvases that follow the pointer: hover marks, drags, the toolbars' highlight.
+    for (const int canvas : {int(kMainToolbarCanvas), int(kPupilToolbarCanvas), int(kEditorToolbarCanvas),
+                             int(kStatementCanvas), kStatusGridCanvas, kAssessmentGridCanvas, kLegacyCanvas,
+                             kSurfacePreview})
+        t.ask(canvas, canvas, kWithPointer);
 }
 
 void SetBuiltInDropRows(Table& t) {
@@ -269,8 +294,22 @@ Tables& tables() {
 }  // namespace
 
 void SetMenuRow(int first, int last, DispatchHandler handler) { tables().menus.set(first, last, std::move(handler)); }
-void SetControlRow(int first, int last, DispatchHandler handler) {
-    tables().controls.set(first, last, std::move(handler));
+void SetControlRow(int first, int last, DispatchHandler handler, unsigned events) {
+    tables().controls.set(first, last, std::move(handler), events);
+}
+void AskControlEvents(int first, int last, unsigned events) { tables().controls.ask(first, last, events); }
+
+bool ControlRowTakes(const tk::Event& event) {
+    if (tk::IsControlAction(tk::ControlKindOf(event.control), event.subtype)) return true;
+    const unsigned asked = tables().controls.eventsOf(event.control);
+    switch (event.subtype) {
+    case tk::kSubGotFocus:
+    case tk::kSubLostFocus: return (asked & kWithFocus) != 0;
+    case tk::kSubMouseEnter:
+    case tk::kSubMouseLeave:
+    case tk::kSubMouseMove: return (asked & kWithPointer) != 0;
+    default: return false;
+    }
 }
 void SetDropRow(int first, int last, DispatchHandler handler) { tables().drops.set(first, last, std::move(handler)); }
 

@@ -26,8 +26,25 @@ inline constexpr int kDispatchNumberLimit = 4096;
 // replaces an earlier one for the numbers they share. An empty handler points
 // them back at the shared no-op. Numbers outside the limit are ignored.
 void SetMenuRow(int first, int last, DispatchHandler handler);
-void SetControlRow(int first, int last, DispatchHandler handler);
 void SetDropRow(int first, int last, DispatchHandler handler);
+
+// What a control's handler is given. Every control's own action reaches it
+// (tk::IsControlAction); focus moves and the pointer's entry, leave and moves
+// only where its row asks, since a window manager sends those unasked.
+enum ControlEvents : unsigned {
+    kActionOnly = 0,
+    kWithFocus = 1,    // got and lost focus: fields that take their text when left
+    kWithPointer = 2,  // enter, leave and move: canvases that track the pointer
+};
+// A row for the controls first to last; a later row replaces an earlier one,
+// what it asks included.
+void SetControlRow(int first, int last, DispatchHandler handler, unsigned events = kActionOnly);
+// Asks the events for some controls of a row already set.
+void AskControlEvents(int first, int last, unsigned events);
+
+// True when the dispatcher hands `event` to its control's handler: an action,
+// or an event its row asked for.
+bool ControlRowTakes(const tk::Event& event);
 
 // Routes tried, in the order added, for a control event whose number has no
 // row or only the no-op row: windows wired before their block has its row.

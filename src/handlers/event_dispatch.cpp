@@ -35,8 +35,11 @@ void HandleMenuEvent(const tk::Event& event) {
 void HandleControlEvent(const tk::Event& event) {
     ShowFocusHelp(event);
     if (HandlePageCanvasEvent(event)) return;
+    if (!ControlRowTakes(event)) return;
     if (const DispatchHandler* handler = ControlHandlerOf(event.control)) {
+        const int before = tk::SetActingControl(event.control);
         (*handler)(event);
+        tk::SetActingControl(before);
         return;
     }
     RunControlFallbacks(event);

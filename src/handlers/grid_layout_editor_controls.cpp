@@ -96,7 +96,6 @@ void AcceptGrid() {
     StoreSectionRecord(kGridLayoutEditorWindow, record);
 }
 
-bool GridChanged(const tk::Event& event) { return event.subtype == tk::kSubChange; }
 
 }  // namespace
 
@@ -121,16 +120,16 @@ void HandleGridLayoutEditorControl(const tk::Event& event) {
     case kGridLineColour:
     case kGridHeaderColour:
     case kGridCellColour:
-        if (event.subtype == tk::kSubClick) PickGridColour(event.control);
+        if (event.subtype == tk::kSubClick) PickGridColour(event.control);  // a canvas: presses too
         break;
     case kGridPreview:
         if (event.subtype == tk::kSubClick) ClickGridPreviewCell(event);
         break;
     case kGridCellText:
-        if (GridChanged(event)) PreviewGridSection(false, -1, -1);
+        PreviewGridSection(false, -1, -1);
         break;
     case kGridTypeCombo:
-        if (GridChanged(event)) MeasureGridAndRefresh();
+        MeasureGridAndRefresh();
         break;
     case kGridCalcHeightButton: MeasureGridAndRefresh(); break;
     case kGridAddSubjectButton:
@@ -139,7 +138,7 @@ void HandleGridLayoutEditorControl(const tk::Event& event) {
         break;
     case kGridHelpButton: OpenHelpTopic(QString()); break;
     case kGridTemplateCombo:
-        if (GridChanged(event)) LoadGridTemplate();
+        LoadGridTemplate();
         break;
     case kGridOkButton: AcceptGrid(); break;
     case kGridCancelButton: CloseSectionEditor(kGridLayoutEditorWindow); break;

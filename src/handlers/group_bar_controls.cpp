@@ -112,8 +112,6 @@ void AddUsingAi() {
 }  // namespace
 
 void HandleGroupBarControl(const tk::Event& event) {
-    // Only clicks: the buttons also report focus changes.
-    if (event.subtype != tk::kSubClick) return;
     const int control = event.control;
     if (control >= kFirstGroupButton && control < kFirstGroupButton + kGroupButtons) {
         SelectGroup(control - kFirstGroupButton);

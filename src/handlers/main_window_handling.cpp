@@ -158,9 +158,8 @@ void SwitchReportSet() {
     OpenStudentDocument(login, password, 1);
 }
 
-void FormComboEvent(const tk::Event& event) {
+void FormComboEvent() {
     QueueChangedParagraphs();
-    if (event.subtype != tk::kSubChange) return;
     for (const int scrollBar : kOverviewScrollBars)
         if (tk::ControlExists(scrollBar)) tk::SetState(scrollBar, 0);
     RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
@@ -194,9 +193,9 @@ void HandleMainWindowControl(const tk::Event& event) {
     case kPupilToolbarCanvas:
     case kEditorToolbarCanvas: ToolbarEvent(event); break;
     case kReportSetCombo:
-        if (event.subtype == tk::kSubChange) SwitchReportSet();
+        SwitchReportSet();
         break;
-    case kFormCombo: FormComboEvent(event); break;
+    case kFormCombo: FormComboEvent(); break;
     default: break;
     }
 }

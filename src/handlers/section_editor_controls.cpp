@@ -121,15 +121,14 @@ void AddSubject(int window) {
     OpenSubjectEditWindow(0, window);
 }
 
-bool Changed(const tk::Event& event) { return event.subtype == tk::kSubChange; }
 
 void HandleTextSectionEditor(const tk::Event& event) {
     switch (event.control) {
     case kTextSectionSubjectCombo:
-        if (Changed(event)) ShowBank(kTextSectionSubjectCombo, kTextSectionBankText);
+        ShowBank(kTextSectionSubjectCombo, kTextSectionBankText);
         break;
     case kTextSectionTemplateCombo:
-        if (Changed(event)) LoadTextTemplate(kTextSectionTemplateCombo, kTextSectionText);
+        LoadTextTemplate(kTextSectionTemplateCombo, kTextSectionText);
         break;
     case kTextSectionAddSubjectButton: AddSubject(kTextSectionEditorWindow); break;
     case kTextSectionHelpButton: OpenHelpTopic(QString()); break;
@@ -142,13 +141,13 @@ void HandleTextSectionEditor(const tk::Event& event) {
 void HandleSubjectTextsWindow(const tk::Event& event) {
     switch (event.control) {
     case kSubjectTextsSubjectCombo:
-        if (Changed(event)) ShowBank(kSubjectTextsSubjectCombo, kSubjectTextsBankText);
+        ShowBank(kSubjectTextsSubjectCombo, kSubjectTextsBankText);
         break;
     case kSubjectTextsPreTemplate:
-        if (Changed(event)) LoadTextTemplate(kSubjectTextsPreTemplate, kSubjectTextsPreText);
+        LoadTextTemplate(kSubjectTextsPreTemplate, kSubjectTextsPreText);
         break;
     case kSubjectTextsPostTemplate:
-        if (Changed(event)) LoadTextTemplate(kSubjectTextsPostTemplate, kSubjectTextsPostText);
+        LoadTextTemplate(kSubjectTextsPostTemplate, kSubjectTextsPostText);
         break;
     case kSubjectTextsAddSubjectButton: AddSubject(kSubjectTextsWindow); break;
     case kSubjectTextsHelpButton: OpenHelpTopic(QString()); break;
@@ -161,10 +160,10 @@ void HandleSubjectTextsWindow(const tk::Event& event) {
 void HandleSectionSubjectWindow(const tk::Event& event) {
     switch (event.control) {
     case kSectionSubjectCombo:
-        if (Changed(event)) ShowBank(kSectionSubjectCombo, kSectionSubjectBankText);
+        ShowBank(kSectionSubjectCombo, kSectionSubjectBankText);
         break;
     case kSectionSubjectTemplateCombo:
-        if (Changed(event)) LoadTextTemplate(kSectionSubjectTemplateCombo, kSectionSubjectText);
+        LoadTextTemplate(kSectionSubjectTemplateCombo, kSectionSubjectText);
         break;
     case kSectionSubjectAddSubjectButton: AddSubject(kSectionSubjectWindow); break;
     case kSectionSubjectHelpButton: OpenHelpTopic(QString()); break;

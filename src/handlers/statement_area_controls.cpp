@@ -110,13 +110,10 @@ void HandleStatementAreaControl(const tk::Event& event) {
         return;
     }
     if (control == kBankCombo || control == kHeadingTabs) {
-        if (event.subtype != tk::kSubChange) return;
         if (control == kHeadingTabs) ChooseTab();
         else ToggleFavourite(teacherLists.favouritesText, tk::GetText(kBankCombo), 0, QString(), 1);
         return;
     }
-    // The rest are buttons: only their clicks count, not focus changes.
-    if (event.subtype != tk::kSubClick) return;
     if (control >= kFirstHeadingOption && control < kFirstHeadingOption + kHeadingOptions) {
         ChooseHeading(control);
         return;

@@ -27,6 +27,7 @@ std::mutex queueMutex;
 std::deque<Event> queue;
 QSet<quint64> pendingTimers;  // (window, timer) with a tick in the queue
 QHash<int, EventCallback> controlBindings;
+int actingControl = 0;  // the control whose action is running, 0 when none
 QHash<int, EventCallback> windowMoveBindings;
 int callbackDepth = 0;
 int pumpDepth = 0;
@@ -92,6 +93,10 @@ void RequeueFront(const QList<Event>& kept) {
 
 // One tick per timer among the kept events, as on the queue.
 void Keep(QList<Event>& kept, Event event) {
+    // A second click on the control whose action is waiting would only do it again.
+    if (actingControl != 0 && event.kind == kEventControl && event.control == actingControl &&
+        (event.subtype == kSubClick || event.subtype == kSubDoubleClick))
+        return;
     if (event.kind == kEventTimer)
         for (const Event& held : std::as_const(kept))
             if (held.kind == kEventTimer && held.window == event.window && held.timer == event.timer) return;
@@ -292,6 +297,12 @@ int PendingEvents() {
     return int(queue.size());
 }
 
+int SetActingControl(int control) {
+    const int previous = actingControl;
+    actingControl = control;
+    return previous;
+}
+
 void ClearEvents() {
     std::lock_guard lock(queueMutex);
     queue.clear();
@@ -313,6 +324,7 @@ void BindWindowMove(int window, EventCallback callback) {
 namespace tk::detail {
 
 void ResetEventState() {
+    actingControl = 0;
     ClearEvents();
     controlBindings.clear();
     windowMoveBindings.clear();

@@ -149,6 +149,12 @@ void PostEvent(int window, int menu, int type = 0, qint64 data = 0);
 // Queues any record; used by the layer itself and by tests.
 void QueueEvent(const Event& event);
 
+// While a control's action runs (it may wait for a request), clicks on that
+// same control that come meanwhile are dropped by the waits instead of kept:
+// a second Ok while the first is in flight does nothing. 0 for none; returns
+// the control set before, to be put back when the action ends.
+int SetActingControl(int control);
+
 // Number of queued events, and dropping all of them (tests, shutdown).
 int PendingEvents();
 void ClearEvents();

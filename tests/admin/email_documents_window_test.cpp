@@ -30,6 +30,7 @@
 #include "support/smtp_sink.h"
 #include "support/text_printers.h"
 #include "support/test_paths.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -114,7 +115,7 @@ protected:
     void Serve() {
         QCoreApplication::processEvents();
         for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent())
-            if (e.kind == tk::kEventControl && e.control >= kEmailHelpButton && e.control <= kEmailStatusLine)
+            if (tk::IsControlAction(e) && e.control >= kEmailHelpButton && e.control <= kEmailStatusLine)
                 HandleEmailDocumentsControl(e);
     }
     void Click(int control) {
@@ -316,7 +317,8 @@ TEST_F(EmailDocumentsWindow, OnlyAPressActs) {
         event.kind = tk::kEventControl;
         event.control = c.control;
         event.subtype = c.subtype;
-        HandleEmailDocumentsControl(event);
+        tk::QueueEvent(event);
+        Serve();
         EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
         EXPECT_TRUE(tk::requesterScript.calls.empty());
         EXPECT_TRUE(tk::WindowVisible(kEmailDocumentsWindow));

@@ -46,6 +46,7 @@
 #include "support/test_paths.h"
 #include "support/text_printers.h"
 #include "toolkit/canvas.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
@@ -131,7 +132,7 @@ struct ImagesWindowTest : test::AdminWindowTest<ImagesWindowTest> {
             if (e.kind == tk::kEventClose && e.window != kMainWindow && !tk::WindowTitle(e.window).isEmpty())
                 HideDialogWindow(e.window);
             if (e.kind == tk::kEventDrop && e.control == kTrimCanvas) HandleImageCanvasDrop(e);
-            if (e.kind != tk::kEventControl) return;
+            if (!tk::IsControlAction(e)) return;
             if (e.control >= kImagesList && e.control <= kImagesCancelButton) HandleImagesWindowControl(e);
             if (e.control >= kTrimScrollArea && e.control <= kImageCancelButton) HandleImageDialogControl(e);
         });

@@ -14,8 +14,10 @@
 #include "handlers/toolbar_commands.h"
 #include "model/report_page_state.h"
 #include "support/recording_sinks.h"
+#include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
+#include "toolkit/windows.h"
 
 namespace {
 
@@ -209,6 +211,58 @@ TEST_F(EventDispatch, NumbersOutsideTheTablesAreIgnored) {
     SetMenuRow(kDispatchNumberLimit - 1, kDispatchNumberLimit + 10, Recorder("high"));
     for (int menu : {-1, 0, 2, kDispatchNumberLimit - 1, kDispatchNumberLimit, 1 << 20}) HandleMenuEvent(EventMenu(menu));
     EXPECT_EQ(handled, QStringList({u"low 0"_s, u"low 2"_s, QStringLiteral("high %1").arg(kDispatchNumberLimit - 1)}));
+}
+
+// A window manager moves the focus and the pointer unasked: a handler gets
+// its control's own action, and focus or pointer events only where its row
+// asks for them.
+TEST_F(EventDispatch, AHandlerGetsItsControlsActionAndOnlyTheFocusAndPointerItsRowAsks) {
+    constexpr int kWindow = 68;  // a number no window of the program has
+    enum : int { kButton = 843, kField, kList, kCanvas, kFieldLeft, kHoverCanvas };
+    ASSERT_TRUE(tk::OpenWindow(kWindow, 300, 200, u"Route"_s, 0));
+    const auto at = [](int y) { return tk::Place{kWindow, 4, y, 100, 24}; };
+    tk::AddButton(kButton, at(0), u"Ok"_s);
+    tk::AddTextField(kField, at(30), QString());
+    tk::AddList(kList, at(60));
+    tk::AddCanvas(kCanvas, at(90));
+    tk::AddTextField(kFieldLeft, at(120), QString());
+    tk::AddCanvas(kHoverCanvas, at(150));
+    SetControlRow(kButton, kHoverCanvas, Recorder("row"));
+    AskControlEvents(kFieldLeft, kFieldLeft, kWithFocus);
+    AskControlEvents(kHoverCanvas, kHoverCanvas, kWithPointer);
+
+    const struct {
+        int control;
+        QList<int> reaching;
+    } cases[] = {
+        {kButton, {tk::kSubClick}},
+        {kField, {tk::kSubChange}},
+        {kList, {tk::kSubClick, tk::kSubDoubleClick, tk::kSubChange}},
+        {kCanvas, {tk::kSubClick, tk::kSubDoubleClick, tk::kSubLeftDown, tk::kSubKeyDown}},
+        {kFieldLeft, {tk::kSubGotFocus, tk::kSubLostFocus, tk::kSubChange}},
+        {kHoverCanvas,
+         {tk::kSubClick, tk::kSubDoubleClick, tk::kSubMouseEnter, tk::kSubMouseLeave, tk::kSubMouseMove,
+          tk::kSubLeftDown, tk::kSubKeyDown}},
+    };
+    const int subtypes[] = {tk::kSubClick,      tk::kSubDoubleClick, tk::kSubGotFocus, tk::kSubLostFocus,
+                            tk::kSubChange,     tk::kSubMouseEnter,  tk::kSubMouseLeave, tk::kSubMouseMove,
+                            tk::kSubLeftDown,   tk::kSubKeyDown};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        QList<int> reached;
+        for (const int subtype : subtypes) {
+            handled.clear();
+            HandleControlEvent(Control(c.control, subtype));
+            if (!handled.isEmpty()) reached << subtype;
+        }
+        EXPECT_EQ(reached, c.reaching);
+    }
+    // A later row gives its numbers its own asks.
+    SetControlRow(kFieldLeft, kFieldLeft, Recorder("again"));
+    handled.clear();
+    HandleControlEvent(Control(kFieldLeft, tk::kSubLostFocus));
+    EXPECT_TRUE(handled.isEmpty());
+    tk::CloseWindow(kWindow);
 }
 
 TEST_F(EventDispatch, ControlRoutesServeOnlyControlsWithoutAHandlerInTheirOrder) {

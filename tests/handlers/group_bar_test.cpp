@@ -14,6 +14,7 @@
 #include "editor/group_buttons.h"
 #include "editor/pupil_list.h"
 #include "editor/pupil_list_fixture.h"
+#include "handlers/event_dispatch.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/statement_area_state.h"
 #include "model/editor_choices_state.h"
@@ -96,7 +97,7 @@ protected:
     }
     static void Serve() {
         for (tk::Event event = tk::PollEvent(); event.kind != tk::kEventNone; event = tk::PollEvent())
-            if (event.kind == tk::kEventControl) HandleGroupBarControl(event);
+            if (event.kind == tk::kEventControl) HandleControlEvent(event);
     }
     static StudentRecord& RowOf(qint32 id) {
         for (StudentRecord& row : ListedStudentRows())
@@ -269,7 +270,7 @@ TEST_F(GroupBar, OnlyClicksAct) {
         for (int subtype : {int(tk::kSubGotFocus), int(tk::kSubLostFocus)}) {
             focus.subtype = subtype;
             RecordingSinks recorded;
-            HandleGroupBarControl(focus);
+            HandleControlEvent(focus);
             EXPECT_TRUE(recorded.messages.isEmpty()) << control;
         }
     }

@@ -149,7 +149,7 @@ protected:
         signedIn.credentials.password = kPassword;
         ShowReportSet(kSchoolSet);
         ASSERT_GE(Count(), 6);
-        SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas);
+        SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas, kWithPointer);
         hub->ClearLog();
         recorded.messages.clear();
     }
