@@ -259,6 +259,7 @@ bool AddButton(int n, const Place& place, const QString& caption, int flags) {
     button->setCheckable(flags & kButtonToggle);
     button->setDefault(flags & kButtonDefault);
     button->setAutoDefault(false);
+    button->setProperty("tkDefault", (flags & kButtonDefault) != 0);
     ConnectClick(button, n);
     return true;
 }
@@ -270,6 +271,7 @@ bool AddImageButton(int n, const Place& place, const QString& caption, int flags
     detail::FindControl(n)->caption = caption;
     button->setCheckable(flags & kButtonToggle);
     button->setFocusPolicy(Qt::StrongFocus);
+    button->setProperty("tkDefault", (flags & kButtonDefault) != 0);
     ConnectClick(button, n);
     return true;
 }

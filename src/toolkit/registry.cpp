@@ -190,9 +190,10 @@ void QueueWindowEvent(int window, int kind) {
 }  // namespace
 
 void TkWindow::closeEvent(QCloseEvent* event) {
-    // The program decides: a close box only asks.
+    // The program decides: a close box only asks. A greyed window waits for
+    // the dialog over it, as its other controls do.
     event->ignore();
-    QueueWindowEvent(number_, kEventClose);
+    if (isEnabled()) QueueWindowEvent(number_, kEventClose);
 }
 
 void TkWindow::moveEvent(QMoveEvent*) {
@@ -234,6 +235,19 @@ void TkWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- image buttons -----------------------------------------------------------
 
+namespace {
+// A drawn face hides the style's focus frame: the focused button, which Space
+// and Return press, is ringed in the highlight colour.
+void DrawFocusRing(QPainter& painter, const QWidget* button) {
+    if (!button->hasFocus()) return;
+    painter.setOpacity(1.0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(button->palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(button->rect()).adjusted(1, 1, -1, -1), 3, 3);
+}
+}  // namespace
+
 QSize ImageButton::sizeHint() const {
     if (!face.isNull()) return face.deviceIndependentSize().toSize();
     QStyleOptionButton option;
@@ -253,6 +267,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
         // platform button greys out.
         if (!isEnabled()) painter.setOpacity(0.4);
         painter.drawImage(rect(), image);
+        DrawFocusRing(painter, this);
         return;
     }
     // No face drawn yet: a plain push button with the caption.
@@ -263,6 +278,7 @@ void ImageButton::paintEvent(QPaintEvent*) {
     if (down) option.state |= QStyle::State_Sunken;
     else option.state |= QStyle::State_Raised;
     painter.drawControl(QStyle::CE_PushButton, option);
+    DrawFocusRing(painter, this);
 }
 
 }  // namespace tk::detail

@@ -4,6 +4,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace tk {
 
@@ -30,6 +34,7 @@ int KeyOf(const QKeyEvent* event) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return kShortcutEscape;
     case Qt::Key_F1: return kShortcutF1;
     case Qt::Key_F2: return kShortcutF2;
     case Qt::Key_F3: return kShortcutF3;
@@ -83,18 +88,71 @@ const Shortcut* Match(const QHash<int, Shortcut>& table, int key, int mods) {
     return nullptr;
 }
 
-}  // namespace
+bool IsPlain(const QKeyEvent* event, std::initializer_list<int> keys) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    return std::find(keys.begin(), keys.end(), event->key()) != keys.end();
+}
 
-namespace detail {
+bool IsReturn(const QKeyEvent* event) { return IsPlain(event, {Qt::Key_Return, Qt::Key_Enter}); }
 
-bool HandleShortcutKey(QObject* receiver, QKeyEvent* event) {
-    const int window = WindowOf(static_cast<QWidget*>(receiver));
-    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier && fullScreenKeyWindows.contains(window)) {
-        QWidget* widget = WindowWidget(window);
-        if (widget == nullptr) return false;
-        SetFullScreen(window, !widget->isFullScreen());
+bool IsPushButton(const detail::ControlRecord& record) {
+    return record.kind == kButton || record.kind == kImageButton;
+}
+
+bool Clickable(const QWidget* widget) { return widget->isVisible() && widget->isEnabled(); }
+
+// Push buttons leave Return alone outside Qt's own dialogs; here it clicks a
+// focused one as Space does.
+bool ClickFocusedButton(QWidget* receiver) {
+    const int control = detail::ControlOf(receiver);
+    const detail::ControlRecord* record = detail::FindControl(control);
+    if (record == nullptr || record->widget != receiver || !IsPushButton(*record)) return false;
+    if (!receiver->hasFocus() || !Clickable(receiver)) return false;
+    static_cast<QAbstractButton*>(receiver)->click();
+    return true;
+}
+
+// The earliest-made shown, enabled push button of `window` that passes `test`.
+template <typename Test>
+QAbstractButton* FindButton(int window, Test test) {
+    const detail::ControlRecord* found = nullptr;
+    for (const int control : detail::ControlsOfWindow(window)) {
+        const detail::ControlRecord* record = detail::FindControl(control);
+        if (record == nullptr || !IsPushButton(*record) || !Clickable(record->widget) || !test(*record)) continue;
+        if (found == nullptr || record->serial < found->serial) found = record;
+    }
+    return found ? static_cast<QAbstractButton*>(found->widget.data()) : nullptr;
+}
+
+bool CancelWindow(QWidget* widget, int window) {
+    if (QAbstractButton* cancel =
+            FindButton(window, [](const detail::ControlRecord& r) { return r.caption == QLatin1String("Cancel"); })) {
+        cancel->click();
         return true;
     }
+    // Only a window with an owner is a dialog; the main and sign-in windows stay.
+    if (!widget->isWindow() || widget->parentWidget() == nullptr) return false;
+    widget->close();  // the window's close request, as from its close box
+    return true;
+}
+
+bool ClickDefaultButton(int window) {
+    QAbstractButton* button =
+        FindButton(window, [](const detail::ControlRecord& r) { return r.widget->property("tkDefault").toBool(); });
+    if (button == nullptr) return false;
+    button->click();
+    return true;
+}
+
+// Reached only by a key that every control on the way passed on.
+bool HandleWindowKey(QWidget* widget, int window, const QKeyEvent* event) {
+    if (event->isAutoRepeat()) return false;
+    if (IsPlain(event, {Qt::Key_Escape})) return CancelWindow(widget, window);
+    if (IsReturn(event)) return ClickDefaultButton(window);
+    return false;
+}
+
+bool HandleTableKey(int window, const QKeyEvent* event) {
     auto table = tables.constFind(window);
     if (table == tables.constEnd() || table->isEmpty()) return false;
     const int key = KeyOf(event);
@@ -103,9 +161,30 @@ bool HandleShortcutKey(QObject* receiver, QKeyEvent* event) {
     if (shortcut == nullptr) return false;
     QWidget* focus = QApplication::focusWidget();
     if (IsFieldEditingKey(key | ModifierBits(event->modifiers())) && IsTextEntry(focus)) return false;
-    if (shortcut->focus >= 0 && ControlOf(focus) != shortcut->focus) return false;
+    if (shortcut->focus >= 0 && detail::ControlOf(focus) != shortcut->focus) return false;
     PostEvent(window, shortcut->menu);
     return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Seen once for each widget a key press climbs through, from the focused
+// control up to its window.
+bool HandleShortcutKey(QObject* receiver, QKeyEvent* event) {
+    auto* widget = static_cast<QWidget*>(receiver);
+    const int window = WindowOf(widget);
+    if (event->key() == Qt::Key_F11 && event->modifiers() == Qt::NoModifier && fullScreenKeyWindows.contains(window)) {
+        QWidget* shown = WindowWidget(window);
+        if (shown == nullptr) return false;
+        SetFullScreen(window, !shown->isFullScreen());
+        return true;
+    }
+    if (window < 0) return false;
+    if (IsReturn(event) && !event->isAutoRepeat() && ClickFocusedButton(widget)) return true;
+    if (HandleTableKey(window, event)) return true;
+    return widget == WindowWidget(window) && HandleWindowKey(widget, window, event);
 }
 
 void ForgetWindowShortcuts(int window) {

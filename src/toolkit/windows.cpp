@@ -21,9 +21,13 @@ namespace {
 
 TkWindow* WindowsFind(int n) { return static_cast<TkWindow*>(detail::WindowWidget(n)); }
 
-Qt::WindowFlags FlagsFor(int flags) {
-    if (flags & kWindowBorderless) return Qt::Window | Qt::FramelessWindowHint;
-    Qt::WindowFlags result = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// An owned window is a dialog to the platform: only then does X carry the
+// owner as its transient parent, which keeps it above the owner.
+Qt::WindowType TypeFor(const QWidget* owner) { return owner ? Qt::Dialog : Qt::Window; }
+
+Qt::WindowFlags FlagsFor(int flags, const QWidget* owner) {
+    if (flags & kWindowBorderless) return TypeFor(owner) | Qt::FramelessWindowHint;
+    Qt::WindowFlags result = TypeFor(owner) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (flags & kWindowCloseBox) result |= Qt::WindowCloseButtonHint;
     if (flags & kWindowResizable)
         result |= Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint;
@@ -36,6 +40,64 @@ bool IsFixed(int flags) {
 }
 
 int ClampSize(int v) { return v < 0 ? 0 : v; }
+
+bool IsTopLevel(const QWidget* window) { return window->windowFlags() & Qt::Window; }
+
+// The owner's top-level window, or none.
+QWidget* OwnerOf(const QWidget* window) {
+    QWidget* owner = window->parentWidget();
+    return owner ? owner->window() : nullptr;
+}
+
+// Re-parents a top-level window, its type following whether it has an owner.
+void Reparent(QWidget* window, QWidget* owner) {
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags & Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | TypeFor(owner);
+    window->setParent(owner, flags);
+}
+
+// Qt ties a window to its owner only when both native windows exist at the
+// first show, and never unties it: done here before every show.
+void TieToOwner(QWidget* window) {
+    if (!IsTopLevel(window)) return;
+    window->winId();
+    QWindow* native = window->windowHandle();
+    QWidget* owner = OwnerOf(window);
+    QWindow* ownerNative = nullptr;
+    if (owner) {
+        owner->winId();
+        ownerNative = owner->windowHandle();
+    }
+    if (native && native->transientParent() != ownerNative) native->setTransientParent(ownerNative);
+}
+
+// The window below a closing one takes the keyboard, not whichever one the
+// platform picks (on X often the main window behind): `owner`, or the first
+// of its own owners on screen.
+void HandKeyboardTo(QWidget* owner) {
+    for (; owner; owner = OwnerOf(owner)) {
+        if (owner->isVisible() && !owner->isMinimized()) {
+            owner->activateWindow();
+            return;
+        }
+    }
+}
+
+bool HoldsKeyboard(const QWidget* window) { return IsTopLevel(window) && QApplication::activeWindow() == window; }
+
+// A window over an owner keeps at least the size the program gave it, so the
+// user cannot shrink it over its own controls; limits the program set win.
+void KeepLeastSize(TkWindow* window, const QSize& size) {
+    if (window->property("tkOwnLimits").toBool() || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
+    QSize least = size;
+    if (const QScreen* screen = window->screen()) least = least.boundedTo(screen->availableGeometry().size());
+    window->setMinimumSize(least);
+}
+
+void ShowTied(TkWindow* window) {
+    TieToOwner(window);
+    window->show();
+}
 
 void WindowsCentre(TkWindow* window) {
     QRect area;
@@ -59,23 +121,28 @@ bool OpenWindow(int n, int width, int height, const QString& title, int flags, i
     QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
     // Where top-level windows cannot be placed (Wayland), an overlay that
     // follows its owner is a plain child of the owner's content.
-    const Qt::WindowFlags qtFlags = (flags & kWindowInsideOwner) && ownerWidget ? Qt::Widget : FlagsFor(flags);
+    const Qt::WindowFlags qtFlags =
+        (flags & kWindowInsideOwner) && ownerWidget ? Qt::Widget : FlagsFor(flags, ownerWidget);
     if (window == nullptr) {
         window = new TkWindow(n, ownerWidget, qtFlags);
     } else {
         const bool visible = window->isVisible();
         window->setParent(ownerWidget, qtFlags);
-        if (visible) window->show();
+        if (visible) ShowTied(window);
     }
     detail::WindowRecord* record = detail::FindWindow(n);
     record->centreOnOwner = (flags & kWindowCentredOnOwner) != 0;
-    window->setProperty("tkCentre", (flags & (kWindowCentred | kWindowCentredOnOwner)) != 0);
+    window->setProperty("tkOwnLimits", false);
+    // Centred once, at the first show: after that it comes back where it was.
+    const bool shownBefore = window->property("tkShown").toBool();
+    window->setProperty("tkCentre", !shownBefore && (flags & (kWindowCentred | kWindowCentredOnOwner)) != 0);
     window->setWindowTitle(title);
     const QSize size(ClampSize(width), ClampSize(height));
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(size);
     if (IsFixed(flags)) window->setFixedSize(size);
+    else KeepLeastSize(window, size);
     const bool translucent = (flags & kWindowBorderless) && (flags & kWindowNonOpaque);
     window->setAttribute(Qt::WA_TranslucentBackground, translucent);
     window->setAttribute(Qt::WA_ShowWithoutActivating, (flags & kWindowNoActivate) != 0);
@@ -90,15 +157,22 @@ void ShowWindow(int n) {
     if (!window->isVisible() && window->property("tkCentre").toBool()) {
         window->winId();  // a native window gives a frame size to centre with
         WindowsCentre(window);
+        window->setProperty("tkCentre", false);
     }
+    window->setProperty("tkShown", true);
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
         window->keyboardOwner = QApplication::activeWindow();
-    window->show();
+    ShowTied(window);
     if (!window->isWindow()) window->raise();
 }
 
 void HideWindow(int n) {
-    if (TkWindow* window = WindowsFind(n)) window->hide();
+    TkWindow* window = WindowsFind(n);
+    if (window == nullptr) return;
+    // Handed over while still on screen: once it is gone the window manager
+    // picks another, and a later request of ours comes too late for X.
+    if (window->isVisible() && HoldsKeyboard(window)) HandKeyboardTo(OwnerOf(window));
+    window->hide();
 }
 
 bool WindowVisible(int n) {
@@ -115,8 +189,9 @@ void CloseWindow(int n) {
     // Owned windows survive their owner: they are numbered and freed by number.
     for (QObject* child : window->children()) {
         if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
-            static_cast<QWidget*>(child)->setParent(nullptr, static_cast<QWidget*>(child)->windowFlags());
+            Reparent(static_cast<QWidget*>(child), nullptr);
     }
+    if (window->isVisible() && HoldsKeyboard(window)) HandKeyboardTo(OwnerOf(window));
     window->hide();
     detail::WindowRecord* record = detail::FindWindow(n);
     record->data = 0;
@@ -144,8 +219,12 @@ void SetInnerSize(int n, int width, int height) {
     const int w = width == kLeaveUnchanged ? window->width() : ClampSize(width);
     const int h = height == kLeaveUnchanged ? window->height() : ClampSize(height);
     const bool fixed = window->minimumSize() == window->maximumSize();
-    if (fixed) window->setFixedSize(w, h);
-    else window->resize(w, h);
+    if (fixed) {
+        window->setFixedSize(w, h);
+        return;
+    }
+    KeepLeastSize(window, QSize(w, h));
+    window->resize(w, h);
 }
 
 void SetInnerHeight(int n, int height) { SetInnerSize(n, kLeaveUnchanged, height); }
@@ -163,6 +242,7 @@ int InnerHeight(int n) {
 void SetInnerSizeLimits(int n, int minWidth, int minHeight, int maxWidth, int maxHeight) {
     TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
+    window->setProperty("tkOwnLimits", true);
     window->setMinimumSize(ClampSize(minWidth), ClampSize(minHeight));
     window->setMaximumSize(maxWidth > 0 ? maxWidth : QWIDGETSIZE_MAX,
                            maxHeight > 0 ? maxHeight : QWIDGETSIZE_MAX);
@@ -241,10 +321,10 @@ void SetParentWindow(int n, int owner) {
     QWidget* ownerWidget = owner >= 0 && owner != n ? detail::WindowWidget(owner) : nullptr;
     if (window->parentWidget() == ownerWidget) return;
     const bool visible = window->isVisible();
-    const QPoint position = window->pos();
-    window->setParent(ownerWidget, window->windowFlags());
-    window->move(position);
-    if (visible) window->show();
+    const QRect geometry = window->geometry();
+    Reparent(window, ownerWidget);
+    window->setGeometry(geometry);
+    if (visible) ShowTied(window);
 }
 
 void SetKeepAbove(int n, bool on) {

@@ -130,6 +130,15 @@ void HoldOtherWindows(RequesterCall& call) {
     }
 }
 
+// The message stands over the window it interrupts, so that it stays above
+// that window and hands the keyboard back to it when answered.
+void StandOver(int window) {
+    const int built = requesterState.owner;
+    int owner = built > 0 && tk::WindowExists(built) ? built : -1;
+    if (window > 0 && window != kRequesterWindow && tk::WindowVisible(window)) owner = window;
+    tk::SetParentWindow(kRequesterWindow, owner);
+}
+
 void ShowFields(int fieldsMode) {
     const bool name = fieldsMode == kNameAndPosition || fieldsMode == kNameAndEmail;
     tk::ShowControl(kRequesterNameCaption, name);
@@ -226,6 +235,7 @@ void Present(RequesterCall& call, const QString& text, int style, qint32 headerI
     }
     SetHeader(call, body, style, headerIcon);
     HoldOtherWindows(call);
+    StandOver(call.activeWindow);
     // Disabling an owner disables the windows it owns too; window 0 must
     // keep taking input over its disabled owner.
     tk::SetWindowEnabled(kRequesterWindow, true);
@@ -270,6 +280,14 @@ void TutorialControl(RequesterCall& call, int control) {
     }
 }
 
+// Escape backs out: Cancel where offered, else No, else the only answer.
+int EscapeAnswer() {
+    if (RequesterButtonOffered(kRequesterCancel)) return kAnswerCancel;
+    if (RequesterButtonOffered(kRequesterNo)) return kAnswerNo;
+    if (RequesterButtonOffered(kRequesterOk)) return kAnswerOk;
+    return kAnswerCancel;
+}
+
 void HandleEvent(RequesterCall& call, const tk::Event& e) {
     switch (e.kind) {
     case tk::kEventClose: call.answer = kAnswerCancel; break;
@@ -285,9 +303,13 @@ void HandleEvent(RequesterCall& call, const tk::Event& e) {
         }
         break;
     case tk::kEventMenu:
-        if (e.window != kRequesterWindow || e.menu != kRequesterReturnMenu) break;
-        if (RequesterButtonOffered(kRequesterYes)) call.answer = kAnswerYes;
-        if (RequesterButtonOffered(kRequesterOk)) call.answer = kAnswerOk;
+        if (e.window != kRequesterWindow) break;
+        if (e.menu == kRequesterReturnMenu) {
+            if (RequesterButtonOffered(kRequesterYes)) call.answer = kAnswerYes;
+            if (RequesterButtonOffered(kRequesterOk)) call.answer = kAnswerOk;
+        } else if (e.menu == kRequesterEscapeMenu) {
+            call.answer = EscapeAnswer();
+        }
         break;
     case tk::kEventMove:
     case tk::kEventRestore: tk::ActivateWindow(kRequesterWindow); break;
@@ -357,6 +379,7 @@ void BuildRequesterWindow(int owner) {
     for (int c : {kRequesterHelp, kRequesterOk, kRequesterYes, kRequesterNo, kRequesterCancel}) SetRequesterButton(c, 0);
     ShowFields(kNoFields);
     tk::AddShortcut(kRequesterWindow, 13, kRequesterReturnMenu);
+    tk::AddShortcut(kRequesterWindow, tk::kShortcutEscape, kRequesterEscapeMenu);
 
     WindowHeader& header = windowHeaderTable.windowHeaders[kRequesterWindow];
     header.title = QStringLiteral("Requester");

@@ -34,6 +34,7 @@ enum RequesterControl : int {
 
 inline constexpr int kRequesterWidth = 756;
 inline constexpr int kRequesterReturnMenu = 2;  // Return arrives as this menu event
+inline constexpr int kRequesterEscapeMenu = 3;  // and Escape as this one
 
 // Chooses `parent` as the window that window 0 stands over (none when it
 // does not exist now). Window 0 is built over it, hidden, at the first
