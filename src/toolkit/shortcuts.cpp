@@ -136,9 +136,14 @@ bool CancelWindow(QWidget* widget, int window) {
     return true;
 }
 
+// The default button, else the window's Ok: Return accepts a dialog.
 bool ClickDefaultButton(int window) {
     QAbstractButton* button =
         FindButton(window, [](const detail::ControlRecord& r) { return r.widget->property("tkDefault").toBool(); });
+    if (button == nullptr)
+        button = FindButton(window, [](const detail::ControlRecord& r) {
+            return r.caption.compare(QLatin1String("Ok"), Qt::CaseInsensitive) == 0;
+        });
     if (button == nullptr) return false;
     button->click();
     return true;

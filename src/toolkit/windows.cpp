@@ -94,6 +94,35 @@ void KeepLeastSize(TkWindow* window, const QSize& size) {
     window->setMinimumSize(least);
 }
 
+bool TakesTyping(int kind) {
+    switch (kind) {
+    case kTextField:
+    case kTextEditor:
+    case kSpin:
+    case kEditableCombo:
+    case kDateField:
+    case kList:
+    case kMultiList:
+    case kTree: return true;
+    default: return false;
+    }
+}
+
+// A dialog shown with nothing focused starts in its first field or list, not
+// on whichever button was made first (often Help, which Return would press).
+void FocusFirstEntry(TkWindow* window) {
+    if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
+    const detail::ControlRecord* first = nullptr;
+    for (const int control : detail::ControlsOfWindow(window->number())) {
+        const detail::ControlRecord* record = detail::FindControl(control);
+        if (record == nullptr || !TakesTyping(record->kind)) continue;
+        QWidget* widget = record->widget;
+        if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+        if (first == nullptr || record->serial < first->serial) first = record;
+    }
+    if (first) first->widget->setFocus(Qt::OtherFocusReason);
+}
+
 void ShowTied(TkWindow* window) {
     TieToOwner(window);
     window->show();
@@ -160,6 +189,7 @@ void ShowWindow(int n) {
         window->setProperty("tkCentre", false);
     }
     window->setProperty("tkShown", true);
+    FocusFirstEntry(window);
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
         window->keyboardOwner = QApplication::activeWindow();
     ShowTied(window);
