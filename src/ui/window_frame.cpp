@@ -75,7 +75,9 @@ FramedOpening OpenFramedWindow(const FramedWindow& frame, int owner) {
     tk::SetWindowData(frame.window, owner);
     if (frame.minHeight != 0 || frame.maxHeight != 0)
         tk::SetInnerSizeLimits(frame.window, frame.width, frame.minHeight, frame.width, frame.maxHeight);
+    // A window made afresh has none of the controls a freed one's header named.
     WindowHeader& header = windowHeaderTable.windowHeaders[size_t(frame.window)];
+    header = WindowHeader();
     header.icon = frame.icon;
     header.title = frame.title;
     if (frame.kind != FramedKind::Dialog && frame.kind != FramedKind::Editor && frame.kind != FramedKind::GrowingDialog)
