@@ -187,8 +187,8 @@ bool HandleShortcutKey(QObject* receiver, QKeyEvent* event) {
         return true;
     }
     if (window < 0) return false;
-    if (IsReturn(event) && !event->isAutoRepeat() && ClickFocusedButton(widget)) return true;
     if (HandleTableKey(window, event)) return true;
+    if (IsReturn(event) && !event->isAutoRepeat() && ClickFocusedButton(widget)) return true;
     return widget == WindowWidget(window) && HandleWindowKey(widget, window, event);
 }
 

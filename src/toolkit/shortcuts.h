@@ -3,9 +3,8 @@
 // Per-window keyboard shortcuts with exact modifiers. A matching key press
 // posts a menu event to its window and never reaches the focused control.
 //
-// Without a shortcut of its own, every window answers the desktop's dialog
-// keys: Return clicks the focused push button (before any Return shortcut),
-// else, once the focused control has passed it on, the window's default
+// Without a shortcut of its own for the key, every window answers the
+// desktop's dialog keys: Return clicks the focused push button, else, once the focused control has passed it on, the window's default
 // button (kButtonDefault) or else its shown "Ok" button; Escape clicks the window's shown "Cancel" button,
 // else asks a window with an owner to close, as its close box does. Controls
 // that use these keys themselves (text editors, canvases that take keys,

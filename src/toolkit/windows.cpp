@@ -94,22 +94,21 @@ void KeepLeastSize(TkWindow* window, const QSize& size) {
     window->setMinimumSize(least);
 }
 
+// Not lists: a list given the focus makes its first row current, which the
+// program would take for the user's choice.
 bool TakesTyping(int kind) {
     switch (kind) {
     case kTextField:
     case kTextEditor:
     case kSpin:
     case kEditableCombo:
-    case kDateField:
-    case kList:
-    case kMultiList:
-    case kTree: return true;
+    case kDateField: return true;
     default: return false;
     }
 }
 
-// A dialog shown with nothing focused starts in its first field or list, not
-// on whichever button was made first (often Help, which Return would press).
+// A dialog shown with nothing focused starts in its first field, not on
+// whichever button was made first (often Help, which Return would press).
 void FocusFirstEntry(TkWindow* window) {
     if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
     const detail::ControlRecord* first = nullptr;

@@ -280,6 +280,22 @@ void TutorialControl(RequesterCall& call, int control) {
     }
 }
 
+// Return answers with the answer button that has the focus, else Ok or Yes.
+int ReturnAnswer() {
+    const int focused = tk::FocusedControl(kRequesterWindow);
+    if (RequesterButtonOffered(focused)) {
+        switch (focused) {
+        case kRequesterYes: return kAnswerYes;
+        case kRequesterNo: return kAnswerNo;
+        case kRequesterOk: return kAnswerOk;
+        case kRequesterCancel: return kAnswerCancel;
+        case kRequesterHelp: return kAnswerHelp;
+        default: break;
+        }
+    }
+    return RequesterButtonOffered(kRequesterOk) ? kAnswerOk : kAnswerYes;
+}
+
 // Escape backs out: Cancel where offered, else No, else the only answer.
 int EscapeAnswer() {
     if (RequesterButtonOffered(kRequesterCancel)) return kAnswerCancel;
@@ -305,8 +321,7 @@ void HandleEvent(RequesterCall& call, const tk::Event& e) {
     case tk::kEventMenu:
         if (e.window != kRequesterWindow) break;
         if (e.menu == kRequesterReturnMenu) {
-            if (RequesterButtonOffered(kRequesterYes)) call.answer = kAnswerYes;
-            if (RequesterButtonOffered(kRequesterOk)) call.answer = kAnswerOk;
+            call.answer = ReturnAnswer();
         } else if (e.menu == kRequesterEscapeMenu) {
             call.answer = EscapeAnswer();
         }

@@ -150,8 +150,8 @@ TEST_F(DialogKeys, EscapeCancelsAndReturnAccepts) {
         {"Return without Ok or default does nothing", {.ok = false}, cName, Qt::Key_Return, Nothing()},
         {"the window's Return shortcut comes before Ok", {.returnShortcut = true}, cName, Qt::Key_Return,
          Menu(kReturnMenu)},
-        {"a focused button comes before the Return shortcut", {.returnShortcut = true}, cOk, Qt::Key_Return,
-         Clicked(cOk)},
+        {"the Return shortcut comes before a focused button", {.returnShortcut = true}, cOk, Qt::Key_Return,
+         Menu(kReturnMenu)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
