@@ -28,6 +28,23 @@ constexpr int kConflictWidth = 944;
 constexpr int kConflictHeight = 300;
 constexpr int kConflictButtonBarHeight = 33;
 
+// The two texts' buttons name what each keeps: when the stored text is the
+// teacher's own, "other teacher's" would send them looking for someone else.
+void CreateUseButtons(bool ownStoredText) {
+    const int bar = windowHeaderTable.windowHeaders[size_t(kConflictWindow)].buttonBar;
+    const auto inBar = [bar](int x, int width) {
+        return tk::Place{kConflictWindow, x, 4, width, 25, bar != 0 ? bar : -1};
+    };
+    tk::FreeControl(kConflictUseYours);
+    tk::FreeControl(kConflictUseOthers);
+    CreateIconButton(kConflictUseYours, inBar(98, 372),
+                     ownStoredText ? QStringLiteral("Use the text written here") : QStringLiteral("Use your text"),
+                     {.icon = kUpIcon});
+    CreateIconButton(kConflictUseOthers, inBar(474, 278),
+                     ownStoredText ? QStringLiteral("Use your saved text") : QStringLiteral("Use other teacher's text"),
+                     {.icon = kUpIcon});
+}
+
 void BuildConflictWindow(int parent) {
     const int w = kConflictWindow;
     tk::OpenWindow(w, kConflictWidth, kConflictHeight, programIdentity.programTitle,
@@ -40,9 +57,7 @@ void BuildConflictWindow(int parent) {
     header.buttonBar = bar;
     const auto inBar = [&](int x, int width) { return tk::Place{w, x, 4, width, 25, bar != 0 ? bar : -1}; };
     CreateIconButton(kConflictHelp, inBar(4, 90), QStringLiteral("Help"));
-    CreateIconButton(kConflictUseYours, inBar(98, 372), QStringLiteral("Use your text"), {.icon = kUpIcon});
-    CreateIconButton(kConflictUseOthers, inBar(474, 278), QStringLiteral("Use other teacher's text"),
-                     {.icon = kUpIcon});
+    CreateUseButtons(false);
     CreateIconButton(kConflictDecideLater, inBar(756, 184), QStringLiteral("Decide later"), {.icon = kCancelIcon});
     tk::AddLabel(kConflictPupilLabel, tk::Place{w, 4, 64, 466, 25}, QString());
     tk::AddLabel(kConflictSubjectLabel, tk::Place{w, 474, 64, 466, 25}, QString());
@@ -80,8 +95,10 @@ QString InConflictPupilsWords(const QString& text, qint32 studentId) {
 }
 
 int WaitForChoice() {
+    tk::KeysSetAside typedBefore(kConflictWindow);
     for (;;) {
         const tk::Event event = tk::WaitEvent(1000);
+        if (typedBefore.keep(event)) continue;
         switch (event.kind) {
         case tk::kEventClose:
             if (event.window == kConflictWindow) return kConflictLater;
@@ -124,6 +141,10 @@ int RunConflictDialog(qint32 studentId, qint32 subjectId, qint32 otherUserId, co
     // The service may name the teacher: their own text from another save or
     // computer, which must not look like another teacher's.
     const bool own = otherUserId != 0 && otherUserId == signedIn.currentUserId;
+    if (tk::ControlData(kConflictUseOthers) != (own ? 1 : 0)) {
+        CreateUseButtons(own);
+        tk::SetControlData(kConflictUseOthers, own ? 1 : 0);
+    }
     tk::SetText(kConflictOtherWroteLabel, own ? QStringLiteral("Your own text, from another save or computer:")
                                               : GetUserFullNameById(otherUserId, 0) + QStringLiteral(" wrote:"));
     tk::SetText(kConflictYourText, InConflictPupilsWords(yourText, studentId));

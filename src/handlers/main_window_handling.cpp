@@ -1,6 +1,7 @@
 #include "handlers/main_window_handling.h"
 
 #include "admin/email_documents_window.h"
+#include "editor/canvas_input.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/editor_panes.h"
@@ -108,6 +109,19 @@ void ToolbarEvent(const tk::Event& event) {
         break;
     }
     case tk::kSubMouseLeave: bar.draw(0, 0); break;
+    case tk::kSubKeyDown:
+    case tk::kSubKeyUp:
+    case tk::kSubTextInput:
+        // Keys that reach a toolbar (the focus moved while a window or a wait
+        // was up) belong to the text whose caret shows.
+        if (const int canvas = CaretCanvas(); canvas != 0) {
+            KeepKeysInText();
+            tk::Event aimed = event;
+            aimed.control = canvas;
+            aimed.window = tk::ControlWindow(canvas);
+            HandleCanvasKeyboardEvent(aimed);
+        }
+        break;
     default: break;
     }
 }

@@ -297,6 +297,18 @@ int PendingEvents() {
     return int(queue.size());
 }
 
+bool KeysSetAside::keep(const Event& event) {
+    if (!IsKey(event) || event.window == window_) return false;
+    Event kept = event;
+    kept.waited = true;  // aimed again at the caret's text when taken
+    kept_.append(std::move(kept));
+    return true;
+}
+
+KeysSetAside::~KeysSetAside() {
+    if (!kept_.isEmpty()) RequeueFront(kept_);
+}
+
 int SetActingControl(int control) {
     const int previous = actingControl;
     actingControl = control;

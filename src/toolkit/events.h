@@ -3,6 +3,7 @@
 // The program's event model: one FIFO of plain records, filled from Qt's
 // signals and events, read by polling. Waits sleep in Qt's dispatcher.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -154,6 +155,24 @@ void QueueEvent(const Event& event);
 // a second Ok while the first is in flight does nothing. 0 for none; returns
 // the control set before, to be put back when the action ends.
 int SetActingControl(int control);
+
+// A dialog's own loop serves only what is aimed at it. A key aimed at
+// another window in its queue was typed before it showed (a wait held it):
+// the loop sets it aside here, and it goes back to the head of the queue
+// when the dialog's loop ends, to the text that had the caret then.
+class KeysSetAside {
+public:
+    explicit KeysSetAside(int window) : window_(window) {}
+    ~KeysSetAside();
+    KeysSetAside(const KeysSetAside&) = delete;
+    KeysSetAside& operator=(const KeysSetAside&) = delete;
+    // True when `event` is such a key: it is kept, and the loop ignores it.
+    bool keep(const Event& event);
+
+private:
+    int window_;
+    QList<Event> kept_;
+};
 
 // Number of queued events, and dropping all of them (tests, shutdown).
 int PendingEvents();

@@ -337,12 +337,13 @@ void HandleEvent(RequesterCall& call, const tk::Event& e) {
 // (from a timer's work) answers this one first, so the loop may find the
 // answer set when OnTimer returns.
 void WaitForAnswer(RequesterCall& call) {
+    tk::KeysSetAside typedBefore(kRequesterWindow);
     while (call.answer < 0) {
         const tk::Event event = tk::WaitEvent(-1);
         // An endless wait gives no event only when waiting is refused (inside
         // a bound callback): answer as if closed rather than spin.
         if (event.kind == tk::kEventNone) call.answer = kAnswerCancel;
-        else HandleEvent(call, event);
+        else if (!typedBefore.keep(event)) HandleEvent(call, event);
     }
 }
 

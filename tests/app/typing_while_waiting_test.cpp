@@ -10,6 +10,12 @@
 #include "app/wiring.h"
 
 #include "core/server_text.h"
+#include "editor/conflict_dialog.h"
+#include "net/request_envelope.h"
+#include "sync/paragraph_saving.h"
+#include "ui/interface_sinks.h"
+#include "ui/message_requester.h"
+#include "ui/ui_state.h"
 #include "editor/editor_state.h"
 #include "editor/pupil_overview_state.h"
 #include "editor/text_insertion.h"
@@ -18,6 +24,8 @@
 #include "render/page_item_widgets.h"
 #include "ui/main_window_layout.h"
 #include "ui/progress_windows.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -144,5 +152,108 @@ TEST_F(TypingWhileWaiting, KeysTypedWhileASaveWaitsAndAfterTheToolbarClickGoInto
     Settle();
     EXPECT_EQ(ActiveText(), before + QStringLiteral(" Reads aloud daily"));
 }
+
+// Saves that end in a reply, in a message or in the conflict dialog: the
+// words typed while the save waited reach the text and, with the next save,
+// the service. A message or dialog takes only what is typed after it shows.
+enum class SaveEnd { Reply, Message, Conflict };
+
+struct SaveEndings : TypingWhileWaiting, ::testing::WithParamInterface<SaveEnd> {
+    void SetUp() override {
+        TypingWhileWaiting::SetUp();
+        // The real message requester and conflict dialog, answered once on screen.
+        InstallInterfaceSinks();
+        eventPump.install(&pump);
+        PlaceRequesterWindow(kMainWindow);
+        requesterState.shownHook = [this](const QString&, const QString&) {
+            ++messages;
+            Press(kRequesterWindow, kRequesterOk);
+        };
+        dialogWatch.setInterval(5);
+        QObject::connect(&dialogWatch, &QTimer::timeout, [this] {
+            const bool visible = tk::WindowVisible(kConflictWindow);
+            if (visible && !answered) {
+                ++conflicts;
+                Press(kConflictWindow, kConflictUseYours);
+            }
+            answered = visible;
+        });
+        dialogWatch.start();
+    }
+    void TearDown() override {
+        dialogWatch.stop();
+        requesterState.shownHook = nullptr;
+        TypingWhileWaiting::TearDown();
+    }
+    static void Press(int window, int button) {
+        tk::Event click;
+        click.kind = tk::kEventControl;
+        click.window = window;
+        click.control = button;
+        tk::QueueEvent(click);
+    }
+    // Another teacher saves the paragraph first, so that the save meets a conflict.
+    void OtherTeacherSaves() {
+        const PageItem* item = ActiveTextItem();
+        ASSERT_NE(item, nullptr);
+        const ParagraphRecord stored = reportContent.paragraphMap.value(QString::number(item->paragraphId));
+        ASSERT_NE(stored.student_id, 0);
+        PendingParagraph e;
+        e.id = item->paragraphId;
+        e.checksum = stored.checksum;
+        e.user = 3;  // rmorgan
+        e.report = stored.report_id;
+        e.student = stored.student_id;
+        e.subject = stored.subject_id;
+        e.state = 2;
+        e.words = 3;
+        e.text = QStringLiteral("Another teacher's words.");
+        hub->HandleCommand("saveparagraph", SwapRequestQuotes(BuildSaveParagraphBody(QStringLiteral("rmorgan"),
+                                                                                     download_test::kPassword, e))
+                                                .toStdString());
+    }
+
+    int messages = 0;
+    int conflicts = 0;
+    bool answered = false;
+    QTimer dialogWatch;
+};
+
+TEST_P(SaveEndings, WordsTypedWhileASaveWaitsReachTheTextAndTheService) {
+    ClickFirstTitle();
+    ASSERT_NE(ActiveTextItem(), nullptr);
+    TypeAtFocus(QStringLiteral(" Reads"));
+    Settle();
+    const QString typed = ActiveText();
+    switch (GetParam()) {
+    case SaveEnd::Reply: AddFault("saveparagraph", "delay", 1, std::string(), 0, 300); break;
+    case SaveEnd::Message: AddFault("saveparagraph", "http", 1, std::string(), 503, 0); break;
+    case SaveEnd::Conflict: OtherTeacherSaves(); break;
+    }
+    whileWaiting = [] { TypeAtFocus(QStringLiteral(" aloud")); };
+    ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    Settle();
+    EXPECT_EQ(messages, GetParam() == SaveEnd::Message ? 1 : 0);
+    EXPECT_EQ(conflicts, GetParam() == SaveEnd::Conflict ? 1 : 0);
+    EXPECT_EQ(ActiveText(), typed + QStringLiteral(" aloud"));
+
+    // The next save sends them.
+    hub->ClearFaults();
+    hub->ClearLog();
+    ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    Settle();
+    EXPECT_NE(SavedBody().find(EncodeServerText(typed + QStringLiteral(" aloud")).toStdString()), std::string::npos)
+        << SavedBody();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SaveEndings, ::testing::Values(SaveEnd::Reply, SaveEnd::Message, SaveEnd::Conflict),
+                         [](const ::testing::TestParamInfo<SaveEnd>& info) {
+                             switch (info.param) {
+                             case SaveEnd::Reply: return std::string("InAReply");
+                             case SaveEnd::Message: return std::string("InAMessage");
+                             case SaveEnd::Conflict: return std::string("InTheConflictDialog");
+                             }
+                             return std::string();
+                         });
 
 }  // namespace typing_while_waiting

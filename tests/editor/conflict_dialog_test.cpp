@@ -268,20 +268,28 @@ TEST_F(ConflictDialog, TheTeachersOwnStoredTextIsNamedAsTheirs) {
     struct Case {
         qint32 writer;
         QString label;
+        QString keepHere, keepStored;  // the two buttons name what each keeps
     };
     const Case cases[] = {
-        {40, u"Your own text, from another save or computer:"_s},
-        {41, u"Al Green wrote:"_s},
+        {40, u"Your own text, from another save or computer:"_s, u"Use the text written here"_s,
+         u"Use your saved text"_s},
+        {41, u"Al Green wrote:"_s, u"Use your text"_s, u"Use other teacher's text"_s},
+        {40, u"Your own text, from another save or computer:"_s, u"Use the text written here"_s,
+         u"Use your saved text"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.writer);
-        QString shown;
+        QString shown, here, stored;
         ConflictWhileShown([&] {
             shown = tk::GetText(kConflictOtherWroteLabel);
-            PressButton(kConflictDecideLater);
+            here = tk::GetText(kConflictUseYours);
+            stored = tk::GetText(kConflictUseOthers);
+            PressButton(kConflictUseOthers);
         });
-        EXPECT_EQ(Run(kParent, 8, 12, c.writer), kConflictLater);
+        EXPECT_EQ(Run(kParent, 8, 12, c.writer), kConflictKeepOthers);
         EXPECT_EQ(shown, c.label);
+        EXPECT_EQ(here, c.keepHere);
+        EXPECT_EQ(stored, c.keepStored);
     }
     signInState.reset();
     ForgetSignedInTeacher();
