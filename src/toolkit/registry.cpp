@@ -190,10 +190,9 @@ void QueueWindowEvent(int window, int kind) {
 }  // namespace
 
 void TkWindow::closeEvent(QCloseEvent* event) {
-    // The program decides: a close box only asks. A greyed window waits for
-    // the dialog over it, as its other controls do.
+    // The program decides: a close box only asks.
     event->ignore();
-    if (isEnabled()) QueueWindowEvent(number_, kEventClose);
+    QueueWindowEvent(number_, kEventClose);
 }
 
 void TkWindow::moveEvent(QMoveEvent*) {

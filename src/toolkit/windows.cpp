@@ -49,11 +49,18 @@ QWidget* OwnerOf(const QWidget* window) {
     return owner ? owner->window() : nullptr;
 }
 
+// Qt greys a window with its greyed owner; here each window keeps its own
+// state, so a dialog opened over an owner that waits for it takes input.
+void KeepOwnEnabledState(QWidget* window) {
+    if (IsTopLevel(window) && !window->property("tkDisabled").toBool()) window->setEnabled(true);
+}
+
 // Re-parents a top-level window, its type following whether it has an owner.
 void Reparent(QWidget* window, QWidget* owner) {
     Qt::WindowFlags flags = window->windowFlags();
     if (flags & Qt::Window) flags = (flags & ~Qt::WindowType_Mask) | TypeFor(owner);
     window->setParent(owner, flags);
+    KeepOwnEnabledState(window);
 }
 
 // Qt ties a window to its owner only when both native windows exist at the
@@ -158,6 +165,7 @@ bool OpenWindow(int n, int width, int height, const QString& title, int flags, i
         window->setParent(ownerWidget, qtFlags);
         if (visible) ShowTied(window);
     }
+    KeepOwnEnabledState(window);
     detail::WindowRecord* record = detail::FindWindow(n);
     record->centreOnOwner = (flags & kWindowCentredOnOwner) != 0;
     window->setProperty("tkOwnLimits", false);

@@ -201,19 +201,6 @@ TEST_F(DialogKeys, OnlyAPlainEscapeAndAClickableCancelCount) {
     }
 }
 
-// The close box of a window greyed under its dialog asks nothing: the
-// window waits for the dialog, as its controls do.
-TEST_F(DialogKeys, AGreyedWindowsCloseBoxAsksNothing) {
-    Open({});
-    SetWindowEnabled(kOwner, false);
-    Drain();
-    detail::WindowWidget(kOwner)->close();
-    EXPECT_EQ(AnswerOf(Drain()), Nothing());
-    SetWindowEnabled(kOwner, true);
-    detail::WindowWidget(kOwner)->close();
-    EXPECT_EQ(AnswerOf(Drain()), Closing());
-}
-
 // The focused drawn button, which Space and Return press, is ringed in the
 // highlight colour; the others are drawn as their faces.
 TEST_F(DialogKeys, TheFocusedDrawnButtonShowsItsFocus) {

@@ -91,6 +91,22 @@ TEST_F(Owners, ANewOwnerOrNoneRetiesTheWindow) {
     EXPECT_EQ(TiedTo(kStray), Native(kList));
 }
 
+// An owner greyed while its dialog is up leaves the dialog usable, whether
+// the dialog is made, re-made or moved over it after the owner was greyed.
+TEST_F(Owners, AWindowOverAGreyedOwnerTakesInput) {
+    SetWindowEnabled(kList, false);
+    ASSERT_TRUE(OpenWindow(kStray, 100, 100, QStringLiteral("Stray"), kWindowFixedDialog, kList));
+    EXPECT_TRUE(WindowEnabled(kStray)) << "made";
+    ASSERT_TRUE(OpenWindow(kEditor, 300, 200, QStringLiteral("Editor"), kWindowFixedDialog, kList));
+    EXPECT_TRUE(WindowEnabled(kEditor)) << "re-made";
+    SetWindowEnabled(kMain, false);
+    SetParentWindow(kEditor, kMain);
+    EXPECT_TRUE(WindowEnabled(kEditor)) << "moved";
+    SetWindowEnabled(kStray, false);
+    SetParentWindow(kStray, kMain);
+    EXPECT_FALSE(WindowEnabled(kStray)) << "greyed by the program itself";
+}
+
 // The window below a closing one gets the keyboard back: its owner, or the
 // first of the owner's owners still on screen.
 TEST_F(Owners, TheKeyboardGoesBackToTheOwner) {
