@@ -3,6 +3,7 @@
 // The report editor's globals: the arrangement of the editor area and the
 // pupil whose page was built last. User-interface thread only.
 
+#include <QSet>
 #include <QtGlobal>
 
 #include <vector>
@@ -27,6 +28,9 @@ struct OpenReportState {
     // The pupil whose page OpenStudentDocument built last; -1 after the page
     // was emptied because no pupil is listed; 0 at start.
     qint32 openedStudentId = 0;
+    // Pupils whose failed fetch was reported this run: a retry that fails
+    // again says nothing more.
+    QSet<qint32> fetchFailureShown;
     void reset() { *this = OpenReportState(); }
 };
 inline OpenReportState openReport;

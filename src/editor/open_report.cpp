@@ -127,12 +127,19 @@ void RequestDocument(const QString& login, const QString& password, const Studen
                      schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
     ShowTransferProgress(QString(), 0, 0);
 
+    // Without its stored text the page cannot be edited; the next opening asks again.
+    const bool fetched = serverRequestState.lastRequestError.isEmpty();
+    reportPage.unfetchedStudentId = fetched ? 0 : row.id;
+    if (!fetched)
+        if (DocumentRecord* again = FindDocument(row.id)) again->paragraphsLoadedAt = 0;
+
     DocumentRecord* arrived = held ? nullptr : FindDocument(row.id);
     if (arrived) {
         openDocument.currentDocumentId = arrived->id;
         arrived->paragraphsLoadedAt = qint32(NowSeconds());
         UpdateStudentDocumentIds();
-    } else if (!serverRequestState.lastRequestError.isEmpty() && schoolSet) {
+    } else if (!fetched && schoolSet && !openReport.fetchFailureShown.contains(row.id)) {
+        openReport.fetchFailureShown.insert(row.id);
         DescribeHttpStatus(serverRequestState.lastRequestError);
     }
 

@@ -15,6 +15,9 @@ struct ReportPageState {
     QString batchscribeSubjectName;
     qint32 lastPageOrientation = 0;  // of the layout built last; the page starts upright
     qint32 screenRendering = 1;      // 0 while output is being prepared
+    // The pupil whose stored paragraphs could not be fetched the last time
+    // their report was opened; 0 when every fetch succeeded.
+    qint32 unfetchedStudentId = 0;
     void reset() { *this = ReportPageState(); }
 };
 inline ReportPageState reportPage;

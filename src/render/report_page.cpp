@@ -107,7 +107,9 @@ public:
         }
     }
 
-    void Fill(PageItem& item) const {
+    // False when the pupil's stored paragraphs could not be fetched and this
+    // computer keeps no copy of the item's: its text is unknown, not empty.
+    bool Fill(PageItem& item) const {
         item.loaded.text.clear();
         item.loaded.grade.clear();
         item.scaler = 0;
@@ -120,9 +122,10 @@ public:
             ValuesOf(item) = ValuesOf(paragraph);
             item.paragraphId = found->first;
         } else {
-            return;
+            return studentId_ == 0 || reportPage.unfetchedStudentId != studentId_;
         }
         TakeAsLoaded(item, item.text);
+        return true;
     }
 
 private:
@@ -130,6 +133,9 @@ private:
     qint32 studentId_;
     QHash<qint32, std::pair<qint32, const ParagraphRecord*>> bySubject_;
 };
+
+const QString kUnfetchedNotice = QStringLiteral(
+    "This text could not be loaded from the service, so it cannot be edited now. Open the pupil again to try once more.");
 
 // Walks the section records, adding the furniture a page needs around them.
 class PageBuilder {
@@ -255,8 +261,16 @@ private:
     }
 
     void FillParagraph(PageItem& item, const QString& defaultText) {
-        paragraphs_.Fill(item);
+        const bool known = paragraphs_.Fill(item);
         item.defaultText = defaultText;
+        if (!known) {
+            // Typing here would be set against the stored text when saved.
+            item.text = item.defaultFill = reportPage.screenRendering != 0 ? kUnfetchedNotice : QString();
+            item.readOnly = 1;
+            item.headingText = headingText_;
+            item.caret = qint32(item.text.size());
+            return;
+        }
         if (TrimSpaces(item.text).isEmpty()) {
             item.text = defaultText;
             item.defaultFill = defaultText;

@@ -11,6 +11,7 @@
 
 #include "core/server_text.h"
 #include "editor/conflict_dialog.h"
+#include "editor/edit_queue.h"
 #include "net/request_envelope.h"
 #include "sync/paragraph_saving.h"
 #include "ui/interface_sinks.h"
@@ -151,6 +152,47 @@ TEST_F(TypingWhileWaiting, KeysTypedWhileASaveWaitsAndAfterTheToolbarClickGoInto
     TypeAtFocus(QStringLiteral(" daily"));
     Settle();
     EXPECT_EQ(ActiveText(), before + QStringLiteral(" Reads aloud daily"));
+}
+
+// A pupil whose stored paragraphs could not be fetched, on a computer that
+// keeps no copy of them: the page says so and takes no typing, so that nothing
+// typed can be set against the service's text; the next opening asks again.
+TEST_F(TypingWhileWaiting, AParagraphWhoseFetchFailedTakesNoTypingUntilAFetchSucceeds) {
+    const std::vector<qint32> listed = ListedIds();
+    ASSERT_GE(listed.size(), 3u);
+    const qint32 first = reportPage.currentStudentId;
+    const qint32 next = listed[1] != first ? listed[1] : listed[2];
+    AddFault("downloaddocument", "http", 100, std::string(), 503, 0);  // on either host, each try
+    ClickPupil(next);
+    ASSERT_EQ(reportPage.currentStudentId, next);
+    EXPECT_FALSE(recorded.messages.isEmpty());
+    PageItem* text = FirstReportText();
+    ASSERT_NE(text, nullptr);
+    const QString notice = text->text;
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("This text could not be loaded"))) << notice.toStdString();
+    EXPECT_EQ(text->readOnly, 1);
+    ClickFirstTitle();
+    TypeAtFocus(QStringLiteral(" Typed"));
+    Settle();
+    EXPECT_EQ(FirstReportText()->text, notice);
+    QueueChangedParagraphs();
+    EXPECT_TRUE(reportContent.pendingParagraphList.isEmpty());
+
+    // Another pupil and back: the fetch is asked again and the stored text shows.
+    hub->ClearFaults();
+    ClickPupil(first);
+    hub->ClearLog();
+    ClickPupil(next);
+    EXPECT_EQ(CountOf("downloaddocument"), 1u);
+    text = FirstReportText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->readOnly, 0);
+    EXPECT_NE(text->text, notice);
+    ClickFirstTitle();
+    const QString stored = ActiveText();
+    TypeAtFocus(QStringLiteral(" Typed"));
+    Settle();
+    EXPECT_EQ(ActiveText(), stored + QStringLiteral(" Typed"));
 }
 
 // Saves that end in a reply, in a message or in the conflict dialog: the

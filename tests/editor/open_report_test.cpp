@@ -169,7 +169,7 @@ TEST_F(OpeningReports, RequestAPastSetsDocumentByMinusOneAndStaySilentWhenItFail
     EXPECT_FALSE(pageItemList.IsEmpty()) << "the page is built all the same";
 }
 
-TEST_F(OpeningReports, WarnOnceAboutAFailureInTheSchoolsSetAndNeverAskAgain) {
+TEST_F(OpeningReports, WarnOnceAboutAFailureInTheSchoolsSetAndAskAgainAtTheNextOpening) {
     AddFault("downloaddocument", "http", -1, "busy", 503);
     EXPECT_EQ(Open(2), 2);
     EXPECT_EQ(SentDocument(), "102");
@@ -177,13 +177,23 @@ TEST_F(OpeningReports, WarnOnceAboutAFailureInTheSchoolsSetAndNeverAskAgain) {
     EXPECT_EQ(recorded.messages[0].Headline(), u"Network system message:"_s);
     EXPECT_FALSE(pageItemList.IsEmpty());
 
-    // Back to the same pupil later in the run: its document was asked for.
+    // Back to the same pupil later in the run: its stored text is asked for
+    // again, since the page cannot be edited without it; the warning is not.
     Open(3);
     hub->ClearLog();
     recorded.messages.clear();
     EXPECT_EQ(Open(2), 2);
-    EXPECT_EQ(CountOf("downloaddocument"), 0u);
+    EXPECT_GE(CountOf("downloaddocument"), 1u);
     EXPECT_TRUE(recorded.messages.isEmpty());
+
+    // Once a fetch succeeds it is not asked again in the run.
+    hub->ClearFaults();
+    Open(3);
+    EXPECT_EQ(Open(2), 2);
+    Open(3);
+    hub->ClearLog();
+    EXPECT_EQ(Open(2), 2);
+    EXPECT_EQ(CountOf("downloaddocument"), 0u);
 }
 
 TEST_F(OpeningReports, WorkFromTheCacheOffline) {
