@@ -24,6 +24,7 @@
 #include "sync/record_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
+#include "toolkit/windows.h"
 #include "toolkit/image.h"
 #include "toolkit/requesters.h"
 #include "ui/framed_lists.h"
@@ -246,6 +247,8 @@ bool OpenImagePicker(int caller, int kindFilter) {
     dialogFlags.imagesWindowOwner = caller;
     HoldWindowForDialog(kImagesWindow, caller);
     OpenImagesWindow(kindFilter, kMainWindow);
+    // It stands over the dialog it picks for, which waits greyed behind it.
+    tk::SetParentWindow(kImagesWindow, caller);
     return true;
 }
 

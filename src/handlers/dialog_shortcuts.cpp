@@ -1,6 +1,7 @@
 #include "handlers/dialog_shortcuts.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/events.h"
 #include "toolkit/shortcuts.h"
 
 #include <array>
@@ -41,6 +42,17 @@ void MoveDialogFocus(int menu) {
     for (const FocusChain& chain : kFocusChains) {
         if (chain.menu != menu) continue;
         const int focused = tk::FocusedControl(chain.window);
+        // The walk ends at Ok: Return on a focused button is its click.
+        const int kind = tk::ControlKindOf(focused);
+        if (kind == tk::kButton || kind == tk::kImageButton) {
+            tk::Event click;
+            click.kind = tk::kEventControl;
+            click.window = chain.window;
+            click.control = focused;
+            click.subtype = tk::kSubClick;
+            tk::QueueEvent(click);
+            return;
+        }
         for (size_t i = 0; i + 1 < chain.controls.size(); ++i)
             if (chain.controls[i] == focused && chain.controls[i + 1] != 0) {
                 tk::SetFocus(chain.controls[i + 1]);

@@ -379,9 +379,8 @@ TEST_F(FormsWindow, ReturnWalksTheDialogsChainToOk) {
     } steps[] = {{kFormNameField, kSummerLayoutCombo},
                  {kSummerLayoutCombo, kNextFormCombo},
                  {kNextFormCombo, kFormMatchedField},
-                 {kFormMatchedField, kFormOkButton},
-                 {kFormOkButton, kFormOkButton},
-                 {kFormYearCombo, kFormYearCombo}};
+                 {kFormYearCombo, kFormYearCombo},
+                 {kFormMatchedField, kFormOkButton}};
     for (const Step& s : steps) {
         tk::SetFocus(s.from);
         QCoreApplication::processEvents();
@@ -391,6 +390,10 @@ TEST_F(FormsWindow, ReturnWalksTheDialogsChainToOk) {
     }
     EXPECT_TRUE(Sent("uploadform").empty());
     EXPECT_TRUE(tk::WindowVisible(kFormEditWindow));
+    // Return on the focused Ok is its click: the form is stored once.
+    ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
+    Serve();
+    EXPECT_EQ(Sent("uploadform").size(), 1u);
 }
 
 TEST_F(FormsWindow, ThePhotoButtonPicksWithTheImagesWindowWhenItIsFree) {
@@ -410,6 +413,8 @@ TEST_F(FormsWindow, ThePhotoButtonPicksWithTheImagesWindowWhenItIsFree) {
     EXPECT_EQ(dialogFlags.imagesWindowOwner, kFormEditWindow);
     ASSERT_TRUE(tk::WindowVisible(kImagesWindow));
     EXPECT_EQ(tk::WindowData(kImagesWindow), kMainWindow);
+    // It stands over the dialog it picks for, not behind the main window.
+    EXPECT_EQ(tk::detail::WindowWidget(kImagesWindow)->parentWidget(), tk::detail::WindowWidget(kFormEditWindow));
     EXPECT_FALSE(tk::WindowEnabled(kFormEditWindow));
     // Kind 0 lists every picture (the kindless ones with the others).
     EXPECT_GT(tk::ItemCount(489), 0);

@@ -342,8 +342,7 @@ TEST_F(ReportsWindow, ReturnMovesFromTheNameToOk) {
     Click(kReportsAddButton);
     const struct {
         int from, to;
-    } steps[] = {{kReportNameField, kReportOkButton}, {kReportOkButton, kReportOkButton},
-                 {kReportSeasonCombo, kReportSeasonCombo}};
+    } steps[] = {{kReportSeasonCombo, kReportSeasonCombo}, {kReportNameField, kReportOkButton}};
     for (const auto& s : steps) {
         tk::SetFocus(s.from);
         QCoreApplication::processEvents();
@@ -352,6 +351,10 @@ TEST_F(ReportsWindow, ReturnMovesFromTheNameToOk) {
         EXPECT_EQ(tk::FocusedControl(kReportDialog), s.to) << s.from;
     }
     EXPECT_TRUE(Sent("uploadreport").empty());
+    // Return on the focused Ok is its click.
+    ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
+    Serve();
+    EXPECT_EQ(Sent("uploadreport").size(), 1u);
 }
 
 TEST_F(ReportsWindow, TheNameFieldShowsItsHelpWhileTyped) {
