@@ -1,6 +1,7 @@
 #include "toolkit/shortcuts.h"
 #include "toolkit/toolkit_state.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 
