@@ -33,7 +33,7 @@
 namespace qm::control_actions_test {
 
 using namespace Qt::StringLiterals;
-using record_windows_test::RecordWindows;
+using record_windows_test::RecordWindowsAtHome;
 
 const QString kAdmin = u"larkspur"_s;
 
@@ -47,25 +47,9 @@ struct OneClickCase {
 
 void PrintTo(const OneClickCase& c, std::ostream* out) { *out << c.name; }
 
-struct ControlActions : RecordWindows, ::testing::WithParamInterface<OneClickCase> {
-    QTemporaryDir home;
-    QByteArray savedHome;
-    test::OpenedPages pages;
+struct ControlActions : RecordWindowsAtHome, ::testing::WithParamInterface<OneClickCase> {
     int focused = -1;  // the control with the keyboard focus, as the window manager moved it
     int hovered = -1;  // the control under the pointer
-
-    void SetUp() override {
-        // The past reports window looks for files under the home folder.
-        ASSERT_TRUE(home.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        RecordWindows::SetUp();
-        tk::requesterScript.active = true;
-    }
-    void TearDown() override {
-        RecordWindows::TearDown();
-        qputenv("HOME", savedHome);
-    }
 
     // The window has just opened with its own focus.
     void Opened(int window) {

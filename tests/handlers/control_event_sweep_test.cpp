@@ -65,6 +65,7 @@ namespace qm::control_event_sweep_test {
 
 using namespace Qt::StringLiterals;
 using record_windows_test::RecordWindows;
+using record_windows_test::RecordWindowsAtHome;
 
 const QString kAdmin = u"larkspur"_s;
 constexpr int kImageEditWindow = 22;  // the image dialog names its number only inside
@@ -229,24 +230,7 @@ struct Observed {
     std::string requests, helpPages, windows, messages, requesters, records, controls;
 };
 
-struct ControlEventSweep : RecordWindows, ::testing::WithParamInterface<SweptWindow> {
-    QTemporaryDir home;
-    QByteArray savedHome;
-    test::OpenedPages pages;
-
-    void SetUp() override {
-        // The past reports window looks for files under the home folder.
-        ASSERT_TRUE(home.isValid());
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        RecordWindows::SetUp();
-        tk::requesterScript.active = true;
-    }
-    void TearDown() override {
-        RecordWindows::TearDown();
-        qputenv("HOME", savedHome);
-    }
-
+struct ControlEventSweep : RecordWindowsAtHome, ::testing::WithParamInterface<SweptWindow> {
     Observed Observe(int window) {
         Observed seen;
         QStringList requests;

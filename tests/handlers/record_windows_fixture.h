@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <string>
@@ -27,11 +28,13 @@
 #include "core/resource_pack.h"
 #include "handlers/event_dispatch.h"
 #include "model/signed_in.h"
+#include "support/opened_pages.h"
 #include "support/test_paths.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
 #include "toolkit/registry.h"
+#include "toolkit/requesters.h"
 #include "toolkit/windows.h"
 #include "ui/window_headers.h"
 #include "ui/window_headers_state.h"
@@ -214,6 +217,27 @@ struct RecordWindows : download_test::DownloadFixture {
         const QImage shot = tk::detail::WindowWidget(window)->grab().toImage();
         ASSERT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(qm_test::BinaryPath(QStringLiteral("/")) + name));
+    }
+};
+
+// The windows with the home folder moved to a fresh one, where the past
+// reports window looks for files, the requesters scripted and the help
+// pages the windows open recorded.
+struct RecordWindowsAtHome : RecordWindows {
+    QTemporaryDir home;
+    QByteArray savedHome;
+    test::OpenedPages pages;
+
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        RecordWindows::SetUp();
+        tk::requesterScript.active = true;
+    }
+    void TearDown() override {
+        RecordWindows::TearDown();
+        qputenv("HOME", savedHome);
     }
 };
 
