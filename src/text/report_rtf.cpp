@@ -53,6 +53,13 @@ void ReplaceMarkup(QString& text)
         ReplaceWithoutCase(text, QLatin1String(tag), QString());
 }
 
+bool IsStyleLetter(char16_t letter)
+{
+    for (const RtfMarkupStyle& style : kRtfMarkupStyles)
+        if (style.letter == letter) return true;
+    return letter >= kRtfFirstColourLetter && letter < kRtfFirstColourLetter + char16_t(std::size(kRtfColourNames));
+}
+
 // Every colour closes with the same letter: a closing colour tag ends the
 // colour in force, whichever it is.
 char16_t RtfMarkupKind(char16_t letter)
@@ -88,7 +95,10 @@ QString ControlWords(const QString& escaped, int firstColour)
     };
     for (qsizetype i = 0; i < escaped.size(); ++i) {
         const char16_t c = escaped[i].unicode();
-        if ((c == kRtfOpenMarker || c == kRtfCloseMarker) && i + 1 < escaped.size()) {
+        if (c == kRtfOpenMarker || c == kRtfCloseMarker) {
+            // A stand-in that names no style came with a merged value: it is
+            // dropped, and what follows it stays text.
+            if (i + 1 >= escaped.size() || !IsStyleLetter(escaped[i + 1].unicode())) continue;
             const char16_t letter = escaped[++i].unicode();
             if (c == kRtfOpenMarker) {
                 reopen(letter);
@@ -104,6 +114,7 @@ QString ControlWords(const QString& escaped, int firstColour)
             continue;
         }
         if (c == u'\r') out.append(QLatin1String("\\line")).append(kCrLf);
+        else if (c < 0x20 && c != u'\t') out.append(QStringLiteral("\\'%1").arg(int(c), 2, 16, QLatin1Char('0')));
         else out.append(QChar(c));
     }
     out += QString(open.size(), u'}');
@@ -138,9 +149,11 @@ QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject, int f
     t.replace(u'\n', u'\r');
     t.removeIf(IsMarkupSentinel);
     ReplaceMarkup(t);
-    ReplaceWithoutCase(t, QStringLiteral("[language]"), subject.language);
-    ReplaceWithoutCase(t, QStringLiteral("[country]"), subject.country);
-    ReplaceWithoutCase(t, QStringLiteral("[subject]"), subject.name);
+    // Merged values are text: their stand-ins would read as markup.
+    const auto asText = [](QString value) { return value.removeIf(IsMarkupSentinel); };
+    ReplaceWithoutCase(t, QStringLiteral("[language]"), asText(subject.language));
+    ReplaceWithoutCase(t, QStringLiteral("[country]"), asText(subject.country));
+    ReplaceWithoutCase(t, QStringLiteral("[subject]"), asText(subject.name));
     t = ExpandPlaceholders(t, true);
     return ControlWords(EscapeRtfText(t), firstColour);
 }

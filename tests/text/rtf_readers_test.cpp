@@ -223,4 +223,53 @@ TEST_F(RtfReadersTest, ExportsAndMergedTemplatesShowAsWritten)
 }
 
 }  // namespace
+// Values merged into a report come from outside (an import, the service):
+// whatever they hold, they are text in the document and its groups balance.
+TEST_F(RtfReadersTest, HostileValuesAreShownAsText)
+{
+    const auto exported = [](const QString& forename, const QString& text, const RtfSubject& subject) {
+        OpenPupil(forename, QStringLiteral("Lee"), 0);
+        return ExportedForReaders(forename, text, subject);
+    };
+    const RtfSubject object{QStringLiteral("English"), QStringLiteral("United Kingdom"),
+                            QStringLiteral("Maths\x02\\object")};
+    const RtfSubject french{QStringLiteral("Fr\x02}"), QStringLiteral("France"), QStringLiteral("French")};
+    const QList<RtfReaderCase> cases = {
+        {"forename-closing-groups",
+         exported(QStringLiteral("Jo\x01}\x01}\x01}"), QStringLiteral("[Forename] [b]works[/b] hard."), maths),
+         {{QStringLiteral("Jo}}} Lee's Summer report.")}, {QStringLiteral("works"), 1}, {QStringLiteral(" hard."), 0}},
+         {}},
+        {"forename-field",
+         exported(QStringLiteral("\x01\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt y}"),
+                  QStringLiteral("Dear [Forename] end"), maths),
+         {{QStringLiteral("\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt y} end")}},
+         {}},
+        {"subject-object", exported(QStringLiteral("Tom"), QStringLiteral("In [subject] now"), object),
+         {{QStringLiteral("In Maths\\object now")}},
+         {}},
+        {"language-closing-bold",
+         exported(QStringLiteral("Tom"), QStringLiteral("[b]Speaks [language] well[/b] after"), french),
+         {{QStringLiteral("Speaks Fr} well"), 1}, {QStringLiteral("after"), 0}},
+         {}},
+    };
+    for (const RtfReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int depth = 0;
+        bool negative = false;
+        bool escaped = false;
+        for (const char byte : c.rtf) {
+            if (escaped) {
+                escaped = false;
+                continue;
+            }
+            if (byte == '\\') escaped = true;
+            else if (byte == '{') ++depth;
+            else if (byte == '}') negative = --depth < 0 || negative;
+        }
+        EXPECT_EQ(depth, 0);
+        EXPECT_FALSE(negative);
+    }
+    ExpectReadersShow(cases);
+}
+
 }  // namespace qm
