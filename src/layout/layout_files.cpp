@@ -200,6 +200,7 @@ struct FileSubject {
     QString language;
     QString country;
     qint32 id = 0;
+    bool created = false;  // asked of the service already: never twice in one import
 };
 
 struct CollectedSection {
@@ -469,7 +470,11 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         if (entry.id != 0 || entry.name.isEmpty()) continue;
-        const QString name = Normalised(entry.name);
+        // A hidden subject's mark is left out on both sides, as the list shows it.
+        QString name = Normalised(entry.name);
+        qsizetype marks = 0;
+        while (marks < name.size() && name[marks] == u'!') ++marks;
+        name.remove(0, marks);
         const QString bank = Normalised(entry.bank);
         for (const SubjectRecord& subject : schoolRecords.subjectList) {
             if (HasCatalogueIdentity(subject) && Normalised(subject.catalogueName) == name &&
@@ -496,17 +501,25 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
 void LayoutFileImport::ResolveSubjects() {
     const qint32 count = qint32(std::clamp<qint64>(subjectCount_, 0, Capacity()));
     if (count == 0 || MatchSubjects(count)) return;
-    ShowTransferProgress(QStringLiteral("Adding subjects"), count, 0);
+    // Each group switch comes here: a subject asked for once is not asked again.
+    bool anyToCreate = false;
     for (qint32 n = 1; n <= count; ++n) {
         const FileSubject& entry = subjects_[size_t(n)];
+        anyToCreate = anyToCreate || (!entry.name.isEmpty() && entry.id == 0 && !entry.created);
+    }
+    if (!anyToCreate) return;
+    ShowTransferProgress(QStringLiteral("Adding subjects"), count, 0);
+    for (qint32 n = 1; n <= count; ++n) {
+        FileSubject& entry = subjects_[size_t(n)];
         // A number the file never filled names no subject to create.
         if (entry.name.isEmpty()) continue;
         ShowTransferProgress(QStringLiteral("Adding ") + entry.name, 0, 0);
-        if (entry.id != 0) continue;
+        if (entry.id != 0 || entry.created) continue;
         QString bank = entry.bank;
         if (bank.toLower() == u"languages")
             bank += u',' + entry.language + u',' + entry.country;
         service_.UploadNewSubject(entry.name, bank);
+        entry.created = true;
     }
     ShowTransferProgress(QString(), 0, 0);
     ShowTransferProgress(QStringLiteral("Downloading latest subjects list"), 0, 0);

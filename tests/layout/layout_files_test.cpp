@@ -414,6 +414,32 @@ TEST_F(LayoutFilesTest, SubjectTableFollowsNoSubjectsUpToItsLimit) {
     }
 }
 
+// A file whose groups switch back and forth between subjects and sections,
+// naming subjects with the hidden mark: each missing subject is created once,
+// and a hidden one the school has is found, with or without the mark.
+TEST_F(LayoutFilesTest, HiddenSubjectsAreFoundAndEachMissingOneCreatedOnce) {
+    QStringList file = {u"[Settings]"_s, u"Advanced = 1"_s, u"NoSubjects = 3"_s, u"Name = Crafts"_s};
+    for (int round = 0; round < 10; ++round) {
+        file << u"[Subject1]"_s << u"Name = !Pottery"_s << u"[Subject2]"_s << u"Name = !Art"_s << u"Bank = Art"_s
+             << u"[Subject3]"_s << u"Name = Art"_s << u"Bank = Art"_s;
+        file << u"[Section%1]"_s.arg(round * 3 + 1) << u"Type = 5"_s << u"Subject = 1"_s;
+        file << u"[Section%1]"_s.arg(round * 3 + 2) << u"Type = 5"_s << u"Subject = 2"_s;
+        file << u"[Section%1]"_s.arg(round * 3 + 3) << u"Type = 5"_s << u"Subject = 3"_s;
+    }
+    FakeService service;
+    ASSERT_EQ(ImportLayoutFile(FileText(file), service), QString());
+    QStringList created;
+    for (const QString& line : service.sent)
+        if (line.startsWith(u"subject "_s)) created << line;
+    EXPECT_EQ(created, QStringList{u"subject !Pottery | !Pottery"_s});
+    EXPECT_EQ(service.sent.count(u"getsubjects"_s), 1);
+    // Every section names its subject: Pottery as created, Art as the school's hidden 14.
+    const QString layout = service.sent.value(service.sent.size() - 2);
+    EXPECT_TRUE(layout.startsWith(u"new Crafts | "_s)) << layout.toStdString();
+    EXPECT_TRUE(layout.contains(u"5,0,500:5,0,14:5,0,14"_s)) << layout.toStdString();
+    EXPECT_FALSE(layout.contains(u"5,0,0"_s)) << layout.toStdString();
+}
+
 TEST_F(LayoutFilesTest, FailedLayoutUploadIsReportedWithoutAName) {
     const QStringList file = {u"[Settings]"_s, u"Advanced = 1"_s, u"Name = Year 3"_s, u"[Section1]"_s,
                               u"Type = 8"_s};
