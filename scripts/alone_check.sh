@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles alone (syntax only) each library file that the last day's commits
+# Compiles alone (syntax only) each library file that the last session's commits
 # changed, and each one that includes a header they changed. The batched build
 # of ./test.sh hides a file that uses a name only a neighbour in its batch
 # includes; a plain configure (a developer's, the sanitizer build) then stops.
@@ -25,9 +25,9 @@ commands="$build/compile_commands.json"
 if [ "$all" = 1 ]; then
   mapfile -t files < <(git ls-files 'src/*.cpp')
 else
-  # A day before the newest commit: the commits a session or a merge brought.
+  # Six hours before the newest commit: the commits of the last session.
   newest=$(git log -1 --format=%ct HEAD)
-  since=$(date -u -d "@$((newest - 86400))" +%Y-%m-%dT%H:%M:%SZ)
+  since=$(date -u -d "@$((newest - 6 * 3600))" +%Y-%m-%dT%H:%M:%SZ)
   mapfile -t changed < <(git log --since="$since" --format= --name-only HEAD -- 'src/*.cpp' 'src/*.h' | sort -u)
   # Uncommitted changes count too, so a developer can run it before a commit.
   mapfile -t -O "${#changed[@]}" changed < <(git diff --name-only HEAD -- 'src/*.cpp' 'src/*.h')
