@@ -14,6 +14,7 @@
 #include "editor/edit_queue.h"
 #include "net/request_envelope.h"
 #include "sync/paragraph_saving.h"
+#include "sync/paragraph_saving_fixture.h"
 #include "ui/interface_sinks.h"
 #include "ui/message_requester.h"
 #include "ui/ui_state.h"
@@ -240,16 +241,12 @@ struct SaveEndings : TypingWhileWaiting, ::testing::WithParamInterface<SaveEnd> 
         ASSERT_NE(item, nullptr);
         const ParagraphRecord stored = reportContent.paragraphMap.value(QString::number(item->paragraphId));
         ASSERT_NE(stored.student_id, 0);
-        PendingParagraph e;
+        PendingParagraph e = saving_test::SavingFixture::NewEdit(stored.student_id, stored.subject_id,
+                                                                 QStringLiteral("Another teacher's words."),
+                                                                 stored.report_id);
         e.id = item->paragraphId;
         e.checksum = stored.checksum;
-        e.user = 3;  // rmorgan
-        e.report = stored.report_id;
-        e.student = stored.student_id;
-        e.subject = stored.subject_id;
-        e.state = 2;
-        e.words = 3;
-        e.text = QStringLiteral("Another teacher's words.");
+        e.user = saving_test::kRmorgan;
         hub->HandleCommand("saveparagraph", SwapRequestQuotes(BuildSaveParagraphBody(QStringLiteral("rmorgan"),
                                                                                      download_test::kPassword, e))
                                                 .toStdString());
