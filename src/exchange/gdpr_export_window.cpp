@@ -20,8 +20,11 @@
 #include "model/report_data_folders.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
+#include "model/settings_colours.h"
+#include "model/translation.h"
 #include "net/help_pages.h"
 #include "net/net_state.h"
+#include "sync/ai_chat.h"
 #include "sync/backup_permission.h"
 #include "sync/document_downloads.h"
 #include "sync/image_download.h"
@@ -128,6 +131,21 @@ void DownloadList(ExportRun& run, const char* line, Download download) {
     ++run.downloadStep;
 }
 
+// The archive gets the details the service holds now, asked afresh: the
+// change stamp of sign-in would give the cache of sign-in back. The program
+// goes on with the settings it had, so that nothing read here is written back
+// by a later Ok.
+int DownloadCurrentDetails(const QString& account, const QString& user, const QString& password, int statusBar,
+                           int) {
+    const SchoolDetails working = schoolDetails;
+    const int result = DownloadDetails(account, user, password, statusBar, 1);
+    schoolDetails = working;
+    BuildTranslationMap(schoolDetails.translate);
+    ComputeFontColours();
+    FollowAiSettings();
+    return result;
+}
+
 void DownloadNextReport(ExportRun& run) {
     const QList<ReportRecord>& reports = schoolRecords.reportList;
     if (run.reportIndex >= reports.size()) {
@@ -185,7 +203,7 @@ void RunDownloadStep(ExportRun& run) {
         }
         run.downloadStep = 2;
         return;
-    case 2: DownloadList(run, "Download School details", DownloadDetails); return;
+    case 2: DownloadList(run, "Download School details", DownloadCurrentDetails); return;
     case 3: DownloadList(run, "Download Teachers", DownloadUsers); return;
     case 4: DownloadList(run, "Download [Forms]", DownloadForms); return;
     case 5: DownloadList(run, "Download Layouts", DownloadProfiles); return;

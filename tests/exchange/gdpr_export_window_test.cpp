@@ -25,7 +25,10 @@
 #include "core/file_writer.h"
 #include "model/content_state.h"
 #include "model/gdpr_archive.h"
+#include "model/school_details.h"
 #include "model/signed_in.h"
+#include "sync/list_downloads.h"
+#include "sync/school_details_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -279,6 +282,33 @@ TEST_F(GdprExport, AWholeExportHoldsEveryCachedReplyInOrder) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(bytes, file.readAll()) << entry.toStdString();
     }
+}
+
+// A setting changed after sign-in and saved: the export packs what the
+// service holds now, and the program keeps working with the settings it had,
+// so that a later Ok writes back nothing of sign-in time.
+TEST_F(GdprExport, AnExportAfterASettingChangePacksItAndKeepsIt) {
+    SignInAt("2025-03-10 10:00:00");
+    ASSERT_GT(DownloadDetails(download_test::kAccount, kAdmin, kPassword, 0, 0), 0);  // cached at sign-in
+    const qint32 before = schoolDetails.top;
+    ASSERT_NE(before, 317);
+    schoolDetails.top = 317;
+    ASSERT_NE(UploadSchoolDetails(kAdmin, kPassword, 0), 0);
+    schoolDetails.bottom = 299;  // changed here and not saved yet
+    hub->ClearLog();
+
+    const QString name = saves.filePath(u"larkspur"_s);
+    RunAndSave(name);
+    EXPECT_EQ(schoolDetails.top, 317);
+    EXPECT_EQ(schoolDetails.bottom, 299);
+    EXPECT_GE(Received("getdetails").size(), 1u) << "asked afresh, not taken from the cache of sign-in";
+
+    ArchiveReader reader;
+    ASSERT_EQ(OpenArchiveReader(name + u".gdpr"_s, reader), ArchiveOpen::kOpened);
+    QByteArray details;
+    ASSERT_EQ(ReadArchiveEntry(reader, FindArchiveEntry(reader, u"getdetails.json"_s), kListEntryCap, details),
+              EntryRead::kRead);
+    EXPECT_TRUE(details.contains("317")) << details.left(400).constData();
 }
 
 }  // namespace
