@@ -5,6 +5,7 @@
 #include "model/catalogue_tables.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
+#include "model/school_records.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 
@@ -42,7 +43,8 @@ QString GetSubjectNameById(qint32 id, int plain) {
 }
 
 QString StudentListName(const StudentRecord* pupil) {
-    return pupil ? pupil->knownas + QLatin1Char(' ') + pupil->surname : QStringLiteral("*DELETED*");
+    // A pupil without a known-as name goes by the forename, never by a blank.
+    return pupil ? KnownAsOrForename(*pupil) + QLatin1Char(' ') + pupil->surname : QStringLiteral("*DELETED*");
 }
 
 QString GetStudentNameById(qint32 id) {

@@ -174,10 +174,11 @@ TEST_F(DocumentsWindowTest, EachDocumentIsARowBySetThenPupilWithItsFiguresNamesA
     EXPECT_EQ(ids.mid(0, 10), (QList<qint64>{114, 115, 116, 117, 118, 119, 120, 121, 122, 123}));
     EXPECT_EQ(ids.mid(10), (QList<qint64>{101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113}));
     // Authorised absences are what the total leaves: 380 - 0 - 366 and 124 - 2 - 110.
+    // A pupil with no known-as name goes by the forename.
     EXPECT_EQ(tk::ItemText(kDocumentsList, 0).section(u'\t', 0, 9),
-              u" Evans\t366\t1\t0\t14\t380\t3P\tSummer 2024\t- - -\tjpatel"_s);
+              u"Noah Evans\t366\t1\t0\t14\t380\t3P\tSummer 2024\t- - -\tjpatel"_s);
     EXPECT_EQ(tk::ItemText(kDocumentsList, RowOfDocument(112)).section(u'\t', 0, 9),
-              u" Green\t110\t3\t2\t12\t124\tRO\tSpring 2025\t- - -\tjpatel"_s);
+              u"Leo Green\t110\t3\t2\t12\t124\tRO\tSpring 2025\t- - -\tjpatel"_s);
     // Stamps of the service (UTC) as the school's clock tells their age.
     EXPECT_EQ(tk::ItemText(kDocumentsList, 0).section(u'\t', 10), u"06/01/25 09:00:00\tjpatel\t03/03/25 15:00:00"_s);
     QTreeWidget* tree = DocumentsTree();

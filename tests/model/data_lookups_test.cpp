@@ -74,6 +74,8 @@ protected:
 };
 
 TEST_F(Lookups, NamesWithTheirFallbacks) {
+    schoolRecords.studentList.append(Pupil(9, "", "Ali", 0, 0));
+    schoolRecords.studentList.last().forename = U("Hannah");
     const struct {
         QString actual;
         const char* expected;
@@ -95,6 +97,7 @@ TEST_F(Lookups, NamesWithTheirFallbacks) {
         {GetSubjectNameById(13, 1), "- - -"},
         {GetStudentNameById(1), "Ann Lee"},
         {GetStudentNameById(2), " Moss"},
+        {GetStudentNameById(9), "Hannah Ali"},  // no known-as name: the forename
         {GetStudentNameById(6), "*DELETED*"},
         {GetUserFullNameById(7, 0), "Jo Lee"},
         {GetUserFullNameById(8, 0), "   "},
