@@ -145,14 +145,15 @@ int ClassifyArchiveFile(const QString& archivePath) {
 namespace {
 
 // Deflate at level 6: as small as the higher levels give in a fraction of
-// their time.
+// their time. Names go in as UTF-8 with the format's flag for it, whatever the
+// locale: under "C" they would otherwise be written in no declared charset.
 bool StartZipWriter(int number, const std::shared_ptr<ArchiveWriter>& writer) {
     // Every deflated entry takes and frees about a quarter of a megabyte;
     // given back each time, a school's 14,400 paragraphs took 18 times as long.
     KeepFreedMemory();
     writer->handle = archive_write_new();
     if (writer->handle == nullptr || archive_write_set_format_zip(writer->handle) != ARCHIVE_OK ||
-        archive_write_set_options(writer->handle, "zip:compression=deflate,zip:compression-level=6") != ARCHIVE_OK ||
+        archive_write_set_options(writer->handle, "zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8") != ARCHIVE_OK ||
         archive_write_set_bytes_in_last_block(writer->handle, 1) != ARCHIVE_OK ||
         archive_write_open2(writer->handle, writer.get(), nullptr, &ArchiveWriter::Write, nullptr, nullptr) !=
             ARCHIVE_OK)

@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <clocale>
+#include <string>
 
 #include "core/folder_archive.h"
 #include "core/core_state.h"
@@ -217,6 +221,31 @@ TEST_F(FolderArchive, ArchiveBesideItsNameTakesItOnlyWhole) {
         }
         EXPECT_FALSE(ZipArchiveOpen(1));
     }
+}
+
+// Under the "C" locale, names beyond ASCII still go in as UTF-8 with the
+// format's flag, so that other programs' readers show them right.
+TEST_F(FolderArchive, NamesBeyondAsciiAreUtf8WhateverTheLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    QTemporaryDir folder;
+    const QString zip = folder.path() + U("/names.zip");
+    Put("J\u0119zyk polski.txt", QByteArray("tekst"));
+    ASSERT_TRUE(CreateZipArchive(1, zip));
+    EXPECT_TRUE(AddFileToZipArchive(1, root + U("J\u0119zyk polski.txt"), U("J\u0119zyk polski.txt")));
+    EXPECT_TRUE(AddBytesToZipArchive(1, U("caf\u00e9.json"), QByteArray("{}")));
+    EXPECT_TRUE(CloseZipArchive(1));
+    std::setlocale(LC_ALL, saved.c_str());
+
+    // Python's reader: each name as written, each entry flagged as UTF-8.
+    QProcess python;
+    python.start(U("python3"), {U("-c"), U("import sys, zipfile\n"
+                                          "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                          "    print(i.filename, bool(i.flag_bits & 0x800))"),
+                                zip});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()),
+              U("J\u0119zyk polski.txt True\ncaf\u00e9.json True\n"));
 }
 
 // A file that cannot be read is left out and the archive goes on.
