@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
+
 #include "core/core_state.h"
 #include "core/date_masks.h"
 #include "core/folder_archive.h"
@@ -242,6 +244,16 @@ void RunDownloadStep(ExportRun& run) {
     }
 }
 
+// The import looks for the administrator the archive is named after: the
+// export proposes that name, when it makes a plain file name.
+QString ProposedArchiveName(const QString& user) {
+    const QString name = user.trimmed();
+    const bool plain = !name.isEmpty() && !name.startsWith(u'.') && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.';
+    });
+    return plain ? name + QStringLiteral(".gdpr") : QString();
+}
+
 // ---- save steps ----
 
 bool AddCachedFile(const QString& file, const QString& entry) {
@@ -383,7 +395,8 @@ void StartSave(ExportRun& run) {
         ShowWarningMessage(QStringLiteral("Already creating GDPR data file."));
         return;
     }
-    const QString chosen = tk::ChooseSaveFile(QStringLiteral("GDPR Export"), run.archivePath,
+    const QString chosen = tk::ChooseSaveFile(QStringLiteral("GDPR Export"),
+                                              run.archivePath.isEmpty() ? ProposedArchiveName(run.user) : run.archivePath,
                                               QStringLiteral("GDPR (*.gdpr)|*.gdpr"));
     if (chosen.isEmpty()) return;
     run.archivePath = GdprArchiveName(chosen);

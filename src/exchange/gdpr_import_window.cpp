@@ -81,6 +81,16 @@ void CloseImportArchive(ImportWindowRun& run) {
     run.import.step = -1;
 }
 
+// An archive refused says why, in the log and in a message, and Load is
+// offered again.
+void RefuseArchive(ImportWindowRun& run, const QString& reason) {
+    run.import.Line(reason, -1);
+    ShowImportLog(run);
+    CloseImportArchive(run);
+    EnableImportLoad(true);
+    ShowWarningMessage(reason);
+}
+
 void LoadImportArchive(ImportWindowRun& run) {
     if (run.import.step != -1) {
         ShowWarningMessage(QStringLiteral("Already uploading GDPR data file."));
@@ -91,7 +101,16 @@ void LoadImportArchive(ImportWindowRun& run) {
     if (chosen.isEmpty()) return;
     run.archivePath = ImportArchivePath(chosen);
     ArchiveReader reader;
-    if (OpenArchiveReader(run.archivePath, reader) != ArchiveOpen::kOpened) return;
+    switch (OpenArchiveReader(run.archivePath, reader)) {
+    case ArchiveOpen::kOpened: break;
+    case ArchiveOpen::kUnreadable:
+        RefuseArchive(run, QStringLiteral("This file is not a GDPR archive that can be imported."));
+        return;
+    case ArchiveOpen::kRefused:
+        RefuseArchive(run, QStringLiteral("This archive holds an entry whose name could lead outside its folder, so "
+                                          "nothing was imported."));
+        return;
+    }
     GdprImportRun& import = run.import;
     import.reader = std::move(reader);
     import.archiveName = QFileInfo(run.archivePath).completeBaseName().trimmed().toLower();
@@ -134,7 +153,11 @@ void RunImportStep(ImportWindowRun& run) {
     }
     RunGdprImportStep(run.import);
     ShowImportLog(run);
-    if (run.import.stopped) run.running = false;
+    // A refusal stays on screen with its reason, the window open for another file.
+    if (run.import.stopped)
+        RefuseArchive(run, QStringLiteral("Unable to find admin user '") + run.import.archiveName +
+                               QStringLiteral("': nothing was imported. The archive's file name must be the user name "
+                                              "of an administrator, as the export proposes it."));
 }
 
 // Returns false when the event ends the loop.

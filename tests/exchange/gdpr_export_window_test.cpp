@@ -302,6 +302,10 @@ TEST_F(GdprExport, AnExportAfterASettingChangePacksItAndKeepsIt) {
     EXPECT_EQ(schoolDetails.top, 317);
     EXPECT_EQ(schoolDetails.bottom, 299);
     EXPECT_GE(Received("getdetails").size(), 1u) << "asked afresh, not taken from the cache of sign-in";
+    // The name proposed is the one the import looks for: the administrator's.
+    ASSERT_FALSE(tk::requesterScript.calls.empty());
+    EXPECT_EQ(tk::requesterScript.calls.back().kind, u"save"_s);
+    EXPECT_EQ(tk::requesterScript.calls.back().prompt, u"larkspur.gdpr"_s);
 
     ArchiveReader reader;
     ASSERT_EQ(OpenArchiveReader(name + u".gdpr"_s, reader), ArchiveOpen::kOpened);

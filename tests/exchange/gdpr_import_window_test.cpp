@@ -566,9 +566,48 @@ TEST_F(GdprImport, ADamagedArchiveSendsNothing) {
 // login is the archive's name, so a name no archived login has stops it.
 TEST_F(GdprImport, AnArchiveNamedAfterAnotherTeacherStopsBeforeAnyWrite) {
     const QStringList log = Import(WriteArchive(SchoolEntries(), u" JPatel.gdpr"_s));
-    EXPECT_EQ(log, (QStringList{u"Searching for user called 'jpatel'."_s, u"Unable to find admin user."_s}));
+    const QString refusal = u"Unable to find admin user 'jpatel': nothing was imported. The archive's file name must "
+                            u"be the user name of an administrator, as the export proposes it."_s;
+    EXPECT_EQ(log, (QStringList{u"Searching for user called 'jpatel'."_s, u"Unable to find admin user."_s, refusal}));
     EXPECT_TRUE(Writes().empty());
-    EXPECT_TRUE(InfoMessages().isEmpty()) << "a stopped import tells of no completion";
+    // The window stays with its reason, and says it: no completion is told.
+    EXPECT_EQ(InfoMessages(), QStringList{refusal});
+}
+
+// An archive the import cannot take says why, in the log and a message, and
+// Load is offered again; nothing is sent.
+TEST_F(GdprImport, AnArchiveThatCannotBeTakenSaysWhy) {
+    const QString whole = WriteArchive(SchoolEntries(), u"whole.gdpr"_s);
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = wholeFile.readAll();
+    const auto written = [this](const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    };
+    const QString notAnArchive = u"This file is not a GDPR archive that can be imported."_s;
+    const struct {
+        const char* what;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"a truncated archive", written(u"cut.gdpr"_s, bytes.left(bytes.size() / 2)), notAnArchive},
+        {"a text file", written(u"larkspur.gdpr"_s, "Just some text.\n"), notAnArchive},
+        {"an entry named out of the folder",
+         WriteArchive(Entries{{u"../evil.json"_s, "{}"}} + SchoolEntries(), u"evil.gdpr"_s),
+         u"This archive holds an entry whose name could lead outside its folder, so nothing was imported."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hub->ClearLog();
+        const QStringList log = Import(c.path);
+        EXPECT_EQ(log, QStringList{c.reason});
+        EXPECT_EQ(InfoMessages(), QStringList{c.reason});
+        EXPECT_TRUE(Writes().empty());
+    }
 }
 
 // ---- missing entries: logged, and the import goes on
