@@ -69,14 +69,19 @@ void ImportSubjects(GdprImportRun& run) {
     map.Clear();
     if (run.archive.hasSubjects) {
         QList<SubjectRecord>& subjects = run.archive.subjects;
+        // A hidden subject's mark is left out on both sides when looking for
+        // one to create: the account's subject of that name, hidden or not,
+        // is never made a second time.
+        const auto unmarked = [](QString name) {
+            if (name.startsWith(QLatin1Char('!'))) name.remove(0, 1);
+            return ImportKey(name);
+        };
         for (SubjectRecord& subject : subjects) {
             NormaliseArchivedSubject(subject, subject.name, subject.bank);
-            const QString name = ImportKey(subject.name);
+            const QString name = unmarked(subject.name);
             const QString bank = ImportKey(subject.bank);
             const SubjectRecord* match = FirstWhere(schoolRecords.subjectList, [&](const SubjectRecord& s) {
-                QString serverName = s.name;
-                if (serverName.startsWith(QLatin1Char('!'))) serverName.remove(0, 1);
-                return ImportKey(serverName) == name && (bank.isEmpty() || ImportKey(s.bank) == bank);
+                return unmarked(s.name) == name && (bank.isEmpty() || ImportKey(s.bank) == bank);
             });
             if (match) {
                 if (subject.bank.isEmpty()) subject.bank = match->bank;
@@ -87,6 +92,8 @@ void ImportSubjects(GdprImportRun& run) {
                                           kNoBar));
         }
         DownloadSubjects(run.user, run.user, run.password, kNoBar, kForced);
+        // Mapped by the name as written, mark and all: a subject the account
+        // hides takes none of the archive's sections.
         for (const SubjectRecord& subject : subjects) {
             const QString name = ImportKey(subject.name);
             const QString bank = ImportKey(subject.bank);
@@ -120,10 +127,21 @@ const ImageRecord* SameImage(const QList<ImageRecord>& table, const ImageRecord&
     return FirstWhere(table, [&](const ImageRecord& i) { return ImportKey(i.name) == name && i.crc == image.crc; });
 }
 
-void AddImage(GdprImportRun& run, ImageRecord& image) {
-    run.Line(QStringLiteral("  Adding: ") + image.name);
+void AddImage(GdprImportRun& run, ImageRecord& image, const QList<ImageRecord>& before) {
     ImageRecord record;
-    switch (ReadGdprImageRecord(run.reader, image.id, record)) {
+    const GdprEntryFault fault = ReadGdprImageRecord(run.reader, image.id, record);
+    // The list may carry an older checksum than the image's own record: the
+    // account may hold the image as the record has it.
+    if (fault == GdprEntryFault::kNone) {
+        ImageRecord current = image;
+        current.crc = record.crc;
+        if (SameImage(before, current)) {
+            image.crc = record.crc;
+            return;
+        }
+    }
+    run.Line(QStringLiteral("  Adding: ") + image.name);
+    switch (fault) {
     case GdprEntryFault::kNone: break;
     case GdprEntryFault::kRoot: return;
     case GdprEntryFault::kMissing: run.Line(QStringLiteral("Unable to find image."), -1); return;
@@ -155,7 +173,7 @@ void ImportImages(GdprImportRun& run) {
     }
     const QList<ImageRecord> before = ImagesInUse();
     for (ImageRecord& image : run.archive.images)
-        if (!SameImage(before, image)) AddImage(run, image);
+        if (!SameImage(before, image)) AddImage(run, image, before);
     DownloadImages(run.user, run.user, run.password, kNoBar, kForced);
     const QList<ImageRecord> after = ImagesInUse();
     for (const ImageRecord& image : run.archive.images)

@@ -520,6 +520,40 @@ TEST_F(GdprImport, ArchivedIdsMapToTheAccountsRecords) {
     EXPECT_EQ(m.pupils.Look(704), 40);
 }
 
+// A second import of the same archive creates nothing again: a hidden
+// subject is found under its mark, and an image whose list entry holds an
+// older checksum than its record is found by the record's.
+TEST_F(GdprImport, ASecondImportCreatesNoSubjectOrImageAgain) {
+    Entries entries = SchoolEntries();
+    for (auto& [name, bytes] : entries) {
+        if (name == u"getsubjects.json"_s)
+            bytes.replace("{\"id\":307,\"name\":\"Drama\",\"bank\":\"\"}",
+                          "{\"id\":307,\"name\":\"Drama\",\"bank\":\"\"},{\"id\":308,\"name\":\"!Latin\",\"bank\":\"\"}");
+        if (name == u" GETIMAGES.JSON"_s) {
+            const QByteArray crc = QByteArray::number(ComputeTextChecksum(Graphic()));
+            bytes.replace("\"crc\":" + crc, "\"crc\":" + QByteArray::number(crc.toLongLong() + 1));
+        }
+    }
+    const QString path = WriteArchive(entries);
+    Import(path);
+    EXPECT_EQ(InfoMessages(), QStringList{kCompleted});
+    const auto latin = [this] {
+        const auto sent = Received("uploadsubject");
+        return std::count_if(sent.begin(), sent.end(),
+                             [](const auto& e) { return e.body.find("Latin") != std::string::npos; });
+    };
+    ASSERT_EQ(latin(), 1);
+
+    hub->ClearLog();
+    const QStringList again = Import(path);
+    EXPECT_EQ(InfoMessages(), QStringList{kCompleted});
+    EXPECT_TRUE(Received("uploadsubject").empty());
+    EXPECT_TRUE(Received("uploadimage").empty());
+    // Only the image whose record the archive lacks is tried again, and cannot be.
+    for (const QString& line : again)
+        EXPECT_TRUE(!line.startsWith(u"  Adding: "_s) || line == u"  Adding: Lost"_s) << line.toStdString();
+}
+
 // ---- damaged archives
 
 TEST_F(GdprImport, ADamagedArchiveSendsNothing) {
