@@ -284,6 +284,16 @@ TEST_F(ParagraphSoakDriver, DISABLED_Run) {
             ASSERT_TRUE(ClickPupil(step.student)) << step.student;
         }
         ASSERT_TRUE(ClickTitle(step.subject)) << step.student << " " << step.subject;
+        // A text the service could not give (a fault, the stand-in down) takes
+        // no typing: the teacher opens another pupil and this one again.
+        // The stand-in is back within a second when the soak killed it.
+        for (int tries = 0; tries < 12 && ActiveTextItem() != nullptr && ActiveTextItem()->readOnly != 0; ++tries) {
+            QThread::msleep(250);
+            const qint32 other = step.student == kPupils[0] ? kPupils[1] : kPupils[0];
+            ASSERT_TRUE(ClickPupil(other)) << other;
+            ASSERT_TRUE(ClickPupil(step.student)) << step.student;
+            ASSERT_TRUE(ClickTitle(step.subject)) << step.student << " " << step.subject;
+        }
         // After a kill the teacher types again only what the page lacks.
         if (!TypedWords(ActiveTextItem()->text).contains(step.word)) {
             teacher_input::TypeAtFocus(QLatin1Char(' ') + step.word);
