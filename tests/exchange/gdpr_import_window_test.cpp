@@ -235,6 +235,7 @@ struct GdprImport : download_test::DownloadFixture {
 
     void SetUp() override {
         DownloadFixture::SetUp();
+        transportSettings.pollMs = 50;  // a loaded machine is not a stalled transfer
         // The log's two marks, told apart by colour where the program's
         // icons are not loaded.
         if (!tk::ImageExists(kTickIcons + 2)) tk::CreateImage(kTickIcons + 2, 16, 16, 24, 0x00A000);
@@ -814,11 +815,6 @@ struct SentParagraph {
 
 struct GdprImportReports : GdprImport {
     static constexpr qint32 kSpring = 60;  // the account's "Spring 2025"
-
-    void SetUp() override {
-        GdprImport::SetUp();
-        transportSettings.pollMs = 50;  // a loaded machine is not a stalled transfer
-    }
 
     // A paragraph the account holds before the import.
     qint64 StoreParagraph(qint32 student, qint32 subject, const QString& body, const QString& grade) {
