@@ -7,15 +7,16 @@
 #
 #   scripts/shuffled_tests.sh [build dir]      default build
 #
-# QM_SHUFFLE_JOBS sets how many runs go at once (default twice the cores:
-# most tests wait on timers or the stand-in); a run that takes longer than
+# QM_SHUFFLE_JOBS sets how many runs go at once (default one per core: with
+# twice as many, a reply that the load delays past half a second is taken by
+# the tests' short stall limit for a stalled transfer); a run that takes longer than
 # QM_SHUFFLE_TIMEOUT (default 30m) fails. QM_SHUFFLE_SKIP names executables
 # to leave out (space-separated).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${QM_BUILD_DIR:-build}}
 seeds=(1 42 2026)
-jobs=${QM_SHUFFLE_JOBS:-$(($(nproc) * 2))}
+jobs=${QM_SHUFFLE_JOBS:-$(nproc)}
 export QM_SHUFFLE_TIMEOUT=${QM_SHUFFLE_TIMEOUT:-30m}
 logs="$build/shuffled"
 rm -rf "$logs"
