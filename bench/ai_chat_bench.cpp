@@ -1,7 +1,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
-#include "text/ai_chat.h"
+#include "text/ai_chat_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "bench_support.h"
 #include "list_window_bench.h"
 #include "core/csv_import.h"
-#include "model/attendance_import.h"
+#include "model/attendance_import_rows.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"

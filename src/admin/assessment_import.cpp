@@ -14,7 +14,7 @@
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
 #include "editor/status_grids.h"
-#include "model/assessment_import.h"
+#include "model/assessment_import_rows.h"
 #include "model/data_lookups.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"

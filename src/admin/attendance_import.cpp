@@ -7,7 +7,7 @@
 #include "core/csv_import.h"
 #include "core/messages.h"
 #include "core/sinks.h"
-#include "model/attendance_import.h"
+#include "model/attendance_import_rows.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/signed_in.h"

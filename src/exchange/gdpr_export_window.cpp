@@ -26,7 +26,7 @@
 #include "model/translation.h"
 #include "net/help_pages.h"
 #include "net/net_state.h"
-#include "sync/ai_chat.h"
+#include "sync/ai_chat_requests.h"
 #include "sync/backup_permission.h"
 #include "sync/document_downloads.h"
 #include "sync/image_download.h"

@@ -15,7 +15,7 @@
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 #include "net/sign_in_validation.h"
-#include "sync/ai_chat.h"
+#include "sync/ai_chat_requests.h"
 #include "sync/sync_state.h"
 #include "text/favourites.h"
 #include "text/spelling_dictionary.h"

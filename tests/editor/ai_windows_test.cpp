@@ -22,7 +22,7 @@
 #include "model/school_details.h"
 #include "net/net_state.h"
 #include "support/test_paths.h"
-#include "sync/ai_chat.h"
+#include "sync/ai_chat_requests.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"

@@ -2,7 +2,7 @@
 // subject's name selects, how judgements read, which values are refused, and
 // what a row does to a subject text's values.
 
-#include "model/assessment_import.h"
+#include "model/assessment_import_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // column each header name fills, which figures are taken, kept or refused,
 // and the warning lines that name the refused ones.
 
-#include "model/attendance_import.h"
+#include "model/attendance_import_rows.h"
 
 #include <gtest/gtest.h>
 

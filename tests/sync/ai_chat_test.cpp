@@ -3,7 +3,7 @@
 // every reply the fake can be made to give and the token report after it.
 // The school's key is checked inside the fake; tests print only verdicts.
 
-#include "sync/ai_chat.h"
+#include "sync/ai_chat_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "model/signed_in.h"
 #include "net/net_state.h"
 #include "sync/download_test_support.h"
-#include "text/ai_chat.h"
+#include "text/ai_chat_text.h"
 
 namespace qm {
 namespace {

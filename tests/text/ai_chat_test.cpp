@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/ai_chat.h"
+#include "text/ai_chat_text.h"
 
 namespace qm {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "model/attendance_import.h"
+#include "model/attendance_import_rows.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "sync/ai_chat.h"
+#include "sync/ai_chat_requests.h"
 
 #include "core/server_text.h"
 #include "core/sinks.h"
@@ -7,7 +7,7 @@
 #include "net/net_state.h"
 #include "net/request_threads.h"
 #include "net/server_request.h"
-#include "text/ai_chat.h"
+#include "text/ai_chat_text.h"
 #include "toolkit/threads.h"
 
 namespace qm {

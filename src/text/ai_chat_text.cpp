@@ -1,4 +1,4 @@
-#include "text/ai_chat.h"
+#include "text/ai_chat_text.h"
 
 #include "core/json.h"
 

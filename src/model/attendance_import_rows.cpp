@@ -1,4 +1,4 @@
-#include "model/attendance_import.h"
+#include "model/attendance_import_rows.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "model/assessment_import.h"
+#include "model/assessment_import_rows.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 // The AI service's chat request body and the reading of its reply: pure
 // functions of their arguments, so every window and command builds and reads
-// them the same way. Sending lives in sync/ai_chat.h.
+// them the same way. Sending lives in sync/ai_chat_requests.h.
 
 #include <QString>
 #include <QtGlobal>
