@@ -5,14 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
 
 #include "core/core_state.h"
+#include "core/crc.h"
 #include "core/date_masks.h"
 #include "core/folder_archive.h"
 #include "core/icon_numbers.h"
+#include "core/json.h"
 #include "core/messages.h"
+#include "core/preference_file.h"
+#include "core/reply_helpers.h"
 #include "core/text_utilities.h"
 #include "exchange/archive_window_events.h"
 #include "model/content_state.h"
@@ -20,12 +25,15 @@
 #include "model/gdpr_archive.h"
 #include "model/records_state.h"
 #include "model/report_data_folders.h"
+#include "model/school_records.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_colours.h"
 #include "model/translation.h"
 #include "net/help_pages.h"
 #include "net/net_state.h"
+#include "net/request_envelope.h"
+#include "net/request_pipeline.h"
 #include "sync/ai_chat_requests.h"
 #include "sync/backup_permission.h"
 #include "sync/document_downloads.h"
@@ -66,6 +74,10 @@ struct ExportRun {
     qint32 rememberedReport = -1;
     QList<qint32> reportIds;
     QList<qint32> imageIds;
+    // Set once the image list was downloaded for this export: only the
+    // images confirmed current are packed then.
+    bool imagesListed = false;
+    QSet<qint32> currentImages;
     QString archivePath;
     QString chosenPath;
     bool running = true;
@@ -176,14 +188,62 @@ void DownloadNextReport(ExportRun& run) {
     }
 }
 
+// The cached reply of `image` holds what the fresh list says of it, and a
+// picture that passes its checksum.
+bool CachedImageCurrent(const ImageRecord& image) {
+    JsonDocument cached;
+    JsonError error;
+    if (!LoadJsonFile(ImageCachePath(image.id), cached, error) || cached.type != JsonValue::Object) return false;
+    QString id, crc, offsetx, offsety, resizex, resizey, updated, graphic;
+    bool hasGraphic = false;
+    for (const auto& member : cached.Members()) {
+        const QString key = member.first.toLower();
+        const QString value = GetJsonMemberText(member);
+        if (key == QLatin1String("id")) id = value;
+        else if (key == QLatin1String("crc")) crc = value;
+        else if (key == QLatin1String("offsetx")) offsetx = value;
+        else if (key == QLatin1String("offsety")) offsety = value;
+        else if (key == QLatin1String("resizex")) resizex = value;
+        else if (key == QLatin1String("resizey")) resizey = value;
+        else if (key == QLatin1String("updated_on")) updated = value;
+        else if (key == QLatin1String("graphic")) {
+            graphic = value;
+            hasGraphic = true;
+        }
+    }
+    // The service may write a checksum signed or unsigned.
+    const qint32 cachedCrc = qint32(quint32(quint64(LeadingInteger(crc)) & 0xFFFFFFFFu));
+    return hasGraphic && LeadingInteger(id) == image.id && cachedCrc == image.crc &&
+           ComputeTextChecksum(graphic) == image.crc && RecordInteger(offsetx) == image.offsetx &&
+           RecordInteger(offsety) == image.offsety && RecordInteger(resizex) == image.resizex &&
+           RecordInteger(resizey) == image.resizey && (image.updated_on.isEmpty() || updated == image.updated_on);
+}
+
+// Asked of the service whatever the program holds: a picture kept in memory
+// may be as old as the cache. A good reply is cached by the reader.
+void FetchImage(const ExportRun& run, int slot, qint32 id) {
+    serverRequestState.lastRequestError.clear();
+    const QString body = BuildRequestEnvelope(run.user, run.password,
+                                              QStringLiteral("'image':'") + QString::number(id) + QLatin1Char('\''));
+    const RequestOutcome outcome = RunServerRequest(QStringLiteral("downloadimage"), body, kGdprExportProgress);
+    if (outcome.Parsed()) ReadImageJson(slot, id, &outcome.root, 1);
+}
+
 void DownloadNextImage(ExportRun& run) {
     if (!ImageSlotToDownload(run.imageSlot)) {
         ++run.downloadStep;
         return;
     }
-    const ImageRecord& image = reportContent.imageTable[size_t(run.imageSlot++)];
+    const int slot = run.imageSlot++;
+    const ImageRecord image = reportContent.imageTable[size_t(slot)];
     LogLine(QStringLiteral("Download Image: ") + image.name);
-    MarkLine(DownloadImage(run.user, run.password, image.id, kGdprExportProgress, 0) != nullptr);
+    bool current = CachedImageCurrent(image);
+    if (!current) {
+        FetchImage(run, slot, image.id);
+        current = CachedImageCurrent(reportContent.imageTable[size_t(slot)]);
+    }
+    if (current) run.currentImages.insert(image.id);
+    MarkLine(current);
 }
 
 void RunDownloadStep(ExportRun& run) {
@@ -218,8 +278,13 @@ void RunDownloadStep(ExportRun& run) {
         return;
     case 9: DownloadNextReport(run); return;
     case 10:
-        DownloadList(run, "Download Images List", DownloadImages);
+        // Always asked afresh: the images are checked against this list.
+        LogLine(QStringLiteral("Download Images List"));
+        MarkLine(DownloadImages(run.user, run.user, run.password, kGdprExportProgress, 1) > 0);
+        ++run.downloadStep;
         run.imageSlot = 0;
+        run.imagesListed = true;
+        run.currentImages.clear();
         return;
     case 11: DownloadNextImage(run); return;
     case 12:
@@ -331,7 +396,8 @@ void ListCachedImages(ExportRun& run) {
         QDir(imageDownloadState.imagesFolder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const qint64 id = LeadingNumber(name.chopped(5));
-        if (id != 0) run.imageIds.append(qint32(id));
+        if (id == 0 || (run.imagesListed && !run.currentImages.contains(qint32(id)))) continue;
+        run.imageIds.append(qint32(id));
     }
     run.reportIndex = 0;
     ++run.saveStep;

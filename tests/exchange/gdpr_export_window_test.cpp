@@ -19,15 +19,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <set>
 
 #include "../sync/download_test_support.h"
 #include "core/archive_reader.h"
+#include "core/crc.h"
+#include "core/json.h"
 #include "core/file_writer.h"
 #include "model/content_state.h"
 #include "model/gdpr_archive.h"
 #include "model/school_details.h"
 #include "model/signed_in.h"
+#include "sync/image_download.h"
 #include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
+#include "sync/record_writes.h"
 #include "sync/school_details_writes.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -314,6 +320,77 @@ TEST_F(GdprExport, AnExportAfterASettingChangePacksItAndKeepsIt) {
     ASSERT_EQ(ReadArchiveEntry(reader, FindArchiveEntry(reader, u"getdetails.json"_s), kListEntryCap, details),
               EntryRead::kRead);
     EXPECT_TRUE(details.contains("317")) << details.left(400).constData();
+}
+
+// An image edited after its picture was cached, or deleted: the archive
+// holds each image as the service has it at the export, and no other.
+TEST_F(GdprExport, ImagesArePackedAsTheServiceHoldsThemAtTheExport) {
+    const QString newGraphic = QString::fromLatin1(download_test::PngBytes(6, 4, 0x00AA33).toBase64(
+        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const qint32 newCrc = ComputeTextChecksum(newGraphic);
+    struct Case {
+        const char* what;
+        bool edit;            // offset X 25 and a new picture for image 50
+        bool renewList;       // the list downloaded again after the edit, as the images window does
+        bool delete51;        // image 51 deleted on the service
+    };
+    const Case cases[] = {
+        {"edited here, the list renewed", true, true, false},
+        {"edited on another computer", true, false, false},
+        {"deleted on another computer", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        download_test::ResetModel();
+        FillVocabularyTables();
+        QDir(dataFolders.cacheFolder + u"images"_s).removeRecursively();
+        SignInAt("2025-03-10 10:00:00");
+        ASSERT_GT(DownloadImages(download_test::kAccount, kAdmin, kPassword, 0, 1), 2);
+        for (const qint32 id : {50, 51}) ASSERT_NE(DownloadImage(kAdmin, kPassword, id, 0, 0), nullptr);
+        const QString cached = dataFolders.cacheFolder + u"images/50.json"_s;
+        ASSERT_TRUE(QFileInfo::exists(cached));
+        const ImageRecord before = reportContent.imageTable[size_t(FindImageSlot(50))];
+        if (c.edit) {
+            ASSERT_EQ(UploadChangedImage(kAdmin, kPassword, 50, before.name, newGraphic, newCrc, before.imagetype_id,
+                                         before.resizex, before.resizey, 25, before.offsety, 0),
+                      1);
+        }
+        if (c.delete51) {
+            ASSERT_EQ(DeleteImage(kAdmin, kPassword, 51, 0), 1);
+        }
+        if (c.renewList) DownloadImages(download_test::kAccount, kAdmin, kPassword, 0, 1);
+        hub->ClearLog();
+
+        const QString name = saves.filePath(QString::fromLatin1(c.what).replace(u' ', u'_').remove(u','));
+        RunAndSave(name);
+        ArchiveReader reader;
+        ASSERT_EQ(OpenArchiveReader(name + u".gdpr"_s, reader), ArchiveOpen::kOpened);
+        QByteArray bytes;
+        ASSERT_EQ(ReadArchiveEntry(reader, FindArchiveEntry(reader, u"image50.json"_s), kListEntryCap, bytes),
+                  EntryRead::kRead);
+        JsonDocument image;
+        JsonError error;
+        ASSERT_TRUE(ParseJson(bytes, image, error));
+        const auto member = [&image](const char* key) {
+            const JsonValue* value = image.Member(QString::fromLatin1(key));
+            return value ? value->Text() : QString();
+        };
+        EXPECT_EQ(member("offsetx"), c.edit ? u"25"_s : QString::number(before.offsetx));
+        EXPECT_EQ(member("crc").toLongLong(), c.edit ? newCrc : before.crc);
+        EXPECT_EQ(member("graphic") == newGraphic, c.edit);
+        EXPECT_EQ(FindArchiveEntry(reader, u"image51.json"_s) > 0, !c.delete51);
+        // An image whose cached record is current is not downloaded again.
+        std::set<std::string> asked;
+        for (const auto& request : Received("downloadimage")) asked.insert(request.body);
+        const auto askedFor = [&asked](const char* id) {
+            return std::any_of(asked.begin(), asked.end(), [id](const std::string& body) {
+                return body.find(std::string("\"image\":\"") + id + "\"") != std::string::npos;
+            });
+        };
+        EXPECT_EQ(askedFor("50"), c.edit);
+        EXPECT_FALSE(askedFor("51"));
+        EXPECT_TRUE(askedFor("52")) << "an image not cached is downloaded";
+    }
 }
 
 }  // namespace
