@@ -160,10 +160,12 @@ private:
     int subHeading_ = -1;
 };
 
+// A bank with Levels or Full members answers only for the chosen type; a
+// bank without them answers whatever the type.
 bool MatchesBank(const StatementBank& bank, const QString& name, bool search) {
     if (search) return true;
     if (!StatementSameText(bank.name, name)) return false;
-    return bank.bankType == userSettings.RenderBankType || bank.builtIn != 0 || IsFavouritesBank(bank);
+    return bank.bankType == userSettings.RenderBankType || bank.standalone != 0 || IsFavouritesBank(bank);
 }
 
 // Rules of choosing and loading; the result tells whether a text was at hand.
