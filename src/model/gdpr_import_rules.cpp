@@ -133,11 +133,14 @@ QString TranslateImportedSectionList(const QString& sectionList, qint32 advanced
     return out;
 }
 
+// An archive reads a missing date as -1, the service's list as 0.
+bool SameBirthDate(qint32 a, qint32 b) { return a == b || (a <= 0 && b <= 0); }
+
 bool ImportedPupilMatches(const StudentRecord& archived, const StudentRecord& server) {
     if (archived.upn.isEmpty() && server.upn.trimmed().isEmpty())
         return ImportKey(archived.knownas) == ImportKey(server.knownas) &&
                ImportKey(archived.surname) == ImportKey(server.surname) &&
-               ImportKey(archived.forename) == ImportKey(server.forename) && archived.dob == server.dob;
+               ImportKey(archived.forename) == ImportKey(server.forename) && SameBirthDate(archived.dob, server.dob);
     return ImportKey(server.upn) == archived.upn.toLower();
 }
 

@@ -51,8 +51,10 @@ qint32 DecideImportedAdvanced(qint32 advanced, const QString& sectionList);
 // the normal form (advanced 0) or the advanced one.
 QString TranslateImportedSectionList(const QString& sectionList, qint32 advanced, GdprImportMap& subjects);
 
-// Whether a server pupil is the archived one: by names and birth date when
-// neither has a UPN, else by UPN.
+// Whether two birth dates are the same: equal, or neither a date.
+bool SameBirthDate(qint32 a, qint32 b);
+// Whether a server pupil is the archived one: by names and birth date (or
+// names alone when neither has a date) when neither has a UPN, else by UPN.
 bool ImportedPupilMatches(const StudentRecord& archived, const StudentRecord& server);
 
 // Sorted by last sign-in, most recent first (as text); pupils by known-as

@@ -429,7 +429,7 @@ void ImportDetails(GdprImportRun& run) {
 
 bool SamePupil(const StudentRecord& s, const StudentRecord& p) {
     return s.upn == p.upn && s.forename == p.forename && s.knownas == p.knownas && s.surname == p.surname &&
-           s.dob == p.dob && s.gender == p.gender && s.form_id == p.form_id && s.profile_id == p.profile_id &&
+           SameBirthDate(s.dob, p.dob) && s.gender == p.gender && s.form_id == p.form_id && s.profile_id == p.profile_id &&
            s.year_id == p.year_id && s.image_id == p.image_id && s.email == p.email && s.copies == p.copies;
 }
 

@@ -1217,12 +1217,14 @@ TEST_F(GdprImportReports, ASchoolExportedAndImportedIntoAnotherHoldsTheSameRepor
         EXPECT_EQ(there->second, values) << key;
     }
 
-    // The same archive again sends no report.
+    // The same archive again sends no report, and creates or changes no
+    // image, subject or pupil: pupils without a birth date on either side are
+    // found by their names.
     SignIn();
     const QStringList again = Import(path);
     const std::vector<std::string> writes = Writes();
-    EXPECT_EQ(std::count(writes.begin(), writes.end(), "saveparagraph"), 0) << again.join(u'\n').toStdString();
-    EXPECT_EQ(std::count(writes.begin(), writes.end(), "updatedocument"), 0) << again.join(u'\n').toStdString();
+    for (const char* write : {"saveparagraph", "updatedocument", "uploadimage", "uploadsubject", "uploadstudent"})
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), write), 0) << write << "\n" << again.join(u'\n').toStdString();
 }
 }  // namespace
 }  // namespace qm

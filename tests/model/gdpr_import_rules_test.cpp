@@ -133,6 +133,8 @@ TEST(GdprImportRules, PupilsMatchByUpnOrByNamesAndBirthDate) {
     } cases[] = {
         {"names and date, any case and blanks", archived, pupil(" ", " sam", "SAMUEL ", "hill", 1000), true},
         {"another birth date", archived, pupil("", "Sam", "Samuel", "Hill", 2000), false},
+        {"no date on either side", pupil("", "Sam", "Samuel", "Hill", -1), pupil("", "Sam", "Samuel", "Hill", 0), true},
+        {"a date on one side only", pupil("", "Sam", "Samuel", "Hill", -1), archived, false},
         {"another forename", archived, pupil("", "Sam", "Samson", "Hill", 1000), false},
         {"the server has a UPN", archived, pupil("X1", "Sam", "Samuel", "Hill", 1000), false},
         {"UPN in any case", withUpn, pupil(" A123 ", "Other", "Name", "Entirely", 5), true},
