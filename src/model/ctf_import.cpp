@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/date_masks.h"
+#include "core/outside_text.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 
@@ -74,6 +75,8 @@ QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
 
 void FinishPupil(CtfReader& r) {
     CtfPupil& p = r.pupil;
+    bool cleaned = false;
+    for (QString* name : {&p.forename, &p.knownas, &p.surname}) *name = WithoutControlCharacters(*name, &cleaned);
     if (p.knownas.isEmpty()) p.knownas = p.forename;
     if (p.forename.isEmpty()) return;
     ImportBatch& batch = r.outcome.batch;
@@ -89,6 +92,7 @@ void FinishPupil(CtfReader& r) {
     row.email = p.email;
     ++batch.counts.added;
     if (row.upn.isEmpty()) ++batch.counts.missingUpn;
+    if (cleaned) ++batch.counts.changedNames;
     batch.rows.push_back(std::move(row));
 }
 

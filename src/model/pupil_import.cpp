@@ -12,6 +12,7 @@
 #include "core/csv_import.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
+#include "core/outside_text.h"
 #include "model/first_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
@@ -80,6 +81,7 @@ QString ImportPlural(int count) { return count == 1 ? QString() : QStringLiteral
 QString ImportSummary(const QString& headline, const ImportCounts& counts, bool withGuesses) {
     QString body = QStringLiteral("Completed!\r\rAdded ") + QString::number(counts.added) + QStringLiteral(" [student]") +
                    ImportPlural(counts.added) + u'.';
+    body += ChangedNamesText(counts.changedNames);
     if (counts.missingUpn > 0)
         body += QStringLiteral("\r\rMissing UPN ") + QString::number(counts.missingUpn) + QStringLiteral(" [student]") +
                 ImportPlural(counts.missingUpn) + QStringLiteral(".\r\r[Student]") + ImportPlural(counts.missingUpn) +
@@ -256,19 +258,21 @@ ImportBatch BuildCsvRows(const CsvTable& table) {
     for (const ImportLine& line : table.rows) {
         if (CsvLineContent(line.text).isEmpty()) continue;
         const auto field = [&line](int column) { return CsvField(line.text, column); };
+        bool cleaned = false;
+        const auto name = [&field, &cleaned](int column) { return WithoutControlCharacters(field(column), &cleaned); };
         ImportRow row;
         row.email = field(c.email);
         row.upn = field(c.upn).toUpper();
-        QString forename = CapitaliseName(field(c.legalForename), true);
+        QString forename = CapitaliseName(name(c.legalForename), true);
         QString knownas;
         if (forename.isEmpty()) {
-            forename = CapitaliseName(field(c.forename), true);
-            knownas = CapitaliseName(field(c.knownAs), true);
+            forename = CapitaliseName(name(c.forename), true);
+            knownas = CapitaliseName(name(c.knownAs), true);
         } else {
-            knownas = CapitaliseName(field(c.knownAsBesideLegal), true);
+            knownas = CapitaliseName(name(c.knownAsBesideLegal), true);
         }
-        QString surname = CapitaliseName(field(c.surname), true);
-        if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty()) SplitFullName(field(c.fullName), forename, surname);
+        QString surname = CapitaliseName(name(c.surname), true);
+        if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty()) SplitFullName(name(c.fullName), forename, surname);
         if (knownas.isEmpty()) knownas = forename;
         QString formText = field(c.form);
         QString yearText = field(c.year);
@@ -282,6 +286,7 @@ ImportBatch BuildCsvRows(const CsvTable& table) {
         row.form = MatchImportForm(formText, ImportYearText(yearText));
         ++batch.counts.added;
         if (row.upn.isEmpty()) ++batch.counts.missingUpn;
+        if (cleaned) ++batch.counts.changedNames;
         batch.rows.push_back(std::move(row));
     }
     return batch;

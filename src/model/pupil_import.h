@@ -34,6 +34,7 @@ struct ImportCounts {
     int added = 0;
     int missingUpn = 0;
     int guessedForms = 0;  // data transfer files: forms taken from the year group
+    int changedNames = 0;  // pupils whose names lost control characters
 };
 
 struct ImportBatch {

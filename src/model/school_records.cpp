@@ -10,6 +10,7 @@
 
 #include "core/field_table.h"
 #include "core/json.h"
+#include "core/outside_text.h"
 #include "core/preference_file.h"
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
@@ -265,6 +266,7 @@ UserRecord ReadUserRecord(const JsonValue& element) {
         else
             ReadField(user, kUserFields, key, value);
     });
+    user.fullname = WithoutControlCharacters(user.fullname);
     return user;
 }
 
@@ -298,6 +300,9 @@ StudentRecord ReadStudentRecord(const JsonValue& element) {
             ReadField(student, kStudentFields, key, value);
         }
     });
+    // A name is drawn, sorted and written into reports: a control character
+    // in it is never part of the name.
+    for (QString* name : {&student.forename, &student.knownas, &student.surname}) *name = WithoutControlCharacters(*name);
     return student;
 }
 

@@ -1,0 +1,129 @@
+// Names from import files and from the service's lists keep every character
+// but control characters, and an import's summary says how many pupils'
+// names lost some.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "core/csv_import.h"
+#include "core/json.h"
+#include "core/server_text.h"
+#include "model/pupil_import.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+
+namespace qm {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct Names {
+    QString forename, knownas, surname;
+};
+
+Names NamesOf(const ImportRow& row) { return {row.forename, row.knownas, row.surname}; }
+
+void ExpectNames(const Names& got, const Names& want) {
+    EXPECT_EQ(got.forename, want.forename);
+    EXPECT_EQ(got.knownas, want.knownas);
+    EXPECT_EQ(got.surname, want.surname);
+}
+
+TEST(OutsideNames, CsvAndTransferFileNamesLoseControlCharactersAndAreCounted) {
+    schoolRecords.reset();
+    struct Case {
+        const char* what;
+        QString forename, knownas, surname;  // as the file has them
+        Names want;
+        int changed;
+    };
+    const Case cases[] = {
+        {"plain names", u"Jane"_s, u"Janey"_s, u"Ng"_s, {u"Jane"_s, u"Janey"_s, u"Ng"_s}, 0},
+        {"a bell and an escape inside", u"Ja\u0007ne"_s, u"Janey"_s, u"N\u001Bg"_s, {u"Jane"_s, u"Janey"_s, u"Ng"_s}, 1},
+        {"C1 controls and DEL", u"Zo\u0085\u009Fe"_s, u"Zo\u007Fe"_s, u"D\u00EDaz"_s,
+         {u"Zoe"_s, u"Zoe"_s, u"D\u00EDaz"_s}, 1},
+        {"letters beyond ASCII stay", u"\u00C9lodie"_s, u"\u00C9lo"_s, u"\u0141\u00F3d\u017A"_s,
+         {u"\u00C9lodie"_s, u"\u00C9lo"_s, u"\u0141\u00F3d\u017A"_s}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The CSV: one pupil between two plain ones.
+        const QString csv = u"UPN,Forename,Known as,Surname\r\nA1,Amy,Amy,Ash\r\nB2,\""_s + c.forename + u"\",\""_s +
+                            c.knownas + u"\",\""_s + c.surname + u"\"\r\nC3,Cal,Cal,Cole\r\n"_s;
+        const ImportBatch batch = BuildCsvRows(ReadCsvTable(csv));
+        ASSERT_EQ(batch.rows.size(), 3u);
+        ExpectNames(NamesOf(batch.rows[1]), c.want);
+        ExpectNames(NamesOf(batch.rows[0]), {u"Amy"_s, u"Amy"_s, u"Ash"_s});
+        EXPECT_EQ(batch.counts.changedNames, c.changed);
+        const QString summary = CsvImportSummary(batch.counts);
+        EXPECT_EQ(summary.contains(u"1 [student]'s name held control characters"_s), c.changed == 1)
+            << summary.toStdString();
+
+        // The transfer file: control characters XML can carry, as references.
+        const auto escaped = [](const QString& text) {
+            QString out;
+            for (const QChar ch : text)
+                out += ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F)
+                           ? u"&#"_s + QString::number(ch.unicode()) + u';'
+                           : QString(ch);
+            return out;
+        };
+        const bool xmlCarries = !c.forename.contains(QChar(7)) && !c.surname.contains(QChar(0x1B));
+        if (!xmlCarries) continue;  // XML 1.0 has no bell or escape, even as a reference
+        const QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><CTfile><CTFpupilData><Pupil><UPN>B2</UPN>"
+                            u"<Surname>"_s + escaped(c.surname) + u"</Surname><Forename>"_s + escaped(c.forename) +
+                            u"</Forename><KnownAs>"_s + escaped(c.knownas) +
+                            u"</KnownAs><DOB>2016-09-01</DOB></Pupil></CTFpupilData></CTfile>"_s;
+        const CtfOutcome outcome = ReadCtfRows(xml.toUtf8());
+        ASSERT_EQ(outcome.read, CtfRead::Read) << outcome.error.toStdString();
+        ASSERT_EQ(outcome.batch.rows.size(), 1u);
+        EXPECT_EQ(outcome.batch.rows[0].forename, c.want.forename);
+        EXPECT_EQ(outcome.batch.rows[0].surname, c.want.surname);
+        EXPECT_EQ(outcome.batch.counts.changedNames, c.changed);
+        EXPECT_EQ(CtfImportSummary(outcome.batch.counts).contains(u"name held control characters"_s), c.changed == 1);
+    }
+}
+
+TEST(OutsideNames, AFileOfSeveralChangedNamesCountsEachPupilOnce) {
+    schoolRecords.reset();
+    const QString csv = u"UPN,Forename,Surname\r\nA1,\"A\tmy\",\"As\th\"\r\nB2,Ben,\"Bo\u0001nd\"\r\nC3,Cal,Cole\r\n"_s;
+    const ImportBatch batch = BuildCsvRows(ReadCsvTable(csv));
+    ASSERT_EQ(batch.rows.size(), 3u);
+    EXPECT_EQ(batch.rows[0].forename, u"Amy"_s);
+    EXPECT_EQ(batch.rows[0].surname, u"Ash"_s);
+    EXPECT_EQ(batch.counts.changedNames, 2);
+    EXPECT_TRUE(CsvImportSummary(batch.counts).contains(u"2 [students]' names held control characters"_s));
+}
+
+TEST(OutsideNames, TheServicesPupilsAndTeachersLoseControlCharacters) {
+    schoolRecords.reset();
+    // Stored names come encoded, as the service keeps them.
+    const auto text = [](const QString& name) { return EncodeServerText(name); };
+    JsonDocument reply;
+    JsonError error;
+    ASSERT_TRUE(ParseJson(uR"({"status":"ok","students":[
+        {"id":1,"upn":"A1","knownas":"%1","forename":"%2","surname":"%3","dob":null},
+        {"id":2,"upn":"A2","knownas":"Kit","forename":"Kit","surname":"Ng","dob":null}]})"_s
+                              .arg(text(u"Ja\u0002ne"_s), text(u"Jane\r\n"_s), text(u"O\u0085Neil"_s)),
+                          reply, error))
+        << error.message.toStdString();
+    ASSERT_TRUE(FillStudentList(reply));
+    ASSERT_EQ(schoolRecords.studentList.size(), 2);
+    const StudentRecord& jane = schoolRecords.studentList[0].id == 1 ? schoolRecords.studentList[0]
+                                                                      : schoolRecords.studentList[1];
+    EXPECT_EQ(jane.knownas, u"Jane"_s);
+    EXPECT_EQ(jane.forename, u"Jane"_s);
+    EXPECT_EQ(jane.surname, u"ONeil"_s);
+
+    ASSERT_TRUE(ParseJson(uR"({"status":"ok","users":[{"id":8,"login":"ada","fullname":"%1"}]})"_s.arg(
+                              text(u"Mrs\t Ada\u001F Oak"_s)),
+                          reply, error));
+    ASSERT_TRUE(FillUserList(reply));
+    ASSERT_EQ(schoolRecords.userList.size(), 1);
+    EXPECT_EQ(schoolRecords.userList[0].fullname, u"Mrs Ada Oak"_s);
+    schoolRecords.reset();
+}
+
+}  // namespace
+}  // namespace qm
