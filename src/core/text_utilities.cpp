@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace qm {
 
@@ -119,7 +120,39 @@ QString KeepAlphanumeric(const QString& text) { return KeepChars(text, kAlphanum
 QString KeepFileNameChars(const QString& text) { return KeepChars(text, kFileNameSet); }
 QString KeepLayoutNameChars(const QString& text) { return KeepChars(text, kLayoutNameSet); }
 
-QString KeepIdentifierChars(const QString& text) {
+QString FoldAccents(const QString& text) {
+    // Letters that no decomposition reaches.
+    static const struct {
+        char16_t letter;
+        const char* plain;
+    } kSpelt[] = {
+        {u'\u00DF', "ss"}, {u'\u1E9E', "SS"}, {u'\u00C6', "AE"}, {u'\u00E6', "ae"}, {u'\u0152', "OE"},
+        {u'\u0153', "oe"}, {u'\u00D8', "O"},  {u'\u00F8', "o"},  {u'\u0141', "L"},  {u'\u0142', "l"},
+        {u'\u0110', "D"},  {u'\u0111', "d"},  {u'\u00D0', "D"},  {u'\u00F0', "d"},  {u'\u00DE', "Th"},
+        {u'\u00FE', "th"}, {u'\u0126', "H"},  {u'\u0127', "h"},  {u'\u0131', "i"},  {u'\u0166', "T"},
+        {u'\u0167', "t"},  {u'\u014A', "N"},  {u'\u014B', "n"},  {u'\u0138', "k"},  {u'\u017F', "s"},
+    };
+    bool plain = true;
+    for (const QChar c : text) plain = plain && c.unicode() < 0x80;
+    if (plain) return text;
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+            category == QChar::Mark_Enclosing)
+            continue;
+        const auto* spelt = std::find_if(std::begin(kSpelt), std::end(kSpelt),
+                                         [c](const auto& s) { return s.letter == c.unicode(); });
+        if (spelt != std::end(kSpelt)) out += QLatin1String(spelt->plain);
+        else out += c;
+    }
+    return out;
+}
+
+QString KeepIdentifierChars(const QString& rawText) {
+    const QString text = FoldAccents(rawText);
     QString out;
     bool started = false;
     for (const QChar c : text) {

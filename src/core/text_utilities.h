@@ -35,8 +35,12 @@ QString KeepNameChars(const QString& text);        // a-z 0-9 _ -
 QString KeepAlphanumeric(const QString& text);     // a-z 0-9
 QString KeepFileNameChars(const QString& text);    // a-z 0-9 space / - _ ( )
 QString KeepLayoutNameChars(const QString& text);  // a-z 0-9 space / - _
-// Drops everything before the first letter or digit; after it keeps letters,
-// digits, space, "_", "-" and ",".
+// Letters with accents and other marks as their plain letters ("Zoë" ->
+// "Zoe", "Łukasz" -> "Lukasz"), the joined and special Latin letters spelt
+// out ("ß" -> "ss", "Æ" -> "AE", "Þ" -> "Th"); other characters unchanged.
+QString FoldAccents(const QString& text);
+// Accents folded first, then drops everything before the first letter or
+// digit; after it keeps letters, digits, space, "_", "-" and ",".
 QString KeepIdentifierChars(const QString& text);
 qint64 CountLetters(const QString& text);  // characters whose lower case is a-z
 qint64 CountDigits(const QString& text);   // 0-9

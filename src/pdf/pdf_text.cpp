@@ -51,12 +51,13 @@ double PdfGetStringWidth(PdfDocument& doc, const QString& text, int scaled) {
     if (!font)
         return 0;
     qint64 width = 0;
+    const QString codes = PdfOneCodePerCharacter(text);
     if (font->charToGlyph.data) {
-        for (const QChar ch : text)
+        for (const QChar ch : codes)
             width += PdfTextGlyphWidth(*font, ch.unicode());
     } else {
         const bool winAnsi = PdfCurrentFontIsWinAnsi(doc);
-        for (const QChar ch : text) {
+        for (const QChar ch : codes) {
             const char16_t c = ch.unicode();
             if (winAnsi)
                 width += font->widths[PdfWinAnsiCode(c)];

@@ -54,6 +54,25 @@ unsigned char PdfWinAnsiCode(char16_t c) {
     return '?';
 }
 
+QString PdfOneCodePerCharacter(const QString& text) {
+    QString out;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar ch = text[i];
+        if (!ch.isSurrogate()) {
+            if (!out.isNull()) out.append(ch);
+            continue;
+        }
+        if (out.isNull()) {
+            out.reserve(size);
+            out.append(QStringView(text).left(i));
+        }
+        if (ch.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) ++i;
+        out.append(u'?');
+    }
+    return out.isNull() ? text : out;
+}
+
 bool PdfCurrentFontIsWinAnsi(PdfDocument& doc) {
     const PdfFont* font = PdfCurrentFont(doc);
     return font && font->unicode == 0 && font->name != QLatin1String("Symbol") &&
@@ -63,9 +82,11 @@ bool PdfCurrentFontIsWinAnsi(PdfDocument& doc) {
 int PdfEncodeTextLine(PdfDocument& doc, const QString& prefix, const QString& suffix, const QString& text,
                       PdfByteBuffer& buffer, int force) {
     buffer.reset();
+    // A forced string is a document text string: true UTF-16, pairs and all.
+    const QString codes = force == 1 ? text : PdfOneCodePerCharacter(text);
     const bool twoBytes = force == 1 || CurrentFontIsUnicode(doc);
     const bool winAnsi = !twoBytes && PdfCurrentFontIsWinAnsi(doc);
-    const qint64 capacity = qint64(prefix.size()) + 8 * qint64(text.size()) + suffix.size() + 2 +
+    const qint64 capacity = qint64(prefix.size()) + 8 * qint64(codes.size()) + suffix.size() + 2 +
                             (force != 0 ? 2 : 0);
     unsigned char* start = PdfAllocate(capacity);
     if (!start)
@@ -75,7 +96,7 @@ int PdfEncodeTextLine(PdfDocument& doc, const QString& prefix, const QString& su
         *out++ = 0xFE;
         *out++ = 0xFF;
     }
-    for (const QChar ch : text) {
+    for (const QChar ch : codes) {
         const char16_t c = ch.unicode();
         if (winAnsi) {
             out = PutEscaped(out, PdfWinAnsiCode(c));

@@ -14,9 +14,15 @@ unsigned char PdfWinAnsiCode(char16_t c);
 // (the two symbol fonts read their own codes; Unicode fonts take two bytes).
 bool PdfCurrentFontIsWinAnsi(PdfDocument& doc);
 
+// The text as the writer's one-code-a-character fonts take it: a character
+// beyond the first 65,536 (two UTF-16 halves), or a half standing alone,
+// becomes one "?". Measuring and writing both read this form.
+QString PdfOneCodePerCharacter(const QString& text);
+
 // Fills `buffer` with prefix + the text as a literal-string body + suffix. The
-// text is written as UTF-16BE after a byte order mark when `force` is 1 or the
-// current font takes 2-byte codes, as WinAnsi codes for a font that reads
+// text, unless forced, is first put in the form above. It is written as
+// UTF-16BE after a byte order mark when `force` is 1 or the current font
+// takes 2-byte codes, as WinAnsi codes for a font that reads
 // them, else (the symbol fonts) as the low byte of each code unit; every byte
 // a literal string cannot hold is escaped. Returns 1, or 0 when memory cannot
 // be had (buffer then empty).

@@ -211,9 +211,9 @@ TEST_F(WordOutput, NamesAreEscapedAndReadBack) {
 
     const QStringList files = WrittenFiles();
     ASSERT_EQ(files.size(), 1);
-    // File names keep ASCII letters and digits only.
+    // File names keep ASCII letters and digits only; accented letters come plain.
     EXPECT_EQ(files[0], QStringLiteral("%1 - %2 - Spring 2025.rtf")
-                            .arg(Pupil(id).upn, FormatDisplayName(QStringLiteral("Zo"), QStringLiteral("Bennett"))));
+                            .arg(Pupil(id).upn, FormatDisplayName(QStringLiteral("Zoe"), QStringLiteral("Bennett"))));
     const QByteArray rtf = Read(files[0]);
     EXPECT_TRUE(rtf.contains("{\\b Zo\\u233\\'3f\\{ Ben\\}\\}\\\\nett's Spring 2025 report.\\par }\r\n"));
     bool negative = false;
