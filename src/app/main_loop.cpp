@@ -3,6 +3,7 @@
 #include "app/idle_work.h"
 #include "app/inactivity_state.h"
 #include "app/main_menu_commands.h"
+#include "app/main_window_timers.h"
 #include "admin/teacher_setup_window.h"
 #include "app/app_state.h"
 #include "app/window_sizes.h"
@@ -61,7 +62,10 @@ bool RunMainLoopPass() {
     const tk::Event event = tk::PollEvent();
     eventGlobals.eventKind = event.kind;
     if (event.kind == tk::kEventNone) RunIdlePass();
-    else DispatchMainEvent(event);
+    else {
+        DispatchMainEvent(event);
+        DrawAfterEvent(event.kind);
+    }
     return startupState.quitRequested != 0 || ProgramEndRequested();
 }
 

@@ -15,6 +15,7 @@
 #include "net/update_check.h"
 #include "render/editor_overlay_state.h"
 #include "toolkit/controls.h"
+#include "toolkit/events.h"
 #include "toolkit/slate.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/system.h"
@@ -110,6 +111,11 @@ void WakeMainWindowTimersWithWork() {
     if (RedrawDue()) tk::WakeTimer(kMainWindow, kRedrawTimer);
     if (ToolbarDue()) tk::WakeTimer(kMainWindow, kToolbarTimer);
     if (StatusDue()) tk::WakeTimer(kMainWindow, kStatusTimer);
+}
+
+void DrawAfterEvent(int eventKind) {
+    if (eventKind == tk::kEventNone || eventKind == tk::kEventTimer) return;
+    if (RedrawDue()) RedrawTimerTick();
 }
 
 void RedrawTimerTick() {

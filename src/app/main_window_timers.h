@@ -31,6 +31,12 @@ void StartMainWindowTimers();
 // over the page.
 void WakeMainWindowTimersWithWork();
 
+// After the main loop handled what the teacher did (a key, a click, a menu
+// command, a drop, a size): draws at once the first batch of what it changed,
+// which otherwise waited for the redraw timer's interval; the timer goes on
+// with whatever is left. Nothing after a timer tick or an empty pass.
+void DrawAfterEvent(int eventKind);
+
 void RedrawTimerTick();
 void ToolbarTimerTick();
 void StatusTimerTick();

@@ -1,7 +1,7 @@
 // The main window with the demo school's pupil open, its timers started as
 // start-up starts them, driven by the main loop: at rest no timer ticks and
-// the loop sleeps; a key typed into the page wakes the drawing, which draws
-// the change and rests again; the auto-save countdown still saves when due.
+// the loop sleeps; a key typed into the page is drawn at once and the timers
+// rest again; the auto-save countdown still saves when due.
 
 #include "app/session_window_fixture.h"
 
@@ -102,14 +102,14 @@ TEST_F(WindowAtRest, NoTimerTicksUntilWorkComesAndTheWorkIsStillDone) {
     EXPECT_FALSE(AnyTimerRunning());
     EXPECT_GT(MainLoopIdleWaitMs(), 24 * 3600 * 1000) << "the loop sleeps until the seven-day limit";
 
-    // A key typed into the page: drawn by the woken timer, which rests after.
+    // A key typed into the page: drawn by the pass that took it; the woken
+    // timer finds nothing left and rests.
     PageItem* text = FirstReportText();
     ASSERT_NE(text, nullptr);
     text->active = 1;
     Type(*text, QLatin1Char('Q'));
     EXPECT_TRUE(tk::TimerRunning(kMainWindow, kRedrawTimer)) << "the key woke the drawing";
     ASSERT_TRUE(PassUntil([text] { return text->text.contains(QLatin1Char('Q')) && text->drawn == 1; }));
-    EXPECT_GT(ticks[kRedrawTimer], 0);
     ASSERT_TRUE(PassUntil([] { return !AnyTimerRunning(); }));
 
     // The countdown reaches its moment without any event, and saves.
