@@ -8,7 +8,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -41,7 +47,97 @@ bool RenameFaulted(const QString& path) {
     return false;
 }
 
+std::mutex syncMutex;
+int batchDepth = 0;
+QStringList batchFiles;  // written AtBatchEnd in the open batch, each once
+
+void NoteSynced(const QString& path) {
+    std::lock_guard lock(syncMutex);
+    if (fileSyncWatch.watching) fileSyncWatch.synced.append(path);
+}
+
+// Durability::AtBatchEnd in an open batch: true when the path is kept for
+// the batch's end, false when the write must sync itself.
+bool DeferToBatch(const QString& path) {
+    std::lock_guard lock(syncMutex);
+    if (batchDepth == 0) return false;
+    if (!batchFiles.contains(path)) batchFiles.append(path);
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The owner-only write: a private temporary file beside `path`, renamed over
+// it once whole, synced first only when asked.
+bool WriteOwnFile(const QString& path, const std::vector<FilePiece>& pieces, bool sync) {
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // 0600
+    if (fd < 0) return false;
+    const auto fail = [&] {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return false;
+    };
+    qint64 total = 0;
+    for (const FilePiece& piece : pieces) total += piece.size;
+    qint64 allowed = FaultAllowance(path, total);
+    for (const FilePiece& piece : pieces) {
+        const qint64 size = allowed >= 0 ? std::min(allowed, piece.size) : piece.size;
+        if (size > 0 && !WriteAll(fd, piece.data, size)) return fail();
+        if (allowed >= 0) allowed -= size;
+    }
+    if (allowed >= 0) return fail();
+    if (sync) {
+        if (::fdatasync(fd) != 0) return fail();
+        NoteSynced(path);
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+bool SyncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // replaced or removed since: nothing of ours to keep
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (synced) NoteSynced(path);
+    return synced;
+}
+
 }  // namespace
+
+SyncBatch::SyncBatch() {
+    std::lock_guard lock(syncMutex);
+    ++batchDepth;
+}
+
+SyncBatch::~SyncBatch() {
+    QStringList files;
+    {
+        std::lock_guard lock(syncMutex);
+        if (--batchDepth > 0) return;
+        files.swap(batchFiles);
+    }
+    // All written first, then synced: the syncs share the journal's commits.
+    for (const QString& file : std::as_const(files)) SyncFile(file);
+}
 
 // Every missing level is created 0700 at once, so no folder of ours is ever
 // open to others, not even for a moment.
@@ -60,8 +156,11 @@ bool MakePrivateFolder(const QString& folder) {
     return true;
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    return WritePiecesAtomically(path, {FilePiece{bytes.constData(), bytes.size()}}, FileAccess::OwnerOnly);
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, Durability durability) {
+    if (!MakePrivateFolder(QFileInfo(path).absolutePath())) return false;
+    const bool sync = durability == Durability::Now ||
+                      (durability == Durability::AtBatchEnd && !DeferToBatch(path));
+    return WriteOwnFile(path, {FilePiece{bytes.constData(), bytes.size()}}, sync);
 }
 
 bool WritePiecesAtomically(const QString& path, const std::vector<FilePiece>& pieces, FileAccess access) {
@@ -88,7 +187,9 @@ bool WritePiecesAtomically(const QString& path, const std::vector<FilePiece>& pi
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    if (!out.commit()) return false;  // synced before its rename
+    NoteSynced(path);
+    return true;
 }
 
 bool RenameFile(const QString& from, const QString& to) {

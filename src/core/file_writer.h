@@ -6,6 +6,7 @@
 // crash or a failed write leaves the old file as it was.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <vector>
@@ -34,9 +35,39 @@ inline FileWriterFault fileWriterFault;
 // folder is there afterwards.
 bool MakePrivateFolder(const QString& folder);
 
+// When a write must be on the disk, beyond surviving the process: a power
+// cut undoes what the system still holds. Every write is atomic all the same.
+enum class Durability {
+    Now,         // synced before the call returns
+    AtBatchEnd,  // synced once when the open SyncBatch ends, however often
+                 // written meanwhile; Now when no batch is open
+    Never,       // a copy of what can be fetched again: a file a power cut
+                 // damages is refused when read
+};
+
 // Creates the folder (0700) when missing, then writes. False when anything
 // failed; the old file is then unchanged.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, Durability durability = Durability::Now);
+
+// Opened around work that writes the same few files again and again (a save
+// pass): their AtBatchEnd writes are synced together when the outermost batch
+// ends. One thread's work; batches nest.
+class SyncBatch {
+public:
+    SyncBatch();
+    ~SyncBatch();
+    SyncBatch(const SyncBatch&) = delete;
+    SyncBatch& operator=(const SyncBatch&) = delete;
+};
+
+// Tests see every sync the writer makes: each path synced goes to `synced`
+// while `watching` is set.
+struct FileSyncWatch {
+    bool watching = false;
+    QStringList synced;
+    void reset() { *this = FileSyncWatch(); }
+};
+inline FileSyncWatch fileSyncWatch;
 
 // Bytes that lie elsewhere, written in their turn.
 struct FilePiece {

@@ -101,13 +101,13 @@ int WriteQueue(bool settleSent, IstackBackup backup, bool* written) {
     if (!dataFolders.userFolder.isEmpty()) {
         const QString path = dataFolders.userFolder + QStringLiteral("istack.txt");
         if (backup == IstackBackup::kKeep) {
-            ok = WriteFileAtomically(path, PreferenceFileBytes(file));
+            ok = WriteFileAtomically(path, PreferenceFileBytes(file), Durability::AtBatchEnd);
         } else {
             const QString backupPath = dataFolders.userFolder + QStringLiteral("istack.bak");
             const QByteArray previous = ExistingContent(path);
-            ok = WriteFileAtomically(path, PreferenceFileBytes(file));
+            ok = WriteFileAtomically(path, PreferenceFileBytes(file), Durability::AtBatchEnd);
             // The backup follows only a good write, so it never holds the newer queue.
-            if (ok && (previous.isEmpty() || !WriteFileAtomically(backupPath, previous))) QFile::remove(backupPath);
+            if (ok && (previous.isEmpty() || !WriteFileAtomically(backupPath, previous, Durability::AtBatchEnd))) QFile::remove(backupPath);
         }
     }
     if (written != nullptr) *written = ok;

@@ -28,7 +28,8 @@ QString GetSaveStatusName(qint32 status);      // "Not saved", "Error", "Saved"
 // of groups due. The new file is written whole and renamed over the old one;
 // only then "istack.bak" takes the previous file (or goes, when there was
 // none). `written` (optional) is false when the file could not be written:
-// both files are then as they were. Cost: linear in the queue.
+// both files are then as they were. Synced at once, or at the end of an open
+// SyncBatch (a save pass). Cost: linear in the queue.
 int WriteIstackFile(bool* written = nullptr);
 // Whether a write during a save moves the previous file to "istack.bak".
 enum class IstackBackup { kTakePrevious, kKeep };

@@ -81,7 +81,9 @@ bool WriteParagraphCacheFile(const QString& path, const ParagraphRecord& record)
     OpenPreferences(file, path);  // a missing file starts empty
     PreferenceGroup(file, QString());
     WritePreferenceFields(file, record, kCacheKeys);
-    return ClosePreferences(file);
+    // Never synced: the service holds every paragraph, and a file a power cut
+    // left damaged is refused when read and fetched again.
+    return !file.changed || WriteFileAtomically(path, PreferenceFileBytes(file), Durability::Never);
 }
 
 bool ReadParagraphCacheFile(const QString& path, ParagraphRecord& record) {
@@ -105,9 +107,10 @@ struct CacheWrite {
     bool written = false;
 };
 
-// Each write ends with the file forced to disk, which costs milliseconds
-// whatever the file's size; writers side by side share those waits.
-constexpr int kCacheWriters = 16;
+// A report set's thousands of files go faster side by side; a pupil's few
+// are written before threads would have started.
+constexpr int kCacheWriters = 4;
+constexpr size_t kWritesSideBySide = 64;
 
 // The progress count after `files` files: 99, 98, ... 0, 99, ...
 int CountdownAfter(qsizetype files) { return int((100 - files % 100) % 100); }
@@ -156,7 +159,7 @@ int SaveParagraphCache(int statusBar) {
     std::vector<CacheWrite> writes = ChangedParagraphs();
     // An armed write fault spends one byte budget across writes, which only
     // writes in turn spend in a fixed order.
-    if (writes.size() > 1 && fileWriterFault.failAfterBytes < 0) WriteSideBySide(writes, statusBar);
+    if (writes.size() >= kWritesSideBySide && fileWriterFault.failAfterBytes < 0) WriteSideBySide(writes, statusBar);
     else WriteInTurn(writes, statusBar);
     // A failed write keeps the flag at 0: the next call tries again.
     for (const CacheWrite& write : writes) {

@@ -119,7 +119,7 @@ void BackupParagraph(const PendingParagraph& entry) {
         return;
     }
     CrashPoint("backup.write.before");
-    const bool written = WriteFileAtomically(newest, BackupBytes(entry));
+    const bool written = WriteFileAtomically(newest, BackupBytes(entry), Durability::AtBatchEnd);
     CrashPoint("backup.write.after");
     if (!written) TellBackupsFailed();
     saveOutcomeViews->ShowLocalBackups();

@@ -32,7 +32,8 @@ QString ParagraphBackupFolder(qint32 report, qint32 student);
 // file 000. A rename that fails stops the move and nothing is written, so no
 // version is ever overwritten; the teacher is told once per run that backups
 // cannot be written, and the save goes on. Cost: up to 22 file tests and one
-// file read, and for a change up to 21 renames and one atomic write.
+// file read, and for a change up to 21 renames and one atomic write, synced
+// at once or at the end of an open SyncBatch.
 void BackupParagraph(const PendingParagraph& entry);
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 #include "core/crash_points.h"
 #include "core/crc.h"
+#include "core/file_writer.h"
 #include "core/http_status.h"
 #include "core/json.h"
 #include "core/markers.h"
@@ -430,6 +431,10 @@ int SaveParagraphs(const QString& userName, const QString& password, int tellWhe
         nothing = waiting == 0;
     }
     if (!nothing) {
+        // The page's edits are on the disk already; what the pass writes
+        // again and again (the queue, the backups) is synced once at its end,
+        // and a kill meanwhile loses nothing the system was given.
+        const SyncBatch batch;
         for (const PendingParagraph& entry : Queue())
             if (entry.status == 0) BackupParagraph(entry);
         if (startupState.loginMode != 1) {
