@@ -9,6 +9,7 @@
 #include "admin/layouts_window.h"
 #include "admin/record_dialogs_state.h"
 #include "admin/teachers_window.h"
+#include "admin/unclear_adds.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -22,11 +23,13 @@
 #include "layout/section_editors.h"
 #include "model/content_state.h"
 #include "model/editor_choices_state.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"
+#include "net/net_state.h"
 #include "net/server_request.h"
 #include "render/report_page.h"
 #include "sync/other_downloads.h"
@@ -301,14 +304,50 @@ void RenewAfterWrite(const QString& userName, const QString& password) {
     FillFormWindows();
 }
 
-void AddForm(const QString& userName, const QString& password, const FormFields& f) {
+UnclearAdd formAdd;
+
+AddCheck CheckFormAdd(const QString& userName, const QString& password) {
+    return CheckUnclearAdd(
+        formAdd, schoolRecords.formList,
+        [&] { return DownloadForms(signedIn.accountCode, userName, password, kTransferStatusBar, 1) > 0; },
+        [](const FormRecord& form) { return SameRecordName(form.name, formAdd.name); });
+}
+
+// Sends the new form unless an earlier add whose reply was lost turns out to
+// have stored it; true when the form is stored.
+bool SendNewForm(const QString& userName, const QString& password, const FormFields& f) {
     ShowTransferProgress(QStringLiteral("Adding [form] online"), 0, 0);
-    if (UploadNewForm(userName, password, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image, f.matched,
-                      kTransferStatusBar) == 0) {
+    switch (CheckFormAdd(userName, password)) {
+    case AddCheck::Stored: return true;
+    case AddCheck::Unknown:
         ShowTransferProgress(QString(), 0, 0);
-        ShowErrorTextMessage(QStringLiteral("Unable to add [form]."));
-        return;
+        ShowErrorMessage(UnclearAddText(QStringLiteral("[form]")));
+        return false;
+    case AddCheck::NotStored: break;
     }
+    const QSet<qint32> before = ListIds(schoolRecords.formList);
+    if (UploadNewForm(userName, password, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image, f.matched,
+                      kTransferStatusBar) != 0)
+        return true;
+    const QString error = serverRequestState.lastRequestError;
+    if (serverRequestState.lastReplyUnclear) {
+        formAdd = UnclearAdd{true, f.name, before};
+        const AddCheck check = CheckFormAdd(userName, password);
+        if (check == AddCheck::Stored) return true;
+        ShowTransferProgress(QString(), 0, 0);
+        if (check == AddCheck::Unknown) {
+            ShowErrorMessage(UnclearAddText(QStringLiteral("[form]")));
+            return false;
+        }
+    }
+    ShowTransferProgress(QString(), 0, 0);
+    serverRequestState.lastRequestError = error;
+    ShowErrorTextMessage(QStringLiteral("Unable to add [form]."));
+    return false;
+}
+
+void AddForm(const QString& userName, const QString& password, const FormFields& f) {
+    if (!SendNewForm(userName, password, f)) return;
     RenewAfterWrite(userName, password);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
         OpenFormEditWindow(userName, password, -1, 0);
@@ -340,6 +379,19 @@ void SaveForm() {
     const FormFields fields = ReadFormDialog();
     if (fields.name.isEmpty()) {
         ShowWarningMessage(QStringLiteral("The [form] name should be at least one alphanumeric character long."));
+        return;
+    }
+    const QString bare = fields.name.startsWith(QLatin1Char('!')) ? fields.name.mid(1) : fields.name;
+    for (const FormRecord& form : std::as_const(schoolRecords.formList)) {
+        const bool hidden = form.name.startsWith(QLatin1Char('!'));
+        if ((recordDialogs.formEditAdding == 0 && form.id == fields.id) || !SameRecordName(hidden ? form.name.mid(1) : form.name, bare))
+            continue;
+        ShowWarningMessage(Headlined(
+            QStringLiteral("[Form] already exists."),
+            QStringLiteral("There is already a [form] named \"") + (hidden ? form.name.mid(1) : form.name) +
+                (hidden ? QStringLiteral("\" (hidden: press Unhide in the [Forms] window to see it).")
+                        : QStringLiteral("\".")) +
+                QStringLiteral("\r\rNames that differ only in capitals or spaces are the same name.")));
         return;
     }
     if (recordDialogs.formEditAdding != 0) AddForm(userName, password, fields);

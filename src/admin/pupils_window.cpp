@@ -10,6 +10,7 @@
 #include "admin/images_window.h"
 #include "admin/pupil_wizard_window.h"
 #include "admin/record_dialogs_state.h"
+#include "admin/unclear_adds.h"
 #include "admin/reports_window.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
@@ -23,6 +24,7 @@
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/first_names.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/report_page_state.h"
@@ -352,7 +354,7 @@ PupilFields ReadPupilDialog() {
 bool PupilPassesChecks(const PupilFields& f) {
     bool passed = true;
     if (f.forename.isEmpty()) {
-        ShowWarningMessage(QStringLiteral("The forename needs to be at leach one character long."));
+        ShowWarningMessage(QStringLiteral("The forename needs to be at least one character long."));
         passed = false;
     }
     if (f.pronoun <= 0) {
@@ -360,7 +362,7 @@ bool PupilPassesChecks(const PupilFields& f) {
         passed = false;
     }
     if (signedIn.isAdministrator == 0 && f.formId <= 0) {
-        ShowWarningMessage(QStringLiteral("The [student] [form] neet to be set to a valid [form]."));
+        ShowWarningMessage(QStringLiteral("The [student] [form] needs to be set to a valid [form]."));
         passed = false;
     }
     return passed;
@@ -373,14 +375,50 @@ void RenewPupilsAfterWrite() {
     FillDocumentsList();
 }
 
+UnclearAdd pupilAdd;
+PupilFields pupilAddFields;
+
+// The pupil sent: by UPN when it has one, else by name and date of birth.
+bool IsSentPupil(const StudentRecord& pupil) {
+    const PupilFields& f = pupilAddFields;
+    if (!f.upn.isEmpty()) return pupil.upn.trimmed().compare(f.upn, Qt::CaseInsensitive) == 0;
+    return SameRecordName(pupil.forename, f.forename) && SameRecordName(pupil.surname, f.surname) && pupil.dob == f.dob;
+}
+
+AddCheck CheckPupilAdd() {
+    return CheckUnclearAdd(
+        pupilAdd, schoolRecords.studentList,
+        [] { return DownloadStudents(signedIn.accountCode, PupilUser(), PupilPassword(), kTransferStatusBar, 1) > 0; },
+        IsSentPupil);
+}
+
+// True when the pupil is stored: an add whose reply is lost is looked for
+// before it is said to have failed, and before it is ever sent again.
+bool SendNewPupil(const PupilFields& f) {
+    AddCheck check = CheckPupilAdd();
+    if (check == AddCheck::NotStored) {
+        const QSet<qint32> before = ListIds(schoolRecords.studentList);
+        if (UploadNewStudent(PupilUser(), PupilPassword(), f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1,
+                             f.formId, f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) != 0)
+            return true;
+        if (serverRequestState.lastReplyUnclear) {
+            const QString error = serverRequestState.lastRequestError;
+            pupilAdd = UnclearAdd{true, f.forename, before};
+            pupilAddFields = f;
+            check = CheckPupilAdd();
+            serverRequestState.lastRequestError = error;
+        }
+    }
+    if (check == AddCheck::Stored) return true;
+    ShowTransferProgress(QString(), 0, 0);
+    if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("[student]")));
+    else ShowErrorTextMessage(QStringLiteral("Unable to add [student]."));
+    return false;
+}
+
 void AddPupil(const PupilFields& f) {
     ShowTransferProgress(QStringLiteral("Adding [student] online"), 0, 0);
-    if (UploadNewStudent(PupilUser(), PupilPassword(), f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1, f.formId,
-                         f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
-        ShowErrorTextMessage(QStringLiteral("Unable to add [student]."));
-        return;
-    }
+    if (!SendNewPupil(f)) return;
     RenewPupilsAfterWrite();
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
         OpenStudentEditWindow(PupilUser(), PupilPassword(), -1, 0);
@@ -444,14 +482,14 @@ void DeletePupils() {
         ShowSelectionTipWarning(1);
         return;
     }
-    const QString phrase = QStringLiteral("delete ") + QString::number(ids.size()) + QStringLiteral(" student") +
+    const QString phrase = QStringLiteral("delete ") + QString::number(ids.size()) + QStringLiteral(" [student]") +
                            (ids.size() == 1 ? QString() : QStringLiteral("s")) +
                            QStringLiteral(" (NOT RECOMMENDED)");
     if (ConfirmAction(phrase, IconCode(kPupilsIcon, kOverlayDelete)) == 0) return;
     for (const qint32 id : ids)
         if (DeleteStudent(PupilUser(), PupilPassword(), id, kTransferStatusBar) == 0)
-            ShowErrorTextMessage(QStringLiteral("Unable to delete student."));
-    DownloadPupilsAgain(QStringLiteral("Downloading latest student list"));
+            ShowErrorTextMessage(QStringLiteral("Unable to delete [student]."));
+    DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
 }
 
@@ -463,7 +501,7 @@ void MarkPupilsInactive() {
                    : QStringLiteral("mark %1 [student](s) as inactive").arg(count);
     if (count == 0) {
         const QString body = formId == 0
-                                 ? QStringLiteral("There are no active students!")
+                                 ? QStringLiteral("There are no active [student]s!")
                                  : QStringLiteral("There are no [student]s in that [form], maybe they are already inactive?");
         ShowInfoMessage(Headlined(QStringLiteral("No [student]s found."), body));
         return;
@@ -474,7 +512,7 @@ void MarkPupilsInactive() {
     ShowTransferProgress(QString(), 0, 0);
     // Whatever the service did, the list shows what it now holds.
     if (marked == 0) ShowErrorTextMessage(QStringLiteral("Unable to mark [students] as inactive."));
-    DownloadPupilsAgain(QStringLiteral("Downloading latest student list"));
+    DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
     FillDocumentsList();
     RefreshStudentList(PupilUser(), PupilPassword());
@@ -645,7 +683,7 @@ void RunForceStudentCommand(int menu) {
         serverRequestState.lastRequestError = reason;
         ShowErrorTextMessage(QStringLiteral("Unable to update %1 [student](s).").arg(refused));
     }
-    DownloadPupilsAgain(QStringLiteral("Downloading latest student list"));
+    DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
 }
 

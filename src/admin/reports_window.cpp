@@ -6,6 +6,7 @@
 
 #include "admin/admin_frame.h"
 #include "admin/record_dialogs_state.h"
+#include "admin/unclear_adds.h"
 #include "core/clock.h"
 #include "core/local_time.h"
 #include "core/messages.h"
@@ -13,6 +14,7 @@
 #include "editor/pupil_list.h"
 #include "model/catalogue_tables.h"
 #include "model/content_state.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
 #include "model/report_set_names.h"
@@ -20,6 +22,7 @@
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"
+#include "net/net_state.h"
 #include "net/server_request.h"
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
@@ -236,7 +239,55 @@ void ProposeNewReport() {
 void RenameForSeason() {
     const int season = tk::GetState(kReportSeasonCombo);
     if (season < 0) return;
-    tk::SetText(kReportNameField, SeasonMonthName(season, ReportToday().year));
+    const QString name = tk::GetText(kReportNameField);
+    const QString renamed = NameForSeason(name, season, ReportToday().year);
+    if (renamed != name) tk::SetText(kReportNameField, renamed);
+}
+
+UnclearAdd reportAdd;
+
+QString ShownReportName(const QString& name) { return name.startsWith(QLatin1Char('!')) ? name.mid(1) : name; }
+
+AddCheck CheckReportAdd() {
+    return CheckUnclearAdd(
+        reportAdd, schoolRecords.reportList,
+        [] { return DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1) > 0; },
+        [](const ReportRecord& report) { return SameRecordName(report.name, reportAdd.name); });
+}
+
+// 1 stored, 0 not; an add whose reply is lost is looked for before it is
+// said to have failed, and before it is ever sent again.
+int SendNewReport(const QString& name, qint32 season, bool& said) {
+    switch (CheckReportAdd()) {
+    case AddCheck::Stored: return 1;
+    case AddCheck::Unknown:
+        said = true;
+        ShowErrorMessage(UnclearAddText(QStringLiteral("report")));
+        return 0;
+    case AddCheck::NotStored: break;
+    }
+    const QSet<qint32> before = ListIds(schoolRecords.reportList);
+    if (UploadNewReport(ReportUser(), ReportPassword(), name, season, kTransferStatusBar) != 0) return 1;
+    if (!serverRequestState.lastReplyUnclear) return 0;
+    const QString error = serverRequestState.lastRequestError;
+    reportAdd = UnclearAdd{true, name, before};
+    switch (CheckReportAdd()) {
+    case AddCheck::Stored: return 1;
+    case AddCheck::Unknown:
+        said = true;
+        ShowErrorMessage(UnclearAddText(QStringLiteral("report")));
+        return 0;
+    case AddCheck::NotStored: break;
+    }
+    serverRequestState.lastRequestError = error;
+    return 0;
+}
+
+// The set of the same name, hidden or not, other than the one edited.
+const ReportRecord* SameNamedReport(const QString& name, qint32 editedId) {
+    for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
+        if (report.id != editedId && SameRecordName(ShownReportName(report.name), ShownReportName(name))) return &report;
+    return nullptr;
 }
 
 void SaveReport() {
@@ -249,11 +300,24 @@ void SaveReport() {
         return;
     }
     const bool adding = recordDialogs.reportDialogAdding != 0;
+    if (const ReportRecord* same = SameNamedReport(name, adding ? -1 : qint32(tk::ControlData(kReportNameField)))) {
+        const bool hidden = same->name.startsWith(QLatin1Char('!'));
+        ShowWarningMessage(Headlined(
+            QStringLiteral("Report already exists."),
+            QStringLiteral("The report name should be unique: \"") + ShownReportName(same->name) +
+                (hidden ? QStringLiteral("\" already exists (hidden: press Unhide to see it).")
+                        : QStringLiteral("\" already exists.")) +
+                QStringLiteral("\r\rNames that differ only in capitals or spaces are the same name.")));
+        return;
+    }
     ShowTransferProgress(adding ? QStringLiteral("Adding report online") : QStringLiteral("Updating report online"), 0, 0);
-    const int written = adding ? UploadNewReport(ReportUser(), ReportPassword(), name, season, kTransferStatusBar)
+    bool said = false;
+    const int written = adding ? SendNewReport(name, season, said)
                                : UploadChangedReport(ReportUser(), ReportPassword(), tk::ControlData(kReportNameField), name,
                                                      season, kTransferStatusBar);
-    if (written != 0) {
+    if (said) {
+        ShowTransferProgress(QString(), 0, 0);
+    } else if (written != 0) {
         DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1);
         ShowTransferProgress(QString(), 0, 0);
         FillReportWindows();

@@ -6,17 +6,20 @@
 
 #include "admin/admin_frame.h"
 #include "admin/record_dialogs_state.h"
+#include "admin/unclear_adds.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
 #include "layout/layout_lists.h"
 #include "model/catalogue_tables.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "model/statement_banks_state.h"
 #include "model/subject_guess.h"
 #include "net/help_pages.h"
+#include "net/net_state.h"
 #include "net/server_request.h"
 #include "sync/local_subjects.h"
 #include "sync/other_downloads.h"
@@ -78,11 +81,12 @@ BankParts PartsOf(const SubjectRecord& subject) {
     return {subject.bank, subject.language, subject.country};
 }
 
-// The bank as the service stores it: the bank's name in lower case, and for
-// languages the language and the country after it.
+// The bank as the service stores it: the bank's name as the bank spells it
+// (another spelling would be listed as a bank of its own), and for languages
+// the language and the country after it.
 QString WireBank(const BankParts& parts) {
     if (parts.bank.isEmpty()) return QString();
-    if (!IsLanguagesBank(parts.bank)) return parts.bank.toLower();
+    if (!IsLanguagesBank(parts.bank)) return parts.bank;
     return QStringLiteral("languages,") + parts.language + QLatin1Char(',') + parts.country;
 }
 
@@ -255,16 +259,38 @@ const SubjectCatalogueEntry* CatalogueEntry(qint64 code) {
     return nullptr;
 }
 
+// The bank shown is a guess from the name until the administrator picks
+// one; a bank picked, or the one a subject was stored with, is never
+// replaced by a guess.
+struct BankGuess {
+    bool picked = false;
+    QString guessed;  // the bank the guess chose, empty for none
+};
+BankGuess bankGuess;
+
+QString ShownBank() {
+    const int selected = tk::GetState(kSubjectBankCombo);
+    return selected > 0 ? tk::ItemText(kSubjectBankCombo, selected) : QString();
+}
+
+void GuessBank(const QString& bank) {
+    if (bankGuess.picked) return;
+    if (!bank.isEmpty()) {
+        ChooseBank(bank);
+        bankGuess.guessed = ShownBank();
+        return;
+    }
+    // A guess the name no longer bears out is taken back.
+    if (!bankGuess.guessed.isEmpty() && ShownBank() == bankGuess.guessed) tk::SetState(kSubjectBankCombo, 0);
+    bankGuess.guessed.clear();
+}
+
 void GuessFromName() {
     const int chosen = tk::GetState(kSubjectNameCombo);
     const QString name = tk::GetText(kSubjectNameCombo);
-    if (chosen < 0) {
-        const QString bank = GuessBankForName(name, bankLists.statementBankList);
-        if (!bank.isEmpty()) ChooseBank(bank);
-    } else if (chosen > 0) {
-        if (const SubjectCatalogueEntry* entry = CatalogueEntry(tk::ItemData(kSubjectNameCombo, chosen)))
-            ChooseBank(entry->bank);
-    }
+    const SubjectCatalogueEntry* entry = chosen > 0 ? CatalogueEntry(tk::ItemData(kSubjectNameCombo, chosen)) : nullptr;
+    if (entry != nullptr && entry->name == name) GuessBank(entry->bank);
+    else GuessBank(GuessBankForName(name, bankLists.statementBankList));
     const bool languages = LanguagesChosen();
     EnableLanguageFields(languages);
     if (!languages) return;
@@ -277,6 +303,7 @@ void GuessFromName() {
 // A languages bank chosen after the name was typed finds the name's
 // language as typing would have.
 void FollowBank() {
+    bankGuess.picked = true;  // only the administrator's pick comes this way
     const bool languages = LanguagesChosen();
     EnableLanguageFields(languages);
     if (!languages || !tk::GetText(kSubjectLanguageCombo).isEmpty()) return;
@@ -314,13 +341,39 @@ BankParts ReadBank() {
     return parts;
 }
 
+UnclearAdd subjectAdd;
+
+AddCheck CheckSubjectAdd() {
+    return CheckUnclearAdd(
+        subjectAdd, schoolRecords.subjectList,
+        [] { return DownloadSubjects(signedIn.accountCode, SubjectUser(), SubjectPassword(), kTransferStatusBar, 1) > 0; },
+        [](const SubjectRecord& subject) { return subject.id > 0 && SameRecordName(subject.name, subjectAdd.name); });
+}
+
+// True when the subject is stored: an add whose reply is lost is looked for
+// before it is said to have failed, and before it is ever sent again.
+bool SendNewSubject(const QString& name, const QString& bank) {
+    AddCheck check = CheckSubjectAdd();
+    if (check == AddCheck::NotStored) {
+        const QSet<qint32> before = ListIds(schoolRecords.subjectList);
+        if (UploadNewSubject(SubjectUser(), SubjectPassword(), name, bank, kTransferStatusBar) != 0) return true;
+        if (serverRequestState.lastReplyUnclear) {
+            const QString error = serverRequestState.lastRequestError;
+            subjectAdd = UnclearAdd{true, name, before};
+            check = CheckSubjectAdd();
+            serverRequestState.lastRequestError = error;
+        }
+    }
+    if (check == AddCheck::Stored) return true;
+    ShowTransferProgress(QString(), 0, 0);
+    if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("subject")));
+    else ShowErrorTextMessage(QStringLiteral("Unable to add subject."));
+    return false;
+}
+
 void AddSubject(const QString& name, const QString& bank) {
     ShowTransferProgress(QStringLiteral("Adding subject online"), 0, 0);
-    if (UploadNewSubject(SubjectUser(), SubjectPassword(), name, bank, kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
-        ShowErrorTextMessage(QStringLiteral("Unable to add subject."));
-        return;
-    }
+    if (!SendNewSubject(name, bank)) return;
     RenewSubjects(1);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) OpenSubjectEditWindow(0, 0);
     else HideDialogWindow(kSubjectEditWindow);
@@ -357,6 +410,18 @@ void SaveSubject() {
     const QString bank = WireBank(ReadBank());
     if (name.isEmpty()) {
         ShowWarningMessage(QStringLiteral("The subject name should be at least one alphanumeric character long."));
+        return;
+    }
+    const qint32 editedId = recordDialogs.subjectEditAdding != 0 ? 0 : qint32(tk::ControlData(kSubjectNameCombo));
+    const auto shown = [](const QString& text) { return text.startsWith(QLatin1Char('!')) ? text.mid(1) : text; };
+    for (const SubjectRecord& other : std::as_const(schoolRecords.subjectList)) {
+        if ((editedId != 0 && other.id == editedId) || !SameRecordName(shown(other.name), shown(name))) continue;
+        const bool hidden = other.name.startsWith(QLatin1Char('!'));
+        ShowWarningMessage(Headlined(
+            QStringLiteral("Subject already exists."),
+            QStringLiteral("There is already a subject named \"") + shown(other.name) +
+                (hidden ? QStringLiteral("\" (hidden: press Unhide to see it).") : QStringLiteral("\".")) +
+                QStringLiteral("\r\rNames that differ only in capitals or spaces are the same name.")));
         return;
     }
     if (recordDialogs.subjectEditAdding != 0) {
@@ -412,6 +477,7 @@ void OpenSubjectEditWindow(qint32 subjectId, int owner) {
         tk::SetControlData(kSubjectNameCombo, subject->id);
         FillSubjectBankCombo(kSubjectBankCombo, parts.bank, -1);
         if (parts.bank.isEmpty()) tk::SetState(kSubjectBankCombo, 0);
+        bankGuess = BankGuess{!parts.bank.isEmpty(), QString()};
         ShowLanguageFields(LanguagesChosen(), parts.language, parts.country);
     } else {
         SubjectSetDialogHeader(QStringLiteral("Add Subject"), kOverlayAdd);
@@ -419,6 +485,7 @@ void OpenSubjectEditWindow(qint32 subjectId, int owner) {
         tk::SetControlData(kSubjectNameCombo, 0);
         FillSubjectBankCombo(kSubjectBankCombo, QString(), -1);
         tk::SetState(kSubjectBankCombo, 0);
+        bankGuess = BankGuess{};
         ShowLanguageFields(false, QString(), QString());
     }
     ShowFramedWindow(kSubjectEditWindow);

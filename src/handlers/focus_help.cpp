@@ -34,7 +34,7 @@ constexpr FieldHelp kFieldHelp[] = {
     {534, 534, 537, "Enter a list of subjects they teach (leave blank for all).", Words::Plain},
     {551, 551, 560, "Type the [form] name as printed.  Tip: It's best to enter the last [forms] first.", Words::Terms},
     {557, 557, 560,
-     "Optional: Enter the name of the [form] as it appears in a csv file, usa a comma to separate variations.",
+     "Optional: Enter the name of the [form] as it appears in a csv file, use a comma to separate variations.",
      Words::Terms},
     {622, 622, 627, "Type the layout name (it is not normally displayed in reports).", Words::Plain},
     {804, 804, 808, "Type the subject as it would be displayed in reports.", Words::Plain},

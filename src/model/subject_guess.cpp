@@ -12,10 +12,17 @@ QStringList Alternatives(const QString& side) { return side.split(QLatin1Char(',
 
 QString FirstCountry(const LanguageCountry& pair) { return pair.country.section(QLatin1Char(','), 0, 0); }
 
+// `name` is `word` (a bank's or a language's name) or begins with it as a
+// whole word: "Art club" is an Art subject, "Artemis" is not.
+bool BeginsWithWord(const QString& name, const QString& word) {
+    if (word.isEmpty() || !name.startsWith(word, Qt::CaseInsensitive)) return false;
+    return name.size() == word.size() || name.at(word.size()) == QLatin1Char(' ');
+}
+
 bool AnyLanguageBegins(const QString& typed) {
     for (const LanguageCountry& pair : languageCountries)
         for (const QString& language : Alternatives(pair.language))
-            if (language.startsWith(typed, Qt::CaseInsensitive)) return true;
+            if (language.startsWith(typed, Qt::CaseInsensitive) || BeginsWithWord(typed, language)) return true;
     return false;
 }
 
@@ -37,6 +44,8 @@ QString GuessBankForName(const QString& typed, const QList<StatementBank>& banks
     if (typed.isEmpty()) return QString();
     for (const StatementBank& bank : banks)
         if (bank.name.startsWith(typed, Qt::CaseInsensitive)) return bank.name;
+    for (const StatementBank& bank : banks)
+        if (BeginsWithWord(typed, bank.name)) return bank.name;
     return AnyLanguageBegins(typed) ? QStringLiteral("Languages") : QString();
 }
 

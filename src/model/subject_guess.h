@@ -15,8 +15,10 @@ struct StatementBank;
 struct SubjectRecord;
 
 // The display name of the first bank of `banks` whose name begins with
-// `typed` (case ignored); else "Languages" when a language begins so; else
-// empty. An empty text guesses nothing: every name begins with it.
+// `typed` (case ignored), else of the first whose name is the first word or
+// words of `typed` ("Art club"); else "Languages" when a language's name
+// begins or is the start of the text so; else empty. An empty text guesses
+// nothing: every name begins with it.
 QString GuessBankForName(const QString& typed, const QList<StatementBank>& banks);
 
 struct LanguageGuess {

@@ -15,11 +15,13 @@ int SendServerRequest(const QString& userName, const QString& password, const QS
                       const QString& fields, int statusBar) {
     QString& lastError = serverRequestState.lastRequestError;
     lastError.clear();
+    serverRequestState.lastReplyUnclear = false;
 
     const RequestOutcome outcome =
         RunServerRequest(command.toLower(), BuildRequestEnvelope(userName, password, fields), statusBar);
     if (!outcome.Parsed()) {
         lastError = outcome.reason;
+        serverRequestState.lastReplyUnclear = true;
         return 0;
     }
     // Every status member counts: one "ok" is success, and the last refusal
@@ -30,7 +32,10 @@ int SendServerRequest(const QString& userName, const QString& password, const QS
         else lastError = status;
     }
     // Without a status nothing says the command was carried out.
-    if (!outcome.status.Seen()) lastError = kNoStatusText;
+    if (!outcome.status.Seen()) {
+        lastError = kNoStatusText;
+        serverRequestState.lastReplyUnclear = true;
+    }
     return result;
 }
 

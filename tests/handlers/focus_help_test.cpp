@@ -36,7 +36,7 @@ const HelpCase kHelp[] = {
     {533, 537, "Enter past reports access rights (a list of classes, empty for just the selected class, * for all)."},
     {534, 537, "Enter a list of subjects they teach (leave blank for all)."},
     {551, 560, "Type the class name as printed.  Tip: It's best to enter the last classes first."},
-    {557, 560, "Optional: Enter the name of the class as it appears in a csv file, usa a comma to separate variations."},
+    {557, 560, "Optional: Enter the name of the class as it appears in a csv file, use a comma to separate variations."},
     {622, 627, "Type the layout name (it is not normally displayed in reports)."},
     {804, 808, "Type the subject as it would be displayed in reports."},
     {819, 821, "Type the report name."},

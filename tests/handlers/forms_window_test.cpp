@@ -6,6 +6,8 @@
 
 #include "record_windows_fixture.h"
 
+#include "support/standin_faults.h"
+
 #include "admin/layouts_window.h"
 #include "admin/record_dialogs_state.h"
 #include "model/session_state.h"
@@ -47,6 +49,13 @@ struct FormsWindow : RecordWindows {
         return nullptr;
     }
     void DownloadFormsAgain() { DownloadForms(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1); }
+    // How many forms of this name the service holds.
+    int StoredForms(const QString& name) {
+        DownloadFormsAgain();
+        int n = 0;
+        for (const FormRecord& form : std::as_const(schoolRecords.formList)) n += form.name == name ? 1 : 0;
+        return n;
+    }
     void EditForm(const QString& shownName) {
         SelectRows(kFormsList, {shownName});
         Click(kFormsEditButton);
@@ -428,6 +437,122 @@ TEST_F(FormsWindow, AddLayoutOpensTheLayoutEditorForANewLayoutOverTheDialog) {
     EXPECT_EQ(Title(kLayoutEditorWindow), u"Add Layout"_s);
     EXPECT_EQ(tk::WindowData(kLayoutEditorWindow), kFormEditWindow);
     EXPECT_FALSE(tk::WindowEnabled(kFormEditWindow));
+}
+
+// Each row: the name typed over the dialog of an add or of an edit of 4M;
+// a name that differs from another form's only in capitals or spaces is
+// refused before anything is sent, a hidden form's too.
+TEST_F(FormsWindow, ANameThatDiffersOnlyInCapitalsOrSpacesIsRefused) {
+    const struct Case {
+        const char* editing;  // null: adding
+        QString typed;
+        const char* said;  // null: sent
+    } cases[] = {
+        {nullptr, u"3p"_s, "There is already a [form] named \"3P\"."},
+        {nullptr, u"  3P  "_s, "There is already a [form] named \"3P\"."},
+        {nullptr, u"!6c 2023-24"_s, "There is already a [form] named \"6C 2023-24\" (hidden"},
+        {nullptr, u"6C 2023-24"_s, "There is already a [form] named \"6C 2023-24\" (hidden"},
+        {"4M", u"3P"_s, "There is already a [form] named \"3P\"."},
+        {"4M", u"4m"_s, nullptr},  // its own name in other capitals
+        {nullptr, u"3Q"_s, nullptr},
+    };
+    OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        hub->ClearLog();
+        recorded.messages.clear();
+        recorded.answers = {kAnswerNo};
+        if (c.editing != nullptr) EditForm(QLatin1String(c.editing));
+        else Click(kFormsAddButton);
+        Type(kFormNameField, c.typed);
+        Click(kFormOkButton);
+        if (c.said == nullptr) {
+            EXPECT_EQ(Sent("uploadform").size(), 1u);
+            EXPECT_FALSE(tk::WindowVisible(kFormEditWindow));
+            continue;
+        }
+        EXPECT_TRUE(Sent("uploadform").empty());
+        ASSERT_EQ(Said().size(), 1);
+        EXPECT_TRUE(Said()[0].startsWith(QLatin1String(c.said))) << Said()[0].toStdString();
+        EXPECT_TRUE(tk::WindowVisible(kFormEditWindow));
+        Click(kFormCancelButton);
+    }
+}
+
+// The service stores the form but its reply is lost or garbled: before
+// anything is said or sent again the form list is fetched, and the form
+// is found, so that no retry ever stores it twice.
+TEST_F(FormsWindow, AnAddWhoseReplyIsLostIsLookedForAndNeverStoredTwice) {
+    const struct Case {
+        const char* mode;
+        QString name;
+    } cases[] = {
+        {"http", u"Nursery (AM)"_s},
+        {"lost", u"Nursery (PM)"_s},
+        {"nostatus", u"Nursery (Day)"_s},
+    };
+    OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        hub->ClearLog();
+        recorded.messages.clear();
+        Click(kFormsAddButton);
+        Type(kFormNameField, c.name);
+        test::InjectStandInFault(hub->ControlPort(), "uploadform", c.mode);
+        recorded.answers = {kAnswerNo};
+        Click(kFormOkButton);
+        EXPECT_EQ(Said(), QStringList({u"Do you want to add another?"_s}));
+        EXPECT_FALSE(tk::WindowVisible(kFormEditWindow));
+        EXPECT_EQ(Sent("uploadform").size(), 1u);
+        EXPECT_EQ(StoredForms(c.name), 1);
+    }
+}
+
+// A lost reply whose check cannot be made either: nothing is sent again
+// until the list can be fetched, and then the stored form is found.
+TEST_F(FormsWindow, ARetryAfterALostReplyAsksTheServiceFirst) {
+    OpenWindow();
+    Click(kFormsAddButton);
+    Type(kFormNameField, u"Nursery (AM)"_s);
+    test::InjectStandInFault(hub->ControlPort(), "uploadform", "http");
+    test::InjectStandInFault(hub->ControlPort(), "getforms", "http", -1);
+    Click(kFormOkButton);
+    // The failed fetch says why, then the dialog says what it means.
+    ASSERT_FALSE(Said().isEmpty());
+    EXPECT_TRUE(Said().last().contains(u"could not be fetched"_s)) << Said().join(u"|"_s).toStdString();
+    EXPECT_TRUE(tk::WindowVisible(kFormEditWindow));
+    EXPECT_EQ(tk::GetText(kFormNameField), u"Nursery (AM)"_s);
+    Grab(kFormEditWindow, u"form_dialog_unclear_add.png"_s);
+
+    // Ok again: the list is fetched first, the form is found, nothing is sent.
+    recorded.messages.clear();
+    Click(kFormOkButton);  // the check fails again
+    ASSERT_FALSE(Said().isEmpty());
+    EXPECT_TRUE(Said().last().contains(u"could not be fetched"_s)) << Said().join(u"|"_s).toStdString();
+    EXPECT_EQ(Sent("uploadform").size(), 1u);
+    test::ClearStandInFaults(hub->ControlPort());
+    recorded.messages.clear();
+    recorded.answers = {kAnswerNo};
+    Click(kFormOkButton);
+    EXPECT_EQ(Said(), QStringList({u"Do you want to add another?"_s}));
+    EXPECT_EQ(Sent("uploadform").size(), 1u);
+    EXPECT_EQ(StoredForms(u"Nursery (AM)"_s), 1);
+
+    // A write the service never saw is sent again after the check.
+    hub->ClearLog();
+    recorded.messages.clear();
+    Click(kFormsAddButton);
+    Type(kFormNameField, u"Nursery (PM)"_s);
+    test::InjectStandInFault(hub->ControlPort(), "uploadform", "drop");
+    Click(kFormOkButton);
+    ASSERT_EQ(Said().size(), 1) << Said().join(u'|').toStdString();
+    EXPECT_TRUE(Said()[0].startsWith(u"Unable to add [form]."_s)) << Said()[0].toStdString();
+    recorded.messages.clear();
+    recorded.answers = {kAnswerNo};
+    Click(kFormOkButton);
+    EXPECT_EQ(Said(), QStringList({u"Do you want to add another?"_s}));
+    EXPECT_EQ(Sent("uploadform").size(), 2u);
+    EXPECT_EQ(StoredForms(u"Nursery (PM)"_s), 1);
 }
 
 }  // namespace

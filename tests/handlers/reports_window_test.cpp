@@ -7,6 +7,8 @@
 
 #include "record_windows_fixture.h"
 
+#include "support/standin_faults.h"
+
 #include "admin/record_dialogs_state.h"
 #include "core/clock.h"
 #include "core/local_time.h"
@@ -247,13 +249,13 @@ TEST_F(ReportsWindow, AddProposesTheNextSetAndSendsItsNameAndSeason) {
     EXPECT_EQ(Title(kReportDialog), u"Add Report"_s);
     EXPECT_EQ(Overlay(kReportDialog), kOverlayAdd);
     EXPECT_EQ(tk::GetText(kReportNameField), u"Spring 2026"_s);
-    EXPECT_EQ(Shown(kReportSeasonCombo), u"Summer"_s);
+    EXPECT_EQ(Shown(kReportSeasonCombo), u"Spring"_s);
     EXPECT_EQ(tk::FocusedControl(kReportDialog), kReportNameField);
     EXPECT_FALSE(tk::WindowEnabled(kReportsWindow));
     Grab(kReportDialog, u"report_dialog.png"_s);
 
     Choose(kReportSeasonCombo, u"Winter"_s);
-    EXPECT_EQ(tk::GetText(kReportNameField), u"December 2025"_s);
+    EXPECT_EQ(tk::GetText(kReportNameField), u"Winter 2026"_s);
     Type(kReportNameField, u"  Summer 2025 "_s);
     Click(kReportOkButton);
     const auto sent = Sent("uploadreport");
@@ -362,6 +364,93 @@ TEST_F(ReportsWindow, TheNameFieldShowsItsHelpWhileTyped) {
     Click(kReportsAddButton);
     Type(kReportNameField, u"S"_s);
     EXPECT_EQ(tk::GetText(kReportHelpLine), u"Type the report name."_s);
+}
+
+// Each row: the name in the field, the season then chosen, and the name
+// after it; a season changes only a name that names a season (in that
+// name's own style) or an empty one, never the administrator's own words.
+TEST_F(ReportsWindow, AChosenSeasonRenamesOnlyANameThatNamesASeason) {
+    const struct Case {
+        QString name, season, after;
+    } cases[] = {
+        {u"Spring 2026"_s, u"Spring"_s, u"Spring 2026"_s},
+        {u"Spring 2026"_s, u"Winter"_s, u"Winter 2026"_s},
+        {u"april 2026"_s, u"Summer"_s, u"July 2026"_s},
+        {u"Autumn term"_s, u"Summer"_s, u"Autumn term"_s},
+        {u"2026"_s, u"Winter"_s, u"2026"_s},
+        {QString(), u"Winter"_s, u"December 2025"_s},
+    };
+    OpenWindow();
+    Click(kReportsAddButton);
+    // The proposal and its season agree.
+    EXPECT_EQ(tk::GetText(kReportNameField), u"Spring 2026"_s);
+    EXPECT_EQ(Shown(kReportSeasonCombo), u"Spring"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " -> " + c.season.toStdString());
+        Type(kReportNameField, c.name);
+        // Away from the season first, so that choosing it is a change.
+        Choose(kReportSeasonCombo, c.season == u"Spring"_s ? u"Summer"_s : u"Spring"_s);
+        Type(kReportNameField, c.name);
+        Choose(kReportSeasonCombo, c.season);
+        EXPECT_EQ(tk::GetText(kReportNameField), c.after);
+    }
+}
+
+// Each row: the name typed in an add or an edit of Spring 2025; a name that
+// differs from another set's only in capitals or spaces, a hidden set's
+// too, is refused before anything is sent.
+TEST_F(ReportsWindow, ANameThatDiffersOnlyInCapitalsOrSpacesIsRefused) {
+    const struct Case {
+        const char* editing;  // null: adding
+        QString typed;
+        const char* said;  // null: sent
+    } cases[] = {
+        {nullptr, u" spring 2025 "_s, "The report name should be unique: \"Spring 2025\" already exists."},
+        {nullptr, u"SUMMER 2024"_s, "The report name should be unique: \"Summer 2024\" already exists."},
+        {nullptr, u"winter 2023"_s, "The report name should be unique: \"Winter 2023\" already exists (hidden"},
+        {"Spring 2025", u"Summer 2024"_s, "The report name should be unique: \"Summer 2024\" already exists."},
+        {"Spring 2025", u"SPRING 2025"_s, nullptr},
+        {nullptr, u"Summer 2025"_s, nullptr},
+    };
+    OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        hub->ClearLog();
+        recorded.messages.clear();
+        if (c.editing != nullptr) {
+            SelectRows(kReportsList, {QLatin1String(c.editing)});
+            Click(kReportsEditButton);
+        } else {
+            Click(kReportsAddButton);
+        }
+        ASSERT_TRUE(tk::WindowVisible(kReportDialog));
+        Type(kReportNameField, c.typed);
+        Click(kReportOkButton);
+        if (c.said == nullptr) {
+            EXPECT_EQ(Sent("uploadreport").size(), 1u);
+            EXPECT_FALSE(tk::WindowVisible(kReportDialog));
+            continue;
+        }
+        EXPECT_TRUE(Sent("uploadreport").empty());
+        ASSERT_EQ(Said().size(), 1);
+        EXPECT_TRUE(Said()[0].startsWith(QLatin1String(c.said))) << Said()[0].toStdString();
+        EXPECT_TRUE(tk::WindowVisible(kReportDialog));
+        Click(kReportCancelButton);
+    }
+}
+
+// The service stores the set but the reply is lost: the list is asked and
+// the set found, and it is stored once.
+TEST_F(ReportsWindow, AnAddWhoseReplyIsLostIsFoundOnTheService) {
+    OpenWindow();
+    Click(kReportsAddButton);
+    Type(kReportNameField, u"Summer 2025"_s);
+    test::InjectStandInFault(hub->ControlPort(), "uploadreport", "lost");
+    Click(kReportOkButton);
+    EXPECT_TRUE(Said().isEmpty()) << Said().join(u'|').toStdString();
+    EXPECT_FALSE(tk::WindowVisible(kReportDialog));
+    EXPECT_EQ(Sent("uploadreport").size(), 1u);
+    EXPECT_EQ(Column(kReportsList).count(u"Summer 2025"_s), 1);
 }
 
 }  // namespace

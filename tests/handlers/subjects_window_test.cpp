@@ -6,6 +6,8 @@
 
 #include "record_windows_fixture.h"
 
+#include "support/standin_faults.h"
+
 #include "admin/record_dialogs_state.h"
 #include "layout/layout_lists.h"
 #include "model/catalogue_tables.h"
@@ -186,7 +188,8 @@ TEST_F(SubjectsWindow, TheGuessFollowsTheNameAsItGrowsAndACatalogueChoiceGivesIt
             withBank = &entry;
     ASSERT_NE(withBank, nullptr);
     UseBanks(kBanks + QStringList({withBank->bank}));
-    FillSubjectBankCombo(kSubjectBankCombo, QString(), -1);
+    Click(kSubjectCancelButton);
+    OpenAdd();
     Choose(kSubjectNameCombo, withBank->name);
     EXPECT_EQ(Shown(kSubjectBankCombo).toLower(), withBank->bank.toLower());
 }
@@ -237,7 +240,7 @@ TEST_F(SubjectsWindow, OwnSubjectsAreAddedAndUpdatedOnTheService) {
     const auto sent = Sent("uploadsubject");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].value(u"old"_s), u"30"_s);
-    EXPECT_EQ(sent[0].value(u"bank"_s), u"geography"_s);
+    EXPECT_EQ(sent[0].value(u"bank"_s), u"Geography"_s);
     EXPECT_NE(Subject(u"Forest School KS2"_s), nullptr);
 }
 
@@ -263,7 +266,7 @@ TEST_F(SubjectsWindow, ABuiltInRenameLivesInTheSchoolsSettingsUntilRenamedBack) 
     Choose(kSubjectBankCombo, bank);
     Click(kSubjectOkButton);
     EXPECT_FALSE(tk::WindowVisible(kSubjectEditWindow));
-    const QString line = QString::number(-id) + u"\tRenamed Subject\t"_s + bank.toLower();
+    const QString line = QString::number(-id) + u"\tRenamed Subject\t"_s + bank;
     QStringList both = before + QStringList({line});
     both.sort();
     EXPECT_EQ(StandInVsubjects(), both);
@@ -321,6 +324,101 @@ TEST_F(SubjectsWindow, DeleteRefusesABuiltInSubjectAndDeletesAnOwnOneThenHidesOn
                                             hiddenBuiltIn->catalogueBank));
     EXPECT_FALSE(Column(kSubjectsList).contains(builtIn));
     EXPECT_FALSE(Column(kSubjectsList).contains(u"Spanish Club"_s));
+}
+
+// Each row: what is typed (letter by letter), a bank picked first or not,
+// and the bank shown at the end. A guess follows the whole name and is
+// taken back when the name no longer bears it out; a picked bank stays.
+TEST_F(SubjectsWindow, TheBankGuessFollowsTheWholeNameAndNeverReplacesAPickedBank) {
+    const struct Case {
+        QString picked;  // chosen before typing, empty for none
+        QString typed;
+        QString bank;
+    } cases[] = {
+        {QString(), u"Mrs O'Neil's group"_s, u"- - -"_s},
+        {QString(), u"Math"_s, u"Mathematics"_s},
+        {QString(), u"Art club"_s, u"Art"_s},
+        {QString(), u"Artemis"_s, u"- - -"_s},
+        {u"Art"_s, u"Mathematics"_s, u"Art"_s},
+        {u"- - -"_s, u"Geography"_s, u"- - -"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (tk::WindowVisible(kSubjectEditWindow)) Click(kSubjectCancelButton);
+        OpenAdd();
+        if (!c.picked.isEmpty()) {
+            Choose(kSubjectBankCombo, u"Geography"_s);
+            Choose(kSubjectBankCombo, c.picked);
+        }
+        Type(kSubjectNameCombo, c.typed);
+        EXPECT_EQ(Shown(kSubjectBankCombo), c.bank);
+    }
+    // The bank chosen is sent as the bank spells it.
+    Type(kSubjectNameCombo, u"Art club"_s);
+    Choose(kSubjectBankCombo, u"Geography"_s);
+    recorded.answers = {kAnswerNo};
+    Click(kSubjectOkButton);
+    EXPECT_EQ(StoredBanks().value(u"Art club"_s), u"Geography"_s);
+}
+
+// Each row: the name typed in an add; a name that differs from another
+// subject's, built in or the school's own, hidden or not, only in capitals
+// or spaces is refused before anything is sent.
+TEST_F(SubjectsWindow, ANameThatDiffersOnlyInCapitalsOrSpacesIsRefused) {
+    const QString own = u"forest school"_s;  // the demo school's Forest School
+    const struct Case {
+        QString typed;
+        bool sent;
+    } cases[] = {
+        {own, false},
+        {u"  FOREST SCHOOL "_s, false},
+        {u"Forest School club"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (tk::WindowVisible(kSubjectEditWindow)) Click(kSubjectCancelButton);
+        hub->ClearLog();
+        recorded.messages.clear();
+        OpenAdd();
+        Type(kSubjectNameCombo, c.typed);
+        recorded.answers = {kAnswerNo};
+        Click(kSubjectOkButton);
+        EXPECT_EQ(Sent("uploadsubject").size(), c.sent ? 1u : 0u);
+        if (c.sent) continue;
+        ASSERT_EQ(Said().size(), 1);
+        EXPECT_TRUE(Said()[0].startsWith(u"There is already a subject named \"Forest School\""_s))
+            << Said()[0].toStdString();
+        EXPECT_TRUE(tk::WindowVisible(kSubjectEditWindow));
+    }
+    // A built-in subject's name too.
+    const SubjectRecord* builtIn = nullptr;
+    for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList))
+        if (subject.id < 0 && !subject.name.startsWith(u'!') && builtIn == nullptr) builtIn = &subject;
+    ASSERT_NE(builtIn, nullptr);
+    const QString builtInName = builtIn->name;
+    hub->ClearLog();
+    recorded.messages.clear();
+    OpenAdd();
+    Type(kSubjectNameCombo, builtInName.toUpper());
+    Click(kSubjectOkButton);
+    EXPECT_TRUE(Sent("uploadsubject").empty());
+    EXPECT_EQ(Said().size(), 1);
+}
+
+// The service stores the subject but the reply is lost: it is found on the
+// service and stored once.
+TEST_F(SubjectsWindow, AnAddWhoseReplyIsLostIsFoundOnTheService) {
+    OpenAdd();
+    Type(kSubjectNameCombo, u"Chess club"_s);
+    test::InjectStandInFault(hub->ControlPort(), "uploadsubject", "http");
+    recorded.answers = {kAnswerNo};
+    Click(kSubjectOkButton);
+    EXPECT_EQ(Said(), QStringList({u"Do you want to add another?"_s}));
+    EXPECT_EQ(Sent("uploadsubject").size(), 1u);
+    int stored = 0;
+    for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList))
+        stored += subject.name == u"Chess club"_s ? 1 : 0;
+    EXPECT_EQ(stored, 1);
 }
 
 }  // namespace

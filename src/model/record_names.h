@@ -1,0 +1,15 @@
+#pragma once
+
+// When two names of the school's records are one name: forms, report sets,
+// subjects and pupils are told apart by more than capitals or blanks.
+
+#include <QStringView>
+
+namespace qm {
+
+// Letter case (Unicode case folding), the composed or decomposed form of an
+// accented letter, and blanks around are ignored; a leading "!" (a hidden
+// record) is not: strip it first where hidden records count.
+bool SameRecordName(QStringView a, QStringView b);
+
+}  // namespace qm
