@@ -15,6 +15,7 @@
 #include <QStylePainter>
 
 #include <array>
+#include <vector>
 
 namespace tk::detail {
 
@@ -69,6 +70,10 @@ void EnsureInstalled() {
     static bool installed = false;
     if (installed || qApp == nullptr) return;
     installed = true;
+    // A dialog's native window would otherwise make every child of its owner
+    // native, and a see-through overlay with a native window shows the corner
+    // of the window behind on X instead of its own picture.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     qApp->installEventFilter(new ApplicationFilter(qApp));  // goes with the application
     QObject::connect(qApp, &QApplication::focusChanged, qApp, &OnFocusChanged);
 }
@@ -221,9 +226,54 @@ void TkWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+namespace {
+constexpr QPoint kShadowOffset(3, 4);
+constexpr int kShadowAlpha = 110;
+constexpr int kShadowBlur = 4;
+
+// The picture's coverage blurred by two box passes, in black.
+QImage ShadowOf(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = source.width(), h = source.height();
+    std::vector<int> alpha(size_t(w) * h), pass(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = qAlpha(line[x]);
+    }
+    const int span = 2 * kShadowBlur + 1;
+    // Running sums: linear in the picture whatever the blur.
+    for (int y = 0; y < h; ++y) {
+        int sum = 0;
+        for (int x = -kShadowBlur; x < w + kShadowBlur; ++x) {
+            if (x + kShadowBlur < w) sum += alpha[size_t(y) * w + x + kShadowBlur];
+            if (x - kShadowBlur - 1 >= 0) sum -= alpha[size_t(y) * w + x - kShadowBlur - 1];
+            if (x >= 0 && x < w) pass[size_t(y) * w + x] = sum / span;
+        }
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < w; ++x) {
+        int sum = 0;
+        for (int y = -kShadowBlur; y < h + kShadowBlur; ++y) {
+            if (y + kShadowBlur < h) sum += pass[size_t(y + kShadowBlur) * w + x];
+            if (y - kShadowBlur - 1 >= 0) sum -= pass[size_t(y - kShadowBlur - 1) * w + x];
+            if (y >= 0 && y < h)
+                reinterpret_cast<QRgb*>(shadow.scanLine(y))[x] = qRgba(0, 0, 0, sum / span * kShadowAlpha / 255);
+        }
+    }
+    return shadow;
+}
+}  // namespace
+
+void TkWindow::setBackground(const QImage& image, bool withShadow) {
+    backgroundImage = image;
+    backgroundShadow = withShadow && !image.isNull() && image.hasAlphaChannel() ? ShadowOf(image) : QImage();
+    update();
+}
+
 void TkWindow::paintEvent(QPaintEvent* event) {
     if (backgroundImage.isNull()) return QWidget::paintEvent(event);
     QPainter painter(this);
+    if (!backgroundShadow.isNull()) painter.drawImage(kShadowOffset, backgroundShadow);
     painter.drawTiledPixmap(rect(), QPixmap::fromImage(backgroundImage));
 }
 

@@ -97,6 +97,10 @@ public:
     QPointer<QWidget> keyboardOwner;
     // Painted under the controls, its transparent pixels see-through.
     QImage backgroundImage;
+    // The background's soft shadow, painted by the window itself: a graphics
+    // effect on a see-through child copies the wrong pixels on X11.
+    QImage backgroundShadow;
+    void setBackground(const QImage& image, bool withShadow);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

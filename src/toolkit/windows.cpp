@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QGraphicsDropShadowEffect>
 #include <QPalette>
 #include <QScreen>
 #include <QStatusBar>
@@ -439,22 +438,14 @@ void SetWindowBackgroundImage(int n, int image) {
     TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
     const QImage* picture = ImageObject(image);
-    window->backgroundImage = picture != nullptr ? *picture : QImage();
-    window->update();
+    window->setBackground(picture != nullptr ? *picture : QImage(), window->property("tkShadow").toBool());
 }
 
 void SetWindowShadow(int n, bool on) {
     TkWindow* window = WindowsFind(n);
     if (window == nullptr) return;
-    if (!on) {
-        window->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* shadow = new QGraphicsDropShadowEffect;
-    shadow->setBlurRadius(12);
-    shadow->setOffset(3, 4);
-    shadow->setColor(QColor(0, 0, 0, 110));
-    window->setGraphicsEffect(shadow);
+    window->setProperty("tkShadow", on);
+    window->setBackground(window->backgroundImage, on);
 }
 
 void SetWindowBackground(int n, quint32 bgr) {

@@ -177,10 +177,7 @@ int DrawHelpBalloon(int x, int y, const QString& text, const QString& title, qin
     RenderHelpBalloon(ApplyTerminology(text), ApplyTerminology(shownTitle), shownIcon);
     mainWindowLayout.clueOffsetX = x;
     mainWindowLayout.clueOffsetY = y;
-    // The shadow is made again around the new shape.
-    tk::SetWindowShadow(kClueWindow, false);
-    tk::SetWindowBackgroundImage(kClueWindow, kBalloonImage);
-    tk::SetWindowShadow(kClueWindow, true);
+    tk::SetWindowBackgroundImage(kClueWindow, kBalloonImage);  // its shadow follows the new shape
     tk::ShowWindow(kClueWindow);
     tk::SetWindowEnabled(kClueWindow, true);
     PlaceHelpWindows();

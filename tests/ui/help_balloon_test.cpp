@@ -13,6 +13,7 @@
 #include "support/widget_clicks.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
+#include "toolkit/draw.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
 #include "toolkit/timers.h"
@@ -26,6 +27,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
+#include <QWidget>
 
 namespace qm {
 namespace {
@@ -152,6 +155,46 @@ TEST_F(Tour, TheOverlaysStayOnTheirButtonAndCornerWhenTheMainWindowMoves) {
     EXPECT_EQ(InMainWindow(kTutorialWindow), QPoint(900 - 286, 2));
     const QImage shot = uitest::Grab(kMainWindow);
     shot.save(QDir::temp().filePath(u"tutorial_overlays.png"_s));
+}
+
+// The screen, not a grab: a grab renders the widgets again, while what the
+// user sees comes from the window's backing store.
+TEST_F(Tour, OnScreenTheBalloonShowsItsOwnPictureNotTheWindowBehind) {
+    ASSERT_TRUE(tk::StartDrawingCanvas(kMainToolbarCanvas));
+    tk::FillBox(0, 0, 780, kMainBarHeight, 0x0000FF);  // red where the old fault copied from
+    tk::StopDrawing();
+    tk::CanvasUpdated(kMainToolbarCanvas);
+    // A dialog over the main window, as the terms and notices at sign-in are:
+    // once it had a native window, every overlay of its owner got one too.
+    constexpr int kDialog = 60;
+    ASSERT_TRUE(tk::OpenWindow(kDialog, 200, 100, u"Notice"_s, tk::kWindowCentredOnOwner, kMainWindow));
+    tk::ShowWindow(kDialog);
+    QCoreApplication::processEvents();
+    tk::CloseWindow(kDialog);
+    ShowTutorialStep(-1, 1);  // the pupil toolbar's Previous
+    ASSERT_TRUE(Shown(kClueWindow));
+    // On X a see-through child with a native window of its own shows the
+    // corner of the window behind instead of its picture; offscreen draws it
+    // either way, so the cause is checked too.
+    EXPECT_FALSE(tk::detail::WindowWidget(kClueWindow)->testAttribute(Qt::WA_NativeWindow));
+    QWidget* main = tk::detail::WindowWidget(kMainWindow);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    main->repaint();
+    const QImage screen = main->screen()->grabWindow(main->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    screen.save(QDir::temp().filePath(u"tutorial_on_screen.png"_s));
+    const QPoint tail = TailPoint();
+    struct Probe {
+        const char* what;
+        QPoint at;
+    };
+    const Probe probes[] = {{"body right of the title", tail + QPoint(280, 75)}, {"body's left", tail + QPoint(4, 100)}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(uitest::Near(uitest::Bgr(screen, p.at.x(), p.at.y()), 0xC89632, 24))
+            << std::hex << uitest::Bgr(screen, p.at.x(), p.at.y());
+    }
+    // Below the balloon the main window shows through, as before it was shown.
+    EXPECT_FALSE(uitest::Near(uitest::Bgr(screen, tail.x() + 150, tail.y() + 400), 0x0000FF, 24));
 }
 
 TEST_F(Tour, TheBalloonIsDrawnWithItsShapeDiscTitleAndText) {
