@@ -1,6 +1,8 @@
 // Writing and importing a layout file of 300 sections that name 60 school
 // subjects, the import through a service that answers at once (goal: under
-// 5 ms each).
+// 5 ms each); and files of 1 MB and 16 MB whose groups switch between
+// subjects and sections all through, 40 of their 2,000 subjects missing
+// (linear: 16 MB at most about 20 times 1 MB).
 
 #include "bench_support.h"
 #include "core/server_text.h"
@@ -76,5 +78,38 @@ void BM_ImportLayoutFile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qm::ImportLayoutFile(text, service));
 }
 BENCHMARK(BM_ImportLayoutFile)->Unit(benchmark::kMillisecond);
+
+// A subject group and a section group in turn until `megabytes` of text;
+// subject numbers cycle through 2,000, every 50th missing from the school.
+QString SwitchingLayoutFile(int megabytes) {
+    QString text = QStringLiteral("[Settings]\r\nAdvanced = 1\r\nNoSubjects = 2000\r\nName = Switching\r\n");
+    const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+    text.reserve(size + 200);
+    for (int n = 0; text.size() < size; ++n) {
+        const int subject = n % 2000 + 1;
+        text += QStringLiteral("[Subject%1]\r\nName = %2 %1\r\nBank = clubs\r\n[Section%3]\r\nType = 5\r\nSubject = %1\r\n")
+                    .arg(subject)
+                    .arg(subject % 50 == 0 ? QStringLiteral("Missing") : QStringLiteral("Club"))
+                    .arg(n + 1);
+    }
+    return text;
+}
+
+void BM_ImportSwitchingLayoutFile(benchmark::State& state) {
+    SetUpSchool();
+    auto& subjects = qm::schoolRecords.subjectList;
+    for (int i = 61; i <= 2000; ++i) {
+        qm::SubjectRecord s;
+        s.id = 100 + i;
+        s.name = QStringLiteral("Club %1").arg(i);
+        s.bank = QStringLiteral("clubs");
+        subjects.append(s);
+    }
+    const QString text = SwitchingLayoutFile(int(state.range(0)));
+    QuietService service;
+    for (auto _ : state) benchmark::DoNotOptimize(qm::ImportLayoutFile(text, service));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_ImportSwitchingLayoutFile)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -200,7 +201,6 @@ struct FileSubject {
     QString language;
     QString country;
     qint32 id = 0;
-    bool created = false;  // asked of the service already: never twice in one import
 };
 
 struct CollectedSection {
@@ -217,6 +217,7 @@ struct CollectedSection {
     qint64 pageBreak = 0;
     qint64 border = 0;
     qint64 subject = 0;
+    qint64 advanced = 0;  // the form the section was read in
 };
 
 enum class GroupKind { None, Settings, Subject, Section };
@@ -251,8 +252,10 @@ private:
     void HandleSubjectKey(const QString& key, const QString& value);
     void HandleSectionKey(const QString& key, const QString& value);
     void CloseSection();
-    QString NormalRecord(qint32 id) const;
-    QString AdvancedRecord(qint32 id) const;
+    static QString SectionRecord(const CollectedSection& s, qint32 id);
+    static QString NormalRecord(const CollectedSection& s, qint32 id);
+    static QString AdvancedRecord(const CollectedSection& s, qint32 id);
+    qint32 SubjectId(qint64 number) const;
     void ResolveSubjects();
     bool MatchSubjects(qint32 count);
     QString Upload();
@@ -266,7 +269,9 @@ private:
     qint64 border_ = 0;
     QString name_;
     QString list_;
-    int records_ = 0;
+    // Kept until the whole file is read: the subjects are resolved once,
+    // for every section, wherever in the file its subject's group stands.
+    std::vector<CollectedSection> sections_;
     std::vector<FileSubject> subjects_;  // by number; entry 0 unused
     GroupKind group_ = GroupKind::None;
     qint64 groupNumber_ = 0;
@@ -284,9 +289,12 @@ QString LayoutFileImport::Run(const QString& fileText) {
     text.replace(u'\r', u'\n');
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     for (const QStringView line : QStringView(text).split(u'\n')) HandleLine(line.toString());
+    if (sections_.empty()) return QStringLiteral("No layout sections to import!");
+    ResolveSubjects();
+    for (const CollectedSection& section : sections_) list_ += SectionRecord(section, SubjectId(section.subject)) + u':';
+    sections_.clear();
     while (list_.startsWith(u':')) list_.remove(0, 1);
     while (list_.endsWith(u':')) list_.chop(1);
-    if (records_ == 0) return QStringLiteral("No layout sections to import!");
     return Upload();
 }
 
@@ -324,13 +332,10 @@ void LayoutFileImport::FinishGroup(GroupKind kind) {
     if (kind == GroupKind::Settings) {
         // Sections read before the settings are dropped with their list.
         list_ = advanced_ == 0 ? QString::number(border_).left(1) : QString();
-        records_ = 0;
+        sections_.clear();
         section_ = CollectedSection();
         sectionNumber_ = 0;
-    } else if (kind == GroupKind::Subject) {
-        ResolveSubjects();
     } else if (kind == GroupKind::Section) {
-        // Sections read before the subjects keep the ids they had then.
         CloseSection();
         sectionNumber_ = -1;
     }
@@ -405,8 +410,11 @@ QString Joined(std::initializer_list<QString> fields) {
 
 QString NumberText(qint64 number) { return QString::number(number); }
 
-QString LayoutFileImport::NormalRecord(qint32 id) const {
-    const CollectedSection& s = section_;
+QString LayoutFileImport::SectionRecord(const CollectedSection& s, qint32 id) {
+    return s.advanced == 0 ? NormalRecord(s, id) : AdvancedRecord(s, id);
+}
+
+QString LayoutFileImport::NormalRecord(const CollectedSection& s, qint32 id) {
     const QString kind = s.type.toUpper();
     const QString subject = NumberText(id);
     if (kind == u"B") return QStringLiteral("B");
@@ -423,8 +431,7 @@ QString LayoutFileImport::NormalRecord(qint32 id) const {
     return QString();
 }
 
-QString LayoutFileImport::AdvancedRecord(qint32 id) const {
-    const CollectedSection& s = section_;
+QString LayoutFileImport::AdvancedRecord(const CollectedSection& s, qint32 id) {
     const qint64 type = LeadingInteger(s.type);
     const QString t = NumberText(type);
     const QString border = NumberText(s.border);
@@ -451,48 +458,47 @@ QString LayoutFileImport::AdvancedRecord(qint32 id) const {
     }
 }
 
+qint32 LayoutFileImport::SubjectId(qint64 number) const {
+    return number >= 1 && number <= Capacity() ? subjects_[size_t(number)].id : 0;
+}
+
+// A section that makes no record whatever its subject is left out at once.
 void LayoutFileImport::CloseSection() {
-    if (!section_.type.isEmpty() && section_.type != u"*") {
-        const qint64 number = section_.subject;
-        const qint32 id = number >= 1 && number <= Capacity() ? subjects_[size_t(number)].id : 0;
-        const QString record = advanced_ == 0 ? NormalRecord(id) : AdvancedRecord(id);
-        if (!record.isEmpty()) {
-            list_ += record + u':';
-            ++records_;
-        }
-    }
+    section_.advanced = advanced_;
+    if (!section_.type.isEmpty() && section_.type != u"*" && !SectionRecord(section_, 0).isEmpty())
+        sections_.push_back(std::move(section_));
     section_ = CollectedSection();
 }
 
-// True when every entry found its subject.
+// True when every entry found its subject. The school's subjects are keyed
+// once, so that a file of many subjects costs no more than one pass of each.
 bool LayoutFileImport::MatchSubjects(qint32 count) {
+    const auto key = [](const QString& name, const QString& bank) { return name + QChar(0) + bank; };
+    // The first subject of each key in list order wins.
+    QHash<QString, qint32> catalogue, listedNames;
+    const auto keep = [](QHash<QString, qint32>& keys, const QString& k, qint32 id) {
+        if (!keys.contains(k)) keys.insert(k, id);
+    };
+    for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
+        if (HasCatalogueIdentity(subject))
+            keep(catalogue, key(Normalised(subject.catalogueName), Normalised(subject.catalogueBank)), subject.id);
+        // A hidden subject's mark is left out on both sides, as the list shows it.
+        QString listed = TrimSpaces(subject.name);
+        qsizetype hidden = 0;
+        while (hidden < listed.size() && listed[hidden] == u'!') ++hidden;
+        keep(listedNames, key(listed.mid(hidden).toLower(), Normalised(subject.bank)), subject.id);
+    }
     bool all = true;
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         if (entry.id != 0 || entry.name.isEmpty()) continue;
-        // A hidden subject's mark is left out on both sides, as the list shows it.
         QString name = Normalised(entry.name);
         qsizetype marks = 0;
         while (marks < name.size() && name[marks] == u'!') ++marks;
         name.remove(0, marks);
-        const QString bank = Normalised(entry.bank);
-        for (const SubjectRecord& subject : schoolRecords.subjectList) {
-            if (HasCatalogueIdentity(subject) && Normalised(subject.catalogueName) == name &&
-                Normalised(subject.catalogueBank) == bank) {
-                entry.id = subject.id;
-                break;
-            }
-        }
-        if (entry.id != 0) continue;
-        for (const SubjectRecord& subject : schoolRecords.subjectList) {
-            QString listed = TrimSpaces(subject.name);
-            qsizetype hidden = 0;
-            while (hidden < listed.size() && listed[hidden] == u'!') ++hidden;
-            if (listed.mid(hidden).toLower() == name && Normalised(subject.bank) == bank) {
-                entry.id = subject.id;
-                break;
-            }
-        }
+        const QString wanted = key(name, Normalised(entry.bank));
+        entry.id = catalogue.value(wanted, 0);
+        if (entry.id == 0) entry.id = listedNames.value(wanted, 0);
         if (entry.id == 0) all = false;
     }
     return all;
@@ -501,25 +507,17 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
 void LayoutFileImport::ResolveSubjects() {
     const qint32 count = qint32(std::clamp<qint64>(subjectCount_, 0, Capacity()));
     if (count == 0 || MatchSubjects(count)) return;
-    // Each group switch comes here: a subject asked for once is not asked again.
-    bool anyToCreate = false;
-    for (qint32 n = 1; n <= count; ++n) {
-        const FileSubject& entry = subjects_[size_t(n)];
-        anyToCreate = anyToCreate || (!entry.name.isEmpty() && entry.id == 0 && !entry.created);
-    }
-    if (!anyToCreate) return;
     ShowTransferProgress(QStringLiteral("Adding subjects"), count, 0);
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         // A number the file never filled names no subject to create.
         if (entry.name.isEmpty()) continue;
         ShowTransferProgress(QStringLiteral("Adding ") + entry.name, 0, 0);
-        if (entry.id != 0 || entry.created) continue;
+        if (entry.id != 0) continue;
         QString bank = entry.bank;
         if (bank.toLower() == u"languages")
             bank += u',' + entry.language + u',' + entry.country;
         service_.UploadNewSubject(entry.name, bank);
-        entry.created = true;
     }
     ShowTransferProgress(QString(), 0, 0);
     ShowTransferProgress(QStringLiteral("Downloading latest subjects list"), 0, 0);
