@@ -10,6 +10,7 @@
 #include "editor/local_restore_window.h"
 #include "editor/open_report.h"
 #include "editor/preview_window.h"
+#include "editor/pupil_list.h"
 #include "editor/pupil_overview_drawing.h"
 #include "editor/save_list_window.h"
 #include "editor/spellchecker_window.h"
@@ -71,7 +72,11 @@ public:
 class EditorSaveViews final : public SaveOutcomeViews {
 public:
     void QueuePageEdits() override { QueueChangedParagraphs(); }
-    void ShowSaveList() override { FillSaveList(); }
+    // The pupils' rows too: a save can create documents and change their states.
+    void ShowSaveList() override {
+        FillSaveList();
+        FollowSavedPupilStates();
+    }
     int AskAboutConflict(qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
                          const QString& others) override {
         return RunConflictDialog(student, subject, otherUser, yours, others, 0, kMainWindow);

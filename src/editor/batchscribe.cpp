@@ -7,6 +7,7 @@
 #include "editor/editor_panes.h"
 #include "editor/group_buttons.h"
 #include "editor/pupil_list.h"
+#include "editor/text_insertion.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
@@ -14,6 +15,7 @@
 #include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
+#include "render/page_item_widgets.h"
 #include "render/report_page.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -82,6 +84,7 @@ void EnterBatchscribe() {
     entry.batchscribeReturnSurname = openPupil.currentStudentSurname;
     entry.batchscribeReturnKnownAs = openPupil.currentStudentKnownAs;
     entry.batchscribeReturnPronoun = openPupil.currentStudentGender;
+    // Kept in step with the page's selection by the keys, the mouse and every edit.
     reportPage.batchscribeText = editorChoices.selectedText;
     entry.batchscribeSubjectId = editorChoices.currentSubjectId;
     reportPage.batchscribeSubjectName = GetMarkedSubjectName(editorChoices.currentSubjectId);
@@ -115,9 +118,9 @@ void LeaveBatchscribe() {
     GoToSubjectText(editorChoices.lastSubject);
 }
 
-bool BatchscribeTextChanged() {
+bool BatchscribeHoldsText() {
     for (const PageItem& item : pageItemList)
-        if (item.type == kBatchscribeReportTextType) return item.text != reportPage.batchscribeText;
+        if (item.type == kBatchscribeReportTextType) return !item.text.trimmed().isEmpty();
     return false;
 }
 
@@ -128,9 +131,17 @@ QString LeaveBatchscribeQuestion() {
 }
 
 bool LeaveBatchscribeAsking() {
-    if (BatchscribeTextChanged() && AskYesNo(LeaveBatchscribeQuestion()) != kAnswerYes) return false;
+    if (BatchscribeHoldsText() && AskYesNo(LeaveBatchscribeQuestion()) != kAnswerYes) return false;
     LeaveBatchscribe();
     return true;
+}
+
+void FocusBatchscribeText() {
+    if (reportPage.batchscribeMode == 0) return;
+    const PageItem* text = ActiveTextItem();
+    if (text == nullptr) return;
+    const int canvas = WidgetOf(*text).gadget;
+    if (canvas != 0 && tk::ControlExists(canvas)) tk::SetFocus(canvas);
 }
 
 }  // namespace qm

@@ -1,6 +1,8 @@
 // The keyboard, the wheel and the focus on the page-item canvases: typing
 // into a subject text with its placeholders and hidden markup, the editing
-// keys, the arrow, word, line and page keys, and the word correction when a text loses the focus.
+// keys and the undo steps they make, the arrow, word, line and page keys
+// (with Shift they select, as a drag does), and the word correction when a
+// text loses the focus.
 
 #include <QChar>
 #include <QString>
@@ -112,8 +114,6 @@ void SetShowCommands(qint64 on) {
     WriteStringSetting(QStringLiteral("RenderCommands"), QString::number(on));
 }
 
-bool UndoFlag(const PageItem& item) { return item.editCount == 0; }
-
 void RefuseAtLimit() { tk::Beep(kRefusedPitch, kRefusedLength); }
 
 // Corrects the word the caret leaves. A replacement keeps the caret it left
@@ -152,8 +152,10 @@ void PressReturn(PageItem& item) {
             if (close >= 0) bullet = text.mid(lineFeed + 1, close - lineFeed);
         }
     }
-    InsertTextAtCaret(u'\n' + bullet, {.markEdited = true, .pushUndo = UndoFlag(item)});
+    StartTypingStep(item);
+    InsertTextAtCaret(u'\n' + bullet, {.markEdited = true});
     FitPageItemHeight(&item);
+    ContinueTypingRun(item);
 }
 
 void PressTab(PageItem& item) {
@@ -162,8 +164,10 @@ void PressTab(PageItem& item) {
         return;
     }
     if (!TakesEdits(item)) return;
+    StartTypingStep(item);
     CorrectWordBeforeKey(item);
-    InsertTextAtCaret(QStringLiteral("\t"), {.markEdited = true, .pushUndo = UndoFlag(item)});
+    InsertTextAtCaret(QStringLiteral("\t"), {.markEdited = true});
+    ContinueTypingRun(item);
 }
 
 // Replaces the tag from `open` to `close` by what the page shows for it,
@@ -179,6 +183,7 @@ void OpenTagAndSelect(PageItem& item, qint32 open, qint32 close, qint32 at) {
 
 void PressBackspace(PageItem& item) {
     if (!TakesEdits(item)) return;
+    StartTypingStep(item);
     QString replacement;
     if (item.selectionStart == item.selectionEnd) {
         item.selectionStart = std::max(item.selectionStart - 1, 0);
@@ -200,11 +205,13 @@ void PressBackspace(PageItem& item) {
             }
         }
     }
-    InsertTextAtCaret(replacement, {.allowEmpty = true, .markEdited = true, .pushUndo = UndoFlag(item)});
+    InsertTextAtCaret(replacement, {.allowEmpty = true, .markEdited = true});
+    ContinueTypingRun(item);
 }
 
 void PressDelete(PageItem& item) {
     if (!TakesEdits(item)) return;
+    StartTypingStep(item);
     QString replacement;
     qint32 restore = -1;
     if (item.selectionStart != item.selectionEnd) {
@@ -231,11 +238,12 @@ void PressDelete(PageItem& item) {
             }
         }
     }
-    InsertTextAtCaret(replacement, {.allowEmpty = true, .markEdited = true, .pushUndo = UndoFlag(item)});
+    InsertTextAtCaret(replacement, {.allowEmpty = true, .markEdited = true});
     if (restore >= 0) {
         item.selectionStart = item.selectionEnd = item.caret = std::min(restore, Length(item));
         if (item.editCount != 0) item.scrollToCaret = 1;
     }
+    ContinueTypingRun(item);
 }
 
 void PressUpOrDown(PageItem& item, bool up, bool shift) {
@@ -357,10 +365,26 @@ void PressJumpKey(PageItem& item, int key, bool word, bool shift) {
     MoveCaretTo(item, to, shift);
 }
 
+bool MovesCaret(int keyCode) {
+    switch (keyCode) {
+    case tk::kKeyUp:
+    case tk::kKeyDown:
+    case tk::kKeyLeft:
+    case tk::kKeyRight:
+    case tk::kKeyHome:
+    case tk::kKeyEnd:
+    case tk::kKeyPageUp:
+    case tk::kKeyPageDown: return true;
+    default: return false;
+    }
+}
+
 void KeyDown(PageItem& item, const tk::Event& event) {
     ClampPositions(item);
     const bool shift = (event.modifiers & tk::kModShift) != 0;
     const bool word = (event.modifiers & tk::kModCommand) != 0;
+    // Typing after a caret move is a step of its own, even back at the same place.
+    if (MovesCaret(event.keyCode)) EndTypingRun();
     switch (event.keyCode) {
     case tk::kKeyReturn: PressReturn(item); break;
     case tk::kKeyTab: PressTab(item); break;
@@ -410,7 +434,8 @@ void OpenTagAtCaret(PageItem& item) {
         }
 }
 
-void TypeHidden(PageItem& item, QChar typed) {
+// `stepStarted`: the key's text before it was pushed already.
+void TypeHidden(PageItem& item, QChar typed, bool stepStarted) {
     OpenTagAtCaret(item);
     QString insert = typed;
     const bool wordEnd = IsWordEnd(typed);
@@ -423,15 +448,16 @@ void TypeHidden(PageItem& item, QChar typed) {
         insert = TemplatiseWord(word, QString(typed), openPupil.currentStudentGender, start) + typed;
     }
     item.scrollToCaret = 1;
-    if (item.editCount == 0 || wordEnd)
-        PushUndoEntry(reportPage.currentStudentId, item.subjectId, item.text, item.caret, 1);
+    if (wordEnd && !stepStarted) PushUndoEntry(reportPage.currentStudentId, item.subjectId, item.text, item.caret, 1);
     InsertTextAtCaret(insert);
     item.selectionStart = item.selectionEnd = item.caret;
     ++item.editCount;
 }
 
-void TypeShown(PageItem& item, QChar typed) {
+void TypeShown(PageItem& item, QChar typed, bool stepStarted) {
     item.scrollToCaret = 1;
+    if (IsWordEnd(typed) && !stepStarted)
+        PushUndoEntry(reportPage.currentStudentId, item.subjectId, item.text, item.caret, 1);
     InsertTextAtCaret(QString(typed));
     item.selectionStart = item.selectionEnd = item.caret;
     if (typed == u']' && userSettings.RenderAutoShow == 1) SetShowCommands(0);
@@ -444,16 +470,19 @@ void TypeCharacter(PageItem& item, QChar typed) {
     }
     if (!TakesEdits(item)) return;
     ClampPositions(item);
-    if (!ShowingCommands()) {
-        if (typed == u'[' && userSettings.RenderAutoShow == 1) {
-            SetShowCommands(1);
-            TypeShown(item, typed);
-        } else if (typed != u'[' && typed != u']') {
-            TypeHidden(item, typed);
-        }
+    const bool hidden = !ShowingCommands();
+    // A bracket typed while markup is hidden and not shown on demand types nothing.
+    if (hidden && (typed == u']' || (typed == u'[' && userSettings.RenderAutoShow != 1))) return;
+    const bool stepStarted = StartTypingStep(item) == 1;
+    if (!hidden) {
+        TypeShown(item, typed, stepStarted);
+    } else if (typed == u'[') {
+        SetShowCommands(1);
+        TypeShown(item, typed, stepStarted);
     } else {
-        TypeShown(item, typed);
+        TypeHidden(item, typed, stepStarted);
     }
+    ContinueTypingRun(item);
     FollowCaretAtStart(item);
 }
 
@@ -489,10 +518,14 @@ int HandleCanvasKeyboardEvent(const tk::Event& event) {
     const bool text = item.type == kReportTextSection;
     switch (event.subtype) {
     case tk::kSubKeyDown:
-        if (text) KeyDown(item, event);
+        if (!text) break;
+        KeyDown(item, event);
+        if (item.active == 1) FollowSelection(item);
         break;
     case tk::kSubTextInput:
-        if (text && event.character >= 32) TypeCharacter(item, QChar(event.character));
+        if (!text || event.character < 32) break;
+        TypeCharacter(item, QChar(event.character));
+        if (item.active == 1) FollowSelection(item);
         break;
     case tk::kSubWheel: TurnWheel(event.wheel); break;
     case tk::kSubMouseEnter:

@@ -18,6 +18,7 @@
 #include "editor/spellchecker_state.h"
 #include "editor/statement_list_state.h"
 #include "editor/status_icons_state.h"
+#include "editor/undo_steps_state.h"
 
 namespace qm {
 
@@ -45,6 +46,7 @@ void ResetEditorState() {
     stateIconSet.reset();
     trimCanvas.reset();
     groupTextValues.reset();
+    typingRun.reset();
 }
 
 }  // namespace qm

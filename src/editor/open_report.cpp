@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/http_status.h"
 #include "core/image_handle.h"
+#include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
@@ -149,13 +150,47 @@ void RequestDocument(const QString& login, const QString& password, const Studen
             openDocument.currentDocumentId = schoolRecords.studentRows[size_t(i)].documentId;
 }
 
+// Whether this computer knows any of the pupil's texts in the report set
+// shown: a kept paragraph or an edit of the teacher's own.
+bool KeepsPupilTexts(qint32 studentId) {
+    const qint32 report = schoolRecords.currentReportId;
+    for (const ParagraphRecord& paragraph : std::as_const(reportContent.paragraphMap))
+        if (paragraph.report_id == report && paragraph.student_id == studentId) return true;
+    for (const PendingParagraph& edit : std::as_const(reportContent.pendingParagraphList))
+        if (edit.invalid == 0 && edit.report == report && edit.student == studentId) return true;
+    return false;
+}
+
+// Whether the service holds paragraphs of the pupil, as the document's state
+// and the report set's statuses tell.
+bool ServiceHoldsPupilTexts(const DocumentRecord& document) {
+    if (document.state_id != 0) return true;
+    for (const StatusRecord& status : std::as_const(reportContent.reportStatusList))
+        if (status.report_id == document.report_id && status.student_id == document.student_id) return true;
+    return false;
+}
+
 // Offline nothing is asked, but the paragraphs this computer keeps for the
 // report set are read, so that the page shows them and typing on it does not
-// replace them unseen.
+// replace them unseen. A pupil whose stored texts were never fetched on this
+// computer opens as a failed fetch does: the page says so and takes no
+// typing, the teacher is told once, and the row keeps the service's state.
 void ReadCachedDocument(const QString& login, const QString& password, const StudentRecord& row, qint32 profile) {
     if (DocumentRecord* held = FindDocument(row.id)) held->paragraphsLoadedAt = qint32(NowSeconds());
     DownloadDocument(login, password, 0, openDocument.currentDocumentId, row.id, row.form_id,
                      schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
+    DocumentRecord* document = FindDocument(row.id);
+    const bool unfetched = document != nullptr && ServiceHoldsPupilTexts(*document) && !KeepsPupilTexts(row.id);
+    reportPage.unfetchedStudentId = unfetched ? row.id : 0;
+    if (!unfetched) return;
+    document->paragraphsLoadedAt = 0;
+    if (openReport.fetchFailureShown.contains(row.id)) return;
+    openReport.fetchFailureShown.insert(row.id);
+    ShowWarningMessage(Headlined(
+        QStringLiteral("Working offline"),
+        QStringLiteral("The report of ") + GetStudentNameById(row.id) +
+            QStringLiteral(" has never been loaded on this computer, so its texts cannot be shown or changed "
+                           "offline. Sign in online to work on it.")));
 }
 
 // Who the page is built for: the editor arranges its canvases on it and

@@ -143,6 +143,7 @@ int DisableToolbarButtons(int disable) {
 
 void FollowOpenPupilState() {
     if (reportPage.batchscribeMode != 0 || reportPage.currentStudentId == 0) return;
+    if (reportPage.unfetchedStudentId == reportPage.currentStudentId) return;
     bool anyItem = false, anyText = false, allFinished = true, noneStarted = true;
     for (const PageItem& item : pageItemList) {
         if (item.type != kReportTextSection || item.paginationAdded != 0) continue;
@@ -161,6 +162,36 @@ void FollowOpenPupilState() {
         if (document != reportContent.documentMap.end()) document->state_id = state;
         DrawStudentOverviewGrid();
     }
+}
+
+void FollowSavedPupilStates() {
+    struct Judged {
+        bool anyText = false, allFinished = true, noneStarted = true;
+    };
+    const qint32 report = schoolRecords.currentReportId;
+    QHash<qint32, Judged> pupils;
+    for (const StatusRecord& status : std::as_const(reportContent.reportStatusList)) {
+        if (status.report_id != report) continue;
+        Judged& judged = pupils[status.student_id];
+        judged.anyText = judged.anyText || !status.text.isEmpty() || status.words > 0;
+        judged.allFinished = judged.allFinished && status.state == 3;
+        judged.noneStarted = judged.noneStarted && status.state <= 1;
+    }
+    bool changed = false;
+    for (StudentRecord& row : ListedStudentRows()) {
+        // The open pupil's row follows the page.
+        if (row.id == reportPage.currentStudentId) continue;
+        const auto judged = pupils.constFind(row.id);
+        if (judged == pupils.cend()) continue;
+        const auto document = reportContent.documentMap.find(DocumentKey(report, row.id));
+        if (document == reportContent.documentMap.end()) continue;
+        const qint32 state = !judged->anyText ? 0 : judged->allFinished ? 3 : judged->noneStarted ? 1 : 2;
+        document->state_id = state;
+        if (row.documentState == state + 1) continue;
+        row.documentState = state + 1;
+        changed = true;
+    }
+    if (changed) DrawStudentOverviewGrid();
 }
 
 }  // namespace qm

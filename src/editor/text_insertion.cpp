@@ -3,11 +3,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/markup_words.h"
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
 #include "editor/undo_redo.h"
+#include "model/editor_choices_state.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
@@ -38,6 +40,14 @@ PageItem* ActiveTextItem() {
     return nullptr;
 }
 
+QString SelectedPart(const PageItem& item) {
+    const qint32 start = TextClamped(item.selectionStart, item.text);
+    const qint32 end = TextClamped(item.selectionEnd, item.text);
+    return item.text.mid(std::min(start, end), std::abs(end - start));
+}
+
+void FollowSelection(const PageItem& item) { editorChoices.selectedText = SelectedPart(item); }
+
 bool MayEditText(const PageItem& item) {
     return item.readOnly == 0 && schoolRecords.currentReportId == schoolDetails.report;
 }
@@ -63,6 +73,7 @@ int InsertTextAtCaret(const QString& insertText, TextInsertion how) {
         item->text = item->text.left(a) + insertText + item->text.mid(b);
     }
     item->caret = item->selectionStart = item->selectionEnd = a + qint32(insertText.size());
+    editorChoices.selectedText.clear();
 
     wordPositions.wordPositionList.clear();
     const qint32 heightBefore = item->contentHeight;

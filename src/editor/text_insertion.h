@@ -17,6 +17,13 @@ PageItem* ActiveTextItem();
 // school's current report set is shown.
 bool MayEditText(const PageItem& item);
 
+// The text between the item's selection ends; empty when nothing is selected.
+QString SelectedPart(const PageItem& item);
+// The editor's selection (selectedText, which Copy, Cut, AI Copy, the format
+// commands and Batchscribe read) becomes the item's, however it was made:
+// by mouse, by keys, or emptied by an edit.
+void FollowSelection(const PageItem& item);
+
 // What an InsertTextAtCaret call may do beyond replacing the selection.
 struct TextInsertion {
     bool allowEmpty = false;    // an empty insertText still deletes the selection
@@ -30,7 +37,8 @@ struct TextInsertion {
 };
 
 // Replaces the active item's selection by insertText and leaves the caret
-// after it; an empty insertText does nothing unless allowEmpty. When the
+// after it, with nothing selected; an empty insertText does nothing unless
+// allowEmpty. A push (pushUndo) makes the change an undo step of its own. When the
 // editing area was laid out anew (forceArrange, or the item's content height
 // changed) returns 1; else 0.
 int InsertTextAtCaret(const QString& insertText, TextInsertion how = {});

@@ -11,6 +11,7 @@
 #include "editor/editor_area.h"
 #include "editor/page_drawing.h"
 #include "editor/text_insertion.h"
+#include "editor/undo_steps_state.h"
 #include "model/edit_file_readers.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items_state.h"
@@ -89,6 +90,7 @@ void ShowEntryText(PageItem& item, const UndoEntry& entry) {
     wordPositions.wordPositionList.clear();
     RenderSection(item, {.draw = false, .recordWords = true});
     item.drawn = 0;
+    FollowSelection(item);
     ArrangeEditorArea(1);
     MarkPageItemsForRedraw();
 }
@@ -103,10 +105,13 @@ int StepThrough(QList<UndoEntry>& from, bool fromUndo) {
     const qint32 subject = editorChoices.currentSubjectId;
     PageItem* item = ActiveTextOfSubject(subject);
     if (item == nullptr || !MayEditText(*item)) return 0;
+    EndTypingRun();
     OrderOldestFirst(from);
     for (qsizetype i = from.size() - 1; i >= 0; --i) {
         if (from[i].student != student || from[i].subject != subject) continue;
         const UndoEntry entry = from.takeAt(i);
+        // A step that would change nothing is no step.
+        if (entry.text == item->text) continue;
         const qint32 caret = std::clamp<qint32>(item->caret, 0, qint32(item->text.size()));
         if (fromUndo)
             PushRedoEntry(student, subject, item->text, caret);
@@ -121,6 +126,7 @@ int StepThrough(QList<UndoEntry>& from, bool fromUndo) {
 }  // namespace
 
 int PushUndoEntry(qint32 student, qint32 subject, const QString& text, qint32 cursor, int dropRedo) {
+    EndTypingRun();
     if (!PushEntry(undoLists.undoList, student, subject, text, cursor)) return 0;
     if (dropRedo == 1) {
         const qint32 report = schoolRecords.currentReportId;
@@ -141,5 +147,29 @@ int WriteRedoFile() { return WriteEntries("redo.txt", undoLists.redoList); }
 int UndoLastEdit() { return StepThrough(undoLists.undoList, true); }
 
 int RedoLastEdit() { return StepThrough(undoLists.redoList, false); }
+
+int StartTypingStep(const PageItem& item) {
+    const TypingRun& run = typingRun;
+    const bool goesOn = run.open && run.report == schoolRecords.currentReportId &&
+                        run.student == reportPage.currentStudentId && run.subject == item.subjectId &&
+                        run.caret == item.caret && item.selectionStart == item.caret &&
+                        item.selectionEnd == item.caret && run.text == item.text;
+    if (goesOn) return 0;
+    const qint32 caret = std::clamp<qint32>(item.caret, 0, qint32(item.text.size()));
+    PushUndoEntry(reportPage.currentStudentId, item.subjectId, item.text, caret, 1);
+    return 1;
+}
+
+void ContinueTypingRun(const PageItem& item) {
+    TypingRun& run = typingRun;
+    run.open = true;
+    run.report = schoolRecords.currentReportId;
+    run.student = reportPage.currentStudentId;
+    run.subject = item.subjectId;
+    run.text = item.text;
+    run.caret = item.caret;
+}
+
+void EndTypingRun() { typingRun.open = false; }
 
 }  // namespace qm

@@ -113,14 +113,25 @@ void AddUsingAi() {
 
 void HandleGroupBarControl(const tk::Event& event) {
     const int control = event.control;
+    // The keys go on into the page's text, not to the button clicked.
     if (control >= kFirstGroupButton && control < kFirstGroupButton + kGroupButtons) {
         SelectGroup(control - kFirstGroupButton);
+        FocusBatchscribeText();
         return;
     }
     switch (control) {
-    case kSelectAllButton: SelectAllPupils(); break;
-    case kDeleteGroupButton: DeletePupilGroup(); break;
-    case kAddGroupButton: AddPupilGroup(); break;
+    case kSelectAllButton:
+        SelectAllPupils();
+        FocusBatchscribeText();
+        break;
+    case kDeleteGroupButton:
+        DeletePupilGroup();
+        FocusBatchscribeText();
+        break;
+    case kAddGroupButton:
+        AddPupilGroup();
+        FocusBatchscribeText();
+        break;
     case kExitBatchscribeButton:
         LeaveBatchscribeAsking();
         break;

@@ -8,6 +8,7 @@
 #include "core/icon_numbers.h"
 #include "admin/pupils_window.h"
 #include "admin/record_dialogs_state.h"
+#include "editor/batchscribe.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_area.h"
 #include "editor/editor_state.h"
@@ -138,6 +139,7 @@ void Click(const tk::Event& event) {
     OverviewMouseMoved(event.x, event.y);
     if (reportPage.batchscribeMode != 0) {
         ClickInBatchscribe();
+        FocusBatchscribeText();
         return;
     }
     // While attendance is edited the redraw above puts the field under the pointer.

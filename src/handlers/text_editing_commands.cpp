@@ -73,7 +73,9 @@ void RawEdit() {
 
 // ---- the clipboard ----
 
+// Nothing selected leaves the last copy where it is, on the clipboard too.
 void Copy() {
+    if (editorChoices.selectedText.isEmpty()) return;
     textEditing.copiedText = editorChoices.selectedText;
     tk::SetClipboardText(ExpandPlaceholders(editorChoices.selectedText, true));
 }

@@ -268,7 +268,7 @@ enum Setting : int {
     kPlain = 0,
     kReadOnly = 1,
     kAtLimit = 2,      // forced limits on, a maximum height, content cut
-    kEdited = 4,       // editCount above 0
+    kEdited = 4,       // typed into just now: editCount above 0, the typing run open
     kShowing = 8,      // commands shown
     kAutoShow = 16,    // "Auto Show commands"
     kPastSet = 32,     // another report set than the school's
@@ -309,8 +309,9 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
 
         // Hidden brackets, and the commands shown by them.
         {"[ and ] while commands are hidden", kPlain, "ab|", u"[]"_s, "ab|", 0, 0},
-        {"[b] with Auto Show", kAutoShow, "ab|", u"[b]"_s, "ab[b]|", 0, 0},
-        {"typing while commands are shown", kShowing, "ab|", u"[i"_s, "ab[i|", 0, 0},
+        {"[b] with Auto Show", kAutoShow, "ab|", u"[b]"_s, "ab[b]|", 1, 0},
+        {"typing while commands are shown", kShowing, "ab|", u"[i"_s, "ab[i|", 1, 0},
+        {"words typed while commands are shown", kShowing, "ab|", u"c d"_s, "abc d|", 2, 0},
 
         // Typing inside a hidden tag without boxes: after the words shown.
         {"typing inside a tag", kPlain, "[He/She] said [he/s|he] ran", u"x"_s, "[He/She] said shex| ran", 1, 0},
@@ -330,7 +331,8 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
          "[He/She] said s|e ran", 1, 0},
         {"Backspace after a lone ]", kPlain, "a]|", Keys({kBack}), "a|", 1, 0},
         {"Backspace after a tag while commands are shown", kShowing, "Go[b]|", Keys({kBack}), "Go[b|", 1, 0},
-        {"Backspace of a selection", kEdited, "a«bc»d", Keys({kBack}), "a|d", 0, 0},
+        {"Backspace of a selection", kEdited, "a«bc»d", Keys({kBack}), "a|d", 1, 0},
+        {"Backspace going on with the typing", kEdited, "abc|", Keys({kBack, kBack}), "a|", 0, 0},
 
         // Delete.
         {"Delete", kPlain, "|abc", Keys({kDelete}), "|bc", 1, 0},
@@ -340,12 +342,12 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
         {"Delete inside a later tag", kPlain, "[He/She] said [h|e/she] ran", Keys({kDelete}),
          "[He/She] said sh| ran", 1, 0},
         {"Delete of a right-to-left selection", kPlain, "ab»cd«ef", Keys({kDelete}), "ab|ef", 1, 0},
-        {"Delete of a selection left to right", kEdited, "ab«cd»ef", Keys({kDelete}), "ab|ef", 0, 0},
+        {"Delete of a selection left to right", kEdited, "ab«cd»ef", Keys({kDelete}), "ab|ef", 1, 0},
 
         // Tab.
         {"Tab inside a word", kPlain, "rep|ort", Keys({kTab}), "rep\t|ort", 1, 0},
         {"Tab after she corrects her first", kPlain, "Then she| ran", Keys({kTab}),
-         "Then [=he/she]\t| ran", 0, 0},
+         "Then [=he/she]\t| ran", 1, 0},
 
         // Left and Right over hidden tags.
         {"Left over a tag", kPlain, "x[b]|y", Keys({kLeft}), "x|[b]y", 0, 0},
@@ -370,8 +372,8 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
         {"the caret still moves in a read-only text", kReadOnly, "abc|", Keys({kLeft, kLeft}), "a|bc", 0, 0},
 
         // Positions beyond the text are held within it.
-        {"a caret past the end, Backspace", kEdited, "abc", Keys({kBack}), "ab|", 0, 0},
-        {"a caret past the end, typed", kEdited, "abc", u"x"_s, "abcx|", 0, 0},
+        {"a caret past the end, Backspace", kEdited, "abc", Keys({kBack}), "ab|", 1, 0},
+        {"a caret past the end, typed", kEdited, "abc", u"x"_s, "abcx|", 1, 0},
         {"a caret past the end, Left", kPlain, "abc", Keys({kLeft}), "ab|c", 0, 0},
     };
     for (const KeyCase& c : cases) {
@@ -386,7 +388,11 @@ TEST_F(CanvasKeyboard, KeysAndTypingChangeTheTextAsThePageShowsIt) {
             item.maxHeight = 100;
             item.overflow = 1;
         }
-        if (c.settings & kEdited) item.editCount = 3;
+        if (c.settings & kEdited) {
+            // Typed into just now, at the caret: the keys go on with that undo step.
+            item.editCount = 3;
+            ContinueTypingRun(item);
+        }
         userSettings.RenderCommands = (c.settings & kShowing) ? 1 : 0;
         userSettings.RenderAutoShow = (c.settings & kAutoShow) ? 1 : 0;
         if (c.settings & kPastSet) schoolRecords.currentReportId = kCanvasKeyboardSchoolSet - 1;
@@ -470,7 +476,11 @@ TEST_F(CanvasKeyboard, LineAndWordKeysMoveSelectAndDelete) {
             item.maxHeight = 100;
             item.overflow = 1;
         }
-        if (c.settings & kEdited) item.editCount = 3;
+        if (c.settings & kEdited) {
+            // Typed into just now, at the caret: the keys go on with that undo step.
+            item.editCount = 3;
+            ContinueTypingRun(item);
+        }
         userSettings.RenderCommands = (c.settings & kShowing) ? 1 : 0;
         PointInto(item);
 
