@@ -1,5 +1,8 @@
 #include "model/school_records.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -368,20 +371,28 @@ bool FillSubjectList(const JsonValue& reply, const std::function<void()>& loadBu
     return true;
 }
 
+namespace {
+QCollator PupilNameCollator() {
+    // People's names sort as the reader's language sorts them (Łukasz among
+    // the Ls, not after Z); "C" is no language, so the school's is used.
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+}  // namespace
+
 void SortStudentList() {
-    // Each key is lower-cased once, code unit by code unit as LessWithoutCase
-    // does, so the sort compares plain code units and moves indices rather
-    // than records. Cost: n log n key compares, then n record moves.
+    // One collation key per pupil, then plain key compares and index moves:
+    // n log n compares of prepared keys, then n record moves.
     QList<StudentRecord>& pupils = schoolRecords.studentList;
-    std::vector<std::pair<QString, qsizetype>> order;
+    const QCollator collator = PupilNameCollator();
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> order;
     order.reserve(size_t(pupils.size()));
-    for (qsizetype i = 0; i < pupils.size(); ++i) {
-        const QString& key = pupils.at(i).sortKey;
-        QString lowered(key.size(), Qt::Uninitialized);
-        for (qsizetype k = 0; k < key.size(); ++k) lowered[k] = key[k].toLower();
-        order.emplace_back(std::move(lowered), i);
-    }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < pupils.size(); ++i) order.emplace_back(collator.sortKey(pupils.at(i).sortKey), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     QList<StudentRecord> sorted;
     sorted.reserve(pupils.size());
     for (const auto& entry : order) sorted.append(std::move(pupils[entry.second]));

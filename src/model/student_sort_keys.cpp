@@ -14,15 +14,13 @@ namespace qm {
 namespace {
 
 // Only letters count in the name part: blanks, digits and punctuation do not.
-const KeepCharSet& SortLetters() {
-    static const KeepCharSet letters = MakeKeepCharSet(QStringLiteral(
-        u"abcdefghijklmnopqrstuvwxyz\u00e0\u00e8\u00ec\u00f2\u00f9\u00e1\u00e9\u00ed\u00f3\u00fa\u00fd\u00e2\u00ea"
-        u"\u00ee\u00f4\u00fb\u00e4\u00eb\u00ef\u00f6\u00fc\u00ff\u00e5\u00e6\u00e3\u00f1\u00f5\u00e7\u00f0\u00fe"));
-    return letters;
-}
-
 QString NamePart(const StudentRecord& pupil) {
-    return KeepChars(FormatDisplayName(KnownAsOrForename(pupil), pupil.surname), SortLetters());
+    const QString name = FormatDisplayName(KnownAsOrForename(pupil), pupil.surname);
+    QString letters;
+    letters.reserve(name.size());
+    for (QChar c : name)
+        if (c.isLetter()) letters.append(c);
+    return letters;
 }
 
 // The document text of modes 2 to 9; empty when the pupil has no document in

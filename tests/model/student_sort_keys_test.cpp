@@ -102,6 +102,30 @@ TEST_F(StudentSortKeys, EachModeOrdersByItsKey) {
     for (const auto& c : cases) EXPECT_EQ(SortedIds(c.mode), c.order) << "mode " << c.mode;
 }
 
+// Names sort as people read them: a letter with a mark among its plain
+// letter, not after z; letters beyond Latin-1 count as letters.
+TEST_F(StudentSortKeys, NamesSortByTheLanguagesCollation) {
+    schoolRecords.studentList = {
+        Pupil(1, "Oliver", "Bennett", 11),
+        Pupil(2, "\xc5\x81ukasz", "Kowalski", 11),  // Łukasz
+        Pupil(3, "Zo\xc3\xab", "Clarke", 11),        // Zoë
+        Pupil(4, "\xc3\x89mile", "Zola", 11),       // Émile
+        Pupil(5, "lara", "\xc5\x9awi\xc4\x85tek", 11),  // Świątek
+        Pupil(6, "Grace", "adeyemi", 11),
+    };
+    const struct {
+        qint64 mode;
+        QList<qint32> order;
+    } cases[] = {
+        {0, {4, 6, 5, 2, 1, 3}},  // Émile, Grace, lara, Łukasz, Oliver, Zoë
+        {1, {6, 1, 3, 2, 5, 4}},  // adeyemi, Bennett, Clarke, Kowalski, Świątek, Zola
+    };
+    for (const auto& c : cases) EXPECT_EQ(SortedIds(c.mode), c.order) << "mode " << c.mode;
+    userSettings.SortStudents = 0;
+    ComputeStudentSortKeys();
+    EXPECT_EQ(KeyOf(2), U("\xc5\x81ukaszKowalski"));
+}
+
 TEST_F(StudentSortKeys, OnlyTheNamesLettersCount) {
     schoolRecords.studentList = {
         Pupil(1, "Ana", "de la Cruz", 12),
