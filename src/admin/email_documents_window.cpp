@@ -195,14 +195,6 @@ void SaveChangedSettings(int changes) {
         ShowErrorTextMessage(QStringLiteral("Unable to save details."));
 }
 
-// What a send's result reads as. Nothing sent with nobody pressing Exit is
-// not a cancel.
-QString EmailOutcome(int status, const QString& cancelled) {
-    if (status == -3) return QStringLiteral("Appeared to send ok.");
-    if (status == -2) return QStringLiteral("An error occured.");
-    return emailState.lastRunCancelled ? cancelled : QStringLiteral("No e-mail was sent.");
-}
-
 QString FailureHint() {
     const SchoolDetails& d = schoolDetails;
     if (d.smtpserver.trimmed().isEmpty()) return QStringLiteral("  SMTP Server cannot be blank!");
@@ -219,7 +211,7 @@ void SendTest() {
     const int status =
         EmailReports(signedIn.credentials.user, signedIn.credentials.password, QString(), SettingsFromWindow());
     ShowInfoMessage(QStringLiteral("Completed test.") + QChar(kHeadlineSeparator) +
-                    EmailOutcome(status, QStringLiteral("User cancelled test.")));
+                    EmailRunSummary(status, QStringLiteral("User cancelled test."), FailureHint()));
 }
 
 void StartSending() {
@@ -242,9 +234,8 @@ void StartSending() {
     }
     const int status =
         EmailReports(signedIn.credentials.user, signedIn.credentials.password, recipients, SettingsFromWindow());
-    QString text = EmailOutcome(status, QStringLiteral("User cancelled E-Mail."));
-    if (status == -2) text += FailureHint();
-    AppendLogLine(text);
+    const QString text = EmailRunSummary(status, QStringLiteral("User cancelled E-Mail."), FailureHint());
+    AppendLogLine(QString(text).replace(u'\r', QStringLiteral("  ")));
     ShowInfoMessage(QStringLiteral("Completed E-Mail.") + QChar(kHeadlineSeparator) + text);
 }
 

@@ -194,6 +194,16 @@ int WatchSending(tk::MailHandle mail, qint32 id) {
     }
 }
 
+void SkipRecipient(const QString& why, qint32 pupilId) {
+    ShowEmailStatus(why, pupilId);
+    emailState.lastRunSkipped.append(why);
+}
+
+// "1 e-mail", "2 e-mails".
+QString Emails(qsizetype count) {
+    return QString::number(count) + (count == 1 ? QStringLiteral(" e-mail") : QStringLiteral(" e-mails"));
+}
+
 // Sends to one recipient; returns the status as EmailReports does.
 int SendEmailTo(const EmailRecipient& r, const QStringList& parts, const EmailSettings& settings,
             const std::vector<int>& pictures) {
@@ -310,10 +320,39 @@ void ShowEmailStatus(const QString& text, qint32 pupilId) {
     tk::SetItemText(kEmailRecipientList, row, cells.join(QLatin1Char('\t')));
 }
 
+QString EmailRunSummary(int status, const QString& cancelled, const QString& failureHint) {
+    const EmailState& run = emailState;
+    QString outcome;
+    if (status == tk::kMailFinished) outcome = QStringLiteral("Appeared to send ok.");
+    else if (status == tk::kMailFailed) outcome = QStringLiteral("An error occured.") + failureHint;
+    else if (run.lastRunCancelled) outcome = cancelled;
+    if (run.lastRunRecipients == 0) return outcome.isEmpty() ? QStringLiteral("No e-mail was sent.") : outcome;
+
+    // A skip after the last send leaves that send's status: the counts decide.
+    QStringList lines;
+    if (run.lastRunSent == 0) lines << QStringLiteral("No e-mail was sent.");
+    else lines << QString::number(run.lastRunSent) + QStringLiteral(" of ") + Emails(run.lastRunRecipients) +
+                     QStringLiteral(" appeared to send ok.");
+    if (status == tk::kMailFailed || run.lastRunCancelled) lines << outcome;
+    if (!run.lastRunSkipped.isEmpty()) {
+        lines << Emails(run.lastRunSkipped.size()) + QStringLiteral(" skipped:");
+        QStringList reasons = run.lastRunSkipped;
+        reasons.removeDuplicates();
+        for (const QString& reason : std::as_const(reasons))
+            lines << QStringLiteral("  ") + QString::number(run.lastRunSkipped.count(reason)) + QStringLiteral(" - ") +
+                         reason;
+    }
+    const qsizetype unsent = run.lastRunRecipients - run.lastRunSent - run.lastRunSkipped.size();
+    if (unsent > 0) lines << Emails(unsent) + QStringLiteral(" not sent.");
+    return lines.join(u'\r');
+}
+
 int EmailReports(const QString& userName, const QString& password, const QString& recipients,
                  const EmailSettings& settings) {
     SetEmailGadgetsDisabled(1);
     emailState.lastRunCancelled = false;
+    emailState.lastRunSent = 0;
+    emailState.lastRunSkipped.clear();
     const EmailHeldWindows held = HoldOtherWindows();
 
     QString entries = recipients;
@@ -321,6 +360,7 @@ int EmailReports(const QString& userName, const QString& password, const QString
     while (entries.endsWith(QLatin1Char('|'))) entries.chop(1);
     const bool test = entries.isEmpty();
     const QStringList fields = test ? QStringList{QString()} : entries.split(QLatin1Char('|'));
+    emailState.lastRunRecipients = test ? 0 : int(fields.size());
     QueueChangedParagraphs();
     const qint32 savedStudentId = reportPage.currentStudentId;
     int status = 0;
@@ -343,22 +383,23 @@ int EmailReports(const QString& userName, const QString& password, const QString
         }
         ShowEmailStatus(QStringLiteral("Creating email."), r.id);
         if (r.address.isEmpty()) {
-            ShowEmailStatus(QStringLiteral("No e-mail address."), r.id);
+            SkipRecipient(QStringLiteral("No e-mail address."), r.id);
             continue;
         }
         if (r.listed != r.address) {
-            ShowEmailStatus(QStringLiteral("E-mail verification mismatch."), r.id);
+            SkipRecipient(QStringLiteral("E-mail verification mismatch."), r.id);
             continue;
         }
         // A record's text never reaches a header or an SMTP command unless it
         // is plain addresses.
         const QStringList parts = EmailAddressParts(r.address);
         if (parts.isEmpty()) {
-            ShowEmailStatus(QStringLiteral("E-mail address not valid."), r.id);
+            SkipRecipient(QStringLiteral("E-mail address not valid."), r.id);
             continue;
         }
         status = SendEmailTo(r, parts, settings, pictures);
         if (status != tk::kMailFinished) break;
+        ++emailState.lastRunSent;
     }
     FreeEmailPictures(pictures);
 

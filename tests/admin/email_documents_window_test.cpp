@@ -248,7 +248,7 @@ TEST_F(EmailDocumentsWindow, TwoRunsAndTheLogSavedTwice) {
     Click(kEmailStartButton);
     Click(kEmailStartButton);
     EXPECT_EQ(sink.Messages().size(), 4u);
-    EXPECT_TRUE(Shown().contains(u"Completed E-Mail.\x1B" "Appeared to send ok."_s)) << Shown().join(u'\n').toStdString();
+    EXPECT_TRUE(Shown().contains(u"Completed E-Mail.\x1B" "2 of 2 e-mails appeared to send ok."_s)) << Shown().join(u'\n').toStdString();
     EXPECT_EQ(tk::CellText(kEmailRecipientList, 0, kEmailResultColumn), u"Sent."_s);
 
     const QString path = logs.filePath(u"sent.txt"_s);
@@ -267,10 +267,10 @@ TEST_F(EmailDocumentsWindow, TwoRunsAndTheLogSavedTwice) {
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_EQ(text.count(u"E-Mail send started"_s), 2);
     EXPECT_EQ(text.count(u"\tInternal id: 3\tE-Mail: alex@family.example\r\n"_s), 2);
-    EXPECT_EQ(text.count(u"Appeared to send ok."_s), 2);
+    EXPECT_EQ(text.count(u"2 of 2 e-mails appeared to send ok."_s), 2);
     EXPECT_EQ(text.count(u"\r\n\r\n"_s + QString(69, u'-') + u"\r\n\r\n"_s), 1);
     EXPECT_EQ(text.count(QString(70, u'-')), 0);
-    EXPECT_TRUE(text.endsWith(u"Appeared to send ok.\r\n\r\n"_s));
+    EXPECT_TRUE(text.endsWith(u"2 of 2 e-mails appeared to send ok.\r\n\r\n"_s));
     EXPECT_FALSE(text.contains(kSmtpWord));
     for (const QString& shown : Shown()) EXPECT_FALSE(shown.contains(kSmtpWord));
 }
@@ -292,8 +292,62 @@ TEST_F(EmailDocumentsWindow, AnEmptyServerGivesItsHint) {
     tk::SetText(kEmailServerField, u"  "_s);
     tk::SetText(kEmailPortField, u"25"_s);
     Click(kEmailStartButton);
-    EXPECT_EQ(Shown().last(), u"Completed E-Mail.\x1B" "An error occured.  SMTP Server cannot be blank!"_s);
+    EXPECT_EQ(Shown().last(), u"Completed E-Mail.\x1B" "No e-mail was sent.\r"
+                              "An error occured.  SMTP Server cannot be blank!\r2 e-mails not sent."_s);
     EXPECT_EQ(tk::CellText(kEmailRecipientList, 0, kEmailResultColumn), u"Can't send e-mail."_s);
+}
+
+// The summary counts the messages sent and the recipients skipped, with
+// each reason, wherever in the list a skipped one stands.
+TEST_F(EmailDocumentsWindow, TheSummaryCountsWhatWasSentAndWhatWasSkipped) {
+    const struct {
+        const char* name;
+        QStringList addresses;  // pupils 1 to 3, all ticked
+        int sent;
+        const char* summary;
+    } cases[] = {
+        {"the last one skipped",
+         {u"oliver@family.example"_s, u"amelia@family.example"_s, u"alex at home"_s},
+         2,
+         "2 of 3 e-mails appeared to send ok.\r1 e-mail skipped:\r  1 - E-mail address not valid."},
+        {"one in the middle",
+         {u"oliver@family.example"_s, u"amelia(at)family"_s, u"alex@family.example"_s},
+         2,
+         "2 of 3 e-mails appeared to send ok.\r1 e-mail skipped:\r  1 - E-mail address not valid."},
+        {"every one",
+         {u"oliver"_s, u"amelia"_s, u"alex"_s},
+         0,
+         "No e-mail was sent.\r3 e-mails skipped:\r  3 - E-mail address not valid."},
+        {"none", {u"oliver@family.example"_s, u"amelia@family.example"_s, u"alex@family.example"_s}, 3,
+         "3 of 3 e-mails appeared to send ok."},
+    };
+    qm_test::SinkOptions options;
+    options.password = kSmtpWord;
+    ASSERT_GT(sink.Start(options), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = sink.Messages().size();
+        const auto set = [&](StudentRecord& pupil) {
+            if (pupil.id >= 1 && pupil.id <= 3) pupil.email = c.addresses[pupil.id - 1];
+            pupil.selected = pupil.id >= 1 && pupil.id <= 3 ? 1 : 0;
+        };
+        for (StudentRecord& pupil : schoolRecords.studentList) set(pupil);
+        for (StudentRecord& row : ListedStudentRows()) set(row);
+        Open();
+        tk::SetText(kEmailServerField, u"127.0.0.1"_s);
+        tk::SetText(kEmailPortField, QString::number(sink.Port()));
+        tk::SetState(kEmailSecurityCombo, kEmailUnencrypted);
+        tk::SetText(kEmailUserField, u"office"_s);
+        tk::SetText(kEmailPasswordField, kSmtpWord);
+        tk::SetText(kEmailFromField, u"office@school.example"_s);
+        Click(kEmailAllListedOption);
+        Click(kEmailStartButton);
+        EXPECT_EQ(sink.Messages().size() - before, size_t(c.sent));
+        EXPECT_EQ(Shown().last(), u"Completed E-Mail.\x1B"_s + QString::fromLatin1(c.summary)) << Shown().last().toStdString();
+        EXPECT_TRUE(emailState.emailLog.endsWith(QString::fromLatin1(c.summary).replace(u'\r', u"  "_s) + u"\r\n"_s))
+            << emailState.emailLog.toStdString();
+        tk::CloseWindow(kEmailDocumentsWindow);
+    }
 }
 
 // Focus moving off a button, the pointer passing over it, or a click on the
