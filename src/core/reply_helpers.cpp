@@ -11,6 +11,7 @@
 
 #include "core/core_state.h"
 #include "core/crypto_library.h"
+#include "core/outside_text.h"
 
 namespace qm {
 
@@ -32,13 +33,6 @@ QString MaskSecrets(const QString& line)
     return masked;
 }
 
-QStringList ReplyLines(const QString& text)
-{
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    normalised.replace(QLatin1Char('\n'), kCr);
-    return normalised.split(kCr);
-}
 
 int Base64Digit(char16_t c)
 {
@@ -62,7 +56,7 @@ struct CipherFree {
 
 QString DescribeJsonError(const JsonError& error, const QString& replyText)
 {
-    const QStringList lines = ReplyLines(replyText);
+    const QStringList lines = SplitOutsideLines(replyText);
     const int line = error.line;
     auto lineText = [&](int number) {
         if (number < 1 || number > lines.size()) return QString();

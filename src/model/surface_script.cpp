@@ -1,15 +1,11 @@
 #include "model/surface_script.h"
 
+#include "core/outside_text.h"
 #include "core/text_utilities.h"
 
 namespace qm {
 
-QStringList SurfaceScriptLines(const QString& script) {
-    QString text = script;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text.split(u'\n');
-}
+QStringList SurfaceScriptLines(const QString& script) { return SplitOutsideLines(script); }
 
 bool ReadSurfaceScriptLine(const QString& line, SurfaceScriptLine& out) {
     const QString stripped = TrimSpaces(line);

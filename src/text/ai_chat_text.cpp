@@ -1,6 +1,7 @@
 #include "text/ai_chat_text.h"
 
 #include "core/json.h"
+#include "core/outside_text.h"
 
 namespace qm {
 
@@ -134,8 +135,7 @@ QString AiChatRequestBody(const QString& prompt) {
 }
 
 QString AiContentLines(const QString& content) {
-    QString text = content;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    const QString text = NormaliseLineEnds(content, u"\n");
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text[first] == u'\n') ++first;
