@@ -12,6 +12,7 @@
 #include "admin/admin_frame.h"
 #include "admin/import_files.h"
 #include "admin/pupils_window.h"
+#include "admin/unclear_adds.h"
 #include "core/csv_import.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
@@ -21,9 +22,11 @@
 #include "model/data_lookups.h"
 #include "model/first_names.h"
 #include "model/pupil_import.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
+#include "net/net_state.h"
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
 #include "toolkit/clipboard.h"
@@ -83,6 +86,37 @@ void SetImportColumn(int row, int column, const QString& text) {
 
 void AppendImportRows(const std::vector<ImportRow>& rows) {
     for (const ImportRow& row : rows) tk::AddItem(kWizardList, ImportRowText(row));
+}
+
+std::vector<ImportRow> ListedImportRows() {
+    std::vector<ImportRow> rows;
+    for (int i = 0; i < tk::ItemCount(kWizardList); ++i) {
+        const QStringList c = ImportRowColumns(i);
+        rows.push_back({c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob],
+                        c[kImportPronoun], c[kImportForm], c[kImportEmail]});
+    }
+    return rows;
+}
+
+// Names already in the school or the list are added again only when the
+// administrator says so: a list pasted twice must not make twins.
+void AppendPastedRows(std::vector<ImportRow> rows) {
+    const QStringList twice = DuplicateImportNames(rows, ListedImportRows());
+    if (!twice.isEmpty()) {
+        const QString question = Headlined(
+            QStringLiteral("Already there?"),
+            QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
+                twice.join(u'\r') + QStringLiteral("\r\rDo you want to add them again?"));
+        if (AskYesNo(question) != kAnswerYes) {
+            const std::vector<ImportRow> listed = ListedImportRows();
+            std::vector<ImportRow> kept;
+            for (ImportRow& row : rows)
+                if (DuplicateImportNames({row}, listed).isEmpty() && DuplicateImportNames({row}, kept).isEmpty())
+                    kept.push_back(std::move(row));
+            rows = std::move(kept);
+        }
+    }
+    AppendImportRows(rows);
 }
 
 void EnableNameFields(bool enabled) {
@@ -234,7 +268,7 @@ void ImportFromClipboard() {
                        "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    AppendImportRows(ParsePastedStudents(tk::ClipboardText(), CurrentFormText()));
+    AppendPastedRows(ParsePastedStudents(tk::ClipboardText(), CurrentFormText()));
 }
 
 void ImportFromTextFile() {
@@ -248,26 +282,36 @@ void ImportFromTextFile() {
     if (!ChooseImportFile(QStringLiteral("Import names"), QStringLiteral("Text (*.txt)|*.txt|All files (*.*)|*.*"),
                           ShowErrorMessage,
                           Headlined(QStringLiteral("Cannot read file."),
-                                    QStringLiteral("Perhaps the file is already ope in some other program?  If so, please "
+                                    QStringLiteral("Perhaps the file is already open in some other program?  If so, please "
                                                    "close the other program and try again.")),
                           bytes))
         return;
-    AppendImportRows(ParsePastedStudents(DecodeImportText(bytes), CurrentFormText()));
+    AppendPastedRows(ParsePastedStudents(DecodeImportText(bytes), CurrentFormText()));
 }
 
 void ImportFromCsvFile() {
     const QString question = Headlined(
         QStringLiteral("Import CSV."),
         QStringLiteral("Your CSV file should contain headers for: ~small \r\r"
-                       "UPN, Forename, KnownAs (optional), Surname, DOB (optional), Prounouns, and [Form].\r\r"
+                       "UPN, Forename, KnownAs (optional), Surname, DOB (optional), Pronouns, and [Form].\r\r"
                        "The UPN is used to match the imported [student]s with previously imported [student]s, "
                        "this allows you to update the whole school in one csv file. \r\r"
                        "The full list of available [forms] should have already been entered. ~red \r\r"
                        "Important: Only re-import [student]s if you use the proper UPN or they may be duplicated. "
                        "~black ~normal \r\rDo you have this ready?"));
     if (AskYesNo(question) != kAnswerYes) return;
-    CsvTable table;
-    if (!ChooseCsvImportFile(table)) return;
+    QByteArray bytes;
+    if (!ChooseImportFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), ShowWarningMessage,
+                          Headlined(QStringLiteral("Cannot open CSV file."),
+                                    QStringLiteral("Possibly the file is already opened by another program such as "
+                                                   "Microsoft Excel?")),
+                          bytes))
+        return;
+    const CsvTable table = ReadCsvTable(DecodeWizardCsv(bytes));
+    if (!table.found) {
+        ShowWarningMessage(CsvNoHeaderMessage());
+        return;
+    }
     const ImportBatch batch = BuildCsvRows(table);
     AppendImportRows(batch.rows);
     ShowInfoMessage(CsvImportSummary(batch.counts));
@@ -295,7 +339,7 @@ void ImportFromCtfFile() {
     case CtfRead::Error: ShowWarningMessage(CtfErrorMessage(outcome)); return;
     case CtfRead::NotCtfFile:
         ShowWarningMessage(
-            Headlined(QStringLiteral("Malformed CTF file"), QStringLiteral("Cannot file CTFile tree in the CTF file.")));
+            Headlined(QStringLiteral("Malformed CTF file"), QStringLiteral("Cannot find the CTFile tree in the CTF file.")));
         return;
     case CtfRead::Read: break;
     }
@@ -317,15 +361,33 @@ void ShowSendingProgress(SendingRun& run, const QString& text) {
     run.progressStarted = true;
 }
 
+// The file names no layout or year: a forced one stays.
 bool SendUpdate(SendingRun& run, ImportedStudent& s, StudentRecord& stored) {
     FillFromStoredStudent(s, stored);
-    // The update takes the form's layout and year again.
-    stored.profile_id = 0;
-    stored.year_id = 0;
     SettleKnownAs(s);
     ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
     return UploadChangedStudent(WizardUser(), WizardPassword(), stored.id, s.upn, s.knownas, s.forename, s.surname, s.dob,
-                                s.pronoun - 1, s.formId, 0, 0, s.imageId, s.email, s.copies, kTransferStatusBar) != 0;
+                                s.pronoun - 1, s.formId, s.profileId, s.yearId, s.imageId, s.email, s.copies,
+                                kTransferStatusBar) != 0;
+}
+
+// After a reply that was lost the service is asked whether the pupil was
+// stored, so that a second Ok never adds it twice.
+bool StoredDespiteLostReply(const ImportedStudent& s) {
+    if (!serverRequestState.lastReplyUnclear) return false;
+    QSet<qint32> before;
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) before.insert(pupil.id);
+    UnclearAdd add{true, s.forename, before};
+    const auto same = [&s](const StudentRecord& pupil) {
+        if (!s.upn.isEmpty()) return pupil.upn.trimmed().toUpper() == s.upn;
+        return SameRecordName(pupil.forename, s.forename) && SameRecordName(pupil.surname, s.surname) &&
+               pupil.dob == s.dob;
+    };
+    const AddCheck check = CheckUnclearAdd(
+        add, schoolRecords.studentList,
+        [] { return DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1) > 0; },
+        same);
+    return check == AddCheck::Stored;
 }
 
 bool SendNew(SendingRun& run, ImportedStudent& s) {
@@ -333,8 +395,8 @@ bool SendNew(SendingRun& run, ImportedStudent& s) {
     if (s.formId <= 0 || s.pronoun <= 0) return false;
     ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
     if (UploadNewStudent(WizardUser(), WizardPassword(), s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1,
-                         s.formId, 0, 0, 0, s.email, 0, kTransferStatusBar) == 0)
-        return false;
+                         s.formId, 0, 0, 0, s.email, kNewPupilCopies, kTransferStatusBar) == 0)
+        return StoredDespiteLostReply(s);
     // Later rows with the same UPN find it, and stay rather than update pupil 0.
     StudentRecord added;
     added.upn = s.upn;
@@ -345,6 +407,7 @@ bool SendNew(SendingRun& run, ImportedStudent& s) {
     added.gender = s.pronoun - 1;
     added.form_id = s.formId;
     added.email = s.email;
+    added.copies = kNewPupilCopies;
     schoolRecords.studentList.append(added);
     return true;
 }

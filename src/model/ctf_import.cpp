@@ -59,17 +59,26 @@ qint64 LeadingYear(QStringView text) {
     return value;
 }
 
+// Hidden forms are never chosen: a pupil placed in one vanishes from every list.
 QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
+    const auto visible = [](const FormRecord& form) { return !form.name.startsWith(u'!'); };
     if (!p.reggroup.isEmpty()) {
         const QString wanted = p.reggroup.toLower();
         for (const FormRecord& form : std::as_const(schoolRecords.formList))
-            if (form.name.toLower() == wanted) return form.name;
+            if (visible(form) && form.name.toLower() == wanted) return form.name;
+        ++counts.unknownForms;
         return QString::fromUtf16(kImportNoValue);
     }
-    ++counts.guessedForms;
-    const qint64 year = LeadingYear(p.ncyear);
-    for (const FormRecord& form : std::as_const(schoolRecords.formList))
-        if (form.year == year) return form.name;
+    // Without a year there is nothing to guess from; year 0 would be Reception.
+    if (!p.ncyear.trimmed().isEmpty()) {
+        const qint64 year = LeadingYear(p.ncyear);
+        for (const FormRecord& form : std::as_const(schoolRecords.formList))
+            if (visible(form) && form.year == year) {
+                ++counts.guessedForms;
+                return form.name;
+            }
+    }
+    ++counts.unplaced;
     return QString::fromUtf16(kImportNoValue);
 }
 
@@ -78,8 +87,11 @@ void FinishPupil(CtfReader& r) {
     bool cleaned = false;
     for (QString* name : {&p.forename, &p.knownas, &p.surname}) *name = WithoutControlCharacters(*name, &cleaned);
     if (p.knownas.isEmpty()) p.knownas = p.forename;
-    if (p.forename.isEmpty()) return;
     ImportBatch& batch = r.outcome.batch;
+    if (p.forename.isEmpty()) {
+        ++batch.counts.noForename;
+        return;
+    }
     ImportRow row;
     row.upn = p.upn;
     row.forename = p.forename;
@@ -87,6 +99,7 @@ void FinishPupil(CtfReader& r) {
     row.surname = p.surname;
     const qint32 dob = p.dob.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%yyyy-%mm-%dd"), p.dob, DateZone::Utc);
     row.dob = dob == -1 ? QString::fromUtf16(kImportNoValue) : FormatDateMask(QStringLiteral("%dd/%mm/%yyyy"), dob, DateZone::Utc);
+    if (dob == -1 && !p.dob.isEmpty()) ++batch.counts.badDates;
     row.pronoun = ImportPronounWord(p.pronoun.toLower(), p.forename);
     row.form = CtfFormName(p, batch.counts);
     row.email = p.email;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 #include "core/csv_import.h"
@@ -14,6 +15,7 @@
 #include "core/messages.h"
 #include "core/outside_text.h"
 #include "model/first_names.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 
@@ -78,14 +80,40 @@ bool FormMatches(const FormRecord& form, const QString& g, const QString& y) {
 
 QString ImportPlural(int count) { return count == 1 ? QString() : QStringLiteral("s"); }
 
+QString Counted(int count, const char* word) {
+    return QString::number(count) + u' ' + QLatin1String(word) + ImportPlural(count);
+}
+
 QString ImportSummary(const QString& headline, const ImportCounts& counts, bool withGuesses) {
     QString body = QStringLiteral("Completed!\r\rAdded ") + QString::number(counts.added) + QStringLiteral(" [student]") +
                    ImportPlural(counts.added) + u'.';
+    if (counts.noForenameColumn)
+        body += QStringLiteral("\r\rThe file has no forename column (such as \"Forename\", \"First name\", \"Legal "
+                               "forename\" or \"Name\"), so no [student] could be read from it.");
+    else if (counts.noForename > 0)
+        body += QStringLiteral("\r\rSkipped ") + Counted(counts.noForename, withGuesses ? "[student]" : "row") +
+                QStringLiteral(" without a forename.");
     body += ChangedNamesText(counts.changedNames);
     if (counts.missingUpn > 0)
         body += QStringLiteral("\r\rMissing UPN ") + QString::number(counts.missingUpn) + QStringLiteral(" [student]") +
-                ImportPlural(counts.missingUpn) + QStringLiteral(".\r\r[Student]") + ImportPlural(counts.missingUpn) +
-                QStringLiteral(" have a missing/blank UPN.");
+                ImportPlural(counts.missingUpn) + u'.' +
+                (counts.missingUpn == 1 ? QStringLiteral("\r\r[Student] has a missing/blank UPN.")
+                                        : QStringLiteral("\r\r[Student]s have a missing/blank UPN."));
+    if (counts.badDates > 0)
+        body += QStringLiteral("\r\r") + Counted(counts.badDates, "date") +
+                QStringLiteral(" of birth named no real day (such as 31/02/2012) and ") +
+                (counts.badDates == 1 ? QStringLiteral("was") : QStringLiteral("were")) +
+                QStringLiteral(" left empty: an existing [student] keeps the date stored.");
+    if (counts.unknownForms > 0)
+        body += QStringLiteral("\r\r") + Counted(counts.unknownForms, "row") +
+                QStringLiteral(" named a [form] the school does not have, or has hidden, and ") +
+                (counts.unknownForms == 1 ? QStringLiteral("was") : QStringLiteral("were")) +
+                QStringLiteral(" given none: an existing [student] stays in the present [form], a new one needs a "
+                               "[form] chosen.");
+    if (counts.unplaced > 0)
+        body += QStringLiteral("\r\r") + Counted(counts.unplaced, "[student]") +
+                QStringLiteral(" had no RegGroup and no visible [form] of the year group: an existing [student] stays "
+                               "in the present [form], a new one needs a [form] chosen.");
     if (withGuesses && counts.guessedForms > 0)
         body += QStringLiteral(
             "\r\rIMPORTANT: The 'RegGroup' ([form]) was not included in the import data, the [form] was 'guessed' "
@@ -254,6 +282,7 @@ ImportBatch BuildCsvRows(const CsvTable& table) {
     ImportBatch batch;
     if (!table.found) return batch;
     const CsvColumns c(table);
+    batch.counts.noForenameColumn = c.legalForename < 0 && c.forename < 0 && c.fullName < 0;
     batch.rows.reserve(table.rows.size());
     for (const ImportLine& line : table.rows) {
         if (CsvLineContent(line.text).isEmpty()) continue;
@@ -277,13 +306,19 @@ ImportBatch BuildCsvRows(const CsvTable& table) {
         QString formText = field(c.form);
         QString yearText = field(c.year);
         if (formText.isEmpty()) formText = std::exchange(yearText, QString());
-        if (forename.isEmpty()) continue;
+        if (forename.isEmpty()) {
+            ++batch.counts.noForename;
+            continue;
+        }
         row.forename = forename;
         row.knownas = knownas;
         row.surname = surname;
-        row.dob = ImportDateText(field(c.dob));
+        const QString dob = field(c.dob);
+        row.dob = ImportDateText(dob);
+        if (!dob.trimmed().isEmpty() && row.dob == NoValue()) ++batch.counts.badDates;
         row.pronoun = ImportPronounWord(field(c.pronoun).toLower(), forename);
         row.form = MatchImportForm(formText, ImportYearText(yearText));
+        if (!formText.trimmed().isEmpty() && row.form == NoValue()) ++batch.counts.unknownForms;
         ++batch.counts.added;
         if (row.upn.isEmpty()) ++batch.counts.missingUpn;
         if (cleaned) ++batch.counts.changedNames;
@@ -298,6 +333,70 @@ QString CsvImportSummary(const ImportCounts& counts) {
 
 QString CtfImportSummary(const ImportCounts& counts) {
     return ImportSummary(QStringLiteral("CTF import:"), counts, true);
+}
+
+QString CsvNoHeaderMessage() {
+    return Headlined(QStringLiteral("CSV import:"),
+                     QStringLiteral("Nothing was imported: no line of the file names its columns.\r\rThe first line "
+                                    "should be a header such as: UPN, Forename, Known as, Surname, DOB, Pronouns, "
+                                    "[Form]."));
+}
+
+QString DecodeWizardCsv(const QByteArray& bytes) {
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!marked && bytes.size() >= 4) {
+        // Text of Latin letters in UTF-16 has a zero byte in every other place.
+        qsizetype evenZeros = 0, oddZeros = 0;
+        const qsizetype probe = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 4096);
+        for (qsizetype i = 0; i < probe; i += 2) {
+            if (bytes[i] == 0) ++evenZeros;
+            if (bytes[i + 1] == 0) ++oddZeros;
+        }
+        const qsizetype pairs = probe / 2;
+        const auto decode = [&bytes](bool littleEndian) {
+            QString text;
+            text.reserve(bytes.size() / 2);
+            for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+                const auto lo = uchar(bytes[littleEndian ? i : i + 1]);
+                const auto hi = uchar(bytes[littleEndian ? i + 1 : i]);
+                text += QChar(char16_t(lo | (hi << 8)));
+            }
+            return text;
+        };
+        if (oddZeros * 2 > pairs && evenZeros * 8 < pairs) return decode(true);
+        if (evenZeros * 2 > pairs && oddZeros * 8 < pairs) return decode(false);
+    }
+    return DecodeImportText(bytes);
+}
+
+QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed) {
+    const auto value = [](const QString& text) { return text == NoValue() ? QString() : text; };
+    const auto sameDob = [](qint32 a, qint32 b) { return a <= 0 || b <= 0 || a == b; };
+    const auto rowDob = [&value](const ImportRow& row) {
+        const QString text = value(row.dob);
+        const qint32 date = text.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), text, DateZone::Utc);
+        return date;
+    };
+    QStringList names;
+    std::vector<const ImportRow*> seen;
+    seen.reserve(listed.size() + rows.size());
+    for (const ImportRow& row : listed) seen.push_back(&row);
+    for (const ImportRow& row : rows) {
+        const QString forename = value(row.forename), surname = value(row.surname);
+        const qint32 dob = rowDob(row);
+        bool twice = false;
+        for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
+            if (SameRecordName(pupil.forename, forename) && SameRecordName(pupil.surname, surname) &&
+                sameDob(pupil.dob, dob))
+                twice = true;
+        for (const ImportRow* other : seen)
+            if (!twice && SameRecordName(value(other->forename), forename) &&
+                SameRecordName(value(other->surname), surname) && sameDob(rowDob(*other), dob))
+                twice = true;
+        if (twice) names << (surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename);
+        seen.push_back(&row);
+    }
+    return names;
 }
 
 QString CtfErrorMessage(const CtfOutcome& outcome) {
@@ -315,6 +414,9 @@ ImportedStudent ReadImportedStudent(const QStringList& columns) {
     s.upn = column(kImportUpn).toUpper();
     s.forename = column(kImportForename);
     s.knownas = column(kImportKnownAs);
+    // One taken from the forename is not the pupil's own: an update keeps the stored one.
+    if (s.knownas == s.forename) s.knownas.clear();
+    s.knownAsStored = !s.knownas.isEmpty();
     s.surname = column(kImportSurname);
     const QString dob = column(kImportDob);
     const qint32 date = dob.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), dob, DateZone::Utc);
@@ -353,6 +455,8 @@ void FillFromStoredStudent(ImportedStudent& s, const StudentRecord& stored) {
     if (s.email.isEmpty()) s.email = stored.email;
     s.imageId = stored.image_id;
     s.copies = stored.copies;
+    s.profileId = stored.profile_id;
+    s.yearId = stored.year_id;
 }
 
 void SettleKnownAs(ImportedStudent& s) {

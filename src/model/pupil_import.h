@@ -33,8 +33,13 @@ QString ImportRowText(const ImportRow& row);
 struct ImportCounts {
     int added = 0;
     int missingUpn = 0;
-    int guessedForms = 0;  // data transfer files: forms taken from the year group
-    int changedNames = 0;  // pupils whose names lost control characters
+    int guessedForms = 0;    // data transfer files: forms taken from the year group
+    int unplaced = 0;        // data transfer files: no RegGroup and no visible form of the year
+    int noForename = 0;      // rows skipped: no forename
+    int badDates = 0;        // dates of birth that name no calendar day, left empty
+    int unknownForms = 0;    // form texts that name no visible form, left empty
+    bool noForenameColumn = false;  // CSV: no column a forename could come from
+    int changedNames = 0;    // pupils whose names lost control characters
 };
 
 struct ImportBatch {
@@ -52,11 +57,12 @@ struct CsvColumnLists {
         u"legalforename|propername|studentlegalfirstname|legalfirst|legalfirstname|christianname";
     static constexpr char16_t forename[] =
         u"forename|firstname|forenames|forname|namefirstname|christianname|pupilforename|studentfirstname";
-    static constexpr char16_t knownAs[] = u"knownas|alias|nickname|chosenname|nameknownname";
+    static constexpr char16_t knownAs[] =
+        u"knownas|alias|nickname|chosenname|nameknownname|preferredforename|preferredname|preferredfirstname";
     // Beside a legal forename, the everyday first name is the known-as name.
     static constexpr char16_t knownAsBesideLegal[] =
-        u"knownas|alias|nickname|chosenname|forename|firstname|forenames|forname|namefirstname|christianname|"
-        u"pupilforename|studentfirstname";
+        u"knownas|alias|nickname|chosenname|nameknownname|preferredforename|preferredname|preferredfirstname|forename|"
+        u"firstname|forenames|forname|namefirstname|christianname|pupilforename|studentfirstname";
     static constexpr char16_t surname[] =
         u"surname|lastname|legalsurname|namelegalsurname|legallastname|pupilsurname|studentlastname|namesurname|legallast";
     static constexpr char16_t pronoun[] = u"gender|sex|mf|fm|sexmmaleffemale|pronoun|pronouns";
@@ -107,13 +113,26 @@ QString ImportYearText(QStringView year);
 QString MatchImportForm(QStringView formText, QStringView yearText);
 
 // The rows of a CSV export found by its header line. Rows without a
-// forename are skipped; added and missingUpn counted.
+// forename are skipped; what was added, skipped or left empty is counted.
 ImportBatch BuildCsvRows(const CsvTable& table);
 
+// The text of a CSV export: a byte-order mark decides, and UTF-16 without
+// one is known by its zero bytes; otherwise as DecodeImportText.
+QString DecodeWizardCsv(const QByteArray& bytes);
+
 // "CSV import:" or "CTF import:" | "Completed!" with what was added, the
-// pupils without a UPN and, from a data transfer file, the guessed forms.
+// pupils without a UPN, each kind of row skipped and value left empty with
+// its reason and, from a data transfer file, the guessed and unplaced forms.
 QString CsvImportSummary(const ImportCounts& counts);
 QString CtfImportSummary(const ImportCounts& counts);
+// "CSV import:" | why nothing could be read: no header line naming the
+// columns.
+QString CsvNoHeaderMessage();
+
+// The "Surname, Forename" of each row that names a pupil already in the
+// school (same name and, where both have one, the same date of birth) or
+// a row before it; names compared without regard to case or blanks around.
+QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed);
 
 // A school data transfer file read: the pupils of its ctfpupildata as rows,
 // names taken as they stand, the form by RegGroup or else the first with the
@@ -146,13 +165,20 @@ struct ImportedStudent {
     qint32 imageId = 0;
     qint32 copies = 0;
     bool knownAsStored = false;  // the known-as name is the pupil's own, kept whole
+    qint32 profileId = 0;        // a forced layout, kept by an update
+    qint32 yearId = 0;           // a forced year, kept by an update
 };
 
-// A row's columns (kImportColumns of them) read back; "- - -" is empty.
+// A new pupil's copies, as the pupil dialog proposes.
+inline constexpr qint32 kNewPupilCopies = 1;
+
+// A row's columns (kImportColumns of them) read back; "- - -" is empty. A
+// known-as name other than the forename is the pupil's own.
 ImportedStudent ReadImportedStudent(const QStringList& columns);
 // The pupil of studentList with the same UPN (both upper-cased), or null.
 StudentRecord* FindStudentByUpn(const QString& upn);
-// The row's empty values taken from the pupil it updates.
+// The row's empty values taken from the pupil it updates, with its forced
+// layout and year: the file names neither.
 void FillFromStoredStudent(ImportedStudent& student, const StudentRecord& stored);
 // An empty known-as name takes the forename, and is cut to its first word
 // unless it is the pupil's own.

@@ -23,6 +23,7 @@
 
 #include "../sync/download_test_support.h"
 #include "admin_window_fixture.h"
+#include "support/standin_faults.h"
 #include "admin/pupils_window.h"
 #include "core/csv_import.h"
 #include "core/json.h"
@@ -34,6 +35,8 @@
 #include "model/school_records.h"
 #include "model/session_state.h"
 #include "model/signed_in.h"
+#include "model/pupil_import.h"
+#include "sync/other_downloads.h"
 #include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
@@ -46,6 +49,7 @@
 #include "toolkit/requesters.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
+#include "ui/terminology.h"
 #include "ui/main_window_controls.h"
 #include "ui/window_headers_state.h"
 #include "ui/window_numbers.h"
@@ -323,15 +327,21 @@ TEST_F(PupilWizardTest, EachImportButtonAsksThenAddsItsRows) {
              {u"- - -"_s, u"Cher"_s, u"Cher"_s, QString(), u"- - -"_s, u"- - -"_s, u"3P"_s, QString()}}, ""},
         {kWizardTextButton, "Import from a text file.", textFile, "Import names|Text (*.txt)|*.txt|All files (*.*)|*.*", {
              {u"- - -"_s, u"Zo\u00EB"_s, u"Zo\u00EB"_s, u"Clarke"_s, u"- - -"_s, u"- - -"_s, u"3P"_s, QString()},
-             {u"- - -"_s, u"John"_s, u"John"_s, u"Smith"_s, u"- - -"_s, u"Male"_s, u"3P"_s, QString()}}, ""},
+             {u"- - -"_s, u"John"_s, u"John"_s, u"Smith"_s, u"- - -"_s, u"Male"_s, u"3P"_s, QString()}},
+         // Zoë Clarke is a pupil of the school already: added again only on a Yes.
+         "These names are already [student]s of the school or rows of the list:\r\rClarke, Zo\xC3\xAB\r\r"
+         "Do you want to add them again?"},
         {kWizardCsvButton, "Import CSV.", csvFile, "Import from CSV file|CSV (*.csv)|*.csv", {
              {u"A1"_s, u"Zo\u00EB"_s, u"Zo\u00EB"_s, u"Clarke"_s, u"- - -"_s, u"She"_s, u"3P"_s, QString()},
              {QString(), u"Tom"_s, u"Tom"_s, u"Baker"_s, u"- - -"_s, u"He"_s, u"3P"_s, QString()}},
-         "Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 1 [student].\r\r[Student] have a missing/blank UPN."
+         "Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 1 [student].\r\r[Student] has a missing/blank UPN."
          "\r\rClick OK to continue..."},
         {kWizardCtfButton, "Import CTF.", ctfFile, "Import from CTF file|CTF (*xml)|*.xml", {
              {u"L555"_s, u"Zakir"_s, u"Zac"_s, u"Patel"_s, u"- - -"_s, u"They"_s, u"- - -"_s, u"home@patel.example.org"_s}},
-         "Completed!\r\rAdded 1 [student].\r\rClick OK to continue..."},
+         "Completed!\r\rAdded 1 [student].\r\r1 date of birth named no real day (such as 31/02/2012) and was left "
+         "empty: an existing [student] keeps the date stored.\r\r1 row named a [form] the school does not have, or "
+         "has hidden, and was given none: an existing [student] stays in the present [form], a new one needs a "
+         "[form] chosen.\r\rClick OK to continue..."},
     };
     OpenWizard();
     Choose(kWizardFormCombo, u"3P"_s);
@@ -350,7 +360,7 @@ TEST_F(PupilWizardTest, EachImportButtonAsksThenAddsItsRows) {
         EXPECT_TRUE(answers.messages[0].notice.text.endsWith(u"Do you have this ready?"_s));
 
         answers.messages.clear();
-        answers.answers = {kAnswerYes};
+        answers.answers = {kAnswerYes, kAnswerYes};
         tk::requesterScript.answers = {c.file};
         Click(c.button);
         EXPECT_EQ(Rows(), c.rows);
@@ -381,7 +391,7 @@ TEST_F(PupilWizardTest, ImportFilesThatCannotBeReadAddNothing) {
     } cases[] = {
         {kWizardCsvButton, QString(), {}},
         {kWizardCsvButton, empty, {}},
-        {kWizardCsvButton, noHeader, {}},
+        {kWizardCsvButton, noHeader, {u"CSV import:"_s}},
         {kWizardTextButton, missing, {u"Cannot read file."_s}},
         {kWizardCtfButton, missing, {u"Cannot open CTF file."_s}},
         {kWizardCtfButton, rootless, {u"Malformed CTF file"_s}},
@@ -427,12 +437,13 @@ TEST_F(PupilWizardTest, OkUpdatesByUpnAddsCompleteRowsAndLeavesTheRest) {
     EXPECT_EQ(sent[0]["gender"], u"0"_s);
     EXPECT_EQ(sent[0]["form"], u"12"_s);
     EXPECT_FALSE(sent[0].contains(u"old"_s));
-    // Hughes updated with her own values, her forced layout given back to the form.
+    EXPECT_EQ(sent[0]["copies"], u"1"_s);  // as the pupil dialog proposes
+    // Hughes updated with her own values, her forced layout kept: the row names none.
     EXPECT_EQ(sent[1]["old"], u"2"_s);
     EXPECT_EQ(sent[1]["upn"], u"A999123416002"_s);
     EXPECT_EQ((QStringList{sent[1]["forename"], sent[1]["proper"], sent[1]["surname"], sent[1]["dob"],
                            sent[1]["gender"], sent[1]["form"], sent[1]["profile"], sent[1]["year"], sent[1]["copies"]}),
-              (QStringList{u"Amelia"_s, u"Amelia"_s, u"Hughes"_s, u"2016-11-14 00:00:00"_s, u"1"_s, u"11"_s, u"0"_s,
+              (QStringList{u"Amelia"_s, u"Amelia"_s, u"Hughes"_s, u"2016-11-14 00:00:00"_s, u"1"_s, u"11"_s, u"22"_s,
                            u"0"_s, u"1"_s}));
     EXPECT_EQ(Commands(), (std::vector<std::string>{"uploadstudent", "uploadstudent", "getstudents"}));
 
@@ -479,6 +490,187 @@ TEST_F(PupilWizardTest, OneRowLeftIsNamedAsOne) {
                            "properly entered or selected, then try again."_s}));
     EXPECT_TRUE(Uploads().empty());
     EXPECT_TRUE(Commands().empty());
+}
+
+// A summary's body as the administrator reads it: the school says "Pupil".
+QString Read(const QString& text) { return ApplyTerminology(Body(text), 1, 1); }
+
+// Reception (RO) hidden, as Tidy hides an empty form; year 6 has only a
+// hidden form. A data transfer file's pupils whose form would be guessed
+// into a hidden one stay where they are, and the summary says so.
+TEST_F(PupilWizardTest, ADataTransferImportNeverPlacesAPupilInAHiddenForm) {
+    Mutate("forms", 10, "name", "!RO");
+    DownloadForms(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+    const QString ctf = WriteFile(u"hidden.xml"_s,
+        "<?xml version=\"1.0\"?><CTfile><CTFpupilData>"
+        "<Pupil><UPN>A999123416005</UPN><Surname>Rahman</Surname><Forename>Mohammed</Forename></Pupil>"
+        "<Pupil><UPN>A999123416004</UPN><Surname>O'Neill</Surname><Forename>Isla</Forename>"
+        "<BasicDetails><NCyearActual>6</NCyearActual></BasicDetails></Pupil>"
+        "<Pupil><UPN>A999123416003</UPN><Surname>Novak</Surname><Forename>Alexander</Forename>"
+        "<BasicDetails><NCyearActual>R</NCyearActual></BasicDetails></Pupil>"
+        "<Pupil><UPN>A999123416002</UPN><Surname>Hughes</Surname><Forename>Amelia</Forename>"
+        "<BasicDetails><NCyearActual>4</NCyearActual></BasicDetails></Pupil>"
+        "</CTFpupilData></CTfile>");
+    OpenWizard();
+    answers.answers = {kAnswerYes};
+    tk::requesterScript.answers = {ctf};
+    Click(kWizardCtfButton);
+    QStringList forms;
+    for (const QStringList& row : Rows()) forms << row.at(kImportForm);
+    EXPECT_EQ(forms, QStringList({u"- - -"_s, u"- - -"_s, u"- - -"_s, u"4M"_s}));
+    const QString summary = Read(answers.messages.last().notice.text);
+    EXPECT_TRUE(summary.contains(u"3 pupils had no RegGroup and no visible class of the year group: an existing pupil "
+                                 "stays in the present class, a new one needs a class chosen."_s))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(u"IMPORTANT: The 'RegGroup' (class) was not included"_s)) << summary.toStdString();
+    Grab(kStudentWizardWindow, u"pupil_wizard_hidden_forms.png"_s);
+
+    hub->ClearLog();
+    answers.messages.clear();
+    Click(kWizardOkButton);
+    const auto sent = Uploads();
+    ASSERT_EQ(sent.size(), 4u);
+    QStringList sentForms;
+    for (const auto& members : sent) sentForms << members.value(u"old"_s) + u':' + members.value(u"form"_s);
+    EXPECT_EQ(sentForms, QStringList({u"2:12"_s, u"3:11"_s, u"4:11"_s, u"5:11"_s}));
+    EXPECT_FALSE(tk::WindowVisible(kStudentWizardWindow));
+}
+
+// Each row: a list pasted after what the list already holds, the answer to
+// the question, and the names the list then holds. A name already in the
+// school or the list, in any capitals or blanks, is asked about first.
+TEST_F(PupilWizardTest, APastedNameAlreadyThereIsAddedAgainOnlyOnYes) {
+    const struct Case {
+        const char* what;
+        QString before, pasted;
+        int answer;  // 0: no question expected
+        QStringList surnames;
+    } cases[] = {
+        {"a new name", QString(), u"Bront\u00EB, Zo\u00EB"_s, 0, {u"Bront\u00EB"_s}},
+        {"pasted twice, No", u"Bront\u00EB, Zo\u00EB"_s, u"Bront\u00EB, Zo\u00EB"_s, kAnswerNo, {u"Bront\u00EB"_s}},
+        {"pasted twice, Yes", u"Bront\u00EB, Zo\u00EB"_s, u"Bront\u00EB, Zo\u00EB"_s, kAnswerYes,
+         {u"Bront\u00EB"_s, u"Bront\u00EB"_s}},
+        {"twice in one paste", QString(), u"Bront\u00EB, Zo\u00EB\n  bront\u00CB ,  ZO\u00CB  \nAnn Lee"_s, kAnswerNo,
+         {u"Bront\u00EB"_s, u"Lee"_s}},
+        {"a pupil of the school", QString(), u"Amelia HUGHES\nTom Day"_s, kAnswerNo, {u"Day"_s}},
+    };
+    OpenWizard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::ClearItems(kWizardList);
+        if (!c.before.isEmpty()) {
+            tk::SetClipboardText(c.before);
+            answers.answers = {kAnswerYes};
+            Click(kWizardClipboardButton);
+        }
+        tk::SetClipboardText(c.pasted);
+        answers.messages.clear();
+        answers.answers = {kAnswerYes, c.answer};
+        Click(kWizardClipboardButton);
+        ASSERT_EQ(answers.messages.size(), c.answer == 0 ? 1 : 2);
+        if (c.answer != 0) {
+            EXPECT_TRUE(Body(answers.messages.last().notice.text).endsWith(u"Do you want to add them again?"_s));
+        }
+        QStringList surnames;
+        for (const QStringList& row : Rows()) surnames << row.at(kImportSurname);
+        EXPECT_EQ(surnames, c.surnames);
+    }
+}
+
+// Each row: a CSV file, and what its summary must say. Every row the
+// wizard cannot take and every value it leaves out is counted with why.
+TEST_F(PupilWizardTest, ACsvImportSaysWhatItCouldNotTake) {
+    QByteArray utf16;
+    for (const QChar c : u"UPN,Forename,Surname,Gender,Reg\r\nN300,Ann,Lee,F,3P\r\n"_s) {
+        utf16.append(char(c.unicode() & 0xFF));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        int rows;
+        QString said;  // the summary holds it
+    } cases[] = {
+        {"a preferred forename and a date of no day",
+         "UPN,Forename,Preferred Forename,Surname,DOB,Gender,Reg\r\nN200,Zachary,Zac,Finch,31/02/2015,M,3P\r\n"
+         "N201,Ivy,,Finch,01/02/2015,F,6Z\r\n,,,Nobody,,,3P\r\n", 2,
+         u"Added 2 pupils.\r\rSkipped 1 row without a forename.\r\r1 date of birth named no real day (such as 31/02/2012) and was left empty: an existing pupil keeps "
+         "the date stored.\r\r1 row named a class the school does not have, or has hidden, and was given none"_s},
+        {"no forename column", "UPN,Surname,Reg\r\nN400,Lee,3P\r\n", 0,
+         u"Added 0 pupils.\r\rThe file has no forename column (such as \"Forename\", \"First name\", \"Legal "
+         "forename\" or \"Name\"), so no pupil could be read from it."_s},
+        {"UTF-16 without a byte-order mark", utf16, 1, u"Completed!\r\rAdded 1 pupil.\r\rClick OK to continue..."_s},
+        {"no header line", "A1,Tom,Baker\r\n", 0,
+         u"Nothing was imported: no line of the file names its columns.\r\rThe first line should be a header such "
+         "as: UPN, Forename, Known as, Surname, DOB, Pronouns, Class."_s},
+    };
+    OpenWizard();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::ClearItems(kWizardList);
+        answers.messages.clear();
+        answers.answers = {kAnswerYes};
+        tk::requesterScript.answers = {WriteFile(u"file%1.csv"_s.arg(n++), c.bytes)};
+        Click(kWizardCsvButton);
+        EXPECT_EQ(tk::ItemCount(kWizardList), c.rows);
+        ASSERT_EQ(answers.messages.size(), 2);
+        const QString summary = Read(answers.messages.last().notice.text);
+        EXPECT_TRUE(summary.contains(c.said)) << summary.toStdString();
+    }
+    tk::ClearItems(kWizardList);
+    answers.answers = {kAnswerYes};
+    tk::requesterScript.answers = {WriteFile(u"known.csv"_s, "UPN,Forename,Preferred Forename,Surname\r\nN200,Zachary,Zac,Finch\r\n")};
+    Click(kWizardCsvButton);
+    ASSERT_EQ(Rows().size(), 1);
+    EXPECT_EQ(Rows()[0].at(kImportKnownAs), u"Zac"_s);
+}
+
+// A school re-imported by UPN: what the file does not name stays as it is
+// (Hughes's forced layout, Novak's known-as name "Alex"), and a known-as
+// name the file gives is kept whole.
+TEST_F(PupilWizardTest, AReimportByUpnKeepsWhatTheFileDoesNotName) {
+    const QString csv = WriteFile(u"school.csv"_s,
+        "UPN,Forename,Surname,Gender,Reg\r\nA999123416002,Amelia,Hughes,F,3P\r\nA999123416003,Alexander,Novak,M,3P\r\n"
+        "N500,Mary Ann,Finch,F,4M\r\n");
+    OpenWizard();
+    answers.answers = {kAnswerYes};
+    tk::requesterScript.answers = {csv};
+    Click(kWizardCsvButton);
+    Click(kWizardAddButton);
+    Fill(kWizardUpnField, u"N501"_s);
+    Fill(kWizardForenameField, u"Anna Maria"_s);
+    Fill(kWizardKnownAsField, u"Anna Maria"_s);
+    Fill(kWizardSurnameField, u"Finch"_s);
+    SelectRows({3});
+    Choose(kWizardPronounCombo, u"She"_s);
+    Choose(kWizardFormCombo, u"4M"_s);
+    hub->ClearLog();
+    Click(kWizardOkButton);
+    QHash<QString, QHash<QString, QString>> byUpn;
+    for (const auto& members : Uploads()) byUpn.insert(members.value(u"upn"_s), members);
+    ASSERT_EQ(byUpn.size(), 4);
+    EXPECT_EQ(byUpn[u"A999123416002"_s].value(u"profile"_s), u"22"_s);
+    EXPECT_EQ(byUpn[u"A999123416003"_s].value(u"proper"_s), u"Alex"_s);
+    EXPECT_EQ(byUpn[u"N500"_s].value(u"proper"_s), u"Mary"_s);  // none given: the forename's first word
+    EXPECT_EQ(byUpn[u"N501"_s].value(u"proper"_s), u"Anna"_s);  // the forename again is no name of its own
+    EXPECT_EQ(byUpn[u"N500"_s].value(u"copies"_s), u"1"_s);
+}
+
+// A new pupil stored by the service whose reply is lost: the pupil list is
+// asked, the pupil found, and a second Ok has nothing left to send.
+TEST_F(PupilWizardTest, ANewPupilWhoseReplyIsLostIsFoundAndNotSentAgain) {
+    OpenWizard();
+    AddTypedRow(u"N600"_s, u"Ada"_s, u"Byron"_s, u"She"_s, u"4M"_s);
+    test::InjectStandInFault(hub->ControlPort(), "uploadstudent", "lost");
+    hub->ClearLog();
+    answers.messages.clear();
+    Click(kWizardOkButton);
+    EXPECT_EQ(Uploads().size(), 1u);
+    EXPECT_FALSE(tk::WindowVisible(kStudentWizardWindow));
+    int stored = 0;
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) stored += pupil.upn == u"N600"_s ? 1 : 0;
+    EXPECT_EQ(stored, 1);
 }
 
 }  // namespace

@@ -447,9 +447,9 @@ TEST_F(PupilsWindowTest, SavingRunsEveryCheckAndRefusesWhatIsMissing) {
     EXPECT_EQ(tk::ItemCount(kPupilFormCombo), 0);
     answers.messages.clear();
     Click(kStudentOkButton);
-    EXPECT_EQ(answers.Texts(), QStringList({u"The forename needs to be at leach one character long."_s,
+    EXPECT_EQ(answers.Texts(), QStringList({u"The forename needs to be at least one character long."_s,
                                              u"The [student] gender needs to be set."_s,
-                                             u"The [student] [form] neet to be set to a valid [form]."_s}));
+                                             u"The [student] [form] needs to be set to a valid [form]."_s}));
     EXPECT_TRUE(Sent("uploadstudent").empty());
     EXPECT_TRUE(tk::WindowVisible(kStudentEditWindow));
 }
@@ -622,8 +622,10 @@ TEST_F(PupilsWindowTest, DeletingAsksAndSendsTheRowsInOrderThenOneDownload) {
     SelectRows({u"Whitfield"_s, u"Bennett"_s, u"Hughes"_s});
     Click(kStudentsDeleteButton);
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_EQ(answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1),
-              u"Are you sure you want to delete 3 students (NOT RECOMMENDED)?"_s);
+    // In the school's own word, as every other question about pupils.
+    const QString asked = answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1);
+    EXPECT_EQ(ApplyTerminology(asked, 1, 1), u"Are you sure you want to delete 3 pupils (NOT RECOMMENDED)?"_s);
+    EXPECT_EQ(ApplyTerminology(asked, 0, 1), u"Are you sure you want to delete 3 students (NOT RECOMMENDED)?"_s);
     EXPECT_EQ(answers.messages[0].notice.headerIcon, 20735);
     const auto deleted = Sent("deletestudent");
     ASSERT_EQ(deleted.size(), 3u);
@@ -639,8 +641,8 @@ TEST_F(PupilsWindowTest, DeletingAsksAndSendsTheRowsInOrderThenOneDownload) {
     answers.answers = {kAnswerNo};
     hub->ClearLog();
     Click(kStudentsDeleteButton);
-    EXPECT_EQ(answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1),
-              u"Are you sure you want to delete 1 student (NOT RECOMMENDED)?"_s);
+    EXPECT_EQ(ApplyTerminology(answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1), 1, 1),
+              u"Are you sure you want to delete 1 pupil (NOT RECOMMENDED)?"_s);
     EXPECT_TRUE(hub->Log().empty());
 }
 
@@ -678,7 +680,7 @@ TEST_F(PupilsWindowTest, MarkAsInactiveAsksForTheFormAndMovesItsPupilsOut) {
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_EQ(answers.messages[0].Headline(), u"No [student]s found."_s);
         EXPECT_TRUE(Said().first().startsWith(
-            form == 0 ? u"There are no active students!"_s
+            form == 0 ? u"There are no active [student]s!"_s
                       : u"There are no [student]s in that [form], maybe they are already inactive?"_s));
         EXPECT_TRUE(hub->Log().empty());
     }

@@ -260,7 +260,8 @@ TEST_F(PupilImportTest, CsvRowsWithoutAForenameAreSkippedAndMissingUpnsCounted) 
     EXPECT_EQ(batch.counts.missingUpn, 2);
     EXPECT_EQ(CsvImportSummary(batch.counts),
               u"CSV import:"_s + HeadlineEsc() +
-                  u"Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 2 [student]s.\r\r[Student]s have a missing/blank UPN."_s);
+                  u"Completed!\r\rAdded 2 [student]s.\r\rSkipped 1 row without a forename.\r\rMissing UPN 2 "
+                  u"[student]s.\r\r[Student]s have a missing/blank UPN."_s);
     EXPECT_TRUE(RowsOfCsv(u"Pupils\nA1,Tom,Baker\n"_s).rows.empty());  // no header line
 }
 
@@ -279,8 +280,8 @@ TEST_F(PupilImportTest, DataTransferFileGivesItsPupilsAndTheSummary) {
     EXPECT_EQ(AllRowCells(outcome.batch.rows), expected);
     EXPECT_EQ(CtfImportSummary(outcome.batch.counts),
               u"CTF import:"_s + HeadlineEsc() +
-                  u"Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 1 [student].\r\r[Student] have a missing/blank UPN."
-                  u"\r\rIMPORTANT: The 'RegGroup' ([form]) was not included in the import data, the [form] was 'guessed' "
+                  u"Completed!\r\rAdded 2 [student]s.\r\rSkipped 1 [student] without a forename.\r\rMissing UPN 1 "
+                  u"[student].\r\r[Student] has a missing/blank UPN.\r\rIMPORTANT: The 'RegGroup' ([form]) was not included in the import data, the [form] was 'guessed' "
                   u"based upon the school [form] settings.  You should check that the imported [form] for each "
                   u"[student] is correct before proceeding."_s);
 }

@@ -43,7 +43,11 @@ TEST_F(SubjectGuess, TheTypedNameChoosesTheFirstBankBeginningSoElseLanguages) {
         {"a language other than the pair's first", u"urd"_s, &withoutFrench, u"Languages"_s},
         {"neither a bank nor a language", u"xyz"_s, &withFrench, QString()},
         {"a cleared field guesses nothing", QString(), &withFrench, QString()},
-        {"more than any name holds", u"Geography and more"_s, &withoutFrench, QString()},
+        {"a bank's name as the first word", u"Geography and more"_s, &withoutFrench, u"Geography"_s},
+        {"a bank's name inside a longer word", u"Geographical society"_s, &withoutFrench, QString()},
+        {"a language as the first word", u"Spanish club"_s, &withFrench, u"Languages"_s},
+        {"a language later on", u"Year 5 Spanish"_s, &withFrench, QString()},
+        {"a guess the rest of the name rules out", u"Mrs O'Neil's group"_s, &withFrench, QString()},
     };
     for (const Case& c : cases) EXPECT_EQ(GuessBankForName(c.typed, *c.banks), c.bank) << c.what;
 }
