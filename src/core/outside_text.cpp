@@ -26,6 +26,9 @@ void ForEachLine(QStringView text, Line line) {
 
 QStringList SplitOutsideLines(QStringView text) {
     QStringList lines;
+    qsizetype ends = 0;
+    ForEachLine(text, [&ends](qsizetype, qsizetype) { ++ends; });
+    lines.reserve(ends);
     ForEachLine(text, [&](qsizetype from, qsizetype to) { lines.append(text.sliced(from, to - from).toString()); });
     return lines;
 }
