@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/outside_text.h"
+
 namespace qm {
 
 namespace {
@@ -101,11 +103,7 @@ QString TrimSpacesAndTabs(QStringView text) {
     return TrimBy(text, [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
-QString WithLineFeeds(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
+QString WithLineFeeds(QString text) { return NormaliseLineEnds(text, u"\n"); }
 
 // ---- paths ----
 

@@ -5,6 +5,7 @@
 
 #include "core/icon_numbers.h"
 #include "core/messages.h"
+#include "core/outside_text.h"
 #include "core/server_text.h"
 #include "core/sinks.h"
 #include "editor/text_insertion.h"
@@ -67,20 +68,19 @@ bool Clicked(const tk::Event& event) { return event.subtype == tk::kSubClick; }
 
 QString WithoutQuotes(const QString& text) { return QString(text).remove(u'"').trimmed(); }
 
-QString CrLfLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n').replace(QLatin1String("\n"), QLatin1String("\r\n")); }
+QString CrLfLines(const QString& text) { return NormaliseLineEnds(text, u"\r\n"); }
 
-QString LfLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'); }
+QString LfLines(const QString& text) { return NormaliseLineEnds(text, u"\n"); }
 
 // The reply's content as the settings window and the menus put it: CR line
 // breaks, none at either end, one appended, then CR LF throughout.
 QString TrimmedCrLfLines(const QString& content) {
-    QString text = LfLines(content).replace(u'\n', u'\r');
+    const QString text = LfLines(content);
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text[first] == u'\r') ++first;
-    while (last > first && text[last - 1] == u'\r') --last;
-    text = text.mid(first, last - first) + u'\r';
-    return text.replace(QLatin1String("\r"), QLatin1String("\r\n"));
+    while (first < last && text[first] == u'\n') ++first;
+    while (last > first && text[last - 1] == u'\n') --last;
+    return NormaliseLineEnds(QStringView(text).sliced(first, last - first), u"\r\n") + QStringLiteral("\r\n");
 }
 
 void FillActionCombo(int combo) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/outside_text.h"
+
 namespace qm {
 
 namespace {
@@ -118,10 +120,7 @@ QString WriteSurfaceEditLine(const SurfaceEditLine& line) {
 }
 
 QString SurfaceEditScript(const QString& text) {
-    QString script = text;
-    script.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    script.replace(u'\r', u'\n');
-    return script;
+    return NormaliseLineEnds(text, u"\n");
 }
 
 qint64 SurfaceLineCount(const QString& script) { return script.count(u'\n') + 1; }
