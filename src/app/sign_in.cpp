@@ -70,7 +70,10 @@ int UploadGdprContact(const QString& contact) {
 
 void AskForDataProtectionContact() {
     tk::HideWindow(kConnectionProgressWindow);
-    ShowMessageRequester(DataProtectionNotice(true), kMessageOk, IconNumber("gdprwelcome.ico"), kNameAndPosition);
+    // Closed or backed out of: asked again at the next sign-in.
+    if (ShowMessageRequester(DataProtectionNotice(true), kMessageOk, IconNumber("gdprwelcome.ico"),
+                             kNameAndPosition) != kAnswerOk)
+        return;
     const QString name = tk::GetText(kRequesterName).trimmed();
     const QString position = tk::GetText(kRequesterPosition).trimmed();
     if (name.isEmpty()) return;

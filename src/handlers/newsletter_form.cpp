@@ -68,7 +68,11 @@ void SignUpForNewsletter(const QString& closingHint) {
                              : closingHint;
     ShowTransferWindow(QString(), 0, 0);
     FillInTheTeacher();
-    ShowMessageRequester(message, kMessageOk, kMessagesIcon, kNameAndEmail);
+    // Closed or backed out of with Escape: nothing is sent, as with no e-mail.
+    if (ShowMessageRequester(message, kMessageOk, kMessagesIcon, kNameAndEmail) != kAnswerOk) {
+        MarkNewsletterSeen();
+        return;
+    }
     const QString name = TrimSpaces(tk::GetText(kRequesterName));
     const QString email = TrimSpaces(tk::GetText(kRequesterEmail));
 

@@ -139,8 +139,12 @@ void StandOver(int window) {
     tk::SetParentWindow(kRequesterWindow, owner);
 }
 
+// Whether the shown requester is a form with entry fields.
+bool showingForm = false;
+
 void ShowFields(int fieldsMode) {
     const bool name = fieldsMode == kNameAndPosition || fieldsMode == kNameAndEmail;
+    showingForm = name;
     tk::ShowControl(kRequesterNameCaption, name);
     tk::ShowControl(kRequesterName, name);
     tk::ShowControl(kRequesterPositionCaption, fieldsMode == kNameAndPosition);
@@ -296,10 +300,12 @@ int ReturnAnswer() {
     return RequesterButtonOffered(kRequesterOk) ? kAnswerOk : kAnswerYes;
 }
 
-// Escape backs out: Cancel where offered, else No, else the only answer.
+// Escape backs out: Cancel where offered, else No, else the only answer,
+// except on a form, where Ok would send what the fields hold.
 int EscapeAnswer() {
     if (RequesterButtonOffered(kRequesterCancel)) return kAnswerCancel;
     if (RequesterButtonOffered(kRequesterNo)) return kAnswerNo;
+    if (showingForm) return kAnswerCancel;
     if (RequesterButtonOffered(kRequesterOk)) return kAnswerOk;
     return kAnswerCancel;
 }

@@ -5,6 +5,8 @@
 // the newsletter form's checks and request. Messages take the program's own
 // road: the message requester over the main window, answered by clicks.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include "app/end_of_startup.h"
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
@@ -55,6 +57,7 @@ struct Reply {
     bool type = false;
     QString name;
     QString email;
+    enum Way { kClick, kEscapeKey, kCloseBox } way = kClick;
 };
 Reply FirstClick(int button) {
     Reply r;
@@ -91,6 +94,18 @@ struct FirstRun : LoginTest {
             if (r.type) {
                 tk::SetText(kRequesterName, r.name);
                 tk::SetText(kRequesterEmail, r.email);
+            }
+            if (r.way == Reply::kEscapeKey) {
+                // Pressed in the name field, where the focus is.
+                QWidget* field = tk::detail::ControlWidget(kRequesterName);
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+                return;
+            }
+            if (r.way == Reply::kCloseBox) {
+                QMetaObject::invokeMethod(tk::detail::WindowWidget(kRequesterWindow), &QWidget::close,
+                                          Qt::QueuedConnection);
+                return;
             }
             tk::Event click;
             click.kind = tk::kEventControl;
@@ -295,6 +310,28 @@ TEST_F(FirstRun, NewsletterFormRefusesWhatCannotBeSentAndAsksAgainNextTime) {
                 "\r\rYou can try again using the main Help menu icon on the toolbar."))
                 << "the requester shows CR LF as one line end";
         }
+    }
+}
+
+// The form comes with the teacher's address filled in: backing out of it must
+// not sign them up.
+TEST_F(FirstRun, NewsletterFormLeftByEscapeOrItsCloseBoxSendsNothing) {
+    SignIn();
+    OpenWithoutNotices();
+    for (Reply::Way way : {Reply::kEscapeKey, Reply::kCloseBox}) {
+        SCOPED_TRACE(int(way));
+        seen.clear();
+        hub->ClearLog();
+        userSettings.SeenNewsletter = 0;
+        Reply reply;
+        reply.way = way;
+        replies.push_back(reply);
+        SignUpForNewsletter(QString());
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].email, QStringLiteral("jpatel@larkspur.example.sch.uk"));
+        EXPECT_FALSE(tk::WindowVisible(kRequesterWindow));
+        EXPECT_TRUE(SubscribeBodies().isEmpty());
+        EXPECT_EQ(Setting("SeenNewsletter"), QStringLiteral("1")) << "left as with no address: not offered again";
     }
 }
 
