@@ -23,6 +23,7 @@ namespace {
 constexpr int kDocumentsIcon = 262;
 constexpr int kAttendanceIcon = 141;
 constexpr int kDocumentsWidth = 800;
+constexpr int kWideButtonExtra = 30;
 constexpr int kDocumentsHeight = 400;
 
 void BuildDocumentsWindow() {
@@ -35,12 +36,19 @@ void BuildDocumentsWindow() {
                    {kDocumentsAttendanceButton, "Attendance", kAttendanceIcon},
                    {kDocumentsEditButton, "Edit", 0},
                    {kDocumentsDeleteButton, "Delete", 0}};
+    // "Attendance" with its icon needs more than a strip button's width.
     int index = 0;
+    int widened = 0;
     for (const auto& button : buttons) {
         IconButtonLook look;
         look.icon = button.icon;
-        CreateIconButton(button.control, StripButtonPlace(kDocumentsWindow, index++), QLatin1String(button.caption),
-                         look);
+        tk::Place place = StripButtonPlace(kDocumentsWindow, index++);
+        place.x += widened;
+        if (button.control == kDocumentsAttendanceButton) {
+            place.w += kWideButtonExtra;
+            widened += kWideButtonExtra;
+        }
+        CreateIconButton(button.control, place, QLatin1String(button.caption), look);
     }
     AddFramedList(kDocumentsList, kDocumentsWindow, kDocumentsHeight - kHeaderHeight - kButtonStripHeight,
                   {QStringLiteral("[Student]"), QStringLiteral("Attended"), QStringLiteral("Late"),
@@ -48,7 +56,7 @@ void BuildDocumentsWindow() {
                    QStringLiteral("[Form]"), QStringLiteral("Report"), QStringLiteral("Layout"),
                    QStringLiteral("Created by"), QStringLiteral("Created"), QStringLiteral("Last update"),
                    QStringLiteral("Updated")},
-                  {120, 80, 50, 110, 90, 60, 60, 120, 60, 120, 120, 120, 120}, false);
+                  {170, 100, 60, 140, 115, 70, 70, 130, 130, 130, 150, 150, 150}, false);
 }
 
 void RefreshDocuments() {

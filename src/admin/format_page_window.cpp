@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kFormatWindow = kFormatPageWindow;
 constexpr int kFormatIcon = 244;
-constexpr int kFormatWidth = 850;
+constexpr int kFormatWidth = 1000;
 constexpr int kFormatHeight = 611;
 constexpr quint32 kFormatHelpColour = 0x0000A0;
 
@@ -88,7 +88,7 @@ void BuildFormatting() {
     tk::AddCaption(InFormatWindow(16, 64, 300, 17), QStringLiteral("Formatting"));
     const struct {
         int x, w;
-    } places[] = {{20, 170}, {200, 140}, {350, 100}, {460, 130}, {600, 120}};
+    } places[] = {{16, 215}, {236, 165}, {406, 115}, {526, 150}, {681, 130}};
     int i = 0;
     for (const FormatSwitch& box : kSwitches) {
         tk::AddCheckBox(box.control, InFormatWindow(places[i].x, 88, places[i].w, 25), QLatin1String(box.caption));
@@ -115,10 +115,10 @@ void BuildMargins() {
     int row = 0;
     for (const PageTemplate& text : kTemplates) {
         const int y = 190 + 34 * row++;
-        AddFormatCaption(text.label, 470, y, 100);
-        tk::AddTextField(text.field, InFormatWindow(576, y, 260, 25), QString());
+        AddFormatCaption(text.label, 464, y, 112);
+        tk::AddTextField(text.field, InFormatWindow(580, y, kFormatWidth - 580 - 14, 25), QString());
     }
-    tk::AddLabel(kFormatHelpLine, InFormatWindow(16, 440, 818, 20), QString());
+    tk::AddLabel(kFormatHelpLine, InFormatWindow(16, 440, kFormatWidth - 32, 20), QString());
     tk::SetTextColour(kFormatHelpLine, kFormatHelpColour);
 }
 
@@ -266,7 +266,10 @@ void OpenFormatAndPageSettingsWindow(int owner) {
 void ShowPageSizeFields() {
     if (!tk::ControlExists(kFirstMarginSlider)) return;
     ShowMarginFields();
-    for (const PageTemplate& text : kTemplates) tk::SetText(text.field, schoolDetails.*text.key);
+    for (const PageTemplate& text : kTemplates) {
+        tk::SetText(text.field, schoolDetails.*text.key);
+        tk::ShowTextStart(text.field);
+    }
     for (const FormatSwitch& box : kSwitches) tk::SetState(box.control, schoolDetails.*box.key != 0 ? 1 : 0);
     tk::SetState(kTranslateCombo, std::clamp<qint32>(schoolDetails.translate, 0, int(std::size(kTranslations)) - 1));
     tk::SetState(kStartPageSpin, schoolDetails.start);

@@ -179,9 +179,13 @@ void BuildImagesWindow() {
     } buttons[] = {{kImagesHelpButton, "Help"},     {kImagesRefreshButton, "Refresh"},
                    {kImagesAddButton, "Add"},       {kImagesEditButton, "Edit"},
                    {kImagesDeleteButton, "Delete"}, {kImagesSaveAsButton, "Save As..."}};
+    // "Save As..." with its icon needs more than a strip button's width.
     int index = 0;
-    for (const auto& button : buttons)
-        CreateIconButton(button.control, StripButtonPlace(kImagesWindow, index++), QLatin1String(button.caption));
+    for (const auto& button : buttons) {
+        tk::Place place = StripButtonPlace(kImagesWindow, index++);
+        if (button.control == kImagesSaveAsButton) place.w += 24;
+        CreateIconButton(button.control, place, QLatin1String(button.caption));
+    }
     CreateIconButton(kImagesOkButton, StripEndButtonPlace(kImagesWindow, 1), QStringLiteral("Ok"));
     CreateIconButton(kImagesCancelButton, StripEndButtonPlace(kImagesWindow, 0), QStringLiteral("Cancel"));
     AddFramedList(kImagesList, kImagesWindow, kImagesHeight - kHeaderHeight - kButtonStripHeight,
@@ -189,7 +193,7 @@ void BuildImagesWindow() {
                    QStringLiteral("Resize W"), QStringLiteral("Resize H"), QStringLiteral("Offset X"),
                    QStringLiteral("Offset Y"), QStringLiteral("Owner"), QStringLiteral("Created"),
                    QStringLiteral("Updated")},
-                  {200, 120, 80, 80, 80, 80, 80, 80, 160, 160, 160}, true);
+                  {280, 120, 80, 80, 100, 100, 100, 100, 160, 160, 160}, true);
     tk::AcceptFileDrops(kImagesList, true);
 }
 

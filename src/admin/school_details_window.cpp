@@ -48,7 +48,7 @@ namespace qm {
 namespace {
 
 constexpr int kSchoolDetailsIcon = 240;
-constexpr int kSchoolWindowWidth = 1038;
+constexpr int kSchoolWindowWidth = 1158;
 constexpr int kSchoolWindowHeight = 466;
 constexpr int kSchoolWindowTallest = 984;
 constexpr int kSchoolAddIcon = 200;
@@ -59,16 +59,16 @@ constexpr quint32 kSchoolHelpLineColour = 0x0000A0;
 constexpr int kSchoolRowPitch = 28;
 constexpr int kSchoolFirstRowY = kHeaderHeight + 4;
 constexpr int kLeftLabelX = 8;
-constexpr int kLeftFieldX = 94;
-constexpr int kLeftFieldWidth = 278;
-constexpr int kMiddleLabelX = 388;
-constexpr int kMiddleFieldX = 484;
-constexpr int kMiddleFieldWidth = 252;
-constexpr int kLogoX = 752;
+constexpr int kLeftFieldX = 130;
+constexpr int kLeftFieldWidth = 300;
+constexpr int kMiddleLabelX = 436;
+constexpr int kMiddleFieldX = 566;
+constexpr int kMiddleFieldWidth = 290;
+constexpr int kLogoX = 872;
 constexpr int kLogoWidth = 278;
 constexpr int kLogoHeight = 257;
 constexpr int kAlertY = 347;
-constexpr int kAlertWidth = 936;
+constexpr int kAlertWidth = kSchoolWindowWidth - kLeftFieldX - 8;
 constexpr int kAlertHeight = 54;
 
 const QString& SchoolUser() { return signedIn.credentials.user; }
@@ -138,7 +138,7 @@ void BuildChoicesColumn() {
     SchoolCaption(kMiddleLabelX, SchoolRowY(6), labelWidth, "Encryption:");
     tk::AddCheckBox(kLocalEncryptionBox, SchoolAt(kMiddleFieldX, SchoolRowY(6), half, 25), QStringLiteral("Local"));
     tk::AddCheckBox(kServerEncryptionBox, SchoolAt(kMiddleFieldX + half + 4, SchoolRowY(6), half, 25), QStringLiteral("Server"));
-    tk::AddCaption(SchoolAt(kMiddleLabelX, SchoolRowY(7), kMiddleFieldX + kMiddleFieldWidth - kMiddleLabelX, 34),
+    tk::AddCaption(SchoolAt(kMiddleLabelX, SchoolRowY(7), kMiddleFieldX + kMiddleFieldWidth - kMiddleLabelX, 42),
                    QStringLiteral("(Recommended AES-256 encryption settings:\nLocal off, Server on)"), tk::kAlignCentre);
 }
 
@@ -369,6 +369,7 @@ void FillSchoolDetailsWindow(const QString& userName, const QString& password) {
     tk::SetText(kSchoolTelephoneField, d.telephone);
     tk::SetText(kSchoolWebsiteField, d.website);
     tk::SetText(kSchoolEmailField, d.email);
+    for (int field : {kSchoolTelephoneField, kSchoolWebsiteField, kSchoolEmailField}) tk::ShowTextStart(field);
     tk::SetState(kStudentAddBox, d.studentadd != 0 ? 1 : 0);
     tk::SetState(kStudentEditBox, d.studentedit != 0 ? 1 : 0);
     tk::SetState(kStudentWordCombo, d.pupil != 0 ? 1 : 0);
@@ -376,6 +377,7 @@ void FillSchoolDetailsWindow(const QString& userName, const QString& password) {
     tk::SetState(kLocalEncryptionBox, d.encrypt != 0 ? 1 : 0);
     tk::SetState(kServerEncryptionBox, d.encrypt2 != 0 ? 1 : 0);
     tk::SetText(kPortraitsFolderField, d.lportraitsosx);
+    tk::ShowTextStart(kPortraitsFolderField);
     tk::SetText(kSchoolAlertField, d.alert);
     tk::SetText(kSchoolDetailsHeaderText,
                 QString::number(CountStudentsInForm(0)) + ApplyTerminology(QStringLiteral(" [students] active.")));

@@ -48,7 +48,7 @@ constexpr int kTeachersWidth = 850;
 constexpr int kTeachersHeight = 400;
 constexpr int kTeacherFormColumn = 2;
 constexpr int kTeacherDialogWidth = 850;
-constexpr int kTeacherDialogHeight = 379;
+constexpr int kTeacherDialogHeight = 404;
 constexpr int kTeacherPlusIcon = 200;
 constexpr int kTeacherImageIcon = 173;
 constexpr quint32 kTeacherHelpLineColour = 0x0000A0;  // red
@@ -114,10 +114,10 @@ void BuildTeachersWindow() {
 constexpr int kTeacherRowPitch = 26;
 constexpr int kTeacherFirstRowY = kHeaderHeight + 4;
 constexpr int kTeacherLabelX = 8;
-constexpr int kTeacherLabelWidth = 92;
-constexpr int kTeacherFieldX = 104;
-constexpr int kTeacherFieldWidth = 160;
-constexpr int kTeacherWideFieldWidth = 260;
+constexpr int kTeacherLabelWidth = 120;
+constexpr int kTeacherFieldX = 132;
+constexpr int kTeacherFieldWidth = 140;
+constexpr int kTeacherWideFieldWidth = 236;
 constexpr int kTeacherSignatureX = kTeacherDialogWidth - 466 - 8;
 constexpr int kTeacherSignatureWidth = 466;
 constexpr int kTeacherSignatureHeight = 228;
@@ -194,10 +194,13 @@ void BuildTeacherDialog() {
     image.icon = kTeacherImageIcon;
     CreateIconButton(kSignatureChoice, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0) + kTeacherSignatureHeight + 4, kTeacherSignatureWidth, 25),
                      QStringLiteral("Select Teacher's signature"), image);
-    tk::AddLabel(kTeacherHelpLine, TeacherDialogPlace(kTeacherLabelX, TeacherRowY(9) + 4, kTeacherDialogWidth - 16, 17), QString(),
+    // The role note under the signature, the help line under both: neither
+    // lies over the picture or its button.
+    const int noteY = TeacherRowY(0) + kTeacherSignatureHeight + 4 + 25 + 4;
+    tk::AddLabel(kTeacherHelpLine, TeacherDialogPlace(kTeacherLabelX, noteY + 24, kTeacherDialogWidth - 16, 20), QString(),
                  tk::kAlignCentre);
     tk::SetTextColour(kTeacherHelpLine, kTeacherHelpLineColour);
-    tk::AddLabel(kTeacherRoleNote, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(8) + 4, kTeacherSignatureWidth, 17), QString(),
+    tk::AddLabel(kTeacherRoleNote, TeacherDialogPlace(kTeacherSignatureX, noteY, kTeacherSignatureWidth, 20), QString(),
                  tk::kAlignCentre);
     CreateIconButton(kTeacherDialogHelpButton, TeacherBottomButton(StripButtonPlace(kTeacherEditWindow, 0)),
                      QStringLiteral("Help"));

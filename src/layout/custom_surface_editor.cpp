@@ -25,6 +25,7 @@
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/window_numbers.h"
+#include "ui/window_headers.h"
 
 namespace qm {
 
@@ -34,12 +35,18 @@ constexpr int kSurfaceKeep = tk::kLeaveUnchanged;
 constexpr int kSurfaceRowHeight = 25;
 constexpr int kSurfacePreviewInset = 25;     // the preview's place in its scroll area
 constexpr int kSurfacePreviewMargin = 75;    // scroll area width not given to a fitted page
+constexpr int kSurfaceListsLess = 151 + kHeaderHeight;
 constexpr int kNewSurfaceHeight = 2500;
 constexpr int kArtTextIcon = 250;     // art_text.ico; the element icons follow in this order
 constexpr int kDownIcon = 205;
 
+// Rows are placed from the top of the area under the header strip, which
+// shows the window's title; the bottom row keeps to the window's bottom.
 tk::Place SurfaceAt(int x, int y, int w, int h = kSurfaceRowHeight) {
-    return tk::Place{kCustomSurfaceEditorWindow, x, y, w, h};
+    return tk::Place{kCustomSurfaceEditorWindow, x, kHeaderHeight + y, w, h};
+}
+tk::Place SurfaceBottomAt(int x, int bottomY, int w) {
+    return tk::Place{kCustomSurfaceEditorWindow, x, bottomY, w, kSurfaceRowHeight};
 }
 
 void AddSurfaceLabel(int control, int x, int y, int w, const char* text) {
@@ -110,18 +117,20 @@ void BuildCustomSurfaceEditor() {
     tk::AddSpin(kSurfaceHeightSpin, SurfaceAt(380, 60, 90), 1, 2970, kNewSurfaceHeight);
     AddSurfaceLabel(0, 474, 64, 90, "Scale:");
     tk::AddSlider(kSurfaceScaleSlider, SurfaceAt(568, 60, w - 572), 0, 9, 0);
-    tk::AddScrollArea(kSurfacePreviewArea, SurfaceAt(4, 89, (w - 8) * 3 / 5, h - 151));
+    tk::AddScrollArea(kSurfacePreviewArea, SurfaceAt(4, 89, (w - 8) * 3 / 5, h - kSurfaceListsLess));
     tk::AddCanvas(kSurfacePreview, tk::Place{kCustomSurfaceEditorWindow, kSurfacePreviewInset, kSurfacePreviewInset, 1, 1,
                                              kSurfacePreviewArea});
-    tk::AddTextEditor(kSurfaceScript, SurfaceAt(4, 89, 200, h - 151), QString(), 0);
-    tk::AddSplitterOf(kSurfaceSplitter, SurfaceAt(4, 89, w - 8, h - 151), kSurfacePreviewArea, kSurfaceScript);
+    tk::AddTextEditor(kSurfaceScript, SurfaceAt(4, 89, 200, h - kSurfaceListsLess), QString(), 0);
+    tk::AddSplitterOf(kSurfaceSplitter, SurfaceAt(4, 89, w - 8, h - kSurfaceListsLess), kSurfacePreviewArea,
+                      kSurfaceScript);
     tk::SetState(kSurfaceSplitter, (w - 8) * 3 / 5);
-    CreateIconButton(kSurfaceUpButton, SurfaceAt(4, h - 58, 90), QStringLiteral("Up"), IconButtonLook{.icon = kUpIcon});
+    CreateIconButton(kSurfaceUpButton, SurfaceBottomAt(4, h - 58, 90), QStringLiteral("Up"), IconButtonLook{.icon = kUpIcon});
     tk::SetTooltip(kSurfaceUpButton, QStringLiteral("Higher in drawing list (drawn above)"));
-    CreateIconButton(kSurfaceDownButton, SurfaceAt(98, h - 58, 90), QStringLiteral("Down"), IconButtonLook{.icon = kDownIcon});
+    CreateIconButton(kSurfaceDownButton, SurfaceBottomAt(98, h - 58, 90), QStringLiteral("Down"),
+                     IconButtonLook{.icon = kDownIcon});
     tk::SetTooltip(kSurfaceDownButton, QStringLiteral("Lower in drawing list (drawn below)"));
     for (const SurfaceToggleSpec& t : kSurfaceToggles)
-        CreateIconButton(SurfaceElementToggle(t.element), SurfaceAt(t.x, h - 58, 90), QLatin1String(t.caption),
+        CreateIconButton(SurfaceElementToggle(t.element), SurfaceBottomAt(t.x, h - 58, 90), QLatin1String(t.caption),
                          IconButtonLook{.flags = tk::kButtonToggle, .icon = t.icon});
     tk::SetInnerSizeLimits(kCustomSurfaceEditorWindow, w, h, 0, 0);
 }
@@ -192,7 +201,7 @@ void ResizeCustomSurfaceEditor(bool force) {
     seen.surfaceWidth = w;
     seen.surfaceHeight = h;
     tk::MoveControl(kSurfaceScaleSlider, kSurfaceKeep, kSurfaceKeep, std::max(w - 572, 0), kSurfaceKeep);
-    tk::MoveControl(kSurfaceSplitter, kSurfaceKeep, kSurfaceKeep, std::max(w - 8, 0), std::max(h - 151, 0));
+    tk::MoveControl(kSurfaceSplitter, kSurfaceKeep, kSurfaceKeep, std::max(w - 8, 0), std::max(h - kSurfaceListsLess, 0));
     for (int control = kSurfaceUpButton; control <= kSurfaceLastToggle; ++control)
         tk::MoveControl(control, kSurfaceKeep, h - 58, kSurfaceKeep, kSurfaceKeep);
     tk::MoveControl(kSurfaceCancelButton, w - 94, kSurfaceKeep, kSurfaceKeep, kSurfaceKeep);

@@ -34,7 +34,7 @@ inline constexpr int kSurfaceOkButton = 708;
 inline constexpr int kSurfaceCancelButton = 709;
 
 inline constexpr int kSurfaceEditorWidth = 850;
-inline constexpr int kSurfaceEditorHeight = 640;
+inline constexpr int kSurfaceEditorHeight = 696;  // 640 under the header strip
 
 // The toggle that places `element`.
 constexpr int SurfaceElementToggle(SurfaceElement element) { return kSurfaceFirstToggle + int(element); }

@@ -29,6 +29,7 @@
 #include "ui/combo_fillers.h"
 #include "ui/icon_buttons.h"
 #include "ui/window_numbers.h"
+#include "ui/window_headers.h"
 
 namespace qm {
 
@@ -38,13 +39,22 @@ constexpr int kGridKeep = tk::kLeaveUnchanged;
 constexpr int kGridRowHeight = 25;
 constexpr int kGridPreviewInset = 25;
 constexpr int kGridPreviewMargin = 75;
+constexpr int kGridListsLess = 180 + kHeaderHeight;
+constexpr int kGapLabelLeft = 204;
+constexpr int kGapLabelWidth = 106;
+constexpr int kCountSpinWidth = 74;
+constexpr int kSubjectWider = 150;  // the subject chooser shows longer names
 constexpr qint32 kNewGridHeight = 250;
 constexpr int kDefaultColumns = 5;
 constexpr int kDefaultRows = 4;
 constexpr int kDefaultGap = 10;
 const GridEditorSettings kFirstUseLines{};  // line width 3, black, light grey, white
 
-tk::Place GridAt(int x, int y, int w, int h = kGridRowHeight) { return tk::Place{kGridLayoutEditorWindow, x, y, w, h}; }
+// Rows are placed from the top of the area under the header strip, which
+// shows the window's title.
+tk::Place GridAt(int x, int y, int w, int h = kGridRowHeight) {
+    return tk::Place{kGridLayoutEditorWindow, x, kHeaderHeight + y, w, h};
+}
 
 void AddGridLabel(int control, int x, int y, int w, const char* text) {
     if (control != 0) tk::AddLabel(control, GridAt(x, y, w), QLatin1String(text), tk::kAlignRight);
@@ -66,7 +76,7 @@ void AddGridChoosers(int w) {
         tk::AddItem(kGridBorderCombo, borderStyleNames[size_t(border)], border, icon ? *icon : QImage());
     }
     tk::SetState(kGridBorderCombo, 0);
-    tk::AddDropDown(kGridTypeCombo, GridAt(380, 89, w - 760));
+    tk::AddDropDown(kGridTypeCombo, GridAt(380 + kSubjectWider, 89, w - 760 - kSubjectWider));
     for (const char* type : {"Grid", "Grid (top header)", "Grid (left header)", "Grid (both headers)"})
         tk::AddItem(kGridTypeCombo, QLatin1String(type));
     tk::SetState(kGridTypeCombo, 0);
@@ -74,8 +84,9 @@ void AddGridChoosers(int w) {
 
 void AddGridSpinColumn(int w, int label, const char* labelText, int spin, int y, int maximum, int value) {
     const bool right = spin == kGridOuterGapSpin || spin == kGridInnerGapSpin;
-    AddGridLabel(label, w - 376 + (right ? 188 : 0), y + 4, 90, labelText);
-    tk::AddSpin(spin, GridAt(w - 282 + (right ? 188 : 0), y, 90), right ? 0 : 1, maximum, value);
+    // The gaps' labels are the longer: they take room from the counts' spins.
+    AddGridLabel(label, right ? w - kGapLabelLeft : w - 376, y + 4, right ? kGapLabelWidth : 90, labelText);
+    tk::AddSpin(spin, GridAt(right ? w - 94 : w - 282, y, right ? 90 : kCountSpinWidth), right ? 0 : 1, maximum, value);
 }
 
 void BuildGridLayoutEditor() {
@@ -94,10 +105,10 @@ void BuildGridLayoutEditor() {
     AddGridSpinColumn(w, kGridColumnLabel, "Column:", kGridColumnSpin, 60, 30, kDefaultColumns);
     AddGridSpinColumn(w, kGridOuterGapLabel, "Outer gap:", kGridOuterGapSpin, 60, 64, kDefaultGap);
     AddGridLabel(kGridSubjectLabel, 4, 93, 90, "Subject:");
-    tk::AddDropDown(kGridSubjectCombo, GridAt(98, 89, 184));
-    CreateIconButton(kGridAddSubjectButton, GridAt(286, 89, 25), QString(), IconButtonLook{.icon = kPlusIcon});
+    tk::AddDropDown(kGridSubjectCombo, GridAt(98, 89, 184 + kSubjectWider));
+    CreateIconButton(kGridAddSubjectButton, GridAt(286 + kSubjectWider, 89, 25), QString(), IconButtonLook{.icon = kPlusIcon});
     tk::SetTooltip(kGridAddSubjectButton, QStringLiteral("Add subject"));
-    AddGridLabel(kGridTypeLabel, 315, 93, 61, "Type:");
+    AddGridLabel(kGridTypeLabel, 315 + kSubjectWider, 93, 61, "Type:");
     AddGridSpinColumn(w, kGridRowsLabel, "Rows:", kGridRowsSpin, 89, 20, kDefaultRows);
     AddGridSpinColumn(w, kGridInnerGapLabel, "Inner gap:", kGridInnerGapSpin, 89, 64, kDefaultGap);
     AddGridLabel(0, 4, 122, 90, "Line width:");
@@ -110,11 +121,12 @@ void BuildGridLayoutEditor() {
     tk::AddCanvas(kGridHeaderColour, GridAt(662, 118, 90));
     AddGridLabel(0, 756, 122, 90, "Cell:");
     tk::AddCanvas(kGridCellColour, GridAt(850, 118, 90));
-    tk::AddScrollArea(kGridPreviewArea, GridAt(4, 147, w - 8, (h - 180) * 3 / 5));
+    tk::AddScrollArea(kGridPreviewArea, GridAt(4, 147, w - 8, (h - kGridListsLess) * 3 / 5));
     tk::AddCanvas(kGridPreview, tk::Place{kGridLayoutEditorWindow, kGridPreviewInset, kGridPreviewInset, 1, 1, kGridPreviewArea});
     tk::AddTextEditor(kGridCellText, GridAt(4, 147, w - 8, 100), QString(), 0);
-    tk::AddSplitterOf(kGridSplitter, GridAt(4, 147, w - 8, h - 180), kGridPreviewArea, kGridCellText, tk::kVertical);
-    tk::SetState(kGridSplitter, (h - 180) * 3 / 5);
+    tk::AddSplitterOf(kGridSplitter, GridAt(4, 147, w - 8, h - kGridListsLess), kGridPreviewArea, kGridCellText,
+                      tk::kVertical);
+    tk::SetState(kGridSplitter, (h - kGridListsLess) * 3 / 5);
     DrawColourButton(kGridLineColour, kFirstUseLines.lineColour);
     DrawColourButton(kGridHeaderColour, kFirstUseLines.headerColour);
     DrawColourButton(kGridCellColour, kFirstUseLines.cellColour);
@@ -241,13 +253,14 @@ void ResizeGridLayoutEditor(bool force) {
     seen.gridWidth = w;
     seen.gridHeight = h;
     tk::MoveControl(kGridScaleSlider, kGridKeep, kGridKeep, std::max(w - 760, 0), kGridKeep);
-    tk::MoveControl(kGridTypeCombo, kGridKeep, kGridKeep, std::max(w - 760, 0), kGridKeep);
+    tk::MoveControl(kGridTypeCombo, kGridKeep, kGridKeep, std::max(w - 760 - kSubjectWider, 0), kGridKeep);
     for (int label : {kGridColumnLabel, kGridRowsLabel}) tk::MoveControl(label, w - 376, kGridKeep, kGridKeep, kGridKeep);
     for (int spin : {kGridColumnSpin, kGridRowsSpin}) tk::MoveControl(spin, w - 282, kGridKeep, kGridKeep, kGridKeep);
-    for (int label : {kGridOuterGapLabel, kGridInnerGapLabel}) tk::MoveControl(label, w - 188, kGridKeep, kGridKeep, kGridKeep);
+    for (int label : {kGridOuterGapLabel, kGridInnerGapLabel})
+        tk::MoveControl(label, w - kGapLabelLeft, kGridKeep, kGridKeep, kGridKeep);
     for (int spin : {kGridOuterGapSpin, kGridInnerGapSpin}) tk::MoveControl(spin, w - 94, kGridKeep, kGridKeep, kGridKeep);
     tk::MoveControl(kGridTemplateCombo, kGridKeep, kGridKeep, std::max(w - 572, 0), kGridKeep);
-    tk::MoveControl(kGridSplitter, kGridKeep, kGridKeep, std::max(w - 8, 0), std::max(h - 180, 0));
+    tk::MoveControl(kGridSplitter, kGridKeep, kGridKeep, std::max(w - 8, 0), std::max(h - kGridListsLess, 0));
     tk::MoveControl(kGridCancelButton, w - 94, kGridKeep, kGridKeep, kGridKeep);
     tk::MoveControl(kGridOkButton, w - 188, kGridKeep, kGridKeep, kGridKeep);
     RefreshGridPreview();

@@ -45,8 +45,8 @@ inline constexpr int kGridImageScaleBox = 739;
 inline constexpr int kGridOkButton = 740;
 inline constexpr int kGridCancelButton = 741;
 
-inline constexpr int kGridEditorWidth = 944;
-inline constexpr int kGridEditorHeight = 640;
+inline constexpr int kGridEditorWidth = 1094;
+inline constexpr int kGridEditorHeight = 696;  // 640 under the header strip
 
 // Opens window 33 for record `row` of editedSectionList (-1, or an empty
 // record: a new one) over `owner` (29 or 30; 0 the last owner).

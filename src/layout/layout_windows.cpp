@@ -31,7 +31,10 @@ namespace {
 constexpr int kEditorWidth = 944;
 constexpr int kAdvancedWidth = 850;
 constexpr int kEditorHeight = 640;
-constexpr int kListsLess = 151;
+// Everything sits under the header strip, which shows the window's title.
+constexpr int kTop = kHeaderHeight;
+constexpr int kListsY = 89 + kTop;
+constexpr int kListsBottomGap = 8;
 constexpr int kButtonHeight = 25;
 constexpr int kReturnKey = 13;
 constexpr int kEditorReturnMenu = 595;  // bound, but Return does nothing there
@@ -60,7 +63,7 @@ void AddButtons(int window, std::initializer_list<ButtonSpec> buttons) {
     for (const ButtonSpec& b : buttons) {
         IconButtonLook look;
         look.icon = b.icon;
-        CreateIconButton(b.control, tk::Place{window, b.x, b.y, b.width, kButtonHeight}, QLatin1String(b.caption),
+        CreateIconButton(b.control, tk::Place{window, b.x, kTop + b.y, b.width, kButtonHeight}, QLatin1String(b.caption),
                          look);
     }
 }
@@ -71,7 +74,7 @@ void AddBorderButtons(int window, int first, bool toggles) {
         look.icon = borderStyleIcons[size_t(border)];
         look.flags = toggles ? tk::kButtonToggle : 0;
         const int control = first + border;
-        CreateIconButton(control, tk::Place{window, 380 + 31 * border, 4, 27, kButtonHeight}, QString(), look);
+        CreateIconButton(control, tk::Place{window, 380 + 31 * border, kTop + 4, 27, kButtonHeight}, QString(), look);
         tk::SetTooltip(control, borderStyleNames[size_t(border)]);
     }
 }
@@ -82,11 +85,11 @@ void AddOrientationToggle(int control, int window, int x) {
     look.icon = kPortraitIcon;
     look.pressedIcon = kLandscapeIcon;
     look.pressedCaption = QStringLiteral("Landscape");
-    CreateIconButton(control, tk::Place{window, x, 60, 115, kButtonHeight}, QStringLiteral("Portrait"), look);
+    CreateIconButton(control, tk::Place{window, x, kTop + 60, 115, kButtonHeight}, QStringLiteral("Portrait"), look);
 }
 
 void AddSectionList(int list, int window, int width, const QStringList& titles, const QList<int>& widths) {
-    tk::AddMultiList(list, tk::Place{window, 4, 89, width, tk::InnerHeight(window) - kListsLess}, titles, widths,
+    tk::AddMultiList(list, tk::Place{window, 4, kListsY, width, tk::InnerHeight(window) - kListsY - kListsBottomGap}, titles, widths,
                      tk::kMultiSelect | tk::kTickBoxes);
     tk::SetTooltip(list, kTip);
     UseAlternatingRows(list);
@@ -94,14 +97,14 @@ void AddSectionList(int list, int window, int width, const QStringList& titles, 
 }
 
 void AddPalette(int tree, int window, int x, int width) {
-    tk::AddTree(tree, tk::Place{window, x, 89, width, tk::InnerHeight(window) - kListsLess});
+    tk::AddTree(tree, tk::Place{window, x, kListsY, width, tk::InnerHeight(window) - kListsY - kListsBottomGap});
     tk::SetDragSource(tree, true);
 }
 
 void AddNameRow(int window, int label, int field, int hint, int hintWidth) {
-    tk::AddLabel(label, tk::Place{window, 4, 64, 90, 20}, QStringLiteral("Name:"));
-    tk::AddTextField(field, tk::Place{window, 98, 60, 184, kButtonHeight}, QString());
-    tk::AddLabel(hint, tk::Place{window, 286, 64, hintWidth, 20}, QString());
+    tk::AddLabel(label, tk::Place{window, 4, kTop + 64, 90, 20}, QStringLiteral("Name:"));
+    tk::AddTextField(field, tk::Place{window, 98, kTop + 60, 184, kButtonHeight}, QString());
+    tk::AddLabel(hint, tk::Place{window, 286, kTop + 64, hintWidth, 20}, QString());
     tk::SetTextColour(hint, kHintColour);
 }
 
@@ -120,7 +123,7 @@ void BuildLayoutEditor() {
                    {kLayoutAddButton, 192, 33, 90, "Add", 0},
                    {kLayoutEditButton, 286, 33, 90, "Edit", 0},
                    {kLayoutDeleteButton, 380, 33, 90, "Delete", 0},
-                   {kLayoutAdvancedButton, 662, 33, 90, "Advanced", kAdvancedIcon},
+                   {kLayoutAdvancedButton, 632, 33, 120, "Advanced", kAdvancedIcon},
                    {kLayoutOkButton, 756, 33, 90, "Ok", 0},
                    {kLayoutCancelButton, 850, 33, 90, "Cancel", 0}});
     AddBorderButtons(w, kLayoutBorderNone, true);
@@ -151,7 +154,7 @@ void BuildAdvancedEditor() {
     AddSectionList(kAdvancedSectionList, w, 654,
                    {QStringLiteral("Section Type"), QStringLiteral("Details"), QStringLiteral("Box"),
                     QStringLiteral("Height"), QStringLiteral("Words")},
-                   {140, 190, 70, 90, 90});
+                   {140, 264, 70, 80, 80});
     AddPalette(kSectionPalette, w, 662, 184);
     for (qint32 type : kPaletteTypes) {
         const SectionType& entry = sectionTypes[size_t(type)];

@@ -29,15 +29,19 @@ namespace qm {
 namespace {
 
 constexpr int kSectionEditorWidth = 795;
-constexpr int kTextSectionHeight = 321;
-constexpr int kSubjectTextsWindowHeight = 640;
+constexpr int kTextSectionHeight = 321 + kHeaderHeight;
+constexpr int kSubjectTextsWindowHeight = 640 + kHeaderHeight;
 constexpr int kSectionRowHeight = 25;
 constexpr qint64 kUnfilledSectionRow = -1;  // the data of a list row not filled yet
 
 const QString kSectionHeightTip =
     QStringLiteral("Zero=Auto, less than zero is number of lines, more than zero is 10ths of a MM.");
 
-tk::Place EditorPlace(int window, int x, int y, int w, int h = kSectionRowHeight) { return tk::Place{window, x, y, w, h}; }
+// Rows are placed from the top of the area under the header strip, which
+// shows the window's title.
+tk::Place EditorPlace(int window, int x, int y, int w, int h = kSectionRowHeight) {
+    return tk::Place{window, x, kHeaderHeight + y, w, h};
+}
 
 void AddEditorButton(int control, int window, int x, const char* caption) {
     CreateIconButton(control, EditorPlace(window, x, 4, 90), QLatin1String(caption));
@@ -73,7 +77,7 @@ void AddSubjectRow(int window, int y, int label, int combo, int add, int bankLab
 
 // Words min/max and Height min/max at row y, their labels 4 points lower.
 void AddLimits(int window, int y, int wordsLabel, int minWords, int heightLabel, int minHeight) {
-    AddRightLabel(wordsLabel, EditorPlace(window, 286, y + 4, 117), "Words min/max:");
+    AddRightLabel(wordsLabel, EditorPlace(window, 264, y + 4, 139), "Words min/max:");
     tk::AddSpin(minWords, EditorPlace(window, 407, y, 63), 0, 30000, 0);
     tk::AddSpin(minWords + 1, EditorPlace(window, 474, y, 63), 0, 30000, 0);
     AddRightLabel(heightLabel, EditorPlace(window, 541, y + 4, 117), "Height min/max:");
@@ -90,7 +94,7 @@ void BuildTextSectionEditor() {
     AddEditorButton(kTextSectionOkButton, w, 662, "Ok");
     AddEditorButton(kTextSectionCancelButton, w, 756, "Cancel");
     tk::AddCaption(EditorPlace(w, 4, 64, 90), QStringLiteral("Border:"), tk::kAlignRight);
-    tk::AddDropDown(kTextSectionBorderCombo, EditorPlace(w, 98, 60, 184));
+    tk::AddDropDown(kTextSectionBorderCombo, EditorPlace(w, 98, 60, 160));
     for (int border = 0; border < 3; ++border) {
         const ImageHandle icon = GetSmallIcon(borderStyleIcons[size_t(border)]);
         tk::AddItem(kTextSectionBorderCombo, borderStyleNames[size_t(border)], border, icon ? *icon : QImage());
@@ -112,7 +116,7 @@ void BuildSubjectTextsWindow() {
     tk::AddCaption(EditorPlace(w, 4, 93, 372), QStringLiteral("Pre text (leave blank for none):"));
     AddTemplateChooser(kSubjectTextsPreTemplate, EditorPlace(w, 419, 89, 372));
     tk::AddTextEditor(kSubjectTextsPreText, EditorPlace(w, 4, 118, 787, 141), QString());
-    tk::AddCaption(EditorPlace(w, 4, 267, 278), QStringLiteral("Report text (pre-written):"));
+    tk::AddCaption(EditorPlace(w, 4, 267, 258), QStringLiteral("Report text (pre-written):"));
     AddLimits(w, 263, kSubjectTextsWordsLabel, kSubjectTextsMinWords, kSubjectTextsHeightLabel,
               kSubjectTextsMinHeight);
     tk::AddTextEditor(kSubjectTextsReportText, EditorPlace(w, 4, 292, 787, 141), QString());
@@ -170,8 +174,8 @@ struct TextEditorLayout {
 };
 
 TextEditorLayout LayoutFor(qint32 type) {
-    if (BorderOnly(type)) return {286, 118, 98, false, false, false, false};
-    if (type == kTitleSection || type == kSubHeadingSection) return {kSectionEditorWidth, 147, 607, true, false, false, false};
+    if (BorderOnly(type)) return {286, 118 + kHeaderHeight, 98, false, false, false, false};
+    if (type == kTitleSection || type == kSubHeadingSection) return {kSectionEditorWidth, 147 + kHeaderHeight, 607, true, false, false, false};
     if (type == kReportTextSection) return {kSectionEditorWidth, kTextSectionHeight, 607, true, false, true, true};
     return {kSectionEditorWidth, kTextSectionHeight, 607, true, true, false, true};
 }

@@ -20,8 +20,10 @@ namespace {
 
 constexpr int kTextFieldWidth = 756;
 constexpr int kTextFieldHeight = 292;
-constexpr int kTextFieldTop = 60;
-constexpr int kTextFieldLess = 122;  // the editor's height is the window's less this
+// The buttons and the editor sit under the header strip, which shows the title.
+constexpr int kTextFieldButtonsY = kHeaderHeight + 4;
+constexpr int kTextFieldTop = kHeaderHeight + 33;
+constexpr int kTextFieldLess = kTextFieldTop + 8;  // the editor's height is the window's less this
 // The loop sleeps in the toolkit's wait between events.
 constexpr int kTextFieldWaitMs = 5;
 
@@ -29,8 +31,8 @@ void PlaceTextFieldControls() {
     const int w = tk::InnerWidth(kEditTextFieldWindow);
     const int h = tk::InnerHeight(kEditTextFieldWindow);
     tk::MoveControl(kEditTextFieldEditor, 4, kTextFieldTop, std::max(w - 8, 0), std::max(h - kTextFieldLess, 0));
-    tk::MoveControl(kEditTextFieldCancelButton, w - 94, 4, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
-    tk::MoveControl(kEditTextFieldOkButton, w - 188, 4, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+    tk::MoveControl(kEditTextFieldCancelButton, w - 94, kTextFieldButtonsY, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+    tk::MoveControl(kEditTextFieldOkButton, w - 188, kTextFieldButtonsY, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
 }
 
 void BuildTextFieldDialog(const QString& title, qint32 icon) {
@@ -39,10 +41,11 @@ void BuildTextFieldDialog(const QString& title, qint32 icon) {
     tk::OpenWindow(w, kTextFieldWidth, kTextFieldHeight, programIdentity.programTitle,
                    tk::kWindowTitleOnly | tk::kWindowResizable | tk::kWindowCentredOnOwner, owner);
     SetThemedWindowBackground(w);
-    SetAndDrawWindowHeader(w, icon, title);  // the header first, under the buttons
-    CreateIconButton(kEditTextFieldHelpButton, tk::Place{w, 4, 4, 90, 25}, QStringLiteral("Help"));
-    CreateIconButton(kEditTextFieldOkButton, tk::Place{w, kTextFieldWidth - 188, 4, 90, 25}, QStringLiteral("Ok"));
-    CreateIconButton(kEditTextFieldCancelButton, tk::Place{w, kTextFieldWidth - 94, 4, 90, 25},
+    SetAndDrawWindowHeader(w, icon, title);
+    CreateIconButton(kEditTextFieldHelpButton, tk::Place{w, 4, kTextFieldButtonsY, 90, 25}, QStringLiteral("Help"));
+    CreateIconButton(kEditTextFieldOkButton, tk::Place{w, kTextFieldWidth - 188, kTextFieldButtonsY, 90, 25},
+                     QStringLiteral("Ok"));
+    CreateIconButton(kEditTextFieldCancelButton, tk::Place{w, kTextFieldWidth - 94, kTextFieldButtonsY, 90, 25},
                      QStringLiteral("Cancel"));
     tk::AddTextEditor(kEditTextFieldEditor,
                       tk::Place{w, 4, kTextFieldTop, kTextFieldWidth - 8, kTextFieldHeight - kTextFieldLess},

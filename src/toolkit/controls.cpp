@@ -747,6 +747,14 @@ void SetText(int n, const QString& text) {
     }
 }
 
+void ShowTextStart(int n) {
+    ControlRecord* record = detail::FindControl(n);
+    if (record == nullptr || (record->kind != kTextField && record->kind != kDateField)) return;
+    QWidget* widget = record->widget;
+    const QSignalBlocker blocker(widget);
+    static_cast<QLineEdit*>(widget)->setCursorPosition(0);
+}
+
 QString GetText(int n) {
     ControlRecord* record = detail::FindControl(n);
     if (record == nullptr) return QString();

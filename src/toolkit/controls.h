@@ -151,6 +151,9 @@ int RequiredHeight(int n);
 // Text: captions, field text, editor text (line ends become LF), combo text,
 // selected list row, current tab caption.
 void SetText(int n, const QString& text);
+// A field wider in text than in box shows its text from the first character,
+// not scrolled to the end where SetText leaves the cursor.
+void ShowTextStart(int n);
 QString GetText(int n);
 // State: toggle/check bit 0, spin/slider/scroll/progress value, combo/list/tab
 // index (-1 none), splitter position, scroll area vertical position.

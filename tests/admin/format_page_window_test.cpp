@@ -266,7 +266,7 @@ TEST_F(FormatWindow, LooksFilled) {
     OpenAsTheMenuDoes();
     tk::SetText(kFormatHelpLine, u"Enter the size of the margin in mm."_s);
     QCoreApplication::processEvents();
-    EXPECT_EQ(tk::InnerWidth(kFormatPageWindow), 850);
+    EXPECT_EQ(tk::InnerWidth(kFormatPageWindow), 1000);
     const QImage shot = tk::detail::WindowWidget(kFormatPageWindow)->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     shot.save(QDir::temp().filePath(u"format_page_window.png"_s));

@@ -127,7 +127,7 @@ struct SchoolDetailsWindow : RecordWindows {
 TEST_F(SchoolDetailsWindow, OpensFilledFromTheSchoolsRecord) {
     OpenWindow();
     EXPECT_EQ(Title(kSchoolDetailsWindow), u"School Details"_s);
-    EXPECT_EQ(tk::InnerWidth(kSchoolDetailsWindow), 1038);
+    EXPECT_EQ(tk::InnerWidth(kSchoolDetailsWindow), 1158);
     EXPECT_EQ(tk::InnerHeight(kSchoolDetailsWindow), 466);
     EXPECT_EQ(tk::GetText(kSchoolNameField), schoolDetails.name);
     EXPECT_EQ(tk::GetText(kSchoolNameField), u"Larkspur Primary School"_s);

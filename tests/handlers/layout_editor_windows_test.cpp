@@ -144,7 +144,7 @@ TEST_F(LayoutEditorWindows, AddLayoutStartsWithOneFrontPageSquareAndPortrait) {
     EXPECT_EQ(tk::GetText(kLayoutNameField), QString());
     EXPECT_EQ(tk::FocusedControl(kLayoutEditorWindow), kLayoutNameField);
     EXPECT_FALSE(tk::WindowEnabled(kMainWindow));
-    EXPECT_EQ(tk::ControlHeight(kSectionSummaryList), tk::InnerHeight(kLayoutEditorWindow) - 151);
+    EXPECT_EQ(tk::ControlHeight(kSectionSummaryList), tk::InnerHeight(kLayoutEditorWindow) - kHeaderHeight - 97);
     Grab(kLayoutEditorWindow, "layout_editor_add.png");
 }
 

@@ -381,13 +381,13 @@ TEST_F(SectionEditorWindows, WindowThirtyOneIsLaidOutByType) {
         const char* subjectLabel;
         const char* png;
     } cases[] = {
-        {kSubjectStartSection, 0, 286, 118, 98, kTextSectionBorderCombo, false, false, false, false, "",
+        {kSubjectStartSection, 0, 286, 118 + kHeaderHeight, 98, kTextSectionBorderCombo, false, false, false, false, "",
          "section_editor_31_subject_start.png"},
-        {kReportTextSection, 1, 795, 321, 607, kTextSectionSubjectCombo, true, true, false, true, "Text for:",
+        {kReportTextSection, 1, 795, 321 + kHeaderHeight, 607, kTextSectionSubjectCombo, true, true, false, true, "Text for:",
          "section_editor_31_report_text.png"},
-        {kTitleSection, 2, 795, 147, 607, kTextSectionSubjectCombo, true, false, false, false, "Subject:",
+        {kTitleSection, 2, 795, 147 + kHeaderHeight, 607, kTextSectionSubjectCombo, true, false, false, false, "Subject:",
          "section_editor_31_title_edit.png"},
-        {kPreTextSection, 3, 795, 321, 607, kTextSectionSubjectCombo, true, false, true, true, "Subject:",
+        {kPreTextSection, 3, 795, 321 + kHeaderHeight, 607, kTextSectionSubjectCombo, true, false, true, true, "Subject:",
          "section_editor_31_pre_text.png"},
     };
     for (const Case& c : cases) {
@@ -417,7 +417,7 @@ TEST_F(SectionEditorWindows, OtherEditorsAreLaidOutAsGiven) {
     OpenNormal(u"S,12,UHJl,UmVwb3J0,UG9zdA,10,20,30,40:<,-17,UHJl"_s);
     OpenEditor(kSubjectTextsWindow, kTitleSection, 0, false);
     EXPECT_EQ(tk::InnerWidth(kSubjectTextsWindow), 795);
-    EXPECT_EQ(tk::InnerHeight(kSubjectTextsWindow), 640);
+    EXPECT_EQ(tk::InnerHeight(kSubjectTextsWindow), 640 + kHeaderHeight);
     EXPECT_EQ(tk::GetText(kSubjectTextsPreText), u"Pre"_s);
     EXPECT_EQ(tk::GetText(kSubjectTextsReportText), u"Report"_s);
     EXPECT_EQ(tk::GetText(kSubjectTextsPostText), u"Post"_s);
@@ -426,14 +426,14 @@ TEST_F(SectionEditorWindows, OtherEditorsAreLaidOutAsGiven) {
     EXPECT_EQ(tk::GetState(kSubjectTextsMinWords), 30);
     EXPECT_EQ(tk::GetState(kSubjectTextsMaxWords), 40);
     EXPECT_EQ(tk::FocusedControl(kSubjectTextsWindow), kSubjectTextsSubjectCombo);
-    EXPECT_EQ(tk::ControlY(kSubjectTextsPostTemplate), 437);
+    EXPECT_EQ(tk::ControlY(kSubjectTextsPostTemplate), 437 + kHeaderHeight);
     Grab(kSubjectTextsWindow, "section_editor_34.png");
     Click(kSubjectTextsCancelButton);
     EXPECT_EQ(layoutEdit.editedSectionList, u"S,12,UHJl,UmVwb3J0,UG9zdA,10,20,30,40:<,-17,UHJl"_s);
 
     OpenEditor(kSectionSubjectWindow, kPreTextSection, 1, false);
     EXPECT_EQ(tk::InnerWidth(kSectionSubjectWindow), 795);
-    EXPECT_EQ(tk::InnerHeight(kSectionSubjectWindow), 321);
+    EXPECT_EQ(tk::InnerHeight(kSectionSubjectWindow), 321 + kHeaderHeight);
     EXPECT_EQ(Chosen(kSectionSubjectCombo), u"Art"_s);
     EXPECT_EQ(tk::GetText(kSectionSubjectBankText), u"art"_s);
     EXPECT_EQ(tk::GetText(kSectionSubjectText), u"Pre"_s);
@@ -460,7 +460,7 @@ TEST_F(SectionEditorWindows, ASecondOpeningIsRefusedAndTheOwnerWaits) {
     ASSERT_EQ(sinks.messages.size(), 1);
     EXPECT_TRUE(sinks.messages[0].notice.text.startsWith(u"Cannot open window as it's already in use."_s));
     EXPECT_EQ(Title(kTextSectionEditorWindow), u"Edit Title"_s);
-    EXPECT_EQ(tk::InnerHeight(kTextSectionEditorWindow), 147);
+    EXPECT_EQ(tk::InnerHeight(kTextSectionEditorWindow), 147 + kHeaderHeight);
     EXPECT_EQ(tk::ControlData(kTextSectionBorderCombo), kTitleSection);
 
     Click(kTextSectionCancelButton);

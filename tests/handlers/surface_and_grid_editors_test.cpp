@@ -47,6 +47,7 @@
 #include "ui/font_specs.h"
 #include "ui/list_controls.h"
 #include "ui/window_headers_state.h"
+#include "ui/window_headers.h"
 #include "ui/window_numbers.h"
 
 namespace qm {
@@ -342,18 +343,18 @@ TEST_F(Editors, SurfaceLinesMoveUpAndDownAndOut) {
 TEST_F(Editors, SurfaceEditorFollowsItsSize) {
     OpenAdvanced(u"1:2"_s);
     Open(kCustomSurfaceEditorWindow, kAdvancedLayoutWindow, -1);
-    for (const QSize size : {QSize(850, 640), QSize(1200, 900)}) {
+    for (const QSize size : {QSize(850, 696), QSize(1200, 900)}) {
         SCOPED_TRACE(size.width());
         const int w = size.width();
         const int h = size.height();
         tk::SetInnerSize(kCustomSurfaceEditorWindow, w, h);
         ResizeCustomSurfaceEditor(false);
-        EXPECT_EQ(Geometry(kSurfaceScaleSlider), QRect(568, 60, w - 572, 25));
-        EXPECT_EQ(Geometry(kSurfaceSplitter), QRect(4, 89, w - 8, h - 151));
+        EXPECT_EQ(Geometry(kSurfaceScaleSlider), QRect(568, kHeaderHeight + 60, w - 572, 25));
+        EXPECT_EQ(Geometry(kSurfaceSplitter), QRect(4, kHeaderHeight + 89, w - 8, h - 151 - kHeaderHeight));
         EXPECT_EQ(Geometry(kSurfaceUpButton), QRect(4, h - 58, 90, 25));
         EXPECT_EQ(Geometry(kSurfaceLastToggle), QRect(286, h - 58, 90, 25));  // Box
-        EXPECT_EQ(Geometry(kSurfaceOkButton), QRect(w - 188, 4, 90, 25));
-        EXPECT_EQ(Geometry(kSurfaceCancelButton), QRect(w - 94, 4, 90, 25));
+        EXPECT_EQ(Geometry(kSurfaceOkButton), QRect(w - 188, kHeaderHeight + 4, 90, 25));
+        EXPECT_EQ(Geometry(kSurfaceCancelButton), QRect(w - 94, kHeaderHeight + 4, 90, 25));
     }
 }
 
@@ -373,7 +374,7 @@ TEST_F(Editors, SurfaceTemplateLoadsAndIsGrabbed) {
     LoadFontsAndSymbols();
     RefreshCustomSurfacePreview();
     const QImage shot = Grab(kCustomSurfaceEditorWindow, u"custom_surface_editor.png"_s);
-    EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(850, 640));
+    EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(850, 696));
     FreeFontsAndSymbols();
 }
 
@@ -516,24 +517,26 @@ TEST_F(Editors, GridColourRequesterSetsOrKeepsTheColour) {
 TEST_F(Editors, GridEditorFollowsItsSize) {
     OpenNormal(u"B"_s);
     Open(kGridLayoutEditorWindow, kLayoutEditorWindow, -1);
-    for (const QSize size : {QSize(944, 640), QSize(1300, 900)}) {
+    for (const QSize size : {QSize(1094, 696), QSize(1300, 900)}) {
         SCOPED_TRACE(size.width());
         const int w = size.width();
         const int h = size.height();
+        const int top = kHeaderHeight;
+        const int wider = 150;  // the subject chooser's extra width
         tk::SetInnerSize(kGridLayoutEditorWindow, w, h);
         ResizeGridLayoutEditor(false);
-        EXPECT_EQ(Geometry(kGridScaleSlider), QRect(380, 60, w - 760, 25));
-        EXPECT_EQ(Geometry(kGridTypeCombo), QRect(380, 89, w - 760, 25));
+        EXPECT_EQ(Geometry(kGridScaleSlider), QRect(380, top + 60, w - 760, 25));
+        EXPECT_EQ(Geometry(kGridTypeCombo), QRect(380 + wider, top + 89, w - 760 - wider, 25));
         EXPECT_EQ(Geometry(kGridColumnLabel).x(), w - 376);
         EXPECT_EQ(Geometry(kGridRowsLabel).x(), w - 376);
-        EXPECT_EQ(Geometry(kGridColumnSpin), QRect(w - 282, 60, 90, 25));
-        EXPECT_EQ(Geometry(kGridRowsSpin), QRect(w - 282, 89, 90, 25));
-        EXPECT_EQ(Geometry(kGridOuterGapLabel).x(), w - 188);
-        EXPECT_EQ(Geometry(kGridInnerGapSpin), QRect(w - 94, 89, 90, 25));
-        EXPECT_EQ(Geometry(kGridTemplateCombo), QRect(380, 4, w - 572, 25));
-        EXPECT_EQ(Geometry(kGridSplitter), QRect(4, 147, w - 8, h - 180));
-        EXPECT_EQ(Geometry(kGridOkButton), QRect(w - 188, 4, 90, 25));
-        EXPECT_EQ(Geometry(kGridCancelButton), QRect(w - 94, 4, 90, 25));
+        EXPECT_EQ(Geometry(kGridColumnSpin), QRect(w - 282, top + 60, 74, 25));
+        EXPECT_EQ(Geometry(kGridRowsSpin), QRect(w - 282, top + 89, 74, 25));
+        EXPECT_EQ(Geometry(kGridOuterGapLabel).x(), w - 204);
+        EXPECT_EQ(Geometry(kGridInnerGapSpin), QRect(w - 94, top + 89, 90, 25));
+        EXPECT_EQ(Geometry(kGridTemplateCombo), QRect(380, top + 4, w - 572, 25));
+        EXPECT_EQ(Geometry(kGridSplitter), QRect(4, top + 147, w - 8, h - 180 - top));
+        EXPECT_EQ(Geometry(kGridOkButton), QRect(w - 188, top + 4, 90, 25));
+        EXPECT_EQ(Geometry(kGridCancelButton), QRect(w - 94, top + 4, 90, 25));
     }
 }
 
@@ -548,7 +551,7 @@ TEST_F(Editors, GridTemplateIsGrabbed) {
     EXPECT_TRUE(GridCellText().startsWith(u"#800#Aspect\tExceeding\tExpected\tEmerging\r"_s));
     EXPECT_GT(GridSectionHeight(), 0);
     const QImage shot = Grab(kGridLayoutEditorWindow, u"grid_layout_editor.png"_s);
-    EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(944, 640));
+    EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(1094, 696));
     FreeFontsAndSymbols();
 }
 

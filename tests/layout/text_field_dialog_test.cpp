@@ -199,7 +199,7 @@ TEST_F(TextFieldDialog, ResizingMovesTheButtonsAndTheEditor) {
         });
     });
     EXPECT_EQ(width, 892);
-    EXPECT_EQ(height, 278);
+    EXPECT_EQ(height, 303);  // under the header strip and the buttons
     EXPECT_EQ(cancelX, 806);
     EXPECT_EQ(okX, 712);
 }
