@@ -7,7 +7,11 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
 #include <QPixmap>
 
 #include <memory>
@@ -46,12 +50,35 @@ Popup* MenusFind(int popup) {
 
 QMenu* Current(Popup* p) { return p->open.isEmpty() ? p->menu.get() : p->open.last(); }
 
+constexpr char kOwnIcon[] = "tkOwnIcon";
+
+// The item's icon with a tick over its lower right: the style marks a ticked
+// item that has an icon by no more than a faint frame around it.
+QIcon TickedIcon(const QImage& icon) {
+    QImage ticked = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(
+        16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&ticked);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF tick({QPointF(6.5, 11), QPointF(9.5, 14), QPointF(15, 7.5)});
+    painter.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(tick);
+    painter.setPen(QPen(QColor(0, 110, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(tick);
+    painter.end();
+    return QIcon(QPixmap::fromImage(ticked));
+}
+
 // A ticked item shows its tick where the icon goes: a blank placeholder there
 // would be drawn as an empty pressed square instead.
 void ShowTick(QAction* action, bool checked) {
     action->setCheckable(checked);
     action->setChecked(checked);
-    if (action->property(kBlankIcon).toBool()) action->setIcon(checked ? QIcon() : IconOrBlank(QImage()));
+    if (action->property(kBlankIcon).toBool()) {
+        action->setIcon(checked ? QIcon() : IconOrBlank(QImage()));
+        return;
+    }
+    const QImage own = action->property(kOwnIcon).value<QImage>();
+    if (!own.isNull()) action->setIcon(checked ? TickedIcon(own) : IconOrBlank(own));
 }
 
 std::vector<MenuEntry> EntriesOf(const QMenu* menu) {
@@ -121,6 +148,7 @@ void AddMenuItem(int popup, int number, const QString& text, const QImage& icon,
     QAction* action = Current(p)->addAction(IconOrBlank(icon), MenuText(text));
     action->setData(number);
     action->setProperty(kBlankIcon, icon.isNull());
+    if (!icon.isNull()) action->setProperty(kOwnIcon, icon);
     ShowTick(action, flags & kItemChecked);
     action->setEnabled(!(flags & kItemDisabled));
     action->setIconVisibleInMenu(true);
