@@ -23,6 +23,9 @@ namespace {
 
 // Expat takes at most an int's worth of bytes a call.
 constexpr qsizetype kCtfChunkBytes = 16 * 1024 * 1024;
+// A school's file nests a few levels: far deeper nesting is refused before
+// its open elements fill the memory.
+constexpr size_t kCtfNestingLimit = 256;
 
 struct CtfPupil {
     QString upn, forename, knownas, surname, pronoun, dob, reggroup, email, ncyear;
@@ -129,8 +132,14 @@ void TakePupilValue(CtfReader& r, const QString& name, const QString& text) {
     else if (name == u"email") p.email = text;
 }
 
+void CtfRefuseAt(CtfReader& r, const QString& reason);
+
 void XMLCALL CtfOnStart(void* data, const XML_Char* name, const XML_Char**) {
     auto& r = *static_cast<CtfReader*>(data);
+    if (r.path.size() >= kCtfNestingLimit) {
+        CtfRefuseAt(r, QStringLiteral("Elements are nested more than %1 deep.").arg(kCtfNestingLimit));
+        return;
+    }
     const QString lowered = QString::fromUtf8(name).trimmed().toLower();
     if (r.path.empty() && r.rootName.isNull()) r.rootName = lowered;
     r.path.push_back(lowered);
@@ -163,11 +172,13 @@ void XMLCALL CtfOnText(void* data, const XML_Char* text, int length) {
     if (r.inPupil && !r.texts.empty() && length > 0) r.texts.back().append(text, length);
 }
 
-void CtfRefuseAt(CtfReader& r) {
+// A refused file imports none of its pupils.
+void CtfRefuseAt(CtfReader& r, const QString& reason) {
     if (r.refused) return;
     r.refused = true;
     r.outcome.read = CtfRead::Error;
-    r.outcome.error = QStringLiteral("Entity declarations are not allowed.");
+    r.outcome.error = reason;
+    r.outcome.batch = ImportBatch();
     r.outcome.line = qint64(XML_GetCurrentLineNumber(r.parser));
     r.outcome.position = qint64(XML_GetCurrentColumnNumber(r.parser)) + 1;
     XML_StopParser(r.parser, XML_FALSE);
@@ -175,12 +186,12 @@ void CtfRefuseAt(CtfReader& r) {
 
 void XMLCALL CtfOnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                  const XML_Char*, const XML_Char*, const XML_Char*) {
-    CtfRefuseAt(*static_cast<CtfReader*>(data));
+    CtfRefuseAt(*static_cast<CtfReader*>(data), QStringLiteral("Entity declarations are not allowed."));
 }
 
 // An external entity is never fetched, whatever it names.
 int XMLCALL CtfOnExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
-    CtfRefuseAt(*static_cast<CtfReader*>(XML_GetUserData(parser)));
+    CtfRefuseAt(*static_cast<CtfReader*>(XML_GetUserData(parser)), QStringLiteral("Entity declarations are not allowed."));
     return XML_STATUS_ERROR;
 }
 
