@@ -140,7 +140,10 @@ int GoToSubjectText(const QString& subject) {
     PageItem* text = SubjectText(*title);
     if (text == nullptr || text->readOnly != 0 || !tk::ControlExists(WidgetOf(*text).gadget)) return 0;
     ActivateText(*text);
-    if (MayAutoCorrect(*text)) AutoCorrectWordAtCaret();
+    // A word left selected by a correction that changed nothing would be
+    // replaced by the first key typed: the caret alone stays, as it came.
+    if (MayAutoCorrect(*text) && AutoCorrectWordAtCaret() == 0)
+        text->selectionStart = text->selectionEnd = text->caret;
     return 0;
 }
 

@@ -428,7 +428,10 @@ struct CloseInBatchscribe : CloseTable {
     }
 };
 
-TEST_F(CloseInBatchscribe, UnchangedTextLeavesWithoutAQuestionAndTheSecondCloseEnds) {
+// A page that shows no text has nothing to lose; one that shows text, even
+// the selection it started from, asks (below).
+TEST_F(CloseInBatchscribe, APageWithoutTextLeavesWithoutAQuestionAndTheSecondCloseEnds) {
+    Text().text = QStringLiteral("  ");
     CloseMain();
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(reportPage.batchscribeMode, 0);
@@ -437,7 +440,13 @@ TEST_F(CloseInBatchscribe, UnchangedTextLeavesWithoutAQuestionAndTheSecondCloseE
     EXPECT_EQ(startupState.quitRequested, 1);
 }
 
-TEST_F(CloseInBatchscribe, ChangedTextIsKeptUnlessTheTeacherAgreesToLoseIt) {
+TEST_F(CloseInBatchscribe, TextIsKeptUnlessTheTeacherAgreesToLoseIt) {
+    answers = {kAnswerNo};
+    CloseMain();
+    ASSERT_EQ(questions.size(), 1u) << "the text it started with was added to no one either";
+    EXPECT_EQ(reportPage.batchscribeMode, 1);
+    questions.clear();
+
     Text().text += QStringLiteral(" [He] enjoys poetry.");
     answers = {kAnswerNo, kAnswerYes};
     CloseMain();

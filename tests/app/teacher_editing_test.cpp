@@ -224,6 +224,23 @@ TEST_F(TeacherEditing, AKeyboardSelectionIsCopiedCutAndHandedToAiCopyAsAMouseOne
     EXPECT_EQ(tk::ClipboardText(), QStringLiteral("kept"));
 }
 
+// Opening a pupil puts the caret at the end of the subject worked in: the
+// word there is corrected if it needs it, but not left selected for the
+// first key to replace.
+TEST_F(TeacherEditing, KeysTypedAfterOpeningAPupilGoOnFromTheEndOfTheText) {
+    const qint32 first = reportPage.currentStudentId;
+    ClickFirstTitle();
+    Type(QStringLiteral(" Sings"));
+    const QString written = ActiveText();
+    ASSERT_TRUE(written.endsWith(QStringLiteral(" Sings")));
+    ClickPupil(OtherPupils().front());
+    ClickPupil(first);
+    ASSERT_EQ(ActiveText(), written);
+    EXPECT_EQ(editorChoices.selectedText, QString());
+    Type(QStringLiteral("Z"));
+    EXPECT_EQ(ActiveText(), written + QStringLiteral("Z"));
+}
+
 // ---- undo steps ----
 
 // Each row's steps run one after another from the end of the first text;
