@@ -84,14 +84,46 @@ void ImportForPupil(const AssessmentRow& row, qint32 studentId) {
     BuildAssessmentGrid(-1);
 }
 
-void ImportRows(const AssessmentFile& file) {
+struct AssessmentTally {
+    int read = 0;       // rows of the file with anything in them
+    int written = 0;    // pupils whose page took a row
+    int noUpn = 0;      // rows without a UPN
+    int noPupil = 0;    // rows whose UPN no listed pupil has
+};
+
+AssessmentTally ImportRows(const CsvTable& table, const AssessmentFile& file) {
+    AssessmentTally tally;
+    for (const ImportLine& line : table.rows)
+        if (!CsvLineContent(line.text).isEmpty()) ++tally.read;
+    tally.noUpn = tally.read - int(file.rows.size());
     // Every listed pupil of each UPN, in list order; ids taken first, as
     // opening a page may rebuild the rows.
     QHash<QString, std::vector<qint32>> pupilsByUpn;
     for (const StudentRecord& pupil : ListedStudentRows())
         pupilsByUpn[pupil.upn.trimmed().toUpper()].push_back(pupil.id);
-    for (const AssessmentRow& row : file.rows)
-        for (const qint32 id : pupilsByUpn.value(row.upn)) ImportForPupil(row, id);
+    for (const AssessmentRow& row : file.rows) {
+        const std::vector<qint32> ids = pupilsByUpn.value(row.upn);
+        if (ids.empty()) ++tally.noPupil;
+        for (const qint32 id : ids) ImportForPupil(row, id);
+        tally.written += int(ids.size());
+    }
+    return tally;
+}
+
+QString Counted(int count, const QString& word) {
+    return QString::number(count) + QLatin1Char(' ') + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString AssessmentSummary(const AssessmentTally& t) {
+    QString text = QStringLiteral("Completed!\r\rRead ") + Counted(t.read, QStringLiteral("row")) +
+                   QStringLiteral(".\r\rWritten to ") + Counted(t.written, QStringLiteral("[student]")) +
+                   QStringLiteral(".\r\rSkipped ") + Counted(t.noUpn + t.noPupil, QStringLiteral("row")) +
+                   QLatin1Char('.');
+    if (t.noUpn > 0) text += QStringLiteral("\r\r") + Counted(t.noUpn, QStringLiteral("row")) + QStringLiteral(" without a UPN.");
+    if (t.noPupil > 0)
+        text += QStringLiteral("\r\r") + Counted(t.noPupil, QStringLiteral("row")) +
+                QStringLiteral(" with a UPN that no [student] in the list has.");
+    return text;
 }
 
 }  // namespace
@@ -111,7 +143,7 @@ void ImportAssessmentCsv() {
     }
     const qint32 remembered = reportPage.currentStudentId;
     QueueChangedParagraphs();
-    ImportRows(file);
+    const AssessmentTally tally = ImportRows(table, file);
     reportPage.currentStudentId = remembered;
     reportPage.screenRendering = 1;
     OpenStudentDocument(ImportUser(), ImportPassword(), 0);
@@ -119,7 +151,7 @@ void ImportAssessmentCsv() {
     SaveParagraphs(ImportUser(), ImportPassword(), 0);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
-    ShowInfoMessage(Headlined(QStringLiteral("CSV import:"), QStringLiteral("Completed!")));
+    ShowInfoMessage(Headlined(QStringLiteral("CSV import:"), AssessmentSummary(tally)));
 }
 
 }  // namespace qm

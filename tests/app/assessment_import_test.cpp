@@ -148,7 +148,8 @@ TEST_F(AssessmentImport, EachChangedTextIsSavedWithItsResultAndJudgementAndTheOp
     EXPECT_GE(english, 1);
     EXPECT_EQ(reportPage.currentStudentId, remembered);
     EXPECT_EQ(openReport.openedStudentId, remembered) << "the pupil open before is open again";
-    EXPECT_EQ(recorded.Texts().last(), u"CSV import:\x1b" "Completed!\r\rClick OK to continue..."_s);
+    EXPECT_EQ(recorded.Texts().last(), u"CSV import:\x1b" "Completed!\r\rRead 1 row.\r\rWritten to 1 [student].\r\r"
+                                       "Skipped 0 rows.\r\rClick OK to continue..."_s);
 }
 
 // Two listed pupils sharing a UPN both take the row; a row without a UPN
@@ -159,7 +160,8 @@ TEST_F(AssessmentImport, EveryListedPupilWithTheUpnChangesAndAnEmptyUpnChangesNo
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     second->upn = u" "_s + first->upn.toLower();
-    ClickImport("UPN,Name,resultmaths,maths_judgement\n" + first->upn.toUtf8() + ",Both,5c,at\n,Nobody,6a,above\n");
+    ClickImport("UPN,Name,resultmaths,maths_judgement\n" + first->upn.toUtf8() +
+                ",Both,5c,at\n,Nobody,6a,above\nZ999,Gone,6a,above\n");
     std::set<qint32> students;
     for (const Saved& s : SavedParagraphs()) {
         students.insert(s.student);
@@ -167,6 +169,10 @@ TEST_F(AssessmentImport, EveryListedPupilWithTheUpnChangesAndAnEmptyUpnChangesNo
         EXPECT_EQ(s.assesstext, u"5c"_s);
     }
     EXPECT_EQ(students, (std::set<qint32>{3, 4}));
+    // The end says what became of each row.
+    EXPECT_EQ(recorded.Texts().last(),
+              u"CSV import:\x1b" "Completed!\r\rRead 3 rows.\r\rWritten to 2 [student]s.\r\rSkipped 2 rows.\r\r1 row "
+              "without a UPN.\r\r1 row with a UPN that no [student] in the list has.\r\rClick OK to continue..."_s);
 }
 
 TEST_F(AssessmentImport, AJudgementThatIsNoneOfTheWordsIsListedAndNothingChanges) {
