@@ -380,7 +380,7 @@ void AddSubject(const QString& name, const QString& bank) {
 }
 
 void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QString& bank) {
-    ShowTransferProgress(QStringLiteral("Updating offical subjects online"), 0, 0);
+    ShowTransferProgress(QStringLiteral("Updating official subjects online"), 0, 0);
     subject.name = name;
     subject.bank = bank;
     if (SaveLocalSubjectChanges(SubjectUser(), SubjectPassword()) == 0) {
