@@ -57,6 +57,7 @@ constexpr qint64 kMostRings = 500;
 // A hundred metres: far past any page, well inside what the raster engine
 // can place. Only typed or damaged numbers reach it.
 constexpr double kFarOut = 1e6;
+constexpr double kFrameGap = 20;  // what a frame keeps clear inside its edges
 
 constexpr qint64 kLineBits = 65536;
 
@@ -117,6 +118,7 @@ struct Pass {
     Selection selection;
     int lastSlot = -1;  // none set yet
     quint32 textColour = 0;
+    std::vector<Box> frames;  // the inner boxes of the script's frames
 };
 
 // The argument list of one line, split at "," once and read field by field
@@ -154,6 +156,51 @@ double ReadX(const Pass& pass, const Fields& fields) {
     if (x.compare(u'c', Qt::CaseInsensitive) == 0) return HalfOf(pass.pageWidth);
     if (x.compare(u'r', Qt::CaseInsensitive) == 0) return pass.pageWidth - schoolDetails.right;
     return fields.Number(1);
+}
+
+// ---- frames the other objects keep inside ----
+
+double FrameGap(const Box& frame) { return std::min(kFrameGap, std::min(frame.width, frame.height) / 8); }
+
+Box FrameInner(const Pass& pass, const Fields& fields) {
+    const double x = ReadX(pass, fields);
+    const double y = fields.Number(2);
+    // An empty size spans the page less twice the centre's distance from its edge.
+    const double width = fields.Empty(3) ? pass.pageWidth - 2 * x : fields.Number(3);
+    const double height = fields.Empty(4) ? pass.pageHeight - 2 * y : fields.Number(4);
+    return Box{x - HalfOf(width), y - HalfOf(height), width, height};
+}
+
+// The smallest frame around the point, less a gap at its edges; none: null.
+const Box* FrameAround(const Pass& pass, double x, double y) {
+    const Box* best = nullptr;
+    for (const Box& frame : pass.frames) {
+        if (!(frame.width > 0 && frame.height > 0)) continue;
+        if (x <= frame.x || x >= frame.x + frame.width || y <= frame.y || y >= frame.y + frame.height) continue;
+        if (best == nullptr || frame.width * frame.height < best->width * best->height) best = &frame;
+    }
+    return best;
+}
+
+// Where an object placed at the point may reach: inside its frame, else the page.
+Box RoomAround(const Pass& pass, double x, double y) {
+    if (const Box* frame = FrameAround(pass, x, y)) {
+        const double gap = FrameGap(*frame);
+        return Box{frame->x + gap, frame->y + gap, frame->width - 2 * gap, frame->height - 2 * gap};
+    }
+    return Box{0, 0, pass.pageWidth, pass.pageHeight > 0 ? pass.pageHeight : kFarOut};
+}
+
+// Shrinks a size centred on (x, y), keeping its proportions, until it lies
+// inside the room.
+void FitInside(const Box& room, double x, double y, double& width, double& height) {
+    const double halfWidth = std::min(x - room.x, room.x + room.width - x);
+    const double halfHeight = std::min(y - room.y, room.y + room.height - y);
+    if (!(halfWidth > 0 && halfHeight > 0)) return;
+    const double scale = std::min({1.0, 2 * halfWidth / width, 2 * halfHeight / height});
+    if (scale >= 1.0) return;
+    width = std::floor(width * scale);
+    height = std::floor(height * scale);
 }
 
 // ---- pictures ----
@@ -241,6 +288,10 @@ void RunPicture(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
         height = fields.Number(4);
     }
     if (!(width > 0 && height > 0)) return;
+    // A size taken from the picture's proportions is the school's logo at
+    // whatever shape it has: held inside the frame it is placed in, or the
+    // page, rather than run past their edges.
+    if (heightGiven != widthGiven) FitInside(RoomAround(pass, x, y), x, y, width, height);
     const Box box{x - HalfOf(width), y - HalfOf(height), width, height};
     const double drawX = box.x + offsetX;
     const double drawY = box.y + offsetY;
@@ -289,13 +340,8 @@ void DrawRings(Pass& pass, const Box& inner, qint64 rings, const Fields& fields)
 
 void RunFrame(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
     const Fields fields(line.arguments);
-    const double x = ReadX(pass, fields);
-    const double y = fields.Number(2);
-    // An empty size spans the page less twice the centre's distance from its edge.
-    const double width = fields.Empty(3) ? pass.pageWidth - 2 * x : fields.Number(3);
-    const double height = fields.Empty(4) ? pass.pageHeight - 2 * y : fields.Number(4);
-    if (!(width > 0 && height > 0)) return;
-    const Box inner{x - HalfOf(width), y - HalfOf(height), width, height};
+    const Box inner = FrameInner(pass, fields);
+    if (!(inner.width > 0 && inner.height > 0)) return;
     const qint64 thickness =
         std::clamp<qint64>(fields.Empty(5) ? schoolDetails.borderw : fields.Integer(5), 0, kMostRings);
     if (pass.draw) DrawRings(pass, inner, thickness, fields);
@@ -405,6 +451,22 @@ void RunText(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
     double y = fields.Empty(2) ? lineHeight : fields.Number(2);
 
     const QStringList pieces = merged.split(u'|');
+    // Lines that start inside a frame stay inside it: a block that would run
+    // past its bottom moves up into the room above it, then its lines close up.
+    double pitch = lineHeight;
+    if (const Box* frame = FrameAround(pass, x, y - lineHeight / 2)) {
+        const double gap = FrameGap(*frame);
+        const double floor = frame->y + frame->height - gap;
+        const double ceiling = frame->y + gap;
+        const double count = double(pieces.size());
+        const double over = y + (count - 1) * lineHeight - floor;
+        if (over > 0) {
+            y -= std::min(over, std::max(0.0, y - lineHeight - ceiling));
+            const double blockTop = y - lineHeight;
+            if (blockTop + count * lineHeight > floor && count > 1)
+                pitch = std::max(lineHeight / 2, (floor - blockTop - lineHeight) / (count - 1));
+        }
+    }
     const Selection& selection = pass.selection;
     const bool boxed = selection.select != 0;
     if (!pass.draw) {
@@ -412,7 +474,7 @@ void RunText(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
         // which keeps a hit test over a long script cheap.
         const double spanTop = y - lineHeight;
         // The united box's bottom starts at 0, as below.
-        const double spanBottom = std::max(0.0, y + double(pieces.size() - 1) * lineHeight);
+        const double spanBottom = std::max(0.0, y + double(pieces.size() - 1) * pitch);
         const bool wanted = selection.select == lineNumber ||
                             (selection.select == -1 && selection.pointY > spanTop && selection.pointY < spanBottom);
         if (!wanted) return;
@@ -436,7 +498,7 @@ void RunText(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
             top = std::min(top, lineTop);
             bottom = std::max(bottom, lineTop + lineHeight);
         }
-        y += lineHeight;
+        y += pitch;
     }
     if (boxed) pass.selection.Offer(lineNumber, Box{left, top, right - left, bottom - top}, true);
 }
@@ -628,6 +690,11 @@ qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMo
 
     const QStringList lines = SurfaceScriptLines(script);
     const qsizetype n = lines.size();
+    for (const QString& text : lines) {
+        SurfaceScriptLine line;
+        if (ReadSurfaceScriptLine(text, line) && line.command == QLatin1String("frame"))
+            pass.frames.push_back(FrameInner(pass, Fields(line.arguments)));
+    }
     // Drawn last line first, so that the first line lies on top; tested in
     // the order a reader sees them.
     for (qsizetype k = 0; k < n; ++k) {

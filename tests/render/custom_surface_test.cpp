@@ -279,7 +279,8 @@ TEST_F(SurfaceTest, ObjectBoxesOnAPortraitPage) {
         size_t pictures, rects, circles;
     } cases[] = {
         {u"logo c,900,,900"_s, 0, Rect{150, 450, 1800, 900}, 1, 0, 0},
-        {u"logo c,900,,900"_s, 100, Rect{-75, 450, 2250, 900}, 1, 0, 0},
+        // Wider than the page at 900 high: held to the page's width.
+        {u"logo c,900,,900"_s, 100, Rect{0, 480, 2100, 840}, 1, 0, 0},
         {u"logo c,900,600"_s, 0, Rect{750, 750, 600, 300}, 1, 0, 0},
         {u"logo c,900"_s, 0, Rect{850, 800, 400, 200}, 1, 0, 0},
         {u"logo c,900,,901"_s, 0, Rect{149, 450, 1802, 901}, 1, 0, 0},
@@ -686,11 +687,13 @@ TEST_F(SurfaceTest, PixelsShowTheFirstLineOnTopAndTheHighlightWithItsHandle) {
 
 TEST_F(SurfaceTest, HugeFieldsNeitherOverflowNorHang) {
     SetLogo(400, 200);
-    // Sizes stay positive however large the field.
+    // Sizes stay positive however large the field; a logo sized by its
+    // proportions is held to the page.
     const std::optional<Rect> logo = BoxOf(u"logo c,900,,$7FFFFFFFFFFFFFFF"_s, 1);
     ASSERT_TRUE(logo);
-    EXPECT_GT(logo->width, 1e19);
-    EXPECT_GT(logo->height, 9e18);
+    EXPECT_GT(logo->width, 0);
+    EXPECT_LE(logo->x + logo->width, 2100);
+    EXPECT_GE(logo->x, 0);
     const std::optional<Rect> box = BoxOf(u"box c,500,99999999999999999999999"_s, 1);
     ASSERT_TRUE(box);
     EXPECT_GT(box->width, 9e18);
@@ -745,6 +748,40 @@ protected:
     }
 };
 
+// The logo is held inside its frame whatever its shape, and the pupil's
+// lines in a larger font inside theirs: nothing reaches past a frame's rings.
+TEST_F(FrontPage, LogoAndLinesKeepInsideTheirFrames) {
+    ASSERT_TRUE(test::LoadSchoolFonts(89, u"Arial,22"_s, test::kOneVariant));
+    const struct {
+        int width, height;
+        const char* file;
+    } logos[] = {{600, 200, "front_page_wide_logo.png"}, {200, 600, "front_page_tall_logo.png"},
+                 {400, 400, "front_page_square_logo.png"}};
+    for (const auto& logo : logos) {
+        SCOPED_TRACE(logo.file);
+        SetLogo(logo.width, logo.height);
+        reportPage.screenRendering = 0;
+        PageItem item;
+        const QImage image = Draw(item);
+        ASSERT_EQ(image.width(), 2100);
+        EXPECT_TRUE(image.save(qm_test::BinaryPath(u"/") + QLatin1String(logo.file)));
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (Pixel(image, x, y) != 0x00A000u) continue;
+                ++(x > 200 && x < 1900 && y > 100 && y < 1600 ? inside : outside);
+            }
+        EXPECT_GT(inside, 100000);
+        EXPECT_EQ(outside, 0) << "logo ink outside its frame";
+        // The lower frame's rings lie just outside (200, 1740)-(1900, 2380):
+        // below them, and between them and the page's edges, nothing.
+        EXPECT_EQ(Ink(image, 0, 2384, 2100, 2500), 0);
+        EXPECT_EQ(Ink(image, 0, 1600, 196, 2500), 0);
+        EXPECT_GT(Ink(image, 300, 2200, 1500, 2380), 500) << "the date line";
+    }
+}
+
 TEST_F(FrontPage, DrawsNameFrameLogoAndThePortraitOnlyOnScreen) {
     ASSERT_FALSE(Script().isEmpty());
     const struct {
@@ -775,10 +812,13 @@ TEST_F(FrontPage, DrawsNameFrameLogoAndThePortraitOnlyOnScreen) {
         EXPECT_EQ(Pixel(image, 1000, 98), 0u);
         EXPECT_EQ(Pixel(image, 203, 1700), kCustomWhite);
         EXPECT_EQ(Pixel(image, 190, 800), kCustomWhite);
-        // The logo, 850 high from its 400 by 200: (200, 425, 1700, 850).
-        EXPECT_EQ(Pixel(image, 210, 435), 0x00A000u);
-        EXPECT_EQ(Pixel(image, 1890, 1265), 0x00A000u);
-        EXPECT_EQ(Pixel(image, 1050, 415), kCustomWhite);
+        // The logo, 850 high from its 400 by 200, would fill the frame's
+        // width: held inside it, clear of its edges, at (220, 435, 1660, 830).
+        EXPECT_EQ(Pixel(image, 225, 440), 0x00A000u);
+        EXPECT_EQ(Pixel(image, 1875, 1260), 0x00A000u);
+        EXPECT_EQ(Pixel(image, 210, 800), kCustomWhite);
+        EXPECT_EQ(Pixel(image, 1890, 800), kCustomWhite);
+        EXPECT_EQ(Pixel(image, 1050, 425), kCustomWhite);
         // The pupil's lines in the lower frame.
         EXPECT_GT(Ink(image, 300, 1820, 1500, 1900), 500);
         // The portrait's box: the figure on screen, white paper for output.
