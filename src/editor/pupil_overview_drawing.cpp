@@ -16,6 +16,7 @@
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
+#include "toolkit/field_entry.h"
 #include "toolkit/windows.h"
 #include "ui/main_window_controls.h"
 #include "ui/terminology.h"
@@ -306,14 +307,28 @@ void PlaceAttendanceField(int header) {
         pupilOverview.editedColumn = -1;
         pupilOverview.editedStudentId = 0;
         tk::ShowControl(kGridCellField, false);
+        pupilOverview.refused = false;
+        if (pupilOverview.attendanceNote != 0) tk::ShowControl(pupilOverview.attendanceNote, false);
         return;
     }
     const StudentRecord& row = schoolRecords.studentRows[size_t(pupilOverview.hoveredRow)];
     const int value = AttendanceFigure(row, column);
     const bool sameCell = pupilOverview.editedColumn == column && pupilOverview.editedStudentId == row.id;
-    // Rewriting an unchanged figure would move the caret under the teacher's typing.
-    if (!sameCell || tk::GetText(kGridCellField).trimmed().toInt() != value)
+    // A refused text and its note stay while the field stays on their cell.
+    if (!sameCell) {
+        pupilOverview.refused = false;
+        if (pupilOverview.attendanceNote != 0) tk::ShowControl(pupilOverview.attendanceNote, false);
+    }
+    // Rewriting an unchanged figure would move the caret under the teacher's
+    // typing. A figure written anew is chosen whole, so typing replaces it.
+    const QString text = tk::GetText(kGridCellField);
+    bool number = false;
+    const int shown = text.trimmed().toInt(&number);
+    const bool refusedShown = sameCell && pupilOverview.refused && text == pupilOverview.refusedText;
+    if (!refusedShown && (!sameCell || !number || shown != value)) {
         tk::SetText(kGridCellField, QString::number(value));
+        tk::SelectWholeText(kGridCellField);
+    }
     pupilOverview.editedColumn = column;
     pupilOverview.editedStudentId = row.id;
     tk::MoveControl(kGridCellField, start, rowTop, tk::kLeaveUnchanged, tk::kLeaveUnchanged);

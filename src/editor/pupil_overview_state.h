@@ -26,6 +26,12 @@ struct PupilOverviewState {
     // on that pupil even after the list scrolled.
     qint32 editedStudentId = 0;
     int attendanceEditing = 0;
+    // The caption beside the field that says why a typed figure was refused
+    // (0 while editing is off), and that text: the field keeps showing it
+    // over its cell, beside the note, while the pupil keeps the old figure.
+    int attendanceNote = 0;
+    bool refused = false;
+    QString refusedText;
     // The last drawing without its tints, and the text of all it showed:
     // a pointer move lays the tints over this copy instead of drawing again.
     std::shared_ptr<QImage> untintedPicture;

@@ -20,6 +20,7 @@
 #include "sync/document_downloads.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
+#include "toolkit/field_entry.h"
 #include "toolkit/requesters.h"
 #include "ui/documents_list.h"
 #include "ui/main_window_controls.h"
@@ -27,6 +28,7 @@
 #include "ui/toolbars.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 
@@ -77,12 +79,101 @@ void EnableListChanges(bool enable) {
     UpdateMainToolbarButton(QStringLiteral("batchscribe"), -1, disable);
 }
 
+constexpr quint32 kNoteInk = 0x0000A0;    // dark red
+constexpr quint32 kNotePaper = 0xD8F4FF;  // pale yellow
+constexpr int kNoteGap = 2;
+
 void StartAttendanceEditing() {
     QueueChangedParagraphs();
     attendanceEditingState.reset();
     pupilOverview.attendanceEditing = 1;
+    pupilOverview.refused = false;
+    tk::SelectTextOnEntry(kGridCellField);
+    const int note = tk::AddCaption(tk::Place{tk::ControlWindow(kPupilGrid), 0, 0, 10, 10, kPupilGrid}, QString());
+    if (note != 0) {
+        tk::SetTextColour(note, kNoteInk);
+        tk::SetBackColour(note, kNotePaper);
+        tk::ShowControl(note, false);
+    }
+    pupilOverview.attendanceNote = note;
     EnableListChanges(false);
     for (StudentRecord& row : ListedStudentRows()) SetSavedFigures(row, CurrentFigures(row));
+}
+
+void EndAttendanceNote() {
+    if (pupilOverview.attendanceNote != 0) tk::FreeControl(pupilOverview.attendanceNote);
+    pupilOverview.attendanceNote = 0;
+    pupilOverview.refused = false;
+}
+
+// The note goes just under the field, inside the overview.
+void ShowAttendanceNote(const QString& text) {
+    const int note = pupilOverview.attendanceNote;
+    if (note == 0) return;
+    tk::SetText(note, QStringLiteral(" ") + text + QStringLiteral(" "));
+    const int width = tk::RequiredWidth(note);
+    const int height = tk::RequiredHeight(note);
+    const int right = tk::ControlWidth(kPupilGrid);
+    const int x = qMax(0, qMin(tk::ControlX(kGridCellField), right - width));
+    int y = tk::ControlY(kGridCellField) + tk::ControlHeight(kGridCellField) + kNoteGap;
+    if (y + height > tk::ControlHeight(kPupilGrid)) y = tk::ControlY(kGridCellField) - height - kNoteGap;
+    tk::MoveControl(note, x, y, width, height);
+    tk::ShowControl(note, true);
+}
+
+void HideAttendanceNote() {
+    pupilOverview.refused = false;
+    if (pupilOverview.attendanceNote != 0) tk::ShowControl(pupilOverview.attendanceNote, false);
+}
+
+// Why `text` cannot stand in data column `column` of a pupil whose other
+// figures are `row`'s: every figure a whole number from 0 to the total, and
+// no count, the authorised absences included, below 0. Empty when it can;
+// `value` then holds the figure.
+QString RefusalOf(const StudentRecord& row, int column, const QString& text, qint32& value) {
+    const QString typed = text.trimmed();
+    const QString range = QStringLiteral("a whole number from 0 to ") + QString::number(row.total);
+    if (typed.isEmpty()) return QStringLiteral("Type ") + (column == kTotalColumn ? QStringLiteral("a whole number") : range);
+    constexpr int kLongestFigure = 9;  // below 2^31
+    bool digits = typed.size() <= kLongestFigure;
+    for (const QChar c : typed) digits = digits && c >= u'0' && c <= u'9';
+    if (!digits)
+        return typed + QStringLiteral(" refused: ") +
+               (column == kTotalColumn ? QStringLiteral("a whole number") : range) + QStringLiteral(" only");
+    value = typed.toInt();
+    const QString refused = typed + QStringLiteral(" refused: ");
+    const qint32 total = row.total;
+    const auto atMost = [&](qint32 limit, const QString& because) {
+        return refused + QStringLiteral("at most ") + QString::number(limit) + because;
+    };
+    switch (column) {
+    case kAttendedColumn:
+        if (value > total) return atMost(total, QStringLiteral(", the total"));
+        if (value > total - row.unauthorised)
+            return atMost(total - row.unauthorised, QStringLiteral(" with ") + QString::number(row.unauthorised) +
+                                                        QStringLiteral(" unauthorised of ") + QString::number(total));
+        break;
+    case kAuthorisedColumn:
+    case kUnauthorisedColumn:
+        if (value > total) return atMost(total, QStringLiteral(", the total"));
+        if (value > total - row.attended)
+            return atMost(total - row.attended, QStringLiteral(" with ") + QString::number(row.attended) +
+                                                    QStringLiteral(" attended of ") + QString::number(total));
+        break;
+    case kLateColumn:
+        if (value > total) return atMost(total, QStringLiteral(", the total"));
+        break;
+    case kTotalColumn: {
+        const qint32 counted = row.attended + row.unauthorised;
+        if (value < counted)
+            return refused + QStringLiteral("at least ") + QString::number(counted) +
+                   QStringLiteral(", attended and unauthorised");
+        if (value < row.late) return refused + QStringLiteral("at least ") + QString::number(row.late) + QStringLiteral(", late");
+        break;
+    }
+    default: break;
+    }
+    return QString();
 }
 
 struct ChangeCount {
@@ -98,6 +189,39 @@ ChangeCount CountChanges() {
         count.rows += changed > 0 ? 1 : 0;
     }
     return count;
+}
+
+// One line per changed pupil, each changed figure as the overview shows
+// it, before and after; a pupil whose report has not been started is
+// listed as not to be sent.
+QString ChangeList() {
+    constexpr int kListedAtMost = 15;
+    const qint32 reportId = schoolRecords.currentReportId;
+    QStringList lines;
+    int more = 0;
+    for (const StudentRecord& row : ListedStudentRows()) {
+        if (ChangedAttendanceFigures(row) == 0) continue;
+        if (lines.size() >= kListedAtMost) {
+            ++more;
+            continue;
+        }
+        const qint32 before[] = {row.savedAttended, row.savedTotal - row.savedAttended - row.savedUnauthorised,
+                                 row.savedUnauthorised, row.savedLate, row.savedTotal};
+        const qint32 after[] = {row.attended, row.total - row.attended - row.unauthorised, row.unauthorised, row.late,
+                                row.total};
+        static const char* const kNames[] = {"attended", "authorised", "unauthorised", "late", "total"};
+        QStringList changed;
+        for (int i = 0; i < 5; ++i)
+            if (before[i] != after[i])
+                changed << QLatin1String(kNames[i]) + u' ' + QString::number(before[i]) + QStringLiteral(" to ") +
+                               QString::number(after[i]);
+        QString line = row.displayName + QStringLiteral(": ") + changed.join(QStringLiteral(", "));
+        if (!reportContent.documentMap.contains(DocumentKey(reportId, row.id)))
+            line += QStringLiteral(" (not sent: the report has not been started)");
+        lines << line;
+    }
+    if (more > 0) lines << QStringLiteral("... and ") + QString::number(more) + QStringLiteral(" more");
+    return lines.join(u'\r');
 }
 
 void RestoreSavedFigures() {
@@ -171,6 +295,9 @@ StudentRecord* EditedRow() {
 
 void SetForAllListed(const QString& title, const QString& prompt, qint32 StudentRecord::*figure) {
     TakeTypedAttendanceFigure();
+    // The cell's figures before its typing are no longer the pupil's.
+    attendanceEditingState.entryStudentId = 0;
+    attendanceEditingState.entryColumn = -1;
     const QString answer = tk::AskText(title, prompt, QString()).trimmed();
     if (answer.isEmpty()) return;
     const qint32 value = AttendanceFigureOf(answer);
@@ -210,13 +337,34 @@ void TakeTypedAttendanceFigure() {
     StudentRecord* row = EditedRow();
     if (row == nullptr) return;
     AttendanceEditingState& taken = attendanceEditingState;
+    const int column = pupilOverview.editedColumn;
+    // The field on another cell than last seen: an entry starts there.
+    if (taken.entryStudentId != row->id || taken.entryColumn != column) {
+        taken.entryStudentId = row->id;
+        taken.entryColumn = column;
+        const Figures now = CurrentFigures(*row);
+        taken.entryFigures[0] = now.attended;
+        taken.entryFigures[1] = now.late;
+        taken.entryFigures[2] = now.unauthorised;
+        taken.entryFigures[3] = now.total;
+    }
     const QString text = tk::GetText(kGridCellField);
-    if (taken.takenStudentId == row->id && taken.takenColumn == pupilOverview.editedColumn && taken.takenText == text)
-        return;
-    ApplyAttendanceFigure(*row, pupilOverview.editedColumn, AttendanceFigureOf(text));
+    if (taken.takenStudentId == row->id && taken.takenColumn == column && taken.takenText == text) return;
     taken.takenStudentId = row->id;
-    taken.takenColumn = pupilOverview.editedColumn;
+    taken.takenColumn = column;
     taken.takenText = text;
+
+    SetFigures(*row, {taken.entryFigures[0], taken.entryFigures[1], taken.entryFigures[2], taken.entryFigures[3]});
+    qint32 value = 0;
+    const QString refusal = RefusalOf(*row, column, text, value);
+    if (refusal.isEmpty()) {
+        ApplyAttendanceFigure(*row, column, value);
+        HideAttendanceNote();
+        return;
+    }
+    pupilOverview.refused = true;
+    pupilOverview.refusedText = text;
+    ShowAttendanceNote(refusal);
 }
 
 void FinishAttendanceEditing(bool reopenPupil) {
@@ -225,12 +373,16 @@ void FinishAttendanceEditing(bool reopenPupil) {
     const ChangeCount changes = CountChanges();
     if (changes.figures == 0) {
         ShowInfoMessage(QStringLiteral("No changes to attendance detected."));
-    } else if (ConfirmAction(QStringLiteral("save ") + QString::number(changes.figures) +
-                             QStringLiteral(" change(s) to attendance")) == 1) {
+    } else if (AskYesNo(Headlined(QStringLiteral("Sure?"), QStringLiteral("Are you sure you want to save ") +
+                                                              QString::number(changes.figures) +
+                                                              QStringLiteral(" change(s) to attendance?\r\r") +
+                                                              ChangeList()),
+                        0, kMessageQuestion) == kAnswerYes) {
         SaveChangedRows(changes.rows);
     } else {
         RestoreSavedFigures();
     }
+    EndAttendanceNote();
     pupilOverview.attendanceEditing = 0;
     tk::SetState(kAttendanceToggle, 0);
     EnableListChanges(true);

@@ -15,6 +15,12 @@ struct AttendanceEditingState {
     qint32 takenStudentId = 0;
     int takenColumn = -1;
     QString takenText;
+    // The cell the field was last seen on and its pupil's four figures then
+    // (attended, late, unauthorised, total): a typed figure is checked and
+    // put against these, so a refused one leaves them as they were.
+    qint32 entryStudentId = 0;
+    int entryColumn = -1;
+    qint32 entryFigures[4] = {0, 0, 0, 0};
     void reset() { *this = AttendanceEditingState(); }
 };
 inline AttendanceEditingState attendanceEditingState;

@@ -177,7 +177,7 @@ TEST_F(AttendanceEditing, EachColumnChangesItsFigureAndNoPutsThemBack) {
         {"Unauthorised", 7, "3", {118, 3, 3, 2, 124}},
         {"Late", 8, "9", {118, 5, 1, 9, 124}},
         {"Total", 9, "130", {118, 11, 1, 2, 130}},
-        {"Late, no number", 8, "n/a", {118, 5, 1, 0, 124}},
+        {"Late, no number: refused", 8, "n/a", {118, 5, 1, 2, 124}},
     };
     ClickAttendanceButton();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -197,7 +197,12 @@ TEST_F(AttendanceEditing, EachColumnChangesItsFigureAndNoPutsThemBack) {
     ClickAttendanceButton();
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(recorded.messages[0].notice.text,
-              QStringLiteral("Sure?\x1b" "Are you sure you want to save 6 change(s) to attendance?"));
+              QStringLiteral("Sure?\x1b" "Are you sure you want to save 5 change(s) to attendance?\r\r") +
+                  Row(0).displayName + QStringLiteral(": attended 118 to 100, authorised 5 to 23\r") +
+                  Row(1).displayName + QStringLiteral(": authorised 5 to 2, unauthorised 1 to 4\r") +
+                  Row(2).displayName + QStringLiteral(": authorised 5 to 3, unauthorised 1 to 3\r") +
+                  Row(3).displayName + QStringLiteral(": late 2 to 9\r") + Row(4).displayName +
+                  QStringLiteral(": authorised 5 to 11, total 124 to 130"));
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ShownOf(Row(int(i))), kSeeded) << cases[i].column;
     EXPECT_TRUE(UpdateBodies().empty());
     EXPECT_EQ(pupilOverview.attendanceEditing, 0);
@@ -236,7 +241,11 @@ TEST_F(AttendanceEditing, YesSendsEachChangedRowWithADocumentAndReopensThePupil)
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(session_test::kSchoolSet, 1)).attended, 100);
 
     EXPECT_EQ(recorded.messages.value(0).notice.text,
-              QStringLiteral("Sure?\x1b" "Are you sure you want to save 4 change(s) to attendance?"));
+              QStringLiteral("Sure?\x1b" "Are you sure you want to save 4 change(s) to attendance?\r\r") +
+                  Row(0).displayName + QStringLiteral(": attended 118 to 100, authorised 5 to 23\r") +
+                  Row(1).displayName + QStringLiteral(": authorised 5 to 7, late 2 to 5, total 124 to 126\r") +
+                  Row(6).displayName +
+                  QStringLiteral(": authorised 0 to 150, total 0 to 150 (not sent: the report has not been started)"));
     EXPECT_EQ(UpdateBodies(),
               (std::vector<std::string>{
                   R"("doc":"101","report":"41","attended":"100","late":"2","unauthorised":"1","total":"124"})",
@@ -402,13 +411,130 @@ TEST_F(AttendanceEditing, LeavingWhileEditingAsksAboutTheTypedFiguresFirst) {
         // What the program does once its main loop has ended.
         LeaveMainWindow();
         ASSERT_FALSE(recorded.messages.isEmpty());
-        EXPECT_EQ(recorded.messages[0].notice.text,
-                  QStringLiteral("Sure?\x1b" "Are you sure you want to save 1 change(s) to attendance?"));
+        EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(
+            QStringLiteral("Sure?\x1b" "Are you sure you want to save 1 change(s) to attendance?\r\r") +
+            Row(0).displayName + QStringLiteral(": authorised ")))
+            << recorded.messages[0].notice.text.toStdString();
         EXPECT_EQ(UpdateBodies().size(), c.sent);
         EXPECT_EQ(Row(0).total, c.totalAfter);
         EXPECT_EQ(pupilOverview.attendanceEditing, 0);
         startupState.quitRequested = 0;
     }
+}
+
+// A click near the middle of a figure, then typing and Tab, as a teacher
+// enters a cell: the typing replaces the figure. A figure outside 0 to the
+// total, or one that would make a count negative, is refused at the cell
+// with a note saying why, and the pupil keeps the figure it had.
+TEST_F(AttendanceEditing, TypingReplacesTheFigureAndAWrongOneIsRefusedWithWhy) {
+    const auto clickField = [&] {
+        QWidget* field = Widget(kGridCellField);
+        field->window()->activateWindow();
+        const QPoint middle(field->width() / 2, field->height() / 2);
+        SendMouse(kGridCellField, QEvent::MouseButtonPress, middle, Qt::NoModifier);
+        SendMouse(kGridCellField, QEvent::MouseButtonRelease, middle, Qt::NoModifier);
+        Settle();
+    };
+    const auto keys = [&](const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(Widget(kGridCellField), &press);
+        }
+        Settle();
+    };
+    const auto note = [] {
+        QWidget* label = pupilOverview.attendanceNote != 0 ? Widget(pupilOverview.attendanceNote) : nullptr;
+        return label != nullptr && label->isVisibleTo(Widget(kPupilGrid)->window()) ? tk::GetText(pupilOverview.attendanceNote).trimmed()
+                                                                                  : QString();
+    };
+    ClickAttendanceButton();
+    ASSERT_EQ(ShownOf(Row(0)), kSeeded);
+    ASSERT_EQ(ShownOf(Row(6)), kNoDocument);
+
+    // Oliver's 118: clicked in its middle, 120 typed, then Tab.
+    PointAt(0, 5);
+    clickField();
+    keys(QStringLiteral("120"));
+    EXPECT_EQ(tk::GetText(kGridCellField), QStringLiteral("120"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(Widget(kGridCellField), &tab);
+    Settle();
+    EXPECT_EQ(ShownOf(Row(0)), (AttendanceShown{120, 3, 1, 2, 124}));
+    EXPECT_EQ(note(), QString());
+
+    // A cell placed anew under the focused field: its figure is chosen too.
+    PointAt(6, 5);
+    clickField();
+    keys(QStringLiteral("100"));
+    EXPECT_EQ(tk::GetText(kGridCellField), QStringLiteral("100"));
+    EXPECT_EQ(ShownOf(Row(6)), kNoDocument) << "refused: the total is 0";
+    EXPECT_EQ(note(), QStringLiteral("100 refused: at most 0, the total"));
+    Widget(kPupilGrid)->grab().save(qm_test::BinaryPath(u"/attendance_refused_figure.png"));
+    // Tab away: the refused text and its note stay with the cell.
+    QKeyEvent tabAgain(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(Widget(kGridCellField), &tabAgain);
+    Settle();
+    EXPECT_EQ(tk::GetText(kGridCellField), QStringLiteral("100"));
+    EXPECT_EQ(note(), QStringLiteral("100 refused: at most 0, the total"));
+    EXPECT_EQ(ShownOf(Row(6)), kNoDocument);
+
+    // Each column's limits on a pupil of 118 attended, 1 unauthorised, 2
+    // late of 124; a refusal leaves every figure as it was.
+    const struct {
+        int column;
+        const char* typed;
+        const char* why;  // empty: taken
+        AttendanceShown after;
+    } cases[] = {
+        {5, "125", "125 refused: at most 124, the total", kSeeded},
+        {5, "124", "124 refused: at most 123 with 1 unauthorised of 124", kSeeded},
+        {5, "123", "", {123, 0, 1, 2, 124}},
+        {5, "-5", "-5 refused: a whole number from 0 to 124 only", kSeeded},
+        {5, "12.5", "12.5 refused: a whole number from 0 to 124 only", kSeeded},
+        {5, "", "Type a whole number from 0 to 124", kSeeded},
+        {6, "7", "7 refused: at most 6 with 118 attended of 124", kSeeded},
+        {6, "6", "", {118, 6, 0, 2, 124}},
+        {7, "7", "7 refused: at most 6 with 118 attended of 124", kSeeded},
+        {8, "125", "125 refused: at most 124, the total", kSeeded},
+        {8, "124", "", {118, 5, 1, 124, 124}},
+        {9, "118", "118 refused: at least 119, attended and unauthorised", kSeeded},
+        {9, "119", "", {118, 0, 1, 2, 119}},
+        {9, "x", "x refused: a whole number only", kSeeded},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " '" << c.typed << "'");
+        const int shownRow = 1 + int(i % 4);  // rows 1 to 4 hold the seeded figures
+        ASSERT_EQ(ShownOf(Row(shownRow)), kSeeded);
+        PointAt(shownRow, c.column);
+        clickField();
+        if (std::string(c.typed).empty()) {
+            QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(Widget(kGridCellField), &erase);
+            Settle();
+        } else {
+            keys(QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(ShownOf(Row(shownRow)), c.after);
+        EXPECT_EQ(note(), QString::fromLatin1(c.why));
+        EXPECT_GE(ShownOf(Row(shownRow)).authorised, 0);
+        // Put back for the next case on this row, each figure typed over.
+        for (const auto& [column, figure] : {std::pair{9, "124"}, {5, "118"}, {7, "1"}, {8, "2"}}) {
+            PointAt(shownRow, column);
+            Type(QString::fromLatin1(figure));
+        }
+    }
+
+    // Only what was taken is listed and sent: Oliver's 120.
+    recorded.answers = {kAnswerYes};
+    hub->ClearLog();
+    ClickAttendanceButton();
+    EXPECT_EQ(recorded.messages.value(0).notice.text,
+              QStringLiteral("Sure?\x1b" "Are you sure you want to save 1 change(s) to attendance?\r\r") +
+                  Row(0).displayName + QStringLiteral(": attended 118 to 120, authorised 5 to 3"));
+    EXPECT_EQ(UpdateBodies(), (std::vector<std::string>{
+                                  R"("doc":"101","report":"41","attended":"120","late":"2","unauthorised":"1","total":"124"})"}));
+    EXPECT_EQ(pupilOverview.attendanceNote, 0);
 }
 
 
