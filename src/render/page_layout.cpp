@@ -47,7 +47,10 @@ const QString& EdgeTemplateForPage(int page, const QString& first, const QString
 void GiveStartHeights(PageItem& item) {
     if (item.height == 0)
         item.height = item.suppressed ? 0 : item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultItemHeight;
-    if (item.maxHeight == 0 && !FlowsOnPage(item.type))
+    // A heading that wraps takes the room of all its lines: held to a default
+    // height, the text below would be drawn over its last lines.
+    const bool heading = item.type == kTitleSection || item.type == kSubHeadingSection;
+    if (item.maxHeight == 0 && !FlowsOnPage(item.type) && !heading)
         item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
 }
 
