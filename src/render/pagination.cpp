@@ -39,6 +39,13 @@ bool IsMeasured(qint32 type) {
     }
 }
 
+// A slip to be cut off and sent back is useless in two halves: it moves
+// whole to the next page, split only where even a page cannot hold it.
+bool IsReturnSlip(const PageItem& item) {
+    const auto names = [](const QString& text) { return text.contains(QLatin1String("return slip"), Qt::CaseInsensitive); };
+    return names(item.bank) || names(item.headingText);
+}
+
 bool IsFurniture(qint32 type) {
     return type == kHeaderSection || type == kFooterSection || type == kPageGapSection;
 }
@@ -95,7 +102,8 @@ private:
         bool noSplit = false;
         if (item.pageBreakDone == 0) {
             noSplit = item.type != kReportTextSection || schoolDetails.subbreaks == 0 ||
-                      item.height < startupState.pageHeight / 10 || runningY_ > usableEnd_ - kNoSplitMargin;
+                      item.height < startupState.pageHeight / 10 || runningY_ > usableEnd_ - kNoSplitMargin ||
+                      IsReturnSlip(item);
         }
         if (!noSplit) return Split(item);
         if (candidate_ == nullptr) return &item;  // stays, crossing the end of its page

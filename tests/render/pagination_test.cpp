@@ -120,6 +120,28 @@ TEST_F(Pagination, LongTextsAreSplitOrMovedWithTheirGroup) {
     }
 }
 
+// A return slip that would be split at the end of a page moves whole with
+// its Title instead, known by its bank or by its subject's name.
+TEST_F(Pagination, AReturnSlipIsNeverSplit) {
+    const struct {
+        const char* what;
+        QString bank;
+        QString heading;
+    } cases[] = {{"by its bank", u"Return Slip"_s, u"Acknowledgement"_s},
+                 {"by its subject's name", QString(), u"Acknowledgement/Return Slip"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        schoolDetails.subbreaks = 1;
+        Lay(TextStartingAt(2600, 6));
+        pageItemList.At(3)->bank = c.bank;
+        pageItemList.At(3)->headingText = c.heading;
+        PaginatePageItems();
+        EXPECT_EQ(DescribePage(),
+                  (PaginationPage{"Header h200", "Custom Surface h2350", "Footer+ h200", "Page Gap+ h80", "Header+ h200",
+                                  "Title h50 \"Maths\"", "Report Text h300 \"L1..L6\"", "Footer h200"}));
+    }
+}
+
 TEST_F(Pagination, AMovedGroupStartsItsNewPage) {
     Lay(TextStartingAt(2650, 6));
     PaginatePageItems();
