@@ -36,8 +36,11 @@
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace qm {
 
@@ -74,6 +77,10 @@ bool FollowBox(int control, qint32& field) {
 }
 
 bool WindowWatched(int flag, int window) { return flag != 0 && tk::WindowVisible(window); }
+
+// The countdown shows whole minutes, rounded up: by the second, it woke the
+// program and repainted the status bar every second of the day.
+qint64 MinutesShown(qint64 secondsLeft) { return (secondsLeft + 59) / 60; }
 
 }  // namespace
 
@@ -182,7 +189,7 @@ void UpdateAutoSaveCountdown() {
     QString text;
     if (AutoSaveMinutes(userSettings.AutoSave) > 0) {
         s.autoSaveSecondsLeft = autoSaveState.nextAutoSaveTime - NowSeconds();
-        text = FormatDuration(s.autoSaveSecondsLeft, QStringLiteral("Now..."), 0);
+        text = AutoSaveCountdownText(s.autoSaveSecondsLeft);
     } else {
         // Off, and so is any value the menu cannot set.
         text = QStringLiteral("Off");
@@ -196,6 +203,24 @@ void UpdateAutoSaveCountdown() {
     SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
+}
+
+QString AutoSaveCountdownText(qint64 secondsLeft) {
+    if (secondsLeft < 1) return QStringLiteral("Now...");
+    const qint64 minutes = MinutesShown(secondsLeft);
+    return QString::number(minutes) + (minutes == 1 ? QStringLiteral(" min") : QStringLiteral(" mins"));
+}
+
+qint64 AutoSaveCountdownWaitMs() {
+    if (AutoSaveMinutes(userSettings.AutoSave) <= 0) return std::numeric_limits<qint64>::max();
+    const qint64 left = autoSaveState.nextAutoSaveTime - NowSeconds();
+    // Seconds until the text changes: the next minute down, then "Now...",
+    // then the save; past that a save waits for the main window, by the second.
+    qint64 seconds = 1;
+    if (left > 60) seconds = left - 60 * (MinutesShown(left) - 1);
+    else if (left > 0) seconds = left;
+    // A little past the second, so that the countdown has moved on when read.
+    return (seconds - 1) * 1000 + (1000 - QDateTime::currentMSecsSinceEpoch() % 1000) + 5;
 }
 
 ConnectionIndicator ConnectionIndicatorFor(int serverIndex) {

@@ -10,6 +10,7 @@
 // changes.
 
 #include <QString>
+#include <QtGlobal>
 
 #include "ui/window_numbers.h"
 
@@ -35,6 +36,13 @@ void MarkOfflineConnection();
 void UpdateAutoSaveCountdown();
 void UpdateConnectionIndicator();
 void CheckInactivityLimit();
+
+// The countdown after "Auto save: ": whole minutes rounded up ("1 min",
+// "60 mins"), "Now..." from 0 seconds left.
+QString AutoSaveCountdownText(qint64 secondsLeft);
+// How long the main loop may sleep before the countdown's text changes or
+// the save is due; the largest value when auto-save is off.
+qint64 AutoSaveCountdownWaitMs();
 
 // What status-bar fields 5 and 4 show for a transport index: "Offline" below
 // 0, else the host ("Server 1" or "Server 2", by bit 0) with the transport's

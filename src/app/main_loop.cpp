@@ -61,8 +61,9 @@ void PrepareMainLoop() {
 bool RunMainLoopPass() {
     const tk::Event event = tk::PollEvent();
     eventGlobals.eventKind = event.kind;
-    if (event.kind == tk::kEventNone) RunIdlePass();
-    else {
+    if (event.kind == tk::kEventNone) {
+        RunIdlePass();
+    } else {
         DispatchMainEvent(event);
         DrawAfterEvent(event.kind);
     }
@@ -128,9 +129,7 @@ int MainLoopIdleWaitMs() {
         spellingFlags.spellingRedrawPending.load(std::memory_order_acquire) != 0)
         return 50;
     qint64 wait = qMax<qint64>(0, inactivityState.inactivityDeadline - ElapsedMilliseconds());
-    // A little past the second, so that the countdown has moved on when read.
-    if (AutoSaveMinutes(userSettings.AutoSave) > 0)
-        wait = qMin<qint64>(wait, 1000 - QDateTime::currentMSecsSinceEpoch() % 1000 + 5);
+    wait = qMin<qint64>(wait, AutoSaveCountdownWaitMs());
     return int(qMin<qint64>(wait, std::numeric_limits<int>::max()));
 }
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -18,8 +19,34 @@ namespace {
 
 constexpr int kBarHeight = 24;
 
+// A field's text, centred in the field. New text repaints this
+// widget's rectangle and nothing more: a label asks its layout again at every
+// change of width, and the countdown changes its width often.
+class FieldText : public QWidget {
+public:
+    void setText(const QString& text) {
+        if (text == text_) return;
+        text_ = text;
+        update();
+    }
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (text_.isEmpty()) return;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
+    }
+
+private:
+    QString text_;
+};
+
 struct Field {
-    QLabel* text = nullptr;
+    FieldText* text = nullptr;
     QLabel* image = nullptr;
     QProgressBar* progress = nullptr;
 };
@@ -80,8 +107,7 @@ bool AddStatusBar(int bar, int window, const QList<int>& widths) {
         auto* layout = new QHBoxLayout(cell);
         layout->setContentsMargins(2, 0, 2, 0);
         Field field;
-        field.text = new QLabel;
-        field.text->setAlignment(Qt::AlignCenter);
+        field.text = new FieldText;
         field.image = new QLabel;
         field.image->setFixedSize(16, 16);
         field.image->hide();

@@ -133,8 +133,9 @@ TEST_F(IdleWork, CountdownShowsTheTimeLeftOrOff) {
         const char* shown;
     };
     const Case cases[] = {
-        {3, 90, "Auto save: 1 min 30 secs"}, {3, 3600, "Auto save: 60 mins "}, {3, 1, "Auto save: 1 sec"},
-        {3, 0, "Auto save: Now..."},         {0, 90, "Auto save: Off"},
+        {3, 90, "Auto save: 2 mins"},        {3, 3600, "Auto save: 60 mins"}, {3, 3541, "Auto save: 60 mins"},
+        {3, 3540, "Auto save: 59 mins"},     {3, 61, "Auto save: 2 mins"},    {3, 60, "Auto save: 1 min"},
+        {3, 1, "Auto save: 1 min"},          {3, 0, "Auto save: Now..."},     {0, 90, "Auto save: Off"},
         {6, 90, "Auto save: Off"},            {-1, 90, "Auto save: Off"},
     };
     tk::ActivateWindow(12);  // no save meanwhile: the main window is not active

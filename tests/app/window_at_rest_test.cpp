@@ -66,14 +66,16 @@ struct WindowAtRest : SessionWindow {
 
     // Passes for `ms`; ends with the tick of a timer without work, which
     // wakes the loop asleep until an event and nothing else.
+    static void QueueNothing() {
+        tk::Event nothing;
+        nothing.kind = tk::kEventTimer;
+        nothing.window = kMainWindow;
+        nothing.timer = kUnusedTimer;
+        tk::QueueEvent(nothing);
+    }
+
     void PassFor(int ms) {
-        QTimer::singleShot(ms, [] {
-            tk::Event nothing;
-            nothing.kind = tk::kEventTimer;
-            nothing.window = kMainWindow;
-            nothing.timer = kUnusedTimer;
-            tk::QueueEvent(nothing);
-        });
+        QTimer::singleShot(ms, [] { QueueNothing(); });
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < ms) Pass();
@@ -118,6 +120,8 @@ TEST_F(WindowAtRest, NoTimerTicksUntilWorkComesAndTheWorkIsStillDone) {
     tk::ActivateWindow(kMainWindow);
     Settle();
     now += 2;
+    // After the save the loop sleeps until the countdown's next minute.
+    QTimer::singleShot(500, [] { QueueNothing(); });
     ASSERT_TRUE(PassUntil([this] { return autoSaveState.nextAutoSaveTime > now + 60; }));
     EXPECT_NE(SavedBody().find("Q"), std::string::npos) << "the typed paragraph went to the service";
 
