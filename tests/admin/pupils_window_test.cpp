@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/widget_clicks.h"
+#include "support/standin_faults.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -596,6 +597,30 @@ TEST_F(PupilsWindowTest, EditSendsEveryFieldInOrderAfterTheOldId) {
     EXPECT_EQ(sent[0]["year"], u"1"_s);
     EXPECT_EQ(CommandsSent({"getstudents"}).size(), 1u);
     EXPECT_GE(RowOfSurname(u"Hughes-Reyes"_s), 0);
+}
+
+// The service stores the pupil but the reply is lost, then cut short: each
+// time the pupil list is asked before anything is said, the pupil is found,
+// and no retry stores a second one.
+TEST_F(PupilsWindowTest, AnAddWhoseReplyIsLostIsFoundAndNeverStoredTwice) {
+    OpenList();
+    for (const char* mode : {"lost", "http"}) {
+        SCOPED_TRACE(mode);
+        const QString surname = u"Byron-"_s + QLatin1String(mode);
+        OpenAdd();
+        FillNewPupil(u"Ada"_s, surname);
+        test::InjectStandInFault(hub->ControlPort(), "uploadstudent", mode);
+        hub->ClearLog();
+        answers.messages.clear();
+        answers.answers = {kAnswerNo};
+        Click(kStudentOkButton);
+        EXPECT_EQ(answers.Texts().last(), u"Do you want to add another?"_s);
+        EXPECT_FALSE(tk::WindowVisible(kStudentEditWindow));
+        EXPECT_EQ(Sent("uploadstudent").size(), 1u);
+        int stored = 0;
+        for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) stored += pupil.surname == surname;
+        EXPECT_EQ(stored, 1);
+    }
 }
 
 TEST_F(PupilsWindowTest, ARefusedAddShowsTheServicesReasonAndKeepsTheDialog) {
