@@ -13,17 +13,6 @@ namespace {
 
 bool NotSmart() { return schoolDetails.dumb != 0; }
 
-// Every run of spaces becomes one space, in one pass.
-void CollapseSpaces(QString& text)
-{
-    if (!text.contains(QLatin1String("  "))) return;
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : std::as_const(text))
-        if (c != u' ' || out.isEmpty() || out.back() != u' ') out.append(c);
-    text = std::move(out);
-}
-
 // LF, CR and spaces off both ends.
 void TrimEnds(QString& text)
 {
@@ -36,114 +25,59 @@ void TrimEnds(QString& text)
     if (first > 0 || end < text.size()) text = text.mid(first, end - first);
 }
 
-bool StartsWithReplace(QString& text, const char* from, const char* to)
+bool IsMark(QChar c) { return QStringView(u".,?!:;").contains(c); }
+bool EndsSentence(QChar c) { return QStringView(u".?!:").contains(c); }
+// Letters, digits and what joins them into one word: "he/she", "Ava's", "Mary-Jo".
+bool InWord(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'/' || c == u'\'' || c == u'\u2019' || c == u'-'; }
+
+// The tag for one word of the text, or an empty text for a word that stays.
+// `start`: the word begins a sentence, so the tag is capitalised where it
+// has a capital form. `beforeMark`: punctuation follows, which makes "his"
+// the possessive pronoun and "her" the object.
+QString WordTag(const QString& word, bool start, bool beforeMark, bool nameAsPronoun)
 {
-    if (!text.startsWith(QLatin1String(from))) return false;
-    text.replace(0, qsizetype(qstrlen(from)), QLatin1String(to));
-    return true;
+    const QString w = FoldCase(word);
+    const OpenPupilValues& pupil = openPupil;
+    const auto is = [&w](std::initializer_list<const char*> forms) {
+        for (const char* form : forms)
+            if (w == QLatin1String(form)) return true;
+        return false;
+    };
+    const auto cased = [start](const char* capital, const char* lower) {
+        return QString::fromLatin1(start ? capital : lower);
+    };
+    for (const QString& name : {pupil.currentStudentForename, pupil.currentStudentKnownAs})
+        if (!name.isEmpty() && w == FoldCase(name))
+            return nameAsPronoun ? cased("[He/She]", "[he/she]") : cased("[*He/She]", "[*he/she]");
+    if (!pupil.currentStudentSurname.isEmpty() && w == FoldCase(pupil.currentStudentSurname))
+        return QStringLiteral("[surname]");
+
+    if (is({"himself/herself", "herself/himself", "himself", "herself"})) return QStringLiteral("[himself/herself]");
+    if (is({"his/her", "her/his"})) return cased("[His/Her]", "[his/her]");
+    if (is({"he/she", "she/he", "he", "she"})) return cased("[He/She]", "[he/she]");
+    if (is({"hers/his", "hers"})) return QStringLiteral("[his/hers]");
+    if (is({"him/her", "her/him", "him"})) return QStringLiteral("[him/her]");
+    if (is({"boy/girl", "girl/boy", "boy", "girl"})) return QStringLiteral("[boy/girl]");
+    if (is({"his"})) return beforeMark ? QStringLiteral("[his/hers]") : cased("[His/Her]", "[his/her]");
+    // At a sentence's start "Her" is the possessive, as in "Her work".
+    if (is({"her"})) return beforeMark && !start ? QStringLiteral("[him/her]") : cased("[His/Her]", "[his/her]");
+    if (is({"forename"})) return QStringLiteral("[forename]");
+    if (is({"shortname", "knownas"})) return cased("[*He/She]", "[*he/she]");
+    if (is({"surname"})) return QStringLiteral("[surname]");
+    return QString();
 }
 
-const char* const kMarks[] = {".", ",", "?", "!", ":", ";"};
-const char* const kSentenceEnds[] = {".", ":", "?", "!"};
-
-void PadPunctuation(QString& text)
+// The gap the text leaves after its sentences, for the one it ends with:
+// its own first such gap, else the school's rule.
+QString SentenceGap(const QString& text)
 {
-    ReplaceWithCase(text, QStringLiteral("]"), QStringLiteral("] "));
-    for (const char* mark : kMarks)
-        ReplaceWithCase(text, QLatin1String(mark), u' ' + QLatin1String(mark) + u' ');
-}
-
-void CapitaliseSentenceStarts(QString& text)
-{
-    if (!StartsWithReplace(text, "she ", "She ")) StartsWithReplace(text, "he ", "He ");
-    if (!StartsWithReplace(text, "her ", "Her ")) StartsWithReplace(text, "his ", "His ");
-    const char* const pairs[][2] = {{"she", "She"}, {"he", "He"}, {"her", "Her"}, {"his", "His"}};
-    for (int group = 0; group < 2; ++group)
-        for (const char* mark : kSentenceEnds)
-            for (int word = group * 2; word < group * 2 + 2; ++word) {
-                const QString prefix = QLatin1String(mark) + u' ';
-                ReplaceWithCase(text, prefix + QLatin1String(pairs[word][0]) + u' ',
-                                prefix + QLatin1String(pairs[word][1]) + u' ');
-            }
-}
-
-void ReplaceName(QString& text, const QString& name, const QString& tag)
-{
-    if (name.isEmpty()) return;
-    ReplaceWithoutCase(text, u' ' + FoldCase(name) + u' ', u' ' + tag + u' ');
-}
-
-struct WordRule {
-    const char* finds[2];  // second may be null
-    const char* tag;
-    bool withCase;
-};
-
-// Choices written out, then single pronouns; the order decides which reading
-// of an ambiguous word wins.
-constexpr WordRule kChoiceRules[] = {
-    {{" himself/herself ", " herself/himself "}, " [himself/herself] ", false},
-    {{" His/Her ", " Her/His "}, " [His/Her] ", true},
-    {{" He/She ", " She/He "}, " [He/She] ", true},
-    {{" his/her ", " her/his "}, " [his/her] ", false},
-    {{" hers/his ", nullptr}, " [his/hers] ", false},
-    {{" him/her ", " her/him "}, " [him/her] ", false},
-    {{" he/she ", " she/he "}, " [he/she] ", false},
-    {{" boy/girl ", " girl/boy "}, " [boy/girl] ", false},
-    {{" himself ", " herself "}, " [himself/herself] ", false},
-    {{" His ", " Her "}, " [His/Her] ", true},
-    {{" He ", " She "}, " [He/She] ", true},
-};
-
-constexpr WordRule kPronounRules[] = {
-    {{" his ", nullptr}, " [his/her] ", false},
-    {{" hers ", nullptr}, " [his/hers] ", false},
-    {{" him ", nullptr}, " [him/her] ", false},
-};
-
-constexpr WordRule kLastRules[] = {
-    {{" her ", nullptr}, " [his/her] ", false},
-    {{" he ", " she "}, " [he/she] ", false},
-    {{" boy ", " girl "}, " [boy/girl] ", false},
-    {{" forename ", nullptr}, " [forename] ", false},
-    {{" shortname ", " knownas "}, " [*He/She] ", false},
-    {{" surname ", nullptr}, " [surname] ", false},
-};
-
-void Apply(QString& text, const WordRule& rule)
-{
-    for (const char* find : rule.finds) {
-        if (!find) continue;
-        if (rule.withCase) ReplaceWithCase(text, QLatin1String(find), QLatin1String(rule.tag));
-        else ReplaceWithoutCase(text, QLatin1String(find), QLatin1String(rule.tag));
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!QStringView(u".?!").contains(text[i]) || text[i + 1] != u' ') continue;
+        qsizetype end = i + 1;
+        while (end < text.size() && text[end] == u' ') ++end;
+        if (end < text.size()) return QString(end - i - 1, u' ');
     }
-}
-
-// " his ." is the possessive pronoun, " her ." the object: a word before a
-// mark ends its phrase.
-void ApplyBeforeMarks(QString& text, const char* word, const char* tag)
-{
-    for (const char* mark : kMarks)
-        ReplaceWithoutCase(text, QLatin1String(word) + QLatin1String(mark), QLatin1String(tag) + QLatin1String(mark));
-}
-
-void ReplacePronouns(QString& text)
-{
-    for (const WordRule& rule : kChoiceRules) Apply(text, rule);
-    ApplyBeforeMarks(text, " his ", " [his/hers] ");
-    Apply(text, kPronounRules[0]);
-    Apply(text, kPronounRules[1]);
-    Apply(text, kPronounRules[2]);
-    ApplyBeforeMarks(text, " her ", " [him/her] ");
-    for (const WordRule& rule : kLastRules) Apply(text, rule);
-}
-
-void Tidy(QString& text)
-{
-    CollapseSpaces(text);
-    for (const char* mark : kMarks) ReplaceWithCase(text, u' ' + QLatin1String(mark), QLatin1String(mark));
-    ReplaceWithCase(text, QStringLiteral(". "), QStringLiteral(".  "));
-    TrimEnds(text);
+    return schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" ");
 }
 
 }  // namespace
@@ -152,26 +86,46 @@ QString GeneraliseText(const QString& text, bool nameAsPronoun)
 {
     if (text.isEmpty() || NotSmart()) return text;
     QString t = text;
-    PadPunctuation(t);
-    CollapseSpaces(t);
     TrimEnds(t);
-    // Padded like the other marks, so the last word is found as a whole word
-    // too; the tidying takes the space away again.
-    if (t.isEmpty() || !QStringView(u".?!:").contains(t.back())) t.append(QLatin1String(" ."));
-    CapitaliseSentenceStarts(t);
+    if (t.isEmpty() || t == QLatin1String(".")) return QString();
+    if (!EndsSentence(t.back())) t.append(u'.');
 
-    t.prepend(u' ');
-    const OpenPupilValues& pupil = openPupil;
-    const QString nameTag = nameAsPronoun ? QStringLiteral("[He/She]") : QStringLiteral("[*He/She]");
-    ReplaceName(t, pupil.currentStudentForename, nameTag);
-    ReplaceName(t, pupil.currentStudentKnownAs, nameTag);
-    ReplaceName(t, pupil.currentStudentSurname, QStringLiteral("[surname]"));
-    ReplacePronouns(t);
-
-    Tidy(t);
-    if (t == QLatin1String(".")) return QString();
-    if (!t.isEmpty()) t[0] = t[0].toUpper();
-    return t + QStringLiteral("  ");
+    // One walk over the words; everything between them, the teacher's
+    // spacing and line breaks included, is copied as it stands.
+    QString out;
+    out.reserve(t.size() + t.size() / 4);
+    bool start = true;
+    for (qsizetype i = 0; i < t.size();) {
+        const QChar c = t[i];
+        if (c == u'[') {
+            // A tag already there is left alone.
+            const qsizetype close = t.indexOf(u']', i);
+            const qsizetype end = close < 0 ? t.size() : close + 1;
+            out.append(QStringView(t).mid(i, end - i));
+            i = end;
+            start = false;
+            continue;
+        }
+        if (c.isLetterOrNumber()) {
+            qsizetype end = i;
+            while (end < t.size() && InWord(t[end])) ++end;
+            const QString word = t.mid(i, end - i);
+            qsizetype next = end;
+            while (next < t.size() && t[next] == u' ') ++next;
+            const bool beforeMark = next < t.size() && IsMark(t[next]);
+            const QString tag = WordTag(word, start, beforeMark, nameAsPronoun);
+            out.append(tag.isEmpty() ? word : tag);
+            i = end;
+            start = false;
+            continue;
+        }
+        out.append(c);
+        if (EndsSentence(c) || c == u'\n' || c == u'\r') start = true;
+        else if (c != u' ' && c != u'\t' && c != u'"' && c != u'\u201C' && c != u'(') start = false;
+        ++i;
+    }
+    out[0] = out[0].toUpper();
+    return out + SentenceGap(out);
 }
 
 QString TemplatiseWord(const QString& word, const QString& following, int pronounCode, int correctionWordStart)

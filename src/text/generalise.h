@@ -8,11 +8,13 @@
 namespace qm {
 
 // The whole text with the open pupil's names and the pronouns turned into
-// choice tags and its spacing and punctuation tidied: two spaces after each
-// full stop, a final mark, a capital first letter and two spaces at the end.
-// `nameAsPronoun` clear makes the forename and known-as name "[*He/She]"
-// instead of "[He/She]". The school's "Not Smart" setting returns the text
-// unchanged; so does the empty text.
+// choice tags: capitalised ("[He/She]") where a sentence starts, lower case
+// ("[he/she]") inside one. Line breaks and spaces at both ends go; a final
+// mark and a capital first letter are added where missing, then the gap the
+// text leaves after its sentences (the school's rule when it has none). The
+// teacher's spacing inside is kept. `nameAsPronoun` clear makes the forename
+// and known-as name "[*He/She]" instead of "[He/She]". The school's "Not
+// Smart" setting returns the text unchanged; so does the empty text.
 QString GeneraliseText(const QString& text, bool nameAsPronoun);
 
 // One word that the teacher just finished typing: a name or a pronoun of the

@@ -17,6 +17,8 @@ protected:
     }
 };
 
+// Results in full: the gap at the end is the text's own gap after a
+// sentence, or the school's two-space rule (on here) when it has none.
 TEST_F(GeneraliseTest, GeneraliseText)
 {
     const struct {
@@ -26,53 +28,61 @@ TEST_F(GeneraliseTest, GeneraliseText)
         {"", ""},
         {".", ""},
         {"   \r\n", ""},
-        // Names of the open pupil, in any case, as whole words only.
+        // Names of the open pupil, in any case, as whole words only; a
+        // capital tag only where a sentence starts.
         {"Ava is kind", "[He/She] is kind.  "},
-        {"I told AVA today.", "I told [He/She] today.  "},
+        {"I told AVA today.", "I told [he/she] today.  "},
+        {"The report shows that Ava keeps trying. Ava smiles.", "The report shows that [he/she] keeps trying. [He/She] smiles. "},
         {"Ava's book is here", "Ava's book is here.  "},
         {"Reed did well!", "[surname] did well!  "},
         // Pronouns: "her" before a mark is the object, else the possessive.
-        {"She is proud of her work. I am proud of her.", "[He/She] is proud of [his/her] work.  I am proud of [him/her]."},
-        {"I am proud of her", "I am proud of [him/her]."},
-        {"I gave her a book", "I gave [his/her] a book."},
-        {"She did it herself, for her sake", "[He/She] did it [himself/herself], for [his/her] sake."},
+        {"She is proud of her work. I am proud of her.", "[He/She] is proud of [his/her] work. I am proud of [him/her]. "},
+        {"I am proud of her", "I am proud of [him/her].  "},
+        {"I gave her a book", "I gave [his/her] a book.  "},
+        {"She did it herself, for her sake", "[He/She] did it [himself/herself], for [his/her] sake.  "},
         // "his" before a mark is the possessive pronoun.
-        {"The book is his. It is his book and he knows it", "The book is [his/hers].  It is [his/her] book and [he/she] knows it."},
-        {"Is it hers? Ask him", "Is it [his/hers]? Ask [him/her]."},
-        // Capitals at the start of the text and of sentences; only a full stop
-        // gets two spaces after it.
-        {"she works hard. she tries. her work is good", "[He/She] works hard.  [He/She] tries.  [His/Her] work is good."},
-        {"his work is good: he tries! she smiles? her", "[His/Her] work is good: [He/She] tries! [He/She] smiles? [His/Her]."},
-        {"I think she is kind", "I think [he/she] is kind."},
-        // Written choices keep their case where the rule has case.
-        {"He/She is kind to him/her and his/her friends", "[He/She] is kind to [him/her] and [his/her] friends."},
-        {"herself/himself or Her/His or she/he", "[himself/herself] or [His/Her] or [he/she]."},
-        {"A good girl. The boy/girl award", "A good [boy/girl].  The [boy/girl] award."},
+        {"The book is his. It is his book and he knows it",
+         "The book is [his/hers]. It is [his/her] book and [he/she] knows it. "},
+        {"Is it hers? Ask him", "Is it [his/hers]? Ask [him/her]. "},
+        // Capitals at the start of the text, of sentences and of lines.
+        {"she works hard.  she tries.  her work is good", "[He/She] works hard.  [He/She] tries.  [His/Her] work is good.  "},
+        {"his work is good: he tries! she smiles? her", "[His/Her] work is good: [He/She] tries! [He/She] smiles? [His/Her]. "},
+        {"I think she is kind.\nShe tries", "I think [he/she] is kind.\n[He/She] tries.  "},
+        {"I think She is kind, and He tries", "I think [he/she] is kind, and [he/she] tries.  "},
+        // Written choices: capitalised only where a sentence starts.
+        {"He/She is kind to him/her and his/her friends", "[He/She] is kind to [him/her] and [his/her] friends.  "},
+        {"herself/himself or Her/His or she/he", "[himself/herself] or [his/her] or [he/she].  "},
+        {"A good girl. The boy/girl award", "A good [boy/girl]. The [boy/girl] award. "},
         // Plain words that name fields.
-        {"Dear forename surname, knownas", "Dear [forename] [surname], [*He/She]."},
-        // Tags already there are left alone; "]" gets its space.
-        {"[He/She] is kind.[b]x", "[He/She] is kind.  [b] x."},
-        // Every full stop is padded, also a decimal point.
-        {"Scored 3.5 today", "Scored 3.  5 today."},
-        {"\n\r  lower start  \r\n", "Lower start."},
-        // Line ends and runs of blanks at both ends and inside.
-        {"\r\n\n\r  she   is    kind \r\n\r\n", "[He/She] is kind."},
+        {"Dear forename surname, knownas", "Dear [forename] [surname], [*he/she].  "},
+        // Tags already there are left alone, and so is the spacing around them.
+        {"[He/She] is kind.[b]x", "[He/She] is kind.[b]x.  "},
+        {"Scored 3.5 today, e.g. in maths", "Scored 3.5 today, e.g. in maths. "},
+        // The teacher's spacing stays; only the ends are trimmed.
+        {"\n\r  lower start  \r\n", "Lower start.  "},
+        {"\r\n\n\r  she   is    kind \r\n\r\n", "[He/She]   is    kind.  "},
         {"\n\n\n", ""},
-        {"Ava     said    so.\n\n   ", "[He/She] said so."},
+        {"Ava said so.\n\nShe  left.   ", "[He/She] said so.\n\n[He/She]  left.  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString expected = QString::fromUtf8(c.result);
-        EXPECT_EQ(GeneraliseText(QString::fromUtf8(c.text), true),
-                  expected.isEmpty() || expected.endsWith(QLatin1String("  ")) ? expected : expected + QStringLiteral("  "));
+        EXPECT_EQ(GeneraliseText(QString::fromUtf8(c.text), true), QString::fromUtf8(c.result));
     }
+}
+
+TEST_F(GeneraliseTest, TheEndingGapFollowsTheSchoolsRuleWhenTheTextHasNone)
+{
+    schoolDetails.twospaces = 0;
+    EXPECT_EQ(GeneraliseText(QStringLiteral("Ava is kind"), true), QStringLiteral("[He/She] is kind. "));
+    EXPECT_EQ(GeneraliseText(QStringLiteral("Ava is kind.  She tries"), true),
+              QStringLiteral("[He/She] is kind.  [He/She] tries.  "));
 }
 
 TEST_F(GeneraliseTest, NameTagFlagAndKnownAs)
 {
     OpenPupil(QStringLiteral("Alexandra"), QStringLiteral("Reed"), 1, QStringLiteral("Sasha"));
-    EXPECT_EQ(GeneraliseText(QStringLiteral("Sasha and Alexandra"), true), QStringLiteral("[He/She] and [He/She].  "));
-    EXPECT_EQ(GeneraliseText(QStringLiteral("Sasha and Alexandra"), false), QStringLiteral("[*He/She] and [*He/She].  "));
+    EXPECT_EQ(GeneraliseText(QStringLiteral("Sasha and Alexandra"), true), QStringLiteral("[He/She] and [he/she].  "));
+    EXPECT_EQ(GeneraliseText(QStringLiteral("Sasha and Alexandra"), false), QStringLiteral("[*He/She] and [*he/she].  "));
 }
 
 TEST_F(GeneraliseTest, NotSmartLeavesEverythingAlone)
@@ -95,15 +105,17 @@ TEST_F(GeneraliseTest, RoundTripToOtherPupils)
         const char* forSam;   // code 2
     } cases[] = {
         {"Ava worked hard. She helped her friends and they thanked her.",
-         "Tom worked hard.  He helped his friends and they thanked him.  ",
-         "Sam worked hard.  They helped their friends and they thanked them.  "},
-        {"Ava tidied up herself. The prize is hers!", "Tom tidied up himself.  The prize is his!  ",
+         "Tom worked hard. He helped his friends and they thanked him. ",
+         "Sam worked hard. They helped their friends and they thanked them. "},
+        {"Ava tidied up herself.  The prize is hers!", "Tom tidied up himself.  The prize is his!  ",
          "Sam tidied up themself.  The prize is theirs!  "},
-        {"Ava read well. I gave her a book.", "Tom read well.  I gave his a book.  ",
-         "Sam read well.  I gave their a book.  "},
-        {"ava is a kind girl. her reading improved.", "Tom is a kind boy.  His reading improved.  ",
-         "Sam is a kind boy.  Their reading improved.  "},
+        {"Ava read well. I gave her a book.", "Tom read well. I gave his a book. ",
+         "Sam read well. I gave their a book. "},
+        {"ava is a kind girl. her reading improved.", "Tom is a kind boy. His reading improved. ",
+         "Sam is a kind boy. Their reading improved. "},
         {"Reed, Ava: she tried.", "Lee, Tom: He tried.  ", "Cole, Sam: They tried.  "},
+        {"The report shows that Ava keeps trying.", "The report shows that Tom keeps trying.  ",
+         "The report shows that Sam keeps trying.  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
