@@ -73,6 +73,7 @@ void SurfacePreviewEvent(const tk::Event& event) {
     input.armed = input.kind == SurfacePointer::Press ? ArmedSurfaceElement() : -1;
     SurfaceInputOutcome out = StartSurfacePreviewInput(surfaceEditor, SurfaceScriptText(), input);
     if (!out.redraw) return;
+    if (out.placed) out.script = FitPlacedSurfaceText(out.script, input.y / input.scale);
     const qint64 hit = HitTestSurfacePreview(out.script, input.x / input.scale, input.y / input.scale);
     FinishSurfacePreviewInput(surfaceEditor, input, hit, out);
     if (out.textLine != 0) {

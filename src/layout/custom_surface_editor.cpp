@@ -234,6 +234,35 @@ qint64 DrawCustomSurfacePreview(double x, double y, qint64 select, int clear) {
     return result;
 }
 
+QString FitPlacedSurfaceText(const QString& script, double pageY) {
+    const QString first = script.section(u'\n', 0, 0);
+    SurfaceEditLine line = ReadSurfaceEditLine(first);
+    if (line.command != QLatin1String("text")) return script;
+    QStringList fields = line.arguments.split(u',');
+    bool numbers = fields.size() >= 2;
+    const double x = numbers ? fields[0].trimmed().toDouble(&numbers) : 0;
+    if (!numbers) return script;  // an aligned x keeps its place
+    const double y = fields[1].trimmed().toDouble(&numbers);
+    if (!numbers) return script;
+    if (!tk::StartDrawingCanvas(kSurfacePreview)) return script;
+    const double scale = SurfacePreviewScale();
+    tk::ScaleDrawing(scale, scale);
+    double left = 0, top = 0, width = 0, height = 0;
+    const bool measured = CustomSurfaceLineBox(1, script, 1, left, top, width, height);
+    tk::StopDrawing();
+    if (!measured) return script;
+    const double page = startupState.layoutPageWidth;
+    double dx = 0;
+    if (width >= page) dx = page / 2 - (left + width / 2);
+    else if (left < 0) dx = -left;
+    else if (left + width > page) dx = page - (left + width);
+    const double dy = pageY - (top + height / 2);
+    fields[0] = QString::number(qRound64(x + dx));
+    fields[1] = QString::number(qRound64(y + dy));
+    line.arguments = fields.join(u',');
+    return ReplaceSurfaceLine(script, 1, WriteSurfaceEditLine(line));
+}
+
 qint64 HitTestSurfacePreview(const QString& script, double pageX, double pageY) {
     if (!tk::StartDrawingCanvas(kSurfacePreview)) return 0;
     const double scale = SurfacePreviewScale();

@@ -675,9 +675,11 @@ qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, i
     return DrawCustomSurfaceOn(CurrentTextOutput(), toolkitShapes, editorMode, script, select, draw, pointX, pointY);
 }
 
-qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMode, const QString& script,
-                           qint64 select, int draw, double pointX, double pointY) {
-    Pass pass(text, shapes);
+namespace {
+
+// One pass over the script: drawn, or measured for the selection.
+void RunPass(Pass& pass, int editorMode, const QString& script, qint64 select, int draw, double pointX,
+             double pointY) {
     pass.editorMode = editorMode;
     pass.draw = draw == 1;
     const bool editing = editorMode == 1;
@@ -702,8 +704,30 @@ qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMo
         if (!pass.draw && pass.selection.select == 0) break;  // nothing left to find
         RunLine(pass, qint64(index) + 1, lines[index]);
     }
+}
+
+}  // namespace
+
+qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMode, const QString& script,
+                           qint64 select, int draw, double pointX, double pointY) {
+    Pass pass(text, shapes);
+    RunPass(pass, editorMode, script, select, draw, pointX, pointY);
     if (select == 0) return 0;
     return FinishSelection(pass);
+}
+
+bool CustomSurfaceLineBox(int editorMode, const QString& script, qint64 line, double& x, double& y, double& width,
+                          double& height) {
+    if (line < 1) return false;
+    Pass pass(CurrentTextOutput(), toolkitShapes);  // measured only: nothing is drawn
+    RunPass(pass, editorMode, script, line, 0, 0.0, 0.0);
+    const Box& box = pass.selection.box;
+    if (pass.selection.line != line || !(box.width > 0) || !(box.height > 0)) return false;
+    x = box.x;
+    y = box.y;
+    width = box.width;
+    height = box.height;
+    return true;
 }
 
 }  // namespace qm

@@ -77,6 +77,12 @@ SurfaceShapes& ToolkitSurfaceShapes();
 qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, int draw, double pointX,
                          double pointY);
 
+// The box of the script's line `line` (from 1) as the editor's hit test
+// sees it, in surface units; false when the line draws nothing that can be
+// chosen. Measures on the current drawing target.
+bool CustomSurfaceLineBox(int editorMode, const QString& script, qint64 line, double& x, double& y, double& width,
+                          double& height);
+
 // The same onto the given outputs.
 qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMode, const QString& script,
                            qint64 select, int draw, double pointX, double pointY);

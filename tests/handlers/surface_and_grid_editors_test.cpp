@@ -47,6 +47,8 @@
 #include "ui/font_specs.h"
 #include "ui/list_controls.h"
 #include "ui/window_headers_state.h"
+#include "render/custom_surface.h"
+#include "toolkit/draw.h"
 #include "ui/window_headers.h"
 #include "ui/window_numbers.h"
 
@@ -265,6 +267,44 @@ TEST_F(Editors, SurfacePreviewFollowsTheMouse) {
     Mouse(kSurfacePreview, QEvent::MouseButtonRelease, QPoint(120, 110));
     Mouse(kSurfacePreview, QEvent::MouseMove, QPoint(300, 300));
     EXPECT_EQ(tk::GetText(kSurfaceScript), u"Logo 240,220\nFrame 500,700,500,700\nBox 1500,400,400,300"_s);
+}
+
+// A text placed near the page's right edge over a frame lies wholly on the
+// page, centred on the click's height, and a click where it was placed
+// chooses it, not the frame under it.
+TEST_F(Editors, SurfaceTextPlacedNearAnEdgeStaysOnThePageAndIsChosen) {
+    LoadFontsAndSymbols();
+    OpenAdvanced(u"1:2"_s);
+    Open(kCustomSurfaceEditorWindow, kAdvancedLayoutWindow, -1);
+    tk::SetText(kSurfaceScript, u"frame 1050,600,2000,1000"_s);
+    tk::SetState(kSurfaceHeightSpin, 1200);
+    tk::SetState(kSurfaceScaleSlider, 2);
+    RefreshCustomSurfacePreview();
+    QWidget* preview = Widget(kSurfacePreview);
+    const int text = SurfaceElementToggle(SurfaceElement::Text);
+    Click(text);
+    const QPoint at(980, 300);  // page point (1960, 600), 140 from the right edge
+    Mouse(kSurfacePreview, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(kSurfacePreview, QEvent::MouseButtonRelease, at);
+    const QString script = tk::GetText(kSurfaceScript);
+    ASSERT_TRUE(script.startsWith(u"text "_s, Qt::CaseInsensitive)) << script.toStdString();
+
+    ASSERT_TRUE(tk::StartDrawingCanvas(kSurfacePreview));
+    double x = 0, y = 0, w = 0, h = 0;
+    const bool measured = CustomSurfaceLineBox(1, script, 1, x, y, w, h);
+    tk::StopDrawing();
+    ASSERT_TRUE(measured);
+    EXPECT_GE(x, 0) << script.toStdString();
+    EXPECT_LE(x + w, 2100) << script.toStdString();
+    EXPECT_LT(y, 600);
+    EXPECT_GT(y + h, 600);
+    Grab(kCustomSurfaceEditorWindow, u"custom_surface_text_at_edge.png"_s);
+
+    surfaceEditor.surfaceSelectedLine = 0;
+    test::ClickAt(preview, at);
+    Serve();
+    EXPECT_EQ(surfaceEditor.surfaceSelectedLine, 1) << "the frame was chosen";
+    FreeFontsAndSymbols();
 }
 
 TEST_F(Editors, SurfaceDoubleClickOnATextEditsItInTheTextDialog) {
