@@ -34,6 +34,13 @@ void TickGroup(int popup, int first, int count, qint64 value) {
     for (int i = 0; i < count; ++i) tk::CheckMenuItem(popup, first + i, value == i);
 }
 
+int KeptDivider(qint64 kept, int first, int windowWidth) {
+    // A divider left where the window no longer reaches comes back in view.
+    constexpr int kLeastOtherSide = 200;
+    if (kept <= 0) return first;
+    return int(std::clamp<qint64>(kept, 5, std::max(5, windowWidth - kLeastOtherSide)));
+}
+
 }  // namespace
 
 void PlaceRequesterOverMainWindow() {
@@ -52,10 +59,11 @@ int FirstPupilSideWidth(int windowWidth) {
 void SetFirstSplitterPositions() {
     ArrangeMainWindow();
     const int toolbarHeight = int(userSettings.ToolbarHeight);
+    const int width = tk::InnerWidth(kMainWindow);
     tk::SetState(kToolbarSplitter, toolbarHeight);
     tk::SetState(kStatementSplitter, tk::InnerHeight(kMainWindow) - kStatementAreaReserve);
-    tk::SetState(kSideSplitter, FirstPupilSideWidth(tk::InnerWidth(kMainWindow)));
-    tk::SetState(kBankSplitter, kFirstSidePaneWidth);
+    tk::SetState(kSideSplitter, KeptDivider(userSettings.PupilListWidth, FirstPupilSideWidth(width), width));
+    tk::SetState(kBankSplitter, KeptDivider(userSettings.BankListWidth, kFirstSidePaneWidth, width));
     ArrangeMainWindow();
     tk::SetState(kToolbarSplitter, toolbarHeight);
 }

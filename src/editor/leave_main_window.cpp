@@ -33,6 +33,8 @@
 #include <QFile>
 #include <QString>
 
+#include <tuple>
+
 namespace qm {
 
 namespace {
@@ -119,6 +121,7 @@ void SaveEverything() {
         StoreLastChoices();
         StoreMainWindowPlace();
         StoreToolbarHeight();
+        StoreMainWindowDividers();
     }
     SaveSearchHistory();
     SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
@@ -126,6 +129,16 @@ void SaveEverything() {
 }
 
 }  // namespace
+
+void StoreMainWindowDividers() {
+    for (const auto& [splitter, key, value] :
+         {std::tuple{kSideSplitter, "PupilListWidth", &UserSettings::PupilListWidth},
+          std::tuple{kBankSplitter, "BankListWidth", &UserSettings::BankListWidth}}) {
+        if (!tk::ControlExists(splitter)) continue;
+        userSettings.*value = tk::GetState(splitter);
+        WriteStringSetting(QString::fromLatin1(key), QString::number(userSettings.*value));
+    }
+}
 
 void LeaveMainWindow() {
     if (programExit.exitWithoutSaving == 0) SaveEverything();

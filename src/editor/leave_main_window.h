@@ -14,5 +14,8 @@ namespace qm {
 // in every case, FinishProgram (an accepted update). Runs once; the program
 // ends after it. User-interface thread only.
 void LeaveMainWindow();
+// The dividers beside the pupil and bank lists into the settings, kept for
+// the next start.
+void StoreMainWindowDividers();
 
 }  // namespace qm

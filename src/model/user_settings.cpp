@@ -41,6 +41,8 @@ const std::vector<UserSettingKey>& UserSettingKeys() {
         UserInt("RenderBankType", &UserSettings::RenderBankType),
         UserInt("StatementSelect", &UserSettings::StatementSelect),
         UserInt("ToolbarHeight", &UserSettings::ToolbarHeight),
+        UserInt("PupilListWidth", &UserSettings::PupilListWidth),
+        UserInt("BankListWidth", &UserSettings::BankListWidth),
         UserInt("ToolbarUpdateTime", &UserSettings::ToolbarUpdateTime),
         UserInt("RenderScaleDraw", &UserSettings::RenderScaleDraw),
         UserInt("RenderSpeed", &UserSettings::RenderSpeed),

@@ -34,6 +34,10 @@ struct UserSettings {
     qint64 RenderBankType = 0;
     qint64 StatementSelect = 0;
     qint64 ToolbarHeight = 66;
+    // The dividers beside the pupil list and the bank list as the teacher
+    // left them; 0 until moved.
+    qint64 PupilListWidth = 0;
+    qint64 BankListWidth = 0;
     qint64 ToolbarUpdateTime = 40;
     // Read for older files; nothing depends on them.
     qint64 RenderScaleDraw = 0;

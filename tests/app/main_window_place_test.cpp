@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 
 #include "app/main_window_start.h"
+#include "editor/leave_main_window.h"
 #include "editor/page_drawing.h"
 #include "editor/pupil_overview_state.h"
 #include "handlers/dispatch_tables.h"
@@ -16,12 +17,14 @@
 #include "model/user_settings.h"
 #include "render/page_item_widgets.h"
 #include "support/upward_stand_ins.h"
+#include "support/widget_clicks.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QSplitter>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -184,6 +187,62 @@ TEST_F(MainWindowOnScreen, TheWindowOpensWhereAndAsTheTeacherLeftIt) {
     MaximiseMainWindowAsLeft();
     Settle();
     EXPECT_TRUE(tk::WindowMaximised(kMainWindow));
+}
+
+// At 1300 pixels the first divider leaves the page its room and cuts the
+// pupil list; the teacher drags it to show every column, and the next start
+// puts it back there, inside the window whatever width the window has then.
+TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
+    tk::PlaceWindow(kMainWindow, {0, 0, 1300, 700});
+    SetFirstSplitterPositions();
+    ShowMainWindowNow();
+    Settle();
+    const int first = tk::GetState(kSideSplitter);
+    constexpr int kAllColumnsEnd = 180 + 10 * 60;
+    ASSERT_LT(tk::ControlWidth(kPupilGrid), kAllColumnsEnd) << "the first width already shows every column";
+
+    auto* splitter = qobject_cast<QSplitter*>(Widget(kSideSplitter));
+    ASSERT_NE(splitter, nullptr);
+    QWidget* handle = splitter->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const int wanted = 830;
+    test::DragWithin(handle, grip, grip + QPoint(wanted - first, 0));
+    Settle();
+    const int dragged = tk::GetState(kSideSplitter);
+    ASSERT_GT(dragged, first + 100) << "the drag did not move the divider";
+    StoreMainWindowDividers();
+
+    struct Case {
+        const char* what;
+        int windowWidth;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the same width", 1300, dragged},
+        {"a narrower window", 900, 900 - 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        userSettings = UserSettings();
+        LoadSettings();
+        EXPECT_EQ(userSettings.PupilListWidth, dragged);
+        tk::PlaceWindow(kMainWindow, {0, 0, c.windowWidth, 700});
+        Settle();
+        tk::SetState(kSideSplitter, 300);
+        SetFirstSplitterPositions();
+        Settle();
+        EXPECT_EQ(tk::GetState(kSideSplitter), c.expected);
+    }
+    tk::PlaceWindow(kMainWindow, {0, 0, 1300, 700});
+    Settle();
+    SetFirstSplitterPositions();
+    ShowMainWindowNow();  // as a start does
+    Settle();
+    DrawStudentOverviewGrid();
+    Settle();
+    EXPECT_GE(tk::ControlWidth(kPupilGrid), kAllColumnsEnd);
+    EXPECT_TRUE(TextWhole(kAttendanceToggle));
+    GrabWindow(kMainWindow, QStringLiteral("main_window_1300_kept_divider.png"));
 }
 
 // A pupil whose report holds no text yet: the first words typed turn the

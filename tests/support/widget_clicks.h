@@ -25,6 +25,18 @@ inline void ClickAt(QWidget* target, QPoint at, Qt::KeyboardModifiers mods = Qt:
     QApplication::sendEvent(target, &release);
 }
 
+// A left-button drag within `target` from `from` to `to`, as the mouse sends it.
+inline void DragWithin(QWidget* target, QPoint from, QPoint to) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &move);
+    QApplication::sendEvent(target, &release);
+}
+
 // Clicks the middle of control `control`.
 inline void ClickControl(int control) {
     QWidget* button = tk::detail::ControlWidget(control);
