@@ -39,11 +39,10 @@ int main(int argc, char** argv) {
                 static_cast<long long>(bench::OwnStatusKb("VmHWM")));
     std::fflush(stdout);
     if (idleSeconds > 0) {
-        bool over = false;
-        QTimer::singleShot(int(idleSeconds * 1000), Qt::PreciseTimer, [&over] { over = true; });
-        bench::PrintIdleCost(idleSeconds, [&over] {
-            if (!over) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        });
+        // An event of no meaning wakes the last wait when the time is up.
+        bench::PrintIdleCost(
+            idleSeconds, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); },
+            [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::User)); });
     }
     std::_Exit(0);
 }

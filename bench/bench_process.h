@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include "bench_wake.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -118,8 +120,8 @@ inline void PrintMemoryKinds() {
 // up for a loop that sleeps until an event.
 template <typename Pass>
 void PassFor(double seconds, Pass pass, void (*endEvent)() = nullptr) {
-    if (endEvent != nullptr) QTimer::singleShot(int(seconds * 1000) + 1, Qt::PreciseTimer, endEvent);
     const qint64 end = MonotonicNs() + qint64(seconds * 1e9);
+    const WakeAtEnd waker(seconds, endEvent);
     while (MonotonicNs() < end) pass();
 }
 
@@ -128,10 +130,10 @@ void PassFor(double seconds, Pass pass, void (*endEvent)() = nullptr) {
 // gets one (`endEvent`, queued by a timer) when the time is up.
 template <typename Pass>
 void PrintIdleCost(double seconds, Pass pass, void (*endEvent)() = nullptr) {
-    if (endEvent != nullptr) QTimer::singleShot(int(seconds * 1000) + 1, Qt::PreciseTimer, endEvent);
     const double cpu = OwnCpuSeconds();
     const qint64 wakeups = AllThreadsWakeups();
     const qint64 start = MonotonicNs();
+    const WakeAtEnd waker(seconds, endEvent);
     qint64 now = start;
     while (double(now - start) / 1e9 < seconds) {
         pass();

@@ -4,6 +4,8 @@
 
 // What several benchmarks need before they start.
 
+#include "bench_wake.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -47,25 +49,37 @@ inline double ProcessWakeups() {
     return double(usage.ru_nvcsw);
 }
 
+// The same for the calling thread alone: the loop under measure, without the
+// threads earlier benchmarks of the run left behind (a stand-in's listeners,
+// pools), which wake on their own.
+inline double ThreadWakeups() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_nvcsw);
+}
+
 struct IdleCost {
     double cpuMsPerSecond = 0;
     double wakeupsPerSecond = 0;
 };
 
 // Runs `pass` over and over for `seconds` of wall time: the CPU milliseconds
-// and the wake-ups of the process per wall second meanwhile.
+// of the process and the wake-ups of the calling thread per wall second
+// meanwhile. A loop that sleeps until an event gets `endEvent` when the time
+// is up.
 template <typename Pass>
-IdleCost IdleCostOf(double seconds, Pass pass) {
+IdleCost IdleCostOf(double seconds, Pass pass, void (*endEvent)() = nullptr) {
     const double cpu = ProcessCpuSeconds();
-    const double wakeups = ProcessWakeups();
+    const double wakeups = ThreadWakeups();
     const double start = WallSeconds();
+    const WakeAtEnd waker(seconds, endEvent);
     double now = start;
     while (now - start < seconds) {
         pass();
         now = WallSeconds();
     }
     const double wall = now - start;
-    return {(ProcessCpuSeconds() - cpu) * 1000.0 / wall, (ProcessWakeups() - wakeups) / wall};
+    return {(ProcessCpuSeconds() - cpu) * 1000.0 / wall, (ThreadWakeups() - wakeups) / wall};
 }
 
 // Runs `pass` over and over for `seconds` of wall time; returns the CPU

@@ -1,11 +1,12 @@
-// The login loop while the teacher does nothing: each pass waits up to 1 ms
-// for an event, does the idle work and sleeps 1 ms, so the process should
-// mostly sleep. Reported as CPU milliseconds per wall second (10 = 1% of a
-// core).
+// The login loop while the teacher does nothing: it sleeps until an event,
+// so a tick of no timer's is queued when the time is up. Reported as CPU
+// milliseconds per wall second (10 = 1% of a core) and the loop's wake-ups a
+// second.
 
 #include "app/app_state.h"
 #include "app/login_loop.h"
 #include "app/login_windows.h"
+#include "bench_loop.h"
 #include "bench_support.h"
 #include "model/session_state.h"
 #include "toolkit/events.h"
@@ -38,7 +39,8 @@ void BM_LoginLoopIdle(benchmark::State& state) {
     bench::IdleCost total;
     for (auto _ : state) {
         const bench::IdleCost cost =
-            bench::IdleCostOf(kSecondsPerIteration, [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); });
+            bench::IdleCostOf(kSecondsPerIteration, [] { qm::RunLoginLoopPass(qm::LoginLoopWaitMs()); },
+                              bench::QueueNothingEvent<qm::kLoginWindow>);
         total.cpuMsPerSecond += cost.cpuMsPerSecond;
         total.wakeupsPerSecond += cost.wakeupsPerSecond;
     }
