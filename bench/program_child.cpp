@@ -122,6 +122,9 @@ qint64 PassUntilPagePainted(const bench::PaintWatch& watch) {
     const qint64 limit = bench::MonotonicNs() + kPageLimitNs;
     const int before = watch.completePaints;
     qint64 drawnAt = 0;
+    // The loop at rest sleeps until an event: nudged, it looks at the clock.
+    const bench::WakeAtEnd nudge(kUnchangedPageMs / 1000.0, bench::QueueNothingEvent<qm::kMainWindow>,
+                                 int(kUnchangedPageMs));
     while (bench::MonotonicNs() < limit) {
         qm::RunMainLoopPass();
         if (watch.completePaints > before) return watch.lastCompletePaintNs;
