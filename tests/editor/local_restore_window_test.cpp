@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 
 #include <string>
@@ -148,6 +150,30 @@ TEST_F(LocalRestore, TreeShowsTheBackupFolder) {
     for (int i = 0; i < subjectRow; ++i) ++it;
     EXPECT_EQ((*it)->foreground(0).color(), QColor(0x40, 0x80, 0xFF));
     EXPECT_EQ(Tree(kBackupTree)->topLevelItem(0)->foreground(0).color(), QColor(0x40, 0xA0, 0x40));
+}
+
+// Long names and times are shown whole, the tree scrolled sideways where it
+// is narrower than they are.
+TEST_F(LocalRestore, EveryRowIsShownWhole) {
+    schoolRecords.studentList[0].knownas = u"Maximilian-Alexander"_s;
+    schoolRecords.studentList[0].surname = u"Fitzgerald-Worthington"_s;
+    schoolRecords.studentList[0].upn = u"A999123416005"_s;
+    WriteBackup(u"5/100/12.000"_s, u"long ago"_s);
+    QFile file(sessionFolders.backupFolder + u"5/100/12.000"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-(16 * 60 + 21)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    OpenLocalRestoreWindow(kMainWindow);
+    QTreeWidget* tree = Tree(kBackupTree);
+    ASSERT_GT(tk::ItemCount(kBackupTree), 3);
+    const QFontMetrics metrics(tree->font());
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QString text = (*it)->text(0);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_GE(tree->visualItemRect(*it).width(), metrics.horizontalAdvance(text));
+    }
+    GrabWindow(kLocalRestoreWindow, u"local_restore_long_rows.png"_s);
 }
 
 TEST_F(LocalRestore, TreeIsEmptyWithoutABackupFolder) {
