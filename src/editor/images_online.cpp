@@ -11,6 +11,8 @@
 #include "model/content_state.h"
 #include "model/image_lookup.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
+#include "model/section_list.h"
 #include "model/pupil_pictures_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
@@ -21,6 +23,7 @@
 #include "render/image_fitting.h"
 #include "render/upload_encoding.h"
 #include "sync/image_download.h"
+#include "sync/layout_images.h"
 #include "sync/record_writes.h"
 #include "sync/other_downloads.h"
 #include "toolkit/controls.h"
@@ -67,6 +70,20 @@ DroppedPicture ReadDroppedPicture(const QString& path) {
     picture.crc = ComputeTextChecksum(picture.graphic);
     picture.name = path.mid(path.lastIndexOf(u'/') + 1);
     return picture;
+}
+
+// The forced list download gave the image table fresh records without their
+// pictures: the open page's front pages load theirs again, as opening the
+// pupil did, or they would show the placeholder until the pupil is reopened.
+void ReloadPagePictures(const QString& userName, const QString& password) {
+    DownloadImage(userName, password, schoolDetails.image, 0, 1);
+    bool surfaces = false;
+    for (const PageItem& item : pageItemList) {
+        if (item.type != kCustomSurfaceSection) continue;
+        RequestCustomSurfaceImages(userName, password, item.text, kImageStatusBar);
+        surfaces = true;
+    }
+    if (surfaces) MarkPageItemsOfTypeForRedraw(kCustomSurfaceType);
 }
 
 void AttachToOpenPupil(const QString& userName, const QString& password, qint32 imageId) {
@@ -154,6 +171,7 @@ int AddImagesOnline(const QString& userName, const QString& password, const QStr
     }
     if (sent > 0) {
         DownloadImages(signedIn.accountCode, userName, password, kImageStatusBar, 1);
+        ReloadPagePictures(userName, password);
         ShowTransferProgress(QString(), 0, 0);
         FillImagesList(kRepeatImagesFilter);
     }

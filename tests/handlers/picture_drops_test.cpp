@@ -26,6 +26,7 @@
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
+#include "model/section_list.h"
 #include "model/signed_in.h"
 #include "render/image_fitting.h"
 #include "sync/download_test_support.h"
@@ -193,6 +194,27 @@ TEST_F(PictureDrops, PastReportSetsAndBatchscribeRefuseTheDrop) {
         EXPECT_EQ(Messages(), QStringList{c.message});
         EXPECT_TRUE(hub->Log().empty());
     }
+}
+
+// The upload refreshes the image list, which gives every record afresh
+// without its picture: the open page's front page gets its logo and named
+// pictures loaded again, not the placeholder until the pupil is reopened.
+TEST_F(PictureDrops, TheFrontPageKeepsItsLogoAfterADrop) {
+    SignInAs(u"jpatel"_s);
+    test::ListPupilsWithoutOpening();
+    reportPage.currentStudentId = kDropsPupil;
+    schoolDetails.image = kDropsLogo;
+    ASSERT_TRUE(DownloadImage(u"jpatel"_s, kPassword, kDropsLogo, 0, 1));
+    PageItem& front = pageItemList.Add();
+    front.type = kCustomSurfaceSection;
+    front.text = u"logo c,850,,850\rimage c,2000,400,300:Larkspur-Logo.PNG"_s;
+    front.drawn = 1;
+    Drop(kEditorSide, {Picture(u"portrait-fresh.png"_s, qRgb(30, 60, 90))});
+    ASSERT_GE(FindImageByName(u"portrait-fresh.png"_s), 0) << "the drop uploaded it";
+    const int logo = FindImageById(kDropsLogo);
+    ASSERT_GE(logo, 0);
+    EXPECT_TRUE(reportContent.imageTable[size_t(logo)].image) << "the school logo was left unloaded";
+    EXPECT_EQ(pageItemList.At(0)->drawn, 0) << "the front page is drawn again";
 }
 
 TEST_F(PictureDrops, APortraitDroppedOnThePupilSideIsAttachedToTheOpenPupil) {
