@@ -42,6 +42,9 @@ void FillInTheTeacher() {
     // A shared administrator account has no person's name to offer.
     tk::SetText(kRequesterName, name.toLower().startsWith(QLatin1String("admin")) ? QString() : name);
     tk::SetText(kRequesterEmail, GetUserEmailByLogin(signedIn.credentials.user, QString()));
+    // A long address shows its start, where a person checks it.
+    tk::ShowTextStart(kRequesterName);
+    tk::ShowTextStart(kRequesterEmail);
 }
 
 // The "."-separated field `n` (from 1) of `text`; empty beyond the last.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include "app/end_of_startup.h"
 #include "app/login_commands.h"
 #include "app/login_test_support.h"
@@ -48,6 +49,7 @@ struct Seen {
     bool fieldsShown = false;
     bool mainWindowShown = false;
     bool reportSetsEnabled = true;
+    int emailShownFrom = -1;  // the e-mail field's first shown character, as its cursor puts it
 };
 
 // How the next message is answered: the button clicked, and what is typed
@@ -84,6 +86,8 @@ struct FirstRun : LoginTest {
             Seen s{headline, body, tk::GetText(kRequesterName), tk::GetText(kRequesterEmail),
                    tk::detail::ControlWidget(kRequesterEmail)->isVisibleTo(tk::detail::WindowWidget(0)),
                    tk::WindowVisible(kMainWindow), tk::detail::ControlWidget(kReportSetCombo)->isEnabled()};
+            if (auto* email = qobject_cast<QLineEdit*>(tk::detail::ControlWidget(kRequesterEmail)))
+                s.emailShownFrom = email->cursorPosition();
             seen.push_back(s);
             if (!grabAs.isEmpty()) {
                 QWidget* requester = tk::detail::WindowWidget(kRequesterWindow);
@@ -329,6 +333,7 @@ TEST_F(FirstRun, NewsletterFormLeftByEscapeOrItsCloseBoxSendsNothing) {
         SignUpForNewsletter(QString());
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].email, QStringLiteral("jpatel@larkspur.example.sch.uk"));
+        EXPECT_EQ(seen[0].emailShownFrom, 0) << "a long address must show its start";
         EXPECT_FALSE(tk::WindowVisible(kRequesterWindow));
         EXPECT_TRUE(SubscribeBodies().isEmpty());
         EXPECT_EQ(Setting("SeenNewsletter"), QStringLiteral("1")) << "left as with no address: not offered again";
