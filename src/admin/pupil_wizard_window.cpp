@@ -354,21 +354,27 @@ struct SendingRun {
     bool progressStarted = false;
     int askedMissingUpn = 0;  // 0 not asked, else the answer
     int sent = 0;
+    bool cancelled = false;  // Cancel was pressed: no row after the one in flight
 };
 
 void ShowSendingProgress(SendingRun& run, const QString& text) {
-    ShowTransferProgress(text, run.progressStarted ? 0 : run.rows, 0);
+    ShowTransferProgress(text, run.progressStarted ? 0 : run.rows, 1);
     run.progressStarted = true;
 }
+
+// Read at once after a write: the next request clears the flag.
+void NoteCancel(SendingRun& run) { run.cancelled = run.cancelled || TransferCancelled(); }
 
 // The file names no layout or year: a forced one stays.
 bool SendUpdate(SendingRun& run, ImportedStudent& s, StudentRecord& stored) {
     FillFromStoredStudent(s, stored);
     SettleKnownAs(s);
     ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
-    return UploadChangedStudent(WizardUser(), WizardPassword(), stored.id, s.upn, s.knownas, s.forename, s.surname, s.dob,
-                                s.pronoun - 1, s.formId, s.profileId, s.yearId, s.imageId, s.email, s.copies,
-                                kTransferStatusBar) != 0;
+    const bool sent = UploadChangedStudent(WizardUser(), WizardPassword(), stored.id, s.upn, s.knownas, s.forename,
+                                           s.surname, s.dob, s.pronoun - 1, s.formId, s.profileId, s.yearId, s.imageId,
+                                           s.email, s.copies, kTransferStatusBar) != 0;
+    NoteCancel(run);
+    return sent;
 }
 
 // After a reply that was lost the service is asked whether the pupil was
@@ -394,9 +400,11 @@ bool SendNew(SendingRun& run, ImportedStudent& s) {
     SettleKnownAs(s);
     if (s.formId <= 0 || s.pronoun <= 0) return false;
     ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
-    if (UploadNewStudent(WizardUser(), WizardPassword(), s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1,
-                         s.formId, 0, 0, 0, s.email, kNewPupilCopies, kTransferStatusBar) == 0)
-        return StoredDespiteLostReply(s);
+    const bool sent = UploadNewStudent(WizardUser(), WizardPassword(), s.upn, s.knownas, s.forename, s.surname, s.dob,
+                                       s.pronoun - 1, s.formId, 0, 0, 0, s.email, kNewPupilCopies,
+                                       kTransferStatusBar) != 0;
+    NoteCancel(run);
+    if (!sent) return StoredDespiteLostReply(s);
     // Later rows with the same UPN find it, and stay rather than update pupil 0.
     StudentRecord added;
     added.upn = s.upn;
@@ -434,7 +442,7 @@ bool SendImportRow(SendingRun& run, int row) {
 void SendImportRows() {
     SendingRun run;
     run.rows = tk::ItemCount(kWizardList);
-    for (int row = run.rows - 1; row >= 0; --row) {
+    for (int row = run.rows - 1; row >= 0 && !run.cancelled; --row) {
         if (!SendImportRow(run, row)) continue;
         tk::RemoveItem(kWizardList, row);
         ++run.sent;
@@ -449,6 +457,17 @@ void SendImportRows() {
     const int left = tk::ItemCount(kWizardList);
     if (left == 0) {
         HideDialogWindow(kStudentWizardWindow);
+        return;
+    }
+    if (run.cancelled) {
+        ShowInfoMessage(Headlined(
+            QStringLiteral("Sending stopped."),
+            QString::number(run.sent) + QStringLiteral(" [student]") + (run.sent == 1 ? QString() : QStringLiteral("s")) +
+                QStringLiteral(" sent; the ") + QString::number(left) + QStringLiteral(" left stay in the list for the "
+                                                                                       "next Ok.")));
+        tk::SetState(kWizardList, 0);
+        EnableNameFields(true);
+        ShowImportRow(0);
         return;
     }
     ShowWarningMessage((left == 1 ? QStringLiteral("A") : QStringLiteral("Some")) + QStringLiteral(" [student]") +
