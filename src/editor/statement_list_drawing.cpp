@@ -14,6 +14,7 @@
 #include "model/settings_state.h"
 #include "model/theme.h"
 #include "model/user_settings.h"
+#include "text/field_merge.h"
 #include "text/statement_merge.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -184,7 +185,8 @@ int DrawStatementList(int pointerY) {
         const qint32 index = range.first + i;
         const StatementHit& entry = statementListTables.statementHits[size_t(index)];
         const bool caption = entry.kind == 1;
-        const QString text = merge ? MergeStatementText(entry.text, values) : entry.text;
+        // As the page will read it: the choices, then the pupil's fields.
+        const QString text = merge ? MergeReportFields(MergeStatementText(entry.text, values), false) : entry.text;
         const double top = y;
         y = DrawEntry(text, caption, y, lineHeight, width, palette);
         if (!caption && top <= pointerY && pointerY <= y) {
