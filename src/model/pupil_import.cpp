@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -377,24 +378,22 @@ QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::
         const qint32 date = text.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), text, DateZone::Utc);
         return date;
     };
+    const auto key = [](const QString& forename, const QString& surname) {
+        return RecordNameKey(forename) + u'\t' + RecordNameKey(surname);
+    };
+    // The dates of birth known under each name, from the school and the list.
+    QHash<QString, QList<qint32>> known;
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
+        known[key(pupil.forename, pupil.surname)].append(pupil.dob);
+    for (const ImportRow& row : listed) known[key(value(row.forename), value(row.surname))].append(rowDob(row));
     QStringList names;
-    std::vector<const ImportRow*> seen;
-    seen.reserve(listed.size() + rows.size());
-    for (const ImportRow& row : listed) seen.push_back(&row);
     for (const ImportRow& row : rows) {
         const QString forename = value(row.forename), surname = value(row.surname);
         const qint32 dob = rowDob(row);
-        bool twice = false;
-        for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
-            if (SameRecordName(pupil.forename, forename) && SameRecordName(pupil.surname, surname) &&
-                sameDob(pupil.dob, dob))
-                twice = true;
-        for (const ImportRow* other : seen)
-            if (!twice && SameRecordName(value(other->forename), forename) &&
-                SameRecordName(value(other->surname), surname) && sameDob(rowDob(*other), dob))
-                twice = true;
+        QList<qint32>& dates = known[key(forename, surname)];
+        const bool twice = std::any_of(dates.cbegin(), dates.cend(), [&](qint32 other) { return sameDob(other, dob); });
         if (twice) names << (surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename);
-        seen.push_back(&row);
+        dates.append(dob);
     }
     return names;
 }

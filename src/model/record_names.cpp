@@ -4,11 +4,10 @@
 
 namespace qm {
 
-bool SameRecordName(QStringView a, QStringView b) {
-    const auto key = [](QStringView name) {
-        return name.trimmed().toString().normalized(QString::NormalizationForm_C).toCaseFolded();
-    };
-    return key(a) == key(b);
+QString RecordNameKey(QStringView name) {
+    return name.trimmed().toString().normalized(QString::NormalizationForm_C).toCaseFolded();
 }
+
+bool SameRecordName(QStringView a, QStringView b) { return RecordNameKey(a) == RecordNameKey(b); }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 // When two names of the school's records are one name: forms, report sets,
 // subjects and pupils are told apart by more than capitals or blanks.
 
+#include <QString>
 #include <QStringView>
 
 namespace qm {
@@ -11,5 +12,7 @@ namespace qm {
 // accented letter, and blanks around are ignored; a leading "!" (a hidden
 // record) is not: strip it first where hidden records count.
 bool SameRecordName(QStringView a, QStringView b);
+// The text two names share when SameRecordName holds: for hashing.
+QString RecordNameKey(QStringView name);
 
 }  // namespace qm
