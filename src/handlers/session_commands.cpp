@@ -21,6 +21,7 @@
 #include "exchange/gdpr_window.h"
 #include "handlers/newsletter_form.h"
 #include "handlers/session_commands_state.h"
+#include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
@@ -102,6 +103,13 @@ void Save() {
     SaveParagraphs(Login(), Password(), 1);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
+    // Offline nothing is sent: the teacher is told where the work is.
+    const qsizetype kept = reportContent.pendingParagraphList.size();
+    if (startupState.loginMode == 1 && kept > 0)
+        ShowInfoMessage(QStringLiteral("Working offline") + QChar(kHeadlineSeparator) +
+                        QString::number(kept) +
+                        QStringLiteral(" paragraph(s) are kept on this computer and will be sent the next time "
+                                       "you sign in online on it."));
 }
 
 void RefreshSettings() {

@@ -43,22 +43,39 @@ public:
     QString Write(const QString& baseName, const QByteArray& bytes)
     {
         const QString path = folder_ + names_.Take(KeepIdentifierChars(baseName)) + QStringLiteral(".rtf");
-        if (WriteFileAtomically(path, bytes)) return path;
+        if (WriteFileAtomically(path, bytes)) {
+            ++written_;
+            lastWritten_ = path;
+            return path;
+        }
         failed_.append(path);
         return QString();
     }
 
-    void ReportFailures() const
+    // After the run: the files that could not be written, else, when none was
+    // opened for the teacher to see, where the files went.
+    void Tell(const QString& command, bool opened) const
     {
-        if (failed_.isEmpty()) return;
-        ShowWarningMessage(QStringLiteral("Unable to save file.") + QChar(kHeadlineSeparator) +
-                           QStringLiteral("These files could not be saved:\r\r") + failed_.join(u'\r'));
+        const QString where = written_ == 0 ? QString()
+                              : written_ == 1
+                                  ? QStringLiteral("The Word document was saved as:\r") + lastWritten_
+                                  : QString::number(written_) + QStringLiteral(" Word documents were saved in:\r") +
+                                        folder_;
+        if (!failed_.isEmpty()) {
+            QString text = QStringLiteral("These files could not be saved:\r\r") + failed_.join(u'\r');
+            if (!where.isEmpty()) text += QStringLiteral("\r\r") + where;
+            ShowWarningMessage(QStringLiteral("Unable to save file.") + QChar(kHeadlineSeparator) + text);
+        } else if (!opened && !where.isEmpty()) {
+            ShowInfoMessage(command + QChar(kHeadlineSeparator) + where);
+        }
     }
 
 private:
     QString folder_;
     OutputFileNames names_;
     QStringList failed_;
+    int written_ = 0;
+    QString lastWritten_;
 };
 
 // UPN, display name and report set name of the open pupil's page.
@@ -128,8 +145,9 @@ void TextToWord(bool allListed)
     FinishOutput([&] {
         if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts));
     }, false);
-    files.ReportFailures();
-    if (single ? userSettings.OpenPDF != 0 : done == 1) OpenIfWritten(lastPath);
+    const bool open = (single ? userSettings.OpenPDF != 0 : done == 1) && !lastPath.isEmpty();
+    files.Tell(QStringLiteral("Text to Word"), open);
+    if (open) OpenIfWritten(lastPath);
 }
 
 void MergeWithRtfDocument(bool allListed)
@@ -166,8 +184,9 @@ void MergeWithRtfDocument(bool allListed)
         lastPath = files.Write(PupilFileBase(), MergeRtfTemplateBytes(templateBytes, RtfSectionsOfOpenPage()));
     });
     FinishOutput([&] { templateBytes = QByteArray(); }, false);
-    files.ReportFailures();
-    if (done == 1) OpenIfWritten(lastPath);
+    const bool open = done == 1 && !lastPath.isEmpty();
+    files.Tell(QStringLiteral("Merge with RTF document"), open);
+    if (open) OpenIfWritten(lastPath);
 }
 
 void HandleWordOutputMenu(const tk::Event& event)

@@ -3,6 +3,7 @@
 // while they wait, against the stand-in on loopback with another teacher
 // saving from a second client, and every fault the stand-in can inject.
 
+#include "handlers/session_commands.h"
 #include "app/wiring.h"
 #include "model/signed_in.h"
 #include "sync/paragraph_saving_fixture.h"
@@ -303,6 +304,27 @@ TEST_F(SavingWindows, WithTheServiceUnreachableTheQueueWaitsAndNothingToSaveIsSa
     PressSave();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].body.startsWith(QStringLiteral("Nothing to save."))) << shown[0].body.toStdString();
+}
+
+// Offline, Save sends nothing: it says so, with where the paragraphs are,
+// and sends nothing to the service.
+TEST_F(SavingWindows, AnOfflineSaveSaysTheParagraphsAreKeptHere) {
+    ASSERT_GT(OpenPupil(1), 0);
+    reportContent.pendingParagraphList = {EditOf(1001, QStringLiteral("Offline words."))};
+    startupState.loginMode = 1;
+    hub->ClearLog();
+    tk::Event save;  // the toolbar's Save, as the main window passes it on
+    save.kind = tk::kEventMenu;
+    save.window = kMainWindow;
+    save.menu = 141;
+    HandleSessionCommand(save);
+    startupState.loginMode = 0;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Working offline"));
+    EXPECT_TRUE(shown[0].body.startsWith(QStringLiteral("1 paragraph(s) are kept on this computer")))
+        << shown[0].body.toStdString();
+    EXPECT_EQ(QueuedIds(), QList<qint32>{1001});
+    EXPECT_TRUE(hub->Log().empty());
 }
 
 TEST_F(SavingWindows, TheSaveListButtonAndTheAutoSaveBothSave) {

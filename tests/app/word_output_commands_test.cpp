@@ -195,6 +195,11 @@ TEST_F(WordOutput, SeparateDocumentsForTheSelectedPupils) {
         EXPECT_TRUE(QString::fromUtf8(rtf).contains(Heading(p)));
     }
     EXPECT_TRUE(tk::systemOpenRecord.opened.isEmpty()) << "several files are not opened";
+    // Nothing opened: the teacher is told where the files went.
+    ASSERT_EQ(recorded.messages.size(), 2) << Messages().join(u'|').toStdString();
+    EXPECT_TRUE(recorded.messages[1].notice.text.startsWith(
+        QStringLiteral("Text to Word") + kWordEsc + QStringLiteral("3 Word documents were saved in:\r") + Folder()))
+        << recorded.messages[1].notice.text.toStdString();
 }
 
 // An accented name comes out as a Unicode escape, braces in names cannot
