@@ -108,7 +108,8 @@ struct CacheWrite {
 };
 
 // A report set's thousands of files go faster side by side; a pupil's few
-// are written before threads would have started.
+// are written before threads would have started, unless a status bar counts
+// them down: in turn, each file's tick waits for the bar to be drawn.
 constexpr int kCacheWriters = 4;
 constexpr size_t kWritesSideBySide = 64;
 
@@ -159,7 +160,8 @@ int SaveParagraphCache(int statusBar) {
     std::vector<CacheWrite> writes = ChangedParagraphs();
     // An armed write fault spends one byte budget across writes, which only
     // writes in turn spend in a fixed order.
-    if (writes.size() >= kWritesSideBySide && fileWriterFault.failAfterBytes < 0) WriteSideBySide(writes, statusBar);
+    const bool sideBySide = writes.size() >= kWritesSideBySide || (statusBar != 0 && writes.size() > 1);
+    if (sideBySide && fileWriterFault.failAfterBytes < 0) WriteSideBySide(writes, statusBar);
     else WriteInTurn(writes, statusBar);
     // A failed write keeps the flag at 0: the next call tries again.
     for (const CacheWrite& write : writes) {
