@@ -120,11 +120,10 @@ void WritePupilFile(PdfRun& run, qint32 pupilId) {
     SaveDocument(run, path);
 }
 
-// After the run: the troubles in one warning, else (Report as PDF) where the
-// files went; then the file opened where the command opens one and it was
-// written.
-void EndPdfRun(PdfRun& run, bool documentBegun, bool openWanted) {
-    if (run.single && documentBegun) SaveDocument(run, SingleFileName(run));
+// After the run, with the teacher's page back on screen: the troubles in one
+// warning, else (Report as PDF) where the files went; then the file opened
+// where the command opens one and it was written.
+void TellPdfRun(PdfRun& run, bool openWanted) {
     const QString where = run.Preview() ? QString() : WhereSaved(run);
     if (!run.problems.isEmpty()) {
         QString text = run.problems.join(QStringLiteral("\r"));
@@ -153,7 +152,10 @@ void RunPdf(PdfRun& run) {
         });
     const bool onePupil = outputFrame.outputStudentIds.size() == 1;
     const bool openWanted = run.Preview() || (userSettings.OpenPDF != 0 && (run.single || onePupil));
-    FinishOutput([&run, begun, openWanted] { EndPdfRun(run, begun, openWanted); }, true);
+    FinishOutput([&run, begun] {
+        if (run.single && begun) SaveDocument(run, SingleFileName(run));
+    }, true);
+    TellPdfRun(run, openWanted);
 }
 
 // The folder requester of Report as PDF; false when the command ends.

@@ -38,7 +38,19 @@ struct PdfOutput : OutputCommandsTest {
 TEST_F(PdfOutput, AllListedInOneFileHoldEveryPupilsPagesWithTheirNamesAsBookmarks) {
     OpenRow(1);
     const qint32 before = reportPage.currentStudentId;
+    // What the screen shows while the last message is up: the teacher's own
+    // pupil on the page, not the last one written.
+    qint32 openWhenTold = 0;
+    int screenWhenTold = 0;
+    const auto record = sinks.show;
+    sinks.show = [&](const Notice& n) {
+        openWhenTold = openReport.openedStudentId;
+        screenWhenTold = reportPage.screenRendering;
+        return record(n);
+    };
     ReportAsPdf(92, kSingle);
+    EXPECT_EQ(openWhenTold, before);
+    EXPECT_EQ(screenWhenTold, 1);
 
     ASSERT_EQ(PdfFilesOut(), QStringList{QFileInfo(ReportSetFile()).fileName()});
     const QString single = ReportSetFile();
