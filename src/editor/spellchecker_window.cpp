@@ -290,10 +290,10 @@ QString RefusalOfWord(const QString& word) {
     return QString();
 }
 
-// The selected misspelling becomes `word`, without an undo entry of its own.
+// The selected misspelling becomes `word`, an undo step of its own.
 bool PutWordInSelection(const QString& word) {
     if (editorChoices.selectedText.isEmpty() || !ShowsSchoolSet()) return false;
-    InsertTextAtCaret(word, {.allowEmpty = true, .forceArrange = true});
+    InsertTextAtCaret(word, {.allowEmpty = true, .forceArrange = true, .pushUndo = true});
     return true;
 }
 
@@ -322,8 +322,11 @@ void AddWord() {
 void ReplaceOrDelete(bool remove) {
     const QString field = tk::GetText(kSpellWordField);
     if (editorChoices.selectedText.isEmpty() || field.trimmed().isEmpty() || !ShowsSchoolSet()) return;
-    if (remove) InsertTextAtCaret(QString(), {.allowEmpty = true, .forceArrange = true, .swallowSpace = true});
-    else InsertTextAtCaret(field, {.allowEmpty = true, .forceArrange = true});
+    // Each change is an undo step of its own, apart from the typing before it.
+    if (remove)
+        InsertTextAtCaret(QString(), {.allowEmpty = true, .forceArrange = true, .pushUndo = true, .swallowSpace = true});
+    else
+        InsertTextAtCaret(field, {.allowEmpty = true, .forceArrange = true, .pushUndo = true});
     MarkReportTextItemsForRedraw();
     RefreshEditorPanes();
     editorChoices.selectedText.clear();

@@ -4,6 +4,7 @@
 // of a text is a misspelling.
 
 #include "editor/spellchecker_window.h"
+#include "editor/undo_redo.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,9 @@ TEST_F(Spellchecker, ReplaceDeleteAndSkipChangeOnlyAnEditableSchoolText) {
         if (row.button != kSpellSkipButton && row.advances) {
             EXPECT_TRUE(editorChoices.selectedText.isEmpty());
             EXPECT_EQ(editorPanes.editorPaneItems[2].text, row.after) << "the panes follow";
+            // The change is one undo step, and only the change.
+            EXPECT_EQ(UndoLastEdit(), 1);
+            EXPECT_EQ(text.text, u"the teh cat"_s);
         }
         HideDialogWindow(kSpellcheckerWindow);
     }
