@@ -9,6 +9,7 @@
 #include "editor/text_insertion.h"
 #include "handlers/statement_area_state.h"
 #include "model/editor_choices_state.h"
+#include "model/page_items.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
@@ -45,8 +46,24 @@ QString WithoutLevelCode(const QString& text) {
     return blank < 0 ? text : text.mid(blank + 1);
 }
 
+// The gap the teacher leaves after the sentence the caret follows (the
+// spaces between its mark and the caret); the school's rule when the caret
+// follows no such gap.
+QString TeachersGapAtCaret() {
+    if (const PageItem* item = ActiveTextItem()) {
+        const QString& text = item->text;
+        const qsizetype caret =
+            qBound(qsizetype(0), qsizetype(qMin(item->selectionStart, item->selectionEnd)), text.size());
+        qsizetype mark = caret;
+        while (mark > 0 && text[mark - 1] == u' ') --mark;
+        if (mark < caret && mark > 0 && QStringView(u".?!").contains(text[mark - 1]))
+            return QString(caret - mark, u' ');
+    }
+    return schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+}
+
 // A statement as the page takes it: no level code, a bullet line for a
-// leading "*", the school's gap after a sentence, the subject filled in.
+// leading "*", the teacher's gap after a sentence, the subject filled in.
 QString StatementToInsert(const QString& statement) {
     QString text = WithoutLevelCode(statement);
     if (text.startsWith(u'*')) {
@@ -54,8 +71,7 @@ QString StatementToInsert(const QString& statement) {
         while (start < text.size() && text[start] == u' ') ++start;
         text = QStringLiteral("\n[bullet]") + text.mid(start);
     }
-    if (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'))
-        text += schoolDetails.twospaces != 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    if (text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?')) text += TeachersGapAtCaret();
     text.replace(QStringLiteral("[subject]"), editorChoices.lastSubject, Qt::CaseInsensitive);
     return text;
 }

@@ -405,6 +405,34 @@ TEST_F(StatementArea, ADoubleClickedStatementIsInsertedAsThePageTakesIt) {
     EXPECT_TRUE(beeps.isEmpty());
 }
 
+// After a sentence the teacher ended with a gap of their own, the inserted
+// statement ends with the same gap; elsewhere with the school's.
+TEST_F(StatementArea, AnInsertedStatementEndsWithTheTeachersOwnGap) {
+    const struct {
+        const char* before;
+        int twoSpaces;
+        const char* after;
+    } cases[] = {
+        {"Great term. ", 1, "Great term. [Forename] reads with expression. "},
+        {"Great term.  ", 0, "Great term.  [Forename] reads with expression.  "},
+        {"Great term! ", 1, "Great term! [Forename] reads with expression. "},
+        {"", 1, "[Forename] reads with expression.  "},
+        {"", 0, "[Forename] reads with expression. "},
+        {"Great term", 1, "Great term[Forename] reads with expression.  "},
+        {"Great ", 1, "Great [Forename] reads with expression.  "},
+    };
+    View(kFavouritesToggle);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        schoolDetails.twospaces = c.twoSpaces;
+        ListStatementsOf({u"Other"_s, u"[Forename] reads with expression."_s});
+        item->text = QString::fromUtf8(c.before);
+        item->caret = item->selectionStart = item->selectionEnd = qint32(item->text.size());
+        DoubleClickEntry(1);
+        EXPECT_EQ(item->text, QString::fromUtf8(c.after));
+    }
+}
+
 TEST_F(StatementArea, TheFirstStatementOfAnEmptyTextRedrawsTheList) {
     ListStatementsOf({u"Reads well."_s});
     openDocument.caretAtTextStart = 1;
