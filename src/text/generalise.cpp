@@ -98,12 +98,12 @@ QString GeneraliseText(const QString& text, bool nameAsPronoun)
     for (qsizetype i = 0; i < t.size();) {
         const QChar c = t[i];
         if (c == u'[') {
-            // A tag already there is left alone.
+            // A tag already there is left alone; a format tag such as
+            // "[b]" does not end a sentence's start.
             const qsizetype close = t.indexOf(u']', i);
             const qsizetype end = close < 0 ? t.size() : close + 1;
             out.append(QStringView(t).mid(i, end - i));
             i = end;
-            start = false;
             continue;
         }
         if (c.isLetterOrNumber()) {

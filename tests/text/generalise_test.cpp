@@ -57,6 +57,7 @@ TEST_F(GeneraliseTest, GeneraliseText)
         {"Dear forename surname, knownas", "Dear [forename] [surname], [*he/she].  "},
         // Tags already there are left alone, and so is the spacing around them.
         {"[He/She] is kind.[b]x", "[He/She] is kind.[b]x.  "},
+        {"Good. [b]she tries[/b] and [i]she smiles", "Good. [b][He/She] tries[/b] and [i][he/she] smiles. "},
         {"Scored 3.5 today, e.g. in maths", "Scored 3.5 today, e.g. in maths. "},
         // The teacher's spacing stays; only the ends are trimmed.
         {"\n\r  lower start  \r\n", "Lower start.  "},
