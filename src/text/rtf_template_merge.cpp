@@ -85,6 +85,13 @@ qsizetype RtfControlLength(View text, qsizetype at)
     return end - at;
 }
 
+bool IsFieldCode(char16_t c) { return c == u'\\' || c == u'{' || c == u'}' || c == u'\n' || c == u'\r'; }
+
+void AppendName(QString& name, QStringView run) { name += run; }
+void AppendName(QString& name, QByteArrayView run) { name += QLatin1StringView(run); }
+
+// The name's characters go over in runs: a field as long as most of a
+// template costs a copy, not a character at a time.
 template <typename S>
 SplitField<S> SplitFieldText(typename TemplateForm<S>::View inner)
 {
@@ -97,9 +104,15 @@ SplitField<S> SplitFieldText(typename TemplateForm<S>::View inner)
             i += length;
             continue;
         }
-        if (c == u'{' || c == u'}' || c == u'\n' || c == u'\r') field.codes += inner[i];
-        else field.name += QChar(c);
-        ++i;
+        if (IsFieldCode(c)) {
+            field.codes += inner[i];
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < inner.size() && !IsFieldCode(TemplateCodeUnit(inner[end]))) ++end;
+        AppendName(field.name, inner.sliced(i, end - i));
+        i = end;
     }
     return field;
 }
@@ -250,11 +263,32 @@ struct KeyedSection {
     const RtfSection* section;
 };
 
+// Far longer than any field tag or terminology token.
+constexpr qsizetype kTagWindow = 256;
+
+// Whether the field merge would leave `field` as it is. A field holds one
+// "]", its last character, so a tag can only end there and one choice at
+// most is read; a "[" that waits for a "]" far on makes a field of most of a
+// template, which is then looked at only where the merge could change it.
+bool FieldMergeKeeps(const QString& field)
+{
+    for (qsizetype at = field.indexOf(u'[', std::max<qsizetype>(0, field.size() - kTagWindow)); at >= 0;
+         at = field.indexOf(u'[', at + 1))
+        if (IsMergeFieldTag(field.sliced(at))) return false;
+    // The choice is read from the inner "[" on, as the merge reads it.
+    const qsizetype inner = field.indexOf(u'[', 1);
+    const qsizetype open = inner > 0 && inner < field.size() - 1 ? inner : 0;
+    return !QStringView(field).sliced(open + 1, field.size() - open - 2).contains(u'/');
+}
+
 QString MergeField(const QString& name, const QList<KeyedSection>& keyed, int firstColour)
 {
     const QString field = u'[' + name + u']';
-    const QString merged = MergeReportFields(field, true);
-    if (merged != field) return EscapeRtfText(merged);
+    if (field.size() <= kTagWindow || !FieldMergeKeeps(field)) {
+        const QString merged = MergeReportFields(field, true);
+        if (merged != field) return EscapeRtfText(merged);
+    }
+    if (keyed.isEmpty()) return field;
     // The key must match whole: "[Maths]" never takes a subject "Maths Text",
     // so one field cannot pull in the texts of two subjects.
     const QString key = SubjectFieldKey(name);
@@ -307,12 +341,17 @@ S MergeTemplate(const S& templateText, const QList<RtfSection>& sections)
             i = k;
         }
         const SplitField<S> field = SplitFieldText<S>(View(t).sliced(i + 1, j - i - 1));
-        // A field's value depends only on its name while one pupil is merged.
-        auto known = mergedFields.constFind(field.name);
-        if (known == mergedFields.constEnd())
-            known = mergedFields.insert(field.name,
-                                        Form::FromText(MergeField(field.name, keyed, withColours.firstColour)));
-        out += known.value();
+        // A field's value depends only on its name while one pupil is merged;
+        // a name as long as a page is not worth keeping.
+        if (field.name.size() > kTagWindow) {
+            out += Form::FromText(MergeField(field.name, keyed, withColours.firstColour));
+        } else {
+            auto known = mergedFields.constFind(field.name);
+            if (known == mergedFields.constEnd())
+                known = mergedFields.insert(field.name,
+                                            Form::FromText(MergeField(field.name, keyed, withColours.firstColour)));
+            out += known.value();
+        }
         out += field.codes;
         p = j + 1;
     }

@@ -198,6 +198,32 @@ void ExpectBothRoads(const QString& templ, const QList<RtfSection>& page, const 
     EXPECT_EQ(MergeRtfTemplateBytes(templ.toLatin1(), page), merged.toLatin1());
 }
 
+// A "[" that waits for a "]" far on makes one long field of the text between:
+// it merges as a short one would, whether it ends in a tag, holds a choice,
+// carries codes or is none of these.
+TEST_F(RtfTemplateMergeTest, LongFieldsMergeAsShortOnes)
+{
+    using namespace Qt::StringLiterals;
+    const auto x = [](int n) { return u"[x "_s.repeated(n); };
+    const struct {
+        const char* what;
+        QString templ;
+        QString merged;
+    } cases[] = {
+        {"a tag at its end", u"{"_s + x(100) + u"[forename]}"_s, u"{"_s + x(100) + u"Tom}"_s},
+        {"a choice", u"{"_s + x(100) + u"he/she]}"_s, u"{[x [x x "_s + x(97) + u"he}"_s},
+        {"codes", u"{"_s + x(100) + u"{\\b y}]}"_s, u"{"_s + x(100) + u"y]{\\b }}"_s},
+        {"nothing to merge", u"{"_s + x(100) + u"y]}"_s, u"{"_s + x(100) + u"y]}"_s},
+        {"a tag's bracket ends it", u"{"_s + x(100) + u"[forename] y]}"_s, u"{"_s + x(100) + u"Tom y]}"_s},
+        {"a tag at its end after many brackets", u"{"_s + x(100) + u"y [$,Student]}"_s, u"{"_s + x(100) + u"y Student}"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectBothRoads(c.templ, {}, c.merged);
+        ExpectBothRoads(c.templ, page, c.merged);
+    }
+}
+
 // The search for a "]" goes a vector, and a line of vectors, at a time, from
 // wherever the "[" happens to lie: a "]" (or the end) on each side of those
 // edges is found where it is. The filler holds characters with the bracket's
