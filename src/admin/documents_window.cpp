@@ -56,7 +56,7 @@ void BuildDocumentsWindow() {
                    QStringLiteral("[Form]"), QStringLiteral("Report"), QStringLiteral("Layout"),
                    QStringLiteral("Created by"), QStringLiteral("Created"), QStringLiteral("Last update"),
                    QStringLiteral("Updated")},
-                  {170, 100, 60, 140, 115, 70, 70, 130, 130, 130, 150, 150, 150}, false);
+                  {220, 100, 60, 140, 115, 70, 70, 130, 130, 130, 175, 175, 175}, false);
 }
 
 void RefreshDocuments() {

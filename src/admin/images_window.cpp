@@ -193,7 +193,7 @@ void BuildImagesWindow() {
                    QStringLiteral("Resize W"), QStringLiteral("Resize H"), QStringLiteral("Offset X"),
                    QStringLiteral("Offset Y"), QStringLiteral("Owner"), QStringLiteral("Created"),
                    QStringLiteral("Updated")},
-                  {280, 120, 80, 80, 100, 100, 100, 100, 160, 160, 160}, true);
+                  {330, 120, 80, 80, 100, 100, 100, 100, 160, 180, 180}, true);
     tk::AcceptFileDrops(kImagesList, true);
 }
 

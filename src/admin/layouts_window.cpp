@@ -40,7 +40,7 @@ namespace qm {
 namespace {
 
 constexpr int kLayoutsIcon = 260;
-constexpr int kLayoutsWidth = 980;
+constexpr int kLayoutsWidth = 1000;
 constexpr int kLayoutsHeight = 450;
 constexpr int kStripHeight = 62;  // two rows of buttons
 constexpr int kSecondRowY = 33;
@@ -227,7 +227,7 @@ void BuildLayoutsWindow() {
     AddFramedList(kLayoutsList, kLayoutsWindow, kLayoutsHeight - kHeaderHeight - kStripHeight,
                   {QStringLiteral("Name"), QStringLiteral("Sections"), QStringLiteral("Mode"),
                    QStringLiteral("Orientation"), QStringLiteral("Created"), QStringLiteral("Updated")},
-                  {300, 100, 110, 130, 160, 160}, true);
+                  {320, 100, 110, 130, 160, 160}, true);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace qm {
 namespace {
 
 constexpr int kEditorWidth = 944;
-constexpr int kAdvancedWidth = 850;
+constexpr int kAdvancedWidth = 900;
 constexpr int kEditorHeight = 640;
 // Everything sits under the header strip, which shows the window's title.
 constexpr int kTop = kHeaderHeight;
@@ -149,13 +149,13 @@ void BuildAdvancedEditor() {
                    {kAdvancedOkButton, 662, 33, 90, "Ok", 0},
                    {kAdvancedCancelButton, 756, 33, 90, "Cancel", 0}});
     AddBorderButtons(w, kAdvancedBorderNone, false);
-    AddNameRow(w, kAdvancedNameLabel, kAdvancedNameField, kAdvancedHintLine, 441);
-    AddOrientationToggle(kAdvancedOrientationToggle, w, 731);
-    AddSectionList(kAdvancedSectionList, w, 654,
+    AddNameRow(w, kAdvancedNameLabel, kAdvancedNameField, kAdvancedHintLine, 491);
+    AddOrientationToggle(kAdvancedOrientationToggle, w, 781);
+    AddSectionList(kAdvancedSectionList, w, 704,
                    {QStringLiteral("Section Type"), QStringLiteral("Details"), QStringLiteral("Box"),
                     QStringLiteral("Height"), QStringLiteral("Words")},
-                   {140, 264, 70, 80, 80});
-    AddPalette(kSectionPalette, w, 662, 184);
+                   {170, 290, 100, 70, 70});
+    AddPalette(kSectionPalette, w, 712, 184);
     for (qint32 type : kPaletteTypes) {
         const SectionType& entry = sectionTypes[size_t(type)];
         AddTermListItem(kSectionPalette, entry.name, ListItemLook{.image = entry.smallIcon});
@@ -237,6 +237,7 @@ void OpenLayoutEditorWindow(const QString& userName, const QString& password, qi
         return;
     if (profile != nullptr) {
         tk::SetText(kLayoutNameField, clone ? profile->name + QStringLiteral(" clone") : profile->name);
+        tk::ShowTextStart(kLayoutNameField);
         tk::SetControlData(kLayoutNameField, clone ? 0 : profile->id);
         layoutEdit.editedSectionList = profile->sectionlist.mid(1);
         layoutEdit.editedLayoutBorder = qint32(SectionNumber(profile->sectionlist.left(1)));
@@ -271,6 +272,7 @@ void OpenAdvancedLayoutWindow(const QString& userName, const QString& password, 
         if (profile != nullptr) ScanLayoutImages(userName, password, profile->id, 0);
     } else if (profile != nullptr) {
         tk::SetText(kAdvancedNameField, clone ? profile->name + QStringLiteral(" clone") : profile->name);
+        tk::ShowTextStart(kAdvancedNameField);
         tk::SetControlData(kAdvancedNameField, clone ? 0 : profile->id);
         layoutEdit.editedSectionList = profile->sectionlist;
         SetOrientation(kAdvancedOrientationToggle, profile->orientation);

@@ -158,7 +158,8 @@ inline void CheckColumns(const QTreeWidget* tree, QStringList& cut) {
             const QTreeWidgetItem* item = tree->topLevelItem(r);
             const QString text = item->text(c);
             if (text.isEmpty()) continue;
-            const QFontMetrics metrics(item->font(c));
+            // Without a font of its own a row is drawn in the list's.
+            const QFontMetrics metrics(item->data(c, Qt::FontRole).isValid() ? item->font(c) : tree->font());
             int needed = metrics.horizontalAdvance(text) + 8;
             if (!item->icon(c).isNull()) needed += tree->iconSize().width() > 0 ? tree->iconSize().width() + 4 : 20;
             if (c == 0) needed += tree->indentation() * (tree->rootIsDecorated() ? 1 : 0);
