@@ -2,17 +2,16 @@
 
 #include <QFile>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
+
+#include "core/archive_library.h"
 
 namespace qm {
 
 struct ArchiveHandle {
     struct archive* read = nullptr;
     ~ArchiveHandle() {
-        if (read) archive_read_free(read);
+        if (read) OpenedArchive().archive_read_free(read);
     }
 };
 
@@ -25,30 +24,31 @@ QString ArchiveKey(const QString& name) { return name.trimmed().toLower(); }
 // Only ZIP: the central directory names the entries, so a tail that lies
 // about them is caught when the local headers disagree.
 std::shared_ptr<ArchiveHandle> OpenArchiveHandle(const ArchiveReader& reader) {
+    if (Archive() == nullptr) return nullptr;
     auto handle = std::make_shared<ArchiveHandle>();
-    handle->read = archive_read_new();
-    if (!handle->read || archive_read_support_format_zip_seekable(handle->read) != ARCHIVE_OK) return nullptr;
+    handle->read = OpenedArchive().archive_read_new();
+    if (!handle->read || OpenedArchive().archive_read_support_format_zip_seekable(handle->read) != ARCHIVE_OK) return nullptr;
     const int opened =
         reader.path.isEmpty()
-            ? archive_read_open_memory(handle->read, reader.bytes.constData(), size_t(reader.bytes.size()))
-            : archive_read_open_filename(handle->read, QFile::encodeName(reader.path).constData(),
+            ? OpenedArchive().archive_read_open_memory(handle->read, reader.bytes.constData(), size_t(reader.bytes.size()))
+            : OpenedArchive().archive_read_open_filename(handle->read, QFile::encodeName(reader.path).constData(),
                                          kArchiveReadBlock);
     if (opened != ARCHIVE_OK) return nullptr;
     return handle;
 }
 
 QString EntryName(archive_entry* entry) {
-    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return QString::fromUtf8(utf8);
-    if (const char* raw = archive_entry_pathname(entry)) return QString::fromLocal8Bit(raw);
+    if (const char* utf8 = OpenedArchive().archive_entry_pathname_utf8(entry)) return QString::fromUtf8(utf8);
+    if (const char* raw = OpenedArchive().archive_entry_pathname(entry)) return QString::fromLocal8Bit(raw);
     return QString();
 }
 
 bool EntryAcceptable(archive_entry* entry, const QString& name) {
     if (!ArchiveNameAcceptable(name)) return false;
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
-        archive_entry_symlink(entry) != nullptr)
+    if (OpenedArchive().archive_entry_filetype(entry) != AE_IFREG || OpenedArchive().archive_entry_hardlink(entry) != nullptr ||
+        OpenedArchive().archive_entry_symlink(entry) != nullptr)
         return false;
-    return archive_entry_is_encrypted(entry) == 0;
+    return OpenedArchive().archive_entry_is_encrypted(entry) == 0;
 }
 
 ArchiveOpen IndexArchive(ArchiveReader& reader) {
@@ -61,7 +61,7 @@ ArchiveOpen IndexArchive(ArchiveReader& reader) {
     if (!reader.handle) return ArchiveOpen::kUnreadable;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int got = archive_read_next_header(reader.handle->read, &entry);
+        const int got = OpenedArchive().archive_read_next_header(reader.handle->read, &entry);
         if (got == ARCHIVE_EOF) break;
         if (got != ARCHIVE_OK && got != ARCHIVE_WARN) {
             reader.handle.reset();
@@ -122,7 +122,7 @@ EntryRead ReadArchiveEntry(ArchiveReader& reader, int position, qint64 cap, QByt
     }
     archive_entry* entry = nullptr;
     while (reader.position < position) {
-        const int got = archive_read_next_header(reader.handle->read, &entry);
+        const int got = OpenedArchive().archive_read_next_header(reader.handle->read, &entry);
         if (got != ARCHIVE_OK && got != ARCHIVE_WARN) {
             reader.handle.reset();
             return EntryRead::kFailed;
@@ -135,7 +135,7 @@ EntryRead ReadArchiveEntry(ArchiveReader& reader, int position, qint64 cap, QByt
     QByteArray data;
     char block[kArchiveReadBlock];
     for (;;) {
-        const la_ssize_t got = archive_read_data(reader.handle->read, block, sizeof block);
+        const la_ssize_t got = OpenedArchive().archive_read_data(reader.handle->read, block, sizeof block);
         if (got == 0) break;
         if (got < 0) {
             reader.handle.reset();

@@ -1,3 +1,4 @@
+#include "core/archive_library.h"
 #include "core/folder_archive.h"
 
 #include <QDir>
@@ -7,8 +8,6 @@
 
 #include <ctime>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,8 +56,8 @@ struct ArchiveWriter {
     bool Finish(bool keep = true) {
         bool ok = !failed;
         if (handle) {
-            ok = archive_write_close(handle) == ARCHIVE_OK && ok && !failed;
-            archive_write_free(handle);
+            ok = OpenedArchive().archive_write_close(handle) == ARCHIVE_OK && ok && !failed;
+            OpenedArchive().archive_write_free(handle);
             handle = nullptr;
         }
         if (fd >= 0) {
@@ -76,25 +75,32 @@ struct ArchiveWriter {
 
 namespace {
 
+// A plain file's header, readable by its owner alone.
+bool WriteEntryHeader(struct archive* handle, const QString& name, qint64 size, time_t modified) {
+    const ArchiveLibrary& a = OpenedArchive();
+    archive_entry* entry = a.archive_entry_new();
+    a.archive_entry_set_pathname_utf8(entry, name.toUtf8().constData());
+    a.archive_entry_set_size(entry, size);
+    a.archive_entry_set_filetype(entry, AE_IFREG);
+    a.archive_entry_set_perm(entry, 0600);
+    a.archive_entry_set_mtime(entry, modified, 0);
+    const bool ok = a.archive_write_header(handle, entry) == ARCHIVE_OK;
+    a.archive_entry_free(entry);
+    return ok;
+}
+
 bool AddFileToArchive(ArchiveWriter& writer, const QFileInfo& info, const QString& entryPath) {
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) return false;
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname_utf8(entry, entryPath.toUtf8().constData());
-    archive_entry_set_size(entry, file.size());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0600);
-    archive_entry_set_mtime(entry, info.lastModified().toSecsSinceEpoch(), 0);
-    bool ok = archive_write_header(writer.handle, entry) == ARCHIVE_OK;
-    archive_entry_free(entry);
+    bool ok = WriteEntryHeader(writer.handle, entryPath, file.size(), info.lastModified().toSecsSinceEpoch());
     char buffer[65536];
     while (ok && !writer.failed) {
         const qint64 got = file.read(buffer, sizeof buffer);
         if (got < 0) ok = false;
         if (got <= 0) break;
-        ok = archive_write_data(writer.handle, buffer, size_t(got)) == got;
+        ok = OpenedArchive().archive_write_data(writer.handle, buffer, size_t(got)) == got;
     }
-    if (archive_write_finish_entry(writer.handle) != ARCHIVE_OK) ok = false;
+    if (OpenedArchive().archive_write_finish_entry(writer.handle) != ARCHIVE_OK) ok = false;
     if (!ok) writer.failed = true;
     return !writer.failed;
 }
@@ -151,11 +157,12 @@ bool StartZipWriter(int number, const std::shared_ptr<ArchiveWriter>& writer) {
     // Every deflated entry takes and frees about a quarter of a megabyte;
     // given back each time, a school's 14,400 paragraphs took 18 times as long.
     KeepFreedMemory();
-    writer->handle = archive_write_new();
-    if (writer->handle == nullptr || archive_write_set_format_zip(writer->handle) != ARCHIVE_OK ||
-        archive_write_set_options(writer->handle, "zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8") != ARCHIVE_OK ||
-        archive_write_set_bytes_in_last_block(writer->handle, 1) != ARCHIVE_OK ||
-        archive_write_open2(writer->handle, writer.get(), nullptr, &ArchiveWriter::Write, nullptr, nullptr) !=
+    if (Archive() == nullptr) return false;
+    writer->handle = OpenedArchive().archive_write_new();
+    if (writer->handle == nullptr || OpenedArchive().archive_write_set_format_zip(writer->handle) != ARCHIVE_OK ||
+        OpenedArchive().archive_write_set_options(writer->handle, "zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8") != ARCHIVE_OK ||
+        OpenedArchive().archive_write_set_bytes_in_last_block(writer->handle, 1) != ARCHIVE_OK ||
+        OpenedArchive().archive_write_open2(writer->handle, writer.get(), nullptr, &ArchiveWriter::Write, nullptr, nullptr) !=
             ARCHIVE_OK)
         return false;
     openArchives.slots[number] = writer;
@@ -209,16 +216,9 @@ bool ZipArchiveOpen(int number) { return ZipWriterAt(number) != nullptr; }
 bool AddBytesToZipArchive(int number, const QString& entryName, const QByteArray& bytes) {
     const std::shared_ptr<ArchiveWriter> writer = ZipWriterAt(number);
     if (!writer) return false;
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname_utf8(entry, entryName.toUtf8().constData());
-    archive_entry_set_size(entry, bytes.size());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0600);
-    archive_entry_set_mtime(entry, std::time(nullptr), 0);
-    bool ok = archive_write_header(writer->handle, entry) == ARCHIVE_OK;
-    archive_entry_free(entry);
-    if (ok && !bytes.isEmpty()) ok = archive_write_data(writer->handle, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    if (archive_write_finish_entry(writer->handle) != ARCHIVE_OK) ok = false;
+    bool ok = WriteEntryHeader(writer->handle, entryName, bytes.size(), std::time(nullptr));
+    if (ok && !bytes.isEmpty()) ok = OpenedArchive().archive_write_data(writer->handle, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (OpenedArchive().archive_write_finish_entry(writer->handle) != ARCHIVE_OK) ok = false;
     if (!ok) writer->failed = true;
     return !writer->failed;
 }
