@@ -234,9 +234,30 @@ qint64 DrawCustomSurfacePreview(double x, double y, qint64 select, int clear) {
     return result;
 }
 
+namespace {
+
+// The words in `lines` lines of about the same length, "|" between them.
+QString BrokenInto(const QStringList& words, int lines) {
+    qsizetype total = 0;
+    for (const QString& word : words) total += word.size() + 1;
+    const qsizetype each = (total + lines - 1) / lines;
+    QStringList out;
+    QString current;
+    for (const QString& word : words) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() > each && out.size() < lines - 1) {
+            out << current;
+            current.clear();
+        }
+        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!current.isEmpty()) out << current;
+    return out.join(u'|');
+}
+
+}  // namespace
+
 QString FitPlacedSurfaceText(const QString& script, double pageY) {
-    const QString first = script.section(u'\n', 0, 0);
-    SurfaceEditLine line = ReadSurfaceEditLine(first);
+    SurfaceEditLine line = ReadSurfaceEditLine(script.section(u'\n', 0, 0));
     if (line.command != QLatin1String("text")) return script;
     QStringList fields = line.arguments.split(u',');
     bool numbers = fields.size() >= 2;
@@ -247,11 +268,24 @@ QString FitPlacedSurfaceText(const QString& script, double pageY) {
     if (!tk::StartDrawingCanvas(kSurfacePreview)) return script;
     const double scale = SurfacePreviewScale();
     tk::ScaleDrawing(scale, scale);
+    const double page = startupState.layoutPageWidth;
+    const double room = page * 0.9;
     double left = 0, top = 0, width = 0, height = 0;
-    const bool measured = CustomSurfaceLineBox(1, script, 1, left, top, width, height);
+    bool measured = CustomSurfaceLineBox(1, script, 1, left, top, width, height);
+    // A sample wider than the page is broken into lines between its words.
+    const QStringList words = line.text.split(u' ', Qt::SkipEmptyParts);
+    const bool ownLines = line.text.contains(u'|');
+    for (int lines = 2; measured && width > room && !ownLines && lines <= words.size(); ++lines) {
+        SurfaceEditLine broken = line;
+        broken.text = BrokenInto(words, lines);
+        const QString tried = ReplaceSurfaceLine(script, 1, WriteSurfaceEditLine(broken));
+        double l = 0, t = 0, w = 0, h = 0;
+        if (!CustomSurfaceLineBox(1, tried, 1, l, t, w, h)) break;
+        left = l, top = t, width = w, height = h;
+        line.text = broken.text;
+    }
     tk::StopDrawing();
     if (!measured) return script;
-    const double page = startupState.layoutPageWidth;
     double dx = 0;
     if (width >= page) dx = page / 2 - (left + width / 2);
     else if (left < 0) dx = -left;

@@ -61,7 +61,8 @@ qint64 HitTestSurfacePreview(const QString& script, double pageX, double pageY);
 // The script with its first line, a text just placed by a click (centred
 // across on it), moved so that its lines are centred on the click's height
 // and lie wholly across the page: the pointer is on it, and none of it runs
-// past an edge. Any other first line is left as it is.
+// past an edge; a text wider than the page is broken into lines between its
+// words. Any other first line is left as it is.
 QString FitPlacedSurfaceText(const QString& script, double pageY);
 
 }  // namespace qm

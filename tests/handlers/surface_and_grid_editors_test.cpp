@@ -304,6 +304,23 @@ TEST_F(Editors, SurfaceTextPlacedNearAnEdgeStaysOnThePageAndIsChosen) {
     test::ClickAt(preview, at);
     Serve();
     EXPECT_EQ(surfaceEditor.surfaceSelectedLine, 1) << "the frame was chosen";
+
+    // In a font in which the sample is wider than the page it is broken
+    // into lines that fit.
+    LoadFontSpec(87, u"Arial,26"_s, 0, 1);
+    tk::SetText(kSurfaceScript, u"frame 1050,600,2000,1000"_s);
+    Click(text);
+    Mouse(kSurfacePreview, QEvent::MouseButtonPress, QPoint(525, 300), Qt::LeftButton);
+    Mouse(kSurfacePreview, QEvent::MouseButtonRelease, QPoint(525, 300));
+    const QString wide = tk::GetText(kSurfaceScript);
+    EXPECT_TRUE(wide.section(u'\n', 0, 0).contains(u'|')) << wide.toStdString();
+    ASSERT_TRUE(tk::StartDrawingCanvas(kSurfacePreview));
+    const bool wrapped = CustomSurfaceLineBox(1, wide, 1, x, y, w, h);
+    tk::StopDrawing();
+    ASSERT_TRUE(wrapped);
+    EXPECT_GE(x, 0) << wide.toStdString();
+    EXPECT_LE(x + w, 2100) << wide.toStdString();
+    Grab(kCustomSurfaceEditorWindow, u"custom_surface_text_wrapped.png"_s);
     FreeFontsAndSymbols();
 }
 
