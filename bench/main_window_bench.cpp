@@ -15,6 +15,7 @@
 #include "bench_support.h"
 #include "model/auto_save.h"
 #include "model/user_settings.h"
+#include "net/net_state.h"
 #include "text/text_state.h"
 #include "core/clock.h"
 #include "model/session_state.h"
@@ -79,6 +80,9 @@ void BM_MainWindowIdle(benchmark::State& state) {
     const int dictionaryReady = qm::spellingFlags.dictionaryReady.exchange(1);
     const int userWordsAdded = qm::spellingFlags.userWordsAdded.exchange(1);
     const qint64 autoSave = std::exchange(qm::userSettings.AutoSave, kAutoSaveHour);
+    // No newer version: an earlier benchmark's sign-in may have left one, and
+    // the Update button would blink by the second.
+    const QString newest = std::exchange(qm::signInState.newestVersion, qm::startupResources.programVersion);
     qm::ScheduleNextAutoSave(qm::userSettings.AutoSave);
     const auto pass = [] { qm::RunMainLoopPass(); };
     bench::IdleCostOf(kSettleSeconds, pass, bench::QueueNothingEvent<qm::kMainWindow>);
@@ -93,6 +97,7 @@ void BM_MainWindowIdle(benchmark::State& state) {
     qm::spellingFlags.dictionaryReady.store(dictionaryReady);
     qm::spellingFlags.userWordsAdded.store(userWordsAdded);
     qm::userSettings.AutoSave = autoSave;
+    qm::signInState.newestVersion = newest;
     CloseMainWindowForBench();
 }
 BENCHMARK(BM_MainWindowIdle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

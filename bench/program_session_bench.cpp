@@ -149,8 +149,8 @@ void BM_OpenPupilToFirstPaintOnX(benchmark::State& state) {
 BENCHMARK(BM_OpenPupilToFirstPaintOnX)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The peer's figures come from its own process in the same run. Argument 1:
-// the auto-save countdown on (as a teacher starts), which changes the status
-// bar every second; 0: off.
+// the auto-save countdown on (as a teacher starts), which counts down by the
+// minute; 0: off.
 void BM_MainWindowWithPupilAtRest(benchmark::State& state) {
     DemoSession& session = Session();
     if (!session.ready) {
