@@ -167,7 +167,8 @@ bool ShowFirstRunNotices() {
         WriteIntegerSetting(QStringLiteral("SeenTerms"), 1, QString());
         return true;  // the newsletter waits for the next start
     }
-    if (loginDetails.invisibleSignIn == 0 && userSettings.SeenNewsletter == 0)
+    // Offered online only: offline it could not be sent.
+    if (loginDetails.invisibleSignIn == 0 && userSettings.SeenNewsletter == 0 && startupState.loginMode == 0)
         SignUpForNewsletter(NewsletterOfferHint());
     return true;
 }

@@ -65,6 +65,13 @@ QString NewsletterFormError(const QString& name, const QString& email) {
 }
 
 void SignUpForNewsletter(const QString& closingHint) {
+    // Offline a reply would come from the cache: nobody would be signed up.
+    if (startupState.loginMode == 1) {
+        ShowInfoMessage(QStringLiteral("Working offline") + QChar(kHeadlineSeparator) +
+                        QStringLiteral("The newsletter form needs a connection to the service.  "
+                                       "It is offered again when you next sign in online."));
+        return;
+    }
     const QString message = Explanation(closingHint);
     const QString hint = closingHint.isEmpty()
                              ? QStringLiteral("\r\nYou can try again using the main Help menu icon on the toolbar.")

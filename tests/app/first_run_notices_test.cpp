@@ -340,6 +340,23 @@ TEST_F(FirstRun, NewsletterFormLeftByEscapeOrItsCloseBoxSendsNothing) {
     }
 }
 
+// Offline the service cannot be reached: the form says so instead of a
+// thank-you that a cached reply would give.
+TEST_F(FirstRun, NewsletterFormOfflineSaysItNeedsAConnection) {
+    SignIn();
+    OpenWithoutNotices();
+    hub->ClearLog();
+    userSettings.SeenNewsletter = 0;
+    startupState.loginMode = 1;
+    SignUpForNewsletter(QString());
+    startupState.loginMode = 0;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].headline, QStringLiteral("Working offline"));
+    EXPECT_FALSE(seen[0].fieldsShown);
+    EXPECT_TRUE(SubscribeBodies().isEmpty());
+    EXPECT_EQ(userSettings.SeenNewsletter, 0) << "offered again online";
+}
+
 TEST_F(FirstRun, NewsletterFormOffersNoAdministratorsNameAndSendsWhatWasTyped) {
     SignIn();
     for (UserRecord& user : schoolRecords.userList)
