@@ -145,6 +145,9 @@ void FillEmailControls() {
     tk::SetText(kEmailFromField, d.smtpfrom);
     tk::SetText(kEmailSubjectField, d.smtpsubject);
     tk::SetText(kEmailBodyField, d.smtpcomment);
+    // Long addresses and names show their start, where a person reads them.
+    for (int field : {kEmailServerField, kEmailUserField, kEmailFromField, kEmailSubjectField})
+        tk::ShowTextStart(field);
     tk::SetState(kEmailQualityBox, d.smtpemailhq != 0 ? 1 : 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "admin/email_documents_window.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -193,6 +194,13 @@ TEST_F(EmailDocumentsWindow, OpensWithEveryControlInsideTheWindowAndTheDefaults)
                 tk::GetText(kEmailBodyField).endsWith(u"at the school.\n\n[head]"_s));
     EXPECT_EQ(tk::GetText(kEmailFromField), u"office@larkspur.example"_s);
     EXPECT_EQ(tk::GetState(kEmailSelectedOption), 1);
+    // Fields longer than their box show their start, not their end.
+    for (int field : {kEmailFromField, kEmailSubjectField}) {
+        SCOPED_TRACE(field);
+        auto* edit = qobject_cast<QLineEdit*>(tk::detail::ControlWidget(field));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+    }
 
     const QImage shot = tk::detail::WindowWidget(kEmailDocumentsWindow)->grab().toImage();
     ASSERT_FALSE(shot.isNull());
