@@ -29,7 +29,7 @@ namespace qm {
 namespace {
 
 constexpr int kEditorWidth = 944;
-constexpr int kAdvancedWidth = 900;
+constexpr int kAdvancedWidth = 950;
 constexpr int kEditorHeight = 640;
 // Everything sits under the header strip, which shows the window's title.
 constexpr int kTop = kHeaderHeight;
@@ -103,8 +103,8 @@ void AddPalette(int tree, int window, int x, int width) {
 
 void AddNameRow(int window, int label, int field, int hint, int hintWidth) {
     tk::AddLabel(label, tk::Place{window, 4, kTop + 64, 90, 20}, QStringLiteral("Name:"));
-    tk::AddTextField(field, tk::Place{window, 98, kTop + 60, 184, kButtonHeight}, QString());
-    tk::AddLabel(hint, tk::Place{window, 286, kTop + 64, hintWidth, 20}, QString());
+    tk::AddTextField(field, tk::Place{window, 98, kTop + 60, 320, kButtonHeight}, QString());
+    tk::AddLabel(hint, tk::Place{window, 422, kTop + 64, hintWidth, 20}, QString());
     tk::SetTextColour(hint, kHintColour);
 }
 
@@ -127,7 +127,7 @@ void BuildLayoutEditor() {
                    {kLayoutOkButton, 756, 33, 90, "Ok", 0},
                    {kLayoutCancelButton, 850, 33, 90, "Cancel", 0}});
     AddBorderButtons(w, kLayoutBorderNone, true);
-    AddNameRow(w, kEditorNameLabel, kLayoutNameField, kLayoutHintLine, 535);
+    AddNameRow(w, kEditorNameLabel, kLayoutNameField, kLayoutHintLine, 399);
     AddOrientationToggle(kLayoutOrientationToggle, w, 825);
     AddSectionList(kSectionSummaryList, w, 560, {QStringLiteral("Section"), QStringLiteral("Height"), QStringLiteral("Words")},
                    {320, 90, 90});
@@ -149,13 +149,13 @@ void BuildAdvancedEditor() {
                    {kAdvancedOkButton, 662, 33, 90, "Ok", 0},
                    {kAdvancedCancelButton, 756, 33, 90, "Cancel", 0}});
     AddBorderButtons(w, kAdvancedBorderNone, false);
-    AddNameRow(w, kAdvancedNameLabel, kAdvancedNameField, kAdvancedHintLine, 491);
-    AddOrientationToggle(kAdvancedOrientationToggle, w, 781);
-    AddSectionList(kAdvancedSectionList, w, 704,
+    AddNameRow(w, kAdvancedNameLabel, kAdvancedNameField, kAdvancedHintLine, 405);
+    AddOrientationToggle(kAdvancedOrientationToggle, w, 831);
+    AddSectionList(kAdvancedSectionList, w, 754,
                    {QStringLiteral("Section Type"), QStringLiteral("Details"), QStringLiteral("Box"),
                     QStringLiteral("Height"), QStringLiteral("Words")},
-                   {170, 290, 100, 70, 70});
-    AddPalette(kSectionPalette, w, 712, 184);
+                   {200, 300, 100, 70, 70});
+    AddPalette(kSectionPalette, w, 762, 184);
     for (qint32 type : kPaletteTypes) {
         const SectionType& entry = sectionTypes[size_t(type)];
         AddTermListItem(kSectionPalette, entry.name, ListItemLook{.image = entry.smallIcon});

@@ -101,6 +101,7 @@ const CheckedWindow kCheckedWindows[] = {
     {"LayoutEditorAdding", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Add, -1); }},
     {"LayoutEditorEditing", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 20); }},
     {"AdvancedLayout", kAdvancedLayoutWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 21); }},
+    {"AdvancedLayoutWithFrontPage", kAdvancedLayoutWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Edit, 24); }},
     {"TextSectionEditor", kTextSectionEditorWindow,
      [] {
          OpenSectionEditorOver(LayoutEditMode::Edit, 21,
