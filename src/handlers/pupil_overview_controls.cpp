@@ -221,6 +221,7 @@ void ShowOverviewMenu() {
 void HandlePupilOverviewCanvas(const tk::Event& event) {
     switch (event.subtype) {
     case tk::kSubMouseMove: OverviewMouseMoved(event.x, event.y); break;
+    case tk::kSubMouseLeave: OverviewMouseMoved(-1, -1); break;  // no row stays lit
     case tk::kSubClick:
     case tk::kSubDoubleClick: Click(event); break;
     case tk::kSubRightClick: ShowOverviewMenu(); break;

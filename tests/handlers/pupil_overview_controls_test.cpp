@@ -356,6 +356,18 @@ TEST_F(OverviewClicks, TheClickCountsWhereItIsNotWhereThePointerLastMoved) {
     EXPECT_EQ(Marks(6), "..C...");
 }
 
+// The pointer leaving the list, as it does when a menu opens over it, takes
+// the row's tint with it: no row stays lit under a closed menu.
+TEST_F(OverviewClicks, LeavingTheListTakesTheRowsTintAway) {
+    PupilSendMouse(QEvent::MouseMove, RowPoint(3), Qt::NoButton, kPlain);
+    Serve();
+    ASSERT_EQ(pupilOverview.hoveredStudentId, IdOf(3));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Overview(), &leave);
+    Serve();
+    EXPECT_EQ(pupilOverview.hoveredStudentId, 0);
+}
+
 class BatchscribeClicks : public OverviewClicks {
 protected:
     void SetUp() override {
