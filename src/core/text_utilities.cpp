@@ -214,8 +214,13 @@ QString FormatByteSize(double size) {
         size /= 1024;
         ++divisions;
     }
-    const int decimals = divisions == 1 ? 3 : 2;
-    return TrimDecimals(QString::number(size, 'f', decimals)) + u' ' + QLatin1String(units[divisions - 1]);
+    // As people read sizes: a tenth below ten, whole units above ("133 KB",
+    // not "133.415 KB"); a value that rounds up to 1024 is the next unit.
+    if (size >= 9.95 && qRound64(size) >= 1024 && divisions < 4) {
+        size /= 1024;
+        ++divisions;
+    }
+    return TrimDecimals(QString::number(size, 'f', size < 9.95 ? 1 : 0)) + u' ' + QLatin1String(units[divisions - 1]);
 }
 
 
