@@ -5,6 +5,7 @@
 #include "core/core_state.h"
 #include "core/json.h"
 #include "model/content_state.h"
+#include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "net/net_state.h"
@@ -453,7 +454,7 @@ void ImportPupils(GdprImportRun& run) {
         p.form_id = run.maps.forms.Look(pupil.form_id);
         p.profile_id = run.maps.layouts.Look(pupil.profile_id);
         p.image_id = run.maps.images.Look(pupil.image_id);
-        const QString name = p.knownas + QLatin1Char(' ') + p.surname;
+        const QString name = StudentListName(&p);  // the forename where no known-as name
         if (const StudentRecord* match = MatchingPupil(p)) {
             if (SamePupil(*match, p)) continue;
             run.Line(QStringLiteral("  Updating: ") + name);

@@ -368,7 +368,7 @@ TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing)
                              "  Adding: Junior", "  Adding: Booklet", "  Adding: Ash", "  2nd pass update: Birch",
                              "  Updating admin: Mrs Ada Oak", "  Adding: Mr Ben Taken", "  Adding: Miss Cara Grey",
                              "  Adding: Summer 2024", "  Adding: Ty Stone", "  Adding: Kim Lee",
-                             "  Updating:  Shaw-Jones"})
+                             "  Updating: Ruby Shaw-Jones"})  // the forename where no known-as name
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line;
     for (const char* line : {"  Adding: Drama", "  Updating: infant layout ", "  Adding: Spring 2025"})
         EXPECT_FALSE(log.contains(QString::fromUtf8(line))) << line;
