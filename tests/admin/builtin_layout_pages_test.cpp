@@ -82,9 +82,7 @@ struct BuiltInLayoutPages : download_test::DownloadFixture {
         sectionRendering.reset();  // the real renderer measures, in real fonts
         workingValues.renderWidth = 1050;
         BuildReportPage();
-        PaginatePageItems();
-        const int last = LayOutReportPages();
-        EXPECT_EQ(DrawPageItemsForOutput(), 0);
+        const int last = ComposePupilForOutput();
         PdfDocument doc;
         EXPECT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
         WriteReportPdf(doc, pupil.id, ParsePageRange(last), 1, pupil.surname, 0);
