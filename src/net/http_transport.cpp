@@ -333,18 +333,43 @@ bool TakeBinary(QByteArray& buffer, bool& lost, std::optional<QByteArray>& block
     return true;
 }
 
-void ClearBuffers(bool reservedLane) {
-    if (reservedLane) {
-        transportBuffers.saveText = QByteArray();
-        transportBuffers.saveBinary = QByteArray();
-        transportBuffers.saveBinaryLost = false;
-        transportBuffers.saveOverLimit = false;
-    } else {
-        transportBuffers.requestText = QByteArray();
-        transportBuffers.requestBinary = QByteArray();
-        transportBuffers.requestBinaryLost = false;
-        transportBuffers.requestOverLimit = false;
+// The reply buffers of a request's lane: shared per lane, or the record's own.
+struct LaneBuffers {
+    QByteArray& text;
+    QByteArray& binary;
+    bool& binaryLost;
+    qint64& limit;
+    bool& overLimit;
+};
+
+LaneBuffers BuffersOf(RequestRecord& record) {
+    TransportBuffers& b = transportBuffers;
+    switch (record.lane) {
+    case RequestLane::kOwn: {
+        OwnReplyBuffers& o = record.own;
+        return {o.text, o.binary, o.binaryLost, o.limit, o.overLimit};
     }
+    case RequestLane::kReserved: return {b.saveText, b.saveBinary, b.saveBinaryLost, b.saveLimit, b.saveOverLimit};
+    case RequestLane::kCommon: break;
+    }
+    return {b.requestText, b.requestBinary, b.requestBinaryLost, b.requestLimit, b.requestOverLimit};
+}
+
+void ClearBuffers(const LaneBuffers& buffers) {
+    buffers.text = QByteArray();
+    buffers.binary = QByteArray();
+    buffers.binaryLost = false;
+    buffers.overLimit = false;
+}
+
+size_t WriteOwnTextChunk(char* data, size_t size, size_t count, void* user) {
+    OwnReplyBuffers& o = static_cast<RequestRecord*>(user)->own;
+    return AppendText(o.text, o.limit, o.overLimit, data, size, count);
+}
+
+size_t WriteOwnBinaryChunk(char* data, size_t size, size_t count, void* user) {
+    OwnReplyBuffers& o = static_cast<RequestRecord*>(user)->own;
+    return AppendBinary(o.binary, o.binaryLost, o.limit, o.overLimit, data, size, count, user);
 }
 
 struct CurlWatch {
@@ -417,7 +442,8 @@ Outcome SecondTransportAttempt(Call& call) {
     Outcome out;
     RequestRecord& record = *call.record;
     const ConnectionSettings& connection = call.settings->connection;
-    ClearBuffers(call.reservedLane);
+    const LaneBuffers buffers = BuffersOf(record);
+    ClearBuffers(buffers);
     tk::EasyOptions options;
     options.url = call.url;
     options.userAgent = call.settings->programTitle.toUtf8();
@@ -453,13 +479,15 @@ Outcome SecondTransportAttempt(Call& call) {
         tk::Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
         tk::Curl().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, call.body.constData());
     }
-    (call.reservedLane ? transportBuffers.saveLimit : transportBuffers.requestLimit) = call.maxReplyBytes;
+    buffers.limit = call.maxReplyBytes;
     // A length announced over the limit ends the transfer before any body.
     tk::Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(call.maxReplyBytes));
-    CurlWriter writer = call.reservedLane ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
-                                          : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
+    const bool own = record.lane == RequestLane::kOwn;
+    CurlWriter writer = own                ? (call.binary ? &WriteOwnBinaryChunk : &WriteOwnTextChunk)
+                        : call.reservedLane ? (call.binary ? &WriteSaveBinaryChunk : &WriteSaveTextChunk)
+                                            : (call.binary ? &WriteRequestBinaryChunk : &WriteRequestTextChunk);
     tk::Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, writer);
-    tk::Curl().easy_setopt(e, CURLOPT_WRITEDATA, call.binary ? static_cast<void*>(&record) : nullptr);
+    tk::Curl().easy_setopt(e, CURLOPT_WRITEDATA, call.binary || own ? static_cast<void*>(&record) : nullptr);
     tk::Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     tk::Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnCurlProgress);
     tk::Curl().easy_setopt(e, CURLOPT_XFERINFODATA, &watch);
@@ -471,32 +499,31 @@ Outcome SecondTransportAttempt(Call& call) {
     out.reached = requestSize > 0;
 
     if (result != CURLE_OK) {
-        const bool overLimit = result == CURLE_FILESIZE_EXCEEDED ||
-                               (call.reservedLane ? transportBuffers.saveOverLimit : transportBuffers.requestOverLimit);
+        const bool overLimit = result == CURLE_FILESIZE_EXCEEDED || buffers.overLimit;
         if (overLimit) {
-            ClearBuffers(call.reservedLane);
+            ClearBuffers(buffers);
             return RefusedAsTooLarge(call);
         }
         if (result == CURLE_SSL_CONNECT_ERROR) call.ipv4Only = true;
         // A write that reached the server is not sent again: its error is the last.
         if (call.finalAttempt || (call.write && out.reached)) record.error = CurlErrorText(result);
-        ClearBuffers(call.reservedLane);
+        ClearBuffers(buffers);
         return out;
     }
     const QString status = easyState.statusLine;
     if (status.left(3) != QLatin1String("200")) {
         record.error = HttpErrorText(status, QString());
-        ClearBuffers(call.reservedLane);
+        ClearBuffers(buffers);
         return out;
     }
     if (!call.binary) {
-        out.reply = call.reservedLane ? TakeSaveTextReply() : TakeRequestTextReply();
+        out.reply = TakeText(buffers.text);
         record.error.clear();
         return out;
     }
     out.noMore = true;
     std::optional<QByteArray> block = record.data;
-    const bool taken = call.reservedLane ? TakeSaveBinaryReply(block) : TakeRequestBinaryReply(block);
+    const bool taken = TakeBinary(buffers.binary, buffers.binaryLost, block);
     if (!taken) {
         record.received.store(0);
         record.error = kBinaryMemoryError;
@@ -732,7 +759,7 @@ QString HttpRequest(const QString& url, const QString& body, RequestRecord& reco
         return SendWithRetries(url, body, record, settings);
     } catch (const std::bad_alloc&) {
         // Memory is short: what the reply buffers hold goes, and no attempt follows.
-        ClearBuffers(record.lane == RequestLane::kReserved);
+        ClearBuffers(BuffersOf(record));
         if (record.data.has_value()) record.received.store(0);
         record.error = QString::fromLatin1(kRequestMemoryError);
         return QString();

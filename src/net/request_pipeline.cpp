@@ -52,7 +52,10 @@ RequestOutcome RunServerRequest(const QString& command, const QString& body, con
     const RequestThread thread = StartRequestThread(&ServerRequestThread, record);
     if (thread == 0) return Failed(RequestFailure::kNoThread, kCannotCreateRequestThread, false);
     WaitForRequest(record, thread, options.statusBar);
+    return ReadRequestOutcome(record);
+}
 
+RequestOutcome ReadRequestOutcome(const RequestRecord& record) {
     // Cancel stops the transport between attempts, so it shows only as a
     // request that ended without a reply.
     if (!record.error.isEmpty()) return Failed(RequestFailure::kTransport, record.error, true);

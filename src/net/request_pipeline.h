@@ -72,5 +72,7 @@ struct RequestOptions {
 RequestOutcome RunServerRequest(const QString& command, const QString& body, const RequestOptions& options);
 // The same with the options' defaults and status bar `statusBar`.
 RequestOutcome RunServerRequest(const QString& command, const QString& body, int statusBar);
+// The outcome of a request whose worker has ended.
+RequestOutcome ReadRequestOutcome(const RequestRecord& record);
 
 }  // namespace qm

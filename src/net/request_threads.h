@@ -17,8 +17,18 @@ struct TransportSnapshot;
 
 // The worker slot and reply buffers a request uses. A request on the reserved
 // lane may run while one on the common lane waits (and so the other way
-// round): they never share a buffer. One request per lane at a time.
-enum class RequestLane { kCommon, kReserved };
+// round): they never share a buffer. One request per lane at a time, but for
+// the own lane, whose buffers are the record's: any number of those at once.
+enum class RequestLane { kCommon, kReserved, kOwn };
+
+// The second transport's reply buffers of a request on the own lane.
+struct OwnReplyBuffers {
+    QByteArray text;
+    QByteArray binary;
+    bool binaryLost = false;
+    qint64 limit = 0;
+    bool overLimit = false;
+};
 
 // When a failed attempt is followed by another.
 enum class RequestResend {
@@ -38,6 +48,7 @@ struct RequestRecord {
     QString error;    // empty on success
     RequestLane lane = RequestLane::kCommon;
     RequestResend resend = RequestResend::kByCommand;
+    OwnReplyBuffers own;  // the own lane's
     // The worker's last write (release); the caller reads the other fields
     // only after seeing 1 (acquire).
     std::atomic<int> done{0};

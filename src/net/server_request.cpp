@@ -11,32 +11,36 @@ namespace qm {
 
 const QString kNoStatusText = QStringLiteral("Unexpected reply from Quillhub: it did not say whether the request succeeded.");
 
-int SendServerRequest(const QString& userName, const QString& password, const QString& command,
-                      const QString& fields, int statusBar) {
-    QString& lastError = serverRequestState.lastRequestError;
-    lastError.clear();
-    serverRequestState.lastReplyUnclear = false;
-
-    const RequestOutcome outcome =
-        RunServerRequest(command.toLower(), BuildRequestEnvelope(userName, password, fields), statusBar);
+WriteVerdict ReadWriteVerdict(const RequestOutcome& outcome) {
+    WriteVerdict verdict;
     if (!outcome.Parsed()) {
-        lastError = outcome.reason;
-        serverRequestState.lastReplyUnclear = true;
-        return 0;
+        verdict.error = outcome.reason;
+        verdict.unclear = true;
+        return verdict;
     }
     // Every status member counts: one "ok" is success, and the last refusal
     // stays as the reason.
-    int result = 0;
     for (const QString& status : outcome.status.texts) {
-        if (status.toLower() == QLatin1String("ok")) result = 1;
-        else lastError = status;
+        if (status.toLower() == QLatin1String("ok")) verdict.result = 1;
+        else verdict.error = status;
     }
     // Without a status nothing says the command was carried out.
     if (!outcome.status.Seen()) {
-        lastError = kNoStatusText;
-        serverRequestState.lastReplyUnclear = true;
+        verdict.error = kNoStatusText;
+        verdict.unclear = true;
     }
-    return result;
+    return verdict;
+}
+
+int SendServerRequest(const QString& userName, const QString& password, const QString& command,
+                      const QString& fields, int statusBar) {
+    serverRequestState.lastRequestError.clear();
+    serverRequestState.lastReplyUnclear = false;
+    const WriteVerdict verdict = ReadWriteVerdict(
+        RunServerRequest(command.toLower(), BuildRequestEnvelope(userName, password, fields), statusBar));
+    serverRequestState.lastRequestError = verdict.error;
+    serverRequestState.lastReplyUnclear = verdict.unclear;
+    return verdict.result;
 }
 
 int ShowErrorTextMessage(const QString& text) {

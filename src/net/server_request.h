@@ -4,7 +4,17 @@
 
 namespace qm {
 
+struct RequestOutcome;
+
 extern const QString kNoStatusText;
+
+// What a credentialed command's outcome says by SendServerRequest's rule.
+struct WriteVerdict {
+    int result = 0;        // 1: a status "ok"
+    QString error;         // the reason when not
+    bool unclear = false;  // unknown whether the service did the work
+};
+WriteVerdict ReadWriteVerdict(const RequestOutcome& outcome);
 
 // Sends a credentialed command and checks the reply's status. Returns 1 when
 // the status is "ok" in any letter case, else 0 with the reason in

@@ -46,6 +46,10 @@ int SendRecordWrite(const QString& userName, const QString& password, const Reco
     return SendServerRequest(userName, password, write.command, write.members, statusBar);
 }
 
+WireWrite WireRecordWrite(const QString& userName, const QString& password, const RecordWrite& write) {
+    return {write.command.toLower(), BuildRequestEnvelope(userName, password, write.members)};
+}
+
 // URL alphabet without padding; a lone character after whole groups of four
 // cannot come from any bytes.
 bool IsBase64UrlText(const QString& text) {

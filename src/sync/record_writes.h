@@ -55,6 +55,14 @@ struct RecordWrite {
 // Sends a built write: the password is sent as its digest.
 int SendRecordWrite(const QString& userName, const QString& password, const RecordWrite& write, int statusBar);
 
+// A built write as it goes on the wire, for a caller that keeps several in
+// flight (net/request_flight.h) and reads each outcome with ReadWriteVerdict.
+struct WireWrite {
+    QString command;  // lower case
+    QString body;     // the envelope with the credentials
+};
+WireWrite WireRecordWrite(const QString& userName, const QString& password, const RecordWrite& write);
+
 // lastRequestError of an image write whose graphic is not Base64url (the
 // empty one included): such a picture is never sent.
 extern const QString kNoPictureToUploadText;
