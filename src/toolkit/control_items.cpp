@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -498,7 +499,21 @@ QString ItemReference(int n, int index) {
 
 void ExpandAll(int n) {
     ControlRecord* record = ControlFind(n);
-    if (record && record->kind == kTree) static_cast<QTreeWidget*>(record->widget.data())->expandAll();
+    if (record == nullptr || record->kind != kTree) return;
+    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
+    tree->expandAll();
+    // The column at least as wide as its widest row, scrolled sideways where
+    // the tree is narrower: a cut "16 minutes 21 seconds a..." tells nobody
+    // anything. It still fills the tree, so a click anywhere on a row counts.
+    const QFontMetrics metrics(tree->font());
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up != nullptr; up = up->parent()) ++depth;
+        const int icon = (*it)->icon(0).isNull() ? 0 : tree->iconSize().width() + 4;
+        widest = std::max(widest, depth * tree->indentation() + icon + metrics.horizontalAdvance((*it)->text(0)) + 12);
+    }
+    tree->header()->setMinimumSectionSize(widest);
 }
 
 void SetIconSize(int n, int size) {

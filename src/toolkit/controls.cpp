@@ -504,10 +504,6 @@ bool AddTree(int n, const Place& place) {
     if (tree == nullptr) return false;
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
-    // Rows are as wide as their text, scrolled sideways where the tree is
-    // narrower: a cut "16 minutes 21 seconds a..." tells nobody anything.
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->setIconSize(QSize(16, 16));
     tree->setDragDropMode(QAbstractItemView::NoDragDrop);
     detail::InstallItemViewClicks(tree);
