@@ -4,7 +4,9 @@
 
 #include "admin/pupil_wizard_window.h"
 
+#include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -27,6 +29,8 @@
 #include "model/school_records.h"
 #include "model/signed_in.h"
 #include "net/net_state.h"
+#include "net/request_flight.h"
+#include "net/server_request.h"
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
 #include "toolkit/clipboard.h"
@@ -349,12 +353,17 @@ void ImportFromCtfFile() {
 
 // ---- Ok
 
+// Rows on their way at once: enough to keep the line busy, few enough that
+// Cancel leaves little to finish.
+constexpr int kRowsInFlight = 6;
+
 struct SendingRun {
     int rows = 0;
     bool progressStarted = false;
     int askedMissingUpn = 0;  // 0 not asked, else the answer
     int sent = 0;
-    bool cancelled = false;  // Cancel was pressed: no row after the one in flight
+    bool startedAny = false;  // the Cancel flag is this run's from the first start on
+    bool cancelled = false;   // Cancel was pressed: no row after those in flight
 };
 
 void ShowSendingProgress(SendingRun& run, const QString& text) {
@@ -362,28 +371,50 @@ void ShowSendingProgress(SendingRun& run, const QString& text) {
     run.progressStarted = true;
 }
 
-// Read at once after a write: the next request clears the flag.
-void NoteCancel(SendingRun& run) { run.cancelled = run.cancelled || TransferCancelled(); }
+void NoteCancel(SendingRun& run) { run.cancelled = run.cancelled || (run.startedAny && TransferCancelled()); }
 
-// The file names no layout or year: a forced one stays.
-bool SendUpdate(SendingRun& run, ImportedStudent& s, StudentRecord& stored) {
-    FillFromStoredStudent(s, stored);
-    SettleKnownAs(s);
-    ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
-    const bool sent = UploadChangedStudent(WizardUser(), WizardPassword(), stored.id, s.upn, s.knownas, s.forename,
-                                           s.surname, s.dob, s.pronoun - 1, s.formId, s.profileId, s.yearId, s.imageId,
-                                           s.email, s.copies, kTransferStatusBar) != 0;
-    NoteCancel(run);
-    return sent;
-}
+// The school's pupils by UPN (trimmed, upper-cased) to the first of each in
+// studentList, as FindStudentByUpn finds it: one lookup per row, not a walk
+// through the whole school, which grows with every pupil added.
+class PupilsByUpn {
+public:
+    PupilsByUpn() { Rebuild(); }
+    void Rebuild() {
+        at_.clear();
+        at_.reserve(schoolRecords.studentList.size());
+        for (qsizetype i = 0; i < schoolRecords.studentList.size(); ++i) Note(i);
+    }
+    StudentRecord* Find(const QString& upn) {
+        const auto it = at_.constFind(upn.trimmed().toUpper());
+        return upn.trimmed().isEmpty() || it == at_.cend() ? nullptr : &schoolRecords.studentList[*it];
+    }
+    void Append(const StudentRecord& pupil) {
+        schoolRecords.studentList.append(pupil);
+        Note(schoolRecords.studentList.size() - 1);
+    }
+
+private:
+    void Note(qsizetype i) {
+        const QString upn = schoolRecords.studentList.at(i).upn.trimmed().toUpper();
+        if (!upn.isEmpty() && !at_.contains(upn)) at_.insert(upn, i);
+    }
+    QHash<QString, qsizetype> at_;
+};
+
+// A row on its way: where it is in the list now, and the pupil it adds.
+struct FlyingRow {
+    int row = 0;
+    bool adds = false;
+    ImportedStudent student;
+};
 
 // After a reply that was lost the service is asked whether the pupil was
-// stored, so that a second Ok never adds it twice.
-bool StoredDespiteLostReply(const ImportedStudent& s) {
+// stored, so that a second Ok never adds it twice. It is looked for among the
+// pupils that were not there when the run began: the list may have been
+// fetched afresh since this row was sent, for another row's lost reply.
+bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtStart) {
     if (!serverRequestState.lastReplyUnclear) return false;
-    QSet<qint32> before;
-    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) before.insert(pupil.id);
-    UnclearAdd add{true, s.forename, before};
+    UnclearAdd add{true, s.forename, idsAtStart};
     const auto same = [&s](const StudentRecord& pupil) {
         if (!s.upn.isEmpty()) return pupil.upn.trimmed().toUpper() == s.upn;
         return SameRecordName(pupil.forename, s.forename) && SameRecordName(pupil.surname, s.surname) &&
@@ -396,16 +427,9 @@ bool StoredDespiteLostReply(const ImportedStudent& s) {
     return check == AddCheck::Stored;
 }
 
-bool SendNew(SendingRun& run, ImportedStudent& s) {
-    SettleKnownAs(s);
-    if (s.formId <= 0 || s.pronoun <= 0) return false;
-    ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
-    const bool sent = UploadNewStudent(WizardUser(), WizardPassword(), s.upn, s.knownas, s.forename, s.surname, s.dob,
-                                       s.pronoun - 1, s.formId, 0, 0, 0, s.email, kNewPupilCopies,
-                                       kTransferStatusBar) != 0;
-    NoteCancel(run);
-    if (!sent) return StoredDespiteLostReply(s);
-    // Later rows with the same UPN find it, and stay rather than update pupil 0.
+// Later rows with the same UPN find an added pupil, and stay rather than
+// update pupil 0.
+StudentRecord AddedPupil(const ImportedStudent& s) {
     StudentRecord added;
     added.upn = s.upn;
     added.forename = s.forename;
@@ -416,12 +440,19 @@ bool SendNew(SendingRun& run, ImportedStudent& s) {
     added.form_id = s.formId;
     added.email = s.email;
     added.copies = kNewPupilCopies;
-    schoolRecords.studentList.append(added);
-    return true;
+    return added;
 }
 
-bool SendImportRow(SendingRun& run, int row) {
+enum class RowStart { Stays, Started, Waits };
+
+// Starts row `row` as an update of the pupil with its UPN or as a new pupil.
+// A row whose UPN is on its way in another row waits for it, so that the two
+// reach the service in the list's order. The file names no layout or year:
+// a forced one stays.
+RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pupils, const QSet<QString>& busy,
+                        int row, FlyingRow& flying) {
     ImportedStudent s = ReadImportedStudent(ImportRowColumns(row));
+    if (!s.upn.isEmpty() && busy.contains(s.upn)) return RowStart::Waits;
     if (s.upn.isEmpty()) {
         if (run.askedMissingUpn == 0) {
             const QString question = Headlined(
@@ -430,23 +461,94 @@ bool SendImportRow(SendingRun& run, int row) {
                                "new details or attendance data.\r\rDo you want to enter the data anyway?"));
             run.askedMissingUpn = AskYesNo(question);
         }
-        if (run.askedMissingUpn != kAnswerYes) return false;
+        if (run.askedMissingUpn != kAnswerYes) return RowStart::Stays;
     }
-    if (StudentRecord* stored = FindStudentByUpn(s.upn)) {
-        if (stored->id == 0) return false;
-        return SendUpdate(run, s, *stored);
+    RecordWrite write;
+    if (StudentRecord* stored = pupils.Find(s.upn)) {
+        if (stored->id == 0) return RowStart::Stays;
+        FillFromStoredStudent(s, *stored);
+        SettleKnownAs(s);
+        ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
+        write = UploadChangedStudentRequest(stored->id, s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1,
+                                            s.formId, s.profileId, s.yearId, s.imageId, s.email, s.copies);
+    } else {
+        SettleKnownAs(s);
+        if (s.formId <= 0 || s.pronoun <= 0) return RowStart::Stays;
+        ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
+        write = UploadNewStudentRequest(s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1, s.formId, 0, 0, 0,
+                                        s.email, kNewPupilCopies);
+        flying.adds = true;
     }
-    return SendNew(run, s);
+    // The progress line pumps the interface: a Cancel pressed then counts.
+    NoteCancel(run);
+    if (run.cancelled) return RowStart::Stays;
+    const WireWrite wire = WireRecordWrite(WizardUser(), WizardPassword(), write);
+    if (!flight.Start(row, wire.command, wire.body)) {
+        serverRequestState.lastRequestError = kCannotCreateRequestThread;
+        return RowStart::Stays;
+    }
+    run.startedAny = true;
+    flying.row = row;
+    flying.student = std::move(s);
+    return RowStart::Started;
+}
+
+// A row that landed: true when the pupil is on the service.
+bool RowLanded(PupilsByUpn& pupils, const QSet<qint32>& idsAtStart, const FlyingRow& flying,
+               const RequestOutcome& outcome) {
+    const WriteVerdict verdict = ReadWriteVerdict(outcome);
+    serverRequestState.lastRequestError = verdict.error;
+    serverRequestState.lastReplyUnclear = verdict.unclear;
+    if (!flying.adds) return verdict.result != 0;
+    if (verdict.result == 0) {
+        const bool stored = StoredDespiteLostReply(flying.student, idsAtStart);
+        if (serverRequestState.lastReplyUnclear) pupils.Rebuild();  // the list was fetched afresh
+        return stored;
+    }
+    if (pupils.Find(flying.student.upn) == nullptr) pupils.Append(AddedPupil(flying.student));
+    return true;
+}
+
+// Sends the rows from the last up, several at once; each row sent leaves the
+// list as its reply comes. Cancel lets the rows on their way land and starts
+// no other.
+void SendRowsInFlight(SendingRun& run) {
+    RequestFlight flight(kRowsInFlight);
+    PupilsByUpn pupils;
+    const QSet<qint32> idsAtStart = ListIds(schoolRecords.studentList);
+    QHash<qint64, FlyingRow> flying;  // by the row it was started from, which only rows above it can move
+    QSet<QString> busy;               // UPNs on their way
+    int next = run.rows - 1;
+    for (;;) {
+        while (!run.cancelled && next >= 0 && flight.HasRoom()) {
+            FlyingRow row;
+            const RowStart start = StartImportRow(run, flight, pupils, busy, next, row);
+            if (start == RowStart::Waits) break;
+            if (start == RowStart::Started) {
+                if (!row.student.upn.isEmpty()) busy.insert(row.student.upn);
+                flying.insert(next, std::move(row));
+            }
+            --next;
+        }
+        if (flight.InFlight() == 0) break;
+        const std::vector<FlightLanded> landed = flight.WaitForAny(kTransferStatusBar);
+        NoteCancel(run);
+        for (const FlightLanded& one : landed) {
+            const FlyingRow row = flying.take(one.tag);
+            busy.remove(row.student.upn);
+            if (!RowLanded(pupils, idsAtStart, row, one.outcome)) continue;
+            tk::RemoveItem(kWizardList, row.row);
+            ++run.sent;
+            for (FlyingRow& other : flying)
+                if (other.row > row.row) --other.row;
+        }
+    }
 }
 
 void SendImportRows() {
     SendingRun run;
     run.rows = tk::ItemCount(kWizardList);
-    for (int row = run.rows - 1; row >= 0 && !run.cancelled; --row) {
-        if (!SendImportRow(run, row)) continue;
-        tk::RemoveItem(kWizardList, row);
-        ++run.sent;
-    }
+    SendRowsInFlight(run);
     if (run.sent > 0) {
         DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1);
         FillStudentsList();

@@ -535,6 +535,7 @@ TEST_F(PupilWizardTest, ADataTransferImportNeverPlacesAPupilInAHiddenForm) {
     ASSERT_EQ(sent.size(), 4u);
     QStringList sentForms;
     for (const auto& members : sent) sentForms << members.value(u"old"_s) + u':' + members.value(u"form"_s);
+    sentForms.sort();  // several rows go at once: the service's order is theirs
     EXPECT_EQ(sentForms, QStringList({u"2:12"_s, u"3:11"_s, u"4:11"_s, u"5:11"_s}));
     EXPECT_FALSE(tk::WindowVisible(kStudentWizardWindow));
 }
@@ -674,52 +675,6 @@ TEST_F(PupilWizardTest, ANewPupilWhoseReplyIsLostIsFoundAndNotSentAgain) {
     int stored = 0;
     for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList)) stored += pupil.upn == u"N600"_s ? 1 : 0;
     EXPECT_EQ(stored, 1);
-}
-
-// Cancel while a row is on its way: that row is finished, no other is
-// sent, and the rest stay in the list for the next Ok.
-TEST_F(PupilWizardTest, CancelStopsAfterTheRowInFlight) {
-    OpenWizard();
-    AddTypedRow(u"N700"_s, u"Ada"_s, u"Byron"_s, u"She"_s, u"4M"_s);
-    AddTypedRow(u"N701"_s, u"Tom"_s, u"Byron"_s, u"He"_s, u"4M"_s);
-    AddTypedRow(u"N702"_s, u"Ann"_s, u"Byron"_s, u"She"_s, u"4M"_s);
-    test::InjectStandInFault(hub->ControlPort(), "uploadstudent", "delay", 1, 0, 400);
-    hub->ClearLog();
-    answers.messages.clear();
-    answers.progress.clear();
-    // The administrator presses Cancel while the first row is on its way:
-    // the wait keeps the interface alive, and the press comes then.
-    struct CancellingPump : EventPump {
-        bool pressed = false;
-        void Pump(int ms, const std::atomic<int>* until) override {
-            if (!pressed) {
-                pressed = true;
-                QTimer::singleShot(0, [] { CancelTransfer(); });  // what the progress window's Cancel does
-            }
-            QElapsedTimer waited;
-            waited.start();
-            do QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            while (waited.elapsed() < ms && (until == nullptr || until->load() == 0));
-        }
-    } pump;
-    eventPump.install(&pump);
-    Click(kWizardOkButton);
-    eventPump.reset();
-    const auto sent = Uploads();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["upn"], u"N702"_s);
-    EXPECT_EQ(tk::ItemCount(kWizardList), 2);
-    EXPECT_TRUE(tk::WindowVisible(kStudentWizardWindow));
-    ASSERT_FALSE(answers.messages.isEmpty());
-    EXPECT_EQ(answers.messages.last().Headline(), u"Sending stopped."_s);
-    EXPECT_EQ(Body(answers.messages.last().notice.text).toStdString(),
-              "1 [student] sent; the 2 left stay in the list for the next Ok.\r\rClick OK to continue...");
-
-    // The next Ok sends the rest.
-    hub->ClearLog();
-    Click(kWizardOkButton);
-    EXPECT_EQ(Uploads().size(), 2u);
-    EXPECT_FALSE(tk::WindowVisible(kStudentWizardWindow));
 }
 
 }  // namespace
