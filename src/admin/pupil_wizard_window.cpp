@@ -4,6 +4,7 @@
 
 #include "admin/pupil_wizard_window.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include "admin/import_files.h"
 #include "admin/pupils_window.h"
 #include "admin/unclear_adds.h"
+#include "core/core_state.h"
 #include "core/csv_import.h"
 #include "core/date_masks.h"
 #include "core/messages.h"
@@ -357,9 +359,15 @@ void ImportFromCtfFile() {
 // Cancel leaves little to finish.
 constexpr int kRowsInFlight = 6;
 
+// Rows start faster than a person reads: the progress line is drawn at most
+// this often, each drawing a repaint of the whole progress window.
+constexpr qint64 kProgressLineMs = 50;
+
 struct SendingRun {
     int rows = 0;
     bool progressStarted = false;
+    int progressRows = 0;  // rows the progress counts as started
+    QElapsedTimer sinceLine;
     int askedMissingUpn = 0;  // 0 not asked, else the answer
     int sent = 0;
     bool startedAny = false;  // the Cancel flag is this run's from the first start on
@@ -367,8 +375,18 @@ struct SendingRun {
 };
 
 void ShowSendingProgress(SendingRun& run, const QString& text) {
-    ShowTransferProgress(text, run.progressStarted ? 0 : run.rows, 1);
-    run.progressStarted = true;
+    ++run.progressRows;
+    if (!run.progressStarted) {
+        ShowTransferProgress(text, run.rows, 1);
+        run.progressStarted = true;
+        run.sinceLine.start();
+        return;
+    }
+    if (run.sinceLine.elapsed() < kProgressLineMs) return;
+    // The line's counter steps once per line shown: it is set to the rows started.
+    progressState.transferStep = run.progressRows - 1;
+    ShowTransferProgress(text, 0, 1);
+    run.sinceLine.restart();
 }
 
 void NoteCancel(SendingRun& run) { run.cancelled = run.cancelled || (run.startedAny && TransferCancelled()); }
