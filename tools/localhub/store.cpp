@@ -69,6 +69,10 @@ bool Store::Open(const std::string& path, std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // Writes come one at a time under the hub's lock: a commit that waited for
+    // the disk each time would hold every other request behind it. The log
+    // keeps the file whole if the stand-in stops half-way.
+    Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     if (!Exec(kSchema)) {
         error = sqlite3_errmsg(db_);
         Close();
