@@ -2,7 +2,9 @@
 // each a new pupil with a UPN, sent to an in-process stand-in on loopback,
 // with the program's own progress window and event pump, until the list is
 // empty, the pupils are fetched again and the window closes (goal: under
-// 60 s). The counter "per_second" is the rate of the whole run.
+// 60 s); and the same school sent again, each row an update found by its
+// UPN among the school's pupils. The counter "per_second" is the rate of the
+// whole run.
 
 #include "admin/pupil_wizard_window.h"
 #include "bench_hub.h"
@@ -75,32 +77,17 @@ void FillWizardBenchRows(int pupils, int run) {
     }
 }
 
-void BM_WizardSendsNewSchool(benchmark::State& state) {
-    if (!WizardBench().ready) {
-        state.SkipWithError(WizardBench().error.empty() ? "the demo school did not sign in" : WizardBench().error.c_str());
-        return;
-    }
-    const int pupils = int(state.range(0));
-    if (!tk::WindowExists(qm::kMainWindow))
-        tk::OpenWindow(qm::kMainWindow, 400, 300, QStringLiteral("Quillmark"), tk::kWindowCloseBox);
-    tk::ShowWindow(qm::kMainWindow);
-    qm::InstallInterfaceSinks();
-    int run = 0;
-    int left = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        qm::OpenStudentWizardWindow(qm::kMainWindow);
-        FillWizardBenchRows(pupils, run++);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        tk::Event ok;
-        ok.kind = tk::kEventControl;
-        ok.window = qm::kStudentWizardWindow;
-        ok.control = qm::kWizardOkButton;
-        ok.subtype = tk::kSubClick;
-        qm::HandleStudentWizardControl(ok);
-        left = tk::ItemCount(qm::kWizardList);
-    }
+void ClickWizardOk() {
+    tk::Event ok;
+    ok.kind = tk::kEventControl;
+    ok.window = qm::kStudentWizardWindow;
+    ok.control = qm::kWizardOkButton;
+    ok.subtype = tk::kSubClick;
+    qm::HandleStudentWizardControl(ok);
+}
+
+// The run's figures, and the list and sinks put back for the next benchmark.
+void EndWizardRun(benchmark::State& state, int pupils, int left) {
     qm::sinks.reset();
     qm::eventPump.reset();
     state.counters["left"] = left;
@@ -108,6 +95,58 @@ void BM_WizardSendsNewSchool(benchmark::State& state) {
     state.counters["per_second"] = benchmark::Counter(double(pupils) * double(state.iterations()), benchmark::Counter::kIsRate);
     tk::CloseWindow(qm::kStudentWizardWindow);
 }
+
+bool StartWizardRun(benchmark::State& state) {
+    if (!WizardBench().ready) {
+        state.SkipWithError(WizardBench().error.empty() ? "the demo school did not sign in" : WizardBench().error.c_str());
+        return false;
+    }
+    if (!tk::WindowExists(qm::kMainWindow))
+        tk::OpenWindow(qm::kMainWindow, 400, 300, QStringLiteral("Quillmark"), tk::kWindowCloseBox);
+    tk::ShowWindow(qm::kMainWindow);
+    qm::InstallInterfaceSinks();
+    return true;
+}
+
+int wizardRuns = 0;  // each run's UPNs are new to the school
+
+void BM_WizardSendsNewSchool(benchmark::State& state) {
+    if (!StartWizardRun(state)) return;
+    const int pupils = int(state.range(0));
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qm::OpenStudentWizardWindow(qm::kMainWindow);
+        FillWizardBenchRows(pupils, wizardRuns++);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ClickWizardOk();
+        left = tk::ItemCount(qm::kWizardList);
+    }
+    EndWizardRun(state, pupils, left);
+}
 BENCHMARK(BM_WizardSendsNewSchool)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The same file sent again: every row now updates the pupil with its UPN.
+void BM_WizardUpdatesSchoolByUpn(benchmark::State& state) {
+    if (!StartWizardRun(state)) return;
+    const int pupils = int(state.range(0));
+    int left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int run = wizardRuns++;
+        qm::OpenStudentWizardWindow(qm::kMainWindow);
+        FillWizardBenchRows(pupils, run);
+        ClickWizardOk();
+        qm::OpenStudentWizardWindow(qm::kMainWindow);
+        FillWizardBenchRows(pupils, run);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ClickWizardOk();
+        left = tk::ItemCount(qm::kWizardList);
+    }
+    EndWizardRun(state, pupils, left);
+}
+BENCHMARK(BM_WizardUpdatesSchoolByUpn)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
