@@ -131,6 +131,8 @@ void RequestDocument(const QString& login, const QString& password, const Studen
     // Without its stored text the page cannot be edited; the next opening asks again.
     const bool fetched = serverRequestState.lastRequestError.isEmpty();
     reportPage.unfetchedStudentId = fetched ? 0 : row.id;
+    reportPage.unfetchedKnowsSubjects = false;  // nothing known: every text missing here is unknown
+    reportPage.unseenOfflineStudentId = 0;
     if (!fetched)
         if (DocumentRecord* again = FindDocument(row.id)) again->paragraphsLoadedAt = 0;
 
@@ -161,36 +163,47 @@ bool KeepsPupilTexts(qint32 studentId) {
     return false;
 }
 
-// Whether the service holds paragraphs of the pupil, as the document's state
-// and the report set's statuses tell.
-bool ServiceHoldsPupilTexts(const DocumentRecord& document) {
-    if (document.state_id != 0) return true;
+// Whether the report set's statuses name any paragraph of the pupil.
+bool ListsPupilTexts(const DocumentRecord& document) {
     for (const StatusRecord& status : std::as_const(reportContent.reportStatusList))
         if (status.report_id == document.report_id && status.student_id == document.student_id) return true;
     return false;
 }
 
+// Whether the service holds paragraphs of the pupil, as the document's state
+// and the report set's statuses tell.
+bool ServiceHoldsPupilTexts(const DocumentRecord& document) {
+    return document.state_id != 0 || ListsPupilTexts(document);
+}
+
 // Offline nothing is asked, but the paragraphs this computer keeps for the
 // report set are read, so that the page shows them and typing on it does not
-// replace them unseen. A pupil whose stored texts were never fetched on this
-// computer opens as a failed fetch does: the page says so and takes no
-// typing, the teacher is told once, and the row keeps the service's state.
+// replace them unseen. For a pupil whose stored texts were never fetched on
+// this computer the teacher is told once and the row keeps the service's
+// state; the texts the status list names are unknown and take no typing.
+// Without that list the page stays open: a save compares with the service.
 void ReadCachedDocument(const QString& login, const QString& password, const StudentRecord& row, qint32 profile) {
     if (DocumentRecord* held = FindDocument(row.id)) held->paragraphsLoadedAt = qint32(NowSeconds());
     DownloadDocument(login, password, 0, openDocument.currentDocumentId, row.id, row.form_id,
                      schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
     DocumentRecord* document = FindDocument(row.id);
-    const bool unfetched = document != nullptr && ServiceHoldsPupilTexts(*document) && !KeepsPupilTexts(row.id);
-    reportPage.unfetchedStudentId = unfetched ? row.id : 0;
-    if (!unfetched) return;
+    const bool unseen = document != nullptr && ServiceHoldsPupilTexts(*document) && !KeepsPupilTexts(row.id);
+    const bool listed = unseen && ListsPupilTexts(*document);
+    reportPage.unseenOfflineStudentId = unseen ? row.id : 0;
+    reportPage.unfetchedStudentId = listed ? row.id : 0;
+    reportPage.unfetchedKnowsSubjects = listed;
+    if (!unseen) return;
     document->paragraphsLoadedAt = 0;
     if (openReport.fetchFailureShown.contains(row.id)) return;
     openReport.fetchFailureShown.insert(row.id);
     ShowWarningMessage(Headlined(
         QStringLiteral("Working offline"),
         QStringLiteral("The report of ") + GetStudentNameById(row.id) +
-            QStringLiteral(" has never been loaded on this computer, so its texts cannot be shown or changed "
-                           "offline. Sign in online to work on it.")));
+            (listed ? QStringLiteral(" has never been loaded on this computer, so its texts cannot be shown or "
+                                     "changed offline. Sign in online to work on it.")
+                    : QStringLiteral(" has never been loaded on this computer, so its texts on the service are not "
+                                     "shown offline. What you type is compared with them when you next save "
+                                     "online."))));
 }
 
 // Who the page is built for: the editor arranges its canvases on it and

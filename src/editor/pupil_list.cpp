@@ -143,7 +143,9 @@ int DisableToolbarButtons(int disable) {
 
 void FollowOpenPupilState() {
     if (reportPage.batchscribeMode != 0 || reportPage.currentStudentId == 0) return;
-    if (reportPage.unfetchedStudentId == reportPage.currentStudentId) return;
+    if (reportPage.unfetchedStudentId == reportPage.currentStudentId ||
+        reportPage.unseenOfflineStudentId == reportPage.currentStudentId)
+        return;
     bool anyItem = false, anyText = false, allFinished = true, noneStarted = true;
     for (const PageItem& item : pageItemList) {
         if (item.type != kReportTextSection || item.paginationAdded != 0) continue;

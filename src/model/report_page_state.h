@@ -18,6 +18,12 @@ struct ReportPageState {
     // The pupil whose stored paragraphs could not be fetched the last time
     // their report was opened; 0 when every fetch succeeded.
     qint32 unfetchedStudentId = 0;
+    // Offline the report set's status list names the subjects the service
+    // holds texts of: only those are unknown, the others are simply empty.
+    bool unfetchedKnowsSubjects = false;
+    // Offline, a pupil whose texts on the service were never fetched here:
+    // its row keeps the service's state.
+    qint32 unseenOfflineStudentId = 0;
     void reset() { *this = ReportPageState(); }
 };
 inline ReportPageState reportPage;

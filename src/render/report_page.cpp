@@ -122,13 +122,21 @@ public:
             ValuesOf(item) = ValuesOf(paragraph);
             item.paragraphId = found->first;
         } else {
-            return studentId_ == 0 || reportPage.unfetchedStudentId != studentId_;
+            if (studentId_ == 0 || reportPage.unfetchedStudentId != studentId_) return true;
+            return reportPage.unfetchedKnowsSubjects && !ServiceListsSubject(item.subjectId);
         }
         TakeAsLoaded(item, item.text);
         return true;
     }
 
 private:
+    bool ServiceListsSubject(qint32 subjectId) const {
+        for (const StatusRecord& status : std::as_const(reportContent.reportStatusList))
+            if (status.report_id == reportId_ && status.student_id == studentId_ && status.subject_id == subjectId)
+                return true;
+        return false;
+    }
+
     qint32 reportId_;
     qint32 studentId_;
     QHash<qint32, std::pair<qint32, const ParagraphRecord*>> bySubject_;

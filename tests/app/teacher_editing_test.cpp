@@ -442,18 +442,40 @@ TEST_F(TeacherEditing, OfflineAPupilNeverFetchedSaysSoAndItsRowKeepsItsState) {
     EXPECT_EQ(FirstReportText()->readOnly, 0) << "its texts are kept on this computer";
     recorded.messages.clear();
 
+    // Without the report set's status list nothing says which texts the
+    // service holds: the page stays open to typing, and the save compares.
     ClickPupil(never);
     ASSERT_EQ(reportPage.currentStudentId, never);
-    const QString said = recorded.Texts().join(u'\n');
+    QString said = recorded.Texts().join(u'\n');
     EXPECT_TRUE(said.contains(QStringLiteral("never been loaded on this computer"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("compared with them when you next save online"))) << said.toStdString();
     PageItem* text = FirstReportText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->readOnly, 0);
+    EXPECT_EQ(Row(never)->documentState, rowState);
+    GrabWindow(kMainWindow, QStringLiteral("teacher_editing_offline_unseen.png"));
+
+    // With it, the subjects it names are unknown here and take no typing;
+    // the teacher is told once.
+    StatusRecord held;
+    held.report_id = session_test::kSchoolSet;
+    held.student_id = never;
+    held.subject_id = text->subjectId;
+    held.id = 987654;
+    reportContent.reportStatusList.append(held);
+    openReport.fetchFailureShown.clear();
+    recorded.messages.clear();
+    ClickPupil(fetched);
+    ClickPupil(never);
+    said = recorded.Texts().join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("cannot be shown or changed offline"))) << said.toStdString();
+    text = FirstReportText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->readOnly, 1);
     EXPECT_TRUE(text->text.startsWith(QStringLiteral("This text could not be loaded"))) << text->text.toStdString();
     EXPECT_EQ(Row(never)->documentState, rowState);
     GrabWindow(kMainWindow, QStringLiteral("teacher_editing_offline_unfetched.png"));
 
-    // Typing takes nothing; the teacher is told once.
     ClickFirstTitle();
     Type(QStringLiteral(" Typed"));
     EXPECT_EQ(FirstReportText()->text, text->text);
