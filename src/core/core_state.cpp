@@ -11,6 +11,7 @@ namespace qm {
 
 void ResetCoreState() {
     fileWriterFault.reset();
+    fileSyncWatch.reset();
     sinks.reset();
     eventPump.reset();
     programClock.reset();
