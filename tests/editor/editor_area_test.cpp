@@ -311,8 +311,9 @@ TEST_F(ArrangeEditorAreaTest, ItemsGetDefaultHeightsAndLimits) {
         {"Blank Line", {kBlankLineSection}, 25, 25, 0},
         {"Subject End given a height", {kSubjectEndSection, 70}, 70, 200, 0},
         {"suppressed Subject Start", {kSubjectStartSection, 0, QString(), 1}, 0, 200, 0},
-        {"Title: its text's height", {kTitleSection, 0, u"Maths"_s}, 40, 200, 0},
-        {"Title cut at its limit", {kTitleSection, 0, Lines(8)}, 200, 200, 1},
+        {"Title: its text's height", {kTitleSection, 0, u"Maths"_s}, 40, 0, 0},
+        // A title that wraps gets the room of all its lines, never cut.
+        {"Title: every line", {kTitleSection, 0, Lines(8)}, 320, 0, 0},
         {"Report Text: no limit", {kReportTextSection, 0, Lines(8)}, 320, 0, 0},
         {"Page Gap", {kPageGapSection}, 50, 200, 0},
     };
