@@ -19,6 +19,7 @@
 #include <string>
 
 #include "record_windows_fixture.h"
+#include "window_openers.h"
 #include "admin/documents_window.h"
 #include "admin/email_documents_window.h"
 #include "admin/fonts_colours_window.h"
@@ -67,36 +68,9 @@ using namespace Qt::StringLiterals;
 using record_windows_test::RecordWindows;
 using record_windows_test::RecordWindowsAtHome;
 
-const QString kAdmin = u"larkspur"_s;
 constexpr int kImageEditWindow = 22;  // the image dialog names its number only inside
-
-// One window of the sweep: how a teacher gets it on screen.
-struct SweptWindow {
-    const char* name;
-    int window;
-    std::function<void()> open;
-};
-
-void PrintTo(const SweptWindow& swept, std::ostream* out) { *out << swept.name; }
-
-void OpenByMenu(int menu) { RecordWindows::Menu(menu); }
-
-void OpenLayoutEditorFor(LayoutEditMode mode, qint32 profile) {
-    layoutEdit.layoutEditMode = mode;
-    OpenLayoutEditor(kAdmin, download_test::kPassword, profile, kMainWindow, false);
-    RecordWindows::Serve();
-}
-
-// A section editor as the layout windows open it: for a new section at row 1.
-void OpenSectionEditorOver(LayoutEditMode mode, qint32 profile, const std::function<void()>& open) {
-    OpenLayoutEditorFor(mode, profile);
-    layoutEdit.sectionEditIsNew = 1;
-    layoutEdit.sectionEditRow = 1;
-    open();
-    RecordWindows::Serve();
-}
-
-qint32 FirstId(const auto& records) { return records.isEmpty() ? -1 : records.constFirst().id; }
+using namespace window_openers;
+using SweptWindow = OpenedWindow;
 
 const SweptWindow kSweptWindows[] = {
     {"SchoolDetails", kSchoolDetailsWindow,

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "record_windows_fixture.h"
+#include "window_openers.h"
 #include "admin/documents_window.h"
 #include "admin/format_page_window.h"
 #include "admin/images_window.h"
@@ -47,34 +48,9 @@ using namespace Qt::StringLiterals;
 using record_windows_test::RecordWindows;
 using record_windows_test::RecordWindowsAtHome;
 
-const QString kAdmin = u"larkspur"_s;
 constexpr qint32 kEditTextIcon = 16515;  // the text icon with the edit mark
-
-struct CheckedWindow {
-    const char* name;
-    int window;
-    std::function<void()> open;
-};
-
-void PrintTo(const CheckedWindow& checked, std::ostream* out) { *out << checked.name; }
-
-void OpenByMenu(int menu) { RecordWindows::Menu(menu); }
-
-void OpenLayoutEditorFor(LayoutEditMode mode, qint32 profile) {
-    layoutEdit.layoutEditMode = mode;
-    OpenLayoutEditor(kAdmin, download_test::kPassword, profile, kMainWindow, false);
-    RecordWindows::Serve();
-}
-
-void OpenSectionEditorOver(LayoutEditMode mode, qint32 profile, const std::function<void()>& open) {
-    OpenLayoutEditorFor(mode, profile);
-    layoutEdit.sectionEditIsNew = 1;
-    layoutEdit.sectionEditRow = 1;
-    open();
-    RecordWindows::Serve();
-}
-
-qint32 FirstId(const auto& records) { return records.isEmpty() ? -1 : records.constFirst().id; }
+using namespace window_openers;
+using CheckedWindow = OpenedWindow;
 
 const CheckedWindow kCheckedWindows[] = {
     {"SchoolDetails", kSchoolDetailsWindow,
