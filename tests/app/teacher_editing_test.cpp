@@ -5,6 +5,7 @@
 // asks, and the pupils' rows after a save and while working offline.
 
 #include "app/session_window_fixture.h"
+#include "app/teacher_clicks.h"
 #include "app/teacher_input.h"
 #include "app/end_of_startup.h"
 
@@ -44,9 +45,9 @@ using session_test::SessionWindow;
 
 constexpr int kAiCopyCommand = 137;
 
-struct TeacherEditing : SessionWindow {
+struct TeacherEditing : session_test::TeacherWindow {
     void SetUp() override {
-        SessionWindow::SetUp();
+        TeacherWindow::SetUp();
         AddMainWindowShortcuts();
         tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
         DrawStudentOverviewGrid();
@@ -60,7 +61,7 @@ struct TeacherEditing : SessionWindow {
     void TearDown() override {
         tk::RemoveAllShortcuts(kMainWindow);
         ResetDispatchTables();
-        SessionWindow::TearDown();
+        TeacherWindow::TearDown();
     }
 
     // A key pressed where the keyboard focus is.
@@ -79,31 +80,7 @@ struct TeacherEditing : SessionWindow {
         Settle();
     }
 
-    // A click on the title above the page's first subject text: the caret
-    // goes to the end of that text.
-    static void ClickFirstTitle() {
-        for (PageItem& item : pageItemList) {
-            if (item.type != kTitleSection || WidgetOf(item).gadget == 0) continue;
-            teacher_input::PointAt(WidgetOf(item).gadget, QPoint(10, 5));
-            teacher_input::Click(WidgetOf(item).gadget, QPoint(10, 5));
-            Settle();
-            return;
-        }
-        FAIL() << "the page has no title";
-    }
 
-    // The pointer moved down the pupil list until it is over the pupil, then a click.
-    static void ClickPupil(qint32 id) {
-        for (int y = 100; y < 600; y += 9) {
-            teacher_input::PointAt(kPupilGrid, QPoint(60, y), y == 100);
-            Settle();
-            if (pupilOverview.hoveredStudentId != id) continue;
-            teacher_input::Click(kPupilGrid, QPoint(60, y));
-            Settle();
-            return;
-        }
-        FAIL() << "pupil " << id << " is not listed";
-    }
 
     static void ClickButton(int control) {
         teacher_input::PointAt(control, QPoint(10, 10));
@@ -111,14 +88,6 @@ struct TeacherEditing : SessionWindow {
         Settle();
     }
 
-    void ClickToolbarItem(int canvas, const QString& label) {
-        const ToolbarItem& item = Item(canvas, label);
-        const QPoint at((item.xStart + item.xEnd) / 2, tk::ControlHeight(canvas) / 2);
-        teacher_input::PointAt(canvas, at);
-        Settle();
-        teacher_input::Click(canvas, at);
-        Settle();
-    }
 
     // A drag with the left button across the active text, from the middle of
     // its `from`-th drawn character to the middle of its `to`-th.

@@ -6,6 +6,7 @@
 // the keys going into the text whose caret shows.
 
 #include "app/session_window_fixture.h"
+#include "app/teacher_clicks.h"
 #include "app/teacher_input.h"
 #include "app/wiring.h"
 
@@ -39,9 +40,9 @@ namespace typing_while_waiting {
 using namespace qm;
 using session_test::SessionWindow;
 
-struct TypingWhileWaiting : SessionWindow {
+struct TypingWhileWaiting : session_test::TeacherWindow {
     void SetUp() override {
-        SessionWindow::SetUp();
+        TeacherWindow::SetUp();
         WireProgram();
         CreateProgressWindows();
         // Waits keep the interface alive through the program's own pump and
@@ -60,45 +61,13 @@ struct TypingWhileWaiting : SessionWindow {
     void TearDown() override {
         whileWaiting = nullptr;
         ResetDispatchTables();
-        SessionWindow::TearDown();
+        TeacherWindow::TearDown();
     }
 
     static void TypeAtFocus(const QString& text) { ASSERT_TRUE(teacher_input::TypeAtFocus(text)); }
 
-    // A click on the title above the page's first subject text: the caret
-    // goes to the end of that text.
-    void ClickFirstTitle() {
-        for (PageItem& item : pageItemList) {
-            if (item.type != kTitleSection || WidgetOf(item).gadget == 0) continue;
-            teacher_input::PointAt(WidgetOf(item).gadget, QPoint(10, 5));
-            teacher_input::Click(WidgetOf(item).gadget, QPoint(10, 5));
-            Settle();
-            return;
-        }
-        FAIL() << "the page has no title";
-    }
 
-    // The pointer moved down the pupil list until it is over the pupil, then a click.
-    void ClickPupil(qint32 id) {
-        for (int y = 100; y < 600; y += 9) {
-            teacher_input::PointAt(kPupilGrid, QPoint(60, y), y == 100);
-            Settle();
-            if (pupilOverview.hoveredStudentId != id) continue;
-            teacher_input::Click(kPupilGrid, QPoint(60, y));
-            Settle();
-            return;
-        }
-        FAIL() << "pupil " << id << " is not listed";
-    }
 
-    void ClickToolbarItem(int canvas, const QString& label) {
-        const ToolbarItem& item = Item(canvas, label);
-        const QPoint at((item.xStart + item.xEnd) / 2, tk::ControlHeight(canvas) / 2);
-        teacher_input::PointAt(canvas, at);
-        Settle();
-        teacher_input::Click(canvas, at);
-        Settle();
-    }
 
     static QString ActiveText() {
         const PageItem* text = ActiveTextItem();
