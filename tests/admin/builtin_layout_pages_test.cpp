@@ -51,11 +51,8 @@ struct BuiltInLayoutPages : download_test::DownloadFixture {
         signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {download_test::kAccount, download_test::kPassword};
         signedIn.isAdministrator = 1;
-        for (const auto& [slot, spec] : {std::pair{1, u"Arial,12"_s}, {17, u"Arial,10"_s}, {33, u"Arial,10"_s},
-                                         {49, u"Arial,12"_s}, {65, u"Arial,12"_s}, {81, u"Arial,10"_s}})
-            ASSERT_TRUE(test::LoadSchoolFonts(slot, spec, test::kSixteenVariants));
+        ASSERT_TRUE(test::LoadPageFonts(u"Arial,18,b"_s));
         for (const int slot : {87, 88, 89}) ASSERT_TRUE(test::LoadSchoolFonts(slot, u"Arial,14"_s, test::kOneVariant));
-        for (const int slot : {97, 98}) ASSERT_TRUE(test::LoadSchoolFonts(slot, u"Arial,18,b"_s, test::kOneVariant));
     }
     void TearDown() override {
         test::ResetPage();

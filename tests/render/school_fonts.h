@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 // The school's report fonts loaded for tests of page composition, which links
 // no windows and so not the interface's font loader: a spec "name,size,styles"
 // at four times its size through the display scale, each variant's size
@@ -33,6 +35,18 @@ inline bool LoadSchoolFonts(int first, const QString& spec, int lastVariant) {
         fontSizeTable.fontSizes[size_t(first + variant)] = size;
         loaded = tk::LoadFont(first + variant, fields.value(0), int(std::lround(size)), style) && loaded;
     }
+    return loaded;
+}
+
+// The six text fonts of a page in their sixteen variants, and its two title
+// fonts as `titleSpec` gives them; false when one could not be loaded.
+inline bool LoadPageFonts(const QString& titleSpec) {
+    bool loaded = true;
+    for (const auto& [slot, spec] :
+         {std::pair{1, QStringLiteral("Arial,12")}, {17, QStringLiteral("Arial,10")}, {33, QStringLiteral("Arial,10")},
+          {49, QStringLiteral("Arial,12")}, {65, QStringLiteral("Arial,12")}, {81, QStringLiteral("Arial,10")}})
+        loaded = LoadSchoolFonts(slot, spec, kSixteenVariants) && loaded;
+    for (const int slot : {97, 98}) loaded = LoadSchoolFonts(slot, titleSpec, kOneVariant) && loaded;
     return loaded;
 }
 

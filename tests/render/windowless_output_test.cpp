@@ -70,10 +70,7 @@ protected:
     void SetUp() override {
         PageTest::SetUp();
         sectionRendering.reset();  // the real renderer measures, in real fonts
-        for (const auto& [slot, spec] : {std::pair{1, u"Arial,12"_s}, {17, u"Arial,10"_s}, {33, u"Arial,10"_s},
-                                         {49, u"Arial,12"_s}, {65, u"Arial,12"_s}, {81, u"Arial,10"_s}})
-            ASSERT_TRUE(test::LoadSchoolFonts(slot, spec, test::kSixteenVariants));
-        for (const int slot : {97, 98}) ASSERT_TRUE(test::LoadSchoolFonts(slot, u"Arial,16,b"_s, test::kOneVariant));
+        ASSERT_TRUE(test::LoadPageFonts(u"Arial,16,b"_s));
         schoolDetails.report = 5;
         schoolRecords.currentReportId = 5;
         ReportRecord report;
