@@ -8,6 +8,7 @@
 // rose above what it held with the reply (peak_x_reply) and what the parsed
 // document keeps (held_x_reply), both as multiples of the reply's size.
 
+#include "bench_process.h"
 #include "bench_support.h"
 
 #include "core/json.h"
@@ -333,17 +334,6 @@ BENCHMARK(BM_MergeStatementChoices)->Arg(1024)->Arg(16384)->Unit(benchmark::kMil
 
 // ---- memory ----
 
-qint64 StatusKb(const char* key) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    qint64 value = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, key, std::strlen(key)) == 0) value = std::atoll(line + std::strlen(key));
-    std::fclose(status);
-    return value;
-}
-
 struct PeakFigures {
     double replyBytes = 0;
     double heldBytes = 0;
@@ -358,7 +348,7 @@ PeakFigures MeasureParseAndFill(int kind, qsizetype size) {
     PeakFigures figures;
     const QByteArray reply =
         kind == 0 ? Reply("paragraphs", ParagraphElement, size) : Reply("stats", StatusElement, size);
-    const qint64 before = StatusKb("VmRSS:");
+    const qint64 before = bench::OwnStatusKb("VmRSS");
     const double start = bench::WallSeconds();
     {
         const qm::JsonDocument document = Parsed(reply);
@@ -367,7 +357,7 @@ PeakFigures MeasureParseAndFill(int kind, qsizetype size) {
         figures.heldBytes = double(document.HeldBytes());
     }
     figures.seconds = bench::WallSeconds() - start;
-    figures.peakBytes = double(StatusKb("VmHWM:") - before) * 1024;
+    figures.peakBytes = double(bench::OwnStatusKb("VmHWM") - before) * 1024;
     figures.replyBytes = double(reply.size());
     return figures;
 }

@@ -4,6 +4,7 @@
 // process of its own) stays far below the file's size. Its time at 1 MB and
 // 16 MB of a plain file of pupils, for comparison.
 
+#include "bench_process.h"
 #include "bench_support.h"
 
 #include "model/pupil_import.h"
@@ -38,17 +39,6 @@ QByteArray PupilsTransferFile(qsizetype size) {
     return text + "</CTFpupilData></CTfile>";
 }
 
-qint64 TransferStatusKb(const char* key) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    qint64 value = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, key, std::strlen(key)) == 0) value = std::atoll(line + std::strlen(key));
-    std::fclose(status);
-    return value;
-}
-
 void BM_ReadDeeplyNestedTransferFilePeak(benchmark::State& state) {
     const qsizetype size = state.range(0) * kTransferMegabyte;
     double peakBytes = 0;
@@ -61,9 +51,9 @@ void BM_ReadDeeplyNestedTransferFilePeak(benchmark::State& state) {
         const pid_t child = fork();
         if (child == 0) {
             const QByteArray file = DeeplyNestedTransferFile(size);
-            const qint64 before = TransferStatusKb("VmRSS:");
+            const qint64 before = bench::OwnStatusKb("VmRSS");
             const qm::CtfOutcome outcome = qm::ReadCtfRows(file);
-            double peak = double(TransferStatusKb("VmHWM:") - before) * 1024;
+            double peak = double(bench::OwnStatusKb("VmHWM") - before) * 1024;
             if (outcome.read != qm::CtfRead::Error) peak = -1;
             _exit(write(channel[1], &peak, sizeof peak) == sizeof peak ? 0 : 1);
         }

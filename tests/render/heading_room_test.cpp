@@ -43,26 +43,7 @@ protected:
         PageTest::SetUp();
         sectionRendering.reset();  // the real renderer measures, in real fonts
         ASSERT_TRUE(test::LoadPageFonts(u"Arial,18,b"_s));
-        schoolDetails.report = 5;
-        schoolRecords.currentReportId = 5;
-        ReportRecord report;
-        report.id = 5;
-        report.name = u"Summer"_s;
-        schoolRecords.reportList = {report};
-        SubjectRecord subject;
-        subject.id = 12;
-        subject.name = kLongTitle;
-        schoolRecords.subjectList = {subject};
-        FormRecord form;
-        form.id = 3;
-        form.name = u"Ash"_s;
-        form.profile_id = 20;
-        schoolRecords.formList = {form};
-        ProfileRecord profile;
-        profile.id = 20;
-        profile.advanced = 1;
-        profile.sectionlist = u"3,1:0,1,12:6,1,12,0,0,,0,0:7,1"_s;  // a subject box: title and report text
-        schoolRecords.profileList = {profile};
+        OneSubjectBoxSchool(kLongTitle);
         StudentRecord pupil;
         pupil.id = 101;
         pupil.forename = u"Ada"_s;

@@ -16,6 +16,7 @@
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
@@ -84,6 +85,31 @@ protected:
     void SetUp() override {
         FillVocabularyTables();
         ResetPage();
+    }
+
+    // A school whose report set 5 "Summer" lays out form 3 "Ash" by layout 20:
+    // one subject box (title and report text) of subject 12, named `subject`.
+    static void OneSubjectBoxSchool(const QString& subject) {
+        schoolDetails.report = 5;
+        schoolRecords.currentReportId = 5;
+        ReportRecord report;
+        report.id = 5;
+        report.name = QStringLiteral("Summer");
+        schoolRecords.reportList = {report};
+        SubjectRecord record;
+        record.id = 12;
+        record.name = subject;
+        schoolRecords.subjectList = {record};
+        FormRecord form;
+        form.id = 3;
+        form.name = QStringLiteral("Ash");
+        form.profile_id = 20;
+        schoolRecords.formList = {form};
+        ProfileRecord profile;
+        profile.id = 20;
+        profile.advanced = 1;
+        profile.sectionlist = QStringLiteral("3,1:0,1,12:6,1,12,0,0,,0,0:7,1");
+        schoolRecords.profileList = {profile};
     }
     void TearDown() override { ResetPage(); }
 };
