@@ -110,7 +110,7 @@ void BuildEmailWindow() {
     tk::AddMultiList(kEmailRecipientList, EmailPlace(4, kEmailListY, kEmailWidth - 8, kEmailListHeight),
                      {QStringLiteral("UPN"), QStringLiteral("Name"), QStringLiteral("E-Mail"),
                       QStringLiteral("Result")},
-                     {120, 180, 180, 150});
+                     {160, 220, 260, 150});  // a UPN in the bold list font whole
     tk::AddLabel(kEmailStatusLine, EmailPlace(4, kEmailStatusY, 1030, 20), QString());
     tk::SetTextColour(kEmailStatusLine, kEmailStatusRed);
 }

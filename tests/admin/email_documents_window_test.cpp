@@ -35,6 +35,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
+#include "support/text_fit.h"
 #include "toolkit/requesters.h"
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
@@ -194,6 +195,10 @@ TEST_F(EmailDocumentsWindow, OpensWithEveryControlInsideTheWindowAndTheDefaults)
                 tk::GetText(kEmailBodyField).endsWith(u"at the school.\n\n[head]"_s));
     EXPECT_EQ(tk::GetText(kEmailFromField), u"office@larkspur.example"_s);
     EXPECT_EQ(tk::GetState(kEmailSelectedOption), 1);
+    // The recipients' UPNs, names and addresses are whole in their columns.
+    QStringList cut;
+    test::text_fit_detail::CheckColumns(qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(kEmailRecipientList)), cut);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
     // Fields longer than their box show their start, not their end.
     for (int field : {kEmailFromField, kEmailSubjectField}) {
         SCOPED_TRACE(field);
