@@ -18,10 +18,14 @@
 #include "net/net_state.h"
 #include "net/server_request.h"
 #include "sync/ai_chat_requests.h"
+#include "render/report_tags.h"
+#include "render/report_text_hooks.h"
 #include "sync/school_details_writes.h"
 #include "text/ai_chat_text.h"
+#include "text/field_merge.h"
 #include "text/generalise.h"
 #include "text/placeholders.h"
+#include "text/pronoun_lists.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
@@ -242,6 +246,43 @@ void BuildAiCopyWindow() {
 
 QString ShownForPupil(const QString& text) { return ExpandPlaceholders(CrLfLines(text), true); }
 
+// Brackets the expansion would take for a plain tag's, out of the way of
+// every tag reader while it runs.
+constexpr char16_t kKeptOpen = u'\uE000';
+constexpr char16_t kKeptClose = u'\uE001';
+
+// A plain bracketed word the page shows as written: no choice, no marker,
+// no markup of its own. The expansion drops these, yet Paste puts them on
+// the page.
+bool PageShowsAsWritten(QStringView body) {
+    if (body.isEmpty() || body.contains(u'/')) return false;
+    const QChar first = body.front();
+    if (first == u'?' || first == u'=' || first == u'*') return false;
+    const QString name = ReadReportTag(u'[' + body.toString() + u']').name;
+    return !IsReportMarkupTag(name) && !IsPronounList(name);
+}
+
+// The result as the page will show it once pasted: the pupil's names and
+// pronouns in place of the choices, the fields merged, and bracketed words
+// the page shows as written kept, such as the service's "[AI]".
+QString ShownAsPasted(const QString& text) {
+    QString merged = MergeReportFields(CrLfLines(text), false);
+    for (qsizetype scan = 0;;) {
+        const qsizetype open = merged.indexOf(u'[', scan);
+        if (open < 0) break;
+        const qsizetype close = merged.indexOf(u']', open + 1);
+        if (close < 0) break;
+        if (PageShowsAsWritten(QStringView(merged).mid(open + 1, close - open - 1))) {
+            merged[open] = QChar(kKeptOpen);
+            merged[close] = QChar(kKeptClose);
+        }
+        scan = close + 1;
+    }
+    QString shown = ExpandPlaceholders(merged, true);
+    shown.replace(QChar(kKeptOpen), u'[').replace(QChar(kKeptClose), u']');
+    return shown;
+}
+
 void RefillAiCopyWindow() {
     FirstValues& v = firstValues;
     tk::SetText(kAiCopyStatusLine, QString());
@@ -265,7 +306,7 @@ void PerformCopyAction() {
         PerformFromWindow(kAiCopyWindow, kAiCopyStatusLine, &ShowCopyProgress, RewritePrompt(kAiCopyActionCombo, text));
     if (reading.hasContent) {
         firstValues.aiCopyResult = GeneraliseText(LfLines(reading.content), true);
-        tk::SetText(kAiCopyResultEditor, ShownForPupil(firstValues.aiCopyResult));
+        tk::SetText(kAiCopyResultEditor, ShownAsPasted(firstValues.aiCopyResult));
     }
     ReportAiTokens(reading);
     FinishWindowRequest(kAiCopyWindow, &ShowCopyProgress);

@@ -254,6 +254,44 @@ TEST_F(AiWindows, CopyOpenedAgainShowsTheCurrentTextAndNoResult) {
     EXPECT_EQ(tk::GetText(kAiCopyStatusLine), QString());
 }
 
+// The fake answers with "[AI] " and the text sent, which is the Original
+// field's: the Result reads as the page will once Paste has put it there.
+TEST_F(AiWindows, TheResultShowsWhatPastePutsOnThePage) {
+    const QString name = openPupil.currentStudentForename;
+    struct Case {
+        QString sent;
+        QString shown;
+    };
+    const Case cases[] = {
+        {name + u" reads well."_s, u"[AI] "_s + name + u" reads well."_s},
+        {u"Reads [b]well[/b] and [red]aloud[/red]."_s, u"[AI] Reads well and aloud."_s},
+        {u"Sings [note] in tune."_s, u"[AI] Sings [note] in tune."_s},
+        {name + u" helps [his/her] friends."_s, u"[AI] "_s + name + u" helps "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        editorChoices.selectedText = u"x"_s;
+        StartAiCopy();
+        ASSERT_TRUE(Shown(kAiCopyWindow));
+        tk::SetText(kAiCopyOriginalEditor, c.sent);
+        Click(kAiCopyPerformButton);
+        EXPECT_TRUE(tk::GetText(kAiCopyResultEditor).startsWith(c.shown)) << tk::GetText(kAiCopyResultEditor).toStdString();
+        Click(kAiCopyCancelButton);
+    }
+
+    PageItem& item = ActiveText(u"Sam reads well."_s);
+    item.selectionStart = 0;
+    item.selectionEnd = 15;
+    editorChoices.selectedText = u"Sam reads well."_s;
+    StartAiCopy();
+    Click(kAiCopyPerformButton);
+    const QString shown = tk::GetText(kAiCopyResultEditor);
+    Grab(kAiCopyWindow, "ai_copy_result.png");
+    Click(kAiCopyPasteButton);
+    EXPECT_TRUE(shown.startsWith(u"[AI] "_s)) << shown.toStdString();
+    EXPECT_TRUE(item.text.startsWith(u"[AI] "_s)) << item.text.toStdString();
+}
+
 TEST_F(AiWindows, PasteReplacesTheSelectionWithOneUndoEntryOnTheSchoolsSetOnly) {
     PageItem& item = ActiveText(u"Sam reads well. Sam sings."_s);
     item.selectionStart = 0;
