@@ -1,12 +1,12 @@
 #include "admin/assessment_import.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <vector>
 
 #include "admin/import_files.h"
-#include "core/csv_import.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -91,22 +91,27 @@ struct AssessmentTally {
     int noPupil = 0;    // rows whose UPN no listed pupil has
 };
 
-AssessmentTally ImportRows(const CsvTable& table, const AssessmentFile& file) {
+// The file's rows taken as they are read again, so that they are never
+// held all at once.
+AssessmentTally ImportRows(const QByteArray& bytes, const AssessmentPass& check) {
     AssessmentTally tally;
-    for (const ImportLine& line : table.rows)
-        if (!CsvLineContent(line.text).isEmpty()) ++tally.read;
-    tally.noUpn = tally.read - int(file.rows.size());
+    tally.read = check.read;
+    tally.noUpn = check.read - check.withUpn;
     // Every listed pupil of each UPN, in list order; ids taken first, as
     // opening a page may rebuild the rows.
     QHash<QString, std::vector<qint32>> pupilsByUpn;
     for (const StudentRecord& pupil : ListedStudentRows())
         pupilsByUpn[pupil.upn.trimmed().toUpper()].push_back(pupil.id);
-    for (const AssessmentRow& row : file.rows) {
-        const std::vector<qint32> ids = pupilsByUpn.value(row.upn);
-        if (ids.empty()) ++tally.noPupil;
-        for (const qint32 id : ids) ImportForPupil(row, id);
-        tally.written += int(ids.size());
-    }
+    ReadAssessmentFile(
+        bytes,
+        [&](const AssessmentRow& row) {
+            const std::vector<qint32> ids = pupilsByUpn.value(row.upn);
+            if (ids.empty()) ++tally.noPupil;
+            for (const qint32 id : ids) ImportForPupil(row, id);
+            tally.written += int(ids.size());
+            return true;
+        },
+        0);
     return tally;
 }
 
@@ -131,19 +136,22 @@ QString AssessmentSummary(const AssessmentTally& t) {
 void ImportAssessmentCsv() {
     if (!MayImportAssessments()) return;
     if (!AskAssessmentFileReady()) return;
-    CsvTable table;
-    if (!ChooseCsvImportFile(table)) return;
-    const AssessmentFile file = ReadAssessmentRows(table);
-    if (!file.bad.empty()) {
+    QByteArray bytes;
+    if (!ChooseCsvImportFile(bytes)) return;
+    // Every judgement is checked before any page changes: a first reading.
+    const AssessmentPass check = ReadAssessmentFile(bytes, [](const AssessmentRow&) { return true; }, kShownBadImportValues);
+    if (!check.found) return;
+    if (!check.bad.empty()) {
         ShowWarningMessage(Headlined(kAssessmentHeadline,
                                      QStringLiteral("Nothing was imported. These judgements are none of Below, At, "
                                                     "Above and NULL:\r\r") +
-                                         ListBadImportValues(file.bad)));
+                                         ListBadImportValues(check.bad, kShownBadImportValues, check.moreBad)));
         return;
     }
     const qint32 remembered = reportPage.currentStudentId;
     QueueChangedParagraphs();
-    const AssessmentTally tally = ImportRows(table, file);
+    const AssessmentTally tally = ImportRows(bytes, check);
+    bytes = QByteArray();
     reportPage.currentStudentId = remembered;
     reportPage.screenRendering = 1;
     OpenStudentDocument(ImportUser(), ImportPassword(), 0);

@@ -1,10 +1,10 @@
 #include "admin/attendance_import.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include "admin/import_files.h"
-#include "core/csv_import.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/attendance_import_rows.h"
@@ -60,22 +60,27 @@ void SendRow(const AttendanceRow& row, DocumentRecord& document, UploadOutcome& 
     ++outcome.updated;
 }
 
-UploadOutcome SendRows(const AttendanceFile& file, int lines) {
+// The file's rows sent as they are read again, so that they are never held
+// all at once.
+UploadOutcome SendRows(const QByteArray& bytes, int lines) {
     UploadOutcome outcome;
     const qint32 reportId = schoolRecords.currentReportId;
     const QHash<QString, qint32> pupils = StudentIdsByUpn();
     ShowTransferProgress(QStringLiteral("Processing data."), lines, 1);
-    for (const AttendanceRow& row : file.rows) {
-        const qint32 studentId = pupils.value(row.upn);
-        if (studentId == 0) continue;
-        DocumentRecord* document = FindStudentDocument(reportId, studentId);
-        if (document == nullptr) continue;
-        ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
-        // Cancel ends the import before the next row; what was sent stays.
-        if (TransferCancelled()) break;
-        SendRow(row, *document, outcome);
-        if (TransferCancelled()) break;
-    }
+    ReadAttendanceFile(
+        bytes,
+        [&](const AttendanceRow& row) {
+            const qint32 studentId = pupils.value(row.upn);
+            if (studentId == 0) return true;
+            DocumentRecord* document = FindStudentDocument(reportId, studentId);
+            if (document == nullptr) return true;
+            ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
+            // Cancel ends the import before the next row; what was sent stays.
+            if (TransferCancelled()) return false;
+            SendRow(row, *document, outcome);
+            return !TransferCancelled();
+        },
+        0);
     return outcome;
 }
 
@@ -92,17 +97,20 @@ QString OutcomeText(const UploadOutcome& outcome) {
 
 void ImportAttendanceCsv() {
     if (!AskAttendanceFileReady()) return;
-    CsvTable table;
-    if (!ChooseCsvImportFile(table)) return;
-    const AttendanceFile file = ReadAttendanceRows(table);
-    if (!file.bad.empty()) {
+    QByteArray bytes;
+    if (!ChooseCsvImportFile(bytes)) return;
+    // Every value is checked before anything is sent: a first reading.
+    const AttendancePass check = ReadAttendanceFile(bytes, [](const AttendanceRow&) { return true; }, kShownBadImportValues);
+    if (!check.found) return;
+    if (!check.bad.empty()) {
         ShowWarningMessage(Headlined(kAttendanceHeadline,
                                      QStringLiteral("Nothing was imported. These values are not whole numbers of "
                                                     "sessions (0 to 99999):\r\r") +
-                                         ListBadImportValues(file.bad)));
+                                         ListBadImportValues(check.bad, kShownBadImportValues, check.moreBad)));
         return;
     }
-    const UploadOutcome outcome = SendRows(file, int(table.rows.size()) + 1);
+    const UploadOutcome outcome = SendRows(bytes, check.lines + 1);
+    bytes = QByteArray();
     DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
                       schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);

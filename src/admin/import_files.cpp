@@ -53,14 +53,18 @@ bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileM
     return true;
 }
 
+bool ChooseCsvImportFile(QByteArray& bytes) {
+    return ChooseImportFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), ShowWarningMessage,
+                            Headlined(QStringLiteral("Cannot open CSV file."),
+                                      QStringLiteral("Possibly the file is already opened by another program such as "
+                                                     "Microsoft Excel?")),
+                            bytes);
+}
+
 bool ChooseCsvImportFile(CsvTable& table) {
     table = CsvTable();
     QByteArray bytes;
-    if (!ChooseImportFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), ShowWarningMessage,
-                          Headlined(QStringLiteral("Cannot open CSV file."),
-                                    QStringLiteral("Possibly the file is already opened by another program such as Microsoft Excel?")),
-                          bytes))
-        return false;
+    if (!ChooseCsvImportFile(bytes)) return false;
     table = ReadCsvTable(DecodeImportText(bytes));
     return table.found;
 }

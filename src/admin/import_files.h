@@ -10,6 +10,9 @@ namespace qm {
 
 struct CsvTable;
 
+// The bad values a refused import names; the rest are counted.
+inline constexpr int kShownBadImportValues = 20;
+
 // How an import says a file cannot be opened: ShowErrorMessage or
 // ShowWarningMessage, with the import's own text.
 using ImportFileMessage = int (*)(const QString& text, int style);
@@ -21,10 +24,14 @@ using ImportFileMessage = int (*)(const QString& text, int style);
 bool ChooseImportFile(const QString& title, const QString& patterns, ImportFileMessage show, const QString& cannotOpen,
                       QByteArray& bytes);
 
-// The requester "Import from CSV file", then the file read, decoded and its
-// header found. False ends the import: nothing chosen, an empty file or no
-// header line end it silently; a file that cannot be opened or is too big
-// after its warning.
+// The requester "Import from CSV file", then the file read whole, for
+// reading a line at a time. False ends the import: nothing chosen or an
+// empty file silently; a file that cannot be opened or is too big after its
+// warning.
+bool ChooseCsvImportFile(QByteArray& bytes);
+
+// The same, then the file decoded and its header found; no header line ends
+// the import silently.
 bool ChooseCsvImportFile(CsvTable& table);
 
 }  // namespace qm

@@ -313,14 +313,16 @@ void ImportFromCsvFile() {
                                                    "Microsoft Excel?")),
                           bytes))
         return;
-    const CsvTable table = ReadCsvTable(DecodeWizardCsv(bytes));
-    if (!table.found) {
+    // Each row goes to the list as it is read: the list is the one copy.
+    ImportCounts counts;
+    const bool found = ReadCsvExportRows(
+        bytes, [](const ImportRow& row) { tk::AddItem(kWizardList, ImportRowText(row)); }, counts);
+    bytes = QByteArray();
+    if (!found) {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
-    const ImportBatch batch = BuildCsvRows(table);
-    AppendImportRows(batch.rows);
-    ShowInfoMessage(CsvImportSummary(batch.counts));
+    ShowInfoMessage(CsvImportSummary(counts));
 }
 
 void ImportFromCtfFile() {

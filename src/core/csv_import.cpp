@@ -3,11 +3,17 @@
 #include <QStringDecoder>
 #include <QList>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace qm {
 
 namespace {
 
-bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> mark) {
+using Form = ImportTextPieces::Form;
+
+bool StartsWith(QByteArrayView bytes, std::initializer_list<unsigned char> mark) {
     if (bytes.size() < static_cast<qsizetype>(mark.size())) return false;
     qsizetype i = 0;
     for (const unsigned char byte : mark)
@@ -15,9 +21,94 @@ bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> ma
     return true;
 }
 
-QString DecodeAs(QStringConverter::Encoding encoding, const QByteArray& bytes, qsizetype markSize) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder(QByteArrayView(bytes).sliced(markSize));
+// Text of Latin letters in UTF-16 has a zero byte in every other place.
+std::optional<Form> BareUtf16(QByteArrayView bytes) {
+    if (bytes.size() < 4) return std::nullopt;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    const qsizetype probe = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 4096);
+    for (qsizetype i = 0; i < probe; i += 2) {
+        if (bytes[i] == 0) ++evenZeros;
+        if (bytes[i + 1] == 0) ++oddZeros;
+    }
+    const qsizetype pairs = probe / 2;
+    if (oddZeros * 2 > pairs && evenZeros * 8 < pairs) return Form::BareUtf16LE;
+    if (evenZeros * 2 > pairs && oddZeros * 8 < pairs) return Form::BareUtf16BE;
+    return std::nullopt;
+}
+
+// The form of the text and the size of its mark.
+std::pair<Form, qsizetype> ImportTextForm(QByteArrayView bytes, bool unmarkedUtf16) {
+    if (unmarkedUtf16 && !StartsWith(bytes, {0xEF, 0xBB, 0xBF}) && !StartsWith(bytes, {0xFF, 0xFE}) &&
+        !StartsWith(bytes, {0xFE, 0xFF}))
+        if (const std::optional<Form> bare = BareUtf16(bytes)) return {*bare, 0};
+    // UTF-32 LE's mark begins with UTF-16 LE's, so it is tried first.
+    if (StartsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) return {Form::Utf32LE, 4};
+    if (StartsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) return {Form::Utf32BE, 4};
+    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) return {Form::Utf8, 3};
+    if (StartsWith(bytes, {0xFF, 0xFE})) return {Form::Utf16LE, 2};
+    if (StartsWith(bytes, {0xFE, 0xFF})) return {Form::Utf16BE, 2};
+    // Older exports are in the machine's one-byte code page.
+    return {bytes.isValidUtf8() ? Form::Utf8 : Form::Latin1, 0};
+}
+
+qsizetype UnitBytes(Form form) {
+    switch (form) {
+    case Form::Latin1:
+    case Form::Utf8: return 1;
+    case Form::Utf32LE:
+    case Form::Utf32BE: return 4;
+    default: return 2;
+    }
+}
+
+// The code unit at `at` is an ASCII character.
+bool AsciiAt(QByteArrayView bytes, qsizetype at, Form form) {
+    const auto byte = [&bytes, at](qsizetype i) { return static_cast<unsigned char>(bytes[at + i]); };
+    switch (form) {
+    case Form::Utf16LE: return byte(0) < 0x80 && byte(1) == 0;
+    case Form::Utf16BE: return byte(0) == 0 && byte(1) < 0x80;
+    case Form::Utf32LE: return byte(0) < 0x80 && byte(1) == 0 && byte(2) == 0 && byte(3) == 0;
+    case Form::Utf32BE: return byte(0) == 0 && byte(1) == 0 && byte(2) == 0 && byte(3) < 0x80;
+    default: return byte(0) < 0x80;
+    }
+}
+
+QStringConverter::Encoding DecoderEncoding(Form form) {
+    switch (form) {
+    case Form::Utf16LE: return QStringConverter::Utf16LE;
+    case Form::Utf16BE: return QStringConverter::Utf16BE;
+    case Form::Utf32LE: return QStringConverter::Utf32LE;
+    case Form::Utf32BE: return QStringConverter::Utf32BE;
+    default: return QStringConverter::Utf8;
+    }
+}
+
+void DecodePiece(Form form, QByteArrayView bytes, QString& piece) {
+    switch (form) {
+    case Form::Latin1: piece = QString::fromLatin1(bytes); return;
+    case Form::BareUtf16LE:
+    case Form::BareUtf16BE: {
+        const bool little = form == Form::BareUtf16LE;
+        piece.resize(bytes.size() / 2);
+        QChar* out = piece.data();
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+            const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+            *out++ = QChar(char16_t(lo | (hi << 8)));
+        }
+        return;
+    }
+    default: {
+        // Stateless, as one call over the whole text would be: a piece ends
+        // between two ASCII characters, where no sequence or pair is cut and
+        // the next piece starts with no mark for the decoder to drop.
+        QStringDecoder decoder(DecoderEncoding(form), QStringConverter::Flag::Stateless);
+        piece.resize(decoder.requiredSpace(bytes.size()));
+        QChar* end = decoder.appendToBuffer(piece.data(), bytes);
+        piece.truncate(end - piece.constData());
+        return;
+    }
+    }
 }
 
 // Dropped when deciding whether a line holds anything.
@@ -66,45 +157,137 @@ std::vector<QString> CleanedColumns(QStringView header) {
     return columns;
 }
 
+// Cuts text that comes in pieces into lines: CR LF, lone CR and lone LF each
+// end one, also where a piece ends between CR and LF or inside a line.
+class CsvLineSplitter {
+public:
+    CsvLineSplitter(CsvTable& table, CsvRowSink& sink) : table_(table), sink_(sink) {}
+
+    // False once the sink has ended the reading.
+    bool Feed(QStringView piece) {
+        const qsizetype size = piece.size();
+        qsizetype start = 0;
+        if (afterCr_ && size > 0) {
+            afterCr_ = false;
+            if (piece[0] == u'\n') start = 1;
+        }
+        for (qsizetype i = start; i < size; ++i) {
+            const QChar c = piece[i];
+            if (c != u'\r' && c != u'\n') continue;
+            const QStringView part = piece.sliced(start, i - start);
+            bool more = true;
+            if (carry_.isEmpty()) {
+                more = Line(part);
+            } else {
+                carry_ += part;
+                more = Line(carry_);
+                carry_.resize(0);
+            }
+            if (c == u'\r') {
+                if (i + 1 == size) afterCr_ = true;
+                else if (piece[i + 1] == u'\n') ++i;
+            }
+            start = i + 1;
+            if (!more) return false;
+        }
+        carry_ += piece.sliced(start);
+        return true;
+    }
+
+    void Finish() {
+        Line(carry_);
+        carry_ = QString();
+    }
+
+private:
+    bool Line(QStringView line) {
+        const int fileLine = fileLine_++;
+        if (!HoldsSomething(line)) return true;
+        if (table_.found) return sink_.Row(line, fileLine);
+        if (!NamesHeader(line)) return true;
+        table_.found = true;
+        table_.header = ImportLine{line.toString(), fileLine};
+        table_.columns = CleanedColumns(line);
+        sink_.Header(table_);
+        return true;
+    }
+
+    CsvTable& table_;
+    CsvRowSink& sink_;
+    QString carry_;  // the line the last piece ended inside
+    bool afterCr_ = false;
+    int fileLine_ = 1;
+};
+
+// ReadCsvTable's sink: every row kept.
+class KeptRows final : public CsvRowSink {
+public:
+    explicit KeptRows(std::vector<ImportLine>& rows) : rows_(rows) {}
+    void Header(const CsvTable&) override {}
+    bool Row(QStringView text, int fileLine) override {
+        rows_.push_back(ImportLine{text.toString(), fileLine});
+        return true;
+    }
+
+private:
+    std::vector<ImportLine>& rows_;
+};
+
 }  // namespace
 
-QString DecodeImportText(const QByteArray& bytes) {
-    using E = QStringConverter::Encoding;
-    // UTF-32 LE's mark begins with UTF-16 LE's, so it is tried first.
-    if (StartsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) return DecodeAs(E::Utf32LE, bytes, 4);
-    if (StartsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) return DecodeAs(E::Utf32BE, bytes, 4);
-    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) return DecodeAs(E::Utf8, bytes, 3);
-    if (StartsWith(bytes, {0xFF, 0xFE})) return DecodeAs(E::Utf16LE, bytes, 2);
-    if (StartsWith(bytes, {0xFE, 0xFF})) return DecodeAs(E::Utf16BE, bytes, 2);
-    QStringDecoder utf8(E::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    // Older exports are in the machine's one-byte code page.
-    return QString::fromLatin1(bytes);
+ImportTextPieces::ImportTextPieces(QByteArrayView bytes, bool unmarkedUtf16, qsizetype pieceBytes)
+    : pieceBytes_(std::max<qsizetype>(pieceBytes, 8)) {
+    const auto [form, mark] = ImportTextForm(bytes, unmarkedUtf16);
+    form_ = form;
+    rest_ = bytes.sliced(mark);
+}
+
+qsizetype ImportTextPieces::PieceEnd() const {
+    const qsizetype unit = UnitBytes(form_);
+    qsizetype end = pieceBytes_ - pieceBytes_ % unit;
+    if (end >= rest_.size()) return rest_.size();
+    const bool anywhere = form_ == Form::Latin1 || form_ == Form::BareUtf16LE || form_ == Form::BareUtf16BE;
+    if (anywhere) return end;
+    for (; end + unit <= rest_.size(); end += unit)
+        if (AsciiAt(rest_, end - unit, form_) && AsciiAt(rest_, end, form_)) return end;
+    return rest_.size();
+}
+
+bool ImportTextPieces::Next(QString& piece) {
+    if (rest_.isEmpty()) {
+        piece.clear();
+        return false;
+    }
+    const qsizetype end = PieceEnd();
+    DecodePiece(form_, rest_.first(end), piece);
+    rest_ = rest_.sliced(end);
+    return true;
+}
+
+QString DecodeImportText(QByteArrayView bytes, bool unmarkedUtf16) {
+    ImportTextPieces whole(bytes, unmarkedUtf16, std::max<qsizetype>(bytes.size(), 8));
+    QString text;
+    whole.Next(text);
+    return text;
 }
 
 CsvTable ReadCsvTable(QStringView text) {
     CsvTable table;
-    int fileLine = 1;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        const bool end = i == size;
-        if (!end && text[i] != u'\r' && text[i] != u'\n') continue;
-        const QStringView line = text.sliced(start, i - start);
-        if (HoldsSomething(line)) {
-            if (table.found) {
-                table.rows.push_back(ImportLine{line.toString(), fileLine});
-            } else if (NamesHeader(line)) {
-                table.found = true;
-                table.header = ImportLine{line.toString(), fileLine};
-                table.columns = CleanedColumns(line);
-            }
-        }
-        if (!end && text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-        ++fileLine;
-    }
+    KeptRows kept(table.rows);
+    CsvLineSplitter lines(table, kept);
+    lines.Feed(text);
+    lines.Finish();
+    return table;
+}
+
+CsvTable ReadCsvRows(QByteArrayView bytes, bool unmarkedUtf16, CsvRowSink& sink, qsizetype pieceBytes) {
+    CsvTable table;
+    CsvLineSplitter lines(table, sink);
+    ImportTextPieces pieces(bytes, unmarkedUtf16, pieceBytes);
+    QString piece;
+    while (pieces.Next(piece))
+        if (!lines.Feed(piece)) return table;
+    lines.Finish();
     return table;
 }
 

@@ -6,6 +6,7 @@
 // requester and the messages live with the windows that import.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -19,8 +20,33 @@ inline constexpr qint64 kMaxImportFileBytes = 64LL * 1024 * 1024;
 
 // A byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) chooses the encoding
 // and is dropped. Without one the bytes are UTF-8 when they are valid UTF-8,
-// else one character per byte (Latin-1).
-QString DecodeImportText(const QByteArray& bytes);
+// else one character per byte (Latin-1). With `unmarkedUtf16`, text without
+// one of the three marks the pupil wizard knows (UTF-8, UTF-16 LE/BE) is
+// first looked at for UTF-16: zero bytes in every other place of its first
+// 4 KB; such text is taken two bytes a character, an odd last byte dropped.
+QString DecodeImportText(QByteArrayView bytes, bool unmarkedUtf16 = false);
+
+// The same text a piece at a time, for reading a file without a copy of its
+// whole text: the pieces joined are what DecodeImportText gives.
+class ImportTextPieces {
+public:
+    // About this many bytes of the file a piece.
+    static constexpr qsizetype kPieceBytes = 64 * 1024;
+
+    // `bytes` must outlive the pieces.
+    explicit ImportTextPieces(QByteArrayView bytes, bool unmarkedUtf16 = false, qsizetype pieceBytes = kPieceBytes);
+    // The next piece into `piece`; false, `piece` empty, once all are read.
+    bool Next(QString& piece);
+
+    enum class Form : quint8 { Latin1, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, BareUtf16LE, BareUtf16BE };
+
+private:
+    qsizetype PieceEnd() const;
+
+    QByteArrayView rest_;
+    Form form_ = Form::Latin1;
+    qsizetype pieceBytes_;
+};
 
 // One line of a file after the header search: its text and its line number
 // in the file (from 1; CR LF, lone CR and lone LF each end one line).
@@ -44,6 +70,26 @@ struct CsvTable {
 
 // `text` as decoded; line ends of any kind.
 CsvTable ReadCsvTable(QStringView text);
+
+// Where a CSV file read in one pass puts its header and rows.
+class CsvRowSink {
+public:
+    // The header line was found: once, before any row; `table` has no rows.
+    virtual void Header(const CsvTable& table) = 0;
+    // One data row as ReadCsvTable keeps it; `text` lasts for the call only.
+    // False ends the reading.
+    virtual bool Row(QStringView text, int fileLine) = 0;
+
+protected:
+    ~CsvRowSink() = default;
+};
+
+// A CSV file's bytes decoded (as DecodeImportText) and split into lines in
+// one pass, without a copy of its text or a list of its rows: the header
+// found as ReadCsvTable finds it, each data row handed to `sink` as it ends.
+// Returns the table without rows.
+CsvTable ReadCsvRows(QByteArrayView bytes, bool unmarkedUtf16, CsvRowSink& sink,
+                     qsizetype pieceBytes = ImportTextPieces::kPieceBytes);
 
 // The 0-based column of the first name of the "|"-separated list (empty names
 // skipped) that equals a cleaned header column, names tried in order and for

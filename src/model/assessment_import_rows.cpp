@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 #include "core/csv_import.h"
 #include "model/paragraph_values.h"
 
@@ -71,39 +73,91 @@ int JudgementCode(const QString& value) {
     return -1;
 }
 
-AssessmentFile ReadAssessmentRows(const CsvTable& table) {
-    AssessmentFile file;
-    const int upnColumn = FindCsvColumn(table, kImportUpnColumns);
-    if (upnColumn < 0) return file;
+namespace {
+
+// The known columns a file has, found once from its header.
+struct AssessmentFileColumns {
+    explicit AssessmentFileColumns(const CsvTable& table) : header(table.header.text), upn(FindCsvColumn(table, kImportUpnColumns)) {
+        if (upn < 0) return;
+        for (const SubjectKeys& subject : kSubjectKeys) {
+            for (const bool judgement : {false, true}) {
+                const QString name = judgement ? JudgementColumn(subject.key) : ResultColumn(subject.key);
+                const int column = FindCsvColumn(table, name);
+                if (column >= 0) known.push_back({name, column, judgement});
+            }
+        }
+    }
     struct Known {
         QString name;
         int column;
         bool judgement;
     };
+    QString header;
+    int upn;
     std::vector<Known> known;
-    for (const SubjectKeys& subject : kSubjectKeys) {
-        for (const bool judgement : {false, true}) {
-            const QString name = judgement ? JudgementColumn(subject.key) : ResultColumn(subject.key);
-            const int column = FindCsvColumn(table, name);
-            if (column >= 0) known.push_back({name, column, judgement});
-        }
+};
+
+// One data line's row; none for a line that holds nothing or has no UPN.
+std::optional<AssessmentRow> ReadAssessmentRow(const AssessmentFileColumns& c, QStringView line, int fileLine,
+                                               std::vector<BadImportValue>& bad) {
+    if (c.upn < 0) return std::nullopt;
+    AssessmentRow row;
+    row.upn = CsvField(line, c.upn).toUpper();
+    if (row.upn.isEmpty()) return std::nullopt;
+    row.fileLine = fileLine;
+    for (const AssessmentFileColumns::Known& k : c.known) {
+        const QString value = CsvRawField(line, k.column);
+        if (value.isEmpty()) continue;
+        if (k.judgement && JudgementCode(value) < 0) bad.push_back({fileLine, CsvField(c.header, k.column), value});
+        else row.values.insert(k.name, value);
     }
+    return row;
+}
+
+// Each row handed on as its line is read; bad judgements past the first
+// `keptBad` only counted.
+class AssessmentSink final : public CsvRowSink {
+public:
+    AssessmentSink(const std::function<bool(const AssessmentRow&)>& take, AssessmentPass& pass, int keptBad)
+        : take_(take), pass_(pass), keptBad_(keptBad) {}
+    void Header(const CsvTable& table) override { columns_.emplace(table); }
+    bool Row(QStringView text, int fileLine) override {
+        if (CsvLineContent(text).isEmpty()) return true;
+        ++pass_.read;
+        const std::optional<AssessmentRow> row = ReadAssessmentRow(*columns_, text, fileLine, pass_.bad);
+        for (; int(pass_.bad.size()) > keptBad_; pass_.bad.pop_back()) ++pass_.moreBad;
+        if (!row) return true;
+        ++pass_.withUpn;
+        return take_(*row);
+    }
+
+private:
+    const std::function<bool(const AssessmentRow&)>& take_;
+    AssessmentPass& pass_;
+    int keptBad_;
+    std::optional<AssessmentFileColumns> columns_;
+};
+
+}  // namespace
+
+AssessmentFile ReadAssessmentRows(const CsvTable& table) {
+    AssessmentFile file;
+    const AssessmentFileColumns c(table);
+    if (c.upn < 0) return file;
     for (const ImportLine& line : table.rows) {
         if (CsvLineContent(line.text).isEmpty()) continue;
-        AssessmentRow row;
-        row.upn = CsvField(line.text, upnColumn).toUpper();
-        if (row.upn.isEmpty()) continue;
-        row.fileLine = line.fileLine;
-        for (const Known& k : known) {
-            const QString value = CsvRawField(line.text, k.column);
-            if (value.isEmpty()) continue;
-            if (k.judgement && JudgementCode(value) < 0)
-                file.bad.push_back({line.fileLine, CsvField(table.header.text, k.column), value});
-            else row.values.insert(k.name, value);
-        }
-        file.rows.push_back(std::move(row));
+        if (std::optional<AssessmentRow> row = ReadAssessmentRow(c, line.text, line.fileLine, file.bad))
+            file.rows.push_back(std::move(*row));
     }
     return file;
+}
+
+AssessmentPass ReadAssessmentFile(QByteArrayView bytes, const std::function<bool(const AssessmentRow&)>& take,
+                                  int keptBad) {
+    AssessmentPass pass;
+    AssessmentSink sink(take, pass, keptBad);
+    pass.found = ReadCsvRows(bytes, false, sink).found;
+    return pass;
 }
 
 void ApplyAssessment(const AssessmentRow& row, const QString& subjectName, ParagraphValues& values) {

@@ -4,9 +4,11 @@
 // judgement per subject, the subject's columns found from its cleaned name.
 // Every judgement is checked before anything changes.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "model/attendance_import_rows.h"
@@ -46,6 +48,21 @@ struct AssessmentFile {
 
 // Cost: linear in the file times the thirty-six known columns.
 AssessmentFile ReadAssessmentRows(const CsvTable& table);
+
+// An assessment file read straight from its bytes (decoded as
+// DecodeImportText) in one pass, keeping neither its text nor its rows: the
+// rows ReadAssessmentRows gives are handed to `take` one at a time, in file
+// order (false from it ends the reading), and the first `keptBad` bad
+// judgements kept, the rest counted.
+struct AssessmentPass {
+    bool found = false;  // a header line was found
+    int read = 0;        // data lines holding anything
+    int withUpn = 0;     // of them, the rows handed on
+    std::vector<BadImportValue> bad;
+    int moreBad = 0;
+};
+AssessmentPass ReadAssessmentFile(QByteArrayView bytes, const std::function<bool(const AssessmentRow&)>& take,
+                                  int keptBad);
 
 // Puts the row's result and judgement for `subjectName` into `values`: a
 // result "null" in any case empties the text, a judgement sets the code.

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "core/csv_import.h"
 #include "model/content_state.h"
@@ -42,43 +44,89 @@ struct FigureColumn {
     std::optional<qint32> AttendanceRow::*figure;
 };
 
+// The columns of a file, found once from its header.
+struct AttendanceColumns {
+    explicit AttendanceColumns(const CsvTable& table)
+        : header(table.header.text),
+          upn(FindCsvColumn(table, kImportUpnColumns)),
+          figures{{{FindCsvColumn(table, kAttendedColumns), &AttendanceRow::attended},
+                   {FindCsvColumn(table, kLateColumns), &AttendanceRow::late},
+                   {FindCsvColumn(table, kUnauthorisedColumns), &AttendanceRow::unauthorised},
+                   {FindCsvColumn(table, kTotalColumns), &AttendanceRow::total}}} {}
+    QString header;
+    int upn;
+    std::array<FigureColumn, 4> figures;
+};
+
+// One data line's row; none for a line that holds nothing or has no UPN.
+std::optional<AttendanceRow> ReadAttendanceRow(const AttendanceColumns& c, QStringView line, int fileLine,
+                                               std::vector<BadImportValue>& bad) {
+    if (c.upn < 0 || CsvLineContent(line).isEmpty()) return std::nullopt;
+    AttendanceRow row;
+    row.upn = CsvField(line, c.upn).toUpper();
+    if (row.upn.isEmpty()) return std::nullopt;
+    row.fileLine = fileLine;
+    for (const FigureColumn& f : c.figures) {
+        if (f.column < 0) continue;
+        const QString value = CsvField(line, f.column);
+        if (value.isEmpty()) continue;
+        if (IsWholeFigure(value)) row.*f.figure = value.toInt();
+        else bad.push_back({fileLine, CsvField(c.header, f.column), value});
+    }
+    return row;
+}
+
+// Each row handed on as its line is read; bad values past the first
+// `keptBad` only counted.
+class AttendanceSink final : public CsvRowSink {
+public:
+    AttendanceSink(const std::function<bool(const AttendanceRow&)>& take, AttendancePass& pass, int keptBad)
+        : take_(take), pass_(pass), keptBad_(keptBad) {}
+    void Header(const CsvTable& table) override { columns_.emplace(table); }
+    bool Row(QStringView text, int fileLine) override {
+        ++pass_.lines;
+        const std::optional<AttendanceRow> row = ReadAttendanceRow(*columns_, text, fileLine, pass_.bad);
+        for (; int(pass_.bad.size()) > keptBad_; pass_.bad.pop_back()) ++pass_.moreBad;
+        return !row || take_(*row);
+    }
+
+private:
+    const std::function<bool(const AttendanceRow&)>& take_;
+    AttendancePass& pass_;
+    int keptBad_;
+    std::optional<AttendanceColumns> columns_;
+};
+
 }  // namespace
 
 AttendanceFile ReadAttendanceRows(const CsvTable& table) {
     AttendanceFile file;
-    const int upnColumn = FindCsvColumn(table, kImportUpnColumns);
-    if (upnColumn < 0) return file;
-    const FigureColumn figures[] = {{FindCsvColumn(table, kAttendedColumns), &AttendanceRow::attended},
-                                    {FindCsvColumn(table, kLateColumns), &AttendanceRow::late},
-                                    {FindCsvColumn(table, kUnauthorisedColumns), &AttendanceRow::unauthorised},
-                                    {FindCsvColumn(table, kTotalColumns), &AttendanceRow::total}};
+    const AttendanceColumns c(table);
+    if (c.upn < 0) return file;
     file.rows.reserve(table.rows.size());
-    for (const ImportLine& line : table.rows) {
-        if (CsvLineContent(line.text).isEmpty()) continue;
-        AttendanceRow row;
-        row.upn = CsvField(line.text, upnColumn).toUpper();
-        if (row.upn.isEmpty()) continue;
-        row.fileLine = line.fileLine;
-        for (const FigureColumn& f : figures) {
-            if (f.column < 0) continue;
-            const QString value = CsvField(line.text, f.column);
-            if (value.isEmpty()) continue;
-            if (IsWholeFigure(value)) row.*f.figure = value.toInt();
-            else file.bad.push_back({line.fileLine, CsvField(table.header.text, f.column), value});
-        }
-        file.rows.push_back(std::move(row));
-    }
+    for (const ImportLine& line : table.rows)
+        if (std::optional<AttendanceRow> row = ReadAttendanceRow(c, line.text, line.fileLine, file.bad))
+            file.rows.push_back(std::move(*row));
     return file;
 }
 
-QString ListBadImportValues(const std::vector<BadImportValue>& bad, int shown) {
+AttendancePass ReadAttendanceFile(QByteArrayView bytes, const std::function<bool(const AttendanceRow&)>& take,
+                                  int keptBad) {
+    AttendancePass pass;
+    AttendanceSink sink(take, pass, keptBad);
+    pass.found = ReadCsvRows(bytes, false, sink).found;
+    return pass;
+}
+
+QString ListBadImportValues(const std::vector<BadImportValue>& bad, int shown, int more) {
     QStringList lines;
     const int listed = std::min(int(bad.size()), shown);
     for (int i = 0; i < listed; ++i) {
         const BadImportValue& b = bad[size_t(i)];
         lines << QStringLiteral("Line %1, %2: '%3'").arg(b.fileLine).arg(b.column, b.value);
     }
-    if (int(bad.size()) > listed) lines << QStringLiteral("... and %1 more.").arg(int(bad.size()) - listed);
+    more += int(bad.size()) - listed;
+    if (more > 0) lines << QStringLiteral("... and %1 more.").arg(more);
     return lines.join(QLatin1Char('\r'));
 }
 

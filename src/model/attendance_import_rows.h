@@ -4,10 +4,12 @@
 // the pupil's UPN and up to four figures per row, each figure checked before
 // anything is sent, and the pupils and documents the rows reach.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,9 +49,24 @@ struct AttendanceFile {
 // in `bad`. Cost: linear in the file.
 AttendanceFile ReadAttendanceRows(const CsvTable& table);
 
+// An attendance file read straight from its bytes (decoded as
+// DecodeImportText) in one pass, keeping neither its text nor its rows: the
+// rows ReadAttendanceRows gives are handed to `take` one at a time, in file
+// order (false from it ends the reading), and the first `keptBad` bad values
+// kept, the rest counted.
+struct AttendancePass {
+    bool found = false;  // a header line was found
+    int lines = 0;       // data lines read, empty ones not counted
+    std::vector<BadImportValue> bad;
+    int moreBad = 0;
+};
+AttendancePass ReadAttendanceFile(QByteArrayView bytes, const std::function<bool(const AttendanceRow&)>& take,
+                                  int keptBad);
+
 // The lines of the warning, one per bad value ("Line 7, Late: '1,5'"), the
-// first `shown` of them, then how many more.
-QString ListBadImportValues(const std::vector<BadImportValue>& bad, int shown = 20);
+// first `shown` of them, then how many more, `more` left out of `bad`
+// already counted with them.
+QString ListBadImportValues(const std::vector<BadImportValue>& bad, int shown = 20, int more = 0);
 
 // For each UPN (trimmed, upper-cased) the id of the first pupil of
 // studentList that has it. Cost: one pass over the pupils.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "core/csv_import.h"
 #include "core/date_masks.h"
@@ -279,53 +281,91 @@ QString MatchImportForm(QStringView formText, QStringView yearText) {
     return NoValue();
 }
 
+namespace {
+
+// One data line's row, counted; none for a line skipped.
+std::optional<ImportRow> ReadCsvRow(const CsvColumns& c, QStringView line, ImportCounts& counts) {
+    if (CsvLineContent(line).isEmpty()) return std::nullopt;
+    const auto field = [line](int column) { return CsvField(line, column); };
+    bool cleaned = false;
+    const auto name = [&field, &cleaned](int column) { return WithoutControlCharacters(field(column), &cleaned); };
+    ImportRow row;
+    row.email = field(c.email);
+    row.upn = field(c.upn).toUpper();
+    QString forename = CapitaliseName(name(c.legalForename), true);
+    QString knownas;
+    if (forename.isEmpty()) {
+        forename = CapitaliseName(name(c.forename), true);
+        knownas = CapitaliseName(name(c.knownAs), true);
+    } else {
+        knownas = CapitaliseName(name(c.knownAsBesideLegal), true);
+    }
+    QString surname = CapitaliseName(name(c.surname), true);
+    if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty()) SplitFullName(name(c.fullName), forename, surname);
+    if (knownas.isEmpty()) knownas = forename;
+    QString formText = field(c.form);
+    QString yearText = field(c.year);
+    if (formText.isEmpty()) formText = std::exchange(yearText, QString());
+    if (forename.isEmpty()) {
+        ++counts.noForename;
+        return std::nullopt;
+    }
+    row.forename = forename;
+    row.knownas = knownas;
+    row.surname = surname;
+    const QString dob = field(c.dob);
+    row.dob = ImportDateText(dob);
+    if (!dob.trimmed().isEmpty() && row.dob == NoValue()) ++counts.badDates;
+    row.pronoun = ImportPronounWord(field(c.pronoun).toLower(), forename);
+    row.form = MatchImportForm(formText, ImportYearText(yearText));
+    if (!formText.trimmed().isEmpty() && row.form == NoValue()) ++counts.unknownForms;
+    ++counts.added;
+    if (row.upn.isEmpty()) ++counts.missingUpn;
+    if (cleaned) ++counts.changedNames;
+    return row;
+}
+
+void CountCsvColumns(const CsvColumns& c, ImportCounts& counts) {
+    counts.noForenameColumn = c.legalForename < 0 && c.forename < 0 && c.fullName < 0;
+}
+
+// Each row handed on as its line is read.
+class CsvExportSink final : public CsvRowSink {
+public:
+    CsvExportSink(const std::function<void(const ImportRow&)>& take, ImportCounts& counts)
+        : take_(take), counts_(counts) {}
+    void Header(const CsvTable& table) override {
+        columns_.emplace(table);
+        CountCsvColumns(*columns_, counts_);
+    }
+    bool Row(QStringView text, int) override {
+        if (const std::optional<ImportRow> row = ReadCsvRow(*columns_, text, counts_)) take_(*row);
+        return true;
+    }
+
+private:
+    const std::function<void(const ImportRow&)>& take_;
+    ImportCounts& counts_;
+    std::optional<CsvColumns> columns_;
+};
+
+}  // namespace
+
 ImportBatch BuildCsvRows(const CsvTable& table) {
     ImportBatch batch;
     if (!table.found) return batch;
     const CsvColumns c(table);
-    batch.counts.noForenameColumn = c.legalForename < 0 && c.forename < 0 && c.fullName < 0;
+    CountCsvColumns(c, batch.counts);
     batch.rows.reserve(table.rows.size());
-    for (const ImportLine& line : table.rows) {
-        if (CsvLineContent(line.text).isEmpty()) continue;
-        const auto field = [&line](int column) { return CsvField(line.text, column); };
-        bool cleaned = false;
-        const auto name = [&field, &cleaned](int column) { return WithoutControlCharacters(field(column), &cleaned); };
-        ImportRow row;
-        row.email = field(c.email);
-        row.upn = field(c.upn).toUpper();
-        QString forename = CapitaliseName(name(c.legalForename), true);
-        QString knownas;
-        if (forename.isEmpty()) {
-            forename = CapitaliseName(name(c.forename), true);
-            knownas = CapitaliseName(name(c.knownAs), true);
-        } else {
-            knownas = CapitaliseName(name(c.knownAsBesideLegal), true);
-        }
-        QString surname = CapitaliseName(name(c.surname), true);
-        if (forename.trimmed().isEmpty() && surname.trimmed().isEmpty()) SplitFullName(name(c.fullName), forename, surname);
-        if (knownas.isEmpty()) knownas = forename;
-        QString formText = field(c.form);
-        QString yearText = field(c.year);
-        if (formText.isEmpty()) formText = std::exchange(yearText, QString());
-        if (forename.isEmpty()) {
-            ++batch.counts.noForename;
-            continue;
-        }
-        row.forename = forename;
-        row.knownas = knownas;
-        row.surname = surname;
-        const QString dob = field(c.dob);
-        row.dob = ImportDateText(dob);
-        if (!dob.trimmed().isEmpty() && row.dob == NoValue()) ++batch.counts.badDates;
-        row.pronoun = ImportPronounWord(field(c.pronoun).toLower(), forename);
-        row.form = MatchImportForm(formText, ImportYearText(yearText));
-        if (!formText.trimmed().isEmpty() && row.form == NoValue()) ++batch.counts.unknownForms;
-        ++batch.counts.added;
-        if (row.upn.isEmpty()) ++batch.counts.missingUpn;
-        if (cleaned) ++batch.counts.changedNames;
-        batch.rows.push_back(std::move(row));
-    }
+    for (const ImportLine& line : table.rows)
+        if (std::optional<ImportRow> row = ReadCsvRow(c, line.text, batch.counts)) batch.rows.push_back(std::move(*row));
     return batch;
+}
+
+bool ReadCsvExportRows(QByteArrayView bytes, const std::function<void(const ImportRow&)>& take, ImportCounts& counts) {
+    counts = ImportCounts();
+    CsvExportSink sink(take, counts);
+    return ReadCsvRows(bytes, true, sink).found;
 }
 
 QString CsvImportSummary(const ImportCounts& counts) {
@@ -343,32 +383,7 @@ QString CsvNoHeaderMessage() {
                                     "[Form]."));
 }
 
-QString DecodeWizardCsv(const QByteArray& bytes) {
-    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!marked && bytes.size() >= 4) {
-        // Text of Latin letters in UTF-16 has a zero byte in every other place.
-        qsizetype evenZeros = 0, oddZeros = 0;
-        const qsizetype probe = std::min<qsizetype>(bytes.size() & ~qsizetype(1), 4096);
-        for (qsizetype i = 0; i < probe; i += 2) {
-            if (bytes[i] == 0) ++evenZeros;
-            if (bytes[i + 1] == 0) ++oddZeros;
-        }
-        const qsizetype pairs = probe / 2;
-        const auto decode = [&bytes](bool littleEndian) {
-            QString text;
-            text.reserve(bytes.size() / 2);
-            for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-                const auto lo = uchar(bytes[littleEndian ? i : i + 1]);
-                const auto hi = uchar(bytes[littleEndian ? i + 1 : i]);
-                text += QChar(char16_t(lo | (hi << 8)));
-            }
-            return text;
-        };
-        if (oddZeros * 2 > pairs && evenZeros * 8 < pairs) return decode(true);
-        if (evenZeros * 2 > pairs && oddZeros * 8 < pairs) return decode(false);
-    }
-    return DecodeImportText(bytes);
-}
+QString DecodeWizardCsv(const QByteArray& bytes) { return DecodeImportText(bytes, true); }
 
 QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed) {
     const auto value = [](const QString& text) { return text == NoValue() ? QString() : text; };

@@ -7,12 +7,14 @@
 // the wizard's list columns, "- - -" for an empty one.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 namespace qm {
@@ -119,6 +121,12 @@ ImportBatch BuildCsvRows(const CsvTable& table);
 // The text of a CSV export: a byte-order mark decides, and UTF-16 without
 // one is known by its zero bytes; otherwise as DecodeImportText.
 QString DecodeWizardCsv(const QByteArray& bytes);
+
+// The rows BuildCsvRows makes of a CSV export, read straight from its bytes
+// (decoded as DecodeWizardCsv) and each handed to `take` as it is made, so
+// that neither the file's text nor its rows are held whole. False, with
+// nothing handed on, when no line names the columns.
+bool ReadCsvExportRows(QByteArrayView bytes, const std::function<void(const ImportRow&)>& take, ImportCounts& counts);
 
 // "CSV import:" or "CTF import:" | "Completed!" with what was added, the
 // pupils without a UPN, each kind of row skipped and value left empty with

@@ -1,0 +1,222 @@
+// The memory the three CSV imports take, at 1 MB and 16 MB of a school's
+// export: in a process of its own, from the file on disk to what the import
+// keeps at its end, its peak above where it started (peak_x_file, as a
+// multiple of the file's size; goal: at most 4 at 16 MB) and what it still
+// held at the end (kept_x_file: the pupil wizard's row texts, which its list
+// must hold). The attendance and assessment imports read the file twice,
+// once to check every value and once to send, and keep no rows.
+
+#include "bench_process.h"
+
+#include "core/csv_import.h"
+#include "model/assessment_import_rows.h"
+#include "model/attendance_import_rows.h"
+#include "model/pupil_import.h"
+#include "model/records_state.h"
+#include "model/school_records.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <malloc.h>
+
+namespace {
+
+constexpr qsizetype kCsvPeakMegabyte = 1024 * 1024;
+
+// Rows `row(i)` after `head` until the file is `size` bytes.
+QByteArray CsvOfSize(QByteArray head, qsizetype size, const std::function<QByteArray(int)>& row) {
+    head.reserve(size + 256);
+    for (int i = 0; head.size() < size; ++i) head += row(i);
+    return head;
+}
+
+QByteArray PupilExportOfSize(qsizetype size) {
+    return CsvOfSize("Larkspur Primary School export\r\n,,,,,,,\r\n"
+                     "UPN,Legal Forename,Forename,Surname,Gender,Date of Birth,Reg Group,Primary Email\r\n",
+                     size, [](int i) {
+                         const QByteArray n = QByteArray::number(i);
+                         return "A99912" + QByteArray::number(1000000 + i) + ",FORENAME" + n + ",forename" + n +
+                                ",\"mcsurname-" + n + "\"," + (i % 2 == 0 ? "Girl" : "Boy") + ',' +
+                                QByteArray::number(1 + i % 28) + '/' + QByteArray::number(1 + i % 12) + "/20" +
+                                QByteArray::number(12 + i % 6) + ',' + QByteArray::number(1 + i % 6) +
+                                char('A' + i % 7) + ",\"p" + n + "@x.org, q" + n + "@x.org\"\r\n";
+                     });
+}
+
+QByteArray AttendanceExportOfSize(qsizetype size) {
+    return CsvOfSize("Attendance report\r\n\r\nUPN,Surname,Forename,Present AEA,Late,Unauthorised,Possible\r\n", size,
+                     [](int i) {
+                         const QByteArray n = QByteArray::number(i);
+                         return "A99912" + QByteArray::number(1000000 + i) + ",Surname" + n + ",Forename" + n + ',' +
+                                QByteArray::number(100 + i % 20) + ',' +
+                                (i % 9 == 0 ? QByteArray() : QByteArray::number(i % 3)) + ',' +
+                                QByteArray::number(i % 4) + ",124\r\n";
+                     });
+}
+
+QByteArray AssessmentExportOfSize(qsizetype size) {
+    return CsvOfSize("Assessment export\r\n\r\nUPN,Surname,ResultMaths,Maths_Judgement,ResultEnglish,"
+                     "English_Judgement,ResultScience,Science_Judgement\r\n",
+                     size, [](int i) {
+                         static const char* const judgements[] = {"Below", "At", "Above", "NULL"};
+                         return "A99912" + QByteArray::number(1000000 + i) + ",Surname" + QByteArray::number(i) +
+                                ",4b," + judgements[i % 4] + ",5c," + judgements[(i + 1) % 4] + ",," +
+                                judgements[(i + 2) % 4] + "\r\n";
+                     });
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void CsvPeakForms() {
+    using namespace qm;
+    schoolRecords.formList.clear();
+    for (int f = 0; f < 42; ++f) {
+        FormRecord form;
+        form.id = 100 + f;
+        form.name = QStringLiteral("%1%2").arg(1 + f % 6).arg(QChar(u'A' + f / 6));
+        schoolRecords.formList.append(form);
+    }
+}
+
+// What each import keeps of the file at its end, and the rows it read.
+struct CsvImportRun {
+    qsizetype rows = 0;
+    QStringList kept;
+};
+
+// The pupil wizard's CSV import, up to the row texts its list takes.
+CsvImportRun ImportPupilCsv(const QString& path) {
+    CsvImportRun run;
+    QByteArray bytes = ReadWholeFile(path);
+    qm::ImportCounts counts;
+    qm::ReadCsvExportRows(bytes, [&run](const qm::ImportRow& row) { run.kept << qm::ImportRowText(row); }, counts);
+    bytes = QByteArray();
+    run.rows = counts.added;
+    return run;
+}
+
+// The attendance import: every value checked, then each row as it would be
+// sent.
+CsvImportRun ImportAttendanceCsv(const QString& path) {
+    CsvImportRun run;
+    const QByteArray bytes = ReadWholeFile(path);
+    const qm::AttendancePass check = qm::ReadAttendanceFile(bytes, [](const qm::AttendanceRow&) { return true; }, 20);
+    if (!check.bad.empty()) return run;
+    qm::ReadAttendanceFile(
+        bytes,
+        [&run](const qm::AttendanceRow& row) {
+            benchmark::DoNotOptimize(row.upn.constData());
+            return ++run.rows > 0;
+        },
+        0);
+    return run;
+}
+
+// The assessment import: every judgement checked, then each row as it would
+// be written to its pupils' pages.
+CsvImportRun ImportAssessmentCsv(const QString& path) {
+    CsvImportRun run;
+    const QByteArray bytes = ReadWholeFile(path);
+    const qm::AssessmentPass check = qm::ReadAssessmentFile(bytes, [](const qm::AssessmentRow&) { return true; }, 20);
+    if (!check.bad.empty()) return run;
+    qm::ReadAssessmentFile(
+        bytes,
+        [&run](const qm::AssessmentRow& row) {
+            benchmark::DoNotOptimize(row.values.size());
+            return ++run.rows > 0;
+        },
+        0);
+    return run;
+}
+
+struct CsvPeakFigures {
+    double peakBytes = -1;
+    double keptBytes = 0;
+    double rows = 0;
+};
+
+// Runs `import` on the file at `path` in a child process: the peak is the
+// high-water mark, set back to the resident size just before, less that size;
+// what is kept, the heap in use at the end less that at the start.
+CsvPeakFigures MeasureCsvImport(const QString& path, CsvImportRun (*import)(const QString&)) {
+    CsvPeakFigures figures;
+    int channel[2];
+    if (pipe(channel) != 0) return figures;
+    const pid_t child = fork();
+    if (child == 0) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        CsvPeakFigures measured;
+        const qint64 before = bench::OwnStatusKb("VmRSS");
+        const auto heapInUse = [] {
+            const struct mallinfo2 heap = mallinfo2();
+            return double(heap.uordblks + heap.hblkhd);
+        };
+        const double heapBefore = heapInUse();
+        {
+            const CsvImportRun run = import(path);
+            measured.keptBytes = heapInUse() - heapBefore;
+            measured.rows = double(run.rows);
+        }
+        measured.peakBytes = reset ? double(bench::OwnStatusKb("VmHWM") - before) * 1024 : -1;
+        _exit(write(channel[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
+    }
+    if (child < 0 || read(channel[0], &figures, sizeof figures) != sizeof figures) figures.peakBytes = -1;
+    close(channel[0]);
+    close(channel[1]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return figures;
+}
+
+void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImportRun (*import)(const QString&)) {
+    CsvPeakForms();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("export.csv"));
+    qsizetype size = 0;
+    {
+        const QByteArray bytes = make(state.range(0) * kCsvPeakMegabyte);
+        size = bytes.size();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size) {
+            state.SkipWithError("the export could not be written");
+            return;
+        }
+    }
+    CsvPeakFigures figures;
+    for (auto _ : state) figures = MeasureCsvImport(path, import);
+    if (figures.peakBytes < 0 || figures.rows <= 0) {
+        state.SkipWithError("the measuring process failed or read no rows");
+        return;
+    }
+    state.counters["peak_x_file"] = figures.peakBytes / double(size);
+    state.counters["kept_x_file"] = figures.keptBytes / double(size);
+    state.counters["peak_MB"] = figures.peakBytes / kCsvPeakMegabyte;
+    state.counters["rows"] = figures.rows;
+}
+
+void BM_PupilCsvImportPeak(benchmark::State& state) { RunCsvPeak(state, PupilExportOfSize, ImportPupilCsv); }
+BENCHMARK(BM_PupilCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AttendanceCsvImportPeak(benchmark::State& state) {
+    RunCsvPeak(state, AttendanceExportOfSize, ImportAttendanceCsv);
+}
+BENCHMARK(BM_AttendanceCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AssessmentCsvImportPeak(benchmark::State& state) {
+    RunCsvPeak(state, AssessmentExportOfSize, ImportAssessmentCsv);
+}
+BENCHMARK(BM_AssessmentCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
