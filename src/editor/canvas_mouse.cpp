@@ -17,6 +17,7 @@
 #include "editor/editor_area.h"
 #include "editor/editor_marks.h"
 #include "editor/editor_state.h"
+#include "editor/item_buttons.h"
 #include "editor/page_drawing.h"
 #include "editor/page_item_heights.h"
 #include "editor/statement_list.h"
@@ -55,12 +56,18 @@ namespace qm {
 namespace {
 
 constexpr int kScalerLimit = 100;
-// The button column of the right margin and the size control below it, page units.
-constexpr qint64 kButtonColumn = 29;
-constexpr qint64 kAiColumn = 54;
-constexpr qint64 kSizeHalf = 16;
-constexpr qint64 kButtonHeight = 25;
-constexpr double kButtonBandHeight = 37.5;  // the copy button and the size control
+
+// The pointer in page units unrounded, so that a click finds a margin
+// button exactly where it is drawn at any zoom.
+struct ExactPointer {
+    double x = 0;
+    double y = 0;
+};
+ExactPointer exactPointer;
+
+ItemButton ButtonUnderPointer(const PageItem& item) {
+    return ItemButtonAt(item, startupState.pageWidth, exactPointer.x, exactPointer.y);
+}
 
 bool IsMouseKind(int subtype) {
     switch (subtype) {
@@ -219,22 +226,18 @@ bool InStatusColumn(qint64 x) { return double(x) < PageStatusColumn().right; }
 bool InMargin(qint64 x, qint64 pageWidth) { return InStatusColumn(x) || x > pageWidth - schoolDetails.right; }
 
 void ClickTextMargin(PageItem& item, int modifiers) {
-    const qint64 x = canvasInput.canvasMouseX;
-    const qint64 y = canvasInput.canvasMouseY;
-    const qint64 w = startupState.pageWidth;
-    // The button band's top, its fraction cut off.
-    const qint64 top = qint64((double(canvasInput.canvasHeightMm) - kButtonBandHeight) / 2);
-    const bool inButtons = top <= y && y <= top + kButtonHeight;
-    if (InStatusColumn(x)) {
+    if (InStatusColumn(canvasInput.canvasMouseX)) {
         ClickStateMarker(item);
     } else if (schoolDetails.assessment != 0) {
         item.assessment = (item.assessment + 1) % 4;
-    } else if (programIdentity.mainEditionFlag == 1 && w - kAiColumn < x && x < w - kButtonColumn && inButtons) {
-        RunAiAction(item);
-    } else if (x > w - kButtonColumn && inButtons) {
-        CopyExpandedText(item);
-    } else if (x > w - kButtonColumn && top + kButtonHeight < y && double(y) <= double(top) + kButtonBandHeight) {
-        StepTextSize(item, modifiers, x > w - kSizeHalf);
+    } else {
+        switch (ButtonUnderPointer(item)) {
+        case ItemButton::Ai: RunAiAction(item); break;
+        case ItemButton::Copy: CopyExpandedText(item); break;
+        case ItemButton::Larger: StepTextSize(item, modifiers, true); break;
+        case ItemButton::Smaller: StepTextSize(item, modifiers, false); break;
+        case ItemButton::None: break;
+        }
     }
     UpdateStatusRecord(item);
 }
@@ -322,7 +325,10 @@ void MouseInText(PageItem& item, int subtype) {
 void MouseOnReportText(PageItem& item, const tk::Event& event) {
     if (event.subtype == tk::kSubClick) {
         TakeSubject(item.subjectId);
-        if (MayEditText(item) && InMargin(canvasInput.canvasMouseX, startupState.pageWidth)) {
+        // A button shrunk no further may reach past a narrow margin.
+        const bool onControl =
+            InMargin(canvasInput.canvasMouseX, startupState.pageWidth) || ButtonUnderPointer(item) != ItemButton::None;
+        if (MayEditText(item) && onControl) {
             ClickTextMargin(item, event.modifiers);
             return;
         }
@@ -366,13 +372,9 @@ void ClickGridCell(PageItem& item) {
 }
 
 void ClickGridMargin(PageItem& item) {
-    const qint64 x = canvasInput.canvasMouseX;
-    const qint64 y = canvasInput.canvasMouseY;
-    const qint64 w = startupState.pageWidth;
-    const qint64 top = (canvasInput.canvasHeightMm - kButtonHeight) / 2;
-    if (InStatusColumn(x))
+    if (InStatusColumn(canvasInput.canvasMouseX))
         ClickStateMarker(item);
-    else if (schoolDetails.assessment == 0 && x > w - kButtonColumn && top <= y && y <= top + kButtonHeight)
+    else if (ButtonUnderPointer(item) == ItemButton::Copy)
         CopyGridPicture(item);
     UpdateStatusRecord(item);
 }
@@ -381,7 +383,7 @@ void MouseOnGrid(PageItem& item, const tk::Event& event) {
     if (!MayEditText(item)) return;
     if (event.subtype == tk::kSubClick) {
         editorChoices.currentSubjectId = item.subjectId;
-        if (InMargin(canvasInput.canvasMouseX, startupState.pageWidth))
+        if (InMargin(canvasInput.canvasMouseX, startupState.pageWidth) || ButtonUnderPointer(item) != ItemButton::None)
             ClickGridMargin(item);
         else
             ClickGridCell(item);
@@ -422,8 +424,9 @@ int HandleCanvasMouseEvent(const tk::Event& event) {
     canvasInput.currentPageItem = &item;
     canvasInput.currentItemText = item.text;
     if (!(item.zoom > 0)) return 1;
-    canvasInput.canvasMouseX = RoundHalfEven(double(event.x) / item.zoom);
-    canvasInput.canvasMouseY = RoundHalfEven(double(event.y) / item.zoom);
+    exactPointer = {double(event.x) / item.zoom, double(event.y) / item.zoom};
+    canvasInput.canvasMouseX = RoundHalfEven(exactPointer.x);
+    canvasInput.canvasMouseY = RoundHalfEven(exactPointer.y);
     canvasInput.canvasHeightMm = RoundHalfEven(double(tk::ControlHeight(WidgetOf(item).gadget)) / item.zoom);
     switch (item.type) {
     case kTitleSection: ClickTitle(item, event.subtype); break;

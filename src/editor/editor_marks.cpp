@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/icon_numbers.h"
+#include "editor/item_buttons.h"
 #include "model/font_sizes_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"
@@ -64,7 +65,9 @@ public:
     void DrawText(double x, double y, const QString& text, quint32 colour) override {
         tk::DrawText(x, y, text, colour);
     }
-    void DrawImage(int number, double x, double y) override { tk::DrawImage(number, x, y); }
+    void DrawImage(int number, double x, double y, double width, double height) override {
+        tk::DrawImageScaled(number, x, y, width, height);
+    }
 };
 
 ToolkitMarks toolkitMarks;
@@ -194,17 +197,21 @@ void DrawStatusBox(const PageItem& item, qint32 state, MarkOutput& out) {
 
 // ---- second group ----
 
-void DrawItemButtons(const PageItem& item, int pageWidth, MarkOutput& out) {
-    const int h = item.height;
-    if (item.type == kGridSection) {
-        out.DrawImage(kPageItemCopyButton, pageWidth - 29, (h - 25) / 2);
-        return;
+int ImageOf(ItemButton button) {
+    switch (button) {
+    case ItemButton::Ai: return kPageItemAiButton;
+    case ItemButton::Copy: return kPageItemCopyButton;
+    case ItemButton::Larger: return kPageItemUpArrow;
+    case ItemButton::Smaller: return kPageItemDownArrow;
+    case ItemButton::None: break;
     }
-    const int top = int((h - 37.5) / 2);
-    if (programIdentity.mainEditionFlag == 1) out.DrawImage(kPageItemAiButton, pageWidth - 54, top);
-    out.DrawImage(kPageItemCopyButton, pageWidth - 29, top);
-    out.DrawImage(kPageItemUpArrow, pageWidth - 29, top + 25);
-    out.DrawImage(kPageItemDownArrow, pageWidth - 16.5, top + 25);
+    return 0;
+}
+
+// Where a click finds them: both follow ItemButtonBoxes.
+void DrawItemButtons(const PageItem& item, int pageWidth, MarkOutput& out) {
+    for (const ItemButtonBox& box : ItemButtonBoxes(item, pageWidth))
+        out.DrawImage(ImageOf(box.button), box.x, box.y, box.width, box.height);
 }
 
 struct AssessmentMarker {
@@ -310,9 +317,8 @@ void DrawMarksBeforeContent(PageItem& item, int pageWidth, MarkOutput& out) {
 
 void DrawMarksAfterContent(const PageItem& item, int pageWidth, MarkOutput& out) {
     if (ShowsStatus(item)) {
-        if (schoolDetails.assessment == 0)
-            DrawItemButtons(item, pageWidth, out);
-        else if (item.type == kReportTextSection)
+        DrawItemButtons(item, pageWidth, out);
+        if (schoolDetails.assessment != 0 && item.type == kReportTextSection)
             DrawAssessmentMarker(item, pageWidth, out);
     }
     DrawPageOutline(item, pageWidth, out);

@@ -53,8 +53,8 @@ public:
     virtual void DrawLine(double x1, double y1, double x2, double y2, quint32 colour, double lineWidth) = 0;
     // The text with the top-left corner of its line box at (x, y).
     virtual void DrawText(double x, double y, const QString& text, quint32 colour) = 0;
-    // A numbered image at its own size, opaque.
-    virtual void DrawImage(int number, double x, double y) = 0;
+    // A numbered image scaled into the box, opaque.
+    virtual void DrawImage(int number, double x, double y, double width, double height) = 0;
 };
 MarkOutput& ToolkitMarkOutput();
 

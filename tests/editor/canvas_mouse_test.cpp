@@ -20,7 +20,9 @@
 #include "editor/canvas_input.h"
 #include "editor/canvas_mouse_state.h"
 #include "editor/context_menus.h"
+#include "core/icon_numbers.h"
 #include "editor/editor_area.h"
+#include "editor/editor_marks.h"
 #include "editor/page_drawing.h"
 #include "editor/statement_list_state.h"
 #include "editor_window_fixture.h"
@@ -33,6 +35,7 @@
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/user_settings.h"
+#include "recording_marks.h"
 #include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/section_render.h"
@@ -44,6 +47,7 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/events.h"
 #include "toolkit/font.h"
+#include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "ui/window_numbers.h"
 #include "ui/font_specs.h"
@@ -246,6 +250,17 @@ protected:
         for (const PageItem& item : pageItemList)
             if (item.active == 1) active << Index(item);
         return active;
+    }
+    // The centre of the margin button drawn as `image`, in canvas pixels,
+    // where the editor's marks draw it.
+    static QPoint DrawnButton(const PageItem& item, int image) {
+        test::RecordingMarks out;
+        DrawMarksAfterContent(item, kCanvasPageWidth, out);
+        for (const test::MarkShape& shape : out.Of(test::MarkShape::Image))
+            if (shape.image == image)
+                return QPoint(int((shape.x + shape.width / 2) * item.zoom), int((shape.y + shape.height / 2) * item.zoom));
+        ADD_FAILURE() << "no button drawn as image " << image;
+        return QPoint();
     }
     static QString Selection(const PageItem& item) {
         return u"%1..%2 caret %3"_s.arg(item.selectionStart).arg(item.selectionEnd).arg(item.caret);
@@ -554,11 +569,9 @@ TEST_F(CanvasMouse, ReadOnlyTextsAndPastReportSets) {
 
 class MarginControls : public CanvasMouse {
 protected:
-    // The button band's top and the right margin's columns, page units.
-    int BandTop() const { return (Widget(Item(kEnglish))->height() * 2 - 75) / 4; }
-    QPoint Copy() const { return QPoint(kCanvasPageWidth - 10, BandTop() + 25); }
-    QPoint SizeUp() const { return QPoint(kCanvasPageWidth - 10, BandTop() + 30); }
-    QPoint SizeDown() const { return QPoint(kCanvasPageWidth - 20, BandTop() + 30); }
+    static QPoint Copy() { return DrawnButton(Item(kEnglish), kPageItemCopyButton); }
+    static QPoint SizeUp() { return DrawnButton(Item(kEnglish), kPageItemUpArrow); }
+    static QPoint SizeDown() { return DrawnButton(Item(kEnglish), kPageItemDownArrow); }
 };
 
 TEST_F(MarginControls, StateMarkerCycles) {
@@ -662,14 +675,33 @@ TEST_F(MarginControls, TextSizeStepsAndLimits) {
     }
 }
 
+// Just outside the copy button's drawn square nothing happens; its corners
+// are inside. One pixel is one page unit here and the button is 18 square.
 TEST_F(MarginControls, ButtonColumnEdges) {
     PageItem& english = Item(kEnglish);
-    tk::SetClipboardText(u"before"_s);
-    Click(english, QPoint(kCanvasPageWidth - 29, BandTop() + 10));
-    EXPECT_EQ(tk::ClipboardText(), u"before"_s);
-    EXPECT_EQ(beeps, 0);
-    Click(english, QPoint(kCanvasPageWidth - 10, BandTop() - 1));
-    EXPECT_EQ(beeps, 0) << "above the band";
+    const QPoint centre = Copy();
+    const struct {
+        const char* what;
+        QPoint offset;
+        bool copies;
+    } spots[] = {
+        {"left of it", {-11, 0}, false},
+        {"above it", {0, -11}, false},
+        {"right of it, inside the page", {11, 0}, false},
+        {"its top-left corner", {-9, -9}, true},
+        {"its bottom-right corner", {9, 9}, true},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.what);
+        tk::SetClipboardText(u"before"_s);
+        beeps = 0;
+        const qint32 scaler = english.scaler;
+        Click(english, centre + spot.offset);
+        EXPECT_EQ(tk::ClipboardText() != u"before"_s, spot.copies);
+        EXPECT_EQ(beeps, spot.copies ? 1 : 0);
+        EXPECT_EQ(english.scaler, scaler);
+    }
+    beeps = 0;
     Click(english, Copy());
     EXPECT_EQ(tk::ClipboardText(), u"Reads well at home."_s) << "the text as the pupil's report shows it";
     EXPECT_EQ(beeps, 1);
@@ -681,7 +713,7 @@ TEST_F(MarginControls, AiButton) {
     signedIn.credentials.user = u"jpatel"_s;
     vocabularyState.aiActions[0] = ActionEntry{1, u"Shorter"_s};  // also the first ability word
     PageItem& english = Item(kEnglish);
-    const QPoint ai(kCanvasPageWidth - 40, BandTop() + 10);
+    const QPoint ai = DrawnButton(english, kPageItemAiButton);
     const struct {
         const char* what;
         const char* key;
@@ -719,6 +751,73 @@ TEST_F(MarginControls, AiButton) {
     calls.clear();
     Post(english, tk::kSubClick, ai);
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// Fitted to the window the page is about 0.4 pixels a unit: each button is
+// clicked by real mouse events in the middle of where it is drawn on the
+// canvas, and a click just beside it does nothing.
+TEST_F(MarginControls, AtTheFittedZoomEachDrawnButtonTakesItsClick) {
+    programIdentity.mainEditionFlag = 1;
+    signedIn.credentials.user = u"jpatel"_s;
+    schoolDetails.openaikey = u"sk-test"_s;
+    vocabularyState.aiActions[0] = ActionEntry{1, u"Shorter"_s};
+    userSettings.RenderScale = 0;
+    ArrangeEditorArea(1);
+    PageItem& english = Item(kEnglish);
+    ASSERT_LT(english.zoom, 0.5);
+    ASSERT_GT(english.zoom, 0.3);
+
+    const struct {
+        const char* what;
+        int image;
+        quint32 colour;  // 0xBBGGRR
+        QString effect;
+    } buttons[] = {
+        {"AI", kPageItemAiButton, 0x0000C0, u"ai 1"_s},
+        {"copy", kPageItemCopyButton, 0x00C000, u"copied"_s},
+        {"larger", kPageItemUpArrow, 0xC00000, u"scaler 10"_s},
+        {"smaller", kPageItemDownArrow, 0xC0C000, u"scaler 0"_s},
+    };
+    // Each button a square of its own colour, at the images' own sizes.
+    struct Images {
+        ~Images() {
+            for (int image : {kPageItemAiButton, kPageItemCopyButton, kPageItemUpArrow, kPageItemDownArrow})
+                tk::FreeImage(image);
+        }
+    } images;
+    for (const auto& button : buttons) {
+        const int side = button.image == kPageItemUpArrow || button.image == kPageItemDownArrow ? 12 : 25;
+        ASSERT_TRUE(tk::CreateImage(button.image, side, side, 24, button.colour));
+    }
+    const auto effect = [&] {
+        QStringList seen = calls;
+        calls.clear();
+        if (tk::ClipboardText() != u"before"_s) seen << u"copied"_s;
+        tk::SetClipboardText(u"before"_s);
+        return seen;
+    };
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.what);
+        DrawPageItem(english);
+        const QImage canvas = test::GrabControl(WidgetOf(english).gadget, u"margin_buttons_fitted.png"_s);
+        const QPoint at = DrawnButton(english, button.image);
+        ASSERT_TRUE(canvas.rect().contains(at));
+        const QRgb shown = canvas.pixel(at);
+        EXPECT_EQ(quint32(qRed(shown) | qGreen(shown) << 8 | qBlue(shown) << 16), button.colour);
+        int across = 0;  // pixels of its colour on the row through its middle
+        for (int x = 0; x < canvas.width(); ++x) across += canvas.pixel(x, at.y()) == shown ? 1 : 0;
+        EXPECT_GE(across, 16) << "too small to hit";
+        tk::SetClipboardText(u"before"_s);
+        calls.clear();
+        const qint32 scaler = english.scaler;
+        for (const QPoint beside : {QPoint(-11, 0), QPoint(11, 0)}) Click(english, at + beside);
+        EXPECT_EQ(effect(), QStringList());
+        EXPECT_EQ(english.scaler, scaler);
+        Click(english, at);
+        QStringList seen = effect();
+        if (english.scaler != scaler) seen << u"scaler "_s + QString::number(english.scaler);
+        EXPECT_EQ(seen, QStringList{button.effect});
+    }
 }
 
 // ---- the status record ----
@@ -766,7 +865,6 @@ TEST_F(MarginControls, StatusRecordAppendedThenUpdated) {
 
 TEST_F(CanvasMouse, GridClicks) {
     PageItem& grid = Item(kGrid);
-    const int top = (Widget(grid)->height() - 25) / 2;
     Click(grid, QPoint(900, 40));
     EXPECT_EQ(gridHit.gridHitColumn, 0) << "a click beside every column";
     EXPECT_EQ(grid.text, u"cells"_s);
@@ -776,7 +874,7 @@ TEST_F(CanvasMouse, GridClicks) {
     EXPECT_EQ(editorChoices.currentSubjectId, 20);
 
     tk::SetClipboardImage(QImage());
-    Click(grid, QPoint(kCanvasPageWidth - 10, top + 5));
+    Click(grid, DrawnButton(grid, kPageItemCopyButton));
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), QSize((kCanvasPageWidth - 200 - 6 - 40) / 2, grid.height / 2));
     EXPECT_EQ(beeps, 1);

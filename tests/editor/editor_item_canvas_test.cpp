@@ -169,7 +169,7 @@ TEST_F(EditorItemOnCanvas, LooksLikeTheEditorsPage) {
     // The page's edges and the AI button.
     EXPECT_EQ(EditorPixel(image, 0, 155), kEditorItemBlack);
     EXPECT_EQ(EditorPixel(image, 2099, 155), kEditorItemBlack);
-    EXPECT_EQ(EditorPixel(image, 2100 - 54 + 12, 131 + 12), kButtonColour);
+    EXPECT_EQ(EditorPixel(image, 2088, 120), kButtonColour);
 }
 
 TEST_F(EditorItemOnCanvas, ADrawingThreadWritesNothingTheInterfaceThreadOwns) {

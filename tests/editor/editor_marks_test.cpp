@@ -346,13 +346,15 @@ TEST_F(EditorMarks, ButtonsWithoutAnAssessmentMarker) {
         qint32 height;
         Texts images;
     } cases[] = {
+        // One pixel a unit: 18 square, a column 3 from the page's edge,
+        // centred on the item's height.
         {"a report text in the main edition", kReportTextSection, 1, 200,
-         {"275@2046,81", "276@2071,81", "277@2071,106", "278@2083.5,106"}},
+         {"275@2079,61 18", "276@2079,81 18", "277@2079,101 18", "278@2079,121 18"}},
         {"the second edition has no AI button", kReportTextSection, 0, 200,
-         {"276@2071,81", "277@2071,106", "278@2083.5,106"}},
-        {"a low item's top is cut towards zero", kReportTextSection, 1, 20,
-         {"275@2046,-8", "276@2071,-8", "277@2071,17", "278@2083.5,17"}},
-        {"a grid has the copy button alone", kGridSection, 1, 200, {"276@2071,87"}},
+         {"276@2079,71 18", "277@2079,91 18", "278@2079,111 18"}},
+        {"a low item has them in a row", kReportTextSection, 1, 20,
+         {"275@2019,1 18", "276@2039,1 18", "277@2059,1 18", "278@2079,1 18"}},
+        {"a grid has the copy button alone", kGridSection, 1, 200, {"276@2079,91 18"}},
         {"a title has none", kTitleSection, 1, 200, {}},
     };
     for (const auto& c : cases) {
@@ -362,7 +364,7 @@ TEST_F(EditorMarks, ButtonsWithoutAnAssessmentMarker) {
         Second(Item(c.type, c.height));
         Texts images;
         for (const EditorShape& s : out.Of(EditorShape::Image))
-            images.push_back(QStringLiteral("%1@%2,%3").arg(s.image).arg(s.x).arg(s.y).toStdString());
+            images.push_back(QStringLiteral("%1@%2,%3 %4").arg(s.image).arg(s.x).arg(s.y).arg(s.width).toStdString());
         EXPECT_EQ(images, c.images);
         EXPECT_TRUE(out.Of(EditorShape::Fill).empty());
     }

@@ -78,7 +78,12 @@ public:
         s.text = text;
         s.slot = slot;
     }
-    void DrawImage(int number, double x, double y) override { Add(MarkShape::Image, x, y, 0).image = number; }
+    void DrawImage(int number, double x, double y, double width, double height) override {
+        MarkShape& s = Add(MarkShape::Image, x, y, 0);
+        s.image = number;
+        s.width = width;
+        s.height = height;
+    }
 
     std::vector<MarkShape> Of(MarkShape::Kind kind) const {
         std::vector<MarkShape> found;

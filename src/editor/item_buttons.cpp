@@ -1,0 +1,90 @@
+#include "editor/item_buttons.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/page_items.h"
+#include "model/school_details.h"
+#include "model/section_list.h"
+#include "model/session_state.h"
+
+namespace qm {
+
+namespace {
+
+// On screen, in pixels.
+constexpr double kButtonSide = 18;
+constexpr double kButtonGap = 2;
+constexpr double kEdgeGap = 3;  // from the page's edge, clear of its outline
+constexpr double kTextGap = 2;  // from where the text may reach
+// A margin or item too small for the buttons shrinks them, never below this.
+constexpr double kLeastScale = 0.5;
+
+std::vector<ItemButton> ShownButtons(const PageItem& item) {
+    if (schoolDetails.assessment != 0 || item.paginationAdded != 0) return {};
+    if (item.type == kGridSection) return {ItemButton::Copy};
+    if (item.type != kReportTextSection) return {};
+    std::vector<ItemButton> shown;
+    if (programIdentity.mainEditionFlag == 1) shown.push_back(ItemButton::Ai);
+    shown.insert(shown.end(), {ItemButton::Copy, ItemButton::Larger, ItemButton::Smaller});
+    return shown;
+}
+
+struct Arrangement {
+    int columns = 1;
+    int rows = 1;
+    double scale = 0;
+};
+
+double Extent(int count) { return count * kButtonSide + (count - 1) * kButtonGap; }
+
+// A column where the item is tall enough, else the shape that keeps the
+// buttons largest in the room the margin and the item leave.
+Arrangement Arrange(int count, double roomWidth, double roomHeight) {
+    Arrangement best;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const double scale =
+            std::min({1.0, roomWidth / Extent(columns), roomHeight / Extent(rows)});
+        if (scale > best.scale) best = {columns, rows, scale};
+    }
+    best.scale = std::max(best.scale, kLeastScale);
+    return best;
+}
+
+}  // namespace
+
+std::vector<ItemButtonBox> ItemButtonBoxes(const PageItem& item, int pageWidth) {
+    const std::vector<ItemButton> shown = ShownButtons(item);
+    if (shown.empty()) return {};
+    const double zoom = item.zoom > 0 ? item.zoom : 1.0;
+    // Page units to pixels and back; the edge gap also clears the outline,
+    // 2 units wide, when a unit is more than a pixel.
+    const double edge = std::max(kEdgeGap, 3 * zoom);
+    const double roomWidth = schoolDetails.right * zoom - edge - kTextGap;
+    const double roomHeight = item.height * zoom - 2;
+    const int count = int(shown.size());
+    const Arrangement shape = Arrange(count, roomWidth, roomHeight);
+    const double side = kButtonSide * shape.scale / zoom;
+    const double step = side + kButtonGap * shape.scale / zoom;
+    const double blockWidth = Extent(shape.columns) * shape.scale / zoom;
+    const double blockHeight = Extent(shape.rows) * shape.scale / zoom;
+    const double left = pageWidth - edge / zoom - blockWidth;
+    const double top = (item.height - blockHeight) / 2;
+    std::vector<ItemButtonBox> boxes;
+    boxes.reserve(shown.size());
+    for (int i = 0; i < count; ++i) {
+        const int column = i % shape.columns;
+        const int row = i / shape.columns;
+        boxes.push_back({shown[size_t(i)], left + column * step, top + row * step, side, side});
+    }
+    return boxes;
+}
+
+ItemButton ItemButtonAt(const PageItem& item, int pageWidth, double x, double y) {
+    for (const ItemButtonBox& box : ItemButtonBoxes(item, pageWidth))
+        if (box.x <= x && x <= box.x + box.width && box.y <= y && y <= box.y + box.height) return box.button;
+    return ItemButton::None;
+}
+
+}  // namespace qm
