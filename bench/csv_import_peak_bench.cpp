@@ -149,12 +149,16 @@ struct CsvPeakFigures {
 // Runs `import` on the file at `path` in a child process: the peak is the
 // high-water mark, set back to the resident size just before, less that size;
 // what is kept, the heap in use at the end less that at the start.
-CsvPeakFigures MeasureCsvImport(const QString& path, CsvImportRun (*import)(const QString&)) {
+CsvPeakFigures MeasureCsvImport(const QString& path, const QString& warmUp, CsvImportRun (*import)(const QString&)) {
     CsvPeakFigures figures;
     int channel[2];
     if (pipe(channel) != 0) return figures;
     const pid_t child = fork();
     if (child == 0) {
+        // The import's code paged in first, and the heap this process was
+        // given handed back: the figures are the file's.
+        import(warmUp);
+        malloc_trim(0);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
         clear.close();
@@ -184,7 +188,15 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
     CsvPeakForms();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("export.csv"));
+    const QString warmUp = folder.filePath(QStringLiteral("small.csv"));
     qsizetype size = 0;
+    {
+        QFile small(warmUp);
+        if (!small.open(QIODevice::WriteOnly) || small.write(make(16 * 1024)) <= 0) {
+            state.SkipWithError("the export could not be written");
+            return;
+        }
+    }
     {
         const QByteArray bytes = make(state.range(0) * kCsvPeakMegabyte);
         size = bytes.size();
@@ -195,7 +207,7 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
         }
     }
     CsvPeakFigures figures;
-    for (auto _ : state) figures = MeasureCsvImport(path, import);
+    for (auto _ : state) figures = MeasureCsvImport(path, warmUp, import);
     if (figures.peakBytes < 0 || figures.rows <= 0) {
         state.SkipWithError("the measuring process failed or read no rows");
         return;

@@ -159,11 +159,23 @@ void SplitFullName(const QString& full, QString& forename, QString& surname) {
 }  // namespace
 
 QString ImportRowText(const ImportRow& row) {
-    const QChar tab(u'\t');
-    // A tab inside a value would move the columns after it.
-    const auto cell = [](const QString& text) { return text.contains(u'\t') ? QString(text).replace(u'\t', u' ') : text; };
-    return cell(row.upn) + tab + cell(row.forename) + tab + cell(row.knownas) + tab + cell(row.surname) + tab + cell(row.dob) +
-           tab + cell(row.pronoun) + tab + cell(row.form) + tab + cell(row.email) + tab + tab;
+    const QString* const cells[] = {&row.upn, &row.forename, &row.knownas, &row.surname,
+                                    &row.dob,  &row.pronoun,  &row.form,    &row.email};
+    qsizetype size = 1;
+    for (const QString* cell : cells) size += cell->size() + 1;
+    // Made at its size: the wizard's list holds one of these for every row.
+    QString text;
+    text.reserve(size);
+    for (const QString* cell : cells) {
+        const qsizetype start = text.size();
+        text += *cell;
+        // A tab inside a value would move the columns after it.
+        for (qsizetype i = start; i < text.size(); ++i)
+            if (text[i] == u'\t') text[i] = u' ';
+        text += u'\t';
+    }
+    text += u'\t';
+    return text;
 }
 
 std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText) {

@@ -358,6 +358,24 @@ TEST_F(DocumentsWindowTest, ABadFigureIsListedByItsLineAndNothingIsSent) {
     EXPECT_EQ(Document(kSpring, 2).late, 2);
 }
 
+// A file of bad figures names the first twenty and counts the rest, however
+// many rows follow them.
+TEST_F(DocumentsWindowTest, ManyBadFiguresAreNamedUpToTwentyAndTheRestCounted) {
+    Open();
+    hub->ClearLog();
+    QByteArray file = "UPN,Attended,Late\n";
+    for (int i = 0; i < 30; ++i) file += "A999123416001,x" + QByteArray::number(i) + ",y\n";
+    file += "A999123416002,119,2\n";
+    ImportAttendance(CsvFile(u"many.csv"_s, file));
+    ASSERT_EQ(Shown().size(), 1);
+    const QStringList lines = Shown()[0].split(u'\r');
+    EXPECT_TRUE(lines.contains(u"Line 2, Attended: 'x0'"_s));
+    EXPECT_TRUE(lines.contains(u"Line 11, Late: 'y'"_s));
+    EXPECT_FALSE(lines.contains(u"Line 12, Attended: 'x10'"_s));
+    EXPECT_EQ(lines.last(), u"... and 40 more."_s);
+    EXPECT_TRUE(hub->Log().empty());
+}
+
 // A refusal is counted and told with the service's words; the document keeps
 // the service's figures even when the documents cannot be downloaded again.
 TEST_F(DocumentsWindowTest, ARefusedUploadIsCountedAndTheDocumentKeepsTheServicesFigures) {

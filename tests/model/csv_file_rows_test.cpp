@@ -86,6 +86,24 @@ TEST_F(CsvFileRowsTest, ThePupilWizardsRowsReadFromTheBytesAreThoseOfTheWholeTex
     EXPECT_EQ(CountsOf(utf8.counts), (QStringList{u"3"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"1"_s}));
 }
 
+// The wizard's list splits a row at its tabs: a tab inside a value is a blank.
+TEST(CsvFileRows, ARowsListTextHasItsEightColumnsAndTheTwoUnusedOnes) {
+    const struct {
+        ImportRow row;
+        QString text;
+    } cases[] = {
+        {{u"A1"_s, u"Ann"_s, u"Annie"_s, u"Jones"_s, u"04/03/2015"_s, u"She"_s, u"5B"_s, u"a@x.org"_s},
+         u"A1\tAnn\tAnnie\tJones\t04/03/2015\tShe\t5B\ta@x.org\t\t"_s},
+        {{QString(), u"Mary\tJane"_s, u"\t"_s, u"O'Neil"_s, u"- - -"_s, u"- - -"_s, QString(), QString()},
+         u"\tMary Jane\t \tO'Neil\t- - -\t- - -\t\t\t\t"_s},
+    };
+    for (const auto& c : cases) {
+        const QString text = ImportRowText(c.row);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.split(u'\t').size(), 10);
+    }
+}
+
 TEST_F(CsvFileRowsTest, APupilFileWithoutAHeaderHandsOnNothing) {
     int handed = 0;
     ImportCounts counts;
