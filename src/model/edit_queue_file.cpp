@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/field_table.h"
 #include "core/file_writer.h"
 #include "core/preference_file.h"
@@ -91,10 +94,15 @@ int WriteQueue(bool settleSent, IstackBackup backup, bool* written) {
         if (entry.status == 1 && settleSent) entry.status = 0;  // the next save sends it again
         if (entry.status >= 2) continue;
         ++groups;
-        PreferenceGroup(file, QString::number(groups));
         PendingParagraph waiting = entry;
         waiting.status = 0;
-        WriteEntry(file, waiting);
+        // Each group is built on its own and appended: a key written into the
+        // whole file looks its group up from the top, which made a write of
+        // a long queue quadratic in it.
+        PreferenceFile group;
+        PreferenceGroup(group, QString::number(groups));
+        WriteEntry(group, waiting);
+        std::move(group.lines.begin(), group.lines.end(), std::back_inserter(file.lines));
     }
 
     bool ok = false;

@@ -119,17 +119,41 @@ struct SaveRun {
 // service stored it, the stored text is still known as the teacher's own.
 // Every text sent is remembered (the last few), as any of them may be the
 // one stored: a request can be lost before the service sees it or after.
-void RecordSending(SaveRun& run, qint32 key) {
+// Returns whether the entry learnt a checksum it did not hold.
+bool NoteSending(PendingParagraph& entry) {
     constexpr qsizetype kRemembered = 8;
-    PendingParagraph& entry = Queue()[IndexOfKey(key)];
     const qint32 check = ComputeTextChecksum(entry.text);
-    if (entry.sentchecks.contains(check)) return;
+    if (entry.sentchecks.contains(check)) return false;
     entry.sentchecks.append(check);
     if (entry.sentchecks.size() > kRemembered) entry.sentchecks.removeFirst();
+    return true;
+}
+
+void WriteQueueBeforeSending(SaveRun& run) {
     CrashPoint("save.sent.write.before");
     if (WriteIstackFileDuringSave(run.backupTaken ? IstackBackup::kKeep : IstackBackup::kTakePrevious))
         run.backupTaken = true;
     CrashPoint("save.sent.write.after");
+}
+
+// Whether the pass sends the entry: not sent yet, and not replaced by a
+// newer entry of the same paragraph.
+bool Goes(const PendingParagraph& entry) { return entry.status == 0 && !Superseded(entry); }
+
+// A checksum of a text that never leaves does no harm (the service can hold
+// that text only if it came from here), so every text the pass may send is
+// noted at its start and the queue written once: rewriting the whole queue
+// before each request made a long save quadratic in it.
+void NoteTextsOfPass(SaveRun& run) {
+    bool learnt = false;
+    for (PendingParagraph& entry : Queue())
+        if (Goes(entry) && NoteSending(entry)) learnt = true;
+    if (learnt) WriteQueueBeforeSending(run);
+}
+
+// The text is noted already, unless the entry changed since the pass began.
+void RecordSending(SaveRun& run, qint32 key) {
+    if (NoteSending(Queue()[IndexOfKey(key)])) WriteQueueBeforeSending(run);
 }
 
 // A save may have to go while another request waits for its reply, so it
@@ -349,7 +373,7 @@ PassGoes TakeOutcome(SaveRun& run, qint32 key, const RequestOutcome& outcome) {
 PassGoes SaveEntry(SaveRun& run, qint32 key, bool& firstRequest, int length) {
     const qsizetype index = IndexOfKey(key);
     if (index < 0) return PassGoes::kOn;
-    if (Queue().at(index).status != 0 || Superseded(Queue().at(index))) {
+    if (!Goes(Queue().at(index))) {
         FillSaveListIfOpen();
         return PassGoes::kOn;
     }
@@ -383,6 +407,7 @@ void RunPass(SaveRun& run) {
     QList<qint32> keys;
     for (PendingParagraph& entry : Queue()) keys.append(QueueEntryKey(entry));
     const int length = int(keys.size());
+    NoteTextsOfPass(run);
     bool firstRequest = true;
     for (int position = 0; position < length; ++position) {
         ShowSaveProgress(position, length);

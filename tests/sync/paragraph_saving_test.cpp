@@ -316,7 +316,7 @@ TEST_F(ParagraphSaving, AnAcceptedSaveUpdatesTheMapsAndLeavesTheQueue) {
 // Each text is in the queue file, with its checksum as sent, before its
 // request goes; meanwhile "istack.bak" holds the queue as the save found it,
 // and the save's last write moves the file before it there, as every write
-// outside a save does.
+// outside a save does. The pass writes the file once, not before each text.
 TEST_F(ParagraphSaving, EachTextIsInTheQueueFileBeforeItGoesBesideTheQueueTheSaveFound) {
     ASSERT_GT(OpenPupil(1), 0);
     const auto bytesOf = [](const char* name) {
@@ -329,19 +329,25 @@ TEST_F(ParagraphSaving, EachTextIsInTheQueueFileBeforeItGoesBesideTheQueueTheSav
     WriteIstackFile();
     const QByteArray found = bytesOf("istack.txt");
     QByteArray lastDuringSave;
+    QByteArray firstDuringSave;
     beforeRequest = [&](int request, int) {
         SCOPED_TRACE(request);
         lastDuringSave = bytesOf("istack.txt");
         EXPECT_EQ(bytesOf("istack.bak"), found);
-        // The earlier entries are settled: the one going is the file's first.
         PreferenceFile file;
         ParsePreferenceBytes(file, lastDuringSave);
-        EXPECT_EQ(PreferenceGroups(file).size(), texts.size() - request + 1);
-        PreferenceGroup(file, QStringLiteral("1"));
         const QString going = texts.at(request - 1);
-        EXPECT_EQ(DecodeServerText(ReadPreferenceString(file, QStringLiteral("text"))), going);
-        EXPECT_EQ(ReadPreferenceString(file, QStringLiteral("sentcheck")),
-                  QString::number(ComputeTextChecksum(going)));
+        int found = 0;
+        for (const QString& group : PreferenceGroups(file)) {
+            PreferenceGroup(file, group);
+            if (DecodeServerText(ReadPreferenceString(file, QStringLiteral("text"))) != going) continue;
+            ++found;
+            EXPECT_EQ(ReadPreferenceString(file, QStringLiteral("sentcheck")),
+                      QString::number(ComputeTextChecksum(going)));
+        }
+        EXPECT_EQ(found, 1);
+        if (request > 1) { EXPECT_EQ(lastDuringSave, firstDuringSave) << "written again before a later text"; }
+        else firstDuringSave = lastDuringSave;
     };
     Save();
     beforeRequest = nullptr;
