@@ -176,7 +176,7 @@ int LoadMatchingBanks(const QString& name, bool search) {
         if (!MatchesBank(bank, name, search)) continue;
         matched = true;
         DropStaleFavourites(bank);
-        if (IsFavouritesBank(bank) || LinkedToSubject(bank)) result = LoadIfNeeded(bank);
+        if (IsFavouritesBank(bank) || LinkedToSubject(bank) || bank.builtIn == 0) result = LoadIfNeeded(bank);
         if (!search) break;
     }
     if (search || matched || !HasLink(name)) return result;

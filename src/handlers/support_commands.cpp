@@ -10,6 +10,7 @@
 #include "core/folder_archive.h"
 #include "core/messages.h"
 #include "core/text_utilities.h"
+#include "handlers/bank_choosers.h"
 #include "handlers/support_commands_state.h"
 #include "model/session_state.h"
 #include "model/statement_banks.h"
@@ -43,10 +44,10 @@ QString WithExtension(const QString& path, const QString& extension) {
     return path + u'.' + extension;
 }
 
-QString RestartNotice(const QString& headline, qint64 count, const QString& done) {
-    return Headlined(headline, QString::number(count) + QStringLiteral(" Statement bank(s) were ") + done +
-                                   QStringLiteral(".\r\rYou will need to restart ") + programIdentity.programTitle +
-                                   QStringLiteral("..."));
+// The bank lists take the change at once, so no restart is asked for.
+void TellBanksChanged(const QString& headline, qint64 count, const QString& done) {
+    ReloadBankCatalogue();
+    ShowInfoMessage(Headlined(headline, QString::number(count) + QStringLiteral(" Statement bank(s) were ") + done + u'.'));
 }
 
 // At most `limit` + 1 bytes, so that a file too large is told from one that
@@ -147,7 +148,7 @@ void DeleteCustomStatementBanks() {
         }
     }
     if (count > 0)
-        ShowWarningMessage(RestartNotice(QStringLiteral("Statement banks deleted."), count, QStringLiteral("deleted")));
+        TellBanksChanged(QStringLiteral("Statement banks deleted."), count, QStringLiteral("deleted"));
     else
         ShowWarningMessage(QStringLiteral("No statement banks found!"));
 }
@@ -169,7 +170,7 @@ void ImportCustomStatementBanks(const QString& product) {
             if (ImportCustomBankFile(folder, entry, product)) ++count;
     }
     if (count > 0)
-        ShowWarningMessage(RestartNotice(QStringLiteral("Statement banks copied."), count, QStringLiteral("copied")));
+        TellBanksChanged(QStringLiteral("Statement banks copied."), count, QStringLiteral("copied"));
     else
         ShowWarningMessage(QStringLiteral("No statement banks found!"));
 }

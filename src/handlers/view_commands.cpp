@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "editor/editor_area.h"
+#include "handlers/bank_choosers.h"
 #include "editor/page_drawing.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_list.h"
@@ -104,14 +105,7 @@ qint64 TickOnly(int first, int last, int chosen) {
 
 void ChooseBankType(int menu) {
     userSettings.RenderBankType = TickOnly(kFirstBankTypeMenu, kLastBankTypeMenu, menu);
-    FillBankCombos(QString(), -1);
-    if (tk::GetState(kBankCombo) == 0) {
-        tk::SetState(kFavouritesToggle, 1);
-        for (const int view : {kCurriculumToggle, kGeneralToggle, kStatementSearchButton}) tk::SetState(view, 0);
-        ToggleFavourite(teacherLists.favouritesText, QStringLiteral("- - -"), 0, QString(), 1);
-    } else {
-        ListStatements(QString(), QString());
-    }
+    RefillBankChoosers();
     WriteViewSetting("RenderBankType", userSettings.RenderBankType);
 }
 

@@ -8,6 +8,7 @@
 #include "core/text_utilities.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
+#include "model/statement_banks.h"
 #include "model/statement_banks_state.h"
 
 namespace qm {
@@ -121,9 +122,21 @@ BankComboItems SubjectBankComboItems(const QString& wanted) {
 BankComboItems StatementBankComboItems(const QString& wanted, qint64 renderBankType) {
     BankComboItems items = StartComboItems();
     const QString wantedKey = ComboKey(wanted);
+    QSet<QString> listed;
     for (const SubjectBankLink& link : std::as_const(bankLists.subjectBankLinks)) {
         const qsizetype index = FindBankByName(link.subject, renderBankType);
-        if (index >= 0) AddComboBank(items, index, wantedKey);
+        if (index < 0) continue;
+        AddComboBank(items, index, wantedKey);
+        listed.insert(bankLists.statementBankList[index].name.toLower());
+    }
+    // A teacher's own banks are there to be used whether or not a subject
+    // names them yet.
+    const QList<StatementBank>& banks = bankLists.statementBankList;
+    for (qsizetype i = 0; i < banks.size(); ++i) {
+        if (banks[i].builtIn != 0 || IsFavouritesBank(banks[i])) continue;
+        if (listed.contains(banks[i].name.toLower())) continue;
+        listed.insert(banks[i].name.toLower());
+        AddComboBank(items, i, wantedKey);
     }
     return items;
 }

@@ -39,7 +39,8 @@ struct BankComboItems {
 BankComboItems SubjectBankComboItems(const QString& wanted);
 // The main window's combo: for each link of subjectBankLinks, the first bank
 // of the link's name and of type `renderBankType`, else the first bank of
-// that name, else nothing.
+// that name, else nothing; then each of the teacher's own banks whose name
+// is not listed yet, in catalogue order.
 BankComboItems StatementBankComboItems(const QString& wanted, qint64 renderBankType);
 
 // The bank an item's data stands for; null for "- - -" or a stale value.

@@ -21,14 +21,17 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <tuple>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/preference_file.h"
+#include "core/resource_pack.h"
 #include "editor/active_text_fixture.h"
 #include "editor/editor_state.h"
 #include "editor/statement_list.h"
 #include "editor/statement_list_state.h"
+#include "handlers/event_dispatch.h"
 #include "handlers/statement_area_controls.h"
 #include "handlers/statement_area_state.h"
 #include "model/editor_choices_state.h"
@@ -41,15 +44,19 @@
 #include "model/undo_lists_state.h"
 #include "model/user_settings.h"
 #include "net/net_state.h"
+#include "support/custom_bank_writer.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
 #include "support/upward_stand_ins.h"
 #include "sync/sync_state.h"
 #include "text/favourites_state.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/registry.h"
+#include "toolkit/requesters.h"
+#include "ui/bank_combos.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
 
@@ -282,6 +289,65 @@ TEST_F(StatementArea, ChoosingABankListsItsStatements) {
     ASSERT_EQ(statementList.statementHitCount, 1);
     EXPECT_EQ(statementListTables.statementHits[0].text, u"Knows the Romans."_s);
     EXPECT_TRUE(Pressed(kCurriculumToggle));
+}
+
+// Own banks imported or deleted during the run show in both bank choosers
+// at once, the main window's included although no subject names them.
+TEST_F(StatementArea, ImportedOwnBanksShowInBothChoosersAtOnceAndGoWhenDeleted) {
+    tk::AddDropDown(kSubjectBankCombo, tk::Place{kMainWindow, 0, 0, 200, 25});
+    RecordingSinks recorded{kAnswerYes};
+    tk::requesterScript.reset();
+    tk::requesterScript.active = true;
+    BuildCatalogues(BankSources{ProgramPack(), sessionFolders.statementsFolder, 0});
+    FillBankCombos(QString(), -1);
+    const auto items = [](int combo) {
+        QStringList names;
+        for (int i = 0; i < tk::ItemCount(combo); ++i) names << tk::ItemText(combo, i);
+        return names;
+    };
+    EXPECT_EQ(items(kBankCombo), QStringList{u"- - -"_s}) << "no subject names a bank";
+    const qsizetype builtIn = items(kSubjectBankCombo).size();
+
+    const QString subjects = folder.path() + u"/old/user subjects/"_s;
+    ASSERT_TRUE(QDir().mkpath(subjects));
+    for (const auto& [file, heading, statement] :
+         {std::tuple{"Science.ers", "*Science|x", "Tries hard."}, std::tuple{"Drama.ers", "*Stage", "Acts well."}}) {
+        QFile out(subjects + QString::fromLatin1(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(qm_test::CustomBankFile({{0, 3, heading}, {0, 0, statement}}));
+    }
+    const auto choose = [](int menu) {
+        tk::Event event;
+        event.kind = tk::kEventMenu;
+        event.menu = menu;
+        HandleMenuEvent(event);
+    };
+    tk::requesterScript.answers = {folder.path() + u"/old"_s};
+    choose(431);
+    const QStringList own{u"Drama (Quillmark)"_s, u"Science (Quillmark)"_s};
+    EXPECT_EQ(items(kBankCombo), QStringList{u"- - -"_s} + own);
+    EXPECT_EQ(items(kSubjectBankCombo).size(), builtIn + 2);
+    for (const QString& name : own) EXPECT_TRUE(items(kSubjectBankCombo).contains(name)) << name.toStdString();
+    EXPECT_EQ(recorded.Texts().value(0).section(u'\r', 0, 0),
+              u"Statement banks copied.\x1b" "2 Statement bank(s) were copied."_s);
+
+    // Chosen, the bank lists its statements like any other.
+    View(kFavouritesToggle);
+    tk::SetState(kFavouritesToggle, 0);
+    tk::SetState(kBankCombo, 2);
+    Q_EMIT qobject_cast<QComboBox*>(Widget(kBankCombo))->activated(2);
+    Serve();
+    ASSERT_EQ(statementList.statementHitCount, 1);
+    EXPECT_EQ(statementListTables.statementHits[0].text, u"Tries hard."_s);
+    Widget(kBankArea)->grab().save(qm_test::BinaryPath(u"/own_bank_chosen.png"_s));
+
+    choose(430);
+    EXPECT_EQ(items(kBankCombo), QStringList{u"- - -"_s});
+    EXPECT_EQ(items(kSubjectBankCombo).size(), builtIn);
+    EXPECT_EQ(tk::GetState(kBankCombo), 0);
+    EXPECT_TRUE(Pressed(kFavouritesToggle)) << "the deleted bank's statements are no longer offered";
+    EXPECT_EQ(statementList.statementHitCount, 0);
+    tk::requesterScript.reset();
 }
 
 TEST_F(StatementArea, SearchNeedsTextAndPressesOnlyTheSearchButton) {

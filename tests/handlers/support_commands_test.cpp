@@ -382,8 +382,7 @@ TEST_F(SupportCommands, DeletingTakesTheBankFilesAndKeepsTheFavourites) {
     recorded.messages.clear();
     recorded.answers.clear();
     Choose(430);
-    EXPECT_EQ(Said().value(1), u"warning: Statement banks deleted.: 2 Statement bank(s) were deleted.\r\r"
-                               u"You will need to restart Quillmark..."_s);
+    EXPECT_EQ(Said().value(1), u"info: Statement banks deleted.: 2 Statement bank(s) were deleted."_s);
     EXPECT_EQ(FilesIn(statements), QStringList({u"favourites.txt"_s, u"notes.md"_s, u"old.txt"_s, u"sub"_s}));
     EXPECT_TRUE(QFileInfo::exists(statements + u"sub/inner.txt"_s));
     EXPECT_TRUE(QFileInfo::exists(statements + u"old.txt/inner.txt"_s));
@@ -445,8 +444,7 @@ TEST_F(SupportCommands, EachUsableBankFileIsConvertedNamedAndCounted) {
         EXPECT_EQ(tk::requesterScript.calls[0].kind, u"folder"_s);
         EXPECT_EQ(tk::requesterScript.calls[0].title, u"Find "_s + product + u" 'user subjects' folder"_s);
         EXPECT_EQ(tk::requesterScript.calls[0].start, QString());
-        EXPECT_EQ(Said(), QStringList{u"warning: Statement banks copied.: 3 Statement bank(s) were copied.\r\r"
-                                      u"You will need to restart Quillmark..."_s});
+        EXPECT_EQ(Said(), QStringList{u"info: Statement banks copied.: 3 Statement bank(s) were copied."_s});
         const QString suffix = u" _"_s + product + u"-.txt"_s;
         EXPECT_EQ(FilesIn(statements), QStringList({u"Art"_s + suffix, u"Maths"_s + suffix, u"Science"_s + suffix}));
         EXPECT_EQ(Read(statements + u"Science"_s + suffix), "T\tScience\nS\t[He/She] works hard\n");
@@ -470,8 +468,7 @@ TEST_F(SupportCommands, ASecondImportOverwritesAndABrokenFileKeepsTheEarlierBank
     Answer(base);
     Choose(431);
     EXPECT_EQ(Read(science), "T\tScience\nS\tTries hard.\n");
-    const QString copied = u"warning: Statement banks copied.: %1 Statement bank(s) were copied.\r\r"
-                           u"You will need to restart Quillmark..."_s;
+    const QString copied = u"info: Statement banks copied.: %1 Statement bank(s) were copied."_s;
     EXPECT_EQ(Said(), QStringList({copied.arg(3), copied.arg(3), copied.arg(2)}));
 }
 

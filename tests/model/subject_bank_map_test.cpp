@@ -30,6 +30,7 @@ StatementBank Bank(const char* name, int type, const char* file = nullptr) {
     b.sortName = U(file ? file : name);
     b.file = U(file ? file : name);
     b.bankType = type;
+    b.builtIn = 1;  // the pack's, unless a test makes it the teacher's own
     return b;
 }
 
@@ -173,6 +174,22 @@ TEST_F(BankComboLists, MainComboFollowsTheMapAndTheBankType) {
         EXPECT_EQ(Types(items), c.listed) << c.renderType;
         EXPECT_EQ(items.selected, 1) << c.renderType;
     }
+}
+
+TEST_F(BankComboLists, TheTeachersOwnBanksFollowTheLinkedOnesOnce) {
+    const auto own = [](const char* name) {
+        StatementBank b = Bank(name, 0);
+        b.builtIn = 0;
+        return b;
+    };
+    bankLists.statementBankList += {own("Drama"), own("maths"), own("Art and Design"), own("DRAMA")};
+    schoolDetails.banks = U("Maths\r!Science\r");
+    BuildSubjectBankMap();
+    const BankComboItems items = StatementBankComboItems(U("drama"), 0);
+    // A name a link lists already, or listed once, comes once.
+    EXPECT_EQ(items.names, QStringList({U("- - -"), U("Maths"), U("Drama"), U("Art and Design")}));
+    EXPECT_EQ(items.selected, 2);
+    EXPECT_EQ(BankFromComboData(items.data[2])->builtIn, 0);
 }
 
 TEST_F(BankComboLists, TheLastMatchingItemIsSelectedAndNoMatchSelectsNone) {
