@@ -293,16 +293,42 @@ StudentRecord* EditedRow() {
     return nullptr;
 }
 
-void SetForAllListed(const QString& title, const QString& prompt, qint32 StudentRecord::*figure) {
+// The figure goes to every listed pupil it fits, by the cell's own rule; the
+// others keep theirs and are named with why, so that a class whose figures
+// mostly agree needs no pupil-by-pupil typing and nothing wrong is saved.
+void SetForAllListed(const QString& title, const QString& prompt, int column) {
     TakeTypedAttendanceFigure();
     // The cell's figures before its typing are no longer the pupil's.
     attendanceEditingState.entryStudentId = 0;
     attendanceEditingState.entryColumn = -1;
     const QString answer = tk::AskText(title, prompt, QString()).trimmed();
     if (answer.isEmpty()) return;
-    const qint32 value = AttendanceFigureOf(answer);
-    for (StudentRecord& row : ListedStudentRows()) row.*figure = value;
+    constexpr int kNamedAtMost = 15;
+    QStringList skipped;
+    int listed = 0;
+    int more = 0;
+    for (StudentRecord& row : ListedStudentRows()) {
+        ++listed;
+        qint32 value = 0;
+        const QString refusal = RefusalOf(row, column, answer, value);
+        if (refusal.isEmpty()) {
+            ApplyAttendanceFigure(row, column, value);
+        } else if (skipped.size() < kNamedAtMost) {
+            skipped << row.displayName + QStringLiteral(": ") + refusal;
+        } else {
+            ++more;
+        }
+    }
     DrawStudentOverviewGrid();
+    if (skipped.isEmpty()) return;
+    const int count = int(skipped.size()) + more;
+    if (more > 0) skipped << QStringLiteral("... and ") + QString::number(more) + QStringLiteral(" more");
+    const QString what = column == kTotalColumn ? QStringLiteral("Total") : QStringLiteral("Attended");
+    const QString headline = count == listed ? what + QStringLiteral(" not set.")
+                                             : what + QStringLiteral(" set for ") + QString::number(listed - count) +
+                                                   QStringLiteral(" of ") + QString::number(listed) +
+                                                   QStringLiteral(" [students].");
+    ShowWarningMessage(Headlined(headline, QStringLiteral("Left as they were:\r") + skipped.join(u'\r')));
 }
 
 }  // namespace
@@ -409,10 +435,10 @@ void HandleAttendanceMenu(const tk::Event& event) {
     if (pupilOverview.attendanceEditing == 0) return;
     if (event.menu == kAttendanceSetAttendedMenu)
         SetForAllListed(QStringLiteral("Set attended for all listed."),
-                        QStringLiteral("Enter attended value (blank to cancel)"), &StudentRecord::attended);
+                        QStringLiteral("Enter attended value (blank to cancel)"), kAttendedColumn);
     else if (event.menu == kAttendanceSetTotalMenu)
         SetForAllListed(QStringLiteral("Set total for all listed."),
-                        QStringLiteral("Enter total value (blank to cancel)"), &StudentRecord::total);
+                        QStringLiteral("Enter total value (blank to cancel)"), kTotalColumn);
 }
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include "editor/editor_state.h"
 #include "editor/leave_main_window.h"
 #include "editor/leave_main_window_state.h"
+#include "editor/pupil_list.h"
 #include "editor/pupil_overview_state.h"
 #include "handlers/attendance_editing_state.h"
 #include "handlers/dispatch_tables.h"
@@ -30,6 +31,7 @@ namespace {
 
 using namespace qm;
 using session_test::SessionWindow;
+using namespace Qt::StringLiterals;
 
 constexpr int kAttendanceHeader = 100;  // the overview's header over a canvas 282 or more wide
 constexpr int kRowHeight = 27;
@@ -97,6 +99,32 @@ struct AttendanceEditing : SessionWindow {
             QApplication::sendEvent(field, &press);
         }
         if (settle) Settle();
+    }
+
+    // A "Set ... for all listed" entry chosen from the overview's context
+    // menu, with `answer` typed into the requester it opens.
+    void ChooseForAllListed(const char* item, const QString& answer) {
+        tk::requesterScript.answers = {answer};
+        tk::requesterScript.calls.clear();
+        const QPoint at(50, kAttendanceHeader + 10);
+        SendMouse(kPupilGrid, QEvent::MouseMove, at, Qt::NoModifier);
+        Settle();
+        QWidget* canvas = Widget(kPupilGrid);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &event);
+        }
+        Settle();
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String(item)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        test::ClickMenuEntry(menu, chosen);
+        ASSERT_TRUE(test::WaitUntil([] { return tk::PendingEvents() > 0; }));
+        Settle();
     }
 
     static bool Enabled(int control) { return Widget(control)->isEnabled(); }
@@ -348,35 +376,68 @@ TEST_F(AttendanceEditing, SettingAFigureForAllListedAsksForIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " '" + c.answer + "'");
-        tk::requesterScript.answers = {QString::fromLatin1(c.answer)};
-        tk::requesterScript.calls.clear();
-        SendMouse(kPupilGrid, QEvent::MouseMove, QPoint(50, kAttendanceHeader + 10), Qt::NoModifier);
-        Settle();
-        QWidget* canvas = Widget(kPupilGrid);
-        const QPoint at(50, kAttendanceHeader + 10);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::RightButton,
-                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(canvas, &event);
-        }
-        Settle();
-        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String(c.item)) chosen = action;
-        ASSERT_NE(chosen, nullptr);
-        test::ClickMenuEntry(menu, chosen);
-        ASSERT_TRUE(test::WaitUntil([] { return tk::PendingEvents() > 0; }));
-        Settle();
+        ChooseForAllListed(c.item, QString::fromLatin1(c.answer));
         ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
         const QString what = QString::fromLatin1(c.item).section(' ', 1, 1);
         EXPECT_EQ(tk::requesterScript.calls[0].title, "Set " + what + " for all listed.");
         EXPECT_EQ(tk::requesterScript.calls[0].prompt, "Enter " + what + " value (blank to cancel)");
         EXPECT_EQ(tk::requesterScript.calls[0].start, QString());
         for (int i = 0; i < 6; ++i) EXPECT_EQ(ShownOf(Row(i)), c.after) << i;
-        EXPECT_EQ(Row(6).attended, c.after.attended) << "a pupil without a document too";
     }
+}
+
+// The cell's rule holds for the figure set for all: it lands on each pupil
+// whose figures can take it, and the others keep theirs and are named.
+TEST_F(AttendanceEditing, AFigureForAllListedSkipsThePupilsItDoesNotFit) {
+    ClickAttendanceButton();
+    const int listed = int(ListedStudentRows().size());
+    ASSERT_GT(listed, 7);
+    QStringList noDocument;  // every listed pupil after the six seeded has 0 of 0
+    for (int i = 6; i < listed; ++i) noDocument << Row(i).displayName;
+    const auto each = [](const QStringList& names, const QString& why) {
+        QStringList lines;
+        for (const QString& name : names) lines << name + u": "_s + why;
+        return lines;
+    };
+    QStringList seeded;
+    for (int i = 0; i < 6; ++i) seeded << Row(i).displayName;
+    const struct {
+        const char* what;
+        const char* item;
+        const char* answer;
+        AttendanceShown seededAfter, othersAfter;
+        QString headline;
+        QStringList skipped;
+    } cases[] = {
+        {"attended beyond a total of 0", "Set attended for all listed", "120", {120, 3, 1, 2, 124}, kNoDocument,
+         u"Attended set for 6 of %1 [students]."_s.arg(listed), each(noDocument, u"120 refused: at most 0, the total"_s)},
+        {"a total under attended and unauthorised", "Set total for all listed", "100", {120, 3, 1, 2, 124},
+         {0, 100, 0, 0, 100}, u"Total set for %1 of %2 [students]."_s.arg(listed - 6).arg(listed),
+         each(seeded, u"100 refused: at least 121, attended and unauthorised"_s)},
+        {"no number", "Set attended for all listed", "lots", {120, 3, 1, 2, 124}, {0, 100, 0, 0, 100},
+         u"Attended not set."_s,
+         each(seeded, u"lots refused: a whole number from 0 to 124 only"_s) +
+             each(noDocument, u"lots refused: a whole number from 0 to 100 only"_s)},
+        {"a negative figure", "Set total for all listed", "-1", {120, 3, 1, 2, 124}, {0, 100, 0, 0, 100},
+         u"Total not set."_s, each(seeded + noDocument, u"-1 refused: a whole number only"_s)},
+        {"fits everyone", "Set total for all listed", "130", {120, 9, 1, 2, 130}, {0, 130, 0, 0, 130}, QString(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.messages.clear();
+        ChooseForAllListed(c.item, QString::fromLatin1(c.answer));
+        for (int i = 0; i < listed; ++i) EXPECT_EQ(ShownOf(Row(i)), i < 6 ? c.seededAfter : c.othersAfter) << i;
+        if (c.skipped.isEmpty()) {
+            EXPECT_TRUE(recorded.messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(recorded.messages.size(), 1);
+        QStringList lines = c.skipped.mid(0, 15);
+        if (c.skipped.size() > 15) lines << u"... and %1 more"_s.arg(c.skipped.size() - 15);
+        EXPECT_EQ(recorded.messages[0].notice.text,
+                  c.headline + u"\x1b"_s + u"Left as they were:\r"_s + lines.join(u'\r'));
+    }
+    Widget(kPupilGrid)->grab().save(qm_test::BinaryPath(u"/attendance_for_all_listed.png"));
 }
 
 TEST_F(AttendanceEditing, LeavingWhileEditingAsksAboutTheTypedFiguresFirst) {
