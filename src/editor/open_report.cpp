@@ -1,11 +1,13 @@
 #include "editor/open_report.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/http_status.h"
@@ -17,6 +19,7 @@
 #include "editor/editor_panes.h"
 #include "editor/pupil_list.h"
 #include "editor/editor_state.h"
+#include "editor/page_drawing.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
@@ -29,16 +32,21 @@
 #include "model/section_list.h"
 #include "model/session_state.h"
 #include "net/net_state.h"
+#include "net/request_flight.h"
 #include "render/page_item_release.h"
 #include "render/photo_state.h"
 #include "render/photos.h"
 #include "render/report_page.h"
 #include "sync/image_download.h"
+#include "sync/image_in_flight.h"
 #include "sync/layout_images.h"
 #include "sync/pupil_document.h"
 #include "toolkit/image.h"
+#include "toolkit/timers.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_state.h"
+#include "ui/timer_dispatch.h"
+#include "ui/window_numbers.h"
 
 namespace qm {
 
@@ -92,15 +100,136 @@ QList<ImageHandle> FormTeacherSignatures(const QString& login, const QString& pa
     return signatures;
 }
 
-void FetchPictures(const QString& login, const QString& password, const StudentRecord& row) {
+// The portrait, else the photo of the pupil's own in the portraits folder.
+ImageHandle PortraitOrPhoto(ImageHandle portrait, const QString& upn) {
+    if (!portrait && LoadPhoto(upn) != 0) return PhotoCopy();
+    return portrait;
+}
+
+// Every picture of the page but the pupil's portrait.
+void FetchSharedPictures(const QString& login, const QString& password, const StudentRecord& row) {
     FetchImage(login, password, schoolDetails.image);  // loaded before the page is drawn
     PupilPictures& pictures = pupilPictures;
     pictures.headSignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.headteacher));
     pictures.deputySignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.deputyhead));
-    pictures.currentPortraitImage = FetchImage(login, password, row.image_id);
-    if (!pictures.currentPortraitImage && LoadPhoto(row.upn) != 0) pictures.currentPortraitImage = PhotoCopy();
     pictures.currentFormPhotoImage = FetchImage(login, password, GetFormImageIdById(row.form_id));
     pictures.teacherSignatureImages = FormTeacherSignatures(login, password, row.form_id);
+}
+
+void FetchPictures(const QString& login, const QString& password, const StudentRecord& row) {
+    FetchSharedPictures(login, password, row);
+    pupilPictures.currentPortraitImage = PortraitOrPhoto(FetchImage(login, password, row.image_id), row.upn);
+}
+
+// ---- portraits asked for beside the document ----
+
+// The teacher waited for a pupil's portrait before the page showed, though
+// the page needs only the document: a portrait the computer does not hold
+// is asked for beside it and drawn when it lands. A teacher going through
+// pupils quickly may leave several out at once.
+constexpr int kPortraitsInFlight = 8;
+constexpr int kPortraitPollMs = 20;
+
+struct LatePortraits {
+    RequestFlight flight{kPortraitsInFlight};
+    QHash<qint64, qint32> imageOfTag;
+    qint64 lastTag = 0;
+    // The portrait the open page waits for; 0 when it waits for none. A
+    // portrait landing for any other pupil is kept in the image table only.
+    qint32 awaitedImage = 0;
+    QString awaitedUpn;
+};
+
+LatePortraits& Late() {
+    static LatePortraits late;
+    return late;
+}
+
+bool ImageInFlight(qint32 imageId) {
+    for (const qint32 image : std::as_const(Late().imageOfTag))
+        if (image == imageId) return true;
+    return false;
+}
+
+void StopPortraitTimer() {
+    tk::RemoveTimer(kMainWindow, kPortraitTimer);
+    SetTimerWork(kPortraitTimer, nullptr);
+}
+
+// The custom surfaces draw the portrait, and so may any text through its
+// markup, whose lines it can make taller.
+void DrawLandedPortrait() {
+    bool inText = false;
+    for (const PageItem& item : pageItemList)
+        if (item.type != kCustomSurfaceSection && item.text.contains(QLatin1String("portrait"), Qt::CaseInsensitive))
+            inText = true;
+    if (inText) {
+        ArrangeEditorArea(1);
+        MarkPageItemsForRedraw();
+        return;
+    }
+    MarkPageItemsOfTypeForRedraw(kCustomSurfaceSection);
+}
+
+// The portrait the open pupil's row names now: an upload may have replaced
+// the one asked for.
+qint32 OpenPupilImage() {
+    for (qsizetype i = 0; i < qsizetype(schoolRecords.studentRowCount); ++i)
+        if (schoolRecords.studentRows[size_t(i)].id == openReport.openedStudentId)
+            return schoolRecords.studentRows[size_t(i)].image_id;
+    return 0;
+}
+
+// `pageShown`: the open pupil's page is built already and is drawn again.
+void TakePortraits(const std::vector<FlightLanded>& landings, bool pageShown) {
+    LatePortraits& late = Late();
+    for (const FlightLanded& landed : landings) {
+        const qint32 imageId = late.imageOfTag.take(landed.tag);
+        const bool awaited = imageId != 0 && imageId == late.awaitedImage && imageId == OpenPupilImage();
+        const ImageHandle picture = TakeImageOutcome(imageId, landed.outcome, awaited);
+        if (!awaited) continue;
+        late.awaitedImage = 0;
+        pupilPictures.currentPortraitImage = PortraitOrPhoto(picture, late.awaitedUpn);
+        if (pageShown) DrawLandedPortrait();
+    }
+    if (late.imageOfTag.isEmpty()) StopPortraitTimer();
+}
+
+void TakeLandedPortraits(bool pageShown) { TakePortraits(Late().flight.TakeLanded(), pageShown); }
+
+void WaitForAwaitedPortrait() {
+    LatePortraits& late = Late();
+    while (late.awaitedImage != 0 && ImageInFlight(late.awaitedImage))
+        TakePortraits(late.flight.WaitForAny(kStatusBar), false);
+    late.awaitedImage = 0;
+}
+
+// Asks for the pupil's portrait beside what follows, when it must be asked
+// for at all; otherwise sets it at once.
+void AskForPortrait(const QString& login, const QString& password, const StudentRecord& row) {
+    LatePortraits& late = Late();
+    late.awaitedImage = 0;
+    pupilPictures.currentPortraitImage.reset();
+    const ImageHandle held = HeldImage(row.image_id);
+    if (held || !ImageToBeAsked(row.image_id)) {
+        pupilPictures.currentPortraitImage = PortraitOrPhoto(held, row.upn);
+        return;
+    }
+    late.awaitedImage = row.image_id;
+    late.awaitedUpn = row.upn;
+    if (!ImageInFlight(row.image_id)) {
+        const qint64 tag = ++late.lastTag;
+        if (!late.flight.HasRoom() || !StartImageRequest(late.flight, tag, login, password, row.image_id)) {
+            late.awaitedImage = 0;
+            pupilPictures.currentPortraitImage = PortraitOrPhoto(FetchImage(login, password, row.image_id), row.upn);
+            return;
+        }
+        late.imageOfTag.insert(tag, row.image_id);
+    }
+    SetTimerWork(kPortraitTimer, [] { TakeLandedPortraits(true); });
+    // Without the main window nothing would take it later: it is waited for.
+    if (!tk::TimerExists(kMainWindow, kPortraitTimer) && !tk::AddTimer(kMainWindow, kPortraitTimer, kPortraitPollMs))
+        WaitForAwaitedPortrait();
 }
 
 qint32 LayoutProfileOf(const StudentRecord& row) {
@@ -213,6 +342,7 @@ enum class PageFor { Editor, Output };
 qint32 OpenCurrentPupil(const QString& login, const QString& password, int reopen, PageFor pageFor) {
     const qsizetype index = CurrentRow();
     if (index < 0) {
+        Late().awaitedImage = 0;
         ClearPageItems();
         reportPage.currentStudentId = 0;
         openReport.openedStudentId = -1;
@@ -223,7 +353,8 @@ qint32 OpenCurrentPupil(const QString& login, const QString& password, int reope
     // A copy: the pupil list may be rebuilt while the document is requested.
     const StudentRecord row = schoolRecords.studentRows[size_t(index)];
 
-    FetchPictures(login, password, row);
+    FetchSharedPictures(login, password, row);
+    AskForPortrait(login, password, row);
 
     openDocument.currentDocumentId = 0;
     qint32 loadedAt = 0;
@@ -237,6 +368,11 @@ qint32 OpenCurrentPupil(const QString& login, const QString& password, int reope
         if (startupState.loginMode == 0) RequestDocument(login, password, row, profile);
         else ReadCachedDocument(login, password, row, profile);
     }
+
+    // A portrait that came with the document is drawn with the page; an
+    // output cannot go without it.
+    if (pageFor == PageFor::Output) WaitForAwaitedPortrait();
+    else TakeLandedPortraits(false);
 
     // BuildReportPage also sets the open pupil's merge values (openPupil).
     BuildReportPage();
@@ -314,6 +450,12 @@ qint32 OpenStudentDocumentForOutput(const QString& login, const QString& passwor
     const qint32 opened = OpenCurrentPupil(login, password, 1, PageFor::Output);
     UpdateStudentDocumentIds();
     return opened;
+}
+
+int PortraitsInFlight() { return Late().flight.InFlight(); }
+
+void LandPortraitsInFlight() {
+    while (Late().flight.InFlight() > 0) TakePortraits(Late().flight.WaitForAny(kStatusBar), true);
 }
 
 int RefreshPageItemTexts() {

@@ -10,6 +10,10 @@ class QString;
 namespace qm {
 
 // Returns the id of the pupil whose page it built, or -1 when it built none.
+// A portrait the computer does not hold is asked for beside the document:
+// the page shows once the document is in, and the portrait is drawn when it
+// lands, if its pupil is still the open one. A portrait that fails leaves
+// the page without it (or with the pupil's photo), the document untouched.
 qint32 OpenStudentDocument(const QString& login, const QString& password, int reopen);
 // The current pupil's page built for an output, always anew: the document and
 // pictures fetched as OpenStudentDocument fetches them, but the editor's
@@ -17,5 +21,11 @@ qint32 OpenStudentDocument(const QString& login, const QString& password, int re
 // puts the editor back when it ends). Returns as OpenStudentDocument.
 qint32 OpenStudentDocumentForOutput(const QString& login, const QString& password);
 int RefreshPageItemTexts();
+
+// Portraits asked for beside a pupil's document (see OpenStudentDocument)
+// that have not landed yet; the main window's timer 5 takes each as it does.
+int PortraitsInFlight();
+// Waits for every one of them and takes it as the timer would.
+void LandPortraitsInFlight();
 
 }  // namespace qm

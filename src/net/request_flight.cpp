@@ -52,21 +52,27 @@ bool RequestFlight::Start(qint64 tag, const QString& command, const QString& bod
     return true;
 }
 
+std::vector<FlightLanded> RequestFlight::TakeLanded() {
+    std::vector<FlightLanded> landed;
+    for (auto it = flying_.begin(); it != flying_.end();) {
+        Flying& flying = **it;
+        if (flying.record.done.load(std::memory_order_acquire) != 1) {
+            ++it;
+            continue;
+        }
+        tk::JoinThread(flying.thread, -1);
+        landed.push_back({flying.tag, ReadRequestOutcome(flying.record)});
+        it = flying_.erase(it);
+    }
+    return landed;
+}
+
 std::vector<FlightLanded> RequestFlight::WaitForAny(int statusBar) {
     std::vector<FlightLanded> landed;
     while (!flying_.empty()) {
         // Cleared before the look, so that a request ending meanwhile still wakes the wait.
         landed_.store(0, std::memory_order_release);
-        for (auto it = flying_.begin(); it != flying_.end();) {
-            Flying& flying = **it;
-            if (flying.record.done.load(std::memory_order_acquire) != 1) {
-                ++it;
-                continue;
-            }
-            tk::JoinThread(flying.thread, -1);
-            landed.push_back({flying.tag, ReadRequestOutcome(flying.record)});
-            it = flying_.erase(it);
-        }
+        landed = TakeLanded();
         if (!landed.empty()) break;
         ReportRequestTick(statusBar, step_++ % 100);
         WaitWithEventsUntil(landed_, kSliceMs);

@@ -43,6 +43,8 @@ public:
     // Pumps events, ticking `statusBar`, until at least one request has
     // ended; returns every one that has. None when nothing is in flight.
     std::vector<FlightLanded> WaitForAny(int statusBar);
+    // Every request that has ended, without waiting; none when none has.
+    std::vector<FlightLanded> TakeLanded();
 
 private:
     struct Flying;

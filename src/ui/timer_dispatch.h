@@ -12,6 +12,8 @@ inline constexpr int kToolbarTimer = 1;
 inline constexpr int kStatusTimer = 2;
 inline constexpr int kAppearanceTimer = 3;
 inline constexpr int kTipTimer = 4;
+// Takes the portraits asked for beside a pupil's document as they land.
+inline constexpr int kPortraitTimer = 5;
 
 // Does one tick of the work registered for `timer`; nothing for a number
 // without work. Returns 0.

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -68,6 +69,7 @@ protected:
         SignInAgain(0);
     }
     void TearDown() override {
+        LandPortraitsInFlight();
         test::CloseEditorWindow();
         tk::FreeImage(kPhotoImage);
         test::ResetOpenedPupil();
@@ -120,13 +122,19 @@ protected:
     }
 };
 
-TEST_F(OpeningReports, FetchThePicturesThenTheDocumentOnce) {
+TEST_F(OpeningReports, FetchThePicturesWithThePortraitBesideTheDocumentOnce) {
     ASSERT_EQ(Open(1), 1);
+    LandPortraitsInFlight();
 
-    const std::vector<std::string> pictures(5, "downloadimage");
-    std::vector<std::string> expected = pictures;
-    expected.push_back("downloaddocument");
-    EXPECT_EQ(Commands(), expected);
+    // The school's four pictures first; the portrait and the document go
+    // together, so either may arrive first.
+    std::vector<std::string> commands = Commands();
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 4),
+              std::vector<std::string>(4, "downloadimage"));
+    std::sort(commands.begin() + 4, commands.end());
+    EXPECT_EQ(commands[4], "downloaddocument");
+    EXPECT_EQ(commands[5], "downloadimage");
     EXPECT_EQ(SentDocument(), "101");
     EXPECT_EQ(openDocument.currentDocumentId, 101);
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kOpenSchoolSet, 1)).paragraphsLoadedAt, qint32(kOpenNow));
