@@ -16,8 +16,7 @@ namespace {
 constexpr double kButtonSide = 18;
 constexpr double kButtonGap = 2;
 constexpr double kEdgeGap = 3;  // from the page's edge, clear of its outline
-constexpr double kTextGap = 2;  // from where the text may reach
-// A margin or item too small for the buttons shrinks them, never below this.
+// An item lower than one button shrinks them, never below this.
 constexpr double kLeastScale = 0.5;
 
 std::vector<ItemButton> ShownButtons(const PageItem& item) {
@@ -33,23 +32,21 @@ std::vector<ItemButton> ShownButtons(const PageItem& item) {
 struct Arrangement {
     int columns = 1;
     int rows = 1;
-    double scale = 0;
+    double scale = 1;
 };
 
 double Extent(int count) { return count * kButtonSide + (count - 1) * kButtonGap; }
 
-// A column where the item is tall enough, else the shape that keeps the
-// buttons largest in the room the margin and the item leave.
-Arrangement Arrange(int count, double roomWidth, double roomHeight) {
-    Arrangement best;
+// The fewest columns that the item's height holds at full size, so that the
+// buttons reach as little as may be over the text beside a narrow margin;
+// an item too low even for a row gets the row shrunk to its height. The
+// margin's width never shrinks them: small buttons are what made them miss.
+Arrangement Arrange(int count, double roomHeight) {
     for (int columns = 1; columns <= count; ++columns) {
         const int rows = (count + columns - 1) / columns;
-        const double scale =
-            std::min({1.0, roomWidth / Extent(columns), roomHeight / Extent(rows)});
-        if (scale > best.scale) best = {columns, rows, scale};
+        if (Extent(rows) <= roomHeight) return {columns, rows, 1.0};
     }
-    best.scale = std::max(best.scale, kLeastScale);
-    return best;
+    return {count, 1, std::max(roomHeight / kButtonSide, kLeastScale)};
 }
 
 }  // namespace
@@ -61,10 +58,8 @@ std::vector<ItemButtonBox> ItemButtonBoxes(const PageItem& item, int pageWidth) 
     // Page units to pixels and back; the edge gap also clears the outline,
     // 2 units wide, when a unit is more than a pixel.
     const double edge = std::max(kEdgeGap, 3 * zoom);
-    const double roomWidth = schoolDetails.right * zoom - edge - kTextGap;
-    const double roomHeight = item.height * zoom - 2;
     const int count = int(shown.size());
-    const Arrangement shape = Arrange(count, roomWidth, roomHeight);
+    const Arrangement shape = Arrange(count, item.height * zoom - 2);
     const double side = kButtonSide * shape.scale / zoom;
     const double step = side + kButtonGap * shape.scale / zoom;
     const double blockWidth = Extent(shape.columns) * shape.scale / zoom;

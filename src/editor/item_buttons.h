@@ -2,8 +2,9 @@
 
 // The buttons in the right margin of a Report Text or Grid item on the
 // editor's canvases: where they are drawn and where a click finds them, from
-// one computation. They keep one size on screen whatever the zoom, shrinking
-// only where the right margin or the item is too small to hold them.
+// one computation. They keep one size on screen whatever the zoom, in a
+// column at the page's right edge or, beside a low item, two or four abreast;
+// only an item lower than one button shrinks them.
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The margin buttons' boxes: one size on screen at every zoom, inside the page
-// and the item, shrunk only where the margin or the item has no room, and a
-// point finds the button whose box holds it.
+// and the item, shrunk only for an item lower than a button, and a point
+// finds the button whose box holds it.
 
 #include "editor/item_buttons.h"
 
@@ -81,10 +81,15 @@ TEST_F(ItemButtons, KeepTheirSizeOnScreenInsideThePageAndTheItem) {
         {"a grid", kGridSection, 1, 0.25, 200, 100, 18, 1, true, "copy "},
         {"a low item lays them in a row", kReportTextSection, 1, 1.0, 20, 100, 18, 4, true,
          "ai copy larger smaller "},
-        // 21.6 px of height: two rows of two, as large as they fit.
-        {"a low item in a narrow margin", kReportTextSection, 1, 825.0 / kPage, 60, 100, 10.2, 2, true,
+        // 42 px high: two rows of two, reaching over the text beside a 25 px margin.
+        {"a one-line item beside a narrow margin", kReportTextSection, 1, 0.25, 176, 100, 18, 2, false,
          "ai copy larger smaller "},
-        {"a margin too narrow shrinks them only by half", kReportTextSection, 1, 0.25, 400, 40, 9, 1, false,
+        {"a low item at the fitted zoom", kReportTextSection, 1, 825.0 / kPage, 60, 100, 18, 4, false,
+         "ai copy larger smaller "},
+        // 13 px of room: a row as high as that.
+        {"an item lower than a button", kReportTextSection, 1, 0.25, 60, 100, 13, 4, false,
+         "ai copy larger smaller "},
+        {"a narrow margin keeps their size", kReportTextSection, 1, 0.25, 400, 40, 18, 1, false,
          "ai copy larger smaller "},
     };
     for (const auto& c : cases) {
@@ -102,10 +107,11 @@ TEST_F(ItemButtons, KeepTheirSizeOnScreenInsideThePageAndTheItem) {
             EXPECT_LE(box.x + box.width, kPage - 2);
             EXPECT_GE(box.y, 0);
             EXPECT_LE(box.y + box.height, c.height);
-            EXPECT_EQ(box.x >= kPage - c.rightMargin, c.withinMargin);
             columns.insert(box.x);
         }
         EXPECT_EQ(int(columns.size()), c.columns);
+        ASSERT_FALSE(columns.empty());
+        EXPECT_EQ(*columns.begin() >= kPage - c.rightMargin, c.withinMargin) << "all in the right margin";
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const ItemButtonBox& a = boxes[i];
