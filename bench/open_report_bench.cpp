@@ -1,6 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <tuple>
+
+#include "bench_hub.h"
 #include "bench_loaded_reports.h"
 #include "bench_pupil.h"
 #include "bench_support.h"
@@ -8,7 +13,19 @@
 #include "editor/editor_state.h"
 #include "editor/open_report.h"
 #include "editor/page_drawing.h"
+#include "editor/pupil_list.h"
 #include "model/content_state.h"
+#include "model/image_table_pictures.h"
+#include "model/pupil_pictures_state.h"
+#include "model/report_documents.h"
+#include "model/school_details.h"
+#include "model/signed_in.h"
+#include "model/vocabulary_tables.h"
+#include "net/sign_in_validation.h"
+#include "sync/document_downloads.h"
+#include "sync/image_download.h"
+#include "sync/list_downloads.h"
+#include "sync/other_downloads.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
@@ -21,6 +38,7 @@
 #include "toolkit/windows.h"
 #include "ui/font_specs.h"
 #include "ui/main_window_controls.h"
+#include "ui/window_numbers.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -86,5 +104,106 @@ void BM_OpenLoadedPupil(benchmark::State& state) {
     tk::CloseWindow(qm::kMainWindow);
 }
 BENCHMARK(BM_OpenLoadedPupil)->Unit(benchmark::kMillisecond);
+
+// The demo school on an in-process stand-in, signed in as its administrator,
+// with the editor side of window 7 open.
+struct PortraitDemoSchool : bench::BenchHub {
+    const QString account = QStringLiteral("larkspur");
+    const QString password = QStringLiteral("Bluebell2024");
+    bool ready = false;
+    PortraitDemoSchool() {
+        bench::EnsureApplication();
+        QFile fixture(QString::fromStdString(localhub::DemoFixturePath()));
+        if (!fixture.open(QIODevice::ReadOnly) || !StartHub(fixture.readAll().toStdString())) return;
+        qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
+        qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder;
+        QDir().mkpath(qm::dataFolders.programDataFolder);
+        qm::FillVocabularyTables();
+        const QString& a = account;
+        const QString& p = password;
+        if (qm::ValidateLogin(a, a, p, 0) == 0 || qm::DownloadDetails(a, a, p, 0, 1) == 0) return;
+        qm::signedIn.accountCode = a;
+        qm::signedIn.credentials = {a, p};
+        qm::signedIn.isAdministrator = 1;
+        qm::DownloadUsers(a, a, p, 0, 0);
+        qm::schoolRecords.currentReportId = qm::schoolDetails.report;
+        for (auto download : {qm::DownloadForms, qm::DownloadProfiles, qm::DownloadStudents, qm::DownloadSubjects,
+                              qm::DownloadReports, qm::DownloadImages})
+            download(a, a, p, 0, 0);
+        qm::DownloadDocuments(a, a, p, qm::schoolRecords.currentReportId);
+        for (const auto& [first, font, last] :
+             {std::tuple{1, qm::kReportFont, qm::kAllVariants}, std::tuple{17, qm::kHeaderFont, qm::kAllVariants},
+              std::tuple{33, qm::kFooterFont, qm::kAllVariants}, std::tuple{97, qm::kTitleFont, qm::kPlainVariant}})
+            qm::LoadFontSpec(first, qm::schoolDetails.fonts[font].spec, last, 1);
+        bench::OpenEditorSide();
+        tk::AddDropDown(qm::kFormCombo, tk::Place{qm::kMainWindow, 0, 0, 100, 25, -1});
+        tk::AddItem(qm::kFormCombo, QStringLiteral("All forms"), 0);
+        tk::SetState(qm::kFormCombo, 0);
+        qm::RefreshStudentList(a, p);
+        ready = qm::schoolRecords.studentRowCount > 0;
+    }
+};
+
+PortraitDemoSchool& PortraitDemo() {
+    static PortraitDemoSchool demo;
+    return demo;
+}
+
+constexpr qint32 kPortraitPupil = 1;  // the demo pupil with a portrait
+constexpr qint32 kOtherPupil = 3;
+
+// As on a computer that has never shown the pupil: neither the portrait nor
+// the document's paragraphs are held.
+void ForgetPupilPortrait(qint32 imageId) {
+    const int slot = qm::FindImageSlot(imageId);
+    if (slot >= 0) {
+        qm::reportContent.imageTable[size_t(slot)].graphic.clear();
+        qm::KeepTablePicture(slot, nullptr, 0);
+    }
+    QFile::remove(qm::ImageCachePath(imageId));
+    for (qm::DocumentRecord& document : qm::reportContent.documentMap)
+        if (document.student_id == kPortraitPupil) document.paragraphsLoadedAt = 0;
+}
+
+// Choosing a pupil whose portrait this computer does not hold yet, to the
+// page built and arranged, as the teacher sees it; the portrait service
+// answering at once (0) or after 60 ms. Goal: the page never waits for the
+// portrait.
+void BM_OpenPupilWhosePortraitIsNotHeld(benchmark::State& state) {
+    PortraitDemoSchool& demo = PortraitDemo();
+    if (!demo.ready) {
+        state.SkipWithError(demo.error.empty() ? "the demo school did not load" : demo.error.c_str());
+        return;
+    }
+    const int pictureDelayMs = int(state.range(0));
+    qint32 portrait = 0;
+    for (qint64 i = 0; i < qm::schoolRecords.studentRowCount; ++i)
+        if (qm::schoolRecords.studentRows[size_t(i)].id == kPortraitPupil)
+            portrait = qm::schoolRecords.studentRows[size_t(i)].image_id;
+    int shownWithPortrait = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qm::reportPage.currentStudentId = kOtherPupil;
+        qm::OpenStudentDocument(demo.account, demo.password, 0);
+        ForgetPupilPortrait(portrait);
+        demo.hub->ClearFaults();
+        if (pictureDelayMs > 0) {
+            localhub::Fault slow;
+            slow.endpoint = "downloadimage";
+            slow.mode = "delay";
+            slow.delayMs = pictureDelayMs;
+            demo.hub->AddFault(slow);
+        }
+        qm::reportPage.currentStudentId = kPortraitPupil;
+        state.ResumeTiming();
+        qm::OpenStudentDocument(demo.account, demo.password, 0);
+        state.PauseTiming();
+        shownWithPortrait += qm::pupilPictures.currentPortraitImage ? 1 : 0;
+        qm::LandPortraitsInFlight();
+        state.ResumeTiming();
+    }
+    state.counters["shownWithPortrait"] = shownWithPortrait;
+}
+BENCHMARK(BM_OpenPupilWhosePortraitIsNotHeld)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
