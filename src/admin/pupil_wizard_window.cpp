@@ -307,12 +307,7 @@ void ImportFromCsvFile() {
                        "~black ~normal \r\rDo you have this ready?"));
     if (AskYesNo(question) != kAnswerYes) return;
     QByteArray bytes;
-    if (!ChooseImportFile(QStringLiteral("Import from CSV file"), QStringLiteral("CSV (*.csv)|*.csv"), ShowWarningMessage,
-                          Headlined(QStringLiteral("Cannot open CSV file."),
-                                    QStringLiteral("Possibly the file is already opened by another program such as "
-                                                   "Microsoft Excel?")),
-                          bytes))
-        return;
+    if (!ChooseCsvImportFile(bytes)) return;
     // Each row goes to the list as it is read: the list is the one copy.
     ImportCounts counts;
     const bool found = ReadCsvExportRows(

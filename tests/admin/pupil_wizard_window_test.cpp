@@ -630,6 +630,43 @@ TEST_F(PupilWizardTest, ACsvImportSaysWhatItCouldNotTake) {
     EXPECT_EQ(Rows()[0].at(kImportKnownAs), u"Zac"_s);
 }
 
+// A whole school's export is read a piece at a time: every row reaches the
+// list in file order, whatever the encoding and wherever a piece ends.
+TEST_F(PupilWizardTest, AWholeSchoolsCsvFillsTheListWithEveryRowInOrder) {
+    QString text = u"Larkspur export\r\nUPN,Forename,Surname,Gender,Reg\r\n"_s;
+    const int pupils = 3000;
+    for (int i = 0; i < pupils; ++i)
+        text += u"N%1,zo\u00EB%1,\u00C5sa-%1,F,%2\r\n"_s.arg(i).arg(i % 2 == 0 ? u"3P"_s : u"4M"_s);
+    QByteArray utf16;
+    for (const QChar c : text) utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"UTF-8 with a mark", "\xEF\xBB\xBF" + text.toUtf8()}, {"UTF-16 without a mark", utf16}};
+    OpenWizard();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::ClearItems(kWizardList);
+        answers.messages.clear();
+        answers.answers = {kAnswerYes};
+        tk::requesterScript.answers = {WriteFile(u"school%1.csv"_s.arg(n++), c.bytes)};
+        Click(kWizardCsvButton);
+        const QList<QStringList> rows = Rows();
+        ASSERT_EQ(rows.size(), pupils);
+        for (int i = 0; i < pupils; ++i) {
+            const QStringList expected = {u"N%1"_s.arg(i), u"Zo\u00EB%1"_s.arg(i), u"\u00C5sa-%1"_s.arg(i)};
+            ASSERT_EQ(rows[i].mid(kImportUpn, 2) << rows[i].at(kImportSurname), expected) << i;
+            ASSERT_EQ(rows[i].at(kImportForm), i % 2 == 0 ? u"3P"_s : u"4M"_s) << i;
+        }
+        ASSERT_EQ(answers.messages.size(), 2);
+        EXPECT_TRUE(Read(answers.messages.last().notice.text).contains(u"Added 3000 pupils."_s));
+    }
+    QWidget* window = tk::detail::WindowWidget(kStudentWizardWindow);
+    ASSERT_NE(window, nullptr);
+    window->grab().save(qm_test::BinaryPath(u"/pupil_wizard_whole_school.png"_s));
+}
+
 // A school re-imported by UPN: what the file does not name stays as it is
 // (Hughes's forced layout, Novak's known-as name "Alex"), and a known-as
 // name the file gives is kept whole.
