@@ -2,12 +2,18 @@
 // bare Qt application showing one empty window. It prints "at loaded <ns>"
 // when its libraries are loaded, "painted <monotonic ns> <VmHWM kB>" at its
 // first paint; with "--idle SECONDS" it then rests that long and prints what
-// resting cost ("idle <CPU %> <wake-ups a second>").
+// resting cost ("idle <CPU %> <wake-ups a second>"). "--fields" puts a label
+// and two fields in the window, the least a login window shows; "--size WxH"
+// sizes it (582x300 unless given); "--stay" keeps it open until it is ended.
 
 #include "bench_process.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdlib>
@@ -23,13 +29,30 @@ __attribute__((constructor(101))) void MarkLoaded() { loadedNs = bench::Monotoni
 int main(int argc, char** argv) {
     std::printf("at loaded %lld\n", static_cast<long long>(loadedNs));
     double idleSeconds = 0;
-    for (int i = 1; i + 1 < argc; ++i)
+    bool fields = false, stay = false;
+    int width = 582, height = 300;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fields") == 0) fields = true;
+        if (std::strcmp(argv[i], "--stay") == 0) stay = true;
+        if (i + 1 >= argc) continue;
         if (std::strcmp(argv[i], "--idle") == 0) idleSeconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    }
     QApplication app(argc, argv);
     bench::PaintWatch watch;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Peer"));
-    window.resize(582, 300);
+    if (fields) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(QStringLiteral("Sign in with your school's licence")));
+        auto* form = new QFormLayout;
+        form->addRow(QStringLiteral("User name"), new QLineEdit);
+        auto* password = new QLineEdit;
+        password->setEchoMode(QLineEdit::Password);
+        form->addRow(QStringLiteral("Password"), password);
+        layout->addLayout(form);
+    }
+    window.resize(width, height);
     watch.Watch(&window);
     window.show();
     while (watch.firstPaintNs == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -44,5 +67,6 @@ int main(int argc, char** argv) {
             idleSeconds, [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); },
             [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::User)); });
     }
+    if (stay) return app.exec();
     std::_Exit(0);
 }

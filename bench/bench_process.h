@@ -203,7 +203,7 @@ inline QString BareWindowProgram() {
 
 // A private X server (Xvfb) for children to show real windows on, since the
 // offscreen platform spares a window the work a desktop asks of it. Started
-// on the first free display from :90; stopped with the object. It never
+// on the first free display from :150; stopped with the object. It never
 // resets: a desktop's server always has clients, while one left by its last
 // client starts over and holds the next one's connection for about 40 ms.
 class PrivateXServer {
@@ -211,11 +211,11 @@ public:
     PrivateXServer() {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) return;
-        for (int number = 90; number < 130 && display_.isEmpty(); ++number) {
+        for (int number = 150; number < 160 && display_.isEmpty(); ++number) {
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
             if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
             server_.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                 QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                  QStringLiteral("-noreset")});
             if (!server_.waitForStarted(5000)) return;
             for (int waited = 0; waited < 10000 && server_.state() == QProcess::Running; waited += 10) {

@@ -19,6 +19,8 @@ packages=(
   # unzip, which the export tests read their archives with.
   unzip
   libhunspell-dev hunspell-en-gb
+  # The benchmarks that time the program by the X server's drawing reports.
+  libx11-dev libxdamage-dev libxtst-dev
   # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
   # runtimes, and llvm's symbolizer for readable stacks.
   clang libclang-rt-14-dev llvm

@@ -1,0 +1,575 @@
+// The real program (the Quillmark executable, as a teacher starts it) timed
+// from outside, on a private X server, by the server's own reports of drawing
+// into windows (XDamage) and with input made by the server (XTest): what a
+// teacher sees, not what the program says of itself.
+//
+// - BM_LaunchToLoginWindowByDamage: from the start of the process to the
+//   first drawing into the login window, beside two peers started the same
+//   way in the same rounds, interleaved: a bare window with a label and two
+//   fields (goal: at most 1.2 times its launch) and an empty window.
+// - BM_SignedInByDamage: signed in to the stand-in's demo school: a keystroke
+//   in a report box to the first drawing after it (goal: median under 10 ms);
+//   reopening a pupil already open once to the last drawing of the change
+//   (goal: median under 16 ms); the main window at rest with auto-save on,
+//   CPU and wake-ups of every thread from /proc (goals: under 0.1 % of a core,
+//   under 2 a second); peak memory (VmHWM) against an empty window of the
+//   main window's size (goal: at most 2 times).
+//
+// Built outside the unity batches: the X headers' macros would reach the
+// files after it.
+
+#include <benchmark/benchmark.h>
+
+#include <poll.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_hub.h"
+#include "bench_process.h"
+#include "bench_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr qint64 kMs = 1'000'000;
+constexpr qint64 kPollMs = 2;
+constexpr int kLaunchRounds = 7;
+constexpr int kSessionRounds = 2;
+constexpr int kKeystrokes = 20;
+constexpr int kReopenings = 8;
+constexpr double kRestSeconds = 10.0;
+// Drawing smaller than this (pixels) is the caret's blink, not an answer.
+constexpr int kCaretArea = 100;
+
+// Where a teacher clicks in the main window at its first size (1440x900):
+// the pupil list's names, a row apart, and the page's first report box.
+constexpr int kSessionWindowWidth = 1440;
+constexpr int kPupilNameX = 80;
+constexpr int kFirstPupilY = 248;
+constexpr int kPupilRowHeight = 28;
+constexpr int kReportBoxX = 1072;
+constexpr int kReportBoxY = 215;
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window gone meanwhile
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double LoadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// ---- another process's figures, from /proc ----
+
+qint64 ProcessStatusKb(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// CPU nanoseconds and sleeps ended (voluntary switches) of every thread.
+struct ThreadsUse {
+    qint64 runNs = 0;
+    qint64 wakeups = 0;
+};
+
+ThreadsUse ProcessThreadsUse(qint64 pid) {
+    ThreadsUse use;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) use.runNs += schedstat.readAll().split(' ').value(0).toLongLong();
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:")) use.wakeups += line.mid(24).trimmed().toLongLong();
+    }
+    return use;
+}
+
+// ---- the server's side ----
+
+// A connection to the private server that notes each top-level window shown
+// and every drawing into one, with the moment this process read the report.
+class Screen {
+public:
+    struct Top {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool mapped = false;
+        qint64 firstDamageNs = 0;
+        qint64 lastDamageNs = 0;
+    };
+    struct Drawing {
+        Window window;
+        qint64 ns;
+        int area;
+    };
+
+    explicit Screen(const QString& display) {
+        XSetErrorHandler(IgnoreXError);
+        display_ = XOpenDisplay(display.toLocal8Bit().constData());
+        if (display_ == nullptr) return;
+        int damageError = 0, testEvent = 0, testError = 0, major = 0, minor = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &damageError) ||
+            !XTestQueryExtension(display_, &testEvent, &testError, &major, &minor)) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+            return;
+        }
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~Screen() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    bool Ready() const { return display_ != nullptr; }
+    const std::map<Window, Top>& Tops() const { return tops_; }
+    const Top* TopOf(Window window) const {
+        const auto it = tops_.find(window);
+        return it == tops_.end() ? nullptr : &it->second;
+    }
+    // With QM_BENCH_DAMAGE_LOG set, each measure's drawings go to standard
+    // error before they are forgotten, for finding what a measure waited for.
+    void ForgetDrawings() {
+        static const bool log = qEnvironmentVariableIsSet("QM_BENCH_DAMAGE_LOG");
+        if (log && !drawings_.empty()) {
+            for (const Drawing& d : drawings_)
+                std::fprintf(stderr, "  +%.2f ms window %lx area %d\n", double(d.ns - drawings_.front().ns) / 1e6,
+                             static_cast<unsigned long>(d.window), d.area);
+            std::fprintf(stderr, "--\n");
+        }
+        drawings_.clear();
+    }
+
+    // Reads the server's reports until `done()` holds (true) or the time is
+    // up (false).
+    template <typename Done>
+    bool PumpUntil(qint64 deadlineNs, Done done) {
+        for (;;) {
+            const qint64 now = bench::MonotonicNs();
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                Handle(event, now);
+            }
+            if (done()) return true;
+            if (now >= deadlineNs) return false;
+            // A few milliseconds at most: `done` may turn on the clock alone.
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, int(std::min<qint64>(kPollMs, (deadlineNs - now + kMs - 1) / kMs)));
+        }
+    }
+    void PumpFor(qint64 ns) {
+        PumpUntil(bench::MonotonicNs() + ns, [] { return false; });
+    }
+
+    // The first shown window at least `minWidth` wide that was drawn into
+    // and is not in `known`, or 0.
+    Window FirstDrawnWindow(int minWidth, const std::vector<Window>& known = {}) const {
+        Window best = 0;
+        qint64 bestNs = 0;
+        for (const auto& [window, top] : tops_) {
+            if (!top.mapped || top.firstDamageNs == 0 || top.width < minWidth) continue;
+            if (std::find(known.begin(), known.end(), window) != known.end()) continue;
+            if (best == 0 || top.firstDamageNs < bestNs) best = window, bestNs = top.firstDamageNs;
+        }
+        return best;
+    }
+    Window WaitForDrawnWindow(int minWidth, qint64 deadlineNs, const std::vector<Window>& known = {}) {
+        Window found = 0;
+        PumpUntil(deadlineNs, [&] { return (found = FirstDrawnWindow(minWidth, known)) != 0; });
+        return found;
+    }
+
+    // The moment of the first drawing into `window` at or after `fromNs`, or 0.
+    qint64 FirstDrawingAfter(Window window, qint64 fromNs, qint64 deadlineNs) {
+        qint64 at = 0;
+        PumpUntil(deadlineNs, [&] {
+            for (const Drawing& d : drawings_)
+                if (d.window == window && d.ns >= fromNs && d.area >= kCaretArea) return (at = d.ns) != 0;
+            return false;
+        });
+        return at;
+    }
+
+    // The moment of the last drawing larger than the caret into `window`
+    // after `fromNs`, once none has followed for `quietNs`; 0 when there was
+    // none before `deadlineNs`.
+    qint64 LastDrawingAfter(Window window, qint64 fromNs, qint64 quietNs, qint64 deadlineNs) {
+        qint64 last = 0;
+        PumpUntil(deadlineNs, [&] {
+            for (const Drawing& d : drawings_)
+                if (d.window == window && d.ns >= fromNs && d.area >= kCaretArea) last = std::max(last, d.ns);
+            return last != 0 && bench::MonotonicNs() - last >= quietNs;
+        });
+        return last;
+    }
+
+    // Input as a desktop's devices give it; each returns the moment just
+    // before the server was handed the press.
+    qint64 Click(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        const qint64 at = bench::MonotonicNs();
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XFlush(display_);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+        return at;
+    }
+    qint64 Key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        const qint64 at = bench::MonotonicNs();
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+        return at;
+    }
+    // What a window manager does for the window a teacher works in.
+    void Focus(Window window) {
+        XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+    }
+
+private:
+    void Handle(const XEvent& event, qint64 now) {
+        if (event.type == MapNotify) {
+            Top& top = tops_[event.xmap.window];
+            top.mapped = true;
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, event.xmap.window, &attributes)) {
+                top.x = attributes.x, top.y = attributes.y;
+                top.width = attributes.width, top.height = attributes.height;
+            }
+            XDamageCreate(display_, event.xmap.window, XDamageReportRawRectangles);
+        } else if (event.type == UnmapNotify) {
+            if (auto it = tops_.find(event.xunmap.window); it != tops_.end()) it->second.mapped = false;
+        } else if (event.type == ConfigureNotify) {
+            if (auto it = tops_.find(event.xconfigure.window); it != tops_.end()) {
+                it->second.x = event.xconfigure.x, it->second.y = event.xconfigure.y;
+                it->second.width = event.xconfigure.width, it->second.height = event.xconfigure.height;
+            }
+        } else if (event.type == DestroyNotify) {
+            tops_.erase(event.xdestroywindow.window);
+        } else if (event.type == damageEvent_ + XDamageNotify) {
+            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            const auto it = tops_.find(damage.drawable);
+            if (it == tops_.end()) return;
+            if (it->second.firstDamageNs == 0) it->second.firstDamageNs = now;
+            it->second.lastDamageNs = now;
+            drawings_.push_back({damage.drawable, now, int(damage.area.width) * int(damage.area.height)});
+        }
+    }
+
+    Display* display_ = nullptr;
+    int damageEvent_ = 0;
+    std::map<Window, Top> tops_;
+    std::vector<Drawing> drawings_;
+};
+
+// A child process ended when the object goes.
+struct Child {
+    QProcess process;
+    ~Child() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    qint64 Pid() const { return process.processId(); }
+};
+
+// Starts `program` and waits for its first window at least `minWidth` wide
+// to be drawn into: milliseconds from the start, or 0.
+double LaunchToFirstDrawing(Screen& screen, Child& child, const QString& program, const QStringList& arguments,
+                            const QProcessEnvironment& environment, const QString& folder, int minWidth,
+                            Window* window = nullptr) {
+    std::vector<Window> known;
+    for (const auto& [w, top] : screen.Tops()) known.push_back(w);
+    child.process.setProcessEnvironment(environment);
+    child.process.setWorkingDirectory(folder);
+    child.process.setStandardOutputFile(QProcess::nullDevice());
+    const qint64 start = bench::MonotonicNs();
+    child.process.start(program, arguments);
+    if (!child.process.waitForStarted(10000)) return 0;
+    const Window found = screen.WaitForDrawnWindow(minWidth, start + 60'000 * kMs, known);
+    if (window != nullptr) *window = found;
+    return found == 0 ? 0 : double(screen.TopOf(found)->firstDamageNs - start) / 1e6;
+}
+
+QProcessEnvironment OnServer(const bench::PrivateXServer& x, const QString& home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    x.Use(environment);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.remove(QStringLiteral("QUILLMARK_SIGNIN_PASSWORD"));
+    environment.remove(QStringLiteral("QUILLMARK_SMOKE"));
+    return environment;
+}
+
+void BM_LaunchToLoginWindowByDamage(benchmark::State& state) {
+    bench::EnsureApplication();
+    const bench::PrivateXServer x;
+    if (x.Display().isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    Screen screen(x.Display());
+    if (!screen.Ready()) {
+        state.SkipWithError("the X server has no XDamage or XTest");
+        return;
+    }
+    enum { kProgram, kFields, kEmpty, kKinds };
+    std::vector<double> ms[kKinds];
+    for (auto _ : state) {
+        for (int round = 0; round < kLaunchRounds; ++round) {
+            // A new, empty home each time: the program starts as on a new
+            // computer; the order turns so that no launch always comes first.
+            for (int step = 0; step < kKinds; ++step) {
+                const int kind = (round + step) % kKinds;
+                QTemporaryDir home;
+                Child child;
+                const QProcessEnvironment environment = OnServer(x, home.path());
+                double launch = 0;
+                if (kind == kProgram)
+                    launch = LaunchToFirstDrawing(screen, child, bench::ProgramNameHere(), {}, environment, home.path(), 200);
+                else
+                    launch = LaunchToFirstDrawing(screen, child, bench::BareWindowProgram(),
+                                                  kind == kFields ? QStringList{QStringLiteral("--fields"), QStringLiteral("--stay")}
+                                                                  : QStringList{QStringLiteral("--stay")},
+                                                  environment, home.path(), 200);
+                if (launch <= 0) {
+                    state.SkipWithError(kind == kProgram ? "the login window was not drawn" : "a peer was not drawn");
+                    return;
+                }
+                ms[kind].push_back(launch);
+                child.process.kill();
+                child.process.waitForFinished(5000);
+                screen.PumpFor(100 * kMs);
+            }
+        }
+        state.SetIterationTime(Median(ms[kProgram]) / 1000.0);
+    }
+    state.counters["login_ms"] = Median(ms[kProgram]);
+    state.counters["fields_peer_ms"] = Median(ms[kFields]);
+    state.counters["empty_peer_ms"] = Median(ms[kEmpty]);
+    state.counters["ratio_to_fields"] = Median(ms[kProgram]) / Median(ms[kFields]);
+    state.counters["ratio_to_empty"] = Median(ms[kProgram]) / Median(ms[kEmpty]);
+    state.counters["login_fastest_ms"] = *std::min_element(ms[kProgram].begin(), ms[kProgram].end());
+    state.counters["fields_fastest_ms"] = *std::min_element(ms[kFields].begin(), ms[kFields].end());
+    state.counters["load_1min"] = LoadAverage();
+}
+BENCHMARK(BM_LaunchToLoginWindowByDamage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- signed in ----
+
+// The demo school on an in-process stand-in and a data folder whose teacher
+// has seen the first-run notices.
+struct SignedInSchool : bench::BenchHub {
+    bool ready = false;
+    QString folder;
+
+    SignedInSchool() {
+        bench::EnsureApplication();
+        QFile fixture(QString::fromStdString(localhub::DemoFixturePath()));
+        if (!fixture.open(QIODevice::ReadOnly) || !StartHub(fixture.readAll().toStdString())) {
+            if (error.empty()) error = "the demo school's fixture cannot be read";
+            return;
+        }
+        folder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
+        ready = true;
+    }
+
+    static void WriteFile(const QString& name, const char* text) {
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
+    }
+
+    // A fresh data folder, and the program's settings for signing in to it.
+    QProcessEnvironment Prepare(const bench::PrivateXServer& x) {
+        QDir(folder).removeRecursively();
+        const QString teacher = folder + QStringLiteral("Quillmark/LARKSPUR/jpatel/");
+        QDir().mkpath(teacher);
+        WriteFile(folder + QStringLiteral("Quillmark/proxy.txt"), "ServerSSL=0\nUseProxy=0\n");
+        WriteFile(teacher + QStringLiteral("personal.txt"), "[Settings]\nSeenTerms=1\nSeenNewsletter=1\n");
+        QProcessEnvironment environment = OnServer(x, dir.path());
+        environment.insert(QStringLiteral("QUILLMARK_SIGNIN_PASSWORD"), QStringLiteral("Bluebell2024"));
+        environment.insert(QStringLiteral("QUILLMARK_HOSTS"),
+                           qm::serverHosts.mainPrimary + QLatin1Char(',') + qm::serverHosts.mainSecondary);
+        return environment;
+    }
+    QStringList Arguments() const {
+        return {QStringLiteral("-licence"), QStringLiteral("larkspur"), QStringLiteral("-username"),
+                QStringLiteral("jpatel"),   QStringLiteral("-path"),    folder};
+    }
+};
+
+struct SessionFigures {
+    std::vector<double> keystrokeMs, reopenMs;
+    double cpuPercent = 0, wakeupsPerSecond = 0;
+    qint64 peakKb = 0;
+    int width = 0, height = 0;
+    std::string error;
+};
+
+// One session of the real program: signed in, the school's notice answered,
+// keystrokes in the first report box, pupils reopened, then at rest.
+SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::PrivateXServer& x) {
+    SessionFigures figures;
+    Child child;
+    Window main = 0;
+    if (LaunchToFirstDrawing(screen, child, bench::ProgramNameHere(), school.Arguments(), school.Prepare(x),
+                             school.dir.path(), 1000, &main) <= 0) {
+        figures.error = "the main window was not drawn";
+        return figures;
+    }
+    // The school's notice comes over the main window; Return answers it.
+    std::vector<Window> known;
+    for (const auto& [w, top] : screen.Tops()) known.push_back(w);
+    if (const Window notice = screen.WaitForDrawnWindow(100, bench::MonotonicNs() + 5000 * kMs, known); notice != 0) {
+        screen.Focus(notice);
+        screen.Key(XK_Return);
+        screen.PumpUntil(bench::MonotonicNs() + 5000 * kMs, [&] { return !screen.TopOf(notice)->mapped; });
+    }
+    const Screen::Top top = *screen.TopOf(main);
+    figures.width = top.width;
+    figures.height = top.height;
+    if (top.width != kSessionWindowWidth) {
+        figures.error = "the main window is not at its first size";
+        return figures;
+    }
+    screen.Focus(main);
+    const auto pupilY = [&](int row) { return top.y + kFirstPupilY + row * kPupilRowHeight; };
+
+    // Reopening: the second pupil is opened from the service once, then the
+    // first and the second in turn, both held.
+    screen.ForgetDrawings();
+    qint64 at = screen.Click(top.x + kPupilNameX, pupilY(1));
+    if (screen.LastDrawingAfter(main, at, 500 * kMs, at + 15'000 * kMs) == 0) {
+        figures.error = "the second pupil did not open";
+        return figures;
+    }
+    for (int i = 0; i < kReopenings; ++i) {
+        screen.ForgetDrawings();
+        at = screen.Click(top.x + kPupilNameX, pupilY(i % 2 == 0 ? 0 : 1));
+        const qint64 last = screen.LastDrawingAfter(main, at, 300 * kMs, at + 5000 * kMs);
+        if (last == 0) {
+            figures.error = "a held pupil was not drawn";
+            return figures;
+        }
+        figures.reopenMs.push_back(double(last - at) / 1e6);
+    }
+
+    // Keystrokes: a letter typed, then taken back, each to its drawing.
+    screen.ForgetDrawings();
+    at = screen.Click(top.x + kReportBoxX, top.y + kReportBoxY);
+    screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
+    for (int i = 0; i < kKeystrokes; ++i) {
+        screen.ForgetDrawings();
+        at = screen.Key(i % 2 == 0 ? XK_x : XK_BackSpace);
+        const qint64 drawn = screen.FirstDrawingAfter(main, at, at + 2000 * kMs);
+        if (drawn == 0) {
+            figures.error = "a keystroke was not drawn";
+            return figures;
+        }
+        figures.keystrokeMs.push_back(double(drawn - at) / 1e6);
+        screen.PumpFor(60 * kMs);
+    }
+
+    // At rest, auto-save on as a teacher starts: after a moment for what the
+    // session queued, every thread's CPU and wake-ups.
+    screen.PumpFor(2000 * kMs);
+    const ThreadsUse before = ProcessThreadsUse(child.Pid());
+    const qint64 restStart = bench::MonotonicNs();
+    screen.PumpFor(qint64(kRestSeconds * 1e9));
+    const ThreadsUse after = ProcessThreadsUse(child.Pid());
+    const double wall = double(bench::MonotonicNs() - restStart) / 1e9;
+    figures.cpuPercent = double(after.runNs - before.runNs) / 1e9 / wall * 100.0;
+    figures.wakeupsPerSecond = double(after.wakeups - before.wakeups) / wall;
+    figures.peakKb = ProcessStatusKb(child.Pid(), "VmHWM");
+    return figures;
+}
+
+// The empty window of the main window's size: its peak once drawn.
+qint64 PeerPeakKb(Screen& screen, const bench::PrivateXServer& x, const QString& folder, int width, int height) {
+    Child child;
+    const double ms = LaunchToFirstDrawing(screen, child, bench::BareWindowProgram(),
+                                           {QStringLiteral("--stay"), QStringLiteral("--size"),
+                                            QStringLiteral("%1x%2").arg(width).arg(height)},
+                                           OnServer(x, folder), folder, 200);
+    if (ms <= 0) return 0;
+    screen.PumpFor(500 * kMs);
+    return ProcessStatusKb(child.Pid(), "VmHWM");
+}
+
+void BM_SignedInByDamage(benchmark::State& state) {
+    static SignedInSchool school;
+    if (!school.ready) {
+        state.SkipWithError(school.error.c_str());
+        return;
+    }
+    const bench::PrivateXServer x;
+    if (x.Display().isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    Screen screen(x.Display());
+    if (!screen.Ready()) {
+        state.SkipWithError("the X server has no XDamage or XTest");
+        return;
+    }
+    std::vector<double> keystrokes, reopenings, cpu, wakeups, peaks, peerPeaks;
+    const double loadBefore = LoadAverage();
+    for (auto _ : state) {
+        for (int round = 0; round < kSessionRounds; ++round) {
+            const SessionFigures figures = RunSession(screen, school, x);
+            if (!figures.error.empty()) {
+                state.SkipWithError(figures.error.c_str());
+                return;
+            }
+            keystrokes.insert(keystrokes.end(), figures.keystrokeMs.begin(), figures.keystrokeMs.end());
+            reopenings.insert(reopenings.end(), figures.reopenMs.begin(), figures.reopenMs.end());
+            cpu.push_back(figures.cpuPercent);
+            wakeups.push_back(figures.wakeupsPerSecond);
+            peaks.push_back(double(figures.peakKb));
+            peerPeaks.push_back(double(PeerPeakKb(screen, x, school.dir.path(), figures.width, figures.height)));
+            screen.PumpFor(200 * kMs);
+        }
+    }
+    state.counters["keystroke_median_ms"] = Median(keystrokes);
+    state.counters["keystroke_slowest_ms"] = *std::max_element(keystrokes.begin(), keystrokes.end());
+    state.counters["reopen_median_ms"] = Median(reopenings);
+    state.counters["reopen_slowest_ms"] = *std::max_element(reopenings.begin(), reopenings.end());
+    state.counters["rest_cpu_percent"] = Median(cpu);
+    state.counters["rest_wakeups_per_s"] = Median(wakeups);
+    state.counters["peak_kb"] = Median(peaks);
+    state.counters["empty_peer_peak_kb"] = Median(peerPeaks);
+    state.counters["peak_ratio"] = Median(peaks) / std::max(1.0, Median(peerPeaks));
+    state.counters["load_1min"] = (loadBefore + LoadAverage()) / 2;
+}
+BENCHMARK(BM_SignedInByDamage)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
