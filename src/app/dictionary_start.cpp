@@ -23,11 +23,25 @@ struct LoaderStart {
     DictionaryLoaderProc loader;
 };
 
+// The program's own pack holds the listed words ready-made: read in place,
+// only the pages lookups touch are ever read in.
+bool LoadPackedImage(const ResourcePack& pack) {
+    if (!pack.lasting) return false;
+    const PackEntryPlace place = FindPackEntries(pack, {QString::fromLatin1(kDictionaryImageEntry)}).front();
+    if (!place.found() || place.packedSize != 0) return false;
+    return LoadDictionaryImage(place.content, place.unpackedSize);
+}
+
 // The loader's thread: the word list is unpacked here, off the
 // user-interface thread, then handed to the loader. One that cannot be
 // unpacked leaves spelling off for the run.
 void UnpackAndLoad(void* start) {
     const std::unique_ptr<LoaderStart> given(static_cast<LoaderStart*>(start));
+    // A loader of the caller's own is handed the word list itself.
+    if (given->loader == DictionaryLoaderMain && LoadPackedImage(given->pack)) {
+        spellingFlags.loaderAtWork.store(0, std::memory_order_release);
+        return;
+    }
     QByteArray words = LoadPackEntryOnAnyThread(given->pack, QString::fromLatin1(kDictionaryEntry));
     if (!words.isNull()) given->loader(new QByteArray(std::move(words)));
     spellingFlags.loaderAtWork.store(0, std::memory_order_release);

@@ -18,6 +18,8 @@ inline constexpr int kDictionaryWaitMs = 500;
 inline constexpr int kStartupDictionaryWaitMs = 0;
 inline constexpr std::size_t kDictionaryLoaderStack = 1024 * 1024;
 inline constexpr char kDictionaryEntry[] = "dictionary.dat";
+// The listed words ready-made from it, stored (text/dictionary_words.h).
+inline constexpr char kDictionaryImageEntry[] = "dictionary.img";
 
 enum class DictionaryStart {
     Missing,     // the pack has no word list: start-up ends

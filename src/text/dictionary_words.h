@@ -2,8 +2,11 @@
 
 // The words of the spelling dictionary, held compactly. The listed words (the
 // pack's word list, about 100,000) sit end to end in one ISO 8859-1 text with
-// fixed-size phonetic keys beside them; words added later (the teacher's own)
-// are whole records. One open-addressing index of word numbers covers both.
+// fixed-size phonetic keys beside them and an open-addressing index of their
+// numbers; words added later (the teacher's own) are whole records with an
+// index of their own. The listed words are either built from the word list
+// or, ready-made, read in place from the program's pack (its "image"), where
+// only the pages a lookup touches are ever read in.
 // dictionaryWords and dictionaryWordSet (text/text_state.h) are two views of one
 // store, so they hold the same keys by construction.
 //
@@ -26,6 +29,11 @@ namespace qm {
 // The limit of the Metaphone key and the length of the Soundex-style key.
 inline constexpr int kDictionaryKeyLength = 15;
 
+// Word list records: a flag byte (below 32), then text bytes (ISO 8859-1).
+// Bit 0x10 set: the text extends the last plain record's word ("'s" when
+// empty). A flag byte of 0 or the end of the buffer ends the list.
+inline constexpr unsigned char kWordFlagDerived = 0x10;
+
 struct DictionaryWord {
     qint32 crc = 0;        // TextCrc32 of lowerWord
     QString word;          // as listed or added; its key in dictionaryWords
@@ -47,27 +55,61 @@ struct ListedKeys {
     char soundex[kDictionaryKeyLength + 1];  // the last byte is padding
 };
 
-// The listed words. Words, starts and flags are complete at dictionaryReady;
-// keys and crcs are complete once keysReady is set (release).
+// One place of an index: a slot's home is its tag modulo the slot count, so
+// the index can be rebuilt and shifted without hashing the words again.
+struct DictionarySlot {
+    quint32 tag;  // the high half of the word's hash
+    quint32 id;   // the word's number; kEmptySlot when free
+};
+inline constexpr quint32 kEmptySlot = 0xFFFFFFFFu;
+
+// The listed words. Words, starts, flags and the index are complete at
+// dictionaryReady; keys and crcs once keysReady is set (release). The arrays
+// are the loader's own or lie in the pack's image; flags are always copied,
+// since an own word's record may change a listed word's.
 struct ListedWords {
-    std::vector<char> text;        // ISO 8859-1, words end to end
-    std::vector<quint32> starts;   // word i is text[starts[i], starts[i + 1])
+    const char* text = nullptr;        // ISO 8859-1, words end to end
+    const quint32* starts = nullptr;   // word i is text[starts[i], starts[i + 1])
     std::vector<quint8> flags;
-    std::unique_ptr<ListedKeys[]> keys;
-    std::unique_ptr<qint32[]> crcs;
+    const ListedKeys* keys = nullptr;
+    const qint32* crcs = nullptr;
+    const DictionarySlot* slots = nullptr;  // a power of two, never full
+    qsizetype slotCount = 0;
     std::atomic<bool> keysReady{false};
 
     qsizetype count() const { return qsizetype(flags.size()); }
-    const char* wordAt(qsizetype i) const { return text.data() + starts[i]; }
+    const char* wordAt(qsizetype i) const { return text + starts[i]; }
     qsizetype lengthAt(qsizetype i) const { return qsizetype(starts[i + 1] - starts[i]); }
     QString word(qsizetype i) const { return QString::fromLatin1(wordAt(i), lengthAt(i)); }
+    // The number of the listed word, or -1.
+    qsizetype find(quint32 tag, QStringView word) const;
     // Fills keys and crcs, then sets keysReady. A few hundred nanoseconds a
     // word: about 20 ms for the shipped list.
     void ComputeKeys();
     // Blocks until keysReady is set; only after dictionaryReady, whose loader
     // goes on to set it.
     void WaitForKeys() const;
+
+    // The loader's own arrays, while it builds them.
+    std::vector<char> ownText;
+    std::vector<quint32> ownStarts;
+    std::unique_ptr<ListedKeys[]> ownKeys;
+    std::unique_ptr<qint32[]> ownCrcs;
+    std::vector<DictionarySlot> ownSlots;
 };
+
+// An image starts at a boundary of this many bytes.
+inline constexpr qsizetype kListedImageAlignment = 16;
+
+// The image of built listed words with their keys (ListedWords::ComputeKeys
+// done), for the pack: a header, then each array at a 16-byte boundary.
+QByteArray ListedWordsImage(const ListedWords& listed);
+
+// The listed words read in place from an image at `data` (which must stay for
+// the run, and lie at a 16-byte boundary), keys ready; nullptr when the
+// image is not one this program reads or does not hold together. Reads the
+// header and the word starts; the rest only as lookups need it.
+std::shared_ptr<ListedWords> ListedWordsInImage(const unsigned char* data, qsizetype size);
 
 class DictionaryWords {
 public:
@@ -101,6 +143,11 @@ public:
     // Makes room for the keys; the caller keeps the result to fill them in
     // after dictionaryReady (ListedWords::ComputeKeys).
     std::shared_ptr<ListedWords> FinishListed();
+    // BeginListed, AddListed for each word of the word list records in
+    // `buffer` (read in place), then FinishListed.
+    std::shared_ptr<ListedWords> LoadListed(const char* buffer, qsizetype size);
+    // Replaces the store with listed words made elsewhere (an image's).
+    void AdoptListed(std::shared_ptr<ListedWords> listed);
 
     // ---- the suggestion pass ----
     // The listed words with their keys (waits for them), or nullptr.
@@ -108,13 +155,8 @@ public:
     const QList<DictionaryWord>& addedWords() const { return added_; }
 
 private:
-    // A slot's home is its tag modulo the slot count, so the index can be
-    // rebuilt and shifted without hashing the words again.
-    struct Slot {
-        quint32 tag;  // the high half of the word's hash
-        quint32 id;   // listed words first, then added_; kEmpty when free
-    };
-    static constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    using Slot = DictionarySlot;
+    static constexpr quint32 kEmpty = kEmptySlot;
 
     qsizetype find(QStringView word) const;
     QStringView addedWord(qsizetype id) const { return added_[id - listedCount()].word; }
@@ -126,7 +168,7 @@ private:
 
     std::shared_ptr<ListedWords> listed_;
     QList<DictionaryWord> added_;
-    std::vector<Slot> slots_;  // a power of two, at most half full
+    std::vector<Slot> slots_;  // the added words; a power of two, at most half full
 };
 
 // Membership only: a view of dictionaryWords, for the page renderer.

@@ -9,40 +9,6 @@ namespace qm {
 
 namespace {
 
-constexpr unsigned char kFirstTextByte = 32;
-constexpr char kPossessive[] = "'s";
-
-// Walks the records of the word list and calls visit(base, baseSize, rest,
-// restSize, flag) for each word: a plain record's text is the whole word
-// (rest, with an empty base) and becomes the base; a derived record's word is the
-// base followed by its text, or by "'s" when it has none. Words are never
-// empty. The bytes are read in place.
-template <typename Visit>
-void ForEachListedWord(const char* buffer, qsizetype size, Visit visit) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-    if (bytes == nullptr || size <= 0) return;
-    unsigned char flag = bytes[0];
-    qsizetype at = 1;
-    const char* base = buffer;
-    qsizetype baseSize = 0;
-    while (flag != 0 && at < size) {
-        const qsizetype from = at;
-        while (at < size && bytes[at] >= kFirstTextByte) ++at;
-        const char* text = buffer + from;
-        const qsizetype textSize = at - from;
-        if (flag & kWordFlagDerived) {
-            if (textSize == 0) visit(base, baseSize, kPossessive, qsizetype(sizeof kPossessive - 1), flag);
-            else visit(base, baseSize, text, textSize, flag);
-        } else {
-            base = text;
-            baseSize = textSize;
-            if (textSize > 0) visit(text, 0, text, textSize, flag);
-        }
-        flag = at < size ? bytes[at] : 0;
-        ++at;
-    }
-}
-
 void InsertWord(const QString& word, int flags) {
     spellingState.dictionaryWords.insert(word, MakeDictionaryWord(word, flags));
 }
@@ -56,22 +22,9 @@ void RebuildUserSpelling() {
 }  // namespace
 
 int LoadDictionaryThread(const char* buffer, qsizetype size) {
-    // Counted first, so that the text, the records and the index are each
-    // allocated once.
-    qsizetype words = 0, textBytes = 0;
-    ForEachListedWord(buffer, size, [&](const char*, qsizetype baseSize, const char*, qsizetype restSize, unsigned char) {
-        ++words;
-        textBytes += baseSize + restSize;
-    });
-    DictionaryWords& store = spellingState.dictionaryWords;
-    store.BeginListed(words, textBytes);
-    ForEachListedWord(buffer, size, [&](const char* base, qsizetype baseSize, const char* rest, qsizetype restSize,
-                                             unsigned char flag) {
-        store.AddListed(base, baseSize, rest, restSize, quint8(flag & 15));
-    });
     // The loader keeps the listed words alive for the keys, whatever happens
     // to the store once it is handed over.
-    const std::shared_ptr<ListedWords> listed = store.FinishListed();
+    const std::shared_ptr<ListedWords> listed = spellingState.dictionaryWords.LoadListed(buffer, size);
 
     spellingFlags.dictionaryReady.store(1, std::memory_order_release);
     spellingFlags.spellingRedrawPending.store(1, std::memory_order_release);
@@ -81,6 +34,19 @@ int LoadDictionaryThread(const char* buffer, qsizetype size) {
     // writes only the keys, which no reader takes before keysReady.
     listed->ComputeKeys();
     return 0;
+}
+
+bool LoadDictionaryImage(const unsigned char* image, qsizetype size) {
+    // The packer puts zero bytes before the image up to a boundary.
+    const qsizetype padding = (kListedImageAlignment - qsizetype(quintptr(image) % kListedImageAlignment)) % kListedImageAlignment;
+    if (image == nullptr || size < padding) return false;
+    std::shared_ptr<ListedWords> listed = ListedWordsInImage(image + padding, size - padding);
+    if (!listed) return false;
+    spellingState.dictionaryWords.AdoptListed(std::move(listed));
+    spellingFlags.dictionaryReady.store(1, std::memory_order_release);
+    spellingFlags.spellingRedrawPending.store(1, std::memory_order_release);
+    if (spellingFlags.readyHook) spellingFlags.readyHook();
+    return true;
 }
 
 bool IsKnownWord(const QString& word) {

@@ -13,11 +13,6 @@
 
 namespace qm {
 
-// Word list records: a flag byte (below 32), then text bytes (ISO 8859-1).
-// Bit 0x10 set: the text extends the last plain record's word ("'s" when
-// empty). A flag byte of 0 or the end of the buffer ends the list.
-inline constexpr unsigned char kWordFlagDerived = 0x10;
-
 // The loader: fills dictionaryWords (and so dictionaryWordSet) from the
 // unpacked word list, sets dictionaryReady and after it spellingRedrawPending,
 // then computes the listed words' phonetic keys and checksums, which no
@@ -26,6 +21,13 @@ inline constexpr unsigned char kWordFlagDerived = 0x10;
 // dictionaryReady. Lookups are ready after one copy and one hash per word.
 int LoadDictionaryThread(const char* buffer, qsizetype size);
 inline int LoadDictionaryThread(const QByteArray& buffer) { return LoadDictionaryThread(buffer.constData(), buffer.size()); }
+
+// The loader's quicker way: the listed words ready-made, read in place from
+// an image that stays for the run (ListedWordsInImage; zero bytes before it
+// up to a 16-byte boundary are skipped), keys included, handed over as
+// LoadDictionaryThread hands them. False, with nothing changed, when the
+// image cannot be read.
+bool LoadDictionaryImage(const unsigned char* image, qsizetype size);
 
 // Known when the dictionary holds the word as written or in lower case
 // ("Lovely" through "lovely", never "paris" through "Paris"). False while the

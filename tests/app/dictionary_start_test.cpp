@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include "app/dictionary_start.h"
 #include "core/resource_pack.h"
 #include "model/session_state.h"
+#include "text/dictionary_words.h"
 #include "text/spelling_dictionary.h"
 #include "text/spelling_suggestions.h"
 #include "text/text_state.h"
@@ -79,6 +81,50 @@ TEST_F(DictionaryStartTest, WithoutALoaderNothingWaits) {
     LoadDictionaryThread(QByteArray("\x01" "house", 6));
     EXPECT_TRUE(AwaitDictionary());
     EXPECT_TRUE(IsKnownWord(QStringLiteral("house")));
+}
+
+// The program's pack holds its word list ready-made, exactly as the loader
+// would build it from the packed list: a stale or different image would spell
+// otherwise than the list says.
+TEST_F(DictionaryStartTest, ThePackHoldsTheImageOfItsOwnWordList) {
+    const QByteArray list = LoadPackEntry(ProgramPack(), QString::fromLatin1(kDictionaryEntry));
+    ASSERT_FALSE(list.isEmpty());
+    DictionaryWords words;
+    const std::shared_ptr<ListedWords> built = words.LoadListed(list.constData(), list.size());
+    built->ComputeKeys();
+    const QByteArray expected = ListedWordsImage(*built);
+
+    const std::vector<PackEntryPlace> places =
+        FindPackEntries(ProgramPack(), {QString::fromLatin1(kDictionaryImageEntry)});
+    ASSERT_TRUE(places.front().found());
+    EXPECT_EQ(places.front().packedSize, 0u) << "stored, to be read in place";
+    const QByteArray entry(reinterpret_cast<const char*>(places.front().content), places.front().unpackedSize);
+    const qsizetype padding = entry.size() - expected.size();
+    ASSERT_TRUE(padding >= 0 && padding < kListedImageAlignment);
+    EXPECT_EQ(entry.left(padding), QByteArray(padding, '\0'));
+    EXPECT_TRUE(entry.mid(padding) == expected);
+    EXPECT_EQ(quintptr(places.front().content + padding) % kListedImageAlignment, 0u);
+}
+
+// Start-up's loader reads the program's listed words in place, with their
+// keys ready at once, and spells as before.
+TEST_F(DictionaryStartTest, TheLoaderReadsTheWordsInPlace) {
+    EXPECT_EQ(StartDictionaryLoader(ProgramPack(), 600'000), DictionaryStart::Ready);
+    tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
+    startupResources.dictionaryLoaderThread = 0;
+    const ListedWords* listed = spellingState.dictionaryWords.listedWithKeys();
+    ASSERT_NE(listed, nullptr);
+    const auto* text = reinterpret_cast<const unsigned char*>(listed->text);
+    EXPECT_TRUE(text >= ProgramPack().start && text < ProgramPack().end) << "the words were copied";
+    const auto* keys = reinterpret_cast<const unsigned char*>(listed->keys);
+    EXPECT_TRUE(keys >= ProgramPack().start && keys < ProgramPack().end) << "the keys were computed";
+    EXPECT_GT(listed->count(), 90000);
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("Wonderful")));
+    EXPECT_FALSE(IsKnownWord(QStringLiteral("Wonderfull")));
+    EXPECT_EQ(ToggleUserWord(QStringLiteral("Zog"), 0), 1);
+    EXPECT_TRUE(IsKnownWord(QStringLiteral("Zog")));
+    EXPECT_GT(BuildSpellingSuggestions(QStringLiteral("freind")), 0);
+    EXPECT_EQ(spellingState.spellingSuggestions.value(0).word, QStringLiteral("friend"));
 }
 
 }  // namespace

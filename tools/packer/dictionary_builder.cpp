@@ -1,5 +1,7 @@
 #include "dictionary_builder.h"
 
+#include "text/dictionary_words.h"
+
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -112,5 +114,14 @@ bool BuildNamesData(const QByteArray& namesText, QByteArray& out, QString& error
     }
     return true;
 }
+
+QByteArray BuildDictionaryImage(const QByteArray& dictionaryData) {
+    DictionaryWords words;
+    const std::shared_ptr<ListedWords> listed = words.LoadListed(dictionaryData.constData(), dictionaryData.size());
+    listed->ComputeKeys();
+    return ListedWordsImage(*listed);
+}
+
+qsizetype ImagePadding(qsizetype offset) { return (kListedImageAlignment - offset % kListedImageAlignment) % kListedImageAlignment; }
 
 }  // namespace qm

@@ -15,6 +15,15 @@ namespace qm {
 // left out and counted in `skipped`. False (with `error`) for an empty list.
 bool BuildDictionaryData(const QByteArray& wordList, QByteArray& out, int& skipped, QString& error);
 
+// "dictionary.img": the listed words of "dictionary.dat" as the loader would
+// build them, keys included (text/dictionary_words.h ListedWordsImage).
+QByteArray BuildDictionaryImage(const QByteArray& dictionaryData);
+
+// The zero bytes put before an image whose entry content starts `offset`
+// bytes into the pack, so that the image starts at a 16-byte boundary (the
+// pack itself is linked at one); the reader skips them.
+qsizetype ImagePadding(qsizetype offset);
+
 // "names.dat" from the names text: lines "[0]", "[1]" or "[2]" choose the
 // code of the names on the lines below them (0 no pronoun, 1 he, 2 she);
 // names are separated by blanks; "#" starts a comment line. Output: a u32

@@ -10,7 +10,9 @@
 // line: a file under --resources, "builddate" (u32 seconds since 1970 of the
 // build's wall-clock time), "tango:PATH[:hue=DEGREES]" (a 32x32 icon of the
 // installed Tango theme), "draw:KIND:ARGS" (drawn here, see icon_painter.h),
-// "wordlist:FILE" (the spelling dictionary made from a word list) or
+// "wordlist:FILE" (the spelling dictionary made from a word list),
+// "wordimage:FILE" (its listed words ready-made, to be read in place: stored
+// only, padded to start at a 16-byte boundary of the pack) or
 // "names:FILE" (the first-name list made from its text; dictionary_builder.h)
 // or "FOLDER/*SUFFIX": one entry per file of the folder whose name ends in
 // SUFFIX, in name order, the "*" of NAME standing for the rest of the file's
@@ -234,6 +236,8 @@ struct SourceReader {
         }
         if (source.startsWith(QLatin1String("wordlist:")))
             return WordList(source.mid(9), content, error);
+        if (source.startsWith(QLatin1String("wordimage:")))
+            return WordImage(source.mid(10), content, error);
         if (source.startsWith(QLatin1String("names:")))
             return Names(source.mid(6), content, error);
         const QString path = QDir(options.resources).filePath(source);
@@ -254,6 +258,13 @@ struct SourceReader {
         QByteArray words;
         int skipped = 0;
         return ReadSource(file, words, error) && BuildDictionaryData(words, content, skipped, error);
+    }
+
+    bool WordImage(const QString& file, QByteArray& content, QString& error) {
+        QByteArray words;
+        if (!WordList(file, words, error)) return false;
+        content = BuildDictionaryImage(words);
+        return true;
     }
 
     bool Names(const QString& file, QByteArray& content, QString& error) {
@@ -342,6 +353,12 @@ int Run(const QStringList& args) {
             error = QStringLiteral("unknown method ") + line.method;
         else if (reader.Read(line, content, error))
             error.clear();
+        if (error.isEmpty() && line.source.startsWith(QLatin1String("wordimage:"))) {
+            if (method != PackMethod::Stored)
+                error = QStringLiteral("a word image is read in place: stored only");
+            else
+                content.prepend(QByteArray(ImagePadding(pack.size()), '\0'));
+        }
         if (error.isEmpty() && AppendPackEntry(pack, line.name, content, method, error))
             continue;
         Fail(QStringLiteral("%1:%2: %3").arg(options.manifest).arg(line.number).arg(error));
