@@ -8,10 +8,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,13 +115,31 @@ bool WriteOwnFile(const QString& path, const std::vector<FilePiece>& pieces, boo
     return true;
 }
 
-bool SyncFile(const QString& path) {
+// Without noting it: a batch notes its files in their order once all are done.
+bool SyncUnnoted(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;  // replaced or removed since: nothing of ours to keep
     const bool synced = ::fdatasync(fd) == 0;
     ::close(fd);
-    if (synced) NoteSynced(path);
     return synced;
+}
+
+// One file synced after another waits for a journal commit each; synced
+// side by side they share a few, which made a save's hundred backups an
+// order of magnitude quicker to sync.
+void SyncTogether(const QStringList& files) {
+    constexpr qsizetype kSyncThreads = 8;
+    std::vector<char> synced(size_t(files.size()), 0);
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++) synced[size_t(i)] = SyncUnnoted(files.at(i)) ? 1 : 0;
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype t = 1; t < std::min(kSyncThreads, files.size()); ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (synced[size_t(i)] != 0) NoteSynced(files.at(i));
 }
 
 }  // namespace
@@ -136,7 +157,7 @@ SyncBatch::~SyncBatch() {
         files.swap(batchFiles);
     }
     // All written first, then synced: the syncs share the journal's commits.
-    for (const QString& file : std::as_const(files)) SyncFile(file);
+    SyncTogether(files);
 }
 
 // Every missing level is created 0700 at once, so no folder of ours is ever
