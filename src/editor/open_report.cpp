@@ -161,7 +161,7 @@ void StopPortraitTimer() {
 void DrawLandedPortrait() {
     bool inText = false;
     for (const PageItem& item : pageItemList)
-        if (item.type != kCustomSurfaceSection && item.text.contains(QLatin1String("portrait"), Qt::CaseInsensitive))
+        if (item.type != kCustomSurfaceSection && item.text.contains(QLatin1String("[portrait"), Qt::CaseInsensitive))
             inText = true;
     if (inText) {
         ArrangeEditorArea(1);

@@ -25,6 +25,7 @@
 #include "model/pupil_pictures_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
+#include "render/page_item_widgets.h"
 #include "render/photo_state.h"
 #include "stand_in_pupils.h"
 #include "sync/download_test_support.h"
@@ -53,6 +54,8 @@ protected:
         DownloadFixture::SetUp();
         test::ResetOpenedPupil();
         programClock.secondsNow = [] { return qint64(1741600800); };
+        // The booklet's front page draws the portrait on a custom surface.
+        Mutate("students", kOliver, "profile_id", "24", true);
         test::OpenEditorWithEveryForm(900, 700);
         ASSERT_EQ(SignIn(kTeacher, 0).validated, 1);
         schoolRecords.currentReportId = 41;
@@ -111,7 +114,13 @@ protected:
 
     // The items that draw the portrait: a custom surface, or a text naming it.
     static bool ShowsPortrait(const PageItem& item) {
-        return item.type == kCustomSurfaceSection || item.text.contains(u"portrait"_s, Qt::CaseInsensitive);
+        return item.type == kCustomSurfaceSection || item.text.contains(u"[portrait"_s, Qt::CaseInsensitive);
+    }
+    // The booklet's front page, whose drawing places the portrait.
+    static const PageItem* FrontPage() {
+        for (const PageItem& item : pageItemList)
+            if (item.type == kCustomSurfaceSection && item.text.contains(u"portrait "_s)) return &item;
+        return nullptr;
     }
     int PortraitItems() const {
         return int(std::count_if(pageItemList.begin(), pageItemList.end(), ShowsPortrait));
@@ -135,7 +144,11 @@ TEST_F(PortraitBesideDocument, TheDocumentIsNotKeptWaitingByASlowPortrait) {
     EXPECT_FALSE(pupilPictures.currentPortraitImage);
     EXPECT_EQ(openDocument.currentDocumentId, 101);
     EXPECT_TRUE(PageTexts().contains(u"excellent progress in reading"_s)) << PageTexts().toStdString();
+    const PageItem* surface = FrontPage();
+    ASSERT_NE(surface, nullptr);
     ASSERT_EQ(DrawAllPageItems(), 0);
+    const QImage without = test::GrabControl(WidgetOf(*surface).gadget, u"portrait_out_front_page.png"_s);
+    ASSERT_FALSE(without.isNull());
     const PageItem* firstItem = pageItemList.At(0);
 
     RunUntilPortraitsLand();
@@ -147,7 +160,7 @@ TEST_F(PortraitBesideDocument, TheDocumentIsNotKeptWaitingByASlowPortrait) {
     EXPECT_EQ(openReport.openedStudentId, kOliver);
     EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.Texts().join(u'\n').toStdString();
     ASSERT_EQ(DrawAllPageItems(), 0);
-    ASSERT_FALSE(test::GrabControl(kReportPageArea, u"portrait_landed_page.png"_s).isNull());
+    EXPECT_NE(test::GrabControl(WidgetOf(*surface).gadget, u"portrait_landed_front_page.png"_s), without);
 
     // Held now: the next opening asks only for what it has not got.
     Open(kAlexander);
