@@ -1,6 +1,6 @@
 // Saving a queue of 100 edited paragraphs (one per pupil) to an in-process
 // stand-in on loopback: backups, one request each, the maps updated and the
-// queue file written. Goal: under 1 s. Without an interface installed the
+// queue file written. Goal: under 0.4 s. Without an interface installed the
 // wait for each request polls its end; interface_waits_bench.cpp runs the
 // same road with the program's pump. "ui_cpu_s" is the user-interface
 // thread's own work, "cpu_s" that of the whole process, the stand-in's
