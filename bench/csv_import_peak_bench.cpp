@@ -2,8 +2,9 @@
 // export: in a process of its own, from the file on disk to what the import
 // keeps at its end, its peak above where it started (peak_x_file, as a
 // multiple of the file's size; goal: at most 4 at 16 MB) and what it still
-// held at the end (kept_x_file: the pupil wizard's row texts, which its list
-// must hold). The attendance and assessment imports read the file twice,
+// held at the end (kept_x_file). The pupil wizard keeps its rows' texts for
+// its list; a case of its own keeps them as the list's items, the floor of
+// that import. The attendance and assessment imports read the file twice,
 // once to check every value and once to send, and keep no rows.
 
 #include "bench_process.h"
@@ -19,12 +20,15 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <malloc.h>
 
 namespace {
@@ -101,6 +105,25 @@ CsvImportRun ImportPupilCsv(const QString& path) {
     QByteArray bytes = ReadWholeFile(path);
     qm::ImportCounts counts;
     qm::ReadCsvExportRows(bytes, [&run](const qm::ImportRow& row) { run.kept << qm::ImportRowText(row); }, counts);
+    bytes = QByteArray();
+    run.rows = counts.added;
+    return run;
+}
+
+// The same, each row kept as the wizard's list keeps it: an item of the
+// row's ten columns. What the list holds is the import's floor.
+CsvImportRun ImportPupilCsvIntoListItems(const QString& path) {
+    static std::vector<std::unique_ptr<QTreeWidgetItem>> items;
+    items.clear();
+    CsvImportRun run;
+    QByteArray bytes = ReadWholeFile(path);
+    qm::ImportCounts counts;
+    qm::ReadCsvExportRows(
+        bytes,
+        [](const qm::ImportRow& row) {
+            items.push_back(std::make_unique<QTreeWidgetItem>(qm::ImportRowText(row).split(QLatin1Char('\t'))));
+        },
+        counts);
     bytes = QByteArray();
     run.rows = counts.added;
     return run;
@@ -220,6 +243,11 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
 
 void BM_PupilCsvImportPeak(benchmark::State& state) { RunCsvPeak(state, PupilExportOfSize, ImportPupilCsv); }
 BENCHMARK(BM_PupilCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PupilCsvImportIntoListItemsPeak(benchmark::State& state) {
+    RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoListItems);
+}
+BENCHMARK(BM_PupilCsvImportIntoListItemsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AttendanceCsvImportPeak(benchmark::State& state) {
     RunCsvPeak(state, AttendanceExportOfSize, ImportAttendanceCsv);
