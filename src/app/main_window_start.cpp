@@ -15,6 +15,7 @@
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
 #include "ui/message_requester.h"
+#include "ui/toolbars.h"
 #include "ui/window_headers.h"
 #include "ui/window_state.h"
 
@@ -62,6 +63,10 @@ void SetFirstSplitterPositions() {
     const int width = tk::InnerWidth(kMainWindow);
     tk::SetState(kToolbarSplitter, toolbarHeight);
     tk::SetState(kStatementSplitter, tk::InnerHeight(kMainWindow) - kStatementAreaReserve);
+    // The page side never narrower than the editor's toolbar, whose buttons
+    // are one row with no overflow: the divider stops before it cuts the
+    // last ones off, as it does for a kept divider.
+    tk::SetPaneMinimum(kSideSplitter, 1, EditorToolbarFullWidth());
     tk::SetState(kSideSplitter, KeptDivider(userSettings.PupilListWidth, FirstPupilSideWidth(width), width));
     tk::SetState(kBankSplitter, KeptDivider(userSettings.BankListWidth, kFirstSidePaneWidth, width));
     ArrangeMainWindow();

@@ -155,6 +155,12 @@ void ShowHoveredTooltip(const Toolbar& bar, int hovered) {
     tk::SetTooltip(bar.canvas, valid ? ApplyTerminology(bar.items.at(hovered - 1).tooltip) : QString());
 }
 
+// A separator takes half a slot; a caption wider than the icon widens it.
+int SlotWidth(const ToolbarItem& item, int side, int textWidth) {
+    if (textWidth > side) return textWidth;
+    return item.commandId == kSeparatorCommand ? side / 2 : side;
+}
+
 // Lays out and paints every item. The main toolbar's slots widen for a
 // caption wider than the icon; a separator takes half a slot.
 void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
@@ -171,7 +177,7 @@ void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
         }
         const bool separator = item.commandId == kSeparatorCommand;
         const int textWidth = bar.captions ? qRound(tk::TextWidth(item.label)) : 0;
-        const int slot = textWidth > side ? textWidth : (separator ? side / 2 : side);
+        const int slot = SlotWidth(item, side, textWidth);
         item.xStart = x;
         item.xEnd = x + slot;
         const bool hover = hovered == i + 1 && !separator;
@@ -277,6 +283,14 @@ int DrawMainToolbar(int hover, int force) {
 int DrawEditorToolbar(int hover, int force) { return Draw(EditorToolbar(), hover, force); }
 
 int DrawStudentToolbar(int hover, int force) { return Draw(StudentToolbar(), hover, force); }
+
+int EditorToolbarFullWidth() {
+    const int side = workingValues.editorToolbarHeight - kStripIconMargin;
+    int x = kStripFirstX;
+    for (const ToolbarItem& item : toolbarItems.editorToolbarItems)
+        if (item.visible != 0) x += SlotWidth(item, side, 0) + kSlotGap;
+    return x - kSlotGap + kStripFirstX;
+}
 
 int UpdateMainToolbarButton(const QString& label, qint64 image, int disabled) {
     return UpdateButton(MainToolbar(), label, image, disabled);

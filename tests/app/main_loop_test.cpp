@@ -30,6 +30,7 @@
 namespace {
 
 using namespace qm;
+using namespace Qt::StringLiterals;
 using main_window_test::MainWindowTest;
 
 constexpr qint64 kSevenDays = 604800000;
