@@ -47,13 +47,14 @@ std::pair<Form, qsizetype> ImportTextForm(QByteArrayView bytes, bool unmarkedUtf
     if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) return {Form::Utf8, 3};
     if (StartsWith(bytes, {0xFF, 0xFE})) return {Form::Utf16LE, 2};
     if (StartsWith(bytes, {0xFE, 0xFF})) return {Form::Utf16BE, 2};
-    // Older exports are in the machine's one-byte code page.
-    return {bytes.isValidUtf8() ? Form::Utf8 : Form::Latin1, 0};
+    // Older exports are in a spreadsheet's one-byte code page: Windows-1252,
+    // whose curly quotes, dashes and euro sign Latin-1 would read as controls.
+    return {bytes.isValidUtf8() ? Form::Utf8 : Form::Windows1252, 0};
 }
 
 qsizetype UnitBytes(Form form) {
     switch (form) {
-    case Form::Latin1:
+    case Form::Windows1252:
     case Form::Utf8: return 1;
     case Form::Utf32LE:
     case Form::Utf32BE: return 4;
@@ -83,9 +84,21 @@ QStringConverter::Encoding DecoderEncoding(Form form) {
     }
 }
 
+// 0x80-0x9F of Windows-1252; the five bytes it leaves out keep Latin-1's meaning.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void DecodeWindows1252(QByteArrayView bytes, QString& piece) {
+    piece = QString::fromLatin1(bytes);
+    for (QChar& c : piece)
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0) c = QChar(kWindows1252High[c.unicode() - 0x80]);
+}
+
 void DecodePiece(Form form, QByteArrayView bytes, QString& piece) {
     switch (form) {
-    case Form::Latin1: piece = QString::fromLatin1(bytes); return;
+    case Form::Windows1252: DecodeWindows1252(bytes, piece); return;
     case Form::BareUtf16LE:
     case Form::BareUtf16BE: {
         const bool little = form == Form::BareUtf16LE;
@@ -246,7 +259,7 @@ qsizetype ImportTextPieces::PieceEnd() const {
     const qsizetype unit = UnitBytes(form_);
     qsizetype end = pieceBytes_ - pieceBytes_ % unit;
     if (end >= rest_.size()) return rest_.size();
-    const bool anywhere = form_ == Form::Latin1 || form_ == Form::BareUtf16LE || form_ == Form::BareUtf16BE;
+    const bool anywhere = form_ == Form::Windows1252 || form_ == Form::BareUtf16LE || form_ == Form::BareUtf16BE;
     if (anywhere) return end;
     for (; end + unit <= rest_.size(); end += unit)
         if (AsciiAt(rest_, end - unit, form_) && AsciiAt(rest_, end, form_)) return end;

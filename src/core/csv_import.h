@@ -20,7 +20,7 @@ inline constexpr qint64 kMaxImportFileBytes = 64LL * 1024 * 1024;
 
 // A byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) chooses the encoding
 // and is dropped. Without one the bytes are UTF-8 when they are valid UTF-8,
-// else one character per byte (Latin-1). With `unmarkedUtf16`, text without
+// else one character per byte (Windows-1252). With `unmarkedUtf16`, text without
 // one of the three marks the pupil wizard knows (UTF-8, UTF-16 LE/BE) is
 // first looked at for UTF-16: zero bytes in every other place of its first
 // 4 KB; such text is taken two bytes a character, an odd last byte dropped.
@@ -38,13 +38,13 @@ public:
     // The next piece into `piece`; false, `piece` empty, once all are read.
     bool Next(QString& piece);
 
-    enum class Form : quint8 { Latin1, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, BareUtf16LE, BareUtf16BE };
+    enum class Form : quint8 { Windows1252, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE, BareUtf16LE, BareUtf16BE };
 
 private:
     qsizetype PieceEnd() const;
 
     QByteArrayView rest_;
-    Form form_ = Form::Latin1;
+    Form form_ = Form::Windows1252;
     qsizetype pieceBytes_;
 };
 

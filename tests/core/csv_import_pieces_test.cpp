@@ -104,7 +104,9 @@ TEST(ImportTextPieces, OneInvalidSequenceAnywhereMakesTheWholeFileOneBytePerChar
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray bytes = head + QByteArray(200 * 1024, 'x') + c.tail;
-        const QString expected = c.utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        // The tails' bytes 0x80 and 0x82 are the code page's euro sign and low quote.
+        QString expected = c.utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        if (!c.utf8) expected.replace(QChar(0x80), QChar(0x20AC)).replace(QChar(0x82), QChar(0x201A));
         EXPECT_EQ(JoinedPieces(bytes, false, ImportTextPieces::kPieceBytes), expected);
         EXPECT_EQ(DecodeImportText(bytes), expected);
     }

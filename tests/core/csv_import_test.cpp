@@ -36,6 +36,22 @@ TEST(CsvImportDecoding, EveryEncodingAnExportCanHaveReadsTheSameName) {
     for (const Case& c : cases) EXPECT_EQ(DecodeImportText(c.bytes), zoe) << c.what;
 }
 
+TEST(CsvImportDecoding, SpreadsheetCodePageKeepsQuotesDashesAndTheEuro) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"curly apostrophe", ByteList({'O', 0x92, 'N', 'e', 'i', 'l'}), u"O\u2019Neil"_s},
+        {"dash and quotes", ByteList({0x93, 'A', 0x94, ' ', 0x96, ' ', 0x97}), u"\u201CA\u201D \u2013 \u2014"_s},
+        {"euro and accents", ByteList({0x80, '5', ' ', 0x8A, 0xE9}), u"\u20AC5 \u0160\u00E9"_s},
+        // The five bytes the code page leaves out stay what they were.
+        {"unassigned bytes", ByteList({0x81, 0x8D, 0x8F, 0x90, 0x9D}), u"\u0081\u008D\u008F\u0090\u009D"_s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeImportText(c.bytes), c.text) << c.what;
+}
+
 TEST(CsvImportDecoding, OneStrayByteMakesTheWholeFileOneBytePerCharacter) {
     // "é" written by a UTF-8 program, then "è" by a one-byte one: no mixing.
     const QByteArray bytes = u"\u00E9"_s.toUtf8() + ByteList({0xE8});
