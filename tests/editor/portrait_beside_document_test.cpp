@@ -44,7 +44,7 @@ const QString kTeacher = u"jpatel"_s;
 constexpr qint32 kOliver = 1;     // the one pupil of the demo school with a portrait
 constexpr qint32 kAlexander = 3;  // none on the service
 constexpr qint32 kOliversPortrait = 53;
-constexpr int kSlowMs = 1500;
+constexpr int kSlowMs = 2500;  // far beyond what the document takes on loopback
 
 class PortraitBesideDocument : public download_test::DownloadFixture {
 protected:
