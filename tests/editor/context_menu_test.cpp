@@ -28,6 +28,7 @@
 #include "editor/context_menu_state.h"
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
+#include "editor/item_buttons.h"
 #include "editor/local_backup_state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"
@@ -296,8 +297,17 @@ protected:
         file.close();
     }
 
-    int BandTop() const { return (Widget(Item(kEnglish))->height() * 2 - 75) / 4; }
-    void ClickAiButton() { LeftClick(Item(kEnglish), QPoint(kContextPageWidth - 40, BandTop() + 10)); }
+    // In the middle of the AI button's box, in canvas pixels.
+    void ClickAiButton() {
+        const PageItem& english = Item(kEnglish);
+        for (const ItemButtonBox& box : ItemButtonBoxes(english, kContextPageWidth))
+            if (box.button == ItemButton::Ai) {
+                const QPointF middle(box.x + box.width / 2, box.y + box.height / 2);
+                LeftClick(english, (middle * english.zoom).toPoint());
+                return;
+            }
+        ADD_FAILURE() << "no AI button";
+    }
 };
 
 // What every editable text's menu holds from "Copy" on, with no grades,
