@@ -11,6 +11,19 @@ class QImage;
 namespace qm {
 
 struct PageItem;
+class PageItemList;
+
+// What an output draws from: items laid out and drawn, and the size of the
+// report page they were laid out on (tenths of a millimetre). Borrowed for
+// the call; nothing keeps it.
+struct OutputPages {
+    const PageItemList& items;
+    int pageWidth = 0;
+    int pageHeight = 0;
+};
+
+// The open page's items (pageItemList) at the page size set now.
+OutputPages OpenPageItems();
 
 // Whether an output draws the item: not left out of the output, a height
 // above 0 and an image to draw. An item left out keeps whatever image an
@@ -22,6 +35,8 @@ bool ItemDrawnOnOutput(const PageItem& item);
 // full width at its top and height times `scale`, rounded to whole pixels.
 // False when nothing could be drawn on the target. User-interface thread only,
 // with the items drawn; cost: one scaled copy of each item's image.
+bool ComposeReportPage(QImage& target, const OutputPages& pages, qint64 page, double scale);
+// The same from the open page's items.
 bool ComposeReportPage(QImage& target, qint64 page, double scale);
 
 // Numbered image `image` turned a quarter turn into `target` (a new image for

@@ -129,13 +129,20 @@ int DrawPageItemsForOutput() {
 }
 
 int ComposePupilForOutput() {
+    int left = 0;
+    const int last = ComposePupilForOutput(left);
+    if (left != 0) ReportItemsLeftUndrawn(left);
+    return last;
+}
+
+int ComposePupilForOutput(int& undrawn) {
     // Pagination counts the heights the page was arranged with; a page built
     // only for output was never arranged, and its frames' edges would count
     // nothing, so that the text after them ran on under the footer.
     for (PageItem& item : pageItemList) GiveStartHeights(item);
     PaginatePageItems();
     const int last = LayOutReportPages();
-    if (const int left = DrawPageItemsForOutput()) ReportItemsLeftUndrawn(left);
+    undrawn = DrawPageItemsForOutput();
     return last;
 }
 

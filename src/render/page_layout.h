@@ -43,6 +43,10 @@ int DrawPageItemsForOutput();
 // one more measurement and one drawing of each item.
 int ComposePupilForOutput();
 
+// The same without the report: `undrawn` gets how many items were left
+// undrawn, for the caller to report once nothing of the page is borrowed.
+int ComposePupilForOutput(int& undrawn);
+
 // The warning that `left` items of the page could not be drawn.
 void ReportItemsLeftUndrawn(int left);
 

@@ -7,8 +7,6 @@
 #include "core/preference_file.h"
 #include "core/sinks.h"
 #include "model/page_items.h"
-#include "model/page_items_state.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "render/page_composition.h"
@@ -68,11 +66,11 @@ struct TurnScratch {
 
 // Report page `page` at one pixel per tenth of a millimetre, turned by
 // `counter` into turned image `slot`; 0 when an image cannot be made.
-int TurnedPage(qint64 page, int counter, TurnScratch& scratch, int slot) {
+int TurnedPage(const OutputPages& source, qint64 page, int counter, TurnScratch& scratch, int slot) {
     if (scratch.composed == 0)
-        scratch.composed = tk::CreateImage(tk::kNewImage, startupState.pageWidth, startupState.pageHeight, 32);
+        scratch.composed = tk::CreateImage(tk::kNewImage, source.pageWidth, source.pageHeight, 32);
     QImage* image = scratch.composed != 0 ? tk::ImageObject(scratch.composed) : nullptr;
-    if (image == nullptr || !ComposeReportPage(*image, page, 1.0)) return 0;
+    if (image == nullptr || !ComposeReportPage(*image, source, page, 1.0)) return 0;
     int& turned = scratch.turned[slot];
     const int made = TurnReportPage(scratch.composed, counter, turned != 0 ? turned : tk::kNewImage);
     if (made != 0) turned = made;
@@ -94,7 +92,7 @@ void DrawOnPage(PageTarget& target, std::initializer_list<PlacedImage> placed) {
 
 // Four report pages a sheet, two a side, in the order a folded stack needs:
 // side s holds entries s and P + 1 - s.
-void PrintBooklet(PageTarget& target, const QList<qint64>& pages, Progress& progress) {
+void PrintBooklet(PageTarget& target, const OutputPages& source, const QList<qint64>& pages, Progress& progress) {
     const qsizetype n = pages.size();
     const qsizetype total = (n + 3) / 4 * 4;
     const qsizetype sides = total / 2;
@@ -105,8 +103,8 @@ void PrintBooklet(PageTarget& target, const QList<qint64>& pages, Progress& prog
     TurnScratch scratch;
     for (qsizetype s = 1; s <= sides; ++s) {
         const int counter = int(s - 1);
-        const int upper = TurnedPage(entry(s), counter, scratch, 0);
-        const int lower = TurnedPage(entry(total + 1 - s), counter, scratch, 1);
+        const int upper = TurnedPage(source, entry(s), counter, scratch, 0);
+        const int lower = TurnedPage(source, entry(total + 1 - s), counter, scratch, 1);
         DrawOnPage(target, {{upper, 0, 0, pw, half}, {lower, 0, half, pw, half}});
         if (s < sides) target.NewPage();
         progress.Step(kBookletStep);
@@ -114,12 +112,12 @@ void PrintBooklet(PageTarget& target, const QList<qint64>& pages, Progress& prog
 }
 
 // Landscape pages turned a quarter turn to fill portrait paper.
-void PrintTurned(PageTarget& target, const QList<qint64>& pages, Progress& progress) {
+void PrintTurned(PageTarget& target, const OutputPages& source, const QList<qint64>& pages, Progress& progress) {
     const double pw = target.PageWidth();
     const double ph = target.PageHeight();
     TurnScratch scratch;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        const int turned = TurnedPage(pages.at(i), int(i), scratch, 0);
+        const int turned = TurnedPage(source, pages.at(i), int(i), scratch, 0);
         DrawOnPage(target, {{turned, 0, 0, pw, ph}});
         if (i + 1 < pages.size()) target.NewPage();
         progress.Step(kSideStep);
@@ -127,14 +125,14 @@ void PrintTurned(PageTarget& target, const QList<qint64>& pages, Progress& progr
 }
 
 // Each item's image straight onto the paper, the page stretched to it.
-void PrintStraight(PageTarget& target, const QList<qint64>& pages, Progress& progress) {
+void PrintStraight(PageTarget& target, const OutputPages& source, const QList<qint64>& pages, Progress& progress) {
     const double pw = target.PageWidth();
-    const double sy = target.PageHeight() / startupState.pageHeight;
+    const double sy = target.PageHeight() / source.pageHeight;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const qint64 page = pages.at(i);
         if (page >= 0 && target.StartDrawing()) {
             tk::SetDrawingMode(tk::DrawMode::Plain);
-            for (const PageItem& item : pageItemList) {
+            for (const PageItem& item : source.items) {
                 if (item.pageIndex != page || !ItemDrawnOnOutput(item)) continue;
                 tk::DrawImageObjectScaled(*item.image, 0, RoundHalfEven(item.pageY * sy), pw,
                                           RoundHalfEven(item.height * sy));
@@ -149,19 +147,23 @@ void PrintStraight(PageTarget& target, const QList<qint64>& pages, Progress& pro
 }  // namespace
 
 int PrintReportPagesOn(PageTarget& target, const QString& pageList) {
+    return PrintReportPagesOn(target, OpenPageItems(), pageList);
+}
+
+int PrintReportPagesOn(PageTarget& target, const OutputPages& source, const QString& pageList) {
     QList<qint64> pages = ListedPages(pageList);
     if (pages.isEmpty()) return 0;
     Progress progress{target};
     if (workingValues.bookletPrinting == 1) {
-        PrintBooklet(target, pages, progress);
+        PrintBooklet(target, source, pages, progress);
         return 0;
     }
     // Each pupil then fills whole sheets when printed on both sides.
     if (userSettings.SpareBlank == 1 && pages.size() % 2 == 1) pages.append(kEmptyPage);
-    if (startupState.pageWidth > startupState.pageHeight && userSettings.RotateLandscape == 1)
-        PrintTurned(target, pages, progress);
+    if (source.pageWidth > source.pageHeight && userSettings.RotateLandscape == 1)
+        PrintTurned(target, source, pages, progress);
     else
-        PrintStraight(target, pages, progress);
+        PrintStraight(target, source, pages, progress);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 namespace qm {
 
 class PageTarget;
+struct OutputPages;
 
 // Prints the pages `pageList` names (ParsePageRange's form; "-1" or an empty
 // entry an empty page) on `target`, beginning on its current page and
@@ -19,6 +20,8 @@ class PageTarget;
 // it does, events are processed so that a Cancel button works. Returns 0.
 // One thread at a time, with every item drawn. Cost: per side, composing and
 // turning a page of 2100 x 2970 pixels where a page is turned.
+int PrintReportPagesOn(PageTarget& target, const OutputPages& pages, const QString& pageList);
+// The same from the open page's items.
 int PrintReportPagesOn(PageTarget& target, const QString& pageList);
 
 }  // namespace qm

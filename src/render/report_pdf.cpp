@@ -7,8 +7,6 @@
 #include "core/preference_file.h"
 #include "core/sinks.h"
 #include "model/page_items.h"
-#include "model/page_items_state.h"
-#include "model/session_state.h"
 #include "model/user_settings.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_entry_points.h"
@@ -86,8 +84,7 @@ void TickProgress(int bar, int& counter) {
 }
 
 // The items of report page `page`, in list order.
-void QueueStrips(qint64 page, std::vector<StripWork>& strips) {
-    const PageItemList& items = pageItemList;
+void QueueStrips(const PageItemList& items, qint64 page, std::vector<StripWork>& strips) {
     for (qsizetype i = 0; i < items.Count(); ++i) {
         const PageItem& item = *items.At(i);
         if (item.pageIndex != page)
@@ -128,10 +125,14 @@ int PdfCreateWrapper(PdfDocument& doc, const QString& orientation, const QString
 
 int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
                    int progressBar) {
+    return WriteReportPdf(doc, OpenPageItems(), pupilId, pageList, useJpeg, outlineTitle, progressBar);
+}
+
+int WriteReportPdf(PdfDocument& doc, const OutputPages& source, qint32 pupilId, const QString& pageList, int useJpeg,
+                   const QString& outlineTitle, int progressBar) {
     if (pageList.isEmpty())
         return 0;
-    const QString orientation =
-        startupState.pageHeight > startupState.pageWidth ? QStringLiteral("P") : QStringLiteral("L");
+    const QString orientation = source.pageHeight > source.pageWidth ? QStringLiteral("P") : QStringLiteral("L");
     bool outlineAdded = outlineTitle.isEmpty();
     int counter = 0;
     std::vector<qint64> pages;
@@ -145,14 +146,14 @@ int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, in
     std::vector<StripWork> strips;
     for (const qint64 page : pages)
         if (page >= 0)  // "-1" is a page left empty
-            QueueStrips(page, strips);
+            QueueStrips(source.items, page, strips);
     EncodeStrips(strips, useJpeg);
     size_t next = 0;
     for (const qint64 page : pages) {
         PdfAddPageWrapper(doc, orientation, QString());
         const float W = float(RoundHalfEven(PdfPageWidthWrapper(doc)));
         const float H = PdfPageHeightWrapper(doc);
-        const float s = float(double(H) / startupState.pageHeight);
+        const float s = float(double(H) / source.pageHeight);
         // The entry points at the pupil's first page actually written.
         if (!outlineAdded) {
             PdfAddOutlineWrapper(doc, outlineTitle, 0, 0);

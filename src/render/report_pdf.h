@@ -11,20 +11,24 @@
 namespace qm {
 
 struct PdfDocument;
+struct OutputPages;
 
 // Begins a document in `doc`, its hooks installed (empty texts: portrait,
 // millimetres, A4). 1, or 0 when it could not be begun.
 int PdfCreateWrapper(PdfDocument& doc, const QString& orientation, const QString& unit, const QString& format);
 
 // Appends the pages `pageList` names (ParsePageRange's form: numbers from 0,
-// each followed by ","; "-1" an empty page) for the pupil whose items are in
-// pageItemList, upright or across as the report page is. Every item of a
+// each followed by ","; "-1" an empty page) for the pupil whose items `source`
+// holds, upright or across as the report page is. Every item of a
 // listed page that is not suppressed, has a height and an image becomes a
 // strip: JPEG (quality 9) with useJpeg 1, else 24-bit PNG. A non-empty
 // outlineTitle adds an outline entry at the top of the first page written.
 // progressBar: a status bar that is open, ticked per item
 // through the sinks (core/sinks.h); 0 none. Returns 0.
 // User-interface thread only. Cost: one image encoding per strip.
+int WriteReportPdf(PdfDocument& doc, const OutputPages& source, qint32 pupilId, const QString& pageList, int useJpeg,
+                   const QString& outlineTitle, int progressBar);
+// The same from the open page's items.
 int WriteReportPdf(PdfDocument& doc, qint32 pupilId, const QString& pageList, int useJpeg, const QString& outlineTitle,
                    int progressBar);
 
