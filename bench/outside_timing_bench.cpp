@@ -9,8 +9,8 @@
 //   fields (goal: at most 1.2 times its launch) and an empty window.
 // - BM_SignedInByDamage: signed in to the stand-in's demo school: a keystroke
 //   in a report box to the first drawing after it (goal: median under 10 ms);
-//   reopening a pupil already open once to the last drawing of the change
-//   (goal: median under 16 ms); the main window at rest with auto-save on,
+//   reopening a pupil already open once, by a click on its name, to the last
+//   drawing before a pause of three frames (goal: median under 16 ms); the main window at rest with auto-save on,
 //   CPU and wake-ups of every thread from /proc (goals: under 0.1 % of a core,
 //   under 2 a second); peak memory (VmHWM) against an empty window of the
 //   main window's size (goal: at most 2 times).
@@ -52,6 +52,8 @@ constexpr int kSessionRounds = 2;
 constexpr int kKeystrokes = 20;
 constexpr int kReopenings = 8;
 constexpr double kRestSeconds = 10.0;
+// A pause this long ends the drawing that answers an input (three frames).
+constexpr qint64 kBurstGapMs = 50;
 // Drawing smaller than this (pixels) is the caret's blink, not an answer.
 constexpr int kCaretArea = 100;
 
@@ -65,6 +67,13 @@ constexpr int kReportBoxX = 1072;
 constexpr int kReportBoxY = 215;
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window gone meanwhile
+
+// The program beside this executable, or QM_BENCH_PROGRAM: another build of
+// it, for a before and after in one run of the peers.
+QString RealProgram() {
+    const QString other = qEnvironmentVariable("QM_BENCH_PROGRAM");
+    return other.isEmpty() ? bench::ProgramNameHere() : other;
+}
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -88,6 +97,28 @@ qint64 ProcessStatusKb(qint64 pid, const char* field) {
     return 0;
 }
 
+// With QM_BENCH_PROGRAM_MAPS naming a file, what each mapped file and the anonymous
+// memory of the process hold now, in kB, for finding where the memory goes.
+void WriteMappedKb(qint64 pid) {
+    const QByteArray out = qgetenv("QM_BENCH_PROGRAM_MAPS");
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (out.isEmpty() || !smaps.open(QIODevice::ReadOnly)) return;
+    std::map<std::string, long long> byName;
+    std::string name;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            name = (fields.size() >= 6 ? fields[5].toStdString() : "[anon]") + " " + fields[1].toStdString();
+        else if (fields.size() >= 2 && fields[0] == "Rss:")
+            byName[name] += fields[1].toLongLong();
+    }
+    if (FILE* f = std::fopen(out.constData(), "w")) {
+        for (const auto& [mapped, kb] : byName)
+            if (kb >= 64) std::fprintf(f, "%lld %s\n", kb, mapped.c_str());
+        std::fclose(f);
+    }
+}
+
 // CPU nanoseconds and sleeps ended (voluntary switches) of every thread.
 struct ThreadsUse {
     qint64 runNs = 0;
@@ -98,8 +129,17 @@ ThreadsUse ProcessThreadsUse(qint64 pid) {
     ThreadsUse use;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // The run time in nanoseconds, from schedstat where the kernel keeps
+        // it, else from the scheduler's own figures (milliseconds, to the ns).
         QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-        if (schedstat.open(QIODevice::ReadOnly)) use.runNs += schedstat.readAll().split(' ').value(0).toLongLong();
+        QFile sched(tasks + QLatin1Char('/') + task + QStringLiteral("/sched"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            use.runNs += schedstat.readAll().split(' ').value(0).toLongLong();
+        } else if (sched.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : sched.readAll().split('\n'))
+                if (line.startsWith("se.sum_exec_runtime"))
+                    use.runNs += qint64(line.mid(line.indexOf(':') + 1).trimmed().toDouble() * 1e6);
+        }
         QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
         if (!status.open(QIODevice::ReadOnly)) continue;
         for (const QByteArray& line : status.readAll().split('\n'))
@@ -218,15 +258,24 @@ public:
 
     // The moment of the last drawing larger than the caret into `window`
     // after `fromNs`, once none has followed for `quietNs`; 0 when there was
-    // none before `deadlineNs`.
-    qint64 LastDrawingAfter(Window window, qint64 fromNs, qint64 quietNs, qint64 deadlineNs) {
+    // none before `deadlineNs`. With `burstGapNs`, the last drawing before the
+    // first pause that long: what follows it is later work of its own (the
+    // status bar's counts, a timer's), not the answer to the input.
+    qint64 LastDrawingAfter(Window window, qint64 fromNs, qint64 quietNs, qint64 deadlineNs, qint64 burstGapNs = 0) {
         qint64 last = 0;
         PumpUntil(deadlineNs, [&] {
             for (const Drawing& d : drawings_)
                 if (d.window == window && d.ns >= fromNs && d.area >= kCaretArea) last = std::max(last, d.ns);
             return last != 0 && bench::MonotonicNs() - last >= quietNs;
         });
-        return last;
+        if (burstGapNs <= 0 || last == 0) return last;
+        qint64 burstEnd = 0;
+        for (const Drawing& d : drawings_) {
+            if (d.window != window || d.ns < fromNs || d.area < kCaretArea) continue;
+            if (burstEnd != 0 && d.ns - burstEnd >= burstGapNs) break;
+            burstEnd = d.ns;
+        }
+        return burstEnd;
     }
 
     // Input as a desktop's devices give it; each returns the moment just
@@ -355,7 +404,7 @@ void BM_LaunchToLoginWindowByDamage(benchmark::State& state) {
                 const QProcessEnvironment environment = OnServer(x, home.path());
                 double launch = 0;
                 if (kind == kProgram)
-                    launch = LaunchToFirstDrawing(screen, child, bench::ProgramNameHere(), {}, environment, home.path(), 200);
+                    launch = LaunchToFirstDrawing(screen, child, RealProgram(), {}, environment, home.path(), 200);
                 else
                     launch = LaunchToFirstDrawing(screen, child, bench::BareWindowProgram(),
                                                   kind == kFields ? QStringList{QStringLiteral("--fields"), QStringLiteral("--stay")}
@@ -441,7 +490,7 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
     SessionFigures figures;
     Child child;
     Window main = 0;
-    if (LaunchToFirstDrawing(screen, child, bench::ProgramNameHere(), school.Arguments(), school.Prepare(x),
+    if (LaunchToFirstDrawing(screen, child, RealProgram(), school.Arguments(), school.Prepare(x),
                              school.dir.path(), 1000, &main) <= 0) {
         figures.error = "the main window was not drawn";
         return figures;
@@ -475,7 +524,7 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
     for (int i = 0; i < kReopenings; ++i) {
         screen.ForgetDrawings();
         at = screen.Click(top.x + kPupilNameX, pupilY(i % 2 == 0 ? 0 : 1));
-        const qint64 last = screen.LastDrawingAfter(main, at, 300 * kMs, at + 5000 * kMs);
+        const qint64 last = screen.LastDrawingAfter(main, at, 300 * kMs, at + 5000 * kMs, kBurstGapMs * kMs);
         if (last == 0) {
             figures.error = "a held pupil was not drawn";
             return figures;
@@ -499,6 +548,8 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
         screen.PumpFor(60 * kMs);
     }
 
+    WriteMappedKb(child.Pid());
+
     // At rest, auto-save on as a teacher starts: after a moment for what the
     // session queued, every thread's CPU and wake-ups.
     screen.PumpFor(2000 * kMs);
@@ -507,6 +558,10 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
     screen.PumpFor(qint64(kRestSeconds * 1e9));
     const ThreadsUse after = ProcessThreadsUse(child.Pid());
     const double wall = double(bench::MonotonicNs() - restStart) / 1e9;
+    if (qEnvironmentVariableIsSet("QM_BENCH_DAMAGE_LOG"))
+        std::fprintf(stderr, "rest of %lld: run %lld -> %lld ns, wake-ups %lld -> %lld\n", static_cast<long long>(child.Pid()),
+                     static_cast<long long>(before.runNs), static_cast<long long>(after.runNs),
+                     static_cast<long long>(before.wakeups), static_cast<long long>(after.wakeups));
     figures.cpuPercent = double(after.runNs - before.runNs) / 1e9 / wall * 100.0;
     figures.wakeupsPerSecond = double(after.wakeups - before.wakeups) / wall;
     figures.peakKb = ProcessStatusKb(child.Pid(), "VmHWM");
