@@ -605,6 +605,27 @@ TEST_F(PackerRoundTrip, EveryMethodLoadsBackExactly) {
     EXPECT_TRUE(depfile.readAll().contains("Subjects/Art\\ and\\ Design.txt"));
 }
 
+// The dictionary's ready-made words are read in place: the packer puts zero
+// bytes before them so that they start at a 16-byte boundary of the pack,
+// whatever came before, and packs them in no other way than stored.
+TEST_F(PackerRoundTrip, AWordImageStartsAtABoundary) {
+    Write(QStringLiteral("res/list.txt"), QByteArray("house\nParis\nzed\n"));
+    for (const char* before : {"a.txt stored ok.txt\n", "a.txt stored ok.txt\nbb.txt stored empty.txt\n", ""}) {
+        SCOPED_TRACE(before);
+        const QByteArray bytes = Pack(QByteArray(before) + "dictionary.img  stored  wordimage:list.txt\n");
+        ASSERT_FALSE(bytes.isNull());
+        const ResourcePack pack = View(bytes);
+        const unsigned char* content = FindPackEntry(pack, QStringLiteral("dictionary.img"));
+        ASSERT_NE(content, nullptr);
+        const qsizetype offset = content - pack.start;
+        const qsizetype image = (offset + 15) / 16 * 16;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(content), image - offset), QByteArray(image - offset, '\0'));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(pack.start + image), 4), QByteArray("QMLW"));
+    }
+    EXPECT_TRUE(Pack("dictionary.img  zip  wordimage:list.txt\n").isNull());
+    EXPECT_TRUE(Pack("dictionary.img  stored  wordimage:missing.txt\n").isNull());
+}
+
 TEST_F(PackerRoundTrip, BadManifestsFail) {
     const char* manifests[] = {
         "icons\\a.png stored ok.txt\nICONS/A.PNG zip ok.txt\n",  // same name twice
