@@ -63,10 +63,10 @@ void SetFirstSplitterPositions() {
     const int width = tk::InnerWidth(kMainWindow);
     tk::SetState(kToolbarSplitter, toolbarHeight);
     tk::SetState(kStatementSplitter, tk::InnerHeight(kMainWindow) - kStatementAreaReserve);
-    // The page side never narrower than the editor's toolbar, whose buttons
-    // are one row with no overflow: the divider stops before it cuts the
-    // last ones off, as it does for a kept divider.
-    tk::SetPaneMinimum(kSideSplitter, 1, EditorToolbarFullWidth());
+    // The editor's toolbar is one row that shrinks its icons only so far:
+    // the divider stops before the page side would cut its last buttons off,
+    // as it does for a kept divider.
+    tk::SetPaneMinimum(kSideSplitter, 1, EditorToolbarLeastWidth());
     tk::SetState(kSideSplitter, KeptDivider(userSettings.PupilListWidth, FirstPupilSideWidth(width), width));
     tk::SetState(kBankSplitter, KeptDivider(userSettings.BankListWidth, kFirstSidePaneWidth, width));
     ArrangeMainWindow();

@@ -19,6 +19,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <climits>
 
 namespace qm {
@@ -35,6 +36,7 @@ constexpr int kStripFirstX = 5;
 constexpr int kMainIconMargin = 12;  // above and below the icon and caption
 constexpr int kCaptionGap = 8;       // from the icon's top to the caption's
 constexpr int kStripIconMargin = 8;
+constexpr int kLeastStripIcon = 18;
 
 struct Palette {
     quint32 background;
@@ -161,11 +163,29 @@ int SlotWidth(const ToolbarItem& item, int side, int textWidth) {
     return item.commandId == kSeparatorCommand ? side / 2 : side;
 }
 
+// A strip's width with icons `side` square: every shown slot, the gaps
+// between them and the first slot's margin on both sides.
+int StripWidth(const QList<ToolbarItem>& items, int side) {
+    int x = kStripFirstX;
+    for (const ToolbarItem& item : items)
+        if (item.visible != 0) x += SlotWidth(item, side, 0) + kSlotGap;
+    return x - kSlotGap + kStripFirstX;
+}
+
+// A strip narrower than its buttons at full size shrinks their icons, down
+// to kLeastStripIcon, so that every button stays in reach.
+int StripIconSide(const QList<ToolbarItem>& items, int width, int height) {
+    int side = height - kStripIconMargin;
+    while (side > kLeastStripIcon && StripWidth(items, side) > width) --side;
+    return side;
+}
+
 // Lays out and paints every item. The main toolbar's slots widen for a
 // caption wider than the icon; a separator takes half a slot.
 void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
     const Palette palette = CurrentPalette();
-    const int side = bar.captions ? height - qRound(tk::TextHeight()) - kMainIconMargin : height - kStripIconMargin;
+    const int side = bar.captions ? height - qRound(tk::TextHeight()) - kMainIconMargin
+                                  : StripIconSide(bar.items, width, height);
     const int slotTop = bar.captions ? 0 : 1;
     int x = bar.captions ? kMainFirstX : kStripFirstX;
     bool afterHovered = false;
@@ -187,7 +207,7 @@ void DrawItems(const Toolbar& bar, int hovered, int width, int height) {
                                                 : item.textColour;
         item.shownBackColour = back;
         item.iconX = x + (slot - side) / 2;
-        item.iconY = kIconTop;
+        item.iconY = bar.captions ? kIconTop : (height - side) / 2;
         item.iconSize = side;
         if (x >= 0 && x < width) {
             RefreshScaledCopy(item, side);
@@ -284,12 +304,9 @@ int DrawEditorToolbar(int hover, int force) { return Draw(EditorToolbar(), hover
 
 int DrawStudentToolbar(int hover, int force) { return Draw(StudentToolbar(), hover, force); }
 
-int EditorToolbarFullWidth() {
-    const int side = workingValues.editorToolbarHeight - kStripIconMargin;
-    int x = kStripFirstX;
-    for (const ToolbarItem& item : toolbarItems.editorToolbarItems)
-        if (item.visible != 0) x += SlotWidth(item, side, 0) + kSlotGap;
-    return x - kSlotGap + kStripFirstX;
+int EditorToolbarLeastWidth() {
+    const int side = std::min(workingValues.editorToolbarHeight - kStripIconMargin, kLeastStripIcon);
+    return StripWidth(toolbarItems.editorToolbarItems, side);
 }
 
 int UpdateMainToolbarButton(const QString& label, qint64 image, int disabled) {

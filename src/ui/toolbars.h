@@ -42,9 +42,10 @@ int DrawMainToolbar(int hover, int force);
 int DrawEditorToolbar(int hover, int force);
 int DrawStudentToolbar(int hover, int force);
 
-// The width the editor toolbar's canvas needs to show every shown button, at
-// its working height, with the margin of its first button on both sides.
-int EditorToolbarFullWidth();
+// The least width at which the editor toolbar still shows every shown
+// button: a narrower strip than its buttons at full size shrinks their
+// icons, down to a size still easy to hit.
+int EditorToolbarLeastWidth();
 
 // Whether the main toolbar's drawing would change now: its canvas has
 // another size than when last drawn, or its splitter has moved. A few lookups.

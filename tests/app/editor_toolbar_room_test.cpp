@@ -1,6 +1,7 @@
 // The editor toolbar keeps every button in view however the divider beside
-// the pupil list is dragged or was kept: the main window built offscreen,
-// the divider's handle dragged with real mouse events.
+// the pupil list is dragged or was kept, its icons smaller beside a wide
+// list: the main window built offscreen, the divider's handle dragged with
+// real mouse events.
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -71,14 +72,20 @@ struct EditorToolbarRoom : MainWindowTest {
         send(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
         Settle();
     }
-    // The buttons drawn past the toolbar's canvas, by label.
-    static QStringList CutOff() {
+    // The buttons drawn past the toolbar's canvas or smaller than easy to
+    // hit, by label.
+    static QStringList CutOffOrTiny() {
         DrawEditorToolbar(-1, 1);
         const int width = tk::ControlWidth(kEditorToolbarCanvas);
         QStringList cut;
         for (const ToolbarItem& item : toolbarItems.editorToolbarItems)
-            if (item.visible != 0 && item.xEnd > width) cut << item.label;
+            if (item.visible != 0 && (item.xEnd > width || item.iconSize < 18)) cut << item.label;
         return cut;
+    }
+    static int IconSide() {
+        for (const ToolbarItem& item : toolbarItems.editorToolbarItems)
+            if (item.visible != 0 && item.commandId != kSeparatorCommand) return item.iconSize;
+        return 0;
     }
 };
 
@@ -88,14 +95,17 @@ struct DividerCase {
     qint64 kept;     // the divider of the last run, 0 for none
     int dragTo;      // 0: not dragged
     bool listWhole;  // the divider stands where it was put
+    bool smaller;    // the toolbar's icons below their full size
 };
 
+// The list shows every column from 812 on.
 const DividerCase kDividerCases[] = {
-    {"every column shown in a 1300 window", 1300, 0, 812, false},
-    {"kept where every column showed", 1300, 812, 0, false},
-    {"every column shown in a 1600 window", 1600, 0, 812, true},
-    {"kept in a 1600 window", 1600, 812, 0, true},
-    {"the divider dragged almost to the right", 1300, 0, 1250, false},
+    {"every column shown in a 1300 window", 1300, 0, 812, true, true},
+    {"kept where every column showed", 1300, 812, 0, true, true},
+    {"every column shown in a 1600 window", 1600, 0, 812, true, false},
+    {"kept in a 1600 window", 1600, 812, 0, true, false},
+    {"the divider dragged almost to the right", 1300, 0, 1250, false, true},
+    {"kept in a 900 window", 900, 812, 0, false, true},
 };
 
 void PrintTo(const DividerCase& c, std::ostream* os) { *os << c.what; }
@@ -109,24 +119,42 @@ TEST_P(DividerRoom, TheDividerStopsBeforeTheToolbarLosesAButton) {
     if (c.dragTo != 0) DragDivider(c.dragTo);
     const int wanted = c.dragTo != 0 ? c.dragTo : int(c.kept);
     EXPECT_EQ(tk::GetState(kSideSplitter) == wanted, c.listWhole) << tk::GetState(kSideSplitter);
-    EXPECT_GE(tk::ControlWidth(kEditorSide), EditorToolbarFullWidth());
-    EXPECT_EQ(CutOff(), QStringList());
+    EXPECT_GE(tk::ControlWidth(kEditorSide), EditorToolbarLeastWidth());
+    EXPECT_EQ(CutOffOrTiny(), QStringList());
+    EXPECT_EQ(IconSide() < 25, c.smaller) << IconSide();
     if (c.windowWidth == 1300 && c.dragTo == 812)
         main_window_test::Grab(kMainWindow).save(main_window_test::BuildFolder() + u"/editor_toolbar_1300.png"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dividers, DividerRoom, ::testing::ValuesIn(kDividerCases));
 
-// The width counts what the toolbar draws: every button and the separators'
-// half slots, with the first button's margin on both sides.
-TEST_F(EditorToolbarRoom, TheNeededWidthEndsJustPastTheLastButton) {
+// The least width is where the icons stop shrinking: there the last button
+// ends just inside the margin the first one keeps; narrower still, the icons
+// stay that size.
+TEST_F(EditorToolbarRoom, AtTheLeastWidthTheLastButtonJustFits) {
     Open(1600);
-    DrawEditorToolbar(-1, 1);
-    int last = 0;
-    for (const ToolbarItem& item : toolbarItems.editorToolbarItems)
-        if (item.visible != 0) last = std::max(last, item.xEnd);
-    ASSERT_GT(last, 0);
-    EXPECT_EQ(EditorToolbarFullWidth(), last + 5);
+    const struct {
+        const char* what;
+        int width;
+        int side;
+    } cases[] = {
+        {"room for full-size icons", 900, 25},
+        {"the least width", EditorToolbarLeastWidth(), 18},
+        {"a pixel less", EditorToolbarLeastWidth() - 1, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tk::MoveControl(kEditorToolbarCanvas, tk::kLeaveUnchanged, tk::kLeaveUnchanged, c.width,
+                        tk::kLeaveUnchanged);
+        DrawEditorToolbar(-1, 1);
+        EXPECT_EQ(IconSide(), c.side);
+        int last = 0;
+        for (const ToolbarItem& item : toolbarItems.editorToolbarItems)
+            if (item.visible != 0) last = std::max(last, item.xEnd);
+        if (c.side == 18) {
+            EXPECT_EQ(last + 5, EditorToolbarLeastWidth());
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/widget_clicks.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_place.h"
+#include "ui/toolbars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -219,7 +220,7 @@ TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
     };
     const Case cases[] = {
         {"the same width", 1300, dragged},
-        {"a narrower window", 900, 900 - 200},
+        {"a narrower window", 900, -1},  // as far as the editor's toolbar lets it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,7 +232,8 @@ TEST_F(MainWindowOnScreen, TheDividerBesideThePupilListIsKept) {
         tk::SetState(kSideSplitter, 300);
         SetFirstSplitterPositions();
         Settle();
-        EXPECT_EQ(tk::GetState(kSideSplitter), c.expected);
+        const int room = splitter->width() - splitter->handleWidth() - EditorToolbarLeastWidth();
+        EXPECT_EQ(tk::GetState(kSideSplitter), c.expected >= 0 ? c.expected : std::min(c.windowWidth - 200, room));
     }
     tk::PlaceWindow(kMainWindow, {0, 0, 1300, 700});
     Settle();
