@@ -235,35 +235,34 @@ TEST_F(DictionaryWordsTest, AnImageThatDoesNotHoldTogetherIsRefused) {
     const QByteArray good = ImageOf(QByteArray("\x01" "house" "\x01" "Paris" "\x01" "zed", 16));
     // Header: magic, version, words, text bytes, slots, then where the
     // starts, flags, slots, keys, crcs and text lie, and the size.
-    const qsizetype startsAt = GetU32(good, 20), keysAt = GetU32(good, 32), crcsAt = GetU32(good, 36);
+    const qsizetype startsAt = GetU32(good, 20), crcsAt = GetU32(good, 36);
     const struct {
         const char* name;
-        void (*spoil)(QByteArray&, qsizetype startsAt, qsizetype keysAt, qsizetype crcsAt);
+        void (*spoil)(QByteArray&, qsizetype startsAt, qsizetype crcsAt);
         qsizetype shorter;
     } cases[] = {
-        {"another kind of data", [](QByteArray& b, qsizetype, qsizetype, qsizetype) { b[0] = 'X'; }, 0},
-        {"a later version", [](QByteArray& b, qsizetype, qsizetype, qsizetype) { PutU32(b, 4, 2); }, 0},
-        {"cut short", [](QByteArray&, qsizetype, qsizetype, qsizetype) {}, 1},
-        {"less than a header", [](QByteArray&, qsizetype, qsizetype, qsizetype) {}, -20},
-        {"an index of no power of two", [](QByteArray& b, qsizetype, qsizetype, qsizetype) { PutU32(b, 16, GetU32(b, 16) - 1); }, 0},
-        {"an index without a free slot", [](QByteArray& b, qsizetype, qsizetype, qsizetype) { PutU32(b, 16, 2); }, 0},
-        {"more words than the arrays hold", [](QByteArray& b, qsizetype, qsizetype, qsizetype) { PutU32(b, 8, 0x40000000u); }, 0},
+        {"another kind of data", [](QByteArray& b, qsizetype, qsizetype) { b[0] = 'X'; }, 0},
+        {"a later version", [](QByteArray& b, qsizetype, qsizetype) { PutU32(b, 4, 2); }, 0},
+        {"cut short", [](QByteArray&, qsizetype, qsizetype) {}, 1},
+        {"less than a header", [](QByteArray&, qsizetype, qsizetype) {}, -20},
+        {"an index of no power of two", [](QByteArray& b, qsizetype, qsizetype) { PutU32(b, 16, GetU32(b, 16) - 1); }, 0},
+        {"an index without a free slot", [](QByteArray& b, qsizetype, qsizetype) { PutU32(b, 16, 2); }, 0},
+        {"more words than the arrays hold", [](QByteArray& b, qsizetype, qsizetype) { PutU32(b, 8, 0x40000000u); }, 0},
         {"the last word past the text",
-         [](QByteArray& b, qsizetype starts, qsizetype, qsizetype) { PutU32(b, starts + 12, GetU32(b, starts + 12) + 1); }, 0},
+         [](QByteArray& b, qsizetype starts, qsizetype) { PutU32(b, starts + 12, GetU32(b, starts + 12) + 1); }, 0},
         {"a word that starts after the next",
-         [](QByteArray& b, qsizetype starts, qsizetype, qsizetype) { PutU32(b, starts + 4, 0xFFFFu); }, 0},
-        {"keys outside the image", [](QByteArray& b, qsizetype, qsizetype, qsizetype) { PutU32(b, 32, GetU32(b, 44)); }, 0},
+         [](QByteArray& b, qsizetype starts, qsizetype) { PutU32(b, starts + 4, 0xFFFFu); }, 0},
+        {"keys outside the image", [](QByteArray& b, qsizetype, qsizetype) { PutU32(b, 32, GetU32(b, 44)); }, 0},
         {"checksums off their boundary",
-         [](QByteArray& b, qsizetype, qsizetype, qsizetype crcs) { PutU32(b, 36, quint32(crcs + 4)); }, 0},
+         [](QByteArray& b, qsizetype, qsizetype crcs) { PutU32(b, 36, quint32(crcs + 4)); }, 0},
     };
-    (void)keysAt;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
         LoadDictionaryThread(QByteArray("\x01" "before", 7));
         spellingFlags.dictionaryReady.store(0);
         QByteArray spoilt = good;
-        c.spoil(spoilt, startsAt, keysAt, crcsAt);
+        c.spoil(spoilt, startsAt, crcsAt);
         const qsizetype size = c.shorter >= 0 ? spoilt.size() - c.shorter : qsizetype(GetU32(good, 20)) + c.shorter;
         const PlacedBytes placed(spoilt.left(size));
         EXPECT_FALSE(LoadDictionaryImage(placed.data, placed.size));
