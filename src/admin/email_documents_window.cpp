@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/file_writer.h"
 #include "core/sinks.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kEmailWidth = 1038;
 constexpr int kEmailHeight = 466;
-constexpr qint32 kEmailIcon = 217;
 constexpr quint32 kEmailStatusRed = 0x0000A0;
 constexpr int kEmailSeparatorDashes = 69;
 constexpr int kEmailLabelX = 8;

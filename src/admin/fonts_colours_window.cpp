@@ -41,7 +41,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kFontsIcon = 243;
 constexpr int kFontsWidth = 850;
 constexpr int kFontsHeight = 553;
 constexpr int kFontsTallest = 984;

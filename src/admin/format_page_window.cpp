@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "admin/settings_copies_state.h"
+#include "core/icon_numbers.h"
 #include "core/sinks.h"
 #include "editor/editor_area.h"
 #include "editor/open_report.h"
@@ -31,7 +32,6 @@ namespace qm {
 namespace {
 
 constexpr int kFormatWindow = kFormatPageWindow;
-constexpr int kFormatIcon = 244;
 constexpr int kFormatWidth = 1000;
 constexpr int kFormatHeight = 611;
 constexpr quint32 kFormatHelpColour = 0x0000A0;

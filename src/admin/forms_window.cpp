@@ -10,6 +10,7 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/teachers_window.h"
 #include "admin/unclear_adds.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -54,13 +55,11 @@ namespace qm {
 
 namespace {
 
-constexpr int kFormsIcon = 257;
 constexpr int kFormsWidth = 900;
 constexpr int kFormsHeight = 450;
 constexpr int kNextFormColumn = 5;
 constexpr int kFormDialogWidth = 568;
 constexpr int kFormDialogHeight = 321;
-constexpr int kFormAddIcon = 200;
 constexpr quint32 kFormHelpLineColour = 0x0000FF;
 constexpr int kFormReturnKey = 13;
 constexpr int kFormReturnMenu = 594;  // moves the focus along the dialog
@@ -214,7 +213,7 @@ void BuildFormDialog() {
     tk::AddDropDown(kNextFormCombo, FormDialogPlace(kFormFieldX, FormRowY(2), kFormFieldWidth, 25));
     tk::AddDropDown(kSummerLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(3), kFormFieldWidth - 29, 25));
     IconButtonLook add;
-    add.icon = kFormAddIcon;
+    add.icon = kPlusIcon;
     CreateIconButton(kFormAddLayoutButton, FormDialogPlace(kFormFieldX + kFormFieldWidth - 25, FormRowY(3), 25, 25), QString(), add);
     tk::SetTooltip(kFormAddLayoutButton, QStringLiteral("Add layout"));
     tk::AddDropDown(kSpringLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(4), kFormFieldWidth, 25));

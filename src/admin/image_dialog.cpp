@@ -7,6 +7,7 @@
 
 #include "admin/image_dialog_state.h"
 #include "core/crc.h"
+#include "core/icon_numbers.h"
 #include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -44,7 +45,6 @@ constexpr int kImageDialogHeight = 611;
 constexpr int kImageStripHeight = 91;
 constexpr int kNameRowY = kHeaderHeight + 4;
 constexpr int kCanvasTop = kHeaderHeight + 33;  // below the name row
-constexpr qint32 kImageIcon = 173;
 constexpr int kKindIcons[] = {207, 173, 230, 107};
 constexpr const char* kKindNames[] = {"- - -", "Logo", "Signature", "Portrait"};
 // The captions carry no number of the program's own.

@@ -10,6 +10,7 @@
 #include "admin/image_dialog_state.h"
 #include "admin/school_details_window.h"
 #include "core/file_writer.h"
+#include "core/icon_numbers.h"
 #include "core/image_handle.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -40,7 +41,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kImagesIcon = 173;
 constexpr int kImagesWidth = 800;
 constexpr int kImagesHeight = 400;
 constexpr int kPronounCombo = 784;  // the pupil dialog's
@@ -215,7 +215,7 @@ QString ProposedImageFileName(const QString& imageName) {
 }
 
 void OpenImagesWindow(int kindFilter, int owner) {
-    const FramedWindow frame{kImagesWindow, kImagesWidth, kImagesHeight, FramedKind::List, kImagesIcon,
+    const FramedWindow frame{kImagesWindow, kImagesWidth, kImagesHeight, FramedKind::List, kImageIcon,
                              QStringLiteral("Images")};
     switch (OpenFramedWindow(frame, owner)) {
     case FramedOpening::Refused: return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/file_writer.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -39,7 +40,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kLayoutsIcon = 260;
 constexpr int kLayoutsWidth = 1000;
 constexpr int kLayoutsHeight = 450;
 constexpr int kStripHeight = 62;  // two rows of buttons
@@ -234,7 +234,7 @@ void BuildLayoutsWindow() {
 
 void OpenLayoutsWindow(int owner) {
     QueueChangedParagraphs();
-    FramedWindow frame{kLayoutsWindow, kLayoutsWidth, kLayoutsHeight, FramedKind::List, kLayoutsIcon,
+    FramedWindow frame{kLayoutsWindow, kLayoutsWidth, kLayoutsHeight, FramedKind::List, kProfilesIcon,
                        QStringLiteral("Layouts")};
     frame.stripHeight = kStripHeight;
     switch (OpenFramedWindow(frame, owner)) {

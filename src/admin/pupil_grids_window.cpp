@@ -3,6 +3,7 @@
 #include "admin/assessment_import.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "editor/edit_queue.h"
 #include "editor/editor_panes.h"
@@ -39,8 +40,6 @@ constexpr int kGridWindowWidth = 850;
 constexpr int kGridWindowHeight = 600;
 constexpr int kGridPanelHeight = 511;
 constexpr int kBarThickness = 25;
-constexpr int kManagementIcon = 263;
-constexpr int kAssessmentIcon = 142;  // a whole image number, no overlay
 
 // What tells the two windows apart.
 struct GridWindow {

@@ -14,6 +14,7 @@
 #include "admin/reports_window.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/image_boxes.h"
@@ -59,10 +60,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kPupilsIcon = 255;
-constexpr int kPupilsRemoveIcon = 203;
-constexpr int kPupilPlusIcon = 200;
-constexpr int kPortraitButtonIcon = 173;
 constexpr int kPupilsWidth = 950;
 constexpr int kPupilsHeight = 400;
 constexpr int kPupilsInactiveWidth = 184;
@@ -128,7 +125,7 @@ void BuildPupilsWindow() {
     inactive.x = kPupilsWidth - kPupilsInactiveWidth - 4;
     inactive.w = kPupilsInactiveWidth;
     IconButtonLook remove;
-    remove.icon = kPupilsRemoveIcon;
+    remove.icon = kRemoveIcon;
     CreateIconButton(kStudentsInactiveButton, inactive, QStringLiteral("Mark as inactive -->"), remove);
     AddFramedList(kStudentsList, kStudentsWindow, kPupilsHeight - kHeaderHeight - kButtonStripHeight,
                   {QStringLiteral("UPN"), QStringLiteral("Forename"), QStringLiteral("Known as"),
@@ -197,7 +194,7 @@ void BuildPupilDialog() {
     tk::AddLabel(kStudentFormLabel, PupilDialogPlace(kPupilLabelX, PupilRowY(6) + 4, kPupilFieldX - kPupilLabelX - 4, 17), QString());
     tk::AddDropDown(kPupilFormCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(6), kPupilFieldWidth - 29, 25));
     IconButtonLook plus;
-    plus.icon = kPupilPlusIcon;
+    plus.icon = kPlusIcon;
     CreateIconButton(kStudentAddFormButton, PupilDialogPlace(kPupilFieldX + kPupilFieldWidth - 25, PupilRowY(6), 25, 25), QString(), plus);
     AddPupilRowLabel(7, QStringLiteral("Copies:"), kPupilFieldX - kPupilLabelX - 4);
     tk::AddSpin(kStudentCopiesSpin, PupilDialogPlace(kPupilFieldX, PupilRowY(7), 70, 25), 0, 99, 1);
@@ -210,7 +207,7 @@ void BuildPupilDialog() {
     tk::AddPictureBox(kPortraitBox, PupilDialogPlace(kPupilPortraitX, PupilRowY(0), kPupilPortraitWidth, kPupilPortraitHeight));
     tk::AcceptFileDrops(kPortraitBox, true);
     IconButtonLook image;
-    image.icon = kPortraitButtonIcon;
+    image.icon = kImageIcon;
     CreateIconButton(kPortraitChoice, PupilDialogPlace(kPupilPortraitX, PupilRowY(0) + kPupilPortraitHeight + 4, kPupilPortraitWidth, 25),
                      QStringLiteral("Select Portrait"), image);
     tk::EnableControl(kPortraitChoice, signedIn.isAdministrator != 0);

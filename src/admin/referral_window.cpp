@@ -1,6 +1,7 @@
 #include "admin/referral_window.h"
 
 #include "core/clock.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kReferralWidth = 662;
 constexpr int kReferralHeight = 524;
-constexpr qint32 kReferralIcon = 264;
 constexpr quint32 kLinkColour = 0x0000A0;
 
 constexpr int kDetailFields[] = {kReferrerNameField, kReferrerEmailField, kReferralCodeField,

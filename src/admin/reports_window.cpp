@@ -8,6 +8,7 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/unclear_adds.h"
 #include "core/clock.h"
+#include "core/icon_numbers.h"
 #include "core/local_time.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -43,7 +44,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kReportsIcon = 261;
 constexpr int kReportsWidth = 600;
 constexpr int kReportsHeight = 400;
 constexpr int kReportDialogWidth = 568;

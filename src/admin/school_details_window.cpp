@@ -9,6 +9,7 @@
 #include "admin/settings_copies_state.h"
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -47,12 +48,9 @@ namespace qm {
 
 namespace {
 
-constexpr int kSchoolDetailsIcon = 240;
 constexpr int kSchoolWindowWidth = 1158;
 constexpr int kSchoolWindowHeight = 466;
 constexpr int kSchoolWindowTallest = 984;
-constexpr int kSchoolAddIcon = 200;
-constexpr int kAssessmentStyleIcon = 142;
 constexpr quint32 kSchoolHelpLineColour = 0x0000A0;
 
 // Three columns: contacts, the school's choices, the logo; the alert under all.
@@ -81,7 +79,7 @@ void SchoolCaption(int x, int y, int w, const char* text) { tk::AddCaption(Schoo
 
 void AddSmallAddButton(int control, int y) {
     IconButtonLook add;
-    add.icon = kSchoolAddIcon;
+    add.icon = kPlusIcon;
     CreateIconButton(control, SchoolAt(kMiddleFieldX + kMiddleFieldWidth - 25, y, 25, 25), QString(), add);
 }
 
@@ -126,7 +124,7 @@ void BuildChoicesColumn() {
     SchoolCaption(kMiddleLabelX, SchoolRowY(4), labelWidth, "Assessment:");
     tk::AddDropDown(kAssessmentStyleCombo, SchoolAt(kMiddleFieldX, SchoolRowY(4), kMiddleFieldWidth, 25));
     tk::AddItem(kAssessmentStyleCombo, QStringLiteral("- - -"), 0);
-    const ImageHandle style = GetSmallIcon(kAssessmentStyleIcon);
+    const ImageHandle style = GetSmallIcon(kAssessmentIcon);
     tk::AddItem(kAssessmentStyleCombo, QStringLiteral("Assessment tracker style 1"), 1, style ? *style : QImage());
     SchoolCaption(kMiddleLabelX, SchoolRowY(5), labelWidth, "Terminology:");
     tk::AddDropDown(kStudentWordCombo, SchoolAt(kMiddleFieldX, SchoolRowY(5), half, 25));

@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/page_drawing.h"
@@ -34,8 +35,6 @@ namespace qm {
 namespace {
 
 constexpr int kGradesPopup = 45;
-constexpr int kGradesIcon = 195;
-constexpr int kActionsIcon = 71;
 constexpr int kWidth = 944;
 constexpr int kHeight = 640;
 constexpr int kListHeight = kHeight - 56 - kButtonStripHeight;

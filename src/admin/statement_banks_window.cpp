@@ -1,6 +1,7 @@
 #include "admin/statement_banks_window.h"
 
 #include "admin/settings_copies_state.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -25,7 +26,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kBanksIcon = 258;
 constexpr int kBanksWidth = 944;
 constexpr int kBanksHeight = 553;
 const tk::Place kSplitterPlace{kStatementBanksWindow, 4, 60, 936, 460};

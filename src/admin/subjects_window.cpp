@@ -7,6 +7,7 @@
 #include "admin/admin_frame.h"
 #include "admin/record_dialogs_state.h"
 #include "admin/unclear_adds.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
@@ -41,7 +42,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kSubjectsIcon = 259;
 constexpr int kSubjectsWidth = 850;
 constexpr int kSubjectsHeight = 400;
 constexpr int kSubjectDialogWidth = 568;

@@ -10,6 +10,7 @@
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
 #include "core/clock.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/open_report.h"
@@ -57,11 +58,8 @@ namespace qm {
 
 namespace {
 
-constexpr int kSetupIcon = 105;
 constexpr int kSetupWidth = 474;
 constexpr int kSetupHeight = 379;
-constexpr int kSchoolLayoutIcon = 177;
-constexpr int kBuiltInLayoutIcon = 180;
 constexpr int kTutorialFirstSetupStep = 5;
 
 const QString kQuickstartText = QStringLiteral("Quickstart wizard");

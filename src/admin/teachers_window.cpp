@@ -12,6 +12,7 @@
 #include "admin/teacher_dialogs_state.h"
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/image_boxes.h"
@@ -43,14 +44,11 @@ namespace qm {
 
 namespace {
 
-constexpr int kTeachersIcon = 254;
 constexpr int kTeachersWidth = 850;
 constexpr int kTeachersHeight = 400;
 constexpr int kTeacherFormColumn = 2;
 constexpr int kTeacherDialogWidth = 850;
 constexpr int kTeacherDialogHeight = 404;
-constexpr int kTeacherPlusIcon = 200;
-constexpr int kTeacherImageIcon = 173;
 constexpr quint32 kTeacherHelpLineColour = 0x0000A0;  // red
 constexpr int kTeacherReturnKey = 13;
 constexpr int kTeacherSignatureKind = 2;
@@ -166,7 +164,7 @@ void BuildTeacherDialog() {
     tk::AddLabel(kTeacherFormLabel, TeacherDialogPlace(kTeacherLabelX, TeacherRowY(4) + 4, kTeacherLabelWidth, 17), QString());
     tk::AddDropDown(kTeacherFormCombo, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(4), kTeacherFieldWidth, 25));
     IconButtonLook plus;
-    plus.icon = kTeacherPlusIcon;
+    plus.icon = kPlusIcon;
     CreateIconButton(kTeacherAddFormButton, TeacherDialogPlace(kTeacherFieldX + kTeacherFieldWidth + 4, TeacherRowY(4), 25, 25), QString(), plus);
     const struct {
         int row;
@@ -191,7 +189,7 @@ void BuildTeacherDialog() {
     tk::AddPictureBox(kSignatureBox, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0), kTeacherSignatureWidth, kTeacherSignatureHeight));
     tk::AcceptFileDrops(kSignatureBox, true);
     IconButtonLook image;
-    image.icon = kTeacherImageIcon;
+    image.icon = kImageIcon;
     CreateIconButton(kSignatureChoice, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0) + kTeacherSignatureHeight + 4, kTeacherSignatureWidth, 25),
                      QStringLiteral("Select Teacher's signature"), image);
     // The role note under the signature, the help line under both: neither

@@ -41,10 +41,6 @@ constexpr int kContinueButton = 119;
 constexpr int kRunHelpButton = 120;
 constexpr int kRunEmailButton = 121;
 constexpr int kRunMessageButton = 122;
-constexpr int kDesktopIcon = 100;
-constexpr int kNetworkIcon = 101;
-constexpr int kDownloadsIcon = 102;
-constexpr int kApplicationsIcon = 104;
 
 enum RunLocationAnswer { kClosed = 0, kToDesktop = 1, kToApplications = 2, kToChosenFolder = 3, kStayHere = 4 };
 

@@ -34,9 +34,6 @@ namespace qm {
 
 namespace {
 
-// Image numbers of the icons.
-constexpr int kNoIcon = 0;
-
 // The numbered runs of items.
 constexpr int kAddToDictionaryItem = 369;
 constexpr int kFirstSuggestionItem = 370;

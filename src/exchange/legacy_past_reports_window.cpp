@@ -25,7 +25,6 @@ namespace qm {
 namespace {
 
 constexpr int kWindow = kLegacyReportsWindow;
-constexpr int kPastIcon = 246;
 constexpr int kLegacyCopyMenu = 186;
 constexpr int kFirstWidth = 80;
 constexpr int kNarrowest = 60;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/server_text.h"
 #include "layout/custom_surface_editor.h"
@@ -28,7 +29,6 @@ namespace qm {
 namespace {
 
 constexpr int kSurfaceFooterPaletteRow = 10;
-constexpr int kSurfaceTextFieldIcon = 131;
 
 QString SurfaceScriptText() { return SurfaceEditScript(tk::GetText(kSurfaceScript)); }
 
@@ -156,7 +156,6 @@ void AcceptSurface() {
     if (layoutEdit.sectionEditIsNew == 1 && SurfaceForAdvancedLayout()) tk::SetState(kSectionPalette, kSurfaceFooterPaletteRow);
     StoreSectionRecord(kCustomSurfaceEditorWindow, record);
 }
-
 
 }  // namespace
 

@@ -37,8 +37,6 @@ constexpr int kSurfacePreviewInset = 25;     // the preview's place in its scrol
 constexpr int kSurfacePreviewMargin = 75;    // scroll area width not given to a fitted page
 constexpr int kSurfaceListsLess = 151 + kHeaderHeight;
 constexpr int kNewSurfaceHeight = 2500;
-constexpr int kArtTextIcon = 250;     // art_text.ico; the element icons follow in this order
-constexpr int kDownIcon = 205;
 
 // Rows are placed from the top of the area under the header strip, which
 // shows the window's title; the bottom row keeps to the window's bottom.

@@ -42,10 +42,6 @@ constexpr int kEditorNameLabel = 9029;
 constexpr int kAdvancedNameLabel = 9030;
 constexpr quint32 kHintColour = 0x0000A0;
 
-// Icon images of the icon list.
-constexpr int kFrontIcon = 121, kPreIcon = 120, kPostIcon = 119, kGridIcon = 122,
-              kBreakIcon = 112, kPortraitIcon = 166, kLandscapeIcon = 167, kAdvancedIcon = 245;
-
 const QString kTip =
     QStringLiteral("You can select more than one item by using the COMMAND and/or SHIFT keys whilst clicking.");
 

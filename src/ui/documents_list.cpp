@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/image_handle.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
@@ -24,7 +25,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kFirstStateIcon = 39;  // "t_created"; the state adds to it
 constexpr int kFormColumn = 6;
 constexpr int kReportColumn = 7;
 constexpr int kLayoutColumn = 8;
