@@ -116,8 +116,9 @@ struct BuiltInLayoutPages : download_test::DownloadFixture {
         return nullptr;
     }
 
-    // The pupil's paragraphs: every writing section filled to its limit.
-    void WriteEverySubject(StudentRecord& pupil, const ProfileRecord& layout) {
+    // The pupil's paragraphs: every writing section filled to `percent` of
+    // its word limit.
+    void WriteEverySubject(StudentRecord& pupil, const ProfileRecord& layout, int percent) {
         for (auto it = reportContent.paragraphMap.begin(); it != reportContent.paragraphMap.end();)
             it = it.value().student_id == pupil.id ? reportContent.paragraphMap.erase(it) : std::next(it);
         int next = 900000;
@@ -129,20 +130,20 @@ struct BuiltInLayoutPages : download_test::DownloadFixture {
             paragraph.report_id = schoolRecords.currentReportId;
             paragraph.student_id = pupil.id;
             paragraph.subject_id = SectionNumber(f.value(2));
-            paragraph.text = ParagraphOf(SectionNumber(f.value(7)));
+            paragraph.text = ParagraphOf(SectionNumber(f.value(7)) * percent / 100);
             reportContent.paragraphMap.insert(QString::number(++next), paragraph);
         }
     }
 
     // The test pupil's page of the layout, built and composed for output:
     // the last page's number, or 0 when the layout did not arrive.
-    int BuildPage(const char* name) {
+    int BuildPage(const char* name, int percent = 100) {
         const ProfileRecord* layout = Imported(name);
         if (layout == nullptr) return 0;
         StudentRecord& pupil = schoolRecords.studentList.first();
         pupil.profile_id = layout->id;
         schoolDetails.report = schoolRecords.currentReportId;
-        WriteEverySubject(pupil, *layout);
+        WriteEverySubject(pupil, *layout, percent);
         reportPage.currentStudentId = pupil.id;
         BuildReportPage();
         return ComposePupilForOutput();
@@ -214,6 +215,45 @@ TEST_F(BuiltInLayoutPages, EachPrintsAsAReportASchoolCouldSendHome) {
         ASSERT_FALSE(front.isNull());
         EXPECT_GT(Ink(front, QRect(Px(750), Px(550), Px(600), Px(500))), 20) << "logo";
         EXPECT_GT(Ink(front, QRect(Px(200), Px(1300), Px(1700), Px(450))), 20) << "title";
+    }
+}
+
+// A booklet is one folded sheet while the reports keep near their word
+// limits: a report a little past them must not add pages, and one well past
+// them adds only what it needs, never a page holding a single section.
+TEST_F(BuiltInLayoutPages, TheBookletStaysOneSheetNearItsWordLimits) {
+    const QString folder = qm_test::BinaryPath(u"/builtin_layouts"_s);
+    QDir().mkpath(folder);
+    const struct {
+        int percent;
+        int pages;
+    } fills[] = {{0, 4}, {50, 4}, {100, 4}, {110, 4}, {150, 5}};
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(fill.percent);
+        const int last = BuildPage("KS2 Booklet", fill.percent);
+        ASSERT_GT(last, 0);
+        const QString path = folder + u"/KS2_Booklet_%1.pdf"_s.arg(fill.percent);
+        QFile::remove(path);
+        PdfDocument doc;
+        ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
+        WriteReportPdf(doc, reportPage.currentStudentId, ParsePageRange(last), 0, QString(), 0);
+        PdfSaveWrapper(doc, path);
+        ASSERT_EQ(PdfGetStatus(doc), 0);
+        const QMap<QString, QString> info = test::ToolFields(RunTool(u"pdfinfo"_s, {path}).output);
+        EXPECT_EQ(info.value(u"Pages"_s), QString::number(fill.pages));
+        // Every page but the last is at least a third full of writing.
+        const QString stem = folder + u"/KS2_Booklet_%1"_s.arg(fill.percent);
+        ASSERT_EQ(RunTool(u"pdftoppm"_s, {u"-r"_s, u"40"_s, u"-gray"_s, u"-png"_s, path, stem}).exitCode, 0);
+        for (int page = 2; page < info.value(u"Pages"_s).toInt(); ++page) {
+            SCOPED_TRACE(page);
+            const QImage image(stem + u'-' + QString::number(page) + u".png"_s);
+            ASSERT_FALSE(image.isNull());
+            const int top = Px(schoolDetails.top), bottom = image.height() - Px(schoolDetails.bottom);
+            int written = 0;
+            for (int y = top; y < bottom; ++y)
+                written += Ink(image, QRect(0, y, image.width(), 1)) > 0 ? 1 : 0;
+            EXPECT_GT(written * 3, bottom - top) << "rows with ink: " << written << " of " << bottom - top;
+        }
     }
 }
 
