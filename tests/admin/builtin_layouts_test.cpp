@@ -37,7 +37,7 @@ const Designed kLayouts[] = {
     {"KS1", 0, 0, 19},
     {"KS1 with Tables", 1, 0, 83},
     {"KS2", 0, 0, 21},
-    {"KS2 Booklet", 0, 0, 21},
+    {"KS2 Booklet", 0, 0, 19},
     {"Welsh Foundation", 0, 0, 11},
     {"Welsh KS2", 0, 0, 15},
 };
