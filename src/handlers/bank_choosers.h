@@ -11,7 +11,8 @@ namespace qm {
 void RefillBankChoosers();
 
 // The catalogue read again from the pack and the statements folder, so that
-// own banks added or deleted show at once; then RefillBankChoosers.
+// own banks added or deleted show at once in both combos; the statement list
+// keeps its view unless the bank it showed is gone.
 void ReloadBankCatalogue();
 
 }  // namespace qm

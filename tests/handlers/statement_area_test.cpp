@@ -323,7 +323,9 @@ TEST_F(StatementArea, ImportedOwnBanksShowInBothChoosersAtOnceAndGoWhenDeleted) 
         HandleMenuEvent(event);
     };
     tk::requesterScript.answers = {folder.path() + u"/old"_s};
+    View(kFavouritesToggle);
     choose(431);
+    EXPECT_TRUE(Pressed(kFavouritesToggle)) << "the teacher's view stays";
     const QStringList own{u"Drama (Quillmark)"_s, u"Science (Quillmark)"_s};
     EXPECT_EQ(items(kBankCombo), QStringList{u"- - -"_s} + own);
     EXPECT_EQ(items(kSubjectBankCombo).size(), builtIn + 2);
