@@ -47,7 +47,7 @@ namespace {
 
 constexpr qint64 kMs = 1'000'000;
 constexpr qint64 kPollMs = 2;
-constexpr int kLaunchRounds = 7;
+constexpr int kLaunchRounds = 15;  // launches are short and the machine may be busy
 constexpr int kSessionRounds = 2;
 constexpr int kKeystrokes = 20;
 constexpr int kReopenings = 8;
