@@ -7,8 +7,10 @@
 #include "bench_loaded_reports.h"
 #include "bench_pupil.h"
 #include "bench_support.h"
+#include "core/credentials.h"
 #include "core/sinks.h"
 #include "editor/open_report.h"
+#include "editor/output_pages.h"
 #include "handlers/output_commands.h"
 #include "model/content_state.h"
 #include "model/page_range.h"
@@ -111,8 +113,8 @@ void BM_ReportAsPdfThirtyPupils(benchmark::State& state) {
 BENCHMARK(BM_ReportAsPdfThirtyPupils)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The same work without the progress window's waits: for each pupil the
-// report opened, laid out, drawn at 127 dpi and written into one document,
-// which is then saved.
+// pages composed beside the open pupil, drawn at 127 dpi and written into
+// one document, which is then saved.
 void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
     QTemporaryDir dir;
     SetUpClass(dir.path() + QStringLiteral("/"));
@@ -120,16 +122,12 @@ void BM_PdfWorkOfThirtyPupils(benchmark::State& state) {
     for (auto _ : state) {
         qm::PdfDocument doc;
         qm::PdfCreateWrapper(doc, QString(), QString(), QString());
-        qm::reportPage.screenRendering = 0;
         for (int p = 0; p < kReportPupils; ++p) {
-            qm::reportPage.currentStudentId = kFirstPupil + p;
-            qm::OpenStudentDocumentForOutput(QString(), QString());
-            qm::workingValues.renderWidth = qm::startupState.pageWidth / 2;
-            const int last = qm::ComposePupilForOutput();
-            qm::WriteReportPdf(doc, kFirstPupil + p, qm::ParsePageRange(last), 0, QStringLiteral("Pupil"), 0);
+            const qm::PageSet pages =
+                qm::ComposePupilPages(qm::Credentials(), kFirstPupil + p, [](int pageWidth) { return pageWidth / 2; });
+            qm::WriteReportPdf(doc, pages.Pages(), pages.pupilId, pages.SelectedPages(), 0, QStringLiteral("Pupil"), 0);
         }
         qm::PdfSaveWrapper(doc, dir.path() + QStringLiteral("/class.pdf"));
-        qm::reportPage.screenRendering = 1;
     }
     state.counters["kB"] = double(QFileInfo(dir.path() + QStringLiteral("/class.pdf")).size()) / 1024.0;
     state.counters["msPerPupil"] = (bench::WallSeconds() - start) * 1000.0 / (double(state.iterations()) * kReportPupils);

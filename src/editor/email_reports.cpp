@@ -8,20 +8,19 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/freed_memory.h"
 #include "core/text_utilities.h"
 #include "editor/edit_queue.h"
-#include "editor/open_report.h"
-#include "editor/page_drawing.h"
-#include "editor/pupil_printing.h"
-#include "model/page_range.h"
+#include "editor/output_pages.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_composition.h"
 #include "render/page_layout.h"
+#include "render/page_set.h"
 #include "text/field_merge.h"
 #include "text/text_state.h"
 #include "toolkit/controls.h"
@@ -50,7 +49,10 @@ void AppendEmailLog(const QString& text) {
     emailState.emailLog += FormatLogTimestamp() + QLatin1Char('\t') + text + kEmailCrLf;
 }
 
-QString EmailPupilName() { return openPupil.currentStudentForename + QLatin1Char(' ') + openPupil.currentStudentSurname; }
+// A test e-mail has no pupil of its own: it is merged with the open one's values.
+QString EmailPupilName(const OpenPupilValues& pupil) {
+    return pupil.currentStudentForename + QLatin1Char(' ') + pupil.currentStudentSurname;
+}
 
 // ---- the other windows while a send runs
 
@@ -86,6 +88,12 @@ struct EmailRecipient {
     qint32 id = 0;
     QString listed;   // the address the window listed
     QString address;  // the pupil's record's
+    PageSet pages;    // the pupil's, composed for the e-mail; empty for a test
+    const OpenPupilValues& Pupil() const { return pages.pupilId != 0 ? pages.pupil : openPupil; }
+    QString Name() const { return EmailPupilName(Pupil()); }
+    QString Merged(const QString& text) const {
+        return pages.pupilId != 0 ? MergeFieldsFor(pages, text, true) : MergeReportFields(text, true);
+    }
 };
 
 QString RecordedEmailAddress(qint32 id) {
@@ -114,11 +122,13 @@ QStringList EmailAddressParts(const QString& address) {
     return parts;
 }
 
-// The page pictures of the open pupil, drawn for output, last page first.
-std::vector<int> MakeEmailPictures(bool higherQuality) {
-    reportPage.screenRendering = 0;
-    workingValues.renderWidth = int(std::lround(EmailPageWidth(higherQuality)));
-    return ComposeEmailPages(ParsePageRange(ComposePupilForOutput()), higherQuality);
+// The pupil's pages composed beside the open pupil, and their pictures, last
+// page first.
+std::vector<int> MakeEmailPictures(const Credentials& credentials, EmailRecipient& r, bool higherQuality) {
+    r.pages = ComposePupilPages(credentials, r.id, [higherQuality](int pageWidth) {
+        return int(std::lround(EmailPageWidth(pageWidth, higherQuality)));
+    });
+    return ComposeEmailPages(r.pages.Pages(), r.pages.SelectedPages(), higherQuality);
 }
 
 void FreeEmailPictures(std::vector<int>& pictures) {
@@ -126,14 +136,16 @@ void FreeEmailPictures(std::vector<int>& pictures) {
     pictures.clear();
 }
 
-void AttachEmailPictures(tk::MailHandle mail, const std::vector<int>& pictures, bool higherQuality, qint32 id) {
+void AttachEmailPictures(tk::MailHandle mail, const std::vector<int>& pictures, bool higherQuality,
+                         const EmailRecipient& r) {
+    const qint32 id = r.id;
     const int count = int(pictures.size());
     const QString extension = higherQuality ? QStringLiteral("jpg") : QStringLiteral("png");
     const QByteArray type = higherQuality ? QByteArrayLiteral("image/jpeg") : QByteArrayLiteral("image/png");
     std::vector<QByteArray> encoded;
     int i = count;
     for (int n = 0; n < count; ++n) {
-        ShowEmailStatus(QStringLiteral("Compressing Report (") + EmailPupilName() + QStringLiteral(").") +
+        ShowEmailStatus(QStringLiteral("Compressing Report (") + r.Name() + QStringLiteral(").") +
                             QString(i, QLatin1Char('.')),
                         id);
         tk::SleepMs(1);
@@ -155,17 +167,18 @@ tk::MailTls EmailTlsOf(int security) {
     return tk::MailTls::None;
 }
 
-QString EmailProgressText(qint64 progress) {
+QString EmailProgressText(qint64 progress, const QString& pupilName) {
     if (progress == tk::kMailConnected) return QStringLiteral("Connected.");
     if (progress == tk::kMailFinished) return QStringLiteral("Sent.");
     if (progress == tk::kMailFailed) return QStringLiteral("An error occured.");
-    return QStringLiteral("Transferred ") + FormatByteSize(double(progress)) + QStringLiteral(" (") + EmailPupilName() +
+    return QStringLiteral("Transferred ") + FormatByteSize(double(progress)) + QStringLiteral(" (") + pupilName +
            QStringLiteral("). ");
 }
 
 // Polls the sending until it ends or Exit is pressed; returns the last
 // progress seen.
-int WatchSending(tk::MailHandle mail, qint32 id) {
+int WatchSending(tk::MailHandle mail, const EmailRecipient& r) {
+    const qint32 id = r.id;
     qint64 last = 0;
     int status = 0;
     for (;;) {
@@ -184,7 +197,7 @@ int WatchSending(tk::MailHandle mail, qint32 id) {
             last = progress;
             const bool end = progress == tk::kMailFinished || progress == tk::kMailFailed;
             if (progress < 0) wait = kEmailStepWaitMs;
-            const QString text = EmailProgressText(progress);
+            const QString text = EmailProgressText(progress, r.Name());
             AppendEmailLog(text);
             ShowEmailStatus(text, id);
             status = int(qBound<qint64>(tk::kMailFinished, progress, std::numeric_limits<int>::max()));
@@ -207,24 +220,24 @@ QString Emails(qsizetype count) {
 // Sends to one recipient; returns the status as EmailReports does.
 int SendEmailTo(const EmailRecipient& r, const QStringList& parts, const EmailSettings& settings,
             const std::vector<int>& pictures) {
-    const tk::MailHandle mail = tk::MailCreate(settings.from, MergeReportFields(settings.subject, true));
+    const tk::MailHandle mail = tk::MailCreate(settings.from, r.Merged(settings.subject));
     if (mail == 0) {
         ShowEmailStatus(QStringLiteral("Can't create e-mail."), r.id);
         return tk::kMailFailed;
     }
-    tk::MailBody(mail, MergeReportFields(settings.body, true));
+    tk::MailBody(mail, r.Merged(settings.body));
     tk::MailHeader(mail, "X-Mailer", programIdentity.programTitle.section(QLatin1Char(' '), 0, 0));
-    AppendEmailLog(QStringLiteral("Emailing ") + EmailPupilName() + QStringLiteral("'s report - ") +
+    AppendEmailLog(QStringLiteral("Emailing ") + r.Name() + QStringLiteral("'s report - ") +
               QString::number(pictures.size()) + QStringLiteral(" page(s) to ") + EmailAddressList(r.address));
     for (const QString& part : parts) tk::MailAddTo(mail, part);
-    AttachEmailPictures(mail, pictures, settings.higherQuality, r.id);
+    AttachEmailPictures(mail, pictures, settings.higherQuality, r);
     int status = 0;
     if (!tk::MailSend(mail, settings.server, settings.port, EmailTlsOf(settings.security), settings.user,
                       settings.password)) {
         ShowEmailStatus(QStringLiteral("Can't send e-mail."), r.id);
         status = tk::kMailFailed;
     } else {
-        status = WatchSending(mail, r.id);
+        status = WatchSending(mail, r);
     }
     tk::MailFree(mail);  // after its thread has ended
     return status;
@@ -232,13 +245,14 @@ int SendEmailTo(const EmailRecipient& r, const QStringList& parts, const EmailSe
 
 }  // namespace
 
-double EmailPageWidth(bool higherQuality) {
-    return higherQuality ? startupState.pageWidth : startupState.pageWidth / 2.0;
-}
+double EmailPageWidth(bool higherQuality) { return EmailPageWidth(startupState.pageWidth, higherQuality); }
+
+double EmailPageWidth(int pageWidth, bool higherQuality) { return higherQuality ? pageWidth : pageWidth / 2.0; }
 
 namespace {
 
 struct PageComposition {
+    const OutputPages* source = nullptr;
     std::vector<std::pair<QImage*, qint64>> pages;
     double scale = 1;
 };
@@ -247,7 +261,7 @@ struct PageComposition {
 // picture, so they are composed at once.
 void ComposeOnePage(void* argument, size_t i) {
     const auto* job = static_cast<const PageComposition*>(argument);
-    ComposeReportPage(*job->pages[i].first, job->pages[i].second, job->scale);
+    ComposeReportPage(*job->pages[i].first, *job->source, job->pages[i].second, job->scale);
 }
 
 struct PageEncoding {
@@ -266,14 +280,19 @@ void EncodeOnePage(void* argument, size_t i) {
 }  // namespace
 
 std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality) {
+    return ComposeEmailPages(OpenPageItems(), std::move(pageList), higherQuality);
+}
+
+std::vector<int> ComposeEmailPages(const OutputPages& source, QString pageList, bool higherQuality) {
     // Every pupil takes and frees pictures of the same size.
     KeepFreedMemory();
-    const double width = EmailPageWidth(higherQuality);
-    const double height = higherQuality ? startupState.pageHeight : startupState.pageHeight / 2.0;
+    const double width = EmailPageWidth(source.pageWidth, higherQuality);
+    const double height = higherQuality ? source.pageHeight : source.pageHeight / 2.0;
     if (pageList.endsWith(QLatin1Char(','))) pageList.chop(1);
     std::vector<int> pictures;
     PageComposition job;
-    job.scale = height / startupState.pageHeight;
+    job.source = &source;
+    job.scale = height / source.pageHeight;
     for (const QString& field : pageList.split(QLatin1Char(','))) {
         const QString page = field.trimmed();
         if (page.isEmpty()) continue;
@@ -362,7 +381,7 @@ int EmailReports(const QString& userName, const QString& password, const QString
     const QStringList fields = test ? QStringList{QString()} : entries.split(QLatin1Char('|'));
     emailState.lastRunRecipients = test ? 0 : int(fields.size());
     QueueChangedParagraphs();
-    const qint32 savedStudentId = reportPage.currentStudentId;
+    const Credentials credentials{userName, password};
     int status = 0;
     std::vector<int> pictures;
 
@@ -374,12 +393,8 @@ int EmailReports(const QString& userName, const QString& password, const QString
         } else {
             r.id = qint32(field.section(QLatin1Char('^'), 0, 0).toLongLong());
             r.listed = field.section(QLatin1Char('^'), 1);
-            if (r.id != 0) {
-                reportPage.currentStudentId = r.id;
-                OpenStudentDocumentForOutput(userName, password);
-                r.address = RecordedEmailAddress(r.id);
-            }
-            if (!r.address.isEmpty()) pictures = MakeEmailPictures(settings.higherQuality);
+            if (r.id != 0) r.address = RecordedEmailAddress(r.id);
+            if (!r.address.isEmpty()) pictures = MakeEmailPictures(credentials, r, settings.higherQuality);
         }
         ShowEmailStatus(QStringLiteral("Creating email."), r.id);
         if (r.address.isEmpty()) {
@@ -405,10 +420,6 @@ int EmailReports(const QString& userName, const QString& password, const QString
 
     ReleaseOtherWindows(held);
     SetEmailGadgetsDisabled(0);
-    RestoreEditorAfterOutput();
-    reportPage.currentStudentId = savedStudentId;
-    OpenStudentDocument(userName, password, 1);
-    MarkPageItemsForRedraw();
     return status;
 }
 

@@ -14,6 +14,8 @@
 
 namespace qm {
 
+struct OutputPages;
+
 inline constexpr int kEmailDocumentsWindow = 15;
 inline constexpr int kEmailHelpButton = 302;
 inline constexpr int kEmailServerField = 303;
@@ -78,21 +80,26 @@ QString EmailRunSummary(int status, const QString& cancelled, const QString& fai
 
 // Sends each recipient's message ("id^address|" entries; empty: one test
 // message to the sender's own address), stopping after the first that is
-// not sent. userName and password are the signed-in teacher's, to open the
+// not sent. userName and password are the signed-in teacher's, to fetch the
 // pupils' reports. Returns -3 when the last message was sent, -2 when it
 // failed, else the last progress seen (cancelled, or 0 when nothing was
-// sent). The pupil open before is open after, the editor put back.
+// sent). Each pupil's pages are composed beside the open pupil, whose page
+// the editor keeps as it was.
 int EmailReports(const QString& userName, const QString& password, const QString& recipients,
                  const EmailSettings& settings);
 
 // The width of a page picture: half the report page's, or all of it with
 // higher quality. Items are drawn this wide for it.
 double EmailPageWidth(bool higherQuality);
+// The same for a report page `pageWidth` wide (tenths of a millimetre).
+double EmailPageWidth(int pageWidth, bool higherQuality);
 
 // One white 24-bit picture per entry of `pageList` (ParsePageRange's form;
 // "-1" stays white) with that page's output items composed on it, half or
 // full size; last page first. The caller frees the numbered images. Cost:
 // one composition per picture, on up to "RenderThreads" threads at once.
+std::vector<int> ComposeEmailPages(const OutputPages& source, QString pageList, bool higherQuality);
+// The same from the open page's items.
 std::vector<int> ComposeEmailPages(QString pageList, bool higherQuality);
 
 // Each page picture as PNG (24-bit), or with higher quality as JPEG of

@@ -6,10 +6,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/http_status.h"
 #include "core/image_handle.h"
 #include "core/messages.h"
@@ -107,18 +109,18 @@ ImageHandle PortraitOrPhoto(ImageHandle portrait, const QString& upn) {
 }
 
 // Every picture of the page but the pupil's portrait.
-void FetchSharedPictures(const QString& login, const QString& password, const StudentRecord& row) {
+void FetchSharedPictures(const QString& login, const QString& password, const StudentRecord& row,
+                         PupilPictures& pictures) {
     FetchImage(login, password, schoolDetails.image);  // loaded before the page is drawn
-    PupilPictures& pictures = pupilPictures;
     pictures.headSignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.headteacher));
     pictures.deputySignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.deputyhead));
     pictures.currentFormPhotoImage = FetchImage(login, password, GetFormImageIdById(row.form_id));
     pictures.teacherSignatureImages = FormTeacherSignatures(login, password, row.form_id);
 }
 
-void FetchPictures(const QString& login, const QString& password, const StudentRecord& row) {
-    FetchSharedPictures(login, password, row);
-    pupilPictures.currentPortraitImage = PortraitOrPhoto(FetchImage(login, password, row.image_id), row.upn);
+void FetchPictures(const QString& login, const QString& password, const StudentRecord& row, PupilPictures& pictures) {
+    FetchSharedPictures(login, password, row, pictures);
+    pictures.currentPortraitImage = PortraitOrPhoto(FetchImage(login, password, row.image_id), row.upn);
 }
 
 // ---- portraits asked for beside the document ----
@@ -353,7 +355,7 @@ qint32 OpenCurrentPupil(const QString& login, const QString& password, int reope
     // A copy: the pupil list may be rebuilt while the document is requested.
     const StudentRecord row = schoolRecords.studentRows[size_t(index)];
 
-    FetchSharedPictures(login, password, row);
+    FetchSharedPictures(login, password, row, pupilPictures);
     AskForPortrait(login, password, row);
 
     openDocument.currentDocumentId = 0;
@@ -466,6 +468,29 @@ int RefreshPageItemTexts() {
         else if (item.type == kReportTextSection || item.type == kGridSection) RefreshParagraph(item);
     }
     return 0;
+}
+
+PupilPictures FetchPupilForOutput(const Credentials& credentials, qint32 studentId) {
+    const QString& login = credentials.user;
+    const QString& password = credentials.password;
+    std::optional<StudentRecord> row;
+    for (qsizetype i = 0; i < qsizetype(schoolRecords.studentRowCount); ++i)
+        if (schoolRecords.studentRows[size_t(i)].id == studentId) row = schoolRecords.studentRows[size_t(i)];
+    if (!row) return PupilPictures();
+    // Fetching may handle events, a portrait landing for the open pupil among them.
+    PupilPictures fetched;
+    FetchPictures(login, password, *row, fetched);
+
+    const qint32 profile = LayoutProfileOf(*row);
+    ScanLayoutImages(login, password, profile, kStatusBar);
+    const DocumentRecord* held = FindDocument(row->id);
+    if (held && held->paragraphsLoadedAt != 0) return fetched;
+    // -1: a pupil with no report yet keeps none; printing is not writing.
+    DownloadDocument(login, password, 0, held ? held->id : -1, row->id, row->form_id, schoolRecords.currentReportId,
+                     profile, row->year_id, kStatusBar);
+    if (serverRequestState.lastRequestError.isEmpty() && startupState.loginMode == 0)
+        if (DocumentRecord* document = FindDocument(row->id)) document->paragraphsLoadedAt = qint32(NowSeconds());
+    return fetched;
 }
 
 }  // namespace qm

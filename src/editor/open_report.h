@@ -9,6 +9,9 @@ class QString;
 
 namespace qm {
 
+struct Credentials;
+struct PupilPictures;
+
 // Returns the id of the pupil whose page it built, or -1 when it built none.
 // A portrait the computer does not hold is asked for beside the document:
 // the page shows once the document is in, and the portrait is drawn when it
@@ -27,5 +30,12 @@ int RefreshPageItemTexts();
 int PortraitsInFlight();
 // Waits for every one of them and takes it as the timer would.
 void LandPortraitsInFlight();
+
+// Pupil `studentId`'s pictures, fetched as opening fetches them, and their
+// document and paragraphs in the report set shown brought in when not yet
+// loaded, for an output: the document is looked up, never made, and the open
+// pupil, its document and the editor's page stay as they are. No pictures
+// for a pupil who is not listed.
+PupilPictures FetchPupilForOutput(const Credentials& credentials, qint32 studentId);
 
 }  // namespace qm

@@ -10,13 +10,12 @@
 #include "core/preference_file.h"
 #include "editor/printing_state.h"
 #include "editor/pupil_printing.h"
-#include "model/page_range.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "render/page_composition.h"
-#include "render/page_layout.h"
 #include "render/page_measure.h"
+#include "render/page_set.h"
 #include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/draw.h"
@@ -114,14 +113,14 @@ void MovePreviewPage(int step) {
 }
 
 // Draws report page `page` into a new white preview page.
-void AddPreviewPage(qint64 page) {
-    const int width = RoundHalfEven(startupState.pageWidth / 2.0);
-    const int height = RoundHalfEven(startupState.pageHeight / 2.0);
+void AddPreviewPage(const PageSet& pages, qint64 page) {
+    const int width = RoundHalfEven(pages.pageWidth / 2.0);
+    const int height = RoundHalfEven(pages.pageHeight / 2.0);
     const int number = tk::CreateImage(tk::kNewImage, width, height, 24, kPreviewWhite);
     if (number == 0) return;
     auto image = std::make_shared<QImage>(*tk::ImageObject(number));
     tk::FreeImage(number);
-    ComposeReportPage(*image, page, 0.5);
+    ComposeReportPage(*image, pages.Pages(), page, 0.5);
     previewImages.previewPageImages.append(std::move(image));
 }
 
@@ -157,12 +156,10 @@ int OpenPreviewWindow(int alignWindow, int ownerWindow) {
 
 int BuildPreviewPages() {
     ClearPreviewPages();
-    const EditorPutBack putBack;
-    reportPage.screenRendering = 0;
-    workingValues.renderWidth = RoundHalfEven(startupState.pageWidth / 2.0);
-    for (const QString& field : ParsePageRange(ComposePupilForOutput()).split(u',')) {
+    const PageSet pages = ComposeOpenPageSet([](int pageWidth) { return RoundHalfEven(pageWidth / 2.0); });
+    for (const QString& field : pages.SelectedPages().split(u',')) {
         const QString entry = field.trimmed();
-        if (!entry.isEmpty()) AddPreviewPage(LeadingInteger(entry));
+        if (!entry.isEmpty()) AddPreviewPage(pages, LeadingInteger(entry));
     }
     return 0;
 }

@@ -19,10 +19,10 @@ inline constexpr int kPreviewPageOnMenu = 210;    // Right arrow
 // top and height when it exists, composes the pages, shows the first and
 // disables the owner. ownerWindow 0: the previous owner. Returns 0.
 int OpenPreviewWindow(int alignWindow, int ownerWindow);
-// Draws the open pupil's items at the preview's width and composes one page
-// per entry of the page selection (a blank entry a white page); the editor is
-// put back afterwards. Returns 0. Cost: drawing every item, then one scaled
-// copy of each listed item's image.
+// Composes the open pupil's pages at the preview's width, beside the
+// editor's page, which is not touched, and one preview page per entry of the
+// page selection (a blank entry a white page). Returns 0. Cost: drawing
+// every item, then one scaled copy of each listed item's image.
 int BuildPreviewPages();
 // Preview page n (from 0) on the canvas when there is such a page, and the
 // title "Preview n+1/count" in any case. Returns 0.

@@ -5,17 +5,13 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
-#include "editor/editor_area.h"
-#include "editor/page_drawing.h"
 #include "editor/printing_state.h"
-#include "model/page_range.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
-#include "render/page_layout.h"
+#include "render/page_set.h"
 #include "render/page_target.h"
-#include "render/pagination.h"
 #include "render/print_pages.h"
 #include "toolkit/controls.h"
 #include "toolkit/print.h"
@@ -63,19 +59,9 @@ int PrintReportPages(const QString& pageList, int progressBar) {
     return PrintReportPagesOn(pages, pageList);
 }
 
-int RestoreEditorAfterOutput() {
-    if (printingState.autoPageBreaks == 0) RemoveContinuationItems();
-    ArrangeEditorArea(1);
-    reportPage.screenRendering = 1;
-    MarkPageItemsForRedraw();
-    return 0;
-}
-
-int PrintOpenPupil(int progressBar) {
-    const EditorPutBack putBack;
-    workingValues.renderWidth = tk::PrinterPageWidth();
-    reportPage.screenRendering = 0;
-    PrintReportPages(ParsePageRange(ComposePupilForOutput()), progressBar);
+int PrintPupilPages(const PageSet& pages, int progressBar) {
+    PrinterPages target(progressBar);
+    PrintReportPagesOn(target, pages.Pages(), pages.SelectedPages());
     WaitWithEvents(kAfterPupilWaitMs);
     return 0;
 }
@@ -96,7 +82,8 @@ bool PrintOpenPupilInOwnJob() {
         if (!chosen) return false;
     }
     if (!tk::StartPrintJob(KeepIdentifierChars(ShownReportSetName()))) return false;
-    PrintOpenPupil(0);
+    const PageSet pages = ComposeOpenPageSet([](int) { return int(tk::PrinterPageWidth()); });
+    PrintPupilPages(pages, 0);
     tk::EndPrintJob();
     return true;
 }

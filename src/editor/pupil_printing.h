@@ -1,38 +1,24 @@
 #pragma once
 
-// Printing the open pupil: the page items drawn at the printer's width, the
-// teacher's page selection applied, the pages printed, and the editor put
-// back as it was.
+// Printing a pupil's pages: composed at the printer's width beside the open
+// pupil, the teacher's page selection applied, the pages printed; the
+// editor's page is not touched.
 
 class QString;
 
 namespace qm {
+
+struct PageSet;
 
 // Prints the pages `pageList` names on the open print job as
 // PrintReportPagesOn (render/print_pages.h) does. progressBar: a progress bar
 // control (or status bar) that moves with each side; 0 none. Returns 0.
 int PrintReportPages(const QString& pageList, int progressBar);
 
-// Puts the editor back after an output drew the page for itself: the
-// continuation items go unless automatic page breaks are shown, the page is
-// arranged again, drawing is for the screen again and every item is redrawn.
-// Returns 0. User-interface thread only.
-int RestoreEditorAfterOutput();
-
-// Calls RestoreEditorAfterOutput when it goes out of scope, so that the
-// editor is put back on every way out of an output.
-struct EditorPutBack {
-    EditorPutBack() = default;
-    EditorPutBack(const EditorPutBack&) = delete;
-    EditorPutBack& operator=(const EditorPutBack&) = delete;
-    ~EditorPutBack() { RestoreEditorAfterOutput(); }
-};
-
-// Prints the open pupil's selected pages on the open print job, starting on
-// its current page; progressBar as PrintReportPages takes it (the printing
-// window's 199, or 0). The editor is put back whatever happened. Returns 0.
-// Cost: drawing every item at the printer's width, then the pages.
-int PrintOpenPupil(int progressBar);
+// Prints the selected pages of `pages` (composed at the printer's width) on
+// the open print job, starting on its current page; progressBar as
+// PrintReportPages takes it (the printing window's 199, or 0). Returns 0.
+int PrintPupilPages(const PageSet& pages, int progressBar);
 
 // The Preview window's Print: the open pupil printed plainly (not as a
 // booklet) in a job of its own, named after the report set shown, on the

@@ -16,6 +16,7 @@
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "render/page_set.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/print.h"
@@ -117,7 +118,7 @@ QString PrintJobName() { return KeepIdentifierChars(GetReportNameById(schoolReco
 // Each pupil on the shared job, a new page before every pupil after the
 // first; with separate jobs each pupil in a job of its own on the default
 // printer, the progress count starting again with every job.
-void PrintPupil(int index, bool separate) {
+void PrintPupil(int index, const PageSet& pages, bool separate) {
     if (separate) {
         if (index > 0 && !TakeDefaultPrinter()) {
             progressState.printCancelled.store(1);
@@ -128,7 +129,7 @@ void PrintPupil(int index, bool separate) {
     } else if (index > 0) {
         tk::NewPrinterPage();
     }
-    PrintOpenPupil(kPrintProgressBar);
+    PrintPupilPages(pages, kPrintProgressBar);
     if (separate) tk::EndPrintJob();
 }
 
@@ -143,8 +144,10 @@ void PrintPupils(bool booklet, bool allListed) {
         const bool separate = SeparateJobs();
         const bool printer = separate ? TakeDefaultPrinter() : ChooseDialogPrinter();
         if (printer && (separate || tk::StartPrintJob(PrintJobName()))) {
-            RunOutputLoop([separate](int index, qint32) { PrintPupil(index, separate); });
-            FinishOutput([] { tk::EndPrintJob(); }, true);
+            RunOutputLoop([](int) { return int(tk::PrinterPageWidth()); },
+                          [separate](int index, const PageSet& pages) { PrintPupil(index, pages, separate); });
+            EndOutput();
+            tk::EndPrintJob();
         }
     }
     workingValues.bookletPrinting = 0;

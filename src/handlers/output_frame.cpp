@@ -6,17 +6,13 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
-#include "editor/editor_area.h"
-#include "editor/open_report.h"
-#include "editor/page_drawing.h"
-#include "editor/printing_state.h"
+#include "editor/output_pages.h"
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
-#include "render/pagination.h"
-#include "text/text_state.h"
+#include "render/page_set.h"
 #include "toolkit/requesters.h"
 #include "ui/progress_windows.h"
 #include "ui/terminology.h"
@@ -32,12 +28,16 @@ constexpr int kAfterPupilPumpMs = 70;
 // between pupils.
 const std::atomic<int> kPendingOnly{1};
 
-qint32 OpenForOutput() {
-    return OpenStudentDocumentForOutput(signedIn.credentials.user, signedIn.credentials.password);
+PageSet PupilPages(qint32 id, const RenderWidthRule& renderWidth) {
+    return renderWidth ? ComposePupilPages(signedIn.credentials, id, renderWidth)
+                           : BuildPupilPages(signedIn.credentials, id);
 }
 
-qint32 OpenForEditor() {
-    return OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+// As the pages will have it, before they are composed.
+QString RecordDisplayName(qint32 id) {
+    for (const StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.id == id) return FormatDisplayName(pupil.forename, pupil.surname);
+    return QString();
 }
 
 }  // namespace
@@ -75,54 +75,37 @@ QString ChooseOutputFolder(const QString& title, QString& lastFolder) {
 
 void PrepareOutput() {
     QueueChangedParagraphs();
-    outputFrame.savedStudentId = reportPage.currentStudentId;
     progressState.printCancelled.store(0);
     outputFrame.firstOfSequence = 1;
 }
 
-QString OutputDisplayName() {
-    return FormatDisplayName(openPupil.currentStudentForename, openPupil.currentStudentSurname);
+QString OutputDisplayName(const PageSet& pages) {
+    return FormatDisplayName(pages.pupil.currentStudentForename, pages.pupil.currentStudentSurname);
 }
 
-int RunOutputLoop(const std::function<void(int index, qint32 pupilId)>& perPupil) {
+int RunOutputLoop(const std::function<int(int pageWidth)>& renderWidth,
+                  const std::function<void(int index, const PageSet& pages)>& perPupil) {
     const std::vector<qint32> ids = outputFrame.outputStudentIds;  // the work may not change what is output
     int done = 0;
     for (qint32 id : ids) {
         if (progressState.printCancelled.load() != 0) break;
-        reportPage.currentStudentId = id;
-        reportPage.screenRendering = 0;
-        OpenForOutput();
-        const QString name = OutputDisplayName();
+        const QString name = RecordDisplayName(id);
         if (outputFrame.firstOfSequence != 0) {
             ShowPrintProgress(name, int(ids.size()), 1);
             outputFrame.firstOfSequence = 0;
         } else {
             ShowPrintProgress(name, 0, 0);
         }
-        if (perPupil) perPupil(done, id);
-        // A driver that put the editor back keeps no say over the loop's drawing.
-        reportPage.screenRendering = 0;
+        // Composed after the progress shows, so that a Cancel clicked while
+        // the pages are drawn is not cleared by a new count.
+        const PageSet pages = PupilPages(id, renderWidth);
+        if (perPupil) perPupil(done, pages);
         ++done;
         PumpEventsUntil(kAfterPupilPumpMs, &kPendingOnly);
     }
     return done;
 }
 
-void FinishOutput(const std::function<void()>& endWork, bool removeContinuation) {
-    ShowPrintProgress(QString(), 0, 0);
-    if (endWork) endWork();
-    if (removeContinuation && printingState.autoPageBreaks == 0) RemoveContinuationItems();
-    ArrangeEditorArea(1);
-    reportPage.currentStudentId = outputFrame.savedStudentId;
-    reportPage.screenRendering = 1;
-    OpenForEditor();
-    // Reopening lays the page out whole: the breaks the teacher chose to see
-    // are put back.
-    if (printingState.autoPageBreaks != 0) {
-        PaginatePageItems();
-        ArrangeEditorArea(1);
-    }
-    MarkPageItemsForRedraw();
-}
+void EndOutput() { ShowPrintProgress(QString(), 0, 0); }
 
 }  // namespace qm

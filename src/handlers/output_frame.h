@@ -2,8 +2,9 @@
 
 // The frame every pupil output command shares (print, booklet, PDF, Text to
 // Word, the RTF merge): the refusals, the pupils to output, the preparation,
-// the loop over the pupils with progress and Cancel, and the editor put back
-// on the pupil who was open before. User-interface thread only.
+// and the loop over the pupils with progress and Cancel, each pupil's pages
+// composed beside the open pupil, which the editor keeps as it was.
+// User-interface thread only.
 
 #include <QString>
 #include <QtGlobal>
@@ -13,9 +14,10 @@
 
 namespace qm {
 
+struct PageSet;
+
 struct OutputFrameState {
     std::vector<qint32> outputStudentIds;  // in list order
-    qint32 savedStudentId = 0;
     int firstOfSequence = 0;  // the next progress call starts a new count
     void reset() { *this = OutputFrameState(); }
 };
@@ -32,7 +34,7 @@ bool RefuseOutputWithoutPupils(const QString& text);
 // the selected rows and the open pupil's, in list order.
 void ChooseOutputPupils(bool allListed);
 
-// Queues the changed texts, remembers the open pupil, clears the progress
+// Queues the changed texts, so that the pages show them, clears the progress
 // window's Cancel and starts a new progress count.
 void PrepareOutput();
 
@@ -41,20 +43,18 @@ void PrepareOutput();
 // (cancelled, or "/" or "\" refused with "Invalid location!").
 QString ChooseOutputFolder(const QString& title, QString& lastFolder);
 
-// The open pupil's display name as the page has it (forename, surname).
-QString OutputDisplayName();
+// The pupil's display name as the pages have it (forename, surname).
+QString OutputDisplayName(const PageSet& pages);
 
-// For each id while Cancel is not pressed: the pupil's report opened for
-// output (screen drawing off, the editor's canvases left alone), the
-// progress stepped on with the display name, `perPupil`(index, id), then the
-// events that arrived meanwhile handled, so Cancel can act.
-// `index` counts the pupils done before. Returns the number of pupils done.
-int RunOutputLoop(const std::function<void(int index, qint32 pupilId)>& perPupil);
+// For each id while Cancel is not pressed: the pupil's pages composed
+// (drawn as wide as `renderWidth` says; empty builds them undrawn), the progress
+// stepped on with the display name, `perPupil`(index, pages), then the
+// events that arrived meanwhile handled, so Cancel can act. `index` counts
+// the pupils done before. Returns the number of pupils done.
+int RunOutputLoop(const std::function<int(int pageWidth)>& renderWidth,
+                  const std::function<void(int index, const PageSet& pages)>& perPupil);
 
-// After the loop: the progress hidden, `endWork` run, the continuation items
-// removed when `removeContinuation` and page breaks are not shown, the
-// editor arranged, screen drawing back on, and the pupil who was open before
-// opened again and redrawn.
-void FinishOutput(const std::function<void()>& endWork, bool removeContinuation);
+// After the loop: the progress hidden.
+void EndOutput();
 
 }  // namespace qm

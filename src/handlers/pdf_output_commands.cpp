@@ -10,16 +10,14 @@
 #include "handlers/output_frame.h"
 #include "handlers/output_state.h"
 #include "model/data_lookups.h"
-#include "model/page_range.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_state.h"
-#include "render/page_layout.h"
+#include "render/page_set.h"
 #include "render/report_pdf.h"
-#include "text/field_merge.h"
 #include "toolkit/requesters.h"
 #include "toolkit/status_bar.h"
 #include "toolkit/system.h"
@@ -52,8 +50,7 @@ QString Caption(const PdfRun& run) {
 }
 
 // Item images at the page width times the chosen quality.
-int PdfRenderWidth(int command) {
-    const int page = startupState.pageWidth;
+int PdfRenderWidth(int command, int page) {
     if (command == kPreviewAsPdf) return userSettings.HighQualityPreview == 1 ? page : page / 2;
     switch (userSettings.HighQualityPDF) {
     case 1: return page;
@@ -63,20 +60,14 @@ int PdfRenderWidth(int command) {
     }
 }
 
-// The open pupil laid out and drawn for the PDF; returns the pages to write.
-QString DrawPupilForPdf(int command) {
-    workingValues.renderWidth = PdfRenderWidth(command);
-    return ParsePageRange(ComposePupilForOutput());
-}
-
 // A file name that the run has not used yet.
 QString FreshFileName(PdfRun& run, const QString& base) {
     return run.folder + run.names.Take(base) + QStringLiteral(".pdf");
 }
 
-QString PupilFileName(PdfRun& run) {
+QString PupilFileName(PdfRun& run, const PageSet& pages) {
     if (run.Preview()) return run.folder + QStringLiteral("preview.pdf");
-    return FreshFileName(run, KeepIdentifierChars(MergeReportFields(outputCommands.pdfFileNameTemplate, true)));
+    return FreshFileName(run, KeepIdentifierChars(MergeFieldsFor(pages, outputCommands.pdfFileNameTemplate, true)));
 }
 
 QString SingleFileName(PdfRun& run) {
@@ -109,18 +100,19 @@ QString WhereSaved(const PdfRun& run) {
     return QString::number(run.saved) + QStringLiteral(" PDF files were saved in:\r") + run.folder;
 }
 
-void WritePupilFile(PdfRun& run, qint32 pupilId) {
-    const QString path = PupilFileName(run);
+void WritePupilFile(PdfRun& run, const PageSet& pages) {
+    const QString path = PupilFileName(run, pages);
     if (PdfCreateWrapper(run.doc, QString(), QString(), QString()) == 0) {
         NoteProblem(run, path, PdfGetStatus(run.doc));
         run.lastFile.clear();
         return;
     }
-    WriteReportPdf(run.doc, pupilId, DrawPupilForPdf(run.command), run.useJpeg, QString(), OpenProgressBar());
+    WriteReportPdf(run.doc, pages.Pages(), pages.pupilId, pages.SelectedPages(), run.useJpeg, QString(),
+                   OpenProgressBar());
     SaveDocument(run, path);
 }
 
-// After the run, with the teacher's page back on screen: the troubles in one
+// After the run: the troubles in one
 // warning, else (Report as PDF) where the files went; then the file opened
 // where the command opens one and it was written.
 void TellPdfRun(PdfRun& run, bool openWanted) {
@@ -143,18 +135,17 @@ void RunPdf(PdfRun& run) {
         if (!begun) NoteProblem(run, QString(), PdfGetStatus(run.doc));
     }
     if (!run.single || begun)
-        RunOutputLoop([&run](int, qint32 id) {
+        RunOutputLoop([command = run.command](int page) { return PdfRenderWidth(command, page); }, [&run](int, const PageSet& pages) {
             if (run.single)
-                WriteReportPdf(run.doc, id, DrawPupilForPdf(run.command), run.useJpeg, OutputDisplayName(),
-                               OpenProgressBar());
+                WriteReportPdf(run.doc, pages.Pages(), pages.pupilId, pages.SelectedPages(), run.useJpeg,
+                               OutputDisplayName(pages), OpenProgressBar());
             else
-                WritePupilFile(run, id);
+                WritePupilFile(run, pages);
         });
     const bool onePupil = outputFrame.outputStudentIds.size() == 1;
     const bool openWanted = run.Preview() || (userSettings.OpenPDF != 0 && (run.single || onePupil));
-    FinishOutput([&run, begun] {
-        if (run.single && begun) SaveDocument(run, SingleFileName(run));
-    }, true);
+    EndOutput();
+    if (run.single && begun) SaveDocument(run, SingleFileName(run));
     TellPdfRun(run, openWanted);
 }
 

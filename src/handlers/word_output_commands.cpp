@@ -15,6 +15,7 @@
 #include "model/data_lookups.h"
 #include "model/records_state.h"
 #include "model/user_settings.h"
+#include "render/page_set.h"
 #include "text/rtf_export.h"
 #include "text/rtf_template_merge.h"
 #include "text/text_state.h"
@@ -78,11 +79,11 @@ private:
     QString lastWritten_;
 };
 
-// UPN, display name and report set name of the open pupil's page.
-QString PupilFileBase()
+// UPN, display name and report set name of the pupil's pages.
+QString PupilFileBase(const PageSet& pages)
 {
-    return openPupil.currentStudentUpn + QStringLiteral(" - ") + OutputDisplayName() + QStringLiteral(" - ") +
-           openPupil.currentReportName;
+    return pages.pupil.currentStudentUpn + QStringLiteral(" - ") + OutputDisplayName(pages) + QStringLiteral(" - ") +
+           pages.pupil.currentReportName;
 }
 
 bool RefuseOrChoose(bool allListed, const QString& batchscribeText, const QString& noPupilsText)
@@ -135,16 +136,16 @@ void TextToWord(bool allListed)
     RtfFiles files(folder);
     QStringList parts;
     QString lastPath;
-    const int done = RunOutputLoop([&](int, qint32) {
+    const int done = RunOutputLoop(nullptr, [&](int, const PageSet& pages) {
+        const QString part = RtfExportPupilPage(pages.items, pages.pupil);
         if (single) {
-            parts.append(RtfExportOpenPupil());
+            parts.append(part);
             return;
         }
-        lastPath = files.Write(PupilFileBase(), RtfExportDocument(reportName, {RtfExportOpenPupil()}));
+        lastPath = files.Write(PupilFileBase(pages), RtfExportDocument(reportName, {part}));
     });
-    FinishOutput([&] {
-        if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts));
-    }, false);
+    EndOutput();
+    if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts));
     const bool open = (single ? userSettings.OpenPDF != 0 : done == 1) && !lastPath.isEmpty();
     files.Tell(QStringLiteral("Text to Word"), open);
     if (open) OpenIfWritten(lastPath);
@@ -180,10 +181,12 @@ void MergeWithRtfDocument(bool allListed)
 
     RtfFiles files(folder);
     QString lastPath;
-    const int done = RunOutputLoop([&](int, qint32) {
-        lastPath = files.Write(PupilFileBase(), MergeRtfTemplateBytes(templateBytes, RtfSectionsOfOpenPage()));
+    const int done = RunOutputLoop(nullptr, [&](int, const PageSet& pages) {
+        lastPath =
+            files.Write(PupilFileBase(pages), MergeRtfTemplateBytes(templateBytes, RtfSectionsOf(pages.items)));
     });
-    FinishOutput([&] { templateBytes = QByteArray(); }, false);
+    EndOutput();
+    templateBytes = QByteArray();
     const bool open = done == 1 && !lastPath.isEmpty();
     files.Tell(QStringLiteral("Merge with RTF document"), open);
     if (open) OpenIfWritten(lastPath);

@@ -7,19 +7,23 @@
 
 namespace qm {
 
-QList<RtfSection> RtfSectionsOfOpenPage()
+QList<RtfSection> RtfSectionsOfOpenPage() { return RtfSectionsOf(pageItemList); }
+
+QList<RtfSection> RtfSectionsOf(const PageItemList& items)
 {
     QList<RtfSection> sections;
-    for (const PageItem& item : pageItemList)
+    for (const PageItem& item : items)
         sections.append({item.type, item.text,
                          RtfSubject{item.language, item.country, GetSubjectNameById(item.subjectId, 1)}});
     return sections;
 }
 
-QString RtfExportOpenPupil()
+QString RtfExportOpenPupil() { return RtfExportPupilPage(pageItemList, openPupil); }
+
+QString RtfExportPupilPage(const PageItemList& items, const OpenPupilValues& pupil)
 {
-    return RtfExportPupil(openPupil.currentStudentForename, openPupil.currentStudentSurname,
-                          openPupil.currentReportName, RtfSectionsOfOpenPage());
+    return RtfExportPupil(pupil.currentStudentForename, pupil.currentStudentSurname, pupil.currentReportName,
+                          RtfSectionsOf(items));
 }
 
 QByteArray RtfExportDocument(const QString& reportName, const QStringList& pupilParts)

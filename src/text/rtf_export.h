@@ -12,6 +12,16 @@
 
 namespace qm {
 
+class PageItemList;
+struct OpenPupilValues;
+
+// Every item of `items`, in page order, as RtfSectionsOfOpenPage gives them.
+QList<RtfSection> RtfSectionsOf(const PageItemList& items);
+
+// A pupil's part of the document, as RtfExportOpenPupil gives it, from
+// items and merge values composed beside the open page.
+QString RtfExportPupilPage(const PageItemList& items, const OpenPupilValues& pupil);
+
 // Every page item of the open page, in page order, as the export and the
 // template merge read it: its type, text and subject (language and country
 // of the item, name from the subject list). Linear in the items.

@@ -33,6 +33,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "pdf/pdf_test_support.h"
+#include "render/page_set.h"
 #include "render/pagination.h"
 #include "render/report_pdf.h"
 #include "render/section_render.h"
@@ -189,24 +190,17 @@ protected:
         recorder.Clear();
         EXPECT_TRUE(tk::UsePdfPrinter(dir.filePath(u"printed.pdf"_s)));
         EXPECT_TRUE(tk::StartPrintJob(u"Pupil"_s));
-        PrintOpenPupil(0);
+        PrintPupilPages(ComposeOpenPageSet([](int) { return int(tk::PrinterPageWidth()); }), 0);
         tk::EndPrintJob();
         return recorder.lines;
     }
     // The PDF command's drawing at a quality's width, and the strips saved.
     QStringList Pdf(int renderWidth) {
         recorder.Clear();
-        {
-            EditorPutBack putBack;
-            reportPage.screenRendering = 0;
-            workingValues.renderWidth = renderWidth;
-            PaginatePageItems();
-            const int last = ArrangeEditorArea(1);
-            DrawAllPageItems();
-            EXPECT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
-            WriteReportPdf(doc, 1, ParsePageRange(last), 1, QString(), 0);
-            PdfSaveWrapper(doc, dir.filePath(u"report.pdf"_s));
-        }
+        const PageSet pages = ComposeOpenPageSet([renderWidth](int) { return renderWidth; });
+        EXPECT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
+        WriteReportPdf(doc, pages.Pages(), 1, pages.SelectedPages(), 1, QString(), 0);
+        PdfSaveWrapper(doc, dir.filePath(u"report.pdf"_s));
         return recorder.lines;
     }
 };

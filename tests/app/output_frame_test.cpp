@@ -1,6 +1,6 @@
 // The loop every pupil output shares, on the stand-in's demo school: the
-// pupils it takes, the report opened for output while it runs, Cancel from
-// the printing window, and the pupil who was open before opened again.
+// pupils it takes, each pupil's own pages composed while the open pupil's
+// page stays as it was, and Cancel from the printing window.
 
 #include "app/session_window_fixture.h"
 
@@ -8,8 +8,11 @@
 #include "editor/open_report.h"
 #include "editor/editor_state.h"
 #include "handlers/output_frame.h"
+#include "render/page_set.h"
 #include "model/data_lookups.h"
+#include "model/page_items_state.h"
 #include "model/report_page_state.h"
+#include "model/section_list.h"
 #include "model/signed_in.h"
 #include "text/text_state.h"
 #include "ui/progress_windows.h"
@@ -22,11 +25,19 @@ using namespace qm;
 using session_test::SessionWindow;
 
 struct Visit {
-    qint32 id = 0;
-    qint32 opened = 0;  // the pupil whose page was built
-    qint32 screenRendering = 1;
+    qint32 id = 0;        // whose pages the loop composed
+    QString name;         // the pages' own pupil name
+    bool drawn = false;   // every item of the pages has its image
+    qint32 openId = 0;    // the pupil open in the editor meanwhile
+    const PageItem* firstOpenItem = nullptr;
     QString progressLine;
 };
+
+QString RecordName(qint32 id) {
+    for (const StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.id == id) return FormatDisplayName(pupil.forename, pupil.surname);
+    return QString();
+}
 
 struct OutputFrame : SessionWindow {
     std::vector<Visit> visits;
@@ -48,12 +59,16 @@ struct OutputFrame : SessionWindow {
 
     int Run(const std::function<void(int)>& extra = nullptr) {
         PrepareOutput();
-        const int done = RunOutputLoop([&](int index, qint32 id) {
-            visits.push_back({id, openReport.openedStudentId, reportPage.screenRendering,
-                              tk::GetText(kPrintStatusLine)});
+        const int done = RunOutputLoop([](int pageWidth) { return pageWidth / 4; },
+                                       [&](int index, const PageSet& pages) {
+            bool drawn = !pages.IsEmpty();
+            for (const PageItem& item : pages.items)
+                drawn = drawn && (item.type == kPageGapSection || item.suppressed != 0 || item.image);
+            visits.push_back({pages.pupilId, OutputDisplayName(pages), drawn, reportPage.currentStudentId,
+                              pageItemList.At(0), tk::GetText(kPrintStatusLine)});
             if (extra) extra(index);
         });
-        FinishOutput(nullptr, true);
+        EndOutput();
         return done;
     }
 
@@ -65,11 +80,13 @@ struct OutputFrame : SessionWindow {
     }
 };
 
-TEST_F(OutputFrame, EveryListedPupilIsOpenedForOutputAndTheOpenPupilComesBack) {
+TEST_F(OutputFrame, EveryListedPupilIsComposedBesideTheOpenPupil) {
     ASSERT_GE(ListedIds().size(), 3u);
     OpenRow(2);
     const qint32 before = reportPage.currentStudentId;
     const QString name = FormatDisplayName(openPupil.currentStudentForename, openPupil.currentStudentSurname);
+    const PageItem* firstItem = pageItemList.At(0);
+    ASSERT_NE(firstItem, nullptr);
 
     ChooseOutputPupils(true);
     EXPECT_EQ(outputFrame.outputStudentIds, ListedIds());
@@ -79,9 +96,11 @@ TEST_F(OutputFrame, EveryListedPupilIsOpenedForOutputAndTheOpenPupilComesBack) {
     ASSERT_EQ(visits.size(), ListedIds().size());
     for (size_t i = 0; i < visits.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(visits[i].id, ListedIds()[i]);
-        EXPECT_EQ(visits[i].opened, visits[i].id) << "the pupil's own page is built";
-        EXPECT_EQ(visits[i].screenRendering, 0) << "drawn for output while the loop runs";
+        EXPECT_EQ(visits[i].id, ListedIds()[i]) << "the pupil's own pages";
+        EXPECT_EQ(visits[i].name, RecordName(ListedIds()[i]));
+        EXPECT_TRUE(visits[i].drawn);
+        EXPECT_EQ(visits[i].openId, before) << "the editor's pupil stays open while the loop runs";
+        EXPECT_EQ(visits[i].firstOpenItem, firstItem) << "and its page is the same page";
     }
     EXPECT_TRUE(visits[0].progressLine.startsWith(QStringLiteral("1/%1 - ").arg(visits.size())))
         << visits[0].progressLine.toStdString();
@@ -90,6 +109,7 @@ TEST_F(OutputFrame, EveryListedPupilIsOpenedForOutputAndTheOpenPupilComesBack) {
     EXPECT_EQ(reportPage.currentStudentId, before);
     EXPECT_EQ(openReport.openedStudentId, before);
     EXPECT_EQ(reportPage.screenRendering, 1);
+    EXPECT_EQ(pageItemList.At(0), firstItem);
     EXPECT_EQ(FormatDisplayName(openPupil.currentStudentForename, openPupil.currentStudentSurname), name);
     EXPECT_FALSE(tk::WindowVisible(kPrintingProgressWindow)) << "the progress is hidden afterwards";
 }

@@ -20,6 +20,10 @@
 
 #include "core/clock.h"
 #include "editor/open_report.h"
+#include "editor/undo_redo.h"
+#include "model/page_items_state.h"
+#include "model/section_list.h"
+#include "model/undo_lists_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
@@ -204,6 +208,46 @@ TEST_F(EmailingReports, EachPupilGetsPagePicturesLastPageFirst) {
     EXPECT_EQ(openPupil.currentStudentForename, u"Oliver"_s);
     EXPECT_EQ(reportPage.screenRendering, 1);
     EXPECT_TRUE(tk::WindowEnabled(kMainWindow)) << "the windows held for the send are given back";
+}
+
+// The e-mails are composed beside the pupil open in the editor: its page
+// is the same page afterwards, with what the teacher typed and did not
+// save, the caret and the undo history as they were.
+TEST_F(EmailingReports, ThePupilOpenBeforeKeepsItsPageTypingAndUndo) {
+    ASSERT_GT(StartSink(), 0);
+    PageItem* typed = nullptr;
+    for (PageItem& item : pageItemList)
+        if (item.type == kReportTextSection && typed == nullptr) typed = &item;
+    ASSERT_NE(typed, nullptr);
+    typed->text += u" and more to come"_s;
+    typed->caret = qint32(typed->text.size()) - 4;
+    PushUndoEntry(1, typed->subjectId, u"before the typing"_s, 0, 0);
+    std::vector<const PageItem*> items;
+    QStringList texts;
+    for (const PageItem& item : pageItemList) {
+        items.push_back(&item);
+        texts << item.text;
+    }
+    const qsizetype undoSteps = undoLists.undoList.size();
+    const qint32 caret = typed->caret;
+
+    EXPECT_EQ(EmailReports(kMailTeacher, kPassword,
+                           u"2^amelia@family.example|1^oliver@family.example|3^alex@family.example"_s, Settings()),
+              -3);
+    EXPECT_EQ(sink.Messages().size(), 3u);
+
+    std::vector<const PageItem*> itemsAfter;
+    QStringList textsAfter;
+    for (const PageItem& item : pageItemList) {
+        itemsAfter.push_back(&item);
+        textsAfter << item.text;
+    }
+    EXPECT_EQ(itemsAfter, items) << "the same page, not one built again";
+    EXPECT_EQ(textsAfter, texts);
+    EXPECT_EQ(typed->caret, caret);
+    EXPECT_EQ(undoLists.undoList.size(), undoSteps);
+    EXPECT_EQ(reportPage.currentStudentId, 1);
+    EXPECT_EQ(openPupil.currentStudentForename, u"Oliver"_s);
 }
 
 TEST_F(EmailingReports, HigherQualityIsFullSizeJpeg) {

@@ -33,6 +33,8 @@
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "pdf/pdf_test_support.h"
+#include "render/page_set.h"
+#include "render/pagination.h"
 #include "render/section_rendering_state.h"
 #include "support/recording_sinks.h"
 #include "support/test_paths.h"
@@ -352,18 +354,31 @@ TEST_F(PreviewWindow, PrintToTheDefaultPrinterWithoutOneSaysSo) {
     userSettings.SeparateJobs = 0;
 }
 
-TEST_F(PreviewWindow, OutputsPutTheEditorBack) {
-    const struct {
-        const char* what;
-        qint32 autoPageBreaks;
-        bool keepsContinuations;
-    } cases[] = {{"page breaks not shown", 0, false}, {"page breaks shown", 1, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+// The preview and its Print draw copies of the page: the editor's items,
+// their images, places and drawing state are as they were, whether the
+// editor shows page breaks (continuations in its page) or not.
+TEST_F(PreviewWindow, OutputsLeaveTheEditorsPageAsItWas) {
+    struct Shown {
+        const PageItem* item;
+        const QImage* image;
+        qint32 drawn, pageIndex, pageY, height;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [] {
+        std::vector<Shown> items;
+        for (const PageItem& item : pageItemList)
+            items.push_back({&item, item.image.get(), item.drawn, item.pageIndex, item.pageY, item.height});
+        return items;
+    };
+    for (const qint32 autoPageBreaks : {0, 1}) {
+        SCOPED_TRACE(autoPageBreaks != 0 ? "page breaks shown" : "page breaks not shown");
         for (const bool preview : {true, false}) {
             SCOPED_TRACE(preview ? "preview" : "print");
             MakePupil(1, 120);  // a report text too long for one page
-            printingState.autoPageBreaks = c.autoPageBreaks;
+            printingState.autoPageBreaks = autoPageBreaks;
+            if (autoPageBreaks != 0) PaginatePageItems();
+            for (PageItem& item : pageItemList) item.drawn = 1;  // as the editor leaves them
+            const std::vector<Shown> before = shown();
             if (preview) {
                 OpenPreviewWindow(0, kMainWindow);
                 EXPECT_GE(previewImages.previewPageImages.size(), 2);
@@ -371,16 +386,11 @@ TEST_F(PreviewWindow, OutputsPutTheEditorBack) {
                 QTemporaryDir dir;
                 ASSERT_TRUE(tk::UsePdfPrinter(dir.filePath(u"pupil.pdf"_s)));
                 ASSERT_TRUE(tk::StartPrintJob(u"Pupil"_s));
-                PrintOpenPupil(0);
+                PrintPupilPages(ComposeOpenPageSet([](int) { return int(tk::PrinterPageWidth()); }), 0);
                 tk::EndPrintJob();
             }
             EXPECT_EQ(reportPage.screenRendering, 1);
-            bool continuation = false;
-            for (const PageItem& item : pageItemList) {
-                continuation = continuation || item.paginationAdded != 0;
-                EXPECT_EQ(item.drawn, 0) << "marked for redrawing";
-            }
-            EXPECT_EQ(continuation, c.keepsContinuations);
+            EXPECT_TRUE(shown() == before);
             Click(kPreviewExitButton);
         }
     }
