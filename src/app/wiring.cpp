@@ -139,27 +139,6 @@ void InstallUpwardInterfaces() {
     mainWindowLeaving.install(&attendanceOnLeaving);
 }
 
-// The dispatcher's rows of the commands and controls built above it.
-void WireCommandRows() {
-    SetControlRow(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event&) { OpenHelpTopic(QString()); });
-    SetControlRow(kAttendanceToggle, kAttendanceToggle, HandleAttendanceToggle);
-    // The figures' grid is redrawn when its cell field is left.
-    SetControlRow(kGridCellField, kGridCellField, HandleAttendanceField, kWithFocus);
-    SetMenuRow(147, 148, HandleAttendanceMenu);
-    SetControlRow(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas, kWithPointer);
-    SetControlRow(kSpellWordField, kCheckAllListedButton, [](const tk::Event& event) { HandleSpellcheckerControl(event); });
-    // Undo, Redo and the format commands (202-208, 295-300) keep their own
-    // rows; 186 belongs to the past reports window.
-    SetMenuRow(kRawEditCommand, kCopyCommand, HandleTextEditingCommand);
-    SetMenuRow(kPasteAiCommand, kLastPlaceholderCommand, HandleTextEditingCommand);
-    SetMenuRow(kFirstCharacterCommand, kLastCharacterCommand, HandleTextEditingCommand);
-    SetMenuRow(kFirstSymbolCommand, kDeleteAllSearchesCommand, HandleTextEditingCommand);
-    SetMenuRow(kPreviewCommand, kPdfListedCommand, HandleOutputCommand);
-    SetMenuRow(kSpareBlankOption, kSeparateJobsOption, HandleOutputOption);
-    SetMenuRow(kPageSelectionOption, kPageSelectionOption, HandleOutputOption);
-    SetMenuRow(kTextToWordSelectedMenu, kMergeRtfAllMenu, HandleWordOutputMenu);
-}
-
 // A debug build stops here on an interface left uninstalled, rather than at
 // its first call. A feature not built yet is reached through the list instead.
 template <typename... Interfaces>
@@ -177,7 +156,6 @@ void CheckWired() {
 
 void WireProgram() {
     InstallUpwardInterfaces();
-    WireCommandRows();
     CheckWired();
 }
 

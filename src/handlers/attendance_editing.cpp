@@ -42,8 +42,6 @@ constexpr int kUnauthorisedColumn = 7;
 constexpr int kLateColumn = 8;
 constexpr int kTotalColumn = 9;
 
-constexpr int kAttendanceSetAttendedMenu = 147;
-constexpr int kAttendanceSetTotalMenu = 148;
 
 // The four figures in one order, with their saved copies.
 struct Figures {

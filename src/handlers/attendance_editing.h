@@ -24,6 +24,8 @@ void HandleAttendanceToggle(const tk::Event& event);
 // placed for; losing the focus redraws the overview.
 void HandleAttendanceField(const tk::Event& event);
 // Menus 147 (attended) and 148 (total): one figure for every listed pupil.
+inline constexpr int kAttendanceSetAttendedMenu = 147;
+inline constexpr int kAttendanceSetTotalMenu = 148;
 void HandleAttendanceMenu(const tk::Event& event);
 
 // Puts the figure in the cell field on the pupil and column it was placed

@@ -36,33 +36,39 @@
 #include "editor/local_restore_window.h"
 #include "editor/preview_window.h"
 #include "editor/save_list_window.h"
+#include "editor/spellchecker_window.h"
 #include "editor/undo_redo.h"
 #include "exchange/gdpr_window.h"
 #include "exchange/legacy_past_reports_window.h"
 #include "exchange/legacy_reports_state.h"
+#include "handlers/ai_commands.h"
+#include "handlers/attendance_editing.h"
+#include "handlers/custom_surface_editor_controls.h"
+#include "handlers/dialog_shortcuts.h"
+#include "handlers/favourites_commands.h"
+#include "handlers/grade_value_commands.h"
+#include "handlers/grid_layout_editor_controls.h"
+#include "handlers/layout_commands.h"
+#include "handlers/layout_editor_controls.h"
+#include "handlers/legacy_report_copy.h"
+#include "handlers/main_window_handling.h"
+#include "handlers/output_commands.h"
+#include "handlers/pupil_overview_controls.h"
+#include "handlers/recovery_commands.h"
+#include "handlers/section_editor_controls.h"
+#include "handlers/session_commands.h"
+#include "handlers/statement_area_controls.h"
+#include "handlers/support_commands.h"
+#include "handlers/text_editing_commands.h"
+#include "handlers/view_commands.h"
+#include "handlers/word_output_commands.h"
 #include "layout/custom_surface_editor.h"
 #include "layout/grid_layout_editor.h"
 #include "layout/layout_lists.h"
 #include "layout/layout_windows.h"
 #include "layout/section_editors.h"
-#include "handlers/custom_surface_editor_controls.h"
-#include "handlers/grid_layout_editor_controls.h"
-#include "handlers/layout_editor_controls.h"
-#include "handlers/section_editor_controls.h"
-#include "handlers/ai_commands.h"
-#include "handlers/dialog_shortcuts.h"
-#include "handlers/favourites_commands.h"
-#include "handlers/grade_value_commands.h"
-#include "handlers/layout_commands.h"
-#include "handlers/legacy_report_copy.h"
-#include "handlers/main_window_handling.h"
-#include "handlers/recovery_commands.h"
-#include "handlers/text_editing_commands.h"
-#include "handlers/session_commands.h"
-#include "handlers/support_commands.h"
-#include "handlers/statement_area_controls.h"
-#include "handlers/view_commands.h"
 #include "model/signed_in.h"
+#include "net/help_pages.h"
 #include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -135,13 +141,6 @@ struct Range {
     int first, last;
 };
 
-// Controls of windows whose events later parts of the program serve.
-constexpr Range kControlsToCome[] = {
-    {13, 13},   {15, 17},   {192, 197},
-    {641, 741},
-    {843, 860},
-};
-
 // Controls on which dropped pictures are uploaded, with what they are for.
 constexpr struct {
     int control;
@@ -209,13 +208,38 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(kShowCommandsMenu, kLastSortMenu, HandleViewCommand);
     t.set(kShowSpeedMenu, kWordCountMenu, HandleViewCommand);
     t.set(kFirstOldDocumentLayoutMenu, kFormLayoutSettingMenu, HandleLayoutCommand);
+    // "Set attended / total for all listed", the overview's popup while attendance is edited.
+    t.set(kAttendanceSetAttendedMenu, kAttendanceSetTotalMenu, HandleAttendanceMenu);
+    // Raw edit, Cut and Copy; Undo, Redo and the format commands have rows above, 186 is the past reports'.
+    t.set(kRawEditCommand, kCopyCommand, HandleTextEditingCommand);
+    // Paste, paste through the AI and the placeholders inserted at the caret.
+    t.set(kPasteAiCommand, kLastPlaceholderCommand, HandleTextEditingCommand);
+    // The special characters inserted at the caret.
+    t.set(kFirstCharacterCommand, kLastCharacterCommand, HandleTextEditingCommand);
+    // The symbols inserted at the caret, the search history and its deletion.
+    t.set(kFirstSymbolCommand, kDeleteAllSearchesCommand, HandleTextEditingCommand);
+    // Preview, Print, Booklet and Report as PDF, for the selected or the listed pupils.
+    t.set(kPreviewCommand, kPdfListedCommand, HandleOutputCommand);
+    // The printing options: spare blank page, landscape turned, one job per pupil.
+    t.set(kSpareBlankOption, kSeparateJobsOption, HandleOutputOption);
+    // The page selection asked before printing.
+    t.set(kPageSelectionOption, kPageSelectionOption, HandleOutputOption);
+    // Text to Word and Merge text with RTF document, selected or all listed.
+    t.set(kTextToWordSelectedMenu, kMergeRtfAllMenu, HandleWordOutputMenu);
 }
 
 void SetBuiltInControlRows(Table& t) {
-    for (const Range& r : kControlsToCome) t.set(r.first, r.last, {});
     for (const Range& r : {Range{2, 12}, Range{19, 19}, Range{41, 41}}) t.set(r.first, r.last, HandleMainWindowControl);
-    // 13 (attendance editing) is served with the pupil overview.
-    t.set(kAttendanceToggle, kAttendanceToggle, {});
+    // Edit Attendance: starts editing the figures, or ends it asking whether to save them.
+    t.set(kAttendanceToggle, kAttendanceToggle, HandleAttendanceToggle);
+    // The overview's cell field: the typed figure taken; the grid redrawn when it is left.
+    t.set(kGridCellField, kGridCellField, HandleAttendanceField, kWithFocus);
+    // The pupil overview: the pointer's row and cell, clicks, double clicks and its popup.
+    t.set(kPupilGrid, kPupilGrid, HandlePupilOverviewCanvas, kWithPointer);
+    // The preview window's Help button: the help pages' contents.
+    t.set(kPreviewHelpButton, kPreviewHelpButton, [](const tk::Event&) { OpenHelpTopic(QString()); });
+    // The spellchecker window: the word, its suggestions and the check buttons.
+    t.set(kSpellWordField, kCheckAllListedButton, [](const tk::Event& e) { HandleSpellcheckerControl(e); });
     t.set(kGroupBar, kAddGroupTextButton, HandleGroupBarControl);
     t.set(kBankArea, kStatementScroll, HandleStatementAreaControl);
     t.set(kSaveList, kSaveListSaveButton, [](const tk::Event& e) { HandleSaveListControl(e); });

@@ -10,9 +10,7 @@ namespace qm {
 
 namespace {
 
-constexpr NumberRange kMenusToCome[] = {
-    {595, 595}, {597, 597},
-};
+constexpr std::array<NumberRange, 0> kMenusToCome{};
 
 constexpr std::array<NumberRange, 0> kButtonsToCome{};
 

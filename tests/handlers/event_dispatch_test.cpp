@@ -41,13 +41,13 @@ struct Row {
     Reaches reaches;
 };
 
-// The menu numbers as the program documents them. Numbers that start-up
-// wires to the commands of later layers have no row before it.
+// The menu numbers as the program documents them.
 const Row kMenuRows[] = {
     {0, 0, Reaches::Session},        {1, 1, Reaches::Built},      {2, 2, Reaches::Nothing},
     {4, 12, Reaches::Built},         {13, 15, Reaches::Built},        {16, 24, Reaches::Built},
     {25, 30, Reaches::Built},        {31, 32, Reaches::Built},        {33, 46, Reaches::Built},
-    {47, 85, Reaches::Built},    {86, 96, Reaches::Nothing},      {97, 109, Reaches::Nothing},
+    {47, 85, Reaches::Built},    {86, 96, Reaches::Built},        {97, 107, Reaches::Built},       {108, 108, Reaches::Nothing},
+    {109, 109, Reaches::Built},
     {110, 110, Reaches::Nothing},    {112, 112, Reaches::Nothing},    {113, 114, Reaches::Built},
     {115, 115, Reaches::Nothing},    {116, 119, Reaches::Session},    {120, 120, Reaches::Built},
     {121, 121, Reaches::Session},    {122, 125, Reaches::Built},      {126, 126, Reaches::Built}    ,
@@ -56,18 +56,18 @@ const Row kMenuRows[] = {
     {133, 133, Reaches::Built},      {134, 134, Reaches::Built},      {135, 136, Reaches::Session},
     {137, 137, Reaches::Session},    {138, 138, Reaches::Session},    {139, 139, Reaches::Built},
     {140, 140, Reaches::Session},    {141, 141, Reaches::Session},    {142, 143, Reaches::Session},
-    {144, 145, Reaches::Built},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::Nothing},
+    {144, 145, Reaches::Built},  {146, 146, Reaches::Nothing},    {147, 148, Reaches::Built},
     {150, 150, Reaches::Nothing},    {151, 151, Reaches::Built},      {152, 175, Reaches::Built},
     {176, 176, Reaches::Built}    ,  {177, 177, Reaches::Nothing},    {178, 178, Reaches::Built},
     {179, 180, Reaches::Nothing},    {181, 181, Reaches::Built},      {182, 182, Reaches::Nothing},
-    {183, 185, Reaches::Nothing},    {186, 186, Reaches::Built},      {187, 199, Reaches::Nothing},  {201, 201, Reaches::Built},      {202, 203, Reaches::Built},
-    {204, 208, Reaches::Built},      {209, 210, Reaches::Built},      {211, 294, Reaches::Nothing},
-    {295, 300, Reaches::Built},      {301, 337, Reaches::Built},  {338, 413, Reaches::Nothing},
+    {183, 185, Reaches::Built},    {186, 186, Reaches::Built},      {187, 199, Reaches::Built},  {201, 201, Reaches::Built},      {202, 203, Reaches::Built},
+    {204, 208, Reaches::Built},      {209, 210, Reaches::Built},      {211, 294, Reaches::Built},
+    {295, 300, Reaches::Built},      {301, 337, Reaches::Built},  {338, 413, Reaches::Built},
     {414, 429, Reaches::Built},      {430, 432, Reaches::Built},      {433, 433, Reaches::Nothing},
     {434, 434, Reaches::Built},      {435, 555, Reaches::Built},      {556, 556, Reaches::Nothing},
     {557, 590, Reaches::Built},      {591, 592, Reaches::Nothing},    {593, 593, Reaches::Built}    ,
-    {594, 594, Reaches::Built},      {595, 595, Reaches::LaterPart},  {596, 596, Reaches::Built},
-    {597, 597, Reaches::LaterPart},  {598, 598, Reaches::Built},      {599, 599, Reaches::Built},      {600, 600, Reaches::Built},
+    {594, 594, Reaches::Built},      {595, 595, Reaches::Nothing},  {596, 596, Reaches::Built},
+    {597, 597, Reaches::Nothing},  {598, 598, Reaches::Built},      {599, 599, Reaches::Built},      {600, 600, Reaches::Built},
     {601, 602, Reaches::Session},    {603, 603, Reaches::Built},      {604, 610, Reaches::Session},
     {611, 613, Reaches::Built},      {614, 614, Reaches::Built},      {615, 618, Reaches::Session},
     {619, 619, Reaches::Built},      {620, 622, Reaches::Built},      {623, 700, Reaches::Nothing},
@@ -78,12 +78,12 @@ const Row kMenuRows[] = {
 
 // The control numbers as the program documents them.
 const Row kControlRows[] = {
-    {1, 1, Reaches::Nothing},        {2, 12, Reaches::MainWindow},   {13, 13, Reaches::LaterPart},
-    {14, 14, Reaches::Nothing},      {15, 17, Reaches::LaterPart},   {18, 18, Reaches::Nothing},
+    {1, 1, Reaches::Nothing},        {2, 12, Reaches::MainWindow},   {13, 13, Reaches::Built},
+    {14, 14, Reaches::Nothing},      {15, 16, Reaches::Built},       {17, 17, Reaches::Nothing},   {18, 18, Reaches::Nothing},
     {19, 19, Reaches::MainWindow},   {20, 39, Reaches::GroupBar},    {40, 40, Reaches::Nothing},
     {41, 41, Reaches::MainWindow},   {42, 75, Reaches::Statements},  {76, 144, Reaches::Nothing},
     {145, 148, Reaches::Built},      {161, 177, Reaches::Built}    , {188, 191, Reaches::Built},
-    {193, 197, Reaches::Built},      {209, 219, Reaches::Built},     {273, 301, Reaches::Built},
+    {192, 197, Reaches::Built},      {209, 219, Reaches::Built},     {273, 301, Reaches::Built},
     {302, 321, Reaches::Built},      {322, 333, Reaches::Built},     {334, 334, Reaches::Built},
     {335, 337, Reaches::Built},      {338, 348, Reaches::Built},
     {349, 359, Reaches::Built},      {360, 360, Reaches::Nothing},   {361, 366, Reaches::Built},
@@ -96,7 +96,7 @@ const Row kControlRows[] = {
     {777, 777, Reaches::Nothing},    {778, 795, Reaches::Built}, {796, 802, Reaches::Built},
     {803, 810, Reaches::Built},  {811, 817, Reaches::Built},     {818, 823, Reaches::Built},
     {824, 824, Reaches::Nothing},    {825, 829, Reaches::Built},     {830, 830, Reaches::Nothing},
-    {831, 842, Reaches::Built},  {843, 860, Reaches::LaterPart}, {861, 999, Reaches::Nothing},
+    {831, 842, Reaches::Built},  {843, 860, Reaches::Built}, {861, 999, Reaches::Nothing},
 };
 
 Handler Named(Reaches reaches) {
@@ -192,18 +192,18 @@ TEST_F(EventDispatch, EachControlNumberReachesTheHandlerOfItsBlock) {
 TEST_F(EventDispatch, ALaterPartsRowReplacesTheNoOpForItsNumbersOnly) {
     SetMenuRow(86, 96, Recorder("output"));
     SetMenuRow(90, 90, Recorder("pdf"));
-    SetControlRow(843, 860, Recorder("spellchecker"));
+    SetControlRow(900, 910, Recorder("later"));
     for (int menu : {85, 86, 90, 96, 97, 182}) HandleMenuEvent(EventMenu(menu));
-    for (int control : {842, 843, 860, 861}) HandleControlEvent(Control(control));
-    EXPECT_EQ(handled, QStringList({u"output 86"_s, u"pdf 90"_s, u"output 96"_s, u"spellchecker 843"_s,
-                                    u"spellchecker 860"_s}));
+    for (int control : {899, 900, 910, 911}) HandleControlEvent(Control(control));
+    EXPECT_EQ(handled, QStringList({u"output 86"_s, u"pdf 90"_s, u"output 96"_s, u"later 900"_s,
+                                    u"later 910"_s}));
 
     // An empty handler gives the numbers back to the no-op; a reset to the built-in rows.
     SetMenuRow(86, 96, {});
     EXPECT_TRUE(HasMenuRow(90));
     EXPECT_EQ(MenuHandlerOf(90), nullptr);
     ResetDispatchTables();
-    EXPECT_EQ(ControlHandlerOf(850), nullptr);
+    EXPECT_EQ(ControlHandlerOf(905), nullptr);
 }
 
 TEST_F(EventDispatch, NumbersOutsideTheTablesAreIgnored) {
@@ -268,15 +268,15 @@ TEST_F(EventDispatch, AHandlerGetsItsControlsActionAndOnlyTheFocusAndPointerItsR
 TEST_F(EventDispatch, ControlRoutesServeOnlyControlsWithoutAHandlerInTheirOrder) {
     AddControlFallback([this](const tk::Event& e) {
         handled << QStringLiteral("first %1").arg(e.control);
-        return e.control == 850;
+        return e.control == 950;
     });
     AddControlFallback([this](const tk::Event& e) {
         handled << QStringLiteral("second %1").arg(e.control);
         return true;
     });
     SetControlRow(843, 843, Recorder("row"));
-    for (int control : {850, 851, 843, 990}) HandleControlEvent(Control(control));
-    EXPECT_EQ(handled, QStringList({u"first 850"_s, u"first 851"_s, u"second 851"_s, u"row 843"_s,
+    for (int control : {950, 951, 843, 990}) HandleControlEvent(Control(control));
+    EXPECT_EQ(handled, QStringList({u"first 950"_s, u"first 951"_s, u"second 951"_s, u"row 843"_s,
                                     u"first 990"_s, u"second 990"_s}));
 }
 
