@@ -97,7 +97,7 @@ void WatchGridLayoutSpins() {
         const qint32 state = tk::GetState(kGridSpins[i]);
         if (state == memory[i]) continue;
         memory[i] = state;
-        PreviewGridSection(true, -1, -1);
+        PreviewGridSection({.measure = true});
         RefreshGridPreview();
     }
 }

@@ -85,7 +85,7 @@ void SurfacePreviewEvent(const tk::Event& event) {
     if (out.placed) tk::SetState(SurfaceElementToggle(SurfaceElement(input.armed)), 0);
     if (out.scriptChanged) tk::SetText(kSurfaceScript, out.script);
     tk::SetPointer(kSurfacePreview, out.hand ? tk::kPointerHand : tk::kPointerArrow);
-    DrawCustomSurfacePreview(input.x, input.y, out.highlight, 1);
+    DrawCustomSurfacePreview({.pointX = input.x, .pointY = input.y, .selectedLine = out.highlight});
 }
 
 void ClearSurfaceSelection() {
@@ -95,7 +95,8 @@ void ClearSurfaceSelection() {
 
 void ShowSurfaceScript(const QString& script, qint64 highlight) {
     tk::SetText(kSurfaceScript, script);
-    DrawCustomSurfacePreview(surfaceEditor.lastMouseX, surfaceEditor.lastMouseY, highlight, 1);
+    DrawCustomSurfacePreview(
+        {.pointX = surfaceEditor.lastMouseX, .pointY = surfaceEditor.lastMouseY, .selectedLine = highlight});
 }
 
 // Up (-1) or Down (+1): the selected line swaps with its neighbour.
@@ -115,14 +116,14 @@ void DeleteSelectedSurfaceLine() {
     if (selected < 1 || selected > SurfaceLineCount(script)) return;
     surfaceEditor.surfaceSelectedLine = 0;
     tk::SetText(kSurfaceScript, DeleteSurfaceLine(script, selected));
-    DrawCustomSurfacePreview(0, 0, 0, 1);
+    DrawCustomSurfacePreview();
 }
 
 void PressSurfaceToggle(int toggle) {
     for (int other = kSurfaceFirstToggle; other <= kSurfaceLastToggle; ++other)
         if (other != toggle) tk::SetState(other, 0);
     surfaceEditor.surfaceSelectedLine = 0;
-    DrawCustomSurfacePreview(0, 0, 0, 1);
+    DrawCustomSurfacePreview();
 }
 
 bool SurfaceBoxEmpty(const QString& text) {
@@ -180,7 +181,7 @@ void HandleCustomSurfaceEditorControl(const tk::Event& event) {
     case kSurfaceScaleSlider: RefreshCustomSurfacePreview(); break;
     case kSurfaceScript:
         ClearSurfaceSelection();
-        DrawCustomSurfacePreview(0, 0, 0, 1);
+        DrawCustomSurfacePreview();
         break;
     case kSurfacePreview: SurfacePreviewEvent(event); break;
     case kSurfaceUpButton: MoveSelectedSurfaceLine(-1); break;

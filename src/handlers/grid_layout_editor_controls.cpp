@@ -42,10 +42,10 @@ void ClickGridPreviewCell(const tk::Event& event) {
     const int x = int(std::nearbyint(event.x / zoom));
     const int y = int(std::nearbyint(event.y / zoom));
     gridHit.reset();
-    PreviewGridSection(false, x, y);
+    PreviewGridSection({.pointX = x, .pointY = y});
     if (gridHit.gridHitColumn > 0)
         tk::SetText(kGridCellText, ClickedGridCellText(GridCellText(), gridHit.gridHitColumn, gridHit.gridHitRow));
-    PreviewGridSection(false, -1, -1);
+    PreviewGridSection();
 }
 
 void PickGridColour(int button) {
@@ -56,7 +56,7 @@ void PickGridColour(int button) {
 }
 
 void MeasureGridAndRefresh() {
-    PreviewGridSection(true, -1, -1);
+    PreviewGridSection({.measure = true});
     RefreshGridPreview();
 }
 
@@ -126,7 +126,7 @@ void HandleGridLayoutEditorControl(const tk::Event& event) {
         if (event.subtype == tk::kSubClick) ClickGridPreviewCell(event);
         break;
     case kGridCellText:
-        PreviewGridSection(false, -1, -1);
+        PreviewGridSection();
         break;
     case kGridTypeCombo:
         MeasureGridAndRefresh();

@@ -218,16 +218,17 @@ void RefreshCustomSurfacePreview() {
     const int height = int(std::nearbyint(zoom * tk::GetState(kSurfaceHeightSpin)));
     tk::MoveControl(kSurfacePreview, kSurfaceKeep, kSurfaceKeep, std::max(width, 1), std::max(height, 1));
     tk::SetInnerSizeIfChanged(kSurfacePreviewArea, width + 50, height + 50);
-    DrawCustomSurfacePreview(0, 0, 0, 1);
+    DrawCustomSurfacePreview();
 }
 
-qint64 DrawCustomSurfacePreview(double x, double y, qint64 select, int clear) {
+qint64 DrawCustomSurfacePreview(const SurfacePreviewPass& pass) {
     const QString script = SurfaceEditScript(tk::GetText(kSurfaceScript));
     if (tk::GetState(kSurfaceHeightSpin) <= 0 || !tk::StartDrawingCanvas(kSurfacePreview)) return 0;
     const double scale = SurfacePreviewScale();
-    if (clear == 1) tk::FillOutput(0xFFFFFF);
+    if (pass.clear) tk::FillOutput(0xFFFFFF);
     tk::ScaleDrawing(scale, scale);
-    const qint64 result = DrawCustomSurface(1, script, select, clear, x / scale, y / scale);
+    const qint64 result =
+        DrawCustomSurface(1, script, pass.selectedLine, pass.clear ? 1 : 0, pass.pointX / scale, pass.pointY / scale);
     tk::StopDrawing();
     return result;
 }

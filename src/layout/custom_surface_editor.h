@@ -48,11 +48,17 @@ void ResizeCustomSurfaceEditor(bool force);
 // Sizes the preview to the page width by the section height at the scale
 // slider's zoom and draws it without a selection.
 void RefreshCustomSurfacePreview();
-// Draws the script of the text box on the preview (cleared to white first
-// when `clear` is 1) with line `select` highlighted and the handles near the
-// preview point (x, y); returns DrawCustomSurface's result, 0 when the
-// height is 0 or the preview cannot be drawn on.
-qint64 DrawCustomSurfacePreview(double x, double y, qint64 select, int clear);
+// What one drawing of the surface preview shows besides the script.
+struct SurfacePreviewPass {
+    double pointX = 0;  // the preview point whose nearby handles are shown
+    double pointY = 0;
+    qint64 selectedLine = 0;  // the script line highlighted; 0: none
+    bool clear = true;        // the preview cleared to white first
+};
+// Draws the script of the text box on the preview as `pass` asks; returns
+// DrawCustomSurface's result, 0 when the height is 0 or the preview cannot
+// be drawn on.
+qint64 DrawCustomSurfacePreview(const SurfacePreviewPass& pass = {});
 // Preview points per tenth of a millimetre: the preview's width over the
 // page width (1 when that is 0).
 double SurfacePreviewScale();

@@ -277,10 +277,10 @@ void RefreshGridPreview() {
     const int height = int(std::nearbyint(zoom * GridSectionHeight()));
     tk::MoveControl(kGridPreview, kGridKeep, kGridKeep, std::max(width, 1), std::max(height, 1));
     tk::SetInnerSizeIfChanged(kGridPreviewArea, width + 50, height + 50);
-    PreviewGridSection(false, -1, -1);
+    PreviewGridSection();
 }
 
-void PreviewGridSection(bool measure, int x, int y) {
+void PreviewGridSection(const GridPreviewPass& pass) {
     const QString cells = GridCellText();
     qint32 height = GridSectionHeight();
     if (height <= 0) return;
@@ -293,10 +293,10 @@ void PreviewGridSection(bool measure, int x, int y) {
     int left = 0;
     int right = 0;
     GridLimits(left, right);
-    if (measure) SetGridSectionHeight(DrawGridSection(left, right, height, settings, cells, 0, -1));
-    else DrawGridSection(left, right, height, settings, cells, x, y);
+    if (pass.measure) SetGridSectionHeight(DrawGridSection(left, right, height, settings, cells, 0, -1));
+    else DrawGridSection(left, right, height, settings, cells, pass.pointX, pass.pointY);
     tk::StopDrawing();
-    if (measure) PreviewGridSection(false, x, y);
+    if (pass.measure) PreviewGridSection({.pointX = pass.pointX, .pointY = pass.pointY});
 }
 
 }  // namespace qm

@@ -57,10 +57,15 @@ void ResizeGridLayoutEditor(bool force);
 // Sizes the preview to the page width by the measured height at the scale
 // slider's zoom and draws it.
 void RefreshGridPreview();
-// Draws the grid of the controls on the preview, or with `measure` stores
-// the height it needs in 719 first; (x, y), a page point, is hit-tested
-// into gridHit (-1, -1: none). Nothing while the height is 0 or less.
-void PreviewGridSection(bool measure, int x, int y);
+// What one drawing of the grid preview does besides drawing.
+struct GridPreviewPass {
+    bool measure = false;  // first store the height the grid needs in 719
+    int pointX = -1;       // a page point hit-tested into gridHit; -1: none
+    int pointY = -1;
+};
+// Draws the grid of the controls on the preview as `pass` asks. Nothing
+// while the height is 0 or less.
+void PreviewGridSection(const GridPreviewPass& pass = {});
 // The settings as the controls hold them.
 GridEditorSettings GridSettingsOfControls();
 void ShowGridSettings(const GridEditorSettings& settings);

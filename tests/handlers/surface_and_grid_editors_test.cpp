@@ -527,12 +527,12 @@ TEST_F(Editors, GridHeightZeroDrawsAndMeasuresNothing) {
     OpenNormal(u"B"_s);
     Open(kGridLayoutEditorWindow, kLayoutEditorWindow, -1);
     tk::SetText(kGridCellText, u"a\tb"_s);
-    PreviewGridSection(false, -1, -1);
+    PreviewGridSection();
     const QImage before = tk::CanvasBackStore(kGridPreview)->copy();
     SetGridSectionHeight(0);
     tk::SetText(kGridCellText, u"x\ty\rz"_s);
-    PreviewGridSection(false, -1, -1);
-    PreviewGridSection(true, -1, -1);
+    PreviewGridSection();
+    PreviewGridSection({.measure = true});
     EXPECT_EQ(GridSectionHeight(), 0);
     EXPECT_TRUE(tk::CanvasBackStore(kGridPreview)->copy() == before) << "the last drawing stays";
     Click(kGridCalcHeightButton);
