@@ -90,14 +90,6 @@ AdminList ImagesList() {
     return admin;
 }
 
-std::vector<qint32> SelectedImageIds() {
-    std::vector<qint32> ids;
-    const int rows = tk::ItemCount(kImagesList);
-    for (int row = 0; row < rows; ++row)
-        if (tk::ItemState(kImagesList, row) & tk::kRowSelected) ids.push_back(qint32(tk::ItemData(kImagesList, row)));
-    return ids;
-}
-
 QString CountedImages(size_t count) {
     return QString::number(count) + QStringLiteral(" image") + (count == 1 ? QString() : QStringLiteral("s"));
 }
@@ -118,7 +110,7 @@ bool WriteChosenFile(const QString& path, const QByteArray& bytes) {
 
 void SaveImagesAs() {
     // Taken before any requester: the list may be refilled while one is open.
-    const std::vector<qint32> ids = SelectedImageIds();
+    const std::vector<qint32> ids = SelectedRecordIds(kImagesList);
     if (ids.empty()) {
         ShowSelectionTipWarning(1);
         return;
@@ -163,7 +155,7 @@ void GiveChoiceToOwner(int owner, qint32 choice) {
 void PickSelectedImage() {
     const int owner = dialogFlags.imagesWindowOwner;
     if (owner != kImagesCommandOwner) {
-        const std::vector<qint32> ids = SelectedImageIds();
+        const std::vector<qint32> ids = SelectedRecordIds(kImagesList);
         const qint32 choice = ids.empty() ? 0 : ids.front();
         if (ids.empty()) ShowWarningMessage(QStringLiteral("Nothing selected, image set to blank."));
         GiveChoiceToOwner(owner, choice);
