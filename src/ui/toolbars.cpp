@@ -36,7 +36,7 @@ constexpr int kStripFirstX = 5;
 constexpr int kMainIconMargin = 12;  // above and below the icon and caption
 constexpr int kCaptionGap = 8;       // from the icon's top to the caption's
 constexpr int kStripIconMargin = 8;
-constexpr int kLeastStripIcon = 18;
+constexpr int kLeastStripIconSide = 18;
 
 struct Palette {
     quint32 background;
@@ -173,10 +173,10 @@ int StripWidth(const QList<ToolbarItem>& items, int side) {
 }
 
 // A strip narrower than its buttons at full size shrinks their icons, down
-// to kLeastStripIcon, so that every button stays in reach.
+// to kLeastStripIconSide, so that every button stays in reach.
 int StripIconSide(const QList<ToolbarItem>& items, int width, int height) {
     int side = height - kStripIconMargin;
-    while (side > kLeastStripIcon && StripWidth(items, side) > width) --side;
+    while (side > kLeastStripIconSide && StripWidth(items, side) > width) --side;
     return side;
 }
 
@@ -305,7 +305,7 @@ int DrawEditorToolbar(int hover, int force) { return Draw(EditorToolbar(), hover
 int DrawStudentToolbar(int hover, int force) { return Draw(StudentToolbar(), hover, force); }
 
 int EditorToolbarLeastWidth() {
-    const int side = std::min(workingValues.editorToolbarHeight - kStripIconMargin, kLeastStripIcon);
+    const int side = std::min(workingValues.editorToolbarHeight - kStripIconMargin, kLeastStripIconSide);
     return StripWidth(toolbarItems.editorToolbarItems, side);
 }
 
