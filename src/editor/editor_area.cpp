@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "model/page_items.h"
@@ -18,6 +19,7 @@
 #include "render/page_item_widgets.h"
 #include "render/page_layout.h"
 #include "render/page_measure.h"
+#include "toolkit/canvas.h"
 #include "toolkit/controls.h"
 #include "toolkit/threads.h"
 #include "toolkit/windows.h"
@@ -73,6 +75,33 @@ PageAreaBand LayOutBars(int width, int height, qint32 batchscribe) {
     return {top, height - tk::ControlHeight(kBatchscribeBar) - top};
 }
 
+// Canvases of items that left the page, kept to be given to the next page's
+// items: making and showing a column of new canvases cost a pupil's reopening
+// more than drawing it. A spare carries kSpareMark as its data, so a number
+// reused by another control after its window went is never taken.
+constexpr qint64 kSpareMark = -1;
+constexpr int kSpareY = -1000000;  // out of the scroll surface: parked canvases stay shown
+std::vector<int> spareCanvases;
+
+int TakeSpareCanvas() {
+    while (!spareCanvases.empty()) {
+        const int gadget = spareCanvases.back();
+        spareCanvases.pop_back();
+        if (IsSparePageCanvas(gadget)) {
+            tk::ParkCanvas(gadget, false);
+            return gadget;
+        }
+    }
+    return 0;
+}
+
+int CanvasAt(const tk::Place& place) {
+    const int spare = TakeSpareCanvas();
+    if (spare == 0) return tk::AddDynamicCanvas(place, tk::kTakesKeys);
+    tk::MoveControl(spare, place.x, place.y, place.w, place.h);
+    return spare;
+}
+
 // The walk down the page items: the place on the report pages and on the
 // scroll surface (px, real).
 struct PageWalk {
@@ -99,10 +128,11 @@ void PlaceCanvas(PageItem& item, const PageWalk& walk, double pixelHeight) {
         }
     } else {
         const tk::Place place{kMainWindow, kPageMargin, top, std::max(width, 0), std::max(height, 0), kReportPageArea};
-        WidgetOf(item).gadget = tk::AddDynamicCanvas(place, tk::kTakesKeys);
+        WidgetOf(item).gadget = CanvasAt(place);
         if (WidgetOf(item).gadget != 0) {
             WidgetOf(item).releaseCanvas = &ReleasePageCanvas;
-            if (item.type == kPageGapSection) tk::ShowControl(WidgetOf(item).gadget, false);
+            // A no-op on a shown canvas: a spare may come hidden.
+            tk::ShowControl(WidgetOf(item).gadget, item.type != kPageGapSection);
             tk::SetControlData(WidgetOf(item).gadget, qint64(reinterpret_cast<quintptr>(&item)));
             WidgetOf(item).canvasWidth = width;
             WidgetOf(item).canvasHeight = height;
@@ -132,10 +162,21 @@ double WalkPageItems(PageWalk& walk) {
 }  // namespace
 
 void ReleasePageCanvas(qint32 gadget, CanvasRelease how) {
-    if (how == CanvasRelease::Hide)
+    if (how == CanvasRelease::Hide) {
         tk::ShowControl(gadget, false);
-    else
+        return;
+    }
+    // A focused canvas would keep the keys.
+    const bool keep = tk::ControlKindOf(gadget) == tk::kCanvas &&
+                      tk::FocusedControl(tk::ControlWindow(gadget)) != gadget;
+    if (!keep) {
         tk::FreeControl(gadget);
+        return;
+    }
+    tk::SetControlData(gadget, kSpareMark);
+    tk::ParkCanvas(gadget, true);
+    tk::MoveControl(gadget, tk::kLeaveUnchanged, kSpareY, tk::kLeaveUnchanged, tk::kLeaveUnchanged);
+    spareCanvases.push_back(gadget);
 }
 
 int ArrangeEditorArea(int force) {
@@ -168,6 +209,10 @@ int ArrangeEditorArea(int force) {
         editorArea.arrangedPageHeight = RoundHalfEven(bottom);
     }
     return walk.page.pages - 1;
+}
+
+bool IsSparePageCanvas(int control) {
+    return tk::ControlKindOf(control) == tk::kCanvas && tk::ControlData(control) == kSpareMark;
 }
 
 PageItem* PageItemOfCanvas(int control) {

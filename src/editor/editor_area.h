@@ -21,6 +21,10 @@ int ArrangeEditorArea(int force);
 // release that each canvas made here is given (render/page_item_widgets.h).
 void ReleasePageCanvas(qint32 gadget, CanvasRelease how);
 
+// A canvas let go of by its item and kept for the next page's items; a
+// freed one, or any other control, is none.
+bool IsSparePageCanvas(int control);
+
 // The page item whose canvas is `control`, or nullptr when the control is no
 // canvas of an item of the page. Cost: linear in the page's items.
 PageItem* PageItemOfCanvas(int control);

@@ -97,6 +97,11 @@ public:
 
     bool hasStore() const { return !store_.isNull(); }
 
+    void park(bool parked) {
+        if (parked) store_ = QImage();
+        setFocusPolicy(parked ? Qt::NoFocus : takesKeys_ ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
     bool event(QEvent* event) override {
         if (event->type() != detail::OutputClosedEvent()) return QWidget::event(event);
         update();
@@ -282,6 +287,10 @@ bool CanvasHasBackStore(int control) {
 bool StartDrawingCanvas(int control) {
     CanvasWidget* canvas = FindCanvas(control);
     return detail::StartDrawingOnImage(canvas ? canvas->store() : nullptr, detail::OutputKind::Canvas, control, canvas);
+}
+
+void ParkCanvas(int control, bool parked) {
+    if (CanvasWidget* canvas = FindCanvas(control)) canvas->park(parked);
 }
 
 void CanvasUpdated(int control) {

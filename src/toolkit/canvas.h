@@ -35,6 +35,12 @@ bool CanvasHasBackStore(int control);
 // when that runs on the UI thread.
 bool StartDrawingCanvas(int control);
 
+// Parks canvas `control` for later reuse, or takes it back: a parked canvas
+// lets go of its back store (the next drawing makes a new one) and takes no
+// keyboard focus. Keeping a canvas spares the window the cost of making and
+// showing a new one. UI thread only; a missing control is a no-op.
+void ParkCanvas(int control, bool parked);
+
 // Asks the canvas to copy its back store to the screen at the next paint.
 // UI thread only; a missing control is a no-op.
 void CanvasUpdated(int control);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QWidget>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -492,6 +494,74 @@ TEST_F(ArrangeEditorAreaTest, ThePageAreaShowsTheColumnOfCanvases) {
     EXPECT_EQ(shot.pixelColor(125, gap.canvasY + WidgetOf(gap).canvasHeight / 2), background)
         << "the hidden gap shows the background";
     EXPECT_NE(shot.pixelColor(125, Item(7).canvasY + 10), background) << "the second page's Header";
+}
+
+// A new pupil's page takes the canvases the last page let go of: each comes
+// back empty, in its new place, shown or hidden for its new item, and marked
+// for drawing; none shows the last page's pixels meanwhile.
+TEST_F(ArrangeEditorAreaTest, ANewPageTakesTheCanvasesTheLastOneLetGo) {
+    BuildPage({{kHeaderSection}, {kReportTextSection, 0, Lines(2)}, {kPageGapSection, 80}, {kFooterSection}});
+    ArrangeEditorArea(1);
+    std::vector<int> before;
+    for (const PageItem& item : pageItemList) {
+        before.push_back(WidgetOf(item).gadget);
+        if (item.type == kPageGapSection || !tk::StartDrawingCanvas(WidgetOf(item).gadget)) continue;
+        tk::FillOutput(0x2040C0);
+        tk::StopDrawing();
+    }
+    const QImage drawn = test::GrabControl(kReportPageArea);
+    const QColor old = drawn.pixelColor(125, Item(1).canvasY + 5);
+    ASSERT_NE(old, drawn.pixelColor(10, 100)) << "the old page's pixels show";
+
+    ClearPageItems(0);
+    for (const int canvas : before) {
+        EXPECT_TRUE(IsSparePageCanvas(canvas));
+        EXPECT_EQ(PageItemOfCanvas(canvas), nullptr);
+        EXPECT_FALSE(tk::CanvasHasBackStore(canvas)) << "a kept canvas lets go of its pixels";
+    }
+    const QImage cleared = test::GrabControl(kReportPageArea);
+    EXPECT_NE(cleared.pixelColor(125, 30), old) << "a kept canvas is out of sight";
+
+    // The page gap's hidden canvas may come back for a shown item, and a
+    // shown one for the gap.
+    BuildPage({{kPageGapSection, 80}, {kTitleSection, 0, u"Maths"_s}, {kReportTextSection, 0, Lines(1)},
+               {kBlankLineSection}, {kFooterSection}});
+    ArrangeEditorArea(1);
+    int reused = 0;
+    QWidget* area = tk::detail::ControlWidget(kReportPageArea);
+    for (PageItem& item : pageItemList) {
+        SCOPED_TRACE(item.type);
+        const int canvas = WidgetOf(item).gadget;
+        ASSERT_NE(canvas, 0);
+        reused += std::count(before.begin(), before.end(), canvas) > 0 ? 1 : 0;
+        EXPECT_FALSE(IsSparePageCanvas(canvas));
+        EXPECT_EQ(PageItemOfCanvas(canvas), &item);
+        EXPECT_EQ(item.drawn, 0);
+        EXPECT_FALSE(tk::CanvasHasBackStore(canvas));
+        EXPECT_EQ(tk::ControlY(canvas), item.canvasY);
+        EXPECT_EQ(tk::ControlHeight(canvas), WidgetOf(item).canvasHeight);
+        EXPECT_EQ(tk::detail::ControlWidget(canvas)->isVisibleTo(area), item.type != kPageGapSection);
+    }
+    EXPECT_EQ(reused, int(before.size())) << "every kept canvas is taken before a new one is made";
+    const QImage fresh = test::GrabControl(kReportPageArea, u"editor_area_reused.png"_s);
+    for (const PageItem& item : pageItemList) {
+        if (item.type == kPageGapSection) continue;
+        EXPECT_NE(fresh.pixelColor(125, item.canvasY + 5), old) << item.type;
+    }
+}
+
+// A canvas with the keyboard focus is freed, so the keys go nowhere.
+TEST_F(ArrangeEditorAreaTest, AFocusedCanvasIsFreedNotKept) {
+    BuildPage({{kReportTextSection, 0, Lines(1)}, {kFooterSection}});
+    ArrangeEditorArea(1);
+    const int focused = WidgetOf(Item(0)).gadget;
+    const int other = WidgetOf(Item(1)).gadget;
+    tk::SetFocus(focused);
+    ASSERT_EQ(tk::FocusedControl(kMainWindow), focused);
+    ClearPageItems(0);
+    EXPECT_FALSE(tk::ControlExists(focused));
+    EXPECT_TRUE(IsSparePageCanvas(other));
+    EXPECT_NE(tk::FocusedControl(kMainWindow), other);
 }
 
 }  // namespace

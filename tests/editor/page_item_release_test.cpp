@@ -76,7 +76,7 @@ protected:
     }
     int LiveCanvases() const {
         int live = 0;
-        for (const int canvas : canvases) live += tk::ControlExists(canvas) ? 1 : 0;
+        for (const int canvas : canvases) live += tk::ControlExists(canvas) && !IsSparePageCanvas(canvas) ? 1 : 0;
         return live;
     }
     int LiveImages() const {
@@ -160,7 +160,7 @@ TEST_F(ReleaseItems, ThreadsThatStayAreAskedAboutAndTheirItemsFreedLater) {
         EXPECT_EQ(LiveCanvases(), c.staying) << "a held item keeps its canvas until its thread ends";
         EXPECT_EQ(LiveImages(), c.staying);
         for (const int canvas : canvases)
-            if (tk::ControlExists(canvas)) {
+            if (tk::ControlExists(canvas) && !IsSparePageCanvas(canvas)) {
                 EXPECT_TRUE(tk::detail::ControlWidget(canvas)->isHidden());
             }
 
