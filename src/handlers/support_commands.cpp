@@ -47,7 +47,8 @@ QString WithExtension(const QString& path, const QString& extension) {
 // The bank lists take the change at once, so no restart is asked for.
 void TellBanksChanged(const QString& headline, qint64 count, const QString& done) {
     ReloadBankCatalogue();
-    ShowInfoMessage(Headlined(headline, QString::number(count) + QStringLiteral(" Statement bank(s) were ") + done + u'.'));
+    ShowInfoMessage(
+        Headlined(headline, QString::number(count) + QStringLiteral(" Statement bank(s) were ") + done + u'.'));
 }
 
 // At most `limit` + 1 bytes, so that a file too large is told from one that

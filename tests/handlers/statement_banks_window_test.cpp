@@ -34,6 +34,7 @@ struct StatementBanksWindow : RecordWindows {
         for (const QString& name : kKnownBanks) {
             StatementBank bank;
             bank.name = name;
+            bank.builtIn = 1;  // the pack's: listed only where the school's map names them
             bankLists.statementBankList << bank;
         }
         bankLists.bankNameList = kKnownBanks;
