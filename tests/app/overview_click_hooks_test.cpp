@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 
-#include "app/wiring.h"
 #include "handlers/dispatch_tables.h"
 #include "handlers/event_dispatch.h"
 #include "handlers/pupil_overview_controls.h"
@@ -39,10 +38,7 @@ TEST_F(OverviewClickHooks, ARightClickOnTheOverviewShowsItsPopup) {
         }
         Settle();
     };
-    rightClick();
-    EXPECT_EQ(tk::PopupShowCount(qm::kOverviewPopup), 0) << "no row yet for canvas 15";
-
-    qm::WireProgram();
+    // The overview's row stands in the dispatch table: no start-up wiring is needed.
     rightClick();
     ASSERT_EQ(tk::PopupShowCount(qm::kOverviewPopup), 1);
     const std::vector<tk::MenuEntry> entries = tk::PopupEntries(qm::kOverviewPopup);
