@@ -145,12 +145,12 @@ TEST_F(Toolbars, AddingKeepsTheIconNumberAndTheLabelAsAnEmptyTooltip) {
         SCOPED_TRACE(f.name);
         f.add(0x20FF, QStringLiteral("Add"), kToolbarMenuCommand + 142, QString(), 0, 0xFFFFFF);
         f.add(0x40FF, QStringLiteral("Edit"), kToolbarMenuCommand + 143, QStringLiteral("Edit [student]"), 0, 0xFFFFFF);
-        // A command whose feature is to come: greyed, and its tip says so.
+        // No command is left to come, so none is greyed or tipped for it.
         f.add(0x40FF, QStringLiteral("Manager"), kToolbarMenuCommand + 595, QStringLiteral("[Student] manager"), 0,
               0xFFFFFF);
         ASSERT_EQ(f.items.size(), 3);
-        EXPECT_EQ(f.items[2].disabled, 1);
-        EXPECT_EQ(f.items[2].tooltip, QStringLiteral("[Student] manager: not available yet"));
+        EXPECT_EQ(f.items[2].disabled, 0);
+        EXPECT_EQ(f.items[2].tooltip, QStringLiteral("[Student] manager"));
         f.items.removeLast();
         EXPECT_EQ(f.items[0].image, 255);
         EXPECT_EQ(f.items[0].tooltip, QStringLiteral("Add"));
