@@ -22,11 +22,15 @@
 #include "ui/terminology.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <memory>
 #include <vector>
@@ -252,6 +256,45 @@ void DrawUntintedPicture(QImage& picture, const OutputSize& output, int header, 
     tk::StopDrawing();
 }
 
+// The pixels under each tint and line, as they were before it, in the order
+// laid: put back in the opposite order they give the untinted drawing again,
+// without a second full-size copy of it.
+struct Underneath {
+    QPoint at;
+    QImage pixels;
+};
+std::vector<Underneath> underneath;
+
+void KeepUnderneath(double x, double y, double width, double height) {
+    const QImage* store = tk::CanvasBackStore(kPupilGrid);
+    if (store == nullptr) return;
+    const double ratio = store->devicePixelRatio();
+    // A pixel more each side: a box off the pixel grid is blended into them.
+    const QRect box = QRectF(x * ratio, y * ratio, width * ratio, height * ratio)
+                          .toAlignedRect()
+                          .adjusted(-1, -1, 1, 1)
+                          .intersected(store->rect());
+    if (box.isEmpty()) return;
+    underneath.push_back({box.topLeft(), store->copy(box)});
+}
+
+void TintBox(double x, double y, double width, double height, quint32 colour, int alpha = 255) {
+    KeepUnderneath(x, y, width, height);
+    tk::FillBox(x, y, width, height, colour, alpha);
+}
+
+// No drawing may be open on the store.
+void PutBackUnderneath(QImage& store) {
+    for (auto it = underneath.rbegin(); it != underneath.rend(); ++it) {
+        const QImage& pixels = it->pixels;
+        const qsizetype bytes = qsizetype(pixels.width()) * 4;
+        for (int row = 0; row < pixels.height(); ++row)
+            std::memcpy(store.scanLine(it->at.y() + row) + qsizetype(it->at.x()) * 4, pixels.constScanLine(row),
+                        size_t(bytes));
+    }
+    underneath.clear();
+}
+
 quint32 RowTint(const StudentRecord& row, bool hovered, bool* tinted) {
     *tinted = true;
     if (row.id == reportPage.currentStudentId) return kCurrentTint;
@@ -281,16 +324,16 @@ void DrawTintsAndLines(int header, double width, double height, const std::vecto
         }
         bool tinted = false;
         const quint32 tint = RowTint(row, hovered, &tinted);
-        if (tinted) tk::FillBox(0, top, width, kPupilRowHeight, tint, kPupilTintAlpha);
+        if (tinted) TintBox(0, top, width, kPupilRowHeight, tint, kPupilTintAlpha);
     }
     if (hoveredColumn >= 0) {
         pupilOverview.hoveredColumnStart = int(hoveredColumn);
-        tk::FillBox(hoveredColumn, 0, kColumnWidth, header, kPupilHoverTint, kPupilTintAlpha);
+        TintBox(hoveredColumn, 0, kColumnWidth, header, kPupilHoverTint, kPupilTintAlpha);
     }
     // One-pixel boxes rather than strokes keep the lines crisp.
     const PupilPalette palette = OverviewPalette();
-    tk::FillBox(kFirstColumnX, 0, 1, height, palette.line);
-    tk::FillBox(0, header, width, 1, palette.line);
+    TintBox(kFirstColumnX, 0, 1, height, palette.line);
+    TintBox(0, header, width, 1, palette.line);
 }
 
 // The attendance field goes over the hovered attendance cell while editing
@@ -342,6 +385,9 @@ int DrawPupilOverview() {
     pupilOverview.hoveredRow = -1;
     pupilOverview.hoveredRowTop = -1;
     pupilOverview.hoveredColumnStart = -1;
+    // Read before any drawing opens on the store: that changes the key.
+    const QImage* before = tk::CanvasBackStore(kPupilGrid);
+    const qint64 storeKey = before != nullptr ? before->cacheKey() : 0;
     if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
     const double ratio = tk::OutputPixelRatio();
     const OutputSize output{tk::OutputWidth() / ratio, tk::OutputHeight() / ratio, ratio};
@@ -351,22 +397,23 @@ int DrawPupilOverview() {
     const std::vector<ShownRow> shown = RowsOnScreen(header, output.height);
     QString key = PictureKey(output, tk::TextHeight(), texts, shown);
 
-    // Only what the rows show is drawn again, and only when it changed.
-    std::shared_ptr<QImage>& picture = pupilOverview.untintedPicture;
-    if (!picture || key != pupilOverview.untintedKey) {
-        const QSize pixels(tk::OutputWidth(), tk::OutputHeight());
-        tk::StopDrawing();
-        if (!picture || picture->size() != pixels)
-            picture = std::make_shared<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture->setDevicePixelRatio(ratio);
-        DrawUntintedPicture(*picture, output, header, texts, shown);
+    // Only what the rows show is drawn again, and only when it changed. Any
+    // other drawing on the store, or a new store, changes its cache key.
+    tk::StopDrawing();
+    QImage* store = tk::CanvasBackStore(kPupilGrid);
+    if (store == nullptr) return 0;
+    if (key != pupilOverview.untintedKey || storeKey != pupilOverview.untintedStore || storeKey == 0) {
+        underneath.clear();
+        DrawUntintedPicture(*store, output, header, texts, shown);
         pupilOverview.untintedKey = std::move(key);
-        if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
+    } else {
+        PutBackUnderneath(*store);
     }
+    if (!tk::StartDrawingCanvas(kPupilGrid)) return 0;
     tk::SetDrawingMode(tk::DrawMode::AlphaBlend);
-    tk::DrawImageObjectScaled(*picture, 0, 0, output.width, output.height);
     DrawTintsAndLines(header, output.width, output.height, shown);
     tk::StopDrawing();
+    pupilOverview.untintedStore = store->cacheKey();
 
     PlaceAttendanceField(header);
     return 0;

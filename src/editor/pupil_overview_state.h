@@ -32,10 +32,11 @@ struct PupilOverviewState {
     int attendanceNote = 0;
     bool refused = false;
     QString refusedText;
-    // The last drawing without its tints, and the text of all it showed:
-    // a pointer move lays the tints over this copy instead of drawing again.
-    std::shared_ptr<QImage> untintedPicture;
+    // The text of all the last drawing showed, and its canvas's store as that
+    // drawing left it: while both hold, a pointer move puts back the pixels
+    // under the last tints and lays new ones instead of drawing again.
     QString untintedKey;
+    qint64 untintedStore = 0;
     void reset() { *this = PupilOverviewState(); }
 };
 inline PupilOverviewState pupilOverview;

@@ -574,6 +574,50 @@ TEST_F(OverviewTest, TheHoverIsFoundAgainAtEveryDrawing) {
     EXPECT_EQ(pupilOverview.hoveredStudentId, 0);
 }
 
+// A move lays its tints over the pixels the last tints covered, put back:
+// after any run of moves the canvas is what a whole new drawing makes.
+TEST_F(OverviewTest, MovesLeaveWhatAWholeDrawingWouldShow) {
+    for (const QString& name : {u"Ann"_s, u"Ben"_s, u"Cy"_s, u"Dee"_s}) AddRow(name).attended = 12;
+    reportPage.currentStudentId = RowAt(1).id;
+    RowAt(2).selected = 1;
+    const auto whole = [] {
+        pupilOverview.untintedKey.clear();
+        DrawPupilOverview();
+        return Grab();
+    };
+    const struct {
+        const char* what;
+        int x, y;
+    } moves[] = {
+        {"a plain row", kProbeX, kTall + 5},
+        {"the current row", 40, kTall + kRow + 5},
+        {"the selected row, in a column", 200, kTall + 2 * kRow + 5},
+        {"the next column", 262, kTall + 2 * kRow + 5},
+        {"the header", 262, 20},
+        {"a row again, off the header", kProbeX, kTall + 3 * kRow + 5},
+        {"below the rows", kProbeX, kTall + 6 * kRow},
+        {"the same place", kProbeX, kTall + 6 * kRow},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        MovePointer(m.x, m.y);
+        const QImage moved = Grab();
+        EXPECT_EQ(moved, whole());
+        MovePointer(m.x, m.y);
+        EXPECT_EQ(Grab(), moved) << "after a whole drawing too";
+    }
+
+    // Drawing by anyone else on the canvas is drawn over at the next move.
+    MovePointer(kProbeX, kTall + 5);
+    ASSERT_TRUE(tk::StartDrawingCanvas(kPupilGrid));
+    tk::FillOutput(0x00FF00);
+    tk::StopDrawing();
+    MovePointer(kProbeX, kTall + kRow + 5);
+    const QImage after = Grab(u"overview_moves.png"_s);
+    EXPECT_EQ(PupilCountOf(after, after.rect(), 0x00FF00), 0);
+    EXPECT_EQ(after, whole());
+}
+
 // ---- the demo school's pupils from the stand-in ----
 
 class OverviewDemo : public download_test::DownloadFixture {
