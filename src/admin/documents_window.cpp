@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "admin/attendance_import.h"
+#include "core/icon_numbers.h"
 #include "core/sinks.h"
 #include "editor/edit_queue.h"
 #include "model/records_state.h"
@@ -20,8 +21,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kDocumentsIcon = 262;
-constexpr int kAttendanceIcon = 141;
 constexpr int kDocumentsWidth = 800;
 constexpr int kWideButtonExtra = 30;
 constexpr int kDocumentsHeight = 400;

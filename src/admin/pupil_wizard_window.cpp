@@ -19,6 +19,7 @@
 #include "core/core_state.h"
 #include "core/csv_import.h"
 #include "core/date_masks.h"
+#include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "editor/pupil_list.h"
@@ -58,9 +59,6 @@ constexpr int kWizardWidth = 1038;
 constexpr int kWizardHeight = 582;
 constexpr int kWizardBarHeight = 91;
 constexpr int kWizardListHeight = kWizardHeight - kHeaderHeight - kWizardBarHeight;
-constexpr int kWizardIcon = 255;  // students.ico
-constexpr int kCtfIcon = 192;
-constexpr int kExcelIcon = 193;
 constexpr int kWizardButtonY = 62;
 constexpr int kWizardLabelY = 4;
 constexpr int kWizardFieldY = 24;
@@ -608,7 +606,7 @@ void WizardListEvent(const tk::Event& event) {
 
 void OpenStudentWizardWindow(int owner) {
     const QString title = ApplyTerminology(QStringLiteral("[Student] wizard"));
-    FramedWindow frame{kStudentWizardWindow, kWizardWidth, kWizardHeight, FramedKind::List, kWizardIcon, title,
+    FramedWindow frame{kStudentWizardWindow, kWizardWidth, kWizardHeight, FramedKind::List, kPupilsIcon, title,
                        FramedUse::Exclusive};
     frame.stripHeight = kWizardBarHeight;
     switch (OpenFramedWindow(frame, owner)) {

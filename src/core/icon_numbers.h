@@ -72,6 +72,8 @@ inline constexpr int kImageIcon = 173;
 inline constexpr int kBulletIcons = 174;  // + 0 to 15
 inline constexpr int kSchoolLayoutIcon = 177;
 inline constexpr int kBuiltInLayoutIcon = 180;
+inline constexpr int kCtfIcon = 192;  // a school data transfer file
+inline constexpr int kExcelIcon = 193;  // a spreadsheet
 inline constexpr int kGradesIcon = 195;
 inline constexpr int kPlusIcon = 200;
 inline constexpr int kEditIcon = 201;
@@ -101,6 +103,7 @@ inline constexpr int kBanksIcon = 258;
 inline constexpr int kSubjectsIcon = 259;
 inline constexpr int kProfilesIcon = 260;
 inline constexpr int kReportsIcon = 261;
+inline constexpr int kDocumentsIcon = 262;
 inline constexpr int kManagementIcon = 263;
 inline constexpr int kReferralIcon = 264;
 

@@ -42,10 +42,6 @@ namespace {
 constexpr int kAiWindowWidth = 1038;
 constexpr int kAiWindowHeight = 611;
 constexpr int kEditorFont = 111;
-constexpr qint32 kActionsButtonIcon = 71;
-constexpr qint32 kFindButtonIcon = 79;
-constexpr qint32 kPerformButtonIcon = 52;
-constexpr qint32 kPasteButtonIcon = 151;
 // Captions have no numbers of their own: these are the windows' private ones.
 constexpr int kAiSettingsFirstCaption = 300160;
 constexpr int kAiCopyFirstCaption = 300170;
@@ -145,7 +141,7 @@ void BuildAiSettingsWindow() {
     const int w = kAiSettingsWindow;
     CreateIconButton(kAiSettingsHelpButton, StripButtonPlace(w, 0), QStringLiteral("Help"));
     CreateIconButton(kAiActionsButton, StripButtonPlace(w, 1), QStringLiteral("Actions"),
-                     IconButtonLook{.icon = kActionsButtonIcon});
+                     IconButtonLook{.icon = kActionsIcon});
     CreateIconButton(kAiUsageButton, StripButtonPlace(w, 2), QStringLiteral("Usage"));
     tk::AddProgressBar(kAiSettingsProgressBar, StripPlace(w, 286, 560));
     tk::SetRange(kAiSettingsProgressBar, 0, 100);
@@ -157,13 +153,13 @@ void BuildAiSettingsWindow() {
     AddCaption(caption++, w, 380, 64, "Secret Key:");
     tk::AddTextField(kAiKeyField, tk::Place{w, 474, 60, 466, 25}, QString(), tk::kTextMasked);
     CreateIconButton(kAiFindButton, tk::Place{w, 944, 60, 90, 25}, QStringLiteral("Find"),
-                     IconButtonLook{.icon = kFindButtonIcon});
+                     IconButtonLook{.icon = kInternetIcon});
     AddCaption(caption++, w, 4, 93, "Sample:");
     AddEditor(kAiSampleEditor, w, 89, 199, 0);
     AddCaption(caption++, w, 4, 296, "Action:");
     tk::AddDropDown(kAiSettingsActionCombo, tk::Place{w, 98, 292, 748, 25});
     CreateIconButton(kAiSettingsPerformButton, tk::Place{w, 850, 292, 184, 25}, QStringLiteral("Perform action"),
-                     IconButtonLook{.icon = kPerformButtonIcon});
+                     IconButtonLook{.icon = kRefreshIcon});
     AddCaption(caption++, w, 4, 325, "Result:");
     AddEditor(kAiSettingsResultEditor, w, 321, 228, tk::kReadOnly);
     tk::AddLabel(kAiSettingsStatusLine, tk::Place{w, 98, 557, 936, 21}, QString());
@@ -229,7 +225,7 @@ void BuildAiCopyWindow() {
     tk::AddProgressBar(kAiCopyProgressBar, StripPlace(w, 98, 748));
     tk::SetRange(kAiCopyProgressBar, 0, 100);
     CreateIconButton(kAiCopyPasteButton, StripEndButtonPlace(w, 1), QStringLiteral("Paste"),
-                     IconButtonLook{.icon = kPasteButtonIcon});
+                     IconButtonLook{.icon = kPasteAiIcon});
     CreateIconButton(kAiCopyCancelButton, StripEndButtonPlace(w, 0), QStringLiteral("Cancel"));
     int caption = kAiCopyFirstCaption;
     AddCaption(caption++, w, 4, 64, "Original:");
@@ -237,7 +233,7 @@ void BuildAiCopyWindow() {
     AddCaption(caption++, w, 4, 296, "Action:");
     tk::AddDropDown(kAiCopyActionCombo, tk::Place{w, 98, 292, 748, 25});
     CreateIconButton(kAiCopyPerformButton, tk::Place{w, 850, 292, 184, 25}, QStringLiteral("Perform action"),
-                     IconButtonLook{.icon = kPerformButtonIcon});
+                     IconButtonLook{.icon = kRefreshIcon});
     AddCaption(caption++, w, 4, 325, "Result:");
     AddEditor(kAiCopyResultEditor, w, 321, 228, tk::kReadOnly);
     tk::AddLabel(kAiCopyStatusLine, tk::Place{w, 98, 557, 936, 21}, QString());
