@@ -33,7 +33,7 @@ void BM_UploadChangedStudentRoundTrip(benchmark::State& state) {
     }
     qint64 copies = 1;
     for (auto _ : state) {
-        const int sent = qm::UploadChangedStudent(kWritesLogin, kWritesPassword, 1, "A999123416001", "Ollie", "Oliver",
+        const int sent = qm::UploadChangedStudent(qm::Credentials{kWritesLogin, kWritesPassword}, 1, "A999123416001", "Ollie", "Oliver",
                                                   "Bennett", 1475452800, 0, 11, 0, 0, 53, "", copies++ % 3 + 1, 0);
         if (sent != 1) {
             state.SkipWithError(qm::serverRequestState.lastRequestError.toStdString().c_str());

@@ -70,8 +70,6 @@ constexpr char kWizardDateMask[] = "%dd/%mm/%yyyy";
 
 constexpr int kWizardNameFields[] = {kWizardUpnField, kWizardForenameField, kWizardKnownAsField, kWizardSurnameField};
 
-const QString& WizardUser() { return signedIn.credentials.user; }
-const QString& WizardPassword() { return signedIn.credentials.password; }
 
 QString NoValue() { return QString::fromUtf16(kImportNoValue); }
 
@@ -437,7 +435,7 @@ bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtS
     };
     const AddCheck check = CheckUnclearAdd(
         add, schoolRecords.studentList,
-        [] { return DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1) > 0; },
+        [] { return DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
         same);
     return check == AddCheck::Stored;
 }
@@ -497,7 +495,7 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
     // The progress line pumps the interface: a Cancel pressed then counts.
     NoteCancel(run);
     if (run.cancelled) return RowStart::Stays;
-    const WireWrite wire = WireRecordWrite(WizardUser(), WizardPassword(), write);
+    const WireWrite wire = WireRecordWrite(signedIn.credentials, write);
     if (!flight.Start(row, wire.command, wire.body)) {
         serverRequestState.lastRequestError = kCannotCreateRequestThread;
         return RowStart::Stays;
@@ -565,10 +563,10 @@ void SendImportRows() {
     run.rows = tk::ItemCount(kWizardList);
     SendRowsInFlight(run);
     if (run.sent > 0) {
-        DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1);
+        DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         FillStudentsList();
         FillDocumentsList();
-        RefreshStudentList(WizardUser(), WizardPassword());
+        RefreshStudentList(signedIn.credentials);
     }
     ShowTransferProgress(QString(), 0, 0);
     const int left = tk::ItemCount(kWizardList);
