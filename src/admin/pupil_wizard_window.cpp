@@ -440,6 +440,24 @@ bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtS
     return check == AddCheck::Stored;
 }
 
+// The row as the service stores a pupil; its pronoun counts from 1.
+StudentRecord ImportedPupil(const ImportedStudent& s) {
+    StudentRecord pupil;
+    pupil.upn = s.upn;
+    pupil.knownas = s.knownas;
+    pupil.forename = s.forename;
+    pupil.surname = s.surname;
+    pupil.dob = s.dob;
+    pupil.gender = s.pronoun - 1;
+    pupil.form_id = s.formId;
+    pupil.profile_id = s.profileId;
+    pupil.year_id = s.yearId;
+    pupil.image_id = s.imageId;
+    pupil.email = s.email;
+    pupil.copies = s.copies;
+    return pupil;
+}
+
 // Later rows with the same UPN find an added pupil, and stay rather than
 // update pupil 0.
 StudentRecord AddedPupil(const ImportedStudent& s) {
@@ -482,14 +500,17 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
         FillFromStoredStudent(s, *stored);
         SettleKnownAs(s);
         ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
-        write = UploadChangedStudentRequest(stored->id, s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1,
-                                            s.formId, s.profileId, s.yearId, s.imageId, s.email, s.copies);
+        StudentRecord changed = ImportedPupil(s);
+        changed.id = stored->id;
+        write = UploadChangedStudentRequest(changed);
     } else {
         SettleKnownAs(s);
         if (s.formId <= 0 || s.pronoun <= 0) return RowStart::Stays;
         ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
-        write = UploadNewStudentRequest(s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1, s.formId, 0, 0, 0,
-                                        s.email, kNewPupilCopies);
+        StudentRecord added = ImportedPupil(s);
+        added.profile_id = added.year_id = added.image_id = 0;
+        added.copies = kNewPupilCopies;
+        write = UploadNewStudentRequest(added);
         flying.adds = true;
     }
     // The progress line pumps the interface: a Cancel pressed then counts.

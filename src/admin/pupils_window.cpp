@@ -321,6 +321,25 @@ struct PupilFields {
     qint32 formId = 0, profileId = 0, yearId = 0, imageId = 0;
 };
 
+// The dialog's pronoun counts from 1 (0: none chosen); the record's gender from 0.
+StudentRecord AsStudentRecord(const PupilFields& f) {
+    StudentRecord s;
+    s.id = f.id;
+    s.upn = f.upn;
+    s.knownas = f.knownas;
+    s.forename = f.forename;
+    s.surname = f.surname;
+    s.dob = qint32(f.dob);
+    s.gender = f.pronoun - 1;
+    s.form_id = f.formId;
+    s.profile_id = f.profileId;
+    s.year_id = f.yearId;
+    s.image_id = f.imageId;
+    s.email = f.email;
+    s.copies = f.copies;
+    return s;
+}
+
 PupilFields ReadPupilDialog() {
     PupilFields f;
     f.id = qint32(tk::ControlData(kPupilUpnField));
@@ -394,8 +413,7 @@ bool SendNewPupil(const PupilFields& f) {
     AddCheck check = CheckPupilAdd();
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.studentList);
-        if (UploadNewStudent(signedIn.credentials, f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1,
-                             f.formId, f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) != 0)
+        if (UploadNewStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) != 0)
             return true;
         if (serverRequestState.lastReplyUnclear) {
             const QString error = serverRequestState.lastRequestError;
@@ -424,8 +442,7 @@ void AddPupil(const PupilFields& f) {
 
 void UpdatePupil(const PupilFields& f) {
     ShowTransferProgress(QStringLiteral("Updating [student] online"), 0, 0);
-    if (UploadChangedStudent(signedIn.credentials, f.id, f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1,
-                             f.formId, f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) == 0) {
+    if (UploadChangedStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to update [student]."));
         return;

@@ -458,14 +458,12 @@ void ImportPupils(GdprImportRun& run) {
         if (const StudentRecord* match = MatchingPupil(p)) {
             if (SamePupil(*match, p)) continue;
             run.Line(QStringLiteral("  Updating: ") + name);
-            run.Written(UploadChangedStudent(run.credentials, match->id, p.upn, p.knownas, p.forename,
-                                              p.surname, p.dob, p.gender, p.form_id, p.profile_id, p.year_id,
-                                              p.image_id, p.email, p.copies, kNoBar));
+            StudentRecord changed = p;
+            changed.id = match->id;
+            run.Written(UploadChangedStudent(run.credentials, changed, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + name);
-            run.Written(UploadNewStudent(run.credentials, p.upn, p.knownas, p.forename, p.surname, p.dob,
-                                          p.gender, p.form_id, p.profile_id, p.year_id, p.image_id, p.email,
-                                          p.copies, kNoBar));
+            run.Written(UploadNewStudent(run.credentials, p, kNoBar));
         }
     }
     DownloadStudents(run.credentials.user, run.credentials, kNoBar, kForced);

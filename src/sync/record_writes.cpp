@@ -3,6 +3,7 @@
 #include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/server_text.h"
+#include "model/school_records.h"
 #include "model/settings_state.h"
 #include "net/net_state.h"
 #include "net/request_envelope.h"
@@ -72,21 +73,21 @@ RecordWrite Write(const char* command, const RequestMembers& members) {
 
 RecordWrite OldOnly(const char* command, qint64 id) { return Write(command, RequestMembers().Number("old", id)); }
 
-RequestMembers& StudentFields(RequestMembers& m, const QString& upn, const QString& knownAs, const QString& forename,
-                              const QString& surname, qint64 dob, qint64 gender, qint64 formId, qint64 profileId,
-                              qint64 year, qint64 imageId, const QString& email, qint64 copies) {
-    return m.Escaped("upn", upn)
-        .TextValue("proper", knownAs)
-        .TextValue("forename", forename)
-        .TextValue("surname", surname)
-        .DateOrNull("dob", dob)
-        .Number("gender", gender)
-        .Number("form", formId)
-        .Number("profile", profileId)
-        .Number("year", year)
-        .Number("image", imageId)
-        .TextValue("email", email)
-        .Number("copies", copies);
+// The pupil's members after "old", in the service's order. gender: 0 he,
+// 1 she, 2 they; dob in seconds (UTC), 0 for none.
+RequestMembers& StudentFields(RequestMembers& m, const StudentRecord& s) {
+    return m.Escaped("upn", s.upn)
+        .TextValue("proper", s.knownas)
+        .TextValue("forename", s.forename)
+        .TextValue("surname", s.surname)
+        .DateOrNull("dob", s.dob)
+        .Number("gender", s.gender)
+        .Number("form", s.form_id)
+        .Number("profile", s.profile_id)
+        .Number("year", s.year_id)
+        .Number("image", s.image_id)
+        .TextValue("email", s.email)
+        .Number("copies", s.copies);
 }
 
 RequestMembers& FormFields(RequestMembers& m, const QString& name, qint64 summerProfile, qint64 springProfile,
@@ -134,23 +135,15 @@ int SendPicture(const Credentials& credentials, const QString& graphic, const Re
 
 // ---- Pupils and their documents
 
-RecordWrite UploadNewStudentRequest(const QString& upn, const QString& knownAs, const QString& forename,
-                                    const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                                    qint64 profileId, qint64 year, qint64 imageId, const QString& email,
-                                    qint64 copies) {
+RecordWrite UploadNewStudentRequest(const StudentRecord& student) {
     RequestMembers m;
-    return Write("uploadstudent", StudentFields(m, upn, knownAs, forename, surname, dob, gender, formId, profileId,
-                                                year, imageId, email, copies));
+    return Write("uploadstudent", StudentFields(m, student));
 }
 
-RecordWrite UploadChangedStudentRequest(qint64 studentId, const QString& upn, const QString& knownAs,
-                                        const QString& forename, const QString& surname, qint64 dob, qint64 gender,
-                                        qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                                        const QString& email, qint64 copies) {
+RecordWrite UploadChangedStudentRequest(const StudentRecord& student) {
     RequestMembers m;
-    m.Number("old", studentId);
-    return Write("uploadstudent", StudentFields(m, upn, knownAs, forename, surname, dob, gender, formId, profileId,
-                                                year, imageId, email, copies));
+    m.Number("old", student.id);
+    return Write("uploadstudent", StudentFields(m, student));
 }
 
 RecordWrite UploadStudentYearRequest(qint64 studentId, qint64 year) {
@@ -187,24 +180,12 @@ RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 a
                                        .Number("total", total));
 }
 
-int UploadNewStudent(const Credentials& credentials, const QString& upn, const QString& knownAs,
-                     const QString& forename, const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                     qint64 profileId, qint64 year, qint64 imageId, const QString& email, qint64 copies,
-                     int statusBar) {
-    return SendRecordWrite(credentials,
-                           UploadNewStudentRequest(upn, knownAs, forename, surname, dob, gender, formId, profileId,
-                                                   year, imageId, email, copies),
-                           statusBar);
+int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
+    return SendRecordWrite(credentials, UploadNewStudentRequest(student), statusBar);
 }
 
-int UploadChangedStudent(const Credentials& credentials, qint64 studentId, const QString& upn,
-                         const QString& knownAs, const QString& forename, const QString& surname, qint64 dob,
-                         qint64 gender, qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                         const QString& email, qint64 copies, int statusBar) {
-    return SendRecordWrite(credentials,
-                           UploadChangedStudentRequest(studentId, upn, knownAs, forename, surname, dob, gender,
-                                                       formId, profileId, year, imageId, email, copies),
-                           statusBar);
+int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
+    return SendRecordWrite(credentials, UploadChangedStudentRequest(student), statusBar);
 }
 
 int UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,

@@ -20,6 +20,8 @@
 
 namespace qm {
 
+struct StudentRecord;
+
 // The server date of `date` (seconds, UTC) in the working server date mask.
 // 0 gives the first second of 1970; use DateOrNull where none is meant.
 QString ServerDateText(qint64 date);
@@ -71,14 +73,9 @@ bool IsBase64UrlText(const QString& text);
 
 // ---- Pupils and their documents. gender: 0 he, 1 she, 2 they; dob in
 // seconds (UTC), 0 for none.
-RecordWrite UploadNewStudentRequest(const QString& upn, const QString& knownAs, const QString& forename,
-                                    const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                                    qint64 profileId, qint64 year, qint64 imageId, const QString& email,
-                                    qint64 copies);
-RecordWrite UploadChangedStudentRequest(qint64 studentId, const QString& upn, const QString& knownAs,
-                                        const QString& forename, const QString& surname, qint64 dob, qint64 gender,
-                                        qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                                        const QString& email, qint64 copies);
+RecordWrite UploadNewStudentRequest(const StudentRecord& student);
+// student.id is the pupil changed.
+RecordWrite UploadChangedStudentRequest(const StudentRecord& student);
 RecordWrite UploadStudentYearRequest(qint64 studentId, qint64 year);
 RecordWrite UploadStudentProfileRequest(qint64 studentId, qint64 profileId);
 RecordWrite SetStudentImageRequest(qint64 studentId, qint64 imageId);
@@ -88,14 +85,8 @@ RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qin
 RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 attended, qint64 late,
                                     qint64 unauthorised, qint64 total);
 
-int UploadNewStudent(const Credentials& credentials, const QString& upn, const QString& knownAs,
-                     const QString& forename, const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                     qint64 profileId, qint64 year, qint64 imageId, const QString& email, qint64 copies,
-                     int statusBar);
-int UploadChangedStudent(const Credentials& credentials, qint64 studentId, const QString& upn,
-                         const QString& knownAs, const QString& forename, const QString& surname, qint64 dob,
-                         qint64 gender, qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                         const QString& email, qint64 copies, int statusBar);
+int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
+int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
 int UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
                       int statusBar);
 int UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,

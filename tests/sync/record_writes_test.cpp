@@ -8,6 +8,7 @@
 #include "core/crc.h"
 #include "model/content_state.h"
 #include "model/report_documents.h"
+#include "model/school_records.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
 #include "net/request_envelope.h"
@@ -25,6 +26,13 @@ using download_test::kPassword;
 namespace {
 
 constexpr qint64 kBornFirstOfSeptember = 1441065600;  // 2015-09-01 00:00:00 UTC
+
+// A pupil with only the fields a case names set.
+StudentRecord SentPupil(const std::function<void(StudentRecord&)>& set) {
+    StudentRecord s;
+    set(s);
+    return s;
+}
 const QString kOk = QStringLiteral("ok");
 const QString kNoPermission = QString::fromLatin1(localhub::kNoPermission);
 
@@ -113,8 +121,19 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
     RunRows({
         {"new pupil", "larkspur",
          [](const QString& u) {
-             return UploadNewStudent(qm::Credentials{u, kPassword}, "N100", "Addy", "Ada", "Lovelace", kBornFirstOfSeptember, 1, 11, 0,
-                                     0, 0, "ada@example.org", 2, 8);
+             return UploadNewStudent(qm::Credentials{u, kPassword},
+                                    SentPupil([&](StudentRecord& s) {
+                                        s.upn = "N100";
+                                        s.knownas = "Addy";
+                                        s.forename = "Ada";
+                                        s.surname = "Lovelace";
+                                        s.dob = kBornFirstOfSeptember;
+                                        s.gender = 1;
+                                        s.form_id = 11;
+                                        s.email = "ada@example.org";
+                                        s.copies = 2;
+                                    }),
+                                    8);
          },
          kOk,
          [] {
@@ -129,7 +148,18 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
          }},
         {"whole pupil changed", "larkspur",
          [](const QString& u) {
-             return UploadChangedStudent(qm::Credentials{u, kPassword}, 1, "", "", "Oliver", "O'Neil", 0, 2, 12, 24, 5, 0, "", 1, 0);
+             return UploadChangedStudent(qm::Credentials{u, kPassword},
+                                        SentPupil([&](StudentRecord& s) {
+                                            s.id = 1;
+                                            s.forename = "Oliver";
+                                            s.surname = "O'Neil";
+                                            s.gender = 2;
+                                            s.form_id = 12;
+                                            s.profile_id = 24;
+                                            s.year_id = 5;
+                                            s.copies = 1;
+                                        }),
+                                        0);
          },
          kOk,
          [] {
@@ -291,12 +321,25 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
     const auto& students = schoolRecords.studentList;
     const auto newPupil = [](const char* surname) {
         return [surname](const QString& u) {
-            return UploadNewStudent(qm::Credentials{u, kPassword}, "", "", "New", surname, 0, 0, 11, 0, 0, 0, "", 1, 0);
+            return UploadNewStudent(qm::Credentials{u, kPassword},
+                                    SentPupil([&](StudentRecord& s) {
+                                        s.forename = "New";
+                                        s.surname = surname;
+                                        s.form_id = 11;
+                                        s.copies = 1;
+                                    }), 0);
         };
     };
     const auto changedPupil = [](const char* surname) {
         return [surname](const QString& u) {
-            return UploadChangedStudent(qm::Credentials{u, kPassword}, 4, "", "", "Four", surname, 0, 0, 11, 0, 0, 0, "", 1, 0);
+            return UploadChangedStudent(qm::Credentials{u, kPassword},
+                                        SentPupil([&](StudentRecord& s) {
+                                            s.id = 4;
+                                            s.forename = "Four";
+                                            s.surname = surname;
+                                            s.form_id = 11;
+                                            s.copies = 1;
+                                        }), 0);
         };
     };
     const auto surnameOfFour = [](const char* surname) {
@@ -467,10 +510,9 @@ TEST_F(RecordWritesTest, ADateOfBirthComesBackOnTheSameDay) {
             DownloadStudents(kAccount, qm::Credentials{"larkspur", kPassword}, 0, 1);
             return *FindById(schoolRecords.studentList, 6);
         }();
-        ASSERT_EQ(UploadChangedStudent(qm::Credentials{"larkspur", kPassword}, 6, before.upn, before.knownas, before.forename,
-                                       before.surname, kBornFirstOfSeptember, before.gender, before.form_id,
-                                       before.profile_id, before.year_id, before.image_id, before.email, before.copies,
-                                       0),
+        StudentRecord reborn = before;
+        reborn.dob = qint32(kBornFirstOfSeptember);
+        ASSERT_EQ(UploadChangedStudent(qm::Credentials{"larkspur", kPassword}, reborn, 0),
                   1);
         ASSERT_GT(DownloadStudents(kAccount, qm::Credentials{"larkspur", kPassword}, 0, 1), 0);
         EXPECT_EQ(FindById(schoolRecords.studentList, 6)->dob, kBornFirstOfSeptember);
