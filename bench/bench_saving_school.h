@@ -6,6 +6,7 @@
 #include "bench_hub.h"
 #include "bench_report_set.h"
 #include "bench_support.h"
+#include "core/credentials.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
 #include "model/session_state.h"
@@ -37,7 +38,7 @@ struct SavingSchool : BenchHub {
         qm::startupState.loginMode = 0;
         qm::signedIn.currentUserId = 1;
         qm::schoolRecords.currentReportId = kReport;
-        ready = qm::DownloadParagraphs(login, password, kReport, 0) == kPupils;
+        ready = qm::DownloadParagraphs(qm::Credentials{login, password}, kReport, 0) == kPupils;
         if (!ready) error = "the paragraphs did not arrive";
     }
 

@@ -137,17 +137,17 @@ void ResetModel() {
 // The sign-in and its downloads in their order; false when a step failed.
 bool SignIn() {
     qm::startupState.loginMode = 0;
-    if (!qm::ValidateLogin(kAccount, kDownloadsLogin, kDownloadsPassword, 0)) return false;
-    if (!qm::DownloadDetails(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0)) return false;
-    if (!qm::DownloadUsers(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0)) return false;
+    if (!qm::ValidateLogin(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0)) return false;
+    if (!qm::DownloadDetails(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0)) return false;
+    if (!qm::DownloadUsers(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0)) return false;
     qm::schoolRecords.currentReportId = qm::schoolDetails.report;
-    qm::DownloadForms(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
-    qm::DownloadProfiles(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
-    qm::DownloadStudents(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
-    qm::DownloadSubjects(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
-    qm::DownloadReports(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
-    qm::DownloadDocuments(kAccount, kDownloadsLogin, kDownloadsPassword, qm::schoolRecords.currentReportId);
-    qm::DownloadImages(kAccount, kDownloadsLogin, kDownloadsPassword, 0, 0);
+    qm::DownloadForms(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0);
+    qm::DownloadProfiles(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0);
+    qm::DownloadStudents(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0);
+    qm::DownloadSubjects(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0);
+    qm::DownloadReports(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0);
+    qm::DownloadDocuments(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, qm::schoolRecords.currentReportId);
+    qm::DownloadImages(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0);
     return qm::schoolRecords.studentList.size() == kDownloadsPupils &&
            qm::reportContent.documentMap.size() == kDownloadsPupils && qm::schoolRecords.formList.size() == kDownloadsForms;
 }

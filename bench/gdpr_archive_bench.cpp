@@ -113,7 +113,7 @@ void BM_SaveGdprCachedSchool(benchmark::State& state) {
             }
         });
         ticker.start();
-        qm::OpenGdprDataExportWindow(QStringLiteral("larkspur"), QStringLiteral("secret"), 7);
+        qm::OpenGdprDataExportWindow(qm::Credentials{QStringLiteral("larkspur"), QStringLiteral("secret")}, 7);
         ticker.stop();
         bytes = QFileInfo(out.filePath(QStringLiteral("school.gdpr"))).size();
         QFile::remove(out.filePath(QStringLiteral("school.gdpr")));

@@ -152,21 +152,21 @@ bool ImportFreshAccount(GdprImportBenchSchool& school) {
     qm::listStamps.reset();
     qm::signInState.reset();
     qm::signInState.openStatusPage = [](const QString&) {};
-    if (!qm::ValidateLogin(kImportAccount, kImportAccount, kImportPassword, 0)) return false;
-    qm::DownloadDetails(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadUsers(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadForms(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadProfiles(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadStudents(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadSubjects(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadReports(kImportAccount, kImportAccount, kImportPassword, 0, 1);
-    qm::DownloadImages(kImportAccount, kImportAccount, kImportPassword, 0, 1);
+    if (!qm::ValidateLogin(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0)) return false;
+    qm::DownloadDetails(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadUsers(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadForms(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadProfiles(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadStudents(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadSubjects(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadReports(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
+    qm::DownloadImages(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
     return true;
 }
 
 bool ImportPrepareRun(GdprImportBenchSchool& school, qm::GdprImportRun& run) {
-    run.accountCode = run.user = kImportAccount;
-    run.password = kImportPassword;
+    run.accountCode = kImportAccount;
+    run.credentials = qm::Credentials{kImportAccount, kImportPassword};
     run.archiveName = QStringLiteral("harewood");
     if (qm::OpenArchiveReader(school.archive, run.reader) != qm::ArchiveOpen::kOpened) return false;
     run.archive = qm::CheckGdprArchive(run.reader, run.archiveName);

@@ -99,7 +99,7 @@ void BM_GdprImportParagraphsPrepared(benchmark::State& state) {
         const QList<qm::ImportedParagraphWrite> writes = qm::PrepareImportedParagraphs(paragraphs, school.maps);
         qsizetype bytes = 0;
         for (const qm::ImportedParagraphWrite& write : writes)
-            bytes += qm::BuildRequestEnvelope(QStringLiteral("harewood"), QStringLiteral("Heather2025"), write.members).size();
+            bytes += qm::BuildRequestEnvelope(qm::Credentials{QStringLiteral("harewood"), QStringLiteral("Heather2025")}, write.members).size();
         if (writes.size() != kReportsBenchEntries * 3 / 4) {
             state.SkipWithError("the writes are not the changed and missing paragraphs");
             return;

@@ -50,7 +50,7 @@ void BM_SaveHundredParagraphsWithInterface(benchmark::State& state) {
         state.PauseTiming();
         school.QueueEdits(QStringLiteral("[Forename] writes with care, round %1."), ++round);
         state.ResumeTiming();
-        qm::SaveParagraphs(school.login, school.password, 0);
+        qm::SaveParagraphs(qm::Credentials{school.login, school.password}, 0);
         if (!qm::reportContent.pendingParagraphList.isEmpty()) {
             state.SkipWithError("not every paragraph was saved");
             return;
@@ -72,7 +72,7 @@ void BM_OpenPupilFromServiceWithInterface(benchmark::State& state) {
     for (auto _ : state) {
         pupil = pupil % WaitsSchool::kPupils + 1;
         qm::ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
-        const int paragraphs = qm::DownloadDocument(school.login, school.password, 0, 5000 + pupil, pupil, 101,
+        const int paragraphs = qm::DownloadDocument(qm::Credentials{school.login, school.password}, 0, 5000 + pupil, pupil, 101,
                                                     WaitsSchool::kReport, 0, 3, kWaitsStatusBar);
         qm::ShowTransferProgress(QString(), 0, 0);
         if (paragraphs != WaitsSchool::kSubjects) {

@@ -45,7 +45,7 @@ void OpenLargeLayout() {
         subject.name = i % 7 == 0 ? QStringLiteral("Area %1>Part %1").arg(i) : QStringLiteral("Subject %1").arg(i);
         qm::schoolRecords.subjectList.append(subject);
     }
-    qm::OpenAdvancedLayoutWindow(QString(), QString(), -1, false, 0, LargeLayout(), QStringLiteral("Large"), 0,
+    qm::OpenAdvancedLayoutWindow(qm::Credentials{}, -1, false, 0, LargeLayout(), QStringLiteral("Large"), 0,
                                  false);
     QCoreApplication::processEvents();
 }

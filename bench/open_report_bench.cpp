@@ -90,7 +90,7 @@ void BM_OpenLoadedPupil(benchmark::State& state) {
     int ticks = 0;
     for (auto _ : state) {
         qm::openReport.openedStudentId = 0;
-        qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 0);
+        qm::OpenStudentDocument(qm::Credentials{QStringLiteral("t"), QStringLiteral("p")}, 0);
         for (ticks = 0; ticks < 1000; ++ticks) {
             const FirstScreen first = FirstScreenItems();
             if (first.drawn == first.items) break;
@@ -121,16 +121,16 @@ struct PortraitDemoSchool : bench::BenchHub {
         qm::FillVocabularyTables();
         const QString& a = account;
         const QString& p = password;
-        if (qm::ValidateLogin(a, a, p, 0) == 0 || qm::DownloadDetails(a, a, p, 0, 1) == 0) return;
+        if (qm::ValidateLogin(a, qm::Credentials{a, p}, 0) == 0 || qm::DownloadDetails(a, qm::Credentials{a, p}, 0, 1) == 0) return;
         qm::signedIn.accountCode = a;
         qm::signedIn.credentials = {a, p};
         qm::signedIn.isAdministrator = 1;
-        qm::DownloadUsers(a, a, p, 0, 0);
+        qm::DownloadUsers(a, qm::Credentials{a, p}, 0, 0);
         qm::schoolRecords.currentReportId = qm::schoolDetails.report;
         for (auto download : {qm::DownloadForms, qm::DownloadProfiles, qm::DownloadStudents, qm::DownloadSubjects,
                               qm::DownloadReports, qm::DownloadImages})
-            download(a, a, p, 0, 0);
-        qm::DownloadDocuments(a, a, p, qm::schoolRecords.currentReportId);
+            download(a, qm::Credentials{a, p}, 0, 0);
+        qm::DownloadDocuments(a, qm::Credentials{a, p}, qm::schoolRecords.currentReportId);
         for (const auto& [first, font, last] :
              {std::tuple{1, qm::kReportFont, qm::kAllVariants}, std::tuple{17, qm::kHeaderFont, qm::kAllVariants},
               std::tuple{33, qm::kFooterFont, qm::kAllVariants}, std::tuple{97, qm::kTitleFont, qm::kPlainVariant}})
@@ -139,7 +139,7 @@ struct PortraitDemoSchool : bench::BenchHub {
         tk::AddDropDown(qm::kFormCombo, tk::Place{qm::kMainWindow, 0, 0, 100, 25, -1});
         tk::AddItem(qm::kFormCombo, QStringLiteral("All forms"), 0);
         tk::SetState(qm::kFormCombo, 0);
-        qm::RefreshStudentList(a, p);
+        qm::RefreshStudentList(qm::Credentials{a, p});
         ready = qm::schoolRecords.studentRowCount > 0;
     }
 };
@@ -184,7 +184,7 @@ void BM_OpenPupilWhosePortraitIsNotHeld(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         qm::reportPage.currentStudentId = kOtherPupil;
-        qm::OpenStudentDocument(demo.account, demo.password, 0);
+        qm::OpenStudentDocument(qm::Credentials{demo.account, demo.password}, 0);
         ForgetPupilPortrait(portrait);
         demo.hub->ClearFaults();
         if (pictureDelayMs > 0) {
@@ -196,7 +196,7 @@ void BM_OpenPupilWhosePortraitIsNotHeld(benchmark::State& state) {
         }
         qm::reportPage.currentStudentId = kPortraitPupil;
         state.ResumeTiming();
-        qm::OpenStudentDocument(demo.account, demo.password, 0);
+        qm::OpenStudentDocument(qm::Credentials{demo.account, demo.password}, 0);
         state.PauseTiming();
         shownWithPortrait += qm::pupilPictures.currentPortraitImage ? 1 : 0;
         qm::LandPortraitsInFlight();

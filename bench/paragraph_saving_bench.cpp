@@ -37,7 +37,7 @@ void BM_SaveHundredQueuedParagraphs(benchmark::State& state) {
         state.ResumeTiming();
         const double before = bench::ProcessCpuSeconds();
         const double uiBefore = ThreadCpuSeconds();
-        qm::SaveParagraphs(saving.login, saving.password, 0);
+        qm::SaveParagraphs(qm::Credentials{saving.login, saving.password}, 0);
         uiCpu += ThreadCpuSeconds() - uiBefore;
         cpu += bench::ProcessCpuSeconds() - before;
         if (!qm::reportContent.pendingParagraphList.isEmpty()) {

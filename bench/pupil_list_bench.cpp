@@ -78,7 +78,7 @@ void BM_RefreshStudentList600(benchmark::State& state) {
     tk::AddScrollBar(qm::kPupilGridScroll, tk::Place{kWindow, 170, 4, 20, 200}, tk::kVertical);
     BuildSchool();
     for (auto _ : state) {
-        qm::RefreshStudentList(QString(), QString());
+        qm::RefreshStudentList(qm::Credentials{});
         benchmark::DoNotOptimize(qm::schoolRecords.studentRowCount);
     }
     if (qm::schoolRecords.studentRowCount != kPupilPupils) state.SkipWithError("not every pupil was listed");

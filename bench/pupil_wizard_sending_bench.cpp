@@ -45,10 +45,10 @@ struct WizardBenchSchool : bench::BenchHub {
         qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
         qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder;
         QDir().mkpath(qm::dataFolders.programDataFolder);
-        ready = qm::ValidateLogin(kWizardBenchSchool, kWizardBenchSchool, kWizardBenchPassword, 0) != 0 &&
-                qm::DownloadDetails(kWizardBenchSchool, kWizardBenchSchool, kWizardBenchPassword, 0, 1) != 0 &&
-                qm::DownloadForms(kWizardBenchSchool, kWizardBenchSchool, kWizardBenchPassword, 0, 1) != 0 &&
-                qm::DownloadStudents(kWizardBenchSchool, kWizardBenchSchool, kWizardBenchPassword, 0, 1) != 0;
+        ready = qm::ValidateLogin(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0) != 0 &&
+                qm::DownloadDetails(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0 &&
+                qm::DownloadForms(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0 &&
+                qm::DownloadStudents(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0;
         qm::signedIn.accountCode = kWizardBenchSchool;
         qm::signedIn.credentials = {kWizardBenchSchool, kWizardBenchPassword};
         qm::signedIn.isAdministrator = 1;

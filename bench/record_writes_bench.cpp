@@ -5,6 +5,7 @@
 
 #include "bench_hub.h"
 #include "bench_support.h"
+#include "model/school_records.h"
 #include "net/net_state.h"
 #include "sync/record_writes.h"
 
@@ -32,9 +33,18 @@ void BM_UploadChangedStudentRoundTrip(benchmark::State& state) {
         return;
     }
     qint64 copies = 1;
+    qm::StudentRecord pupil;
+    pupil.id = 1;
+    pupil.upn = QStringLiteral("A999123416001");
+    pupil.knownas = QStringLiteral("Ollie");
+    pupil.forename = QStringLiteral("Oliver");
+    pupil.surname = QStringLiteral("Bennett");
+    pupil.dob = 1475452800;
+    pupil.form_id = 11;
+    pupil.image_id = 53;
     for (auto _ : state) {
-        const int sent = qm::UploadChangedStudent(kWritesLogin, kWritesPassword, 1, "A999123416001", "Ollie", "Oliver",
-                                                  "Bennett", 1475452800, 0, 11, 0, 0, 53, "", copies++ % 3 + 1, 0);
+        pupil.copies = qint32(copies++ % 3 + 1);
+        const int sent = qm::UploadChangedStudent(qm::Credentials{kWritesLogin, kWritesPassword}, pupil, 0);
         if (sent != 1) {
             state.SkipWithError(qm::serverRequestState.lastRequestError.toStdString().c_str());
             return;

@@ -76,7 +76,7 @@ void SetUpClass(const QString& userFolder) {
     qm::reportPage.currentStudentId = kFirstPupil;
     bench::OpenEditorSide();
     if (!tk::WindowExists(qm::kPrintingProgressWindow)) qm::CreateProgressWindows();
-    qm::OpenStudentDocument(QString(), QString(), 1);
+    qm::OpenStudentDocument(qm::Credentials{}, 1);
 }
 
 void TearDownClass() {

@@ -57,16 +57,16 @@ struct DemoSchoolPage : bench::BenchHub {
         qm::FillVocabularyTables();
         const QString& a = kDemoSchool;
         const QString& p = kDemoPassword;
-        if (qm::ValidateLogin(a, a, p, 0) == 0 || qm::DownloadDetails(a, a, p, 0, 1) == 0) return;
+        if (qm::ValidateLogin(a, qm::Credentials{a, p}, 0) == 0 || qm::DownloadDetails(a, qm::Credentials{a, p}, 0, 1) == 0) return;
         qm::signedIn.accountCode = a;
         qm::signedIn.credentials = {a, p};
         qm::signedIn.isAdministrator = 1;
-        qm::DownloadUsers(a, a, p, 0, 0);
+        qm::DownloadUsers(a, qm::Credentials{a, p}, 0, 0);
         qm::schoolRecords.currentReportId = qm::schoolDetails.report;
         for (auto download : {qm::DownloadForms, qm::DownloadProfiles, qm::DownloadStudents, qm::DownloadSubjects,
                               qm::DownloadReports, qm::DownloadImages})
-            download(a, a, p, 0, 0);
-        qm::DownloadDocuments(a, a, p, qm::schoolRecords.currentReportId);
+            download(a, qm::Credentials{a, p}, 0, 0);
+        qm::DownloadDocuments(a, qm::Credentials{a, p}, qm::schoolRecords.currentReportId);
         for (const auto& [first, font, last] :
              {std::tuple{1, qm::kReportFont, qm::kAllVariants}, std::tuple{17, qm::kHeaderFont, qm::kAllVariants},
               std::tuple{33, qm::kFooterFont, qm::kAllVariants}, std::tuple{97, qm::kTitleFont, qm::kPlainVariant}})
@@ -75,11 +75,11 @@ struct DemoSchoolPage : bench::BenchHub {
         tk::AddDropDown(qm::kFormCombo, tk::Place{qm::kMainWindow, 0, 0, 100, 25, -1});
         tk::AddItem(qm::kFormCombo, QStringLiteral("All forms"), 0);
         tk::SetState(qm::kFormCombo, 0);
-        qm::RefreshStudentList(a, p);
+        qm::RefreshStudentList(qm::Credentials{a, p});
         qm::reportPage.currentStudentId = kBoxedPupil;
-        ready = qm::OpenStudentDocument(a, p, 0) == kBoxedPupil;
+        ready = qm::OpenStudentDocument(qm::Credentials{a, p}, 0) == kBoxedPupil;
         qm::DrawAllPageItems();
-        qm::OpenSchoolDetailsWindow(a, p, qm::kMainWindow);
+        qm::OpenSchoolDetailsWindow(qm::Credentials{a, p}, qm::kMainWindow);
         QCoreApplication::processEvents();
         while (tk::PollEvent().kind != tk::kEventNone) {
         }

@@ -50,7 +50,7 @@ void BM_ReopenTeacherDialog(benchmark::State& state) {
     qint32 id = 1;
     for (auto _ : state) {
         qm::teacherDialogs.teacherDialogAdding = 0;
-        qm::OpenTeacherEditWindow(QString(), QString(), id, QStringLiteral("school"), 1, qm::kTeachersWindow);
+        qm::OpenTeacherEditWindow(qm::Credentials{}, id, QStringLiteral("school"), 1, qm::kTeachersWindow);
         QCoreApplication::processEvents();  // laid out and drawn
         qm::HideDialogWindow(qm::kTeacherEditWindow);
         id = 3 - id;

@@ -92,7 +92,7 @@ void BM_TextToWordThreeHundredPupils(benchmark::State& state) {
         for (qint32 pupilId = 1; pupilId <= kWordPupils; ++pupilId) {
             qm::reportPage.currentStudentId = pupilId;
             qm::reportPage.screenRendering = 0;
-            qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
+            qm::OpenStudentDocument(qm::Credentials{QStringLiteral("t"), QStringLiteral("p")}, 1);
             parts.append(qm::RtfExportOpenPupil());
         }
         const QByteArray document = qm::RtfExportDocument(QStringLiteral("Spring 2025"), parts);
@@ -112,7 +112,7 @@ BENCHMARK(BM_TextToWordThreeHundredPupils)->Unit(benchmark::kMillisecond)->Itera
 void BM_MergeTemplateOnePupil(benchmark::State& state) {
     WordSetUpSchool();
     qm::reportPage.currentStudentId = 1;
-    qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
+    qm::OpenStudentDocument(qm::Credentials{QStringLiteral("t"), QStringLiteral("p")}, 1);
     const QList<qm::RtfSection> sections = qm::RtfSectionsOfOpenPage();
     QString templ = QStringLiteral("{\\rtf1\\ansi ");
     while (templ.size() < 200000) {
@@ -136,7 +136,7 @@ namespace {
 void BM_RtfExportOfOneOpenPage(benchmark::State& state) {
     WordSetUpSchool();
     qm::reportPage.currentStudentId = 1;
-    qm::OpenStudentDocument(QStringLiteral("t"), QStringLiteral("p"), 1);
+    qm::OpenStudentDocument(qm::Credentials{QStringLiteral("t"), QStringLiteral("p")}, 1);
     for (auto _ : state) benchmark::DoNotOptimize(qm::RtfExportOpenPupil());
     qm::pageItemList.TakeAll();
     tk::CloseWindow(qm::kMainWindow);

@@ -59,7 +59,7 @@ constexpr ListWindowFiller kListWindowFillers[] = {
 void RefreshAdminList(const AdminList& admin) {
     ShowTransferProgress(admin.downloadText, 0, 0);
     if (admin.download != nullptr)
-        admin.download(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+        admin.download(signedIn.accountCode, signedIn.credentials,
                        kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     if (admin.fill != nullptr) admin.fill();
@@ -89,7 +89,7 @@ void DeleteAdminRecords(const AdminList& admin) {
     if (ConfirmAction(DeletePhrase(admin, ids.size())) == 0) return;
     for (const qint32 id : ids) {
         if (admin.deleteRecord == nullptr) break;
-        if (admin.deleteRecord(signedIn.credentials.user, signedIn.credentials.password, id) == 0)
+        if (admin.deleteRecord(signedIn.credentials, id) == 0)
             ShowErrorTextMessage(admin.deleteFailure);
     }
     RefreshAdminList(admin);

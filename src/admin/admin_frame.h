@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <vector>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -25,14 +26,14 @@ struct AdminList {
     QString recordWord;          // " teacher": after the count, "s" added for several
     QString deleteFailure;       // shown with the server's text when a delete is refused
     // The list's downloader; forced, it ignores the change stamp.
-    int (*download)(const QString& accountCode, const QString& user, const QString& password, int statusBar,
+    int (*download)(const QString& accountCode, const Credentials& credentials, int statusBar,
                     int force) = nullptr;
     void (*fill)() = nullptr;  // the window's filling procedure
     // The record's edit dialog over `owner`; id -1 for a new record.
     void (*openEditor)(qint32 id, int owner) = nullptr;
     // Deletes one record on the service: 1 done, 0 refused (the reason in
     // lastRequestError).
-    int (*deleteRecord)(const QString& user, const QString& password, qint32 id) = nullptr;
+    int (*deleteRecord)(const Credentials& credentials, qint32 id) = nullptr;
 };
 
 // The record ids of the list's selected rows, in row order.

@@ -59,8 +59,6 @@ bool AskAssessmentFileReady() {
     return AskYesNo(Headlined(kAssessmentHeadline, body)) == kAnswerYes;
 }
 
-const QString& ImportUser() { return signedIn.credentials.user; }
-const QString& ImportPassword() { return signedIn.credentials.password; }
 
 // The open page's subject texts and grids take the row's values; the parts
 // pagination split off carry no values of their own.
@@ -75,7 +73,7 @@ void ApplyToOpenPage(const AssessmentRow& row) {
 
 void ImportForPupil(const AssessmentRow& row, qint32 studentId) {
     reportPage.currentStudentId = studentId;
-    OpenStudentDocument(ImportUser(), ImportPassword(), 0);
+    OpenStudentDocument(signedIn.credentials, 0);
     PaginatePageItems();
     ApplyToOpenPage(row);
     ArrangeEditorArea(1);
@@ -154,9 +152,9 @@ void ImportAssessmentCsv() {
     bytes = QByteArray();
     reportPage.currentStudentId = remembered;
     reportPage.screenRendering = 1;
-    OpenStudentDocument(ImportUser(), ImportPassword(), 0);
+    OpenStudentDocument(signedIn.credentials, 0);
     MarkPageItemsForRedraw();
-    SaveParagraphs(ImportUser(), ImportPassword(), 0);
+    SaveParagraphs(signedIn.credentials, 0);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
     ShowInfoMessage(Headlined(QStringLiteral("CSV import:"), AssessmentSummary(tally)));

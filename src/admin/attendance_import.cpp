@@ -46,7 +46,7 @@ void SendRow(const AttendanceRow& row, DocumentRecord& document, UploadOutcome& 
     const qint32 late = row.late.value_or(document.late);
     const qint32 unauthorised = row.unauthorised.value_or(document.unauthorised);
     const qint32 total = row.total.value_or(document.total);
-    const int sent = UploadAttendance(signedIn.credentials.user, signedIn.credentials.password, document.id,
+    const int sent = UploadAttendance(signedIn.credentials, document.id,
                                       document.report_id, attended, late, unauthorised, total, kTransferStatusBar);
     if (sent != 1) {
         ++outcome.failed;
@@ -111,7 +111,7 @@ void ImportAttendanceCsv() {
     }
     const UploadOutcome outcome = SendRows(bytes, check.lines + 1);
     bytes = QByteArray();
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials,
                       schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
     FillDocumentsList();

@@ -60,7 +60,7 @@ void BuildDocumentsWindow() {
 
 void RefreshDocuments() {
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 1, 0);
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials,
                       schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
     FillDocumentsList();

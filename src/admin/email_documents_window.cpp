@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/file_writer.h"
@@ -194,7 +195,7 @@ int TakeSettings() {
 
 void SaveChangedSettings(int changes) {
     if (changes == 0) return;
-    if (UploadSchoolDetails(signedIn.credentials.user, signedIn.credentials.password, 0) == 0)
+    if (UploadSchoolDetails(signedIn.credentials, 0) == 0)
         ShowErrorTextMessage(QStringLiteral("Unable to save details."));
 }
 
@@ -212,7 +213,7 @@ void AppendLogLine(const QString& text) {
 
 void SendTest() {
     const int status =
-        EmailReports(signedIn.credentials.user, signedIn.credentials.password, QString(), SettingsFromWindow());
+        EmailReports(signedIn.credentials, QString(), SettingsFromWindow());
     ShowInfoMessage(QStringLiteral("Completed test.") + QChar(kHeadlineSeparator) +
                     EmailRunSummary(status, QStringLiteral("User cancelled test."), FailureHint()));
 }
@@ -236,7 +237,7 @@ void StartSending() {
         return;
     }
     const int status =
-        EmailReports(signedIn.credentials.user, signedIn.credentials.password, recipients, SettingsFromWindow());
+        EmailReports(signedIn.credentials, recipients, SettingsFromWindow());
     const QString text = EmailRunSummary(status, QStringLiteral("User cancelled E-Mail."), FailureHint());
     AppendLogLine(QString(text).replace(u'\r', QStringLiteral("  ")));
     ShowInfoMessage(QStringLiteral("Completed E-Mail.") + QChar(kHeadlineSeparator) + text);
@@ -257,9 +258,8 @@ void SaveLog() {
 
 }  // namespace
 
-void OpenEmailDocumentsWindow(const QString& userName, const QString& password, int owner) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
+void OpenEmailDocumentsWindow(const Credentials& credentials, int owner) {
+    Q_UNUSED(credentials);
     const FramedWindow frame{kEmailDocumentsWindow, kEmailWidth,  kEmailHeight, FramedKind::Settings,
                              kEmailIcon,            QStringLiteral("E-Mail Documents"), FramedUse::Shared};
     switch (OpenFramedWindow(frame, owner)) {

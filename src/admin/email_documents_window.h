@@ -6,6 +6,7 @@
 // the school's details; the password stays in memory for this run only.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -15,7 +16,7 @@ namespace qm {
 
 // Builds the window over `owner` (0: the last owner) once, puts the default
 // templates into empty settings, fills the controls and the list, shows it.
-void OpenEmailDocumentsWindow(const QString& userName, const QString& password, int owner);
+void OpenEmailDocumentsWindow(const Credentials& credentials, int owner);
 // The pupils "Selected" (ticked or open) or "All listed" in the main window,
 // with their addresses; nothing when the window was never built.
 void FillEmailRecipientList();

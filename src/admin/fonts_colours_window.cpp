@@ -216,14 +216,14 @@ void ChangeSwatch(const FontsSetting& swatch) {
 
 void RefreshFonts() {
     ShowTransferProgress(QStringLiteral("Downloading latest school details"), 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadDetails(signedIn.accountCode, signedIn.credentials,
                     kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillFontsColoursGadgets();
 }
 
 void SaveFonts() {
-    if (UploadSchoolDetails(signedIn.credentials.user, signedIn.credentials.password, kFontsOkButton) == 0) {
+    if (UploadSchoolDetails(signedIn.credentials, kFontsOkButton) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save details."));
         return;
     }

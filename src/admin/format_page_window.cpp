@@ -172,7 +172,7 @@ void TakeTranslation(int setting) {
 
 void RefreshPageSettings() {
     ShowTransferProgress(QStringLiteral("Downloading latest school details"), 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadDetails(signedIn.accountCode, signedIn.credentials,
                     kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     ShowPageSizeFields();
@@ -184,7 +184,7 @@ void SavePageSettings() {
     for (const FormatSwitch& box : kSwitches) schoolDetails.*box.key = tk::GetState(box.control) != 0 ? 1 : 0;
     schoolDetails.start = tk::GetState(kStartPageSpin);
     TakeTranslation(std::max(0, tk::GetState(kTranslateCombo)));
-    if (UploadSchoolDetails(signedIn.credentials.user, signedIn.credentials.password, kFormatOkButton) == 0) {
+    if (UploadSchoolDetails(signedIn.credentials, kFormatOkButton) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save details."));
         return;
     }

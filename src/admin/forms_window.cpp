@@ -10,6 +10,7 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/teachers_window.h"
 #include "admin/unclear_adds.h"
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -66,8 +67,6 @@ constexpr int kFormReturnMenu = 594;  // moves the focus along the dialog
 // The labels carry no number of the program's own.
 constexpr int kFirstFormCaption = 300520;
 
-const QString& FormUser() { return signedIn.credentials.user; }
-const QString& FormPassword() { return signedIn.credentials.password; }
 
 const FormRecord* FindForm(qint32 id) {
     for (const FormRecord& form : schoolRecords.formList)
@@ -84,7 +83,7 @@ void FillFormWindows() {
 
 void FormOpenDialogFromList(qint32 id, int owner) {
     recordDialogs.formEditAdding = id < 0 ? 1 : 0;
-    OpenFormEditWindow(FormUser(), FormPassword(), id, owner);
+    OpenFormEditWindow(signedIn.credentials, id, owner);
 }
 
 AdminList FormsList() {
@@ -107,7 +106,7 @@ void RenewForms(const QString& downloadText) {
 // Sends the form under a hidden name, every other field as it is.
 void HideForm(const FormRecord& form) {
     const QString name = QLatin1Char('!') + form.name;
-    UploadChangedForm(FormUser(), FormPassword(), form.id, name, form.profile_id, form.profile1_id, form.profile2_id,
+    UploadChangedForm(signedIn.credentials, form.id, name, form.profile_id, form.profile1_id, form.profile2_id,
                       form.next_id, form.year, form.image_id, form.matched, kTransferStatusBar);
 }
 
@@ -158,7 +157,7 @@ void DeleteForms() {
                                            QStringLiteral("Documents exist that uses it, delete these first!")));
                 continue;
             }
-            if (DeleteForm(FormUser(), FormPassword(), id, kTransferStatusBar) == 0)
+            if (DeleteForm(signedIn.credentials, id, kTransferStatusBar) == 0)
                 ShowErrorTextMessage(QStringLiteral("Unable to delete [form]."));
         }
         break;
@@ -251,7 +250,7 @@ QString StoredProfileName(qint32 id) {
     return QString();
 }
 
-void FillFormDialog(const QString& userName, const QString& password, const FormRecord& form) {
+void FillFormDialog(const Credentials& credentials, const FormRecord& form) {
     tk::SetText(kFormNameField, form.name);
     tk::SetControlData(kFormNameField, form.id);
     FillYearCombo(kFormYearCombo, form.year, -1);
@@ -265,7 +264,7 @@ void FillFormDialog(const QString& userName, const QString& password, const Form
     const FormRecord* next = FindForm(form.next_id);
     OfferHiddenChoice(kNextFormCombo, form.next_id, next != nullptr ? next->name : QString());
     tk::SetControlData(kFormPhotoChoice, form.image_id);
-    ShowFormPhotoImage(userName, password, form.image_id);
+    ShowFormPhotoImage(credentials, form.image_id);
     tk::SetText(kFormMatchedField, form.matched);
 }
 
@@ -297,26 +296,26 @@ FormFields ReadFormDialog() {
 }
 
 // The forms downloaded again after a write, and the lists that show them.
-void RenewAfterWrite(const QString& userName, const QString& password) {
-    DownloadForms(signedIn.accountCode, userName, password, kTransferStatusBar, 1);
+void RenewAfterWrite(const Credentials& credentials) {
+    DownloadForms(signedIn.accountCode, credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillFormWindows();
 }
 
 UnclearAdd formAdd;
 
-AddCheck CheckFormAdd(const QString& userName, const QString& password) {
+AddCheck CheckFormAdd(const Credentials& credentials) {
     return CheckUnclearAdd(
         formAdd, schoolRecords.formList,
-        [&] { return DownloadForms(signedIn.accountCode, userName, password, kTransferStatusBar, 1) > 0; },
+        [&] { return DownloadForms(signedIn.accountCode, credentials, kTransferStatusBar, 1) > 0; },
         [](const FormRecord& form) { return SameRecordName(form.name, formAdd.name); });
 }
 
 // Sends the new form unless an earlier add whose reply was lost turns out to
 // have stored it; true when the form is stored.
-bool SendNewForm(const QString& userName, const QString& password, const FormFields& f) {
+bool SendNewForm(const Credentials& credentials, const FormFields& f) {
     ShowTransferProgress(QStringLiteral("Adding [form] online"), 0, 0);
-    switch (CheckFormAdd(userName, password)) {
+    switch (CheckFormAdd(credentials)) {
     case AddCheck::Stored: return true;
     case AddCheck::Unknown:
         ShowTransferProgress(QString(), 0, 0);
@@ -325,13 +324,13 @@ bool SendNewForm(const QString& userName, const QString& password, const FormFie
     case AddCheck::NotStored: break;
     }
     const QSet<qint32> before = ListIds(schoolRecords.formList);
-    if (UploadNewForm(userName, password, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image, f.matched,
+    if (UploadNewForm(credentials, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image, f.matched,
                       kTransferStatusBar) != 0)
         return true;
     const QString error = serverRequestState.lastRequestError;
     if (serverRequestState.lastReplyUnclear) {
         formAdd = UnclearAdd{true, f.name, before};
-        const AddCheck check = CheckFormAdd(userName, password);
+        const AddCheck check = CheckFormAdd(credentials);
         if (check == AddCheck::Stored) return true;
         ShowTransferProgress(QString(), 0, 0);
         if (check == AddCheck::Unknown) {
@@ -345,27 +344,27 @@ bool SendNewForm(const QString& userName, const QString& password, const FormFie
     return false;
 }
 
-void AddForm(const QString& userName, const QString& password, const FormFields& f) {
-    if (!SendNewForm(userName, password, f)) return;
-    RenewAfterWrite(userName, password);
+void AddForm(const Credentials& credentials, const FormFields& f) {
+    if (!SendNewForm(credentials, f)) return;
+    RenewAfterWrite(credentials);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
-        OpenFormEditWindow(userName, password, -1, 0);
+        OpenFormEditWindow(credentials, -1, 0);
     else
         HideDialogWindow(kFormEditWindow);
 }
 
-void UpdateForm(const QString& userName, const QString& password, const FormFields& f) {
+void UpdateForm(const Credentials& credentials, const FormFields& f) {
     // The page is rebuilt from the stored paragraphs: what was typed on it
     // since the last queueing goes into the queue first.
     QueueChangedParagraphs();
     ShowTransferProgress(QStringLiteral("Updating [form] online"), 0, 0);
-    if (UploadChangedForm(userName, password, f.id, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image,
+    if (UploadChangedForm(credentials, f.id, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image,
                           f.matched, kTransferStatusBar) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to update [form]."));
         return;
     }
-    RenewAfterWrite(userName, password);
+    RenewAfterWrite(credentials);
     HideDialogWindow(kFormEditWindow);
     BuildReportPage();
     ArrangeEditorArea(1);
@@ -373,8 +372,6 @@ void UpdateForm(const QString& userName, const QString& password, const FormFiel
 }
 
 void SaveForm() {
-    const QString& userName = FormUser();
-    const QString& password = FormPassword();
     const FormFields fields = ReadFormDialog();
     if (fields.name.isEmpty()) {
         ShowWarningMessage(QStringLiteral("The [form] name should be at least one alphanumeric character long."));
@@ -393,14 +390,14 @@ void SaveForm() {
                 QStringLiteral("\r\rNames that differ only in capitals or spaces are the same name.")));
         return;
     }
-    if (recordDialogs.formEditAdding != 0) AddForm(userName, password, fields);
-    else UpdateForm(userName, password, fields);
-    RefreshStudentList(userName, password);
+    if (recordDialogs.formEditAdding != 0) AddForm(signedIn.credentials, fields);
+    else UpdateForm(signedIn.credentials, fields);
+    RefreshStudentList(signedIn.credentials);
 }
 
 void AddLayoutFromDialog() {
     layoutEdit.layoutEditMode = LayoutEditMode::Add;
-    OpenLayoutEditor(FormUser(), FormPassword(), -1, kFormEditWindow, false);
+    OpenLayoutEditor(signedIn.credentials, -1, kFormEditWindow, false);
 }
 
 }  // namespace
@@ -433,7 +430,7 @@ void RunFormsCommand() {
     if (AskYesNo(question) == kAnswerYes) OpenLayoutsWindow(kMainWindow);
 }
 
-void OpenFormEditWindow(const QString& userName, const QString& password, qint32 formId, int owner) {
+void OpenFormEditWindow(const Credentials& credentials, qint32 formId, int owner) {
     const FramedWindow frame{kFormEditWindow, kFormDialogWidth, kFormDialogHeight, FramedKind::Dialog,
                              IconCode(kFormsIcon, kOverlayAdd), ApplyTerminology(QStringLiteral("Add [Form]")),
                              FramedUse::Exclusive};
@@ -447,10 +444,10 @@ void OpenFormEditWindow(const QString& userName, const QString& password, qint32
     if (form == nullptr) recordDialogs.formEditAdding = 1;
     if (form != nullptr) {
         FormSetDialogHeader(QStringLiteral("Edit [Form]"), kOverlayEdit);
-        FillFormDialog(userName, password, *form);
+        FillFormDialog(credentials, *form);
     } else {
         FormSetDialogHeader(QStringLiteral("Add [Form]"), kOverlayAdd);
-        FillFormDialog(userName, password, FormRecord{});
+        FillFormDialog(credentials, FormRecord{});
     }
     ShowFramedWindow(kFormEditWindow);
     tk::ActivateWindow(kFormEditWindow);

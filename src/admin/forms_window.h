@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -41,7 +42,7 @@ void RunFormsCommand();
 
 // The dialog for form `formId` (not in formList: a new form) over `owner`
 // (0: the owner of the last opening). Refused while in use for an owner.
-void OpenFormEditWindow(const QString& userName, const QString& password, qint32 formId, int owner);
+void OpenFormEditWindow(const Credentials& credentials, qint32 formId, int owner);
 
 void HandleFormsWindowControl(const tk::Event& event);
 void HandleFormDialogControl(const tk::Event& event);

@@ -7,6 +7,7 @@
 
 #include "admin/image_dialog_state.h"
 #include "core/crc.h"
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/image_handle.h"
 #include "core/messages.h"
@@ -122,9 +123,9 @@ void SetSizeField(int field, qint32 value) {
     tk::SetControlData(field, value);
 }
 
-void FillForEdit(const QString& userName, const QString& password, const ImageRecord& image) {
+void FillForEdit(const Credentials& credentials, const ImageRecord& image) {
     SetHeader(QStringLiteral("Edit Image"), kOverlayEdit);
-    const ImageHandle picture = DownloadImage(userName, password, image.id, 0, 0);
+    const ImageHandle picture = DownloadImage(credentials, image.id, 0, 0);
     tk::SetText(kImageNameField, image.name);
     tk::SetControlData(kImageNameField, image.id);
     tk::SetState(kTrimKindList, image.imagetype_id >= 0 && image.imagetype_id <= 3 ? image.imagetype_id : 0);
@@ -192,28 +193,26 @@ bool NothingChanged(const ImageFields& fields) {
 }
 
 // The list downloaded again after a write, as the list window shows it.
-void RenewImages(const QString& userName, const QString& password) {
-    DownloadImages(signedIn.accountCode, userName, password, kTransferStatusBar, 1);
+void RenewImages(const Credentials& credentials) {
+    DownloadImages(signedIn.accountCode, credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillImagesList(kRepeatImagesFilter);
 }
 
-bool SendImage(const QString& userName, const QString& password, const ImageFields& fields, const QString& graphic) {
+bool SendImage(const Credentials& credentials, const ImageFields& fields, const QString& graphic) {
     const qint32 crc = ComputeTextChecksum(graphic);
     const auto& s = fields.sizes;
     if (imageDialogState.imageDialogAdding != 0) {
         ShowTransferProgress(QStringLiteral("Adding image online"), 0, 0);
-        return UploadNewImage(userName, password, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2], s[3],
+        return UploadNewImage(credentials, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2], s[3],
                               kTransferStatusBar) != 0;
     }
     ShowTransferProgress(QStringLiteral("Updating image online"), 0, 0);
-    return UploadChangedImage(userName, password, fields.id, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2],
+    return UploadChangedImage(credentials, fields.id, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2],
                               s[3], kTransferStatusBar) != 0;
 }
 
 void SaveImage() {
-    const QString& userName = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
     const ImageFields fields = ReadFields();
     if (NothingChanged(fields)) {
         CloseImageDialog();
@@ -228,7 +227,7 @@ void SaveImage() {
     // with everything it held, the picture too.
     const int kept = tk::ImageExists(kTrimImage) ? tk::CopyImage(kTrimImage) : 0;
     const QString graphic = CaptureCanvasImage();
-    if (!SendImage(userName, password, fields, graphic)) {
+    if (!SendImage(signedIn.credentials, fields, graphic)) {
         ShowTransferProgress(QString(), 0, 0);
         if (kept != 0) {
             tk::CopyImage(kept, kTrimImage);
@@ -239,10 +238,10 @@ void SaveImage() {
         return;
     }
     if (kept != 0) tk::FreeImage(kept);
-    RenewImages(userName, password);
+    RenewImages(signedIn.credentials);
     if (adding) {
         if (AskYesNo(QStringLiteral("Do you want to add another?")) == 6)
-            OpenImageEditWindow(userName, password, -1, -1, 0);
+            OpenImageEditWindow(signedIn.credentials, -1, -1, 0);
         else
             HideDialogWindow(kImageDialog);
         return;
@@ -254,7 +253,7 @@ void SaveImage() {
 
 }  // namespace
 
-void OpenImageEditWindow(const QString& userName, const QString& password, qint32 imageId, int unused, int owner) {
+void OpenImageEditWindow(const Credentials& credentials, qint32 imageId, int unused, int owner) {
     Q_UNUSED(unused);
     const FramedWindow frame{kImageDialog,          kImageDialogWidth, kImageDialogHeight,
                              FramedKind::Resizable, IconCode(kImageIcon, kOverlayAdd), QStringLiteral("Add Image"),
@@ -269,7 +268,7 @@ void OpenImageEditWindow(const QString& userName, const QString& password, qint3
     tk::SetControlData(kImageOkButton, 0);
     // An id no slot holds (gone since the list was filled) adds a new image.
     imageDialogState.imageDialogAdding = slot >= 0 ? 0 : 1;
-    if (slot >= 0) FillForEdit(userName, password, reportContent.imageTable[size_t(slot)]);
+    if (slot >= 0) FillForEdit(credentials, reportContent.imageTable[size_t(slot)]);
     else FillForAdd();
     ShowFramedWindow(kImageDialog);
     tk::ActivateWindow(kImageDialog);

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -28,7 +29,7 @@ inline constexpr int kImageCancelButton = 513;
 // image when no slot holds that id (add). A second opening over an owner
 // while it is open is refused; owner 0 refills the open dialog and keeps
 // its owner disabled ("add another"). `unused` is ignored.
-void OpenImageEditWindow(const QString& userName, const QString& password, qint32 imageId, int unused, int owner);
+void OpenImageEditWindow(const Credentials& credentials, qint32 imageId, int unused, int owner);
 
 // The dialog's fields and buttons (kind and name changes, Load, Ok, Cancel,
 // Help).

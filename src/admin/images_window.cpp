@@ -9,6 +9,7 @@
 #include "admin/image_dialog.h"
 #include "admin/image_dialog_state.h"
 #include "admin/school_details_window.h"
+#include "core/credentials.h"
 #include "core/file_writer.h"
 #include "core/icon_numbers.h"
 #include "core/image_handle.h"
@@ -57,21 +58,19 @@ enum PickerOwner : int {
 
 const QString kBusy = QStringLiteral("Images system being used by another window, please close the other window first");
 
-const QString& User() { return signedIn.credentials.user; }
-const QString& Password() { return signedIn.credentials.password; }
 
 void FillWithLastFilter() { FillImagesList(kRepeatImagesFilter); }
 
 void OpenDialogFromList(qint32 id, int owner) {
     imageDialogState.imageDialogAdding = id < 0 ? 1 : 0;
-    OpenImageEditWindow(User(), Password(), id, -1, owner);
+    OpenImageEditWindow(signedIn.credentials, id, -1, owner);
 }
 
 // A deleted image leaves the table at once, so that nothing draws it while
 // the list is downloaded again; the images after it move up, as an empty
 // slot would end the table for every reader.
-int DeleteImageRecord(const QString& user, const QString& password, qint32 id) {
-    if (DeleteImage(user, password, id, kTransferStatusBar) == 0) return 0;
+int DeleteImageRecord(const Credentials& credentials, qint32 id) {
+    if (DeleteImage(credentials, id, kTransferStatusBar) == 0) return 0;
     RemoveImageSlot(FindImageSlot(id));
     return 1;
 }
@@ -119,7 +118,7 @@ void SaveImagesAs() {
     for (const qint32 id : ids) {
         const int slot = FindImageById(id);
         if (slot < 0) continue;
-        const ImageHandle picture = DownloadImage(User(), Password(), id, 0, 0);
+        const ImageHandle picture = DownloadImage(signedIn.credentials, id, 0, 0);
         if (!picture || picture->isNull()) continue;
         const QString name = reportContent.imageTable[size_t(slot)].name;
         const QString path = tk::ChooseSaveFile(QStringLiteral("Save image as..."), ProposedImageFileName(name),
@@ -134,19 +133,19 @@ void GiveChoiceToOwner(int owner, qint32 choice) {
     switch (owner) {
     case kSchoolDetailsPicker:
         tk::SetControlData(kSchoolLogoChoice, choice);
-        FillSchoolDetailsWindow(User(), Password());
+        FillSchoolDetailsWindow(signedIn.credentials);
         break;
     case kTeacherPicker:
         tk::SetControlData(kSignatureChoice, choice);
-        ShowSignatureImage(User(), Password(), choice);
+        ShowSignatureImage(signedIn.credentials, choice);
         break;
     case kPupilPicker:
         tk::SetControlData(kPortraitChoice, choice);
-        ShowPortraitImage(User(), Password(), choice, tk::GetState(kPronounCombo), tk::GetText(kPupilUpnField));
+        ShowPortraitImage(signedIn.credentials, choice, tk::GetState(kPronounCombo), tk::GetText(kPupilUpnField));
         break;
     case kFormPicker:
         tk::SetControlData(kFormPhotoChoice, choice);
-        ShowFormPhotoImage(User(), Password(), choice);
+        ShowFormPhotoImage(signedIn.credentials, choice);
         break;
     default: break;
     }

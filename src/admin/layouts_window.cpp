@@ -46,8 +46,6 @@ constexpr int kStripHeight = 62;  // two rows of buttons
 constexpr int kSecondRowY = 33;
 const QString kFilePattern = QStringLiteral("Layout (*.pfl)|*.pfl");
 
-const QString& LayoutsUser() { return signedIn.credentials.user; }
-const QString& LayoutsPassword() { return signedIn.credentials.password; }
 
 const ProfileRecord* FindLayout(qint32 id) {
     for (const ProfileRecord& profile : schoolRecords.profileList)
@@ -78,7 +76,7 @@ std::vector<qint32> SelectedLayoutIds() {
 // The other two lists show layout names too.
 void DownloadAndRefill(const QString& text) {
     ShowTransferProgress(text, 0, 0);
-    DownloadProfiles(signedIn.accountCode, LayoutsUser(), LayoutsPassword(), kTransferStatusBar, 1);
+    DownloadProfiles(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillLayoutsList();
     FillFormsList();
@@ -87,7 +85,7 @@ void DownloadAndRefill(const QString& text) {
 
 void OpenEditor(LayoutEditMode mode, qint32 id) {
     layoutEdit.layoutEditMode = mode;
-    OpenLayoutEditor(LayoutsUser(), LayoutsPassword(), id, kLayoutsWindow, mode == LayoutEditMode::Clone);
+    OpenLayoutEditor(signedIn.credentials, id, kLayoutsWindow, mode == LayoutEditMode::Clone);
 }
 
 void EditCurrent(LayoutEditMode mode) {
@@ -98,13 +96,13 @@ void EditCurrent(LayoutEditMode mode) {
 void ImportLayout() {
     const QString chosen = tk::ChooseOpenFile(QStringLiteral("Import layout"), kFilePattern, QString());
     if (chosen.isEmpty()) return;
-    const QString failure = LoadLayoutFile(WithLayoutFileExtension(chosen), signedIn.accountCode, LayoutsUser(), LayoutsPassword());
+    const QString failure = LoadLayoutFile(WithLayoutFileExtension(chosen), signedIn.accountCode, signedIn.credentials);
     if (!failure.isEmpty()) {
         ShowErrorMessage(QStringLiteral("Problem importing layout.\r\r") + failure);
         return;
     }
     // The open page follows the new layout even though it is open already.
-    OpenStudentDocument(LayoutsUser(), LayoutsPassword(), 1);
+    OpenStudentDocument(signedIn.credentials, 1);
     ShowInfoMessage(QStringLiteral("Completed importing layout."));
 }
 
@@ -127,7 +125,7 @@ void ExportLayout() {
 }
 
 void HideLayout(const ProfileRecord& profile) {
-    UploadChangedProfile(LayoutsUser(), LayoutsPassword(), profile.id, QStringLiteral("!") + profile.name, profile.sectionlist,
+    UploadChangedProfile(signedIn.credentials, profile.id, QStringLiteral("!") + profile.name, profile.sectionlist,
                          profile.advanced, profile.orientation, kTransferStatusBar);
 }
 
@@ -192,7 +190,7 @@ void DeleteLayouts() {
                                            QStringLiteral("Documents exist that uses it, delete these first!")));
                 continue;
             }
-            if (DeleteProfile(LayoutsUser(), LayoutsPassword(), id, kTransferStatusBar) == 0)
+            if (DeleteProfile(signedIn.credentials, id, kTransferStatusBar) == 0)
                 ShowErrorTextMessage(QStringLiteral("Unable to delete layout."));
         }
     } else {

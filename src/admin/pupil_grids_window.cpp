@@ -2,6 +2,7 @@
 
 #include "admin/assessment_import.h"
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
@@ -73,13 +74,11 @@ GridWindow AssessmentWindow() {
             "You cannot alter assessment whilst in Batchscribe."};
 }
 
-const QString& GridUser() { return signedIn.credentials.user; }
-const QString& GridPassword() { return signedIn.credentials.password; }
 
 bool StatusRefreshAllowedNow() { return NowSeconds() > statusRefresh.statusRefreshTime; }
 
 void FetchGridStatus(bool force) {
-    DownloadReportStatus(GridUser(), GridPassword(), schoolRecords.currentReportId, {.force = force});
+    DownloadReportStatus(signedIn.credentials, schoolRecords.currentReportId, {.force = force});
 }
 
 void BuildGridWindow(const GridWindow& grid) {
@@ -152,7 +151,7 @@ void JumpToHoveredText(const GridView& view) {
             editorChoices.currentSubjectId = subjectId;
             break;
         }
-    OpenStudentDocument(GridUser(), GridPassword(), 0);
+    OpenStudentDocument(signedIn.credentials, 0);
     // A first opening in a run rebuilds the list, which clears every mark.
     bool marked = false;
     for (StudentRecord& row : ListedStudentRows()) {
@@ -196,15 +195,13 @@ bool GridShowsCurrentReportSet() { return schoolRecords.currentReportId == schoo
 
 }  // namespace
 
-void OpenStudentManagerWindow(const QString& userName, const QString& password, int owner) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
+void OpenStudentManagerWindow(const Credentials& credentials, int owner) {
+    Q_UNUSED(credentials);
     OpenGridWindow(ManagerWindow(), owner);
 }
 
-void OpenStudentAssessmentWindow(const QString& userName, const QString& password, int owner) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
+void OpenStudentAssessmentWindow(const Credentials& credentials, int owner) {
+    Q_UNUSED(credentials);
     OpenGridWindow(AssessmentWindow(), owner);
 }
 
@@ -213,7 +210,7 @@ void RunStudentManagerCommand() {
         ShowWarningMessage(QStringLiteral("You can't use management with past reports."));
         return;
     }
-    OpenStudentManagerWindow(GridUser(), GridPassword(), kMainWindow);
+    OpenStudentManagerWindow(signedIn.credentials, kMainWindow);
 }
 
 void RunStudentAssessmentCommand() {
@@ -221,7 +218,7 @@ void RunStudentAssessmentCommand() {
         ShowWarningMessage(QStringLiteral("You can't use assessment with past reports."));
         return;
     }
-    OpenStudentAssessmentWindow(GridUser(), GridPassword(), kMainWindow);
+    OpenStudentAssessmentWindow(signedIn.credentials, kMainWindow);
 }
 
 void HandleStudentGridControl(const tk::Event& event) {

@@ -7,6 +7,7 @@
 // the main window. Hidden, never freed, when closed.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -26,8 +27,8 @@ inline constexpr int kStudentAssessmentCommand = 145;
 // Open window 56 or 57 over `owner` (0: the owner stored before), or show
 // it again re-attached to a new owner. Neither refuses a second opening nor
 // disables its owner.
-void OpenStudentManagerWindow(const QString& userName, const QString& password, int owner);
-void OpenStudentAssessmentWindow(const QString& userName, const QString& password, int owner);
+void OpenStudentManagerWindow(const Credentials& credentials, int owner);
+void OpenStudentAssessmentWindow(const Credentials& credentials, int owner);
 
 // Menus 144 and 145: the window over the main window while the school's
 // current report set is shown; a warning for a past one.

@@ -68,8 +68,6 @@ constexpr char kWizardDateMask[] = "%dd/%mm/%yyyy";
 
 constexpr int kWizardNameFields[] = {kWizardUpnField, kWizardForenameField, kWizardKnownAsField, kWizardSurnameField};
 
-const QString& WizardUser() { return signedIn.credentials.user; }
-const QString& WizardPassword() { return signedIn.credentials.password; }
 
 QString NoValue() { return QString::fromUtf16(kImportNoValue); }
 
@@ -435,9 +433,27 @@ bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtS
     };
     const AddCheck check = CheckUnclearAdd(
         add, schoolRecords.studentList,
-        [] { return DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1) > 0; },
+        [] { return DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
         same);
     return check == AddCheck::Stored;
+}
+
+// The row as the service stores a pupil; its pronoun counts from 1.
+StudentRecord ImportedPupil(const ImportedStudent& s) {
+    StudentRecord pupil;
+    pupil.upn = s.upn;
+    pupil.knownas = s.knownas;
+    pupil.forename = s.forename;
+    pupil.surname = s.surname;
+    pupil.dob = s.dob;
+    pupil.gender = s.pronoun - 1;
+    pupil.form_id = s.formId;
+    pupil.profile_id = s.profileId;
+    pupil.year_id = s.yearId;
+    pupil.image_id = s.imageId;
+    pupil.email = s.email;
+    pupil.copies = s.copies;
+    return pupil;
 }
 
 // Later rows with the same UPN find an added pupil, and stay rather than
@@ -482,20 +498,23 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
         FillFromStoredStudent(s, *stored);
         SettleKnownAs(s);
         ShowSendingProgress(run, QStringLiteral("Updating [student] online: ") + FormatDisplayName(s.forename, s.surname));
-        write = UploadChangedStudentRequest(stored->id, s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1,
-                                            s.formId, s.profileId, s.yearId, s.imageId, s.email, s.copies);
+        StudentRecord changed = ImportedPupil(s);
+        changed.id = stored->id;
+        write = UploadChangedStudentRequest(changed);
     } else {
         SettleKnownAs(s);
         if (s.formId <= 0 || s.pronoun <= 0) return RowStart::Stays;
         ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
-        write = UploadNewStudentRequest(s.upn, s.knownas, s.forename, s.surname, s.dob, s.pronoun - 1, s.formId, 0, 0, 0,
-                                        s.email, kNewPupilCopies);
+        StudentRecord added = ImportedPupil(s);
+        added.profile_id = added.year_id = added.image_id = 0;
+        added.copies = kNewPupilCopies;
+        write = UploadNewStudentRequest(added);
         flying.adds = true;
     }
     // The progress line pumps the interface: a Cancel pressed then counts.
     NoteCancel(run);
     if (run.cancelled) return RowStart::Stays;
-    const WireWrite wire = WireRecordWrite(WizardUser(), WizardPassword(), write);
+    const WireWrite wire = WireRecordWrite(signedIn.credentials, write);
     if (!flight.Start(row, wire.command, wire.body)) {
         serverRequestState.lastRequestError = kCannotCreateRequestThread;
         return RowStart::Stays;
@@ -563,10 +582,10 @@ void SendImportRows() {
     run.rows = tk::ItemCount(kWizardList);
     SendRowsInFlight(run);
     if (run.sent > 0) {
-        DownloadStudents(signedIn.accountCode, WizardUser(), WizardPassword(), kTransferStatusBar, 1);
+        DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         FillStudentsList();
         FillDocumentsList();
-        RefreshStudentList(WizardUser(), WizardPassword());
+        RefreshStudentList(signedIn.credentials);
     }
     ShowTransferProgress(QString(), 0, 0);
     const int left = tk::ItemCount(kWizardList);

@@ -13,6 +13,7 @@
 #include "admin/unclear_adds.h"
 #include "admin/reports_window.h"
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
@@ -74,8 +75,6 @@ constexpr int kPupilPortraitKind = 3;  // the image kind the picker lists
 constexpr int kPupilFormSettingYear = -3;  // the year combo's "Use [form] setting"
 constexpr int kPupilYearIdOffset = 3;      // year_id = year group id + 3
 
-const QString& PupilUser() { return signedIn.credentials.user; }
-const QString& PupilPassword() { return signedIn.credentials.password; }
 
 const StudentRecord* FindPupil(qint32 id) {
     for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
@@ -91,7 +90,7 @@ qint32 PupilChosenData(int combo) {
 // The pupil list downloaded again with its stamp ignored, under the progress window.
 void DownloadPupilsAgain(const QString& text) {
     ShowTransferProgress(text, 0, 0);
-    DownloadStudents(signedIn.accountCode, PupilUser(), PupilPassword(), kTransferStatusBar, 1);
+    DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
 }
 
@@ -103,7 +102,7 @@ bool PupilReportSetExists() {
 
 void OpenPupilDialogForRow(qint32 id, int owner) {
     recordDialogs.studentEditAdding = id < 0 ? 1 : 0;
-    OpenStudentEditWindow(PupilUser(), PupilPassword(), id, owner);
+    OpenStudentEditWindow(signedIn.credentials, id, owner);
 }
 
 // ---- window 37
@@ -224,7 +223,7 @@ void SetPupilDialogHeader(const QString& title, int overlay) {
 }
 
 void RedrawPupilPortrait(int pronounIndex) {
-    ShowPortraitImage(PupilUser(), PupilPassword(), qint32(tk::ControlData(kPortraitChoice)), pronounIndex,
+    ShowPortraitImage(signedIn.credentials, qint32(tk::ControlData(kPortraitChoice)), pronounIndex,
                       tk::GetText(kPupilUpnField));
 }
 
@@ -255,7 +254,7 @@ void FillPupilDialogFromRecord(const StudentRecord& pupil) {
     tk::SetDateValue(kStudentDobField, pupil.dob > 0 ? pupil.dob : 0);
     tk::SetState(kStudentPronounCombo, pupil.gender + 1);
     tk::SetControlData(kPortraitChoice, pupil.image_id);
-    ShowPortraitImage(PupilUser(), PupilPassword(), pupil.image_id, pupil.gender + 1, pupil.upn);
+    ShowPortraitImage(signedIn.credentials, pupil.image_id, pupil.gender + 1, pupil.upn);
     FillFormCombo(kPupilFormCombo, pupil.form_id, -1, SignedInFormAccess());
     OfferPupilHiddenChoice(kPupilFormCombo, pupil.form_id, PupilFormName(pupil.form_id));
     tk::SetState(kStudentCopiesSpin, pupil.copies);
@@ -290,7 +289,7 @@ void FillPupilDialogEmpty() {
     tk::SetDateValue(kStudentDobField, 0);
     tk::SetState(kStudentPronounCombo, 0);
     tk::SetControlData(kPortraitChoice, 0);
-    ShowPortraitImage(PupilUser(), PupilPassword(), 0, 0, QString());
+    ShowPortraitImage(signedIn.credentials, 0, 0, QString());
     FillFormCombo(kPupilFormCombo, -1, -1, SignedInFormAccess());
     tk::SetState(kPupilFormCombo, -1);
     tk::SetState(kStudentCopiesSpin, 1);
@@ -321,6 +320,25 @@ struct PupilFields {
     qint32 copies = 0;
     qint32 formId = 0, profileId = 0, yearId = 0, imageId = 0;
 };
+
+// The dialog's pronoun counts from 1 (0: none chosen); the record's gender from 0.
+StudentRecord AsStudentRecord(const PupilFields& f) {
+    StudentRecord s;
+    s.id = f.id;
+    s.upn = f.upn;
+    s.knownas = f.knownas;
+    s.forename = f.forename;
+    s.surname = f.surname;
+    s.dob = qint32(f.dob);
+    s.gender = f.pronoun - 1;
+    s.form_id = f.formId;
+    s.profile_id = f.profileId;
+    s.year_id = f.yearId;
+    s.image_id = f.imageId;
+    s.email = f.email;
+    s.copies = f.copies;
+    return s;
+}
 
 PupilFields ReadPupilDialog() {
     PupilFields f;
@@ -366,7 +384,7 @@ bool PupilPassesChecks(const PupilFields& f) {
 }
 
 void RenewPupilsAfterWrite() {
-    DownloadStudents(signedIn.accountCode, PupilUser(), PupilPassword(), kTransferStatusBar, 1);
+    DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillStudentsList();
     FillDocumentsList();
@@ -385,7 +403,7 @@ bool IsSentPupil(const StudentRecord& pupil) {
 AddCheck CheckPupilAdd() {
     return CheckUnclearAdd(
         pupilAdd, schoolRecords.studentList,
-        [] { return DownloadStudents(signedIn.accountCode, PupilUser(), PupilPassword(), kTransferStatusBar, 1) > 0; },
+        [] { return DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
         IsSentPupil);
 }
 
@@ -395,8 +413,7 @@ bool SendNewPupil(const PupilFields& f) {
     AddCheck check = CheckPupilAdd();
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.studentList);
-        if (UploadNewStudent(PupilUser(), PupilPassword(), f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1,
-                             f.formId, f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) != 0)
+        if (UploadNewStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) != 0)
             return true;
         if (serverRequestState.lastReplyUnclear) {
             const QString error = serverRequestState.lastRequestError;
@@ -418,15 +435,14 @@ void AddPupil(const PupilFields& f) {
     if (!SendNewPupil(f)) return;
     RenewPupilsAfterWrite();
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
-        OpenStudentEditWindow(PupilUser(), PupilPassword(), -1, 0);
+        OpenStudentEditWindow(signedIn.credentials, -1, 0);
     else
         HideDialogWindow(kStudentEditWindow);
 }
 
 void UpdatePupil(const PupilFields& f) {
     ShowTransferProgress(QStringLiteral("Updating [student] online"), 0, 0);
-    if (UploadChangedStudent(PupilUser(), PupilPassword(), f.id, f.upn, f.knownas, f.forename, f.surname, f.dob, f.pronoun - 1,
-                             f.formId, f.profileId, f.yearId, f.imageId, f.email, f.copies, kTransferStatusBar) == 0) {
+    if (UploadChangedStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to update [student]."));
         return;
@@ -447,7 +463,7 @@ void SavePupil() {
     }
     if (recordDialogs.studentEditAdding != 0) AddPupil(fields);
     else UpdatePupil(fields);
-    RefreshStudentList(PupilUser(), PupilPassword());
+    RefreshStudentList(signedIn.credentials);
 }
 
 void PickPupilPortrait() {
@@ -456,7 +472,7 @@ void PickPupilPortrait() {
 
 void AddFormFromPupilDialog() {
     recordDialogs.formEditAdding = 1;
-    OpenFormEditWindow(PupilUser(), PupilPassword(), -1, kStudentEditWindow);
+    OpenFormEditWindow(signedIn.credentials, -1, kStudentEditWindow);
 }
 
 // ---- window 37's actions
@@ -484,7 +500,7 @@ void DeletePupils() {
                            QStringLiteral(" (NOT RECOMMENDED)");
     if (ConfirmAction(phrase, IconCode(kPupilsIcon, kOverlayDelete)) == 0) return;
     for (const qint32 id : ids)
-        if (DeleteStudent(PupilUser(), PupilPassword(), id, kTransferStatusBar) == 0)
+        if (DeleteStudent(signedIn.credentials, id, kTransferStatusBar) == 0)
             ShowErrorTextMessage(QStringLiteral("Unable to delete [student]."));
     DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
@@ -505,14 +521,14 @@ void MarkPupilsInactive() {
     }
     if (ConfirmAction(phrase) == 0) return;
     ShowTransferProgress(QStringLiteral("Marking %1 [students] as inactive").arg(count), 0, 0);
-    const int marked = MarkFormInactive(PupilUser(), PupilPassword(), formId, kTransferStatusBar);
+    const int marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
     ShowTransferProgress(QString(), 0, 0);
     // Whatever the service did, the list shows what it now holds.
     if (marked == 0) ShowErrorTextMessage(QStringLiteral("Unable to mark [students] as inactive."));
     DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
     FillDocumentsList();
-    RefreshStudentList(PupilUser(), PupilPassword());
+    RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
 }
 
@@ -583,9 +599,8 @@ void FillStudentsList() {
     }
 }
 
-void OpenStudentEditWindow(const QString& userName, const QString& password, qint32 studentId, int owner) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
+void OpenStudentEditWindow(const Credentials& credentials, qint32 studentId, int owner) {
+    Q_UNUSED(credentials);
     const FramedWindow frame{kStudentEditWindow, kPupilDialogWidth, kPupilDialogHeight, FramedKind::Dialog,
                              IconCode(kPupilsIcon, kOverlayAdd), ApplyTerminology(QStringLiteral("Add [Student]")),
                              FramedUse::Exclusive};
@@ -637,7 +652,7 @@ void RunAddStudentCommand() {
         return;
     }
     recordDialogs.studentEditAdding = 1;
-    OpenStudentEditWindow(PupilUser(), PupilPassword(), -1, kMainWindow);
+    OpenStudentEditWindow(signedIn.credentials, -1, kMainWindow);
 }
 
 void RunEditStudentCommand() {
@@ -649,7 +664,7 @@ void RunEditStudentCommand() {
         return;
     }
     recordDialogs.studentEditAdding = 0;
-    OpenStudentEditWindow(PupilUser(), PupilPassword(), reportPage.currentStudentId, kMainWindow);
+    OpenStudentEditWindow(signedIn.credentials, reportPage.currentStudentId, kMainWindow);
 }
 
 void RunForceStudentCommand(int menu) {
@@ -670,8 +685,8 @@ void RunForceStudentCommand(int menu) {
     int refused = 0;
     QString reason;  // a later success clears the service's text: the last refusal's is kept
     for (const qint32 id : ids) {
-        const int sent = year ? UploadStudentYear(PupilUser(), PupilPassword(), id, value, kTransferStatusBar)
-                              : UploadStudentProfile(PupilUser(), PupilPassword(), id, value, kTransferStatusBar);
+        const int sent = year ? UploadStudentYear(signedIn.credentials, id, value, kTransferStatusBar)
+                              : UploadStudentProfile(signedIn.credentials, id, value, kTransferStatusBar);
         if (sent != 0) continue;
         ++refused;
         reason = serverRequestState.lastRequestError;

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -62,7 +63,7 @@ void FillStudentsList();
 // The dialog for pupil `studentId` (-1, or an id not in studentList: a new
 // pupil) over `owner` (0: the owner of the last opening). Refused while in
 // use for an owner.
-void OpenStudentEditWindow(const QString& userName, const QString& password, qint32 studentId, int owner);
+void OpenStudentEditWindow(const Credentials& credentials, qint32 studentId, int owner);
 
 // Menu 131: the Pupils window, or the offer to add a report set or a form first.
 void RunStudentsCommand();

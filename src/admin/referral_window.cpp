@@ -1,6 +1,7 @@
 #include "admin/referral_window.h"
 
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "model/session_state.h"
@@ -72,20 +73,18 @@ void BuildReferralWindow() {
     UseAlternatingRows(kReferralList);
 }
 
-QString ReferrerLogin() { return signedIn.credentials.user; }
-QString ReferrerPassword() { return signedIn.credentials.password; }
 
 void UpdateReferralDetails() {
     ReferralState& s = referralState;
     QString* values[] = {&s.referrerName,     &s.referrerEmail,  &s.referralCode,
                          &s.payeeAccountName, &s.payeeSortCode, &s.payeeAccountNumber};
     for (size_t i = 0; i < std::size(kDetailFields); ++i) *values[i] = tk::GetText(kDetailFields[i]).trimmed();
-    if (UploadReferral(ReferrerLogin(), ReferrerPassword(), s.referrerName, s.referrerEmail, s.payeeAccountName, s.payeeSortCode,
+    if (UploadReferral(signedIn.credentials, s.referrerName, s.referrerEmail, s.payeeAccountName, s.payeeSortCode,
                        s.payeeAccountNumber, 0) != 1) {
         ShowErrorTextMessage(QStringLiteral("Unable to update your details."));
         return;
     }
-    ShowReferralTexts(ReferrerLogin());
+    ShowReferralTexts(signedIn.credentials.user);
     ShowInfoMessage(QStringLiteral("Your details have been updated."));
 }
 
@@ -112,7 +111,7 @@ void ShowReferralTexts(const QString& userName) {
     }
 }
 
-void OpenReferralWindow(const QString& userName, const QString& password, int owner) {
+void OpenReferralWindow(const Credentials& credentials, int owner) {
     const FramedWindow frame{kReferralWindow, kReferralWidth, kReferralHeight, FramedKind::Settings, kReferralIcon,
                              QStringLiteral("Commission based referral")};
     switch (OpenFramedWindow(frame, owner)) {
@@ -120,10 +119,10 @@ void OpenReferralWindow(const QString& userName, const QString& password, int ow
     case FramedOpening::Reopened: break;
     case FramedOpening::Created:
         BuildReferralWindow();
-        DownloadReferrals(userName, password, 0);
+        DownloadReferrals(credentials, 0);
         break;
     }
-    ShowReferralTexts(userName);
+    ShowReferralTexts(credentials.user);
     SetWindowDisabled(int(tk::WindowData(kReferralWindow)), 1);
     ShowFramedWindow(kReferralWindow);
 }
@@ -132,8 +131,8 @@ void HandleReferralControl(const tk::Event& event) {
     switch (event.control) {
     case kReferralHelpButton: OpenHelpTopic(QString()); break;
     case kReferralRefreshButton:
-        DownloadReferrals(ReferrerLogin(), ReferrerPassword(), 0);
-        ShowReferralTexts(ReferrerLogin());
+        DownloadReferrals(signedIn.credentials, 0);
+        ShowReferralTexts(signedIn.credentials.user);
         break;
     case kReferralUpdateButton: UpdateReferralDetails(); break;
     case kReferralExitButton: HideDialogWindow(kReferralWindow); break;

@@ -5,6 +5,7 @@
 // Built once, downloading at its first build only; hidden by Exit.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -28,7 +29,7 @@ inline constexpr int kReferralExitButton = 191;
 
 // Opens or re-shows window 40 over `owner` (0: the last owner), which it
 // disables.
-void OpenReferralWindow(const QString& userName, const QString& password, int owner);
+void OpenReferralWindow(const Credentials& credentials, int owner);
 
 // Writes the offer, the details and the rows into the window; an empty
 // referrer name becomes the signed-in teacher's full name. Nothing without

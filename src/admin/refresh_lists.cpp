@@ -23,14 +23,12 @@ constexpr int kProgressBar = 8;
 
 int RefreshAllLists() {
     const QString& account = signedIn.accountCode;
-    const QString& user = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
 
     ShowTransferProgress(QStringLiteral("Refreshing."), kRefreshSteps, 0);
     ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);
-    DownloadDetails(account, user, password, kProgressBar, 1);
+    DownloadDetails(account, signedIn.credentials, kProgressBar, 1);
 
-    using Download = int (*)(const QString&, const QString&, const QString&, int, int);
+    using Download = int (*)(const QString&, const Credentials&, int, int);
     static const std::pair<const char*, Download> kLists[] = {
         {"Downloading latest teacher list", DownloadUsers},
         {"Downloading latest [form] list", DownloadForms},
@@ -42,15 +40,15 @@ int RefreshAllLists() {
     };
     for (const auto& [text, download] : kLists) {
         ShowTransferProgress(QString::fromLatin1(text), 0, 0);
-        download(account, user, password, kProgressBar, 0);
+        download(account, signedIn.credentials, kProgressBar, 0);
     }
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
-    DownloadDocuments(account, user, password, schoolRecords.currentReportId, {.statusBar = kProgressBar});
+    DownloadDocuments(account, signedIn.credentials, schoolRecords.currentReportId, {.statusBar = kProgressBar});
 
     RefillListWindows();
     ShowTransferProgress(QString(), 0, 0);
-    RefreshStudentList(user, password);
-    OpenStudentDocument(user, password, 1);
+    RefreshStudentList(signedIn.credentials);
+    OpenStudentDocument(signedIn.credentials, 1);
     return 0;
 }
 

@@ -52,8 +52,6 @@ constexpr quint32 kReportHelpLineColour = 0x0000A0;
 constexpr int kReportReturnKey = 13;
 constexpr int kReportReturnMenu = 599;  // moves the focus along the dialog
 
-const QString& ReportUser() { return signedIn.credentials.user; }
-const QString& ReportPassword() { return signedIn.credentials.password; }
 
 const ReportRecord* FindReport(qint32 id) {
     for (const ReportRecord& report : std::as_const(schoolRecords.reportList))
@@ -82,7 +80,7 @@ void FillReportWindows() {
 // The report sets downloaded again, forced, and the windows that show them refilled.
 void RenewReports() {
     ShowTransferProgress(QStringLiteral("Downloading latest reports list"), 0, 0);
-    DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1);
+    DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillReportWindows();
 }
@@ -120,7 +118,7 @@ bool HideReports(const std::vector<qint32>& ids) {
         const ReportRecord* report = FindReport(id);
         if (report == nullptr || report->name.startsWith(QLatin1Char('!'))) continue;
         // A refused hide is said, or the set would stay listed with no word why.
-        if (UploadChangedReport(ReportUser(), ReportPassword(), id, QLatin1Char('!') + report->name, report->layout_id,
+        if (UploadChangedReport(signedIn.credentials, id, QLatin1Char('!') + report->name, report->layout_id,
                                 kTransferStatusBar) == 0)
             ShowErrorTextMessage(QStringLiteral("Unable to update report."));
     }
@@ -139,7 +137,7 @@ bool DeleteReports(const std::vector<qint32>& ids) {
                                        QStringLiteral("Documents exist that uses it, delete these first!")));
             continue;
         }
-        if (DeleteReport(ReportUser(), ReportPassword(), id, kTransferStatusBar) == 0)
+        if (DeleteReport(signedIn.credentials, id, kTransferStatusBar) == 0)
             ShowErrorTextMessage(QStringLiteral("Unable to delete report."));
     }
     return currentChosen;
@@ -251,7 +249,7 @@ QString ShownReportName(const QString& name) { return name.startsWith(QLatin1Cha
 AddCheck CheckReportAdd() {
     return CheckUnclearAdd(
         reportAdd, schoolRecords.reportList,
-        [] { return DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1) > 0; },
+        [] { return DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
         [](const ReportRecord& report) { return SameRecordName(report.name, reportAdd.name); });
 }
 
@@ -267,7 +265,7 @@ int SendNewReport(const QString& name, qint32 season, bool& said) {
     case AddCheck::NotStored: break;
     }
     const QSet<qint32> before = ListIds(schoolRecords.reportList);
-    if (UploadNewReport(ReportUser(), ReportPassword(), name, season, kTransferStatusBar) != 0) return 1;
+    if (UploadNewReport(signedIn.credentials, name, season, kTransferStatusBar) != 0) return 1;
     if (!serverRequestState.lastReplyUnclear) return 0;
     const QString error = serverRequestState.lastRequestError;
     reportAdd = UnclearAdd{true, name, before};
@@ -313,12 +311,12 @@ void SaveReport() {
     ShowTransferProgress(adding ? QStringLiteral("Adding report online") : QStringLiteral("Updating report online"), 0, 0);
     bool said = false;
     const int written = adding ? SendNewReport(name, season, said)
-                               : UploadChangedReport(ReportUser(), ReportPassword(), tk::ControlData(kReportNameField), name,
+                               : UploadChangedReport(signedIn.credentials, tk::ControlData(kReportNameField), name,
                                                      season, kTransferStatusBar);
     if (said) {
         ShowTransferProgress(QString(), 0, 0);
     } else if (written != 0) {
-        DownloadReports(signedIn.accountCode, ReportUser(), ReportPassword(), kTransferStatusBar, 1);
+        DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         ShowTransferProgress(QString(), 0, 0);
         FillReportWindows();
         HideDialogWindow(kReportDialog);
@@ -326,7 +324,7 @@ void SaveReport() {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(adding ? QStringLiteral("Unable to add report.") : QStringLiteral("Unable to update report."));
     }
-    RefreshStudentList(ReportUser(), ReportPassword());
+    RefreshStudentList(signedIn.credentials);
 }
 
 }  // namespace

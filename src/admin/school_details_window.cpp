@@ -9,6 +9,7 @@
 #include "admin/settings_copies_state.h"
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -69,8 +70,6 @@ constexpr int kAlertY = 347;
 constexpr int kAlertWidth = kSchoolWindowWidth - kLeftFieldX - 8;
 constexpr int kAlertHeight = 54;
 
-const QString& SchoolUser() { return signedIn.credentials.user; }
-const QString& SchoolPassword() { return signedIn.credentials.password; }
 
 tk::Place SchoolAt(int x, int y, int w, int h) { return tk::Place{kSchoolDetailsWindow, x, y, w, h}; }
 int SchoolRowY(int row) { return kSchoolFirstRowY + kSchoolRowPitch * row; }
@@ -208,7 +207,7 @@ void ShowSchoolReportSet() {
     schoolRecords.currentReportId = schoolDetails.report;
     schoolRecords.currentSeason = SchoolSeasonOf(schoolRecords.currentReportId);
     FillReportCombos(schoolRecords.currentReportId, kReportSetCombo);
-    DownloadDocuments(signedIn.accountCode, SchoolUser(), SchoolPassword(), schoolRecords.currentReportId);
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId);
     FillDocumentsList();
 }
 
@@ -224,8 +223,8 @@ void SwitchReportSet() {
     ShowSchoolReportSet();
     FillEmailRecipientList();
     UpdateStudentDocumentStates();
-    RefreshStudentList(SchoolUser(), SchoolPassword());
-    OpenStudentDocument(SchoolUser(), SchoolPassword(), 1);
+    RefreshStudentList(signedIn.credentials);
+    OpenStudentDocument(signedIn.credentials, 1);
 }
 
 void PickPortraitsFolder() {
@@ -246,7 +245,7 @@ void PickPortraitsFolder() {
 
 void AddTeacher() {
     teacherDialogs.teacherDialogAdding = 1;
-    OpenTeacherEditWindow(SchoolUser(), SchoolPassword(), -1, QString(), 1, kSchoolDetailsWindow);
+    OpenTeacherEditWindow(signedIn.credentials, -1, QString(), 1, kSchoolDetailsWindow);
 }
 
 void AddReportSet() {
@@ -256,9 +255,9 @@ void AddReportSet() {
 
 void RefreshSchoolDetails() {
     ShowTransferProgress(QStringLiteral("Downloading latest school details"), 0, 0);
-    DownloadDetails(signedIn.accountCode, SchoolUser(), SchoolPassword(), kTransferStatusBar, 1);
+    DownloadDetails(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
-    FillSchoolDetailsWindow(SchoolUser(), SchoolPassword());
+    FillSchoolDetailsWindow(signedIn.credentials);
 }
 
 void ReadWindowIntoDetails() {
@@ -288,7 +287,7 @@ void ReadWindowIntoDetails() {
 
 void SaveSchoolDetails() {
     ReadWindowIntoDetails();
-    if (UploadSchoolDetails(SchoolUser(), SchoolPassword(), kSchoolDetailsOkButton) == 0) {
+    if (UploadSchoolDetails(signedIn.credentials, kSchoolDetailsOkButton) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save details."));
         return;
     }
@@ -321,16 +320,14 @@ void RestoreSchoolDetails() {
     CopyKeptDetails(settingsCopies.details, schoolDetails);
     schoolDetails.lportraitsosx = schoolDetails.lportraitsosx.trimmed();
 
-    const QString& user = SchoolUser();
-    const QString& password = SchoolPassword();
     QueueChangedParagraphs();
     ShowSchoolReportSet();
     UpdateStudentDocumentStates();
-    RefreshStudentList(user, password);
-    OpenStudentDocument(user, password, 1);
-    RefreshStudentList(user, password);
+    RefreshStudentList(signedIn.credentials);
+    OpenStudentDocument(signedIn.credentials, 1);
+    RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
-    OpenStudentDocument(user, password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
     HideDialogWindow(kSchoolDetailsWindow);
 }
 
@@ -340,7 +337,7 @@ void KeepSchoolDetailsForCancel() {
     CopyKeptDetails(schoolDetails, settingsCopies.details);
 }
 
-void OpenSchoolDetailsWindow(const QString& userName, const QString& password, int owner) {
+void OpenSchoolDetailsWindow(const Credentials& credentials, int owner) {
     const FramedWindow frame{kSchoolDetailsWindow, kSchoolWindowWidth, kSchoolWindowHeight, FramedKind::Resizable,
                              kSchoolDetailsIcon, QStringLiteral("School Details"), FramedUse::Shared,
                              kSchoolWindowHeight, kSchoolWindowTallest};
@@ -354,11 +351,11 @@ void OpenSchoolDetailsWindow(const QString& userName, const QString& password, i
     tk::SetState(kStudentWordCombo, schoolDetails.pupil != 0 ? 1 : 0);
     tk::SetState(kFormWordCombo, schoolDetails.class_ != 0 ? 1 : 0);
     tk::SetControlData(kSchoolLogoChoice, schoolDetails.image);
-    FillSchoolDetailsWindow(userName, password);
+    FillSchoolDetailsWindow(credentials);
     ShowFramedWindow(kSchoolDetailsWindow);
 }
 
-void FillSchoolDetailsWindow(const QString& userName, const QString& password) {
+void FillSchoolDetailsWindow(const Credentials& credentials) {
     if (!tk::ControlExists(kSchoolNameField)) return;
     const SchoolDetails& d = schoolDetails;
     // Filling raises the editors' change events; each then finds its value in place.
@@ -382,7 +379,7 @@ void FillSchoolDetailsWindow(const QString& userName, const QString& password) {
     FillUserCombos(d.headteacher, kHeadTeacherCombo);
     FillUserCombos(d.deputyhead, kDeputyHeadCombo);
     FillReportCombos(d.report, kSchoolReportCombo);
-    ShowSchoolLogoImage(userName, password, qint32(tk::ControlData(kSchoolLogoChoice)));
+    ShowSchoolLogoImage(credentials, qint32(tk::ControlData(kSchoolLogoChoice)));
     tk::SetText(kStudentsWordLabel, ApplyTerminology(QStringLiteral("[Students]:")));
 }
 

@@ -8,6 +8,7 @@
 // record, Cancel puts back the copy kept when the window was opened.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -46,12 +47,12 @@ inline constexpr int kLastSchoolDetailsControl = 301;
 void KeepSchoolDetailsForCancel();
 
 // Builds window 12 once, sets the choices read only on Ok, fills it and shows it.
-void OpenSchoolDetailsWindow(const QString& userName, const QString& password, int owner);
+void OpenSchoolDetailsWindow(const Credentials& credentials, int owner);
 
 // Puts schoolDetails into the window's controls, the header's count of
 // active pupils and the logo held by the logo button. Nothing when the
 // window was never built.
-void FillSchoolDetailsWindow(const QString& userName, const QString& password);
+void FillSchoolDetailsWindow(const Credentials& credentials);
 
 void HandleSchoolDetailsControl(const tk::Event& event);
 

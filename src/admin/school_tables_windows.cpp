@@ -130,7 +130,7 @@ void SaveGrades() {
         grades[size_t(row)].name = Cleaned(tk::CellText(kGradesList, row, 0));
         grades[size_t(row)].text = Cleaned(tk::CellText(kGradesList, row, 1));
     }
-    if (UploadGrades(signedIn.credentials.user, signedIn.credentials.password, kGradesOkButton) == 0) {
+    if (UploadGrades(signedIn.credentials, kGradesOkButton) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save grades."));
         return;
     }
@@ -139,7 +139,7 @@ void SaveGrades() {
 
 void RefreshFromService(const QString& text) {
     ShowTransferProgress(text, 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadDetails(signedIn.accountCode, signedIn.credentials,
                     kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
 }
@@ -173,7 +173,7 @@ void SaveActions() {
         actions[size_t(row)].enabled = Ticked(kActionsList, row) ? 1 : 0;
         actions[size_t(row)].prompt = tk::CellText(kActionsList, row, 0).remove(QLatin1Char('\r')).trimmed();
     }
-    if (UploadActions(signedIn.credentials.user, signedIn.credentials.password, kActionsOkButton) == 0) {
+    if (UploadActions(signedIn.credentials, kActionsOkButton) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save actions."));
         return;
     }

@@ -96,7 +96,7 @@ void EndBanksEdit() {
 // again or Cancel put the old setting back.
 void SaveBanks() {
     if (schoolDetails.banks != banksEdit.savedBanks &&
-        UploadBanks(signedIn.credentials.user, signedIn.credentials.password, kTransferStatusBar) == 0) {
+        UploadBanks(signedIn.credentials, kTransferStatusBar) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save statement banks."));
         return;
     }

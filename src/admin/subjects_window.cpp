@@ -55,8 +55,6 @@ constexpr int kFirstSubjectCaption = 300540;
 const QString kNone = QStringLiteral("- - -");
 const QString kDownloadText = QStringLiteral("Downloading latest subject list");
 
-const QString& SubjectUser() { return signedIn.credentials.user; }
-const QString& SubjectPassword() { return signedIn.credentials.password; }
 
 SubjectRecord* FindSubject(qint32 id) {
     for (SubjectRecord& subject : schoolRecords.subjectList)
@@ -116,11 +114,11 @@ void HideSubjects(const std::vector<qint32>& ids) {
         subject->name.prepend(QLatin1Char('!'));
         if (subject->id < 0) builtInHidden = true;
         else
-            UploadChangedSubject(SubjectUser(), SubjectPassword(), subject->id, subject->name, WireBank(PartsOf(*subject)),
+            UploadChangedSubject(signedIn.credentials, subject->id, subject->name, WireBank(PartsOf(*subject)),
                                  kTransferStatusBar);
     }
     // One write carries every built-in subject's change.
-    if (builtInHidden) SaveLocalSubjectChanges(SubjectUser(), SubjectPassword());
+    if (builtInHidden) SaveLocalSubjectChanges(signedIn.credentials);
 }
 
 void DeleteSubjects() {
@@ -142,7 +140,7 @@ void DeleteSubjects() {
         if (ConfirmAction(phrase, IconCode(kSubjectsIcon, kOverlayDelete)) == 0) return;
         for (const qint32 id : ids) {
             if (id < 0) ShowErrorTextMessage(QStringLiteral("You cannot delete an official subject, try hiding it."));
-            else if (DeleteSubject(SubjectUser(), SubjectPassword(), id, kTransferStatusBar) == 0)
+            else if (DeleteSubject(signedIn.credentials, id, kTransferStatusBar) == 0)
                 ShowErrorTextMessage(QStringLiteral("Unable to delete subject."));
         }
         break;
@@ -325,7 +323,7 @@ void CloseSubjectDialog() {
 
 // The subjects downloaded again after a write, and the list refilled.
 void RenewSubjects(int force) {
-    DownloadSubjects(signedIn.accountCode, SubjectUser(), SubjectPassword(), kTransferStatusBar, force);
+    DownloadSubjects(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, force);
     ShowTransferProgress(QString(), 0, 0);
     FillSubjectsList();
 }
@@ -346,7 +344,7 @@ UnclearAdd subjectAdd;
 AddCheck CheckSubjectAdd() {
     return CheckUnclearAdd(
         subjectAdd, schoolRecords.subjectList,
-        [] { return DownloadSubjects(signedIn.accountCode, SubjectUser(), SubjectPassword(), kTransferStatusBar, 1) > 0; },
+        [] { return DownloadSubjects(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
         [](const SubjectRecord& subject) { return subject.id > 0 && SameRecordName(subject.name, subjectAdd.name); });
 }
 
@@ -356,7 +354,7 @@ bool SendNewSubject(const QString& name, const QString& bank) {
     AddCheck check = CheckSubjectAdd();
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.subjectList);
-        if (UploadNewSubject(SubjectUser(), SubjectPassword(), name, bank, kTransferStatusBar) != 0) return true;
+        if (UploadNewSubject(signedIn.credentials, name, bank, kTransferStatusBar) != 0) return true;
         if (serverRequestState.lastReplyUnclear) {
             const QString error = serverRequestState.lastRequestError;
             subjectAdd = UnclearAdd{true, name, before};
@@ -383,7 +381,7 @@ void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QSt
     ShowTransferProgress(QStringLiteral("Updating official subjects online"), 0, 0);
     subject.name = name;
     subject.bank = bank;
-    if (SaveLocalSubjectChanges(SubjectUser(), SubjectPassword()) == 0) {
+    if (SaveLocalSubjectChanges(signedIn.credentials) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to update official subjects."));
         return;
@@ -395,7 +393,7 @@ void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QSt
 
 void UpdateOwnSubject(qint32 id, const QString& name, const QString& bank) {
     ShowTransferProgress(QStringLiteral("Updating subject online"), 0, 0);
-    if (UploadChangedSubject(SubjectUser(), SubjectPassword(), id, name, bank, kTransferStatusBar) == 0) {
+    if (UploadChangedSubject(signedIn.credentials, id, name, bank, kTransferStatusBar) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to update subject."));
         return;

@@ -10,6 +10,7 @@
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -65,8 +66,6 @@ constexpr int kTutorialFirstSetupStep = 5;
 const QString kQuickstartText = QStringLiteral("Quickstart wizard");
 const QString kNewSetText = QStringLiteral("New set of reports wizard");
 
-const QString& SetupUser() { return signedIn.credentials.user; }
-const QString& SetupPassword() { return signedIn.credentials.password; }
 
 QString Comparable(const QString& name) { return name.trimmed().toLower(); }
 
@@ -249,8 +248,8 @@ bool ConfirmNewSet() {
 
 void CreateReportSet(const QString& title) {
     ShowTransferProgress(QStringLiteral("Adding report online"), 0, 0);
-    if (UploadNewReport(SetupUser(), SetupPassword(), title, ChosenSeason(), kTransferStatusBar) != 0) {
-        DownloadReports(signedIn.accountCode, SetupUser(), SetupPassword(), kTransferStatusBar, 1);
+    if (UploadNewReport(signedIn.credentials, title, ChosenSeason(), kTransferStatusBar) != 0) {
+        DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         FillReportsList();
         FillDocumentsList();
     }
@@ -265,7 +264,7 @@ bool SaveSchoolDetails(qint32 reportId) {
     schoolDetails.email = email;
     schoolDetails.report = reportId;
     ShowTransferProgress(QStringLiteral("Updating school details online"), 0, 0);
-    const bool saved = UploadSchoolDetails(SetupUser(), SetupPassword(), kTransferStatusBar) != 0;
+    const bool saved = UploadSchoolDetails(signedIn.credentials, kTransferStatusBar) != 0;
     if (saved) MarkPageItemsForRedraw();
     ShowTransferProgress(QString(), 0, 0);
     return saved;
@@ -280,7 +279,7 @@ qint32 ChosenLayoutId() {
     const QString name = Comparable(tk::ItemText(kSetupLayoutCombo, selected));
     for (const PredefinedLayout& layout : std::as_const(bankLists.predefinedLayoutList)) {
         if (Comparable(layout.name) != name) continue;
-        const QString failure = ImportLayoutFile(layout.text, signedIn.accountCode, SetupUser(), SetupPassword(),
+        const QString failure = ImportLayoutFile(layout.text, signedIn.accountCode, signedIn.credentials,
                                                  OptionOn(kSetupFrontPageYes) ? 1 : 0);
         if (!failure.isEmpty()) ShowErrorMessage(QStringLiteral("Problem importing layout.\r\r") + failure);
         break;
@@ -310,16 +309,16 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
     }
     ShowTransferProgress(QStringLiteral("Updating [form] information online"), 0, 0);
     const int sent = form.id == 0
-                         ? UploadNewForm(SetupUser(), SetupPassword(), form.name, form.profile_id, form.profile1_id,
+                         ? UploadNewForm(signedIn.credentials, form.name, form.profile_id, form.profile1_id,
                                          form.profile2_id, form.next_id, form.year, form.image_id, form.matched,
                                          kTransferStatusBar)
-                         : UploadChangedForm(SetupUser(), SetupPassword(), form.id, form.name, form.profile_id,
+                         : UploadChangedForm(signedIn.credentials, form.id, form.name, form.profile_id,
                                              form.profile1_id, form.profile2_id, form.next_id, form.year, form.image_id,
                                              form.matched, kTransferStatusBar);
     failures.Note(sent != 0, "[form]");
     ShowTransferProgress(QString(), 0, 0);
     ShowTransferProgress(QStringLiteral("Downloading latest [form] list"), 0, 0);
-    DownloadForms(signedIn.accountCode, SetupUser(), SetupPassword(), kTransferStatusBar, 1);
+    DownloadForms(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillFormsList();
     const FormRecord* saved = FormNamed(name);
@@ -332,10 +331,10 @@ bool SaveSetupTeacher(qint32 formId) {
     const QString name = tk::GetText(kSetupNameField).trimmed();
     const qint32 teacherForm = OptionOn(kSetupTeacherYes) ? formId : 0;
     ShowTransferProgress(QStringLiteral("Updating teacher details online"), 0, 0);
-    const bool saved = UploadUserNameAndForm(SetupUser(), SetupPassword(), SetupUser(), name, teacherForm, 0) != 0;
+    const bool saved = UploadUserNameAndForm(signedIn.credentials, signedIn.credentials.user, name, teacherForm, 0) != 0;
     ShowTransferProgress(QString(), 0, 0);
     ShowTransferProgress(QStringLiteral("Downloading latest teacher list"), 0, 0);
-    DownloadUsers(signedIn.accountCode, SetupUser(), SetupPassword(), kTransferStatusBar, 1);
+    DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     // After the download, which copies the teacher's own form (0 for one
     // who teaches none): the new form is the teacher's own either way.
@@ -354,24 +353,24 @@ void ShowNewReportSet() {
 
 bool MarkEveryPupilInactive() {
     ShowTransferProgress(QStringLiteral("Marking current [students] as inactive online"), 0, 0);
-    const bool marked = MarkFormInactive(SetupUser(), SetupPassword(), 0, kTransferStatusBar) != 0;
+    const bool marked = MarkFormInactive(signedIn.credentials, 0, kTransferStatusBar) != 0;
     ShowTransferProgress(QString(), 0, 0);
     return marked;
 }
 
 void ReloadPupilsAndPage() {
     ShowTransferProgress(QStringLiteral("Downloading latest [student] list"), 0, 0);
-    DownloadStudents(signedIn.accountCode, SetupUser(), SetupPassword(), kTransferStatusBar, 1);
+    DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillStudentsList();
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
-    DownloadDocuments(signedIn.accountCode, SetupUser(), SetupPassword(), schoolRecords.currentReportId,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
                       {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
     FillDocumentsList();
     UpdateStudentDocumentStates();
-    RefreshStudentList(SetupUser(), SetupPassword());
-    OpenStudentDocument(SetupUser(), SetupPassword(), 1);
+    RefreshStudentList(signedIn.credentials);
+    OpenStudentDocument(signedIn.credentials, 1);
 }
 
 void CreateNewSetOfReports() {
@@ -459,7 +458,7 @@ QString DefaultReportTitle(int season) {
     return QLatin1String(kMonths[index]) + QString::number(QDateTime::fromSecsSinceEpoch(NowSeconds()).date().year());
 }
 
-void OpenTeacherSetupWindow(const QString& userName, const QString& password, int owner) {
+void OpenTeacherSetupWindow(const Credentials& credentials, int owner) {
     SetWizardMenuText();
     const QString title = mainMenuTexts.wizardMenuText;
     const FramedWindow frame{kTeacherSetupWindow, kSetupWidth, kSetupHeight, FramedKind::Resizable, kSetupIcon, title};
@@ -481,13 +480,12 @@ void OpenTeacherSetupWindow(const QString& userName, const QString& password, in
     SetDefaultTitle(season);
     for (int option : {kSetupArchiveOption, kSetupArchiveRemoveOption})
         tk::EnableControl(option, teacherDialogs.quickstartMode != 1);
-    FillTeacherSetupLayouts(userName, password);
+    FillTeacherSetupLayouts(credentials);
     ShowFramedWindow(kTeacherSetupWindow);
 }
 
-void FillTeacherSetupLayouts(const QString& userName, const QString& password) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
+void FillTeacherSetupLayouts(const Credentials& credentials) {
+    Q_UNUSED(credentials);
     if (!tk::WindowExists(kTeacherSetupWindow) || !tk::ControlExists(kSetupLayoutCombo)) return;
     tk::ClearItems(kSetupLayoutCombo);
     const FormRecord* form = FindFormById(ChosenSetupData(kSetupFormCombo));
@@ -512,7 +510,7 @@ void FillTeacherSetupLayouts(const QString& userName, const QString& password) {
 void RunTeacherSetupCommand() {
     // Starting a school year is the administrator's.
     if (signedIn.isAdministrator == 0) return;
-    OpenTeacherSetupWindow(SetupUser(), SetupPassword(), kMainWindow);
+    OpenTeacherSetupWindow(signedIn.credentials, kMainWindow);
 }
 
 void HandleTeacherSetupControl(const tk::Event& event) {

@@ -8,6 +8,7 @@
 // optionally takes every pupil out of their form, and reloads what shows them.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -54,12 +55,12 @@ QString DefaultReportTitle(int season);
 
 // Opens window 54 over `owner` (0: the owner of the last opening), which
 // stays disabled until it closes; a second opening only refills it.
-void OpenTeacherSetupWindow(const QString& userName, const QString& password, int owner);
+void OpenTeacherSetupWindow(const Credentials& credentials, int owner);
 
 // Refills the layout chooser: the school's visible layouts, then the
 // built-in ones; the one the chosen form has for the chosen season selected,
 // else the first built-in one. Nothing while the window does not exist.
-void FillTeacherSetupLayouts(const QString& userName, const QString& password);
+void FillTeacherSetupLayouts(const Credentials& credentials);
 
 // Menu 176: the window over the main window, for the administrator only.
 void RunTeacherSetupCommand();

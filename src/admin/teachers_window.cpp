@@ -11,6 +11,7 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/teacher_dialogs_state.h"
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
@@ -55,8 +56,6 @@ constexpr int kTeacherSignatureKind = 2;
 constexpr int kShortestTeacherLogin = 5;
 constexpr int kShortestTeacherPassword = 8;
 
-const QString& TeacherUser() { return signedIn.credentials.user; }
-const QString& TeacherPassword() { return signedIn.credentials.password; }
 
 const UserRecord* FindTeacher(qint32 id) {
     for (const UserRecord& teacher : std::as_const(schoolRecords.userList))
@@ -228,7 +227,7 @@ void FillTeacherDialogFromRecord(const UserRecord& teacher) {
     tk::SetText(kTeacherPastAccessField, teacher.pastAccess);
     tk::SetText(kTeacherEmailField, teacher.email);
     tk::SetControlData(kSignatureChoice, teacher.image_id);
-    ShowSignatureImage(TeacherUser(), TeacherPassword(), teacher.image_id);
+    ShowSignatureImage(signedIn.credentials, teacher.image_id);
     FillFormCombo(kTeacherFormCombo, teacher.form_id, -1, SignedInFormAccess());
     tk::SelectItemByData(kTeacherStudentsCombo, teacher.students);
 }
@@ -242,7 +241,7 @@ void FillTeacherDialogEmpty() {
     tk::SetText(kTeacherPastAccessField, QStringLiteral("*"));
     tk::SetState(kTeacherCensorToggle, 1);
     tk::SetControlData(kSignatureChoice, 0);
-    ShowSignatureImage(TeacherUser(), TeacherPassword(), 0);
+    ShowSignatureImage(signedIn.credentials, 0);
     FillFormCombo(kTeacherFormCombo, kNoRecord, -1, SignedInFormAccess());
 }
 
@@ -410,7 +409,7 @@ QString GivePasswordToFields(const QString& lead) {
 QString TeacherJoinedAccess(const TeacherFields& f) { return f.access + QLatin1Char('|') + f.pastAccess; }
 
 void RenewTeachersAfterWrite() {
-    DownloadUsers(signedIn.accountCode, TeacherUser(), TeacherPassword(), kTransferStatusBar, 1);
+    DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillTeachersList();
 }
@@ -422,7 +421,7 @@ void CloseTeacherDialog() {
 
 void AddTeacher(const TeacherFields& f) {
     ShowTransferProgress(QStringLiteral("Adding teacher online"), 0, 0);
-    if (CreateUser(TeacherUser(), TeacherPassword(), f.login, f.password, f.fullName, f.formId, f.imageId,
+    if (CreateUser(signedIn.credentials, f.login, f.password, f.fullName, f.formId, f.imageId,
                    TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email, kTransferStatusBar) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to add teacher."));
@@ -432,7 +431,7 @@ void AddTeacher(const TeacherFields& f) {
     RenewTeachersAfterWrite();
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) {
         teacherDialogs.teacherDialogAdding = 1;
-        OpenTeacherEditWindow(TeacherUser(), TeacherPassword(), -1, QString(), 1, 0);
+        OpenTeacherEditWindow(signedIn.credentials, -1, QString(), 1, 0);
     } else {
         CloseTeacherDialog();
     }
@@ -444,7 +443,7 @@ void UpdateTeacher(const TeacherFields& f) {
     const bool sameLogin = f.login.toLower() == teacherDialogs.openingLogin.toLower() ||
                            IsAdministratorLogin(teacherDialogs.openingLogin, signedIn.accountCode);
     const QString newLogin = sameLogin ? QString() : f.login;
-    if (UpdateUser(TeacherUser(), TeacherPassword(), teacherDialogs.openingLogin, newLogin, f.password, f.fullName,
+    if (UpdateUser(signedIn.credentials, teacherDialogs.openingLogin, newLogin, f.password, f.fullName,
                    f.formId, f.imageId, TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email,
                    kTransferStatusBar) == 0) {
         ShowTransferProgress(QString(), 0, 0);
@@ -478,20 +477,20 @@ void PickSignature() {
 
 void AddFormFromTeacherDialog() {
     recordDialogs.formEditAdding = 1;
-    OpenFormEditWindow(TeacherUser(), TeacherPassword(), -1, kTeacherEditWindow);
+    OpenFormEditWindow(signedIn.credentials, -1, kTeacherEditWindow);
 }
 
 // ---- window 23's actions
 
 void OpenTeacherForRow(qint32 id, int lockUserName, int owner) {
     teacherDialogs.teacherDialogAdding = 0;
-    OpenTeacherEditWindow(TeacherUser(), TeacherPassword(), id, signedIn.accountCode, lockUserName, owner);
+    OpenTeacherEditWindow(signedIn.credentials, id, signedIn.accountCode, lockUserName, owner);
 }
 
 void OpenTeacherFromList(qint32 id, int owner) {
     if (id < 0) {
         teacherDialogs.teacherDialogAdding = 1;
-        OpenTeacherEditWindow(TeacherUser(), TeacherPassword(), -1, QString(), 1, owner);
+        OpenTeacherEditWindow(signedIn.credentials, -1, QString(), 1, owner);
         return;
     }
     OpenTeacherForRow(id, 1, owner);
@@ -499,7 +498,7 @@ void OpenTeacherFromList(qint32 id, int owner) {
 
 // The Administrator is refused here, before the service would refuse it:
 // the warning stands for that row, and the other rows go on.
-int DeleteTeacherRecord(const QString& user, const QString& password, qint32 id) {
+int DeleteTeacherRecord(const Credentials& credentials, qint32 id) {
     const UserRecord* teacher = FindTeacher(id);
     if (teacher == nullptr) return 1;  // gone already: the refresh shows it
     if (IsAdministratorLogin(teacher->login, signedIn.accountCode)) {
@@ -507,7 +506,7 @@ int DeleteTeacherRecord(const QString& user, const QString& password, qint32 id)
                                      QStringLiteral("You cannot delete the Administrator teacher.")));
         return 1;
     }
-    return DeleteUser(user, password, teacher->login, kTransferStatusBar);
+    return DeleteUser(credentials, teacher->login, kTransferStatusBar);
 }
 
 AdminList TeachersAdminList() {
@@ -565,10 +564,9 @@ void FillTeachersList() {
     }
 }
 
-void OpenTeacherEditWindow(const QString& userName, const QString& password, qint32 teacherId,
+void OpenTeacherEditWindow(const Credentials& credentials, qint32 teacherId,
                            const QString& accountCode, int lockUserName, int owner) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
+    Q_UNUSED(credentials);
     const FramedWindow frame{kTeacherEditWindow, kTeacherDialogWidth, kTeacherDialogHeight, FramedKind::Dialog,
                              IconCode(kTeachersIcon, kOverlayAdd), QStringLiteral("Add Teacher"),
                              FramedUse::Exclusive};

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace tk {
 struct Event;
@@ -66,7 +67,7 @@ void FillTeachersList();
 // warning while in use for an owner. `accountCode` names the Administrator
 // teacher (empty: none is treated so); `lockUserName` 1 keeps the user name
 // fixed while editing.
-void OpenTeacherEditWindow(const QString& userName, const QString& password, qint32 teacherId,
+void OpenTeacherEditWindow(const Credentials& credentials, qint32 teacherId,
                            const QString& accountCode, int lockUserName, int owner);
 
 // Menu 126: the Teachers window, for the administrator only.

@@ -200,7 +200,7 @@ void UpdateAutoSaveCountdown() {
         s.shownAutoSaveText = text;
     }
     if (s.autoSaveSecondsLeft >= 0 || tk::ActiveWindow() != kMainWindow || reportPage.batchscribeMode != 0) return;
-    SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
+    SaveParagraphs(signedIn.credentials, 0);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
 }

@@ -99,7 +99,7 @@ void StartDataExport() {
         ShowWarningMessage(QStringLiteral("Only the Administrator can export the data."));
         return;
     }
-    const int valid = ValidateLogin(signedIn.accountCode, login, signedIn.credentials.password, kTransferStatusBar);
+    const int valid = ValidateLogin(signedIn.accountCode, Credentials{login, signedIn.credentials.password}, kTransferStatusBar);
     ShowTransferProgress(QString(), 0, 0);
     if (!valid) {
         if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) ShowWarningMessage(NoConnectionMessage());
@@ -107,7 +107,7 @@ void StartDataExport() {
         return;
     }
     SetUserFolders(signedIn.accountCode, signedIn.accountCode);
-    OpenGdprDataExportWindow(login, signedIn.credentials.password, kLoginWindow);
+    OpenGdprDataExportWindow(Credentials{login, signedIn.credentials.password}, kLoginWindow);
 }
 
 void HandleLoginControl(int control, int subtype) {

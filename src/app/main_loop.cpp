@@ -54,7 +54,7 @@ void PrepareMainLoop() {
     SetWizardMenuText();
     if (CountVisibleReports() == 0 && signedIn.isAdministrator != 0) {
         dialogFlags.quickstartAutoOpened = 1;
-        OpenTeacherSetupWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+        OpenTeacherSetupWindow(signedIn.credentials, kMainWindow);
     }
 }
 

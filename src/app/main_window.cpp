@@ -76,7 +76,7 @@ void FillPupilSide() {
     FillReportCombos(schoolRecords.currentReportId, int(kReportSetCombo));
     FillFormCombos(editorChoices.currentFormId, int(kFormCombo), SignedInFormAccess());
     ArrangeStudentArea();
-    RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
+    RefreshStudentList(signedIn.credentials);
 }
 
 void BuildGroupBar() {

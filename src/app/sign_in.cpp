@@ -64,7 +64,7 @@ void SetProgressHeader(int loginMode) {
 
 // Sends the school's data-protection contact ("name|position").
 int UploadGdprContact(const QString& contact) {
-    return UploadGdprDetails(signedIn.credentials.user, signedIn.credentials.password, Now(), contact, 0, QString(),
+    return UploadGdprDetails(signedIn.credentials, Now(), contact, 0, QString(),
                              kTransferStatusBar);
 }
 
@@ -144,17 +144,15 @@ QString DetailsFailureMessage() {
 // Steps 2 to 11: the school, list by list, in the order the data model needs.
 void DownloadSchool() {
     const QString& account = signedIn.accountCode;
-    const QString& user = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
     constexpr int bar = kTransferStatusBar;
 
     ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);
-    if (!DownloadDetails(account, user, password, bar, 0)) {
+    if (!DownloadDetails(account, signedIn.credentials, bar, 0)) {
         UndoSignIn(DetailsFailureMessage());
         return;
     }
     ShowTransferProgress(QStringLiteral("Downloading latest teacher list"), 0, 0);
-    if (!DownloadUsers(account, user, password, bar, 0)) {
+    if (!DownloadUsers(account, signedIn.credentials, bar, 0)) {
         UndoSignIn(QStringLiteral("Teacher data could not be downloaded, please try again later."));
         return;
     }
@@ -162,7 +160,7 @@ void DownloadSchool() {
     RunPackageUpdate(bar);
     schoolRecords.currentReportId = schoolDetails.report;
 
-    using Download = int (*)(const QString&, const QString&, const QString&, int, int);
+    using Download = int (*)(const QString&, const Credentials&, int, int);
     static const std::pair<const char*, Download> kLists[] = {
         {"Downloading latest [form] list", DownloadForms},
         {"Downloading latest layouts list", DownloadProfiles},
@@ -172,12 +170,12 @@ void DownloadSchool() {
     };
     for (const auto& [text, download] : kLists) {
         ShowTransferProgress(QString::fromLatin1(text), 0, 0);
-        download(account, user, password, bar, 0);
+        download(account, signedIn.credentials, bar, 0);
     }
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
-    DownloadDocuments(account, user, password, schoolRecords.currentReportId, {.statusBar = bar});
+    DownloadDocuments(account, signedIn.credentials, schoolRecords.currentReportId, {.statusBar = bar});
     ShowTransferProgress(QStringLiteral("Downloading latest image list and images"), 0, 0);
-    DownloadImages(account, user, password, bar, 0);
+    DownloadImages(account, signedIn.credentials, bar, 0);
 
     schoolRecords.currentSeason = 0;
     for (const ReportRecord& report : schoolRecords.reportList)
@@ -291,7 +289,7 @@ void SignIn() {
     SetProgressHeader(mode);
     ShowTransferProgress(QStringLiteral("Logging in"), kSignInSteps, 0);
     bool refused = false;
-    if (ValidateLogin(d.accountCode, d.credentials.user, d.credentials.password, kTransferStatusBar)) {
+    if (ValidateLogin(d.accountCode, d.credentials, kTransferStatusBar)) {
         // Working from the saved reply is offline mode, whichever way it was chosen.
         if (signInState.lastValidateEnd == ValidateEnd::kAcceptedOffline) startupState.loginMode = 1;
         if (CompleteSignIn()) DownloadSchool();

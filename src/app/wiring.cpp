@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "admin/teacher_setup_window.h"
+#include "core/credentials.h"
 #include "editor/batchscribe.h"
 #include "editor/conflict_dialog.h"
 #include "editor/edit_queue.h"
@@ -75,8 +76,8 @@ public:
                          const QString& others) override {
         return RunConflictDialog(student, subject, otherUser, yours, others, 0, kMainWindow);
     }
-    void ReopenOpenPupil(const QString& login, const QString& password) override {
-        OpenStudentDocument(login, password, 1);
+    void ReopenOpenPupil(const Credentials& credentials) override {
+        OpenStudentDocument(credentials, 1);
     }
     void ShowSaveProgress(int position, int length) override {
         tk::SetStatusProgress(kMainStatusBar, kSaveProgressField, length > 0 ? position * 100 / length : 0);

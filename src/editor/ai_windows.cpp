@@ -208,7 +208,7 @@ void SaveAiSettings() {
     const QString key = WithoutQuotes(tk::GetText(kAiKeyField));
     schoolDetails.openaikey = key.isEmpty() ? QString() : EncodeServerText(key);
     FollowAiSettings();
-    if (UploadSchoolDetails(signedIn.credentials.user, signedIn.credentials.password, 0) == 0) {
+    if (UploadSchoolDetails(signedIn.credentials, 0) == 0) {
         ShowErrorTextMessage(QStringLiteral("Unable to save AI settings."));
         return;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <functional>
+#include "core/credentials.h"
 
 
 namespace qm {
@@ -49,7 +50,7 @@ inline OpenDocumentState openDocument;
 // A test seam: the list's tests have no server to open a pupil from. Empty,
 // the list calls OpenStudentDocument.
 struct PupilListHooks {
-    std::function<qint32(const QString& login, const QString& password, int reopen)> openStudentDocument;
+    std::function<qint32(const Credentials& credentials, int reopen)> openStudentDocument;
     void reset() { *this = PupilListHooks(); }
 };
 inline PupilListHooks pupilListHooks;

@@ -366,7 +366,7 @@ QString EmailRunSummary(int status, const QString& cancelled, const QString& fai
     return lines.join(u'\r');
 }
 
-int EmailReports(const QString& userName, const QString& password, const QString& recipients,
+int EmailReports(const Credentials& credentials, const QString& recipients,
                  const EmailSettings& settings) {
     SetEmailGadgetsDisabled(1);
     emailState.lastRunCancelled = false;
@@ -381,7 +381,6 @@ int EmailReports(const QString& userName, const QString& password, const QString
     const QStringList fields = test ? QStringList{QString()} : entries.split(QLatin1Char('|'));
     emailState.lastRunRecipients = test ? 0 : int(fields.size());
     QueueChangedParagraphs();
-    const Credentials credentials{userName, password};
     int status = 0;
     std::vector<int> pictures;
 

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <vector>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -85,7 +86,7 @@ QString EmailRunSummary(int status, const QString& cancelled, const QString& fai
 // failed, else the last progress seen (cancelled, or 0 when nothing was
 // sent). Each pupil's pages are composed beside the open pupil, whose page
 // the editor keeps as it was.
-int EmailReports(const QString& userName, const QString& password, const QString& recipients,
+int EmailReports(const Credentials& credentials, const QString& recipients,
                  const EmailSettings& settings);
 
 // The width of a page picture: half the report page's, or all of it with

@@ -111,7 +111,7 @@ void RefreshGroupPupilDocument(const StudentRecord& row) {
     const auto document = reportContent.documentMap.constFind(DocumentKey(schoolRecords.currentReportId, row.id));
     if (document == reportContent.documentMap.cend()) return;
     ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 0);
-    DownloadDocument(signedIn.credentials.user, signedIn.credentials.password, 0, document->id, row.id, row.form_id,
+    DownloadDocument(signedIn.credentials, 0, document->id, row.id, row.form_id,
                      schoolRecords.currentReportId, row.profile_id, row.year_id, kGroupDocumentBar);
     ShowTransferProgress(QString(), 0, 0);
 }
@@ -207,7 +207,7 @@ void AddToPupil(GroupRun& run, const StudentRecord& row, qint32 subject, int use
 
 void ReportGroupRun(const GroupRun& run) {
     if (run.tokenTotal > 0)
-        ReportTokenUsage(signedIn.credentials.user, signedIn.credentials.password, run.tokenTotal, 0);
+        ReportTokenUsage(signedIn.credentials, run.tokenTotal, 0);
     const QString ai = QStringLiteral("AI");
     if (!run.aiError.isEmpty())
         ShowNotice(Headlined(ai, QStringLiteral("Some actions may not have used AI due to an error.\r\r") + run.aiError),

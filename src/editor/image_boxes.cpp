@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "core/credentials.h"
 #include "core/image_handle.h"
 #include "render/image_fitting.h"
 #include "render/photo_state.h"
@@ -38,10 +39,10 @@ void FillBox(const PictureBox& box, const QImage* picture, int shift) {
     if (const QImage* shown = tk::ImageObject(box.image)) tk::SetPicture(box.control, *shown);
 }
 
-int ShowBox(const PictureBox& box, const QString& userName, const QString& password, qint32 imageId) {
+int ShowBox(const PictureBox& box, const Credentials& credentials, qint32 imageId) {
     if (!tk::ControlExists(box.control)) return 0;
     ImageHandle picture;
-    if (imageId != 0) picture = DownloadImage(userName, password, imageId, 0, 0);
+    if (imageId != 0) picture = DownloadImage(credentials, imageId, 0, 0);
     FillBox(box, picture ? picture.get() : tk::ImageObject(box.builtIn), 0);
     return 0;
 }
@@ -50,23 +51,23 @@ QSize TrimPictureSize() { return QSize(tk::ImageWidth(kTrimImage), tk::ImageHeig
 
 }  // namespace
 
-int ShowSignatureImage(const QString& userName, const QString& password, qint32 imageId) {
-    return ShowBox(kSignatureBoxSpec, userName, password, imageId);
+int ShowSignatureImage(const Credentials& credentials, qint32 imageId) {
+    return ShowBox(kSignatureBoxSpec, credentials, imageId);
 }
 
-int ShowFormPhotoImage(const QString& userName, const QString& password, qint32 imageId) {
-    return ShowBox(kFormPhotoBoxSpec, userName, password, imageId);
+int ShowFormPhotoImage(const Credentials& credentials, qint32 imageId) {
+    return ShowBox(kFormPhotoBoxSpec, credentials, imageId);
 }
 
-int ShowSchoolLogoImage(const QString& userName, const QString& password, qint32 imageId) {
-    return ShowBox(kSchoolLogoBoxSpec, userName, password, imageId);
+int ShowSchoolLogoImage(const Credentials& credentials, qint32 imageId) {
+    return ShowBox(kSchoolLogoBoxSpec, credentials, imageId);
 }
 
-int ShowPortraitImage(const QString& userName, const QString& password, qint32 imageId, int genderChoice,
+int ShowPortraitImage(const Credentials& credentials, qint32 imageId, int genderChoice,
                       const QString& upn) {
     if (!tk::ControlExists(kPortraitBox)) return 0;
     ImageHandle portrait;
-    if (imageId != 0) portrait = DownloadImage(userName, password, imageId, 0, 0);
+    if (imageId != 0) portrait = DownloadImage(credentials, imageId, 0, 0);
     const QImage* picture = portrait.get();
     if (!upn.isEmpty() && LoadPhoto(upn)) picture = tk::ImageObject(kPhotoImage);
     if (picture != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -22,13 +23,13 @@ inline constexpr int kFormPhotoChoice = 558;
 // Each fills its box with image `imageId` (fetched with DownloadImage),
 // fitted and framed, or with a built-in picture when there is none. Nothing
 // happens when the box control does not exist. Always 0.
-int ShowSignatureImage(const QString& userName, const QString& password, qint32 imageId);
-int ShowFormPhotoImage(const QString& userName, const QString& password, qint32 imageId);
-int ShowSchoolLogoImage(const QString& userName, const QString& password, qint32 imageId);
+int ShowSignatureImage(const Credentials& credentials, qint32 imageId);
+int ShowFormPhotoImage(const Credentials& credentials, qint32 imageId);
+int ShowSchoolLogoImage(const Credentials& credentials, qint32 imageId);
 // The pupil's local photo (by `upn`) wins over the uploaded portrait; without
 // either, the figure for `genderChoice` (1 male, 2 female, 3 they, else
 // unknown), 25 pixels below centre. All over the portrait backdrop.
-int ShowPortraitImage(const QString& userName, const QString& password, qint32 imageId, int genderChoice,
+int ShowPortraitImage(const Credentials& credentials, qint32 imageId, int genderChoice,
                       const QString& upn);
 
 // ---- the image dialog's trim canvas (window 22) ----

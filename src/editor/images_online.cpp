@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/crc.h"
+#include "core/credentials.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "core/text_utilities.h"
@@ -75,20 +76,20 @@ DroppedPicture ReadDroppedPicture(const QString& path) {
 // The forced list download gave the image table fresh records without their
 // pictures: the open page's front pages load theirs again, as opening the
 // pupil did, or they would show the placeholder until the pupil is reopened.
-void ReloadPagePictures(const QString& userName, const QString& password) {
-    DownloadImage(userName, password, schoolDetails.image, 0, 1);
+void ReloadPagePictures(const Credentials& credentials) {
+    DownloadImage(credentials, schoolDetails.image, 0, 1);
     bool surfaces = false;
     for (const PageItem& item : pageItemList) {
         if (item.type != kCustomSurfaceSection) continue;
-        RequestCustomSurfaceImages(userName, password, item.text, kImageStatusBar);
+        RequestCustomSurfaceImages(credentials, item.text, kImageStatusBar);
         surfaces = true;
     }
     if (surfaces) MarkPageItemsOfTypeForRedraw(kCustomSurfaceType);
 }
 
-void AttachToOpenPupil(const QString& userName, const QString& password, qint32 imageId) {
+void AttachToOpenPupil(const Credentials& credentials, qint32 imageId) {
     const qint32 pupil = reportPage.currentStudentId;
-    if (!SetStudentImage(userName, password, pupil, imageId, 0)) {
+    if (!SetStudentImage(credentials, pupil, imageId, 0)) {
         ShowErrorMessage(ErrorTextWithServerError(QStringLiteral("Unable to add image."),
                                                   serverRequestState.lastRequestError, startupState.loginMode));
         return;
@@ -97,29 +98,29 @@ void AttachToOpenPupil(const QString& userName, const QString& password, qint32 
         if (student.id == pupil) student.image_id = imageId;
     for (qint64 row = 0; row < schoolRecords.studentRowCount; ++row)
         if (schoolRecords.studentRows[size_t(row)].id == pupil) schoolRecords.studentRows[size_t(row)].image_id = imageId;
-    pupilPictures.currentPortraitImage = DownloadImage(userName, password, imageId, 0, 0);
+    pupilPictures.currentPortraitImage = DownloadImage(credentials, imageId, 0, 0);
     ArrangeEditorArea(1);
     MarkPageItemsOfTypeForRedraw(kCustomSurfaceType);
 }
 
-void Attach(const QString& userName, const QString& password, qint32 imageId, int target) {
+void Attach(const Credentials& credentials, qint32 imageId, int target) {
     switch (target) {
-    case kDropOnOpenPupil: AttachToOpenPupil(userName, password, imageId); break;
+    case kDropOnOpenPupil: AttachToOpenPupil(credentials, imageId); break;
     case kDropOnImagesList: FillImagesList(kAllImageKinds); break;
     case kDropOnSignature:
-        ShowSignatureImage(userName, password, imageId);
+        ShowSignatureImage(credentials, imageId);
         tk::SetControlData(kSignatureChoice, imageId);
         break;
     case kDropOnPortraitBox:
-        ShowPortraitImage(userName, password, imageId, 0, tk::GetText(kPupilUpnField));
+        ShowPortraitImage(credentials, imageId, 0, tk::GetText(kPupilUpnField));
         tk::SetControlData(kPortraitChoice, imageId);
         break;
     case kDropOnSchoolLogo:
-        ShowSchoolLogoImage(userName, password, imageId);
+        ShowSchoolLogoImage(credentials, imageId);
         tk::SetControlData(kSchoolLogoChoice, imageId);
         break;
     case kDropOnFormPhoto:
-        ShowFormPhotoImage(userName, password, imageId);
+        ShowFormPhotoImage(credentials, imageId);
         tk::SetControlData(kFormPhotoChoice, imageId);
         break;
     default: break;
@@ -128,7 +129,7 @@ void Attach(const QString& userName, const QString& password, qint32 imageId, in
 
 }  // namespace
 
-int AddImagesOnline(const QString& userName, const QString& password, const QString& files, int target) {
+int AddImagesOnline(const Credentials& credentials, const QString& files, int target) {
     if (schoolRecords.currentReportId != schoolDetails.report) {
         ShowWarningMessage(Headlined(QStringLiteral("Past reports restriction:"),
                                      QStringLiteral("You cannot drag 'n' drop to past reports.")));
@@ -160,9 +161,9 @@ int AddImagesOnline(const QString& userName, const QString& password, const QStr
             continue;
         }
         if (sent++ == 0) ShowTransferProgress(QStringLiteral("Adding image(s) online"), 0, 0);
-        const int ok = slot >= 0 ? ReplaceImageFile(userName, password, reportContent.imageTable[size_t(slot)].id,
+        const int ok = slot >= 0 ? ReplaceImageFile(credentials, reportContent.imageTable[size_t(slot)].id,
                                                     picture.name, picture.graphic, picture.crc, kind, kImageStatusBar)
-                                 : UploadImageFile(userName, password, picture.name, picture.graphic, picture.crc,
+                                 : UploadImageFile(credentials, picture.name, picture.graphic, picture.crc,
                                                    kind, kImageStatusBar);
         if (!ok) {
             if (failure.isNull()) failure = serverRequestState.lastRequestError;
@@ -170,8 +171,8 @@ int AddImagesOnline(const QString& userName, const QString& password, const QStr
         }
     }
     if (sent > 0) {
-        DownloadImages(signedIn.accountCode, userName, password, kImageStatusBar, 1);
-        ReloadPagePictures(userName, password);
+        DownloadImages(signedIn.accountCode, credentials, kImageStatusBar, 1);
+        ReloadPagePictures(credentials);
         ShowTransferProgress(QString(), 0, 0);
         FillImagesList(kRepeatImagesFilter);
     }
@@ -183,7 +184,7 @@ int AddImagesOnline(const QString& userName, const QString& password, const QStr
     if (firstName.isEmpty() || !firstAttachable) return 0;
     const int slot = FindImageByName(firstName);
     if (slot < 0) return 0;
-    Attach(userName, password, reportContent.imageTable[size_t(slot)].id, target);
+    Attach(credentials, reportContent.imageTable[size_t(slot)].id, target);
     return 0;
 }
 

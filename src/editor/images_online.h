@@ -3,6 +3,7 @@
 // Pictures dropped from the desktop, uploaded as school images in one go.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -25,6 +26,6 @@ enum ImageDropTarget : int {
 // to what `target` shows. Refused, with a warning, in a past report set and
 // in Batchscribe. A failed request is reported once and attaches nothing.
 // User-interface thread; waits for each request. Always 0.
-int AddImagesOnline(const QString& userName, const QString& password, const QString& files, int target);
+int AddImagesOnline(const Credentials& credentials, const QString& files, int target);
 
 }  // namespace qm

@@ -47,7 +47,7 @@ template <typename Send>
 bool SendChangedList(const QString& text, QString& sent, const QString& progressLine, Send send) {
     if (text == sent) return true;
     ShowTransferProgress(progressLine, 1, 0);
-    const bool accepted = send(signedIn.credentials.user, signedIn.credentials.password, text, kTransferStatusBar) != 0;
+    const bool accepted = send(signedIn.credentials, text, kTransferStatusBar) != 0;
     ShowTransferProgress(QString(), 0, 0);
     if (accepted) sent = text;
     return accepted;
@@ -124,7 +124,7 @@ void SaveEverything() {
         StoreMainWindowDividers();
     }
     SaveSearchHistory();
-    SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 0);
+    SaveParagraphs(signedIn.credentials, 0);
     WarnAboutUnsentEdits(WriteLocalEditFiles());
 }
 

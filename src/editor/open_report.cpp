@@ -67,8 +67,8 @@ qsizetype CurrentRow() {
     return 0;
 }
 
-ImageHandle FetchImage(const QString& login, const QString& password, qint32 imageId) {
-    return DownloadImage(login, password, imageId, 0, 1);
+ImageHandle FetchImage(const Credentials& credentials, qint32 imageId) {
+    return DownloadImage(credentials, imageId, 0, 1);
 }
 
 // The photo image is shared with every other caller of LoadPhoto, so the
@@ -78,10 +78,10 @@ ImageHandle PhotoCopy() {
     return photo.isNull() ? ImageHandle() : std::make_shared<QImage>(photo);
 }
 
-QList<ImageHandle> FormTeacherSignatures(const QString& login, const QString& password, qint32 formId) {
+QList<ImageHandle> FormTeacherSignatures(const Credentials& credentials, qint32 formId) {
     QList<ImageHandle> signatures;
     const auto add = [&](qint32 imageId) {
-        if (ImageHandle image = FetchImage(login, password, imageId)) signatures.append(std::move(image));
+        if (ImageHandle image = FetchImage(credentials, imageId)) signatures.append(std::move(image));
     };
     const QList<UserRecord>& teachers = schoolRecords.userList;
     for (const UserRecord& teacher : teachers)
@@ -109,18 +109,18 @@ ImageHandle PortraitOrPhoto(ImageHandle portrait, const QString& upn) {
 }
 
 // Every picture of the page but the pupil's portrait.
-void FetchSharedPictures(const QString& login, const QString& password, const StudentRecord& row,
+void FetchSharedPictures(const Credentials& credentials, const StudentRecord& row,
                          PupilPictures& pictures) {
-    FetchImage(login, password, schoolDetails.image);  // loaded before the page is drawn
-    pictures.headSignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.headteacher));
-    pictures.deputySignatureImage = FetchImage(login, password, GetUserImageIdById(schoolDetails.deputyhead));
-    pictures.currentFormPhotoImage = FetchImage(login, password, GetFormImageIdById(row.form_id));
-    pictures.teacherSignatureImages = FormTeacherSignatures(login, password, row.form_id);
+    FetchImage(credentials, schoolDetails.image);  // loaded before the page is drawn
+    pictures.headSignatureImage = FetchImage(credentials, GetUserImageIdById(schoolDetails.headteacher));
+    pictures.deputySignatureImage = FetchImage(credentials, GetUserImageIdById(schoolDetails.deputyhead));
+    pictures.currentFormPhotoImage = FetchImage(credentials, GetFormImageIdById(row.form_id));
+    pictures.teacherSignatureImages = FormTeacherSignatures(credentials, row.form_id);
 }
 
-void FetchPictures(const QString& login, const QString& password, const StudentRecord& row, PupilPictures& pictures) {
-    FetchSharedPictures(login, password, row, pictures);
-    pictures.currentPortraitImage = PortraitOrPhoto(FetchImage(login, password, row.image_id), row.upn);
+void FetchPictures(const Credentials& credentials, const StudentRecord& row, PupilPictures& pictures) {
+    FetchSharedPictures(credentials, row, pictures);
+    pictures.currentPortraitImage = PortraitOrPhoto(FetchImage(credentials, row.image_id), row.upn);
 }
 
 // ---- portraits asked for beside the document ----
@@ -208,7 +208,7 @@ void WaitForAwaitedPortrait() {
 
 // Asks for the pupil's portrait beside what follows, when it must be asked
 // for at all; otherwise sets it at once.
-void AskForPortrait(const QString& login, const QString& password, const StudentRecord& row) {
+void AskForPortrait(const Credentials& credentials, const StudentRecord& row) {
     LatePortraits& late = Late();
     late.awaitedImage = 0;
     pupilPictures.currentPortraitImage.reset();
@@ -221,9 +221,9 @@ void AskForPortrait(const QString& login, const QString& password, const Student
     late.awaitedUpn = row.upn;
     if (!ImageInFlight(row.image_id)) {
         const qint64 tag = ++late.lastTag;
-        if (!late.flight.HasRoom() || !StartImageRequest(late.flight, tag, login, password, row.image_id)) {
+        if (!late.flight.HasRoom() || !StartImageRequest(late.flight, tag, credentials, row.image_id)) {
             late.awaitedImage = 0;
-            pupilPictures.currentPortraitImage = PortraitOrPhoto(FetchImage(login, password, row.image_id), row.upn);
+            pupilPictures.currentPortraitImage = PortraitOrPhoto(FetchImage(credentials, row.image_id), row.upn);
             return;
         }
         late.imageOfTag.insert(tag, row.image_id);
@@ -247,7 +247,7 @@ DocumentRecord* FindDocument(qint32 studentId) {
 
 // Asks the service for the pupil's document and paragraphs: once per run
 // for a document the map held, until one arrives for any other.
-void RequestDocument(const QString& login, const QString& password, const StudentRecord& row, qint32 profile) {
+void RequestDocument(const Credentials& credentials, const StudentRecord& row, qint32 profile) {
     const bool schoolSet = schoolRecords.currentReportId == schoolDetails.report;
     DocumentRecord* held = FindDocument(row.id);
     if (held) {
@@ -255,7 +255,7 @@ void RequestDocument(const QString& login, const QString& password, const Studen
         held->paragraphsLoadedAt = qint32(NowSeconds());
     }
     ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
-    DownloadDocument(login, password, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id, row.form_id,
+    DownloadDocument(credentials, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id, row.form_id,
                      schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
     ShowTransferProgress(QString(), 0, 0);
 
@@ -277,7 +277,7 @@ void RequestDocument(const QString& login, const QString& password, const Studen
         DescribeHttpStatus(serverRequestState.lastRequestError);
     }
 
-    RefreshStudentList(QString(), QString());
+    RefreshStudentList(Credentials{});
     for (qsizetype i = 0; i < qsizetype(schoolRecords.studentRowCount); ++i)
         if (schoolRecords.studentRows[size_t(i)].id == row.id)
             openDocument.currentDocumentId = schoolRecords.studentRows[size_t(i)].documentId;
@@ -313,9 +313,9 @@ bool ServiceHoldsPupilTexts(const DocumentRecord& document) {
 // this computer the teacher is told once and the row keeps the service's
 // state; the texts the status list names are unknown and take no typing.
 // Without that list the page stays open: a save compares with the service.
-void ReadCachedDocument(const QString& login, const QString& password, const StudentRecord& row, qint32 profile) {
+void ReadCachedDocument(const Credentials& credentials, const StudentRecord& row, qint32 profile) {
     if (DocumentRecord* held = FindDocument(row.id)) held->paragraphsLoadedAt = qint32(NowSeconds());
-    DownloadDocument(login, password, 0, openDocument.currentDocumentId, row.id, row.form_id,
+    DownloadDocument(credentials, 0, openDocument.currentDocumentId, row.id, row.form_id,
                      schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
     DocumentRecord* document = FindDocument(row.id);
     const bool unseen = document != nullptr && ServiceHoldsPupilTexts(*document) && !KeepsPupilTexts(row.id);
@@ -341,7 +341,7 @@ void ReadCachedDocument(const QString& login, const QString& password, const Stu
 // scrolls to the last subject; an output lays it out itself.
 enum class PageFor { Editor, Output };
 
-qint32 OpenCurrentPupil(const QString& login, const QString& password, int reopen, PageFor pageFor) {
+qint32 OpenCurrentPupil(const Credentials& credentials, int reopen, PageFor pageFor) {
     const qsizetype index = CurrentRow();
     if (index < 0) {
         Late().awaitedImage = 0;
@@ -355,8 +355,8 @@ qint32 OpenCurrentPupil(const QString& login, const QString& password, int reope
     // A copy: the pupil list may be rebuilt while the document is requested.
     const StudentRecord row = schoolRecords.studentRows[size_t(index)];
 
-    FetchSharedPictures(login, password, row, pupilPictures);
-    AskForPortrait(login, password, row);
+    FetchSharedPictures(credentials, row, pupilPictures);
+    AskForPortrait(credentials, row);
 
     openDocument.currentDocumentId = 0;
     qint32 loadedAt = 0;
@@ -365,10 +365,10 @@ qint32 OpenCurrentPupil(const QString& login, const QString& password, int reope
         loadedAt = document->paragraphsLoadedAt;
     }
     const qint32 profile = LayoutProfileOf(row);
-    ScanLayoutImages(login, password, profile, kStatusBar);
+    ScanLayoutImages(credentials, profile, kStatusBar);
     if (loadedAt == 0) {
-        if (startupState.loginMode == 0) RequestDocument(login, password, row, profile);
-        else ReadCachedDocument(login, password, row, profile);
+        if (startupState.loginMode == 0) RequestDocument(credentials, row, profile);
+        else ReadCachedDocument(credentials, row, profile);
     }
 
     // A portrait that came with the document is drawn with the page; an
@@ -440,16 +440,16 @@ void RefreshParagraph(PageItem& item) {
 
 }  // namespace
 
-qint32 OpenStudentDocument(const QString& login, const QString& password, int reopen) {
-    const qint32 opened = OpenCurrentPupil(login, password, reopen, PageFor::Editor);
+qint32 OpenStudentDocument(const Credentials& credentials, int reopen) {
+    const qint32 opened = OpenCurrentPupil(credentials, reopen, PageFor::Editor);
     mainWindowDrawing->DrawStatements();
     UpdateStudentDocumentIds();
     DrawStudentOverviewGrid();
     return opened;
 }
 
-qint32 OpenStudentDocumentForOutput(const QString& login, const QString& password) {
-    const qint32 opened = OpenCurrentPupil(login, password, 1, PageFor::Output);
+qint32 OpenStudentDocumentForOutput(const Credentials& credentials) {
+    const qint32 opened = OpenCurrentPupil(credentials, 1, PageFor::Output);
     UpdateStudentDocumentIds();
     return opened;
 }
@@ -471,22 +471,20 @@ int RefreshPageItemTexts() {
 }
 
 PupilPictures FetchPupilForOutput(const Credentials& credentials, qint32 studentId) {
-    const QString& login = credentials.user;
-    const QString& password = credentials.password;
     std::optional<StudentRecord> row;
     for (qsizetype i = 0; i < qsizetype(schoolRecords.studentRowCount); ++i)
         if (schoolRecords.studentRows[size_t(i)].id == studentId) row = schoolRecords.studentRows[size_t(i)];
     if (!row) return PupilPictures();
     // Fetching may handle events, a portrait landing for the open pupil among them.
     PupilPictures fetched;
-    FetchPictures(login, password, *row, fetched);
+    FetchPictures(credentials, *row, fetched);
 
     const qint32 profile = LayoutProfileOf(*row);
-    ScanLayoutImages(login, password, profile, kStatusBar);
+    ScanLayoutImages(credentials, profile, kStatusBar);
     const DocumentRecord* held = FindDocument(row->id);
     if (held && held->paragraphsLoadedAt != 0) return fetched;
     // -1: a pupil with no report yet keeps none; printing is not writing.
-    DownloadDocument(login, password, 0, held ? held->id : -1, row->id, row->form_id, schoolRecords.currentReportId,
+    DownloadDocument(credentials, 0, held ? held->id : -1, row->id, row->form_id, schoolRecords.currentReportId,
                      profile, row->year_id, kStatusBar);
     if (serverRequestState.lastRequestError.isEmpty() && startupState.loginMode == 0)
         if (DocumentRecord* document = FindDocument(row->id)) document->paragraphsLoadedAt = qint32(NowSeconds());

@@ -4,6 +4,7 @@
 // texts up to date. User-interface thread only.
 
 #include <QtGlobal>
+#include "core/credentials.h"
 
 class QString;
 
@@ -17,12 +18,12 @@ struct PupilPictures;
 // the page shows once the document is in, and the portrait is drawn when it
 // lands, if its pupil is still the open one. A portrait that fails leaves
 // the page without it (or with the pupil's photo), the document untouched.
-qint32 OpenStudentDocument(const QString& login, const QString& password, int reopen);
+qint32 OpenStudentDocument(const Credentials& credentials, int reopen);
 // The current pupil's page built for an output, always anew: the document and
 // pictures fetched as OpenStudentDocument fetches them, but the editor's
 // canvases, scroll place, statement list and overview left alone (the output
 // puts the editor back when it ends). Returns as OpenStudentDocument.
-qint32 OpenStudentDocumentForOutput(const QString& login, const QString& password);
+qint32 OpenStudentDocumentForOutput(const Credentials& credentials);
 int RefreshPageItemTexts();
 
 // Portraits asked for beside a pupil's document (see OpenStudentDocument)

@@ -1,5 +1,6 @@
 #include "editor/pupil_list.h"
 
+#include "core/credentials.h"
 #include "editor/open_report.h"
 #include "editor/editor_state.h"
 #include "editor/status_grids.h"
@@ -90,15 +91,15 @@ bool Listed(qint32 studentId) {
     return std::any_of(rows.begin(), rows.end(), [studentId](const StudentRecord& row) { return row.id == studentId; });
 }
 
-void OpenFirstListedPupil(const QString& login, const QString& password) {
+void OpenFirstListedPupil(const Credentials& credentials) {
     reportPage.currentStudentId = schoolRecords.studentRowCount > 0 ? schoolRecords.studentRows[0].id : 0;
-    if (pupilListHooks.openStudentDocument) pupilListHooks.openStudentDocument(login, password, 0);
-    else OpenStudentDocument(login, password, 0);
+    if (pupilListHooks.openStudentDocument) pupilListHooks.openStudentDocument(credentials, 0);
+    else OpenStudentDocument(credentials, 0);
 }
 
 }  // namespace
 
-int RefreshStudentList(const QString& login, const QString& password) {
+int RefreshStudentList(const Credentials& credentials) {
     schoolRecords.studentRowCount = 0;
     if (AnyVisibleReportSet()) {
         StudentRowContext context;
@@ -109,7 +110,7 @@ int RefreshStudentList(const QString& login, const QString& password) {
         PupilFilter filter(ChosenForm(), context.schoolCurrentReport);
         FillStudentRows([&filter](const StudentRecord& pupil) { return filter.Listed(pupil); }, context);
     }
-    if (!Listed(reportPage.currentStudentId)) OpenFirstListedPupil(login, password);
+    if (!Listed(reportPage.currentStudentId)) OpenFirstListedPupil(credentials);
     if (tk::ControlExists(kPupilGridScroll))
         tk::SetRange(kPupilGridScroll, 0, int(std::max<qint64>(schoolRecords.studentRowCount - 1, 0)));
     DrawStudentOverviewGrid();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/credentials.h"
 
 // The pupil rows of the main window for the report set and form chosen, and
 // each pupil's document id in that report set. User-interface thread only.
@@ -13,7 +14,7 @@ namespace qm {
 // list and rebuilds the grids for the open pupil. The two texts only go on
 // to OpenStudentDocument. Cost: one document lookup per pupil, a form lookup
 // only where a profile comes from the form. Returns 0.
-int RefreshStudentList(const QString& login, const QString& password);
+int RefreshStudentList(const Credentials& credentials);
 
 // Every pupil's documentId in the report set shown, 0 without a document.
 // Returns 0.

@@ -74,7 +74,7 @@ void SaveQueue() {
                            QStringLiteral("You cannot save whilst in Batchscribe."));
         return;
     }
-    SaveParagraphs(signedIn.credentials.user, signedIn.credentials.password, 1);
+    SaveParagraphs(signedIn.credentials, 1);
 }
 
 }  // namespace

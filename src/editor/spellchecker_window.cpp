@@ -207,7 +207,7 @@ void OpenQueuedPupil() {
     ShowProgress(check.spellcheckPupilIndex + 1, length + 1);
     QueueChangedParagraphs();
     reportPage.currentStudentId = check.spellcheckQueue.at(check.spellcheckPupilIndex);
-    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
 }
 
 // The editable texts of the open page from item `from` on; true when a

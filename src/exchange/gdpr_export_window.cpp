@@ -11,6 +11,7 @@
 
 #include "core/core_state.h"
 #include "core/crc.h"
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/folder_archive.h"
 #include "core/icon_numbers.h"
@@ -65,8 +66,7 @@ constexpr int kCrossIcon = kCrossIcons + 4;
 
 // One run of the window, from opening to closing.
 struct ExportRun {
-    QString user;
-    QString password;
+    Credentials credentials;
     int downloadStep = -1;
     int saveStep = -1;
     int reportIndex = 0;
@@ -141,7 +141,7 @@ int DownloadPermission() {
 template <typename Download>
 void DownloadList(ExportRun& run, const char* line, Download download) {
     LogLine(QString::fromUtf8(line));
-    MarkLine(download(run.user, run.user, run.password, kGdprExportProgress, 0) > 0);
+    MarkLine(download(run.credentials.user, run.credentials, kGdprExportProgress, 0) > 0);
     ++run.downloadStep;
 }
 
@@ -149,10 +149,10 @@ void DownloadList(ExportRun& run, const char* line, Download download) {
 // change stamp of sign-in would give the cache of sign-in back. The program
 // goes on with the settings it had, so that nothing read here is written back
 // by a later Ok.
-int DownloadCurrentDetails(const QString& account, const QString& user, const QString& password, int statusBar,
+int DownloadCurrentDetails(const QString& account, const Credentials& credentials, int statusBar,
                            int) {
     const SchoolDetails working = schoolDetails;
-    const int result = DownloadDetails(account, user, password, statusBar, 1);
+    const int result = DownloadDetails(account, credentials, statusBar, 1);
     schoolDetails = working;
     BuildTranslationMap(schoolDetails.translate);
     ComputeFontColours();
@@ -166,21 +166,21 @@ void DownloadNextReport(ExportRun& run) {
         if (run.rememberedReport >= 0) {
             schoolRecords.currentReportId = run.rememberedReport;
             // The shown set's documents again, from the cache just written.
-            DownloadDocuments(run.user, run.user, run.password, run.rememberedReport, {});
+            DownloadDocuments(run.credentials.user, run.credentials, run.rememberedReport, {});
         }
         ++run.downloadStep;
         return;
     }
     const ReportRecord report = reports[run.reportIndex++];
     LogLine(QStringLiteral("Download Documents List for Report: ") + report.name);
-    if (DownloadDocuments(run.user, run.user, run.password, report.id, {.statusBar = kGdprExportProgress}) <= 0) {
+    if (DownloadDocuments(run.credentials.user, run.credentials, report.id, {.statusBar = kGdprExportProgress}) <= 0) {
         MarkLine(false);
         AppendToLine(QStringLiteral(" (no documents)"));
         return;
     }
     MarkLine(true);
     LogLine(QStringLiteral("Download Documents Data for Report: ") + report.name);
-    if (DownloadParagraphs(run.user, run.password, report.id, kGdprExportProgress) > 0) {
+    if (DownloadParagraphs(run.credentials, report.id, kGdprExportProgress) > 0) {
         MarkLine(true);
     } else {
         MarkLine(false);
@@ -223,7 +223,7 @@ bool CachedImageCurrent(const ImageRecord& image) {
 // may be as old as the cache. A good reply is cached by the reader.
 void FetchImage(const ExportRun& run, int slot, qint32 id) {
     serverRequestState.lastRequestError.clear();
-    const QString body = BuildRequestEnvelope(run.user, run.password,
+    const QString body = BuildRequestEnvelope(run.credentials,
                                               QStringLiteral("'image':'") + QString::number(id) + QLatin1Char('\''));
     const RequestOutcome outcome = RunServerRequest(QStringLiteral("downloadimage"), body, kGdprExportProgress);
     if (outcome.Parsed()) ReadImageJson(slot, id, &outcome.root, 1);
@@ -254,7 +254,7 @@ void RunDownloadStep(ExportRun& run) {
         run.downloadStep = -1;
         return;
     case 1:
-        if (AskBackupAllowed(run.user, run.password, kGdprExportProgress) == 0) {
+        if (AskBackupAllowed(run.credentials, kGdprExportProgress) == 0) {
             const QString& error = serverRequestState.lastRequestError;
             LogLine(error.isEmpty() ? QStringLiteral("Server too busy right now, however you can 'Save' cached data.")
                                     : QStringLiteral("Server error: ") + error);
@@ -280,7 +280,7 @@ void RunDownloadStep(ExportRun& run) {
     case 10:
         // Always asked afresh: the images are checked against this list.
         LogLine(QStringLiteral("Download Images List"));
-        MarkLine(DownloadImages(run.user, run.user, run.password, kGdprExportProgress, 1) > 0);
+        MarkLine(DownloadImages(run.credentials.user, run.credentials, kGdprExportProgress, 1) > 0);
         ++run.downloadStep;
         run.imageSlot = 0;
         run.imagesListed = true;
@@ -289,7 +289,7 @@ void RunDownloadStep(ExportRun& run) {
     case 11: DownloadNextImage(run); return;
     case 12:
         if (loginDetails.invisibleSignIn == 0) {
-            SendGdprBackupDate(run.user, run.password, kGdprExportProgress);
+            SendGdprBackupDate(run.credentials, kGdprExportProgress);
             schoolDetails.gdprbackup = signInState.gdprBackupDate;
         }
         run.downloadStep = 13;
@@ -462,7 +462,7 @@ void StartSave(ExportRun& run) {
         return;
     }
     const QString chosen = tk::ChooseSaveFile(QStringLiteral("GDPR Export"),
-                                              run.archivePath.isEmpty() ? ProposedArchiveName(run.user) : run.archivePath,
+                                              run.archivePath.isEmpty() ? ProposedArchiveName(run.credentials.user) : run.archivePath,
                                               QStringLiteral("GDPR (*.gdpr)|*.gdpr"));
     if (chosen.isEmpty()) return;
     run.archivePath = GdprArchiveName(chosen);
@@ -509,7 +509,7 @@ QString GdprArchiveName(const QString& chosen) {
     return chosen + QStringLiteral(".gdpr");
 }
 
-int OpenGdprDataExportWindow(const QString& user, const QString& password, int owner) {
+int OpenGdprDataExportWindow(const Credentials& credentials, int owner) {
     const FramedWindow frame{kGdprExportWindow, 662,          400, FramedKind::Settings, kGdprBackupIcon,
                              QStringLiteral("GDPR Data Export")};
     if (OpenFramedWindow(frame, owner) == FramedOpening::Created) BuildExportControls();
@@ -518,8 +518,7 @@ int OpenGdprDataExportWindow(const QString& user, const QString& password, int o
     tk::SetState(kGdprExportProgress, 0);
 
     ExportRun run;
-    run.user = user;
-    run.password = password;
+    run.credentials = credentials;
     run.downloadStep = DownloadPermission();
     EnableSave(false);
     SetWindowDisabled(shownOver, 1);

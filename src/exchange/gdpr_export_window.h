@@ -6,6 +6,7 @@
 // one step of work per pass in which no event came.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -17,7 +18,7 @@ inline constexpr int kGdprExportSaveButton = 136;
 // `user` signs every request and is the account (the administrator's login
 // is the account code); `owner` is disabled while the window runs (0: the
 // owner of the last opening). Returns 0 once the window has closed.
-int OpenGdprDataExportWindow(const QString& user, const QString& password, int owner);
+int OpenGdprDataExportWindow(const Credentials& credentials, int owner);
 
 // Whether the image walk downloads slot `slot` of imageTable: it ends at the
 // first empty slot, and after the table's last (8000) whatever it holds.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/archive_reader.h"
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "exchange/archive_window_events.h"
@@ -170,7 +171,7 @@ bool HandleImportEvent(ImportWindowRun& run, const tk::Event& event) {
 
 }  // namespace
 
-int ImportGdprData(const QString& accountCode, const QString& user, const QString& password, int owner) {
+int ImportGdprData(const QString& accountCode, const Credentials& credentials, int owner) {
     const FramedWindow frame{kGdprImportWindow, 662,          400, FramedKind::Settings, kGdprBackupIcon,
                              QStringLiteral("GDPR Data Import")};
     if (OpenFramedWindow(frame, owner) == FramedOpening::Created) BuildImportControls();
@@ -182,8 +183,7 @@ int ImportGdprData(const QString& accountCode, const QString& user, const QStrin
     // The run is large (the archive's lists): kept off the stack.
     const auto run = std::make_unique<ImportWindowRun>();
     run->import.accountCode = accountCode;
-    run->import.user = user;
-    run->import.password = password;
+    run->import.credentials = credentials;
     // The phrase repeats the lead-in's "you want to", as the service's
     // wording has always had it.
     run->running = ConfirmAction(QStringLiteral("you want to upload data (no undo, will destroy existing data)")) != 0;

@@ -6,6 +6,7 @@
 // event came, with every write logged.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -19,6 +20,6 @@ inline constexpr int kGdprImportCancelButton = 142;
 // `accountCode` is the signed-in account's administrator; `user` and
 // `password` sign every request; `owner` is disabled while the window runs
 // (0: the owner of the last opening). Returns 0 once the window has closed.
-int ImportGdprData(const QString& accountCode, const QString& user, const QString& password, int owner);
+int ImportGdprData(const QString& accountCode, const Credentials& credentials, int owner);
 
 }  // namespace qm

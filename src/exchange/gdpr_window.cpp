@@ -107,7 +107,7 @@ void Forget() {
     d.gdprdelname = name + QLatin1Char('|') + position;
     const qint64 now = NowSeconds();
     const Credentials& c = signedIn.credentials;
-    if (UploadGdprDetails(c.user, c.password, d.gdprdate, d.gdprname, now, d.gdprdelname, 0) == 0) {
+    if (UploadGdprDetails(c, d.gdprdate, d.gdprname, now, d.gdprdelname, 0) == 0) {
         // The spelling is the service's message as teachers know it.
         ShowInfoMessage(QStringLiteral("Somethng went wrong with the 'forget' request, please try again later."));
         return;
@@ -149,7 +149,7 @@ void HandleGdprWindowControl(const tk::Event& event) {
     case kForgetButton: Forget(); break;
     case kExportButton:
         // No administrator test here: the service refuses anyone else.
-        OpenGdprDataExportWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+        OpenGdprDataExportWindow(signedIn.credentials, kMainWindow);
         break;
     case kExitButton: ExitGdprWindow(); break;
     default: break;

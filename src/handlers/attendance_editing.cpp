@@ -253,7 +253,7 @@ void UploadRow(const StudentRecord& row, UploadCount& count) {
     document.unauthorised = figures.unauthorised;
     document.total = figures.total;
     ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
-    const int sent = UploadAttendance(signedIn.credentials.user, signedIn.credentials.password, document.id, reportId,
+    const int sent = UploadAttendance(signedIn.credentials, document.id, reportId,
                                       figures.attended, figures.late, figures.unauthorised, figures.total,
                                       kTransferStatusBar);
     if (sent == 1) KeepAsSavedInStudentList(row.id, figures);
@@ -276,7 +276,7 @@ void SaveChangedRows(int changedRows) {
     UploadCount count;
     for (const StudentRecord& row : ListedStudentRows())
         if (ChangedAttendanceFigures(row) > 0) UploadRow(row, count);
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials,
                       schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
     FillDocumentsList();
@@ -410,7 +410,7 @@ void FinishAttendanceEditing(bool reopenPupil) {
     pupilOverview.attendanceEditing = 0;
     tk::SetState(kAttendanceToggle, 0);
     EnableListChanges(true);
-    if (reopenPupil) OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+    if (reopenPupil) OpenStudentDocument(signedIn.credentials, 1);
     DrawStudentOverviewGrid();
 }
 

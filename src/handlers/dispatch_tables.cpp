@@ -155,7 +155,7 @@ void DropPictures(const tk::Event& event) {
     if (event.dropText.isEmpty()) return;
     for (const auto& drop : kPictureDrops)
         if (drop.control == event.control)
-            AddImagesOnline(signedIn.credentials.user, signedIn.credentials.password, event.dropText, drop.target);
+            AddImagesOnline(signedIn.credentials, event.dropText, drop.target);
 }
 
 void SetBuiltInMenuRows(Table& t) {
@@ -176,7 +176,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(125, 125, HandleDataImportCommand);
     t.set(603, 603, [](const tk::Event&) { ToggleTutorial(); });
     t.set(619, 619, [](const tk::Event&) {
-        OpenReferralWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+        OpenReferralWindow(signedIn.credentials, kMainWindow);
     });
     t.set(181, 181, [](const tk::Event&) { OpenLegacyPastReportsWindow(kMainWindow); });
     t.set(kLegacyCopyCommand, kLegacyCopyCommand, [](const tk::Event&) { CopyLegacyReportText(); });

@@ -75,12 +75,10 @@ Refusal UploadEach(const QList<qint32>& pupils, Upload upload) {
 // The lists follow what the service now holds, whatever was sent; a refusal
 // is told afterwards, so that its reason is the one the upload got.
 void ShowReloaded(const Refusal& refusal) {
-    const QString& user = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
     ShowTransferProgress(QString(), 0, 0);
-    RefreshStudentList(user, password);
+    RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
-    OpenStudentDocument(user, password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
     if (!refusal.refused) return;
     serverRequestState.lastRequestError = refusal.reason;
     ShowErrorTextMessage(QStringLiteral("Unable to change the layout of ") + refusal.name + QStringLiteral("."));
@@ -92,13 +90,11 @@ void SetPupilLayouts(int menu) {
                       QStringLiteral(" layout")) != 1)
         return;
     QueueChangedParagraphs();
-    const QString& user = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
     ShowTransferProgress(QStringLiteral("Updating [student](s) online"), 1, 0);
     const Refusal refusal = UploadEach(ChosenPupils(), [&](qint32 id) {
-        return UploadStudentProfile(user, password, id, layoutChoice.chosenProfileId, kTransferStatusBar);
+        return UploadStudentProfile(signedIn.credentials, id, layoutChoice.chosenProfileId, kTransferStatusBar);
     });
-    DownloadStudents(signedIn.accountCode, user, password, kTransferStatusBar, 1);
+    DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     ShowReloaded(refusal);
 }
 
@@ -108,8 +104,6 @@ void ForceOldDocumentLayouts(int menu) {
     if (ConfirmAction(QStringLiteral("set the old [student] report to the ") + layoutChoice.chosenLayoutName +
                       QStringLiteral(" layout")) != 1)
         return;
-    const QString& user = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
     const qint32 reportId = schoolRecords.currentReportId;
     QList<qint32> withDocuments;
     for (const qint32 id : ChosenPupils())
@@ -117,10 +111,10 @@ void ForceOldDocumentLayouts(int menu) {
     ShowTransferProgress(QStringLiteral("Updating [student](s) online"), 1, 0);
     const Refusal refusal = UploadEach(withDocuments, [&](qint32 id) {
         const qint32 documentId = reportContent.documentMap.value(DocumentKey(reportId, id)).id;
-        return UploadDocumentProfile(user, password, documentId, reportId, layoutChoice.chosenProfileId,
+        return UploadDocumentProfile(signedIn.credentials, documentId, reportId, layoutChoice.chosenProfileId,
                                      kTransferStatusBar);
     });
-    DownloadDocuments(signedIn.accountCode, user, password, reportId,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials, reportId,
                       {.statusBar = kTransferStatusBar, .force = true});
     ShowReloaded(refusal);
 }

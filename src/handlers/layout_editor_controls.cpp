@@ -219,7 +219,7 @@ void RebuildOpenPage() {
 }
 
 void AfterStoring() {
-    DownloadProfiles(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password,
+    DownloadProfiles(signedIn.accountCode, signedIn.credentials,
                      kTransferStatusBar, 1);
     ShowTransferProgress(QString(), 0, 0);
     FillLayoutsList();
@@ -239,13 +239,11 @@ void StoreLayout(const LayoutWindow& w) {
                                               layoutEdit.editedSectionList;
     const qint64 advanced = w.advanced ? 1 : 0;
     const qint64 orientation = tk::GetState(w.toggle) & 1;
-    const QString& user = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
     const QString what = w.advanced ? QStringLiteral("advanced layout") : QStringLiteral("layout");
 
     if (layoutEdit.layoutEditMode != LayoutEditMode::Edit) {
         ShowTransferProgress(QStringLiteral("Adding ") + what + QStringLiteral(" online"), 0, 0);
-        if (UploadNewProfile(user, password, name, sections, advanced, orientation, 0) == 0) {
+        if (UploadNewProfile(signedIn.credentials, name, sections, advanced, orientation, 0) == 0) {
             ShowTransferProgress(QString(), 0, 0);
             ShowErrorTextMessage(QStringLiteral("Unable to add ") + what + QLatin1Char('.'));
             return;
@@ -253,7 +251,7 @@ void StoreLayout(const LayoutWindow& w) {
         AfterStoring();
         if (layoutEdit.layoutEditMode == LayoutEditMode::Add &&
             AskYesNo(QStringLiteral("Do you want to add another?")) == 6) {
-            OpenLayoutEditor(user, password, -1, 0, false);
+            OpenLayoutEditor(signedIn.credentials, -1, 0, false);
             return;
         }
         HideDialogWindow(w.window);
@@ -261,7 +259,7 @@ void StoreLayout(const LayoutWindow& w) {
     }
     ShowTransferProgress(QStringLiteral("Updating ") + what + QStringLiteral(" online"), 0, 0);
     const auto id = qint32(tk::ControlData(w.nameField));
-    if (UploadChangedProfile(user, password, id, name, sections, advanced, orientation, 0) == 0) {
+    if (UploadChangedProfile(signedIn.credentials, id, name, sections, advanced, orientation, 0) == 0) {
         ShowTransferProgress(QString(), 0, 0);
         ShowErrorTextMessage(QStringLiteral("Unable to update ") + what + QLatin1Char('.'));
         return;
@@ -283,7 +281,7 @@ void ConvertToAdvanced() {
     const int owner = int(tk::WindowData(kLayoutEditorWindow));
     const int orientation = tk::GetState(kLayoutOrientationToggle) & 1;
     HideDialogWindow(kLayoutEditorWindow);
-    OpenAdvancedLayoutWindow(signedIn.credentials.user, signedIn.credentials.password, id,
+    OpenAdvancedLayoutWindow(signedIn.credentials, id,
                              layoutEdit.layoutEditMode == LayoutEditMode::Edit, owner, text, name, id, false);
     if (tk::WindowVisible(kAdvancedLayoutWindow)) tk::SetState(kAdvancedOrientationToggle, orientation);
 }

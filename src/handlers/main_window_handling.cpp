@@ -163,20 +163,18 @@ void SwitchReportSet() {
     const FormAccess access = SignedInFormAccess();
     FillFormCombo(kFormCombo, current ? access.userFormId : 0, kFormCombo, access);
 
-    const QString& login = signedIn.credentials.user;
-    const QString& password = signedIn.credentials.password;
-    DownloadDocuments(signedIn.accountCode, login, password, schoolRecords.currentReportId);
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId);
     FillFormCombos(-1, -1, access);
-    RefreshStudentList(login, password);
+    RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
-    OpenStudentDocument(login, password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
 }
 
 void FormComboEvent() {
     QueueChangedParagraphs();
     for (const int scrollBar : kOverviewScrollBars)
         if (tk::ControlExists(scrollBar)) tk::SetState(scrollBar, 0);
-    RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
+    RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
 }
 

@@ -123,7 +123,7 @@ void OpenCurrentKeepingMarks() {
     QSet<qint32> marked;
     for (const StudentRecord& row : ListedStudentRows())
         if (row.selected != 0) marked.insert(row.id);
-    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 0);
+    OpenStudentDocument(signedIn.credentials, 0);
     bool restored = false;
     for (StudentRecord& row : ListedStudentRows()) {
         const qint32 mark = marked.contains(row.id) ? 1 : 0;
@@ -152,7 +152,7 @@ void Click(const tk::Event& event) {
     if (event.subtype != tk::kSubDoubleClick || reportPage.currentStudentId == 0) return;
     if (!IsAdministrator() && schoolDetails.studentedit == 0) return;
     recordDialogs.studentEditAdding = 0;
-    OpenStudentEditWindow(signedIn.credentials.user, signedIn.credentials.password, reportPage.currentStudentId,
+    OpenStudentEditWindow(signedIn.credentials, reportPage.currentStudentId,
                           kMainWindow);
 }
 

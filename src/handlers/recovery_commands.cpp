@@ -50,8 +50,6 @@ enum RecoveryMenu : int {
 constexpr qint64 kLocalRefreshWaitSeconds = 5 * 60;
 constexpr int kRecoveryTransferBar = 8;
 
-const QString& RecoveryLogin() { return signedIn.credentials.user; }
-const QString& RecoveryPassword() { return signedIn.credentials.password; }
 
 // Deletes a folder of the data folder's own, refusing a link or anything
 // outside it; a folder already gone counts as deleted.
@@ -63,7 +61,7 @@ bool DeleteDataFolder(const QString& folder) {
 
 // The account's folders, before anything is downloaded or written into them.
 void MakeAccountFolders() {
-    SetUserFolders(signedIn.accountCode, RecoveryLogin());
+    SetUserFolders(signedIn.accountCode, signedIn.credentials.user);
     CreateReportDataFolders();
 }
 
@@ -88,7 +86,7 @@ void ClearCacheData() {
     }
     MakeAccountFolders();
     ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 1, 0);
-    DownloadDocuments(signedIn.accountCode, RecoveryLogin(), RecoveryPassword(), schoolRecords.currentReportId,
+    DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
                       {.statusBar = kRecoveryTransferBar, .force = true});
     ShowTransferProgress(QString(), 0, 0);
     FillDocumentsList();
@@ -103,7 +101,7 @@ void ClearAndRefreshLocalData() {
         return;
     }
     QueueChangedParagraphs();
-    SaveParagraphs(RecoveryLogin(), RecoveryPassword(), 0);
+    SaveParagraphs(signedIn.credentials, 0);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
     if (!reportContent.pendingParagraphList.isEmpty() &&

@@ -73,8 +73,6 @@ enum SessionMenu : int {
     kReferralWindowCommand = 619,
 };
 
-const QString& Login() { return signedIn.credentials.user; }
-const QString& Password() { return signedIn.credentials.password; }
 
 bool InBatchscribe() { return reportPage.batchscribeMode != 0; }
 
@@ -100,7 +98,7 @@ void Save() {
         RefuseInBatchscribe(QStringLiteral("You cannot save whilst in Batchscribe."));
         return;
     }
-    SaveParagraphs(Login(), Password(), 1);
+    SaveParagraphs(signedIn.credentials, 1);
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
     // Offline nothing is sent: the teacher is told where the work is.
@@ -149,7 +147,7 @@ void StepPupil(int direction) {
     if (row < 0) row = count - 1;
     else if (row >= count) row = 0;
     reportPage.currentStudentId = schoolRecords.studentRows[size_t(row)].id;
-    const qint32 opened = OpenStudentDocument(Login(), Password(), 0);
+    const qint32 opened = OpenStudentDocument(signedIn.credentials, 0);
     DrawStatusGrid(opened);
     DrawAssessmentGrid(opened);
 }
@@ -173,7 +171,7 @@ void AdministratorCommand(int menu) {
     switch (menu) {
     case kSchoolDetailsCommand:
         KeepCopyForCancel(dialogFlags.schoolDetailsWindowOpen, KeepSchoolDetailsForCancel);
-        OpenSchoolDetailsWindow(Login(), Password(), kMainWindow);
+        OpenSchoolDetailsWindow(signedIn.credentials, kMainWindow);
         break;
     case kGdprCommand: OpenGdprWindow(kMainWindow); break;
     case kFontsCommand:
@@ -185,7 +183,7 @@ void AdministratorCommand(int menu) {
         OpenFormatAndPageSettingsWindow(kMainWindow);
         break;
     case kGradesCommand: OpenGradesWindow(kMainWindow); break;
-    case kEmailDocumentsCommand: OpenEmailDocumentsWindow(Login(), Password(), kMainWindow); break;
+    case kEmailDocumentsCommand: OpenEmailDocumentsWindow(signedIn.credentials, kMainWindow); break;
     case kAiSettingsCommand:
         OpenAiSettingsWindow(kMainWindow);
         FillActionsList();
@@ -211,8 +209,8 @@ void HelpCommand(int menu) {
     case kFeedPostCommand: OpenLink(SessionLink::FeedPost); break;
     case kReviewCommand: OpenLink(SessionLink::Review); break;
     case kMessagingCommand: OpenMessagingPage(); break;
-    case kChatSupportCommand: ComposeSupportMessage(signedIn.accountCode, Login(), 1); break;
-    case kEmailSupportCommand: ComposeSupportMessage(signedIn.accountCode, Login(), 0); break;
+    case kChatSupportCommand: ComposeSupportMessage(signedIn.accountCode, signedIn.credentials.user, 1); break;
+    case kEmailSupportCommand: ComposeSupportMessage(signedIn.accountCode, signedIn.credentials.user, 0); break;
     // The administrator keeps the school's referral details in window 40.
     case kReferralCommand:
         if (Administrator()) tk::PostEvent(kMainWindow, kReferralWindowCommand);
@@ -230,7 +228,7 @@ void HandleDataExportCommand(const tk::Event&) {
         return;
     }
     QueueChangedParagraphs();
-    OpenGdprDataExportWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+    OpenGdprDataExportWindow(signedIn.credentials, kMainWindow);
 }
 
 void HandleDataImportCommand(const tk::Event&) {
@@ -239,7 +237,7 @@ void HandleDataImportCommand(const tk::Event&) {
         return;
     }
     QueueChangedParagraphs();
-    ImportGdprData(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+    ImportGdprData(signedIn.accountCode, signedIn.credentials, kMainWindow);
 }
 
 void HandleSessionCommand(const tk::Event& event) {

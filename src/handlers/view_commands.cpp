@@ -147,7 +147,7 @@ void SortPupils(int menu) {
     userSettings.SortStudents = menu - kFirstSortMenu;
     WriteViewSetting("SortStudents", userSettings.SortStudents);
     ComputeStudentSortKeys();
-    RefreshStudentList(QString(), QString());
+    RefreshStudentList(Credentials{});
     FillEmailRecipientList();
 }
 

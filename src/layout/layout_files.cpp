@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/credentials.h"
 #include "core/preference_file.h"
 #include "core/server_text.h"
 #include "core/sinks.h"
@@ -559,30 +560,29 @@ QString LayoutFileImport::Upload() {
 
 // ---------------------------------------------------------------- service
 
-ServiceLayoutImport::ServiceLayoutImport(const QString& accountCode, const QString& userName,
-                                         const QString& password)
-    : accountCode_(accountCode), userName_(userName), password_(password) {}
+ServiceLayoutImport::ServiceLayoutImport(const QString& accountCode, const Credentials& credentials)
+    : accountCode_(accountCode), credentials_(credentials) {}
 
 int ServiceLayoutImport::UploadNewSubject(const QString& name, const QString& bank) {
-    return qm::UploadNewSubject(userName_, password_, name, bank, 0);
+    return qm::UploadNewSubject(credentials_, name, bank, 0);
 }
 
 int ServiceLayoutImport::UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
                                           qint64 orientation) {
-    return qm::UploadNewProfile(userName_, password_, name, sectionList, advanced, orientation, 0);
+    return qm::UploadNewProfile(credentials_, name, sectionList, advanced, orientation, 0);
 }
 
 int ServiceLayoutImport::UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
                                               qint64 advanced, qint64 orientation) {
-    return qm::UploadChangedProfile(userName_, password_, profileId, name, sectionList, advanced, orientation, 0);
+    return qm::UploadChangedProfile(credentials_, profileId, name, sectionList, advanced, orientation, 0);
 }
 
 void ServiceLayoutImport::DownloadSubjects() {
-    qm::DownloadSubjects(accountCode_, userName_, password_, kTransferStatusBar, 1);
+    qm::DownloadSubjects(accountCode_, credentials_, kTransferStatusBar, 1);
 }
 
 void ServiceLayoutImport::DownloadProfiles() {
-    qm::DownloadProfiles(accountCode_, userName_, password_, kTransferStatusBar, 1);
+    qm::DownloadProfiles(accountCode_, credentials_, kTransferStatusBar, 1);
 }
 
 QString ServiceLayoutImport::LastError() const { return serverRequestState.lastRequestError; }
@@ -601,10 +601,9 @@ QString ImportLayoutFile(const QString& text, LayoutImportService& service) {
     return import.Run(text);
 }
 
-QString ImportLayoutFile(const QString& text, const QString& accountCode, const QString& userName,
-                         const QString& password, int frontPage) {
+QString ImportLayoutFile(const QString& text, const QString& accountCode, const Credentials& credentials, int frontPage) {
     Q_UNUSED(frontPage);
-    ServiceLayoutImport service(accountCode, userName, password);
+    ServiceLayoutImport service(accountCode, credentials);
     return ImportLayoutFile(text, service);
 }
 
@@ -621,9 +620,8 @@ QString LoadLayoutFile(const QString& path, LayoutImportService& service) {
     return ImportLayoutFile(QString::fromUtf8(bytes), service);
 }
 
-QString LoadLayoutFile(const QString& path, const QString& accountCode, const QString& userName,
-                       const QString& password) {
-    ServiceLayoutImport service(accountCode, userName, password);
+QString LoadLayoutFile(const QString& path, const QString& accountCode, const Credentials& credentials) {
+    ServiceLayoutImport service(accountCode, credentials);
     return LoadLayoutFile(path, service);
 }
 

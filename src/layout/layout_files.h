@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -35,7 +36,7 @@ public:
 // The online service for one account and teacher.
 class ServiceLayoutImport final : public LayoutImportService {
 public:
-    ServiceLayoutImport(const QString& accountCode, const QString& userName, const QString& password);
+    ServiceLayoutImport(const QString& accountCode, const Credentials& credentials);
     int UploadNewSubject(const QString& name, const QString& bank) override;
     int UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
                          qint64 orientation) override;
@@ -47,8 +48,7 @@ public:
 
 private:
     QString accountCode_;
-    QString userName_;
-    QString password_;
+    Credentials credentials_;
 };
 
 // Larger files are refused before they are read.
@@ -60,8 +60,7 @@ inline constexpr qint32 kLayoutFileSubjectLimit = 10000;
 // show ("File is empty!", "Unable to allocate memory, file too big?",
 // "Unable to open file!" or the import's own).
 QString LoadLayoutFile(const QString& path, LayoutImportService& service);
-QString LoadLayoutFile(const QString& path, const QString& accountCode, const QString& userName,
-                       const QString& password);
+QString LoadLayoutFile(const QString& path, const QString& accountCode, const Credentials& credentials);
 
 // Imports the text of a layout file; sets layoutFiles.lastImportedLayoutName
 // once the layout is uploaded, and refreshes the lists of the open windows.
@@ -70,8 +69,7 @@ QString LoadLayoutFile(const QString& path, const QString& accountCode, const QS
 QString ImportLayoutFile(const QString& text, LayoutImportService& service);
 // `frontPage` is the setup window's Frontpage choice (1 Yes, 0 No); a
 // layout file carries its front page as sections, so it changes nothing.
-QString ImportLayoutFile(const QString& text, const QString& accountCode, const QString& userName,
-                         const QString& password, int frontPage = 1);
+QString ImportLayoutFile(const QString& text, const QString& accountCode, const Credentials& credentials, int frontPage = 1);
 
 // The whole file for `profile`, as written to disk. Numbers the subjects
 // named through subjectList's exportNumber. Cost: linear in the records

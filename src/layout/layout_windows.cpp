@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "core/credentials.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "layout/layout_lists.h"
@@ -213,15 +214,15 @@ void ShowLayoutBorder(int border) {
     for (int b = 0; b < 3; ++b) tk::SetState(kLayoutBorderNone + b, b == border ? 1 : 0);
 }
 
-void OpenLayoutEditor(const QString& userName, const QString& password, qint32 profileId, int owner, bool clone) {
+void OpenLayoutEditor(const Credentials& credentials, qint32 profileId, int owner, bool clone) {
     const ProfileRecord* profile = profileId >= 0 ? FindProfile(profileId) : nullptr;
     if (profile != nullptr && profile->advanced != 0)
-        OpenAdvancedLayoutWindow(userName, password, profileId, true, owner, QString(), QString(), 0, clone);
+        OpenAdvancedLayoutWindow(credentials, profileId, true, owner, QString(), QString(), 0, clone);
     else
-        OpenLayoutEditorWindow(userName, password, profileId, profile != nullptr, owner, clone);
+        OpenLayoutEditorWindow(credentials, profileId, profile != nullptr, owner, clone);
 }
 
-void OpenLayoutEditorWindow(const QString& userName, const QString& password, qint32 profileId, bool found,
+void OpenLayoutEditorWindow(const Credentials& credentials, qint32 profileId, bool found,
                             int owner, bool clone) {
     const ProfileRecord* profile = found ? FindProfile(profileId) : nullptr;
     const QString title = profile == nullptr ? QStringLiteral("Add Layout")
@@ -238,7 +239,7 @@ void OpenLayoutEditorWindow(const QString& userName, const QString& password, qi
         layoutEdit.editedSectionList = profile->sectionlist.mid(1);
         layoutEdit.editedLayoutBorder = qint32(SectionNumber(profile->sectionlist.left(1)));
         SetOrientation(kLayoutOrientationToggle, profile->orientation);
-        ScanLayoutImages(userName, password, profile->id, 0);
+        ScanLayoutImages(credentials, profile->id, 0);
     } else {
         tk::SetText(kLayoutNameField, QString());
         tk::SetControlData(kLayoutNameField, 0);
@@ -251,7 +252,7 @@ void OpenLayoutEditorWindow(const QString& userName, const QString& password, qi
     ShowEditorWindow(kLayoutEditorWindow, kLayoutNameField);
 }
 
-void OpenAdvancedLayoutWindow(const QString& userName, const QString& password, qint32 profileId, bool found,
+void OpenAdvancedLayoutWindow(const Credentials& credentials, qint32 profileId, bool found,
                               int owner, const QString& text, const QString& name, qint32 id, bool clone) {
     const ProfileRecord* profile = found ? FindProfile(profileId) : nullptr;
     const QString title = profile == nullptr ? QStringLiteral("Add Advanced Layout")
@@ -265,14 +266,14 @@ void OpenAdvancedLayoutWindow(const QString& userName, const QString& password, 
         layoutEdit.editedSectionList = text;
         tk::SetText(kAdvancedNameField, name);
         tk::SetControlData(kAdvancedNameField, id);
-        if (profile != nullptr) ScanLayoutImages(userName, password, profile->id, 0);
+        if (profile != nullptr) ScanLayoutImages(credentials, profile->id, 0);
     } else if (profile != nullptr) {
         tk::SetText(kAdvancedNameField, clone ? profile->name + QStringLiteral(" clone") : profile->name);
         tk::ShowTextStart(kAdvancedNameField);
         tk::SetControlData(kAdvancedNameField, clone ? 0 : profile->id);
         layoutEdit.editedSectionList = profile->sectionlist;
         SetOrientation(kAdvancedOrientationToggle, profile->orientation);
-        ScanLayoutImages(userName, password, profile->id, 0);
+        ScanLayoutImages(credentials, profile->id, 0);
     } else {
         tk::SetText(kAdvancedNameField, QString());
         tk::SetControlData(kAdvancedNameField, 0);

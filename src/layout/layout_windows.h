@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -61,15 +62,15 @@ inline constexpr int kPortraitPageHeight = 2970;
 // Opens the window for layout `profileId` of profileList (-1: a new
 // layout): window 30 for an advanced profile, else window 29. The caller
 // sets layoutEdit.layoutEditMode first; clone opens a copy.
-void OpenLayoutEditor(const QString& userName, const QString& password, qint32 profileId, int owner, bool clone);
+void OpenLayoutEditor(const Credentials& credentials, qint32 profileId, int owner, bool clone);
 // Window 29 for the profile (`found` false: a new layout, "F,,2500,1" with
 // Square borders, portrait). Refused with a message while either window is
 // open for an owner and `owner` is not 0.
-void OpenLayoutEditorWindow(const QString& userName, const QString& password, qint32 profileId, bool found,
+void OpenLayoutEditorWindow(const Credentials& credentials, qint32 profileId, bool found,
                             int owner, bool clone);
 // Window 30 for the profile, or, when `text` is not empty, for that section
 // list under `name` and `id` (the Advanced command of window 29).
-void OpenAdvancedLayoutWindow(const QString& userName, const QString& password, qint32 profileId, bool found,
+void OpenAdvancedLayoutWindow(const Credentials& credentials, qint32 profileId, bool found,
                               int owner, const QString& text, const QString& name, qint32 id, bool clone);
 
 // The page size of an orientation (0 portrait) into startupState.

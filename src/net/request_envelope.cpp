@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 
+#include "core/credentials.h"
 #include "core/crypto_library.h"
 #include "core/digest_constants.h"
 
@@ -87,11 +88,11 @@ QString LastHash(const QString& text)
     return Sha1Hex(QLatin1String(wire::kLastLoginPrefix) + text + QLatin1String(wire::kDigestSuffix));
 }
 
-QString BuildRequestEnvelope(const QString& userName, const QString& password, const QString& fields)
+QString BuildRequestEnvelope(const Credentials& credentials, const QString& fields)
 {
-    const QString name = userName.toLower();
+    const QString name = credentials.user.toLower();
     return QStringLiteral("{'username':'") + EscapeJsonValue(name)
-           + QStringLiteral("','password':'") + EscapeJsonValue(HashPassword(password))
+           + QStringLiteral("','password':'") + EscapeJsonValue(HashPassword(credentials.password))
            + QStringLiteral("','check':'") + ComputeCheckHash(name)
            // The list downloads carry no fields; a comma before "}" would not be JSON.
            + (fields.isEmpty() ? QStringLiteral("'}") : QStringLiteral("',") + fields + QLatin1Char('}'));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -24,7 +25,7 @@ QString LastHash(const QString& text);          // the local sign-in record dige
 
 // The envelope of every credentialed request: user name, password digest,
 // check digest, then `fields` ('key':'value' pairs joined by commas).
-QString BuildRequestEnvelope(const QString& userName, const QString& password, const QString& fields);
+QString BuildRequestEnvelope(const Credentials& credentials, const QString& fields);
 
 // The sign-in request's body.
 struct ValidateBodyInput {

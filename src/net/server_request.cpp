@@ -1,5 +1,6 @@
 #include "net/server_request.h"
 
+#include "core/credentials.h"
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/session_state.h"
@@ -32,12 +33,12 @@ WriteVerdict ReadWriteVerdict(const RequestOutcome& outcome) {
     return verdict;
 }
 
-int SendServerRequest(const QString& userName, const QString& password, const QString& command,
+int SendServerRequest(const Credentials& credentials, const QString& command,
                       const QString& fields, int statusBar) {
     serverRequestState.lastRequestError.clear();
     serverRequestState.lastReplyUnclear = false;
     const WriteVerdict verdict = ReadWriteVerdict(
-        RunServerRequest(command.toLower(), BuildRequestEnvelope(userName, password, fields), statusBar));
+        RunServerRequest(command.toLower(), BuildRequestEnvelope(credentials, fields), statusBar));
     serverRequestState.lastRequestError = verdict.error;
     serverRequestState.lastReplyUnclear = verdict.unclear;
     return verdict.result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -22,7 +23,7 @@ WriteVerdict ReadWriteVerdict(const RequestOutcome& outcome);
 // statusBar: the bar whose first field shows progress while waiting (8 for
 // the connection progress window, 0 for the main window); a number without a
 // bar shows nothing. Runs on the user-interface thread and pumps events.
-int SendServerRequest(const QString& userName, const QString& password, const QString& command,
+int SendServerRequest(const Credentials& credentials, const QString& command,
                       const QString& fields, int statusBar);
 
 // Shows `text` as an error with the last server error appended when there is

@@ -1,5 +1,6 @@
 #include "net/sign_in_validation.h"
 
+#include "core/credentials.h"
 #include "core/messages.h"
 #include "core/offline_verifier.h"
 #include "core/preference_file.h"
@@ -49,14 +50,13 @@ QString LastReplyPath() { return dataFolders.cacheFolder + QStringLiteral("last.
 bool IsOkStatus(const JsonValue& root) { return ReadReplyStatus(root).LastIsOk(); }
 
 // The request and its outcome; the parsed reply when there is one.
-std::optional<JsonDocument> SendValidate(const QString& accountCode, const QString& userName,
-                                      const QString& password, int statusBar) {
+std::optional<JsonDocument> SendValidate(const QString& accountCode, const Credentials& credentials, int statusBar) {
     QString& lastError = serverRequestState.lastRequestError;
     ValidateBodyInput input;
     input.invisible = loginDetails.invisibleSignIn != 0;
     input.beta = connectionSettings.GetBetas != 0;
-    input.userName = userName;
-    input.password = password;
+    input.userName = credentials.user;
+    input.password = credentials.password;
     input.accountCode = accountCode;
     input.programVersion = startupResources.programVersion;
     input.systemUser = tk::LoginName();
@@ -75,16 +75,16 @@ std::optional<JsonDocument> SendValidate(const QString& accountCode, const QStri
 // The digests of the last good online sign-in match the typed credentials.
 // A password record in the old form (the fast digest itself) is accepted
 // once and rewritten as a slow salted verifier.
-bool StoredDigestsMatch(const QString& userName, const QString& password) {
+bool StoredDigestsMatch(const Credentials& credentials) {
     PreferenceFile file;
     if (!OpenPreferences(file, signInState.localFilePath)) return false;
     PreferenceGroup(file, kLastGroup);
     // Empty stored digests never match: a digest is never empty.
-    if (ReadPreferenceString(file, kUserNameKey) != LastHash(userName)) return false;
-    const VerifierMatch match = MatchOfflineVerifier(ReadPreferenceString(file, kPasswordKey), LastHash(password));
+    if (ReadPreferenceString(file, kUserNameKey) != LastHash(credentials.user)) return false;
+    const VerifierMatch match = MatchOfflineVerifier(ReadPreferenceString(file, kPasswordKey), LastHash(credentials.password));
     if (match == VerifierMatch::kNo) return false;
     if (match == VerifierMatch::kYesOldForm) {
-        const QString verifier = MakeOfflineVerifier(LastHash(password));
+        const QString verifier = MakeOfflineVerifier(LastHash(credentials.password));
         if (!verifier.isEmpty()) {
             WritePreferenceString(file, kPasswordKey, verifier);
             ClosePreferences(file);
@@ -110,13 +110,13 @@ bool SaveLastReply(const JsonValue& root) {
     return WriteReplyCache(LastReplyPath(), root);
 }
 
-void StoreDigests(const QString& userName, const QString& password) {
+void StoreDigests(const Credentials& credentials) {
     PreferenceFile file;
     // Created when missing, so the first online sign-in already allows offline use.
     OpenPreferences(file, signInState.localFilePath);
     PreferenceGroup(file, kLastGroup);
-    WritePreferenceString(file, kUserNameKey, LastHash(userName));
-    const QString verifier = MakeOfflineVerifier(LastHash(password));
+    WritePreferenceString(file, kUserNameKey, LastHash(credentials.user));
+    const QString verifier = MakeOfflineVerifier(LastHash(credentials.password));
     if (verifier.isEmpty()) return;  // no record beats a weak one
     WritePreferenceString(file, kPasswordKey, verifier);
     ClosePreferences(file);
@@ -157,7 +157,7 @@ int ReadValidateReply(const JsonValue& root) {
     return status.LastIsOk() ? 1 : 0;
 }
 
-int ValidateLogin(const QString& accountCode, const QString& userName, const QString& password, int statusBar) {
+int ValidateLogin(const QString& accountCode, const Credentials& credentials, int statusBar) {
     QString& lastError = serverRequestState.lastRequestError;
     lastError.clear();
     dataFolders.cacheFolder = AccountCacheFolder(accountCode);
@@ -167,7 +167,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     // connection is never reported before the offline notice.
     const bool offline = startupState.loginMode == 1;
     std::optional<JsonDocument> reply;
-    if (!offline) reply = SendValidate(accountCode, userName, password, statusBar);
+    if (!offline) reply = SendValidate(accountCode, credentials, statusBar);
     // Without a verdict from the service the typed password is neither right
     // nor wrong: the caller must not take it for a refusal.
     const bool verdict = reply.has_value();
@@ -179,7 +179,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     bool lastReplyUnreadable = false;
 
     if (!lastError.isEmpty() || offline) {
-        if (tk::FileSize(LastReplyPath()) > 0 && StoredDigestsMatch(userName, password)) {
+        if (tk::FileSize(LastReplyPath()) > 0 && StoredDigestsMatch(credentials)) {
             JsonDocument saved;
             JsonError error;
             if (LoadJsonFile(LastReplyPath(), saved, error)) {
@@ -212,7 +212,7 @@ int ValidateLogin(const QString& accountCode, const QString& userName, const QSt
     }
     const int result = ReadValidateReply(*reply);
     end = result == 0 ? ValidateEnd::kRefused : fromLastReply ? ValidateEnd::kAcceptedOffline : ValidateEnd::kAccepted;
-    if (result == 1 && signInState.connectionFailed == 0 && replySaved) StoreDigests(userName, password);
+    if (result == 1 && signInState.connectionFailed == 0 && replySaved) StoreDigests(credentials);
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/credentials.h"
 #include "core/json.h"
 
 namespace qm {
@@ -19,7 +20,7 @@ QString AccountCacheFolder(const QString& accountCode);
 // good online sign-in. Sets the cache folder and "local.txt" path first.
 // Returns 1 when accepted; 0 with the reason in lastRequestError (empty when
 // the teacher declined offline use). statusBar shows the wait (0 = none).
-int ValidateLogin(const QString& accountCode, const QString& userName, const QString& password, int statusBar);
+int ValidateLogin(const QString& accountCode, const Credentials& credentials, int statusBar);
 
 // Stores the members of a "validate" reply object; 1 when its status is "ok".
 // Any other status becomes lastRequestError.

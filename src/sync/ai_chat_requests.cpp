@@ -1,5 +1,6 @@
 #include "sync/ai_chat_requests.h"
 
+#include "core/credentials.h"
 #include "core/server_text.h"
 #include "core/sinks.h"
 #include "model/school_details.h"
@@ -54,14 +55,14 @@ QString SendAiChatRequest(const QString& prompt, AiProgress progress) {
     return record.reply;
 }
 
-int ReportTokenUsage(const QString& userName, const QString& password, qint64 tokens, int statusBar) {
-    return SendServerRequest(userName, password, QStringLiteral("updatetokens"),
+int ReportTokenUsage(const Credentials& credentials, qint64 tokens, int statusBar) {
+    return SendServerRequest(credentials, QStringLiteral("updatetokens"),
                              QStringLiteral("'increment':") + QString::number(tokens), statusBar);
 }
 
 void ReportAiTokens(const AiChatReading& reading) {
     if (reading.totalTokens <= 0) return;
-    ReportTokenUsage(signedIn.credentials.user, signedIn.credentials.password, reading.totalTokens, 0);
+    ReportTokenUsage(signedIn.credentials, reading.totalTokens, 0);
 }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -31,7 +32,7 @@ QString SendAiChatRequest(const QString& prompt, AiProgress progress);
 // "updatetokens" with `increment` = tokens, a bare number; 1 when the service
 // said "ok", else 0 with the reason in lastRequestError. statusBar 0: no wait
 // shown.
-int ReportTokenUsage(const QString& userName, const QString& password, qint64 tokens, int statusBar);
+int ReportTokenUsage(const Credentials& credentials, qint64 tokens, int statusBar);
 
 // The signed-in teacher's report of a reading's total, when it is above 0.
 void ReportAiTokens(const AiChatReading& reading);

@@ -1,6 +1,7 @@
 #include "sync/backup_permission.h"
 
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "core/reply_helpers.h"
 #include "model/session_state.h"
 #include "net/net_state.h"
@@ -22,11 +23,11 @@ qint64 AllowValue(const JsonValue& value) {
 
 }  // namespace
 
-int AskBackupAllowed(const QString& userName, const QString& password, int statusBar) {
+int AskBackupAllowed(const Credentials& credentials, int statusBar) {
     QString& error = serverRequestState.lastRequestError;
     error.clear();
     const RequestOutcome outcome =
-        RunServerRequest(QStringLiteral("allowbackup"), BuildRequestEnvelope(userName, password, QString()), statusBar);
+        RunServerRequest(QStringLiteral("allowbackup"), BuildRequestEnvelope(credentials, QString()), statusBar);
     if (!outcome.Parsed()) {
         error = outcome.reason;
         return 0;
@@ -54,11 +55,11 @@ int AskBackupAllowed(const QString& userName, const QString& password, int statu
     return result;
 }
 
-int SendGdprBackupDate(const QString& userName, const QString& password, int statusBar) {
+int SendGdprBackupDate(const Credentials& credentials, int statusBar) {
     signInState.gdprBackupDate = qint32(NowSeconds());
     const RecordWrite write{QStringLiteral("updatedetails"),
                             RequestMembers().Date("gdprbackup", signInState.gdprBackupDate).Text()};
-    return SendRecordWrite(userName, password, write, statusBar);
+    return SendRecordWrite(credentials, write, statusBar);
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "sync/document_downloads.h"
 
+#include "core/credentials.h"
 #include "core/reply_helpers.h"
 #include "core/text_utilities.h"
 #include "model/content_state.h"
@@ -56,7 +57,7 @@ QString DocumentsCachePath(qint32 reportId) {
     return AddTrailingSlash(folder) + QString::number(reportId) + QStringLiteral("/getdocuments.json");
 }
 
-qint64 DownloadDocuments(const QString&, const QString& userName, const QString& password, qint32 reportId,
+qint64 DownloadDocuments(const QString&, const Credentials& credentials, qint32 reportId,
                          DownloadAsk ask) {
     reportContent.formsWithDocuments.clear();
     const QString stamp = ReportDocumentsStamp(reportId);
@@ -71,7 +72,7 @@ qint64 DownloadDocuments(const QString&, const QString& userName, const QString&
         download.stampName = GetReportNameById(reportId);
         download.cachePath = DocumentsCachePath(reportId);
         download.fields = QStringLiteral("'report':'") + QString::number(reportId) + QLatin1Char('\'');
-        const ListReply reply = FetchList(download, userName, password, ask.statusBar, ask.force ? 1 : 0);
+        const ListReply reply = FetchList(download, credentials, ask.statusBar, ask.force ? 1 : 0);
         if (reply.usable) {
             FillDocumentMap(reply.root);
             count = CountDocuments(reply.root);

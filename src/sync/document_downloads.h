@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/credentials.h"
 #include "sync/download_ask.h"
 
 namespace qm {
@@ -17,7 +18,7 @@ namespace qm {
 // its entries are dropped (those of other report sets stay) and nothing is
 // asked. The pupils' document ids are brought up to date in every case.
 // Returns the number of documents read. `accountCode` is not used.
-qint64 DownloadDocuments(const QString& accountCode, const QString& userName, const QString& password, qint32 reportId,
+qint64 DownloadDocuments(const QString& accountCode, const Credentials& credentials, qint32 reportId,
                          DownloadAsk ask = {});
 
 // The cached reply of a report set: documentsFolder + id + "/getdocuments.json".

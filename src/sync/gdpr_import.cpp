@@ -89,10 +89,10 @@ void ImportSubjects(GdprImportRun& run) {
                 continue;
             }
             run.Line(QStringLiteral("  Adding: ") + subject.name);
-            run.Written(UploadNewSubject(run.user, run.password, subject.name, ImportedSubjectBankText(subject),
+            run.Written(UploadNewSubject(run.credentials, subject.name, ImportedSubjectBankText(subject),
                                           kNoBar));
         }
-        DownloadSubjects(run.user, run.user, run.password, kNoBar, kForced);
+        DownloadSubjects(run.credentials.user, run.credentials, kNoBar, kForced);
         // Mapped by the name as written, mark and all: a subject the account
         // hides takes none of the archive's sections.
         for (const SubjectRecord& subject : subjects) {
@@ -159,7 +159,7 @@ void AddImage(GdprImportRun& run, ImageRecord& image, const QList<ImageRecord>& 
         run.Mark(true);
         return;
     }
-    run.Written(UploadNewImage(run.user, run.password, image.name, record.graphic, image.crc, image.imagetype_id,
+    run.Written(UploadNewImage(run.credentials, image.name, record.graphic, image.crc, image.imagetype_id,
                                 image.resizex, image.resizey, image.offsetx, image.offsety, kNoBar));
 }
 
@@ -175,7 +175,7 @@ void ImportImages(GdprImportRun& run) {
     const QList<ImageRecord> before = ImagesInUse();
     for (ImageRecord& image : run.archive.images)
         if (!SameImage(before, image)) AddImage(run, image, before);
-    DownloadImages(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadImages(run.credentials.user, run.credentials, kNoBar, kForced);
     const QList<ImageRecord> after = ImagesInUse();
     for (const ImageRecord& image : run.archive.images)
         if (const ImageRecord* match = SameImage(after, image)) map.Set(image.id, match->id);
@@ -199,15 +199,15 @@ void ImportLayouts(GdprImportRun& run) {
         if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name)) {
             if (match->sectionlist == layout.sectionlist) continue;
             run.Line(QStringLiteral("  Updating: ") + layout.name);
-            run.Written(UploadChangedProfile(run.user, run.password, match->id, layout.name, layout.sectionlist,
+            run.Written(UploadChangedProfile(run.credentials, match->id, layout.name, layout.sectionlist,
                                               layout.advanced, layout.orientation, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + layout.name);
-            run.Written(UploadNewProfile(run.user, run.password, layout.name, layout.sectionlist, layout.advanced,
+            run.Written(UploadNewProfile(run.credentials, layout.name, layout.sectionlist, layout.advanced,
                                           layout.orientation, kNoBar));
         }
     }
-    DownloadProfiles(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadProfiles(run.credentials.user, run.credentials, kNoBar, kForced);
     for (const ProfileRecord& layout : run.archive.layouts)
         if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name))
             map.Set(layout.id, match->id);
@@ -237,11 +237,11 @@ void RelinkForms(GdprImportRun& run) {
         if (!there || there->next_id == next) continue;
         const FormRecord f = *there;
         run.Line(QStringLiteral("  2nd pass update: ") + f.name);
-        run.Written(UploadChangedForm(run.user, run.password, f.id, f.name, f.profile_id, f.profile1_id,
+        run.Written(UploadChangedForm(run.credentials, f.id, f.name, f.profile_id, f.profile1_id,
                                        f.profile2_id, next, f.year, f.image_id, f.matched, kNoBar));
         written = true;
     }
-    if (written) DownloadForms(run.user, run.user, run.password, kNoBar, kForced);
+    if (written) DownloadForms(run.credentials.user, run.credentials, kNoBar, kForced);
 }
 
 void ImportForms(GdprImportRun& run) {
@@ -269,16 +269,16 @@ void ImportForms(GdprImportRun& run) {
                 match->image_id == f.image_id && match->matched == f.matched)
                 continue;
             run.Line(QStringLiteral("  Updating: ") + f.name);
-            run.Written(UploadChangedForm(run.user, run.password, match->id, f.name, f.profile_id, f.profile1_id,
+            run.Written(UploadChangedForm(run.credentials, match->id, f.name, f.profile_id, f.profile1_id,
                                            f.profile2_id, f.next_id, f.year, f.image_id, f.matched, kNoBar));
         } else {
             f.next_id = qMax(next, 0);
             run.Line(QStringLiteral("  Adding: ") + f.name);
-            run.Written(UploadNewForm(run.user, run.password, f.name, f.profile_id, f.profile1_id, f.profile2_id,
+            run.Written(UploadNewForm(run.credentials, f.name, f.profile_id, f.profile1_id, f.profile2_id,
                                        f.next_id, f.year, f.image_id, f.matched, kNoBar));
         }
     }
-    DownloadForms(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadForms(run.credentials.user, run.credentials, kNoBar, kForced);
     for (const FormRecord& form : archived)
         if (const FormRecord* match = FirstNamed(schoolRecords.formList, form.name)) map.Set(form.id, match->id);
     RelinkForms(run);
@@ -294,7 +294,7 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
         // the administrator gives each teacher a new one.
         const QString password = GeneratePassword(0);
         if (password.isEmpty()) return 0;
-        return CreateImportedUser(run.user, run.password, login, password, u.fullname, u.form_id, u.image_id,
+        return CreateImportedUser(run.credentials, login, password, u.fullname, u.form_id, u.image_id,
                                   u.access, u.subjects, u.students, u.censor, u.banks, u.groups, u.spelling,
                                   u.favourites, u.email, kNoBar);
     };
@@ -328,7 +328,7 @@ void ImportTeachers(GdprImportRun& run) {
         u.avatar_id = run.maps.images.Look(u.avatar_id);
         if (ImportKey(u.login) == run.archiveName) {
             run.Line(QStringLiteral("  Updating admin: ") + u.fullname);
-            run.Written(UpdateImportedUser(run.user, run.password, run.accountCode, QString(), QString(),
+            run.Written(UpdateImportedUser(run.credentials, run.accountCode, QString(), QString(),
                                             u.fullname, u.form_id, u.image_id, u.access, u.subjects, u.students,
                                             u.censor, u.banks, u.groups, u.spelling, u.favourites, QString(),
                                             kNoBar));
@@ -345,11 +345,11 @@ void ImportTeachers(GdprImportRun& run) {
         run.Line(QStringLiteral("  Updating: ") + u.fullname);
         // Written under the login this account knows the teacher by: the
         // archived one may name another teacher here, or nobody.
-        run.Written(UpdateImportedUser(run.user, run.password, match->login, QString(), QString(), u.fullname,
+        run.Written(UpdateImportedUser(run.credentials, match->login, QString(), QString(), u.fullname,
                                         u.form_id, u.image_id, u.access, u.subjects, u.students, u.censor, u.banks,
                                         u.groups, u.spelling, u.favourites, QString(), kNoBar));
     }
-    DownloadUsers(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadUsers(run.credentials.user, run.credentials, kNoBar, kForced);
     for (const UserRecord& u : run.archive.users) {
         const QString name = ImportKey(u.fullname);
         if (const UserRecord* match = FirstWhere(schoolRecords.userList,
@@ -374,13 +374,13 @@ void ImportReports(GdprImportRun& run) {
         if (const ReportRecord* match = FirstNamed(schoolRecords.reportList, report.name)) {
             if (match->layout_id == report.layout_id) continue;
             run.Line(QStringLiteral("  Updating: ") + report.name);
-            run.Written(UploadChangedReport(run.user, run.password, match->id, report.name, report.layout_id, kNoBar));
+            run.Written(UploadChangedReport(run.credentials, match->id, report.name, report.layout_id, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + report.name);
-            run.Written(UploadNewReport(run.user, run.password, report.name, report.layout_id, kNoBar));
+            run.Written(UploadNewReport(run.credentials, report.name, report.layout_id, kNoBar));
         }
     }
-    DownloadReports(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadReports(run.credentials.user, run.credentials, kNoBar, kForced);
     for (const ReportRecord& report : run.archive.reports)
         if (const ReportRecord* match = FirstNamed(schoolRecords.reportList, report.name))
             map.Set(report.id, match->id);
@@ -411,10 +411,10 @@ void ImportDetails(GdprImportRun& run) {
     schoolDetails.deputyhead = run.maps.users.Look(schoolDetails.deputyhead);
     schoolDetails.image = run.maps.images.Look(schoolDetails.image);
     const int results[] = {
-        UploadSchoolDetails(run.user, run.password, kNoBar),
-        UploadLocalSubjects(run.user, run.password, schoolDetails.vsubjects, kNoBar),
-        UploadGrades(run.user, run.password, kNoBar),
-        UploadBanks(run.user, run.password, kNoBar),
+        UploadSchoolDetails(run.credentials, kNoBar),
+        UploadLocalSubjects(run.credentials, schoolDetails.vsubjects, kNoBar),
+        UploadGrades(run.credentials, kNoBar),
+        UploadBanks(run.credentials, kNoBar),
     };
     for (const int result : results) {
         if (result == 1) continue;
@@ -422,7 +422,7 @@ void ImportDetails(GdprImportRun& run) {
         run.Mark(false);
         run.Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
     }
-    DownloadDetails(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadDetails(run.credentials.user, run.credentials, kNoBar, kForced);
     run.EndStep();
 }
 
@@ -458,17 +458,15 @@ void ImportPupils(GdprImportRun& run) {
         if (const StudentRecord* match = MatchingPupil(p)) {
             if (SamePupil(*match, p)) continue;
             run.Line(QStringLiteral("  Updating: ") + name);
-            run.Written(UploadChangedStudent(run.user, run.password, match->id, p.upn, p.knownas, p.forename,
-                                              p.surname, p.dob, p.gender, p.form_id, p.profile_id, p.year_id,
-                                              p.image_id, p.email, p.copies, kNoBar));
+            StudentRecord changed = p;
+            changed.id = match->id;
+            run.Written(UploadChangedStudent(run.credentials, changed, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + name);
-            run.Written(UploadNewStudent(run.user, run.password, p.upn, p.knownas, p.forename, p.surname, p.dob,
-                                          p.gender, p.form_id, p.profile_id, p.year_id, p.image_id, p.email,
-                                          p.copies, kNoBar));
+            run.Written(UploadNewStudent(run.credentials, p, kNoBar));
         }
     }
-    DownloadStudents(run.user, run.user, run.password, kNoBar, kForced);
+    DownloadStudents(run.credentials.user, run.credentials, kNoBar, kForced);
     for (const StudentRecord& pupil : run.archive.pupils)
         if (const StudentRecord* match = MatchingPupil(pupil)) map.Set(pupil.id, match->id);
     run.EndStep();

@@ -34,8 +34,7 @@ struct ImportedDocument {
 
 struct GdprImportRun {
     QString accountCode;  // the signed-in school's administrator
-    QString user;
-    QString password;
+    Credentials credentials;
     QString archiveName;  // the archive's file name, trimmed and lower-cased
     ArchiveReader reader;
     CheckedGdprArchive archive;

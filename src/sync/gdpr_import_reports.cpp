@@ -54,14 +54,14 @@ void WriteArchivedDocument(GdprImportRun& run, const DocumentRecord& d, Document
         if (SameArchivedDocument(*stored, d)) return;
         const qint32 id = stored->id;
         run.Line(QStringLiteral("  Updating from ") + from);
-        run.Written(UpdateImportedDocument(run.user, run.password, id, d.report_id, d.student_id, d.profile_id,
+        run.Written(UpdateImportedDocument(run.credentials, id, d.report_id, d.student_id, d.profile_id,
                                            d.form_id, d.state_id, d.attended, d.unauthorised, d.total, d.late, d.app1,
                                            d.app2, d.app3, d.app4, kImportNoBar));
         return;
     }
     if (making == DocumentMaking::kNot) return;
     run.Line(QStringLiteral("  Adding from ") + from);
-    run.Written(CreateImportedDocument(run.user, run.password, d.report_id, d.student_id, d.profile_id, d.form_id,
+    run.Written(CreateImportedDocument(run.credentials, d.report_id, d.student_id, d.profile_id, d.form_id,
                                        d.state_id, d.attended, d.unauthorised, d.total, d.late, d.app1, d.app2,
                                        d.app3, d.app4, kImportNoBar));
 }
@@ -70,12 +70,12 @@ void WriteArchivedDocument(GdprImportRun& run, const DocumentRecord& d, Document
 // sets come first: a set that had no documents before the writes would
 // otherwise still count as empty and be skipped.
 void RefreshImportedDocuments(GdprImportRun& run, const QSet<qint32>* only) {
-    DownloadReports(run.user, run.user, run.password, kImportNoBar, 1);
+    DownloadReports(run.credentials.user, run.credentials, kImportNoBar, 1);
     const QList<ReportRecord> reports = schoolRecords.reportList;
     for (const ReportRecord& report : reports) {
         if (only && !only->contains(report.id)) continue;
         run.Line(QStringLiteral("  Refreshing: ") + report.name);
-        DownloadDocuments(run.user, run.user, run.password, report.id, {.statusBar = kImportNoBar, .force = true});
+        DownloadDocuments(run.credentials.user, run.credentials, report.id, {.statusBar = kImportNoBar, .force = true});
         run.Mark(true);
     }
 }
@@ -161,8 +161,8 @@ void ImportGdprDocuments(GdprImportRun& run) {
     const QList<ReportRecord> reports = schoolRecords.reportList;
     for (const ReportRecord& report : reports) {
         run.Line(QStringLiteral("  Checking: ") + report.name);
-        DownloadDocuments(run.user, run.user, run.password, report.id, {.statusBar = kImportNoBar, .force = true});
-        DownloadParagraphs(run.user, run.password, report.id, kImportNoBar);
+        DownloadDocuments(run.credentials.user, run.credentials, report.id, {.statusBar = kImportNoBar, .force = true});
+        DownloadParagraphs(run.credentials, report.id, kImportNoBar);
         run.Mark(true);
         run.Line(QStringLiteral("  Cached ") + QString::number(reportContent.documentMap.size()) +
                  QStringLiteral(" documents and ") + QString::number(reportContent.paragraphMap.size()) +
@@ -256,7 +256,7 @@ void ImportGdprParagraphs(GdprImportRun& run) {
     QSet<qint32> written;
     for (const ImportedParagraphWrite& write : writes) {
         const RequestOutcome outcome = RunServerRequest(
-            QStringLiteral("saveparagraph"), BuildRequestEnvelope(run.user, run.password, write.members), options);
+            QStringLiteral("saveparagraph"), BuildRequestEnvelope(run.credentials, write.members), options);
         if (outcome.failure == RequestFailure::kNoThread) continue;
         run.Line(write.line);
         if (TakeImportedParagraphReply(run, outcome)) written.insert(write.report);

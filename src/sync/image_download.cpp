@@ -1,6 +1,7 @@
 #include "sync/image_download.h"
 
 #include "core/crc.h"
+#include "core/credentials.h"
 #include "core/http_status.h"
 #include "core/image_handle.h"
 #include "core/messages.h"
@@ -42,9 +43,9 @@ bool LoadCacheDocument(const QString& path, JsonDocument& root) {
 }
 
 // Asks the service for one image; the reason of a failure goes to lastRequestError.
-ImageHandle RequestImage(int slot, qint32 imageId, const QString& userName, const QString& password, int statusBar) {
+ImageHandle RequestImage(int slot, qint32 imageId, const Credentials& credentials, int statusBar) {
     serverRequestState.lastRequestError.clear();
-    const QString body = BuildRequestEnvelope(userName, password, QStringLiteral("'image':'") +
+    const QString body = BuildRequestEnvelope(credentials, QStringLiteral("'image':'") +
                                                                       QString::number(imageId) + QLatin1Char('\''));
     const RequestOutcome outcome = RunServerRequest(QStringLiteral("downloadimage"), body, statusBar);
     if (outcome.Parsed()) return ReadImageJson(slot, imageId, &outcome.root, 1);
@@ -144,7 +145,7 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
     return result;
 }
 
-ImageHandle DownloadImage(const QString& userName, const QString& password, qint32 imageId, int statusBar,
+ImageHandle DownloadImage(const Credentials& credentials, qint32 imageId, int statusBar,
                           int showProgress) {
     if (imageId == 0) return nullptr;
     serverRequestState.lastRequestError.clear();
@@ -170,7 +171,7 @@ ImageHandle DownloadImage(const QString& userName, const QString& password, qint
     if (!result && startupState.loginMode == 0 &&
         !imageDownloadFailures.failedImageIds.contains(QString::number(imageId))) {
         if (showProgress) ShowTransferProgress(QStringLiteral("Downloading image: ") + image.name, 1, 1);
-        result = RequestImage(slot, imageId, userName, password, statusBar);
+        result = RequestImage(slot, imageId, credentials, statusBar);
         if (showProgress) ShowTransferProgress(QString(), 0, 0);
     }
     if (!result && !serverRequestState.lastRequestError.isEmpty())

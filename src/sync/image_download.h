@@ -11,6 +11,7 @@
 #include <memory>
 #include <QtGlobal>
 
+#include "core/credentials.h"
 #include "core/image_handle.h"
 
 namespace qm {
@@ -23,7 +24,7 @@ struct JsonValue;
 // window shows "Downloading image: " and the image's name while asking.
 // Failures of the exchange are shown through DescribeHttpStatus; the reason
 // stays in lastRequestError. The slot's offsets and sizes are filled.
-ImageHandle DownloadImage(const QString& userName, const QString& password, qint32 imageId, int statusBar,
+ImageHandle DownloadImage(const Credentials& credentials, qint32 imageId, int statusBar,
                           int showProgress);
 
 // Reads an image reply or cache file (one JSON object) into image slot

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "core/credentials.h"
 #include "core/http_status.h"
 #include "core/json.h"
 #include "model/content_state.h"
@@ -51,9 +52,9 @@ bool ImageToBeAsked(qint32 imageId) {
            !imageDownloadFailures.failedImageIds.contains(QString::number(imageId));
 }
 
-bool StartImageRequest(RequestFlight& flight, qint64 tag, const QString& userName, const QString& password,
+bool StartImageRequest(RequestFlight& flight, qint64 tag, const Credentials& credentials,
                        qint32 imageId) {
-    const QString body = BuildRequestEnvelope(userName, password,
+    const QString body = BuildRequestEnvelope(credentials,
                                               QStringLiteral("'image':'") + QString::number(imageId) + QLatin1Char('\''));
     return flight.Start(tag, QStringLiteral("downloadimage"), body);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/credentials.h"
 #include "core/image_handle.h"
 
 namespace qm {
@@ -24,7 +25,7 @@ bool ImageToBeAsked(qint32 imageId);
 
 // Starts asking for the image on `flight` under `tag`; false when its worker
 // could not start.
-bool StartImageRequest(RequestFlight& flight, qint64 tag, const QString& userName, const QString& password,
+bool StartImageRequest(RequestFlight& flight, qint64 tag, const Credentials& credentials,
                        qint32 imageId);
 
 // The picture a landed request brought, or null. With `tell` failures are

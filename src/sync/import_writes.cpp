@@ -1,4 +1,5 @@
 #include "sync/import_writes.h"
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -90,46 +91,46 @@ RecordWrite CreateImportedDocumentRequest(qint64 reportId, qint64 studentId, qin
     return {QStringLiteral("updatedocument"), m.Text()};
 }
 
-int UpdateImportedUser(const QString& userName, const QString& password, const QString& currentLogin,
+int UpdateImportedUser(const Credentials& credentials, const QString& currentLogin,
                        const QString& newLogin, const QString& teacherPassword, const QString& fullName,
                        qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
                        qint64 students, qint64 censor, const QString& banks, const QString& groups,
                        const QString& spelling, const QString& favourites, const QString& email, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UpdateImportedUserRequest(currentLogin, newLogin, teacherPassword, fullName, formId,
                                                      imageId, access, subjects, students, censor, banks, groups,
                                                      spelling, favourites, email),
                            statusBar);
 }
 
-int CreateImportedUser(const QString& userName, const QString& password, const QString& login,
+int CreateImportedUser(const Credentials& credentials, const QString& login,
                        const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
                        const QString& access, const QString& subjects, qint64 students, qint64 censor,
                        const QString& banks, const QString& groups, const QString& spelling,
                        const QString& favourites, const QString& email, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            CreateImportedUserRequest(login, teacherPassword, fullName, formId, imageId, access,
                                                      subjects, students, censor, banks, groups, spelling,
                                                      favourites, email),
                            statusBar);
 }
 
-int UpdateImportedDocument(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+int UpdateImportedDocument(const Credentials& credentials, qint64 documentId, qint64 reportId,
                            qint64 studentId, qint64 profileId, qint64 formId, qint64 state, qint64 attended,
                            qint64 unauthorised, qint64 total, qint64 late, const QString& app1,
                            const QString& app2, const QString& app3, const QString& app4, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UpdateImportedDocumentRequest(documentId, reportId, studentId, profileId, formId, state,
                                                          attended, unauthorised, total, late, app1, app2, app3,
                                                          app4),
                            statusBar);
 }
 
-int CreateImportedDocument(const QString& userName, const QString& password, qint64 reportId, qint64 studentId,
+int CreateImportedDocument(const Credentials& credentials, qint64 reportId, qint64 studentId,
                            qint64 profileId, qint64 formId, qint64 state, qint64 attended, qint64 unauthorised,
                            qint64 total, qint64 late, const QString& app1, const QString& app2,
                            const QString& app3, const QString& app4, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            CreateImportedDocumentRequest(reportId, studentId, profileId, formId, state, attended,
                                                          unauthorised, total, late, app1, app2, app3, app4),
                            statusBar);

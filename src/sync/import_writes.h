@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/credentials.h"
 #include "sync/record_writes.h"
 
 namespace qm {
@@ -33,21 +34,21 @@ RecordWrite CreateImportedDocumentRequest(qint64 reportId, qint64 studentId, qin
                                           qint64 late, const QString& app1, const QString& app2, const QString& app3,
                                           const QString& app4);
 
-int UpdateImportedUser(const QString& userName, const QString& password, const QString& currentLogin,
+int UpdateImportedUser(const Credentials& credentials, const QString& currentLogin,
                        const QString& newLogin, const QString& teacherPassword, const QString& fullName,
                        qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
                        qint64 students, qint64 censor, const QString& banks, const QString& groups,
                        const QString& spelling, const QString& favourites, const QString& email, int statusBar);
-int CreateImportedUser(const QString& userName, const QString& password, const QString& login,
+int CreateImportedUser(const Credentials& credentials, const QString& login,
                        const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
                        const QString& access, const QString& subjects, qint64 students, qint64 censor,
                        const QString& banks, const QString& groups, const QString& spelling,
                        const QString& favourites, const QString& email, int statusBar);
-int UpdateImportedDocument(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+int UpdateImportedDocument(const Credentials& credentials, qint64 documentId, qint64 reportId,
                            qint64 studentId, qint64 profileId, qint64 formId, qint64 state, qint64 attended,
                            qint64 unauthorised, qint64 total, qint64 late, const QString& app1,
                            const QString& app2, const QString& app3, const QString& app4, int statusBar);
-int CreateImportedDocument(const QString& userName, const QString& password, qint64 reportId, qint64 studentId,
+int CreateImportedDocument(const Credentials& credentials, qint64 reportId, qint64 studentId,
                            qint64 profileId, qint64 formId, qint64 state, qint64 attended, qint64 unauthorised,
                            qint64 total, qint64 late, const QString& app1, const QString& app2,
                            const QString& app3, const QString& app4, int statusBar);

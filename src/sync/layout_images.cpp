@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/credentials.h"
 #include "core/server_text.h"
 #include "model/content_state.h"
 #include "model/image_lookup.h"
@@ -22,7 +23,7 @@ bool IsSurfaceRecord(const QString& record, bool advanced) {
 
 }  // namespace
 
-int RequestCustomSurfaceImages(const QString& userName, const QString& password, const QString& script,
+int RequestCustomSurfaceImages(const Credentials& credentials, const QString& script,
                                int statusBar) {
     for (const QString& line : SurfaceScriptLines(script)) {
         SurfaceScriptLine command;
@@ -31,12 +32,12 @@ int RequestCustomSurfaceImages(const QString& userName, const QString& password,
         // The logo, portrait and form photo without a name are the page's own.
         const int slot = FindImageByName(command.text);
         if (slot < 0) continue;
-        DownloadImage(userName, password, reportContent.imageTable[size_t(slot)].id, statusBar, 1);
+        DownloadImage(credentials, reportContent.imageTable[size_t(slot)].id, statusBar, 1);
     }
     return 0;
 }
 
-int ScanLayoutImages(const QString& userName, const QString& password, qint32 profileId, int statusBar) {
+int ScanLayoutImages(const Credentials& credentials, qint32 profileId, int statusBar) {
     const ProfileRecord* profile = nullptr;
     for (const ProfileRecord& record : schoolRecords.profileList) {
         if (record.id == profileId) {
@@ -54,7 +55,7 @@ int ScanLayoutImages(const QString& userName, const QString& password, qint32 pr
     for (const QString& record : records) {
         if (!IsSurfaceRecord(record, advanced)) continue;
         const QString script = DecodeServerText(GetNthField(record, scriptField, QStringLiteral(",")));
-        RequestCustomSurfaceImages(userName, password, script, statusBar);
+        RequestCustomSurfaceImages(credentials, script, statusBar);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -15,13 +16,13 @@ namespace qm {
 // for an image loaded already or a name the table does not hold. A name only
 // ever selects a slot of the table. statusBar: the status bar whose progress
 // moves while a request waits, 0 for none. Returns 0.
-int RequestCustomSurfaceImages(const QString& userName, const QString& password, const QString& script,
+int RequestCustomSurfaceImages(const Credentials& credentials, const QString& script,
                                int statusBar);
 
 // The same for the script of every Custom Surface section of layout profile
 // `profileId` in profileList that is not switched off: type 11 records of an
 // advanced list, "F" records of a normal one. An unknown profile asks for
 // nothing. Returns 0. User-interface thread; blocks while images download.
-int ScanLayoutImages(const QString& userName, const QString& password, qint32 profileId, int statusBar);
+int ScanLayoutImages(const Credentials& credentials, qint32 profileId, int statusBar);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "sync/list_downloads.h"
 
+#include "core/credentials.h"
 #include "core/http_status.h"
 #include "core/messages.h"
 #include "core/sinks.h"
@@ -74,11 +75,11 @@ void SetAccountCacheFolder(const QString& accountCode) {
     signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
 }
 
-ListReply FetchList(const ListDownload& download, const QString& userName, const QString& password,
+ListReply FetchList(const ListDownload& download, const Credentials& credentials,
                     int statusBar, int force) {
     CachedReplyRequest request;
     request.command = download.endpoint;
-    request.body = download.body.isEmpty() ? BuildRequestEnvelope(userName, password, download.fields) : download.body;
+    request.body = download.body.isEmpty() ? BuildRequestEnvelope(credentials, download.fields) : download.body;
     request.stampKey = download.stampKey;
     request.serverStamp = ComparableStamp(download.serverStamp);
     request.stampName = download.stampName;
@@ -111,14 +112,14 @@ ListReply FetchList(const ListDownload& download, const QString& userName, const
     return out;
 }
 
-int DownloadDetails(const QString& accountCode, const QString& userName, const QString& password,
+int DownloadDetails(const QString& accountCode, const Credentials& credentials,
                     int statusBar, int force) {
     SetAccountCacheFolder(accountCode);
     ListDownload download;
     download.endpoint = QStringLiteral("getdetails");
     download.stampKey = QStringLiteral("details");
     download.serverStamp = signInState.schoolUpdateStamp;
-    const ListReply reply = FetchList(download, userName, password, statusBar, force);
+    const ListReply reply = FetchList(download, credentials, statusBar, force);
     int result = 0;
     if (reply.usable)
         result = ReadSchoolDetails(reply.root, dataFolders.cacheFolder + download.endpoint + QStringLiteral(".json"));
@@ -130,14 +131,14 @@ int DownloadDetails(const QString& accountCode, const QString& userName, const Q
     return result;
 }
 
-int DownloadUsers(const QString& accountCode, const QString& userName, const QString& password,
+int DownloadUsers(const QString& accountCode, const Credentials& credentials,
                   int statusBar, int force) {
     SetAccountCacheFolder(accountCode);
     ListDownload download;
     download.endpoint = QStringLiteral("getusers");
     download.stampKey = QStringLiteral("users");
     download.serverStamp = listStamps.usersStamp;
-    const ListReply reply = FetchList(download, userName, password, statusBar, force);
+    const ListReply reply = FetchList(download, credentials, statusBar, force);
     if (!reply.usable) return 0;
 
     FillUserList(reply.root);

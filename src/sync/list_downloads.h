@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "core/credentials.h"
 #include "core/json.h"
 #include "net/sync_stamps.h"
 #include "sync/sync_state.h"
@@ -46,7 +47,7 @@ struct ListReply {
 // JSON, a refused status with the service's text, an unreadable cache, a root
 // that is not an object) and then returns a reply that is not usable. A
 // fresh reply is cached, and only then its stamp recorded.
-ListReply FetchList(const ListDownload& download, const QString& userName, const QString& password,
+ListReply FetchList(const ListDownload& download, const Credentials& credentials,
                     int statusBar, int force);
 
 // The stamp as it is compared and stored: trimmed, first 19 characters.
@@ -65,13 +66,13 @@ void SetAccountCacheFolder(const QString& accountCode);
 
 // The school details ("getdetails", stamped by the sign-in's "schoolupdate").
 // 1 when read. Always rebuilds the translation map and the font colours.
-int DownloadDetails(const QString& accountCode, const QString& userName, const QString& password,
+int DownloadDetails(const QString& accountCode, const Credentials& credentials,
                     int statusBar, int force);
 
 // The teachers ("getusers"), sorted by full name; the signed-in teacher's
 // record fills the rights of signedIn, the favourites, own words and groups.
 // Returns the number of teachers read.
-int DownloadUsers(const QString& accountCode, const QString& userName, const QString& password,
+int DownloadUsers(const QString& accountCode, const Credentials& credentials,
                   int statusBar, int force);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "sync/local_subjects.h"
 
+#include "core/credentials.h"
 #include "core/sinks.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
@@ -8,9 +9,9 @@
 
 namespace qm {
 
-int SaveLocalSubjectChanges(const QString& userName, const QString& password) {
+int SaveLocalSubjectChanges(const Credentials& credentials) {
     schoolDetails.vsubjects = BuiltInSubjectChanges(schoolRecords.subjectList);
-    return UploadLocalSubjects(userName, password, schoolDetails.vsubjects, kTransferStatusBar);
+    return UploadLocalSubjects(credentials, schoolDetails.vsubjects, kTransferStatusBar);
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "sync/other_downloads.h"
 
+#include "core/credentials.h"
 #include "model/report_data_folders.h"
 
 #include "core/file_writer.h"
@@ -22,13 +23,12 @@ namespace qm {
 
 namespace {
 
-ListReply FetchNamedList(const QString& list, const QString& serverStamp, const QString& userName,
-                         const QString& password, int statusBar, int force) {
+ListReply FetchNamedList(const QString& list, const QString& serverStamp, const Credentials& credentials, int statusBar, int force) {
     ListDownload download;
     download.endpoint = QStringLiteral("get") + list;
     download.stampKey = list;
     download.serverStamp = serverStamp;
-    return FetchList(download, userName, password, statusBar, force);
+    return FetchList(download, credentials, statusBar, force);
 }
 
 // The member named `name` (compared after lower-casing) is an array.
@@ -42,9 +42,9 @@ bool HasArrayMember(const JsonValue& root, const QString& name) {
 
 void MakeReportDataFolders() { CreateReportDataFolders(); }
 
-int DownloadForms(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+int DownloadForms(const QString&, const Credentials& credentials, int statusBar, int force) {
     const ListReply reply =
-        FetchNamedList(QStringLiteral("forms"), listStamps.formsStamp, userName, password, statusBar, force);
+        FetchNamedList(QStringLiteral("forms"), listStamps.formsStamp, credentials, statusBar, force);
     if (!reply.usable) return 0;
     FillFormList(reply.root);
     RefreshDownloadView(DownloadedList::Forms);
@@ -52,18 +52,18 @@ int DownloadForms(const QString&, const QString& userName, const QString& passwo
     return int(schoolRecords.formList.size());
 }
 
-int DownloadProfiles(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+int DownloadProfiles(const QString&, const Credentials& credentials, int statusBar, int force) {
     const ListReply reply =
-        FetchNamedList(QStringLiteral("profiles"), listStamps.profilesStamp, userName, password, statusBar, force);
+        FetchNamedList(QStringLiteral("profiles"), listStamps.profilesStamp, credentials, statusBar, force);
     if (!reply.usable) return 0;
     FillProfileList(reply.root);
     RefreshDownloadView(DownloadedList::Profiles);
     return int(schoolRecords.profileList.size());
 }
 
-int DownloadStudents(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+int DownloadStudents(const QString&, const Credentials& credentials, int statusBar, int force) {
     const ListReply reply =
-        FetchNamedList(QStringLiteral("students"), listStamps.studentsStamp, userName, password, statusBar, force);
+        FetchNamedList(QStringLiteral("students"), listStamps.studentsStamp, credentials, statusBar, force);
     int count = 0;
     if (reply.usable) {
         FillStudentList(reply.root);
@@ -74,9 +74,9 @@ int DownloadStudents(const QString&, const QString& userName, const QString& pas
     return count;
 }
 
-int DownloadSubjects(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+int DownloadSubjects(const QString&, const Credentials& credentials, int statusBar, int force) {
     const ListReply reply =
-        FetchNamedList(QStringLiteral("subjects"), listStamps.subjectsStamp, userName, password, statusBar, force);
+        FetchNamedList(QStringLiteral("subjects"), listStamps.subjectsStamp, credentials, statusBar, force);
     if (!reply.usable) return 0;
     int builtIn = 0;
     FillSubjectList(reply.root, [&builtIn] {
@@ -88,9 +88,9 @@ int DownloadSubjects(const QString&, const QString& userName, const QString& pas
     return int(schoolRecords.subjectList.size()) - builtIn;
 }
 
-int DownloadReports(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+int DownloadReports(const QString&, const Credentials& credentials, int statusBar, int force) {
     const ListReply reply =
-        FetchNamedList(QStringLiteral("reports"), listStamps.reportsStamp, userName, password, statusBar, force);
+        FetchNamedList(QStringLiteral("reports"), listStamps.reportsStamp, credentials, statusBar, force);
     int count = 0;
     if (reply.usable) {
         FillReportList(reply.root);
@@ -103,9 +103,9 @@ int DownloadReports(const QString&, const QString& userName, const QString& pass
     return count;
 }
 
-int DownloadImages(const QString&, const QString& userName, const QString& password, int statusBar, int force) {
+int DownloadImages(const QString&, const Credentials& credentials, int statusBar, int force) {
     const ListReply reply =
-        FetchNamedList(QStringLiteral("images"), listStamps.imagesStamp, userName, password, statusBar, force);
+        FetchNamedList(QStringLiteral("images"), listStamps.imagesStamp, credentials, statusBar, force);
     int count = 0;
     if (reply.usable && HasArrayMember(reply.root, QStringLiteral("images"))) {
         FillImageTable(reply.root);

@@ -4,6 +4,7 @@
 
 #include "core/crash_points.h"
 #include "core/crc.h"
+#include "core/credentials.h"
 #include "core/file_writer.h"
 #include "core/http_status.h"
 #include "core/json.h"
@@ -87,14 +88,14 @@ const DocumentRecord* FindDocument(qint32 report, qint32 student) {
 
 // The pupil's document in the report set, asked for (and so created) only in
 // the school's current set, for a pupil listed there; 0 when none is known.
-qint32 LookUpDocumentId(const QString& userName, const QString& password, qint32 report, qint32 student) {
+qint32 LookUpDocumentId(const Credentials& credentials, qint32 report, qint32 student) {
     if (const DocumentRecord* document = FindDocument(report, student)) return document->id;
     if (report != schoolRecords.currentReportId) return 0;
     for (const StudentRecord& row : ListedStudentRows()) {
         if (row.id != student) continue;
         const qint32 form = row.form_id, profile = row.profile_id, year = row.year_id;
         CrashPoint("save.document.request.before");
-        DownloadDocument(userName, password, 1, 0, student, form, schoolRecords.currentReportId, profile, year,
+        DownloadDocument(credentials, 1, 0, student, form, schoolRecords.currentReportId, profile, year,
                          kTransferStatusBar);
         CrashPoint("save.document.request.after");
         const DocumentRecord* document = FindDocument(report, student);
@@ -106,8 +107,7 @@ qint32 LookUpDocumentId(const QString& userName, const QString& password, qint32
 // ---- one request ----
 
 struct SaveRun {
-    QString userName;
-    QString password;
+    Credentials credentials;
     bool reopenOpenPupil = false;
     // "istack.bak" holds the queue as this save found it once the first
     // write is done: later writes of the save leave it, a write less each.
@@ -381,13 +381,13 @@ PassGoes SaveEntry(SaveRun& run, qint32 key, bool& firstRequest, int length) {
         const PendingParagraph& entry = Queue().at(index);
         if (entry.document == 0) {
             const qint32 report = entry.report, student = entry.student;
-            const qint32 document = LookUpDocumentId(run.userName, run.password, report, student);
+            const qint32 document = LookUpDocumentId(run.credentials, report, student);
             Queue()[IndexOfKey(key)].document = document;
         }
     }
     RecordSending(run, key);
     const PendingParagraph& entry = Queue().at(IndexOfKey(key));
-    const QString body = BuildSaveParagraphBody(run.userName, run.password, entry);
+    const QString body = BuildSaveParagraphBody(run.credentials, entry);
     const RequestOptions options = SaveRequestOptions(entry, firstRequest ? length : 0);
     firstRequest = false;
 
@@ -424,7 +424,7 @@ bool SendAgain() {
 
 }  // namespace
 
-QString BuildSaveParagraphBody(const QString& userName, const QString& password, const PendingParagraph& entry) {
+QString BuildSaveParagraphBody(const Credentials& credentials, const PendingParagraph& entry) {
     SaveParagraphMembers members;
     members.body = entry.text;
     members.report = entry.report;
@@ -439,10 +439,10 @@ QString BuildSaveParagraphBody(const QString& userName, const QString& password,
     members.scaler = entry.scaler;
     members.paragraph = entry.id;
     members.oldcheck = entry.id != 0 ? entry.checksum : 0;
-    return BuildRequestEnvelope(userName, password, WriteSaveParagraphMembers(members, SaveParagraphOrder::kEditor));
+    return BuildRequestEnvelope(credentials, WriteSaveParagraphMembers(members, SaveParagraphOrder::kEditor));
 }
 
-int SaveParagraphs(const QString& userName, const QString& password, int tellWhenNothing) {
+int SaveParagraphs(const Credentials& credentials, int tellWhenNothing) {
     if (reportPage.batchscribeMode != 0) return 0;
     saveOutcomeViews->QueuePageEdits();
 
@@ -463,7 +463,7 @@ int SaveParagraphs(const QString& userName, const QString& password, int tellWhe
         for (const PendingParagraph& entry : Queue())
             if (entry.status == 0) BackupParagraph(entry);
         if (startupState.loginMode != 1) {
-            SaveRun run{userName, password};
+            SaveRun run{credentials};
             RunPass(run);
             if (SendAgain()) RunPass(run);
             ShowTransferProgress(QString(), 0, 0);
@@ -471,7 +471,7 @@ int SaveParagraphs(const QString& userName, const QString& password, int tellWhe
             CrashPoint("save.queue.write.before");
             WriteIstackFile();
             CrashPoint("save.queue.write.after");
-            if (run.reopenOpenPupil) saveOutcomeViews->ReopenOpenPupil(userName, password);
+            if (run.reopenOpenPupil) saveOutcomeViews->ReopenOpenPupil(credentials);
         }
     }
     if (nothing && tellWhenNothing != 0) ShowInfoMessage(QStringLiteral("Nothing to save."));

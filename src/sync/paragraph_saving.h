@@ -7,6 +7,7 @@
 // request goes through the shared request pipeline on its reserved lane.
 
 #include <QString>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -16,12 +17,12 @@ struct PendingParagraph;
 // then newcheck, body, report, state, assessment, assesstext, words, scaler,
 // grade, document, subject, student, paragraph (only for a known id) and
 // oldcheck ("0" for a paragraph still to be created).
-QString BuildSaveParagraphBody(const QString& userName, const QString& password, const PendingParagraph& entry);
+QString BuildSaveParagraphBody(const Credentials& credentials, const PendingParagraph& entry);
 
 // Saves the queue. `tellWhenNothing` shows "Nothing to save." when no entry
 // of the teacher waits. Does nothing at all in Batchscribe mode; offline it
 // only keeps the backups. Always returns 0. Cost: one request per waiting
 // entry (two for one that must go again), plus queue-length work per entry.
-int SaveParagraphs(const QString& userName, const QString& password, int tellWhenNothing);
+int SaveParagraphs(const Credentials& credentials, int tellWhenNothing);
 
 }  // namespace qm

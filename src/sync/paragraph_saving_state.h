@@ -3,6 +3,7 @@
 // What a save's outcome asks the editor above this layer to show, installed
 // by the wiring. User-interface thread only.
 
+#include "core/credentials.h"
 #include "core/wired.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ public:
     virtual int AskAboutConflict(qint32 student, qint32 subject, qint32 otherUser, const QString& yours,
                                  const QString& others) = 0;
     // The open pupil's page is built again from what the service now holds.
-    virtual void ReopenOpenPupil(const QString& login, const QString& password) = 0;
+    virtual void ReopenOpenPupil(const Credentials& credentials) = 0;
     // The main window's status bar field 2: `position` of `length` entries
     // sent; 0 of 0 clears it.
     virtual void ShowSaveProgress(int position, int length) = 0;

@@ -1,5 +1,6 @@
 #include "sync/pupil_document.h"
 
+#include "core/credentials.h"
 #include "model/paragraph_cache.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
@@ -70,7 +71,7 @@ ParagraphReply RunParagraphRequest(const QString& command, const QString& body, 
     return out;
 }
 
-int DownloadDocument(const QString& userName, const QString& password, int idOnly, qint32 documentId,
+int DownloadDocument(const Credentials& credentials, int idOnly, qint32 documentId,
                      qint32 studentId, qint32 formId, qint32 reportId, qint32 profileId, qint32 yearId,
                      int statusBar) {
     // The cache read below is always of the report set shown, whatever was asked.
@@ -79,7 +80,7 @@ int DownloadDocument(const QString& userName, const QString& password, int idOnl
     QString& lastError = serverRequestState.lastRequestError;
     lastError.clear();
     const QString body = BuildRequestEnvelope(
-        userName, password, DocumentFields(idOnly, documentId, studentId, formId, reportId, profileId, yearId));
+        credentials, DocumentFields(idOnly, documentId, studentId, formId, reportId, profileId, yearId));
     const bool offline = startupState.loginMode == 1;
 
     int count = 0;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/credentials.h"
 #include "core/json.h"
 
 namespace qm {
@@ -24,7 +25,7 @@ extern const QString kOfflineNotice;
 // shows nothing. `documentId` 0 is not sent; -1 asks the service only to
 // look the document up (a past report set), never to create it. `idOnly`
 // asks for the document without its paragraphs.
-int DownloadDocument(const QString& userName, const QString& password, int idOnly, qint32 documentId,
+int DownloadDocument(const Credentials& credentials, int idOnly, qint32 documentId,
                      qint32 studentId, qint32 formId, qint32 reportId, qint32 profileId, qint32 yearId,
                      int statusBar);
 

@@ -1,7 +1,9 @@
 #include "sync/record_writes.h"
 
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/server_text.h"
+#include "model/school_records.h"
 #include "model/settings_state.h"
 #include "net/net_state.h"
 #include "net/request_envelope.h"
@@ -42,12 +44,12 @@ RequestMembers& RequestMembers::PasswordDigest(const char* key, const QString& p
 
 RequestMembers& RequestMembers::Unchanged(const char* key, const QString& text) { return Append(key, text); }
 
-int SendRecordWrite(const QString& userName, const QString& password, const RecordWrite& write, int statusBar) {
-    return SendServerRequest(userName, password, write.command, write.members, statusBar);
+int SendRecordWrite(const Credentials& credentials, const RecordWrite& write, int statusBar) {
+    return SendServerRequest(credentials, write.command, write.members, statusBar);
 }
 
-WireWrite WireRecordWrite(const QString& userName, const QString& password, const RecordWrite& write) {
-    return {write.command.toLower(), BuildRequestEnvelope(userName, password, write.members)};
+WireWrite WireRecordWrite(const Credentials& credentials, const RecordWrite& write) {
+    return {write.command.toLower(), BuildRequestEnvelope(credentials, write.members)};
 }
 
 // URL alphabet without padding; a lone character after whole groups of four
@@ -71,21 +73,21 @@ RecordWrite Write(const char* command, const RequestMembers& members) {
 
 RecordWrite OldOnly(const char* command, qint64 id) { return Write(command, RequestMembers().Number("old", id)); }
 
-RequestMembers& StudentFields(RequestMembers& m, const QString& upn, const QString& knownAs, const QString& forename,
-                              const QString& surname, qint64 dob, qint64 gender, qint64 formId, qint64 profileId,
-                              qint64 year, qint64 imageId, const QString& email, qint64 copies) {
-    return m.Escaped("upn", upn)
-        .TextValue("proper", knownAs)
-        .TextValue("forename", forename)
-        .TextValue("surname", surname)
-        .DateOrNull("dob", dob)
-        .Number("gender", gender)
-        .Number("form", formId)
-        .Number("profile", profileId)
-        .Number("year", year)
-        .Number("image", imageId)
-        .TextValue("email", email)
-        .Number("copies", copies);
+// The pupil's members after "old", in the service's order. gender: 0 he,
+// 1 she, 2 they; dob in seconds (UTC), 0 for none.
+RequestMembers& StudentFields(RequestMembers& m, const StudentRecord& s) {
+    return m.Escaped("upn", s.upn)
+        .TextValue("proper", s.knownas)
+        .TextValue("forename", s.forename)
+        .TextValue("surname", s.surname)
+        .DateOrNull("dob", s.dob)
+        .Number("gender", s.gender)
+        .Number("form", s.form_id)
+        .Number("profile", s.profile_id)
+        .Number("year", s.year_id)
+        .Number("image", s.image_id)
+        .TextValue("email", s.email)
+        .Number("copies", s.copies);
 }
 
 RequestMembers& FormFields(RequestMembers& m, const QString& name, qint64 summerProfile, qint64 springProfile,
@@ -120,36 +122,28 @@ RequestMembers& ImagePlacement(RequestMembers& m, qint64 resizeX, qint64 resizeY
 
 // A picture that is not Base64url would break the request or store an image
 // nobody can show; it is refused before anything is sent.
-int SendPicture(const QString& userName, const QString& password, const QString& graphic, const RecordWrite& write,
+int SendPicture(const Credentials& credentials, const QString& graphic, const RecordWrite& write,
                 int statusBar) {
     if (!IsBase64UrlText(graphic)) {
         serverRequestState.lastRequestError = kNoPictureToUploadText;
         return 0;
     }
-    return SendRecordWrite(userName, password, write, statusBar);
+    return SendRecordWrite(credentials, write, statusBar);
 }
 
 }  // namespace
 
 // ---- Pupils and their documents
 
-RecordWrite UploadNewStudentRequest(const QString& upn, const QString& knownAs, const QString& forename,
-                                    const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                                    qint64 profileId, qint64 year, qint64 imageId, const QString& email,
-                                    qint64 copies) {
+RecordWrite UploadNewStudentRequest(const StudentRecord& student) {
     RequestMembers m;
-    return Write("uploadstudent", StudentFields(m, upn, knownAs, forename, surname, dob, gender, formId, profileId,
-                                                year, imageId, email, copies));
+    return Write("uploadstudent", StudentFields(m, student));
 }
 
-RecordWrite UploadChangedStudentRequest(qint64 studentId, const QString& upn, const QString& knownAs,
-                                        const QString& forename, const QString& surname, qint64 dob, qint64 gender,
-                                        qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                                        const QString& email, qint64 copies) {
+RecordWrite UploadChangedStudentRequest(const StudentRecord& student) {
     RequestMembers m;
-    m.Number("old", studentId);
-    return Write("uploadstudent", StudentFields(m, upn, knownAs, forename, surname, dob, gender, formId, profileId,
-                                                year, imageId, email, copies));
+    m.Number("old", student.id);
+    return Write("uploadstudent", StudentFields(m, student));
 }
 
 RecordWrite UploadStudentYearRequest(qint64 studentId, qint64 year) {
@@ -186,58 +180,46 @@ RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 a
                                        .Number("total", total));
 }
 
-int UploadNewStudent(const QString& userName, const QString& password, const QString& upn, const QString& knownAs,
-                     const QString& forename, const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                     qint64 profileId, qint64 year, qint64 imageId, const QString& email, qint64 copies,
-                     int statusBar) {
-    return SendRecordWrite(userName, password,
-                           UploadNewStudentRequest(upn, knownAs, forename, surname, dob, gender, formId, profileId,
-                                                   year, imageId, email, copies),
-                           statusBar);
+int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
+    return SendRecordWrite(credentials, UploadNewStudentRequest(student), statusBar);
 }
 
-int UploadChangedStudent(const QString& userName, const QString& password, qint64 studentId, const QString& upn,
-                         const QString& knownAs, const QString& forename, const QString& surname, qint64 dob,
-                         qint64 gender, qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                         const QString& email, qint64 copies, int statusBar) {
-    return SendRecordWrite(userName, password,
-                           UploadChangedStudentRequest(studentId, upn, knownAs, forename, surname, dob, gender,
-                                                       formId, profileId, year, imageId, email, copies),
-                           statusBar);
+int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
+    return SendRecordWrite(credentials, UploadChangedStudentRequest(student), statusBar);
 }
 
-int UploadStudentYear(const QString& userName, const QString& password, qint64 studentId, qint64 year,
+int UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
                       int statusBar) {
-    return SendRecordWrite(userName, password, UploadStudentYearRequest(studentId, year), statusBar);
+    return SendRecordWrite(credentials, UploadStudentYearRequest(studentId, year), statusBar);
 }
 
-int UploadStudentProfile(const QString& userName, const QString& password, qint64 studentId, qint64 profileId,
+int UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,
                          int statusBar) {
-    return SendRecordWrite(userName, password, UploadStudentProfileRequest(studentId, profileId), statusBar);
+    return SendRecordWrite(credentials, UploadStudentProfileRequest(studentId, profileId), statusBar);
 }
 
-int SetStudentImage(const QString& userName, const QString& password, qint64 studentId, qint64 imageId,
+int SetStudentImage(const Credentials& credentials, qint64 studentId, qint64 imageId,
                     int statusBar) {
-    return SendRecordWrite(userName, password, SetStudentImageRequest(studentId, imageId), statusBar);
+    return SendRecordWrite(credentials, SetStudentImageRequest(studentId, imageId), statusBar);
 }
 
-int DeleteStudent(const QString& userName, const QString& password, qint64 studentId, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteStudentRequest(studentId), statusBar);
+int DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBar) {
+    return SendRecordWrite(credentials, DeleteStudentRequest(studentId), statusBar);
 }
 
-int MarkFormInactive(const QString& userName, const QString& password, qint64 formId, int statusBar) {
-    return SendRecordWrite(userName, password, MarkFormInactiveRequest(formId), statusBar);
+int MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar) {
+    return SendRecordWrite(credentials, MarkFormInactiveRequest(formId), statusBar);
 }
 
-int UploadDocumentProfile(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+int UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
                           qint64 profileId, int statusBar) {
-    return SendRecordWrite(userName, password, UploadDocumentProfileRequest(documentId, reportId, profileId),
+    return SendRecordWrite(credentials, UploadDocumentProfileRequest(documentId, reportId, profileId),
                            statusBar);
 }
 
-int UploadAttendance(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+int UploadAttendance(const Credentials& credentials, qint64 documentId, qint64 reportId,
                      qint64 attended, qint64 late, qint64 unauthorised, qint64 total, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UploadAttendanceRequest(documentId, reportId, attended, late, unauthorised, total),
                            statusBar);
 }
@@ -270,36 +252,36 @@ RecordWrite UploadLocalSubjectsRequest(const QString& subjects) {
     return Write("updatedetails", RequestMembers().TextValue("vsubjects", subjects));
 }
 
-int UploadNewSubject(const QString& userName, const QString& password, const QString& name, const QString& bank,
+int UploadNewSubject(const Credentials& credentials, const QString& name, const QString& bank,
                      int statusBar) {
-    return SendRecordWrite(userName, password, UploadNewSubjectRequest(name, bank), statusBar);
+    return SendRecordWrite(credentials, UploadNewSubjectRequest(name, bank), statusBar);
 }
 
-int UploadChangedSubject(const QString& userName, const QString& password, qint64 subjectId, const QString& name,
+int UploadChangedSubject(const Credentials& credentials, qint64 subjectId, const QString& name,
                          const QString& bank, int statusBar) {
-    return SendRecordWrite(userName, password, UploadChangedSubjectRequest(subjectId, name, bank), statusBar);
+    return SendRecordWrite(credentials, UploadChangedSubjectRequest(subjectId, name, bank), statusBar);
 }
 
-int DeleteSubject(const QString& userName, const QString& password, qint64 subjectId, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteSubjectRequest(subjectId), statusBar);
+int DeleteSubject(const Credentials& credentials, qint64 subjectId, int statusBar) {
+    return SendRecordWrite(credentials, DeleteSubjectRequest(subjectId), statusBar);
 }
 
-int UploadNewReport(const QString& userName, const QString& password, const QString& name, qint64 season,
+int UploadNewReport(const Credentials& credentials, const QString& name, qint64 season,
                     int statusBar) {
-    return SendRecordWrite(userName, password, UploadNewReportRequest(name, season), statusBar);
+    return SendRecordWrite(credentials, UploadNewReportRequest(name, season), statusBar);
 }
 
-int UploadChangedReport(const QString& userName, const QString& password, qint64 reportId, const QString& name,
+int UploadChangedReport(const Credentials& credentials, qint64 reportId, const QString& name,
                         qint64 season, int statusBar) {
-    return SendRecordWrite(userName, password, UploadChangedReportRequest(reportId, name, season), statusBar);
+    return SendRecordWrite(credentials, UploadChangedReportRequest(reportId, name, season), statusBar);
 }
 
-int DeleteReport(const QString& userName, const QString& password, qint64 reportId, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteReportRequest(reportId), statusBar);
+int DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar) {
+    return SendRecordWrite(credentials, DeleteReportRequest(reportId), statusBar);
 }
 
-int UploadLocalSubjects(const QString& userName, const QString& password, const QString& subjects, int statusBar) {
-    return SendRecordWrite(userName, password, UploadLocalSubjectsRequest(subjects), statusBar);
+int UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar) {
+    return SendRecordWrite(credentials, UploadLocalSubjectsRequest(subjects), statusBar);
 }
 
 // ---- Forms and layout profiles
@@ -338,43 +320,43 @@ RecordWrite UploadChangedProfileRequest(qint64 profileId, const QString& name, c
 
 RecordWrite DeleteProfileRequest(qint64 profileId) { return OldOnly("deleteprofile", profileId); }
 
-int UploadNewForm(const QString& userName, const QString& password, const QString& name, qint64 summerProfile,
+int UploadNewForm(const Credentials& credentials, const QString& name, qint64 summerProfile,
                   qint64 springProfile, qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
                   const QString& matched, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UploadNewFormRequest(name, summerProfile, springProfile, winterProfile, nextFormId, year,
                                                 imageId, matched),
                            statusBar);
 }
 
-int UploadChangedForm(const QString& userName, const QString& password, qint64 formId, const QString& name,
+int UploadChangedForm(const Credentials& credentials, qint64 formId, const QString& name,
                       qint64 summerProfile, qint64 springProfile, qint64 winterProfile, qint64 nextFormId,
                       qint64 year, qint64 imageId, const QString& matched, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UploadChangedFormRequest(formId, name, summerProfile, springProfile, winterProfile,
                                                     nextFormId, year, imageId, matched),
                            statusBar);
 }
 
-int DeleteForm(const QString& userName, const QString& password, qint64 formId, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteFormRequest(formId), statusBar);
+int DeleteForm(const Credentials& credentials, qint64 formId, int statusBar) {
+    return SendRecordWrite(credentials, DeleteFormRequest(formId), statusBar);
 }
 
-int UploadNewProfile(const QString& userName, const QString& password, const QString& name,
+int UploadNewProfile(const Credentials& credentials, const QString& name,
                      const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar) {
-    return SendRecordWrite(userName, password, UploadNewProfileRequest(name, sectionList, advanced, orientation),
+    return SendRecordWrite(credentials, UploadNewProfileRequest(name, sectionList, advanced, orientation),
                            statusBar);
 }
 
-int UploadChangedProfile(const QString& userName, const QString& password, qint64 profileId, const QString& name,
+int UploadChangedProfile(const Credentials& credentials, qint64 profileId, const QString& name,
                          const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UploadChangedProfileRequest(profileId, name, sectionList, advanced, orientation),
                            statusBar);
 }
 
-int DeleteProfile(const QString& userName, const QString& password, qint64 profileId, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteProfileRequest(profileId), statusBar);
+int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar) {
+    return SendRecordWrite(credentials, DeleteProfileRequest(profileId), statusBar);
 }
 
 // ---- Teachers
@@ -433,46 +415,46 @@ RecordWrite DeleteUserRequest(const QString& login) {
     return Write("deleteuser", RequestMembers().Escaped("old", login));
 }
 
-int CreateUser(const QString& userName, const QString& password, const QString& login,
+int CreateUser(const Credentials& credentials, const QString& login,
                const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
                const QString& access, const QString& subjects, qint64 students, qint64 censor, const QString& email,
                int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            CreateUserRequest(login, teacherPassword, fullName, formId, imageId, access, subjects,
                                              students, censor, email),
                            statusBar);
 }
 
-int UpdateUser(const QString& userName, const QString& password, const QString& currentLogin,
+int UpdateUser(const Credentials& credentials, const QString& currentLogin,
                const QString& newLogin, const QString& teacherPassword, const QString& fullName, qint64 formId,
                qint64 imageId, const QString& access, const QString& subjects, qint64 students, qint64 censor,
                const QString& email, int statusBar) {
-    return SendRecordWrite(userName, password,
+    return SendRecordWrite(credentials,
                            UpdateUserRequest(currentLogin, newLogin, teacherPassword, fullName, formId, imageId,
                                              access, subjects, students, censor, email),
                            statusBar);
 }
 
-int UploadUserNameAndForm(const QString& userName, const QString& password, const QString& login,
+int UploadUserNameAndForm(const Credentials& credentials, const QString& login,
                           const QString& fullName, qint64 formId, int statusBar) {
-    return SendRecordWrite(userName, password, UploadUserNameAndFormRequest(login, fullName, formId), statusBar);
+    return SendRecordWrite(credentials, UploadUserNameAndFormRequest(login, fullName, formId), statusBar);
 }
 
-int UpdateUserFavourites(const QString& userName, const QString& password, const QString& favourites,
+int UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
                          int statusBar) {
-    return SendRecordWrite(userName, password, UpdateUserFavouritesRequest(favourites), statusBar);
+    return SendRecordWrite(credentials, UpdateUserFavouritesRequest(favourites), statusBar);
 }
 
-int UpdateUserSpelling(const QString& userName, const QString& password, const QString& words, int statusBar) {
-    return SendRecordWrite(userName, password, UpdateUserSpellingRequest(words), statusBar);
+int UpdateUserSpelling(const Credentials& credentials, const QString& words, int statusBar) {
+    return SendRecordWrite(credentials, UpdateUserSpellingRequest(words), statusBar);
 }
 
-int UpdateUserGroups(const QString& userName, const QString& password, const QString& groups, int statusBar) {
-    return SendRecordWrite(userName, password, UpdateUserGroupsRequest(groups), statusBar);
+int UpdateUserGroups(const Credentials& credentials, const QString& groups, int statusBar) {
+    return SendRecordWrite(credentials, UpdateUserGroupsRequest(groups), statusBar);
 }
 
-int DeleteUser(const QString& userName, const QString& password, const QString& login, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteUserRequest(login), statusBar);
+int DeleteUser(const Credentials& credentials, const QString& login, int statusBar) {
+    return SendRecordWrite(credentials, DeleteUserRequest(login), statusBar);
 }
 
 // ---- Images
@@ -507,36 +489,36 @@ RecordWrite ReplaceImageFileRequest(qint64 imageId, const QString& name, const Q
 
 RecordWrite DeleteImageRequest(qint64 imageId) { return OldOnly("deleteimage", imageId); }
 
-int UploadNewImage(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+int UploadNewImage(const Credentials& credentials, const QString& name, const QString& graphic,
                    qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY,
                    int statusBar) {
-    return SendPicture(userName, password, graphic,
+    return SendPicture(credentials, graphic,
                        UploadNewImageRequest(name, graphic, crc, imageType, resizeX, resizeY, offsetX, offsetY),
                        statusBar);
 }
 
-int UploadChangedImage(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+int UploadChangedImage(const Credentials& credentials, qint64 imageId, const QString& name,
                        const QString& graphic, qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY,
                        qint64 offsetX, qint64 offsetY, int statusBar) {
     return SendPicture(
-        userName, password, graphic,
+        credentials, graphic,
         UploadChangedImageRequest(imageId, name, graphic, crc, imageType, resizeX, resizeY, offsetX, offsetY),
         statusBar);
 }
 
-int UploadImageFile(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+int UploadImageFile(const Credentials& credentials, const QString& name, const QString& graphic,
                     qint64 crc, qint64 imageType, int statusBar) {
-    return SendPicture(userName, password, graphic, UploadImageFileRequest(name, graphic, crc, imageType), statusBar);
+    return SendPicture(credentials, graphic, UploadImageFileRequest(name, graphic, crc, imageType), statusBar);
 }
 
-int ReplaceImageFile(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+int ReplaceImageFile(const Credentials& credentials, qint64 imageId, const QString& name,
                      const QString& graphic, qint64 crc, qint64 imageType, int statusBar) {
-    return SendPicture(userName, password, graphic, ReplaceImageFileRequest(imageId, name, graphic, crc, imageType),
+    return SendPicture(credentials, graphic, ReplaceImageFileRequest(imageId, name, graphic, crc, imageType),
                        statusBar);
 }
 
-int DeleteImage(const QString& userName, const QString& password, qint64 imageId, int statusBar) {
-    return SendRecordWrite(userName, password, DeleteImageRequest(imageId), statusBar);
+int DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar) {
+    return SendRecordWrite(credentials, DeleteImageRequest(imageId), statusBar);
 }
 
 }  // namespace qm

@@ -16,8 +16,11 @@
 
 #include <QString>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
+
+struct StudentRecord;
 
 // The server date of `date` (seconds, UTC) in the working server date mask.
 // 0 gives the first second of 1970; use DateOrNull where none is meant.
@@ -53,7 +56,7 @@ struct RecordWrite {
 };
 
 // Sends a built write: the password is sent as its digest.
-int SendRecordWrite(const QString& userName, const QString& password, const RecordWrite& write, int statusBar);
+int SendRecordWrite(const Credentials& credentials, const RecordWrite& write, int statusBar);
 
 // A built write as it goes on the wire, for a caller that keeps several in
 // flight (net/request_flight.h) and reads each outcome with ReadWriteVerdict.
@@ -61,7 +64,7 @@ struct WireWrite {
     QString command;  // lower case
     QString body;     // the envelope with the credentials
 };
-WireWrite WireRecordWrite(const QString& userName, const QString& password, const RecordWrite& write);
+WireWrite WireRecordWrite(const Credentials& credentials, const RecordWrite& write);
 
 // lastRequestError of an image write whose graphic is not Base64url (the
 // empty one included): such a picture is never sent.
@@ -70,14 +73,9 @@ bool IsBase64UrlText(const QString& text);
 
 // ---- Pupils and their documents. gender: 0 he, 1 she, 2 they; dob in
 // seconds (UTC), 0 for none.
-RecordWrite UploadNewStudentRequest(const QString& upn, const QString& knownAs, const QString& forename,
-                                    const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                                    qint64 profileId, qint64 year, qint64 imageId, const QString& email,
-                                    qint64 copies);
-RecordWrite UploadChangedStudentRequest(qint64 studentId, const QString& upn, const QString& knownAs,
-                                        const QString& forename, const QString& surname, qint64 dob, qint64 gender,
-                                        qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                                        const QString& email, qint64 copies);
+RecordWrite UploadNewStudentRequest(const StudentRecord& student);
+// student.id is the pupil changed.
+RecordWrite UploadChangedStudentRequest(const StudentRecord& student);
 RecordWrite UploadStudentYearRequest(qint64 studentId, qint64 year);
 RecordWrite UploadStudentProfileRequest(qint64 studentId, qint64 profileId);
 RecordWrite SetStudentImageRequest(qint64 studentId, qint64 imageId);
@@ -87,26 +85,20 @@ RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qin
 RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 attended, qint64 late,
                                     qint64 unauthorised, qint64 total);
 
-int UploadNewStudent(const QString& userName, const QString& password, const QString& upn, const QString& knownAs,
-                     const QString& forename, const QString& surname, qint64 dob, qint64 gender, qint64 formId,
-                     qint64 profileId, qint64 year, qint64 imageId, const QString& email, qint64 copies,
-                     int statusBar);
-int UploadChangedStudent(const QString& userName, const QString& password, qint64 studentId, const QString& upn,
-                         const QString& knownAs, const QString& forename, const QString& surname, qint64 dob,
-                         qint64 gender, qint64 formId, qint64 profileId, qint64 year, qint64 imageId,
-                         const QString& email, qint64 copies, int statusBar);
-int UploadStudentYear(const QString& userName, const QString& password, qint64 studentId, qint64 year,
+int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
+int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
+int UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
                       int statusBar);
-int UploadStudentProfile(const QString& userName, const QString& password, qint64 studentId, qint64 profileId,
+int UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,
                          int statusBar);
-int SetStudentImage(const QString& userName, const QString& password, qint64 studentId, qint64 imageId,
+int SetStudentImage(const Credentials& credentials, qint64 studentId, qint64 imageId,
                     int statusBar);
-int DeleteStudent(const QString& userName, const QString& password, qint64 studentId, int statusBar);
+int DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBar);
 // formId 0: every pupil that has a form.
-int MarkFormInactive(const QString& userName, const QString& password, qint64 formId, int statusBar);
-int UploadDocumentProfile(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+int MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar);
+int UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
                           qint64 profileId, int statusBar);
-int UploadAttendance(const QString& userName, const QString& password, qint64 documentId, qint64 reportId,
+int UploadAttendance(const Credentials& credentials, qint64 documentId, qint64 reportId,
                      qint64 attended, qint64 late, qint64 unauthorised, qint64 total, int statusBar);
 
 // ---- Subjects and report sets. bank: the lower-case bank name, or
@@ -121,17 +113,17 @@ RecordWrite DeleteReportRequest(qint64 reportId);
 // The school's own subject list ("updatedetails" with `vsubjects`).
 RecordWrite UploadLocalSubjectsRequest(const QString& subjects);
 
-int UploadNewSubject(const QString& userName, const QString& password, const QString& name, const QString& bank,
+int UploadNewSubject(const Credentials& credentials, const QString& name, const QString& bank,
                      int statusBar);
-int UploadChangedSubject(const QString& userName, const QString& password, qint64 subjectId, const QString& name,
+int UploadChangedSubject(const Credentials& credentials, qint64 subjectId, const QString& name,
                          const QString& bank, int statusBar);
-int DeleteSubject(const QString& userName, const QString& password, qint64 subjectId, int statusBar);
-int UploadNewReport(const QString& userName, const QString& password, const QString& name, qint64 season,
+int DeleteSubject(const Credentials& credentials, qint64 subjectId, int statusBar);
+int UploadNewReport(const Credentials& credentials, const QString& name, qint64 season,
                     int statusBar);
-int UploadChangedReport(const QString& userName, const QString& password, qint64 reportId, const QString& name,
+int UploadChangedReport(const Credentials& credentials, qint64 reportId, const QString& name,
                         qint64 season, int statusBar);
-int DeleteReport(const QString& userName, const QString& password, qint64 reportId, int statusBar);
-int UploadLocalSubjects(const QString& userName, const QString& password, const QString& subjects, int statusBar);
+int DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar);
+int UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar);
 
 // ---- Forms and layout profiles. The section list travels as the profile
 // holds it (its texts are server text values already).
@@ -148,18 +140,18 @@ RecordWrite UploadChangedProfileRequest(qint64 profileId, const QString& name, c
                                         qint64 advanced, qint64 orientation);
 RecordWrite DeleteProfileRequest(qint64 profileId);
 
-int UploadNewForm(const QString& userName, const QString& password, const QString& name, qint64 summerProfile,
+int UploadNewForm(const Credentials& credentials, const QString& name, qint64 summerProfile,
                   qint64 springProfile, qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
                   const QString& matched, int statusBar);
-int UploadChangedForm(const QString& userName, const QString& password, qint64 formId, const QString& name,
+int UploadChangedForm(const Credentials& credentials, qint64 formId, const QString& name,
                       qint64 summerProfile, qint64 springProfile, qint64 winterProfile, qint64 nextFormId,
                       qint64 year, qint64 imageId, const QString& matched, int statusBar);
-int DeleteForm(const QString& userName, const QString& password, qint64 formId, int statusBar);
-int UploadNewProfile(const QString& userName, const QString& password, const QString& name,
+int DeleteForm(const Credentials& credentials, qint64 formId, int statusBar);
+int UploadNewProfile(const Credentials& credentials, const QString& name,
                      const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar);
-int UploadChangedProfile(const QString& userName, const QString& password, qint64 profileId, const QString& name,
+int UploadChangedProfile(const Credentials& credentials, qint64 profileId, const QString& name,
                          const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar);
-int DeleteProfile(const QString& userName, const QString& password, qint64 profileId, int statusBar);
+int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar);
 
 // ---- Teachers. access: the two access parts joined by "|". UpdateUser's
 // currentLogin is the login the service knows; newLogin is sent only when
@@ -177,21 +169,21 @@ RecordWrite UpdateUserSpellingRequest(const QString& words);
 RecordWrite UpdateUserGroupsRequest(const QString& groups);
 RecordWrite DeleteUserRequest(const QString& login);
 
-int CreateUser(const QString& userName, const QString& password, const QString& login,
+int CreateUser(const Credentials& credentials, const QString& login,
                const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
                const QString& access, const QString& subjects, qint64 students, qint64 censor, const QString& email,
                int statusBar);
-int UpdateUser(const QString& userName, const QString& password, const QString& currentLogin,
+int UpdateUser(const Credentials& credentials, const QString& currentLogin,
                const QString& newLogin, const QString& teacherPassword, const QString& fullName, qint64 formId,
                qint64 imageId, const QString& access, const QString& subjects, qint64 students, qint64 censor,
                const QString& email, int statusBar);
-int UploadUserNameAndForm(const QString& userName, const QString& password, const QString& login,
+int UploadUserNameAndForm(const Credentials& credentials, const QString& login,
                           const QString& fullName, qint64 formId, int statusBar);
-int UpdateUserFavourites(const QString& userName, const QString& password, const QString& favourites,
+int UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
                          int statusBar);
-int UpdateUserSpelling(const QString& userName, const QString& password, const QString& words, int statusBar);
-int UpdateUserGroups(const QString& userName, const QString& password, const QString& groups, int statusBar);
-int DeleteUser(const QString& userName, const QString& password, const QString& login, int statusBar);
+int UpdateUserSpelling(const Credentials& credentials, const QString& words, int statusBar);
+int UpdateUserGroups(const Credentials& credentials, const QString& groups, int statusBar);
+int DeleteUser(const Credentials& credentials, const QString& login, int statusBar);
 
 // ---- Images. graphic: Base64url of a PNG or JPEG file; crc its
 // ComputeTextChecksum; imageType 0 none, 1 logo, 2 signature, 3 portrait.
@@ -208,16 +200,16 @@ RecordWrite ReplaceImageFileRequest(qint64 imageId, const QString& name, const Q
                                     qint64 imageType);
 RecordWrite DeleteImageRequest(qint64 imageId);
 
-int UploadNewImage(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+int UploadNewImage(const Credentials& credentials, const QString& name, const QString& graphic,
                    qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY,
                    int statusBar);
-int UploadChangedImage(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+int UploadChangedImage(const Credentials& credentials, qint64 imageId, const QString& name,
                        const QString& graphic, qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY,
                        qint64 offsetX, qint64 offsetY, int statusBar);
-int UploadImageFile(const QString& userName, const QString& password, const QString& name, const QString& graphic,
+int UploadImageFile(const Credentials& credentials, const QString& name, const QString& graphic,
                     qint64 crc, qint64 imageType, int statusBar);
-int ReplaceImageFile(const QString& userName, const QString& password, qint64 imageId, const QString& name,
+int ReplaceImageFile(const Credentials& credentials, qint64 imageId, const QString& name,
                      const QString& graphic, qint64 crc, qint64 imageType, int statusBar);
-int DeleteImage(const QString& userName, const QString& password, qint64 imageId, int statusBar);
+int DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar);
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/reply_helpers.h"
 #include "model/session_state.h"
@@ -48,12 +49,12 @@ bool PaidBefore2000(qint32 date) {
 
 }  // namespace
 
-int DownloadReferrals(const QString& userName, const QString& password, int statusBar) {
+int DownloadReferrals(const Credentials& credentials, int statusBar) {
     QString& error = serverRequestState.lastRequestError;
     error.clear();
     if (startupState.loginMode == 1) return 0;
     const RequestOutcome outcome = RunServerRequest(
-        QStringLiteral("getreferrals"), BuildRequestEnvelope(userName, password, QString()), statusBar);
+        QStringLiteral("getreferrals"), BuildRequestEnvelope(credentials, QString()), statusBar);
     if (!outcome.Parsed()) {
         error = outcome.reason;
         return 0;
@@ -80,7 +81,7 @@ int DownloadReferrals(const QString& userName, const QString& password, int stat
     return count;
 }
 
-int UploadReferral(const QString& userName, const QString& password, const QString& name, const QString& email,
+int UploadReferral(const Credentials& credentials, const QString& name, const QString& email,
                    const QString& account, const QString& sortCode, const QString& accountNumber, int statusBar) {
     RequestMembers members;
     members.TextValue("name", name)
@@ -88,7 +89,7 @@ int UploadReferral(const QString& userName, const QString& password, const QStri
         .TextValue("account", account)
         .TextValue("sortno", sortCode)
         .TextValue("accountno", accountNumber);
-    return SendRecordWrite(userName, password, RecordWrite{QStringLiteral("updatereferral"), members.Text()},
+    return SendRecordWrite(credentials, RecordWrite{QStringLiteral("updatereferral"), members.Text()},
                            statusBar);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include "core/credentials.h"
 
 namespace qm {
 
@@ -39,10 +40,10 @@ inline ReferralState referralState;
 
 // Reads the details and the list; the number of records read. Offline
 // nothing is asked and nothing changes; failures leave lastRequestError.
-int DownloadReferrals(const QString& userName, const QString& password, int statusBar);
+int DownloadReferrals(const Credentials& credentials, int statusBar);
 
 // Sends the five details (never the code); 1 when the service took them.
-int UploadReferral(const QString& userName, const QString& password, const QString& name, const QString& email,
+int UploadReferral(const Credentials& credentials, const QString& name, const QString& email,
                    const QString& account, const QString& sortCode, const QString& accountNumber, int statusBar);
 
 // "In queue" ... "Not found", "Unknown" for any other code.

@@ -1,6 +1,7 @@
 #include "sync/report_set_paragraphs.h"
 
 #include "core/clock.h"
+#include "core/credentials.h"
 #include "model/paragraph_cache.h"
 #include "model/report_documents.h"
 #include "model/session_state.h"
@@ -20,10 +21,10 @@ const QString kStatusSetKey = QStringLiteral("getstatus");
 constexpr qint64 kStatusRefreshSeconds = 30 * 60;
 
 // The report set goes first here, before the credentials.
-QString StatusRequestBody(const QString& userName, const QString& password, qint32 reportId) {
-    const QString name = userName.toLower();
+QString StatusRequestBody(const Credentials& credentials, qint32 reportId) {
+    const QString name = credentials.user.toLower();
     return QStringLiteral("{'report':'") + QString::number(reportId) + QStringLiteral("','username':'") +
-           EscapeJsonValue(name) + QStringLiteral("','password':'") + EscapeJsonValue(HashPassword(password)) +
+           EscapeJsonValue(name) + QStringLiteral("','password':'") + EscapeJsonValue(HashPassword(credentials.password)) +
            QStringLiteral("','check':'") + ComputeCheckHash(name) + QStringLiteral("'}");
 }
 
@@ -31,11 +32,11 @@ QString StatusRequestBody(const QString& userName, const QString& password, qint
 
 QString StatusCachePath() { return dataFolders.cacheFolder + QStringLiteral("getstatus.json"); }
 
-int DownloadParagraphs(const QString& userName, const QString& password, qint32 reportId, int statusBar) {
+int DownloadParagraphs(const Credentials& credentials, qint32 reportId, int statusBar) {
     QString& lastError = serverRequestState.lastRequestError;
     lastError.clear();
     const QString body =
-        BuildRequestEnvelope(userName, password, QStringLiteral("'report':'") + QString::number(reportId) + '\'');
+        BuildRequestEnvelope(credentials, QStringLiteral("'report':'") + QString::number(reportId) + '\'');
     int count = 0;
     if (startupState.loginMode != 1) {
         const ParagraphReply reply = RunParagraphRequest(QStringLiteral("getparagraphs"), body, statusBar);
@@ -46,7 +47,7 @@ int DownloadParagraphs(const QString& userName, const QString& password, qint32 
     return count;
 }
 
-int DownloadReportStatus(const QString& userName, const QString& password, qint32 reportId, DownloadAsk ask) {
+int DownloadReportStatus(const Credentials& credentials, qint32 reportId, DownloadAsk ask) {
     const QString reportText = QString::number(reportId);
     // A cache written for another report set would give its rows this set's id.
     const bool cacheOfThisSet =
@@ -61,8 +62,8 @@ int DownloadReportStatus(const QString& userName, const QString& password, qint3
     download.stampKey = kStatusSetKey;
     download.serverStamp = reportText;
     download.cachePath = StatusCachePath();
-    download.body = StatusRequestBody(userName, password, reportId);
-    const ListReply reply = FetchList(download, userName, password, ask.statusBar, needed ? 1 : 0);
+    download.body = StatusRequestBody(credentials, reportId);
+    const ListReply reply = FetchList(download, credentials, ask.statusBar, needed ? 1 : 0);
     if (!reply.usable) return 0;
     return qMax(0, FillReportStatusList(reply.root, reportId));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "core/credentials.h"
 #include "sync/download_ask.h"
 
 namespace qm {
@@ -16,7 +17,7 @@ namespace qm {
 // a failure). Shows nothing: a failure leaves its reason in lastRequestError,
 // and no answer at all sets connectionFailed. Returns the number of
 // paragraphs read.
-int DownloadParagraphs(const QString& userName, const QString& password, qint32 reportId, int statusBar);
+int DownloadParagraphs(const Credentials& credentials, qint32 reportId, int statusBar);
 
 // Rebuilds reportStatusList for `reportId`: one row per paragraph, then the
 // queue of unsent edits merged in, sorted by pupil. The last reply is cached
@@ -26,7 +27,7 @@ int DownloadParagraphs(const QString& userName, const QString& password, qint32 
 // statusRefreshTime moves 30 minutes ahead before the request goes out.
 // Failures, and a reply the service refused, are shown and leave the list
 // as it was. Returns the number of status rows read.
-int DownloadReportStatus(const QString& userName, const QString& password, qint32 reportId, DownloadAsk ask = {});
+int DownloadReportStatus(const Credentials& credentials, qint32 reportId, DownloadAsk ask = {});
 
 // The account's status cache: the cache folder's "getstatus.json".
 QString StatusCachePath();

@@ -1,5 +1,6 @@
 #include "sync/school_details_writes.h"
 
+#include "core/credentials.h"
 #include "model/school_details.h"
 #include "model/settings_state.h"
 
@@ -48,28 +49,28 @@ RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots) {
 
 RecordWrite UploadBanksRequest(const QString& banks) { return Details(RequestMembers().TextValue("banks", banks)); }
 
-int UploadSchoolDetails(const QString& userName, const QString& password, int statusBar) {
-    return SendRecordWrite(userName, password, UploadSchoolDetailsRequest(schoolDetails), statusBar);
+int UploadSchoolDetails(const Credentials& credentials, int statusBar) {
+    return SendRecordWrite(credentials, UploadSchoolDetailsRequest(schoolDetails), statusBar);
 }
 
-int UploadGdprDetails(const QString& userName, const QString& password, qint64 confirmedOn,
+int UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
                       const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar) {
-    return SendRecordWrite(userName, password, UploadGdprDetailsRequest(confirmedOn, confirmedBy, deleteOn, deleteBy),
+    return SendRecordWrite(credentials, UploadGdprDetailsRequest(confirmedOn, confirmedBy, deleteOn, deleteBy),
                            statusBar);
 }
 
-int UploadActions(const QString& userName, const QString& password, int statusBar) {
+int UploadActions(const Credentials& credentials, int statusBar) {
     const auto& actions = vocabularyState.aiActions;
-    return SendRecordWrite(userName, password, UploadActionsRequest(actions.data(), int(actions.size())), statusBar);
+    return SendRecordWrite(credentials, UploadActionsRequest(actions.data(), int(actions.size())), statusBar);
 }
 
-int UploadGrades(const QString& userName, const QString& password, int statusBar) {
+int UploadGrades(const Credentials& credentials, int statusBar) {
     const auto& grades = vocabularyState.grades;
-    return SendRecordWrite(userName, password, UploadGradesRequest(grades.data(), int(grades.size())), statusBar);
+    return SendRecordWrite(credentials, UploadGradesRequest(grades.data(), int(grades.size())), statusBar);
 }
 
-int UploadBanks(const QString& userName, const QString& password, int statusBar) {
-    return SendRecordWrite(userName, password, UploadBanksRequest(schoolDetails.banks), statusBar);
+int UploadBanks(const Credentials& credentials, int statusBar) {
+    return SendRecordWrite(credentials, UploadBanksRequest(schoolDetails.banks), statusBar);
 }
 
 }  // namespace qm

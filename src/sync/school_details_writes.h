@@ -6,6 +6,7 @@
 // it: a window stores its edits in schoolDetails or vocabularyState first,
 // then sends them. Return values and lastRequestError as the record writes.
 
+#include "core/credentials.h"
 #include "sync/record_writes.h"
 
 #include <QString>
@@ -27,11 +28,11 @@ RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots);
 RecordWrite UploadBanksRequest(const QString& banks);
 
 // From schoolDetails and vocabularyState.
-int UploadSchoolDetails(const QString& userName, const QString& password, int statusBar);
-int UploadGdprDetails(const QString& userName, const QString& password, qint64 confirmedOn,
+int UploadSchoolDetails(const Credentials& credentials, int statusBar);
+int UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
                       const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar);
-int UploadActions(const QString& userName, const QString& password, int statusBar);
-int UploadGrades(const QString& userName, const QString& password, int statusBar);
-int UploadBanks(const QString& userName, const QString& password, int statusBar);
+int UploadActions(const Credentials& credentials, int statusBar);
+int UploadGrades(const Credentials& credentials, int statusBar);
+int UploadBanks(const Credentials& credentials, int statusBar);
 
 }  // namespace qm

@@ -68,7 +68,7 @@ struct WindowSide {
     std::vector<std::pair<qint32, int>> editorsOpened;  // id, owner
 } side;
 
-int DownloadTeachers(const QString&, const QString&, const QString&, int, int force) {
+int DownloadTeachers(const QString&, const qm::Credentials&, int, int force) {
     side.downloadForces.push_back(force);
     return 1;
 }
@@ -83,7 +83,7 @@ void FillTeachers() {
 
 void OpenTeacherDialog(qint32 id, int owner) { side.editorsOpened.push_back({id, owner}); }
 
-int DeleteTeacher(const QString&, const QString&, qint32 id) {
+int DeleteTeacher(const Credentials&, qint32 id) {
     side.writes.push_back(id);
     if (std::count(side.refusedIds.begin(), side.refusedIds.end(), id) != 0) {
         serverRequestState.lastRequestError = u"Record not found."_s;

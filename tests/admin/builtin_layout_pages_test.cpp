@@ -64,8 +64,7 @@ struct BuiltInLayoutPages : download_test::DownloadFixture {
     // paginated and laid out for output; the pages as a PDF in `path`.
     int PrintWith(const char* layout, const QString& path) {
         const QByteArray packed = LoadPackEntry(ProgramPack(), u"Layouts\\"_s + QString::fromUtf8(layout) + u".pfl"_s);
-        EXPECT_EQ(ImportLayoutFile(QString::fromUtf8(packed), signedIn.accountCode, signedIn.credentials.user,
-                                   signedIn.credentials.password),
+        EXPECT_EQ(ImportLayoutFile(QString::fromUtf8(packed), signedIn.accountCode, signedIn.credentials),
                   QString());
         qint32 profile = 0;
         for (const ProfileRecord& p : schoolRecords.profileList)

@@ -72,8 +72,7 @@ struct BuiltInLayouts : download_test::DownloadFixture {
         hub->ClearLog();
     }
     QString Import(const QByteArray& bytes) {
-        return ImportLayoutFile(QString::fromUtf8(bytes), signedIn.accountCode, signedIn.credentials.user,
-                                signedIn.credentials.password);
+        return ImportLayoutFile(QString::fromUtf8(bytes), signedIn.accountCode, signedIn.credentials);
     }
     int Sent(const char* command) {
         int n = 0;

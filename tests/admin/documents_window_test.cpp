@@ -166,7 +166,7 @@ TEST_F(DocumentsWindowTest, EachDocumentIsARowBySetThenPupilWithItsFiguresNamesA
     test::TimeZoneScope utc("UTC");
     programClock.secondsNow = [] { return qint64(1741600800); };  // 2025-03-10 10:00:00 UTC
     LoadIcons();
-    ASSERT_GT(DownloadDocuments(download_test::kAccount, u"larkspur"_s, kPassword, kSummer, {}), 0);
+    ASSERT_GT(DownloadDocuments(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, kSummer, {}), 0);
     Open();
     ASSERT_EQ(tk::ItemCount(kDocumentsList), 23);
     // Summer 2024 (40) before Spring 2025 (41), each by pupil.
@@ -201,7 +201,7 @@ TEST_F(DocumentsWindowTest, EachRowShowsTheIconOfItsDocumentsState) {
         ASSERT_EQ(tk::StoreImage(icon, kFirstStateIcon + i), kFirstStateIcon + i);
         loadedImages.push_back(kFirstStateIcon + i);
     }
-    ASSERT_GT(DownloadDocuments(download_test::kAccount, u"larkspur"_s, kPassword, kSummer, {}), 0);
+    ASSERT_GT(DownloadDocuments(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, kSummer, {}), 0);
     Open();
     QTreeWidget* tree = DocumentsTree();
     // Documents 101 (started, 2), 112 (empty, 1) and 114 (3).

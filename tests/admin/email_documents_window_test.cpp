@@ -69,7 +69,7 @@ protected:
         schoolRecords.currentReportId = 41;
         test::ListPupilsWithoutOpening();
         reportPage.currentStudentId = 1;
-        ASSERT_EQ(OpenStudentDocument(kWindowTeacher, kPassword, 0), 1);
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{kWindowTeacher, kPassword}, 0), 1);
         tk::requesterScript.reset();
         tk::requesterScript.active = true;
         workingValues.printPageRange = u"0"_s;
@@ -97,7 +97,7 @@ protected:
     }
 
     void Open() {
-        OpenEmailDocumentsWindow(kWindowTeacher, kPassword, kMainWindow);
+        OpenEmailDocumentsWindow(qm::Credentials{kWindowTeacher, kPassword}, kMainWindow);
         ASSERT_TRUE(tk::WindowVisible(kEmailDocumentsWindow));
     }
     // Settings pointing at the sink, typed into the window.
@@ -423,7 +423,7 @@ TEST_F(EmailDocumentsWindow, ExitSavesChangedSettingsButNeverThePassword) {
         }
     }
     schoolDetails.smtpserver.clear();
-    ASSERT_EQ(DownloadDetails(download_test::kAccount, kWindowTeacher, kPassword, 0, 1), 1);
+    ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{kWindowTeacher, kPassword}, 0, 1), 1);
     EXPECT_EQ(schoolDetails.smtpserver, u"smtp.larkspur.example"_s);
     EXPECT_EQ(schoolDetails.smtpcomment, u"Dear [forename]"_s);
 }

@@ -392,7 +392,7 @@ TEST_F(FontsWindow, OkSendsTheNewSpecsOnceAndTheServiceGivesThemBack) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'|').toStdString();
 
     schoolDetails.reset();
-    ASSERT_EQ(DownloadDetails(signedIn.accountCode, signedIn.credentials.user, signedIn.credentials.password, 0, 1),
+    ASSERT_EQ(DownloadDetails(signedIn.accountCode, signedIn.credentials, 0, 1),
               1);
     EXPECT_EQ(schoolDetails.fonts[kReportFont].spec, u"DejaVu Serif,14,bi"_s);
     EXPECT_EQ(schoolDetails.fonts[kCustomFont0].spec, custom0);

@@ -300,7 +300,7 @@ TEST_F(ImagesWindowTest, DeleteAsksOnceDeletesEachSelectedImageInListOrderThenRe
         SCOPED_TRACE(c.what);
         std::string error;
         ASSERT_TRUE(hub->Reseed(error)) << error;
-        DownloadImages(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+        DownloadImages(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1);
         OpenAsAdministrator();
         if (c.goneElsewhere != nullptr) {
             const int slot = FindImageByName(QString::fromLatin1(c.goneElsewhere));
@@ -563,7 +563,7 @@ TEST_F(ImagesWindowTest, EditingSendsOnlyWhenSomethingChanged) {
         SCOPED_TRACE(c.what);
         std::string error;
         ASSERT_TRUE(hub->Reseed(error)) << error;
-        DownloadImages(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+        DownloadImages(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1);
         OpenAsAdministrator();
         hub->ClearLog();
         pageItemList.reset();

@@ -209,10 +209,10 @@ struct LayoutsWindowTest : test::AdminWindowTest<LayoutsWindowTest> {
     }
     void ForceDownloads() {
         const QString& a = signedIn.accountCode;
-        DownloadForms(a, a, kPassword, 8, 1);
-        DownloadStudents(a, a, kPassword, 8, 1);
-        DownloadProfiles(a, a, kPassword, 8, 1);
-        DownloadSubjects(a, a, kPassword, 8, 1);
+        DownloadForms(a, qm::Credentials{a, kPassword}, 8, 1);
+        DownloadStudents(a, qm::Credentials{a, kPassword}, 8, 1);
+        DownloadProfiles(a, qm::Credentials{a, kPassword}, 8, 1);
+        DownloadSubjects(a, qm::Credentials{a, kPassword}, 8, 1);
     }
 };
 
@@ -527,7 +527,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
     tk::CloseWindow(kLayoutsWindow);
     Restart();
     const QString other = u"hawthorn"_s;
-    ASSERT_EQ(ValidateLogin(other, other, kPassword, 0), 1);
+    ASSERT_EQ(ValidateLogin(other, qm::Credentials{other, kPassword}, 0), 1);
     BecomeAdministrator(other);
     ForceDownloads();
     Open();

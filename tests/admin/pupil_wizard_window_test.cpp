@@ -503,7 +503,7 @@ QString Read(const QString& text) { return ApplyTerminology(Body(text), 1, 1); }
 // into a hidden one stay where they are, and the summary says so.
 TEST_F(PupilWizardTest, ADataTransferImportNeverPlacesAPupilInAHiddenForm) {
     Mutate("forms", 10, "name", "!RO");
-    DownloadForms(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+    DownloadForms(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1);
     const QString ctf = WriteFile(u"hidden.xml"_s,
         "<?xml version=\"1.0\"?><CTfile><CTFpupilData>"
         "<Pupil><UPN>A999123416005</UPN><Surname>Rahman</Surname><Forename>Mohammed</Forename></Pupil>"

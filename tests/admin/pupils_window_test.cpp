@@ -200,13 +200,13 @@ struct PupilsWindowTest : test::AdminWindowTest<PupilsWindowTest> {
     }
     void OpenAdd() {
         recordDialogs.studentEditAdding = 1;
-        OpenStudentEditWindow(signedIn.credentials.user, kPassword, -1, kStudentsWindow);
+        OpenStudentEditWindow(qm::Credentials{signedIn.credentials.user, kPassword}, -1, kStudentsWindow);
         Serve();
         ASSERT_TRUE(tk::WindowVisible(kStudentEditWindow));
     }
     void OpenEdit(qint32 id) {
         recordDialogs.studentEditAdding = 0;
-        OpenStudentEditWindow(signedIn.credentials.user, kPassword, id, kStudentsWindow);
+        OpenStudentEditWindow(qm::Credentials{signedIn.credentials.user, kPassword}, id, kStudentsWindow);
         Serve();
         ASSERT_TRUE(tk::WindowVisible(kStudentEditWindow));
     }
@@ -396,7 +396,7 @@ TEST_F(PupilsWindowTest, ASecondOpeningForAnOwnerIsRefusedAndKeepsTheInputs) {
     OpenAdd();
     Fill(kStudentSurnameField, u"Kept"_s);
     answers.messages.clear();
-    OpenStudentEditWindow(signedIn.credentials.user, kPassword, 1, kMainWindow);
+    OpenStudentEditWindow(qm::Credentials{signedIn.credentials.user, kPassword}, 1, kMainWindow);
     Serve();
     ASSERT_EQ(answers.messages.size(), 1);
     EXPECT_TRUE(answers.Texts()[0].startsWith(u"Cannot open window as it's already in use."_s));
@@ -432,7 +432,7 @@ TEST_F(PupilsWindowTest, AKnownFirstNamePicksThePronounOnlyWhileNoneIsSet) {
         // The portrait shows the figure of the pronoun now chosen.
         const QImage shown = portrait();
         EXPECT_EQ(shown == before, c.pronounAfter == c.pronounBefore);
-        ShowPortraitImage(signedIn.credentials.user, kPassword, 0, c.pronounAfter, QString());
+        ShowPortraitImage(qm::Credentials{signedIn.credentials.user, kPassword}, 0, c.pronounAfter, QString());
         EXPECT_EQ(shown, portrait());
         Click(kStudentCancelButton);
     }
@@ -521,8 +521,8 @@ TEST_F(PupilsWindowTest, TheDateOfBirthTravelsAsTheDayTypedInEveryZone) {
             if (pupil.surname == u"Day"_s && pupil.id > 31) nia = &pupil;
         ASSERT_NE(nia, nullptr);
         EXPECT_EQ(tk::CellText(kStudentsList, RowOfSurname(u"Day"_s), 4), u"01/09/15"_s);
-        DeleteStudent(signedIn.credentials.user, kPassword, nia->id, 0);
-        DownloadStudents(signedIn.accountCode, signedIn.credentials.user, kPassword, 0, 1);
+        DeleteStudent(qm::Credentials{signedIn.credentials.user, kPassword}, nia->id, 0);
+        DownloadStudents(signedIn.accountCode, qm::Credentials{signedIn.credentials.user, kPassword}, 0, 1);
     }
     // An empty field reads as no date.
     hub->ClearLog();

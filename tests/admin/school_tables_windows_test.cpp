@@ -254,7 +254,7 @@ TEST_F(SchoolTablesWindows, GradesEditedByClicksAndRequesters) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_EQ(DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1), 1);
+        ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
         tk::requesterScript.calls.clear();
         answers.messages.clear();
         OpenGradesWindow(kMainWindow);
@@ -268,7 +268,7 @@ TEST_F(SchoolTablesWindows, GradesEditedByClicksAndRequesters) {
         row.holds();
         if (row.closeWith == kGradesOkButton) {
             // What Ok sent is what the service now holds.
-            ASSERT_EQ(DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1), 1);
+            ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
             row.holds();
         }
         Tree(kGradesList)->header()->moveSection(Tree(kGradesList)->header()->visualIndex(0), 0);
@@ -351,7 +351,7 @@ TEST_F(SchoolTablesWindows, ActionsEditedOverTheAiSettingsWindow) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_EQ(DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1), 1);
+        ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
         tk::requesterScript.calls.clear();
         answers.messages.clear();
         // The AI settings window's button disables it, then opens the actions over it.

@@ -64,7 +64,7 @@ struct AssessmentImport : session_test::SessionWindow {
     // The Assessment window opened as its toolbar button opens it, Yes to the
     // question, the file chosen, then Import clicked.
     void ClickImport(const QByteArray& file) {
-        OpenStudentAssessmentWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+        OpenStudentAssessmentWindow(signedIn.credentials, kMainWindow);
         Settle();
         hub->ClearLog();
         recorded.messages.clear();
@@ -199,7 +199,7 @@ TEST_F(AssessmentImport, ATeacherAPastSetAndBatchscribeAreRefused) {
         {"Batchscribe", 1, session_test::kSchoolSet, 1,
          u"Batchscribe restriction:\x1bYou cannot import assessments whilst in Batchscribe."},
     };
-    OpenStudentAssessmentWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+    OpenStudentAssessmentWindow(signedIn.credentials, kMainWindow);
     Settle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -102,14 +102,13 @@ struct BuiltInLayoutPages : download_test::DownloadFixture {
         reportPage.screenRendering = 0;
         workingValues.renderWidth = 1050;
         // Output draws what is loaded: the logo is fetched first, as opening a report does.
-        ASSERT_TRUE(DownloadImage(signedIn.credentials.user, signedIn.credentials.password, schoolDetails.image, 0, 0));
+        ASSERT_TRUE(DownloadImage(signedIn.credentials, schoolDetails.image, 0, 0));
     }
 
     const ProfileRecord* Imported(const char* name) {
         const QString text =
             QString::fromUtf8(LoadPackEntry(ProgramPack(), u"Layouts\\"_s + QString::fromUtf8(name) + u".pfl"_s));
-        EXPECT_EQ(ImportLayoutFile(text, signedIn.accountCode, signedIn.credentials.user,
-                                   signedIn.credentials.password),
+        EXPECT_EQ(ImportLayoutFile(text, signedIn.accountCode, signedIn.credentials),
                   QString());
         for (const ProfileRecord& p : schoolRecords.profileList)
             if (p.name == QString::fromUtf8(name)) return &p;

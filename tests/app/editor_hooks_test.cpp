@@ -116,7 +116,7 @@ protected:
 };
 
 TEST_F(EditorWiring, TheListOpensTheFirstPupilAndTimerZeroDrawsIt) {
-    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(qm::Credentials{u"jpatel"_s, download_test::kPassword});
 
     EXPECT_EQ(openReport.openedStudentId, schoolRecords.studentRows[0].id);
     EXPECT_GT(openReport.openedStudentId, 0);
@@ -138,12 +138,12 @@ TEST_F(EditorWiring, TheListOpensTheFirstPupilAndTimerZeroDrawsIt) {
 
     // Opening the same pupil again asks for nothing.
     hub->ClearLog();
-    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(qm::Credentials{u"jpatel"_s, download_test::kPassword});
     EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(EditorWiring, MovingTheSideSplitterArrangesThePageAgain) {
-    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(qm::Credentials{u"jpatel"_s, download_test::kPassword});
     const qint32 before = editorArea.arrangedAreaWidth;
     ASSERT_GT(before, 0);
 
@@ -156,14 +156,14 @@ TEST_F(EditorWiring, MovingTheSideSplitterArrangesThePageAgain) {
 }
 
 TEST_F(EditorWiring, ASubjectDownloadRenamesTheOpenPagesTitle) {
-    RefreshStudentList(u"jpatel"_s, download_test::kPassword);
+    RefreshStudentList(qm::Credentials{u"jpatel"_s, download_test::kPassword});
     PageItem* title = TitleOf(30);
     ASSERT_NE(title, nullptr);
     ASSERT_EQ(title->text, u"Forest School"_s);
     title->drawn = 1;
 
     Mutate("subjects", 30, "name", "Forest Explorers");
-    DownloadSubjects(download_test::kAccount, u"jpatel"_s, download_test::kPassword, 8, 1);
+    DownloadSubjects(download_test::kAccount, qm::Credentials{u"jpatel"_s, download_test::kPassword}, 8, 1);
 
     EXPECT_EQ(title->text, u"Forest Explorers"_s);
     EXPECT_EQ(title->drawn, 0);

@@ -242,8 +242,8 @@ TEST_F(LayoutCommands, OnlyTheAdministratorsEventsAct) {
 
 TEST_F(LayoutCommands, ForceOldLayoutSendsTheHiddenProfileForPupilsWithADocument) {
     schoolRecords.currentReportId = kPastSet;
-    DownloadDocuments(download_test::kAccount, login, download_test::kPassword, kPastSet, {.statusBar = 8});
-    RefreshStudentList(login, download_test::kPassword);
+    DownloadDocuments(download_test::kAccount, qm::Credentials{login, download_test::kPassword}, kPastSet, {.statusBar = 8});
+    RefreshStudentList(qm::Credentials{login, download_test::kPassword});
     Settle();
     const std::vector<qint32> ids = ListedIds();
     ASSERT_GE(ids.size(), 3u);

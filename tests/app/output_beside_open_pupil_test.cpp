@@ -205,7 +205,7 @@ TEST_F(OutputBesideOpenPupil, AnotherPupilsPagesAreItsOwn) {
     EXPECT_GE(pages.lastPage, 0);
 
     reportPage.currentStudentId = other;
-    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
     QStringList opened;
     for (const PageItem& item : pageItemList)
         if (item.paginationAdded == 0 && item.type == kReportTextSection) opened.append(item.text);
@@ -236,7 +236,7 @@ TEST_F(OutputBesideOpenPupil, APupilWithNoReportGetsNoneFromBeingOutput) {
                 }
             }
             // Asked only to look it up, the service says it holds none.
-            DownloadDocument(signedIn.credentials.user, signedIn.credentials.password, 1, -1, id, 0, set, 0, 0, 0);
+            DownloadDocument(signedIn.credentials, 1, -1, id, 0, set, 0, 0, 0);
             EXPECT_FALSE(reportContent.documentMap.contains(DocumentKey(set, id)));
         }
     }

@@ -82,7 +82,7 @@ struct OutputCommandsTest : session_test::SessionWindow {
     // Opens the listed pupil at `row` as the teacher would.
     static void OpenRow(int row) {
         reportPage.currentStudentId = ListedIds().at(size_t(row));
-        OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+        OpenStudentDocument(signedIn.credentials, 1);
     }
     // Marks exactly these rows as chosen in the pupil list.
     static void MarkRows(std::initializer_list<int> rows) {

@@ -54,7 +54,7 @@ struct OutputFrame : SessionWindow {
     // Opens the listed pupil at `row` as the teacher would.
     void OpenRow(int row) {
         reportPage.currentStudentId = ListedIds().at(size_t(row));
-        OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+        OpenStudentDocument(signedIn.credentials, 1);
     }
 
     int Run(const std::function<void(int)>& extra = nullptr) {

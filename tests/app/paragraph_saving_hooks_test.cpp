@@ -117,7 +117,7 @@ protected:
 
     // The Save list's Save button, as the teacher presses it.
     void PressSave() {
-        SaveParagraphs(QStringLiteral("jpatel"), kPassword, 1);
+        SaveParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 1);
     }
 
     QList<qint32> QueuedIds() const {
@@ -347,7 +347,7 @@ TEST_F(SavingWindows, TheSaveListButtonAndTheAutoSaveBothSave) {
              click.subtype = tk::kSubClick;
              HandleSaveListControl(click);
          }},
-        {"the auto-save", [] { SaveParagraphs(QStringLiteral("jpatel"), kPassword, 0); }},
+        {"the auto-save", [] { SaveParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -211,7 +211,7 @@ struct ParagraphSoakDriver : session_test::SessionWindow {
         FillFormCombos(editorChoices.currentFormId, -1, SignedInFormAccess());
         ShowMainWindowAtStart();
         Settle();
-        RefreshStudentList(signedIn.credentials.user, signedIn.credentials.password);
+        RefreshStudentList(signedIn.credentials);
         Settle();
         tk::MoveControl(kPupilGrid, tk::kLeaveUnchanged, tk::kLeaveUnchanged, 800, 600);
         DrawStudentOverviewGrid();
@@ -402,7 +402,7 @@ protected:
         httplib::Client client("127.0.0.1", ports[0]);
         client.set_connection_timeout(2);
         client.set_read_timeout(10);
-        const QString body = SwapRequestQuotes(BuildRequestEnvelope("rmorgan", download_test::kPassword, fields));
+        const QString body = SwapRequestQuotes(BuildRequestEnvelope(qm::Credentials{"rmorgan", download_test::kPassword}, fields));
         const auto result = client.Post((std::string("/live/") + command).c_str(), body.toStdString(), "application/json");
         return result ? result->body : std::string();
     }
@@ -463,7 +463,7 @@ protected:
         e.subject = target.second;
         e.state = 2;
         e.text = now.text + QString(" r%1z").arg(tally.secondWrites);
-        const QString body = BuildSaveParagraphBody("rmorgan", download_test::kPassword, e);
+        const QString body = BuildSaveParagraphBody(qm::Credentials{"rmorgan", download_test::kPassword}, e);
         const QString fields = body.mid(body.indexOf("'newcheck'"));
         Live("saveparagraph", fields.chopped(1));
         std::map<Paragraph, std::vector<Held>> after;

@@ -92,7 +92,7 @@ struct SchoolDetailsWindow : RecordWindows {
     }
     void OpenBoxedPupil() {
         reportPage.currentStudentId = kBoxedPupil;
-        ASSERT_EQ(OpenStudentDocument(u"larkspur"_s, kPassword, 0), kBoxedPupil);
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{u"larkspur"_s, kPassword}, 0), kBoxedPupil);
     }
     // Clicks a check box on its box, and runs the main loop's idle watcher.
     static void Tick(int box) {
@@ -254,7 +254,7 @@ TEST_F(SchoolDetailsWindow, OkSendsTheWholeRecordOnceAndTheServiceKeepsIt) {
 
     const SchoolDetails sent = schoolDetails;
     schoolDetails.reset();
-    ASSERT_EQ(DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1), 1);
+    ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
     EXPECT_EQ(schoolDetails.telephone, u"01632 960123"_s);
     EXPECT_EQ(schoolDetails.alert, u"Reports are due on Friday."_s);
     for (const auto& [field, name] : {std::pair{&SchoolDetails::name, "name"}, std::pair{&SchoolDetails::address, "address"},
@@ -408,7 +408,7 @@ TEST_F(SchoolDetailsWindow, TheAddButtonsOpenTheTeacherAndReportDialogsOverTheWi
     Click(kAddHeadTeacherButton);
     OpenTeachersWindow(kMainWindow);
     recorded.messages.clear();
-    OpenTeacherEditWindow(u"larkspur"_s, kPassword, 2, u"larkspur"_s, 1, kTeachersWindow);
+    OpenTeacherEditWindow(qm::Credentials{u"larkspur"_s, kPassword}, 2, u"larkspur"_s, 1, kTeachersWindow);
     Serve();
     EXPECT_EQ(recorded.Texts(), QStringList({u"Cannot open window as already in use."_s}));
     EXPECT_EQ(tk::WindowData(kTeacherEditWindow), kSchoolDetailsWindow);

@@ -74,7 +74,7 @@ struct SectionEditorSubjects : download_test::DownloadFixture {
         Serve();
     }
     static void OpenAdvanced(const QString& records) {
-        OpenAdvancedLayoutWindow(signedIn.credentials.user, kPassword, -1, false, kMainWindow, records, u"L"_s, 0,
+        OpenAdvancedLayoutWindow(qm::Credentials{signedIn.credentials.user, kPassword}, -1, false, kMainWindow, records, u"L"_s, 0,
                                  false);
     }
     static QStringList Items(int combo) {
@@ -163,7 +163,7 @@ TEST_F(SectionEditorSubjects, ADownloadRefillsEveryEditorsChooser) {
     Click(kTextSectionOkButton);  // made, now hidden
     Click(kAdvancedCancelButton);
 
-    OpenLayoutEditorWindow(signedIn.credentials.user, kPassword, -1, false, kMainWindow, false);
+    OpenLayoutEditorWindow(qm::Credentials{signedIn.credentials.user, kPassword}, -1, false, kMainWindow, false);
     layoutEdit.editedSectionList = u"<,"_s + QString::number(kept35.id) + u","_s;
     SummariseLayout(QString());
     OpenSectionSubjectWindow(kPreTextSection, 0, kLayoutEditorWindow);
@@ -172,8 +172,8 @@ TEST_F(SectionEditorSubjects, ADownloadRefillsEveryEditorsChooser) {
     ASSERT_EQ(ChosenId(kSectionSubjectCombo), kept35.id);
     ASSERT_TRUE(Items(kSectionSubjectCombo).contains(u"- - -"_s));
 
-    ASSERT_EQ(UploadNewSubject(signedIn.credentials.user, kPassword, u"Astronomy"_s, QString(), 0), 1);
-    ASSERT_GT(DownloadSubjects(kAccount, signedIn.credentials.user, kPassword, 0, 1), 0);
+    ASSERT_EQ(UploadNewSubject(qm::Credentials{signedIn.credentials.user, kPassword}, u"Astronomy"_s, QString(), 0), 1);
+    ASSERT_GT(DownloadSubjects(kAccount, qm::Credentials{signedIn.credentials.user, kPassword}, 0, 1), 0);
 
     for (auto [combo, kept] : {std::pair{kTextSectionSubjectCombo, kept31.id}, std::pair{kSectionSubjectCombo, kept35.id}}) {
         SCOPED_TRACE(combo);

@@ -153,7 +153,7 @@ struct SessionWindow : download_test::DownloadFixture {
         qm::FillFormCombos(0, -1, qm::SignedInFormAccess());
         qm::ShowMainWindowAtStart();
         Settle();
-        qm::RefreshStudentList(qm::signedIn.credentials.user, qm::signedIn.credentials.password);
+        qm::RefreshStudentList(qm::signedIn.credentials);
         Settle();
     }
 

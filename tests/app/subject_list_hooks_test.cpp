@@ -85,7 +85,7 @@ TEST_F(SubjectListHooks, ASignInSortsThePupilsAndFillsTheChoosers) {
 TEST_F(SubjectListHooks, ANewDownloadOfThePupilsFollowsTheSortSetting) {
     SignIn();
     userSettings.SortStudents = 10;  // by class name: 3P, then 4M, then RO
-    ASSERT_GT(DownloadStudents(download_test::kAccount, U("jpatel"), download_test::kPassword, 8, 1), 0);
+    ASSERT_GT(DownloadStudents(download_test::kAccount, qm::Credentials{U("jpatel"), download_test::kPassword}, 8, 1), 0);
     const QList<StudentRecord>& pupils = schoolRecords.studentList;
     for (qsizetype i = 1; i < pupils.size(); ++i)
         EXPECT_FALSE(LessWithoutCase(GetFormNameById(pupils[i].form_id), GetFormNameById(pupils[i - 1].form_id)))

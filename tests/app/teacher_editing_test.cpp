@@ -403,8 +403,8 @@ TEST_F(TeacherEditing, OfflineAPupilNeverFetchedSaysSoAndItsRowKeepsItsState) {
     schoolRecords.currentReportId = session_test::kSchoolSet;
     openReport.reset();
     reportPage.currentStudentId = fetched;
-    RefreshStudentList(login, signedIn.credentials.password);
-    OpenStudentDocument(login, signedIn.credentials.password, 1);
+    RefreshStudentList(qm::Credentials{login, signedIn.credentials.password});
+    OpenStudentDocument(qm::Credentials{login, signedIn.credentials.password}, 1);
     Settle();
     ASSERT_EQ(reportPage.currentStudentId, fetched);
     ASSERT_NE(FirstReportText(), nullptr);

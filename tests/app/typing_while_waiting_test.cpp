@@ -216,8 +216,7 @@ struct SaveEndings : TypingWhileWaiting, ::testing::WithParamInterface<SaveEnd> 
         e.id = item->paragraphId;
         e.checksum = stored.checksum;
         e.user = saving_test::kRmorgan;
-        hub->HandleCommand("saveparagraph", SwapRequestQuotes(BuildSaveParagraphBody(QStringLiteral("rmorgan"),
-                                                                                     download_test::kPassword, e))
+        hub->HandleCommand("saveparagraph", SwapRequestQuotes(BuildSaveParagraphBody(qm::Credentials{QStringLiteral("rmorgan"), download_test::kPassword}, e))
                                                 .toStdString());
     }
 

@@ -471,7 +471,7 @@ TEST_F(SortOrders, FourteenOrdersListTheClassAndTheOrderIsKept) {
         {43, "1243"}, {44, "1432"},                // form
         {45, "2413"}, {46, "4213"},                // year, then form
     };
-    OpenEmailDocumentsWindow(signedIn.credentials.user, signedIn.credentials.password, kMainWindow);
+    OpenEmailDocumentsWindow(signedIn.credentials, kMainWindow);
     ASSERT_TRUE(tk::ControlExists(kEmailRecipientList));
     tk::SetState(kEmailAllListedOption, 1);
     for (const auto& c : cases) {

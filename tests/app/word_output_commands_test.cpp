@@ -411,7 +411,7 @@ TEST_F(MergeOutput, OnePupilsFileFromTheTemplate) {
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty()) GTEST_SKIP() << "unrtf is not installed";
     const qint32 id = ListedIds()[0];
     reportPage.currentStudentId = id;
-    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
     QString subjectText;
     const QString subject = FirstSubjectWithText(&subjectText);
     ASSERT_FALSE(subject.isEmpty());
@@ -453,7 +453,7 @@ TEST_F(MergeOutput, OnePupilsFileFromTheTemplate) {
 TEST_F(MergeOutput, TheTemplatesOwnBytesComeBackUnchanged) {
     const qint32 id = ListedIds()[0];
     reportPage.currentStudentId = id;
-    OpenStudentDocument(signedIn.credentials.user, signedIn.credentials.password, 1);
+    OpenStudentDocument(signedIn.credentials, 1);
     MarkRows({});
     const QString source = Template("{\\rtf1\\ansi\\ansicpg1252 d'\xe9t\xe9 [forename] \x80 5\\par}");
     Answer({source, Folder()});

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "core/credentials.h"
 #include "core/json.h"
 #include "editor/editor_state.h"
 #include "editor/editor_window_fixture.h"
@@ -55,11 +56,11 @@ protected:
         tk::SetState(kFormCombo, 0);
         ASSERT_EQ(SignIn(kAiTeacher).validated, 1);
         schoolRecords.currentReportId = kAiSchoolSet;
-        pupilListHooks.openStudentDocument = [](const QString&, const QString&, int) { return -1; };
-        RefreshStudentList(QString(), QString());
+        pupilListHooks.openStudentDocument = [](const qm::Credentials&, int) { return -1; };
+        RefreshStudentList(qm::Credentials{});
         pupilListHooks.openStudentDocument = nullptr;
         reportPage.currentStudentId = 1;
-        ASSERT_EQ(OpenStudentDocument(kAiTeacher, download_test::kPassword, 0), 1);
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{kAiTeacher, download_test::kPassword}, 0), 1);
         for (auto& action : vocabularyState.aiActions) action = ActionEntry{};
         recorded.messages.clear();
         hub->ClearLog();

@@ -77,7 +77,7 @@ protected:
         test::ListPupilsWithoutOpening();
         SetAddresses({u"oliver@family.example"_s, u"amelia@family.example"_s, u"alex@family.example"_s});
         reportPage.currentStudentId = 1;
-        ASSERT_EQ(OpenStudentDocument(kMailTeacher, kPassword, 0), 1);
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{kMailTeacher, kPassword}, 0), 1);
         BuildWindow();
         hub->ClearLog();
     }
@@ -150,7 +150,7 @@ TEST_F(EmailingReports, EachPupilGetsPagePicturesLastPageFirst) {
     ASSERT_GT(StartSink(), 0);
     workingValues.printPageRange = u"0,-,0"_s;  // three pictures, the second blank
     const int status =
-        EmailReports(kMailTeacher, kPassword, u"1^oliver@family.example|2^amelia@family.example|"_s, Settings());
+        EmailReports(qm::Credentials{kMailTeacher, kPassword}, u"1^oliver@family.example|2^amelia@family.example|"_s, Settings());
     EXPECT_EQ(status, -3);
     EXPECT_EQ(Results(), QStringList({u"Sent."_s, u"Sent."_s, QString()}));
     EXPECT_EQ(tk::GetText(kEmailStatusLine), u"Sent."_s);
@@ -231,7 +231,7 @@ TEST_F(EmailingReports, ThePupilOpenBeforeKeepsItsPageTypingAndUndo) {
     const qsizetype undoSteps = undoLists.undoList.size();
     const qint32 caret = typed->caret;
 
-    EXPECT_EQ(EmailReports(kMailTeacher, kPassword,
+    EXPECT_EQ(EmailReports(qm::Credentials{kMailTeacher, kPassword},
                            u"2^amelia@family.example|1^oliver@family.example|3^alex@family.example"_s, Settings()),
               -3);
     EXPECT_EQ(sink.Messages().size(), 3u);
@@ -255,7 +255,7 @@ TEST_F(EmailingReports, HigherQualityIsFullSizeJpeg) {
     workingValues.printPageRange = u"0"_s;
     EmailSettings settings = Settings();
     settings.higherQuality = true;
-    EXPECT_EQ(EmailReports(kMailTeacher, kPassword, u"3^alex@family.example|"_s, settings), -3);
+    EXPECT_EQ(EmailReports(qm::Credentials{kMailTeacher, kPassword}, u"3^alex@family.example|"_s, settings), -3);
     const auto messages = sink.Messages();
     ASSERT_EQ(messages.size(), 1u);
     ASSERT_EQ(messages[0].attachments.size(), 1u);
@@ -312,7 +312,7 @@ TEST_F(EmailingReports, OnlyTheRecordsOwnPlainAddressesAreSentTo) {
         const size_t before = sink.Messages().size();
         for (int row = 0; row < 3; ++row) tk::SetItemText(kEmailRecipientList, row, u"u\tpupil\taddress\t"_s);
         SetAddresses(c.records);
-        EXPECT_EQ(EmailReports(kMailTeacher, kPassword, c.listed, Settings()), c.status);
+        EXPECT_EQ(EmailReports(qm::Credentials{kMailTeacher, kPassword}, c.listed, Settings()), c.status);
         EXPECT_EQ(Results(), c.results);
         const auto messages = sink.Messages();
         ASSERT_EQ(messages.size() - before, c.sentTo.size());
@@ -329,7 +329,7 @@ TEST_F(EmailingReports, ARefusedPupilStopsThePupilsAfterIt) {
     workingValues.printPageRange = u"0"_s;
     SetAddresses({u"oliver@family.example"_s, u"amelia@refused.example"_s, u"alex@family.example"_s});
     const int status = EmailReports(
-        kMailTeacher, kPassword,
+        qm::Credentials{kMailTeacher, kPassword},
         u"1^oliver@family.example|2^amelia@refused.example|3^alex@family.example|"_s, Settings());
     EXPECT_EQ(status, -2);
     EXPECT_EQ(Results(), QStringList({u"Sent."_s, u"An error occured."_s, QString()}));
@@ -351,7 +351,7 @@ TEST_F(EmailingReports, ExitDuringASendCancelsItAndWhatFollows) {
     });
     press.start(20);
     const int status =
-        EmailReports(kMailTeacher, kPassword, u"1^oliver@family.example|2^amelia@family.example|"_s, Settings());
+        EmailReports(qm::Credentials{kMailTeacher, kPassword}, u"1^oliver@family.example|2^amelia@family.example|"_s, Settings());
     EXPECT_NE(status, -3);
     EXPECT_NE(status, -2);
     EXPECT_TRUE(emailState.lastRunCancelled);
@@ -365,7 +365,7 @@ TEST_F(EmailingReports, ExitDuringASendCancelsItAndWhatFollows) {
 
 TEST_F(EmailingReports, ATestMessageGoesToTheSenderAlone) {
     ASSERT_GT(StartSink(), 0);
-    EXPECT_EQ(EmailReports(kMailTeacher, kPassword, QString(), Settings()), -3);
+    EXPECT_EQ(EmailReports(qm::Credentials{kMailTeacher, kPassword}, QString(), Settings()), -3);
     const auto messages = sink.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].recipients, QStringList{u"office@school.example"_s});

@@ -129,7 +129,7 @@ QRect PixelsOf(const QImage& image, quint32 colour) {
 
 TEST_F(GridDemo, ThePupilsBookletHasTheBoxedFrontPageAndAGridAsHighAsItDraws) {
     reportPage.currentStudentId = kDemoPupil;
-    ASSERT_EQ(OpenStudentDocument(kGridTeacher, kPassword, 0), kDemoPupil);
+    ASSERT_EQ(OpenStudentDocument(qm::Credentials{kGridTeacher, kPassword}, 0), kDemoPupil);
     ASSERT_EQ(DrawAllPageItems(), 0);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
@@ -166,7 +166,7 @@ TEST_F(GridDemo, ThePupilsBookletHasTheBoxedFrontPageAndAGridAsHighAsItDraws) {
 
 TEST_F(GridDemo, AClickOnACellOfTheCanvasFindsThatCell) {
     reportPage.currentStudentId = kDemoPupil;
-    ASSERT_EQ(OpenStudentDocument(kGridTeacher, kPassword, 0), kDemoPupil);
+    ASSERT_EQ(OpenStudentDocument(qm::Credentials{kGridTeacher, kPassword}, 0), kDemoPupil);
     ASSERT_EQ(DrawAllPageItems(), 0);
     PageItem* grid = FirstItemOf(kGridSection);
     ASSERT_NE(grid, nullptr);

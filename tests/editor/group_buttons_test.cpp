@@ -104,7 +104,7 @@ TEST_F(GroupButtons, WithoutTheButtonsTheGroupsAreStillTidied) {
 }
 
 TEST_F(GroupButtons, AddNamesAGroupOfTheSelectedRowsAndTheOpenPupil) {
-    RefreshStudentList(QString(), QString());  // pupils 1, 2, 6, 7, 8
+    RefreshStudentList(qm::Credentials{});  // pupils 1, 2, 6, 7, 8
     reportPage.currentStudentId = 7;
     schoolRecords.studentRows[1].selected = 1;
     schoolRecords.studentRows[3].selected = 1;  // the open pupil: once only
@@ -183,7 +183,7 @@ TEST_F(GroupButtons, DeleteRemovesTheGroupDownOrEveryGroupOnceConfirmed) {
 }
 
 TEST_F(GroupButtons, SelectAllSelectsEveryRowAndRaisesEveryButton) {
-    RefreshStudentList(QString(), QString());
+    RefreshStudentList(qm::Credentials{});
     teacherGroups.groupNames = QStringLiteral("A,1|B,2|");
     RefreshGroupButtons(1, 1);
     SelectAllPupils();

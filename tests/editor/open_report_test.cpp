@@ -82,7 +82,7 @@ protected:
         ASSERT_EQ(SignIn(kOpenTeacher, loginMode).validated, 1);
         schoolRecords.currentReportId = reportId;
         if (reportId != kOpenSchoolSet)
-            DownloadDocuments(download_test::kAccount, kOpenTeacher, kPassword, reportId, {.statusBar = 8});
+            DownloadDocuments(download_test::kAccount, qm::Credentials{kOpenTeacher, kPassword}, reportId, {.statusBar = 8});
         test::ListPupilsWithoutOpening();
         hub->ClearLog();
         recorded.messages.clear();
@@ -91,12 +91,12 @@ protected:
 
     qint32 Open(qint32 studentId, int reopen = 0) {
         reportPage.currentStudentId = studentId;
-        return OpenStudentDocument(kOpenTeacher, kPassword, reopen);
+        return OpenStudentDocument(qm::Credentials{kOpenTeacher, kPassword}, reopen);
     }
 
     // The picture of a school image as the image table holds it (no request
     // for one loaded already).
-    QImage* Picture(qint32 imageId) { return DownloadImage(kOpenTeacher, kPassword, imageId, 0, 0).get(); }
+    QImage* Picture(qint32 imageId) { return DownloadImage(qm::Credentials{kOpenTeacher, kPassword}, imageId, 0, 0).get(); }
 
     std::string SentDocument() {
         for (const auto& entry : hub->Log())
@@ -247,7 +247,7 @@ TEST_F(OpeningReports, ReadNoPhotoOutsideThePhotoFolder) {
     WritePhoto(u"x.png"_s, qRgb(0, 200, 0));  // beside the folder, not in it
     for (StudentRecord& pupil : schoolRecords.studentList)
         if (pupil.id == 5) pupil.upn = u"../x"_s;
-    RefreshStudentList(QString(), QString());
+    RefreshStudentList(qm::Credentials{});
 
     EXPECT_EQ(Open(5), 5);
     EXPECT_FALSE(pupilPictures.currentPortraitImage);
@@ -361,7 +361,7 @@ TEST_F(OpeningOnAModel, ChoosesThePupilAndAlwaysRedrawsTheLists) {
         openReport.openedStudentId = c.opened;
         redrawn.clear();
 
-        EXPECT_EQ(OpenStudentDocument(u"t"_s, u"p"_s, c.reopen), c.result);
+        EXPECT_EQ(OpenStudentDocument(qm::Credentials{u"t"_s, u"p"_s}, c.reopen), c.result);
 
         EXPECT_EQ(reportPage.currentStudentId, c.currentAfter);
         EXPECT_EQ(openReport.openedStudentId, c.openedAfter);
@@ -400,7 +400,7 @@ TEST_F(OpeningOnAModel, CollectsTheFormTeachersSignatures) {
         schoolRecords.userList = {teacher};
         ListPupils({3});
         openReport.openedStudentId = 0;
-        ASSERT_EQ(OpenStudentDocument(u"t"_s, u"p"_s, 0), 3);
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{u"t"_s, u"p"_s}, 0), 3);
         EXPECT_EQ(IdsOf(pupilPictures.teacherSignatureImages), c.expected);
     }
 
@@ -413,7 +413,7 @@ TEST_F(OpeningOnAModel, CollectsTheFormTeachersSignatures) {
     own.form_id = 11;
     own.image_id = 61;
     schoolRecords.userList = {named, own};
-    OpenStudentDocument(u"t"_s, u"p"_s, 1);
+    OpenStudentDocument(qm::Credentials{u"t"_s, u"p"_s}, 1);
     EXPECT_EQ(IdsOf(pupilPictures.teacherSignatureImages), (QList<qint32>{61, 62}));
 }
 

@@ -78,10 +78,10 @@ protected:
 
     qint32 Open(qint32 studentId) {
         reportPage.currentStudentId = studentId;
-        return OpenStudentDocument(kTeacher, kPassword, 0);
+        return OpenStudentDocument(qm::Credentials{kTeacher, kPassword}, 0);
     }
 
-    ImageHandle Picture(qint32 imageId) { return DownloadImage(kTeacher, kPassword, imageId, 0, 0); }
+    ImageHandle Picture(qint32 imageId) { return DownloadImage(qm::Credentials{kTeacher, kPassword}, imageId, 0, 0); }
 
     // The program's own loop as far as the portraits go: timer events to
     // their work, until none is out.
@@ -245,7 +245,7 @@ TEST_F(PortraitBesideDocument, BackToThePupilWhosePortraitIsStillOutTakesItWhenI
 TEST_F(PortraitBesideDocument, AnOutputWaitsForThePortrait) {
     AddFault("downloadimage", "delay", 1, std::string(), 0, kSlowMs);
     reportPage.currentStudentId = kOliver;
-    ASSERT_EQ(OpenStudentDocumentForOutput(kTeacher, kPassword), kOliver);
+    ASSERT_EQ(OpenStudentDocumentForOutput(qm::Credentials{kTeacher, kPassword}), kOliver);
     EXPECT_EQ(PortraitsInFlight(), 0);
     EXPECT_EQ(pupilPictures.currentPortraitImage, Picture(kOliversPortrait));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/credentials.h"
 #include "editor/editor_state.h"
 #include "model/content_state.h"
 #include "model/records_state.h"
@@ -105,8 +106,8 @@ protected:
         signedIn.userFormId = kForm3P;
         signedIn.userAccess = QStringLiteral("4M");
         signedIn.userPastAccess = QStringLiteral("3P,4M");
-        pupilListHooks.openStudentDocument = [this](const QString& login, const QString& password, int reopen) {
-            opened << QStringLiteral("%1 %2 %3 %4").arg(reportPage.currentStudentId).arg(login, password).arg(reopen);
+        pupilListHooks.openStudentDocument = [this](const qm::Credentials& credentials, int reopen) {
+            opened << QStringLiteral("%1 %2 %3 %4").arg(reportPage.currentStudentId).arg(credentials.user, credentials.password).arg(reopen);
             return reportPage.currentStudentId;
         };
         OpenListWindow();

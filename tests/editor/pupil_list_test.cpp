@@ -41,7 +41,7 @@ TEST_P(WhoIsListed, ListsThePupilsOfTheSetAndFormInListOrder) {
     const ListCase& c = GetParam();
     ShowReportSet(c.reportSet);
     ChooseForm(c.form == 0 ? 0 : c.form == -1 ? NoFormEntry() : c.form == -2 ? -1 : EntryOf(c.form));
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_EQ(ListedIds(), c.listed);
     EXPECT_EQ(ScrollMaximum(), std::max<int>(int(c.listed.size()) - 1, 0));
 }
@@ -68,7 +68,7 @@ using PupilRows = PupilListFixture;
 
 TEST_F(PupilRows, SchoolSetRowsFollowThePupilAndBringTheDocumentInLine) {
     ListRecord(6).attended = 77;  // left from another report set
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
 
     const StudentRecord& ann = Row(1);
     EXPECT_EQ(ann.documentState, 3);
@@ -95,7 +95,7 @@ TEST_F(PupilRows, SchoolSetRowsFollowThePupilAndBringTheDocumentInLine) {
 
 TEST_F(PupilRows, PastSetRowsFollowTheDocument) {
     ShowReportSet(kPastSet);  // a Spring set
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_EQ(Row(1).effectiveProfileId, 105) << "the document's own layout";
     EXPECT_EQ(Row(8).effectiveFormId, kForm3P);
     EXPECT_EQ(Row(8).formName, QStringLiteral("3P"));
@@ -111,7 +111,7 @@ TEST_F(PupilRows, APupilWithoutALayoutTakesHisFormsLayoutOfTheSeason) {
     } cases[] = {{0, 100}, {1, 101}, {2, 102}};
     for (const auto& c : cases) {
         schoolRecords.currentSeason = c.season;
-        RefreshStudentList(kLogin, kPupilPassword);
+        RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
         EXPECT_EQ(Row(1).effectiveProfileId, c.profile) << "season " << c.season;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(PupilRows, NamesAreShownInTheChosenOrder) {
     for (const auto& c : cases) {
         userSettings.SortStudents = c.sortStudents;
         ListRecord(1).surname = QString::fromUtf8(c.surname);
-        RefreshStudentList(kLogin, kPupilPassword);
+        RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
         EXPECT_EQ(Row(1).displayName, QString::fromUtf8(c.shown)) << c.sortStudents << " " << c.surname;
     }
 }
@@ -162,7 +162,7 @@ TEST_F(PupilRows, TheOpenPupilStaysWhileListedElseTheFirstListedOpens) {
         ForgetGridBuilds();
         reportPage.currentStudentId = c.open;
         ChooseForm(c.form == -2 ? -1 : EntryOf(c.form));
-        RefreshStudentList(kLogin, kPupilPassword);
+        RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
         EXPECT_EQ(reportPage.currentStudentId, c.openAfter) << c.name;
         EXPECT_EQ(opened, c.opened) << c.name;
         EXPECT_EQ(GridBuilds(), c.grids) << c.name;
@@ -171,16 +171,16 @@ TEST_F(PupilRows, TheOpenPupilStaysWhileListedElseTheFirstListedOpens) {
 }
 
 TEST_F(PupilRows, ARebuildClearsTheSelection) {
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     schoolRecords.studentRows[0].selected = 1;
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_EQ(schoolRecords.studentRows[0].selected, 0);
 }
 
 TEST_F(PupilRows, NoVisibleReportSetListsNobody) {
     for (ReportRecord& report : schoolRecords.reportList) report.name.prepend(u'!');
     reportPage.currentStudentId = 2;
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_TRUE(ListedIds().isEmpty());
     EXPECT_EQ(reportPage.currentStudentId, 0);
     EXPECT_EQ(ScrollMaximum(), 0);
@@ -190,8 +190,8 @@ TEST_F(PupilRows, OverThreeThousandPupilsTheFirstAreListedAndTheTeacherToldOnce)
     schoolRecords.studentList.clear();
     for (qint32 id = 1; id <= 3002; ++id) schoolRecords.studentList.append(Pupil(id, "Kit", "Moor", kForm3P));
     RecordingSinks recorded;
-    RefreshStudentList(kLogin, kPupilPassword);
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     ASSERT_EQ(schoolRecords.studentRowCount, 3000);
     EXPECT_EQ(schoolRecords.studentRows[2999].id, 3000);
     EXPECT_EQ(ScrollMaximum(), 2999);
@@ -203,7 +203,7 @@ TEST_F(PupilRows, ExactlyThreeThousandPupilsAreAllListedWithoutANotice) {
     schoolRecords.studentList.clear();
     for (qint32 id = 1; id <= 3000; ++id) schoolRecords.studentList.append(Pupil(id, "Kit", "Moor", kForm3P));
     RecordingSinks recorded;
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_EQ(schoolRecords.studentRowCount, 3000);
     EXPECT_TRUE(recorded.messages.isEmpty());
 }
@@ -222,7 +222,7 @@ TEST_F(PupilRows, DocumentIdsFollowTheReportSetShown) {
     schoolRecords.currentReportId = kPastSet;
     UpdateStudentDocumentIds();
     ShowReportSet(kPastSet);
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_EQ(Row(4).documentId, 2004) << "rows carry the id from the pupil's record";
 }
 
@@ -266,7 +266,7 @@ TEST_F(PupilRows, EverySetHiddenLeavesTheListEmpty) {
     FillReportCombos(-1, -1);
     ASSERT_EQ(schoolRecords.currentReportId, 3);
     reportPage.currentStudentId = 1;
-    RefreshStudentList(kLogin, kPupilPassword);
+    RefreshStudentList(qm::Credentials{kLogin, kPupilPassword});
     EXPECT_TRUE(ListedIds().isEmpty());
     EXPECT_EQ(reportPage.currentStudentId, 0);
 }

@@ -114,12 +114,12 @@ protected:
 
         ASSERT_EQ(SignIn(kSpellcheckerTeacher).validated, 1);
         schoolRecords.currentReportId = kSpellcheckerSchoolSet;
-        pupilListHooks.openStudentDocument = [](const QString&, const QString&, int) { return -1; };
-        RefreshStudentList(QString(), QString());
+        pupilListHooks.openStudentDocument = [](const qm::Credentials&, int) { return -1; };
+        RefreshStudentList(qm::Credentials{});
         pupilListHooks.openStudentDocument = nullptr;
         LoadTenWords();
         reportPage.currentStudentId = 1;
-        ASSERT_EQ(OpenStudentDocument(kSpellcheckerTeacher, kPassword, 0), 1);
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{kSpellcheckerTeacher, kPassword}, 0), 1);
         recorded.messages.clear();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/credentials.h"
 #include "editor/editor_state.h"
 #include "editor/pupil_list.h"
 #include "editor_window_fixture.h"
@@ -45,8 +46,8 @@ inline void OpenEditorWithEveryForm(int width, int height) {
 
 // The list's rebuild would open its first pupil; the tests open their own.
 inline void ListPupilsWithoutOpening() {
-    pupilListHooks.openStudentDocument = [](const QString&, const QString&, int) { return -1; };
-    RefreshStudentList(QString(), QString());
+    pupilListHooks.openStudentDocument = [](const qm::Credentials&, int) { return -1; };
+    RefreshStudentList(qm::Credentials{});
     pupilListHooks.openStudentDocument = nullptr;
 }
 

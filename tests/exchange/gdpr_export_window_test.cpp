@@ -92,7 +92,7 @@ struct GdprExport : download_test::DownloadFixture {
         std::string error;
         ASSERT_TRUE(hub->Reseed(error)) << error;
         hub->PinClock(clock);
-        ASSERT_EQ(ValidateLogin(download_test::kAccount, kAdmin, kPassword, 0), 1);
+        ASSERT_EQ(ValidateLogin(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0), 1);
         signedIn.accountCode = download_test::kAccount;
         hub->ClearLog();
     }
@@ -113,7 +113,7 @@ struct GdprExport : download_test::DownloadFixture {
         });
         limit.start(60000);
         ticker.start();
-        EXPECT_EQ(OpenGdprDataExportWindow(kAdmin, kPassword, 7), 0);
+        EXPECT_EQ(OpenGdprDataExportWindow(qm::Credentials{kAdmin, kPassword}, 7), 0);
         ticker.stop();
         EXPECT_FALSE(stuck);
         EXPECT_FALSE(tk::WindowVisible(kGdprExportWindow));
@@ -296,11 +296,11 @@ TEST_F(GdprExport, AWholeExportHoldsEveryCachedReplyInOrder) {
 // so that a later Ok writes back nothing of sign-in time.
 TEST_F(GdprExport, AnExportAfterASettingChangePacksItAndKeepsIt) {
     SignInAt("2025-03-10 10:00:00");
-    ASSERT_GT(DownloadDetails(download_test::kAccount, kAdmin, kPassword, 0, 0), 0);  // cached at sign-in
+    ASSERT_GT(DownloadDetails(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0, 0), 0);  // cached at sign-in
     const qint32 before = schoolDetails.top;
     ASSERT_NE(before, 317);
     schoolDetails.top = 317;
-    ASSERT_NE(UploadSchoolDetails(kAdmin, kPassword, 0), 0);
+    ASSERT_NE(UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0), 0);
     schoolDetails.bottom = 299;  // changed here and not saved yet
     hub->ClearLog();
 
@@ -345,20 +345,20 @@ TEST_F(GdprExport, ImagesArePackedAsTheServiceHoldsThemAtTheExport) {
         FillVocabularyTables();
         QDir(dataFolders.cacheFolder + u"images"_s).removeRecursively();
         SignInAt("2025-03-10 10:00:00");
-        ASSERT_GT(DownloadImages(download_test::kAccount, kAdmin, kPassword, 0, 1), 2);
-        for (const qint32 id : {50, 51}) ASSERT_NE(DownloadImage(kAdmin, kPassword, id, 0, 0), nullptr);
+        ASSERT_GT(DownloadImages(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 2);
+        for (const qint32 id : {50, 51}) ASSERT_NE(DownloadImage(qm::Credentials{kAdmin, kPassword}, id, 0, 0), nullptr);
         const QString cached = dataFolders.cacheFolder + u"images/50.json"_s;
         ASSERT_TRUE(QFileInfo::exists(cached));
         const ImageRecord before = reportContent.imageTable[size_t(FindImageSlot(50))];
         if (c.edit) {
-            ASSERT_EQ(UploadChangedImage(kAdmin, kPassword, 50, before.name, newGraphic, newCrc, before.imagetype_id,
+            ASSERT_EQ(UploadChangedImage(qm::Credentials{kAdmin, kPassword}, 50, before.name, newGraphic, newCrc, before.imagetype_id,
                                          before.resizex, before.resizey, 25, before.offsety, 0),
                       1);
         }
         if (c.delete51) {
-            ASSERT_EQ(DeleteImage(kAdmin, kPassword, 51, 0), 1);
+            ASSERT_EQ(DeleteImage(qm::Credentials{kAdmin, kPassword}, 51, 0), 1);
         }
-        if (c.renewList) DownloadImages(download_test::kAccount, kAdmin, kPassword, 0, 1);
+        if (c.renewList) DownloadImages(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1);
         hub->ClearLog();
 
         const QString name = saves.filePath(QString::fromLatin1(c.what).replace(u' ', u'_').remove(u','));
@@ -461,7 +461,7 @@ struct GdprSave : ::testing::Test {
         QObject::connect(&limit, &QTimer::timeout, [] { ClickButton(kGdprExportCancelButton); });
         limit.start(60000);
         ticker.start();
-        OpenGdprDataExportWindow(u"larkspur"_s, u"secret"_s, 7);
+        OpenGdprDataExportWindow(qm::Credentials{u"larkspur"_s, u"secret"_s}, 7);
     }
 };
 
@@ -505,7 +505,7 @@ TEST_F(GdprSave, AFileThatCannotBeCreatedOrWrittenLeavesSaveOffered) {
         }
     });
     ticker.start();
-    OpenGdprDataExportWindow(u"larkspur"_s, u"secret"_s, 7);
+    OpenGdprDataExportWindow(qm::Credentials{u"larkspur"_s, u"secret"_s}, 7);
     fileWriterFault.reset();
     EXPECT_EQ(clicks, 3) << "Save was offered again after each failure";
     EXPECT_TRUE(answers.Texts().contains(u"Unable to create the GDPR file."_s)) << answers.Texts().join(u"/"_s).toStdString();

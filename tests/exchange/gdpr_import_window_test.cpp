@@ -253,9 +253,9 @@ struct GdprImport : download_test::DownloadFixture {
     // The second account's administrator, with every list downloaded.
     void SignIn() {
         FreshModel();
-        ASSERT_EQ(ValidateLogin(kAccount, kAccount, kPassword, 0), 1);
+        ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAccount, kPassword}, 0), 1);
         signedIn.accountCode = kAccount;
-        ASSERT_EQ(UploadChangedProfile(kAccount, kPassword, 23, u"Infant layout"_s, QString::fromLatin1(kInfantList), 0,
+        ASSERT_EQ(UploadChangedProfile(qm::Credentials{kAccount, kPassword}, 23, u"Infant layout"_s, QString::fromLatin1(kInfantList), 0,
                                        0, 0),
                   1);
         DownloadAll();
@@ -268,14 +268,14 @@ struct GdprImport : download_test::DownloadFixture {
     }
 
     void DownloadAll() {
-        DownloadDetails(kAccount, kAccount, kPassword, 0, 1);
-        DownloadUsers(kAccount, kAccount, kPassword, 0, 1);
-        DownloadForms(kAccount, kAccount, kPassword, 0, 1);
-        DownloadProfiles(kAccount, kAccount, kPassword, 0, 1);
-        DownloadStudents(kAccount, kAccount, kPassword, 0, 1);
-        DownloadSubjects(kAccount, kAccount, kPassword, 0, 1);
-        DownloadReports(kAccount, kAccount, kPassword, 0, 1);
-        DownloadImages(kAccount, kAccount, kPassword, 0, 1);
+        DownloadDetails(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadUsers(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadForms(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadProfiles(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadStudents(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadSubjects(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadReports(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+        DownloadImages(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     }
 
     QString WriteArchive(const Entries& entries, const QString& name = u"oakfield.gdpr"_s) {
@@ -318,7 +318,7 @@ struct GdprImport : download_test::DownloadFixture {
         });
         limit.start(120000);
         ticker.start();
-        EXPECT_EQ(ImportGdprData(kAccount, kAccount, kPassword, 7), 0);
+        EXPECT_EQ(ImportGdprData(kAccount, qm::Credentials{kAccount, kPassword}, 7), 0);
         ticker.stop();
         EXPECT_FALSE(stuck);
         EXPECT_FALSE(tk::WindowVisible(kGdprImportWindow));
@@ -351,8 +351,8 @@ struct GdprImport : download_test::DownloadFixture {
 
 TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing) {
     // A subject the account has hidden, and the account's own AI key.
-    ASSERT_EQ(UploadNewSubject(kAccount, kPassword, u"!Drama"_s, QString(), 0), 1);
-    DownloadSubjects(kAccount, kAccount, kPassword, 0, 1);
+    ASSERT_EQ(UploadNewSubject(qm::Credentials{kAccount, kPassword}, u"!Drama"_s, QString(), 0), 1);
+    DownloadSubjects(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     schoolDetails.openaikey = Text("sk-hawthorn");
     schoolDetails.openaiorg = u"org-hawthorn"_s;
     hub->ClearLog();
@@ -487,11 +487,11 @@ TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing)
 // ---- what the maps hold after the steps
 
 TEST_F(GdprImport, ArchivedIdsMapToTheAccountsRecords) {
-    ASSERT_EQ(UploadNewSubject(kAccount, kPassword, u"!Drama"_s, QString(), 0), 1);
-    DownloadSubjects(kAccount, kAccount, kPassword, 0, 1);
+    ASSERT_EQ(UploadNewSubject(qm::Credentials{kAccount, kPassword}, u"!Drama"_s, QString(), 0), 1);
+    DownloadSubjects(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     GdprImportRun run;
-    run.accountCode = run.user = kAccount;
-    run.password = kPassword;
+    run.accountCode = kAccount;
+    run.credentials = Credentials{kAccount, kPassword};
     run.archiveName = u"oakfield"_s;
     SetArchiveKey(run.archiveName);
     ASSERT_EQ(OpenArchiveReader(WriteArchive(SchoolEntries()), run.reader), ArchiveOpen::kOpened);
@@ -714,7 +714,7 @@ TEST_F(GdprImport, ARefusedWriteIsCrossedAndCounted) {
 
 TEST_F(GdprImport, NoToTheQuestionClosesTheWindowWithoutReading) {
     answers.answers = {kAnswerNo};
-    EXPECT_EQ(ImportGdprData(kAccount, kAccount, kPassword, 7), 0);
+    EXPECT_EQ(ImportGdprData(kAccount, qm::Credentials{kAccount, kPassword}, 7), 0);
     EXPECT_FALSE(tk::WindowVisible(kGdprImportWindow));
     ASSERT_FALSE(answers.messages.isEmpty());
     EXPECT_EQ(answers.messages.first().notice.text.section(QChar(27), -1),
@@ -830,7 +830,7 @@ struct GdprImportReports : GdprImport {
         m.words = 2;
         const RequestOutcome outcome = RunServerRequest(
             u"saveparagraph"_s,
-            BuildRequestEnvelope(kAccount, kPassword, WriteSaveParagraphMembers(m, SaveParagraphOrder::kEditor)), 0);
+            BuildRequestEnvelope(qm::Credentials{kAccount, kPassword}, WriteSaveParagraphMembers(m, SaveParagraphOrder::kEditor)), 0);
         EXPECT_EQ(outcome.result, RequestResult::kOk);
         const JsonValue* id = outcome.root.Member(u"id"_s);
         return id != nullptr ? id->IntegerValue() : 0;
@@ -839,8 +839,8 @@ struct GdprImportReports : GdprImport {
     // Runs the steps on `path` up to (not including) step `until`.
     std::unique_ptr<GdprImportRun> RunSteps(const QString& path, int until = kGdprImportDone + 1) {
         auto run = std::make_unique<GdprImportRun>();
-        run->accountCode = run->user = kAccount;
-        run->password = kPassword;
+        run->accountCode = kAccount;
+        run->credentials = qm::Credentials{kAccount, kPassword};
         run->archiveName = u"oakfield"_s;
         SetArchiveKey(run->archiveName);
         EXPECT_EQ(OpenArchiveReader(path, run->reader), ArchiveOpen::kOpened);
@@ -907,10 +907,10 @@ const QStringList kImportOrder = {u"newcheck"_s, u"body"_s,     u"report"_s,  u"
 TEST_F(GdprImportReports, DocumentsAreWrittenWhereTheyDifferFromTheAccounts) {
     const qint32 shaw = PupilId(u"Shaw"_s), doyle = PupilId(u"Doyle"_s);
     ASSERT_TRUE(shaw && doyle);
-    ASSERT_EQ(CreateImportedDocument(kAccount, kPassword, kSpring, shaw, 0, 0, 0, 100, 2, 120, 1, u"x"_s, {}, {}, {}, 0), 1);
-    ASSERT_EQ(CreateImportedDocument(kAccount, kPassword, kSpring, doyle, 0, 0, 0, 100, 0, 120, 0, {}, {}, {}, {}, 0), 1);
-    DownloadReports(kAccount, kAccount, kPassword, 0, 1);
-    DownloadDocuments(kAccount, kAccount, kPassword, kSpring, {.force = true});
+    ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword}, kSpring, shaw, 0, 0, 0, 100, 2, 120, 1, u"x"_s, {}, {}, {}, 0), 1);
+    ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword}, kSpring, doyle, 0, 0, 0, 100, 0, 120, 0, {}, {}, {}, {}, 0), 1);
+    DownloadReports(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
+    DownloadDocuments(kAccount, qm::Credentials{kAccount, kPassword}, kSpring, {.force = true});
     const qint32 shawDocument = reportContent.documentMap.value(DocumentKey(kSpring, shaw)).id;
     ASSERT_GT(shawDocument, 0);
     hub->ClearLog();
@@ -1039,7 +1039,7 @@ TEST_F(GdprImportReports, ParagraphsAreReadWholeAndSentOnlyWhereTheAccountDiffer
     // What the account now holds, and a second import of the same archive.
     FreshModel();
     DownloadAll();
-    DownloadDocuments(kAccount, kAccount, kPassword, kSpring, {.force = true});
+    DownloadDocuments(kAccount, qm::Credentials{kAccount, kPassword}, kSpring, {.force = true});
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kSpring, shaw)).state_id, 0)
         << "the archived state again after the service's own from the paragraphs";
     SignIn();
@@ -1163,7 +1163,7 @@ TEST_F(GdprImportReports, ASchoolExportedAndImportedIntoAnotherHoldsTheSameRepor
     std::string error;
     ASSERT_TRUE(hub->Reseed(error)) << error;
     FreshModel();
-    ASSERT_EQ(ValidateLogin(u"larkspur"_s, u"larkspur"_s, kPassword, 0), 1);
+    ASSERT_EQ(ValidateLogin(u"larkspur"_s, qm::Credentials{u"larkspur"_s, kPassword}, 0), 1);
     signedIn.accountCode = u"larkspur"_s;
     const QString path = files.filePath(u"larkspur.gdpr"_s);
     tk::requesterScript.answers.push_back(path);
@@ -1183,7 +1183,7 @@ TEST_F(GdprImportReports, ASchoolExportedAndImportedIntoAnotherHoldsTheSameRepor
     QObject::connect(&limit, &QTimer::timeout, [] { test::ClickControl(kGdprExportCancelButton); });
     limit.start(120000);
     ticker.start();
-    EXPECT_EQ(OpenGdprDataExportWindow(u"larkspur"_s, kPassword, 7), 0);
+    EXPECT_EQ(OpenGdprDataExportWindow(qm::Credentials{u"larkspur"_s, kPassword}, 7), 0);
     ticker.stop();
     limit.stop();
     ASSERT_TRUE(QFileInfo::exists(path));

@@ -107,7 +107,7 @@ struct ControlActions : RecordWindowsAtHome, ::testing::WithParamInterface<OneCl
 
     void OpenLayoutEditorFor(LayoutEditMode mode, qint32 profile) {
         layoutEdit.layoutEditMode = mode;
-        OpenLayoutEditor(kAdmin, download_test::kPassword, profile, kMainWindow, false);
+        OpenLayoutEditor(qm::Credentials{kAdmin, download_test::kPassword}, profile, kMainWindow, false);
         Opened(kLayoutEditorWindow);
     }
 };

@@ -74,10 +74,10 @@ using SweptWindow = OpenedWindow;
 
 const SweptWindow kSweptWindows[] = {
     {"SchoolDetails", kSchoolDetailsWindow,
-     [] { OpenSchoolDetailsWindow(kAdmin, download_test::kPassword, kMainWindow); }},
+     [] { OpenSchoolDetailsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
     {"Gdpr", kGdprWindow, [] { OpenGdprWindow(kMainWindow); }},
     {"EmailDocuments", kEmailDocumentsWindow,
-     [] { OpenEmailDocumentsWindow(kAdmin, download_test::kPassword, kMainWindow); }},
+     [] { OpenEmailDocumentsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
     {"AiSettings", kAiSettingsWindow, [] { OpenAiSettingsWindow(kMainWindow); }},
     {"AiCopy", kAiCopyWindow, [] { OpenAiCopyWindow(kMainWindow); }},
     {"AiActions", kActionsWindow,
@@ -91,20 +91,20 @@ const SweptWindow kSweptWindows[] = {
     {"ImageEdit", kImageEditWindow,
      [] {
          OpenByMenu(kImagesCommand);
-         OpenImageEditWindow(kAdmin, download_test::kPassword, -1, -1, kImagesWindow);
+         OpenImageEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, -1, -1, kImagesWindow);
      }},
     {"Teachers", kTeachersWindow, [] { OpenByMenu(kTeachersCommand); }},
     {"TeacherEdit", kTeacherEditWindow,
      [] {
          OpenByMenu(kTeachersCommand);
-         OpenTeacherEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.userList), kAdmin, 1,
+         OpenTeacherEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.userList), kAdmin, 1,
                                kTeachersWindow);
      }},
     {"Forms", kFormsWindow, [] { OpenByMenu(kFormsCommand); }},
     {"FormEdit", kFormEditWindow,
      [] {
          OpenByMenu(kFormsCommand);
-         OpenFormEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.formList), kFormsWindow);
+         OpenFormEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.formList), kFormsWindow);
      }},
     {"Layouts", kLayoutsWindow, [] { OpenByMenu(kLayoutsCommand); }},
     {"LayoutEditorAdding", kLayoutEditorWindow, [] { OpenLayoutEditorFor(LayoutEditMode::Add, -1); }},
@@ -138,7 +138,7 @@ const SweptWindow kSweptWindows[] = {
     {"PupilEdit", kStudentEditWindow,
      [] {
          OpenByMenu(kStudentsCommand);
-         OpenStudentEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.studentList), kStudentsWindow);
+         OpenStudentEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.studentList), kStudentsWindow);
      }},
     {"PupilWizard", kStudentWizardWindow, [] { OpenByMenu(kStudentWizardCommand); }},
     {"Referral", kReferralWindow, [] { OpenByMenu(619); }},

@@ -48,7 +48,7 @@ struct FormsWindow : RecordWindows {
             if (form.name == name) return &form;
         return nullptr;
     }
-    void DownloadFormsAgain() { DownloadForms(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1); }
+    void DownloadFormsAgain() { DownloadForms(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1); }
     // How many forms of this name the service holds.
     int StoredForms(const QString& name) {
         DownloadFormsAgain();
@@ -266,7 +266,7 @@ TEST_F(FormsWindow, HiddenLayoutAndNextFormSavedUntouchedKeepTheirIds) {
     Mutate("forms", 11, "profile1_id", "21", true);
     Mutate("forms", 11, "next_id", "13", true);
     DownloadFormsAgain();
-    DownloadProfiles(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+    DownloadProfiles(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1);
     OpenWindow();
     EditForm(u"3P"_s);
     EXPECT_EQ(Shown(kSpringLayoutCombo), u"EYFS Profile"_s);
@@ -346,7 +346,7 @@ TEST_F(FormsWindow, DeleteRefusesFormsOfLoadedDocumentsLocallyAndShowsTheService
 }
 
 TEST_F(FormsWindow, TidyHidesFormsWithoutPupilsAndLeavesHiddenOnesAlone) {
-    ASSERT_EQ(UploadNewForm(u"larkspur"_s, kPassword, u"Empty 5"_s, 20, 20, 20, 0, 5, 0, QString(), 0), 1);
+    ASSERT_EQ(UploadNewForm(qm::Credentials{u"larkspur"_s, kPassword}, u"Empty 5"_s, 20, 20, 20, 0, 5, 0, QString(), 0), 1);
     DownloadFormsAgain();
     hub->ClearLog();
     OpenWindow();
@@ -366,13 +366,13 @@ TEST_F(FormsWindow, TheDialogIsRefusedOverAnOwnerWhileInUse) {
     EditForm(u"4M"_s);
     Type(kFormMatchedField, u"kept"_s);
     recordDialogs.formEditAdding = 1;
-    OpenFormEditWindow(u"larkspur"_s, kPassword, -1, kFormsWindow);
+    OpenFormEditWindow(qm::Credentials{u"larkspur"_s, kPassword}, -1, kFormsWindow);
     Serve();
     EXPECT_EQ(Said(), QStringList({u"Cannot open window as it's already in use.\r\rClick OK to continue..."_s}));
     EXPECT_EQ(tk::GetText(kFormNameField), u"4M"_s);
     EXPECT_EQ(tk::GetText(kFormMatchedField), u"kept"_s);
     recorded.messages.clear();
-    OpenFormEditWindow(u"larkspur"_s, kPassword, -1, 0);
+    OpenFormEditWindow(qm::Credentials{u"larkspur"_s, kPassword}, -1, 0);
     Serve();
     EXPECT_TRUE(recorded.messages.isEmpty());
     EXPECT_EQ(tk::GetText(kFormNameField), QString());

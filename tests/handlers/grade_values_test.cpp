@@ -216,7 +216,7 @@ protected:
     // The grade the service holds for the paragraph, asked as another client would.
     std::string StoredGrade(qint32 student, qint32 paragraph) {
         const QString body = BuildRequestEnvelope(
-            u"rmorgan"_s, download_test::kPassword,
+            qm::Credentials{u"rmorgan"_s, download_test::kPassword},
             u"'document':'-1','student':'%1','form':'0','report':'%2','profile':'0','year':'0'"_s.arg(student).arg(
                 paragraph_test::kCurrentSet));
         JsonDocument root;
@@ -274,7 +274,7 @@ TEST_F(GradeSaving, ASavedGradeIsWhatTheStandInHolds) {
     const QString grade = text.grade;
     EXPECT_EQ(grade.section(u',', 4, 4), u"1"_s);
     QueueChangedParagraphs();
-    SaveParagraphs(u"jpatel"_s, download_test::kPassword, 0);
+    SaveParagraphs(qm::Credentials{u"jpatel"_s, download_test::kPassword}, 0);
     EXPECT_EQ(StoredGrade(stored.student_id, paragraphId), grade.toStdString());
     tk::FreePopup(9);
 }

@@ -76,7 +76,7 @@ protected:
         tk::ClearEvents();
         drawing.pupilGrid = [this] { calls << u"overview"_s; };
         drawing.Install();
-        RefreshStudentList(QString(), QString());  // pupils 1, 2, 6, 7, 8
+        RefreshStudentList(qm::Credentials{});  // pupils 1, 2, 6, 7, 8
         calls.clear();
     }
     void TearDown() override {

@@ -81,7 +81,7 @@ struct LayoutEditorWindows : download_test::DownloadFixture {
     }
     void Open(LayoutEditMode mode, qint32 profile, bool clone = false, int owner = kMainWindow) {
         layoutEdit.layoutEditMode = mode;
-        OpenLayoutEditor(signedIn.credentials.user, kPassword, profile, owner, clone);
+        OpenLayoutEditor(qm::Credentials{signedIn.credentials.user, kPassword}, profile, owner, clone);
         Serve();
     }
     void ClickButton(int control) {

@@ -137,7 +137,7 @@ protected:
 
     // The image table as the service holds it now.
     const ImageRecord& ServiceImage(qint32 id) {
-        DownloadImages(kAccount, signedIn.credentials.user, kPassword, 0, 1);
+        DownloadImages(kAccount, qm::Credentials{signedIn.credentials.user, kPassword}, 0, 1);
         return reportContent.imageTable[size_t(FindImageById(id))];
     }
 };
@@ -204,7 +204,7 @@ TEST_F(PictureDrops, TheFrontPageKeepsItsLogoAfterADrop) {
     test::ListPupilsWithoutOpening();
     reportPage.currentStudentId = kDropsPupil;
     schoolDetails.image = kDropsLogo;
-    ASSERT_TRUE(DownloadImage(u"jpatel"_s, kPassword, kDropsLogo, 0, 1));
+    ASSERT_TRUE(DownloadImage(qm::Credentials{u"jpatel"_s, kPassword}, kDropsLogo, 0, 1));
     PageItem& front = pageItemList.Add();
     front.type = kCustomSurfaceSection;
     front.text = u"logo c,850,,850\rimage c,2000,400,300:Larkspur-Logo.PNG"_s;
@@ -246,7 +246,7 @@ TEST_F(PictureDrops, APortraitDroppedOnThePupilSideIsAttachedToTheOpenPupil) {
     EXPECT_EQ(pupilPictures.currentPortraitImage->size(), QSize(24, 16));
     EXPECT_EQ(pageItemList.At(0)->drawn, 0) << "the custom surface is drawn again";
     // The service holds it.
-    DownloadStudents(kAccount, u"jpatel"_s, kPassword, 0, 1);
+    DownloadStudents(kAccount, qm::Credentials{u"jpatel"_s, kPassword}, 0, 1);
     for (const StudentRecord& s : schoolRecords.studentList) {
         if (s.id == kDropsPupil) {
             EXPECT_EQ(s.image_id, id);
@@ -284,7 +284,7 @@ TEST_F(PictureDrops, ALocalPhotoWinsOverTheUploadedPortraitAndAMissingBoxChanges
     Picture(u"a999123416001.png"_s, qRgb(0, 200, 0));
     // Images outlive the windows of the test that made them.
     tk::FreeImage(kPortraitBoxImage);
-    ShowPortraitImage(u"jpatel"_s, kPassword, 53, 0, u"A999123416001"_s);
+    ShowPortraitImage(qm::Credentials{u"jpatel"_s, kPassword}, 53, 0, u"A999123416001"_s);
     EXPECT_FALSE(tk::ImageExists(kPortraitBoxImage)) << "no portrait box in this window";
 
     ASSERT_TRUE(tk::AddPictureBox(kPortraitBox, tk::Place{kMainWindow, 0, 0, 115, 141, kEditorSide}));
@@ -296,11 +296,11 @@ TEST_F(PictureDrops, ALocalPhotoWinsOverTheUploadedPortraitAndAMissingBoxChanges
         {"the local photo", u"A999123416001"_s, qRgb(0, 200, 0)},
         {"the uploaded portrait without one", u"A999123416099"_s, 0},
     };
-    const ImageHandle uploaded = DownloadImage(u"jpatel"_s, kPassword, 53, 0, 0);
+    const ImageHandle uploaded = DownloadImage(qm::Credentials{u"jpatel"_s, kPassword}, 53, 0, 0);
     ASSERT_TRUE(uploaded);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ShowPortraitImage(u"jpatel"_s, kPassword, 53, 0, c.upn);
+        ShowPortraitImage(qm::Credentials{u"jpatel"_s, kPassword}, 53, 0, c.upn);
         const QImage box = tk::ImageCopy(kPortraitBoxImage);
         ASSERT_EQ(box.size(), QSize(115, 141));
         const QRgb expected = c.middle != 0 ? c.middle : uploaded->pixel(uploaded->width() / 2, uploaded->height() / 2);

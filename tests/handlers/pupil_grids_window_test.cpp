@@ -237,11 +237,11 @@ TEST_F(GridWindows, AnotherOwnerTakesTheWindowOverWithoutARebuild) {
          {std::tuple{&OpenStudentManagerWindow, kStudentManagerWindow, kStatusGridCanvas},
           std::tuple{&OpenStudentAssessmentWindow, kStudentAssessmentWindow, kAssessmentGridCanvas}}) {
         SCOPED_TRACE(window);
-        open(signedIn.credentials.user, kPassword, kMainWindow);
+        open(qm::Credentials{signedIn.credentials.user, kPassword}, kMainWindow);
         Serve();
         const QWidget* built = tk::detail::ControlWidget(canvas);
         hub->ClearLog();
-        open(signedIn.credentials.user, kPassword, kGridOtherOwner);
+        open(qm::Credentials{signedIn.credentials.user, kPassword}, kGridOtherOwner);
         Serve();
         EXPECT_EQ(tk::detail::ControlWidget(canvas), built);
         EXPECT_EQ(tk::WindowData(window), kGridOtherOwner);
@@ -249,7 +249,7 @@ TEST_F(GridWindows, AnotherOwnerTakesTheWindowOverWithoutARebuild) {
         EXPECT_TRUE(tk::WindowEnabled(kGridOtherOwner)) << "the owner stays usable";
         EXPECT_EQ(Sent("getstatus"), 0);
         // Owner 0: the one stored before.
-        open(signedIn.credentials.user, kPassword, 0);
+        open(qm::Credentials{signedIn.credentials.user, kPassword}, 0);
         Serve();
         EXPECT_EQ(tk::WindowData(window), kGridOtherOwner);
     }
@@ -402,7 +402,7 @@ TEST_F(GridWindows, ClosingClearsTheGridsFlagAndAFormChangePutsTheBarsBackToTheT
 
 TEST_F(GridWindows, ReturnMovesAlongThePupilDialogToOk) {
     recordDialogs.studentEditAdding = 1;
-    OpenStudentEditWindow(signedIn.credentials.user, kPassword, -1, kMainWindow);
+    OpenStudentEditWindow(qm::Credentials{signedIn.credentials.user, kPassword}, -1, kMainWindow);
     Serve();
     ASSERT_TRUE(tk::WindowVisible(kStudentEditWindow));
     QApplication::setActiveWindow(tk::detail::WindowWidget(kStudentEditWindow));

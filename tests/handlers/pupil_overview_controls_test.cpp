@@ -190,7 +190,7 @@ protected:
     void ShowReportSet(qint32 reportId) {
         schoolRecords.currentReportId = reportId;
         if (reportId != kSchoolSet)
-            DownloadDocuments(download_test::kAccount, kTeacher, kPassword, reportId, {.statusBar = 8});
+            DownloadDocuments(download_test::kAccount, qm::Credentials{kTeacher, kPassword}, reportId, {.statusBar = 8});
         test::ListPupilsWithoutOpening();
         tk::MoveControl(kPupilGrid, 0, 0, kOverviewWidth, kHeader + kRowHeight * (Count() + 2));
         reportPage.currentStudentId = 0;

@@ -54,11 +54,11 @@ using CheckedWindow = OpenedWindow;
 
 const CheckedWindow kCheckedWindows[] = {
     {"SchoolDetails", kSchoolDetailsWindow,
-     [] { OpenSchoolDetailsWindow(kAdmin, download_test::kPassword, kMainWindow); }},
+     [] { OpenSchoolDetailsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow); }},
     {"TeacherEdit", kTeacherEditWindow,
      [] {
          OpenByMenu(kTeachersCommand);
-         OpenTeacherEditWindow(kAdmin, download_test::kPassword, FirstId(schoolRecords.userList), kAdmin, 1,
+         OpenTeacherEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, FirstId(schoolRecords.userList), kAdmin, 1,
                                kTeachersWindow);
          // A field entered shows its help line under the fields.
          RecordWindows::Serve();
@@ -158,7 +158,7 @@ TEST_F(InProgramFonts, TextElementWindowShowsItsTitle) {
 TEST_F(InProgramFonts, SchoolFieldsShowAnAddressFromItsStart) {
     schoolDetails.website = u"https://www.larkspur-green-primary-school.example.sch.uk/welcome"_s;
     schoolDetails.email = u"school.office.enquiries@larkspur-green-primary.example.sch.uk"_s;
-    OpenSchoolDetailsWindow(kAdmin, download_test::kPassword, kMainWindow);
+    OpenSchoolDetailsWindow(qm::Credentials{kAdmin, download_test::kPassword}, kMainWindow);
     Serve();
     for (const int field : {kSchoolWebsiteField, kSchoolEmailField}) {
         const auto* edit = qobject_cast<QLineEdit*>(tk::detail::ControlWidget(field));

@@ -129,7 +129,7 @@ TEST_F(ReportsWindow, HidingSendsOnlyVisibleSetsOtherThanTheCurrentOne) {
         SCOPED_TRACE(c.what);
         std::string error;
         ASSERT_TRUE(hub->Reseed(error)) << error;
-        DownloadReports(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+        DownloadReports(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1);
         OpenWindow();
         tk::SetState(kReportsUnhideToggle, 1);
         FillReportsList();
@@ -173,7 +173,7 @@ TEST_F(ReportsWindow, ASetWithDocumentsIsNeverDeleted) {
         SCOPED_TRACE(c.what);
         reportContent.documentMap.clear();
         if (c.loaded) {
-            ASSERT_GT(DownloadDocuments(download_test::kAccount, u"larkspur"_s, kPassword, kSummer2024), 0);
+            ASSERT_GT(DownloadDocuments(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, kSummer2024), 0);
         }
         OpenWindow();
         hub->ClearLog();

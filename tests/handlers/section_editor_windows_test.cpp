@@ -109,12 +109,12 @@ struct SectionEditorWindows : ::testing::Test {
     static QString Chosen(int combo) { return tk::ItemText(combo, tk::GetState(combo)); }
 
     static void OpenAdvanced(const QString& records) {
-        OpenAdvancedLayoutWindow(u"jpatel"_s, u"pw"_s, -1, false, kMainWindow, records, u"Layout"_s, 0, false);
+        OpenAdvancedLayoutWindow(qm::Credentials{u"jpatel"_s, u"pw"_s}, -1, false, kMainWindow, records, u"Layout"_s, 0, false);
         if (records.isEmpty()) layoutEdit.editedSectionList.clear();
         Serve();
     }
     static void OpenNormal(const QString& records) {
-        OpenLayoutEditorWindow(u"jpatel"_s, u"pw"_s, -1, false, kMainWindow, false);
+        OpenLayoutEditorWindow(qm::Credentials{u"jpatel"_s, u"pw"_s}, -1, false, kMainWindow, false);
         layoutEdit.editedSectionList = records;
         SummariseLayout(QString());
         Serve();

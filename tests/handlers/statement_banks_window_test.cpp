@@ -156,7 +156,7 @@ TEST_F(StatementBanksWindow, WithoutACurrentRowEachButtonSaysWhatToChoose) {
 }
 
 TEST_F(StatementBanksWindow, OkSendsAChangedSettingThatComesBackAndTheBankComboFollows) {
-    ASSERT_EQ(DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1), 1);
+    ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
     UseSubjects({});
     schoolDetails.banks = u"English\r"_s;
     FillBankCombos(QString(), -1);
@@ -188,7 +188,7 @@ TEST_F(StatementBanksWindow, OkSendsAChangedSettingThatComesBackAndTheBankComboF
     EXPECT_EQ(SentBanks(), std::vector<QString>{u"\rScience\r"_s});
     EXPECT_EQ(ComboItems(), QStringList({u"- - -"_s, u"Science"_s}));
     schoolDetails.banks.clear();
-    ASSERT_EQ(DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1), 1);
+    ASSERT_EQ(DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1), 1);
     EXPECT_EQ(schoolDetails.banks, u"\rScience\r"_s);
 }
 

@@ -81,7 +81,7 @@ struct SubjectsWindow : RecordWindows {
     // The school's setting as the stand-in keeps it, one entry per line.
     QStringList StandInVsubjects() {
         schoolDetails.vsubjects = u"stale"_s;
-        DownloadDetails(download_test::kAccount, u"larkspur"_s, kPassword, 0, 1);
+        DownloadDetails(download_test::kAccount, qm::Credentials{u"larkspur"_s, kPassword}, 0, 1);
         QStringList lines = schoolDetails.vsubjects.split(u'\r', Qt::SkipEmptyParts);
         lines.sort();
         return lines;

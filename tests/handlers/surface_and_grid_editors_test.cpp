@@ -105,11 +105,11 @@ struct Editors : ::testing::Test {
     }
     static int EntryOf(int combo, const QString& text) { return test::EntryOf(combo, text); }
     static void OpenAdvanced(const QString& records) {
-        OpenAdvancedLayoutWindow(u"jpatel"_s, u"pw"_s, -1, false, kMainWindow, records, u"Layout"_s, 0, false);
+        OpenAdvancedLayoutWindow(qm::Credentials{u"jpatel"_s, u"pw"_s}, -1, false, kMainWindow, records, u"Layout"_s, 0, false);
         Serve();
     }
     static void OpenNormal(const QString& records) {
-        OpenLayoutEditorWindow(u"jpatel"_s, u"pw"_s, -1, false, kMainWindow, false);
+        OpenLayoutEditorWindow(qm::Credentials{u"jpatel"_s, u"pw"_s}, -1, false, kMainWindow, false);
         layoutEdit.editedSectionList = records;
         SummariseLayout(QString());
         Serve();

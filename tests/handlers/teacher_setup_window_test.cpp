@@ -189,7 +189,7 @@ TEST_F(TeacherSetup, OkStartsTheYearWithABuiltInLayoutANewFormAndNoPupilsLeft) {
     for (ReportRecord& set : schoolRecords.reportList)
         if (!set.name.startsWith(u'!')) set.name.prepend(u'!');
     dialogFlags.quickstartAutoOpened = 1;
-    OpenTeacherSetupWindow(signedIn.credentials.user, download_test::kPassword, kMainWindow);
+    OpenTeacherSetupWindow(qm::Credentials{signedIn.credentials.user, download_test::kPassword}, kMainWindow);
     Serve();
     ASSERT_TRUE(tk::WindowVisible(kTeacherSetupWindow));
     EXPECT_EQ(Title(kTeacherSetupWindow), u"Quickstart wizard"_s);

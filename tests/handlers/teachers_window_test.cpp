@@ -88,7 +88,7 @@ struct TeachersWindow : RecordWindows {
     // session is put back afterwards.
     bool SignsIn(const QString& login, const QString& password) {
         const SignedIn kept = signedIn;
-        const int validated = ValidateLogin(kAccount, login, password, 0);
+        const int validated = ValidateLogin(kAccount, qm::Credentials{login, password}, 0);
         signedIn = kept;
         return validated == 1;
     }
@@ -347,7 +347,7 @@ TEST_F(TeachersWindow, ASecondOpeningWhileInUseWarnsAndChangesNeither) {
     ASSERT_TRUE(tk::OpenWindow(kSchoolDetailsWindow, 300, 200, u"School details"_s, 0));
     tk::ShowWindow(kSchoolDetailsWindow);
     teacherDialogs.teacherDialogAdding = 1;
-    OpenTeacherEditWindow(signedIn.credentials.user, kPassword, -1, QString(), 1, kSchoolDetailsWindow);
+    OpenTeacherEditWindow(qm::Credentials{signedIn.credentials.user, kPassword}, -1, QString(), 1, kSchoolDetailsWindow);
     Serve();
     ASSERT_TRUE(tk::WindowVisible(kTeacherEditWindow));
     Type(kTeacherFullNameField, u"Half typed"_s);

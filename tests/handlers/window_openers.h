@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "core/credentials.h"
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
 #include "record_windows_fixture.h"
@@ -30,7 +31,7 @@ inline void OpenByMenu(int menu) { record_windows_test::RecordWindows::Menu(menu
 
 inline void OpenLayoutEditorFor(LayoutEditMode mode, qint32 profile) {
     layoutEdit.layoutEditMode = mode;
-    OpenLayoutEditor(kAdmin, download_test::kPassword, profile, kMainWindow, false);
+    OpenLayoutEditor(qm::Credentials{kAdmin, download_test::kPassword}, profile, kMainWindow, false);
     record_windows_test::RecordWindows::Serve();
 }
 

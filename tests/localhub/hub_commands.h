@@ -3,6 +3,7 @@
 // A command handed straight to the stand-in as a teacher of the demo school,
 // and a member of its reply read as text.
 
+#include "core/credentials.h"
 #include "core/json.h"
 #include "hub.h"
 #include "net/request_envelope.h"
@@ -29,7 +30,7 @@ inline QString MemberText(const qm::JsonValue& object, const char* member) {
 
 inline qm::JsonDocument SendCommand(localhub::Hub& hub, const char* command, const QString& fields, const char* user,
                                     const char* password = kDemoPassword) {
-    const QString body = qm::SwapRequestQuotes(qm::BuildRequestEnvelope(user, password, fields));
+    const QString body = qm::SwapRequestQuotes(qm::BuildRequestEnvelope(qm::Credentials{user, password}, fields));
     qm::JsonDocument root;
     qm::JsonError error;
     const std::string reply = hub.HandleCommand(command, body.toStdString());

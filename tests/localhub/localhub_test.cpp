@@ -107,7 +107,7 @@ TEST_F(HubFixture, AccountSearchListsTheTeachersOnlyWithTheRightCheck) {
 }
 
 TEST_F(HubFixture, DetailsAndListsServeTheDemoSchool) {
-    const QString envelope = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+    const QString envelope = BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString());
     const JsonDocument details = Call("getdetails", envelope);
     EXPECT_EQ(Text(details, "status"), "ok");
     EXPECT_EQ(DecodeServerText(Text(details, "name")), "Larkspur Primary School");
@@ -132,11 +132,11 @@ TEST_F(HubFixture, DetailsAndListsServeTheDemoSchool) {
     const JsonDocument images = Call("getimages", envelope);
     ASSERT_EQ(images.Member("images")->Items().size(), 9u);
     EXPECT_EQ(images.Member("images")->Items()[0].Member("graphic"), nullptr);
-    const JsonDocument picture = Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'"));
+    const JsonDocument picture = Call("downloadimage", BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, "'image':'50'"));
     EXPECT_EQ(Text(picture, "id"), "50");
     EXPECT_FALSE(Text(picture, "graphic").isEmpty());
 
-    const JsonDocument documents = Call("getdocuments", BuildRequestEnvelope("jpatel", "Bluebell2024", "'report':'41'"));
+    const JsonDocument documents = Call("getdocuments", BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, "'report':'41'"));
     EXPECT_EQ(documents.Member("documents")->Items().size(), 13u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(HubFixture, VersionListsNewerReleasesWithChangesGroupedByKind) {
 
 TEST_F(HubFixture, LogShowsEachTransportAndHidesPasswords) {
     Post(hub->PrimaryPort(), "validate", ValidateBody("jpatel", "Bluebell2024"), "Firefox 54.0");
-    Post(hub->SecondaryPort(), "getusers", BuildRequestEnvelope("jpatel", "Bluebell2024", QString()), "Quillmark");
+    Post(hub->SecondaryPort(), "getusers", BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString()), "Quillmark");
     const auto log = hub->Log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].host, "primary");
@@ -238,7 +238,7 @@ TEST_F(HubFixture, ControlPortPinsTheClockAndReseeds) {
 }  // namespace
 
 TEST_F(HubFixture, AnotherTeachersEditMovesOnlyThatListsStampAndTheDetailsStamp) {
-    const QString envelope = BuildRequestEnvelope("jpatel", "Bluebell2024", "");
+    const QString envelope = BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, "");
     const JsonDocument before = Call("getdetails", envelope);
     std::string error;
     ASSERT_TRUE(hub->MutateRecord("larkspur", "students", 5, "surname", "Reyes", false, error)) << error;
@@ -283,7 +283,7 @@ TEST_F(HubFixture, PicturesAreRealFilesOfTheirNamedKind) {
                 {"58", QByteArray("not a picture")}};
     for (const auto& row : rows) {
         const JsonDocument picture =
-            Call("downloadimage", BuildRequestEnvelope("jpatel", "Bluebell2024", QString("'image':'%1'").arg(row.id)));
+            Call("downloadimage", BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString("'image':'%1'").arg(row.id)));
         const QByteArray bytes = QByteArray::fromBase64(Text(picture, "graphic").toLatin1(), QByteArray::Base64UrlEncoding);
         EXPECT_TRUE(bytes.startsWith(row.start)) << row.id;
     }

@@ -49,7 +49,7 @@ QString SaveBody(const Save& s, qint32 storedCheck) {
                      Field("subject", QString::number(s.subject)) + Field("student", QString::number(s.student));
     if (s.paragraph) fields += Field("paragraph", QString::number(s.paragraph));
     fields += QString("'oldcheck':'%1'").arg(s.oldCheck.value_or(s.paragraph ? storedCheck : 0));
-    return BuildRequestEnvelope(s.user, kSavePassword, fields);
+    return BuildRequestEnvelope(qm::Credentials{s.user, kSavePassword}, fields);
 }
 
 using hub_commands::MemberText;
@@ -77,7 +77,7 @@ struct ParagraphSaveTest : ::testing::Test {
     // The stored paragraphs of one pupil's subject in a report set.
     std::vector<QStringList> Stored(int report, int student, int subject) {
         const JsonDocument reply =
-            Command("getparagraphs", BuildRequestEnvelope("jpatel", kSavePassword, QString("'report':'%1'").arg(report)));
+            Command("getparagraphs", BuildRequestEnvelope(qm::Credentials{"jpatel", kSavePassword}, QString("'report':'%1'").arg(report)));
         std::vector<QStringList> out;
         for (const JsonValue& p : reply.Member("paragraphs")->Items()) {
             if (MemberText(p, "student_id").toInt() != student || MemberText(p, "subject_id").toInt() != subject) continue;
@@ -100,7 +100,7 @@ struct ParagraphSaveTest : ::testing::Test {
     }
 
     QString DocumentsStamp(int report) {
-        const JsonDocument reply = Command("getreports", BuildRequestEnvelope("jpatel", kSavePassword, QString()));
+        const JsonDocument reply = Command("getreports", BuildRequestEnvelope(qm::Credentials{"jpatel", kSavePassword}, QString()));
         for (const JsonValue& set : reply.Member("reports")->Items())
             if (MemberText(set, "id").toInt() == report) return MemberText(set, "documents");
         return {};
@@ -192,7 +192,7 @@ TEST_F(ParagraphSaveTest, FirstSaveMakesTheDocumentAndTheParagraphOnce) {
 
     const JsonDocument document = Command(
         "downloaddocument",
-        BuildRequestEnvelope("jpatel", kSavePassword, QString("'idonly':'1','student':'%1','report':'41'").arg(pupil)));
+        BuildRequestEnvelope(qm::Credentials{"jpatel", kSavePassword}, QString("'idonly':'1','student':'%1','report':'41'").arg(pupil)));
     const JsonValue* record = document.Member("document");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(MemberText(*record, "id"), stored[0][4]);

@@ -65,7 +65,7 @@ struct RecordWritesHubTest : transport_test::HubTest {
         const JsonDocument details = Send("getdetails", QString());
         for (const char* list : kStampedLists) stamps.insert(list, MemberOf(details, list));
         stamps.insert("details", QString::fromStdString(hub->HandleCommand(
-                                     "validate", SwapRequestQuotes(BuildRequestEnvelope("larkspur", kSecret,
+                                     "validate", SwapRequestQuotes(BuildRequestEnvelope(qm::Credentials{"larkspur", kSecret},
                                                                                         "'licence':'larkspur'"))
                                                      .toStdString()))
                                      .section("schoolupdate\":\"", 1)
@@ -216,7 +216,7 @@ TEST_F(RecordWritesHubTest, TheLogHidesPasswordDigests) {
     const std::string digest = HashPassword("Heather 7").toStdString();
     hub->ClearLog();
     const QString body = SwapRequestQuotes(BuildRequestEnvelope(
-        "larkspur", kSecret, "'new':'mhughes','pass':'" + QString::fromStdString(digest) + "','fullname':''"));
+        qm::Credentials{"larkspur", kSecret}, "'new':'mhughes','pass':'" + QString::fromStdString(digest) + "','fullname':''"));
     EXPECT_NE(PostBody(hub->PrimaryPort(), "/live/createuser", body.toStdString()).find("ok"),
               std::string::npos);
     const auto log = hub->Log();

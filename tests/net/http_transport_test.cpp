@@ -16,7 +16,7 @@ namespace {
 const QString kProxyHint = QStringLiteral(
     "If you need to set proxy settings to use the Internet properly then you can find these in 'Options'.");
 
-QString HttpEnvelope() { return BuildRequestEnvelope("jpatel", "Bluebell2024", QString()); }
+QString HttpEnvelope() { return BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString()); }
 
 struct TransportTest : HubTest {
     QString Send(const QString& url, const QString& body, RequestRecord& record) {
@@ -452,7 +452,7 @@ TEST_F(TransportTest, RepliesOverTheLimitAreRefusedBeforeTheyAreHeldWhole) {
             transportSettings.maxImageReplyBytes = row.imageLimit;
             if (*row.mode) AddFault(row.command, row.mode, -1, row.text);
             const QString body = QString::fromLatin1(row.command) == "downloadimage"
-                                     ? BuildRequestEnvelope("jpatel", "Bluebell2024", "'image':'50'")
+                                     ? BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, "'image':'50'")
                                      : HttpEnvelope();
             const QString reply = Send(row.command, body);
             if (row.refused) {

@@ -49,14 +49,14 @@ struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
 
     static int OnlineSignIn(const char* login) {
         qm::startupState.loginMode = 0;
-        return qm::ValidateLogin(kPairedAccount, QLatin1String(login), kPairedPassword, 0);
+        return qm::ValidateLogin(kPairedAccount, qm::Credentials{QLatin1String(login), kPairedPassword}, 0);
     }
 
     // The user id of the record an offline sign-in loaded; 0 when refused.
     static qint32 OfflineRecord(const char* login) {
         qm::startupState.loginMode = 1;
         qm::signedIn.currentUserId = 0;
-        if (qm::ValidateLogin(kPairedAccount, QLatin1String(login), kPairedPassword, 0) != 1) return 0;
+        if (qm::ValidateLogin(kPairedAccount, qm::Credentials{QLatin1String(login), kPairedPassword}, 0) != 1) return 0;
         return qm::signedIn.currentUserId;
     }
 

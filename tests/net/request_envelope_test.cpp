@@ -92,7 +92,7 @@ void ExpectGolden(const Golden& g, const QString& built)
 
 TEST(RequestBodyTest, Envelope)
 {
-    const QString body = BuildRequestEnvelope(QStringLiteral("J.Smith"), kRequestPassword,
+    const QString body = BuildRequestEnvelope(qm::Credentials{QStringLiteral("J.Smith"), kRequestPassword},
                                               QStringLiteral("'id':'12','name':'") + EscapeJsonValue(QStringLiteral("Year 7's")) + QLatin1Char('\''));
     ExpectGolden({"envelope",
                   QStringLiteral("{'username':'j.smith','password':'") + kPasswordDigest + QStringLiteral("','check':'") + kCheckJSmith
@@ -101,8 +101,8 @@ TEST(RequestBodyTest, Envelope)
                       + QStringLiteral("\",\"id\":\"12\",\"name\":\"Year 7's\"}")},
                  body);
     // Names that differ only in case give the same envelope.
-    EXPECT_EQ(BuildRequestEnvelope(QStringLiteral("j.SMITH"), kRequestPassword, QStringLiteral("'a':'1'")),
-              BuildRequestEnvelope(QStringLiteral("J.smith"), kRequestPassword, QStringLiteral("'a':'1'")));
+    EXPECT_EQ(BuildRequestEnvelope(qm::Credentials{QStringLiteral("j.SMITH"), kRequestPassword}, QStringLiteral("'a':'1'")),
+              BuildRequestEnvelope(qm::Credentials{QStringLiteral("J.smith"), kRequestPassword}, QStringLiteral("'a':'1'")));
 }
 
 TEST(RequestBodyTest, Validate)

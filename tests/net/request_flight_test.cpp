@@ -34,7 +34,7 @@ TEST_F(RequestFlightTest, EachReplyReachesItsOwnRequestOverEitherTransport) {
         const char* name;
         int connection;  // 1 the toolkit's transfers, 2 libcurl's easy interface
     } transports[] = {{"first transport", 1}, {"second transport", 2}};
-    const QString body = BuildRequestEnvelope("larkspur", "Bluebell2024", QString());
+    const QString body = BuildRequestEnvelope(qm::Credentials{"larkspur", "Bluebell2024"}, QString());
     std::vector<std::string> commands;
     for (const auto& [command, list] : kListOf) commands.push_back(command);
     for (const auto& transport : transports) {

@@ -47,7 +47,7 @@ TEST_F(PipelineTest, EachWayARequestEndsGivesItsOutcome) {
          1},
     };
     connectionSettings.ServerConnection = 1;
-    const QString body = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+    const QString body = BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         hub->ClearFaults();
@@ -101,7 +101,7 @@ TEST_F(PipelineTest, ARequestToldNotToRepeatGoesAgainOnlyWhenNothingReachedTheSe
          RequestFailure::kNone, 1},
     };
     connectionSettings.ServerConnection = 1;
-    const QString body = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+    const QString body = BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         hub->ClearFaults();

@@ -27,7 +27,7 @@ struct SenderTest : HubTest {
 
     QString GetUsersReply() {
         return QString::fromStdString(hub->HandleCommand(
-            "getusers", SwapRequestQuotes(BuildRequestEnvelope("jpatel", "Bluebell2024", QString())).toStdString()));
+            "getusers", SwapRequestQuotes(BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString())).toStdString()));
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(SenderTest, EachOutcomeLeavesItsText) {
         const std::string mode = row.mode;
         if (mode == "down") BothHostsDown();
         else if (!mode.empty()) AddFault("getusers", mode, row.count, row.text);
-        EXPECT_EQ(SendServerRequest("JPatel", row.password, "GetUsers", QString(), 0), row.result);
+        EXPECT_EQ(SendServerRequest(qm::Credentials{"JPatel", row.password}, "GetUsers", QString(), 0), row.result);
         EXPECT_EQ(serverRequestState.lastRequestError, row.error);
     }
     // The command went out in lower case, in the standard envelope.
@@ -86,7 +86,7 @@ TEST_F(SenderTest, WaitingPumpsEventsAndTicksTheBarEvenForAQuickReply) {
     counting.pumps = &pumps;
     eventPump.install(&counting);
     sinks.requestTick = [&bars](int bar, int) { bars.append(bar); };
-    EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getusers", QString(), 12345), 1);
+    EXPECT_EQ(SendServerRequest(qm::Credentials{"jpatel", "Bluebell2024"}, "getusers", QString(), 12345), 1);
     sinks.reset();
     eventPump.reset();
     EXPECT_EQ(started, 1);
@@ -98,7 +98,7 @@ TEST_F(SenderTest, WaitingPumpsEventsAndTicksTheBarEvenForAQuickReply) {
 TEST_F(SenderTest, RequestAfterACancelledOneRunsNormally) {
     progressState.transferCancelled = 1;
     AddFault("getusers", "html", 1);  // needs a second attempt, which a stale cancel would stop
-    EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getusers", QString(), 0), 1);
+    EXPECT_EQ(SendServerRequest(qm::Credentials{"jpatel", "Bluebell2024"}, "getusers", QString(), 0), 1);
     EXPECT_EQ(progressState.transferCancelled.load(), 0);
     EXPECT_EQ(Received("getusers").size(), 2u);
 }
@@ -111,13 +111,13 @@ TEST_F(SenderTest, CancelStopsFurtherAttemptsButTheSenderStillWaits) {
         attempts.push_back(a);
         progressState.transferCancelled = 1;
     };
-    EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getusers", QString(), 0), 0);
+    EXPECT_EQ(SendServerRequest(qm::Credentials{"jpatel", "Bluebell2024"}, "getusers", QString(), 0), 0);
     EXPECT_EQ(Attempts().size(), 1u);
     EXPECT_EQ(serverRequestState.lastRequestError, "Request failed.");
 }
 
 TEST_F(SenderTest, FieldsFollowTheCredentials) {
-    EXPECT_EQ(SendServerRequest("jpatel", "Bluebell2024", "getdocuments", "'report':'41'", 0), 1);
+    EXPECT_EQ(SendServerRequest(qm::Credentials{"jpatel", "Bluebell2024"}, "getdocuments", "'report':'41'", 0), 1);
     const auto got = Received("getdocuments");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_NE(got[0].body.find("\"check\":\"" + ComputeCheckHash("jpatel").toStdString() + "\",\"report\":\"41\"}"),

@@ -46,7 +46,7 @@ struct SignIn : SignInFixture {
 
 TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     qm::signInState.newestVersion = QStringLiteral("kept?");
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
 
     const qm::SignInState& s = qm::signInState;
     EXPECT_EQ(qm::signedIn.currentUserId, 2);
@@ -77,7 +77,7 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
 TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
     qm::loginDetails.invisibleSignIn = 1;
     qm::connectionSettings.GetBetas = 1;
-    ASSERT_EQ(qm::ValidateLogin(QStringLiteral("LarkSpur"), QStringLiteral("JPatel"), kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(QStringLiteral("LarkSpur"), qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
 
     const auto received = Received("validate");
     ASSERT_EQ(received.size(), 1u);
@@ -104,11 +104,11 @@ TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
 }
 
 TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
     const QByteArray savedReply = ReadBytes(LastJson());
     const LastDigests before = ReadLastDigests();
 
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("rmorgan"), QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("rmorgan"), QStringLiteral("wrong")}, 0), 0);
     EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Incorrect username or password."));
     EXPECT_EQ(ReadBytes(LastJson()), savedReply);
     const LastDigests after = ReadLastDigests();
@@ -119,12 +119,12 @@ TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
     // The teacher who signed in last can still work offline.
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
     EXPECT_EQ(qm::signedIn.currentUserId, 2);
 }
 
 TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
-    EXPECT_EQ(qm::ValidateLogin(QStringLiteral("hawthorn"), kTeacher, kSignPassword, 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(QStringLiteral("hawthorn"), qm::Credentials{kTeacher, kSignPassword}, 0), 0);
     EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Unable to find licence code."));
     EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("hawthorn/last.json")));
 }
@@ -132,7 +132,7 @@ TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
 // The sign-in's messages that come from here; the failure message itself
 // is the app's, which quotes the reason through ShowErrorTextMessage.
 TEST_F(SignIn, RefusedSignInLeavesTheServiceTextForTheFailureMessage) {
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, QStringLiteral("wrong")}, 0), 0);
     EXPECT_TRUE(recorded.messages.isEmpty());
     qm::ShowErrorTextMessage(QStringLiteral("Sign-in failed."));
     ASSERT_EQ(recorded.messages.size(), 1);
@@ -153,7 +153,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
         {"declined: no reason to show", qm::kAnswerNo, 0, false},
         {"closed: taken as accepted", qm::kAnswerCancel, 1, true},
     };
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
     BothHostsDown();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,7 +169,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
             reason = qm::serverRequestState.lastRequestError;
             return ask(notice);
         };
-        EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), row.result);
+        EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), row.result);
         ASSERT_FALSE(reason.isEmpty());
         EXPECT_EQ(qm::serverRequestState.lastRequestError, row.reasonKept ? reason : QString());
         ASSERT_EQ(recorded.messages.size(), 1);
@@ -189,7 +189,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
 
 TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     // Online the service lower-cases the name; the stored digest keeps it as typed.
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
     BothHostsDown();
     qm::startupState.loginMode = 1;
 
@@ -206,7 +206,7 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
-        EXPECT_EQ(qm::ValidateLogin(kSignAccount, QLatin1String(c.user), QLatin1String(c.password), 0), c.result);
+        EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QLatin1String(c.user), QLatin1String(c.password)}, 0), c.result);
         // Failures keep the transport's reason; nothing is asked in offline mode.
         if (c.result == 0) {
             EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
@@ -217,7 +217,7 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
 }
 
 TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
     const LastDigests online = ReadLastDigests();
     // Two records of one password never look alike.
     EXPECT_NE(online.password, qm::MakeOfflineVerifier(qm::LastHash(kSignPassword)));
@@ -228,13 +228,13 @@ TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
                                        QStringLiteral("Password"), qm::LastHash(kSignPassword)));
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
     const QString rewritten = ReadLastDigests().password;
     EXPECT_TRUE(rewritten.startsWith(QStringLiteral("pbkdf2-sha256$"))) << rewritten.toStdString();
     EXPECT_EQ(qm::MatchOfflineVerifier(rewritten, qm::LastHash(kSignPassword)), qm::VerifierMatch::kYes);
     // The rewritten record still signs in, and still refuses another password.
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), kSignPassword, 0), 1);
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, QStringLiteral("JPatel"), QStringLiteral("Bluebell2025"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), QStringLiteral("Bluebell2025")}, 0), 0);
 }
 
 TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
@@ -242,7 +242,7 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
         SCOPED_TRACE(serviceDown);
         if (serviceDown) BothHostsDown();
         qm::startupState.loginMode = 1;
-        EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 0);
+        EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 0);
         EXPECT_EQ(qm::serverRequestState.lastRequestError,
                   QStringLiteral("This computer holds no earlier sign-in of yours for offline use."));
         EXPECT_TRUE(recorded.messages.isEmpty());
@@ -255,21 +255,21 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
 // Offline mode chosen: the service is never asked; the sign-in saved here
 // decides, and only for the right password.
 TEST_F(SignIn, OfflineModeAsksNothingOfTheServiceAndUsesTheSavedSignIn) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
     hub->ClearLog();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
     EXPECT_EQ(qm::signInState.lastValidateEnd, qm::ValidateEnd::kAcceptedOffline);
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, QStringLiteral("wrong"), 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, QStringLiteral("wrong")}, 0), 0);
     EXPECT_TRUE(Received("validate").empty());
 }
 
 TEST_F(SignIn, DamagedSavedReplyIsReported) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 1);
+    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
     ASSERT_TRUE(tk::WriteWholeFile(LastJson(), QByteArray("{\"status\":")));
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, kTeacher, kSignPassword, 0), 0);
+    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 0);
     EXPECT_EQ(qm::serverRequestState.lastRequestError,
               QStringLiteral("Problem with the JSON file returned by Quillhub."));
 }

@@ -53,7 +53,7 @@ struct StampTest : HubTest {
     CachedReplyRequest Users(const QString& stamp) {
         CachedReplyRequest request;
         request.command = "getusers";
-        request.body = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+        request.body = BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString());
         request.stampKey = "users";
         request.serverStamp = stamp;
         return request;

@@ -27,7 +27,7 @@ struct TransportThreadTest : HubTest {
 
     static void Ask(RequestRecord& record, const QString& command) {
         record.command = command;
-        record.body = BuildRequestEnvelope("jpatel", "Bluebell2024", QString());
+        record.body = BuildRequestEnvelope(qm::Credentials{"jpatel", "Bluebell2024"}, QString());
     }
 
     QString HostAddress(bool secondary) const {

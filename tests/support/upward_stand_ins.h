@@ -7,6 +7,7 @@
 // each interface of the layers it links (support/state_reset.h), so a test's
 // own stand-in never outlives its test.
 
+#include "core/credentials.h"
 #include "editor/leave_main_window_state.h"
 #include "sync/paragraph_saving_state.h"
 #include "sync/sync_state.h"
@@ -63,7 +64,7 @@ public:
     std::function<void()> queuePageEdits, saveList, localBackups;
     std::function<int(qint32 student, qint32 subject, qint32 otherUser, const QString& yours, const QString& others)>
         conflict;
-    std::function<void(const QString& login, const QString& password)> reopen;
+    std::function<void(const qm::Credentials& credentials)> reopen;
     std::function<void(int position, int length)> progress;
 
     void QueuePageEdits() override { Run(queuePageEdits, &qm::SaveOutcomeViews::QueuePageEdits); }
@@ -73,9 +74,9 @@ public:
         if (conflict) return conflict(student, subject, otherUser, yours, others);
         return rest != nullptr ? rest->AskAboutConflict(student, subject, otherUser, yours, others) : 0;
     }
-    void ReopenOpenPupil(const QString& login, const QString& password) override {
-        if (reopen) reopen(login, password);
-        else if (rest != nullptr) rest->ReopenOpenPupil(login, password);
+    void ReopenOpenPupil(const qm::Credentials& credentials) override {
+        if (reopen) reopen(credentials);
+        else if (rest != nullptr) rest->ReopenOpenPupil(credentials);
     }
     void ShowSaveProgress(int position, int length) override {
         if (progress) progress(position, length);

@@ -39,11 +39,11 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
     const DocumentRecord before = reportContent.documentMap.value(DocumentKey(41, 1));
     ASSERT_EQ(before.id, 101);
     hub->ClearLog();
-    ASSERT_EQ(UploadAttendance("jpatel", kPassword, 101, 41, 97, 3, 4, 110, 0), 1)
+    ASSERT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, 101, 41, 97, 3, 4, 110, 0), 1)
         << serverRequestState.lastRequestError.toStdString();
     ASSERT_EQ(Commands(), std::vector<std::string>{"updatedocument"});
 
-    ASSERT_GT(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 0);
+    ASSERT_GT(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 41, {.force = true}), 0);
     const DocumentRecord after = reportContent.documentMap.value(DocumentKey(41, 1));
     EXPECT_EQ(after.attended, 97);
     EXPECT_EQ(after.late, 3);
@@ -56,7 +56,7 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
 
 TEST_F(DownloadFixture, ARefusedAttendanceUploadReturnsTheReason) {
     ASSERT_EQ(SignIn().validated, 1);
-    EXPECT_EQ(UploadAttendance("jpatel", kPassword, 101, 40, 1, 1, 1, 1, 0), 0) << "a document of another set";
+    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, 101, 40, 1, 1, 1, 1, 0), 0) << "a document of another set";
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Document not found."));
 
     localhub::Fault fault;
@@ -64,7 +64,7 @@ TEST_F(DownloadFixture, ARefusedAttendanceUploadReturnsTheReason) {
     fault.mode = "statustext";
     fault.text = "The service is busy.";
     hub->AddFault(fault);
-    EXPECT_EQ(UploadAttendance("jpatel", kPassword, 101, 41, 1, 1, 1, 1, 0), 0);
+    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, 101, 41, 1, 1, 1, 1, 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("The service is busy."));
 }
 

@@ -47,7 +47,7 @@ TEST_F(DownloadFixture, DocumentsAreKeptPerReportSetWithTheirOwnCacheAndStamp) {
 
     // Another report set adds its documents beside the first one's.
     hub->ClearLog();
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 40), 10);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 40), 10);
     EXPECT_EQ(CountOf("getdocuments"), 1u);
     EXPECT_EQ(DocumentsOf(41), 13);
     EXPECT_EQ(DocumentsOf(40), 10);
@@ -55,7 +55,7 @@ TEST_F(DownloadFixture, DocumentsAreKeptPerReportSetWithTheirOwnCacheAndStamp) {
 
     // Unchanged, they come from the set's cache.
     hub->ClearLog();
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 40), 10);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 40), 10);
     EXPECT_EQ(CountOf("getdocuments"), 0u);
 }
 
@@ -68,7 +68,7 @@ TEST_F(DownloadFixture, EmptyDocumentsStampDropsOnlyThatSetsDocuments) {
     for (StudentRecord& s : schoolRecords.studentList) s.documentId = -1;
     hub->ClearLog();
 
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 42, {.force = true}), 0);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 42, {.force = true}), 0);
     EXPECT_TRUE(hub->Log().empty());
     EXPECT_EQ(DocumentsOf(42), 0);
     EXPECT_EQ(DocumentsOf(41), 13);
@@ -78,7 +78,7 @@ TEST_F(DownloadFixture, EmptyDocumentsStampDropsOnlyThatSetsDocuments) {
     // and without one the teacher is told.
     startupState.loginMode = 1;
     recorded.messages.clear();
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 42), 0);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 42), 0);
     EXPECT_EQ(Messages(), QStringList{"Cannot open JSON data."});
     EXPECT_EQ(DocumentsOf(41), 13);
 }
@@ -114,7 +114,7 @@ TEST_F(DownloadFixture, RefusedOrBrokenDocumentRepliesChangeNothing) {
         hub->ClearFaults();
         recorded.messages.clear();
         AddFault("getdocuments", row.mode, -1, row.text);
-        EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 0);
+        EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 41, {.force = true}), 0);
         EXPECT_EQ(Messages().size(), row.shown) << Messages().join('\n').toStdString();
         EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).attended, 7);
         EXPECT_EQ(DocumentsOf(41), 13);
@@ -122,7 +122,7 @@ TEST_F(DownloadFixture, RefusedOrBrokenDocumentRepliesChangeNothing) {
     // Only a refusal or failure keeps the old cache; a good reply replaces it.
     hub->ClearFaults();
     EXPECT_NE(DocumentReadAll(DocumentsCachePath(41)), cache);  // the last reply was good, if empty of pupils
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 13);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 41, {.force = true}), 13);
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).attended, 118);
 }
 
@@ -131,7 +131,7 @@ TEST_F(DownloadFixture, DocumentMembersAreReadWhateverTheirCase) {
     AddFault("getdocuments", "body", 1,
              R"({"STATUS":"ok","Documents":[{"ID":"501","Report_ID":"41","Student_Id":"27","Attended":"99",)"
              R"("Form_ID":"12"},{"id":"502","report_id":"41","student_id":"28","form_id":"12"}]})");
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 2);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 41, {.force = true}), 2);
     const DocumentRecord& ruby = reportContent.documentMap.value(DocumentKey(41, 27));
     EXPECT_EQ(ruby.id, 501);
     EXPECT_EQ(ruby.attended, 99);

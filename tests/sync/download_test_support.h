@@ -4,6 +4,7 @@
 // sinks that record every message, for the download tests. SignIn runs
 // the sign-in's download sequence in its documented order.
 
+#include "core/credentials.h"
 #include "core/offline_verifier.h"
 #include "json_util.h"
 #include "model/content_state.h"
@@ -86,19 +87,19 @@ inline QByteArray PngBytes(int width, int height, QRgb colour) {
 inline SignInCounts SignInAs(const QString& login, int loginMode = 0) {
     SignInCounts c;
     qm::startupState.loginMode = loginMode;
-    c.validated = qm::ValidateLogin(kAccount, login, kPassword, 0);
+    c.validated = qm::ValidateLogin(kAccount, qm::Credentials{login, kPassword}, 0);
     if (!c.validated) return c;
-    c.details = qm::DownloadDetails(kAccount, login, kPassword, 8, 0);
-    c.users = qm::DownloadUsers(kAccount, login, kPassword, 8, 0);
+    c.details = qm::DownloadDetails(kAccount, qm::Credentials{login, kPassword}, 8, 0);
+    c.users = qm::DownloadUsers(kAccount, qm::Credentials{login, kPassword}, 8, 0);
     qm::schoolRecords.currentReportId = qm::schoolDetails.report;
-    c.forms = qm::DownloadForms(kAccount, login, kPassword, 8, 0);
-    c.profiles = qm::DownloadProfiles(kAccount, login, kPassword, 8, 0);
-    c.students = qm::DownloadStudents(kAccount, login, kPassword, 8, 0);
-    c.subjects = qm::DownloadSubjects(kAccount, login, kPassword, 8, 0);
-    c.reports = qm::DownloadReports(kAccount, login, kPassword, 8, 0);
+    c.forms = qm::DownloadForms(kAccount, qm::Credentials{login, kPassword}, 8, 0);
+    c.profiles = qm::DownloadProfiles(kAccount, qm::Credentials{login, kPassword}, 8, 0);
+    c.students = qm::DownloadStudents(kAccount, qm::Credentials{login, kPassword}, 8, 0);
+    c.subjects = qm::DownloadSubjects(kAccount, qm::Credentials{login, kPassword}, 8, 0);
+    c.reports = qm::DownloadReports(kAccount, qm::Credentials{login, kPassword}, 8, 0);
     c.documents =
-        qm::DownloadDocuments(kAccount, login, kPassword, qm::schoolRecords.currentReportId, {.statusBar = 8});
-    c.images = qm::DownloadImages(kAccount, login, kPassword, 8, 0);
+        qm::DownloadDocuments(kAccount, qm::Credentials{login, kPassword}, qm::schoolRecords.currentReportId, {.statusBar = 8});
+    c.images = qm::DownloadImages(kAccount, qm::Credentials{login, kPassword}, 8, 0);
     return c;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 const QString kIncorrect = QStringLiteral("Image incorrectly downloaded, please try again later.");
 
-ImageHandle Fetch(qint32 id) { return DownloadImage("jpatel", kPassword, id, 0, 0); }
+ImageHandle Fetch(qint32 id) { return DownloadImage(qm::Credentials{"jpatel", kPassword}, id, 0, 0); }
 
 ImageRecord& Slot(qint32 id) { return reportContent.imageTable[size_t(FindImageSlot(id))]; }
 
@@ -151,7 +151,7 @@ TEST_F(DownloadFixture, ImageRepliesOfEveryShape) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         download_test::ResetModel();
-        ASSERT_GT(DownloadImages(download_test::kAccount, "jpatel", kPassword, 0, 0), 0);
+        ASSERT_GT(DownloadImages(download_test::kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0), 0);
         QFile::remove(ImageCachePath(50));
         recorded.messages.clear();
         AddFault("downloadimage", "body", 1, row.body);

@@ -65,16 +65,16 @@ TEST_F(DownloadFixture, AnUploadedPictureComesBackWithItsChecksum) {
     const QString graphic = ImagePngGraphic(30, 20, qRgb(200, 40, 40));
     const qint32 crc = ComputeTextChecksum(graphic);
     hub->ClearLog();
-    ASSERT_EQ(UploadImageFile("jpatel", kPassword, name, graphic, crc, 2, 0), 1) << serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(UploadImageFile(qm::Credentials{"jpatel", kPassword}, name, graphic, crc, 2, 0), 1) << serverRequestState.lastRequestError.toStdString();
     EXPECT_EQ(serverRequestState.lastRequestError, QString());
     ASSERT_EQ(Commands(), std::vector<std::string>{"uploadimage"});
 
-    ASSERT_GT(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), 0);
+    ASSERT_GT(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     const ImageRecord* slot = SlotNamed(name);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->imagetype_id, 2);
     const qint32 id = slot->id;
-    const ImageHandle picture = DownloadImage("jpatel", kPassword, id, 0, 0);
+    const ImageHandle picture = DownloadImage(qm::Credentials{"jpatel", kPassword}, id, 0, 0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(30, 20));
     const ImageRecord& fetched = reportContent.imageTable[size_t(FindImageSlot(id))];
@@ -89,10 +89,10 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     Mutate("images", 50, "resizey", "-12", true);
     Mutate("images", 50, "user_id", "2", true);  // a teacher replaces only an image of their own
     const QString graphic = ImagePngGraphic(64, 16, qRgb(10, 90, 10));
-    ASSERT_EQ(ReplaceImageFile("jpatel", kPassword, 50, "new-logo.png", graphic, ComputeTextChecksum(graphic), 3, 0), 1)
+    ASSERT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, 50, "new-logo.png", graphic, ComputeTextChecksum(graphic), 3, 0), 1)
         << serverRequestState.lastRequestError.toStdString();
 
-    ASSERT_GT(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), 0);
+    ASSERT_GT(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     EXPECT_EQ(SlotNamed("larkspur-logo.png"), nullptr);
     const ImageRecord* slot = SlotNamed("new-logo.png");
     ASSERT_NE(slot, nullptr);
@@ -100,11 +100,11 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     EXPECT_EQ(slot->offsetx, 7);
     EXPECT_EQ(slot->resizey, -12);
     EXPECT_EQ(slot->imagetype_id, 3);
-    const ImageHandle picture = DownloadImage("jpatel", kPassword, 50, 0, 0);
+    const ImageHandle picture = DownloadImage(qm::Credentials{"jpatel", kPassword}, 50, 0, 0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(64, 16));
 
-    EXPECT_EQ(ReplaceImageFile("jpatel", kPassword, 9999, "x.png", graphic, ComputeTextChecksum(graphic), 3, 0), 0);
+    EXPECT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, 9999, "x.png", graphic, ComputeTextChecksum(graphic), 3, 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
 }
 
@@ -112,12 +112,12 @@ TEST_F(DownloadFixture, APupilsNewPortraitShowsInThePupilList) {
     ASSERT_EQ(SignIn().validated, 1);
     ASSERT_NE(Pupil(1), nullptr);
     ASSERT_NE(Pupil(1)->image_id, 52);
-    ASSERT_EQ(SetStudentImage("jpatel", kPassword, 1, 52, 0), 1) << serverRequestState.lastRequestError.toStdString();
-    ASSERT_GT(DownloadStudents(kAccount, "jpatel", kPassword, 0, 1), 0);
+    ASSERT_EQ(SetStudentImage(qm::Credentials{"jpatel", kPassword}, 1, 52, 0), 1) << serverRequestState.lastRequestError.toStdString();
+    ASSERT_GT(DownloadStudents(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     ASSERT_NE(Pupil(1), nullptr);
     EXPECT_EQ(Pupil(1)->image_id, 52);
 
-    EXPECT_EQ(SetStudentImage("jpatel", kPassword, 40, 52, 0), 0) << "a pupil of another school";
+    EXPECT_EQ(SetStudentImage(qm::Credentials{"jpatel", kPassword}, 40, 52, 0), 0) << "a pupil of another school";
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
 }
 
@@ -144,14 +144,14 @@ TEST_F(DownloadFixture, ADamagedPictureIsRefusedWithTheServicesText) {
         SCOPED_TRACE(row.why);
         for (const bool replace : {false, true}) {
             hub->ClearLog();
-            const int result = replace ? ReplaceImageFile("jpatel", kPassword, 50, "bad.png", row.graphic, row.crc, 1, 0)
-                                       : UploadImageFile("jpatel", kPassword, "bad.png", row.graphic, row.crc, 1, 0);
+            const int result = replace ? ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, 50, "bad.png", row.graphic, row.crc, 1, 0)
+                                       : UploadImageFile(qm::Credentials{"jpatel", kPassword}, "bad.png", row.graphic, row.crc, 1, 0);
             EXPECT_EQ(result, 0);
             EXPECT_EQ(serverRequestState.lastRequestError, row.reason);
             EXPECT_EQ(CountOf("uploadimage"), row.sent);
         }
     }
-    ASSERT_GT(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), 0);
+    ASSERT_GT(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     EXPECT_EQ(SlotNamed("bad.png"), nullptr);
     EXPECT_NE(SlotNamed("larkspur-logo.png"), nullptr);
 }

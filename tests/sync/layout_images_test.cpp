@@ -99,7 +99,7 @@ TEST_F(LayoutImages, EachNamedImageIsFetchedOnceInEitherForm) {
         ForgetPictures();
         AddProfile(++profileId, row.advanced, row.sectionList);
         hub->ClearLog();
-        EXPECT_EQ(ScanLayoutImages("jpatel", kPassword, profileId, 0), 0);
+        EXPECT_EQ(ScanLayoutImages(qm::Credentials{"jpatel", kPassword}, profileId, 0), 0);
         EXPECT_EQ(AskedImages(hub->Log()), row.asked);
         for (const std::string& id : row.asked) {
             const ImageRecord& record = reportContent.imageTable[size_t(FindImageById(std::stoi(id)))];
@@ -107,7 +107,7 @@ TEST_F(LayoutImages, EachNamedImageIsFetchedOnceInEitherForm) {
         }
         // Scanned again: everything named is loaded already.
         hub->ClearLog();
-        ScanLayoutImages("jpatel", kPassword, profileId, 0);
+        ScanLayoutImages(qm::Credentials{"jpatel", kPassword}, profileId, 0);
         EXPECT_TRUE(AskedImages(hub->Log()).empty());
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
@@ -118,7 +118,7 @@ TEST_F(LayoutImages, AProfileThatIsNotThereAsksForNothing) {
     ForgetPictures();
     AddProfile(901, 1, u"1:11,0,2000,"_s + Enc(kScript));
     hub->ClearLog();
-    EXPECT_EQ(ScanLayoutImages("jpatel", kPassword, 902, 0), 0);
+    EXPECT_EQ(ScanLayoutImages(qm::Credentials{"jpatel", kPassword}, 902, 0), 0);
     EXPECT_TRUE(hub->Log().empty());
 }
 
@@ -126,7 +126,7 @@ TEST_F(LayoutImages, AScriptOnItsOwnFetchesWhatItNames) {
     ASSERT_EQ(SignIn().validated, 1);
     ForgetPictures();
     hub->ClearLog();
-    EXPECT_EQ(RequestCustomSurfaceImages("jpatel", kPassword, kScript + u"\nimage c,1:Scanned-Note.png"_s, 0), 0);
+    EXPECT_EQ(RequestCustomSurfaceImages(qm::Credentials{"jpatel", kPassword}, kScript + u"\nimage c,1:Scanned-Note.png"_s, 0), 0);
     EXPECT_EQ(AskedImages(hub->Log()), (std::multiset<std::string>{"50", "54", "58"}));
 }
 

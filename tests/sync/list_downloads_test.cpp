@@ -169,7 +169,7 @@ TEST_F(DownloadFixture, AnotherTeachersPupilEditFetchesOnlyThePupils) {
 
 TEST_F(DownloadFixture, ForceFetchesEvenWhenNothingChanged) {
     ASSERT_EQ(SignIn().validated, 1);
-    using Downloader = int (*)(const QString&, const QString&, const QString&, int, int);
+    using Downloader = int (*)(const QString&, const qm::Credentials&, int, int);
     const struct {
         const char* command;
         Downloader download;
@@ -180,13 +180,13 @@ TEST_F(DownloadFixture, ForceFetchesEvenWhenNothingChanged) {
     };
     for (const auto& row : rows) {
         hub->ClearLog();
-        EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 0), 0) << row.command;
+        EXPECT_GT(row.download(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0), 0) << row.command;
         EXPECT_EQ(CountOf(row.command), 0u) << row.command << " without force";
-        EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 1), 0) << row.command;
+        EXPECT_GT(row.download(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0) << row.command;
         EXPECT_EQ(CountOf(row.command), 1u) << row.command << " with force";
     }
     hub->ClearLog();
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, 41, {.force = true}), 13);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 41, {.force = true}), 13);
     EXPECT_EQ(CountOf("getdocuments"), 1u);
 }
 
@@ -218,8 +218,8 @@ TEST_F(DownloadFixture, OfflineWithoutACacheSaysSoAndKeepsTheList) {
     form.name = "Kept form";
     schoolRecords.formList = {form};
 
-    EXPECT_EQ(DownloadUsers(kAccount, "jpatel", kPassword, 0, 0), 0);
-    EXPECT_EQ(DownloadForms(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_EQ(DownloadUsers(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0), 0);
+    EXPECT_EQ(DownloadForms(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     EXPECT_EQ(Messages(), (QStringList{"Cannot open JSON data.", "Cannot open JSON data."}));
     ASSERT_EQ(schoolRecords.userList.size(), 1);
     EXPECT_EQ(schoolRecords.userList.first().fullname, "Kept Teacher");
@@ -238,7 +238,7 @@ TEST_F(DownloadFixture, FailuresShowTheirMessageAndLeaveListStampAndCache) {
     ASSERT_FALSE(cacheBefore.isEmpty());
     // The service moved the forms' stamp; the failed fetch must not record it.
     Mutate("forms", 12, "name", "4M (Mrs Morgan)");
-    ASSERT_EQ(DownloadDetails(kAccount, "jpatel", kPassword, 0, 1), 1);
+    ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 1);
 
     const struct {
         const char* name;
@@ -259,7 +259,7 @@ TEST_F(DownloadFixture, FailuresShowTheirMessageAndLeaveListStampAndCache) {
         hub->ClearFaults();
         recorded.messages.clear();
         AddFault("getforms", row.mode, row.count, row.text, row.status);
-        EXPECT_EQ(DownloadForms(kAccount, "jpatel", kPassword, 0, 0), 0);
+        EXPECT_EQ(DownloadForms(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0), 0);
         EXPECT_EQ(NamesOf(schoolRecords.formList), formsBefore);
         if (row.shown.isEmpty()) {
             EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
@@ -276,13 +276,13 @@ TEST_F(DownloadFixture, FailuresShowTheirMessageAndLeaveListStampAndCache) {
     hub->ClearFaults();
     recorded.messages.clear();
     AddFault("getforms", "truncated", 1);
-    DownloadForms(kAccount, "jpatel", kPassword, 0, 0);
+    DownloadForms(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0);
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages().first().contains(" at line ")) << Messages().first().toStdString();
 
     // Once the service answers again the new list comes in and its stamp is kept.
     hub->ClearFaults();
-    EXPECT_EQ(DownloadForms(kAccount, "jpatel", kPassword, 0, 0), 4);
+    EXPECT_EQ(DownloadForms(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0), 4);
     EXPECT_TRUE(NamesOf(schoolRecords.formList).contains("4M (Mrs Morgan)"));
     EXPECT_EQ(HasSyncStampChanged(0, "forms", listStamps.formsStamp), 0);
 }
@@ -310,7 +310,7 @@ TEST_F(DownloadFixture, StampsAreComparedOnTheirFirstNineteenCharactersOnBothSid
         ASSERT_TRUE(WritePreferenceKey(LocalFilePath(), "Sync", "forms", row.stored));
         listStamps.formsStamp = row.server;
         hub->ClearLog();
-        EXPECT_EQ(DownloadForms(kAccount, "jpatel", kPassword, 0, 0), 4);
+        EXPECT_EQ(DownloadForms(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 0), 4);
         EXPECT_EQ(CountOf("getforms"), row.requested ? 1u : 0u);
     }
 }
@@ -363,7 +363,7 @@ TEST_F(DownloadFixture, DetailsRefusedKeepTheSchoolAndStillRefreshFontColours) {
     ASSERT_EQ(SignIn().validated, 1);
     schoolDetails.fonts[kReportFont].colour = 12345;  // stale, recomputed after every call
     AddFault("getdetails", "statustext", 1, "Account suspended.");
-    EXPECT_EQ(DownloadDetails(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_EQ(DownloadDetails(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     EXPECT_EQ(Messages(), QStringList{"Account suspended."});
     EXPECT_EQ(schoolDetails.name, "Larkspur Primary School");
     EXPECT_NE(schoolDetails.fonts[kReportFont].colour, 12345);

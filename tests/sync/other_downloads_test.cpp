@@ -15,7 +15,7 @@ using download_test::kPassword;
 
 namespace {
 
-using OtherDownloader = int (*)(const QString&, const QString&, const QString&, int, int);
+using OtherDownloader = int (*)(const QString&, const qm::Credentials&, int, int);
 
 // The lists a download asked to show again, and the derived data it rebuilt
 // (the taught subjects, the pupils' sort keys), as named counts.
@@ -71,14 +71,14 @@ TEST_F(DownloadFixture, EachListCallsItsHooksAndOnlyTheAfterEveryCallOnesOnFailu
         SCOPED_TRACE(row.endpoint);
         Refreshes hooks;
         hooks.Bind();
-        EXPECT_GT(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        EXPECT_GT(row.download(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
         hooks.Collect();
         EXPECT_EQ(hooks.calls, row.onSuccess);
 
         hooks.calls.clear();
         AddFault(row.endpoint, "http", -1, "busy", 500);  // every retry fails too
         hooks.Bind();
-        EXPECT_EQ(row.download(kAccount, "jpatel", kPassword, 0, 1), 0);
+        EXPECT_EQ(row.download(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
         hooks.Collect();
         EXPECT_EQ(hooks.calls, row.onFailure);
         hub->ClearFaults();
@@ -94,7 +94,7 @@ TEST_F(DownloadFixture, PupilsLearnTheirDocumentsAfterEveryCall) {
     reportContent.documentMap.insert(DocumentKey(40, 11), summer);
 
     AddFault("getstudents", "http", -1, "busy", 503);
-    EXPECT_EQ(DownloadStudents(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_EQ(DownloadStudents(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     for (const StudentRecord& s : schoolRecords.studentList) EXPECT_EQ(s.documentId, s.id == 11 ? 914 : 0) << s.id;
 }
 
@@ -116,7 +116,7 @@ TEST_F(DownloadFixture, SubjectsAreTheBuiltInOnesAndTheSchoolsInOneOrder) {
         EXPECT_EQ(s.country, "Spain");
     }
     // A second download does not add the built-in subjects twice.
-    EXPECT_EQ(DownloadSubjects(kAccount, "jpatel", kPassword, 0, 1), 3);
+    EXPECT_EQ(DownloadSubjects(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 3);
     EXPECT_EQ(schoolRecords.subjectList.size(), builtIn + 3);
 }
 
@@ -137,7 +137,7 @@ TEST_F(DownloadFixture, ImageListWithoutAnImagesArrayLeavesTheTable) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         AddFault("getimages", "body", 1, row.body);
-        EXPECT_EQ(DownloadImages(kAccount, "jpatel", kPassword, 0, 1), row.expected);
+        EXPECT_EQ(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), row.expected);
         int filled = 0;
         while (filled < kImageSlots && reportContent.imageTable[size_t(filled)].id != 0) ++filled;
         EXPECT_EQ(filled, row.filled);
@@ -157,13 +157,13 @@ TEST_F(DownloadFixture, ReportSetsGetTheirOwnDataFoldersEvenWhenTheListFails) {
     // After a failure the folders of the list already held are still made.
     ASSERT_TRUE(QDir(dataFolder + "data/40").removeRecursively());
     AddFault("getreports", "http", -1, "busy", 503);
-    EXPECT_EQ(DownloadReports(kAccount, "jpatel", kPassword, 0, 1), 0);
+    EXPECT_EQ(DownloadReports(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     EXPECT_TRUE(QFileInfo(dataFolder + "data/40").isDir());
     EXPECT_EQ(schoolRecords.reportList.size(), 3);
 
     // And after a success, every set's folder again.
     ASSERT_TRUE(QDir(dataFolder + "data/40").removeRecursively());
     hub->ClearFaults();
-    DownloadReports(kAccount, "jpatel", kPassword, 0, 1);
+    DownloadReports(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1);
     EXPECT_TRUE(QFileInfo(dataFolder + "data/40").isDir());
 }

@@ -4,6 +4,7 @@
 // edits as queueing makes them, and the service's paragraphs as a second
 // client, signed in as another teacher, reads and writes them.
 
+#include "core/credentials.h"
 #include "paragraph_test_support.h"
 
 #include "core/server_text.h"
@@ -71,7 +72,7 @@ struct SavingFixture : paragraph_test::ParagraphFixture {
     // client would ask (document -1: looked up, never made).
     std::vector<Stored> StoredFor(qint32 student, qint32 subject, qint32 report = kCurrentSet) {
         const QString body = qm::BuildRequestEnvelope(
-            QStringLiteral("rmorgan"), download_test::kPassword,
+            qm::Credentials{QStringLiteral("rmorgan"), download_test::kPassword},
             QStringLiteral("'document':'-1','student':'%1','form':'0','report':'%2','profile':'0','year':'0'")
                 .arg(student)
                 .arg(report));
@@ -104,7 +105,7 @@ struct SavingFixture : paragraph_test::ParagraphFixture {
         e.checksum = now[0].checksum;
         e.user = kRmorgan;
         const std::string reply = hub->HandleCommand(
-            "saveparagraph", qm::SwapRequestQuotes(qm::BuildSaveParagraphBody(QStringLiteral("rmorgan"), download_test::kPassword, e))
+            "saveparagraph", qm::SwapRequestQuotes(qm::BuildSaveParagraphBody(qm::Credentials{QStringLiteral("rmorgan"), download_test::kPassword}, e))
                                  .toStdString());
         ASSERT_EQ(StoredFor(student, subject).at(0).text, text) << reply;
     }

@@ -68,7 +68,7 @@ protected:
             conflicts.push_back({student, subject, other, yours, others});
             return answers.empty() ? 0 : answers.takeFirst();
         };
-        saveViews.reopen = [this](const QString&, const QString&) { ++reopened; };
+        saveViews.reopen = [this](const qm::Credentials&) { ++reopened; };
         saveViews.Install();
         // Every request is announced just before it goes.
         sinks.progress = [this](const QString& text, int steps, int) {
@@ -84,7 +84,7 @@ protected:
 
     static QList<PendingParagraph>& Queue() { return reportContent.pendingParagraphList; }
 
-    int Save(int tell = 0) { return SaveParagraphs(QStringLiteral("jpatel"), kPassword, tell); }
+    int Save(int tell = 0) { return SaveParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, tell); }
 
     // A new run of the program on this computer after a kill: only the files
     // are left. Signed in online (0) or offline (1), the queue file read, the
@@ -189,7 +189,7 @@ TEST_F(ParagraphSaving, BodiesCarryTheFieldsInTheServicesOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString body = BuildSaveParagraphBody(QStringLiteral("JPatel"), kPassword, c.entry);
+        const QString body = BuildSaveParagraphBody(qm::Credentials{QStringLiteral("JPatel"), kPassword}, c.entry);
         EXPECT_EQ(body, credentials + c.fields);
 
         // The wire carries it whole, after the quote swap.
@@ -199,7 +199,7 @@ TEST_F(ParagraphSaving, BodiesCarryTheFieldsInTheServicesOrder) {
         Save();
         const auto sent = Received("saveparagraph");
         ASSERT_EQ(sent.size(), 1u);
-        QString expected = SwapRequestQuotes(BuildSaveParagraphBody(QStringLiteral("jpatel"), kPassword, c.entry));
+        QString expected = SwapRequestQuotes(BuildSaveParagraphBody(qm::Credentials{QStringLiteral("jpatel"), kPassword}, c.entry));
         expected.replace(QLatin1String("\"") + HashPassword(kPassword) + QLatin1String("\""),
                          QStringLiteral("\"***\""));
         EXPECT_EQ(QString::fromStdString(sent[0].body), expected);

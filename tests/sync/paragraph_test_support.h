@@ -5,6 +5,7 @@
 // its pupils have documents and 28 paragraphs between them; pupils 7 to 10
 // have none yet.
 
+#include "core/credentials.h"
 #include "download_test_support.h"
 
 #include "core/clock.h"
@@ -46,7 +47,7 @@ struct ParagraphFixture : download_test::DownloadFixture {
             year = s.year_id;
             if (documentId == 0) documentId = s.documentId;
         }
-        return qm::DownloadDocument("jpatel", download_test::kPassword, idOnly, documentId, studentId, form,
+        return qm::DownloadDocument(qm::Credentials{"jpatel", download_test::kPassword}, idOnly, documentId, studentId, form,
                                     kCurrentSet, profile, year, statusBar);
     }
 

@@ -35,7 +35,7 @@ QString SetStamp(qint32 reportId) {
 }  // namespace
 
 TEST_F(ParagraphFixture, OpeningAPupilFillsTheModelAndWritesOneCacheFilePerParagraph) {
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 28);
     for (StatusRecord& s : reportContent.reportStatusList) s.state = s.words = 0;
     hub->ClearLog();
 
@@ -95,7 +95,7 @@ TEST_F(ParagraphFixture, APupilWithoutADocumentGetsOneUnlessThePastSetOnlyLooksI
     EXPECT_GT(made.id, 0);
     EXPECT_EQ(made.form_id, 11);
     EXPECT_EQ(made.student_id, 7);
-    EXPECT_EQ(DownloadReports(kAccount, "jpatel", kPassword, 0, 1), 3);
+    EXPECT_EQ(DownloadReports(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 3);
     const QString stampAfter = SetStamp(kCurrentSet);
     EXPECT_NE(stampAfter, stampBefore);  // other computers learn of the new document
 
@@ -111,9 +111,9 @@ TEST_F(ParagraphFixture, APupilWithoutADocumentGetsOneUnlessThePastSetOnlyLooksI
     EXPECT_EQ(OpenPupil(8, 0, -1), 0);
     EXPECT_NE(Received("downloaddocument").back().body.find(R"("document":"-1")"), std::string::npos);
     EXPECT_FALSE(reportContent.documentMap.contains(DocumentKey(kCurrentSet, 8)));
-    EXPECT_EQ(DownloadReports(kAccount, "jpatel", kPassword, 0, 1), 3);
+    EXPECT_EQ(DownloadReports(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 3);
     EXPECT_EQ(SetStamp(kCurrentSet), stampAfter);
-    EXPECT_EQ(DownloadDocuments(kAccount, "jpatel", kPassword, kCurrentSet, {.force = true}), 14);
+    EXPECT_EQ(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 14);
 }
 
 // A request that fails: the reason for the caller, and the whole report
@@ -132,7 +132,7 @@ class DocumentFailures : public ParagraphFixture, public ::testing::WithParamInt
 
 TEST_P(DocumentFailures, LeaveTheReasonAndReadTheWholeSetFromTheCache) {
     const DocumentFailure& row = GetParam();
-    ASSERT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 28);
+    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
     const QMap<QString, QString> online = BodiesOf(kCurrentSet);
 
     // A new run: only the files are left, and one text typed since.
@@ -192,7 +192,7 @@ TEST_P(OddReplies, AreReadMemberByMember) {
     const QString forest = EncodeServerText("[subject] and [SUBJECT] [?Check]");
     const QString reply = QString::fromUtf8(row.reply).arg(forest);
     AddFault("downloaddocument", "body", 1, reply.toStdString());
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 28);
     ParagraphRecord waiting;  // changed, not yet in its file
     waiting.report_id = kCurrentSet;
     waiting.student_id = 2;
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OddReply>& info) { return test::CaseName(info.param.name); });
 
 TEST_F(ParagraphFixture, WithoutACurrentSetNothingIsAskedAndOfflineTheCacheIsRead) {
-    ASSERT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 28);
+    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
     Restart();
     ASSERT_EQ(SignIn().validated, 1);
     hub->ClearLog();
@@ -253,7 +253,7 @@ TEST_F(ParagraphFixture, WithoutACurrentSetNothingIsAskedAndOfflineTheCacheIsRea
 
 TEST_F(ParagraphFixture, DisplayBodiesDoNotDependOnTheOrderOfMembers) {
     ASSERT_EQ(OpenPupil(3), 1);
-    ASSERT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 28);
+    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
     const QMap<QString, QString> inOrder = BodiesOf(kCurrentSet);
     const QString subjectName = GetMarkedSubjectName(-17);
     EXPECT_EQ(inOrder["1004"], "In " + subjectName + " lessons [he/she] shares ideas readily and listens to others.");
@@ -262,6 +262,6 @@ TEST_F(ParagraphFixture, DisplayBodiesDoNotDependOnTheOrderOfMembers) {
     hub->ReverseMemberOrder(true);
     ASSERT_EQ(OpenPupil(3), 1);
     EXPECT_EQ(reportContent.paragraphMap["1004"].text, inOrder["1004"]);
-    ASSERT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 28);
+    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
     EXPECT_EQ(BodiesOf(kCurrentSet), inOrder);
 }

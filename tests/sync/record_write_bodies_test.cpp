@@ -3,6 +3,7 @@
 // could break a request (apostrophes, quotes, backslashes, "=", letters
 // beyond ASCII) and the dates that a time zone could shift.
 
+#include "model/school_records.h"
 #include "net/request_envelope.h"
 #include "sync/record_writes.h"
 #include "support/time_zone_scope.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 
 using namespace qm;
@@ -27,6 +29,13 @@ struct BodyRow {
     QString members;
 };
 
+// A pupil with only the fields a case names set.
+StudentRecord PupilWith(const std::function<void(StudentRecord&)>& set) {
+    StudentRecord s;
+    set(s);
+    return s;
+}
+
 void ExpectBodies(const BodyRow* rows, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(rows[i].what);
@@ -37,16 +46,40 @@ void ExpectBodies(const BodyRow* rows, size_t count) {
 
 TEST(RecordWriteBodies, PupilsAndDocuments) {
     const BodyRow rows[] = {
-        {"new pupil", UploadNewStudentRequest("A999", "Addy", "Ada", "Lovelace", kFirstOfSeptember2015, 1, 11, 0, 7, 53,
-                                              "ada@example.org", 2),
+        {"new pupil", UploadNewStudentRequest(PupilWith([&](StudentRecord& s) {
+            s.upn = "A999";
+            s.knownas = "Addy";
+            s.forename = "Ada";
+            s.surname = "Lovelace";
+            s.dob = kFirstOfSeptember2015;
+            s.gender = 1;
+            s.form_id = 11;
+            s.year_id = 7;
+            s.image_id = 53;
+            s.email = "ada@example.org";
+            s.copies = 2;
+        })),
          "uploadstudent",
          "'upn':'A999','proper':'QWRkeQ','forename':'QWRh','surname':'TG92ZWxhY2U','dob':'2015-09-01 00:00:00',"
          "'gender':'1','form':'11','profile':'0','year':'7','image':'53','email':'YWRhQGV4YW1wbGUub3Jn','copies':'2'"},
         {"changed pupil without known-as, e-mail or date of birth",
-         UploadChangedStudentRequest(12, "", "", "Oliver", "Bennett", 0, 2, 11, 24, 0, 0, "", 1), "uploadstudent",
+         UploadChangedStudentRequest(PupilWith([&](StudentRecord& s) {
+             s.id = 12;
+             s.forename = "Oliver";
+             s.surname = "Bennett";
+             s.gender = 2;
+             s.form_id = 11;
+             s.profile_id = 24;
+             s.copies = 1;
+         })), "uploadstudent",
          "'old':'12','upn':'','proper':'','forename':'T2xpdmVy','surname':'QmVubmV0dA','dob':'NULL','gender':'2',"
          "'form':'11','profile':'24','year':'0','image':'0','email':'','copies':'1'"},
-        {"a date of birth before 1970 is no date", UploadChangedStudentRequest(1, "X", "", "Ann", "", -86400, 0, 0, 0, 0, 0, "", 0),
+        {"a date of birth before 1970 is no date", UploadChangedStudentRequest(PupilWith([&](StudentRecord& s) {
+            s.id = 1;
+            s.upn = "X";
+            s.forename = "Ann";
+            s.dob = -86400;
+        })),
          "uploadstudent",
          "'old':'1','upn':'X','proper':'','forename':'QW5u','surname':'','dob':'NULL','gender':'0','form':'0',"
          "'profile':'0','year':'0','image':'0','email':'','copies':'0'"},
@@ -166,7 +199,11 @@ TEST(RecordWriteBodies, DatesOfBirthAreTheSameDayInEveryZone) {
     for (const char* zone : {"Europe/London", "Pacific/Auckland", "America/Los_Angeles"}) {
         SCOPED_TRACE(zone);
         test::TimeZoneScope scope(zone);
-        EXPECT_TRUE(UploadNewStudentRequest("", "", "Ann", "", kFirstOfSeptember2015, 0, 0, 0, 0, 0, "", 1)
+        EXPECT_TRUE(UploadNewStudentRequest(PupilWith([&](StudentRecord& s) {
+            s.forename = "Ann";
+            s.dob = kFirstOfSeptember2015;
+            s.copies = 1;
+        }))
                         .members.contains(QStringLiteral("'dob':'2015-09-01 00:00:00'")));
         EXPECT_EQ(ServerDateText(kFirstOfSeptember2015 + 86399), QStringLiteral("2015-09-01 23:59:59"));
     }

@@ -8,6 +8,7 @@
 #include "core/crc.h"
 #include "model/content_state.h"
 #include "model/report_documents.h"
+#include "model/school_records.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
 #include "net/request_envelope.h"
@@ -25,6 +26,13 @@ using download_test::kPassword;
 namespace {
 
 constexpr qint64 kBornFirstOfSeptember = 1441065600;  // 2015-09-01 00:00:00 UTC
+
+// A pupil with only the fields a case names set.
+StudentRecord SentPupil(const std::function<void(StudentRecord&)>& set) {
+    StudentRecord s;
+    set(s);
+    return s;
+}
 const QString kOk = QStringLiteral("ok");
 const QString kNoPermission = QString::fromLatin1(localhub::kNoPermission);
 
@@ -66,15 +74,15 @@ struct RecordWritesTest : DownloadFixture {
     // Every list again, the stamps ignored, as the administrator sees them.
     void DownloadEverything() {
         const QString admin = QStringLiteral("larkspur");
-        ASSERT_EQ(DownloadDetails(kAccount, admin, kPassword, 0, 1), 1);
-        ASSERT_GT(DownloadUsers(kAccount, admin, kPassword, 0, 1), 0);
-        ASSERT_GT(DownloadForms(kAccount, admin, kPassword, 0, 1), 0);
-        ASSERT_GT(DownloadProfiles(kAccount, admin, kPassword, 0, 1), 0);
-        ASSERT_GT(DownloadStudents(kAccount, admin, kPassword, 0, 1), 0);
-        ASSERT_GT(DownloadSubjects(kAccount, admin, kPassword, 0, 1), 0);
-        ASSERT_GT(DownloadReports(kAccount, admin, kPassword, 0, 1), 0);
-        ASSERT_GT(DownloadDocuments(kAccount, admin, kPassword, 41, {.force = true}), 0);
-        ASSERT_GT(DownloadImages(kAccount, admin, kPassword, 0, 1), 0);
+        ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 1);
+        ASSERT_GT(DownloadUsers(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
+        ASSERT_GT(DownloadForms(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
+        ASSERT_GT(DownloadProfiles(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
+        ASSERT_GT(DownloadStudents(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
+        ASSERT_GT(DownloadSubjects(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
+        ASSERT_GT(DownloadReports(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
+        ASSERT_GT(DownloadDocuments(kAccount, qm::Credentials{admin, kPassword}, 41, {.force = true}), 0);
+        ASSERT_GT(DownloadImages(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
     }
 
     // Each row: a teacher sends one write, the status it gets, and what
@@ -113,8 +121,19 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
     RunRows({
         {"new pupil", "larkspur",
          [](const QString& u) {
-             return UploadNewStudent(u, kPassword, "N100", "Addy", "Ada", "Lovelace", kBornFirstOfSeptember, 1, 11, 0,
-                                     0, 0, "ada@example.org", 2, 8);
+             return UploadNewStudent(qm::Credentials{u, kPassword},
+                                    SentPupil([&](StudentRecord& s) {
+                                        s.upn = "N100";
+                                        s.knownas = "Addy";
+                                        s.forename = "Ada";
+                                        s.surname = "Lovelace";
+                                        s.dob = kBornFirstOfSeptember;
+                                        s.gender = 1;
+                                        s.form_id = 11;
+                                        s.email = "ada@example.org";
+                                        s.copies = 2;
+                                    }),
+                                    8);
          },
          kOk,
          [] {
@@ -129,7 +148,18 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
          }},
         {"whole pupil changed", "larkspur",
          [](const QString& u) {
-             return UploadChangedStudent(u, kPassword, 1, "", "", "Oliver", "O'Neil", 0, 2, 12, 24, 5, 0, "", 1, 0);
+             return UploadChangedStudent(qm::Credentials{u, kPassword},
+                                        SentPupil([&](StudentRecord& s) {
+                                            s.id = 1;
+                                            s.forename = "Oliver";
+                                            s.surname = "O'Neil";
+                                            s.gender = 2;
+                                            s.form_id = 12;
+                                            s.profile_id = 24;
+                                            s.year_id = 5;
+                                            s.copies = 1;
+                                        }),
+                                        0);
          },
          kOk,
          [] {
@@ -144,7 +174,7 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(p->image_id, 0);
              EXPECT_EQ(p->edited_id, 1);
          }},
-        {"year only", "larkspur", [](const QString& u) { return UploadStudentYear(u, kPassword, 2, 7, 0); }, kOk,
+        {"year only", "larkspur", [](const QString& u) { return UploadStudentYear(qm::Credentials{u, kPassword}, 2, 7, 0); }, kOk,
          [&] {
              const StudentRecord* p = FindById(students, 2);
              ASSERT_NE(p, nullptr);
@@ -154,24 +184,24 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(p->dob, second.dob);
              EXPECT_NE(p->updated_on, second.updated_on);
          }},
-        {"layout only", "larkspur", [](const QString& u) { return UploadStudentProfile(u, kPassword, 2, 24, 0); }, kOk,
+        {"layout only", "larkspur", [](const QString& u) { return UploadStudentProfile(qm::Credentials{u, kPassword}, 2, 24, 0); }, kOk,
          [&] {
              EXPECT_EQ(FindById(students, 2)->profile_id, 24);
              EXPECT_EQ(FindById(students, 2)->year_id, 7);
          }},
-        {"portrait only", "larkspur", [](const QString& u) { return SetStudentImage(u, kPassword, 2, 56, 0); }, kOk,
+        {"portrait only", "larkspur", [](const QString& u) { return SetStudentImage(qm::Credentials{u, kPassword}, 2, 56, 0); }, kOk,
          [&] { EXPECT_EQ(FindById(students, 2)->image_id, 56); }},
-        {"delete pupil", "larkspur", [](const QString& u) { return DeleteStudent(u, kPassword, 3, 0); }, kOk,
+        {"delete pupil", "larkspur", [](const QString& u) { return DeleteStudent(qm::Credentials{u, kPassword}, 3, 0); }, kOk,
          [&] { EXPECT_EQ(FindById(students, 3), nullptr); }},
-        {"form inactive", "larkspur", [](const QString& u) { return MarkFormInactive(u, kPassword, 12, 0); }, kOk,
+        {"form inactive", "larkspur", [](const QString& u) { return MarkFormInactive(qm::Credentials{u, kPassword}, 12, 0); }, kOk,
          [&] {
              EXPECT_EQ(std::count_if(students.cbegin(), students.cend(), [](const StudentRecord& s) { return s.form_id == 12; }), 0);
              EXPECT_EQ(FindById(students, 1)->form_id, 0);
          }},
-        {"document layout", "larkspur", [](const QString& u) { return UploadDocumentProfile(u, kPassword, 101, 41, 24, 0); },
+        {"document layout", "larkspur", [](const QString& u) { return UploadDocumentProfile(qm::Credentials{u, kPassword}, 101, 41, 24, 0); },
          kOk, [] { EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).profile_id, 24); }},
         {"new subject with a language", "larkspur",
-         [](const QString& u) { return UploadNewSubject(u, kPassword, "Mrs O'Neil's club", "languages,French,France", 0); },
+         [](const QString& u) { return UploadNewSubject(qm::Credentials{u, kPassword}, "Mrs O'Neil's club", "languages,French,France", 0); },
          kOk,
          [] {
              const SubjectRecord* s = FindByName(schoolRecords.subjectList, QStringLiteral("Mrs O'Neil's club"));
@@ -181,11 +211,11 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(s->country, "France");
          }},
         {"subject renamed", "larkspur",
-         [](const QString& u) { return UploadChangedSubject(u, kPassword, 31, "Spanish \"Society\"", "", 0); }, kOk,
+         [](const QString& u) { return UploadChangedSubject(qm::Credentials{u, kPassword}, 31, "Spanish \"Society\"", "", 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.subjectList, 31)->name, "Spanish \"Society\""); }},
-        {"subject deleted", "larkspur", [](const QString& u) { return DeleteSubject(u, kPassword, 30, 0); }, kOk,
+        {"subject deleted", "larkspur", [](const QString& u) { return DeleteSubject(qm::Credentials{u, kPassword}, 30, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.subjectList, 30), nullptr); }},
-        {"new report set", "larkspur", [](const QString& u) { return UploadNewReport(u, kPassword, "Summer 2025", 0, 8); },
+        {"new report set", "larkspur", [](const QString& u) { return UploadNewReport(qm::Credentials{u, kPassword}, "Summer 2025", 0, 8); },
          kOk,
          [] {
              const ReportRecord* r = FindByName(schoolRecords.reportList, QStringLiteral("Summer 2025"));
@@ -193,13 +223,13 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(r->layout_id, 0);
          }},
         {"report set hidden", "larkspur",
-         [](const QString& u) { return UploadChangedReport(u, kPassword, 40, "!Summer 2024", 0, 0); }, kOk,
+         [](const QString& u) { return UploadChangedReport(qm::Credentials{u, kPassword}, 40, "!Summer 2024", 0, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.reportList, 40)->name, "!Summer 2024"); }},
         {"report set without documents deleted", "larkspur",
-         [](const QString& u) { return DeleteReport(u, kPassword, 42, 0); }, kOk,
+         [](const QString& u) { return DeleteReport(qm::Credentials{u, kPassword}, 42, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.reportList, 42), nullptr); }},
         {"new form", "larkspur",
-         [](const QString& u) { return UploadNewForm(u, kPassword, "5Q", 20, 20, 21, 0, 5, 54, "Five,5q", 0); }, kOk,
+         [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, "5Q", 20, 20, 21, 0, 5, 54, "Five,5q", 0); }, kOk,
          [] {
              const FormRecord* f = FindByName(schoolRecords.formList, QStringLiteral("5Q"));
              ASSERT_NE(f, nullptr);
@@ -209,12 +239,12 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(f->matched, "Five,5q");
          }},
         {"form changed", "larkspur",
-         [](const QString& u) { return UploadChangedForm(u, kPassword, 13, "6C", 20, 20, 20, 0, 6, 0, "", 0); }, kOk,
+         [](const QString& u) { return UploadChangedForm(qm::Credentials{u, kPassword}, 13, "6C", 20, 20, 20, 0, 6, 0, "", 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.formList, 13)->name, "6C"); }},
-        {"form without documents deleted", "larkspur", [](const QString& u) { return DeleteForm(u, kPassword, 13, 0); },
+        {"form without documents deleted", "larkspur", [](const QString& u) { return DeleteForm(qm::Credentials{u, kPassword}, 13, 0); },
          kOk, [] { EXPECT_EQ(FindById(schoolRecords.formList, 13), nullptr); }},
         {"new layout", "larkspur",
-         [](const QString& u) { return UploadNewProfile(u, kPassword, "Plain", "0:S,-17,,,,0,0,0,0", 0, 1, 0); }, kOk,
+         [](const QString& u) { return UploadNewProfile(qm::Credentials{u, kPassword}, "Plain", "0:S,-17,,,,0,0,0,0", 0, 1, 0); }, kOk,
          [] {
              const ProfileRecord* p = FindByName(schoolRecords.profileList, QStringLiteral("Plain"));
              ASSERT_NE(p, nullptr);
@@ -223,33 +253,33 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(p->sectionlist, "0:S,-17,,,,0,0,0,0");
          }},
         {"layout renamed", "larkspur",
-         [](const QString& u) { return UploadChangedProfile(u, kPassword, 22, "!Older", "1:3,1", 1, 0, 0); }, kOk,
+         [](const QString& u) { return UploadChangedProfile(qm::Credentials{u, kPassword}, 22, "!Older", "1:3,1", 1, 0, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.profileList, 22)->name, "!Older"); }},
-        {"layout deleted", "larkspur", [](const QString& u) { return DeleteProfile(u, kPassword, 22, 0); }, kOk,
+        {"layout deleted", "larkspur", [](const QString& u) { return DeleteProfile(qm::Credentials{u, kPassword}, 22, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.profileList, 22), nullptr); }},
-        {"layout a document uses", "larkspur", [](const QString& u) { return DeleteProfile(u, kPassword, 24, 0); },
+        {"layout a document uses", "larkspur", [](const QString& u) { return DeleteProfile(qm::Credentials{u, kPassword}, 24, 0); },
          QString::fromLatin1(localhub::kDocumentsUseIt),
          [] { EXPECT_NE(FindById(schoolRecords.profileList, 24), nullptr); }},
         {"teacher's name and form", "larkspur",
-         [](const QString& u) { return UploadUserNameAndForm(u, kPassword, "rmorgan", "Mr Rhys Morgan", 11, 0); }, kOk,
+         [](const QString& u) { return UploadUserNameAndForm(qm::Credentials{u, kPassword}, "rmorgan", "Mr Rhys Morgan", 11, 0); }, kOk,
          [] {
              EXPECT_EQ(TeacherWithLogin("rmorgan")->fullname, "Mr Rhys Morgan");
              EXPECT_EQ(TeacherWithLogin("rmorgan")->form_id, 11);
          }},
-        {"favourites", "larkspur", [](const QString& u) { return UpdateUserFavourites(u, kPassword, "T\tSpelling\r", 0); },
+        {"favourites", "larkspur", [](const QString& u) { return UpdateUserFavourites(qm::Credentials{u, kPassword}, "T\tSpelling\r", 0); },
          kOk, [] { EXPECT_EQ(TeacherWithLogin("larkspur")->favourites, "T\tSpelling\r"); }},
-        {"own words", "larkspur", [](const QString& u) { return UpdateUserSpelling(u, kPassword, "colour\rneighbour", 0); },
+        {"own words", "larkspur", [](const QString& u) { return UpdateUserSpelling(qm::Credentials{u, kPassword}, "colour\rneighbour", 0); },
          kOk, [] { EXPECT_EQ(TeacherWithLogin("larkspur")->spelling, "colour\rneighbour"); }},
-        {"groups", "larkspur", [](const QString& u) { return UpdateUserGroups(u, kPassword, "Reds,1,2|", 0); }, kOk,
+        {"groups", "larkspur", [](const QString& u) { return UpdateUserGroups(qm::Credentials{u, kPassword}, "Reds,1,2|", 0); }, kOk,
          [] {
              EXPECT_EQ(TeacherWithLogin("larkspur")->groups, "Reds,1,2|");
              EXPECT_EQ(TeacherWithLogin("larkspur")->favourites, "T\tSpelling\r");
          }},
-        {"teacher deleted", "larkspur", [](const QString& u) { return DeleteUser(u, kPassword, "SBaker", 0); }, kOk,
+        {"teacher deleted", "larkspur", [](const QString& u) { return DeleteUser(qm::Credentials{u, kPassword}, "SBaker", 0); }, kOk,
          [] { EXPECT_EQ(TeacherWithLogin("sbaker"), nullptr); }},
         {"new image", "larkspur",
          [graphic, crc](const QString& u) {
-             return UploadNewImage(u, kPassword, "stamp.png", graphic, crc, 2, 120, 60, -4, 5, 0);
+             return UploadNewImage(qm::Credentials{u, kPassword}, "stamp.png", graphic, crc, 2, 120, 60, -4, 5, 0);
          },
          kOk,
          [] {
@@ -263,7 +293,7 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
          }},
         {"image changed", "larkspur",
          [graphic, crc](const QString& u) {
-             return UploadChangedImage(u, kPassword, 54, "class-3P.png", graphic, crc, 3, 10, 20, 30, 40, 0);
+             return UploadChangedImage(qm::Credentials{u, kPassword}, 54, "class-3P.png", graphic, crc, 3, 10, 20, 30, 40, 0);
          },
          kOk,
          [crc] {
@@ -272,10 +302,10 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(ImageWithId(54)->crc, crc);
              EXPECT_EQ(ImageWithId(54)->offsety, 40);
          }},
-        {"image deleted", "larkspur", [](const QString& u) { return DeleteImage(u, kPassword, 58, 0); }, kOk,
+        {"image deleted", "larkspur", [](const QString& u) { return DeleteImage(qm::Credentials{u, kPassword}, 58, 0); }, kOk,
          [] { EXPECT_EQ(ImageWithId(58), nullptr); }},
         {"school's own subjects", "larkspur",
-         [](const QString& u) { return UploadLocalSubjects(u, kPassword, "17\tEnglish Language\tenglish\r", 0); }, kOk,
+         [](const QString& u) { return UploadLocalSubjects(qm::Credentials{u, kPassword}, "17\tEnglish Language\tenglish\r", 0); }, kOk,
          [] { EXPECT_EQ(schoolDetails.vsubjects, "17\tEnglish Language\tenglish\r"); }},
     });
 }
@@ -291,19 +321,32 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
     const auto& students = schoolRecords.studentList;
     const auto newPupil = [](const char* surname) {
         return [surname](const QString& u) {
-            return UploadNewStudent(u, kPassword, "", "", "New", surname, 0, 0, 11, 0, 0, 0, "", 1, 0);
+            return UploadNewStudent(qm::Credentials{u, kPassword},
+                                    SentPupil([&](StudentRecord& s) {
+                                        s.forename = "New";
+                                        s.surname = surname;
+                                        s.form_id = 11;
+                                        s.copies = 1;
+                                    }), 0);
         };
     };
     const auto changedPupil = [](const char* surname) {
         return [surname](const QString& u) {
-            return UploadChangedStudent(u, kPassword, 4, "", "", "Four", surname, 0, 0, 11, 0, 0, 0, "", 1, 0);
+            return UploadChangedStudent(qm::Credentials{u, kPassword},
+                                        SentPupil([&](StudentRecord& s) {
+                                            s.id = 4;
+                                            s.forename = "Four";
+                                            s.surname = surname;
+                                            s.form_id = 11;
+                                            s.copies = 1;
+                                        }), 0);
         };
     };
     const auto surnameOfFour = [](const char* surname) {
         return [surname] { EXPECT_EQ(FindById(schoolRecords.studentList, 4)->surname, surname); };
     };
     const auto pupilCount = [](int count) { return [count] { EXPECT_EQ(schoolRecords.studentList.size(), count); }; };
-    const auto newForm = [](const QString& u) { return UploadNewForm(u, kPassword, "7Z", 20, 20, 20, 0, 7, 0, "", 0); };
+    const auto newForm = [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, "7Z", 20, 20, 20, 0, 7, 0, "", 0); };
     const auto formCount = [](int count) { return [count] { EXPECT_EQ(schoolRecords.formList.size(), count); }; };
     const int forms = int(schoolRecords.formList.size());
 
@@ -313,41 +356,41 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
         {"add a pupil", "jpatel", newPupil("Patel-added"), kOk, pupilCount(pupils + 2)},
         {"edit a pupil", "sbaker", changedPupil("Baker-edited"), kOk, surnameOfFour("Baker-edited")},
         {"edit a pupil", "tokafor", changedPupil("Okafor-edited"), kOk, surnameOfFour("Okafor-edited")},
-        {"delete a pupil", "jpatel", [](const QString& u) { return DeleteStudent(u, kPassword, 4, 0); }, kNoPermission,
+        {"delete a pupil", "jpatel", [](const QString& u) { return DeleteStudent(qm::Credentials{u, kPassword}, 4, 0); }, kNoPermission,
          pupilCount(pupils + 2)},
-        {"delete a pupil", "larkspur", [](const QString& u) { return DeleteStudent(u, kPassword, 4, 0); }, kOk,
+        {"delete a pupil", "larkspur", [](const QString& u) { return DeleteStudent(qm::Credentials{u, kPassword}, 4, 0); }, kOk,
          pupilCount(pupils + 1)},
-        {"a portrait", "sbaker", [](const QString& u) { return SetStudentImage(u, kPassword, 5, 57, 0); }, kOk,
+        {"a portrait", "sbaker", [](const QString& u) { return SetStudentImage(qm::Credentials{u, kPassword}, 5, 57, 0); }, kOk,
          [&] { EXPECT_EQ(FindById(students, 5)->image_id, 57); }},
-        {"attendance", "sbaker", [](const QString& u) { return UploadAttendance(u, kPassword, 101, 41, 9, 8, 7, 6, 0); },
+        {"attendance", "sbaker", [](const QString& u) { return UploadAttendance(qm::Credentials{u, kPassword}, 101, 41, 9, 8, 7, 6, 0); },
          kOk, [] { EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).attended, 9); }},
         {"a document's layout", "jpatel",
-         [](const QString& u) { return UploadDocumentProfile(u, kPassword, 101, 41, 24, 0); }, kNoPermission,
+         [](const QString& u) { return UploadDocumentProfile(qm::Credentials{u, kPassword}, 101, 41, 24, 0); }, kNoPermission,
          [] { EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).profile_id, 0); }},
-        {"own name", "jpatel", [](const QString& u) { return UploadUserNameAndForm(u, kPassword, "JPatel", "Mrs J Patel", 11, 0); },
+        {"own name", "jpatel", [](const QString& u) { return UploadUserNameAndForm(qm::Credentials{u, kPassword}, "JPatel", "Mrs J Patel", 11, 0); },
          kOk, [] { EXPECT_EQ(TeacherWithLogin("jpatel")->fullname, "Mrs J Patel"); }},
         {"another's name", "jpatel",
-         [](const QString& u) { return UploadUserNameAndForm(u, kPassword, "rmorgan", "Mr R", 11, 0); }, kNoPermission,
+         [](const QString& u) { return UploadUserNameAndForm(qm::Credentials{u, kPassword}, "rmorgan", "Mr R", 11, 0); }, kNoPermission,
          [] { EXPECT_NE(TeacherWithLogin("rmorgan")->fullname, "Mr R"); }},
         {"own rights", "jpatel",
-         [](const QString& u) { return UpdateUser(u, kPassword, "jpatel", "", "", "Mrs J Patel", 11, 52, "*|*", "", 7, 0, "", 0); },
+         [](const QString& u) { return UpdateUser(qm::Credentials{u, kPassword}, "jpatel", "", "", "Mrs J Patel", 11, 52, "*|*", "", 7, 0, "", 0); },
          kNoPermission, [] { EXPECT_EQ(TeacherWithLogin("jpatel")->students, 3); }},
-        {"own favourites", "tokafor", [](const QString& u) { return UpdateUserFavourites(u, kPassword, "L\tPhonics\r", 0); },
+        {"own favourites", "tokafor", [](const QString& u) { return UpdateUserFavourites(qm::Credentials{u, kPassword}, "L\tPhonics\r", 0); },
          kOk, [] { EXPECT_EQ(TeacherWithLogin("tokafor")->favourites, "L\tPhonics\r"); }},
         {"a new teacher", "jpatel",
-         [](const QString& u) { return CreateUser(u, kPassword, "intruder", "x", "X", 0, 0, "*|*", "", 7, 0, "", 0); },
+         [](const QString& u) { return CreateUser(qm::Credentials{u, kPassword}, "intruder", "x", "X", 0, 0, "*|*", "", 7, 0, "", 0); },
          kNoPermission, [] { EXPECT_EQ(TeacherWithLogin("intruder"), nullptr); }},
-        {"a teacher deleted", "rmorgan", [](const QString& u) { return DeleteUser(u, kPassword, "sbaker", 0); },
+        {"a teacher deleted", "rmorgan", [](const QString& u) { return DeleteUser(qm::Credentials{u, kPassword}, "sbaker", 0); },
          kNoPermission, [] { EXPECT_NE(TeacherWithLogin("sbaker"), nullptr); }},
         {"a form", "jpatel", newForm, kNoPermission, formCount(forms)},
-        {"a subject", "tokafor", [](const QString& u) { return UploadNewSubject(u, kPassword, "Chess", "", 0); },
+        {"a subject", "tokafor", [](const QString& u) { return UploadNewSubject(qm::Credentials{u, kPassword}, "Chess", "", 0); },
          kNoPermission, [] { EXPECT_EQ(FindByName(schoolRecords.subjectList, QStringLiteral("Chess")), nullptr); }},
-        {"an image deleted", "sbaker", [](const QString& u) { return DeleteImage(u, kPassword, 58, 0); }, kNoPermission,
+        {"an image deleted", "sbaker", [](const QString& u) { return DeleteImage(qm::Credentials{u, kPassword}, 58, 0); }, kNoPermission,
          [] { EXPECT_NE(ImageWithId(58), nullptr); }},
-        {"every form inactive", "tokafor", [](const QString& u) { return MarkFormInactive(u, kPassword, 0, 0); },
+        {"every form inactive", "tokafor", [](const QString& u) { return MarkFormInactive(qm::Credentials{u, kPassword}, 0, 0); },
          kNoPermission, [&] { EXPECT_NE(FindById(students, 5)->form_id, 0); }},
         {"the school's subjects", "jpatel",
-         [](const QString& u) { return UploadLocalSubjects(u, kPassword, "17\tEnglish\tenglish\r", 0); }, kNoPermission,
+         [](const QString& u) { return UploadLocalSubjects(qm::Credentials{u, kPassword}, "17\tEnglish\tenglish\r", 0); }, kNoPermission,
          [] { EXPECT_NE(schoolDetails.vsubjects, "17\tEnglish\tenglish\r"); }},
         {"a form", "larkspur", newForm, kOk, formCount(forms + 1)},
     });
@@ -355,10 +398,10 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
     hub->SetStrictAccess(false);
     RunRows({
         {"a form, the table off", "jpatel",
-         [](const QString& u) { return UploadNewForm(u, kPassword, "8Y", 20, 20, 20, 0, 8, 0, "", 0); }, kOk,
+         [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, "8Y", 20, 20, 20, 0, 8, 0, "", 0); }, kOk,
          formCount(forms + 2)},
         {"another school's pupil, the table off", "jpatel",
-         [](const QString& u) { return DeleteStudent(u, kPassword, 40, 0); }, QString::fromLatin1(localhub::kRecordNotFound),
+         [](const QString& u) { return DeleteStudent(qm::Credentials{u, kPassword}, 40, 0); }, QString::fromLatin1(localhub::kRecordNotFound),
          nullptr},
     });
 }
@@ -373,36 +416,36 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
     const auto text = [](const char* status) { return QString::fromLatin1(status); };
 
     RunRows({
-        {"the administrator deleted", "larkspur", [](const QString& u) { return DeleteUser(u, kPassword, "Larkspur", 0); },
+        {"the administrator deleted", "larkspur", [](const QString& u) { return DeleteUser(qm::Credentials{u, kPassword}, "Larkspur", 0); },
          text(localhub::kDeleteAdministrator), [] { EXPECT_NE(TeacherWithLogin("larkspur"), nullptr); }},
-        {"the current report set deleted", "larkspur", [](const QString& u) { return DeleteReport(u, kPassword, 41, 0); },
+        {"the current report set deleted", "larkspur", [](const QString& u) { return DeleteReport(qm::Credentials{u, kPassword}, 41, 0); },
          text(localhub::kDeleteCurrentReport), reportCount},
         {"a report set with documents deleted", "larkspur",
-         [](const QString& u) { return DeleteReport(u, kPassword, 40, 0); }, text(localhub::kDocumentsUseIt), reportCount},
-        {"a form with documents deleted", "larkspur", [](const QString& u) { return DeleteForm(u, kPassword, 11, 0); },
+         [](const QString& u) { return DeleteReport(qm::Credentials{u, kPassword}, 40, 0); }, text(localhub::kDocumentsUseIt), reportCount},
+        {"a form with documents deleted", "larkspur", [](const QString& u) { return DeleteForm(qm::Credentials{u, kPassword}, 11, 0); },
          text(localhub::kDocumentsUseIt), [forms] { EXPECT_EQ(schoolRecords.formList.size(), forms); }},
-        {"an official subject deleted", "larkspur", [](const QString& u) { return DeleteSubject(u, kPassword, -17, 0); },
+        {"an official subject deleted", "larkspur", [](const QString& u) { return DeleteSubject(qm::Credentials{u, kPassword}, -17, 0); },
          text(localhub::kDeleteOfficialSubject), nullptr},
         {"another school's form", "larkspur",
-         [](const QString& u) { return UploadChangedForm(u, kPassword, 15, "Mine", 20, 20, 20, 0, 3, 0, "", 0); },
+         [](const QString& u) { return UploadChangedForm(qm::Credentials{u, kPassword}, 15, "Mine", 20, 20, 20, 0, 3, 0, "", 0); },
          text(localhub::kRecordNotFound), [] { EXPECT_EQ(FindByName(schoolRecords.formList, QStringLiteral("Mine")), nullptr); }},
-        {"another school's teacher", "larkspur", [](const QString& u) { return DeleteUser(u, kPassword, "hawthorn", 0); },
+        {"another school's teacher", "larkspur", [](const QString& u) { return DeleteUser(qm::Credentials{u, kPassword}, "hawthorn", 0); },
          text(localhub::kRecordNotFound), nullptr},
-        {"a deleted pupil", "larkspur", [](const QString& u) { return UploadStudentYear(u, kPassword, 26, 4, 0); },
+        {"a deleted pupil", "larkspur", [](const QString& u) { return UploadStudentYear(qm::Credentials{u, kPassword}, 26, 4, 0); },
          text(localhub::kRecordNotFound), nullptr},
         {"a login another school has", "larkspur",
-         [](const QString& u) { return CreateUser(u, kPassword, "HAWTHORN", "x", "X", 0, 0, "|*", "", 0, 0, "", 0); },
+         [](const QString& u) { return CreateUser(qm::Credentials{u, kPassword}, "HAWTHORN", "x", "X", 0, 0, "|*", "", 0, 0, "", 0); },
          text(localhub::kLoginTaken), [] { EXPECT_EQ(TeacherWithLogin("hawthorn"), nullptr); }},
         {"renamed to a taken login", "larkspur",
-         [](const QString& u) { return UpdateUser(u, kPassword, "jpatel", "rmorgan", "", "J", 11, 0, "|*", "", 3, 0, "", 0); },
+         [](const QString& u) { return UpdateUser(qm::Credentials{u, kPassword}, "jpatel", "rmorgan", "", "J", 11, 0, "|*", "", 3, 0, "", 0); },
          text(localhub::kLoginTaken), [] { EXPECT_NE(TeacherWithLogin("jpatel"), nullptr); }},
         {"a number that is no integer", "larkspur",
          [](const QString& u) {
-             return SendServerRequest(u, kPassword, "uploadform", "'old':'1O','name':'x','year':'3'", 0);
+             return SendServerRequest(qm::Credentials{u, kPassword}, "uploadform", "'old':'1O','name':'x','year':'3'", 0);
          },
          text(localhub::kInvalidRequest), nullptr},
         {"a date that is no date", "larkspur",
-         [](const QString& u) { return SendServerRequest(u, kPassword, "uploadstudent", "'old':'2','dob':'01/09/2015'", 0); },
+         [](const QString& u) { return SendServerRequest(qm::Credentials{u, kPassword}, "uploadstudent", "'old':'2','dob':'01/09/2015'", 0); },
          text(localhub::kInvalidRequest), nullptr},
     });
 
@@ -411,7 +454,7 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
     fault.endpoint = "uploadreport";
     fault.mode = "nostatus";
     hub->AddFault(fault);
-    EXPECT_EQ(UploadNewReport("larkspur", kPassword, "Autumn 2025", 2, 0), 0);
+    EXPECT_EQ(UploadNewReport(qm::Credentials{"larkspur", kPassword}, "Autumn 2025", 2, 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, kNoStatusText);
 }
 
@@ -420,9 +463,9 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
 // request log never shows either.
 TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
     const QString admin = QStringLiteral("larkspur");
-    ASSERT_EQ(CreateUser(admin, kPassword, "MHughes", "Heather 7", "Mr Max Hughes", 12, 0, "4M|*", "", 3, 0, "", 0), 1)
+    ASSERT_EQ(CreateUser(qm::Credentials{admin, kPassword}, "MHughes", "Heather 7", "Mr Max Hughes", 12, 0, "4M|*", "", 3, 0, "", 0), 1)
         << serverRequestState.lastRequestError.toStdString();
-    ASSERT_EQ(UpdateUser(admin, kPassword, "tokafor", "t.okafor", "Poppy 9", "Mrs T Okafor", 10, 0, "RO|*", "", 1, 0, "", 0), 1)
+    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "tokafor", "t.okafor", "Poppy 9", "Mrs T Okafor", 10, 0, "RO|*", "", 1, 0, "", 0), 1)
         << serverRequestState.lastRequestError.toStdString();
 
     const struct {
@@ -437,22 +480,22 @@ TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.login) + " / " + row.password);
         Restart();
-        EXPECT_EQ(ValidateLogin(kAccount, row.login, row.password, 0), row.validated);
+        EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{row.login, row.password}, 0), row.validated);
     }
     // The renamed teacher keeps their record.
-    ASSERT_GT(DownloadUsers(kAccount, admin, kPassword, 0, 1), 0);
+    ASSERT_GT(DownloadUsers(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
     ASSERT_NE(TeacherWithLogin("t.okafor"), nullptr);
     EXPECT_EQ(TeacherWithLogin("t.okafor")->id, 5);
     EXPECT_EQ(TeacherWithLogin("tokafor"), nullptr);
 
     Restart();
-    ASSERT_EQ(UpdateUser(admin, kPassword, "mhughes", "", "Heather 8", "Mr Max Hughes", 12, 0, "4M|*", "", 3, 0, "", 0), 1);
+    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "mhughes", "", "Heather 8", "Mr Max Hughes", 12, 0, "4M|*", "", 3, 0, "", 0), 1);
     for (const auto& entry : hub->Log()) {
         EXPECT_EQ(entry.body.find("Heather"), std::string::npos);
         EXPECT_EQ(entry.body.find(HashPassword("Heather 8").toStdString()), std::string::npos) << entry.body;
     }
-    EXPECT_EQ(ValidateLogin(kAccount, "mhughes", "Heather 7", 0), 0);
-    EXPECT_EQ(ValidateLogin(kAccount, "mhughes", "Heather 8", 0), 1);
+    EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{"mhughes", "Heather 7"}, 0), 0);
+    EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{"mhughes", "Heather 8"}, 0), 1);
 }
 
 // A date of birth stays on its day from the field to the service and back,
@@ -464,15 +507,14 @@ TEST_F(RecordWritesTest, ADateOfBirthComesBackOnTheSameDay) {
         SCOPED_TRACE(zone);
         const test::TimeZoneScope scope(zone);
         const StudentRecord before = [] {
-            DownloadStudents(kAccount, "larkspur", kPassword, 0, 1);
+            DownloadStudents(kAccount, qm::Credentials{"larkspur", kPassword}, 0, 1);
             return *FindById(schoolRecords.studentList, 6);
         }();
-        ASSERT_EQ(UploadChangedStudent("larkspur", kPassword, 6, before.upn, before.knownas, before.forename,
-                                       before.surname, kBornFirstOfSeptember, before.gender, before.form_id,
-                                       before.profile_id, before.year_id, before.image_id, before.email, before.copies,
-                                       0),
+        StudentRecord reborn = before;
+        reborn.dob = qint32(kBornFirstOfSeptember);
+        ASSERT_EQ(UploadChangedStudent(qm::Credentials{"larkspur", kPassword}, reborn, 0),
                   1);
-        ASSERT_GT(DownloadStudents(kAccount, "larkspur", kPassword, 0, 1), 0);
+        ASSERT_GT(DownloadStudents(kAccount, qm::Credentials{"larkspur", kPassword}, 0, 1), 0);
         EXPECT_EQ(FindById(schoolRecords.studentList, 6)->dob, kBornFirstOfSeptember);
     }
 }

@@ -36,7 +36,7 @@ struct Referrals : DownloadFixture {
 
 // The stand-in's twelve referrals, one for each edge of the list.
 TEST_F(Referrals, TheListShowsEachReferralAsTheWindowDrawsIt) {
-    ASSERT_EQ(DownloadReferrals(kReferrer, kPassword, 0), 12);
+    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
     EXPECT_EQ(serverRequestState.lastRequestError, QString());
     // Newest first, although the reply is in no order.
     EXPECT_EQ(Ids(), (QList<qint32>{112, 109, 103, 101, 105, 104, 111, 102, 106, 108, 107, 110}));
@@ -117,9 +117,9 @@ TEST_F(Referrals, TheReplysShapeDecidesWhatIsKept) {
         SCOPED_TRACE(c.what);
         referralState.reset();
         hub->ClearFaults();
-        ASSERT_EQ(DownloadReferrals(kReferrer, kPassword, 0), 12);
+        ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
         AddFault("getreferrals", "body", -1, c.reply);
-        EXPECT_EQ(DownloadReferrals(kReferrer, kPassword, 0), c.count);
+        EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), c.count);
         // The transport already turns a root that is no object into no reply.
         if (c.count > 0) {
             EXPECT_EQ(serverRequestState.lastRequestError, QString());
@@ -132,7 +132,7 @@ TEST_F(Referrals, TheReplysShapeDecidesWhatIsKept) {
 }
 
 TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
-    ASSERT_EQ(DownloadReferrals(kReferrer, kPassword, 0), 12);
+    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
     const ReferralState before = referralState;
     struct Case {
         const char* what;
@@ -149,7 +149,7 @@ TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
         SCOPED_TRACE(c.what);
         hub->ClearFaults();
         AddFault("getreferrals", c.mode, -1, c.text, 500);
-        EXPECT_EQ(DownloadReferrals(kReferrer, kPassword, 0), 0);
+        EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 0);
         EXPECT_FALSE(serverRequestState.lastRequestError.isEmpty());
         EXPECT_TRUE(serverRequestState.lastRequestError.startsWith(c.error)) << serverRequestState.lastRequestError.toStdString();
         EXPECT_EQ(Ids(), (QList<qint32>{112, 109, 103, 101, 105, 104, 111, 102, 106, 108, 107, 110}));
@@ -160,13 +160,13 @@ TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
     hub->ClearLog();
     startupState.loginMode = 1;
     referralState.referralList.removeLast();
-    EXPECT_EQ(DownloadReferrals(kReferrer, kPassword, 0), 0);
+    EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 0);
     EXPECT_EQ(Received("getreferrals").size(), 0u);
     EXPECT_EQ(referralState.referralList.size(), 11);
 }
 
 TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
-    ASSERT_EQ(UploadReferral(kReferrer, kPassword, QStringLiteral("Ann O'Neill"), QStringLiteral("ann@example.org"),
+    ASSERT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword}, QStringLiteral("Ann O'Neill"), QStringLiteral("ann@example.org"),
                              QStringLiteral("Larkspur PTA"), QStringLiteral("12-34-56"), QStringLiteral("87654321"), 0),
               1);
     const auto sent = Received("updatereferral");
@@ -180,7 +180,7 @@ TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
     EXPECT_EQ(body.find(EncodeServerText(QStringLiteral("12-34-56")).toStdString()), std::string::npos) << body;
     EXPECT_EQ(body.find("\"code\""), std::string::npos) << body;
 
-    ASSERT_EQ(DownloadReferrals(kReferrer, kPassword, 0), 12);
+    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
     EXPECT_EQ(referralState.referrerName, QStringLiteral("Ann O'Neill"));
     EXPECT_EQ(referralState.referrerEmail, QStringLiteral("ann@example.org"));
     EXPECT_EQ(referralState.payeeAccountName, QStringLiteral("Larkspur PTA"));
@@ -188,7 +188,7 @@ TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
     EXPECT_EQ(referralState.payeeAccountNumber, QStringLiteral("87654321"));
 
     AddFault("updatereferral", "statustext", 1, "Account number not valid.");
-    EXPECT_EQ(UploadReferral(kReferrer, kPassword, "a", "b", "c", "d", "e", 0), 0);
+    EXPECT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword}, "a", "b", "c", "d", "e", 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Account number not valid."));
 }
 

@@ -58,11 +58,11 @@ bool SortedByPupil() {
 // ---- paragraphs ----
 
 TEST_F(ParagraphFixture, ASetsParagraphsAreMergedTheirDocumentsStampedAndAllCached) {
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 28);
     for (StatusRecord& s : reportContent.reportStatusList) s.state = 0;
     hub->ClearLog();
 
-    EXPECT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 8), 28);
+    EXPECT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 8), 28);
     EXPECT_NE(Received("getparagraphs")[0].body.find(R"(,"report":"41"})"), std::string::npos);
     EXPECT_EQ(BodiesOf(kCurrentSet).size(), 28);
     for (auto it = reportContent.documentMap.cbegin(); it != reportContent.documentMap.cend(); ++it)
@@ -75,11 +75,11 @@ TEST_F(ParagraphFixture, ASetsParagraphsAreMergedTheirDocumentsStampedAndAllCach
 }
 
 TEST_F(ParagraphFixture, ParagraphsOfAPupilWithoutADocumentStampNothingAndAddNoStatus) {
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 28);
     AddFault("getparagraphs", "body", 1,
              R"({"status":"ok","paragraphs":[{"id":9100,"report_id":41,"student_id":30,"subject_id":-17},
                  {"id":9101,"report_id":41,"student_id":1,"subject_id":30}]})");
-    EXPECT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 2);
+    EXPECT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 2);
     EXPECT_FALSE(reportContent.documentMap.contains(DocumentKey(kCurrentSet, 30)));
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kCurrentSet, 1)).paragraphsLoadedAt, kNow);
     EXPECT_EQ(reportContent.reportStatusList.size(), 28);
@@ -109,7 +109,7 @@ TEST_P(ParagraphsFailures, StillWriteTheCache) {
     if (QLatin1String(row.mode) == QLatin1String("offline")) startupState.loginMode = 1;
     else AddFault("getparagraphs", row.mode, -1);
 
-    EXPECT_EQ(DownloadParagraphs("jpatel", kPassword, kCurrentSet, 0), 0);
+    EXPECT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 0);
     EXPECT_EQ(LastError(), row.reason);
     EXPECT_EQ(signInState.connectionFailed, row.connectionFailed);
     EXPECT_TRUE(recorded.messages.isEmpty());
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(ReportSet, ParagraphsFailures,
 
 TEST_F(ParagraphFixture, TheStandInSendsParagraphMembersInWireOrderOrReversedOnRequest) {
     const std::string body =
-        SwapRequestQuotes(BuildRequestEnvelope("jpatel", kPassword, "'report':'41'")).toStdString();
+        SwapRequestQuotes(BuildRequestEnvelope(qm::Credentials{"jpatel", kPassword}, "'report':'41'")).toStdString();
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "in order");
         hub->ReverseMemberOrder(reversed);
@@ -157,7 +157,7 @@ TEST_F(ParagraphFixture, TheStandInSendsParagraphMembersInWireOrderOrReversedOnR
 
 TEST_F(ParagraphFixture, TheStatusListIsCachedForItsSetAndAskedForWhenForcedOrMissing) {
     reportContent.pendingParagraphList = {Queued(kCurrentSet, 1, -17, 1), Queued(kCurrentSet, 8, -17, 2)};
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet), 28);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet), 28);
     EXPECT_EQ(statusRefresh.statusRefreshTime, kNow + 1800);
     EXPECT_NE(Received("getstatus")[0].body.find(R"({"report":"41","username":"jpatel",)"), std::string::npos);
     ASSERT_EQ(reportContent.reportStatusList.size(), 29);  // a queued edit the service does not list yet
@@ -183,7 +183,7 @@ TEST_F(ParagraphFixture, TheStatusListIsCachedForItsSetAndAskedForWhenForcedOrMi
         hub->ClearLog();
         statusRefresh.statusRefreshTime = 0;
         reportContent.reportStatusList.clear();
-        EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = row.force != 0}), 28);
+        EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = row.force != 0}), 28);
         EXPECT_EQ(Received("getstatus").size(), row.requests);
         EXPECT_EQ(statusRefresh.statusRefreshTime, row.requests ? kNow + 1800 : 0);
         EXPECT_EQ(reportContent.reportStatusList.size(), 29);
@@ -192,26 +192,26 @@ TEST_F(ParagraphFixture, TheStatusListIsCachedForItsSetAndAskedForWhenForcedOrMi
     // A cache file of 0 bytes is no cache.
     ASSERT_TRUE(QFile(StatusCachePath()).resize(0));
     hub->ClearLog();
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet), 28);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet), 28);
     EXPECT_EQ(Received("getstatus").size(), 1u);
     EXPECT_TRUE(recorded.messages.isEmpty());
 }
 
 TEST_F(ParagraphFixture, TheStatusCacheOfAnotherSetIsNeverTakenForThisOne) {
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kPastSet), 40);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kPastSet), 40);
     EXPECT_EQ(StoredStatusSet(), "40");
     hub->ClearLog();
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet), 28);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet), 28);
     EXPECT_EQ(Received("getstatus").size(), 1u);
     EXPECT_EQ(StoredStatusSet(), "41");
 
     // Offline there is nothing to ask: the other set's rows are not shown as this set's.
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kPastSet, {.force = true}), 40);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kPastSet, {.force = true}), 40);
     startupState.loginMode = 1;
     hub->ClearLog();
     recorded.messages.clear();
     statusRefresh.statusRefreshTime = 0;
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 0);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 0);
     EXPECT_TRUE(hub->Log().empty());
     EXPECT_TRUE(recorded.messages.isEmpty());
     EXPECT_EQ(statusRefresh.statusRefreshTime, 0);
@@ -219,14 +219,14 @@ TEST_F(ParagraphFixture, TheStatusCacheOfAnotherSetIsNeverTakenForThisOne) {
     EXPECT_EQ(reportContent.reportStatusList[0].report_id, kPastSet);
 
     // Forced but offline, this set's own cache is read.
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kPastSet, {.force = true}), 40);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kPastSet, {.force = true}), 40);
     EXPECT_TRUE(hub->Log().empty());
 }
 
 TEST_F(ParagraphFixture, OfflineWithoutAStatusCacheNothingChangesAndNothingIsShown) {
     reportContent.reportStatusList = {StatusRecord()};
     startupState.loginMode = 1;
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 0);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 0);
     EXPECT_EQ(reportContent.reportStatusList.size(), 1);
     EXPECT_TRUE(recorded.messages.isEmpty());
     EXPECT_TRUE(hub->Log().empty());
@@ -248,7 +248,7 @@ class StatusFailures : public ParagraphFixture, public ::testing::WithParamInter
 
 TEST_P(StatusFailures, KeepTheListAndTheCache) {
     const StatusFailure& row = GetParam();
-    ASSERT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 28);
+    ASSERT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 28);
     const QByteArray cache = ReportReadAll(StatusCachePath());
     reportContent.reportStatusList.removeLast();
     statusRefresh.statusRefreshTime = 0;
@@ -256,7 +256,7 @@ TEST_P(StatusFailures, KeepTheListAndTheCache) {
     connectionSettings.ServerConnection = 1;  // hands every reply over as it came
     AddFault("getstatus", row.mode, -1, row.text);
 
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 0);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 0);
     EXPECT_EQ(statusRefresh.statusRefreshTime, kNow + 1800);
     EXPECT_EQ(reportContent.reportStatusList.size(), 27);
     EXPECT_EQ(ReportReadAll(StatusCachePath()), cache);
@@ -281,7 +281,7 @@ TEST_F(ParagraphFixture, AReplyWithoutStatsLeavesOnlyTheQueuedEditsSortedByPupil
     reportContent.pendingParagraphList = {Queued(kCurrentSet, 9, -17, 2), Queued(kPastSet, 3, -17, 3),
                                           Queued(kCurrentSet, 2, -20, 1)};
     AddFault("getstatus", "body", 1, R"({"status":"ok"})");
-    EXPECT_EQ(DownloadReportStatus("jpatel", kPassword, kCurrentSet, {.force = true}), 0);
+    EXPECT_EQ(DownloadReportStatus(qm::Credentials{"jpatel", kPassword}, kCurrentSet, {.force = true}), 0);
     const auto& list = reportContent.reportStatusList;
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0].student_id, 2);

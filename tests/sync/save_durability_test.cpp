@@ -72,7 +72,7 @@ TEST_F(SaveDurability, ASavePassSyncsTheQueueAndTheBackupsOnceAtItsEndAndNeverTh
     sinks.progress = [&](const QString& text, int, int) {
         if (!text.isEmpty() && syncedWhileSending < 0) syncedWhileSending = int(fileSyncWatch.synced.size());
     };
-    SaveParagraphs(QStringLiteral("jpatel"), kPassword, 0);
+    SaveParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0);
 
     ASSERT_TRUE(queue.isEmpty()) << "all three saved";
     EXPECT_EQ(syncedWhileSending, 0) << "nothing waits for the disk before the first request";
@@ -102,7 +102,7 @@ TEST_F(SaveDurability, ASavePassSyncsTheQueueAndTheBackupsOnceAtItsEndAndNeverTh
 
 TEST_F(SaveDurability, ADownloadedReportSetIsCachedWithoutASync) {
     fileSyncWatch.watching = true;
-    ASSERT_GT(DownloadParagraphs(QStringLiteral("jpatel"), kPassword, kCurrentSet, 0), 0);
+    ASSERT_GT(DownloadParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, kCurrentSet, 0), 0);
     EXPECT_TRUE(fileSyncWatch.synced.isEmpty()) << fileSyncWatch.synced.join(u'\n').toStdString();
 
     // What was written reads back whole into a new run.

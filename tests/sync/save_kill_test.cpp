@@ -96,7 +96,7 @@ TEST_F(SaveKill, DISABLED_ChildTypesAndSavesUntilKilled) {
         ASSERT_TRUE(written);
         std::printf("queued %d%s\n", id, qPrintable(typed));
         std::fflush(stdout);
-        if (word % 2 == 1) SaveParagraphs(QStringLiteral("jpatel"), kPassword, 0);
+        if (word % 2 == 1) SaveParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0);
     }
 }
 

@@ -98,7 +98,7 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
         std::function<void(const Members&)> check;
     } rows[] = {
         {"details: every member in order, the head and deputy under their wire keys", nullptr,
-         [] { return UploadSchoolDetails(kAdmin, kPassword, 0); },
+         [] { return UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              std::vector<std::string> keys;
              for (const auto& [k, v] : body) keys.push_back(k);
@@ -112,12 +112,12 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
          }},
         {"details: empty name, address and alert travel as empty values",
          [] { schoolDetails.name = schoolDetails.address = schoolDetails.alert = QString(); },
-         [] { return UploadSchoolDetails(kAdmin, kPassword, 0); },
+         [] { return UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              for (const char* key : {"name", "address", "alert"}) EXPECT_EQ(Value(body, key), "") << key;
          }},
         {"details: the settings block's seventy lines in order",
-         nullptr, [] { return UploadSchoolDetails(kAdmin, kPassword, 0); },
+         nullptr, [] { return UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              QStringList keys;
              for (const QString& line : VarsLines(Value(body, "vars"))) keys.append(line.section(u'=', 0, 0));
@@ -129,7 +129,7 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
              schoolDetails.smtpsubject = QStringLiteral("Reports=ready");
              schoolDetails.smtpserver = QStringLiteral("mail=1.example.org");
          },
-         [] { return UploadSchoolDetails(kAdmin, kPassword, 0); },
+         [] { return UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              const QString vars = Value(body, "vars");
              EXPECT_EQ(VarsValue(vars, "oheader"), "[r]abc");
@@ -138,7 +138,7 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
          }},
         {"details: the AI key never shows in the service's log",
          [] { schoolDetails.openaikey = EncodeServerText(QStringLiteral("sk-secret-key")); },
-         [] { return UploadSchoolDetails(kAdmin, kPassword, 0); },
+         [] { return UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              EXPECT_EQ(VarsValue(Value(body, "vars"), "openaikey"), "***");
              for (const auto& [k, v] : body) EXPECT_FALSE(v.contains(EncodeServerText(schoolDetails.openaikey))) << k;
@@ -148,7 +148,7 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
              for (GradeEntry& g : vocabularyState.grades) g = GradeEntry();
              vocabularyState.grades[3] = GradeEntry{2, "Effort", "1,2,3"};
          },
-         [] { return UploadGrades(kAdmin, kPassword, 0); },
+         [] { return UploadGrades(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              ASSERT_EQ(body.size(), 1u);
              QString expected;
@@ -162,17 +162,17 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
              vocabularyState.aiActions[4] = ActionEntry{0, "  more formal  "};
              vocabularyState.aiActions[9] = ActionEntry{3, "as a poem"};
          },
-         [] { return UploadActions(kAdmin, kPassword, 0); },
+         [] { return UploadActions(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              ASSERT_EQ(body.size(), 1u);
              EXPECT_EQ(DecodeServerText(Value(body, "actions")), "0more formal\r1as a poem\r");
          }},
         {"actions: no prompt at all is an empty value",
          [] { for (ActionEntry& a : vocabularyState.aiActions) a = ActionEntry(); },
-         [] { return UploadActions(kAdmin, kPassword, 0); },
+         [] { return UploadActions(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) { EXPECT_EQ(body, (Members{{"actions", ""}})); }},
         {"GDPR: a deletion date of 0 is the first second of 1970, never NULL", nullptr,
-         [] { return UploadGdprDetails(kAdmin, kPassword, 1526897700, "Helen Ashdown|Head", 0, "", 0); },
+         [] { return UploadGdprDetails(qm::Credentials{kAdmin, kPassword}, 1526897700, "Helen Ashdown|Head", 0, "", 0); },
          [](const Members& body) {
              EXPECT_EQ(body, (Members{{"gdprdate", "2018-05-21 10:15:00"},
                                       {"gdprname", EncodeServerText("Helen Ashdown|Head")},
@@ -181,14 +181,14 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
          }},
         {"banks: the map as a text value",
          [] { schoolDetails.banks = QStringLiteral("Maths|mathematics\r"); },
-         [] { return UploadBanks(kAdmin, kPassword, 0); },
+         [] { return UploadBanks(qm::Credentials{kAdmin, kPassword}, 0); },
          [](const Members& body) {
              EXPECT_EQ(body, (Members{{"banks", EncodeServerText("Maths|mathematics\r")}}));
          }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_EQ(DownloadDetails(kAccount, kAdmin, kPassword, 0, 1), 1);
+        ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 1);
         if (row.prepare) row.prepare();
         hub->ClearLog();
         ASSERT_EQ(row.send(), 1) << serverRequestState.lastRequestError.toStdString();
@@ -237,29 +237,29 @@ TEST_F(SchoolDetailsWritesTest, WhatIsSentComesBackUnchanged) {
              d.openaikey = EncodeServerText(QStringLiteral("sk-é'=€"));
              d.fonts[kTitleFont].spec = QStringLiteral("Arial,18,B,#112233");
          },
-         [] { return UploadSchoolDetails(kAdmin, kPassword, 0); }},
+         [] { return UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0); }},
         {"grades",
          [] {
              vocabularyState.grades[0] = GradeEntry{1, "O'Neil é", "€1,€2,a b"};
              vocabularyState.grades[48] = GradeEntry{1, "Last", "x"};
              vocabularyState.grades[5] = GradeEntry{0, "Off", "kept"};
          },
-         [] { return UploadGrades(kAdmin, kPassword, 0); }},
+         [] { return UploadGrades(qm::Credentials{kAdmin, kPassword}, 0); }},
         {"actions",
          [] {
              for (ActionEntry& a : vocabularyState.aiActions) a = ActionEntry();
              vocabularyState.aiActions[0] = ActionEntry{1, kAwkward};
              vocabularyState.aiActions[1] = ActionEntry{0, "in French"};
          },
-         [] { return UploadActions(kAdmin, kPassword, 0); }},
+         [] { return UploadActions(qm::Credentials{kAdmin, kPassword}, 0); }},
         {"GDPR", [] { schoolDetails.gdprname = kAwkward; schoolDetails.gdprdate = 1700000000; },
-         [] { return UploadGdprDetails(kAdmin, kPassword, 1700000000, kAwkward, 0, "", 0); }},
+         [] { return UploadGdprDetails(qm::Credentials{kAdmin, kPassword}, 1700000000, kAwkward, 0, "", 0); }},
         {"banks", [] { schoolDetails.banks = QStringLiteral("O'Neil é|€ bank\r"); },
-         [] { return UploadBanks(kAdmin, kPassword, 0); }},
+         [] { return UploadBanks(qm::Credentials{kAdmin, kPassword}, 0); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_EQ(DownloadDetails(kAccount, kAdmin, kPassword, 0, 1), 1);
+        ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 1);
         row.edit();
         const SchoolDetails sent = schoolDetails;
         const VocabularyState tables = vocabularyState;
@@ -267,9 +267,9 @@ TEST_F(SchoolDetailsWritesTest, WhatIsSentComesBackUnchanged) {
         const QString detailsStamp = signInState.schoolUpdateStamp;
         ASSERT_EQ(row.send(), 1) << serverRequestState.lastRequestError.toStdString();
 
-        ASSERT_EQ(ValidateLogin(kAccount, kAdmin, kPassword, 0), 1);
+        ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAdmin, kPassword}, 0), 1);
         EXPECT_NE(signInState.schoolUpdateStamp, detailsStamp);
-        ASSERT_EQ(DownloadDetails(kAccount, kAdmin, kPassword, 0, 1), 1);
+        ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 1);
         EXPECT_EQ(WriteSchoolSettingsVars(schoolDetails), WriteSchoolSettingsVars(sent));
         EXPECT_EQ(UploadSchoolDetailsRequest(schoolDetails).members, UploadSchoolDetailsRequest(sent).members);
         EXPECT_EQ(schoolDetails.banks, sent.banks);
@@ -301,7 +301,7 @@ TEST_F(SchoolDetailsWritesTest, RefusalsAndFaultsChangeNothing) {
     const auto storedDetails = [&] {
         Members out;
         const std::string reply =
-            hub->HandleCommand("getdetails", SwapRequestQuotes(BuildRequestEnvelope(kAdmin, kPassword, "")).toStdString());
+            hub->HandleCommand("getdetails", SwapRequestQuotes(BuildRequestEnvelope(qm::Credentials{kAdmin, kPassword}, "")).toStdString());
         localhub::Json doc;
         EXPECT_TRUE(localhub::ParseObject(reply, doc));
         for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
@@ -314,13 +314,13 @@ TEST_F(SchoolDetailsWritesTest, RefusalsAndFaultsChangeNothing) {
     schoolDetails.name = QStringLiteral("Changed");
     vocabularyState.grades[0].name = QStringLiteral("Changed");
 
-    EXPECT_EQ(UploadSchoolDetails(QStringLiteral("jpatel"), kPassword, 0), 0);
+    EXPECT_EQ(UploadSchoolDetails(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QString::fromLatin1(localhub::kNoPermission));
-    EXPECT_EQ(UploadGrades(QStringLiteral("jpatel"), kPassword, 0), 0);
+    EXPECT_EQ(UploadGrades(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QString::fromLatin1(localhub::kNoPermission));
 
     AddFault("updatedetails", "drop", 1);  // lost before the service sees it
-    EXPECT_EQ(UploadSchoolDetails(kAdmin, kPassword, 0), 0);
+    EXPECT_EQ(UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0), 0);
     EXPECT_FALSE(serverRequestState.lastRequestError.isEmpty());
     EXPECT_FALSE(serverRequestState.lastRequestError.contains(QStringLiteral("vars")));
 
@@ -335,7 +335,7 @@ TEST_F(SchoolDetailsWritesTest, RefusalsAndFaultsChangeNothing) {
         {"a member the record does not have", "'name':'QQ','colour':'red'"},
     };
     for (const auto& row : bad) {
-        EXPECT_EQ(SendRecordWrite(kAdmin, kPassword, {"updatedetails", row.members}, 0), 0) << row.what;
+        EXPECT_EQ(SendRecordWrite(qm::Credentials{kAdmin, kPassword}, {"updatedetails", row.members}, 0), 0) << row.what;
         EXPECT_EQ(serverRequestState.lastRequestError, QString::fromLatin1(localhub::kInvalidRequest)) << row.what;
     }
     EXPECT_EQ(storedDetails(), before);
