@@ -97,7 +97,12 @@ int TakeSpareCanvas() {
 
 int CanvasAt(const tk::Place& place) {
     const int spare = TakeSpareCanvas();
-    if (spare == 0) return tk::AddDynamicCanvas(place, tk::kTakesKeys);
+    if (spare == 0) {
+        const int made = tk::AddDynamicCanvas(place, tk::kTakesKeys);
+        // Its store starts filled and every item is drawn on white.
+        tk::MarkCanvasOpaque(made);
+        return made;
+    }
     tk::MoveControl(spare, place.x, place.y, place.w, place.h);
     return spare;
 }

@@ -293,6 +293,10 @@ void ParkCanvas(int control, bool parked) {
     if (CanvasWidget* canvas = FindCanvas(control)) canvas->park(parked);
 }
 
+void MarkCanvasOpaque(int control) {
+    if (CanvasWidget* canvas = FindCanvas(control)) canvas->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 void CanvasUpdated(int control) {
     if (CanvasWidget* canvas = FindCanvas(control)) canvas->update();
 }

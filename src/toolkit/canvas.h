@@ -41,6 +41,10 @@ bool StartDrawingCanvas(int control);
 // showing a new one. UI thread only; a missing control is a no-op.
 void ParkCanvas(int control, bool parked);
 
+// Tells that canvas `control` only ever shows opaque pixels, so nothing
+// behind it is painted first. UI thread only; a missing control is a no-op.
+void MarkCanvasOpaque(int control);
+
 // Asks the canvas to copy its back store to the screen at the next paint.
 // UI thread only; a missing control is a no-op.
 void CanvasUpdated(int control);
