@@ -14,4 +14,8 @@ QString SourcePath(QStringView tail = {});  // the checkout
 QString BinaryPath(QStringView tail = {});  // the build folder
 QString DataPath(QStringView tail = {});    // this executable's folder under tests/
 
+// The stand-in program the update tests install and start; found at run time
+// so that its path stays out of the tests' compile commands.
+inline QString UpdateProbePath() { return BinaryPath(u"/qm_update_probe"); }
+
 }  // namespace qm_test
