@@ -1,7 +1,7 @@
 // Where a test executable finds its fixtures and puts what it writes. The
-// folders are compiled into one small generated file per executable, so that
-// no other object carries a path of this checkout and a clone elsewhere can
-// reuse the compiler cache.
+// folders come from one small generated file per executable, which finds
+// them from where the executable is: no object carries a path of this
+// checkout, so a clone elsewhere reuses the compiler cache.
 #pragma once
 
 #include <QString>
