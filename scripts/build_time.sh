@@ -30,7 +30,9 @@ mkdir -p "$CCACHE_DIR"
 
 # Seconds a step took, from a .ninja_log (format 5: start end mtime output hash).
 top_steps() {
-  awk -F'\t' '!/^#/ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$1" | sort -rn | head -n 10
+  # sed, not head: head leaves sort writing to a closed pipe, which pipefail
+  # takes for a failure and ends the script before the warm run.
+  awk -F'\t' '!/^#/ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$1" | sort -rn | sed -n '1,10p'
 }
 
 step_seconds() {

@@ -22,6 +22,7 @@
 #include "model/user_settings.h"
 #include "net/net_state.h"
 #include "support/signing_key.h"
+#include "support/test_paths.h"
 #include "sync/program_update.h"
 #include "sync/sync_state.h"
 #include "text/text_state.h"
@@ -279,7 +280,7 @@ struct LeaveWithUpdate : LeaveMainWindowTest {
 TEST_F(LeaveWithUpdate, ExitWithoutSavingWritesNothingAndStillUpdates) {
     QTemporaryDir installed;
     const QString program = QDir(installed.path()).canonicalPath() + QStringLiteral("/Quillmark");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QM_UPDATE_PROBE), program));
+    ASSERT_TRUE(QFile::copy(qm_test::UpdateProbePath(), program));
     const QByteArray oldBytes = ReadAll(program);
     const QByteArray newBytes = oldBytes + QByteArray("\nnewer build\n");
     const test::SigningKey key;

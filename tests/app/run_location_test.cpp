@@ -124,7 +124,7 @@ struct RunLocationWindow : ::testing::Test {
         programIdentity.mainEditionFlag = 1;
         ASSERT_TRUE(QDir().mkpath(homeFolder + u"Downloads"_s));
         programIdentity.programPath = homeFolder + u"Downloads/Quillmark"_s;
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_UPDATE_PROBE), programIdentity.programPath));
+        ASSERT_TRUE(QFile::copy(qm_test::UpdateProbePath(), programIdentity.programPath));
         ::chmod(QFile::encodeName(programIdentity.programPath).constData(), 0644);
         connectionSettings.reset();
         connectionSettingsState.reset();

@@ -16,6 +16,7 @@
 
 #include "core/file_writer.h"
 #include "support/recording_sinks.h"
+#include "support/test_paths.h"
 #include "toolkit/requesters.h"
 
 namespace qm {
@@ -67,7 +68,7 @@ struct SelfUpdate : ::testing::Test {
         target = folder + u"Quillmark"_s;
         WriteSelfUpdateFile(target, oldBytes, 0750);
         own = QDir(dir.path()).canonicalPath() + u"/update Quillmark"_s;
-        ownBytes = SelfUpdateBytes(QStringLiteral(QM_UPDATE_PROBE)) + "\nnewer build\n";
+        ownBytes = SelfUpdateBytes(qm_test::UpdateProbePath()) + "\nnewer build\n";
         WriteSelfUpdateFile(own, ownBytes, 0755);
         tk::requesterScript.reset();
         tk::requesterScript.active = true;

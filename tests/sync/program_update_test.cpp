@@ -29,6 +29,7 @@
 #include "support/opened_pages.h"
 #include "support/recording_sinks.h"
 #include "support/signing_key.h"
+#include "support/test_paths.h"
 #include "sync/sync_state.h"
 
 namespace qm {
@@ -69,7 +70,7 @@ struct ProgramUpdateTest : transport_test::HubTest {
         ASSERT_TRUE(installed.isValid());
         folder = QDir(installed.path()).canonicalPath() + u'/';
         program = folder + u"Quillmark"_s;
-        oldBytes = ReadAll(QStringLiteral(QM_UPDATE_PROBE));
+        oldBytes = ReadAll(qm_test::UpdateProbePath());
         ASSERT_FALSE(oldBytes.isEmpty());
         // Bytes after the end of the executable change the file, not the program.
         newBytes = oldBytes + QByteArray("\nnewer build\n");
