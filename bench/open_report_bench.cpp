@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "bench_demo_school.h"
 #include "bench_hub.h"
 #include "bench_loaded_reports.h"
 #include "bench_pupil.h"
@@ -112,35 +113,7 @@ struct PortraitDemoSchool : bench::BenchHub {
     const QString password = QStringLiteral("Bluebell2024");
     bool ready = false;
     PortraitDemoSchool() {
-        bench::EnsureApplication();
-        QFile fixture(QString::fromStdString(localhub::DemoFixturePath()));
-        if (!fixture.open(QIODevice::ReadOnly) || !StartHub(fixture.readAll().toStdString())) return;
-        qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
-        qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder;
-        QDir().mkpath(qm::dataFolders.programDataFolder);
-        qm::FillVocabularyTables();
-        const QString& a = account;
-        const QString& p = password;
-        if (qm::ValidateLogin(a, qm::Credentials{a, p}, 0) == 0 || qm::DownloadDetails(a, qm::Credentials{a, p}, 0, 1) == 0) return;
-        qm::signedIn.accountCode = a;
-        qm::signedIn.credentials = {a, p};
-        qm::signedIn.isAdministrator = 1;
-        qm::DownloadUsers(a, qm::Credentials{a, p}, 0, 0);
-        qm::schoolRecords.currentReportId = qm::schoolDetails.report;
-        for (auto download : {qm::DownloadForms, qm::DownloadProfiles, qm::DownloadStudents, qm::DownloadSubjects,
-                              qm::DownloadReports, qm::DownloadImages})
-            download(a, qm::Credentials{a, p}, 0, 0);
-        qm::DownloadDocuments(a, qm::Credentials{a, p}, qm::schoolRecords.currentReportId);
-        for (const auto& [first, font, last] :
-             {std::tuple{1, qm::kReportFont, qm::kAllVariants}, std::tuple{17, qm::kHeaderFont, qm::kAllVariants},
-              std::tuple{33, qm::kFooterFont, qm::kAllVariants}, std::tuple{97, qm::kTitleFont, qm::kPlainVariant}})
-            qm::LoadFontSpec(first, qm::schoolDetails.fonts[font].spec, last, 1);
-        bench::OpenEditorSide();
-        tk::AddDropDown(qm::kFormCombo, tk::Place{qm::kMainWindow, 0, 0, 100, 25, -1});
-        tk::AddItem(qm::kFormCombo, QStringLiteral("All forms"), 0);
-        tk::SetState(qm::kFormCombo, 0);
-        qm::RefreshStudentList(qm::Credentials{a, p});
-        ready = qm::schoolRecords.studentRowCount > 0;
+        ready = bench::StartDemoHub(*this) && bench::SignInDemoEditor(qm::Credentials{account, password});
     }
 };
 

@@ -7,6 +7,7 @@
 // whole run.
 
 #include "admin/pupil_wizard_window.h"
+#include "bench_demo_school.h"
 #include "bench_hub.h"
 #include "bench_support.h"
 #include "core/sinks.h"
@@ -39,12 +40,7 @@ const QString kWizardBenchPassword = QStringLiteral("Bluebell2024");
 struct WizardBenchSchool : bench::BenchHub {
     bool ready = false;
     WizardBenchSchool() {
-        bench::EnsureApplication();
-        QFile fixture(QString::fromStdString(localhub::DemoFixturePath()));
-        if (!fixture.open(QIODevice::ReadOnly) || !StartHub(fixture.readAll().toStdString())) return;
-        qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
-        qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder;
-        QDir().mkpath(qm::dataFolders.programDataFolder);
+        if (!bench::StartDemoHub(*this)) return;
         ready = qm::ValidateLogin(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0) != 0 &&
                 qm::DownloadDetails(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0 &&
                 qm::DownloadForms(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0 &&

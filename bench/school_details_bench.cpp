@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "admin/school_details_window.h"
+#include "bench_demo_school.h"
 #include "bench_hub.h"
 #include "bench_loaded_reports.h"
 #include "bench_support.h"
@@ -48,34 +49,9 @@ constexpr qint32 kBoxedPupil = 6;  // the front page names the school
 struct DemoSchoolPage : bench::BenchHub {
     bool ready = false;
     DemoSchoolPage() {
-        bench::EnsureApplication();
-        QFile fixture(QString::fromStdString(localhub::DemoFixturePath()));
-        if (!fixture.open(QIODevice::ReadOnly) || !StartHub(fixture.readAll().toStdString())) return;
-        qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
-        qm::dataFolders.cacheFolder = qm::dataFolders.programDataFolder;
-        QDir().mkpath(qm::dataFolders.programDataFolder);
-        qm::FillVocabularyTables();
         const QString& a = kDemoSchool;
         const QString& p = kDemoPassword;
-        if (qm::ValidateLogin(a, qm::Credentials{a, p}, 0) == 0 || qm::DownloadDetails(a, qm::Credentials{a, p}, 0, 1) == 0) return;
-        qm::signedIn.accountCode = a;
-        qm::signedIn.credentials = {a, p};
-        qm::signedIn.isAdministrator = 1;
-        qm::DownloadUsers(a, qm::Credentials{a, p}, 0, 0);
-        qm::schoolRecords.currentReportId = qm::schoolDetails.report;
-        for (auto download : {qm::DownloadForms, qm::DownloadProfiles, qm::DownloadStudents, qm::DownloadSubjects,
-                              qm::DownloadReports, qm::DownloadImages})
-            download(a, qm::Credentials{a, p}, 0, 0);
-        qm::DownloadDocuments(a, qm::Credentials{a, p}, qm::schoolRecords.currentReportId);
-        for (const auto& [first, font, last] :
-             {std::tuple{1, qm::kReportFont, qm::kAllVariants}, std::tuple{17, qm::kHeaderFont, qm::kAllVariants},
-              std::tuple{33, qm::kFooterFont, qm::kAllVariants}, std::tuple{97, qm::kTitleFont, qm::kPlainVariant}})
-            qm::LoadFontSpec(first, qm::schoolDetails.fonts[font].spec, last, 1);
-        bench::OpenEditorSide();
-        tk::AddDropDown(qm::kFormCombo, tk::Place{qm::kMainWindow, 0, 0, 100, 25, -1});
-        tk::AddItem(qm::kFormCombo, QStringLiteral("All forms"), 0);
-        tk::SetState(qm::kFormCombo, 0);
-        qm::RefreshStudentList(qm::Credentials{a, p});
+        if (!bench::StartDemoHub(*this) || !bench::SignInDemoEditor(qm::Credentials{a, p})) return;
         qm::reportPage.currentStudentId = kBoxedPupil;
         ready = qm::OpenStudentDocument(qm::Credentials{a, p}, 0) == kBoxedPupil;
         qm::DrawAllPageItems();
