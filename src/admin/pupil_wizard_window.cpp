@@ -459,15 +459,8 @@ StudentRecord ImportedPupil(const ImportedStudent& s) {
 // Later rows with the same UPN find an added pupil, and stay rather than
 // update pupil 0.
 StudentRecord AddedPupil(const ImportedStudent& s) {
-    StudentRecord added;
-    added.upn = s.upn;
-    added.forename = s.forename;
-    added.knownas = s.knownas;
-    added.surname = s.surname;
-    added.dob = s.dob;
-    added.gender = s.pronoun - 1;
-    added.form_id = s.formId;
-    added.email = s.email;
+    StudentRecord added = ImportedPupil(s);
+    added.profile_id = added.year_id = added.image_id = 0;
     added.copies = kNewPupilCopies;
     return added;
 }
