@@ -22,7 +22,7 @@ struct QuietSaveViews final : SaveOutcomeViews {
     void QueuePageEdits() override {}
     void ShowSaveList() override {}
     int AskAboutConflict(qint32, qint32, qint32, const QString&, const QString&) override { return 0; }
-    void ReopenOpenPupil(const QString&, const QString&) override {}
+    void ReopenOpenPupil(const Credentials&) override {}
     void ShowSaveProgress(int, int) override {}
     void ShowLocalBackups() override {}
 };

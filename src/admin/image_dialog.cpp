@@ -241,7 +241,7 @@ void SaveImage() {
     RenewImages(signedIn.credentials);
     if (adding) {
         if (AskYesNo(QStringLiteral("Do you want to add another?")) == 6)
-            OpenImageEditWindow(signedIn.credentials, -1, -1, 0);
+            OpenImageEditWindow(signedIn.credentials, -1, 0);
         else
             HideDialogWindow(kImageDialog);
         return;
@@ -253,8 +253,7 @@ void SaveImage() {
 
 }  // namespace
 
-void OpenImageEditWindow(const Credentials& credentials, qint32 imageId, int unused, int owner) {
-    Q_UNUSED(unused);
+void OpenImageEditWindow(const Credentials& credentials, qint32 imageId, int owner) {
     const FramedWindow frame{kImageDialog,          kImageDialogWidth, kImageDialogHeight,
                              FramedKind::Resizable, IconCode(kImageIcon, kOverlayAdd), QStringLiteral("Add Image"),
                              FramedUse::Exclusive,  0, 0, kImageStripHeight};

@@ -28,8 +28,8 @@ inline constexpr int kImageCancelButton = 513;
 // Opens the dialog over `owner` for image `imageId` (edit) or for a new
 // image when no slot holds that id (add). A second opening over an owner
 // while it is open is refused; owner 0 refills the open dialog and keeps
-// its owner disabled ("add another"). `unused` is ignored.
-void OpenImageEditWindow(const Credentials& credentials, qint32 imageId, int unused, int owner);
+// its owner disabled ("add another").
+void OpenImageEditWindow(const Credentials& credentials, qint32 imageId, int owner);
 
 // The dialog's fields and buttons (kind and name changes, Load, Ok, Cancel,
 // Help).

@@ -63,7 +63,7 @@ void FillWithLastFilter() { FillImagesList(kRepeatImagesFilter); }
 
 void OpenDialogFromList(qint32 id, int owner) {
     imageDialogState.imageDialogAdding = id < 0 ? 1 : 0;
-    OpenImageEditWindow(signedIn.credentials, id, -1, owner);
+    OpenImageEditWindow(signedIn.credentials, id, owner);
 }
 
 // A deleted image leaves the table at once, so that nothing draws it while

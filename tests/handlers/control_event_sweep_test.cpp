@@ -91,7 +91,7 @@ const SweptWindow kSweptWindows[] = {
     {"ImageEdit", kImageEditWindow,
      [] {
          OpenByMenu(kImagesCommand);
-         OpenImageEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, -1, -1, kImagesWindow);
+         OpenImageEditWindow(qm::Credentials{kAdmin, download_test::kPassword}, -1, kImagesWindow);
      }},
     {"Teachers", kTeachersWindow, [] { OpenByMenu(kTeachersCommand); }},
     {"TeacherEdit", kTeacherEditWindow,
