@@ -32,14 +32,10 @@ export QT_QPA_PLATFORM=offscreen
 # The compilers are chosen once, when the folder is first configured; line
 # tables are enough for the sanitizers' stacks, and the libraries compile in
 # batches as in the tests' build.
-# The check compiles unoptimised, a fuzzing run at -O1; switching back and
-# forth takes its objects from the compiler cache.
 build_targets() {
-  local optimise=${1:--O1}
   local compilers=()
   [ -f "$build/build.ninja" ] || compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines -DQM_UNITY=ON \
-    -DQM_FUZZ_OPTIMISE="$optimise" "${compilers[@]}" >/dev/null
+  cmake -S . -B "$build" -G Ninja -DQM_FUZZ=ON -DQM_DEBUG_INFO=lines -DQM_UNITY=ON "${compilers[@]}" >/dev/null
   cmake --build "$build" --target qm_fuzz
 }
 
@@ -111,7 +107,7 @@ check_all() {
 
 case "${1:-}" in
   --check)
-    build_targets -O0
+    build_targets
     check_all "${2:-100}"
     ;;
   --list)

@@ -49,8 +49,6 @@ std::string CheckGraphic(const Json& body) {
     return {};
 }
 
-std::string OkWithId(int64_t id) { return "{\"status\":\"ok\",\"id\":" + std::to_string(id) + "}"; }
-
 // A new image record with the members in the order the service sends them.
 // Sizes and offsets: a new image without them has 0, a replacement keeps its own.
 constexpr const char* kPlacement[] = {"offsetx", "offsety", "resizex", "resizey"};

@@ -87,6 +87,8 @@ bool IntegerOrAbsent(const rapidjson::Value& object, const char* name) {
     return it == object.MemberEnd() || IntegerValue(it->value).has_value();
 }
 
+std::string OkWithId(int64_t id) { return "{\"status\":\"ok\",\"id\":" + std::to_string(id) + "}"; }
+
 std::string StatusReply(const std::string& status) {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);

@@ -36,4 +36,7 @@ std::string WithoutMember(const std::string& objectJson, const std::string& name
 // {"status":"<text>"}
 std::string StatusReply(const std::string& status);
 
+// {"status":"ok","id":<id>}, the reply to a write that made a record.
+std::string OkWithId(int64_t id);
+
 }  // namespace localhub

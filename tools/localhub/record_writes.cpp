@@ -179,8 +179,6 @@ Json NewRecord(const std::string& kind, int64_t id, const std::string& stamp) {
     return record;
 }
 
-std::string OkWithId(int64_t id) { return "{\"status\":\"ok\",\"id\":" + std::to_string(id) + "}"; }
-
 // Only these members (besides the credentials) are in the body.
 bool OnlyMembers(const Json& body, const std::set<std::string>& allowed) {
     for (const auto& m : body.GetObject()) {
