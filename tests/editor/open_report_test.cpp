@@ -206,6 +206,7 @@ TEST_F(OpeningReports, WarnOnceAboutAFailureInTheSchoolsSetAndAskAgainAtTheNextO
 
 TEST_F(OpeningReports, WorkFromTheCacheOffline) {
     ASSERT_EQ(Open(1), 1);  // this computer keeps the pupil's paragraphs
+    LandPortraitsInFlight();  // and, once it has landed, the portrait
     Restart();
     openReport.reset();  // a new run of the program
     pupilPictures.reset();
