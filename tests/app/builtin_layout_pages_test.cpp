@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <span>
@@ -164,8 +165,9 @@ int Px(int tenths) { return int(tenths * 40 / 254.0); }
 constexpr int kFooterLine = 60;
 
 TEST_F(BuiltInLayoutPages, EachPrintsAsAReportASchoolCouldSendHome) {
-    const QString folder = qm_test::BinaryPath(u"/builtin_layouts"_s);
-    QDir().mkpath(folder);
+    const QTemporaryDir pages;  // runs side by side each read their own pages
+    ASSERT_TRUE(pages.isValid());
+    const QString folder = pages.path();
     for (const Printed& l : kLayouts) {
         SCOPED_TRACE(l.name);
         const int last = BuildPage(l.name);
@@ -221,8 +223,9 @@ TEST_F(BuiltInLayoutPages, EachPrintsAsAReportASchoolCouldSendHome) {
 // limits: a report a little past them must not add pages, and one well past
 // them adds only what it needs, never a page holding a single section.
 TEST_F(BuiltInLayoutPages, TheBookletStaysOneSheetNearItsWordLimits) {
-    const QString folder = qm_test::BinaryPath(u"/builtin_layouts"_s);
-    QDir().mkpath(folder);
+    const QTemporaryDir pages;  // runs side by side each read their own pages
+    ASSERT_TRUE(pages.isValid());
+    const QString folder = pages.path();
     const struct {
         int percent;
         int pages;
