@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/archive_reader.h"
+#include "core/credentials.h"
 #include "model/gdpr_import_check.h"
 #include "model/gdpr_import_rules.h"
 

@@ -16,6 +16,7 @@
 #include "net/request_pipeline.h"
 #include "sync/image_download.h"
 #include "sync/image_download_state.h"
+#include "sync/sync_state.h"
 
 namespace qm {
 
