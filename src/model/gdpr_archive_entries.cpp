@@ -2,13 +2,16 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
-#include <optional>
 
 #include "core/date_masks.h"
+#include "core/field_table.h"
 #include "core/json.h"
 #include "core/markers.h"
 #include "core/reply_helpers.h"
+#include "model/paragraph_cache.h"
 #include "model/settings_state.h"
 
 namespace qm {
@@ -25,18 +28,69 @@ qint32 EntryInt(const JsonValue& value) { return qint32(EntryInteger(value)); }
 QString EntryText(const JsonValue& value) { return JsonValueText(value); }
 QString EntryStored(const JsonValue& value) { return DecodeStoredField(JsonValueText(value)); }
 
-template <typename Record>
-using EntryField = void (*)(Record&, const JsonValue&);
-
-// Walks the objects of the root's array `list` (any letter case, the first
-// such member) and hands each member to the field its lower-cased name picks.
 void Report(ArchivedParse* parse, ArchivedParse value) {
     if (parse) *parse = value;
 }
 
+// What an archive entry takes of a record: the rows of the record's own table
+// that it names, each read by the archive's value rules, and members with
+// rules of their own. Names match after lower-casing, as the entries were
+// always read.
+template <typename Record, typename Value>
+class EntryFields {
+public:
+    using Rule = void (*)(Record&, const Value&);
+    struct Own {
+        const char* name;
+        Rule read;
+    };
+    struct Entry {
+        const RecordField<Record>* row = nullptr;
+        Rule rule = nullptr;
+    };
+
+    EntryFields(FieldRows<Record> table, std::initializer_list<const char*> taken, std::initializer_list<Own> own = {}) {
+        for (const char* name : taken) {
+            const auto row = std::find_if(table.begin(), table.end(),
+                                          [name](const RecordField<Record>& r) { return qstricmp(r.name, name) == 0; });
+            Q_ASSERT(row != table.end());
+            if (row != table.end()) byName_.insert(QString::fromLatin1(name).toLower(), Entry{&*row, nullptr});
+        }
+        for (const Own& rule : own) byName_.insert(QString::fromLatin1(rule.name).toLower(), Entry{nullptr, rule.read});
+    }
+    const Entry* Find(const QString& name) const {
+        const auto it = byName_.constFind(name.toLower());
+        return it == byName_.cend() ? nullptr : &*it;
+    }
+
+private:
+    QHash<QString, Entry> byName_;
+};
+
 template <typename Record>
-QList<Record> ReadEntryList(const QByteArray& entry, QLatin1String list,
-                            const QHash<QString, EntryField<Record>>& fields, ArchivedParse* parse) {
+using JsonEntryFields = EntryFields<Record, JsonValue>;
+
+// Integers keep their low 32 bits, as the records hold them; texts the
+// service stores encoded are deciphered with the archive's key.
+template <typename Record>
+void ReadEntryMember(Record& record, const JsonEntryFields<Record>& fields, const JsonMember& member) {
+    const auto* entry = fields.Find(member.first);
+    if (!entry) return;
+    if (entry->rule) {
+        entry->rule(record, member.second);
+    } else if (IsIntegerKind(entry->row->kind)) {
+        entry->row->setNumber(record, EntryInteger(member.second), FieldKind::WrappedInteger);
+    } else {
+        entry->row->setText(record, entry->row->kind == FieldKind::ServerText ? EntryStored(member.second)
+                                                                              : EntryText(member.second));
+    }
+}
+
+// Walks the objects of the root's array `list` (any letter case, the first
+// such member) into records.
+template <typename Record>
+QList<Record> ReadEntryList(const QByteArray& entry, QLatin1String list, const JsonEntryFields<Record>& fields,
+                            ArchivedParse* parse) {
     QList<Record> records;
     JsonDocument root;
     JsonError error;
@@ -51,9 +105,7 @@ QList<Record> ReadEntryList(const QByteArray& entry, QLatin1String list,
         for (const JsonValue& element : member.second.Items()) {
             if (element.type != JsonValue::Object) continue;
             Record record;
-            for (const JsonMember& field : element.Members())
-                if (const EntryField<Record> read = fields.value(field.first.toLower(), nullptr))
-                    read(record, field.second);
+            for (const JsonMember& field : element.Members()) ReadEntryMember(record, fields, field);
             records.append(record);
         }
         break;
@@ -61,107 +113,87 @@ QList<Record> ReadEntryList(const QByteArray& entry, QLatin1String list,
     return records;
 }
 
-#define QM_INT(Record, member) {QStringLiteral(#member), [](Record& r, const JsonValue& v) { r.member = EntryInt(v); }}
-#define QM_TEXT(Record, member) {QStringLiteral(#member), [](Record& r, const JsonValue& v) { r.member = EntryText(v); }}
-#define QM_STORED(Record, member) \
-    {QStringLiteral(#member), [](Record& r, const JsonValue& v) { r.member = EntryStored(v); }}
-
 }  // namespace
 
 QList<UserRecord> ReadArchivedUsers(const QByteArray& entry, ArchivedParse* parse) {
     using R = UserRecord;
-    static const QHash<QString, EntryField<R>> fields = {
-        QM_INT(R, id), QM_TEXT(R, login), QM_STORED(R, fullname), QM_STORED(R, email), QM_INT(R, form_id),
-        {QStringLiteral("access"),
-         [](R& r, const JsonValue& v) {
-             const QString access = EntryText(v);
-             r.access = access.section(QLatin1Char('|'), 0, 0);
-             r.pastAccess = access.contains(QLatin1Char('|')) ? access.section(QLatin1Char('|'), 1) : QStringLiteral("*");
-         }},
-        QM_INT(R, image_id), QM_TEXT(R, subjects), QM_INT(R, students), QM_INT(R, censor), QM_STORED(R, favourites),
-        QM_STORED(R, spelling), QM_STORED(R, groups), QM_STORED(R, banks), QM_INT(R, avatar_id),
-        QM_TEXT(R, weblastlogin),
-    };
+    static const JsonEntryFields<R> fields(
+        UserRecordFields(),
+        {"id", "login", "fullname", "email", "form_id", "image_id", "subjects", "students", "censor", "favourites",
+         "spelling", "groups", "banks", "avatar_id", "weblastlogin"},
+        {{"access", [](R& r, const JsonValue& v) {
+              const QString access = EntryText(v);
+              r.access = access.section(QLatin1Char('|'), 0, 0);
+              r.pastAccess =
+                  access.contains(QLatin1Char('|')) ? access.section(QLatin1Char('|'), 1) : QStringLiteral("*");
+          }}});
     return ReadEntryList<R>(entry, QLatin1String("users"), fields, parse);
 }
 
 QList<SubjectRecord> ReadArchivedSubjects(const QByteArray& entry, ArchivedParse* parse) {
     using R = SubjectRecord;
-    static const QHash<QString, EntryField<R>> fields = {QM_INT(R, id), QM_TEXT(R, name), QM_TEXT(R, bank)};
+    // The bank as archived: the import puts it together again with today's.
+    static const JsonEntryFields<R> fields(SubjectRecordFields(), {"id", "name"},
+                                           {{"bank", [](R& r, const JsonValue& v) { r.bank = EntryText(v); }}});
     return ReadEntryList<R>(entry, QLatin1String("subjects"), fields, parse);
 }
 
 QList<ImageRecord> ReadArchivedImages(const QByteArray& entry, ArchivedParse* parse) {
-    using R = ImageRecord;
-    static const QHash<QString, EntryField<R>> fields = {QM_INT(R, id), QM_TEXT(R, name), QM_INT(R, crc),
-                                                         QM_INT(R, imagetype_id)};
-    return ReadEntryList<R>(entry, QLatin1String("images"), fields, parse);
+    static const JsonEntryFields<ImageRecord> fields(ImageRecordFields(), {"id", "name", "crc", "imagetype_id"});
+    return ReadEntryList<ImageRecord>(entry, QLatin1String("images"), fields, parse);
 }
 
 QList<ProfileRecord> ReadArchivedProfiles(const QByteArray& entry, ArchivedParse* parse) {
     using R = ProfileRecord;
-    static const QHash<QString, EntryField<R>> fields = {
-        QM_INT(R, id),
-        {QStringLiteral("name"), [](R& r, const JsonValue& v) { r.name = DecodeHtmlEntities(EntryText(v)); }},
-        {QStringLiteral("sectionlist"),
-         [](R& r, const JsonValue& v) { r.sectionlist = DecodeHtmlEntities(EntryText(v)); }},
-        QM_INT(R, advanced), QM_INT(R, orientation),
-    };
+    static const JsonEntryFields<R> fields(
+        ProfileRecordFields(), {"id", "advanced", "orientation"},
+        {{"name", [](R& r, const JsonValue& v) { r.name = DecodeHtmlEntities(EntryText(v)); }},
+         {"sectionlist", [](R& r, const JsonValue& v) { r.sectionlist = DecodeHtmlEntities(EntryText(v)); }}});
     return ReadEntryList<R>(entry, QLatin1String("profiles"), fields, parse);
 }
 
 QList<FormRecord> ReadArchivedForms(const QByteArray& entry, ArchivedParse* parse) {
-    using R = FormRecord;
-    static const QHash<QString, EntryField<R>> fields = {
-        QM_INT(R, id),      QM_TEXT(R, name), QM_INT(R, profile_id), QM_INT(R, profile1_id), QM_INT(R, profile2_id),
-        QM_INT(R, next_id), QM_INT(R, year),  QM_TEXT(R, matched),   QM_INT(R, image_id),
-    };
-    return ReadEntryList<R>(entry, QLatin1String("forms"), fields, parse);
+    static const JsonEntryFields<FormRecord> fields(
+        FormRecordFields(),
+        {"id", "name", "profile_id", "profile1_id", "profile2_id", "next_id", "year", "matched", "image_id"});
+    return ReadEntryList<FormRecord>(entry, QLatin1String("forms"), fields, parse);
 }
 
 QList<ReportRecord> ReadArchivedReports(const QByteArray& entry, ArchivedParse* parse) {
-    using R = ReportRecord;
-    static const QHash<QString, EntryField<R>> fields = {QM_INT(R, id), QM_TEXT(R, name), QM_INT(R, layout_id)};
-    return ReadEntryList<R>(entry, QLatin1String("reports"), fields, parse);
+    static const JsonEntryFields<ReportRecord> fields(ReportRecordFields(), {"id", "name", "layout_id"});
+    return ReadEntryList<ReportRecord>(entry, QLatin1String("reports"), fields, parse);
 }
 
 QList<StudentRecord> ReadArchivedStudents(const QByteArray& entry, ArchivedParse* parse) {
     using R = StudentRecord;
-    static const QHash<QString, EntryField<R>> fields = {
-        QM_INT(R, id),
-        {QStringLiteral("upn"), [](R& r, const JsonValue& v) { r.upn = EntryText(v).trimmed(); }},
-        QM_STORED(R, knownas), QM_STORED(R, forename), QM_STORED(R, surname), QM_STORED(R, email),
-        {QStringLiteral("dob"),
-         [](R& r, const JsonValue& v) {
-             r.dob = ParseDateTrimmed(workingValues.serverDateMask, EntryText(v), DateZone::Utc);
-         }},
-        QM_INT(R, form_id), QM_INT(R, profile_id), QM_INT(R, year_id),
-        {QStringLiteral("gender"),
-         [](R& r, const JsonValue& v) {
-             const qint64 gender = EntryInteger(v);
-             r.gender = gender >= 0 && gender <= 2 ? qint32(gender) : 1;
-         }},
-        QM_INT(R, image_id), QM_INT(R, copies),
-    };
+    static const JsonEntryFields<R> fields(
+        StudentRecordFields(),
+        {"id", "knownas", "forename", "surname", "email", "form_id", "profile_id", "year_id", "image_id", "copies"},
+        {{"upn", [](R& r, const JsonValue& v) { r.upn = EntryText(v).trimmed(); }},
+         {"dob",
+          [](R& r, const JsonValue& v) {
+              r.dob = ParseDateTrimmed(workingValues.serverDateMask, EntryText(v), DateZone::Utc);
+          }},
+         {"gender", [](R& r, const JsonValue& v) {
+              const qint64 gender = EntryInteger(v);
+              r.gender = gender >= 0 && gender <= 2 ? qint32(gender) : 1;
+          }}});
     return ReadEntryList<R>(entry, QLatin1String("students"), fields, parse);
 }
 
 QList<DocumentRecord> ReadArchivedDocuments(const QByteArray& entry, ArchivedParse* parse) {
     using R = DocumentRecord;
-    static const QHash<QString, EntryField<R>> fields = {
-        QM_INT(R, id),       QM_INT(R, state_id),     QM_INT(R, student_id), QM_INT(R, form_id), QM_INT(R, report_id),
-        QM_INT(R, profile_id), QM_INT(R, year),       QM_INT(R, attended),   QM_INT(R, late),    QM_INT(R, unauthorised),
-        QM_INT(R, total),    QM_TEXT(R, app1),        QM_TEXT(R, app2),      QM_TEXT(R, app3),   QM_TEXT(R, app4),
-    };
+    static const JsonEntryFields<R> fields(
+        DocumentRecordFields(),
+        {"id", "state_id", "student_id", "form_id", "report_id", "profile_id", "attended", "late", "unauthorised",
+         "total", "app1", "app2", "app3", "app4"},
+        {{"year", [](R& r, const JsonValue& v) { r.year = EntryInt(v); }}});
     return ReadEntryList<R>(entry, QLatin1String("documents"), fields, parse);
 }
 
 ImageRecord ReadArchivedImage(const QByteArray& entry, ArchivedParse* parse) {
-    using R = ImageRecord;
-    static const QHash<QString, EntryField<R>> fields = {
-        QM_INT(R, id),      QM_INT(R, crc),     QM_INT(R, offsetx), QM_INT(R, offsety),
-        QM_INT(R, resizex), QM_INT(R, resizey), QM_TEXT(R, graphic),
-    };
+    static const JsonEntryFields<ImageRecord> fields(
+        ImageRecordFields(), {"id", "crc", "offsetx", "offsety", "resizex", "resizey", "graphic"});
     ImageRecord record;
     JsonDocument root;
     JsonError error;
@@ -170,58 +202,60 @@ ImageRecord ReadArchivedImage(const QByteArray& entry, ArchivedParse* parse) {
         return record;
     }
     Report(parse, root.type == JsonValue::Object ? ArchivedParse::kRead : ArchivedParse::kRootUnusable);
-    for (const JsonMember& member : root.Members())
-        if (const EntryField<R> read = fields.value(member.first.toLower(), nullptr)) read(record, member.second);
+    for (const JsonMember& member : root.Members()) ReadEntryMember(record, fields, member);
     return record;
 }
 
 ArchivedParagraph ReadArchivedParagraph(const QByteArray& entry, bool* numbersValid) {
-    ArchivedParagraph p;
+    // The keys the paragraph cache writes; its user, dates and lock stay
+    // with the account the paragraph came from.
+    static const EntryFields<ParagraphRecord, QString> fields(
+        ParagraphCacheFields(), {"report", "document", "student", "subject", "state", "assessment", "assesstext",
+                                 "words", "body", "grade", "original", "ograde", "scaler", "checksum"});
     if (numbersValid) *numbersValid = true;
-    QString text = QString::fromUtf8(entry);
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ParagraphRecord read;
     // The cache file keeps the text as the service held it ("Original") beside
     // the one the editor shows, in which "[subject]" is already filled in;
     // the service's is the one to bring over.
-    std::optional<QString> original;
-    std::optional<QString> originalGrade;
+    bool original = false;
+    bool originalGrade = false;
+    QString text = QString::fromUtf8(entry);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QStringView raw : lines) {
         const QStringView line = raw.trimmed();
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0) continue;
-        const QString key = line.left(equals).trimmed().toString().toLower();
+        const auto* field = fields.Find(line.left(equals).trimmed().toString());
+        if (!field) continue;
+        const RecordField<ParagraphRecord>& row = *field->row;
         const QString value = line.mid(equals + 1).trimmed().toString();
-        const auto number = [&value, numbersValid] {
+        if (IsIntegerKind(row.kind)) {
             bool ok = false;
             const qint64 n = value.toLongLong(&ok);
             const bool fits = ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
             if (!fits && !value.isEmpty() && numbersValid) *numbersValid = false;
-            return fits ? qint32(n) : 0;
-        };
-        if (key == u"report") p.report = number();
-        else if (key == u"document") p.document = number();
-        else if (key == u"student") p.student = number();
-        else if (key == u"subject") p.subject = number();
-        else if (key == u"state") p.state = number();
-        else if (key == u"assessment") p.assessment = number();
-        else if (key == u"assesstext") p.assesstext = DecodeStoredField(value);
-        else if (key == u"words") p.words = number();
-        else if (key == u"body") p.body = DecodeStoredField(value);
-        else if (key == u"grade") p.grade = DecodeStoredField(value);
-        else if (key == u"original") original = DecodeStoredField(value);
-        else if (key == u"ograde") originalGrade = DecodeStoredField(value);
-        else if (key == u"scaler") p.scaler = number();
-        else if (key == u"checksum") p.checksum = number();
+            row.setNumber(read, fits ? n : 0, row.kind);
+        } else {
+            row.setText(read, DecodeStoredField(value));
+            original = original || qstricmp(row.name, "original") == 0;
+            originalGrade = originalGrade || qstricmp(row.name, "ograde") == 0;
+        }
     }
-    if (original) p.body = *original;
-    if (originalGrade) p.grade = *originalGrade;
-    p.body = StripMarkers(p.body);
+    ArchivedParagraph p;
+    p.report = read.report_id;
+    p.document = read.document_id;
+    p.student = read.student_id;
+    p.subject = read.subject_id;
+    p.state = read.state;
+    p.assessment = read.assessment;
+    p.assesstext = read.assesstext;
+    p.words = read.words;
+    p.body = StripMarkers(original ? read.original : read.text);
+    p.grade = originalGrade ? read.ograde : read.grade;
+    p.scaler = read.scaler;
+    p.checksum = read.checksum;
     return p;
 }
-
-#undef QM_INT
-#undef QM_TEXT
-#undef QM_STORED
 
 }  // namespace qm

@@ -1,8 +1,9 @@
 #pragma once
 
 // The entries of a data-protection archive read into the school's record
-// types, as the import takes them: member names in any letter case, text
-// values deciphered with the archive's key, every other value as given.
+// types through each record's own field table, as the import takes them:
+// member names in any letter case, text values deciphered with the archive's
+// key, every other value as given.
 // Each reader takes the entry's bytes and never fails: what does not parse
 // gives no records.
 
