@@ -32,8 +32,17 @@ std::vector<qint32> SelectedRecordIds(int list) {
 namespace {
 
 QString DeletePhrase(const AdminList& admin, size_t count) {
-    return QStringLiteral("delete ") + QString::number(count) + admin.recordWord +
-           (count == 1 ? QString() : QStringLiteral("s"));
+    QString word = admin.recordWord;
+    if (count != 1) word = admin.recordWords.isEmpty() ? admin.recordWord + QStringLiteral("s") : admin.recordWords;
+    return QStringLiteral("delete ") + QString::number(count) + word + admin.deleteWarning;
+}
+
+// The list downloaded again after its records were hidden or deleted.
+void RenewAdminList(const AdminList& admin, const std::vector<qint32>& ids, bool hidden) {
+    AdminList renew = admin;
+    if (!admin.renewText.isEmpty()) renew.downloadText = admin.renewText;
+    RefreshAdminList(renew);
+    if (admin.afterRenew != nullptr) admin.afterRenew(ids, hidden);
 }
 
 // The list windows in the order their lists are downloaded. Each list
@@ -86,13 +95,25 @@ void DeleteAdminRecords(const AdminList& admin) {
         ShowSelectionTipWarning(1);
         return;
     }
-    if (ConfirmAction(DeletePhrase(admin, ids.size())) == 0) return;
+    if (admin.hideRecords != nullptr) {
+        const QString body = ids.size() == 1 ? admin.hideQuestion : admin.hideQuestionMany;
+        switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
+        case kAnswerYes:
+            admin.hideRecords(ids);
+            RenewAdminList(admin, ids, true);
+            return;
+        case kAnswerNo: break;
+        default: return;
+        }
+    }
+    if (ConfirmAction(DeletePhrase(admin, ids.size()), admin.deleteIcon) == 0) return;
     for (const qint32 id : ids) {
         if (admin.deleteRecord == nullptr) break;
+        if (admin.keepRecord != nullptr && admin.keepRecord(id)) continue;
         if (admin.deleteRecord(signedIn.credentials, id) == 0)
             ShowErrorTextMessage(admin.deleteFailure);
     }
-    RefreshAdminList(admin);
+    RenewAdminList(admin, ids, false);
 }
 
 bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event) {

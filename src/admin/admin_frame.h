@@ -23,8 +23,18 @@ struct AdminList {
     int window = 0;
     int list = 0;                // the multi-column list; rows carry record ids
     QString downloadText;        // shown while the list is downloaded again
-    QString recordWord;          // " teacher": after the count, "s" added for several
+    QString recordWord;          // " teacher": after the count in the delete question
+    QString recordWords;         // the same for several; empty: recordWord and "s"
+    QString deleteWarning;       // after the count and word, e.g. " (NOT RECOMMENDED)"
+    qint32 deleteIcon = 0;       // the delete question's header icon, 0 the question's own
     QString deleteFailure;       // shown with the server's text when a delete is refused
+    // Shown while the list is downloaded again after a delete or hide; empty:
+    // downloadText.
+    QString renewText;
+    // The step that offers hiding instead of deleting, asked first when
+    // hideRecords is set: the body after the headline "Important", for one
+    // record and for several.
+    QString hideQuestion, hideQuestionMany;
     // The list's downloader; forced, it ignores the change stamp.
     int (*download)(const QString& accountCode, const Credentials& credentials, int statusBar,
                     int force) = nullptr;
@@ -34,6 +44,14 @@ struct AdminList {
     // Deletes one record on the service: 1 done, 0 refused (the reason in
     // lastRequestError).
     int (*deleteRecord)(const Credentials& credentials, qint32 id) = nullptr;
+    // The window's own check before each delete: true when the record stays,
+    // the window having said why (or saying it in afterRenew).
+    bool (*keepRecord)(qint32 id) = nullptr;
+    // Hides the selected records, each as its kind is hidden.
+    void (*hideRecords)(const std::vector<qint32>& ids) = nullptr;
+    // After the list was downloaded again, hidden or deleted: what the
+    // window says about the records it kept.
+    void (*afterRenew)(const std::vector<qint32>& ids, bool hidden) = nullptr;
 };
 
 // The record ids of the list's selected rows, in row order.
@@ -46,9 +64,11 @@ void AddAdminRecord(const AdminList& admin);
 // The edit dialog for the first selected row's record; the selection warning
 // without the tip when no row is selected.
 void EditAdminRecord(const AdminList& admin);
-// Asks "delete <n><word>[s]", then deletes the selected rows' records in row
-// order, a refusal showing the window's failure text and going on; then one
-// refresh. No row selected: the selection warning with the tip.
+// With a hide step, first asks whether to hide instead: Yes hides, Cancel
+// stops. Then asks "delete <n><word(s)><warning>", and deletes the selected
+// rows' records in row order, the ones the window keeps skipped, a refusal
+// showing the window's failure text and going on; then one refresh. No row
+// selected: the selection warning with the tip.
 void DeleteAdminRecords(const AdminList& admin);
 // A double click on a row opens its edit dialog; other list events are the
 // window's own. True when the event was the list's.

@@ -86,23 +86,6 @@ void FormOpenDialogFromList(qint32 id, int owner) {
     OpenFormEditWindow(signedIn.credentials, id, owner);
 }
 
-AdminList FormsList() {
-    AdminList admin;
-    admin.window = kFormsWindow;
-    admin.list = kFormsList;
-    admin.downloadText = QStringLiteral("Downloading latest [form] list");
-    admin.download = DownloadForms;
-    admin.fill = FillFormWindows;
-    admin.openEditor = FormOpenDialogFromList;
-    return admin;
-}
-
-void RenewForms(const QString& downloadText) {
-    AdminList admin = FormsList();
-    admin.downloadText = downloadText;
-    RefreshAdminList(admin);
-}
-
 // Sends the form under a hidden name, every other field as it is.
 void HideForm(const FormRecord& form) {
     const QString name = QLatin1Char('!') + form.name;
@@ -117,6 +100,55 @@ void HideForms(const std::vector<qint32>& ids) {
     }
 }
 
+bool NamedByLoadedDocument(qint32 formId) {
+    for (const DocumentRecord& document : std::as_const(reportContent.documentMap))
+        if (document.form_id == formId) return true;
+    return false;
+}
+
+bool KeepFormOfDocuments(qint32 id) {
+    if (!NamedByLoadedDocument(id)) return false;
+    ShowErrorMessage(Headlined(QStringLiteral("Unable to delete [form]"),
+                               QStringLiteral("Documents exist that uses it, delete these first!")));
+    return true;
+}
+
+int DeleteOneForm(const Credentials& credentials, qint32 id) {
+    return DeleteForm(credentials, id, kTransferStatusBar);
+}
+
+const QString kFormsRenewText = QStringLiteral("Downloading latest [forms] list");
+
+AdminList FormsList() {
+    AdminList admin;
+    admin.window = kFormsWindow;
+    admin.list = kFormsList;
+    admin.downloadText = QStringLiteral("Downloading latest [form] list");
+    admin.renewText = kFormsRenewText;
+    admin.download = DownloadForms;
+    admin.fill = FillFormWindows;
+    admin.openEditor = FormOpenDialogFromList;
+    const QString lead =
+        QStringLiteral("Deleting a [form] is not recommended as it may permanently affect other report data.\r\r");
+    admin.hideQuestion = lead + QStringLiteral("Would you rather hide the [form] instead?");
+    admin.hideQuestionMany = lead + QStringLiteral("Would you rather hide the [forms] instead?");
+    admin.hideRecords = HideForms;
+    // One word for any count: the question reads "delete 3 [form]".
+    admin.recordWord = admin.recordWords = QStringLiteral(" [form]");
+    admin.deleteWarning = QStringLiteral(" (NOT RECOMMENDED)");
+    admin.deleteIcon = IconCode(kFormsIcon, kOverlayDelete);
+    admin.keepRecord = KeepFormOfDocuments;
+    admin.deleteRecord = DeleteOneForm;
+    admin.deleteFailure = QStringLiteral("Unable to delete [form].");
+    return admin;
+}
+
+void RenewForms(const QString& downloadText) {
+    AdminList admin = FormsList();
+    admin.downloadText = downloadText;
+    RefreshAdminList(admin);
+}
+
 void TidyForms() {
     if (ConfirmAction(QStringLiteral("tidy by hiding any [forms] that don't have [student]s")) == 0) return;
     QSet<qint32> used;
@@ -126,45 +158,7 @@ void TidyForms() {
     for (const FormRecord& form : std::as_const(schoolRecords.formList))
         if (!used.contains(form.id)) unused.push_back(form.id);
     HideForms(unused);
-    RenewForms(QStringLiteral("Downloading latest [forms] list"));
-}
-
-bool NamedByLoadedDocument(qint32 formId) {
-    for (const DocumentRecord& document : std::as_const(reportContent.documentMap))
-        if (document.form_id == formId) return true;
-    return false;
-}
-
-void DeleteForms() {
-    const std::vector<qint32> ids = SelectedRecordIds(kFormsList);
-    if (ids.empty()) {
-        ShowSelectionTipWarning(1);
-        return;
-    }
-    const qsizetype n = qsizetype(ids.size());
-    const QString body =
-        QStringLiteral("Deleting a [form] is not recommended as it may permanently affect other report data.\r\r") +
-        QStringLiteral("Would you rather hide the [form") + (n == 1 ? QString() : QStringLiteral("s")) +
-        QStringLiteral("] instead?");
-    switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
-    case kAnswerYes: HideForms(ids); break;
-    case kAnswerNo: {
-        const QString phrase = QStringLiteral("delete ") + QString::number(n) + QStringLiteral(" [form] (NOT RECOMMENDED)");
-        if (ConfirmAction(phrase, IconCode(kFormsIcon, kOverlayDelete)) == 0) return;
-        for (const qint32 id : ids) {
-            if (NamedByLoadedDocument(id)) {
-                ShowErrorMessage(Headlined(QStringLiteral("Unable to delete [form]"),
-                                           QStringLiteral("Documents exist that uses it, delete these first!")));
-                continue;
-            }
-            if (DeleteForm(signedIn.credentials, id, kTransferStatusBar) == 0)
-                ShowErrorTextMessage(QStringLiteral("Unable to delete [form]."));
-        }
-        break;
-    }
-    default: return;
-    }
-    RenewForms(QStringLiteral("Downloading latest [forms] list"));
+    RenewForms(kFormsRenewText);
 }
 
 void BuildFormsWindow() {
@@ -468,7 +462,7 @@ void HandleFormsWindowControl(const tk::Event& event) {
         QueueChangedParagraphs();
         EditAdminRecord(admin);
         break;
-    case kFormsDeleteButton: DeleteForms(); break;
+    case kFormsDeleteButton: DeleteAdminRecords(admin); break;
     case kFormsTidyButton: TidyForms(); break;
     case kFormsUnhideToggle: FillFormsList(); break;
     default: break;

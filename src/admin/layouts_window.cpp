@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "admin/admin_frame.h"
 #include "core/file_writer.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
@@ -65,22 +66,12 @@ bool CurrentLayoutId(qint32& id) {
     return true;
 }
 
-std::vector<qint32> SelectedLayoutIds() {
-    std::vector<qint32> ids;
-    const int rows = tk::ItemCount(kLayoutsList);
-    for (int row = 0; row < rows; ++row)
-        if (tk::ItemState(kLayoutsList, row) & tk::kRowSelected) ids.push_back(qint32(tk::ItemData(kLayoutsList, row)));
-    return ids;
-}
+AdminList LayoutsList();
 
-// The other two lists show layout names too.
 void DownloadAndRefill(const QString& text) {
-    ShowTransferProgress(text, 0, 0);
-    DownloadProfiles(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
-    FillLayoutsList();
-    FillFormsList();
-    FillDocumentsList();
+    AdminList admin = LayoutsList();
+    admin.downloadText = text;
+    RefreshAdminList(admin);
 }
 
 void OpenEditor(LayoutEditMode mode, qint32 id) {
@@ -160,43 +151,51 @@ bool UsedByDocument(qint32 id) {
     return false;
 }
 
-void DeleteLayouts() {
-    // Taken before the first write: a write pumps events.
-    const std::vector<qint32> ids = SelectedLayoutIds();
-    if (ids.empty()) {
-        ShowSelectionTipWarning(1);
-        return;
+void HideLayouts(const std::vector<qint32>& ids) {
+    for (const qint32 id : ids) {
+        const ProfileRecord* profile = FindLayout(id);
+        if (profile == nullptr || profile->name.startsWith(u'!')) continue;
+        const ProfileRecord copy = *profile;
+        HideLayout(copy);
     }
-    const QString plural = ids.size() == 1 ? QString() : QStringLiteral("s");
-    const int answer = AskYesNoCancel(Headlined(
-        QStringLiteral("Important"),
-        QStringLiteral("Deleting a layout is not recommended as it may permanently affect other report data.\r\r"
-                       "Would you rather hide the layout") +
-            plural + QStringLiteral(" instead?")));
-    if (answer == kAnswerYes) {
-        for (const qint32 id : ids) {
-            const ProfileRecord* profile = FindLayout(id);
-            if (profile == nullptr || profile->name.startsWith(u'!')) continue;
-            const ProfileRecord copy = *profile;
-            HideLayout(copy);
-        }
-    } else if (answer == kAnswerNo) {
-        if (ConfirmAction(QStringLiteral("delete ") + QString::number(ids.size()) + QStringLiteral(" layout") +
-                          plural) == 0)
-            return;
-        for (const qint32 id : ids) {
-            if (UsedByDocument(id)) {
-                ShowErrorMessage(Headlined(QStringLiteral("Unable to delete layout"),
-                                           QStringLiteral("Documents exist that uses it, delete these first!")));
-                continue;
-            }
-            if (DeleteProfile(signedIn.credentials, id, kTransferStatusBar) == 0)
-                ShowErrorTextMessage(QStringLiteral("Unable to delete layout."));
-        }
-    } else {
-        return;
-    }
-    DownloadAndRefill(QStringLiteral("Downloading latest layout list"));
+}
+
+bool KeepLayoutOfDocuments(qint32 id) {
+    if (!UsedByDocument(id)) return false;
+    ShowErrorMessage(Headlined(QStringLiteral("Unable to delete layout"),
+                               QStringLiteral("Documents exist that uses it, delete these first!")));
+    return true;
+}
+
+int DeleteOneLayout(const Credentials& credentials, qint32 id) {
+    return DeleteProfile(credentials, id, kTransferStatusBar);
+}
+
+// The other two lists show layout names too.
+void FillLayoutWindows() {
+    FillLayoutsList();
+    FillFormsList();
+    FillDocumentsList();
+}
+
+// Delete only: Edit, Clone and the double click open the layout editor their own way.
+AdminList LayoutsList() {
+    AdminList admin;
+    admin.window = kLayoutsWindow;
+    admin.list = kLayoutsList;
+    admin.downloadText = QStringLiteral("Downloading latest layout list");
+    admin.download = DownloadProfiles;
+    admin.fill = FillLayoutWindows;
+    const QString lead =
+        QStringLiteral("Deleting a layout is not recommended as it may permanently affect other report data.\r\r");
+    admin.hideQuestion = lead + QStringLiteral("Would you rather hide the layout instead?");
+    admin.hideQuestionMany = lead + QStringLiteral("Would you rather hide the layouts instead?");
+    admin.hideRecords = HideLayouts;
+    admin.recordWord = QStringLiteral(" layout");
+    admin.keepRecord = KeepLayoutOfDocuments;
+    admin.deleteRecord = DeleteOneLayout;
+    admin.deleteFailure = QStringLiteral("Unable to delete layout.");
+    return admin;
 }
 
 void BuildLayoutsWindow() {
@@ -266,7 +265,7 @@ void HandleLayoutsWindowControl(const tk::Event& event) {
     case kLayoutsAddButton: OpenEditor(LayoutEditMode::Add, -1); break;
     case kLayoutsCloneButton: EditCurrent(LayoutEditMode::Clone); break;
     case kLayoutsEditButton: EditCurrent(LayoutEditMode::Edit); break;
-    case kLayoutsDeleteButton: DeleteLayouts(); break;
+    case kLayoutsDeleteButton: DeleteAdminRecords(LayoutsList()); break;
     default: break;
     }
 }

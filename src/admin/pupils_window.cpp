@@ -477,6 +477,10 @@ void AddFormFromPupilDialog() {
 
 // ---- window 37's actions
 
+int DeleteOnePupil(const Credentials& credentials, qint32 id) {
+    return DeleteStudent(credentials, id, kTransferStatusBar);
+}
+
 AdminList PupilsAdminList() {
     AdminList admin;
     admin.window = kStudentsWindow;
@@ -485,25 +489,12 @@ AdminList PupilsAdminList() {
     admin.download = DownloadStudents;
     admin.fill = FillStudentsList;
     admin.openEditor = OpenPupilDialogForRow;
+    admin.recordWord = QStringLiteral(" [student]");
+    admin.deleteWarning = QStringLiteral(" (NOT RECOMMENDED)");
+    admin.deleteIcon = IconCode(kPupilsIcon, kOverlayDelete);
+    admin.deleteRecord = DeleteOnePupil;
+    admin.deleteFailure = QStringLiteral("Unable to delete [student].");
     return admin;
-}
-
-void DeletePupils() {
-    // The ids are taken before the first write: a write pumps events.
-    const std::vector<qint32> ids = SelectedRecordIds(kStudentsList);
-    if (ids.empty()) {
-        ShowSelectionTipWarning(1);
-        return;
-    }
-    const QString phrase = QStringLiteral("delete ") + QString::number(ids.size()) + QStringLiteral(" [student]") +
-                           (ids.size() == 1 ? QString() : QStringLiteral("s")) +
-                           QStringLiteral(" (NOT RECOMMENDED)");
-    if (ConfirmAction(phrase, IconCode(kPupilsIcon, kOverlayDelete)) == 0) return;
-    for (const qint32 id : ids)
-        if (DeleteStudent(signedIn.credentials, id, kTransferStatusBar) == 0)
-            ShowErrorTextMessage(QStringLiteral("Unable to delete [student]."));
-    DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
-    FillStudentsList();
 }
 
 void MarkPupilsInactive() {
@@ -715,7 +706,7 @@ void HandleStudentsWindowControl(const tk::Event& event) {
     case kStudentsEditButton:
         if (PupilReportSetExists()) EditAdminRecord(admin);
         break;
-    case kStudentsDeleteButton: DeletePupils(); break;
+    case kStudentsDeleteButton: DeleteAdminRecords(admin); break;
     case kStudentsInactiveButton: MarkPupilsInactive(); break;
     default: break;
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 #include "admin/admin_frame.h"
@@ -77,17 +78,42 @@ void FillReportWindows() {
     FillDocumentsList();
 }
 
-// The report sets downloaded again, forced, and the windows that show them refilled.
-void RenewReports() {
-    ShowTransferProgress(QStringLiteral("Downloading latest reports list"), 0, 0);
-    DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
-    FillReportWindows();
-}
-
 void ReportOpenDialogFromList(qint32 id, int owner) {
     recordDialogs.reportDialogAdding = id < 0 ? 1 : 0;
     OpenReportEditWindow(id, owner);
+}
+
+// Hides each set not yet hidden; the school's current set stays as it is
+// (afterRenew says so).
+void HideReports(const std::vector<qint32>& ids) {
+    for (const qint32 id : ids) {
+        if (id == schoolDetails.report) continue;
+        const ReportRecord* report = FindReport(id);
+        if (report == nullptr || report->name.startsWith(QLatin1Char('!'))) continue;
+        // A refused hide is said, or the set would stay listed with no word why.
+        if (UploadChangedReport(signedIn.credentials, id, QLatin1Char('!') + report->name, report->layout_id,
+                                kTransferStatusBar) == 0)
+            ShowErrorTextMessage(QStringLiteral("Unable to update report."));
+    }
+}
+
+// The current set is said once, after the list was renewed.
+bool KeepReport(qint32 id) {
+    if (id == schoolDetails.report) return true;
+    if (!HasLoadedDocument(id)) return false;
+    ShowErrorMessage(Headlined(QStringLiteral("Unable to delete report"),
+                               QStringLiteral("Documents exist that uses it, delete these first!")));
+    return true;
+}
+
+void SayCurrentReportKept(const std::vector<qint32>& ids, bool hidden) {
+    if (std::find(ids.begin(), ids.end(), schoolDetails.report) == ids.end()) return;
+    ShowWarningMessage(hidden ? QStringLiteral("You can't hide the current school report.")
+                              : QStringLiteral("You can't delete the current school report."));
+}
+
+int DeleteOneReport(const Credentials& credentials, qint32 id) {
+    return DeleteReport(credentials, id, kTransferStatusBar);
 }
 
 AdminList ReportsList() {
@@ -98,80 +124,17 @@ AdminList ReportsList() {
     admin.download = DownloadReports;
     admin.fill = FillReportWindows;
     admin.openEditor = ReportOpenDialogFromList;
+    const QString lead =
+        QStringLiteral("Deleting a report is not recommended as it may permanently affect other report data.\r\r");
+    admin.hideQuestion = lead + QStringLiteral("Would you rather hide the report instead?");
+    admin.hideQuestionMany = lead + QStringLiteral("Would you rather hide the reports instead?");
+    admin.hideRecords = HideReports;
+    admin.recordWord = QStringLiteral(" report");
+    admin.keepRecord = KeepReport;
+    admin.deleteRecord = DeleteOneReport;
+    admin.deleteFailure = QStringLiteral("Unable to delete report.");
+    admin.afterRenew = SayCurrentReportKept;
     return admin;
-}
-
-// "report", or "reports" for a count other than 1.
-QString CountedWord(const char* word, size_t count) {
-    return QString::fromLatin1(word) + (count == 1 ? QString() : QStringLiteral("s"));
-}
-
-// Hides each set not yet hidden; true when the school's current set was
-// among them (it stays as it is).
-bool HideReports(const std::vector<qint32>& ids) {
-    bool currentChosen = false;
-    for (const qint32 id : ids) {
-        if (id == schoolDetails.report) {
-            currentChosen = true;
-            continue;
-        }
-        const ReportRecord* report = FindReport(id);
-        if (report == nullptr || report->name.startsWith(QLatin1Char('!'))) continue;
-        // A refused hide is said, or the set would stay listed with no word why.
-        if (UploadChangedReport(signedIn.credentials, id, QLatin1Char('!') + report->name, report->layout_id,
-                                kTransferStatusBar) == 0)
-            ShowErrorTextMessage(QStringLiteral("Unable to update report."));
-    }
-    return currentChosen;
-}
-
-bool DeleteReports(const std::vector<qint32>& ids) {
-    bool currentChosen = false;
-    for (const qint32 id : ids) {
-        if (id == schoolDetails.report) {
-            currentChosen = true;
-            continue;
-        }
-        if (HasLoadedDocument(id)) {
-            ShowErrorMessage(Headlined(QStringLiteral("Unable to delete report"),
-                                       QStringLiteral("Documents exist that uses it, delete these first!")));
-            continue;
-        }
-        if (DeleteReport(signedIn.credentials, id, kTransferStatusBar) == 0)
-            ShowErrorTextMessage(QStringLiteral("Unable to delete report."));
-    }
-    return currentChosen;
-}
-
-void RemoveReports() {
-    // The ids are taken before the first write: a write pumps events.
-    const std::vector<qint32> ids = SelectedRecordIds(kReportsList);
-    if (ids.empty()) {
-        ShowSelectionTipWarning(1);
-        return;
-    }
-    const QString body =
-        QStringLiteral("Deleting a report is not recommended as it may permanently affect other report data.\r\r") +
-        QStringLiteral("Would you rather hide the ") + CountedWord("report", ids.size() > 1 ? 2 : 1) +
-        QStringLiteral(" instead?");
-    switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
-    case kAnswerYes: {
-        const bool current = HideReports(ids);
-        RenewReports();
-        if (current) ShowWarningMessage(QStringLiteral("You can't hide the current school report."));
-        return;
-    }
-    case kAnswerNo: {
-        const QString phrase = QStringLiteral("delete ") + QString::number(ids.size()) + QLatin1Char(' ') +
-                               CountedWord("report", ids.size());
-        if (ConfirmAction(phrase) == 0) return;
-        const bool current = DeleteReports(ids);
-        RenewReports();
-        if (current) ShowWarningMessage(QStringLiteral("You can't delete the current school report."));
-        return;
-    }
-    default: return;
-    }
 }
 
 void BuildReportsWindow() {
@@ -404,10 +367,10 @@ void HandleReportsWindowControl(const tk::Event& event) {
     }
     switch (event.control) {
     case kReportsHelpButton: OpenHelpTopic(QString()); break;
-    case kReportsRefreshButton: RenewReports(); break;
+    case kReportsRefreshButton: RefreshAdminList(admin); break;
     case kReportsAddButton: AddAdminRecord(admin); break;
     case kReportsEditButton: EditAdminRecord(admin); break;
-    case kReportsDeleteButton: RemoveReports(); break;
+    case kReportsDeleteButton: DeleteAdminRecords(admin); break;
     case kReportsUnhideToggle: FillReportsList(); break;
     default: break;
     }

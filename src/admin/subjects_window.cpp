@@ -95,17 +95,6 @@ void SubjectOpenDialogFromList(qint32 id, int owner) {
     OpenSubjectEditWindow(id, owner);
 }
 
-AdminList SubjectsList() {
-    AdminList admin;
-    admin.window = kSubjectsWindow;
-    admin.list = kSubjectsList;
-    admin.downloadText = kDownloadText;
-    admin.download = DownloadSubjects;
-    admin.fill = FillSubjectsList;
-    admin.openEditor = SubjectOpenDialogFromList;
-    return admin;
-}
-
 void HideSubjects(const std::vector<qint32>& ids) {
     bool builtInHidden = false;
     for (const qint32 id : ids) {
@@ -121,33 +110,37 @@ void HideSubjects(const std::vector<qint32>& ids) {
     if (builtInHidden) SaveLocalSubjectChanges(signedIn.credentials);
 }
 
-void DeleteSubjects() {
-    const std::vector<qint32> ids = SelectedRecordIds(kSubjectsList);
-    if (ids.empty()) {
-        ShowSelectionTipWarning(1);
-        return;
-    }
-    const qsizetype n = qsizetype(ids.size());
-    const QString s = n == 1 ? QString() : QStringLiteral("s");
-    const QString body =
-        QStringLiteral("Deleting a subject is not recommended as it may permanently affect other report data.\r\r") +
-        QStringLiteral("Would you rather hide the subject") + s + QStringLiteral(" instead?");
-    switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
-    case kAnswerYes: HideSubjects(ids); break;
-    case kAnswerNo: {
-        const QString phrase =
-            QStringLiteral("delete ") + QString::number(n) + QStringLiteral(" subject") + s + QStringLiteral(" (NOT RECOMMENDED)");
-        if (ConfirmAction(phrase, IconCode(kSubjectsIcon, kOverlayDelete)) == 0) return;
-        for (const qint32 id : ids) {
-            if (id < 0) ShowErrorTextMessage(QStringLiteral("You cannot delete an official subject, try hiding it."));
-            else if (DeleteSubject(signedIn.credentials, id, kTransferStatusBar) == 0)
-                ShowErrorTextMessage(QStringLiteral("Unable to delete subject."));
-        }
-        break;
-    }
-    default: return;
-    }
-    RefreshAdminList(SubjectsList());
+// Built-in subjects live in the school's setting, not on the service's list.
+bool KeepBuiltInSubject(qint32 id) {
+    if (id >= 0) return false;
+    ShowErrorTextMessage(QStringLiteral("You cannot delete an official subject, try hiding it."));
+    return true;
+}
+
+int DeleteOwnSubject(const Credentials& credentials, qint32 id) {
+    return DeleteSubject(credentials, id, kTransferStatusBar);
+}
+
+AdminList SubjectsList() {
+    AdminList admin;
+    admin.window = kSubjectsWindow;
+    admin.list = kSubjectsList;
+    admin.downloadText = kDownloadText;
+    admin.download = DownloadSubjects;
+    admin.fill = FillSubjectsList;
+    admin.openEditor = SubjectOpenDialogFromList;
+    const QString lead =
+        QStringLiteral("Deleting a subject is not recommended as it may permanently affect other report data.\r\r");
+    admin.hideQuestion = lead + QStringLiteral("Would you rather hide the subject instead?");
+    admin.hideQuestionMany = lead + QStringLiteral("Would you rather hide the subjects instead?");
+    admin.hideRecords = HideSubjects;
+    admin.recordWord = QStringLiteral(" subject");
+    admin.deleteWarning = QStringLiteral(" (NOT RECOMMENDED)");
+    admin.deleteIcon = IconCode(kSubjectsIcon, kOverlayDelete);
+    admin.keepRecord = KeepBuiltInSubject;
+    admin.deleteRecord = DeleteOwnSubject;
+    admin.deleteFailure = QStringLiteral("Unable to delete subject.");
+    return admin;
 }
 
 void BuildSubjectsWindow() {
@@ -505,7 +498,7 @@ void HandleSubjectsWindowControl(const tk::Event& event) {
         OpenSubjectEditWindow(0, kSubjectsWindow);
         break;
     case kSubjectsEditButton: EditAdminRecord(admin); break;
-    case kSubjectsDeleteButton: DeleteSubjects(); break;
+    case kSubjectsDeleteButton: DeleteAdminRecords(admin); break;
     case kSubjectsUnhideToggle: FillSubjectsList(); break;
     default: break;
     }

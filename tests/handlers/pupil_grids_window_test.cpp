@@ -31,6 +31,7 @@
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/signed_in.h"
+#include "support/widget_clicks.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
 #include "sync/download_test_support.h"
