@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/date_masks.h"
+#include "core/field_table.h"
 #include "core/json.h"
 #include "core/preference_file.h"
 #include "core/reply_helpers.h"
@@ -160,19 +161,86 @@ void ApplyContactMembers(const ContactMembers& c, SchoolDetails& d) {
     if (c.email2 && d.email.isEmpty()) d.email = c.email2Text;
 }
 
-QString* ListStampFor(const QString& key) {
-    if (key == u"users") return &listStamps.usersStamp;
-    if (key == u"forms") return &listStamps.formsStamp;
-    if (key == u"profiles") return &listStamps.profilesStamp;
-    if (key == u"students") return &listStamps.studentsStamp;
-    if (key == u"subjects") return &listStamps.subjectsStamp;
-    if (key == u"reports") return &listStamps.reportsStamp;
-    if (key == u"images") return &listStamps.imagesStamp;
-    return nullptr;
+// A contact member counts as given even when empty.
+template <bool ContactMembers::*Given, QString ContactMembers::*Text>
+RecordField<ContactMembers> ContactField(const char* name, FieldKind kind = FieldKind::Text) {
+    return {name, kind, nullptr, nullptr, &field_access::Text<ContactMembers, Text>,
+            [](ContactMembers& c, const QString& value) {
+                c.*Given = true;
+                c.*Text = value;
+            }};
 }
+
+const RecordField<ContactMembers> kContactFields[] = {
+    ContactField<&ContactMembers::address, &ContactMembers::addressText>("address", FieldKind::ServerText),
+    ContactField<&ContactMembers::address2, &ContactMembers::address2Text>("address2"),
+    ContactField<&ContactMembers::postcode, &ContactMembers::postcodeText>("postcode"),
+    ContactField<&ContactMembers::name2, &ContactMembers::name2Text>("name2"),
+    ContactField<&ContactMembers::telephone2, &ContactMembers::telephone2Text>("telephone2"),
+    ContactField<&ContactMembers::email2, &ContactMembers::email2Text>("email2"),
+};
+
+const RecordField<ListStamps> kStampFields[] = {
+    TextField<&ListStamps::usersStamp>("users"),       TextField<&ListStamps::formsStamp>("forms"),
+    TextField<&ListStamps::profilesStamp>("profiles"), TextField<&ListStamps::studentsStamp>("students"),
+    TextField<&ListStamps::subjectsStamp>("subjects"), TextField<&ListStamps::reportsStamp>("reports"),
+    TextField<&ListStamps::imagesStamp>("images"),
+};
 
 qint32 ServerDate(const QString& text) {
     return ParseDateTrimmed(workingValues.serverDateMask, text, DateZone::Utc);
+}
+
+// A date the service stores as "yyyy-mm-dd hh:ii:ss" in UTC.
+template <qint32 SchoolDetails::*Member>
+RecordField<SchoolDetails> DateField(const char* name) {
+    return {name, FieldKind::Text, nullptr, nullptr,
+            [](const SchoolDetails& d) { return FormatDateMask(workingValues.serverDateMask, d.*Member, DateZone::Utc); },
+            [](SchoolDetails& d, const QString& value) { d.*Member = ServerDate(value); }};
+}
+
+// The details' own members; the texts are in the service's encoding, and an
+// archive's copy of them is under the archive's key.
+const RecordField<SchoolDetails> kDetailsFields[] = {
+    // The school's name is never enciphered: it reads with the school's key
+    // from an archive as well.
+    {"name", FieldKind::Text, nullptr, nullptr, [](const SchoolDetails& d) { return EncodeServerText(d.name); },
+     [](SchoolDetails& d, const QString& value) { d.name = DecodeServerText(value); }},
+    ServerTextField<&SchoolDetails::telephone>("telephone"),
+    ServerTextField<&SchoolDetails::website>("website"),
+    ServerTextField<&SchoolDetails::email>("email"),
+    ServerTextField<&SchoolDetails::alert>("alert"),
+    ServerTextField<&SchoolDetails::banks>("banks"),
+    // No renamings given keeps the ones held.
+    {"vsubjects", FieldKind::ServerText, nullptr, nullptr, &field_access::Text<SchoolDetails, &SchoolDetails::vsubjects>,
+     [](SchoolDetails& d, const QString& value) {
+         if (!value.isEmpty()) d.vsubjects = value;
+     }},
+    ServerTextField<&SchoolDetails::gdprname>("gdprname"),
+    ServerTextField<&SchoolDetails::gdprdelname>("gdprdelname"),
+    DateField<&SchoolDetails::gdprbackup>("gdprbackup"),
+    DateField<&SchoolDetails::gdprdate>("gdprdate"),
+    DateField<&SchoolDetails::gdprdelete>("gdprdelete"),
+    WrappedIntegerField<&SchoolDetails::sessions>("sessions"),
+    WrappedIntegerField<&SchoolDetails::report>("report"),
+    WrappedIntegerField<&SchoolDetails::headteacher>("headteacher"),
+    WrappedIntegerField<&SchoolDetails::deputyhead>("deputyhead"),
+    WrappedIntegerField<&SchoolDetails::encrypt>("encrypt"),
+    WrappedIntegerField<&SchoolDetails::encrypt2>("encrypt2"),
+    WrappedIntegerField<&SchoolDetails::image>("image"),
+};
+
+// Reads `value` into the row named `key` (lower-cased); false when no row is.
+template <typename Record>
+bool ReadDetailsMember(Record& record, FieldRows<Record> rows, const QString& key, const QString& value,
+                       bool archiveValues) {
+    for (const RecordField<Record>& row : rows) {
+        if (key != QLatin1String(row.name)) continue;
+        if (archiveValues && row.kind == FieldKind::ServerText) row.setText(record, DecodeStoredField(value));
+        else ReadField(record, FieldRows<Record>(&row, 1), key, value);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -202,6 +270,8 @@ std::array<SchoolFont, kSchoolFontSlots> SchoolDetails::DefaultFonts() {
     for (int slot = 0; slot < kSchoolFontSlots; ++slot) fonts[slot].spec = QLatin1String(SchoolFontDefaults()[slot]);
     return fonts;
 }
+
+std::span<const RecordField<SchoolDetails>> SchoolDetailsFields() { return kDetailsFields; }
 
 void KeepAcrossReads(const SchoolDetails& from, SchoolDetails& to) {
     to.name = from.name;
@@ -334,9 +404,6 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
     // Not an object: nothing changes (a damaged reply keeps the details).
     if (json.type != JsonValue::Object) return 0;
     const bool archiveValues = cacheFile.isEmpty();
-    const auto decodeD = [&](const QString& value) {
-        return archiveValues ? DecodeStoredField(value) : DecodeServerText(value);
-    };
 
     SchoolDetails next;
     KeepAcrossReads(schoolDetails, next);
@@ -345,9 +412,7 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
     for (const auto& member : json.Members()) {
         const QString key = member.first.toLower();
         const QString value = GetJsonMemberText(member);
-        if (QString* stamp = ListStampFor(key)) {
-            *stamp = value;
-        } else if (key == u"variables") {
+        if (key == u"variables") {
             ReadSchoolSettingsVars(value, next, archiveValues);
         } else if (key == u"actions") {
             auto& actions = vocabularyState.aiActions;
@@ -355,63 +420,9 @@ int ReadSchoolDetails(const JsonValue& json, const QString& cacheFile) {
                 SetBuiltInAiActions(actions.data(), int(actions.size()));
         } else if (key == u"grades") {
             ReadGradesText(value, vocabularyState.grades.data(), int(vocabularyState.grades.size()));
-        } else if (key == u"name") {
-            next.name = DecodeServerText(value);
-        } else if (key == u"address") {
-            contact.address = true;
-            contact.addressText = decodeD(value);
-        } else if (key == u"address2") {
-            contact.address2 = true;
-            contact.address2Text = value;
-        } else if (key == u"postcode") {
-            contact.postcode = true;
-            contact.postcodeText = value;
-        } else if (key == u"name2") {
-            contact.name2 = true;
-            contact.name2Text = value;
-        } else if (key == u"telephone2") {
-            contact.telephone2 = true;
-            contact.telephone2Text = value;
-        } else if (key == u"email2") {
-            contact.email2 = true;
-            contact.email2Text = value;
-        } else if (key == u"telephone") {
-            next.telephone = decodeD(value);
-        } else if (key == u"website") {
-            next.website = decodeD(value);
-        } else if (key == u"email") {
-            next.email = decodeD(value);
-        } else if (key == u"alert") {
-            next.alert = decodeD(value);
-        } else if (key == u"banks") {
-            next.banks = decodeD(value);
-        } else if (key == u"vsubjects") {
-            const QString renamings = decodeD(value);
-            if (!renamings.isEmpty()) next.vsubjects = renamings;
-        } else if (key == u"gdprname") {
-            next.gdprname = decodeD(value);
-        } else if (key == u"gdprdelname") {
-            next.gdprdelname = decodeD(value);
-        } else if (key == u"gdprbackup") {
-            next.gdprbackup = ServerDate(value);
-        } else if (key == u"gdprdate") {
-            next.gdprdate = ServerDate(value);
-        } else if (key == u"gdprdelete") {
-            next.gdprdelete = ServerDate(value);
-        } else if (key == u"sessions") {
-            next.sessions = IntegerOf(value);
-        } else if (key == u"report") {
-            next.report = IntegerOf(value);
-        } else if (key == u"headteacher") {
-            next.headteacher = IntegerOf(value);
-        } else if (key == u"deputyhead") {
-            next.deputyhead = IntegerOf(value);
-        } else if (key == u"encrypt") {
-            next.encrypt = IntegerOf(value);
-        } else if (key == u"encrypt2") {
-            next.encrypt2 = IntegerOf(value);
-        } else if (key == u"image") {
-            next.image = IntegerOf(value);
+        } else if (!ReadDetailsMember<SchoolDetails>(next, kDetailsFields, key, value, archiveValues) &&
+                   !ReadDetailsMember<ContactMembers>(contact, kContactFields, key, value, archiveValues)) {
+            ReadDetailsMember<ListStamps>(listStamps, kStampFields, key, value, archiveValues);
         }
     }
     ApplyContactMembers(contact, next);

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <span>
 
 namespace qm {
 
 struct JsonValue;
+template <typename Record>
+struct RecordField;
 struct GradeEntry;
 struct ActionEntry;
 
@@ -122,6 +125,12 @@ struct SchoolDetails {
     static std::array<SchoolFont, kSchoolFontSlots> DefaultFonts();
     void reset() { *this = SchoolDetails(); }
 };
+
+// The members of the "getdetails" reply that are the record's own, as
+// ReadSchoolDetails takes them (the settings block, the grade and action
+// tables, the list stamps and the legacy contact members have rules of their
+// own).
+std::span<const RecordField<SchoolDetails>> SchoolDetailsFields();
 
 // Copies the fields that a details read keeps (identity, contacts, ids, SMTP,
 // alert, banks and the derived font colours) from `from` into `to`.
