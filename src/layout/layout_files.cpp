@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/credentials.h"
+#include "core/field_table.h"
 #include "core/preference_file.h"
 #include "core/server_text.h"
 #include "core/sinks.h"
@@ -196,6 +197,14 @@ void WriteSubjectGroup(PreferenceFile& file, const SubjectRecord& subject) {
 
 // ---------------------------------------------------------------- reading
 
+struct FileSettings {
+    qint64 advanced = 0;
+    qint64 orientation = 0;
+    qint64 border = 0;
+    qint64 subjectCount = 0;
+    QString name;
+};
+
 struct FileSubject {
     QString name;
     QString bank;
@@ -233,9 +242,47 @@ QString CodeOf(const QString& value) {
     return code.mid(start, end - start);
 }
 
-qint64 NumberOf(const QString& value) { return LeadingInteger(CodeOf(value)); }
-
 QString Normalised(const QString& text) { return TrimSpaces(text).toLower(); }
+
+// The keys of each group, as the writer spells them. A number is the one its
+// value begins with, so a comment after it ("2\t; Round") is passed over.
+const RecordField<FileSettings> kSettingsKeys[] = {
+    IntegerField<&FileSettings::advanced>("Advanced"),
+    IntegerField<&FileSettings::orientation>("Orientation"),
+    IntegerField<&FileSettings::border>("Border"),
+    TextField<&FileSettings::name>("Name"),
+    IntegerField<&FileSettings::subjectCount>("NoSubjects"),
+};
+
+const RecordField<FileSubject> kSubjectKeys[] = {
+    // The name stands in for a bank and a language the group has not given.
+    {"Name", FieldKind::Text, nullptr, nullptr, &field_access::Text<FileSubject, &FileSubject::name>,
+     [](FileSubject& entry, const QString& value) {
+         entry.name = value;
+         if (entry.bank.isEmpty()) entry.bank = value;
+         if (entry.language.isEmpty()) entry.language = value;
+     }},
+    TextField<&FileSubject::bank>("Bank"),
+    TextField<&FileSubject::language>("Language"),
+    TextField<&FileSubject::country>("Country"),
+};
+
+const RecordField<CollectedSection> kSectionKeys[] = {
+    {"Type", FieldKind::Text, nullptr, nullptr, &field_access::Text<CollectedSection, &CollectedSection::type>,
+     [](CollectedSection& s, const QString& value) { s.type = CodeOf(value); }},
+    TextField<&CollectedSection::text>("Text"),
+    TextField<&CollectedSection::preText>("PreText"),
+    TextField<&CollectedSection::postText>("PostText"),
+    TextField<&CollectedSection::grid>("Grid"),
+    IntegerField<&CollectedSection::height>("Height"),
+    IntegerField<&CollectedSection::minHeight>("MinHeight"),
+    IntegerField<&CollectedSection::maxHeight>("MaxHeight"),
+    IntegerField<&CollectedSection::minWords>("MinWords"),
+    IntegerField<&CollectedSection::maxWords>("MaxWords"),
+    IntegerField<&CollectedSection::pageBreak>("Break"),
+    IntegerField<&CollectedSection::border>("Border"),
+    IntegerField<&CollectedSection::subject>("Subject"),
+};
 
 class LayoutFileImport {
 public:
@@ -264,11 +311,7 @@ private:
     qint32 Capacity() const { return qint32(subjects_.size()) - 1; }
 
     LayoutImportService& service_;
-    qint64 advanced_ = 0;
-    qint64 orientation_ = 0;
-    qint64 subjectCount_ = 0;
-    qint64 border_ = 0;
-    QString name_;
+    FileSettings settings_;
     QString list_;
     // Kept until the whole file is read: the subjects are resolved once,
     // for every section, wherever in the file its subject's group stands.
@@ -332,7 +375,7 @@ void LayoutFileImport::HandleLine(const QString& line) {
 void LayoutFileImport::FinishGroup(GroupKind kind) {
     if (kind == GroupKind::Settings) {
         // Sections read before the settings are dropped with their list.
-        list_ = advanced_ == 0 ? QString::number(border_).left(1) : QString();
+        list_ = settings_.advanced == 0 ? QString::number(settings_.border).left(1) : QString();
         sections_.clear();
         section_ = CollectedSection();
         sectionNumber_ = 0;
@@ -352,32 +395,15 @@ void LayoutFileImport::HandleKey(const QString& key, const QString& value) {
 }
 
 void LayoutFileImport::HandleSettingsKey(const QString& key, const QString& value) {
-    if (key == u"advanced") advanced_ = NumberOf(value);
-    else if (key == u"orientation") orientation_ = NumberOf(value);
-    else if (key == u"border") border_ = NumberOf(value);
-    else if (key == u"name") name_ = value;
-    else if (key == u"nosubjects") {
-        subjectCount_ = NumberOf(value);
-        // A crafted count never sizes the table beyond the limit.
-        const qint64 wanted = std::min<qint64>(subjectCount_, kLayoutFileSubjectLimit);
-        if (wanted > Capacity()) subjects_.resize(size_t(wanted) + 1);
-    }
+    ReadField(settings_, kSettingsKeys, key, value);
+    // A crafted count never sizes the table beyond the limit.
+    const qint64 wanted = std::min<qint64>(settings_.subjectCount, kLayoutFileSubjectLimit);
+    if (wanted > Capacity()) subjects_.resize(size_t(wanted) + 1);
 }
 
 void LayoutFileImport::HandleSubjectKey(const QString& key, const QString& value) {
     if (groupNumber_ < 1 || groupNumber_ > Capacity()) return;
-    FileSubject& entry = subjects_[size_t(groupNumber_)];
-    if (key == u"name") {
-        entry.name = value;
-        if (entry.bank.isEmpty()) entry.bank = value;
-        if (entry.language.isEmpty()) entry.language = value;
-    } else if (key == u"bank") {
-        entry.bank = value;
-    } else if (key == u"language") {
-        entry.language = value;
-    } else if (key == u"country") {
-        entry.country = value;
-    }
+    ReadField(subjects_[size_t(groupNumber_)], kSubjectKeys, key, value);
 }
 
 void LayoutFileImport::HandleSectionKey(const QString& key, const QString& value) {
@@ -385,20 +411,7 @@ void LayoutFileImport::HandleSectionKey(const QString& key, const QString& value
         CloseSection();
         sectionNumber_ = groupNumber_;
     }
-    CollectedSection& s = section_;
-    if (key == u"type") s.type = CodeOf(value);
-    else if (key == u"text") s.text = value;
-    else if (key == u"pretext") s.preText = value;
-    else if (key == u"posttext") s.postText = value;
-    else if (key == u"grid") s.grid = value;
-    else if (key == u"height") s.height = NumberOf(value);
-    else if (key == u"minheight") s.minHeight = NumberOf(value);
-    else if (key == u"maxheight") s.maxHeight = NumberOf(value);
-    else if (key == u"minwords") s.minWords = NumberOf(value);
-    else if (key == u"maxwords") s.maxWords = NumberOf(value);
-    else if (key == u"break") s.pageBreak = NumberOf(value);
-    else if (key == u"border") s.border = NumberOf(value);
-    else if (key == u"subject") s.subject = NumberOf(value);
+    ReadField(section_, kSectionKeys, key, value);
 }
 
 // Trailing empty fields disappear with the commas at the ends.
@@ -465,7 +478,7 @@ qint32 LayoutFileImport::SubjectId(qint64 number) const {
 
 // A section that makes no record whatever its subject is left out at once.
 void LayoutFileImport::CloseSection() {
-    section_.advanced = advanced_;
+    section_.advanced = settings_.advanced;
     if (!section_.type.isEmpty() && section_.type != u"*" && !SectionRecord(section_, 0).isEmpty())
         sections_.push_back(std::move(section_));
     section_ = CollectedSection();
@@ -506,7 +519,7 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
 }
 
 void LayoutFileImport::ResolveSubjects() {
-    const qint32 count = qint32(std::clamp<qint64>(subjectCount_, 0, Capacity()));
+    const qint32 count = qint32(std::clamp<qint64>(settings_.subjectCount, 0, Capacity()));
     if (count == 0 || MatchSubjects(count)) return;
     ShowTransferProgress(QStringLiteral("Adding subjects"), count, 0);
     for (qint32 n = 1; n <= count; ++n) {
@@ -529,7 +542,7 @@ void LayoutFileImport::ResolveSubjects() {
 }
 
 QString LayoutFileImport::Upload() {
-    const QString wanted = Normalised(name_);
+    const QString wanted = Normalised(settings_.name);
     const ProfileRecord* existing = nullptr;
     for (const ProfileRecord& profile : schoolRecords.profileList) {
         if (Normalised(profile.name) == wanted) {
@@ -537,9 +550,10 @@ QString LayoutFileImport::Upload() {
             break;
         }
     }
-    const QString sent = KeepLayoutNameChars(TrimSpaces(name_));
-    const int done = existing ? service_.UploadChangedProfile(existing->id, sent, list_, advanced_, orientation_)
-                              : service_.UploadNewProfile(sent, list_, advanced_, orientation_);
+    const QString sent = KeepLayoutNameChars(TrimSpaces(settings_.name));
+    const int done =
+        existing ? service_.UploadChangedProfile(existing->id, sent, list_, settings_.advanced, settings_.orientation)
+                 : service_.UploadNewProfile(sent, list_, settings_.advanced, settings_.orientation);
     if (done == 0) {
         const QString failure =
             existing ? QStringLiteral("Unable to update layout.") : QStringLiteral("Unable to add layout.");
