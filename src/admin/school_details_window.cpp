@@ -320,14 +320,14 @@ void RestoreSchoolDetails() {
     CopyKeptDetails(settingsCopies.details, schoolDetails);
     schoolDetails.lportraitsosx = schoolDetails.lportraitsosx.trimmed();
 
+    // As a switch of the set: one list and one opening, which brings the open
+    // pupil's row up to date itself.
     QueueChangedParagraphs();
     ShowSchoolReportSet();
     UpdateStudentDocumentStates();
     RefreshStudentList(signedIn.credentials);
     OpenStudentDocument(signedIn.credentials, 1);
-    RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
-    OpenStudentDocument(signedIn.credentials, 1);
     HideDialogWindow(kSchoolDetailsWindow);
 }
 

@@ -25,6 +25,7 @@
 #include "editor/page_drawing.h"
 #include "model/page_items_state.h"
 #include "model/records_state.h"
+#include "model/report_documents.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "render/page_item_widgets.h"
@@ -225,6 +226,39 @@ TEST_F(SchoolDetailsWindow, ChoosingAnotherReportSetAsksAndSwitchesAtOnceAndCanc
         EXPECT_EQ(DocumentsAsked(), QStringList({u"41"_s})) << "the restored set's documents";
         EXPECT_FALSE(reportContent.documentMap.isEmpty());
         EXPECT_TRUE(Sent("updatedetails").empty());
+    }
+}
+
+// The restored set's pupil list is built, and the open pupil opened in it,
+// once: the opening brings the pupil's row up to date itself, so a second
+// round would only fetch and draw the same again.
+TEST_F(SchoolDetailsWindow, CancelAfterASwitchOpensTheOpenPupilOnceInTheRestoredSet) {
+    for (const qint32 pupil : {qint32(8), kBoxedPupil}) {
+        SCOPED_TRACE(pupil);
+        reportPage.currentStudentId = pupil;
+        ASSERT_EQ(OpenStudentDocument(qm::Credentials{u"larkspur"_s, kPassword}, 0), pupil);
+        OpenWindow();
+        recorded.answers = {kAnswerYes};
+        Choose(kSchoolReportCombo, u"Summer 2024"_s);
+        ASSERT_EQ(schoolRecords.currentReportId, kSummer2024);
+        QFile::remove(DocumentsCachePath(kSpring2025));
+        reportContent.documentMap.clear();
+        hub->ClearLog();
+        Click(kSchoolDetailsCancelButton);
+        EXPECT_EQ(DocumentsAsked(), QStringList({u"41"_s}));
+        EXPECT_EQ(Sent("downloaddocument").size(), 1u);
+        EXPECT_EQ(reportPage.currentStudentId, pupil);
+        const auto document = reportContent.documentMap.constFind(DocumentKey(kSpring2025, pupil));
+        ASSERT_NE(document, reportContent.documentMap.cend());
+        bool listed = false;
+        for (qint64 i = 0; i < schoolRecords.studentRowCount; ++i) {
+            const StudentRecord& row = schoolRecords.studentRows[size_t(i)];
+            if (row.id != pupil) continue;
+            listed = true;
+            EXPECT_EQ(row.documentId, document->id);
+            EXPECT_EQ(row.documentState, document->state_id + 1);
+        }
+        EXPECT_TRUE(listed);
     }
 }
 
