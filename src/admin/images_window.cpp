@@ -141,7 +141,7 @@ void GiveChoiceToOwner(int owner, qint32 choice) {
         break;
     case kPupilPicker:
         tk::SetControlData(kPortraitChoice, choice);
-        ShowPortraitImage(signedIn.credentials, choice, tk::GetState(kPronounCombo), tk::GetText(kPupilUpnField));
+        ShowPortraitImage(signedIn.credentials, choice, tk::GetState(kPronounCombo), tk::GetText(kStudentUpnField));
         break;
     case kFormPicker:
         tk::SetControlData(kFormPhotoChoice, choice);

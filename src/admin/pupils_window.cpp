@@ -119,7 +119,7 @@ void BuildPupilsWindow() {
         CreateIconButton(button.control, StripButtonPlace(kStudentsWindow, index++), QLatin1String(button.caption));
     tk::Place combo = StripButtonPlace(kStudentsWindow, index);
     combo.w = kPupilsWidth - kPupilsInactiveWidth - 8 - combo.x - 4;
-    tk::AddDropDown(kPupilsFilterCombo, combo);
+    tk::AddDropDown(kStudentsFilterCombo, combo);
     tk::Place inactive = StripButtonPlace(kStudentsWindow, index);
     inactive.x = kPupilsWidth - kPupilsInactiveWidth - 4;
     inactive.w = kPupilsInactiveWidth;
@@ -177,7 +177,7 @@ void BuildPupilDialog() {
     const char* upper[] = {"UPN:", "Forename:", "Known As:", "Surname:", "DOB:", "Pronouns:"};
     for (int row = 0; row < int(std::size(upper)); ++row)
         AddPupilRowLabel(row, QLatin1String(upper[row]), kPupilFieldX - kPupilLabelX - 4);
-    const int fields[] = {kPupilUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField};
+    const int fields[] = {kStudentUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField};
     for (int row = 0; row < int(std::size(fields)); ++row)
         tk::AddTextField(fields[row], PupilDialogPlace(kPupilFieldX, PupilRowY(row), kPupilFieldWidth, 25), QString());
     tk::AddDateField(kStudentDobField, PupilDialogPlace(kPupilFieldX, PupilRowY(4), kPupilFieldWidth, 25), QLatin1String(kStudentDateMask));
@@ -191,7 +191,7 @@ void BuildPupilDialog() {
         tk::AddItem(kStudentPronounCombo, QLatin1String(pronoun.text), 0, icon ? *icon : QImage());
     }
     tk::AddLabel(kStudentFormLabel, PupilDialogPlace(kPupilLabelX, PupilRowY(6) + 4, kPupilFieldX - kPupilLabelX - 4, 17), QString());
-    tk::AddDropDown(kPupilFormCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(6), kPupilFieldWidth - 29, 25));
+    tk::AddDropDown(kStudentFormCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(6), kPupilFieldWidth - 29, 25));
     IconButtonLook plus;
     plus.icon = kPlusIcon;
     CreateIconButton(kStudentAddFormButton, PupilDialogPlace(kPupilFieldX + kPupilFieldWidth - 25, PupilRowY(6), 25, 25), QString(), plus);
@@ -200,8 +200,8 @@ void BuildPupilDialog() {
     const char* lower[] = {"Layout (advanced only):", "Year (advanced only):", "E-Mail:"};
     for (int i = 0; i < int(std::size(lower)); ++i) AddPupilRowLabel(8 + i, QLatin1String(lower[i]), kPupilWideLabelWidth);
     const int wide = kPupilDialogWidth - kPupilWideFieldX - 8;
-    tk::AddDropDown(kPupilLayoutCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(8), wide, 25));
-    tk::AddDropDown(kPupilYearCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(9), wide, 25));
+    tk::AddDropDown(kStudentLayoutCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(8), wide, 25));
+    tk::AddDropDown(kStudentYearCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(9), wide, 25));
     tk::AddTextField(kStudentEmailField, PupilDialogPlace(kPupilWideFieldX, PupilRowY(10), wide, 25), QString());
     tk::AddPictureBox(kPortraitBox, PupilDialogPlace(kPupilPortraitX, PupilRowY(0), kPupilPortraitWidth, kPupilPortraitHeight));
     tk::AcceptFileDrops(kPortraitBox, true);
@@ -224,7 +224,7 @@ void SetPupilDialogHeader(const QString& title, int overlay) {
 
 void RedrawPupilPortrait(int pronounIndex) {
     ShowPortraitImage(signedIn.credentials, qint32(tk::ControlData(kPortraitChoice)), pronounIndex,
-                      tk::GetText(kPupilUpnField));
+                      tk::GetText(kStudentUpnField));
 }
 
 // A combo that leaves out hidden records still offers the pupil's own, under
@@ -247,7 +247,7 @@ QString PupilProfileName(qint32 id) {
 }
 
 void FillPupilDialogFromRecord(const StudentRecord& pupil) {
-    tk::SetText(kPupilUpnField, pupil.upn);
+    tk::SetText(kStudentUpnField, pupil.upn);
     tk::SetText(kStudentForenameField, pupil.forename);
     tk::SetText(kStudentKnownAsField, pupil.knownas);
     tk::SetText(kStudentSurnameField, pupil.surname);
@@ -255,47 +255,47 @@ void FillPupilDialogFromRecord(const StudentRecord& pupil) {
     tk::SetState(kStudentPronounCombo, pupil.gender + 1);
     tk::SetControlData(kPortraitChoice, pupil.image_id);
     ShowPortraitImage(signedIn.credentials, pupil.image_id, pupil.gender + 1, pupil.upn);
-    FillFormCombo(kPupilFormCombo, pupil.form_id, -1, SignedInFormAccess());
-    OfferPupilHiddenChoice(kPupilFormCombo, pupil.form_id, PupilFormName(pupil.form_id));
+    FillFormCombo(kStudentFormCombo, pupil.form_id, -1, SignedInFormAccess());
+    OfferPupilHiddenChoice(kStudentFormCombo, pupil.form_id, PupilFormName(pupil.form_id));
     tk::SetState(kStudentCopiesSpin, pupil.copies);
-    FillProfileCombo(kPupilLayoutCombo, pupil.profile_id, -1);
-    OfferPupilHiddenChoice(kPupilLayoutCombo, pupil.profile_id, PupilProfileName(pupil.profile_id));
-    FillYearCombo(kPupilYearCombo, pupil.year_id - kPupilYearIdOffset, -1);
+    FillProfileCombo(kStudentLayoutCombo, pupil.profile_id, -1);
+    OfferPupilHiddenChoice(kStudentLayoutCombo, pupil.profile_id, PupilProfileName(pupil.profile_id));
+    FillYearCombo(kStudentYearCombo, pupil.year_id - kPupilYearIdOffset, -1);
     tk::SetText(kStudentEmailField, pupil.email);
-    tk::SetControlData(kPupilUpnField, pupil.id);
+    tk::SetControlData(kStudentUpnField, pupil.id);
 }
 
 // A new pupil goes into the form the main window shows, else the first real form.
 void ChoosePupilDefaultForm() {
-    const int items = tk::ItemCount(kPupilFormCombo);
+    const int items = tk::ItemCount(kStudentFormCombo);
     if (items == 0) return;
     const qint32 shown = PupilChosenData(kFormCombo);
     if (shown > 0) {
         for (int i = 0; i < items; ++i)
-            if (tk::ItemData(kPupilFormCombo, i) == shown) tk::SetState(kPupilFormCombo, i);
+            if (tk::ItemData(kStudentFormCombo, i) == shown) tk::SetState(kStudentFormCombo, i);
         return;
     }
     for (int i = 0; i < items; ++i)
-        if (tk::ItemData(kPupilFormCombo, i) > 0) {
-            tk::SetState(kPupilFormCombo, i);
+        if (tk::ItemData(kStudentFormCombo, i) > 0) {
+            tk::SetState(kStudentFormCombo, i);
             return;
         }
 }
 
 void FillPupilDialogEmpty() {
-    for (const int field : {kPupilUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField,
+    for (const int field : {kStudentUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField,
                             kStudentEmailField})
         tk::SetText(field, QString());
     tk::SetDateValue(kStudentDobField, 0);
     tk::SetState(kStudentPronounCombo, 0);
     tk::SetControlData(kPortraitChoice, 0);
     ShowPortraitImage(signedIn.credentials, 0, 0, QString());
-    FillFormCombo(kPupilFormCombo, -1, -1, SignedInFormAccess());
-    tk::SetState(kPupilFormCombo, -1);
+    FillFormCombo(kStudentFormCombo, -1, -1, SignedInFormAccess());
+    tk::SetState(kStudentFormCombo, -1);
     tk::SetState(kStudentCopiesSpin, 1);
-    FillYearCombo(kPupilYearCombo, kPupilFormSettingYear, -1);
-    FillProfileCombo(kPupilLayoutCombo, 0, -1);
-    tk::SetControlData(kPupilUpnField, -1);
+    FillYearCombo(kStudentYearCombo, kPupilFormSettingYear, -1);
+    FillProfileCombo(kStudentLayoutCombo, 0, -1);
+    tk::SetControlData(kStudentUpnField, -1);
     ChoosePupilDefaultForm();
 }
 
@@ -342,8 +342,8 @@ StudentRecord AsStudentRecord(const PupilFields& f) {
 
 PupilFields ReadPupilDialog() {
     PupilFields f;
-    f.id = qint32(tk::ControlData(kPupilUpnField));
-    f.upn = tk::GetText(kPupilUpnField).trimmed();
+    f.id = qint32(tk::ControlData(kStudentUpnField));
+    f.upn = tk::GetText(kStudentUpnField).trimmed();
     f.forename = tk::GetText(kStudentForenameField).trimmed();
     f.knownas = tk::GetText(kStudentKnownAsField).trimmed();
     f.surname = tk::GetText(kStudentSurnameField).trimmed();
@@ -353,10 +353,10 @@ PupilFields ReadPupilDialog() {
     f.dob = dob > 0 ? dob : 0;
     f.pronoun = tk::GetState(kStudentPronounCombo);
     f.copies = tk::GetState(kStudentCopiesSpin);
-    f.formId = PupilChosenData(kPupilFormCombo);
-    f.profileId = PupilChosenData(kPupilLayoutCombo);
-    const int yearRow = tk::GetState(kPupilYearCombo);
-    f.yearId = (yearRow >= 0 ? qint32(tk::ItemData(kPupilYearCombo, yearRow)) : kPupilFormSettingYear) + kPupilYearIdOffset;
+    f.formId = PupilChosenData(kStudentFormCombo);
+    f.profileId = PupilChosenData(kStudentLayoutCombo);
+    const int yearRow = tk::GetState(kStudentYearCombo);
+    f.yearId = (yearRow >= 0 ? qint32(tk::ItemData(kStudentYearCombo, yearRow)) : kPupilFormSettingYear) + kPupilYearIdOffset;
     f.imageId = qint32(tk::ControlData(kPortraitChoice));
     if (f.knownas.isEmpty()) f.knownas = f.forename;
     if (f.forename.isEmpty()) f.forename = f.knownas;
@@ -498,7 +498,7 @@ AdminList PupilsAdminList() {
 }
 
 void MarkPupilsInactive() {
-    const qint32 formId = qMax(PupilChosenData(kPupilsFilterCombo), 0);
+    const qint32 formId = qMax(PupilChosenData(kStudentsFilterCombo), 0);
     const qint32 count = CountStudentsInForm(formId);
     const QString phrase =
         formId > 0 ? QStringLiteral("mark the %1 [student](s) from [form] %2 as inactive").arg(count).arg(GetFormNameById(formId))
@@ -568,7 +568,7 @@ void OpenStudentsWindow(int owner) {
     }
     windowHeaderTable.windowHeaders[size_t(kStudentsWindow)].title = title;
     tk::SetColumnTitle(kStudentsList, kPupilsFormColumn, ApplyTerminology(QStringLiteral("[Form]")));
-    FillFormCombo(kPupilsFilterCombo, 0, -1, SignedInFormAccess());
+    FillFormCombo(kStudentsFilterCombo, 0, -1, SignedInFormAccess());
     FillStudentsList();
     ShowFramedWindow(kStudentsWindow);
 }
@@ -614,7 +614,7 @@ void OpenStudentEditWindow(const Credentials& credentials, qint32 studentId, int
     }
     ShowFramedWindow(kStudentEditWindow);
     tk::ActivateWindow(kStudentEditWindow);
-    tk::SetFocus(kPupilUpnField);
+    tk::SetFocus(kStudentUpnField);
 }
 
 void RunStudentsCommand() {

@@ -30,7 +30,7 @@ inline constexpr int kStudentsPopup = 748;
 inline constexpr int kStudentFormLabel = 777;
 inline constexpr int kStudentDialogHelpButton = 778;
 inline constexpr int kStudentAddFormButton = 779;
-// kPupilUpnField (780, its data the pupil's id) is in editor/image_boxes.h.
+// kStudentUpnField (780, its data the pupil's id) is in editor/image_boxes.h.
 inline constexpr int kStudentForenameField = 781;
 inline constexpr int kStudentKnownAsField = 782;
 inline constexpr int kStudentSurnameField = 783;

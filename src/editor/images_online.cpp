@@ -112,7 +112,7 @@ void Attach(const Credentials& credentials, qint32 imageId, int target) {
         tk::SetControlData(kSignatureChoice, imageId);
         break;
     case kDropOnPortraitBox:
-        ShowPortraitImage(credentials, imageId, 0, tk::GetText(kPupilUpnField));
+        ShowPortraitImage(credentials, imageId, 0, tk::GetText(kStudentUpnField));
         tk::SetControlData(kPortraitChoice, imageId);
         break;
     case kDropOnSchoolLogo:

@@ -70,8 +70,8 @@ FormComboRules RulesForFormCombo(int control, const FormAccess& teacher) {
         rules.accessOnly = true;
         rules.mainWindow = true;
         break;
-    case kPupilsFilterCombo: rules.firstItem = ApplyTerminology(QStringLiteral("All [forms]")); break;
-    case kPupilFormCombo:
+    case kStudentsFilterCombo: rules.firstItem = ApplyTerminology(QStringLiteral("All [forms]")); break;
+    case kStudentFormCombo:
         if (teacher.isAdministrator != 0) rules.firstItem = kNoneItem;
         rules.accessOnly = true;
         break;
@@ -95,12 +95,12 @@ void FillUserCombos(qint32 selectId, int onlyControl) {
 void FillProfileCombo(int control, qint32 selectId, int onlyControl) {
     if (!tk::ControlExists(control)) return;
     const QString first =
-        control == kPupilLayoutCombo ? ApplyTerminology(QStringLiteral("Use [form] setting")) : kNoneItem;
+        control == kStudentLayoutCombo ? ApplyTerminology(QStringLiteral("Use [form] setting")) : kNoneItem;
     Fill(control, selectId, onlyControl, ProfileComboItems(first));
 }
 
 void FillProfileCombos(qint32 selectId, int onlyControl) {
-    for (int control : {kSummerLayoutCombo, kSpringLayoutCombo, kWinterLayoutCombo, kPupilLayoutCombo})
+    for (int control : {kSummerLayoutCombo, kSpringLayoutCombo, kWinterLayoutCombo, kStudentLayoutCombo})
         FillProfileCombo(control, selectId, onlyControl);
 }
 
@@ -136,7 +136,7 @@ void FillFormCombo(int control, qint32 selectId, int onlyControl, const FormAcce
 }
 
 void FillFormCombos(qint32 selectId, int onlyControl, const FormAccess& teacher) {
-    for (int control : {kTeacherFormCombo, kNextFormCombo, kPupilFormCombo, kPupilsFilterCombo, int(kFormCombo),
+    for (int control : {kTeacherFormCombo, kNextFormCombo, kStudentFormCombo, kStudentsFilterCombo, int(kFormCombo),
                         kWizardFormCombo, kSetupFormCombo})
         FillFormCombo(control, selectId, onlyControl, teacher);
 }

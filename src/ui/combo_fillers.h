@@ -27,8 +27,8 @@ inline constexpr int kSpringLayoutCombo = 554;
 inline constexpr int kWinterLayoutCombo = 555;
 inline constexpr int kNextFormCombo = 556;
 // Pupil edit window: layout ("Use [form] setting" first) and form.
-inline constexpr int kPupilLayoutCombo = 787;
-inline constexpr int kPupilFormCombo = 786;
+inline constexpr int kStudentLayoutCombo = 787;
+inline constexpr int kStudentFormCombo = 786;
 // Subject choosers of the layout editors, and the bank text beside three of them.
 inline constexpr int kTextSectionSubjectCombo = 646;
 inline constexpr int kTextSectionBankText = 647;
@@ -39,7 +39,7 @@ inline constexpr int kSectionSubjectBankText = 679;
 inline constexpr int kGridSubjectCombo = 721;
 // Other form choosers: teacher edit, pupils window filter, pupil wizard, teacher set-up.
 inline constexpr int kTeacherFormCombo = 528;
-inline constexpr int kPupilsFilterCombo = 756;
+inline constexpr int kStudentsFilterCombo = 756;
 inline constexpr int kWizardFormCombo = 776;
 inline constexpr int kSetupFormCombo = 167;
 

@@ -44,7 +44,7 @@ void FillYearCombo(int control, qint32 yearId, int onlyControl) {
         wanted = selected >= 0 ? tk::ItemData(control, selected) : kFormSetting;
     }
     tk::ClearItems(control);
-    if (control == kPupilYearCombo) tk::AddItem(control, ApplyTerminology(QStringLiteral("Use [form] setting")), kFormSetting);
+    if (control == kStudentYearCombo) tk::AddItem(control, ApplyTerminology(QStringLiteral("Use [form] setting")), kFormSetting);
     for (const YearGroup& year : yearGroups) tk::AddItem(control, year.name, year.id);
     const int count = tk::ItemCount(control);
     int chosen = 0;
@@ -57,7 +57,7 @@ void FillYearCombo(int control, qint32 yearId, int onlyControl) {
 }
 
 void FillYearCombos(qint32 yearId, int onlyControl) {
-    for (const int control : {kPupilYearCombo, kFormYearCombo}) FillYearCombo(control, yearId, onlyControl);
+    for (const int control : {kStudentYearCombo, kFormYearCombo}) FillYearCombo(control, yearId, onlyControl);
 }
 
 }  // namespace qm

@@ -11,7 +11,7 @@ namespace qm {
 inline constexpr int kFormsList = 543;
 inline constexpr int kFormsUnhideToggle = 550;
 inline constexpr int kFormYearCombo = 552;   // the form dialog's
-inline constexpr int kPupilYearCombo = 788;  // the pupil dialog's: "Use [form] setting" first
+inline constexpr int kStudentYearCombo = 788;  // the pupil dialog's: "Use [form] setting" first
 
 // One row per form of formList in list order: name (without "!"), year,
 // the three seasons' layouts, the next form and the matched names. Hidden

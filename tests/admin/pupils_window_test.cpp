@@ -257,7 +257,7 @@ TEST_F(PupilsWindowTest, TheListShowsEveryPupilOfTheDemoSchool) {
                                    ApplyTerminology(u"[Form]"_s), u"E-Mail"_s, u"User"_s, u"Edited"_s}));
     // The filter: every form but the hidden one.
     QStringList filter;
-    for (int i = 0; i < tk::ItemCount(kPupilsFilterCombo); ++i) filter << tk::ItemText(kPupilsFilterCombo, i);
+    for (int i = 0; i < tk::ItemCount(kStudentsFilterCombo); ++i) filter << tk::ItemText(kStudentsFilterCombo, i);
     EXPECT_EQ(filter, QStringList({ApplyTerminology(u"All [forms]"_s), u"3P"_s, u"4M"_s, u"RO"_s}));
     Grab(kStudentsWindow, u"pupils_window.png"_s);
 }
@@ -365,12 +365,12 @@ TEST_F(PupilsWindowTest, AddAndEditOpenWithTheirTitlesIconsAndFields) {
         EXPECT_EQ(header.icon, c.icon);
         EXPECT_EQ(tk::GetText(kStudentForenameField), QString::fromUtf8(c.forename));
         EXPECT_EQ(tk::GetState(kStudentPronounCombo), c.pronoun);
-        EXPECT_EQ(tk::ItemData(kPupilFormCombo, tk::GetState(kPupilFormCombo)), c.form);
+        EXPECT_EQ(tk::ItemData(kStudentFormCombo, tk::GetState(kStudentFormCombo)), c.form);
         EXPECT_EQ(tk::GetState(kStudentCopiesSpin), c.copies);
-        EXPECT_EQ(tk::ItemData(kPupilLayoutCombo, tk::GetState(kPupilLayoutCombo)), c.layout);
-        EXPECT_EQ(tk::ItemData(kPupilYearCombo, tk::GetState(kPupilYearCombo)), c.year);
+        EXPECT_EQ(tk::ItemData(kStudentLayoutCombo, tk::GetState(kStudentLayoutCombo)), c.layout);
+        EXPECT_EQ(tk::ItemData(kStudentYearCombo, tk::GetState(kStudentYearCombo)), c.year);
         EXPECT_EQ(tk::GetText(kStudentDobField), QLatin1String(c.dob));
-        EXPECT_EQ(tk::ControlData(kPupilUpnField), c.pupil);
+        EXPECT_EQ(tk::ControlData(kStudentUpnField), c.pupil);
         EXPECT_FALSE(tk::WindowEnabled(kStudentsWindow)) << "the owner waits";
         if (QLatin1String(c.what) == "edit Oliver") Grab(kStudentEditWindow, u"pupil_dialog.png"_s);
         Click(kStudentCancelButton);
@@ -385,10 +385,10 @@ TEST_F(PupilsWindowTest, AHiddenFormAndLayoutOfThePupilStayOnOffer) {
         if (pupil.id == 2) pupil.form_id = 13;
     OpenList();
     OpenEdit(2);
-    EXPECT_EQ(tk::ItemData(kPupilFormCombo, tk::GetState(kPupilFormCombo)), 13);
-    EXPECT_EQ(tk::GetText(kPupilFormCombo), u"6C 2023-24"_s);
-    EXPECT_EQ(tk::ItemData(kPupilLayoutCombo, tk::GetState(kPupilLayoutCombo)), 22);
-    EXPECT_EQ(tk::GetText(kPupilLayoutCombo), u"Old 2019 layout"_s);
+    EXPECT_EQ(tk::ItemData(kStudentFormCombo, tk::GetState(kStudentFormCombo)), 13);
+    EXPECT_EQ(tk::GetText(kStudentFormCombo), u"6C 2023-24"_s);
+    EXPECT_EQ(tk::ItemData(kStudentLayoutCombo, tk::GetState(kStudentLayoutCombo)), 22);
+    EXPECT_EQ(tk::GetText(kStudentLayoutCombo), u"Old 2019 layout"_s);
 }
 
 TEST_F(PupilsWindowTest, ASecondOpeningForAnOwnerIsRefusedAndKeepsTheInputs) {
@@ -445,7 +445,7 @@ TEST_F(PupilsWindowTest, SavingRunsEveryCheckAndRefusesWhatIsMissing) {
     signedIn.userFormId = 0;
     OpenList();
     OpenAdd();
-    EXPECT_EQ(tk::ItemCount(kPupilFormCombo), 0);
+    EXPECT_EQ(tk::ItemCount(kStudentFormCombo), 0);
     answers.messages.clear();
     Click(kStudentOkButton);
     EXPECT_EQ(answers.Texts(), QStringList({u"The forename needs to be at least one character long."_s,
@@ -484,7 +484,7 @@ TEST_F(PupilsWindowTest, AnEmptyForenameTakesTheKnownAsNameAndTheOtherWayRound) 
 TEST_F(PupilsWindowTest, AnAdministratorsPupilWithoutAFormIsSentOnlyAfterYes) {
     OpenList();
     OpenEdit(25);  // Jessica has no form
-    EXPECT_EQ(tk::ItemData(kPupilFormCombo, tk::GetState(kPupilFormCombo)), 0);
+    EXPECT_EQ(tk::ItemData(kStudentFormCombo, tk::GetState(kStudentFormCombo)), 0);
     answers.answers = {kAnswerNo};
     answers.messages.clear();
     Click(kStudentOkButton);
@@ -542,14 +542,14 @@ TEST_F(PupilsWindowTest, AddAndAddAnotherSendNewPupilsAndRefillTheList) {
     OpenList();
     OpenAdd();
     FillNewPupil(u"Tom"_s, u"Finch"_s);
-    Choose(kPupilYearCombo, RowOfData(kPupilYearCombo, 3));
+    Choose(kStudentYearCombo, RowOfData(kStudentYearCombo, 3));
     Fill(kStudentEmailField, u" home@example.org "_s);
     answers.answers = {kAnswerYes, kAnswerNo};  // add another, then stop
     Click(kStudentOkButton);
     // The dialog came back empty, still adding.
     EXPECT_TRUE(tk::WindowVisible(kStudentEditWindow));
     EXPECT_EQ(tk::GetText(kStudentForenameField), QString());
-    EXPECT_EQ(tk::ControlData(kPupilUpnField), -1);
+    EXPECT_EQ(tk::ControlData(kStudentUpnField), -1);
     FillNewPupil(u"Ann"_s, u"Finch"_s);
     Click(kStudentOkButton);
     EXPECT_FALSE(tk::WindowVisible(kStudentEditWindow));
@@ -577,10 +577,10 @@ TEST_F(PupilsWindowTest, EditSendsEveryFieldInOrderAfterTheOldId) {
     OpenList();
     DoubleClickRow(RowOfSurname(u"Hughes"_s));
     ASSERT_TRUE(tk::WindowVisible(kStudentEditWindow));
-    EXPECT_EQ(tk::ControlData(kPupilUpnField), 2);
+    EXPECT_EQ(tk::ControlData(kStudentUpnField), 2);
     Fill(kStudentSurnameField, u"Hughes-Reyes"_s);
-    Choose(kPupilYearCombo, RowOfData(kPupilYearCombo, -2));  // Nursery 1
-    Choose(kPupilLayoutCombo, RowOfData(kPupilLayoutCombo, 20));
+    Choose(kStudentYearCombo, RowOfData(kStudentYearCombo, -2));  // Nursery 1
+    Choose(kStudentLayoutCombo, RowOfData(kStudentLayoutCombo, 20));
     Click(kStudentOkButton);
     EXPECT_FALSE(tk::WindowVisible(kStudentEditWindow));
     const auto sent = Sent("uploadstudent");
@@ -686,7 +686,7 @@ TEST_F(PupilsWindowTest, MarkAsInactiveAsksForTheFormAndMovesItsPupilsOut) {
         SCOPED_TRACE(c.what);
         answers.messages.clear();
         hub->ClearLog();
-        Choose(kPupilsFilterCombo, RowOfData(kPupilsFilterCombo, c.form));
+        Choose(kStudentsFilterCombo, RowOfData(kStudentsFilterCombo, c.form));
         Click(kStudentsInactiveButton);
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_EQ(answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1), QLatin1String(c.question));
@@ -700,7 +700,7 @@ TEST_F(PupilsWindowTest, MarkAsInactiveAsksForTheFormAndMovesItsPupilsOut) {
     for (const qint32 form : {0, 11}) {
         answers.messages.clear();
         hub->ClearLog();
-        Choose(kPupilsFilterCombo, RowOfData(kPupilsFilterCombo, form));
+        Choose(kStudentsFilterCombo, RowOfData(kStudentsFilterCombo, form));
         Click(kStudentsInactiveButton);
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_EQ(answers.messages[0].Headline(), u"No [student]s found."_s);
@@ -896,7 +896,7 @@ TEST_F(PupilsWindowTest, AddAndEditCommandsFollowTheRightsOfTheSchool) {
             const bool opens = add ? c.adds : c.edits;
             EXPECT_EQ(tk::WindowExists(kStudentEditWindow) && tk::WindowVisible(kStudentEditWindow), opens) << add;
             if (opens) {
-                EXPECT_EQ(tk::ControlData(kPupilUpnField), add ? -1 : c.current);
+                EXPECT_EQ(tk::ControlData(kStudentUpnField), add ? -1 : c.current);
                 EXPECT_EQ(recordDialogs.studentEditAdding, add ? 1 : 0);
                 EXPECT_EQ(tk::WindowData(kStudentEditWindow), kMainWindow);
                 HideDialogWindow(kStudentEditWindow);

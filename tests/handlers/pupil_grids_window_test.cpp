@@ -418,10 +418,10 @@ TEST_F(GridWindows, ReturnMovesAlongThePupilDialogToOk) {
         pressReturn();
         EXPECT_EQ(tk::FocusedControl(kStudentEditWindow), chain[i]) << "after " << chain[i - 1];
     }
-    tk::SetFocus(kPupilUpnField);
+    tk::SetFocus(kStudentUpnField);
     Serve();
     pressReturn();
-    EXPECT_EQ(tk::FocusedControl(kStudentEditWindow), kPupilUpnField);
+    EXPECT_EQ(tk::FocusedControl(kStudentEditWindow), kStudentUpnField);
 }
 
 }  // namespace

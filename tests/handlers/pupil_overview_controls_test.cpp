@@ -283,7 +283,7 @@ protected:
     static QStringList Dialogs() {
         if (!tk::WindowVisible(kStudentEditWindow)) return {};
         const QStringList opened{
-            u"%1 %2"_s.arg(tk::ControlData(kPupilUpnField)).arg(tk::WindowData(kStudentEditWindow))};
+            u"%1 %2"_s.arg(tk::ControlData(kStudentUpnField)).arg(tk::WindowData(kStudentEditWindow))};
         HideDialogWindow(kStudentEditWindow);
         return opened;
     }

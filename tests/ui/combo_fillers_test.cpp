@@ -33,9 +33,9 @@ constexpr qint32 kDeputy = 3;
 constexpr qint32 kSchoolReport = 41;
 
 const int kCombos[] = {kHeadTeacherCombo, kDeputyHeadCombo, kSummerLayoutCombo, kSpringLayoutCombo,
-                       kWinterLayoutCombo, kPupilLayoutCombo, kTextSectionSubjectCombo, kSubjectTextsSubjectCombo,
+                       kWinterLayoutCombo, kStudentLayoutCombo, kTextSectionSubjectCombo, kSubjectTextsSubjectCombo,
                        kSectionSubjectCombo, kGridSubjectCombo, kSchoolReportCombo, kReportSetCombo,
-                       kTeacherFormCombo, kNextFormCombo, kPupilFormCombo, kPupilsFilterCombo,
+                       kTeacherFormCombo, kNextFormCombo, kStudentFormCombo, kStudentsFilterCombo,
                        kFormCombo, kWizardFormCombo, kSetupFormCombo, kSubjectBankCombo, kStatementBankCombo};
 const int kBankTexts[] = {kTextSectionBankText, kSubjectTextsBankText, kSectionSubjectBankText};
 
@@ -127,7 +127,7 @@ TEST_F(ComboFillers, EachComboListsItsFirstItemAndShowsItWhenNothingIsChosen) {
         {kSummerLayoutCombo, "- - -", "- - -", 3},
         {kSpringLayoutCombo, "- - -", "- - -", 3},
         {kWinterLayoutCombo, "- - -", "- - -", 3},
-        {kPupilLayoutCombo, "Use class setting", "Use class setting", 3},
+        {kStudentLayoutCombo, "Use class setting", "Use class setting", 3},
         {kTextSectionSubjectCombo, "Mathematics", "Mathematics", 3},
         {kSubjectTextsSubjectCombo, "Mathematics", "Mathematics", 3},
         {kSectionSubjectCombo, "Mathematics", "Mathematics", 3},
@@ -136,8 +136,8 @@ TEST_F(ComboFillers, EachComboListsItsFirstItemAndShowsItWhenNothingIsChosen) {
         {kReportSetCombo, "Summer 2024", "Summer 2024", 2},
         {kTeacherFormCombo, "- - -", "- - -", 4},
         {kNextFormCombo, "- - -", "- - -", 4},
-        {kPupilFormCombo, "3P", "- - -", 2},  // the teacher's own class and the listed one
-        {kPupilsFilterCombo, "All classes", "All classes", 4},
+        {kStudentFormCombo, "3P", "- - -", 2},  // the teacher's own class and the listed one
+        {kStudentsFilterCombo, "All classes", "All classes", 4},
         {kFormCombo, "All classes", "All classes", 3},
         {kWizardFormCombo, "- - -", "- - -", 4},
         {kSetupFormCombo, "RO", "RO", 3},
@@ -173,7 +173,7 @@ TEST_F(ComboFillers, TheNamedComboTakesTheIdAndTheOthersKeepTheirChoice) {
     Choose(kHeadTeacherCombo, 2);
     Choose(kDeputyHeadCombo, 3);
     Choose(kSummerLayoutCombo, 21);
-    Choose(kPupilLayoutCombo, 20);
+    Choose(kStudentLayoutCombo, 20);
     Choose(kTextSectionSubjectCombo, 30);
     Choose(kGridSubjectCombo, -17);
     Choose(kSchoolReportCombo, 41);
@@ -192,7 +192,7 @@ TEST_F(ComboFillers, TheNamedComboTakesTheIdAndTheOthersKeepTheirChoice) {
         {"another combo keeps its choice", [] { FillUserCombos(kDeputy, kDeputyHeadCombo); }, kHeadTeacherCombo, 2},
         {"no combo named: every one takes the id", [] { FillUserCombos(kDeputy, -1); }, kHeadTeacherCombo, kDeputy},
         {"an id not listed shows the first item", [] { FillUserCombos(77, kHeadTeacherCombo); }, kHeadTeacherCombo, 0},
-        {"layout: keeps its choice", [] { FillProfileCombos(20, kPupilLayoutCombo); }, kSummerLayoutCombo, 21},
+        {"layout: keeps its choice", [] { FillProfileCombos(20, kStudentLayoutCombo); }, kSummerLayoutCombo, 21},
         {"layout: hidden one is not listed", [] { FillProfileCombos(22, kSummerLayoutCombo); }, kSummerLayoutCombo, 0},
         {"report set: named", [] { FillReportCombos(41, kReportSetCombo); }, kReportSetCombo, 41},
         {"report set: other keeps", [] { FillReportCombos(40, kReportSetCombo); }, kSchoolReportCombo, 41},

@@ -27,7 +27,7 @@ protected:
         schoolDetails.class_ = 1;
         ASSERT_TRUE(tk::OpenWindow(kYearsWin, 500, 100, u"Years"_s, 0));
         ASSERT_TRUE(tk::AddDropDown(kFormYearCombo, tk::Place{kYearsWin, 8, 8, 228, 26}));
-        ASSERT_TRUE(tk::AddDropDown(kPupilYearCombo, tk::Place{kYearsWin, 244, 8, 228, 26}));
+        ASSERT_TRUE(tk::AddDropDown(kStudentYearCombo, tk::Place{kYearsWin, 244, 8, 228, 26}));
     }
     void TearDown() override {
         tk::CloseWindow(kYearsWin);
@@ -42,11 +42,11 @@ TEST_F(YearCombos, ThePupilsComboOffersTheFormsYearFirstAndBothListEveryYearGrou
     EXPECT_EQ(tk::ItemText(kFormYearCombo, 0), u"Nursery 1"_s);
     EXPECT_EQ(tk::ItemText(kFormYearCombo, 2), u"Reception"_s);
     EXPECT_EQ(tk::ItemData(kFormYearCombo, 2), 0);
-    EXPECT_EQ(tk::ItemCount(kPupilYearCombo), tk::ItemCount(kFormYearCombo) + 1);
-    EXPECT_EQ(tk::ItemText(kPupilYearCombo, 0), u"Use class setting"_s);
-    EXPECT_EQ(tk::ItemData(kPupilYearCombo, 0), kUseFormSetting);
+    EXPECT_EQ(tk::ItemCount(kStudentYearCombo), tk::ItemCount(kFormYearCombo) + 1);
+    EXPECT_EQ(tk::ItemText(kStudentYearCombo, 0), u"Use class setting"_s);
+    EXPECT_EQ(tk::ItemData(kStudentYearCombo, 0), kUseFormSetting);
     EXPECT_EQ(Chosen(kFormYearCombo), 4);
-    EXPECT_EQ(Chosen(kPupilYearCombo), 4);
+    EXPECT_EQ(Chosen(kStudentYearCombo), 4);
 }
 
 // Each row: the year asked for, the control named, and what each combo
@@ -60,16 +60,16 @@ TEST_F(YearCombos, TheNamedComboTakesTheYearAndTheOtherKeepsItsChoice) {
     } cases[] = {
         {"both", 2, -1, 2, 2},
         {"the form's only", 2, kFormYearCombo, 2, kUseFormSetting},
-        {"the pupil's only", 2, kPupilYearCombo, 6, 2},
-        {"the pupil's back to its form's setting", -3, kPupilYearCombo, 6, kUseFormSetting},
+        {"the pupil's only", 2, kStudentYearCombo, 6, 2},
+        {"the pupil's back to its form's setting", -3, kStudentYearCombo, 6, kUseFormSetting},
         {"a year no group has: the first entry", 99, -1, -2, kUseFormSetting},
     };
     for (const Case& c : cases) {
         FillYearCombo(kFormYearCombo, 6, -1);
-        FillYearCombo(kPupilYearCombo, -3, -1);
+        FillYearCombo(kStudentYearCombo, -3, -1);
         FillYearCombos(c.year, c.onlyControl);
         EXPECT_EQ(Chosen(kFormYearCombo), c.form) << c.what;
-        EXPECT_EQ(Chosen(kPupilYearCombo), c.pupil) << c.what;
+        EXPECT_EQ(Chosen(kStudentYearCombo), c.pupil) << c.what;
     }
 }
 
