@@ -97,10 +97,12 @@ qint64 ProcessStatusKb(qint64 pid, const char* field) {
     return 0;
 }
 
-// With QM_BENCH_PROGRAM_MAPS naming a file, what each mapped file and the anonymous
-// memory of the process hold now, in kB, for finding where the memory goes.
-void WriteMappedKb(qint64 pid) {
-    const QByteArray out = qgetenv("QM_BENCH_PROGRAM_MAPS");
+// With the variable `fileVariable` naming a file (QM_BENCH_PROGRAM_MAPS for the
+// program, QM_BENCH_PEER_MAPS for its empty peer), what each mapped file and
+// the anonymous memory of the process hold now, in kB, for finding where the
+// memory goes.
+void WriteMappedKb(qint64 pid, const char* fileVariable) {
+    const QByteArray out = qgetenv(fileVariable);
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (out.isEmpty() || !smaps.open(QIODevice::ReadOnly)) return;
     std::map<std::string, long long> byName;
@@ -113,6 +115,8 @@ void WriteMappedKb(qint64 pid) {
             byName[name] += fields[1].toLongLong();
     }
     if (FILE* f = std::fopen(out.constData(), "w")) {
+        std::fprintf(f, "%lld VmHWM\n%lld VmRSS\n", static_cast<long long>(ProcessStatusKb(pid, "VmHWM")),
+                     static_cast<long long>(ProcessStatusKb(pid, "VmRSS")));
         for (const auto& [mapped, kb] : byName)
             if (kb >= 64) std::fprintf(f, "%lld %s\n", kb, mapped.c_str());
         std::fclose(f);
@@ -548,7 +552,7 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
         screen.PumpFor(60 * kMs);
     }
 
-    WriteMappedKb(child.Pid());
+    WriteMappedKb(child.Pid(), "QM_BENCH_PROGRAM_MAPS");
 
     // At rest, auto-save on as a teacher starts: after a moment for what the
     // session queued, every thread's CPU and wake-ups.
@@ -577,6 +581,7 @@ qint64 PeerPeakKb(Screen& screen, const bench::PrivateXServer& x, const QString&
                                            OnServer(x, folder), folder, 200);
     if (ms <= 0) return 0;
     screen.PumpFor(500 * kMs);
+    WriteMappedKb(child.Pid(), "QM_BENCH_PEER_MAPS");
     return ProcessStatusKb(child.Pid(), "VmHWM");
 }
 

@@ -1,6 +1,14 @@
 #include "app/dictionary_start.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -21,15 +29,29 @@ namespace {
 struct LoaderStart {
     ResourcePack pack;
     DictionaryLoaderProc loader;
+    QStringList imageFiles;
 };
 
-// The program's own pack holds the listed words ready-made: read in place,
-// only the pages lookups touch are ever read in.
-bool LoadPackedImage(const ResourcePack& pack) {
-    if (!pack.lasting) return false;
-    const PackEntryPlace place = FindPackEntries(pack, {QString::fromLatin1(kDictionaryImageEntry)}).front();
-    if (!place.found() || place.packedSize != 0) return false;
-    return LoadDictionaryImage(place.content, place.unpackedSize);
+// Maps the image for the rest of the run (lookups point into it) and hands
+// it over; false, with nothing mapped, when it is missing or cannot be read.
+bool LoadImageFile(const QString& name) {
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    void* image = MAP_FAILED;
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        image = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (image == MAP_FAILED) return false;
+    if (LoadDictionaryImage(static_cast<const unsigned char*>(image), qsizetype(status.st_size))) return true;
+    ::munmap(image, size_t(status.st_size));
+    return false;
+}
+
+bool LoadFirstImage(const QStringList& files) {
+    for (const QString& file : files)
+        if (LoadImageFile(file)) return true;
+    return false;
 }
 
 // The loader's thread: the word list is unpacked here, off the
@@ -38,7 +60,7 @@ bool LoadPackedImage(const ResourcePack& pack) {
 void UnpackAndLoad(void* start) {
     const std::unique_ptr<LoaderStart> given(static_cast<LoaderStart*>(start));
     // A loader of the caller's own is handed the word list itself.
-    if (given->loader == DictionaryLoaderMain && LoadPackedImage(given->pack)) {
+    if (given->loader == DictionaryLoaderMain && LoadFirstImage(given->imageFiles)) {
         spellingFlags.loaderAtWork.store(0, std::memory_order_release);
         return;
     }
@@ -61,13 +83,24 @@ bool WaitForLookups(tk::ThreadHandle thread, int waitMs) {
 
 }  // namespace
 
-DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs, DictionaryLoaderProc loader) {
+QStringList DictionaryImageFiles(const QString& programFolder) {
+    const QString folder = QDir::cleanPath(programFolder) + QLatin1Char('/');
+    const QString name = QString::fromLatin1(kDictionaryImageFile);
+    return {folder + name, QDir::cleanPath(folder + QStringLiteral("../share/quillmark/")) + QLatin1Char('/') + name};
+}
+
+DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs, DictionaryLoaderProc loader,
+                                      const QString& programFolder) {
     spellingState.reset();
     if (FindPackEntry(pack, QString::fromLatin1(kDictionaryEntry)) == nullptr) return DictionaryStart::Missing;
     spellingState.dictionaryWords.clear();
 
+    // The image is made from the program's own word list: another pack's
+    // list is unpacked.
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    const QStringList imageFiles = pack.lasting && !folder.isEmpty() ? DictionaryImageFiles(folder) : QStringList();
     // The thread owns its start from here on.
-    auto* start = new LoaderStart{pack, loader};
+    auto* start = new LoaderStart{pack, loader, imageFiles};
     spellingFlags.loaderAtWork.store(1, std::memory_order_release);
     const tk::ThreadHandle thread = tk::StartThread(UnpackAndLoad, start, kDictionaryLoaderStack);
     if (thread == 0) {

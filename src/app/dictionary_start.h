@@ -6,6 +6,7 @@
 // is done (or AwaitDictionary, for an answer wanted before).
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -18,8 +19,10 @@ inline constexpr int kDictionaryWaitMs = 500;
 inline constexpr int kStartupDictionaryWaitMs = 0;
 inline constexpr std::size_t kDictionaryLoaderStack = 1024 * 1024;
 inline constexpr char kDictionaryEntry[] = "dictionary.dat";
-// The listed words ready-made from it, stored (text/dictionary_words.h).
-inline constexpr char kDictionaryImageEntry[] = "dictionary.img";
+// The listed words ready-made from it (text/dictionary_words.h), a file
+// beside the program or in its installed data folder, mapped and read in
+// place; without it the packed word list is unpacked instead.
+inline constexpr char kDictionaryImageFile[] = "dictionary.img";
 
 enum class DictionaryStart {
     Missing,     // the pack has no word list: start-up ends
@@ -33,12 +36,20 @@ enum class DictionaryStart {
 using DictionaryLoaderProc = void (*)(void* block);
 void DictionaryLoaderMain(void* block);
 
+// Where the image is looked for, first found first: beside the program in
+// `programFolder` (a build folder), then in the data folder an install puts
+// beside its bin folder (share/quillmark).
+QStringList DictionaryImageFiles(const QString& programFolder);
+
 // Creates the spelling containers and, when the pack holds "dictionary.dat",
-// starts a thread with a 1 MB stack that unpacks it and hands it to
-// `loader`; waits for lookups at most waitMs (start-up: not at all).
-// Returns as soon as lookups are ready or the loader ends.
+// starts a thread with a 1 MB stack that maps the image (DictionaryImageFiles
+// of `programFolder`, the running program's when empty) or, failing that,
+// unpacks the word list and hands it to `loader`; waits for lookups at most
+// waitMs (start-up: not at all). Returns as soon as lookups are ready or the
+// loader ends. A loader of the caller's own is always handed the word list.
 DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs = kDictionaryWaitMs,
-                                      DictionaryLoaderProc loader = DictionaryLoaderMain);
+                                      DictionaryLoaderProc loader = DictionaryLoaderMain,
+                                      const QString& programFolder = QString());
 
 // One pass of the main loop's idle work: a pending redraw is cleared and the
 // report text items marked; once the dictionary is ready the teacher's own

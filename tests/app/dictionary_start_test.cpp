@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "app/dictionary_start.h"
 #include "core/resource_pack.h"
@@ -83,41 +90,58 @@ TEST_F(DictionaryStartTest, WithoutALoaderNothingWaits) {
     EXPECT_TRUE(IsKnownWord(QStringLiteral("house")));
 }
 
-// The program's pack holds its word list ready-made, exactly as the loader
-// would build it from the packed list: a stale or different image would spell
+// The address range of each mapping of the file `name` in this process.
+std::vector<std::pair<quintptr, quintptr>> MappingsOf(const QString& name) {
+    std::vector<std::pair<quintptr, quintptr>> ranges;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return ranges;
+    const QString canonical = QFileInfo(name).canonicalFilePath();
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || QString::fromLocal8Bit(fields[5]) != canonical) continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        ranges.emplace_back(range[0].toULongLong(nullptr, 16), range[1].toULongLong(nullptr, 16));
+    }
+    return ranges;
+}
+
+bool LiesIn(const void* at, const std::vector<std::pair<quintptr, quintptr>>& ranges) {
+    const auto address = quintptr(at);
+    for (const auto& [from, to] : ranges)
+        if (address >= from && address < to) return true;
+    return false;
+}
+
+QString ImageBesideThisProgram() { return DictionaryImageFiles(QCoreApplication::applicationDirPath()).front(); }
+
+// The build puts the image beside the program (and beside this test), made
+// from exactly the pack's word list: a stale or different image would spell
 // otherwise than the list says.
-TEST_F(DictionaryStartTest, ThePackHoldsTheImageOfItsOwnWordList) {
+TEST_F(DictionaryStartTest, TheImageBesideTheProgramIsThatOfThePacksWordList) {
     const QByteArray list = LoadPackEntry(ProgramPack(), QString::fromLatin1(kDictionaryEntry));
     ASSERT_FALSE(list.isEmpty());
     DictionaryWords words;
     const std::shared_ptr<ListedWords> built = words.LoadListed(list.constData(), list.size());
     built->ComputeKeys();
-    const QByteArray expected = ListedWordsImage(*built);
 
-    const std::vector<PackEntryPlace> places =
-        FindPackEntries(ProgramPack(), {QString::fromLatin1(kDictionaryImageEntry)});
-    ASSERT_TRUE(places.front().found());
-    EXPECT_EQ(places.front().packedSize, 0u) << "stored, to be read in place";
-    const QByteArray entry(reinterpret_cast<const char*>(places.front().content), places.front().unpackedSize);
-    const qsizetype padding = entry.size() - expected.size();
-    ASSERT_TRUE(padding >= 0 && padding < kListedImageAlignment);
-    EXPECT_EQ(entry.left(padding), QByteArray(padding, '\0'));
-    EXPECT_TRUE(entry.mid(padding) == expected);
-    EXPECT_EQ(quintptr(places.front().content + padding) % kListedImageAlignment, 0u);
+    QFile image(ImageBesideThisProgram());
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly)) << qPrintable(image.fileName());
+    EXPECT_TRUE(image.readAll() == ListedWordsImage(*built));
+    EXPECT_EQ(FindPackEntry(ProgramPack(), QString::fromLatin1(kDictionaryImageFile)), nullptr)
+        << "the pack of every executable no longer carries it";
 }
 
-// Start-up's loader reads the program's listed words in place, with their
+// Start-up's loader maps the image and reads the words in place, with their
 // keys ready at once, and spells as before.
 TEST_F(DictionaryStartTest, TheLoaderReadsTheWordsInPlace) {
-    EXPECT_EQ(StartDictionaryLoader(ProgramPack(), 600'000), DictionaryStart::Ready);
+    EXPECT_EQ(StartDictionaryLoader(ProgramPack(), kNoTimeLimitMs), DictionaryStart::Ready);
     tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
     startupResources.dictionaryLoaderThread = 0;
     const ListedWords* listed = spellingState.dictionaryWords.listedWithKeys();
     ASSERT_NE(listed, nullptr);
-    const auto* text = reinterpret_cast<const unsigned char*>(listed->text);
-    EXPECT_TRUE(text >= ProgramPack().start && text < ProgramPack().end) << "the words were copied";
-    const auto* keys = reinterpret_cast<const unsigned char*>(listed->keys);
-    EXPECT_TRUE(keys >= ProgramPack().start && keys < ProgramPack().end) << "the keys were computed";
+    const auto mapped = MappingsOf(ImageBesideThisProgram());
+    EXPECT_TRUE(LiesIn(listed->text, mapped)) << "the words were copied";
+    EXPECT_TRUE(LiesIn(listed->keys, mapped)) << "the keys were computed";
     EXPECT_GT(listed->count(), 90000);
     EXPECT_TRUE(IsKnownWord(QStringLiteral("Wonderful")));
     EXPECT_FALSE(IsKnownWord(QStringLiteral("Wonderfull")));
@@ -125,6 +149,57 @@ TEST_F(DictionaryStartTest, TheLoaderReadsTheWordsInPlace) {
     EXPECT_TRUE(IsKnownWord(QStringLiteral("Zog")));
     EXPECT_GT(BuildSpellingSuggestions(QStringLiteral("freind")), 0);
     EXPECT_EQ(spellingState.spellingSuggestions.value(0).word, QStringLiteral("friend"));
+}
+
+// Where the image is looked for: beside the program, else in an install's
+// data folder; one that is missing or cannot be read leaves the packed word
+// list to be unpacked, and spelling works either way.
+TEST_F(DictionaryStartTest, TheImageIsFoundBesideOrInstalledElseTheWordListIsUnpacked) {
+    QFile good(ImageBesideThisProgram());
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray image = good.readAll();
+    struct Case {
+        const char* name;
+        const char* place;  // under the folder, beside "bin/" where the program is; null: no file
+        QByteArray bytes;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"beside the program", "bin/dictionary.img", image, true},
+        {"installed", "share/quillmark/dictionary.img", image, true},
+        {"missing", nullptr, {}, false},
+        {"empty", "bin/dictionary.img", QByteArray(), false},
+        {"cut short", "bin/dictionary.img", image.left(image.size() / 2), false},
+        {"no image", "bin/dictionary.img", QByteArray(4096, 'x'), false},
+        {"another version", "bin/dictionary.img", QByteArray(image).replace(4, 1, "\x09"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("bin")));
+        if (c.place != nullptr) {
+            const QString file = folder.filePath(QString::fromLatin1(c.place));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        EXPECT_EQ(StartDictionaryLoader(ProgramPack(), kNoTimeLimitMs, DictionaryLoaderMain, folder.filePath(QStringLiteral("bin"))),
+                  DictionaryStart::Ready);
+        tk::JoinThread(startupResources.dictionaryLoaderThread, -1);
+        startupResources.dictionaryLoaderThread = 0;
+        const ListedWords* listed = spellingState.dictionaryWords.listedWithKeys();
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->ownText.empty(), c.inPlace) << "read in place, not unpacked";
+        if (c.place != nullptr && c.inPlace) {
+            EXPECT_TRUE(LiesIn(listed->text, MappingsOf(folder.filePath(QString::fromLatin1(c.place)))));
+        }
+        EXPECT_TRUE(IsKnownWord(QStringLiteral("Wonderful")));
+        EXPECT_FALSE(IsKnownWord(QStringLiteral("Wonderfull")));
+        EXPECT_GT(BuildSpellingSuggestions(QStringLiteral("freind")), 0);
+        EXPECT_EQ(spellingState.spellingSuggestions.value(0).word, QStringLiteral("friend"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// qm_word_image: writes the spelling dictionary's listed words ready-made to
+// a file of their own, which the program maps when its dictionary loads
+// (app/dictionary_start.h) instead of carrying it in every executable.
+//
+//   qm_word_image --words FILE --output FILE
+//
+// FILE is a word list (UTF-8, one word a line), the one the pack's
+// "dictionary.dat" is made from.
+
+#include "dictionary_builder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int Fail(const QString& message) {
+    std::fprintf(stderr, "qm_word_image: %s\n", qPrintable(message));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    QString words, output;
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--words"))
+            words = args[i + 1];
+        else if (args[i] == QLatin1String("--output"))
+            output = args[i + 1];
+        else
+            return Fail(QStringLiteral("unknown option ") + args[i]);
+    }
+    if (words.isEmpty() || output.isEmpty() || args.size() % 2 == 0)
+        return Fail(QStringLiteral("usage: qm_word_image --words FILE --output FILE"));
+
+    QFile list(words);
+    if (!list.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + words);
+    QByteArray data;
+    int skipped = 0;
+    QString error;
+    if (!qm::BuildDictionaryData(list.readAll(), data, skipped, error)) return Fail(error);
+    const QByteArray image = qm::BuildDictionaryImage(data);
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
+        return Fail(QStringLiteral("cannot write ") + output);
+    return 0;
+}
