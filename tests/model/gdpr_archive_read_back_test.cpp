@@ -14,9 +14,11 @@
 #include <cstring>
 
 #include "core/archive_reader.h"
+#include "core/core_state.h"
 #include "core/field_table.h"
 #include "core/folder_archive.h"
 #include "model/gdpr_archive.h"
+#include "model/gdpr_archive_entries.h"
 #include "model/gdpr_import_check.h"
 #include "model/paragraph_cache.h"
 #include "model/report_documents.h"
@@ -156,6 +158,47 @@ TEST(GdprArchiveReadBack, AnArchivePackedTodayReadsBackTheSameRecords) {
     EXPECT_EQ(archive.details, packedDetails);
     const QString expected = QString::fromUtf8(FileBytes(FixturePath(u"read_back.txt"_s)));
     EXPECT_EQ(Dump(archive).toStdString(), expected.toStdString());
+}
+
+// A text the service stores encoded is deciphered with the archive's key,
+// never the signed-in school's; a text it keeps as given stays as given.
+TEST(GdprArchiveReadBack, EncodedTextsUseTheArchivesKey) {
+    const QByteArray enciphered = "~q8YFz6M1i9o8XXg50dzRilY=";  // "Seventeen bytes!!" under "demo-school"
+    const QString plain = u"Seventeen bytes!!"_s;
+    const QString asGiven = QString::fromLatin1(enciphered);
+    schoolKeyBuffer.store("other-school");
+    archiveKeyBuffer.store("demo-school");
+    const auto members = [&](std::initializer_list<const char*> names) {
+        QByteArray json;
+        for (const char* name : names) json += ",\"" + QByteArray(name) + "\":\"" + enciphered + '"';
+        return json;
+    };
+    const UserRecord user = ReadArchivedUsers("{\"users\":[{\"id\":1" +
+                                              members({"FullName", "email", "favourites", "spelling", "groups",
+                                                       "banks", "login", "subjects", "weblastlogin"}) +
+                                              "}]}")
+                                .value(0);
+    for (const QString& text : {user.fullname, user.email, user.favourites, user.spelling, user.groups, user.banks})
+        EXPECT_EQ(text, plain);
+    for (const QString& text : {user.login, user.subjects, user.weblastlogin}) EXPECT_EQ(text, asGiven);
+
+    const StudentRecord pupil =
+        ReadArchivedStudents("{\"students\":[{\"id\":1" +
+                             members({"knownas", "Forename", "surname", "email", "upn"}) + "}]}")
+            .value(0);
+    for (const QString& text : {pupil.knownas, pupil.forename, pupil.surname, pupil.email}) EXPECT_EQ(text, plain);
+    EXPECT_EQ(pupil.upn, asGiven);
+
+    const DocumentRecord document =
+        ReadArchivedDocuments("{\"documents\":[{\"id\":1" + members({"app1", "app4"}) + "}]}").value(0);
+    EXPECT_EQ(document.app1, asGiven);
+    EXPECT_EQ(document.app4, asGiven);
+
+    const ArchivedParagraph p =
+        ReadArchivedParagraph("Assesstext = " + enciphered + "\nBody = " + enciphered + "\nGrade = " + enciphered);
+    for (const QString& text : {p.assesstext, p.body, p.grade}) EXPECT_EQ(text, plain);
+    schoolKeyBuffer.reset();
+    archiveKeyBuffer.reset();
 }
 
 }  // namespace
