@@ -43,6 +43,8 @@ bool LoadImageFile(const QString& name) {
         image = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (image == MAP_FAILED) return false;
+    // Lookups land anywhere: read no more than the page each one touches.
+    ::madvise(image, size_t(status.st_size), MADV_RANDOM);
     if (LoadDictionaryImage(static_cast<const unsigned char*>(image), qsizetype(status.st_size))) return true;
     ::munmap(image, size_t(status.st_size));
     return false;

@@ -14,9 +14,12 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+constexpr qsizetype kPage = 4096;
 
 int Fail(const QString& message) {
     std::fprintf(stderr, "qm_word_image: %s\n", qPrintable(message));
@@ -48,8 +51,17 @@ int main(int argc, char** argv) {
     if (!qm::BuildDictionaryData(list.readAll(), data, skipped, error)) return Fail(error);
     const QByteArray image = qm::BuildDictionaryImage(data);
 
+    // Written a page at a time: the system caches what one write brings as
+    // one block and maps a block whole at the first touch, so written at once
+    // the program would hold megabytes of the image after its first lookups
+    // instead of the pages they read.
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-        return Fail(QStringLiteral("cannot write ") + output);
+    if (!file.open(QIODevice::WriteOnly)) return Fail(QStringLiteral("cannot write ") + output);
+    for (qsizetype at = 0; at < image.size(); at += kPage) {
+        const qsizetype size = std::min(kPage, image.size() - at);
+        if (file.write(image.constData() + at, size) != size || !file.flush())
+            return Fail(QStringLiteral("cannot write ") + output);
+    }
+    if (!file.commit()) return Fail(QStringLiteral("cannot write ") + output);
     return 0;
 }
