@@ -121,12 +121,7 @@ QList<UserRecord> ReadArchivedUsers(const QByteArray& entry, ArchivedParse* pars
         UserRecordFields(),
         {"id", "login", "fullname", "email", "form_id", "image_id", "subjects", "students", "censor", "favourites",
          "spelling", "groups", "banks", "avatar_id", "weblastlogin"},
-        {{"access", [](R& r, const JsonValue& v) {
-              const QString access = EntryText(v);
-              r.access = access.section(QLatin1Char('|'), 0, 0);
-              r.pastAccess =
-                  access.contains(QLatin1Char('|')) ? access.section(QLatin1Char('|'), 1) : QStringLiteral("*");
-          }}});
+        {{"access", [](R& r, const JsonValue& v) { ApplyUserAccess(r, EntryText(v)); }}});
     return ReadEntryList<R>(entry, QLatin1String("users"), fields, parse);
 }
 
