@@ -108,12 +108,17 @@ int WriteQueue(bool settleSent, IstackBackup backup, bool* written) {
     bool ok = false;
     if (!dataFolders.userFolder.isEmpty()) {
         const QString path = dataFolders.userFolder + QStringLiteral("istack.txt");
-        if (backup == IstackBackup::kKeep) {
-            ok = WriteFileAtomically(path, PreferenceFileBytes(file), Durability::AtBatchEnd);
+        const QByteArray bytes = PreferenceFileBytes(file);
+        const QByteArray previous = ExistingContent(path);
+        if (previous == bytes && QFile::exists(path)) {
+            // Each pupil click writes the queue: unchanged, the disk is not
+            // waited on, and the backup keeps the queue before it.
+            ok = true;
+        } else if (backup == IstackBackup::kKeep) {
+            ok = WriteFileAtomically(path, bytes, Durability::AtBatchEnd);
         } else {
             const QString backupPath = dataFolders.userFolder + QStringLiteral("istack.bak");
-            const QByteArray previous = ExistingContent(path);
-            ok = WriteFileAtomically(path, PreferenceFileBytes(file), Durability::AtBatchEnd);
+            ok = WriteFileAtomically(path, bytes, Durability::AtBatchEnd);
             // The backup follows only a good write, so it never holds the newer queue.
             if (ok && (previous.isEmpty() || !WriteFileAtomically(backupPath, previous, Durability::AtBatchEnd))) QFile::remove(backupPath);
         }

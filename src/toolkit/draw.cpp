@@ -41,8 +41,14 @@ namespace {
 // their shaped glyphs (cache enabled), so drawing one again only places them.
 struct ShapedTexts {
     QFont font;
+    int dpi = 0;  // the device's, which the layouts' font is resolved for
     QHash<QString, std::shared_ptr<QTextLayout>> layouts;
 };
+
+// Kept across outputs on each thread, the most recently used font last: every
+// canvas of a page opens an output of its own, and a pupil opened again draws
+// the same words into new ones.
+thread_local std::vector<ShapedTexts> shapedTexts;
 
 // Text blocks drawn on boxes of one colour (FillBoxWithText), by what
 // decides their pixels: met once they are only counted; met again, the
@@ -97,7 +103,6 @@ struct DrawingContext {
     double fontScale = 1;  // selected size / kReferenceSize
     std::optional<QFontMetricsF> metrics;
     QHash<QString, double>* widths = nullptr;  // the metrics' font's, with them
-    std::vector<ShapedTexts> shaped;  // raster outputs: texts drawn so far, by font
     Bands bands;
 };
 
@@ -213,14 +218,14 @@ bool IsPlainLine(const QString& text) {
     return true;
 }
 
-constexpr qsizetype kShapedTextsPerFont = 512;
-constexpr size_t kShapedFonts = 4;
+constexpr qsizetype kShapedTextsPerFont = 1024;
+constexpr size_t kShapedFonts = 8;
 
-// The text laid out on one line in the selected font, shaped once per output:
+// The text laid out on one line in the selected font, shaped once per thread:
 // shaping costs more than placing a short text's glyphs, and pages draw the
-// same words again and again (grid entries, headings). Raster outputs only:
-// the printer and PDF engines get drawText, which they record with its
-// characters. nullptr: draw the text with drawText.
+// same words again and again (grid entries, headings, a pupil opened again).
+// Raster outputs only: the printer and PDF engines get drawText, which they
+// record with its characters. nullptr: draw the text with drawText.
 const QTextLayout* ShapedText(DrawingContext& context, const QString& text) {
     QPainter& p = *context.painter;
     const QPaintEngine* engine = p.paintEngine();
@@ -228,12 +233,17 @@ const QTextLayout* ShapedText(DrawingContext& context, const QString& text) {
         !IsPlainLine(text))
         return nullptr;
     const QFont& font = p.font();
-    auto cache = std::find_if(context.shaped.begin(), context.shaped.end(),
-                              [&font](const ShapedTexts& texts) { return texts.font == font; });
-    if (cache == context.shaped.end()) {
-        if (context.shaped.size() >= kShapedFonts) context.shaped.erase(context.shaped.begin());
-        context.shaped.push_back(ShapedTexts{font, {}});
-        cache = context.shaped.end() - 1;
+    const int dpi = p.device()->logicalDpiY();
+    std::vector<ShapedTexts>& kept = shapedTexts;
+    auto cache = std::find_if(kept.begin(), kept.end(),
+                              [&](const ShapedTexts& texts) { return texts.dpi == dpi && texts.font == font; });
+    if (cache == kept.end()) {
+        if (kept.size() >= kShapedFonts) kept.erase(kept.begin());
+        kept.push_back(ShapedTexts{font, dpi, {}});
+        cache = kept.end() - 1;
+    } else if (cache != kept.end() - 1) {
+        std::rotate(cache, cache + 1, kept.end());
+        cache = kept.end() - 1;
     }
     if (const auto found = cache->layouts.constFind(text); found != cache->layouts.constEnd()) return found->get();
     if (cache->layouts.size() >= kShapedTextsPerFont) cache->layouts.clear();
