@@ -62,11 +62,10 @@ void SendRow(const AttendanceRow& row, DocumentRecord& document, UploadOutcome& 
 
 // The file's rows sent as they are read again, so that they are never held
 // all at once.
-UploadOutcome SendRows(const QByteArray& bytes, int lines) {
+UploadOutcome SendRows(const QByteArray& bytes, ScopedTransferProgress& progress) {
     UploadOutcome outcome;
     const qint32 reportId = schoolRecords.currentReportId;
     const QHash<QString, qint32> pupils = StudentIdsByUpn();
-    ShowTransferProgress(QStringLiteral("Processing data."), lines, 1);
     ReadAttendanceFile(
         bytes,
         [&](const AttendanceRow& row) {
@@ -74,7 +73,7 @@ UploadOutcome SendRows(const QByteArray& bytes, int lines) {
             if (studentId == 0) return true;
             DocumentRecord* document = FindStudentDocument(reportId, studentId);
             if (document == nullptr) return true;
-            ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
+            progress.Show(QStringLiteral("Updating Document: ") + row.upn);
             // Cancel ends the import before the next row; what was sent stays.
             if (TransferCancelled()) return false;
             SendRow(row, *document, outcome);
@@ -109,11 +108,14 @@ void ImportAttendanceCsv() {
                                          ListBadImportValues(check.bad, kShownBadImportValues, check.moreBad)));
         return;
     }
-    const UploadOutcome outcome = SendRows(bytes, check.lines + 1);
-    bytes = QByteArray();
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials,
-                      schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
-    ShowTransferProgress(QString(), 0, 0);
+    UploadOutcome outcome;
+    {
+        ScopedTransferProgress progress(QStringLiteral("Processing data."), check.lines + 1, 1);
+        outcome = SendRows(bytes, progress);
+        bytes = QByteArray();
+        DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
+                          {.statusBar = kTransferStatusBar, .force = true});
+    }
     FillDocumentsList();
     ShowInfoMessage(Headlined(QStringLiteral("Attendance CSV import:"), OutcomeText(outcome)));
 }

@@ -59,10 +59,11 @@ void BuildDocumentsWindow() {
 }
 
 void RefreshDocuments() {
-    ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 1, 0);
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials,
-                      schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest documents list"), 1);
+        DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
+                          {.statusBar = kTransferStatusBar, .force = true});
+    }
     FillDocumentsList();
 }
 

@@ -193,21 +193,18 @@ bool NothingChanged(const ImageFields& fields) {
 }
 
 // The list downloaded again after a write, as the list window shows it.
-void RenewImages(const Credentials& credentials) {
+void RenewImages(const Credentials& credentials, ScopedTransferProgress& progress) {
     DownloadImages(signedIn.accountCode, credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillImagesList(kRepeatImagesFilter);
 }
 
 bool SendImage(const Credentials& credentials, const ImageFields& fields, const QString& graphic) {
     const qint32 crc = ComputeTextChecksum(graphic);
     const auto& s = fields.sizes;
-    if (imageDialogState.imageDialogAdding != 0) {
-        ShowTransferProgress(QStringLiteral("Adding image online"), 0, 0);
+    if (imageDialogState.imageDialogAdding != 0)
         return UploadNewImage(credentials, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2], s[3],
                               kTransferStatusBar) != 0;
-    }
-    ShowTransferProgress(QStringLiteral("Updating image online"), 0, 0);
     return UploadChangedImage(credentials, fields.id, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2],
                               s[3], kTransferStatusBar) != 0;
 }
@@ -227,8 +224,10 @@ void SaveImage() {
     // with everything it held, the picture too.
     const int kept = tk::ImageExists(kTrimImage) ? tk::CopyImage(kTrimImage) : 0;
     const QString graphic = CaptureCanvasImage();
+    ScopedTransferProgress progress(adding ? QStringLiteral("Adding image online")
+                                           : QStringLiteral("Updating image online"));
     if (!SendImage(signedIn.credentials, fields, graphic)) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         if (kept != 0) {
             tk::CopyImage(kept, kTrimImage);
             tk::FreeImage(kept);
@@ -238,7 +237,7 @@ void SaveImage() {
         return;
     }
     if (kept != 0) tk::FreeImage(kept);
-    RenewImages(signedIn.credentials);
+    RenewImages(signedIn.credentials, progress);
     if (adding) {
         if (AskYesNo(QStringLiteral("Do you want to add another?")) == 6)
             OpenImageEditWindow(signedIn.credentials, -1, 0);

@@ -19,13 +19,12 @@ namespace {
 constexpr int kRefreshSteps = 10;
 constexpr int kProgressBar = 8;
 
-}  // namespace
-
-int RefreshAllLists() {
+// Every list downloaded again under the progress window, and the list
+// windows refilled before it goes.
+void DownloadEveryList() {
     const QString& account = signedIn.accountCode;
-
-    ShowTransferProgress(QStringLiteral("Refreshing."), kRefreshSteps, 0);
-    ShowTransferProgress(QStringLiteral("Downloading latest school details list"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Refreshing."), kRefreshSteps);
+    progress.Show(QStringLiteral("Downloading latest school details list"));
     DownloadDetails(account, signedIn.credentials, kProgressBar, 1);
 
     using Download = int (*)(const QString&, const Credentials&, int, int);
@@ -39,14 +38,18 @@ int RefreshAllLists() {
         {"Downloading latest image list and images", DownloadImages},
     };
     for (const auto& [text, download] : kLists) {
-        ShowTransferProgress(QString::fromLatin1(text), 0, 0);
+        progress.Show(QString::fromLatin1(text));
         download(account, signedIn.credentials, kProgressBar, 0);
     }
-    ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
+    progress.Show(QStringLiteral("Downloading latest documents list"));
     DownloadDocuments(account, signedIn.credentials, schoolRecords.currentReportId, {.statusBar = kProgressBar});
-
     RefillListWindows();
-    ShowTransferProgress(QString(), 0, 0);
+}
+
+}  // namespace
+
+int RefreshAllLists() {
+    DownloadEveryList();
     RefreshStudentList(signedIn.credentials);
     OpenStudentDocument(signedIn.credentials, 1);
     return 0;

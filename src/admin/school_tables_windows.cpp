@@ -138,10 +138,8 @@ void SaveGrades() {
 }
 
 void RefreshFromService(const QString& text) {
-    ShowTransferProgress(text, 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials,
-                    kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    const ScopedTransferProgress progress(text);
+    DownloadDetails(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
 }
 
 // ---- actions

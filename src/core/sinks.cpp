@@ -24,6 +24,21 @@ void ShowTransferProgress(const QString& text, int steps, int cancellable) {
     if (sinks.progress) sinks.progress(text, steps, cancellable);
 }
 
+ScopedTransferProgress::ScopedTransferProgress(const QString& text, int steps, int cancellable) {
+    ShowTransferProgress(text, steps, cancellable);
+}
+
+void ScopedTransferProgress::Show(const QString& text) {
+    shown_ = true;
+    ShowTransferProgress(text, 0, 0);
+}
+
+void ScopedTransferProgress::Hide() {
+    if (!shown_) return;
+    shown_ = false;
+    ShowTransferProgress(QString(), 0, 0);
+}
+
 void ReportRequestStarted() {
     if (sinks.requestStarted) sinks.requestStarted();
 }

@@ -83,6 +83,22 @@ inline Wired<EventPump> eventPump;
 int ShowNotice(const QString& text, int style, qint32 headerIcon = 0);
 int AskQuestion(const QString& text, int style, qint32 headerIcon = 0);
 void ShowTransferProgress(const QString& text, int steps, int cancellable);
+
+// A progress line for as long as the guard lives: shown when it is made,
+// hidden when it goes, on an early return too. Hide() hides it sooner, as
+// before a message; Show() puts up the next line of the same sequence.
+class ScopedTransferProgress {
+public:
+    explicit ScopedTransferProgress(const QString& text, int steps = 0, int cancellable = 0);
+    ~ScopedTransferProgress() { Hide(); }
+    ScopedTransferProgress(const ScopedTransferProgress&) = delete;
+    ScopedTransferProgress& operator=(const ScopedTransferProgress&) = delete;
+    void Show(const QString& text);
+    void Hide();
+
+private:
+    bool shown_ = true;
+};
 void ReportRequestStarted();
 void ReportRequestTick(int bar, int percent);
 // Processes window events for `ms` (or sleeps when no pump is installed). Returns 0.

@@ -238,7 +238,7 @@ struct UploadCount {
 
 // Sends the row's figures when they differ from its document's. The document
 // takes them at once; the forced download that follows replaces them either way.
-void UploadRow(const StudentRecord& row, UploadCount& count) {
+void UploadRow(const StudentRecord& row, UploadCount& count, ScopedTransferProgress& progress) {
     const qint32 reportId = schoolRecords.currentReportId;
     const auto found = reportContent.documentMap.find(DocumentKey(reportId, row.id));
     if (found == reportContent.documentMap.end()) {
@@ -252,7 +252,7 @@ void UploadRow(const StudentRecord& row, UploadCount& count) {
     document.late = figures.late;
     document.unauthorised = figures.unauthorised;
     document.total = figures.total;
-    ShowTransferProgress(QStringLiteral("Updating Document: ") + row.upn, 0, 0);
+    progress.Show(QStringLiteral("Updating Document: ") + row.upn);
     const int sent = UploadAttendance(signedIn.credentials, document.id, reportId,
                                       figures.attended, figures.late, figures.unauthorised, figures.total,
                                       kTransferStatusBar);
@@ -272,13 +272,14 @@ void TellOutcome(const UploadCount& count) {
 }
 
 void SaveChangedRows(int changedRows) {
-    ShowTransferProgress(QStringLiteral("Processing data."), changedRows, 0);
     UploadCount count;
-    for (const StudentRecord& row : ListedStudentRows())
-        if (ChangedAttendanceFigures(row) > 0) UploadRow(row, count);
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials,
-                      schoolRecords.currentReportId, {.statusBar = kTransferStatusBar, .force = true});
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        ScopedTransferProgress progress(QStringLiteral("Processing data."), changedRows);
+        for (const StudentRecord& row : ListedStudentRows())
+            if (ChangedAttendanceFigures(row) > 0) UploadRow(row, count, progress);
+        DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
+                          {.statusBar = kTransferStatusBar, .force = true});
+    }
     FillDocumentsList();
     TellOutcome(count);
 }

@@ -74,8 +74,8 @@ Refusal UploadEach(const QList<qint32>& pupils, Upload upload) {
 
 // The lists follow what the service now holds, whatever was sent; a refusal
 // is told afterwards, so that its reason is the one the upload got.
-void ShowReloaded(const Refusal& refusal) {
-    ShowTransferProgress(QString(), 0, 0);
+void ShowReloaded(const Refusal& refusal, ScopedTransferProgress& progress) {
+    progress.Hide();
     RefreshStudentList(signedIn.credentials);
     FillEmailRecipientList();
     OpenStudentDocument(signedIn.credentials, 1);
@@ -90,12 +90,12 @@ void SetPupilLayouts(int menu) {
                       QStringLiteral(" layout")) != 1)
         return;
     QueueChangedParagraphs();
-    ShowTransferProgress(QStringLiteral("Updating [student](s) online"), 1, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating [student](s) online"), 1);
     const Refusal refusal = UploadEach(ChosenPupils(), [&](qint32 id) {
         return UploadStudentProfile(signedIn.credentials, id, layoutChoice.chosenProfileId, kTransferStatusBar);
     });
     DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowReloaded(refusal);
+    ShowReloaded(refusal, progress);
 }
 
 // Only pupils with a document in the shown report set have one to change.
@@ -108,7 +108,7 @@ void ForceOldDocumentLayouts(int menu) {
     QList<qint32> withDocuments;
     for (const qint32 id : ChosenPupils())
         if (reportContent.documentMap.value(DocumentKey(reportId, id)).id > 0) withDocuments.append(id);
-    ShowTransferProgress(QStringLiteral("Updating [student](s) online"), 1, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating [student](s) online"), 1);
     const Refusal refusal = UploadEach(withDocuments, [&](qint32 id) {
         const qint32 documentId = reportContent.documentMap.value(DocumentKey(reportId, id)).id;
         return UploadDocumentProfile(signedIn.credentials, documentId, reportId, layoutChoice.chosenProfileId,
@@ -116,7 +116,7 @@ void ForceOldDocumentLayouts(int menu) {
     });
     DownloadDocuments(signedIn.accountCode, signedIn.credentials, reportId,
                       {.statusBar = kTransferStatusBar, .force = true});
-    ShowReloaded(refusal);
+    ShowReloaded(refusal, progress);
 }
 
 bool Visible(const ProfileRecord& profile) { return !profile.name.startsWith(u'!'); }

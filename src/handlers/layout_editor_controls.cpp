@@ -218,10 +218,9 @@ void RebuildOpenPage() {
     ArrangeEditorArea(1);
 }
 
-void AfterStoring() {
-    DownloadProfiles(signedIn.accountCode, signedIn.credentials,
-                     kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+void AfterStoring(ScopedTransferProgress& progress) {
+    DownloadProfiles(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    progress.Hide();
     FillLayoutsList();
     FillFormsList();
     FillDocumentsList();
@@ -242,13 +241,13 @@ void StoreLayout(const LayoutWindow& w) {
     const QString what = w.advanced ? QStringLiteral("advanced layout") : QStringLiteral("layout");
 
     if (layoutEdit.layoutEditMode != LayoutEditMode::Edit) {
-        ShowTransferProgress(QStringLiteral("Adding ") + what + QStringLiteral(" online"), 0, 0);
+        ScopedTransferProgress progress(QStringLiteral("Adding ") + what + QStringLiteral(" online"));
         if (UploadNewProfile(signedIn.credentials, name, sections, advanced, orientation, 0) == 0) {
-            ShowTransferProgress(QString(), 0, 0);
+            progress.Hide();
             ShowErrorTextMessage(QStringLiteral("Unable to add ") + what + QLatin1Char('.'));
             return;
         }
-        AfterStoring();
+        AfterStoring(progress);
         if (layoutEdit.layoutEditMode == LayoutEditMode::Add &&
             AskYesNo(QStringLiteral("Do you want to add another?")) == 6) {
             OpenLayoutEditor(signedIn.credentials, -1, 0, false);
@@ -257,14 +256,14 @@ void StoreLayout(const LayoutWindow& w) {
         HideDialogWindow(w.window);
         return;
     }
-    ShowTransferProgress(QStringLiteral("Updating ") + what + QStringLiteral(" online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating ") + what + QStringLiteral(" online"));
     const auto id = qint32(tk::ControlData(w.nameField));
     if (UploadChangedProfile(signedIn.credentials, id, name, sections, advanced, orientation, 0) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update ") + what + QLatin1Char('.'));
         return;
     }
-    AfterStoring();
+    AfterStoring(progress);
     RebuildOpenPage();
     HideDialogWindow(w.window);
 }

@@ -85,10 +85,11 @@ void ClearCacheData() {
         return;
     }
     MakeAccountFolders();
-    ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 1, 0);
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
-                      {.statusBar = kRecoveryTransferBar, .force = true});
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest documents list"), 1);
+        DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
+                          {.statusBar = kRecoveryTransferBar, .force = true});
+    }
     FillDocumentsList();
     ShowInfoMessage(QStringLiteral("Cache cleared and reset."));
 }

@@ -201,9 +201,10 @@ QString UpdateMessage(bool important) {
 }
 
 int CheckForUpdate() {
-    ShowTransferProgress(QStringLiteral("Checking for update"), 1, 0);
-    DownloadVersionInfo(startupResources.programVersion, kTransferStatusBar);
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Checking for update"), 1);
+        DownloadVersionInfo(startupResources.programVersion, kTransferStatusBar);
+    }
 
     if (versionLists.versionRevisions.isEmpty()) {
         signInState.updateRequested = 0;

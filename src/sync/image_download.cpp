@@ -1,5 +1,7 @@
 #include "sync/image_download.h"
 
+#include <optional>
+
 #include "core/crc.h"
 #include "core/credentials.h"
 #include "core/http_status.h"
@@ -170,9 +172,9 @@ ImageHandle DownloadImage(const Credentials& credentials, qint32 imageId, int st
 
     if (!result && startupState.loginMode == 0 &&
         !imageDownloadFailures.failedImageIds.contains(QString::number(imageId))) {
-        if (showProgress) ShowTransferProgress(QStringLiteral("Downloading image: ") + image.name, 1, 1);
+        std::optional<ScopedTransferProgress> progress;
+        if (showProgress) progress.emplace(QStringLiteral("Downloading image: ") + image.name, 1, 1);
         result = RequestImage(slot, imageId, credentials, statusBar);
-        if (showProgress) ShowTransferProgress(QString(), 0, 0);
     }
     if (!result && !serverRequestState.lastRequestError.isEmpty())
         DescribeHttpStatus(serverRequestState.lastRequestError);

@@ -193,7 +193,7 @@ void DownloadUpdate() {
         error = kReadOnlyText;
         return;
     }
-    ShowTransferProgress(QStringLiteral("Downloading update"), 1, 0);
+    const ScopedTransferProgress progress(QStringLiteral("Downloading update"), 1);
     QByteArray file;
     error = FetchVerified(file);
     if (error.isEmpty()) {
@@ -203,7 +203,6 @@ void DownloadUpdate() {
             restart.password = signedIn.credentials.password;
         error = InstallProgramFile(programPath, file, restart);
     }
-    ShowTransferProgress(QString(), 0, 0);
 }
 
 void ShutdownUpdateStep() {
