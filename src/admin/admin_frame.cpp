@@ -17,6 +17,8 @@
 #include "ui/documents_list.h"
 #include "ui/form_lists.h"
 #include "ui/images_list.h"
+#include "ui/window_frame.h"
+#include "ui/window_headers.h"
 #include "ui/window_numbers.h"
 
 namespace qm {
@@ -66,11 +68,10 @@ constexpr ListWindowFiller kListWindowFillers[] = {
 }  // namespace
 
 void RefreshAdminList(const AdminList& admin) {
-    ShowTransferProgress(admin.downloadText, 0, 0);
-    if (admin.download != nullptr)
-        admin.download(signedIn.accountCode, signedIn.credentials,
-                       kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(admin.downloadText);
+        if (admin.download != nullptr) admin.download(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    }
     if (admin.fill != nullptr) admin.fill();
 }
 
@@ -120,6 +121,14 @@ bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event) {
     if (event.control != admin.list) return false;
     if (event.subtype == tk::kSubDoubleClick) EditAdminRecord(admin);
     return true;
+}
+
+DialogRows::DialogRows(int window, int height, int pitch, int firstRowY)
+    : window_(window), height_(height), pitch_(pitch), firstRowY_(firstRowY != 0 ? firstRowY : kHeaderHeight + 4) {}
+
+tk::Place DialogRows::Bottom(tk::Place strip) const {
+    strip.y = height_ - kButtonStripHeight + 4;
+    return strip;
 }
 
 void RefillListWindows() {

@@ -10,6 +10,7 @@
 
 #include <vector>
 #include "core/credentials.h"
+#include "toolkit/controls.h"
 
 namespace tk {
 struct Event;
@@ -73,6 +74,32 @@ void DeleteAdminRecords(const AdminList& admin);
 // A double click on a row opens its edit dialog; other list events are the
 // window's own. True when the event was the list's.
 bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event);
+
+// Where an edit dialog's controls go: rows `pitch` apart from `firstRowY`
+// (0: just under the header), the buttons on the strip along the bottom.
+class DialogRows {
+public:
+    DialogRows(int window, int height, int pitch, int firstRowY = 0);
+    int RowY(int row) const { return firstRowY_ + pitch_ * row; }
+    tk::Place At(int x, int y, int w, int h) const { return tk::Place{window_, x, y, w, h}; }
+    // A field on the row, 25 high unless told.
+    tk::Place Field(int row, int x, int w, int h = 25) const { return At(x, RowY(row), w, h); }
+    // A label on the row, its text level with the field's.
+    tk::Place Label(int row, int x, int w) const { return At(x, RowY(row) + 4, w, 17); }
+    // A place on the button strip, moved down to the dialog's bottom.
+    tk::Place Bottom(tk::Place strip) const;
+
+private:
+    int window_, height_, pitch_, firstRowY_;
+};
+
+// Puts the listed fields of `kept` back into `record`: a window's Cancel
+// gives back its own fields only, so that what another window stored
+// meanwhile stays.
+template <class Record, class... Field>
+void PutBackFields(Record& record, const Record& kept, Field Record::*... fields) {
+    ((record.*fields = kept.*fields), ...);
+}
 
 // Refills the list windows that exist, in the order teachers, forms,
 // layouts, pupils, subjects, images, report sets, documents.

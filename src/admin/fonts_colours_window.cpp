@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+#include "admin/admin_frame.h"
 #include "admin/settings_copies_state.h"
 #include "core/icon_numbers.h"
 #include "core/image_handle.h"
@@ -215,10 +216,10 @@ void ChangeSwatch(const FontsSetting& swatch) {
 }
 
 void RefreshFonts() {
-    ShowTransferProgress(QStringLiteral("Downloading latest school details"), 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials,
-                    kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest school details"));
+        DownloadDetails(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    }
     FillFontsColoursGadgets();
 }
 
@@ -233,17 +234,11 @@ void SaveFonts() {
 
 void CancelFonts() {
     dialogFlags.fontsAndColoursWindowOpen = 0;
-    const FontsCopy& copy = settingsCopies.fonts;
-    for (int slot = 0; slot < kSchoolFontSlots; ++slot) schoolDetails.fonts[size_t(slot)].spec = copy.specs[size_t(slot)];
-    schoolDetails.boxw = copy.boxw;
-    schoolDetails.boxc = copy.boxc;
-    schoolDetails.boxb = copy.boxb;
-    schoolDetails.borderw = copy.borderw;
-    schoolDetails.borderd = copy.borderd;
-    schoolDetails.borderc = copy.borderc;
-    schoolDetails.border0 = copy.border0;
-    schoolDetails.border1 = copy.border1;
-    schoolDetails.bullet = copy.bullet;
+    const SchoolDetails& kept = settingsCopies.fonts;
+    for (int slot = 0; slot < kSchoolFontSlots; ++slot) schoolDetails.fonts[size_t(slot)].spec = kept.fonts[size_t(slot)].spec;
+    PutBackFields(schoolDetails, kept, &SchoolDetails::boxw, &SchoolDetails::boxc, &SchoolDetails::boxb,
+                  &SchoolDetails::borderw, &SchoolDetails::borderd, &SchoolDetails::borderc, &SchoolDetails::border0,
+                  &SchoolDetails::border1, &SchoolDetails::bullet);
     FillFontsColoursGadgets();
     ArrangeEditorArea(1);
     MarkPageItemsForRedraw();
@@ -254,19 +249,7 @@ void CancelFonts() {
 
 int FontSlotOfRole(int row) { return row >= 0 && row < kFontRoles ? kRoles[row].slot : -1; }
 
-void KeepFontsForCancel() {
-    FontsCopy& copy = settingsCopies.fonts;
-    for (int slot = 0; slot < kSchoolFontSlots; ++slot) copy.specs[size_t(slot)] = schoolDetails.fonts[size_t(slot)].spec;
-    copy.boxw = schoolDetails.boxw;
-    copy.boxc = schoolDetails.boxc;
-    copy.boxb = schoolDetails.boxb;
-    copy.borderw = schoolDetails.borderw;
-    copy.borderd = schoolDetails.borderd;
-    copy.borderc = schoolDetails.borderc;
-    copy.border0 = schoolDetails.border0;
-    copy.border1 = schoolDetails.border1;
-    copy.bullet = schoolDetails.bullet;
-}
+void KeepFontsForCancel() { settingsCopies.fonts = schoolDetails; }
 
 void OpenFontsAndColoursWindow(int owner) {
     const FramedWindow frame{kFontsColoursWindow, kFontsWidth, kFontsHeight, FramedKind::Resizable, kFontsIcon,

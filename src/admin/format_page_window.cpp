@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "admin/admin_frame.h"
 #include "admin/settings_copies_state.h"
 #include "core/icon_numbers.h"
 #include "core/sinks.h"
@@ -171,10 +172,10 @@ void TakeTranslation(int setting) {
 }
 
 void RefreshPageSettings() {
-    ShowTransferProgress(QStringLiteral("Downloading latest school details"), 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials,
-                    kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest school details"));
+        DownloadDetails(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    }
     ShowPageSizeFields();
     ArrangeEditorArea(1);
     MarkPageItemsForRedraw();
@@ -196,22 +197,15 @@ void SavePageSettings() {
 
 void CancelPageSettings() {
     dialogFlags.formatWindowOpen = 0;
-    const PageSettingsCopy& copy = settingsCopies.page;
-    schoolDetails.top = copy.top;
-    schoolDetails.bottom = copy.bottom;
-    schoolDetails.left = copy.left;
-    schoolDetails.right = copy.right;
-    schoolDetails.header = copy.header;
-    schoolDetails.footer = copy.footer;
-    schoolDetails.boxm = copy.boxm;
-    schoolDetails.oheader = copy.oheader;
-    schoolDetails.eheader = copy.eheader;
-    schoolDetails.ofooter = copy.ofooter;
-    schoolDetails.efooter = copy.efooter;
-    schoolDetails.fheader = copy.fheader;
-    schoolDetails.ffooter = copy.ffooter;
-    schoolDetails.dumb = copy.dumb;
-    TakeTranslation(copy.translate);
+    const SchoolDetails& kept = settingsCopies.page;
+    PutBackFields(schoolDetails, kept, &SchoolDetails::top, &SchoolDetails::bottom, &SchoolDetails::left,
+                  &SchoolDetails::right, &SchoolDetails::header, &SchoolDetails::footer, &SchoolDetails::boxm,
+                  &SchoolDetails::oheader, &SchoolDetails::eheader, &SchoolDetails::ofooter, &SchoolDetails::efooter,
+                  &SchoolDetails::fheader, &SchoolDetails::ffooter, &SchoolDetails::dumb);
+    // Read by an Ok the service refused: not stored, so not kept either.
+    PutBackFields(schoolDetails, kept, &SchoolDetails::subbreaks, &SchoolDetails::twospaces,
+                  &SchoolDetails::sessions, &SchoolDetails::forcedlimits, &SchoolDetails::start);
+    TakeTranslation(kept.translate);
     ArrangeEditorArea(1);
     MarkPageItemsForRedraw();
     HideDialogWindow(kFormatWindow);
@@ -232,24 +226,7 @@ qint32 ReadMillimetresAsTenths(const QString& text) {
     return tenths >= float(kLargestMargin) ? kLargestMargin : qint32(tenths);
 }
 
-void KeepPageSettingsForCancel() {
-    PageSettingsCopy& copy = settingsCopies.page;
-    copy.translate = schoolDetails.translate;
-    copy.dumb = schoolDetails.dumb;
-    copy.top = schoolDetails.top;
-    copy.bottom = schoolDetails.bottom;
-    copy.left = schoolDetails.left;
-    copy.right = schoolDetails.right;
-    copy.header = schoolDetails.header;
-    copy.footer = schoolDetails.footer;
-    copy.boxm = schoolDetails.boxm;
-    copy.oheader = schoolDetails.oheader;
-    copy.eheader = schoolDetails.eheader;
-    copy.ofooter = schoolDetails.ofooter;
-    copy.efooter = schoolDetails.efooter;
-    copy.fheader = schoolDetails.fheader;
-    copy.ffooter = schoolDetails.ffooter;
-}
+void KeepPageSettingsForCancel() { settingsCopies.page = schoolDetails; }
 
 void OpenFormatAndPageSettingsWindow(int owner) {
     const FramedWindow frame{kFormatWindow, kFormatWidth, kFormatHeight, FramedKind::Settings, kFormatIcon,

@@ -182,45 +182,35 @@ void BuildFormsWindow() {
 
 // ---- the form dialog
 
-constexpr int kFormRowPitch = 29;
-constexpr int kFormFirstRowY = kHeaderHeight + 4;
 constexpr int kFormFieldX = 80;
 constexpr int kFormFieldWidth = 190;
 constexpr int kFormPhotoX = 282;
 
-int FormRowY(int row) { return kFormFirstRowY + kFormRowPitch * row; }
-
-tk::Place FormDialogPlace(int x, int y, int w, int h) { return tk::Place{kFormEditWindow, x, y, w, h}; }
-
-tk::Place FormBottomButton(tk::Place place) {
-    place.y = kFormDialogHeight - kButtonStripHeight + 4;
-    return place;
-}
-
 void BuildFormDialog() {
+    const DialogRows rows(kFormEditWindow, kFormDialogHeight, 29);
     const char* captions[] = {"Name:", "Year:", "Next:", "Summer:", "Spring:", "Winter:", "Matched:"};
     for (int row = 0; row < int(std::size(captions)); ++row)
-        tk::AddLabel(kFirstFormCaption + row, FormDialogPlace(8, FormRowY(row) + 4, 70, 17), QLatin1String(captions[row]));
-    tk::AddTextField(kFormNameField, FormDialogPlace(kFormFieldX, FormRowY(0), kFormFieldWidth, 25), QString());
-    tk::AddDropDown(kFormYearCombo, FormDialogPlace(kFormFieldX, FormRowY(1), kFormFieldWidth, 25));
-    tk::AddDropDown(kNextFormCombo, FormDialogPlace(kFormFieldX, FormRowY(2), kFormFieldWidth, 25));
-    tk::AddDropDown(kSummerLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(3), kFormFieldWidth - 29, 25));
+        tk::AddLabel(kFirstFormCaption + row, rows.Label(row, 8, 70), QLatin1String(captions[row]));
+    tk::AddTextField(kFormNameField, rows.Field(0, kFormFieldX, kFormFieldWidth), QString());
+    tk::AddDropDown(kFormYearCombo, rows.Field(1, kFormFieldX, kFormFieldWidth));
+    tk::AddDropDown(kNextFormCombo, rows.Field(2, kFormFieldX, kFormFieldWidth));
+    tk::AddDropDown(kSummerLayoutCombo, rows.Field(3, kFormFieldX, kFormFieldWidth - 29));
     IconButtonLook add;
     add.icon = kPlusIcon;
-    CreateIconButton(kFormAddLayoutButton, FormDialogPlace(kFormFieldX + kFormFieldWidth - 25, FormRowY(3), 25, 25), QString(), add);
+    CreateIconButton(kFormAddLayoutButton, rows.Field(3, kFormFieldX + kFormFieldWidth - 25, 25), QString(), add);
     tk::SetTooltip(kFormAddLayoutButton, QStringLiteral("Add layout"));
-    tk::AddDropDown(kSpringLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(4), kFormFieldWidth, 25));
-    tk::AddDropDown(kWinterLayoutCombo, FormDialogPlace(kFormFieldX, FormRowY(5), kFormFieldWidth, 25));
-    tk::AddPictureBox(kFormPhotoBox, FormDialogPlace(kFormPhotoX, FormRowY(0), 278, 141));
+    tk::AddDropDown(kSpringLayoutCombo, rows.Field(4, kFormFieldX, kFormFieldWidth));
+    tk::AddDropDown(kWinterLayoutCombo, rows.Field(5, kFormFieldX, kFormFieldWidth));
+    tk::AddPictureBox(kFormPhotoBox, rows.Field(0, kFormPhotoX, 278, 141));
     tk::AcceptFileDrops(kFormPhotoBox, true);
-    CreateIconButton(kFormPhotoChoice, FormDialogPlace(kFormPhotoX, FormRowY(5), 278, 25),
+    CreateIconButton(kFormPhotoChoice, rows.Field(5, kFormPhotoX, 278),
                      ApplyTerminology(QStringLiteral("Select [form] Photo")));
-    tk::AddTextField(kFormMatchedField, FormDialogPlace(kFormFieldX, FormRowY(6), kFormDialogWidth - kFormFieldX - 8, 25), QString());
-    tk::AddLabel(kFormHelpLine, FormDialogPlace(8, FormRowY(7) + 4, kFormDialogWidth - 16, 17), QString(), tk::kAlignCentre);
+    tk::AddTextField(kFormMatchedField, rows.Field(6, kFormFieldX, kFormDialogWidth - kFormFieldX - 8), QString());
+    tk::AddLabel(kFormHelpLine, rows.Label(7, 8, kFormDialogWidth - 16), QString(), tk::kAlignCentre);
     tk::SetTextColour(kFormHelpLine, kFormHelpLineColour);
-    CreateIconButton(kFormDialogHelpButton, FormBottomButton(StripButtonPlace(kFormEditWindow, 0)), QStringLiteral("Help"));
-    CreateIconButton(kFormOkButton, FormBottomButton(StripEndButtonPlace(kFormEditWindow, 1)), QStringLiteral("Ok"));
-    CreateIconButton(kFormCancelButton, FormBottomButton(StripEndButtonPlace(kFormEditWindow, 0)), QStringLiteral("Cancel"));
+    CreateIconButton(kFormDialogHelpButton, rows.Bottom(StripButtonPlace(kFormEditWindow, 0)), QStringLiteral("Help"));
+    CreateIconButton(kFormOkButton, rows.Bottom(StripEndButtonPlace(kFormEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kFormCancelButton, rows.Bottom(StripEndButtonPlace(kFormEditWindow, 0)), QStringLiteral("Cancel"));
     tk::AddShortcut(kFormEditWindow, kFormReturnKey, kFormReturnMenu);
 }
 
@@ -289,10 +279,11 @@ FormFields ReadFormDialog() {
     return fields;
 }
 
-// The forms downloaded again after a write, and the lists that show them.
-void RenewAfterWrite(const Credentials& credentials) {
+// The forms downloaded again after a write, the write's progress line gone,
+// and the lists that show them.
+void RenewAfterWrite(const Credentials& credentials, ScopedTransferProgress& progress) {
     DownloadForms(signedIn.accountCode, credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillFormWindows();
 }
 
@@ -307,12 +298,11 @@ AddCheck CheckFormAdd(const Credentials& credentials) {
 
 // Sends the new form unless an earlier add whose reply was lost turns out to
 // have stored it; true when the form is stored.
-bool SendNewForm(const Credentials& credentials, const FormFields& f) {
-    ShowTransferProgress(QStringLiteral("Adding [form] online"), 0, 0);
+bool SendNewForm(const Credentials& credentials, const FormFields& f, ScopedTransferProgress& progress) {
     switch (CheckFormAdd(credentials)) {
     case AddCheck::Stored: return true;
     case AddCheck::Unknown:
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorMessage(UnclearAddText(QStringLiteral("[form]")));
         return false;
     case AddCheck::NotStored: break;
@@ -326,21 +316,22 @@ bool SendNewForm(const Credentials& credentials, const FormFields& f) {
         formAdd = UnclearAdd{true, f.name, before};
         const AddCheck check = CheckFormAdd(credentials);
         if (check == AddCheck::Stored) return true;
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         if (check == AddCheck::Unknown) {
             ShowErrorMessage(UnclearAddText(QStringLiteral("[form]")));
             return false;
         }
     }
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     serverRequestState.lastRequestError = error;
     ShowErrorTextMessage(QStringLiteral("Unable to add [form]."));
     return false;
 }
 
 void AddForm(const Credentials& credentials, const FormFields& f) {
-    if (!SendNewForm(credentials, f)) return;
-    RenewAfterWrite(credentials);
+    ScopedTransferProgress progress(QStringLiteral("Adding [form] online"));
+    if (!SendNewForm(credentials, f, progress)) return;
+    RenewAfterWrite(credentials, progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
         OpenFormEditWindow(credentials, -1, 0);
     else
@@ -351,14 +342,14 @@ void UpdateForm(const Credentials& credentials, const FormFields& f) {
     // The page is rebuilt from the stored paragraphs: what was typed on it
     // since the last queueing goes into the queue first.
     QueueChangedParagraphs();
-    ShowTransferProgress(QStringLiteral("Updating [form] online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating [form] online"));
     if (UploadChangedForm(credentials, f.id, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image,
                           f.matched, kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update [form]."));
         return;
     }
-    RenewAfterWrite(credentials);
+    RenewAfterWrite(credentials, progress);
     HideDialogWindow(kFormEditWindow);
     BuildReportPage();
     ArrangeEditorArea(1);

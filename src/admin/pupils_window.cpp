@@ -89,9 +89,8 @@ qint32 PupilChosenData(int combo) {
 
 // The pupil list downloaded again with its stamp ignored, under the progress window.
 void DownloadPupilsAgain(const QString& text) {
-    ShowTransferProgress(text, 0, 0);
+    const ScopedTransferProgress progress(text);
     DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
 }
 
 bool PupilReportSetExists() {
@@ -150,38 +149,26 @@ QString PupilDobText(qint32 dob, const char* mask) {
 
 // ---- window 38
 
-constexpr int kPupilRowPitch = 26;
-constexpr int kPupilFirstRowY = kHeaderHeight + 4;
 constexpr int kPupilLabelX = 8;
 constexpr int kPupilFieldX = 104;
 constexpr int kPupilFieldWidth = 146;
+constexpr int kPupilLabelWidth = kPupilFieldX - kPupilLabelX - 4;
 constexpr int kPupilWideLabelWidth = 150;
 constexpr int kPupilWideFieldX = 160;
 constexpr int kPupilPortraitX = 258;
 constexpr int kPupilPortraitWidth = 115;
 constexpr int kPupilPortraitHeight = 141;
 
-int PupilRowY(int row) { return kPupilFirstRowY + kPupilRowPitch * row; }
-tk::Place PupilDialogPlace(int x, int y, int w, int h) { return tk::Place{kStudentEditWindow, x, y, w, h}; }
-
-tk::Place PupilBottomButton(tk::Place place) {
-    place.y = kPupilDialogHeight - kButtonStripHeight + 4;
-    return place;
-}
-
-void AddPupilRowLabel(int row, const QString& text, int width) {
-    tk::AddCaption(PupilDialogPlace(kPupilLabelX, PupilRowY(row) + 4, width, 17), text);
-}
-
 void BuildPupilDialog() {
+    const DialogRows rows(kStudentEditWindow, kPupilDialogHeight, 26);
     const char* upper[] = {"UPN:", "Forename:", "Known As:", "Surname:", "DOB:", "Pronouns:"};
     for (int row = 0; row < int(std::size(upper)); ++row)
-        AddPupilRowLabel(row, QLatin1String(upper[row]), kPupilFieldX - kPupilLabelX - 4);
+        tk::AddCaption(rows.Label(row, kPupilLabelX, kPupilLabelWidth), QLatin1String(upper[row]));
     const int fields[] = {kStudentUpnField, kStudentForenameField, kStudentKnownAsField, kStudentSurnameField};
     for (int row = 0; row < int(std::size(fields)); ++row)
-        tk::AddTextField(fields[row], PupilDialogPlace(kPupilFieldX, PupilRowY(row), kPupilFieldWidth, 25), QString());
-    tk::AddDateField(kStudentDobField, PupilDialogPlace(kPupilFieldX, PupilRowY(4), kPupilFieldWidth, 25), QLatin1String(kStudentDateMask));
-    tk::AddDropDown(kStudentPronounCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(5), kPupilFieldWidth, 25));
+        tk::AddTextField(fields[row], rows.Field(row, kPupilFieldX, kPupilFieldWidth), QString());
+    tk::AddDateField(kStudentDobField, rows.Field(4, kPupilFieldX, kPupilFieldWidth), QLatin1String(kStudentDateMask));
+    tk::AddDropDown(kStudentPronounCombo, rows.Field(5, kPupilFieldX, kPupilFieldWidth));
     const struct {
         const char* text;
         int icon;
@@ -190,31 +177,32 @@ void BuildPupilDialog() {
         const ImageHandle icon = GetSmallIcon(pronoun.icon);
         tk::AddItem(kStudentPronounCombo, QLatin1String(pronoun.text), 0, icon ? *icon : QImage());
     }
-    tk::AddLabel(kStudentFormLabel, PupilDialogPlace(kPupilLabelX, PupilRowY(6) + 4, kPupilFieldX - kPupilLabelX - 4, 17), QString());
-    tk::AddDropDown(kStudentFormCombo, PupilDialogPlace(kPupilFieldX, PupilRowY(6), kPupilFieldWidth - 29, 25));
+    tk::AddLabel(kStudentFormLabel, rows.Label(6, kPupilLabelX, kPupilLabelWidth), QString());
+    tk::AddDropDown(kStudentFormCombo, rows.Field(6, kPupilFieldX, kPupilFieldWidth - 29));
     IconButtonLook plus;
     plus.icon = kPlusIcon;
-    CreateIconButton(kStudentAddFormButton, PupilDialogPlace(kPupilFieldX + kPupilFieldWidth - 25, PupilRowY(6), 25, 25), QString(), plus);
-    AddPupilRowLabel(7, QStringLiteral("Copies:"), kPupilFieldX - kPupilLabelX - 4);
-    tk::AddSpin(kStudentCopiesSpin, PupilDialogPlace(kPupilFieldX, PupilRowY(7), 70, 25), 0, 99, 1);
+    CreateIconButton(kStudentAddFormButton, rows.Field(6, kPupilFieldX + kPupilFieldWidth - 25, 25), QString(), plus);
+    tk::AddCaption(rows.Label(7, kPupilLabelX, kPupilLabelWidth), QStringLiteral("Copies:"));
+    tk::AddSpin(kStudentCopiesSpin, rows.Field(7, kPupilFieldX, 70), 0, 99, 1);
     const char* lower[] = {"Layout (advanced only):", "Year (advanced only):", "E-Mail:"};
-    for (int i = 0; i < int(std::size(lower)); ++i) AddPupilRowLabel(8 + i, QLatin1String(lower[i]), kPupilWideLabelWidth);
+    for (int i = 0; i < int(std::size(lower)); ++i)
+        tk::AddCaption(rows.Label(8 + i, kPupilLabelX, kPupilWideLabelWidth), QLatin1String(lower[i]));
     const int wide = kPupilDialogWidth - kPupilWideFieldX - 8;
-    tk::AddDropDown(kStudentLayoutCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(8), wide, 25));
-    tk::AddDropDown(kStudentYearCombo, PupilDialogPlace(kPupilWideFieldX, PupilRowY(9), wide, 25));
-    tk::AddTextField(kStudentEmailField, PupilDialogPlace(kPupilWideFieldX, PupilRowY(10), wide, 25), QString());
-    tk::AddPictureBox(kPortraitBox, PupilDialogPlace(kPupilPortraitX, PupilRowY(0), kPupilPortraitWidth, kPupilPortraitHeight));
+    tk::AddDropDown(kStudentLayoutCombo, rows.Field(8, kPupilWideFieldX, wide));
+    tk::AddDropDown(kStudentYearCombo, rows.Field(9, kPupilWideFieldX, wide));
+    tk::AddTextField(kStudentEmailField, rows.Field(10, kPupilWideFieldX, wide), QString());
+    tk::AddPictureBox(kPortraitBox, rows.Field(0, kPupilPortraitX, kPupilPortraitWidth, kPupilPortraitHeight));
     tk::AcceptFileDrops(kPortraitBox, true);
     IconButtonLook image;
     image.icon = kImageIcon;
-    CreateIconButton(kPortraitChoice, PupilDialogPlace(kPupilPortraitX, PupilRowY(0) + kPupilPortraitHeight + 4, kPupilPortraitWidth, 25),
+    CreateIconButton(kPortraitChoice, rows.At(kPupilPortraitX, rows.RowY(0) + kPupilPortraitHeight + 4, kPupilPortraitWidth, 25),
                      QStringLiteral("Select Portrait"), image);
     tk::EnableControl(kPortraitChoice, signedIn.isAdministrator != 0);
-    tk::AddLabel(kStudentHelpLine, PupilDialogPlace(kPupilLabelX, PupilRowY(11) + 2, kPupilDialogWidth - 16, 17), QString(), tk::kAlignCentre);
+    tk::AddLabel(kStudentHelpLine, rows.At(kPupilLabelX, rows.RowY(11) + 2, kPupilDialogWidth - 16, 17), QString(), tk::kAlignCentre);
     tk::SetTextColour(kStudentHelpLine, kPupilHelpLineColour);
-    CreateIconButton(kStudentDialogHelpButton, PupilBottomButton(StripButtonPlace(kStudentEditWindow, 0)), QStringLiteral("Help"));
-    CreateIconButton(kStudentOkButton, PupilBottomButton(StripEndButtonPlace(kStudentEditWindow, 1)), QStringLiteral("Ok"));
-    CreateIconButton(kStudentCancelButton, PupilBottomButton(StripEndButtonPlace(kStudentEditWindow, 0)), QStringLiteral("Cancel"));
+    CreateIconButton(kStudentDialogHelpButton, rows.Bottom(StripButtonPlace(kStudentEditWindow, 0)), QStringLiteral("Help"));
+    CreateIconButton(kStudentOkButton, rows.Bottom(StripEndButtonPlace(kStudentEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kStudentCancelButton, rows.Bottom(StripEndButtonPlace(kStudentEditWindow, 0)), QStringLiteral("Cancel"));
     tk::AddShortcut(kStudentEditWindow, kPupilReturnKey, kPupilReturnMenu);
 }
 
@@ -383,9 +371,9 @@ bool PupilPassesChecks(const PupilFields& f) {
     return passed;
 }
 
-void RenewPupilsAfterWrite() {
+void RenewPupilsAfterWrite(ScopedTransferProgress& progress) {
     DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillStudentsList();
     FillDocumentsList();
 }
@@ -409,7 +397,7 @@ AddCheck CheckPupilAdd() {
 
 // True when the pupil is stored: an add whose reply is lost is looked for
 // before it is said to have failed, and before it is ever sent again.
-bool SendNewPupil(const PupilFields& f) {
+bool SendNewPupil(const PupilFields& f, ScopedTransferProgress& progress) {
     AddCheck check = CheckPupilAdd();
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.studentList);
@@ -424,16 +412,16 @@ bool SendNewPupil(const PupilFields& f) {
         }
     }
     if (check == AddCheck::Stored) return true;
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("[student]")));
     else ShowErrorTextMessage(QStringLiteral("Unable to add [student]."));
     return false;
 }
 
 void AddPupil(const PupilFields& f) {
-    ShowTransferProgress(QStringLiteral("Adding [student] online"), 0, 0);
-    if (!SendNewPupil(f)) return;
-    RenewPupilsAfterWrite();
+    ScopedTransferProgress progress(QStringLiteral("Adding [student] online"));
+    if (!SendNewPupil(f, progress)) return;
+    RenewPupilsAfterWrite(progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
         OpenStudentEditWindow(signedIn.credentials, -1, 0);
     else
@@ -441,13 +429,13 @@ void AddPupil(const PupilFields& f) {
 }
 
 void UpdatePupil(const PupilFields& f) {
-    ShowTransferProgress(QStringLiteral("Updating [student] online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating [student] online"));
     if (UploadChangedStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update [student]."));
         return;
     }
-    RenewPupilsAfterWrite();
+    RenewPupilsAfterWrite(progress);
     HideDialogWindow(kStudentEditWindow);
 }
 
@@ -511,9 +499,9 @@ void MarkPupilsInactive() {
         return;
     }
     if (ConfirmAction(phrase) == 0) return;
-    ShowTransferProgress(QStringLiteral("Marking %1 [students] as inactive").arg(count), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Marking %1 [students] as inactive").arg(count));
     const int marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     // Whatever the service did, the list shows what it now holds.
     if (marked == 0) ShowErrorTextMessage(QStringLiteral("Unable to mark [students] as inactive."));
     DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));

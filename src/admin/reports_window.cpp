@@ -157,30 +157,23 @@ void BuildReportsWindow() {
 
 constexpr int kReportLabelX = 8;
 constexpr int kReportFieldX = 80;
-constexpr int kReportNameRowY = kHeaderHeight + 4;
-constexpr int kReportSeasonRowY = kReportNameRowY + 29;
-
-tk::Place ReportDialogPlace(int x, int y, int w, int h) { return tk::Place{kReportDialog, x, y, w, h}; }
-
-tk::Place ReportBottomButton(tk::Place place) {
-    place.y = kReportDialogHeight - kButtonStripHeight + 4;
-    return place;
-}
 
 void BuildReportDialog() {
-    tk::AddCaption(ReportDialogPlace(kReportLabelX, kReportNameRowY + 4, kReportFieldX - kReportLabelX - 4, 17), QStringLiteral("Name:"));
-    tk::AddTextField(kReportNameField, ReportDialogPlace(kReportFieldX, kReportNameRowY, kReportDialogWidth - kReportFieldX - 8, 25), QString());
-    tk::AddCaption(ReportDialogPlace(kReportLabelX, kReportSeasonRowY + 4, kReportFieldX - kReportLabelX - 4, 17), QStringLiteral("Season:"));
-    tk::AddDropDown(kReportSeasonCombo, ReportDialogPlace(kReportFieldX, kReportSeasonRowY, 190, 25));
-    const tk::Place help = ReportBottomButton(StripButtonPlace(kReportDialog, 0));
+    const DialogRows rows(kReportDialog, kReportDialogHeight, 29);
+    constexpr int labelWidth = kReportFieldX - kReportLabelX - 4;
+    tk::AddCaption(rows.Label(0, kReportLabelX, labelWidth), QStringLiteral("Name:"));
+    tk::AddTextField(kReportNameField, rows.Field(0, kReportFieldX, kReportDialogWidth - kReportFieldX - 8), QString());
+    tk::AddCaption(rows.Label(1, kReportLabelX, labelWidth), QStringLiteral("Season:"));
+    tk::AddDropDown(kReportSeasonCombo, rows.Field(1, kReportFieldX, 190));
+    const tk::Place help = rows.Bottom(StripButtonPlace(kReportDialog, 0));
     // The help line sits between "Help" and "Ok" on the button row.
     const int lineX = help.x + help.w + 4;
-    const tk::Place ok = ReportBottomButton(StripEndButtonPlace(kReportDialog, 1));
-    tk::AddLabel(kReportHelpLine, ReportDialogPlace(lineX, help.y + 4, ok.x - lineX - 4, 17), QString(), tk::kAlignCentre);
+    const tk::Place ok = rows.Bottom(StripEndButtonPlace(kReportDialog, 1));
+    tk::AddLabel(kReportHelpLine, rows.At(lineX, help.y + 4, ok.x - lineX - 4, 17), QString(), tk::kAlignCentre);
     tk::SetTextColour(kReportHelpLine, kReportHelpLineColour);
     CreateIconButton(kReportDialogHelpButton, help, QStringLiteral("Help"));
     CreateIconButton(kReportOkButton, ok, QStringLiteral("Ok"));
-    CreateIconButton(kReportCancelButton, ReportBottomButton(StripEndButtonPlace(kReportDialog, 0)), QStringLiteral("Cancel"));
+    CreateIconButton(kReportCancelButton, rows.Bottom(StripEndButtonPlace(kReportDialog, 0)), QStringLiteral("Cancel"));
     tk::AddShortcut(kReportDialog, kReportReturnKey, kReportReturnMenu);
 }
 
@@ -271,20 +264,21 @@ void SaveReport() {
                 QStringLiteral("\r\rNames that differ only in capitals or spaces are the same name.")));
         return;
     }
-    ShowTransferProgress(adding ? QStringLiteral("Adding report online") : QStringLiteral("Updating report online"), 0, 0);
+    ScopedTransferProgress progress(adding ? QStringLiteral("Adding report online")
+                                           : QStringLiteral("Updating report online"));
     bool said = false;
     const int written = adding ? SendNewReport(name, season, said)
                                : UploadChangedReport(signedIn.credentials, tk::ControlData(kReportNameField), name,
                                                      season, kTransferStatusBar);
     if (said) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
     } else if (written != 0) {
         DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         FillReportWindows();
         HideDialogWindow(kReportDialog);
     } else {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(adding ? QStringLiteral("Unable to add report.") : QStringLiteral("Unable to update report."));
     }
     RefreshStudentList(signedIn.credentials);

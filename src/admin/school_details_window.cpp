@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "admin/admin_frame.h"
 #include "admin/email_documents_window.h"
 #include "admin/images_window.h"
 #include "admin/record_dialogs_state.h"
@@ -71,24 +72,26 @@ constexpr int kAlertWidth = kSchoolWindowWidth - kLeftFieldX - 8;
 constexpr int kAlertHeight = 54;
 
 
-tk::Place SchoolAt(int x, int y, int w, int h) { return tk::Place{kSchoolDetailsWindow, x, y, w, h}; }
-int SchoolRowY(int row) { return kSchoolFirstRowY + kSchoolRowPitch * row; }
+const DialogRows& SchoolRows() {
+    static const DialogRows rows(kSchoolDetailsWindow, kSchoolWindowHeight, kSchoolRowPitch);
+    return rows;
+}
 
-void SchoolCaption(int x, int y, int w, const char* text) { tk::AddCaption(SchoolAt(x, y + 4, w, 17), QLatin1String(text)); }
+void SchoolCaption(int x, int y, int w, const char* text) { tk::AddCaption(SchoolRows().At(x, y + 4, w, 17), QLatin1String(text)); }
 
 void AddSmallAddButton(int control, int y) {
     IconButtonLook add;
     add.icon = kPlusIcon;
-    CreateIconButton(control, SchoolAt(kMiddleFieldX + kMiddleFieldWidth - 25, y, 25, 25), QString(), add);
+    CreateIconButton(control, SchoolRows().At(kMiddleFieldX + kMiddleFieldWidth - 25, y, 25, 25), QString(), add);
 }
 
 void BuildContactColumn() {
     const int labelWidth = kLeftFieldX - kLeftLabelX - 4;
     SchoolCaption(kLeftLabelX, kSchoolFirstRowY, labelWidth, "School Name:");
-    tk::AddTextEditor(kSchoolNameField, SchoolAt(kLeftFieldX, kSchoolFirstRowY, kLeftFieldWidth, 54), QString());
+    tk::AddTextEditor(kSchoolNameField, SchoolRows().At(kLeftFieldX, kSchoolFirstRowY, kLeftFieldWidth, 54), QString());
     int y = kSchoolFirstRowY + 58;
     SchoolCaption(kLeftLabelX, y, labelWidth, "Address:");
-    tk::AddTextEditor(kSchoolAddressField, SchoolAt(kLeftFieldX, y, kLeftFieldWidth, 83), QString());
+    tk::AddTextEditor(kSchoolAddressField, SchoolRows().At(kLeftFieldX, y, kLeftFieldWidth, 83), QString());
     y += 87;
     const struct {
         int control;
@@ -97,45 +100,45 @@ void BuildContactColumn() {
                   {kSchoolEmailField, "E-Mail:"}, {kPortraitsFolderField, "Portraits:"}};
     for (const auto& field : fields) {
         SchoolCaption(kLeftLabelX, y, labelWidth, field.caption);
-        tk::AddTextField(field.control, SchoolAt(kLeftFieldX, y, kLeftFieldWidth, 25), QString());
+        tk::AddTextField(field.control, SchoolRows().At(kLeftFieldX, y, kLeftFieldWidth, 25), QString());
         y += kSchoolRowPitch;
     }
-    CreateIconButton(kPickPortraitsButton, SchoolAt(kLeftFieldX, y, kLeftFieldWidth, 25), QStringLiteral("Pick local folder"));
+    CreateIconButton(kPickPortraitsButton, SchoolRows().At(kLeftFieldX, y, kLeftFieldWidth, 25), QStringLiteral("Pick local folder"));
 }
 
 void BuildChoicesColumn() {
     const int labelWidth = kMiddleFieldX - kMiddleLabelX - 4;
     const int narrow = kMiddleFieldWidth - 29;
     const int half = (kMiddleFieldWidth - 4) / 2;
-    SchoolCaption(kMiddleLabelX, SchoolRowY(0), labelWidth, "Head:");
-    tk::AddDropDown(kHeadTeacherCombo, SchoolAt(kMiddleFieldX, SchoolRowY(0), narrow, 25));
-    AddSmallAddButton(kAddHeadTeacherButton, SchoolRowY(0));
+    SchoolCaption(kMiddleLabelX, SchoolRows().RowY(0), labelWidth, "Head:");
+    tk::AddDropDown(kHeadTeacherCombo, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(0), narrow, 25));
+    AddSmallAddButton(kAddHeadTeacherButton, SchoolRows().RowY(0));
     tk::SetTooltip(kAddHeadTeacherButton, QStringLiteral("Add teacher"));
-    SchoolCaption(kMiddleLabelX, SchoolRowY(1), labelWidth, "Deputy:");
-    tk::AddDropDown(kDeputyHeadCombo, SchoolAt(kMiddleFieldX, SchoolRowY(1), narrow, 25));
-    tk::AddLabel(kStudentsWordLabel, SchoolAt(kMiddleLabelX, SchoolRowY(2) + 4, labelWidth, 17), QString());
-    tk::AddCheckBox(kStudentAddBox, SchoolAt(kMiddleFieldX, SchoolRowY(2), half, 25), QStringLiteral("Add"));
-    tk::AddCheckBox(kStudentEditBox, SchoolAt(kMiddleFieldX + half + 4, SchoolRowY(2), half, 25), QStringLiteral("Edit"));
-    SchoolCaption(kMiddleLabelX, SchoolRowY(3), labelWidth, "Report:");
-    tk::AddDropDown(kSchoolReportCombo, SchoolAt(kMiddleFieldX, SchoolRowY(3), narrow, 25));
-    AddSmallAddButton(kAddReportSetButton, SchoolRowY(3));
+    SchoolCaption(kMiddleLabelX, SchoolRows().RowY(1), labelWidth, "Deputy:");
+    tk::AddDropDown(kDeputyHeadCombo, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(1), narrow, 25));
+    tk::AddLabel(kStudentsWordLabel, SchoolRows().At(kMiddleLabelX, SchoolRows().RowY(2) + 4, labelWidth, 17), QString());
+    tk::AddCheckBox(kStudentAddBox, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(2), half, 25), QStringLiteral("Add"));
+    tk::AddCheckBox(kStudentEditBox, SchoolRows().At(kMiddleFieldX + half + 4, SchoolRows().RowY(2), half, 25), QStringLiteral("Edit"));
+    SchoolCaption(kMiddleLabelX, SchoolRows().RowY(3), labelWidth, "Report:");
+    tk::AddDropDown(kSchoolReportCombo, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(3), narrow, 25));
+    AddSmallAddButton(kAddReportSetButton, SchoolRows().RowY(3));
     tk::SetTooltip(kAddReportSetButton, QStringLiteral("Add report"));
-    SchoolCaption(kMiddleLabelX, SchoolRowY(4), labelWidth, "Assessment:");
-    tk::AddDropDown(kAssessmentStyleCombo, SchoolAt(kMiddleFieldX, SchoolRowY(4), kMiddleFieldWidth, 25));
+    SchoolCaption(kMiddleLabelX, SchoolRows().RowY(4), labelWidth, "Assessment:");
+    tk::AddDropDown(kAssessmentStyleCombo, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(4), kMiddleFieldWidth, 25));
     tk::AddItem(kAssessmentStyleCombo, QStringLiteral("- - -"), 0);
     const ImageHandle style = GetSmallIcon(kAssessmentIcon);
     tk::AddItem(kAssessmentStyleCombo, QStringLiteral("Assessment tracker style 1"), 1, style ? *style : QImage());
-    SchoolCaption(kMiddleLabelX, SchoolRowY(5), labelWidth, "Terminology:");
-    tk::AddDropDown(kStudentWordCombo, SchoolAt(kMiddleFieldX, SchoolRowY(5), half, 25));
+    SchoolCaption(kMiddleLabelX, SchoolRows().RowY(5), labelWidth, "Terminology:");
+    tk::AddDropDown(kStudentWordCombo, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(5), half, 25));
     tk::AddItem(kStudentWordCombo, QStringLiteral("Student"), 0);
     tk::AddItem(kStudentWordCombo, QStringLiteral("Pupil"), 1);
-    tk::AddDropDown(kFormWordCombo, SchoolAt(kMiddleFieldX + half + 4, SchoolRowY(5), half, 25));
+    tk::AddDropDown(kFormWordCombo, SchoolRows().At(kMiddleFieldX + half + 4, SchoolRows().RowY(5), half, 25));
     tk::AddItem(kFormWordCombo, QStringLiteral("Form"), 0);
     tk::AddItem(kFormWordCombo, QStringLiteral("Class"), 1);
-    SchoolCaption(kMiddleLabelX, SchoolRowY(6), labelWidth, "Encryption:");
-    tk::AddCheckBox(kLocalEncryptionBox, SchoolAt(kMiddleFieldX, SchoolRowY(6), half, 25), QStringLiteral("Local"));
-    tk::AddCheckBox(kServerEncryptionBox, SchoolAt(kMiddleFieldX + half + 4, SchoolRowY(6), half, 25), QStringLiteral("Server"));
-    tk::AddCaption(SchoolAt(kMiddleLabelX, SchoolRowY(7), kMiddleFieldX + kMiddleFieldWidth - kMiddleLabelX, 42),
+    SchoolCaption(kMiddleLabelX, SchoolRows().RowY(6), labelWidth, "Encryption:");
+    tk::AddCheckBox(kLocalEncryptionBox, SchoolRows().At(kMiddleFieldX, SchoolRows().RowY(6), half, 25), QStringLiteral("Local"));
+    tk::AddCheckBox(kServerEncryptionBox, SchoolRows().At(kMiddleFieldX + half + 4, SchoolRows().RowY(6), half, 25), QStringLiteral("Server"));
+    tk::AddCaption(SchoolRows().At(kMiddleLabelX, SchoolRows().RowY(7), kMiddleFieldX + kMiddleFieldWidth - kMiddleLabelX, 42),
                    QStringLiteral("(Recommended AES-256 encryption settings:\nLocal off, Server on)"), tk::kAlignCentre);
 }
 
@@ -147,13 +150,13 @@ void BuildSchoolDetailsWindow() {
     CreateIconButton(kSchoolDetailsCancelButton, StripEndButtonPlace(kSchoolDetailsWindow, 0), QStringLiteral("Cancel"));
     BuildContactColumn();
     BuildChoicesColumn();
-    tk::AddPictureBox(kSchoolLogoBox, SchoolAt(kLogoX, kSchoolFirstRowY, kLogoWidth, kLogoHeight));
+    tk::AddPictureBox(kSchoolLogoBox, SchoolRows().At(kLogoX, kSchoolFirstRowY, kLogoWidth, kLogoHeight));
     tk::AcceptFileDrops(kSchoolLogoBox, true);
-    CreateIconButton(kSchoolLogoChoice, SchoolAt(kLogoX, kAlertY - 29, kLogoWidth, 25), QStringLiteral("Select school logo"),
+    CreateIconButton(kSchoolLogoChoice, SchoolRows().At(kLogoX, kAlertY - 29, kLogoWidth, 25), QStringLiteral("Select school logo"),
                      IconButtonLook{.icon = 173});
     SchoolCaption(kLeftLabelX, kAlertY, kLeftFieldX - kLeftLabelX - 4, "Alert:");
-    tk::AddTextEditor(kSchoolAlertField, SchoolAt(kLeftFieldX, kAlertY, kAlertWidth, kAlertHeight), QString());
-    tk::AddLabel(kSchoolHelpLine, SchoolAt(kLeftLabelX, kAlertY + kAlertHeight + 3, kSchoolWindowWidth - 2 * kLeftLabelX, 17),
+    tk::AddTextEditor(kSchoolAlertField, SchoolRows().At(kLeftFieldX, kAlertY, kAlertWidth, kAlertHeight), QString());
+    tk::AddLabel(kSchoolHelpLine, SchoolRows().At(kLeftLabelX, kAlertY + kAlertHeight + 3, kSchoolWindowWidth - 2 * kLeftLabelX, 17),
                  QString(), tk::kAlignCentre);
     tk::SetTextColour(kSchoolHelpLine, kSchoolHelpLineColour);
 }
@@ -254,9 +257,10 @@ void AddReportSet() {
 }
 
 void RefreshSchoolDetails() {
-    ShowTransferProgress(QStringLiteral("Downloading latest school details"), 0, 0);
-    DownloadDetails(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest school details"));
+        DownloadDetails(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    }
     FillSchoolDetailsWindow(signedIn.credentials);
 }
 
@@ -296,29 +300,25 @@ void SaveSchoolDetails() {
     MarkPageItemsForRedraw();
 }
 
-// The details Cancel gives back, either way between the school's and the copy.
-template <typename From, typename To>
-void CopyKeptDetails(const From& from, To& to) {
-    to.name = from.name;
-    to.address = from.address;
-    to.telephone = from.telephone;
-    to.website = from.website;
-    to.email = from.email;
-    to.headteacher = from.headteacher;
-    to.deputyhead = from.deputyhead;
-    to.sessions = from.sessions;
-    to.encrypt = from.encrypt;
-    to.encrypt2 = from.encrypt2;
-    to.image = from.image;
-    to.report = from.report;
-    to.alert = from.alert;
-    to.lportraitsosx = from.lportraitsosx;
-}
-
 void RestoreSchoolDetails() {
     dialogFlags.schoolDetailsWindowOpen = 0;
-    CopyKeptDetails(settingsCopies.details, schoolDetails);
+    const SchoolDetails& kept = settingsCopies.details;
+    PutBackFields(schoolDetails, kept, &SchoolDetails::name, &SchoolDetails::address, &SchoolDetails::telephone,
+                  &SchoolDetails::website, &SchoolDetails::email, &SchoolDetails::headteacher,
+                  &SchoolDetails::deputyhead, &SchoolDetails::sessions, &SchoolDetails::encrypt,
+                  &SchoolDetails::encrypt2, &SchoolDetails::image, &SchoolDetails::report, &SchoolDetails::alert,
+                  &SchoolDetails::lportraitsosx);
     schoolDetails.lportraitsosx = schoolDetails.lportraitsosx.trimmed();
+    // Read by an Ok the service refused: not stored, so not kept either, and
+    // the toolbar and the menus follow them back.
+    if (schoolDetails.assessment != kept.assessment || schoolDetails.studentadd != kept.studentadd ||
+        schoolDetails.studentedit != kept.studentedit || schoolDetails.pupil != kept.pupil ||
+        schoolDetails.class_ != kept.class_) {
+        PutBackFields(schoolDetails, kept, &SchoolDetails::assessment, &SchoolDetails::studentadd,
+                      &SchoolDetails::studentedit, &SchoolDetails::pupil, &SchoolDetails::class_);
+        SetAssessmentButton(schoolDetails.assessment, 1);
+        SetStudentMenuTexts();
+    }
 
     // As a switch of the set: one list and one opening, which brings the open
     // pupil's row up to date itself.
@@ -333,9 +333,7 @@ void RestoreSchoolDetails() {
 
 }  // namespace
 
-void KeepSchoolDetailsForCancel() {
-    CopyKeptDetails(schoolDetails, settingsCopies.details);
-}
+void KeepSchoolDetailsForCancel() { settingsCopies.details = schoolDetails; }
 
 void OpenSchoolDetailsWindow(const Credentials& credentials, int owner) {
     const FramedWindow frame{kSchoolDetailsWindow, kSchoolWindowWidth, kSchoolWindowHeight, FramedKind::Resizable,

@@ -165,45 +165,34 @@ void BuildSubjectsWindow() {
 
 // ---- the subject dialog
 
-constexpr int kSubjectRowPitch = 29;
-constexpr int kSubjectFirstRowY = kHeaderHeight + 4;
 constexpr int kSubjectFieldX = 80;
 
-int SubjectRowY(int row) { return kSubjectFirstRowY + kSubjectRowPitch * row; }
-
-tk::Place SubjectDialogPlace(int x, int y, int w, int h) { return tk::Place{kSubjectEditWindow, x, y, w, h}; }
-
-tk::Place SubjectBottomButton(tk::Place place) {
-    place.y = kSubjectDialogHeight - kButtonStripHeight + 4;
-    return place;
-}
-
 void BuildSubjectDialog() {
+    const DialogRows rows(kSubjectEditWindow, kSubjectDialogHeight, 29);
     const int fullWidth = kSubjectDialogWidth - kSubjectFieldX - 8;
     const struct {
         int x, row;
         const char* caption;
     } captions[] = {{8, 0, "Name:"}, {8, 1, "Bank:"}, {8, 2, "Language:"}, {290, 2, "Country:"}};
     int number = kFirstSubjectCaption;
-    for (const auto& c : captions) tk::AddLabel(number++, SubjectDialogPlace(c.x, SubjectRowY(c.row) + 4, 70, 17), QLatin1String(c.caption));
-    tk::AddEditableCombo(kSubjectNameCombo, SubjectDialogPlace(kSubjectFieldX, SubjectRowY(0), fullWidth, 25));
+    for (const auto& c : captions) tk::AddLabel(number++, rows.Label(c.row, c.x, 70), QLatin1String(c.caption));
+    tk::AddEditableCombo(kSubjectNameCombo, rows.Field(0, kSubjectFieldX, fullWidth));
     // The bank is guessed from what was typed, not from a completion of it.
     tk::SetInlineCompletion(kSubjectNameCombo, false);
     tk::AddItem(kSubjectNameCombo, QString(), 0);
     for (const SubjectCatalogueEntry& entry : subjectCatalogue)
         if (entry.marks.contains(QLatin1Char('*')) || entry.marks.contains(QLatin1Char('e')))
             tk::AddItem(kSubjectNameCombo, entry.name, entry.code);
-    tk::AddDropDown(kSubjectBankCombo, SubjectDialogPlace(kSubjectFieldX, SubjectRowY(1), fullWidth, 25));
-    tk::AddEditableCombo(kSubjectLanguageCombo, SubjectDialogPlace(kSubjectFieldX, SubjectRowY(2), 200, 25));
+    tk::AddDropDown(kSubjectBankCombo, rows.Field(1, kSubjectFieldX, fullWidth));
+    tk::AddEditableCombo(kSubjectLanguageCombo, rows.Field(2, kSubjectFieldX, 200));
     for (const QString& language : LanguageChoices()) tk::AddItem(kSubjectLanguageCombo, language);
-    tk::AddEditableCombo(kSubjectCountryCombo, SubjectDialogPlace(360, SubjectRowY(2), kSubjectDialogWidth - 368, 25));
+    tk::AddEditableCombo(kSubjectCountryCombo, rows.Field(2, 360, kSubjectDialogWidth - 368));
     for (const QString& country : CountryChoices()) tk::AddItem(kSubjectCountryCombo, country);
-    tk::AddLabel(kSubjectHelpLine, SubjectDialogPlace(8, SubjectRowY(3) + 4, kSubjectDialogWidth - 16, 17), QString(), tk::kAlignCentre);
+    tk::AddLabel(kSubjectHelpLine, rows.Label(3, 8, kSubjectDialogWidth - 16), QString(), tk::kAlignCentre);
     tk::SetTextColour(kSubjectHelpLine, kSubjectHelpLineColour);
-    CreateIconButton(kSubjectDialogHelpButton, SubjectBottomButton(StripButtonPlace(kSubjectEditWindow, 0)), QStringLiteral("Help"));
-    CreateIconButton(kSubjectOkButton, SubjectBottomButton(StripEndButtonPlace(kSubjectEditWindow, 1)), QStringLiteral("Ok"));
-    CreateIconButton(kSubjectCancelButton, SubjectBottomButton(StripEndButtonPlace(kSubjectEditWindow, 0)),
-                     QStringLiteral("Cancel"));
+    CreateIconButton(kSubjectDialogHelpButton, rows.Bottom(StripButtonPlace(kSubjectEditWindow, 0)), QStringLiteral("Help"));
+    CreateIconButton(kSubjectOkButton, rows.Bottom(StripEndButtonPlace(kSubjectEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kSubjectCancelButton, rows.Bottom(StripEndButtonPlace(kSubjectEditWindow, 0)), QStringLiteral("Cancel"));
     tk::AddShortcut(kSubjectEditWindow, kSubjectReturnKey, kSubjectReturnMenu);
 }
 
@@ -314,10 +303,11 @@ void CloseSubjectDialog() {
     HideDialogWindow(kSubjectEditWindow);
 }
 
-// The subjects downloaded again after a write, and the list refilled.
-void RenewSubjects(int force) {
+// The subjects downloaded again after a write, the write's progress line
+// gone, and the list refilled.
+void RenewSubjects(int force, ScopedTransferProgress& progress) {
     DownloadSubjects(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, force);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillSubjectsList();
 }
 
@@ -343,7 +333,7 @@ AddCheck CheckSubjectAdd() {
 
 // True when the subject is stored: an add whose reply is lost is looked for
 // before it is said to have failed, and before it is ever sent again.
-bool SendNewSubject(const QString& name, const QString& bank) {
+bool SendNewSubject(const QString& name, const QString& bank, ScopedTransferProgress& progress) {
     AddCheck check = CheckSubjectAdd();
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.subjectList);
@@ -356,42 +346,42 @@ bool SendNewSubject(const QString& name, const QString& bank) {
         }
     }
     if (check == AddCheck::Stored) return true;
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("subject")));
     else ShowErrorTextMessage(QStringLiteral("Unable to add subject."));
     return false;
 }
 
 void AddSubject(const QString& name, const QString& bank) {
-    ShowTransferProgress(QStringLiteral("Adding subject online"), 0, 0);
-    if (!SendNewSubject(name, bank)) return;
-    RenewSubjects(1);
+    ScopedTransferProgress progress(QStringLiteral("Adding subject online"));
+    if (!SendNewSubject(name, bank, progress)) return;
+    RenewSubjects(1, progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) OpenSubjectEditWindow(0, 0);
     else HideDialogWindow(kSubjectEditWindow);
 }
 
 void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QString& bank) {
-    ShowTransferProgress(QStringLiteral("Updating official subjects online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating official subjects online"));
     subject.name = name;
     subject.bank = bank;
     if (SaveLocalSubjectChanges(signedIn.credentials) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update official subjects."));
         return;
     }
     // The built-in subjects are rebuilt from the catalogue and the setting.
-    RenewSubjects(0);
+    RenewSubjects(0, progress);
     HideDialogWindow(kSubjectEditWindow);
 }
 
 void UpdateOwnSubject(qint32 id, const QString& name, const QString& bank) {
-    ShowTransferProgress(QStringLiteral("Updating subject online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating subject online"));
     if (UploadChangedSubject(signedIn.credentials, id, name, bank, kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update subject."));
         return;
     }
-    RenewSubjects(1);
+    RenewSubjects(1, progress);
     HideDialogWindow(kSubjectEditWindow);
 }
 

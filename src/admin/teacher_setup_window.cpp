@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include "admin/admin_frame.h"
 #include "admin/pupils_window.h"
 #include "admin/reports_window.h"
 #include "admin/teacher_dialogs_state.h"
@@ -110,14 +111,15 @@ void SetOption(int chosen, int other) {
 
 // ---- building
 
-constexpr int kSetupRowPitch = 26;
-constexpr int kSetupFirstRowY = kHeaderHeight + 4;
 constexpr int kSetupLabelX = 8;
 constexpr int kSetupFieldX = 100;
 constexpr int kSetupFieldWidth = kSetupWidth - kSetupFieldX - 8;
 
-int SetupRowY(int row) { return kSetupFirstRowY + kSetupRowPitch * row; }
-tk::Place SetupPlace(int x, int row, int w) { return tk::Place{kTeacherSetupWindow, x, SetupRowY(row), w, 25}; }
+const DialogRows& SetupRows() {
+    static const DialogRows rows(kTeacherSetupWindow, kSetupHeight, 26);
+    return rows;
+}
+tk::Place SetupPlace(int x, int row, int w) { return SetupRows().Field(row, x, w); }
 
 // Two options of one choice, in a holder of their own so that they form their group.
 void AddOptionPair(int row, int first, const char* firstCaption, int second, const char* secondCaption,
@@ -137,10 +139,8 @@ void BuildTeacherSetupWindow() {
                             "Layout:", "Frontpage:", "Season:", "Report:", "Current:"};
     for (int row = 0; row < int(std::size(labels)); ++row)
         if (labels[row] != nullptr)
-            tk::AddCaption(tk::Place{kTeacherSetupWindow, kSetupLabelX, SetupRowY(row) + 4, kSetupFieldX - 12, 17},
-                           QLatin1String(labels[row]));
-    tk::AddLabel(kSetupFormLabel, tk::Place{kTeacherSetupWindow, kSetupLabelX, SetupRowY(4) + 4, kSetupFieldX - 12, 17},
-                 QString());
+            tk::AddCaption(SetupRows().Label(row, kSetupLabelX, kSetupFieldX - 12), QLatin1String(labels[row]));
+    tk::AddLabel(kSetupFormLabel, SetupRows().Label(4, kSetupLabelX, kSetupFieldX - 12), QString());
     tk::AddTextField(kSetupSchoolField, SetupPlace(kSetupFieldX, 0, kSetupFieldWidth), QString());
     tk::AddTextField(kSetupEmailField, SetupPlace(kSetupFieldX, 1, kSetupFieldWidth), QString());
     tk::AddTextField(kSetupNameField, SetupPlace(kSetupFieldX, 2, kSetupFieldWidth), QString());
@@ -247,13 +247,12 @@ bool ConfirmNewSet() {
 }
 
 void CreateReportSet(const QString& title) {
-    ShowTransferProgress(QStringLiteral("Adding report online"), 0, 0);
+    const ScopedTransferProgress progress(QStringLiteral("Adding report online"));
     if (UploadNewReport(signedIn.credentials, title, ChosenSeason(), kTransferStatusBar) != 0) {
         DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         FillReportsList();
         FillDocumentsList();
     }
-    ShowTransferProgress(QString(), 0, 0);
 }
 
 bool SaveSchoolDetails(qint32 reportId) {
@@ -263,10 +262,9 @@ bool SaveSchoolDetails(qint32 reportId) {
     schoolDetails.name = school;
     schoolDetails.email = email;
     schoolDetails.report = reportId;
-    ShowTransferProgress(QStringLiteral("Updating school details online"), 0, 0);
+    const ScopedTransferProgress progress(QStringLiteral("Updating school details online"));
     const bool saved = UploadSchoolDetails(signedIn.credentials, kTransferStatusBar) != 0;
     if (saved) MarkPageItemsForRedraw();
-    ShowTransferProgress(QString(), 0, 0);
     return saved;
 }
 
@@ -307,7 +305,7 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
         if (season == kSpringSeason) form.profile1_id = layoutId;
         if (season == kWinterSeason) form.profile2_id = layoutId;
     }
-    ShowTransferProgress(QStringLiteral("Updating [form] information online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating [form] information online"));
     const int sent = form.id == 0
                          ? UploadNewForm(signedIn.credentials, form.name, form.profile_id, form.profile1_id,
                                          form.profile2_id, form.next_id, form.year, form.image_id, form.matched,
@@ -316,10 +314,10 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
                                              form.profile1_id, form.profile2_id, form.next_id, form.year, form.image_id,
                                              form.matched, kTransferStatusBar);
     failures.Note(sent != 0, "[form]");
-    ShowTransferProgress(QString(), 0, 0);
-    ShowTransferProgress(QStringLiteral("Downloading latest [form] list"), 0, 0);
+    progress.Hide();
+    progress.Show(QStringLiteral("Downloading latest [form] list"));
     DownloadForms(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillFormsList();
     const FormRecord* saved = FormNamed(name);
     const qint32 formId = saved != nullptr ? saved->id : 0;
@@ -330,12 +328,12 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
 bool SaveSetupTeacher(qint32 formId) {
     const QString name = tk::GetText(kSetupNameField).trimmed();
     const qint32 teacherForm = OptionOn(kSetupTeacherYes) ? formId : 0;
-    ShowTransferProgress(QStringLiteral("Updating teacher details online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating teacher details online"));
     const bool saved = UploadUserNameAndForm(signedIn.credentials, signedIn.credentials.user, name, teacherForm, 0) != 0;
-    ShowTransferProgress(QString(), 0, 0);
-    ShowTransferProgress(QStringLiteral("Downloading latest teacher list"), 0, 0);
+    progress.Hide();
+    progress.Show(QStringLiteral("Downloading latest teacher list"));
     DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     // After the download, which copies the teacher's own form (0 for one
     // who teaches none): the new form is the teacher's own either way.
     signedIn.userFormId = formId;
@@ -352,21 +350,22 @@ void ShowNewReportSet() {
 }
 
 bool MarkEveryPupilInactive() {
-    ShowTransferProgress(QStringLiteral("Marking current [students] as inactive online"), 0, 0);
+    const ScopedTransferProgress progress(QStringLiteral("Marking current [students] as inactive online"));
     const bool marked = MarkFormInactive(signedIn.credentials, 0, kTransferStatusBar) != 0;
-    ShowTransferProgress(QString(), 0, 0);
     return marked;
 }
 
 void ReloadPupilsAndPage() {
-    ShowTransferProgress(QStringLiteral("Downloading latest [student] list"), 0, 0);
-    DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest [student] list"));
+        DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    }
     FillStudentsList();
-    ShowTransferProgress(QStringLiteral("Downloading latest documents list"), 0, 0);
-    DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
-                      {.statusBar = kTransferStatusBar, .force = true});
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest documents list"));
+        DownloadDocuments(signedIn.accountCode, signedIn.credentials, schoolRecords.currentReportId,
+                          {.statusBar = kTransferStatusBar, .force = true});
+    }
     FillDocumentsList();
     UpdateStudentDocumentStates();
     RefreshStudentList(signedIn.credentials);

@@ -108,8 +108,6 @@ void BuildTeachersWindow() {
 
 // ---- window 24
 
-constexpr int kTeacherRowPitch = 26;
-constexpr int kTeacherFirstRowY = kHeaderHeight + 4;
 constexpr int kTeacherLabelX = 8;
 constexpr int kTeacherLabelWidth = 120;
 constexpr int kTeacherFieldX = 132;
@@ -119,16 +117,8 @@ constexpr int kTeacherSignatureX = kTeacherDialogWidth - 466 - 8;
 constexpr int kTeacherSignatureWidth = 466;
 constexpr int kTeacherSignatureHeight = 228;
 
-int TeacherRowY(int row) { return kTeacherFirstRowY + kTeacherRowPitch * row; }
-tk::Place TeacherDialogPlace(int x, int y, int w, int h) { return tk::Place{kTeacherEditWindow, x, y, w, h}; }
-
-tk::Place TeacherBottomButton(tk::Place place) {
-    place.y = kTeacherDialogHeight - kButtonStripHeight + 4;
-    return place;
-}
-
-void AddTeacherRowLabel(int row, const QString& text) {
-    tk::AddCaption(TeacherDialogPlace(kTeacherLabelX, TeacherRowY(row) + 4, kTeacherLabelWidth, 17), text);
+void AddTeacherRowLabel(const DialogRows& rows, int row, const QString& text) {
+    tk::AddCaption(rows.Label(row, kTeacherLabelX, kTeacherLabelWidth), text);
 }
 
 void AddStudentRightsRows() {
@@ -144,6 +134,7 @@ void AddStudentRightsRows() {
 }
 
 void BuildTeacherDialog() {
+    const DialogRows rows(kTeacherEditWindow, kTeacherDialogHeight, 26);
     const struct {
         int row;
         const char* label;
@@ -154,17 +145,17 @@ void BuildTeacherDialog() {
                   {2, "Password:", kTeacherPasswordField, tk::kTextMasked},
                   {3, "Verify:", kTeacherVerifyField, tk::kTextMasked}};
     for (const auto& f : fields) {
-        AddTeacherRowLabel(f.row, QLatin1String(f.label));
-        tk::AddTextField(f.field, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(f.row), f.row < 2 ? kTeacherWideFieldWidth : kTeacherFieldWidth, 25),
+        AddTeacherRowLabel(rows, f.row, QLatin1String(f.label));
+        tk::AddTextField(f.field, rows.Field(f.row, kTeacherFieldX, f.row < 2 ? kTeacherWideFieldWidth : kTeacherFieldWidth),
                          QString(), f.flags);
     }
-    CreateIconButton(kTeacherGenerateButton, TeacherDialogPlace(kTeacherFieldX + kTeacherFieldWidth + 8, TeacherRowY(2), 90, 51),
+    CreateIconButton(kTeacherGenerateButton, rows.Field(2, kTeacherFieldX + kTeacherFieldWidth + 8, 90, 51),
                      QStringLiteral("Generate\rPassword"));
-    tk::AddLabel(kTeacherFormLabel, TeacherDialogPlace(kTeacherLabelX, TeacherRowY(4) + 4, kTeacherLabelWidth, 17), QString());
-    tk::AddDropDown(kTeacherFormCombo, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(4), kTeacherFieldWidth, 25));
+    tk::AddLabel(kTeacherFormLabel, rows.Label(4, kTeacherLabelX, kTeacherLabelWidth), QString());
+    tk::AddDropDown(kTeacherFormCombo, rows.Field(4, kTeacherFieldX, kTeacherFieldWidth));
     IconButtonLook plus;
     plus.icon = kPlusIcon;
-    CreateIconButton(kTeacherAddFormButton, TeacherDialogPlace(kTeacherFieldX + kTeacherFieldWidth + 4, TeacherRowY(4), 25, 25), QString(), plus);
+    CreateIconButton(kTeacherAddFormButton, rows.Field(4, kTeacherFieldX + kTeacherFieldWidth + 4, 25), QString(), plus);
     const struct {
         int row;
         const char* label;
@@ -173,36 +164,36 @@ void BuildTeacherDialog() {
                  {6, "Past Access:", kTeacherPastAccessField},
                  {7, "Subjects:", kTeacherSubjectsField}};
     for (const auto& f : lower) {
-        AddTeacherRowLabel(f.row, QLatin1String(f.label));
-        tk::AddTextField(f.field, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(f.row), kTeacherWideFieldWidth, 25), QString());
+        AddTeacherRowLabel(rows, f.row, QLatin1String(f.label));
+        tk::AddTextField(f.field, rows.Field(f.row, kTeacherFieldX, kTeacherWideFieldWidth), QString());
     }
     IconButtonLook toggle;
     toggle.flags = tk::kButtonToggle;
-    CreateIconButton(kTeacherCensorToggle, TeacherDialogPlace(kTeacherFieldX, TeacherRowY(8), 90, 25), QStringLiteral("Censor"), toggle);
-    tk::AddTextField(kTeacherEmailField, TeacherDialogPlace(kTeacherFieldX + 100, TeacherRowY(8), 100, 25), QString());
+    CreateIconButton(kTeacherCensorToggle, rows.Field(8, kTeacherFieldX, 90), QStringLiteral("Censor"), toggle);
+    tk::AddTextField(kTeacherEmailField, rows.Field(8, kTeacherFieldX + 100, 100), QString());
     tk::ShowControl(kTeacherEmailField, false);
-    tk::AddDropDown(kTeacherStudentsCombo, TeacherDialogPlace(kTeacherFieldX + 100, TeacherRowY(8), kTeacherFieldWidth, 25));
+    tk::AddDropDown(kTeacherStudentsCombo, rows.Field(8, kTeacherFieldX + 100, kTeacherFieldWidth));
     AddStudentRightsRows();
     tk::ShowControl(kTeacherStudentsCombo, false);
     tk::EnableControl(kTeacherStudentsCombo, false);
-    tk::AddPictureBox(kSignatureBox, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0), kTeacherSignatureWidth, kTeacherSignatureHeight));
+    tk::AddPictureBox(kSignatureBox, rows.Field(0, kTeacherSignatureX, kTeacherSignatureWidth, kTeacherSignatureHeight));
     tk::AcceptFileDrops(kSignatureBox, true);
     IconButtonLook image;
     image.icon = kImageIcon;
-    CreateIconButton(kSignatureChoice, TeacherDialogPlace(kTeacherSignatureX, TeacherRowY(0) + kTeacherSignatureHeight + 4, kTeacherSignatureWidth, 25),
+    CreateIconButton(kSignatureChoice, rows.At(kTeacherSignatureX, rows.RowY(0) + kTeacherSignatureHeight + 4, kTeacherSignatureWidth, 25),
                      QStringLiteral("Select Teacher's signature"), image);
     // The role note under the signature, the help line under both: neither
     // lies over the picture or its button.
-    const int noteY = TeacherRowY(0) + kTeacherSignatureHeight + 4 + 25 + 4;
-    tk::AddLabel(kTeacherHelpLine, TeacherDialogPlace(kTeacherLabelX, noteY + 24, kTeacherDialogWidth - 16, 20), QString(),
+    const int noteY = rows.RowY(0) + kTeacherSignatureHeight + 4 + 25 + 4;
+    tk::AddLabel(kTeacherHelpLine, rows.At(kTeacherLabelX, noteY + 24, kTeacherDialogWidth - 16, 20), QString(),
                  tk::kAlignCentre);
     tk::SetTextColour(kTeacherHelpLine, kTeacherHelpLineColour);
-    tk::AddLabel(kTeacherRoleNote, TeacherDialogPlace(kTeacherSignatureX, noteY, kTeacherSignatureWidth, 20), QString(),
+    tk::AddLabel(kTeacherRoleNote, rows.At(kTeacherSignatureX, noteY, kTeacherSignatureWidth, 20), QString(),
                  tk::kAlignCentre);
-    CreateIconButton(kTeacherDialogHelpButton, TeacherBottomButton(StripButtonPlace(kTeacherEditWindow, 0)),
+    CreateIconButton(kTeacherDialogHelpButton, rows.Bottom(StripButtonPlace(kTeacherEditWindow, 0)),
                      QStringLiteral("Help"));
-    CreateIconButton(kTeacherOkButton, TeacherBottomButton(StripEndButtonPlace(kTeacherEditWindow, 1)), QStringLiteral("Ok"));
-    CreateIconButton(kTeacherCancelButton, TeacherBottomButton(StripEndButtonPlace(kTeacherEditWindow, 0)),
+    CreateIconButton(kTeacherOkButton, rows.Bottom(StripEndButtonPlace(kTeacherEditWindow, 1)), QStringLiteral("Ok"));
+    CreateIconButton(kTeacherCancelButton, rows.Bottom(StripEndButtonPlace(kTeacherEditWindow, 0)),
                      QStringLiteral("Cancel"));
     tk::AddShortcut(kTeacherEditWindow, kTeacherReturnKey, kTeacherReturnMenu);
 }
@@ -408,9 +399,9 @@ QString GivePasswordToFields(const QString& lead) {
 
 QString TeacherJoinedAccess(const TeacherFields& f) { return f.access + QLatin1Char('|') + f.pastAccess; }
 
-void RenewTeachersAfterWrite() {
+void RenewTeachersAfterWrite(ScopedTransferProgress& progress) {
     DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillTeachersList();
 }
 
@@ -420,15 +411,15 @@ void CloseTeacherDialog() {
 }
 
 void AddTeacher(const TeacherFields& f) {
-    ShowTransferProgress(QStringLiteral("Adding teacher online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Adding teacher online"));
     if (CreateUser(signedIn.credentials, f.login, f.password, f.fullName, f.formId, f.imageId,
                    TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email, kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to add teacher."));
         return;
     }
     ClearPasswordFields();
-    RenewTeachersAfterWrite();
+    RenewTeachersAfterWrite(progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) {
         teacherDialogs.teacherDialogAdding = 1;
         OpenTeacherEditWindow(signedIn.credentials, -1, QString(), 1, 0);
@@ -438,7 +429,7 @@ void AddTeacher(const TeacherFields& f) {
 }
 
 void UpdateTeacher(const TeacherFields& f) {
-    ShowTransferProgress(QStringLiteral("Updating teacher online"), 0, 0);
+    ScopedTransferProgress progress(QStringLiteral("Updating teacher online"));
     // The Administrator's login is the account's own: never renamed, whatever the field holds.
     const bool sameLogin = f.login.toLower() == teacherDialogs.openingLogin.toLower() ||
                            IsAdministratorLogin(teacherDialogs.openingLogin, signedIn.accountCode);
@@ -446,11 +437,11 @@ void UpdateTeacher(const TeacherFields& f) {
     if (UpdateUser(signedIn.credentials, teacherDialogs.openingLogin, newLogin, f.password, f.fullName,
                    f.formId, f.imageId, TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email,
                    kTransferStatusBar) == 0) {
-        ShowTransferProgress(QString(), 0, 0);
+        progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update teacher."));
         return;
     }
-    RenewTeachersAfterWrite();
+    RenewTeachersAfterWrite(progress);
     CloseTeacherDialog();
 }
 
