@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 #include "model/session_state.h"
@@ -30,11 +31,22 @@ struct LoaderStart {
     ResourcePack pack;
     DictionaryLoaderProc loader;
     QStringList imageFiles;
+    quint32 wordListCrc;
 };
 
+// Whether the file's trailer names the word list of CRC `crc`.
+bool MadeFrom(const unsigned char* file, qsizetype size, quint32 crc) {
+    if (size < kDictionaryImageTrailer) return false;
+    const unsigned char* trailer = file + size - kDictionaryImageTrailer;
+    const quint32 made = quint32(trailer[0]) | quint32(trailer[1]) << 8 | quint32(trailer[2]) << 16 |
+                         quint32(trailer[3]) << 24;
+    return made == crc && std::memcmp(trailer + 4, kDictionaryImageTag, 4) == 0;
+}
+
 // Maps the image for the rest of the run (lookups point into it) and hands
-// it over; false, with nothing mapped, when it is missing or cannot be read.
-bool LoadImageFile(const QString& name) {
+// it over; false, with nothing mapped, when it is missing, cannot be read or
+// was made from another word list.
+bool LoadImageFile(const QString& name, quint32 wordListCrc) {
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat status {};
@@ -45,14 +57,16 @@ bool LoadImageFile(const QString& name) {
     if (image == MAP_FAILED) return false;
     // Lookups land anywhere: read no more than the page each one touches.
     ::madvise(image, size_t(status.st_size), MADV_RANDOM);
-    if (LoadDictionaryImage(static_cast<const unsigned char*>(image), qsizetype(status.st_size))) return true;
+    const auto* bytes = static_cast<const unsigned char*>(image);
+    const auto size = qsizetype(status.st_size);
+    if (MadeFrom(bytes, size, wordListCrc) && LoadDictionaryImage(bytes, size - kDictionaryImageTrailer)) return true;
     ::munmap(image, size_t(status.st_size));
     return false;
 }
 
-bool LoadFirstImage(const QStringList& files) {
+bool LoadFirstImage(const QStringList& files, quint32 wordListCrc) {
     for (const QString& file : files)
-        if (LoadImageFile(file)) return true;
+        if (LoadImageFile(file, wordListCrc)) return true;
     return false;
 }
 
@@ -62,7 +76,7 @@ bool LoadFirstImage(const QStringList& files) {
 void UnpackAndLoad(void* start) {
     const std::unique_ptr<LoaderStart> given(static_cast<LoaderStart*>(start));
     // A loader of the caller's own is handed the word list itself.
-    if (given->loader == DictionaryLoaderMain && LoadFirstImage(given->imageFiles)) {
+    if (given->loader == DictionaryLoaderMain && LoadFirstImage(given->imageFiles, given->wordListCrc)) {
         spellingFlags.loaderAtWork.store(0, std::memory_order_release);
         return;
     }
@@ -101,8 +115,9 @@ DictionaryStart StartDictionaryLoader(const ResourcePack& pack, int waitMs, Dict
     // list is unpacked.
     const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     const QStringList imageFiles = pack.lasting && !folder.isEmpty() ? DictionaryImageFiles(folder) : QStringList();
+    const quint32 wordListCrc = FindPackEntries(pack, {QString::fromLatin1(kDictionaryEntry)}).front().crc;
     // The thread owns its start from here on.
-    auto* start = new LoaderStart{pack, loader, imageFiles};
+    auto* start = new LoaderStart{pack, loader, imageFiles, wordListCrc};
     spellingFlags.loaderAtWork.store(1, std::memory_order_release);
     const tk::ThreadHandle thread = tk::StartThread(UnpackAndLoad, start, kDictionaryLoaderStack);
     if (thread == 0) {

@@ -21,8 +21,13 @@ inline constexpr std::size_t kDictionaryLoaderStack = 1024 * 1024;
 inline constexpr char kDictionaryEntry[] = "dictionary.dat";
 // The listed words ready-made from it (text/dictionary_words.h), a file
 // beside the program or in its installed data folder, mapped and read in
-// place; without it the packed word list is unpacked instead.
+// place; without it the packed word list is unpacked instead. The image is
+// followed by a trailer: the CRC-32 of the word list it was made from (u32,
+// little-endian) and kDictionaryImageTag; one whose CRC is not that of the
+// pack's word list is passed over.
 inline constexpr char kDictionaryImageFile[] = "dictionary.img";
+inline constexpr char kDictionaryImageTag[] = "QMWC";
+inline constexpr int kDictionaryImageTrailer = 8;
 
 enum class DictionaryStart {
     Missing,     // the pack has no word list: start-up ends

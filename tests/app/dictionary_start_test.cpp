@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/dictionary_start.h"
 #include "core/resource_pack.h"
 #include "model/session_state.h"
@@ -124,9 +126,15 @@ TEST_F(DictionaryStartTest, TheImageBesideTheProgramIsThatOfThePacksWordList) {
     const std::shared_ptr<ListedWords> built = words.LoadListed(list.constData(), list.size());
     built->ComputeKeys();
 
+    // Then the word list's CRC-32 and the tag, which the loader checks.
+    QByteArray expected = ListedWordsImage(*built);
+    const auto crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(list.constData()), z_size_t(list.size())));
+    for (int i = 0; i < 4; ++i) expected.append(char((crc >> (8 * i)) & 0xFF));
+    expected.append("QMWC", 4);
+
     QFile image(ImageBesideThisProgram());
     ASSERT_TRUE(image.open(QIODevice::ReadOnly)) << qPrintable(image.fileName());
-    EXPECT_TRUE(image.readAll() == ListedWordsImage(*built));
+    EXPECT_TRUE(image.readAll() == expected);
     EXPECT_EQ(FindPackEntry(ProgramPack(), QString::fromLatin1(kDictionaryImageFile)), nullptr)
         << "the pack of every executable no longer carries it";
 }
@@ -152,8 +160,9 @@ TEST_F(DictionaryStartTest, TheLoaderReadsTheWordsInPlace) {
 }
 
 // Where the image is looked for: beside the program, else in an install's
-// data folder; one that is missing or cannot be read leaves the packed word
-// list to be unpacked, and spelling works either way.
+// data folder; one that is missing, cannot be read or was made from another
+// word list (left by an older program) leaves the packed word list to be
+// unpacked, and spelling works either way.
 TEST_F(DictionaryStartTest, TheImageIsFoundBesideOrInstalledElseTheWordListIsUnpacked) {
     QFile good(ImageBesideThisProgram());
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
@@ -172,6 +181,8 @@ TEST_F(DictionaryStartTest, TheImageIsFoundBesideOrInstalledElseTheWordListIsUnp
         {"cut short", "bin/dictionary.img", image.left(image.size() / 2), false},
         {"no image", "bin/dictionary.img", QByteArray(4096, 'x'), false},
         {"another version", "bin/dictionary.img", QByteArray(image).replace(4, 1, "\x09"), false},
+        {"another word list", "bin/dictionary.img", QByteArray(image).replace(image.size() - 8, 1, "\x5a"), false},
+        {"no trailer", "bin/dictionary.img", image.chopped(8), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

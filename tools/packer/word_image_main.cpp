@@ -5,7 +5,7 @@
 //   qm_word_image --words FILE --output FILE
 //
 // FILE is a word list (UTF-8, one word a line), the one the pack's
-// "dictionary.dat" is made from.
+// "dictionary.dat" is made from (app/dictionary_start.h tells the layout).
 
 #include "dictionary_builder.h"
 
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include <zlib.h>
 
 namespace {
 
@@ -49,7 +51,13 @@ int main(int argc, char** argv) {
     int skipped = 0;
     QString error;
     if (!qm::BuildDictionaryData(list.readAll(), data, skipped, error)) return Fail(error);
-    const QByteArray image = qm::BuildDictionaryImage(data);
+    // After the image, the CRC-32 of the word list data it was made from and
+    // a tag: the program takes the image only when that matches its packed
+    // "dictionary.dat", so an image left from another build is passed over.
+    QByteArray image = qm::BuildDictionaryImage(data);
+    const auto crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), z_size_t(data.size())));
+    for (int i = 0; i < 4; ++i) image.append(char((crc >> (8 * i)) & 0xFF));
+    image.append("QMWC", 4);
 
     // Written a page at a time: the system caches what one write brings as
     // one block and maps a block whole at the first touch, so written at once
