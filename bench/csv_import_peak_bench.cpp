@@ -4,10 +4,16 @@
 // multiple of the file's size; goal: at most 4 at 16 MB) and what it still
 // held at the end (kept_x_file). The pupil wizard keeps its rows' texts for
 // its list; a case of its own keeps them as the list's items, the floor of
-// that import. The attendance and assessment imports read the file twice,
-// once to check every value and once to send, and keep no rows.
+// that import, and another the whole wizard window: the CSV chosen through
+// its button, every row in its list and the list drawn. The attendance and
+// assessment imports read the file twice, once to check every value and once
+// to send, and keep no rows.
 
 #include "bench_process.h"
+#include "bench_support.h"
+
+#include "admin/pupil_wizard_window.h"
+#include "core/sinks.h"
 
 #include "core/csv_import.h"
 #include "model/assessment_import_rows.h"
@@ -15,6 +21,13 @@
 #include "model/pupil_import.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
+#include "model/signed_in.h"
+#include "toolkit/controls.h"
+#include "toolkit/events.h"
+#include "toolkit/registry.h"
+#include "toolkit/requesters.h"
+#include "toolkit/windows.h"
+#include "ui/window_numbers.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,6 +36,7 @@
 #include <QTreeWidgetItem>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +143,41 @@ CsvImportRun ImportPupilCsvIntoListItems(const QString& path) {
     return run;
 }
 
+// The wizard window as the administrator fills it: the CSV button's question
+// answered, the file chosen, the summary shown, and the list drawn with all
+// its rows.
+CsvImportRun ImportPupilCsvIntoWizard(const QString& path) {
+    tk::ClearItems(qm::kWizardList);
+    tk::requesterScript.active = true;
+    tk::requesterScript.answers = {path};
+    tk::Event click;
+    click.kind = tk::kEventControl;
+    click.window = qm::kStudentWizardWindow;
+    click.control = qm::kWizardCsvButton;
+    click.subtype = tk::kSubClick;
+    qm::HandleStudentWizardControl(click);
+    QCoreApplication::processEvents();
+    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) benchmark::DoNotOptimize(list->grab().isNull());
+    CsvImportRun run;
+    run.rows = tk::ItemCount(qm::kWizardList);
+    return run;
+}
+
+// The wizard open over the main window before the figures are taken, the
+// administrator's questions answered Yes.
+bool OpenWizardForPeak() {
+    bench::EnsureApplication();
+    qm::signedIn.isAdministrator = 1;
+    qm::sinks.ask = [](const qm::Notice&) { return int(qm::kAnswerYes); };
+    qm::sinks.show = [](const qm::Notice&) { return int(qm::kAnswerOk); };
+    if (!tk::WindowExists(qm::kMainWindow))
+        tk::OpenWindow(qm::kMainWindow, 400, 300, QStringLiteral("Quillmark"), tk::kWindowCloseBox);
+    tk::ShowWindow(qm::kMainWindow);
+    qm::OpenStudentWizardWindow(qm::kMainWindow);
+    QCoreApplication::processEvents();
+    return tk::WindowVisible(qm::kStudentWizardWindow);
+}
+
 // The attendance import: every value checked, then each row as it would be
 // sent.
 CsvImportRun ImportAttendanceCsv(const QString& path) {
@@ -169,45 +218,83 @@ struct CsvPeakFigures {
     double rows = 0;
 };
 
-// Runs `import` on the file at `path` in a child process: the peak is the
-// high-water mark, set back to the resident size just before, less that size;
-// what is kept, the heap in use at the end less that at the start.
-CsvPeakFigures MeasureCsvImport(const QString& path, const QString& warmUp, CsvImportRun (*import)(const QString&)) {
-    CsvPeakFigures figures;
-    int channel[2];
-    if (pipe(channel) != 0) return figures;
-    const pid_t child = fork();
-    if (child == 0) {
-        // The import's code paged in first, and the heap this process was
-        // given handed back: the figures are the file's.
-        import(warmUp);
-        malloc_trim(0);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        clear.close();
-        CsvPeakFigures measured;
-        const qint64 before = bench::OwnStatusKb("VmRSS");
-        const auto heapInUse = [] {
-            const struct mallinfo2 heap = mallinfo2();
-            return double(heap.uordblks + heap.hblkhd);
-        };
-        const double heapBefore = heapInUse();
-        {
-            const CsvImportRun run = import(path);
-            measured.keptBytes = heapInUse() - heapBefore;
-            measured.rows = double(run.rows);
-        }
-        measured.peakBytes = reset ? double(bench::OwnStatusKb("VmHWM") - before) * 1024 : -1;
-        _exit(write(channel[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
+// Runs `import` on the file at `path` in this process, once on `warmUp`
+// first (the import's code paged in, the heap this process was given handed
+// back: the figures are the file's): the peak is the high-water mark, set
+// back to the resident size just before, less that size; what is kept, the
+// heap in use at the end less that at the start.
+CsvPeakFigures MeasureHere(const QString& path, const QString& warmUp, CsvImportRun (*import)(const QString&)) {
+    import(warmUp);
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    CsvPeakFigures measured;
+    const qint64 before = bench::OwnStatusKb("VmRSS");
+    const auto heapInUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return double(heap.uordblks + heap.hblkhd);
+    };
+    const double heapBefore = heapInUse();
+    {
+        const CsvImportRun run = import(path);
+        measured.keptBytes = heapInUse() - heapBefore;
+        measured.rows = double(run.rows);
     }
+    measured.peakBytes = reset ? double(bench::OwnStatusKb("VmHWM") - before) * 1024 : -1;
+    return measured;
+}
+
+// The figures a child process writes to `channel`, or a peak of -1.
+CsvPeakFigures ReadChildFigures(pid_t child, int channel[2]) {
+    CsvPeakFigures figures;
+    close(channel[1]);
     if (child < 0 || read(channel[0], &figures, sizeof figures) != sizeof figures) figures.peakBytes = -1;
     close(channel[0]);
-    close(channel[1]);
     if (child > 0) waitpid(child, nullptr, 0);
     return figures;
 }
 
-void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImportRun (*import)(const QString&)) {
+// MeasureHere in a forked child process.
+CsvPeakFigures MeasureCsvImport(const QString& path, const QString& warmUp, CsvImportRun (*import)(const QString&)) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const CsvPeakFigures measured = MeasureHere(path, warmUp, import);
+        _exit(write(channel[1], &measured, sizeof measured) == sizeof measured ? 0 : 1);
+    }
+    return ReadChildFigures(child, channel);
+}
+
+// A window's figures are measured in this benchmark program started afresh:
+// a forked copy would wait for ever on the painting threads of its parent,
+// which it does not have. The fresh copy finds the files and its channel in
+// these variables and runs the wizard's case alone.
+constexpr char kWizardPeakFiles[] = "QM_WIZARD_PEAK_FILES";
+constexpr char kWizardPeakChannel[] = "QM_WIZARD_PEAK_CHANNEL";
+
+CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& warmUp, CsvImportRun (*)(const QString&)) {
+    int channel[2];
+    if (pipe(channel) != 0) return {};
+    const QByteArray self = bench::OwnExecutable().toLocal8Bit();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        setenv(kWizardPeakFiles, (path + QLatin1Char('\n') + warmUp).toLocal8Bit().constData(), 1);
+        setenv(kWizardPeakChannel, QByteArray::number(channel[1]).constData(), 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+        execl(self.constData(), self.constData(), "--benchmark_filter=^BM_PupilWizardWindowPeak/1/", nullptr);
+        _exit(127);
+    }
+    return ReadChildFigures(child, channel);
+}
+
+using CsvPeakMeasure = CsvPeakFigures (*)(const QString&, const QString&, CsvImportRun (*)(const QString&));
+
+void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImportRun (*import)(const QString&),
+                CsvPeakMeasure measure = MeasureCsvImport) {
     CsvPeakForms();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("export.csv"));
@@ -230,7 +317,7 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
         }
     }
     CsvPeakFigures figures;
-    for (auto _ : state) figures = MeasureCsvImport(path, warmUp, import);
+    for (auto _ : state) figures = measure(path, warmUp, import);
     if (figures.peakBytes < 0 || figures.rows <= 0) {
         state.SkipWithError("the measuring process failed or read no rows");
         return;
@@ -248,6 +335,23 @@ void BM_PupilCsvImportIntoListItemsPeak(benchmark::State& state) {
     RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoListItems);
 }
 BENCHMARK(BM_PupilCsvImportIntoListItemsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fresh copy's side: the wizard opened, then measured as the other cases.
+[[noreturn]] void MeasureWizardForParent(const QByteArray& files) {
+    const QStringList paths = QString::fromLocal8Bit(files).split(QLatin1Char('\n'));
+    const int channel = qEnvironmentVariableIntValue(kWizardPeakChannel);
+    CsvPeakFigures measured;
+    CsvPeakForms();
+    if (paths.size() == 2 && OpenWizardForPeak()) measured = MeasureHere(paths[0], paths[1], ImportPupilCsvIntoWizard);
+    else measured.peakBytes = -1;
+    _exit(write(channel, &measured, sizeof measured) == sizeof measured ? 0 : 1);
+}
+
+void BM_PupilWizardWindowPeak(benchmark::State& state) {
+    if (const QByteArray files = qgetenv(kWizardPeakFiles); !files.isEmpty()) MeasureWizardForParent(files);
+    RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoWizard, MeasureWizardInFreshProcess);
+}
+BENCHMARK(BM_PupilWizardWindowPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AttendanceCsvImportPeak(benchmark::State& state) {
     RunCsvPeak(state, AttendanceExportOfSize, ImportAttendanceCsv);
