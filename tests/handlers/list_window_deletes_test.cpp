@@ -12,7 +12,9 @@
 #include "record_windows_fixture.h"
 
 #include "core/icon_numbers.h"
+#include "layout/layout_lists.h"
 #include "model/content_state.h"
+#include "ui/form_lists.h"
 #include "model/report_documents.h"
 #include "ui/window_headers.h"
 
