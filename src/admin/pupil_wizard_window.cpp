@@ -37,12 +37,12 @@
 #include "sync/other_downloads.h"
 #include "sync/record_writes.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/compact_list.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
 #include "ui/combo_fillers.h"
 #include "ui/documents_list.h"
-#include "ui/framed_lists.h"
 #include "ui/icon_buttons.h"
 #include "ui/terminology.h"
 #include "ui/window_frame.h"
@@ -175,12 +175,15 @@ void BuildWizardButtons() {
 }
 
 void BuildWizardWindow() {
-    AddFramedList(kWizardList, kStudentWizardWindow, kWizardListHeight,
-                  {QStringLiteral("UPN"), QStringLiteral("Forename"), QStringLiteral("Known as"),
-                   QStringLiteral("Surname"), QStringLiteral("DOB"), QStringLiteral("Pronouns"),
-                   QStringLiteral("[Form]"), QStringLiteral("E-Mail"), QStringLiteral("User"),
-                   QStringLiteral("Edited")},
-                  {100, 150, 150, 150, 150, 100, 100, 250, 200, 200}, true);
+    // A whole school's CSV may fill the list: its rows are kept as compact
+    // text, not as an item of ten strings each.
+    QStringList titles;
+    for (const char* title : {"UPN", "Forename", "Known as", "Surname", "DOB", "Pronouns", "[Form]", "E-Mail", "User",
+                              "Edited"})
+        titles << ApplyTerminology(QLatin1String(title));
+    tk::AddCompactList(kWizardList, ContentPlace(kStudentWizardWindow, kWizardListHeight), titles,
+                       {100, 150, 150, 150, 150, 100, 100, 250, 200, 200}, tk::kMultiSelect);
+    SetFramedContent(kStudentWizardWindow, kWizardList);
     tk::SetTooltip(kWizardList, ApplyTerminology(QStringLiteral("Use COMMAND or SHIFT to select multiple [students].")));
     BuildWizardFields();
     BuildWizardButtons();

@@ -1,6 +1,7 @@
 // Rows of combos, lists, multi-column lists, trees and tab strips.
 
 #include "toolkit/colour.h"
+#include "toolkit/compact_rows.h"
 #include "toolkit/controls.h"
 #include "toolkit/registry.h"
 
@@ -32,10 +33,15 @@ QIcon IconOf(const QImage& image) {
 
 ControlRecord* ControlFind(int n) { return detail::FindControl(n); }
 
+// The rows of a compact multi-column list; nullptr for every other control.
+CompactRows* CompactRowsOf(const ControlRecord* record) {
+    return record->kind == kMultiList ? detail::CompactRowsOf(record->widget) : nullptr;
+}
+
 // Rows of a flat multi-column list or every node of a tree in creation order.
 QTreeWidgetItem* TreeRow(const ControlRecord* record, int index) {
-    auto* tree = static_cast<QTreeWidget*>(record->widget.data());
-    if (index < 0) return nullptr;
+    auto* tree = qobject_cast<QTreeWidget*>(record->widget.data());
+    if (tree == nullptr || index < 0) return nullptr;
     if (record->kind == kMultiList) return tree->topLevelItem(index);
     int i = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it, ++i)
@@ -44,6 +50,7 @@ QTreeWidgetItem* TreeRow(const ControlRecord* record, int index) {
 }
 
 int TreeRowCount(const ControlRecord* record) {
+    if (CompactRows* rows = CompactRowsOf(record)) return rows->rowCount();
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
     if (record->kind == kMultiList) return tree->topLevelItemCount();
     int count = 0;
@@ -101,6 +108,10 @@ void AddOrInsert(int n, int at, const QString& text, qint64 data, const QImage& 
         break;
     }
     case kMultiList: {
+        if (CompactRows* rows = CompactRowsOf(record)) {
+            rows->InsertRow(at, text, data, colour);
+            break;
+        }
         auto* tree = static_cast<QTreeWidget*>(widget);
         QTreeWidgetItem* row = NewRow(tree, text, data, icon);
         // Coloured before it joins the list, so that no cell is changed twice.
@@ -152,6 +163,12 @@ void ClearItems(int n) {
     }
     case kList: static_cast<QListWidget*>(widget)->clear(); break;
     case kMultiList:
+        if (CompactRows* rows = CompactRowsOf(record)) {
+            rows->Clear();
+            break;
+        }
+        static_cast<QTreeWidget*>(widget)->clear();
+        break;
     case kTree: static_cast<QTreeWidget*>(widget)->clear(); break;
     case kTabStrip: {
         auto* tabs = static_cast<QTabBar*>(widget);
@@ -187,7 +204,10 @@ void RemoveItem(int n, int index) {
     case kEditableCombo: static_cast<QComboBox*>(widget)->removeItem(index); break;
     case kList: delete static_cast<QListWidget*>(widget)->takeItem(index); break;
     case kMultiList:
-    case kTree: delete TreeRow(record, index); break;
+    case kTree:
+        if (CompactRows* rows = CompactRowsOf(record)) rows->RemoveRow(index);
+        else delete TreeRow(record, index);
+        break;
     case kTabStrip: {
         auto* tabs = static_cast<QTabBar*>(widget);
         tabs->removeTab(index);
@@ -226,6 +246,7 @@ QString ItemText(int n, int index) {
     }
     case kMultiList:
     case kTree: {
+        if (CompactRows* rows = CompactRowsOf(record)) return rows->RowText(index);
         QTreeWidgetItem* item = TreeRow(record, index);
         if (item == nullptr) return QString();
         QStringList cells;
@@ -250,7 +271,8 @@ void SetItemText(int n, int index, const QString& text) {
         break;
     case kMultiList:
     case kTree:
-        if (QTreeWidgetItem* item = TreeRow(record, index)) {
+        if (CompactRows* rows = CompactRowsOf(record)) rows->SetRowText(index, text);
+        else if (QTreeWidgetItem* item = TreeRow(record, index)) {
             // A cell left as it was costs no repaint.
             const QStringList cells = text.split(QLatin1Char('\t'));
             for (int c = 0; c < cells.size(); ++c)
@@ -299,6 +321,7 @@ qint64 ItemData(int n, int index) {
     }
     case kMultiList:
     case kTree: {
+        if (CompactRows* rows = CompactRowsOf(record)) return rows->RowData(index);
         QTreeWidgetItem* item = TreeRow(record, index);
         return item ? item->data(0, kDataRole).toLongLong() : 0;
     }
@@ -320,7 +343,8 @@ void SetItemData(int n, int index, qint64 value) {
         break;
     case kMultiList:
     case kTree:
-        if (QTreeWidgetItem* item = TreeRow(record, index)) item->setData(0, kDataRole, value);
+        if (CompactRows* rows = CompactRowsOf(record)) rows->SetRowData(index, value);
+        else if (QTreeWidgetItem* item = TreeRow(record, index)) item->setData(0, kDataRole, value);
         break;
     case kTabStrip: static_cast<QTabBar*>(widget)->setTabData(index, value); break;
     default: break;
@@ -343,6 +367,7 @@ bool SelectItemByData(int n, qint64 data) {
 QString CellText(int n, int row, int column) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || (record->kind != kMultiList && record->kind != kTree)) return QString();
+    if (CompactRows* rows = CompactRowsOf(record)) return rows->Cell(row, column);
     QTreeWidgetItem* item = TreeRow(record, row);
     return item ? item->text(column) : QString();
 }
@@ -350,6 +375,10 @@ QString CellText(int n, int row, int column) {
 void SetColumnTitle(int n, int column, const QString& title) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList || column < 0) return;
+    if (CompactRows* rows = CompactRowsOf(record)) {
+        rows->SetTitle(column, title);
+        return;
+    }
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
     if (column < tree->columnCount()) tree->headerItem()->setText(column, title);
 }
@@ -357,18 +386,23 @@ void SetColumnTitle(int n, int column, const QString& title) {
 void SetColumnWidth(int n, int column, int width) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList || column < 0) return;
-    static_cast<QTreeWidget*>(record->widget.data())->setColumnWidth(column, width);
+    static_cast<QTreeView*>(record->widget.data())->setColumnWidth(column, width);
 }
 
 void SetHeaderVisible(int n, bool visible) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList) return;
-    static_cast<QTreeWidget*>(record->widget.data())->setHeaderHidden(!visible);
+    static_cast<QTreeView*>(record->widget.data())->setHeaderHidden(!visible);
 }
 
 void SetItemLines(int n, const QString& text, const std::vector<qint64>& data) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || record->kind != kMultiList) return;
+    if (CompactRows* rows = CompactRowsOf(record)) {
+        const QSignalBlocker blocker(record->widget);
+        rows->SetLines(text, data);
+        return;
+    }
     auto* tree = static_cast<QTreeWidget*>(record->widget.data());
     const QSignalBlocker blocker(tree);
     tree->clear();
@@ -388,6 +422,10 @@ void SetItemLines(int n, const QString& text) { SetItemLines(n, text, {}); }
 void SetRowColour(int n, int row, quint32 bgr) {
     ControlRecord* record = ControlFind(n);
     if (record == nullptr || (record->kind != kMultiList && record->kind != kTree)) return;
+    if (CompactRows* rows = CompactRowsOf(record)) {
+        rows->SetRowColour(row, bgr);
+        return;
+    }
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
     const QSignalBlocker blocker(record->widget);
@@ -414,6 +452,10 @@ int ItemState(int n, int row) {
         return item && item->isSelected() ? kRowSelected : 0;
     }
     if (record->kind != kMultiList && record->kind != kTree) return 0;
+    if (CompactRows* rows = CompactRowsOf(record)) {
+        auto* view = static_cast<QAbstractItemView*>(record->widget.data());
+        return row >= 0 && row < rows->rowCount() && view->selectionModel()->isRowSelected(row) ? kRowSelected : 0;
+    }
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return 0;
     int state = item->isSelected() ? kRowSelected : 0;
@@ -431,6 +473,15 @@ void SetItemState(int n, int row, int state) {
         return;
     }
     if (record->kind != kMultiList && record->kind != kTree) return;
+    if (CompactRows* rows = CompactRowsOf(record)) {
+        if (row < 0 || row >= rows->rowCount()) return;
+        QItemSelectionModel* selection = static_cast<QAbstractItemView*>(record->widget.data())->selectionModel();
+        const bool selected = state & kRowSelected;
+        if (selection->isRowSelected(row) != selected)
+            selection->select(rows->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                       QItemSelectionModel::Rows);
+        return;
+    }
     QTreeWidgetItem* item = TreeRow(record, row);
     if (item == nullptr) return;
     if (item->isSelected() != bool(state & kRowSelected)) item->setSelected(state & kRowSelected);
@@ -461,6 +512,9 @@ void SetScrollRow(int n, int row) {
     if (record->kind == kList) {
         auto* list = static_cast<QListWidget*>(record->widget.data());
         if (QListWidgetItem* item = list->item(row)) list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    } else if (CompactRows* rows = CompactRowsOf(record)) {
+        if (row >= 0 && row < rows->rowCount())
+            static_cast<QTreeView*>(record->widget.data())->scrollTo(rows->index(row, 0), QAbstractItemView::PositionAtTop);
     } else if (record->kind == kMultiList || record->kind == kTree) {
         auto* tree = static_cast<QTreeWidget*>(record->widget.data());
         if (QTreeWidgetItem* item = TreeRow(record, row)) tree->scrollToItem(item, QAbstractItemView::PositionAtTop);

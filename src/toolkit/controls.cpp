@@ -3,6 +3,8 @@
 
 #include "toolkit/canvas.h"
 #include "toolkit/colour.h"
+#include "toolkit/compact_list.h"
+#include "toolkit/compact_rows.h"
 #include "toolkit/registry.h"
 #include "toolkit/windows.h"
 
@@ -472,30 +474,47 @@ bool AddList(int n, const Place& place) {
     return true;
 }
 
+namespace {
+
+// What the two kinds of multi-column list share, once the view has its model.
+void SetUpMultiList(QTreeView* view, const QStringList& titles, const QList<int>& widths, int flags) {
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAlternatingRowColors(true);
+    view->setIconSize(QSize(16, 16));
+    view->setHeaderHidden(titles.isEmpty());
+    for (int i = 0; i < widths.size(); ++i) view->setColumnWidth(i, widths[i]);
+    view->setSelectionMode((flags & kMultiSelect) ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->header()->setSectionsMovable(true);
+    view->header()->setFirstSectionMovable(true);
+    view->setDragDropMode(QAbstractItemView::NoDragDrop);
+    detail::InstallItemViewClicks(view);
+}
+
+}  // namespace
+
 bool AddMultiList(int n, const Place& place, const QStringList& titles, const QList<int>& widths, int flags) {
     auto* tree = Make<QTreeWidget>(n, place, kMultiList);
     if (tree == nullptr) return false;
-    tree->setRootIsDecorated(false);
-    tree->setItemsExpandable(false);
-    tree->setUniformRowHeights(true);
-    tree->setAlternatingRowColors(true);
-    tree->setIconSize(QSize(16, 16));
     tree->setColumnCount(int(qMax(titles.size(), widths.size())));
     tree->setHeaderLabels(titles);
-    tree->setHeaderHidden(titles.isEmpty());
-    for (int i = 0; i < widths.size(); ++i) tree->setColumnWidth(i, widths[i]);
-    tree->setSelectionMode((flags & kMultiSelect) ? QAbstractItemView::ExtendedSelection
-                                                  : QAbstractItemView::SingleSelection);
-    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->header()->setSectionsMovable(true);
-    tree->header()->setFirstSectionMovable(true);
     tree->setProperty("tkTickBoxes", bool(flags & kTickBoxes));
-    tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    SetUpMultiList(tree, titles, widths, flags);
     QObject::connect(tree, &QTreeWidget::itemChanged, tree, [n](QTreeWidgetItem* item, int column) {
         if (column == 0)
             detail::QueueControlEvent(n, kSubChange, item->treeWidget()->indexOfTopLevelItem(item));
     });
-    detail::InstallItemViewClicks(tree);
+    return true;
+}
+
+bool AddCompactList(int n, const Place& place, const QStringList& titles, const QList<int>& widths, int flags) {
+    auto* view = Make<QTreeView>(n, place, kMultiList);
+    if (view == nullptr) return false;
+    view->setModel(new CompactRows(titles, int(widths.size()), view));
+    SetUpMultiList(view, titles, widths, flags);
     return true;
 }
 
@@ -850,6 +869,12 @@ void SetState(int n, int state) {
     case kList: static_cast<QListWidget*>(widget)->setCurrentRow(state); break;
     case kMultiList:
     case kTree: {
+        if (CompactRows* rows = detail::CompactRowsOf(widget)) {
+            auto* view = static_cast<QTreeView*>(widget);
+            if (state >= 0 && state < rows->rowCount()) view->setCurrentIndex(rows->index(state, 0));
+            else view->clearSelection(), view->setCurrentIndex(QModelIndex());
+            break;
+        }
         auto* tree = static_cast<QTreeWidget*>(widget);
         QTreeWidgetItem* item = nullptr;
         if (record->kind == kMultiList) item = tree->topLevelItem(state);
@@ -891,6 +916,10 @@ int GetState(int n) {
     }
     case kList: return static_cast<QListWidget*>(widget)->currentRow();
     case kMultiList: {
+        if (detail::CompactRowsOf(widget) != nullptr) {
+            const QModelIndex current = static_cast<QTreeView*>(widget)->currentIndex();
+            return current.isValid() ? current.row() : -1;
+        }
         auto* tree = static_cast<QTreeWidget*>(widget);
         return tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
     }

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QElapsedTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <string>
 #include <vector>
@@ -42,6 +42,7 @@
 #include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
+#include "support/view_rows.h"
 #include "support/widget_input.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/controls.h"
@@ -64,7 +65,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
 
-QTreeWidget* WizardTree() { return qobject_cast<QTreeWidget*>(tk::detail::ControlWidget(kWizardList)); }
+QTreeView* WizardView() { return qobject_cast<QTreeView*>(tk::detail::ControlWidget(kWizardList)); }
 
 // The members of an "uploadstudent" body after the envelope's; texts decoded.
 QHash<QString, QString> MembersOf(const std::string& body) {
@@ -148,7 +149,7 @@ struct PupilWizardTest : test::AdminWindowTest<PupilWizardTest> {
     }
     // Clicks the rows, the later ones with Ctrl held.
     static void SelectRows(std::initializer_list<int> rows) {
-        test::ClickRows(WizardTree(), rows);
+        test::ClickViewRows(WizardView(), rows);
         Serve();
     }
     static void PostMenu(int menu) {
