@@ -128,10 +128,15 @@ void CompactRows::InsertRow(int at, QStringView text, qint64 data, quint32 colou
     const Row row = Store(text);
     beginInsertRows(QModelIndex(), at, at);
     rows_.insert(rows_.begin() + at, row);
-    if (data != 0 && data_.empty()) data_.assign(size_t(count), 0);
-    if (!data_.empty()) data_.insert(data_.begin() + at, data);
-    if (colour != 0 && colours_.empty()) colours_.assign(size_t(count), 0);
-    if (!colours_.empty()) colours_.insert(colours_.begin() + at, colour);
+    // Either list is empty while every row's value is 0, or one a row.
+    if (data != 0 || !data_.empty()) {
+        if (data_.empty()) data_.assign(size_t(count), 0);
+        data_.insert(data_.begin() + at, data);
+    }
+    if (colour != 0 || !colours_.empty()) {
+        if (colours_.empty()) colours_.assign(size_t(count), 0);
+        colours_.insert(colours_.begin() + at, colour);
+    }
     endInsertRows();
 }
 

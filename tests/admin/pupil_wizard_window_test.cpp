@@ -45,6 +45,7 @@
 #include "support/view_rows.h"
 #include "support/widget_input.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/compact_rows.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/image.h"
@@ -697,6 +698,51 @@ TEST_F(PupilWizardTest, AReimportByUpnKeepsWhatTheFileDoesNotName) {
     EXPECT_EQ(byUpn[u"N500"_s].value(u"proper"_s), u"Mary"_s);  // none given: the forename's first word
     EXPECT_EQ(byUpn[u"N501"_s].value(u"proper"_s), u"Anna"_s);  // the forename again is no name of its own
     EXPECT_EQ(byUpn[u"N500"_s].value(u"copies"_s), u"1"_s);
+}
+
+// A whole school's CSV: 3,000 rows with accented names and a class the
+// school does not have, held as compact text in less than twice the file's
+// bytes (tree items took thirteen times); a row far down scrolled to and clicked, two rows given a class and
+// deleted, as the administrator would.
+TEST_F(PupilWizardTest, AWholeSchoolsCsvFillsTheListAndEachRowStaysEditable) {
+    constexpr int kRows = 3000;
+    const auto forename = [](int i) { return u"Zo\u00EB-\u00C9lise%1"_s.arg(i); };
+    QByteArray csv = "UPN,Forename,Preferred Forename,Surname,DOB,Gender,Reg\r\n";
+    for (int i = 0; i < kRows; ++i)
+        csv += (u"W%1,%2,,M\u00FCller-\u00D8deg\u00E5rd,01/09/2015,%3,%4\r\n"_s.arg(10000 + i)
+                    .arg(forename(i), i % 2 == 0 ? u"F"_s : u"M"_s, i % 500 == 7 ? u"9Z"_s : u"3P"_s))
+                   .toUtf8();
+    OpenWizard();
+    answers.answers = {kAnswerYes};
+    tk::requesterScript.answers = {WriteFile(u"school.csv"_s, csv)};
+    Click(kWizardCsvButton);
+    ASSERT_EQ(tk::ItemCount(kWizardList), kRows);
+    const tk::CompactRows* held = tk::detail::CompactRowsOf(WizardView());
+    ASSERT_NE(held, nullptr);
+    EXPECT_LE(held->HeldTextBytes(), 2 * csv.size());
+    EXPECT_EQ(Row(kRows - 1), QStringList({u"W12999"_s, forename(kRows - 1), forename(kRows - 1),
+                                           u"M\u00FCller-\u00D8deg\u00E5rd"_s, u"01/09/2015"_s, u"He"_s, u"3P"_s,
+                                           QString()}));
+    EXPECT_EQ(Row(7).at(kImportForm), u"- - -"_s);
+
+    test::ClickViewRows(WizardView(), {2507}, true);
+    Serve();
+    EXPECT_EQ(tk::GetText(kWizardUpnField), u"W12507"_s);
+    EXPECT_EQ(tk::GetText(kWizardForenameField), forename(2507));
+    EXPECT_EQ(tk::GetText(kWizardFormCombo), u"- - -"_s);
+    test::ClickViewRows(WizardView(), {2507, 2990}, true);
+    Serve();
+    Choose(kWizardFormCombo, u"4M"_s);
+    EXPECT_EQ(Row(2507).at(kImportForm), u"4M"_s);
+    EXPECT_EQ(Row(2990).at(kImportForm), u"4M"_s);
+    EXPECT_EQ(Row(2508).at(kImportForm), u"3P"_s);
+    Grab(kStudentWizardWindow, u"pupil_wizard_many_rows.png"_s);
+
+    Click(kWizardDeleteButton);
+    ASSERT_EQ(tk::ItemCount(kWizardList), kRows - 2);
+    EXPECT_EQ(Row(2507).at(kImportUpn), u"W12508"_s);
+    EXPECT_EQ(Row(2988).at(kImportUpn), u"W12989"_s);
+    EXPECT_EQ(Row(2989).at(kImportUpn), u"W12991"_s);
 }
 
 // A new pupil stored by the service whose reply is lost: the pupil list is
