@@ -10,6 +10,7 @@
 #include "core/sinks.h"
 #include "layout/layout_lists.h"
 #include "model/signed_in.h"
+#include "net/net_state.h"
 #include "net/server_request.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -40,12 +41,24 @@ QString DeletePhrase(const AdminList& admin, size_t count) {
 }
 
 // The list downloaded again after its records were hidden or deleted.
-void RenewAdminList(const AdminList& admin, const std::vector<qint32>& ids, bool hidden) {
+void RenewAdminList(const AdminList& admin) {
     AdminList renew = admin;
     if (!admin.renewText.isEmpty()) renew.downloadText = admin.renewText;
     RefreshAdminList(renew);
-    if (admin.afterRenew != nullptr) admin.afterRenew(ids, hidden);
 }
+
+bool Listed(int list, qint32 id) {
+    const int rows = tk::ItemCount(list);
+    for (int row = 0; row < rows; ++row)
+        if (qint32(tk::ItemData(list, row)) == id) return true;
+    return false;
+}
+
+// A delete whose reply was lost, and the service's text of the moment.
+struct UnclearDelete {
+    qint32 id;
+    QString error;
+};
 
 // The list windows in the order their lists are downloaded. Each list
 // window adds its filler here: teachers, forms, layouts, pupils, subjects,
@@ -101,20 +114,30 @@ void DeleteAdminRecords(const AdminList& admin) {
         switch (AskYesNoCancel(Headlined(QStringLiteral("Important"), body))) {
         case kAnswerYes:
             admin.hideRecords(ids);
-            RenewAdminList(admin, ids, true);
+            RenewAdminList(admin);
+            if (admin.afterRenew != nullptr) admin.afterRenew(ids, true);
             return;
         case kAnswerNo: break;
         default: return;
         }
     }
     if (ConfirmAction(DeletePhrase(admin, ids.size()), admin.deleteIcon) == 0) return;
+    std::vector<UnclearDelete> unclear;
     for (const qint32 id : ids) {
         if (admin.deleteRecord == nullptr) break;
         if (admin.keepRecord != nullptr && admin.keepRecord(id)) continue;
-        if (admin.deleteRecord(signedIn.credentials, id) == 0)
-            ShowErrorTextMessage(admin.deleteFailure);
+        if (admin.deleteRecord(signedIn.credentials, id) != 0) continue;
+        // The service may have deleted it all the same: the list says.
+        if (serverRequestState.lastReplyUnclear) unclear.push_back({id, serverRequestState.lastRequestError});
+        else ShowErrorTextMessage(admin.deleteFailure);
     }
-    RenewAdminList(admin, ids, false);
+    RenewAdminList(admin);
+    for (const UnclearDelete& lost : unclear) {
+        if (!Listed(admin.list, lost.id)) continue;
+        serverRequestState.lastRequestError = lost.error;
+        ShowErrorTextMessage(admin.deleteFailure);
+    }
+    if (admin.afterRenew != nullptr) admin.afterRenew(ids, false);
 }
 
 bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event) {

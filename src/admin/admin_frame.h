@@ -68,8 +68,9 @@ void EditAdminRecord(const AdminList& admin);
 // With a hide step, first asks whether to hide instead: Yes hides, Cancel
 // stops. Then asks "delete <n><word(s)><warning>", and deletes the selected
 // rows' records in row order, the ones the window keeps skipped, a refusal
-// showing the window's failure text and going on; then one refresh. No row
-// selected: the selection warning with the tip.
+// showing the window's failure text and going on; then one refresh. A delete
+// whose reply was lost fails only when the refreshed list still holds the
+// record. No row selected: the selection warning with the tip.
 void DeleteAdminRecords(const AdminList& admin);
 // A double click on a row opens its edit dialog; other list events are the
 // window's own. True when the event was the list's.

@@ -11,6 +11,8 @@
 
 #include "record_windows_fixture.h"
 
+#include "support/standin_faults.h"
+
 #include "core/icon_numbers.h"
 #include "layout/layout_lists.h"
 #include "model/content_state.h"
@@ -77,8 +79,11 @@ struct ListWindowDeletes : RecordWindows {
             if (window != kMainWindow) tk::CloseWindow(window);
         std::string error;
         ASSERT_TRUE(hub->Reseed(error)) << error;
+        download_test::ResetModel();
         ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
+        signedIn.accountCode = download_test::kAccount;
         signedIn.credentials = {u"larkspur"_s, kPassword};
+        signedIn.isAdministrator = 1;
         Menu(w.command);
         ASSERT_TRUE(tk::WindowVisible(w.window)) << w.what;
         hub->ClearLog();
@@ -138,6 +143,41 @@ TEST_F(ListWindowDeletes, ARecordTheWindowKeepsIsSaidAndNeverSentWhileTheOtherIs
         EXPECT_TRUE(Said().join(u" | "_s).contains(QLatin1String(w.keptSaid))) << Said().join(u" | "_s).toStdString();
         EXPECT_EQ(Sent(w.deleteCommand).size(), 1u) << "only the other record";
         EXPECT_TRUE(Column(w.list).contains(kept));
+    }
+}
+
+// Each row: the window, and how the reply to its delete is lost; the
+// service's list settles whether the delete failed.
+TEST_F(ListWindowDeletes, ADeleteWhoseReplyIsLostFailsOnlyWhenTheRecordIsStillListed) {
+    const struct {
+        const char* what;
+        const ListWindow& window;
+        const char* mode;  // "lost": the service deleted it; "drop": it never saw the request
+        bool deleted;
+    } cases[] = {
+        {"a subject never deleted", kWindows[0], "drop", false},
+        {"a subject deleted", kWindows[0], "lost", true},
+        {"a teacher never deleted", kWindows[5], "drop", false},
+        {"a teacher deleted", kWindows[5], "lost", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListWindow& w = c.window;
+        Open(w);
+        const QString row = Row(w);
+        test::InjectStandInFault(hub->ControlPort(), w.deleteCommand, c.mode);
+        recorded.answers = w.hideCommand != nullptr ? QList<int>{kAnswerNo, kAnswerYes} : QList<int>{kAnswerYes};
+        SelectRows(w.list, {row});
+        Click(w.deleteButton);
+        EXPECT_EQ(Sent(w.deleteCommand).size(), 1u);
+        EXPECT_EQ(Column(w.list).contains(row), !c.deleted);
+        const QStringList after = Said().mid(w.hideCommand != nullptr ? 2 : 1);
+        if (c.deleted) {
+            EXPECT_TRUE(after.isEmpty()) << after.join(u" | "_s).toStdString();
+        } else {
+            ASSERT_EQ(after.size(), 1);
+            EXPECT_TRUE(after[0].startsWith(QLatin1String(w.failure))) << after[0].toStdString();
+        }
     }
 }
 
