@@ -3,9 +3,9 @@
 // keeps at its end, its peak above where it started (peak_x_file, as a
 // multiple of the file's size; goal: at most 4 at 16 MB) and what it still
 // held at the end (kept_x_file). The pupil wizard keeps its rows' texts for
-// its list; a case of its own keeps them as the list's items, the floor of
-// that import, and another the whole wizard window: the CSV chosen through
-// its button, every row in its list and the list drawn. The attendance and
+// its list; a case of its own keeps them as the list's compact rows keep
+// them, the floor of that import, and another the whole wizard window: the
+// CSV chosen through its button, every row in its list and the list drawn. The attendance and
 // assessment imports read the file twice, once to check every value and once
 // to send, and keep no rows.
 
@@ -22,6 +22,7 @@
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/signed_in.h"
+#include "toolkit/compact_rows.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/registry.h"
@@ -33,7 +34,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTreeWidgetItem>
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -124,20 +124,17 @@ CsvImportRun ImportPupilCsv(const QString& path) {
     return run;
 }
 
-// The same, each row kept as the wizard's list keeps it: an item of the
-// row's ten columns. What the list holds is the import's floor.
-CsvImportRun ImportPupilCsvIntoListItems(const QString& path) {
-    static std::vector<std::unique_ptr<QTreeWidgetItem>> items;
-    items.clear();
+// The same, each row kept as the wizard's list keeps it: in compact rows,
+// with no view. What the rows hold is the import's floor.
+CsvImportRun ImportPupilCsvIntoCompactRows(const QString& path) {
+    static std::unique_ptr<tk::CompactRows> rows;
+    rows.reset();
+    rows = std::make_unique<tk::CompactRows>(QStringList(), qm::kImportColumns);
     CsvImportRun run;
     QByteArray bytes = ReadWholeFile(path);
     qm::ImportCounts counts;
     qm::ReadCsvExportRows(
-        bytes,
-        [](const qm::ImportRow& row) {
-            items.push_back(std::make_unique<QTreeWidgetItem>(qm::ImportRowText(row).split(QLatin1Char('\t'))));
-        },
-        counts);
+        bytes, [](const qm::ImportRow& row) { rows->InsertRow(rows->rowCount(), qm::ImportRowText(row)); }, counts);
     bytes = QByteArray();
     run.rows = counts.added;
     return run;
@@ -331,10 +328,10 @@ void RunCsvPeak(benchmark::State& state, QByteArray (*make)(qsizetype), CsvImpor
 void BM_PupilCsvImportPeak(benchmark::State& state) { RunCsvPeak(state, PupilExportOfSize, ImportPupilCsv); }
 BENCHMARK(BM_PupilCsvImportPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_PupilCsvImportIntoListItemsPeak(benchmark::State& state) {
-    RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoListItems);
+void BM_PupilCsvImportIntoCompactRowsPeak(benchmark::State& state) {
+    RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoCompactRows);
 }
-BENCHMARK(BM_PupilCsvImportIntoListItemsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PupilCsvImportIntoCompactRowsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The fresh copy's side: the wizard opened, then measured as the other cases.
 [[noreturn]] void MeasureWizardForParent(const QByteArray& files) {
