@@ -1,6 +1,7 @@
 #include "toolkit/registry.h"
 #include "toolkit/toolkit_state.h"
 
+#include "toolkit/draw.h"
 #include "toolkit/threads.h"
 #include "toolkit/timers.h"
 
@@ -15,6 +16,7 @@
 #include <QStylePainter>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace tk::detail {
@@ -308,6 +310,10 @@ QSize ImageButton::sizeHint() const {
 
 void ImageButton::paintEvent(QPaintEvent*) {
     const bool down = isDown() || isChecked();
+    // Drawing the face takes the one drawing slot: while the program draws
+    // (pumping events meanwhile), the plain face shows instead.
+    if (down && pressedFace.isNull() && makePressedFace && !DrawingOpen())
+        pressedFace = std::exchange(makePressedFace, nullptr)();
     const QImage& image = down && !pressedFace.isNull() ? pressedFace : face;
     if (!image.isNull()) {
         QPainter painter(this);

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QKeyEvent;
 class QStatusBar;
@@ -115,11 +117,12 @@ private:
 };
 
 // A program-drawn button: shows `face`, or `pressedFace` while pressed or
-// toggled down.
+// toggled down; without one, `makePressedFace` draws it when first needed.
 class ImageButton : public QAbstractButton {
 public:
     explicit ImageButton(QWidget* parent) : QAbstractButton(parent) {}
     QImage face, pressedFace;
+    std::function<QImage()> makePressedFace;
     QSize sizeHint() const override;
 
 protected:

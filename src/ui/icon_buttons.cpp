@@ -5,6 +5,7 @@
 
 #include "model/settings_state.h"
 #include "model/theme.h"
+#include "toolkit/button_faces.h"
 #include "toolkit/draw.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
@@ -191,11 +192,16 @@ int CreateIconButton(int control, const tk::Place& place, const QString& caption
         GreyButtonToCome(n);
         return n;
     }
-    const QImage pressed =
-        toggle ? FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, {.large = look.large})
-               : FaceImage(place.w, place.h, true, shown, icon, textColour, {.large = look.large});
     if (!tk::AddImageButton(n, place, shown, flags)) return 0;
-    tk::SetButtonFaces(n, face, pressed);
+    if (toggle) {
+        tk::SetButtonFaces(n, face,
+                           FaceImage(place.w, place.h, true, pressedShown, pressedIcon, kPressedTextColour, {.large = look.large}));
+    } else {
+        // A push button is seldom pressed: its pressed face waits for that.
+        tk::SetButtonFacesPressedLater(n, face, [w = place.w, h = place.h, shown, icon, textColour, large = look.large] {
+            return FaceImage(w, h, true, shown, icon, textColour, {.large = large});
+        });
+    }
     GreyButtonToCome(n);
     return n;
 }
