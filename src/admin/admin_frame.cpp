@@ -146,8 +146,8 @@ bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event) {
     return true;
 }
 
-DialogRows::DialogRows(int window, int height, int pitch, int firstRowY)
-    : window_(window), height_(height), pitch_(pitch), firstRowY_(firstRowY != 0 ? firstRowY : kHeaderHeight + 4) {}
+DialogRows::DialogRows(int window, int height, int pitch)
+    : window_(window), height_(height), pitch_(pitch), firstRowY_(kHeaderHeight + 4) {}
 
 tk::Place DialogRows::Bottom(tk::Place strip) const {
     strip.y = height_ - kButtonStripHeight + 4;

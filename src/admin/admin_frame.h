@@ -1,9 +1,11 @@
 #pragma once
 
 // What every list window of the administration does with its list the same
-// way: Refresh, Add, Edit, Delete and the double click, each given the
-// window's own downloader, filler, dialog and writer. And the refill of the
-// list windows that exist after every list was downloaded again.
+// way: Refresh, Add, Edit, Delete (hiding instead where offered) and the
+// double click, each given the window's own downloader, filler, dialog and
+// writer. What the dialogs share: the placing of their rows, and the giving
+// back of a record's fields on Cancel. And the refill of the list windows
+// that exist after every list was downloaded again.
 
 #include <QString>
 #include <QtGlobal>
@@ -76,11 +78,11 @@ void DeleteAdminRecords(const AdminList& admin);
 // window's own. True when the event was the list's.
 bool HandleAdminListEvent(const AdminList& admin, const tk::Event& event);
 
-// Where an edit dialog's controls go: rows `pitch` apart from `firstRowY`
-// (0: just under the header), the buttons on the strip along the bottom.
+// Where an edit dialog's controls go: rows `pitch` apart from just under the
+// header, the buttons on the strip along the bottom.
 class DialogRows {
 public:
-    DialogRows(int window, int height, int pitch, int firstRowY = 0);
+    DialogRows(int window, int height, int pitch);
     int RowY(int row) const { return firstRowY_ + pitch_ * row; }
     tk::Place At(int x, int y, int w, int h) const { return tk::Place{window_, x, y, w, h}; }
     // A field on the row, 25 high unless told.
