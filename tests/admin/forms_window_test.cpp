@@ -1,6 +1,6 @@
 // The Forms window and the form dialog: the list under the school's words,
 // the command's three roads, Save on the stand-in, Delete and Tidy, and
-// the dialog's refusal, Return, picture picker and Add layout.
+// the dialog's refusal, picture picker and Add layout.
 
 #include "admin/forms_window.h"
 
@@ -378,31 +378,6 @@ TEST_F(FormsWindow, TheDialogIsRefusedOverAnOwnerWhileInUse) {
     EXPECT_EQ(tk::GetText(kFormNameField), QString());
     EXPECT_EQ(tk::WindowData(kFormEditWindow), kFormsWindow);
     Grab(kFormEditWindow, u"form_dialog.png"_s);
-}
-
-TEST_F(FormsWindow, ReturnWalksTheDialogsChainToOk) {
-    OpenWindow();
-    EditForm(u"3P"_s);
-    const struct Step {
-        int from, to;
-    } steps[] = {{kFormNameField, kSummerLayoutCombo},
-                 {kSummerLayoutCombo, kNextFormCombo},
-                 {kNextFormCombo, kFormMatchedField},
-                 {kFormYearCombo, kFormYearCombo},
-                 {kFormMatchedField, kFormOkButton}};
-    for (const Step& s : steps) {
-        tk::SetFocus(s.from);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
-        Serve();
-        EXPECT_EQ(tk::FocusedControl(kFormEditWindow), s.to) << s.from;
-    }
-    EXPECT_TRUE(Sent("uploadform").empty());
-    EXPECT_TRUE(tk::WindowVisible(kFormEditWindow));
-    // Return on the focused Ok is its click: the form is stored once.
-    ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
-    Serve();
-    EXPECT_EQ(Sent("uploadform").size(), 1u);
 }
 
 TEST_F(FormsWindow, ThePhotoButtonPicksWithTheImagesWindowWhenItIsFree) {

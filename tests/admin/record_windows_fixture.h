@@ -1,9 +1,10 @@
 #pragma once
 
 // The Forms and Subjects windows and their dialogs offscreen over the demo
-// school on a stand-in, signed in as its administrator: events go through
-// the dispatcher as the main loop hands them on, clicks and keys are sent
-// to the real widgets, and the stand-in's log tells what was sent.
+// school on a stand-in, signed in as its administrator: each event goes to
+// its window's own handler (the handlers' tests put the dispatcher there),
+// clicks and keys are sent to the real widgets, and the stand-in's log tells
+// what was sent.
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@
 #include "../sync/download_test_support.h"
 #include "core/json.h"
 #include "core/resource_pack.h"
-#include "handlers/event_dispatch.h"
+#include "admin_window_route.h"
 #include "model/signed_in.h"
 #include "support/opened_pages.h"
 #include "support/test_paths.h"
@@ -71,7 +72,9 @@ inline void LoadWindowIcons() {
             << icon.entry;
 }
 
-struct RecordWindows : download_test::DownloadFixture {
+// `Route::Handle` takes each event as the main loop hands it on.
+template <typename Route>
+struct RecordWindowsServed : download_test::DownloadFixture {
     void SetUp() override {
         DownloadFixture::SetUp();
         LoadWindowIcons();
@@ -94,14 +97,10 @@ struct RecordWindows : download_test::DownloadFixture {
         DownloadFixture::TearDown();
     }
 
-    // The events as the main loop hands them to the dispatcher.
+    // The events as the main loop hands them on.
     static void Serve() {
         QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
-            if (e.kind == tk::kEventControl) HandleControlEvent(e);
-            else if (e.kind == tk::kEventMenu) HandleMenuEvent(e);
-            else if (e.kind == tk::kEventDrop) HandleDropEvent(e);
-        }
+        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) Route::Handle(e);
     }
     static void Menu(int menu) {
         tk::Event e;
@@ -223,7 +222,8 @@ struct RecordWindows : download_test::DownloadFixture {
 // The windows with the home folder moved to a fresh one, where the past
 // reports window looks for files, the requesters scripted and the help
 // pages the windows open recorded.
-struct RecordWindowsAtHome : RecordWindows {
+template <typename Route>
+struct RecordWindowsAtHomeServed : RecordWindowsServed<Route> {
     QTemporaryDir home;
     QByteArray savedHome;
     test::OpenedPages pages;
@@ -232,13 +232,16 @@ struct RecordWindowsAtHome : RecordWindows {
         ASSERT_TRUE(home.isValid());
         savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
-        RecordWindows::SetUp();
+        RecordWindowsServed<Route>::SetUp();
         tk::requesterScript.active = true;
     }
     void TearDown() override {
-        RecordWindows::TearDown();
+        RecordWindowsServed<Route>::TearDown();
         qputenv("HOME", savedHome);
     }
 };
+
+using RecordWindows = RecordWindowsServed<AdminWindowRoute>;
+using RecordWindowsAtHome = RecordWindowsAtHomeServed<AdminWindowRoute>;
 
 }  // namespace qm::record_windows_test

@@ -1,7 +1,7 @@
 // The Reports window and the report dialog over the demo school on the
 // stand-in: the list with its hidden set, hiding and deleting (never the
 // school's current set), the name proposed for a new set, Ok's writes and
-// refusals, and Return in the dialog.
+// refusals.
 
 #include "admin/reports_window.h"
 
@@ -337,33 +337,6 @@ TEST_F(ReportsWindow, TheDialogIsRefusedOverAnOwnerWhileInUse) {
     EXPECT_EQ(Said(), QStringList({u"Cannot open window as it's already in use.\r\rClick OK to continue..."_s}));
     EXPECT_EQ(tk::GetText(kReportNameField), u"kept"_s);
     EXPECT_EQ(tk::WindowData(kReportDialog), kReportsWindow);
-}
-
-TEST_F(ReportsWindow, ReturnMovesFromTheNameToOk) {
-    OpenWindow();
-    Click(kReportsAddButton);
-    const struct {
-        int from, to;
-    } steps[] = {{kReportSeasonCombo, kReportSeasonCombo}, {kReportNameField, kReportOkButton}};
-    for (const auto& s : steps) {
-        tk::SetFocus(s.from);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
-        Serve();
-        EXPECT_EQ(tk::FocusedControl(kReportDialog), s.to) << s.from;
-    }
-    EXPECT_TRUE(Sent("uploadreport").empty());
-    // Return on the focused Ok is its click.
-    ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
-    Serve();
-    EXPECT_EQ(Sent("uploadreport").size(), 1u);
-}
-
-TEST_F(ReportsWindow, TheNameFieldShowsItsHelpWhileTyped) {
-    OpenWindow();
-    Click(kReportsAddButton);
-    Type(kReportNameField, u"S"_s);
-    EXPECT_EQ(tk::GetText(kReportHelpLine), u"Type the report name."_s);
 }
 
 // Each row: the name in the field, the season then chosen, and the name

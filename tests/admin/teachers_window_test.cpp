@@ -1,7 +1,7 @@
 // The Teachers window and the teacher dialog on the demo school: the list
 // and its access marks, the dialog's user name and password rules as a
 // table, adding, renaming, refusals and deleting on the stand-in, and the
-// dialog's openings (in use, the roles, the Administrator, Return).
+// dialog's openings (in use, the roles, the Administrator).
 
 #include "admin/teachers_window.h"
 
@@ -420,27 +420,6 @@ TEST_F(TeachersWindow, GeneratePasswordFillsBothFieldsAndSaysItOnce) {
     Click(kTeachersAddButton);
     EXPECT_TRUE(tk::GetText(kTeacherPasswordField).isEmpty());
     EXPECT_TRUE(tk::GetText(kTeacherVerifyField).isEmpty());
-}
-
-TEST_F(TeachersWindow, ReturnMovesAlongTheDialogToOk) {
-    OpenAdd();
-    QApplication::setActiveWindow(tk::detail::WindowWidget(kTeacherEditWindow));
-    const int chain[] = {523, 524, 525, 526, 528, 532, 533, 540};
-    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
-        tk::SetFocus(chain[i]);
-        QCoreApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
-        Serve();
-        EXPECT_EQ(tk::FocusedControl(kTeacherEditWindow), chain[i + 1]) << "after " << chain[i];
-    }
-    hub->ClearLog();
-    tk::SetFocus(kTeacherOkButton);
-    QCoreApplication::processEvents();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(QApplication::focusWidget(), &press);
-    Serve();
-    EXPECT_EQ(tk::FocusedControl(kTeacherEditWindow), kTeacherOkButton);
-    EXPECT_TRUE(hub->Log().empty()) << "Return on Ok sends nothing";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "admin/school_details_window.h"
 
-#include "../handlers/record_windows_fixture.h"
+#include "../handlers/dispatched_windows_fixture.h"
 #include "../editor/stand_in_pupils.h"
 
 #include <QFile>
@@ -44,7 +44,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
-using record_windows_test::RecordWindows;
+using dispatched_windows_test::RecordWindows;
 
 constexpr int kSchoolDetailsCommand = 116;
 constexpr qint32 kSummer2024 = 40;

@@ -5,7 +5,7 @@
 #include "admin/format_page_window.h"
 #include "admin/school_details_window.h"
 
-#include "../handlers/record_windows_fixture.h"
+#include "../handlers/dispatched_windows_fixture.h"
 #include "../editor/stand_in_pupils.h"
 
 #include <functional>
@@ -19,7 +19,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
-using record_windows_test::RecordWindows;
+using dispatched_windows_test::RecordWindows;
 
 constexpr int kFormatCommand = 119;
 

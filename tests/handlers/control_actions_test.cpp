@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "record_windows_fixture.h"
+#include "dispatched_windows_fixture.h"
 #include "admin/fonts_colours_window.h"
 #include "admin/format_page_window.h"
 #include "admin/school_tables_windows.h"
@@ -33,7 +33,7 @@
 namespace qm::control_actions_test {
 
 using namespace Qt::StringLiterals;
-using record_windows_test::RecordWindowsAtHome;
+using dispatched_windows_test::RecordWindowsAtHome;
 
 const QString kAdmin = u"larkspur"_s;
 

@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-#include "record_windows_fixture.h"
+#include "dispatched_windows_fixture.h"
 #include "window_openers.h"
 #include "admin/documents_window.h"
 #include "admin/email_documents_window.h"
@@ -65,8 +65,8 @@
 namespace qm::control_event_sweep_test {
 
 using namespace Qt::StringLiterals;
-using record_windows_test::RecordWindows;
-using record_windows_test::RecordWindowsAtHome;
+using dispatched_windows_test::RecordWindows;
+using dispatched_windows_test::RecordWindowsAtHome;
 
 constexpr int kImageEditWindow = 22;  // the image dialog names its number only inside
 using namespace window_openers;

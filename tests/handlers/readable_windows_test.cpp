@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "record_windows_fixture.h"
+#include "dispatched_windows_fixture.h"
 #include "window_openers.h"
 #include "admin/documents_window.h"
 #include "admin/format_page_window.h"
@@ -45,8 +45,8 @@
 namespace qm::readable_windows_test {
 
 using namespace Qt::StringLiterals;
-using record_windows_test::RecordWindows;
-using record_windows_test::RecordWindowsAtHome;
+using dispatched_windows_test::RecordWindows;
+using dispatched_windows_test::RecordWindowsAtHome;
 
 constexpr qint32 kEditTextIcon = 16515;  // the text icon with the edit mark
 using namespace window_openers;

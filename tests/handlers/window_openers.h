@@ -11,7 +11,7 @@
 #include "core/credentials.h"
 #include "layout/layout_state.h"
 #include "layout/layout_windows.h"
-#include "record_windows_fixture.h"
+#include "dispatched_windows_fixture.h"
 #include "ui/window_numbers.h"
 
 namespace qm::window_openers {
@@ -27,12 +27,12 @@ struct OpenedWindow {
 
 inline void PrintTo(const OpenedWindow& opened, std::ostream* out) { *out << opened.name; }
 
-inline void OpenByMenu(int menu) { record_windows_test::RecordWindows::Menu(menu); }
+inline void OpenByMenu(int menu) { dispatched_windows_test::RecordWindows::Menu(menu); }
 
 inline void OpenLayoutEditorFor(LayoutEditMode mode, qint32 profile) {
     layoutEdit.layoutEditMode = mode;
     OpenLayoutEditor(qm::Credentials{kAdmin, download_test::kPassword}, profile, kMainWindow, false);
-    record_windows_test::RecordWindows::Serve();
+    dispatched_windows_test::RecordWindows::Serve();
 }
 
 // A section editor as the layout windows open it: for a new section at row 1.
@@ -41,7 +41,7 @@ inline void OpenSectionEditorOver(LayoutEditMode mode, qint32 profile, const std
     layoutEdit.sectionEditIsNew = 1;
     layoutEdit.sectionEditRow = 1;
     open();
-    record_windows_test::RecordWindows::Serve();
+    dispatched_windows_test::RecordWindows::Serve();
 }
 
 inline qint32 FirstId(const auto& records) { return records.isEmpty() ? -1 : records.constFirst().id; }
