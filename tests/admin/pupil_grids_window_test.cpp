@@ -1,10 +1,12 @@
 // The Pupil Manager and Pupil Assessment windows over the demo school on a
-// stand-in on loopback, served by the real dispatcher: the menus that open
-// them, their geometry and owner, Refresh against a fixed clock, clicks in the
-// grids that open a pupil's text, and the main window's form change; and
-// Return along the pupil dialog.
+// stand-in on loopback, served by their own handlers: the menus that open
+// them, their geometry and owner, Refresh against a fixed clock and clicks in
+// the grids that open a pupil's text.
 
 #include "admin/pupil_grids_window.h"
+
+#include "admin_window_route.h"
+#include "grid_windows_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,6 @@
 #include "editor/grid_state.h"
 #include "editor/image_boxes.h"
 #include "editor/stand_in_pupils.h"
-#include "handlers/dispatch_tables.h"
-#include "handlers/event_dispatch.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
@@ -52,117 +52,8 @@ namespace {
 using namespace Qt::StringLiterals;
 using download_test::kPassword;
 
-constexpr qint32 kGridSchoolSet = 41;
-constexpr qint32 kGridPastSet = 40;
-constexpr qint64 kGridTenOClock = 1741600800;  // 2025-03-10 10:00:00 UTC
-constexpr int kGridOtherOwner = 37;
-
-// Where a grid's first cell of listed row `row` and column `column` lies.
-QPoint GridCellPoint(int row, int column, int columnWidth) {
-    return QPoint(150 + columnWidth * column + columnWidth / 2, 170 + 27 * row + 13);
-}
-
-class GridWindows : public download_test::DownloadFixture {
-protected:
-    test::TimeZoneScope utc{"UTC"};
-    test::RecordingSinks answers{kAnswerYes};
-    qint64 now = kGridTenOClock;
-
-    void SetUp() override {
-        DownloadFixture::SetUp();
-        transportSettings.pollMs = 50;
-        test::ResetOpenedPupil();
-        programClock.secondsNow = [this] { return now; };
-        test::OpenEditorWithEveryForm(900, 700);
-        tk::AddItem(kFormCombo, u"3P"_s, 11);
-        ASSERT_EQ(SignIn(u"larkspur"_s).validated, 1);
-        signedIn.isAdministrator = 1;
-        signedIn.accountCode = download_test::kAccount;
-        signedIn.credentials = {u"larkspur"_s, kPassword};
-        schoolRecords.currentReportId = kGridSchoolSet;
-        test::ListPupilsWithoutOpening();
-        reportPage.currentStudentId = 0;
-        hub->ClearLog();
-    }
-    void TearDown() override {
-        for (int window : {kStudentManagerWindow, kStudentAssessmentWindow, kStudentEditWindow, kGridOtherOwner})
-            tk::CloseWindow(window);
-        dialogFlags.statusGridShown = dialogFlags.assessmentGridShown = 0;
-        gridState.reset();
-        tk::ClearEvents();
-        ResetDispatchTables();
-        test::CloseEditorWindow();
-        test::ResetOpenedPupil();
-        DownloadFixture::TearDown();
-    }
-
-    // Every event as the main loop hands it on.
-    static void Serve() {
-        QCoreApplication::processEvents();
-        for (tk::Event e = tk::PollEvent(); e.kind != tk::kEventNone; e = tk::PollEvent()) {
-            if (e.kind == tk::kEventClose && e.window != kMainWindow && !tk::WindowTitle(e.window).isEmpty())
-                HideDialogWindow(e.window);
-            if (e.kind == tk::kEventMenu) HandleMenuEvent(e);
-            if (e.kind == tk::kEventControl) HandleControlEvent(e);
-        }
-    }
-    static void Menu(int menu) {
-        tk::PostEvent(kMainWindow, menu);
-        Serve();
-    }
-    static void Click(int control) {
-        QWidget* button = tk::detail::ControlWidget(control);
-        ASSERT_NE(button, nullptr) << control;
-        ASSERT_TRUE(button->isVisible()) << control;
-        const QPoint at = button->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-        QApplication::sendEvent(button, &press);
-        QApplication::sendEvent(button, &release);
-        Serve();
-    }
-    static void Mouse(int canvas, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        QWidget* widget = tk::detail::ControlWidget(canvas);
-        ASSERT_NE(widget, nullptr);
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
-                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-        Serve();
-    }
-    static void ClickCanvas(int canvas, QPoint at, Qt::MouseButton button) {
-        Mouse(canvas, QEvent::MouseMove, at);
-        Mouse(canvas, QEvent::MouseButtonPress, at, button);
-        Mouse(canvas, QEvent::MouseButtonRelease, at, button);
-    }
-    static void DoubleClickCanvas(int canvas, QPoint at) {
-        ClickCanvas(canvas, at, Qt::LeftButton);
-        Mouse(canvas, QEvent::MouseButtonDblClick, at);
-        Mouse(canvas, QEvent::MouseButtonRelease, at);
-    }
-    int Sent(const char* command) const {
-        int n = 0;
-        for (const auto& entry : hub->Log()) n += entry.command == command ? 1 : 0;
-        return n;
-    }
-    // A grid's columns as no build makes them: a build replaces them.
-    static void ForgetBuilds() {
-        for (GridView* view : {&gridState.status, &gridState.assessment})
-            view->columns = {GridColumn{QString(), 0}};
-    }
-    static QStringList Built() {
-        QStringList built;
-        if (gridState.status.columns.isEmpty() || !gridState.status.columns.first().name.isEmpty()) built << u"status"_s;
-        if (gridState.assessment.columns.isEmpty() || !gridState.assessment.columns.first().name.isEmpty())
-            built << u"assessment"_s;
-        return built;
-    }
-    static tk::Place PlaceOf(int control) {
-        return tk::Place{tk::ControlWindow(control), tk::ControlX(control), tk::ControlY(control),
-                         tk::ControlWidth(control), tk::ControlHeight(control)};
-    }
-};
+using namespace grid_windows_test;
+using GridWindows = GridWindowsServed<record_windows_test::AdminWindowRoute>;
 
 bool SameGridPlace(const tk::Place& a, const tk::Place& b) {
     return a.window == b.window && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -372,56 +263,6 @@ TEST_F(GridWindows, BatchscribeRefusesEachWindowsClick) {
                                    u"You cannot alter assessment whilst in Batchscribe."_s}));
     EXPECT_EQ(reportPage.currentStudentId, 0);
     reportPage.batchscribeMode = 0;
-}
-
-TEST_F(GridWindows, ClosingClearsTheGridsFlagAndAFormChangePutsTheBarsBackToTheTop) {
-    Menu(144);
-    Menu(145);
-    for (int bar : {kStatusGridRowBar, kStatusGridColumnBar, kAssessmentGridRowBar, kAssessmentGridColumnBar}) {
-        tk::SetRange(bar, 0, 100);
-        tk::SetState(bar, 7);
-    }
-    auto* combo = qobject_cast<QComboBox*>(tk::detail::ControlWidget(kFormCombo));
-    ASSERT_NE(combo, nullptr);
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(combo, &down);
-    Serve();
-    for (int bar : {kStatusGridRowBar, kStatusGridColumnBar, kAssessmentGridRowBar, kAssessmentGridColumnBar})
-        EXPECT_EQ(tk::GetState(bar), 0) << bar;
-
-    for (const auto& [window, flag] : {std::pair{kStudentManagerWindow, &dialogFlags.statusGridShown},
-                                       std::pair{kStudentAssessmentWindow, &dialogFlags.assessmentGridShown}}) {
-        QCloseEvent close;
-        QApplication::sendEvent(tk::detail::WindowWidget(window), &close);
-        Serve();
-        EXPECT_EQ(*flag, 0) << window;
-        EXPECT_FALSE(tk::WindowVisible(window));
-    }
-}
-
-// ---- Return in the pupil dialog
-
-TEST_F(GridWindows, ReturnMovesAlongThePupilDialogToOk) {
-    recordDialogs.studentEditAdding = 1;
-    OpenStudentEditWindow(qm::Credentials{signedIn.credentials.user, kPassword}, -1, kMainWindow);
-    Serve();
-    ASSERT_TRUE(tk::WindowVisible(kStudentEditWindow));
-    QApplication::setActiveWindow(tk::detail::WindowWidget(kStudentEditWindow));
-    const auto pressReturn = [] {
-        ASSERT_NO_FATAL_FAILURE(test::PressReturnInFocus());
-        Serve();
-    };
-    const int chain[] = {781, 782, 783, 785, 786, 790, 789, 794};
-    tk::SetFocus(chain[0]);
-    Serve();
-    for (size_t i = 1; i < std::size(chain); ++i) {
-        pressReturn();
-        EXPECT_EQ(tk::FocusedControl(kStudentEditWindow), chain[i]) << "after " << chain[i - 1];
-    }
-    tk::SetFocus(kStudentUpnField);
-    Serve();
-    pressReturn();
-    EXPECT_EQ(tk::FocusedControl(kStudentEditWindow), kStudentUpnField);
 }
 
 }  // namespace
