@@ -61,13 +61,16 @@ void BM_ReopenHeldPupil(benchmark::State& state) {
     }
     int turn = 0;
     bool drawn = true;
+    double items[2] = {0, 0};
     for (auto _ : state) {
-        Open(school.credentials, pupils[turn++ % 2]);
+        Open(school.credentials, pupils[turn % 2]);
         drawn = DrawWholePage() && drawn;
         QCoreApplication::processEvents();  // the canvases' paint events
+        items[turn++ % 2] = double(qm::pageItemList.Count());
     }
     if (!drawn) state.SkipWithError("a canvas was left undrawn");
-    state.counters["items"] = double(qm::pageItemList.Count());
+    state.counters["first_pupil_items"] = items[0];
+    state.counters["second_pupil_items"] = items[1];
 }
 BENCHMARK(BM_ReopenHeldPupil)->Unit(benchmark::kMillisecond);
 
