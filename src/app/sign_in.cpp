@@ -10,6 +10,7 @@
 #include "core/preference_file.h"
 #include "core/program_end.h"
 #include "core/server_text.h"
+#include "core/sinks.h"
 #include "core/text_utilities.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
@@ -287,19 +288,21 @@ void SignIn() {
 
     const int mode = startupState.loginMode;
     SetProgressHeader(mode);
-    ShowTransferProgress(QStringLiteral("Logging in"), kSignInSteps, 0);
     bool refused = false;
-    if (ValidateLogin(d.accountCode, d.credentials, kTransferStatusBar)) {
-        // Working from the saved reply is offline mode, whichever way it was chosen.
-        if (signInState.lastValidateEnd == ValidateEnd::kAcceptedOffline) startupState.loginMode = 1;
-        if (CompleteSignIn()) DownloadSchool();
-    } else if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) {
-        ReportNoConnection();
-    } else if (signInState.lastValidateEnd != ValidateEnd::kDeclined) {
-        FailSignIn(mode);
-        refused = true;
+    {
+        // DownloadSchool puts each list's line up in the same progress window.
+        const ScopedTransferProgress progress(QStringLiteral("Logging in"), kSignInSteps);
+        if (ValidateLogin(d.accountCode, d.credentials, kTransferStatusBar)) {
+            // Working from the saved reply is offline mode, whichever way it was chosen.
+            if (signInState.lastValidateEnd == ValidateEnd::kAcceptedOffline) startupState.loginMode = 1;
+            if (CompleteSignIn()) DownloadSchool();
+        } else if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) {
+            ReportNoConnection();
+        } else if (signInState.lastValidateEnd != ValidateEnd::kDeclined) {
+            FailSignIn(mode);
+            refused = true;
+        }
     }
-    ShowTransferProgress(QString(), 0, 0);
     if (refused) ClearRefusedPassword();
 }
 
@@ -310,17 +313,19 @@ void SearchAccount() {
         ShowWarningMessage(QStringLiteral("Please enter your licence code first."));
         return;
     }
-    ShowTransferProgress(QStringLiteral("Searching for licence and downloading latest username list"), 1, 0);
-    if (DownloadUserNames(code, kTransferStatusBar) > 0) {
-        SaveKnownLogins(code, signedIn.credentials.user);
-        tk::ShowControl(kSearchButton, false);
-        tk::ShowControl(kRefreshButton, true);
-    } else {
-        knownAccountsState.accountUserList.clear();
-        FillUserNameList(code, QString());
-        ShowWarningMessage(QStringLiteral("Unable to find your licence code."));
+    {
+        const ScopedTransferProgress progress(
+            QStringLiteral("Searching for licence and downloading latest username list"), 1);
+        if (DownloadUserNames(code, kTransferStatusBar) > 0) {
+            SaveKnownLogins(code, signedIn.credentials.user);
+            tk::ShowControl(kSearchButton, false);
+            tk::ShowControl(kRefreshButton, true);
+        } else {
+            knownAccountsState.accountUserList.clear();
+            FillUserNameList(code, QString());
+            ShowWarningMessage(QStringLiteral("Unable to find your licence code."));
+        }
     }
-    ShowTransferProgress(QString(), 0, 0);
     RefreshLoginWindow(QString());
 }
 

@@ -110,10 +110,9 @@ void RefreshGroupPupilDocument(const StudentRecord& row) {
     if (row.documentId == 0 || startupState.loginMode != 0) return;
     const auto document = reportContent.documentMap.constFind(DocumentKey(schoolRecords.currentReportId, row.id));
     if (document == reportContent.documentMap.cend()) return;
-    ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 0);
+    const ScopedTransferProgress progress(QStringLiteral("Loading document from the Internet."), 1);
     DownloadDocument(signedIn.credentials, 0, document->id, row.id, row.form_id,
                      schoolRecords.currentReportId, row.profile_id, row.year_id, kGroupDocumentBar);
-    ShowTransferProgress(QString(), 0, 0);
 }
 
 // The pupil's waiting edit of the subject; the edits met before it that were

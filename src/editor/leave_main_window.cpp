@@ -46,9 +46,11 @@ QString FavouritesFile() { return sessionFolders.statementsFolder + QStringLiter
 template <typename Send>
 bool SendChangedList(const QString& text, QString& sent, const QString& progressLine, Send send) {
     if (text == sent) return true;
-    ShowTransferProgress(progressLine, 1, 0);
-    const bool accepted = send(signedIn.credentials, text, kTransferStatusBar) != 0;
-    ShowTransferProgress(QString(), 0, 0);
+    bool accepted = false;
+    {
+        const ScopedTransferProgress progress(progressLine, 1);
+        accepted = send(signedIn.credentials, text, kTransferStatusBar) != 0;
+    }
     if (accepted) sent = text;
     return accepted;
 }
