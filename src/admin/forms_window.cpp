@@ -88,9 +88,9 @@ void FormOpenDialogFromList(qint32 id, int owner) {
 
 // Sends the form under a hidden name, every other field as it is.
 void HideForm(const FormRecord& form) {
-    const QString name = QLatin1Char('!') + form.name;
-    UploadChangedForm(signedIn.credentials, form.id, name, form.profile_id, form.profile1_id, form.profile2_id,
-                      form.next_id, form.year, form.image_id, form.matched, kTransferStatusBar);
+    FormRecord hidden = form;
+    hidden.name = QLatin1Char('!') + form.name;
+    UploadChangedForm(signedIn.credentials, hidden, kTransferStatusBar);
 }
 
 void HideForms(const std::vector<qint32>& ids) {
@@ -264,6 +264,20 @@ struct FormFields {
     QString matched;
 };
 
+FormRecord AsFormRecord(const FormFields& f) {
+    FormRecord form;
+    form.id = f.id;
+    form.name = f.name;
+    form.profile_id = f.summer;
+    form.profile1_id = f.spring;
+    form.profile2_id = f.winter;
+    form.next_id = f.next;
+    form.year = f.year;
+    form.image_id = f.image;
+    form.matched = f.matched;
+    return form;
+}
+
 FormFields ReadFormDialog() {
     FormFields fields;
     fields.id = qint32(tk::ControlData(kFormNameField));
@@ -308,8 +322,7 @@ bool SendNewForm(const Credentials& credentials, const FormFields& f, ScopedTran
     case AddCheck::NotStored: break;
     }
     const QSet<qint32> before = ListIds(schoolRecords.formList);
-    if (UploadNewForm(credentials, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image, f.matched,
-                      kTransferStatusBar) != 0)
+    if (UploadNewForm(credentials, AsFormRecord(f), kTransferStatusBar) != 0)
         return true;
     const QString error = serverRequestState.lastRequestError;
     if (serverRequestState.lastReplyUnclear) {
@@ -343,8 +356,7 @@ void UpdateForm(const Credentials& credentials, const FormFields& f) {
     // since the last queueing goes into the queue first.
     QueueChangedParagraphs();
     ScopedTransferProgress progress(QStringLiteral("Updating [form] online"));
-    if (UploadChangedForm(credentials, f.id, f.name, f.summer, f.spring, f.winter, f.next, f.year, f.image,
-                          f.matched, kTransferStatusBar) == 0) {
+    if (UploadChangedForm(credentials, AsFormRecord(f), kTransferStatusBar) == 0) {
         progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update [form]."));
         return;

@@ -200,13 +200,18 @@ void RenewImages(const Credentials& credentials, ScopedTransferProgress& progres
 }
 
 bool SendImage(const Credentials& credentials, const ImageFields& fields, const QString& graphic) {
-    const qint32 crc = ComputeTextChecksum(graphic);
-    const auto& s = fields.sizes;
-    if (imageDialogState.imageDialogAdding != 0)
-        return UploadNewImage(credentials, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2], s[3],
-                              kTransferStatusBar) != 0;
-    return UploadChangedImage(credentials, fields.id, fields.name, graphic, crc, fields.kind, s[0], s[1], s[2],
-                              s[3], kTransferStatusBar) != 0;
+    ImageRecord image;
+    image.id = fields.id;
+    image.name = fields.name;
+    image.crc = ComputeTextChecksum(graphic);
+    image.graphic = graphic;
+    image.resizex = fields.sizes[0];
+    image.resizey = fields.sizes[1];
+    image.offsetx = fields.sizes[2];
+    image.offsety = fields.sizes[3];
+    image.imagetype_id = fields.kind;
+    if (imageDialogState.imageDialogAdding != 0) return UploadNewImage(credentials, image, kTransferStatusBar) != 0;
+    return UploadChangedImage(credentials, image, kTransferStatusBar) != 0;
 }
 
 void SaveImage() {

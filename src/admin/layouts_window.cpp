@@ -116,8 +116,9 @@ void ExportLayout() {
 }
 
 void HideLayout(const ProfileRecord& profile) {
-    UploadChangedProfile(signedIn.credentials, profile.id, QStringLiteral("!") + profile.name, profile.sectionlist,
-                         profile.advanced, profile.orientation, kTransferStatusBar);
+    ProfileRecord hidden = profile;
+    hidden.name = QStringLiteral("!") + profile.name;
+    UploadChangedProfile(signedIn.credentials, hidden, kTransferStatusBar);
 }
 
 QSet<qint32> UsedLayoutIds() {

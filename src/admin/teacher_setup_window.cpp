@@ -306,13 +306,8 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
         if (season == kWinterSeason) form.profile2_id = layoutId;
     }
     ScopedTransferProgress progress(QStringLiteral("Updating [form] information online"));
-    const int sent = form.id == 0
-                         ? UploadNewForm(signedIn.credentials, form.name, form.profile_id, form.profile1_id,
-                                         form.profile2_id, form.next_id, form.year, form.image_id, form.matched,
-                                         kTransferStatusBar)
-                         : UploadChangedForm(signedIn.credentials, form.id, form.name, form.profile_id,
-                                             form.profile1_id, form.profile2_id, form.next_id, form.year, form.image_id,
-                                             form.matched, kTransferStatusBar);
+    const int sent = form.id == 0 ? UploadNewForm(signedIn.credentials, form, kTransferStatusBar)
+                                  : UploadChangedForm(signedIn.credentials, form, kTransferStatusBar);
     failures.Note(sent != 0, "[form]");
     progress.Hide();
     progress.Show(QStringLiteral("Downloading latest [form] list"));

@@ -397,7 +397,21 @@ QString GivePasswordToFields(const QString& lead) {
     return password;
 }
 
-QString TeacherJoinedAccess(const TeacherFields& f) { return f.access + QLatin1Char('|') + f.pastAccess; }
+// The teacher as the dialog holds them, under `login`.
+UserRecord AsUserRecord(const TeacherFields& f, const QString& login) {
+    UserRecord user;
+    user.login = login;
+    user.fullname = f.fullName;
+    user.form_id = f.formId;
+    user.email = f.email;
+    user.access = f.access;
+    user.pastAccess = f.pastAccess;
+    user.subjects = f.subjects;
+    user.students = f.students;
+    user.censor = f.censor;
+    user.image_id = f.imageId;
+    return user;
+}
 
 void RenewTeachersAfterWrite(ScopedTransferProgress& progress) {
     DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
@@ -412,8 +426,7 @@ void CloseTeacherDialog() {
 
 void AddTeacher(const TeacherFields& f) {
     ScopedTransferProgress progress(QStringLiteral("Adding teacher online"));
-    if (CreateUser(signedIn.credentials, f.login, f.password, f.fullName, f.formId, f.imageId,
-                   TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email, kTransferStatusBar) == 0) {
+    if (CreateUser(signedIn.credentials, AsUserRecord(f, f.login), f.password, kTransferStatusBar) == 0) {
         progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to add teacher."));
         return;
@@ -433,10 +446,8 @@ void UpdateTeacher(const TeacherFields& f) {
     // The Administrator's login is the account's own: never renamed, whatever the field holds.
     const bool sameLogin = f.login.toLower() == teacherDialogs.openingLogin.toLower() ||
                            IsAdministratorLogin(teacherDialogs.openingLogin, signedIn.accountCode);
-    const QString newLogin = sameLogin ? QString() : f.login;
-    if (UpdateUser(signedIn.credentials, teacherDialogs.openingLogin, newLogin, f.password, f.fullName,
-                   f.formId, f.imageId, TeacherJoinedAccess(f), f.subjects, f.students, f.censor, f.email,
-                   kTransferStatusBar) == 0) {
+    const UserRecord user = AsUserRecord(f, sameLogin ? teacherDialogs.openingLogin : f.login);
+    if (UpdateUser(signedIn.credentials, teacherDialogs.openingLogin, user, f.password, kTransferStatusBar) == 0) {
         progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update teacher."));
         return;

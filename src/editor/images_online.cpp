@@ -161,10 +161,14 @@ int AddImagesOnline(const Credentials& credentials, const QString& files, int ta
             continue;
         }
         if (sent++ == 0) ShowTransferProgress(QStringLiteral("Adding image(s) online"), 0, 0);
-        const int ok = slot >= 0 ? ReplaceImageFile(credentials, reportContent.imageTable[size_t(slot)].id,
-                                                    picture.name, picture.graphic, picture.crc, kind, kImageStatusBar)
-                                 : UploadImageFile(credentials, picture.name, picture.graphic, picture.crc,
-                                                   kind, kImageStatusBar);
+        ImageRecord image;
+        image.id = slot >= 0 ? reportContent.imageTable[size_t(slot)].id : 0;
+        image.name = picture.name;
+        image.crc = picture.crc;
+        image.graphic = picture.graphic;
+        image.imagetype_id = kind;
+        const int ok = slot >= 0 ? ReplaceImageFile(credentials, image, kImageStatusBar)
+                                 : UploadImageFile(credentials, image, kImageStatusBar);
         if (!ok) {
             if (failure.isNull()) failure = serverRequestState.lastRequestError;
             if (first) firstAttachable = false;

@@ -253,8 +253,10 @@ void UploadRow(const StudentRecord& row, UploadCount& count, ScopedTransferProgr
     document.unauthorised = figures.unauthorised;
     document.total = figures.total;
     progress.Show(QStringLiteral("Updating Document: ") + row.upn);
-    const int sent = UploadAttendance(signedIn.credentials, document.id, reportId,
-                                      figures.attended, figures.late, figures.unauthorised, figures.total,
+    const int sent = UploadAttendance(signedIn.credentials,
+                                      {.documentId = document.id, .reportId = reportId, .attended = figures.attended,
+                                       .late = figures.late, .unauthorised = figures.unauthorised,
+                                       .total = figures.total},
                                       kTransferStatusBar);
     if (sent == 1) KeepAsSavedInStudentList(row.id, figures);
     else ++count.failed;

@@ -236,13 +236,16 @@ void StoreLayout(const LayoutWindow& w) {
     const QString sections = w.advanced ? layoutEdit.editedSectionList
                                         : QString::number(layoutEdit.editedLayoutBorder).left(1) +
                                               layoutEdit.editedSectionList;
-    const qint64 advanced = w.advanced ? 1 : 0;
-    const qint64 orientation = tk::GetState(w.toggle) & 1;
+    ProfileRecord profile;
+    profile.name = name;
+    profile.sectionlist = sections;
+    profile.advanced = w.advanced ? 1 : 0;
+    profile.orientation = tk::GetState(w.toggle) & 1;
     const QString what = w.advanced ? QStringLiteral("advanced layout") : QStringLiteral("layout");
 
     if (layoutEdit.layoutEditMode != LayoutEditMode::Edit) {
         ScopedTransferProgress progress(QStringLiteral("Adding ") + what + QStringLiteral(" online"));
-        if (UploadNewProfile(signedIn.credentials, name, sections, advanced, orientation, 0) == 0) {
+        if (UploadNewProfile(signedIn.credentials, profile, 0) == 0) {
             progress.Hide();
             ShowErrorTextMessage(QStringLiteral("Unable to add ") + what + QLatin1Char('.'));
             return;
@@ -257,8 +260,8 @@ void StoreLayout(const LayoutWindow& w) {
         return;
     }
     ScopedTransferProgress progress(QStringLiteral("Updating ") + what + QStringLiteral(" online"));
-    const auto id = qint32(tk::ControlData(w.nameField));
-    if (UploadChangedProfile(signedIn.credentials, id, name, sections, advanced, orientation, 0) == 0) {
+    profile.id = qint32(tk::ControlData(w.nameField));
+    if (UploadChangedProfile(signedIn.credentials, profile, 0) == 0) {
         progress.Hide();
         ShowErrorTextMessage(QStringLiteral("Unable to update ") + what + QLatin1Char('.'));
         return;

@@ -583,12 +583,23 @@ int ServiceLayoutImport::UploadNewSubject(const QString& name, const QString& ba
 
 int ServiceLayoutImport::UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
                                           qint64 orientation) {
-    return qm::UploadNewProfile(credentials_, name, sectionList, advanced, orientation, 0);
+    ProfileRecord profile;
+    profile.name = name;
+    profile.sectionlist = sectionList;
+    profile.advanced = qint32(advanced);
+    profile.orientation = qint32(orientation);
+    return qm::UploadNewProfile(credentials_, profile, 0);
 }
 
 int ServiceLayoutImport::UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
                                               qint64 advanced, qint64 orientation) {
-    return qm::UploadChangedProfile(credentials_, profileId, name, sectionList, advanced, orientation, 0);
+    ProfileRecord profile;
+    profile.id = profileId;
+    profile.name = name;
+    profile.sectionlist = sectionList;
+    profile.advanced = qint32(advanced);
+    profile.orientation = qint32(orientation);
+    return qm::UploadChangedProfile(credentials_, profile, 0);
 }
 
 void ServiceLayoutImport::DownloadSubjects() {

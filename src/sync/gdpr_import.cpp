@@ -159,8 +159,9 @@ void AddImage(GdprImportRun& run, ImageRecord& image, const QList<ImageRecord>& 
         run.Mark(true);
         return;
     }
-    run.Written(UploadNewImage(run.credentials, image.name, record.graphic, image.crc, image.imagetype_id,
-                                image.resizex, image.resizey, image.offsetx, image.offsety, kNoBar));
+    ImageRecord sent = image;
+    sent.graphic = record.graphic;
+    run.Written(UploadNewImage(run.credentials, sent, kNoBar));
 }
 
 void ImportImages(GdprImportRun& run) {
@@ -199,12 +200,12 @@ void ImportLayouts(GdprImportRun& run) {
         if (const ProfileRecord* match = FirstNamed(schoolRecords.profileList, layout.name)) {
             if (match->sectionlist == layout.sectionlist) continue;
             run.Line(QStringLiteral("  Updating: ") + layout.name);
-            run.Written(UploadChangedProfile(run.credentials, match->id, layout.name, layout.sectionlist,
-                                              layout.advanced, layout.orientation, kNoBar));
+            ProfileRecord sent = layout;
+            sent.id = match->id;
+            run.Written(UploadChangedProfile(run.credentials, sent, kNoBar));
         } else {
             run.Line(QStringLiteral("  Adding: ") + layout.name);
-            run.Written(UploadNewProfile(run.credentials, layout.name, layout.sectionlist, layout.advanced,
-                                          layout.orientation, kNoBar));
+            run.Written(UploadNewProfile(run.credentials, layout, kNoBar));
         }
     }
     DownloadProfiles(run.credentials.user, run.credentials, kNoBar, kForced);
@@ -235,10 +236,10 @@ void RelinkForms(GdprImportRun& run) {
         const qint32 next = run.maps.forms.Look(form.next_id);
         const FormRecord* there = FirstWhere(schoolRecords.formList, [id](const FormRecord& f) { return f.id == id; });
         if (!there || there->next_id == next) continue;
-        const FormRecord f = *there;
+        FormRecord f = *there;
+        f.next_id = next;
         run.Line(QStringLiteral("  2nd pass update: ") + f.name);
-        run.Written(UploadChangedForm(run.credentials, f.id, f.name, f.profile_id, f.profile1_id,
-                                       f.profile2_id, next, f.year, f.image_id, f.matched, kNoBar));
+        run.Written(UploadChangedForm(run.credentials, f, kNoBar));
         written = true;
     }
     if (written) DownloadForms(run.credentials.user, run.credentials, kNoBar, kForced);
@@ -269,13 +270,12 @@ void ImportForms(GdprImportRun& run) {
                 match->image_id == f.image_id && match->matched == f.matched)
                 continue;
             run.Line(QStringLiteral("  Updating: ") + f.name);
-            run.Written(UploadChangedForm(run.credentials, match->id, f.name, f.profile_id, f.profile1_id,
-                                           f.profile2_id, f.next_id, f.year, f.image_id, f.matched, kNoBar));
+            f.id = match->id;
+            run.Written(UploadChangedForm(run.credentials, f, kNoBar));
         } else {
             f.next_id = qMax(next, 0);
             run.Line(QStringLiteral("  Adding: ") + f.name);
-            run.Written(UploadNewForm(run.credentials, f.name, f.profile_id, f.profile1_id, f.profile2_id,
-                                       f.next_id, f.year, f.image_id, f.matched, kNoBar));
+            run.Written(UploadNewForm(run.credentials, f, kNoBar));
         }
     }
     DownloadForms(run.credentials.user, run.credentials, kNoBar, kForced);
@@ -294,9 +294,9 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
         // the administrator gives each teacher a new one.
         const QString password = GeneratePassword(0);
         if (password.isEmpty()) return 0;
-        return CreateImportedUser(run.credentials, login, password, u.fullname, u.form_id, u.image_id,
-                                  u.access, u.subjects, u.students, u.censor, u.banks, u.groups, u.spelling,
-                                  u.favourites, u.email, kNoBar);
+        UserRecord sent = u;
+        sent.login = login;
+        return CreateImportedUser(run.credentials, sent, password, kNoBar);
     };
     int result = create(u.login);
     if (result != 1) {
@@ -304,6 +304,16 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
         if (suffix >= 0) result = create(u.login + QStringLiteral("%1").arg(suffix, 3, 10, QLatin1Char('0')));
     }
     run.Written(result);
+}
+
+// An archived teacher written over the one the account knows as `login`:
+// the import never renames, and sends no e-mail address for an existing
+// teacher.
+UserRecord Unrenamed(const UserRecord& u, const QString& login) {
+    UserRecord sent = u;
+    sent.login = login;
+    sent.email.clear();
+    return sent;
 }
 
 // The login is not compared: the import never renames, so a teacher made
@@ -328,9 +338,7 @@ void ImportTeachers(GdprImportRun& run) {
         u.avatar_id = run.maps.images.Look(u.avatar_id);
         if (ImportKey(u.login) == run.archiveName) {
             run.Line(QStringLiteral("  Updating admin: ") + u.fullname);
-            run.Written(UpdateImportedUser(run.credentials, run.accountCode, QString(), QString(),
-                                            u.fullname, u.form_id, u.image_id, u.access, u.subjects, u.students,
-                                            u.censor, u.banks, u.groups, u.spelling, u.favourites, QString(),
+            run.Written(UpdateImportedUser(run.credentials, run.accountCode, Unrenamed(u, run.accountCode), QString(),
                                             kNoBar));
             continue;
         }
@@ -345,9 +353,7 @@ void ImportTeachers(GdprImportRun& run) {
         run.Line(QStringLiteral("  Updating: ") + u.fullname);
         // Written under the login this account knows the teacher by: the
         // archived one may name another teacher here, or nobody.
-        run.Written(UpdateImportedUser(run.credentials, match->login, QString(), QString(), u.fullname,
-                                        u.form_id, u.image_id, u.access, u.subjects, u.students, u.censor, u.banks,
-                                        u.groups, u.spelling, u.favourites, QString(), kNoBar));
+        run.Written(UpdateImportedUser(run.credentials, match->login, Unrenamed(u, match->login), QString(), kNoBar));
     }
     DownloadUsers(run.credentials.user, run.credentials, kNoBar, kForced);
     for (const UserRecord& u : run.archive.users) {

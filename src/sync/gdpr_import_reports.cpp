@@ -52,18 +52,15 @@ void WriteArchivedDocument(GdprImportRun& run, const DocumentRecord& d, Document
     const QString from = GetReportNameById(d.report_id) + QStringLiteral(": ") + ArchivedDocumentIds(d);
     if (const DocumentRecord* stored = AccountDocument(d)) {
         if (SameArchivedDocument(*stored, d)) return;
-        const qint32 id = stored->id;
+        DocumentRecord sent = d;
+        sent.id = stored->id;
         run.Line(QStringLiteral("  Updating from ") + from);
-        run.Written(UpdateImportedDocument(run.credentials, id, d.report_id, d.student_id, d.profile_id,
-                                           d.form_id, d.state_id, d.attended, d.unauthorised, d.total, d.late, d.app1,
-                                           d.app2, d.app3, d.app4, kImportNoBar));
+        run.Written(UpdateImportedDocument(run.credentials, sent, kImportNoBar));
         return;
     }
     if (making == DocumentMaking::kNot) return;
     run.Line(QStringLiteral("  Adding from ") + from);
-    run.Written(CreateImportedDocument(run.credentials, d.report_id, d.student_id, d.profile_id, d.form_id,
-                                       d.state_id, d.attended, d.unauthorised, d.total, d.late, d.app1, d.app2,
-                                       d.app3, d.app4, kImportNoBar));
+    run.Written(CreateImportedDocument(run.credentials, d, kImportNoBar));
 }
 
 // The report sets' documents downloaded again, logged per set. The report

@@ -13,44 +13,26 @@
 
 namespace qm {
 
-// `currentLogin` names the teacher; an empty new login or password keeps it.
-RecordWrite UpdateImportedUserRequest(const QString& currentLogin, const QString& newLogin,
-                                      const QString& teacherPassword, const QString& fullName, qint64 formId,
-                                      qint64 imageId, const QString& access, const QString& subjects,
-                                      qint64 students, qint64 censor, const QString& banks, const QString& groups,
-                                      const QString& spelling, const QString& favourites, const QString& email);
-RecordWrite CreateImportedUserRequest(const QString& login, const QString& teacherPassword, const QString& fullName,
-                                      qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
-                                      qint64 students, qint64 censor, const QString& banks, const QString& groups,
-                                      const QString& spelling, const QString& favourites, const QString& email);
-// Without a document id the service finds or makes the pupil's document of
-// the report set.
-RecordWrite UpdateImportedDocumentRequest(qint64 documentId, qint64 reportId, qint64 studentId, qint64 profileId,
-                                          qint64 formId, qint64 state, qint64 attended, qint64 unauthorised,
-                                          qint64 total, qint64 late, const QString& app1, const QString& app2,
-                                          const QString& app3, const QString& app4);
-RecordWrite CreateImportedDocumentRequest(qint64 reportId, qint64 studentId, qint64 profileId, qint64 formId,
-                                          qint64 state, qint64 attended, qint64 unauthorised, qint64 total,
-                                          qint64 late, const QString& app1, const QString& app2, const QString& app3,
-                                          const QString& app4);
+struct UserRecord;
+struct DocumentRecord;
 
-int UpdateImportedUser(const Credentials& credentials, const QString& currentLogin,
-                       const QString& newLogin, const QString& teacherPassword, const QString& fullName,
-                       qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
-                       qint64 students, qint64 censor, const QString& banks, const QString& groups,
-                       const QString& spelling, const QString& favourites, const QString& email, int statusBar);
-int CreateImportedUser(const Credentials& credentials, const QString& login,
-                       const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
-                       const QString& access, const QString& subjects, qint64 students, qint64 censor,
-                       const QString& banks, const QString& groups, const QString& spelling,
-                       const QString& favourites, const QString& email, int statusBar);
-int UpdateImportedDocument(const Credentials& credentials, qint64 documentId, qint64 reportId,
-                           qint64 studentId, qint64 profileId, qint64 formId, qint64 state, qint64 attended,
-                           qint64 unauthorised, qint64 total, qint64 late, const QString& app1,
-                           const QString& app2, const QString& app3, const QString& app4, int statusBar);
-int CreateImportedDocument(const Credentials& credentials, qint64 reportId, qint64 studentId,
-                           qint64 profileId, qint64 formId, qint64 state, qint64 attended, qint64 unauthorised,
-                           qint64 total, qint64 late, const QString& app1, const QString& app2,
-                           const QString& app3, const QString& app4, int statusBar);
+// `currentLogin` names the teacher; the record's login is sent as a rename
+// when it is neither empty nor that login, the password only when not empty
+// (a new teacher's always). Unlike the teachers window's writes these send
+// the record's access for the current report set alone, without its past one.
+RecordWrite UpdateImportedUserRequest(const QString& currentLogin, const UserRecord& user,
+                                      const QString& teacherPassword);
+RecordWrite CreateImportedUserRequest(const UserRecord& user, const QString& teacherPassword);
+// The update names the document by its id; without one the service finds or
+// makes the pupil's document of the report set. The year is never sent.
+RecordWrite UpdateImportedDocumentRequest(const DocumentRecord& document);
+RecordWrite CreateImportedDocumentRequest(const DocumentRecord& document);
+
+int UpdateImportedUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+                       const QString& teacherPassword, int statusBar);
+int CreateImportedUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
+                       int statusBar);
+int UpdateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar);
+int CreateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar);
 
 }  // namespace qm

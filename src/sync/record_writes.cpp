@@ -3,11 +3,13 @@
 #include "core/credentials.h"
 #include "core/date_masks.h"
 #include "core/server_text.h"
+#include "model/report_documents.h"
 #include "model/school_records.h"
 #include "model/settings_state.h"
 #include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
+#include "sync/record_write_fields.h"
 
 namespace qm {
 
@@ -90,34 +92,34 @@ RequestMembers& StudentFields(RequestMembers& m, const StudentRecord& s) {
         .Number("copies", s.copies);
 }
 
-RequestMembers& FormFields(RequestMembers& m, const QString& name, qint64 summerProfile, qint64 springProfile,
-                           qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                           const QString& matched) {
-    return m.Escaped("name", name)
-        .Number("profile", summerProfile)
-        .Number("profile1", springProfile)
-        .Number("profile2", winterProfile)
-        .Number("next", nextFormId)
-        .Number("year", year)
-        .Number("image", imageId)
-        .Escaped("matched", matched);
+RequestMembers& FormFields(RequestMembers& m, const FormRecord& form) {
+    return AppendTableMembers(m, form, FormRecordFields(),
+                              {{"name"},
+                               {"profile", "profile_id"},
+                               {"profile1", "profile1_id"},
+                               {"profile2", "profile2_id"},
+                               {"next", "next_id"},
+                               {"year"},
+                               {"image", "image_id"},
+                               {"matched"}});
 }
 
-RequestMembers& ProfileFields(RequestMembers& m, const QString& name, const QString& sectionList, qint64 advanced,
-                              qint64 orientation) {
-    return m.Escaped("name", name)
-        .Escaped("sectionlist", sectionList)
-        .Number("advanced", advanced)
-        .Number("orientation", orientation);
+// The name and section list have rules of their own in the profile's table.
+RequestMembers& ProfileFields(RequestMembers& m, const ProfileRecord& profile) {
+    m.Escaped("name", profile.name).Escaped("sectionlist", profile.sectionlist);
+    return AppendTableMembers(m, profile, ProfileRecordFields(), {{"advanced"}, {"orientation"}});
 }
 
-RequestMembers& PictureFields(RequestMembers& m, const QString& name, const QString& graphic, qint64 crc,
-                              qint64 imageType) {
-    return m.Escaped("name", name).Unchanged("graphic", graphic).Number("crc", crc).Number("imagetype", imageType);
+// The graphic goes as it is: only Base64url is ever sent, and escaping would
+// walk every character of a large picture for nothing.
+RequestMembers& PictureFields(RequestMembers& m, const ImageRecord& image) {
+    AppendTableMembers(m, image, ImageRecordFields(), {{"name"}});
+    m.Unchanged("graphic", image.graphic);
+    return AppendTableMembers(m, image, ImageRecordFields(), {{"crc"}, {"imagetype", "imagetype_id"}});
 }
 
-RequestMembers& ImagePlacement(RequestMembers& m, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY) {
-    return m.Number("resizex", resizeX).Number("resizey", resizeY).Number("offsetx", offsetX).Number("offsety", offsetY);
+RequestMembers& ImagePlacement(RequestMembers& m, const ImageRecord& image) {
+    return AppendTableMembers(m, image, ImageRecordFields(), {{"resizex"}, {"resizey"}, {"offsetx"}, {"offsety"}});
 }
 
 // A picture that is not Base64url would break the request or store an image
@@ -169,15 +171,14 @@ RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qin
                  RequestMembers().Number("doc", documentId).Number("report", reportId).Number("profile", profileId));
 }
 
-RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 attended, qint64 late,
-                                    qint64 unauthorised, qint64 total) {
+RecordWrite UploadAttendanceRequest(const AttendanceUpload& attendance) {
     return Write("updatedocument", RequestMembers()
-                                       .Number("doc", documentId)
-                                       .Number("report", reportId)
-                                       .Number("attended", attended)
-                                       .Number("late", late)
-                                       .Number("unauthorised", unauthorised)
-                                       .Number("total", total));
+                                       .Number("doc", attendance.documentId)
+                                       .Number("report", attendance.reportId)
+                                       .Number("attended", attendance.attended)
+                                       .Number("late", attendance.late)
+                                       .Number("unauthorised", attendance.unauthorised)
+                                       .Number("total", attendance.total));
 }
 
 int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
@@ -217,11 +218,8 @@ int UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qin
                            statusBar);
 }
 
-int UploadAttendance(const Credentials& credentials, qint64 documentId, qint64 reportId,
-                     qint64 attended, qint64 late, qint64 unauthorised, qint64 total, int statusBar) {
-    return SendRecordWrite(credentials,
-                           UploadAttendanceRequest(documentId, reportId, attended, late, unauthorised, total),
-                           statusBar);
+int UploadAttendance(const Credentials& credentials, const AttendanceUpload& attendance, int statusBar) {
+    return SendRecordWrite(credentials, UploadAttendanceRequest(attendance), statusBar);
 }
 
 // ---- Subjects and report sets
@@ -286,73 +284,50 @@ int UploadLocalSubjects(const Credentials& credentials, const QString& subjects,
 
 // ---- Forms and layout profiles
 
-RecordWrite UploadNewFormRequest(const QString& name, qint64 summerProfile, qint64 springProfile,
-                                 qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                                 const QString& matched) {
+RecordWrite UploadNewFormRequest(const FormRecord& form) {
     RequestMembers m;
-    return Write("uploadform",
-                 FormFields(m, name, summerProfile, springProfile, winterProfile, nextFormId, year, imageId, matched));
+    return Write("uploadform", FormFields(m, form));
 }
 
-RecordWrite UploadChangedFormRequest(qint64 formId, const QString& name, qint64 summerProfile, qint64 springProfile,
-                                     qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                                     const QString& matched) {
+RecordWrite UploadChangedFormRequest(const FormRecord& form) {
     RequestMembers m;
-    m.Number("old", formId);
-    return Write("uploadform",
-                 FormFields(m, name, summerProfile, springProfile, winterProfile, nextFormId, year, imageId, matched));
+    m.Number("old", form.id);
+    return Write("uploadform", FormFields(m, form));
 }
 
 RecordWrite DeleteFormRequest(qint64 formId) { return OldOnly("deleteform", formId); }
 
-RecordWrite UploadNewProfileRequest(const QString& name, const QString& sectionList, qint64 advanced,
-                                    qint64 orientation) {
+RecordWrite UploadNewProfileRequest(const ProfileRecord& profile) {
     RequestMembers m;
-    return Write("uploadprofile", ProfileFields(m, name, sectionList, advanced, orientation));
+    return Write("uploadprofile", ProfileFields(m, profile));
 }
 
-RecordWrite UploadChangedProfileRequest(qint64 profileId, const QString& name, const QString& sectionList,
-                                        qint64 advanced, qint64 orientation) {
+RecordWrite UploadChangedProfileRequest(const ProfileRecord& profile) {
     RequestMembers m;
-    m.Number("old", profileId);
-    return Write("uploadprofile", ProfileFields(m, name, sectionList, advanced, orientation));
+    m.Number("old", profile.id);
+    return Write("uploadprofile", ProfileFields(m, profile));
 }
 
 RecordWrite DeleteProfileRequest(qint64 profileId) { return OldOnly("deleteprofile", profileId); }
 
-int UploadNewForm(const Credentials& credentials, const QString& name, qint64 summerProfile,
-                  qint64 springProfile, qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                  const QString& matched, int statusBar) {
-    return SendRecordWrite(credentials,
-                           UploadNewFormRequest(name, summerProfile, springProfile, winterProfile, nextFormId, year,
-                                                imageId, matched),
-                           statusBar);
+int UploadNewForm(const Credentials& credentials, const FormRecord& form, int statusBar) {
+    return SendRecordWrite(credentials, UploadNewFormRequest(form), statusBar);
 }
 
-int UploadChangedForm(const Credentials& credentials, qint64 formId, const QString& name,
-                      qint64 summerProfile, qint64 springProfile, qint64 winterProfile, qint64 nextFormId,
-                      qint64 year, qint64 imageId, const QString& matched, int statusBar) {
-    return SendRecordWrite(credentials,
-                           UploadChangedFormRequest(formId, name, summerProfile, springProfile, winterProfile,
-                                                    nextFormId, year, imageId, matched),
-                           statusBar);
+int UploadChangedForm(const Credentials& credentials, const FormRecord& form, int statusBar) {
+    return SendRecordWrite(credentials, UploadChangedFormRequest(form), statusBar);
 }
 
 int DeleteForm(const Credentials& credentials, qint64 formId, int statusBar) {
     return SendRecordWrite(credentials, DeleteFormRequest(formId), statusBar);
 }
 
-int UploadNewProfile(const Credentials& credentials, const QString& name,
-                     const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar) {
-    return SendRecordWrite(credentials, UploadNewProfileRequest(name, sectionList, advanced, orientation),
-                           statusBar);
+int UploadNewProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar) {
+    return SendRecordWrite(credentials, UploadNewProfileRequest(profile), statusBar);
 }
 
-int UploadChangedProfile(const Credentials& credentials, qint64 profileId, const QString& name,
-                         const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar) {
-    return SendRecordWrite(credentials,
-                           UploadChangedProfileRequest(profileId, name, sectionList, advanced, orientation),
-                           statusBar);
+int UploadChangedProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar) {
+    return SendRecordWrite(credentials, UploadChangedProfileRequest(profile), statusBar);
 }
 
 int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar) {
@@ -361,37 +336,28 @@ int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBa
 
 // ---- Teachers
 
-RecordWrite CreateUserRequest(const QString& login, const QString& teacherPassword, const QString& fullName,
-                              qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
-                              qint64 students, qint64 censor, const QString& email) {
-    return Write("createuser", RequestMembers()
-                                   .Escaped("new", login)
-                                   .PasswordDigest("pass", teacherPassword)
-                                   .TextValue("fullname", fullName)
-                                   .Number("form", formId)
-                                   .TextValue("email", email)
-                                   .Number("image", imageId)
-                                   .Escaped("access", access)
-                                   .Escaped("subjects", subjects)
-                                   .Number("censor", censor)
-                                   .Number("students", students));
+QString JoinedUserAccess(const UserRecord& user) { return user.access + QLatin1Char('|') + user.pastAccess; }
+
+RecordWrite CreateUserRequest(const UserRecord& user, const QString& teacherPassword) {
+    RequestMembers m;
+    m.Escaped("new", user.login).PasswordDigest("pass", teacherPassword);
+    AppendTableMembers(m, user, UserRecordFields(),
+                       {{"fullname"}, {"form", "form_id"}, {"email"}, {"image", "image_id"}});
+    m.Escaped("access", JoinedUserAccess(user));
+    return Write("createuser",
+                 AppendTableMembers(m, user, UserRecordFields(), {{"subjects"}, {"censor"}, {"students"}}));
 }
 
-RecordWrite UpdateUserRequest(const QString& currentLogin, const QString& newLogin, const QString& teacherPassword,
-                              const QString& fullName, qint64 formId, qint64 imageId, const QString& access,
-                              const QString& subjects, qint64 students, qint64 censor, const QString& email) {
+RecordWrite UpdateUserRequest(const QString& currentLogin, const UserRecord& user, const QString& teacherPassword) {
     RequestMembers m;
     m.Escaped("new", currentLogin);
     if (!teacherPassword.isEmpty()) m.PasswordDigest("pass", teacherPassword);
-    if (!newLogin.isEmpty()) m.Escaped("user", newLogin);
-    return Write("updateuser", m.TextValue("email", email)
-                                   .TextValue("fullname", fullName)
-                                   .Number("form", formId)
-                                   .Number("image", imageId)
-                                   .Escaped("access", access)
-                                   .Escaped("subjects", subjects)
-                                   .Number("censor", censor)
-                                   .Number("students", students));
+    if (!user.login.isEmpty() && user.login != currentLogin) m.Escaped("user", user.login);
+    AppendTableMembers(m, user, UserRecordFields(),
+                       {{"email"}, {"fullname"}, {"form", "form_id"}, {"image", "image_id"}});
+    m.Escaped("access", JoinedUserAccess(user));
+    return Write("updateuser",
+                 AppendTableMembers(m, user, UserRecordFields(), {{"subjects"}, {"censor"}, {"students"}}));
 }
 
 RecordWrite UploadUserNameAndFormRequest(const QString& login, const QString& fullName, qint64 formId) {
@@ -415,24 +381,13 @@ RecordWrite DeleteUserRequest(const QString& login) {
     return Write("deleteuser", RequestMembers().Escaped("old", login));
 }
 
-int CreateUser(const Credentials& credentials, const QString& login,
-               const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
-               const QString& access, const QString& subjects, qint64 students, qint64 censor, const QString& email,
-               int statusBar) {
-    return SendRecordWrite(credentials,
-                           CreateUserRequest(login, teacherPassword, fullName, formId, imageId, access, subjects,
-                                             students, censor, email),
-                           statusBar);
+int CreateUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword, int statusBar) {
+    return SendRecordWrite(credentials, CreateUserRequest(user, teacherPassword), statusBar);
 }
 
-int UpdateUser(const Credentials& credentials, const QString& currentLogin,
-               const QString& newLogin, const QString& teacherPassword, const QString& fullName, qint64 formId,
-               qint64 imageId, const QString& access, const QString& subjects, qint64 students, qint64 censor,
-               const QString& email, int statusBar) {
-    return SendRecordWrite(credentials,
-                           UpdateUserRequest(currentLogin, newLogin, teacherPassword, fullName, formId, imageId,
-                                             access, subjects, students, censor, email),
-                           statusBar);
+int UpdateUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+               const QString& teacherPassword, int statusBar) {
+    return SendRecordWrite(credentials, UpdateUserRequest(currentLogin, user, teacherPassword), statusBar);
 }
 
 int UploadUserNameAndForm(const Credentials& credentials, const QString& login,
@@ -459,62 +414,46 @@ int DeleteUser(const Credentials& credentials, const QString& login, int statusB
 
 // ---- Images
 
-RecordWrite UploadNewImageRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType,
-                                  qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY) {
+RecordWrite UploadNewImageRequest(const ImageRecord& image) {
     RequestMembers m;
-    PictureFields(m, name, graphic, crc, imageType);
-    return Write("uploadimage", ImagePlacement(m, resizeX, resizeY, offsetX, offsetY));
+    PictureFields(m, image);
+    return Write("uploadimage", ImagePlacement(m, image));
 }
 
-RecordWrite UploadChangedImageRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
-                                      qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX,
-                                      qint64 offsetY) {
+RecordWrite UploadChangedImageRequest(const ImageRecord& image) {
     RequestMembers m;
-    m.Number("old", imageId);
-    PictureFields(m, name, graphic, crc, imageType);
-    return Write("uploadimage", ImagePlacement(m, resizeX, resizeY, offsetX, offsetY));
+    m.Number("old", image.id);
+    PictureFields(m, image);
+    return Write("uploadimage", ImagePlacement(m, image));
 }
 
-RecordWrite UploadImageFileRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType) {
+RecordWrite UploadImageFileRequest(const ImageRecord& image) {
     RequestMembers m;
-    return Write("uploadimage", PictureFields(m, name, graphic, crc, imageType));
+    return Write("uploadimage", PictureFields(m, image));
 }
 
-RecordWrite ReplaceImageFileRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
-                                    qint64 imageType) {
+RecordWrite ReplaceImageFileRequest(const ImageRecord& image) {
     RequestMembers m;
-    m.Number("old", imageId);
-    return Write("uploadimage", PictureFields(m, name, graphic, crc, imageType));
+    m.Number("old", image.id);
+    return Write("uploadimage", PictureFields(m, image));
 }
 
 RecordWrite DeleteImageRequest(qint64 imageId) { return OldOnly("deleteimage", imageId); }
 
-int UploadNewImage(const Credentials& credentials, const QString& name, const QString& graphic,
-                   qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY,
-                   int statusBar) {
-    return SendPicture(credentials, graphic,
-                       UploadNewImageRequest(name, graphic, crc, imageType, resizeX, resizeY, offsetX, offsetY),
-                       statusBar);
+int UploadNewImage(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+    return SendPicture(credentials, image.graphic, UploadNewImageRequest(image), statusBar);
 }
 
-int UploadChangedImage(const Credentials& credentials, qint64 imageId, const QString& name,
-                       const QString& graphic, qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY,
-                       qint64 offsetX, qint64 offsetY, int statusBar) {
-    return SendPicture(
-        credentials, graphic,
-        UploadChangedImageRequest(imageId, name, graphic, crc, imageType, resizeX, resizeY, offsetX, offsetY),
-        statusBar);
+int UploadChangedImage(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+    return SendPicture(credentials, image.graphic, UploadChangedImageRequest(image), statusBar);
 }
 
-int UploadImageFile(const Credentials& credentials, const QString& name, const QString& graphic,
-                    qint64 crc, qint64 imageType, int statusBar) {
-    return SendPicture(credentials, graphic, UploadImageFileRequest(name, graphic, crc, imageType), statusBar);
+int UploadImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+    return SendPicture(credentials, image.graphic, UploadImageFileRequest(image), statusBar);
 }
 
-int ReplaceImageFile(const Credentials& credentials, qint64 imageId, const QString& name,
-                     const QString& graphic, qint64 crc, qint64 imageType, int statusBar) {
-    return SendPicture(credentials, graphic, ReplaceImageFileRequest(imageId, name, graphic, crc, imageType),
-                       statusBar);
+int ReplaceImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+    return SendPicture(credentials, image.graphic, ReplaceImageFileRequest(image), statusBar);
 }
 
 int DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar) {

@@ -21,6 +21,10 @@
 namespace qm {
 
 struct StudentRecord;
+struct UserRecord;
+struct FormRecord;
+struct ProfileRecord;
+struct ImageRecord;
 
 // The server date of `date` (seconds, UTC) in the working server date mask.
 // 0 gives the first second of 1970; use DateOrNull where none is meant.
@@ -71,6 +75,17 @@ WireWrite WireRecordWrite(const Credentials& credentials, const RecordWrite& wri
 extern const QString kNoPictureToUploadText;
 bool IsBase64UrlText(const QString& text);
 
+// A document's attendance as sent: the document, its report set and the
+// four figures.
+struct AttendanceUpload {
+    qint64 documentId = 0;
+    qint64 reportId = 0;
+    qint64 attended = 0;
+    qint64 late = 0;
+    qint64 unauthorised = 0;
+    qint64 total = 0;
+};
+
 // ---- Pupils and their documents. gender: 0 he, 1 she, 2 they; dob in
 // seconds (UTC), 0 for none.
 RecordWrite UploadNewStudentRequest(const StudentRecord& student);
@@ -82,8 +97,7 @@ RecordWrite SetStudentImageRequest(qint64 studentId, qint64 imageId);
 RecordWrite DeleteStudentRequest(qint64 studentId);
 RecordWrite MarkFormInactiveRequest(qint64 formId);
 RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qint64 profileId);
-RecordWrite UploadAttendanceRequest(qint64 documentId, qint64 reportId, qint64 attended, qint64 late,
-                                    qint64 unauthorised, qint64 total);
+RecordWrite UploadAttendanceRequest(const AttendanceUpload& attendance);
 
 int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
 int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
@@ -98,8 +112,7 @@ int DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBa
 int MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar);
 int UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
                           qint64 profileId, int statusBar);
-int UploadAttendance(const Credentials& credentials, qint64 documentId, qint64 reportId,
-                     qint64 attended, qint64 late, qint64 unauthorised, qint64 total, int statusBar);
+int UploadAttendance(const Credentials& credentials, const AttendanceUpload& attendance, int statusBar);
 
 // ---- Subjects and report sets. bank: the lower-case bank name, or
 // "languages,<language>,<country>", or empty. season: 0 Summer, 1 Spring,
@@ -125,58 +138,41 @@ int UploadChangedReport(const Credentials& credentials, qint64 reportId, const Q
 int DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar);
 int UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar);
 
-// ---- Forms and layout profiles. The section list travels as the profile
-// holds it (its texts are server text values already).
-RecordWrite UploadNewFormRequest(const QString& name, qint64 summerProfile, qint64 springProfile,
-                                 qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                                 const QString& matched);
-RecordWrite UploadChangedFormRequest(qint64 formId, const QString& name, qint64 summerProfile, qint64 springProfile,
-                                     qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                                     const QString& matched);
+// ---- Forms and layout profiles. A changed record names itself by its id;
+// a new one's id is not sent. The section list travels as the profile holds
+// it (its texts are server text values already).
+RecordWrite UploadNewFormRequest(const FormRecord& form);
+RecordWrite UploadChangedFormRequest(const FormRecord& form);
 RecordWrite DeleteFormRequest(qint64 formId);
-RecordWrite UploadNewProfileRequest(const QString& name, const QString& sectionList, qint64 advanced,
-                                    qint64 orientation);
-RecordWrite UploadChangedProfileRequest(qint64 profileId, const QString& name, const QString& sectionList,
-                                        qint64 advanced, qint64 orientation);
+RecordWrite UploadNewProfileRequest(const ProfileRecord& profile);
+RecordWrite UploadChangedProfileRequest(const ProfileRecord& profile);
 RecordWrite DeleteProfileRequest(qint64 profileId);
 
-int UploadNewForm(const Credentials& credentials, const QString& name, qint64 summerProfile,
-                  qint64 springProfile, qint64 winterProfile, qint64 nextFormId, qint64 year, qint64 imageId,
-                  const QString& matched, int statusBar);
-int UploadChangedForm(const Credentials& credentials, qint64 formId, const QString& name,
-                      qint64 summerProfile, qint64 springProfile, qint64 winterProfile, qint64 nextFormId,
-                      qint64 year, qint64 imageId, const QString& matched, int statusBar);
+int UploadNewForm(const Credentials& credentials, const FormRecord& form, int statusBar);
+int UploadChangedForm(const Credentials& credentials, const FormRecord& form, int statusBar);
 int DeleteForm(const Credentials& credentials, qint64 formId, int statusBar);
-int UploadNewProfile(const Credentials& credentials, const QString& name,
-                     const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar);
-int UploadChangedProfile(const Credentials& credentials, qint64 profileId, const QString& name,
-                         const QString& sectionList, qint64 advanced, qint64 orientation, int statusBar);
+int UploadNewProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar);
+int UploadChangedProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar);
 int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar);
 
-// ---- Teachers. access: the two access parts joined by "|". UpdateUser's
-// currentLogin is the login the service knows; newLogin is sent only when
-// not empty (a rename), the password only when not empty. The three settings
-// without a login change the signed-in teacher.
-RecordWrite CreateUserRequest(const QString& login, const QString& teacherPassword, const QString& fullName,
-                              qint64 formId, qint64 imageId, const QString& access, const QString& subjects,
-                              qint64 students, qint64 censor, const QString& email);
-RecordWrite UpdateUserRequest(const QString& currentLogin, const QString& newLogin, const QString& teacherPassword,
-                              const QString& fullName, qint64 formId, qint64 imageId, const QString& access,
-                              const QString& subjects, qint64 students, qint64 censor, const QString& email);
+// ---- Teachers. The service's access is the record's two access parts
+// joined by "|". UpdateUser's currentLogin is the login the service knows:
+// the record's login is sent as a rename when it is neither empty nor that
+// login. The teacher's password (as typed) is sent only when not empty. The
+// three settings without a login change the signed-in teacher.
+QString JoinedUserAccess(const UserRecord& user);
+RecordWrite CreateUserRequest(const UserRecord& user, const QString& teacherPassword);
+RecordWrite UpdateUserRequest(const QString& currentLogin, const UserRecord& user, const QString& teacherPassword);
 RecordWrite UploadUserNameAndFormRequest(const QString& login, const QString& fullName, qint64 formId);
 RecordWrite UpdateUserFavouritesRequest(const QString& favourites);
 RecordWrite UpdateUserSpellingRequest(const QString& words);
 RecordWrite UpdateUserGroupsRequest(const QString& groups);
 RecordWrite DeleteUserRequest(const QString& login);
 
-int CreateUser(const Credentials& credentials, const QString& login,
-               const QString& teacherPassword, const QString& fullName, qint64 formId, qint64 imageId,
-               const QString& access, const QString& subjects, qint64 students, qint64 censor, const QString& email,
+int CreateUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
                int statusBar);
-int UpdateUser(const Credentials& credentials, const QString& currentLogin,
-               const QString& newLogin, const QString& teacherPassword, const QString& fullName, qint64 formId,
-               qint64 imageId, const QString& access, const QString& subjects, qint64 students, qint64 censor,
-               const QString& email, int statusBar);
+int UpdateUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+               const QString& teacherPassword, int statusBar);
 int UploadUserNameAndForm(const Credentials& credentials, const QString& login,
                           const QString& fullName, qint64 formId, int statusBar);
 int UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
@@ -186,30 +182,21 @@ int UpdateUserGroups(const Credentials& credentials, const QString& groups, int 
 int DeleteUser(const Credentials& credentials, const QString& login, int statusBar);
 
 // ---- Images. graphic: Base64url of a PNG or JPEG file; crc its
-// ComputeTextChecksum; imageType 0 none, 1 logo, 2 signature, 3 portrait.
-// A graphic that is not Base64url is not sent (0, kNoPictureToUploadText).
-// The file forms send the picture and its kind only: a replacement keeps the
-// image's sizes and offsets.
-RecordWrite UploadNewImageRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType,
-                                  qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY);
-RecordWrite UploadChangedImageRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
-                                      qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX,
-                                      qint64 offsetY);
-RecordWrite UploadImageFileRequest(const QString& name, const QString& graphic, qint64 crc, qint64 imageType);
-RecordWrite ReplaceImageFileRequest(qint64 imageId, const QString& name, const QString& graphic, qint64 crc,
-                                    qint64 imageType);
+// ComputeTextChecksum; imagetype_id 0 none, 1 logo, 2 signature, 3
+// portrait. A graphic that is not Base64url is not sent (0,
+// kNoPictureToUploadText). A changed image or a replaced file names itself
+// by its id. The file forms send the picture and its kind only: a
+// replacement keeps the image's sizes and offsets.
+RecordWrite UploadNewImageRequest(const ImageRecord& image);
+RecordWrite UploadChangedImageRequest(const ImageRecord& image);
+RecordWrite UploadImageFileRequest(const ImageRecord& image);
+RecordWrite ReplaceImageFileRequest(const ImageRecord& image);
 RecordWrite DeleteImageRequest(qint64 imageId);
 
-int UploadNewImage(const Credentials& credentials, const QString& name, const QString& graphic,
-                   qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY, qint64 offsetX, qint64 offsetY,
-                   int statusBar);
-int UploadChangedImage(const Credentials& credentials, qint64 imageId, const QString& name,
-                       const QString& graphic, qint64 crc, qint64 imageType, qint64 resizeX, qint64 resizeY,
-                       qint64 offsetX, qint64 offsetY, int statusBar);
-int UploadImageFile(const Credentials& credentials, const QString& name, const QString& graphic,
-                    qint64 crc, qint64 imageType, int statusBar);
-int ReplaceImageFile(const Credentials& credentials, qint64 imageId, const QString& name,
-                     const QString& graphic, qint64 crc, qint64 imageType, int statusBar);
+int UploadNewImage(const Credentials& credentials, const ImageRecord& image, int statusBar);
+int UploadChangedImage(const Credentials& credentials, const ImageRecord& image, int statusBar);
+int UploadImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar);
+int ReplaceImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar);
 int DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar);
 
 }  // namespace qm

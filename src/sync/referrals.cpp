@@ -81,14 +81,13 @@ int DownloadReferrals(const Credentials& credentials, int statusBar) {
     return count;
 }
 
-int UploadReferral(const Credentials& credentials, const QString& name, const QString& email,
-                   const QString& account, const QString& sortCode, const QString& accountNumber, int statusBar) {
+int UploadReferral(const Credentials& credentials, const ReferralState& details, int statusBar) {
     RequestMembers members;
-    members.TextValue("name", name)
-        .TextValue("email", email)
-        .TextValue("account", account)
-        .TextValue("sortno", sortCode)
-        .TextValue("accountno", accountNumber);
+    members.TextValue("name", details.referrerName)
+        .TextValue("email", details.referrerEmail)
+        .TextValue("account", details.payeeAccountName)
+        .TextValue("sortno", details.payeeSortCode)
+        .TextValue("accountno", details.payeeAccountNumber);
     return SendRecordWrite(credentials, RecordWrite{QStringLiteral("updatereferral"), members.Text()},
                            statusBar);
 }

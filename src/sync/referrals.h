@@ -42,9 +42,9 @@ inline ReferralState referralState;
 // nothing is asked and nothing changes; failures leave lastRequestError.
 int DownloadReferrals(const Credentials& credentials, int statusBar);
 
-// Sends the five details (never the code); 1 when the service took them.
-int UploadReferral(const Credentials& credentials, const QString& name, const QString& email,
-                   const QString& account, const QString& sortCode, const QString& accountNumber, int statusBar);
+// Sends the referrer's name and e-mail and the payee's three bank details
+// (never the code or the list); 1 when the service took them.
+int UploadReferral(const Credentials& credentials, const ReferralState& details, int statusBar);
 
 // "In queue" ... "Not found", "Unknown" for any other code.
 QString ReferralStateText(qint32 state);

@@ -26,6 +26,7 @@
 #include "ui/form_lists.h"
 #include "ui/framed_lists.h"
 #include "ui/main_window_state.h"
+#include "support/record_with.h"
 
 namespace qm {
 namespace {
@@ -346,7 +347,14 @@ TEST_F(FormsWindow, DeleteRefusesFormsOfLoadedDocumentsLocallyAndShowsTheService
 }
 
 TEST_F(FormsWindow, TidyHidesFormsWithoutPupilsAndLeavesHiddenOnesAlone) {
-    ASSERT_EQ(UploadNewForm(qm::Credentials{u"larkspur"_s, kPassword}, u"Empty 5"_s, 20, 20, 20, 0, 5, 0, QString(), 0), 1);
+    ASSERT_EQ(UploadNewForm(qm::Credentials{u"larkspur"_s, kPassword},
+                            RecordWith<FormRecord>([&](FormRecord& r) {
+                                r.name = u"Empty 5"_s;
+                                r.profile_id = 20;
+                                r.profile1_id = 20;
+                                r.profile2_id = 20;
+                                r.year = 5;
+                            }), 0), 1);
     DownloadFormsAgain();
     hub->ClearLog();
     OpenWindow();

@@ -351,9 +351,11 @@ TEST_F(GdprExport, ImagesArePackedAsTheServiceHoldsThemAtTheExport) {
         ASSERT_TRUE(QFileInfo::exists(cached));
         const ImageRecord before = reportContent.imageTable[size_t(FindImageSlot(50))];
         if (c.edit) {
-            ASSERT_EQ(UploadChangedImage(qm::Credentials{kAdmin, kPassword}, 50, before.name, newGraphic, newCrc, before.imagetype_id,
-                                         before.resizex, before.resizey, 25, before.offsety, 0),
-                      1);
+            ImageRecord changed = before;
+            changed.graphic = newGraphic;
+            changed.crc = newCrc;
+            changed.offsetx = 25;
+            ASSERT_EQ(UploadChangedImage(qm::Credentials{kAdmin, kPassword}, changed, 0), 1);
         }
         if (c.delete51) {
             ASSERT_EQ(DeleteImage(qm::Credentials{kAdmin, kPassword}, 51, 0), 1);

@@ -56,6 +56,7 @@
 #include "toolkit/windows.h"
 #include "ui/icon_buttons.h"
 #include "ui/terminology.h"
+#include "support/record_with.h"
 
 namespace qm {
 namespace {
@@ -255,8 +256,15 @@ struct GdprImport : download_test::DownloadFixture {
         FreshModel();
         ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAccount, kPassword}, 0), 1);
         signedIn.accountCode = kAccount;
-        ASSERT_EQ(UploadChangedProfile(qm::Credentials{kAccount, kPassword}, 23, u"Infant layout"_s, QString::fromLatin1(kInfantList), 0,
-                                       0, 0),
+        ASSERT_EQ(UploadChangedProfile(qm::Credentials{kAccount, kPassword},
+                                       RecordWith<ProfileRecord>([&](ProfileRecord& r) {
+                                           r.id = 23;
+                                           r.name = u"Infant layout"_s;
+                                           r.orientation = 0;
+                                           r.sectionlist = QString::fromLatin1(kInfantList);
+                                           r.advanced = 0;
+                                       }),
+                                       0),
                   1);
         DownloadAll();
         hub->ClearLog();
@@ -907,8 +915,26 @@ const QStringList kImportOrder = {u"newcheck"_s, u"body"_s,     u"report"_s,  u"
 TEST_F(GdprImportReports, DocumentsAreWrittenWhereTheyDifferFromTheAccounts) {
     const qint32 shaw = PupilId(u"Shaw"_s), doyle = PupilId(u"Doyle"_s);
     ASSERT_TRUE(shaw && doyle);
-    ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword}, kSpring, shaw, 0, 0, 0, 100, 2, 120, 1, u"x"_s, {}, {}, {}, 0), 1);
-    ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword}, kSpring, doyle, 0, 0, 0, 100, 0, 120, 0, {}, {}, {}, {}, 0), 1);
+    ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword},
+                                     RecordWith<DocumentRecord>([&](DocumentRecord& r) {
+                                         r.student_id = shaw;
+                                         r.report_id = kSpring;
+                                         r.attended = 100;
+                                         r.late = 1;
+                                         r.unauthorised = 2;
+                                         r.total = 120;
+                                         r.app1 = u"x"_s;
+                                     }),
+                                     0),
+              1);
+    ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword},
+                                     RecordWith<DocumentRecord>([&](DocumentRecord& r) {
+                                         r.student_id = doyle;
+                                         r.report_id = kSpring;
+                                         r.attended = 100;
+                                         r.total = 120;
+                                     }), 0),
+              1);
     DownloadReports(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     DownloadDocuments(kAccount, qm::Credentials{kAccount, kPassword}, kSpring, {.force = true});
     const qint32 shawDocument = reportContent.documentMap.value(DocumentKey(kSpring, shaw)).id;

@@ -19,13 +19,13 @@ TEST(AttendanceUploadBody, SixDecimalMembersInOrder) {
         QString body;
         const char* expected;
     } rows[] = {
-        {"plain", UploadAttendanceRequest(101, 41, 118, 2, 1, 124).members,
+        {"plain", UploadAttendanceRequest({.documentId = 101, .reportId = 41, .attended = 118, .late = 2, .unauthorised = 1, .total = 124}).members,
          "'doc':'101','report':'41','attended':'118','late':'2','unauthorised':'1','total':'124'"},
-        {"zeros", UploadAttendanceRequest(7, 3, 0, 0, 0, 0).members,
+        {"zeros", UploadAttendanceRequest({.documentId = 7, .reportId = 3}).members,
          "'doc':'7','report':'3','attended':'0','late':'0','unauthorised':'0','total':'0'"},
-        {"more authorised than the total leaves", UploadAttendanceRequest(101, 41, 90, 0, -5, 80).members,
+        {"more authorised than the total leaves", UploadAttendanceRequest({.documentId = 101, .reportId = 41, .attended = 90, .late = 0, .unauthorised = -5, .total = 80}).members,
          "'doc':'101','report':'41','attended':'90','late':'0','unauthorised':'-5','total':'80'"},
-        {"wide ids", UploadAttendanceRequest(4294967296LL, 41, 1, 2, 3, 4).members,
+        {"wide ids", UploadAttendanceRequest({.documentId = 4294967296LL, .reportId = 41, .attended = 1, .late = 2, .unauthorised = 3, .total = 4}).members,
          "'doc':'4294967296','report':'41','attended':'1','late':'2','unauthorised':'3','total':'4'"},
     };
     for (const auto& row : rows) {
@@ -39,7 +39,7 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
     const DocumentRecord before = reportContent.documentMap.value(DocumentKey(41, 1));
     ASSERT_EQ(before.id, 101);
     hub->ClearLog();
-    ASSERT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, 101, 41, 97, 3, 4, 110, 0), 1)
+    ASSERT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, {.documentId = 101, .reportId = 41, .attended = 97, .late = 3, .unauthorised = 4, .total = 110}, 0), 1)
         << serverRequestState.lastRequestError.toStdString();
     ASSERT_EQ(Commands(), std::vector<std::string>{"updatedocument"});
 
@@ -56,7 +56,7 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
 
 TEST_F(DownloadFixture, ARefusedAttendanceUploadReturnsTheReason) {
     ASSERT_EQ(SignIn().validated, 1);
-    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, 101, 40, 1, 1, 1, 1, 0), 0) << "a document of another set";
+    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, {.documentId = 101, .reportId = 40, .attended = 1, .late = 1, .unauthorised = 1, .total = 1}, 0), 0) << "a document of another set";
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Document not found."));
 
     localhub::Fault fault;
@@ -64,7 +64,7 @@ TEST_F(DownloadFixture, ARefusedAttendanceUploadReturnsTheReason) {
     fault.mode = "statustext";
     fault.text = "The service is busy.";
     hub->AddFault(fault);
-    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, 101, 41, 1, 1, 1, 1, 0), 0);
+    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, {.documentId = 101, .reportId = 41, .attended = 1, .late = 1, .unauthorised = 1, .total = 1}, 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("The service is busy."));
 }
 

@@ -9,6 +9,7 @@
 #include "model/report_documents.h"
 #include "sync/image_download.h"
 #include "sync/record_writes.h"
+#include "support/record_with.h"
 
 
 using namespace qm;
@@ -44,11 +45,27 @@ TEST(ImageUploadBodies, FieldsInOrderWithOnlyTheNameEscaped) {
         QString body;
         const char* expected;
     } rows[] = {
-        {"new image", UploadImageFileRequest(name, "YWI-_8", -390611389, 3).members,
+        {"new image", UploadImageFileRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.name = name;
+            r.crc = -390611389;
+            r.graphic = "YWI-_8";
+            r.imagetype_id = 3;
+        })).members,
          "'name':'O`Brien caf\\u00e9=logo','graphic':'YWI-_8','crc':'-390611389','imagetype':'3'"},
-        {"replacement", ReplaceImageFileRequest(57, name, "YWI", 891568578, 1).members,
+        {"replacement", ReplaceImageFileRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.id = 57;
+            r.name = name;
+            r.crc = 891568578;
+            r.graphic = "YWI";
+            r.imagetype_id = 1;
+        })).members,
          "'old':'57','name':'O`Brien caf\\u00e9=logo','graphic':'YWI','crc':'891568578','imagetype':'1'"},
-        {"no kind", UploadImageFileRequest(QStringLiteral("plain"), "AA", 0, 0).members,
+        {"no kind", UploadImageFileRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.name = "plain";
+            r.crc = 0;
+            r.graphic = "AA";
+            r.imagetype_id = 0;
+        })).members,
          "'name':'plain','graphic':'AA','crc':'0','imagetype':'0'"},
         {"pupil's portrait", SetStudentImageRequest(12, 57).members, "'old':'12','image':'57'"},
         {"portrait removed", SetStudentImageRequest(12, 0).members, "'old':'12','image':'0'"},
@@ -65,7 +82,12 @@ TEST_F(DownloadFixture, AnUploadedPictureComesBackWithItsChecksum) {
     const QString graphic = ImagePngGraphic(30, 20, qRgb(200, 40, 40));
     const qint32 crc = ComputeTextChecksum(graphic);
     hub->ClearLog();
-    ASSERT_EQ(UploadImageFile(qm::Credentials{"jpatel", kPassword}, name, graphic, crc, 2, 0), 1) << serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(UploadImageFile(qm::Credentials{"jpatel", kPassword}, RecordWith<ImageRecord>([&](ImageRecord& r) {
+        r.name = name;
+        r.crc = crc;
+        r.graphic = graphic;
+        r.imagetype_id = 2;
+    }), 0), 1) << serverRequestState.lastRequestError.toStdString();
     EXPECT_EQ(serverRequestState.lastRequestError, QString());
     ASSERT_EQ(Commands(), std::vector<std::string>{"uploadimage"});
 
@@ -89,7 +111,14 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     Mutate("images", 50, "resizey", "-12", true);
     Mutate("images", 50, "user_id", "2", true);  // a teacher replaces only an image of their own
     const QString graphic = ImagePngGraphic(64, 16, qRgb(10, 90, 10));
-    ASSERT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, 50, "new-logo.png", graphic, ComputeTextChecksum(graphic), 3, 0), 1)
+    ASSERT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword},
+                               RecordWith<ImageRecord>([&](ImageRecord& r) {
+                                   r.id = 50;
+                                   r.name = "new-logo.png";
+                                   r.crc = ComputeTextChecksum(graphic);
+                                   r.graphic = graphic;
+                                   r.imagetype_id = 3;
+                               }), 0), 1)
         << serverRequestState.lastRequestError.toStdString();
 
     ASSERT_GT(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
@@ -104,7 +133,14 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(64, 16));
 
-    EXPECT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, 9999, "x.png", graphic, ComputeTextChecksum(graphic), 3, 0), 0);
+    EXPECT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword},
+                               RecordWith<ImageRecord>([&](ImageRecord& r) {
+                                   r.id = 9999;
+                                   r.name = "x.png";
+                                   r.crc = ComputeTextChecksum(graphic);
+                                   r.graphic = graphic;
+                                   r.imagetype_id = 3;
+                               }), 0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
 }
 
@@ -144,8 +180,15 @@ TEST_F(DownloadFixture, ADamagedPictureIsRefusedWithTheServicesText) {
         SCOPED_TRACE(row.why);
         for (const bool replace : {false, true}) {
             hub->ClearLog();
-            const int result = replace ? ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, 50, "bad.png", row.graphic, row.crc, 1, 0)
-                                       : UploadImageFile(qm::Credentials{"jpatel", kPassword}, "bad.png", row.graphic, row.crc, 1, 0);
+            const ImageRecord bad = RecordWith<ImageRecord>([&](ImageRecord& r) {
+                r.id = replace ? 50 : 0;
+                r.name = "bad.png";
+                r.crc = qint32(row.crc);
+                r.graphic = row.graphic;
+                r.imagetype_id = 1;
+            });
+            const int result = replace ? ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, bad, 0)
+                                       : UploadImageFile(qm::Credentials{"jpatel", kPassword}, bad, 0);
             EXPECT_EQ(result, 0);
             EXPECT_EQ(serverRequestState.lastRequestError, row.reason);
             EXPECT_EQ(CountOf("uploadimage"), row.sent);

@@ -3,10 +3,12 @@
 // could break a request (apostrophes, quotes, backslashes, "=", letters
 // beyond ASCII) and the dates that a time zone could shift.
 
+#include "model/report_documents.h"
 #include "model/school_records.h"
 #include "net/request_envelope.h"
 #include "sync/record_writes.h"
 #include "support/time_zone_scope.h"
+#include "support/record_with.h"
 
 #include <QByteArray>
 #include <QString>
@@ -90,7 +92,8 @@ TEST(RecordWriteBodies, PupilsAndDocuments) {
         {"every form inactive", MarkFormInactiveRequest(0), "markinactive", "'form':'0'"},
         {"document layout", UploadDocumentProfileRequest(101, 41, 24), "updatedocument",
          "'doc':'101','report':'41','profile':'24'"},
-        {"attendance", UploadAttendanceRequest(101, 41, 118, 2, 1, 124), "updatedocument",
+        {"attendance", UploadAttendanceRequest({.documentId = 101, .reportId = 41, .attended = 118, .late = 2,
+                                                         .unauthorised = 1, .total = 124}), "updatedocument",
          "'doc':'101','report':'41','attended':'118','late':'2','unauthorised':'1','total':'124'"},
     };
     ExpectBodies(rows, std::size(rows));
@@ -98,11 +101,27 @@ TEST(RecordWriteBodies, PupilsAndDocuments) {
 
 TEST(RecordWriteBodies, SubjectsReportSetsFormsAndLayouts) {
     const BodyRow rows[] = {
-        {"an apostrophe survives the swap", UploadNewFormRequest("Mrs O'Neil's class", 20, 21, 22, 0, 3, 54, "O'Neil,3N"),
+        {"an apostrophe survives the swap", UploadNewFormRequest(RecordWith<FormRecord>([&](FormRecord& r) {
+            r.name = "Mrs O'Neil's class";
+            r.profile_id = 20;
+            r.profile1_id = 21;
+            r.profile2_id = 22;
+            r.year = 3;
+            r.image_id = 54;
+            r.matched = "O'Neil,3N";
+        })),
          "uploadform",
          "'name':'Mrs O`Neil`s class','profile':'20','profile1':'21','profile2':'22','next':'0','year':'3',"
          "'image':'54','matched':'O`Neil,3N'"},
-        {"changed form, negative year", UploadChangedFormRequest(13, "N1", 21, 21, 21, 10, -2, 0, ""), "uploadform",
+        {"changed form, negative year", UploadChangedFormRequest(RecordWith<FormRecord>([&](FormRecord& r) {
+            r.id = 13;
+            r.name = "N1";
+            r.profile_id = 21;
+            r.profile1_id = 21;
+            r.profile2_id = 21;
+            r.next_id = 10;
+            r.year = -2;
+        })), "uploadform",
          "'old':'13','name':'N1','profile':'21','profile1':'21','profile2':'21','next':'10','year':'-2','image':'0',"
          "'matched':''"},
         {"delete form", DeleteFormRequest(13), "deleteform", "'old':'13'"},
@@ -120,9 +139,20 @@ TEST(RecordWriteBodies, SubjectsReportSetsFormsAndLayouts) {
         {"hidden report set", UploadChangedReportRequest(40, "!Summer 2024", 2), "uploadreport",
          "'old':'40','name':'!Summer 2024','layout':'2'"},
         {"delete report set", DeleteReportRequest(42), "deletereport", "'old':'42'"},
-        {"a backslash is escaped", UploadNewProfileRequest("Back\\slash", "0:S,-17,,,", 0, 1), "uploadprofile",
+        {"a backslash is escaped", UploadNewProfileRequest(RecordWith<ProfileRecord>([&](ProfileRecord& r) {
+            r.name = "Back\\slash";
+            r.orientation = 1;
+            r.sectionlist = "0:S,-17,,,";
+            r.advanced = 0;
+        })), "uploadprofile",
          "'name':'Back\\\\slash','sectionlist':'0:S,-17,,,','advanced':'0','orientation':'1'"},
-        {"changed layout", UploadChangedProfileRequest(22, "!Old", "1:3,1", 1, 0), "uploadprofile",
+        {"changed layout", UploadChangedProfileRequest(RecordWith<ProfileRecord>([&](ProfileRecord& r) {
+            r.id = 22;
+            r.name = "!Old";
+            r.orientation = 0;
+            r.sectionlist = "1:3,1";
+            r.advanced = 1;
+        })), "uploadprofile",
          "'old':'22','name':'!Old','sectionlist':'1:3,1','advanced':'1','orientation':'0'"},
         {"delete layout", DeleteProfileRequest(22), "deleteprofile", "'old':'22'"},
         {"school's own subjects", UploadLocalSubjectsRequest("17\tEnglish Language\tenglish\r"), "updatedetails",
@@ -136,21 +166,50 @@ TEST(RecordWriteBodies, TeachersSendDigestsNeverPasswords) {
     ASSERT_EQ(digest.size(), 40);
     const BodyRow rows[] = {
         {"new teacher: students before censor in the arguments, after it in the body",
-         CreateUserRequest("mhughes", "Secret1", "Mr Max Hughes", 12, 0, "4M|*", "English,Maths", 3, 1, ""),
+         CreateUserRequest(RecordWith<UserRecord>([&](UserRecord& r) {
+             r.login = "mhughes";
+             r.fullname = "Mr Max Hughes";
+             r.form_id = 12;
+             r.access = "4M";
+             r.pastAccess = "*";
+             r.subjects = "English,Maths";
+             r.students = 3;
+             r.censor = 1;
+         }),
+                           "Secret1"),
          "createuser",
          "'new':'mhughes','pass':'" + digest +
              "','fullname':'TXIgTWF4IEh1Z2hlcw','form':'12','email':'','image':'0','access':'4M|*',"
              "'subjects':'English,Maths','censor':'1','students':'3'"},
         {"neither password nor new login",
-         UpdateUserRequest("sbaker", "", "", "Mrs Zo\u00eb Clarke", 0, 52, "3P,4M|*", "", 0, 0, ""), "updateuser",
+         UpdateUserRequest("sbaker",
+                           RecordWith<UserRecord>([&](UserRecord& r) {
+                               r.login = "sbaker";
+                               r.fullname = "Mrs Zo\u00eb Clarke";
+                               r.access = "3P,4M";
+                               r.pastAccess = "*";
+                               r.image_id = 52;
+                           }),
+                           ""),
+         "updateuser",
          "'new':'sbaker','email':'','fullname':'TXJzIFpvw6sgQ2xhcmtl','form':'0','image':'52','access':'3P,4M|*',"
          "'subjects':'','censor':'0','students':'0'"},
         {"password before new login",
-         UpdateUserRequest("sbaker", "SBaker", "Secret1", "Ann", 11, 0, "*", "", 7, 0, "ada@example.org"),
+         UpdateUserRequest("sbaker",
+                           RecordWith<UserRecord>([&](UserRecord& r) {
+                               r.login = "SBaker";
+                               r.fullname = "Ann";
+                               r.form_id = 11;
+                               r.email = "ada@example.org";
+                               r.access = "*";
+                               r.pastAccess = "*";
+                               r.students = 7;
+                           }),
+                           "Secret1"),
          "updateuser",
          "'new':'sbaker','pass':'" + digest +
              "','user':'SBaker','email':'YWRhQGV4YW1wbGUub3Jn','fullname':'QW5u','form':'11','image':'0',"
-             "'access':'*','subjects':'','censor':'0','students':'7'"},
+             "'access':'*|*','subjects':'','censor':'0','students':'7'"},
         {"name and form", UploadUserNameAndFormRequest("jpatel", "Ann", 11), "updateuser",
          "'new':'jpatel','fullname':'QW5u','form':'11'"},
         {"favourites of the signed-in teacher", UpdateUserFavouritesRequest("T\tSpelling\r"), "updateuser",
@@ -167,16 +226,42 @@ TEST(RecordWriteBodies, TeachersSendDigestsNeverPasswords) {
 
 TEST(RecordWriteBodies, Images) {
     const BodyRow rows[] = {
-        {"a negative checksum keeps its sign", UploadNewImageRequest("logo=1.png", "YWI-_8", -390611389, 1, 200, 80, -3, 4),
+        {"a negative checksum keeps its sign", UploadNewImageRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.name = "logo=1.png";
+            r.crc = -390611389;
+            r.graphic = "YWI-_8";
+            r.offsetx = -3;
+            r.offsety = 4;
+            r.resizex = 200;
+            r.resizey = 80;
+            r.imagetype_id = 1;
+        })),
          "uploadimage",
          "'name':'logo=1.png','graphic':'YWI-_8','crc':'-390611389','imagetype':'1','resizex':'200','resizey':'80',"
          "'offsetx':'-3','offsety':'4'"},
-        {"changed image", UploadChangedImageRequest(57, "O'Brien.jpg", "YWI", 891568578, 3, 0, 0, 0, 0), "uploadimage",
+        {"changed image", UploadChangedImageRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.id = 57;
+            r.name = "O'Brien.jpg";
+            r.crc = 891568578;
+            r.graphic = "YWI";
+            r.imagetype_id = 3;
+        })), "uploadimage",
          "'old':'57','name':'O`Brien.jpg','graphic':'YWI','crc':'891568578','imagetype':'3','resizex':'0',"
          "'resizey':'0','offsetx':'0','offsety':'0'"},
-        {"dropped file", UploadImageFileRequest("a.png", "AA", 0, 0), "uploadimage",
+        {"dropped file", UploadImageFileRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.name = "a.png";
+            r.crc = 0;
+            r.graphic = "AA";
+            r.imagetype_id = 0;
+        })), "uploadimage",
          "'name':'a.png','graphic':'AA','crc':'0','imagetype':'0'"},
-        {"dropped file over an image", ReplaceImageFileRequest(50, "b.png", "AAA", -1, 1), "uploadimage",
+        {"dropped file over an image", ReplaceImageFileRequest(RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.id = 50;
+            r.name = "b.png";
+            r.crc = -1;
+            r.graphic = "AAA";
+            r.imagetype_id = 1;
+        })), "uploadimage",
          "'old':'50','name':'b.png','graphic':'AAA','crc':'-1','imagetype':'1'"},
         {"delete image", DeleteImageRequest(58), "deleteimage", "'old':'58'"},
     };

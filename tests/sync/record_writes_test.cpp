@@ -15,6 +15,7 @@
 #include "record_writes.h"
 #include "sync/record_writes.h"
 #include "support/time_zone_scope.h"
+#include "support/record_with.h"
 
 #include <functional>
 
@@ -229,7 +230,15 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
          [](const QString& u) { return DeleteReport(qm::Credentials{u, kPassword}, 42, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.reportList, 42), nullptr); }},
         {"new form", "larkspur",
-         [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, "5Q", 20, 20, 21, 0, 5, 54, "Five,5q", 0); }, kOk,
+         [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, RecordWith<FormRecord>([&](FormRecord& r) {
+             r.name = "5Q";
+             r.profile_id = 20;
+             r.profile1_id = 20;
+             r.profile2_id = 21;
+             r.year = 5;
+             r.image_id = 54;
+             r.matched = "Five,5q";
+         }), 0); }, kOk,
          [] {
              const FormRecord* f = FindByName(schoolRecords.formList, QStringLiteral("5Q"));
              ASSERT_NE(f, nullptr);
@@ -239,12 +248,24 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(f->matched, "Five,5q");
          }},
         {"form changed", "larkspur",
-         [](const QString& u) { return UploadChangedForm(qm::Credentials{u, kPassword}, 13, "6C", 20, 20, 20, 0, 6, 0, "", 0); }, kOk,
+         [](const QString& u) { return UploadChangedForm(qm::Credentials{u, kPassword}, RecordWith<FormRecord>([&](FormRecord& r) {
+             r.id = 13;
+             r.name = "6C";
+             r.profile_id = 20;
+             r.profile1_id = 20;
+             r.profile2_id = 20;
+             r.year = 6;
+         }), 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.formList, 13)->name, "6C"); }},
         {"form without documents deleted", "larkspur", [](const QString& u) { return DeleteForm(qm::Credentials{u, kPassword}, 13, 0); },
          kOk, [] { EXPECT_EQ(FindById(schoolRecords.formList, 13), nullptr); }},
         {"new layout", "larkspur",
-         [](const QString& u) { return UploadNewProfile(qm::Credentials{u, kPassword}, "Plain", "0:S,-17,,,,0,0,0,0", 0, 1, 0); }, kOk,
+         [](const QString& u) { return UploadNewProfile(qm::Credentials{u, kPassword}, RecordWith<ProfileRecord>([&](ProfileRecord& r) {
+             r.name = "Plain";
+             r.orientation = 1;
+             r.sectionlist = "0:S,-17,,,,0,0,0,0";
+             r.advanced = 0;
+         }), 0); }, kOk,
          [] {
              const ProfileRecord* p = FindByName(schoolRecords.profileList, QStringLiteral("Plain"));
              ASSERT_NE(p, nullptr);
@@ -253,7 +274,13 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
              EXPECT_EQ(p->sectionlist, "0:S,-17,,,,0,0,0,0");
          }},
         {"layout renamed", "larkspur",
-         [](const QString& u) { return UploadChangedProfile(qm::Credentials{u, kPassword}, 22, "!Older", "1:3,1", 1, 0, 0); }, kOk,
+         [](const QString& u) { return UploadChangedProfile(qm::Credentials{u, kPassword}, RecordWith<ProfileRecord>([&](ProfileRecord& r) {
+             r.id = 22;
+             r.name = "!Older";
+             r.orientation = 0;
+             r.sectionlist = "1:3,1";
+             r.advanced = 1;
+         }), 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.profileList, 22)->name, "!Older"); }},
         {"layout deleted", "larkspur", [](const QString& u) { return DeleteProfile(qm::Credentials{u, kPassword}, 22, 0); }, kOk,
          [] { EXPECT_EQ(FindById(schoolRecords.profileList, 22), nullptr); }},
@@ -279,7 +306,16 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
          [] { EXPECT_EQ(TeacherWithLogin("sbaker"), nullptr); }},
         {"new image", "larkspur",
          [graphic, crc](const QString& u) {
-             return UploadNewImage(qm::Credentials{u, kPassword}, "stamp.png", graphic, crc, 2, 120, 60, -4, 5, 0);
+             return UploadNewImage(qm::Credentials{u, kPassword}, RecordWith<ImageRecord>([&](ImageRecord& r) {
+                 r.name = "stamp.png";
+                 r.crc = crc;
+                 r.graphic = graphic;
+                 r.offsetx = -4;
+                 r.offsety = 5;
+                 r.resizex = 120;
+                 r.resizey = 60;
+                 r.imagetype_id = 2;
+             }), 0);
          },
          kOk,
          [] {
@@ -293,7 +329,17 @@ TEST_F(RecordWritesTest, EveryWriteOfTheAdministratorShowsInTheForcedDownload) {
          }},
         {"image changed", "larkspur",
          [graphic, crc](const QString& u) {
-             return UploadChangedImage(qm::Credentials{u, kPassword}, 54, "class-3P.png", graphic, crc, 3, 10, 20, 30, 40, 0);
+             return UploadChangedImage(qm::Credentials{u, kPassword}, RecordWith<ImageRecord>([&](ImageRecord& r) {
+                 r.id = 54;
+                 r.name = "class-3P.png";
+                 r.crc = crc;
+                 r.graphic = graphic;
+                 r.offsetx = 30;
+                 r.offsety = 40;
+                 r.resizex = 10;
+                 r.resizey = 20;
+                 r.imagetype_id = 3;
+             }), 0);
          },
          kOk,
          [crc] {
@@ -346,7 +392,13 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
         return [surname] { EXPECT_EQ(FindById(schoolRecords.studentList, 4)->surname, surname); };
     };
     const auto pupilCount = [](int count) { return [count] { EXPECT_EQ(schoolRecords.studentList.size(), count); }; };
-    const auto newForm = [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, "7Z", 20, 20, 20, 0, 7, 0, "", 0); };
+    const auto newForm = [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, RecordWith<FormRecord>([&](FormRecord& r) {
+        r.name = "7Z";
+        r.profile_id = 20;
+        r.profile1_id = 20;
+        r.profile2_id = 20;
+        r.year = 7;
+    }), 0); };
     const auto formCount = [](int count) { return [count] { EXPECT_EQ(schoolRecords.formList.size(), count); }; };
     const int forms = int(schoolRecords.formList.size());
 
@@ -362,7 +414,7 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
          pupilCount(pupils + 1)},
         {"a portrait", "sbaker", [](const QString& u) { return SetStudentImage(qm::Credentials{u, kPassword}, 5, 57, 0); }, kOk,
          [&] { EXPECT_EQ(FindById(students, 5)->image_id, 57); }},
-        {"attendance", "sbaker", [](const QString& u) { return UploadAttendance(qm::Credentials{u, kPassword}, 101, 41, 9, 8, 7, 6, 0); },
+        {"attendance", "sbaker", [](const QString& u) { return UploadAttendance(qm::Credentials{u, kPassword}, {.documentId = 101, .reportId = 41, .attended = 9, .late = 8, .unauthorised = 7, .total = 6}, 0); },
          kOk, [] { EXPECT_EQ(reportContent.documentMap.value(DocumentKey(41, 1)).attended, 9); }},
         {"a document's layout", "jpatel",
          [](const QString& u) { return UploadDocumentProfile(qm::Credentials{u, kPassword}, 101, 41, 24, 0); }, kNoPermission,
@@ -373,12 +425,26 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
          [](const QString& u) { return UploadUserNameAndForm(qm::Credentials{u, kPassword}, "rmorgan", "Mr R", 11, 0); }, kNoPermission,
          [] { EXPECT_NE(TeacherWithLogin("rmorgan")->fullname, "Mr R"); }},
         {"own rights", "jpatel",
-         [](const QString& u) { return UpdateUser(qm::Credentials{u, kPassword}, "jpatel", "", "", "Mrs J Patel", 11, 52, "*|*", "", 7, 0, "", 0); },
+         [](const QString& u) { return UpdateUser(qm::Credentials{u, kPassword}, "jpatel", RecordWith<UserRecord>([&](UserRecord& r) {
+             r.login = "jpatel";
+             r.fullname = "Mrs J Patel";
+             r.form_id = 11;
+             r.access = "*";
+             r.pastAccess = "*";
+             r.students = 7;
+             r.image_id = 52;
+         }), "", 0); },
          kNoPermission, [] { EXPECT_EQ(TeacherWithLogin("jpatel")->students, 3); }},
         {"own favourites", "tokafor", [](const QString& u) { return UpdateUserFavourites(qm::Credentials{u, kPassword}, "L\tPhonics\r", 0); },
          kOk, [] { EXPECT_EQ(TeacherWithLogin("tokafor")->favourites, "L\tPhonics\r"); }},
         {"a new teacher", "jpatel",
-         [](const QString& u) { return CreateUser(qm::Credentials{u, kPassword}, "intruder", "x", "X", 0, 0, "*|*", "", 7, 0, "", 0); },
+         [](const QString& u) { return CreateUser(qm::Credentials{u, kPassword}, RecordWith<UserRecord>([&](UserRecord& r) {
+             r.login = "intruder";
+             r.fullname = "X";
+             r.access = "*";
+             r.pastAccess = "*";
+             r.students = 7;
+         }), "x", 0); },
          kNoPermission, [] { EXPECT_EQ(TeacherWithLogin("intruder"), nullptr); }},
         {"a teacher deleted", "rmorgan", [](const QString& u) { return DeleteUser(qm::Credentials{u, kPassword}, "sbaker", 0); },
          kNoPermission, [] { EXPECT_NE(TeacherWithLogin("sbaker"), nullptr); }},
@@ -398,7 +464,13 @@ TEST_F(RecordWritesTest, TheAccessTableDecidesWhoMayWriteWhat) {
     hub->SetStrictAccess(false);
     RunRows({
         {"a form, the table off", "jpatel",
-         [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, "8Y", 20, 20, 20, 0, 8, 0, "", 0); }, kOk,
+         [](const QString& u) { return UploadNewForm(qm::Credentials{u, kPassword}, RecordWith<FormRecord>([&](FormRecord& r) {
+             r.name = "8Y";
+             r.profile_id = 20;
+             r.profile1_id = 20;
+             r.profile2_id = 20;
+             r.year = 8;
+         }), 0); }, kOk,
          formCount(forms + 2)},
         {"another school's pupil, the table off", "jpatel",
          [](const QString& u) { return DeleteStudent(qm::Credentials{u, kPassword}, 40, 0); }, QString::fromLatin1(localhub::kRecordNotFound),
@@ -427,17 +499,36 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
         {"an official subject deleted", "larkspur", [](const QString& u) { return DeleteSubject(qm::Credentials{u, kPassword}, -17, 0); },
          text(localhub::kDeleteOfficialSubject), nullptr},
         {"another school's form", "larkspur",
-         [](const QString& u) { return UploadChangedForm(qm::Credentials{u, kPassword}, 15, "Mine", 20, 20, 20, 0, 3, 0, "", 0); },
+         [](const QString& u) { return UploadChangedForm(qm::Credentials{u, kPassword}, RecordWith<FormRecord>([&](FormRecord& r) {
+             r.id = 15;
+             r.name = "Mine";
+             r.profile_id = 20;
+             r.profile1_id = 20;
+             r.profile2_id = 20;
+             r.year = 3;
+         }), 0); },
          text(localhub::kRecordNotFound), [] { EXPECT_EQ(FindByName(schoolRecords.formList, QStringLiteral("Mine")), nullptr); }},
         {"another school's teacher", "larkspur", [](const QString& u) { return DeleteUser(qm::Credentials{u, kPassword}, "hawthorn", 0); },
          text(localhub::kRecordNotFound), nullptr},
         {"a deleted pupil", "larkspur", [](const QString& u) { return UploadStudentYear(qm::Credentials{u, kPassword}, 26, 4, 0); },
          text(localhub::kRecordNotFound), nullptr},
         {"a login another school has", "larkspur",
-         [](const QString& u) { return CreateUser(qm::Credentials{u, kPassword}, "HAWTHORN", "x", "X", 0, 0, "|*", "", 0, 0, "", 0); },
+         [](const QString& u) { return CreateUser(qm::Credentials{u, kPassword}, RecordWith<UserRecord>([&](UserRecord& r) {
+             r.login = "HAWTHORN";
+             r.fullname = "X";
+             r.access = "";
+             r.pastAccess = "*";
+         }), "x", 0); },
          text(localhub::kLoginTaken), [] { EXPECT_EQ(TeacherWithLogin("hawthorn"), nullptr); }},
         {"renamed to a taken login", "larkspur",
-         [](const QString& u) { return UpdateUser(qm::Credentials{u, kPassword}, "jpatel", "rmorgan", "", "J", 11, 0, "|*", "", 3, 0, "", 0); },
+         [](const QString& u) { return UpdateUser(qm::Credentials{u, kPassword}, "jpatel", RecordWith<UserRecord>([&](UserRecord& r) {
+             r.login = "rmorgan";
+             r.fullname = "J";
+             r.form_id = 11;
+             r.access = "";
+             r.pastAccess = "*";
+             r.students = 3;
+         }), "", 0); },
          text(localhub::kLoginTaken), [] { EXPECT_NE(TeacherWithLogin("jpatel"), nullptr); }},
         {"a number that is no integer", "larkspur",
          [](const QString& u) {
@@ -463,9 +554,27 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
 // request log never shows either.
 TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
     const QString admin = QStringLiteral("larkspur");
-    ASSERT_EQ(CreateUser(qm::Credentials{admin, kPassword}, "MHughes", "Heather 7", "Mr Max Hughes", 12, 0, "4M|*", "", 3, 0, "", 0), 1)
+    ASSERT_EQ(CreateUser(qm::Credentials{admin, kPassword},
+                         RecordWith<UserRecord>([&](UserRecord& r) {
+                             r.login = "MHughes";
+                             r.fullname = "Mr Max Hughes";
+                             r.form_id = 12;
+                             r.access = "4M";
+                             r.pastAccess = "*";
+                             r.students = 3;
+                         }),
+                         "Heather 7", 0), 1)
         << serverRequestState.lastRequestError.toStdString();
-    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "tokafor", "t.okafor", "Poppy 9", "Mrs T Okafor", 10, 0, "RO|*", "", 1, 0, "", 0), 1)
+    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "tokafor",
+                         RecordWith<UserRecord>([&](UserRecord& r) {
+                             r.login = "t.okafor";
+                             r.fullname = "Mrs T Okafor";
+                             r.form_id = 10;
+                             r.access = "RO";
+                             r.pastAccess = "*";
+                             r.students = 1;
+                         }),
+                         "Poppy 9", 0), 1)
         << serverRequestState.lastRequestError.toStdString();
 
     const struct {
@@ -489,7 +598,16 @@ TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
     EXPECT_EQ(TeacherWithLogin("tokafor"), nullptr);
 
     Restart();
-    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "mhughes", "", "Heather 8", "Mr Max Hughes", 12, 0, "4M|*", "", 3, 0, "", 0), 1);
+    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "mhughes",
+                         RecordWith<UserRecord>([&](UserRecord& r) {
+                             r.login = "mhughes";
+                             r.fullname = "Mr Max Hughes";
+                             r.form_id = 12;
+                             r.access = "4M";
+                             r.pastAccess = "*";
+                             r.students = 3;
+                         }),
+                         "Heather 8", 0), 1);
     for (const auto& entry : hub->Log()) {
         EXPECT_EQ(entry.body.find("Heather"), std::string::npos);
         EXPECT_EQ(entry.body.find(HashPassword("Heather 8").toStdString()), std::string::npos) << entry.body;

@@ -9,6 +9,7 @@
 #include "core/server_text.h"
 #include "net/request_pipeline.h"
 #include "sync/referrals.h"
+#include "support/record_with.h"
 
 using namespace qm;
 using download_test::DownloadFixture;
@@ -166,8 +167,16 @@ TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
 }
 
 TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
-    ASSERT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword}, QStringLiteral("Ann O'Neill"), QStringLiteral("ann@example.org"),
-                             QStringLiteral("Larkspur PTA"), QStringLiteral("12-34-56"), QStringLiteral("87654321"), 0),
+    ASSERT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword},
+                             RecordWith<ReferralState>([&](ReferralState& r) {
+                                 r.referrerName = "Ann O'Neill";
+                                 r.referrerEmail = "ann@example.org";
+                                 r.referralCode = "NOT-SENT";
+                                 r.payeeAccountName = "Larkspur PTA";
+                                 r.payeeSortCode = "12-34-56";
+                                 r.payeeAccountNumber = "87654321";
+                             }),
+                             0),
               1);
     const auto sent = Received("updatereferral");
     ASSERT_EQ(sent.size(), 1u);
@@ -188,7 +197,15 @@ TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
     EXPECT_EQ(referralState.payeeAccountNumber, QStringLiteral("87654321"));
 
     AddFault("updatereferral", "statustext", 1, "Account number not valid.");
-    EXPECT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword}, "a", "b", "c", "d", "e", 0), 0);
+    EXPECT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword},
+                             RecordWith<ReferralState>([&](ReferralState& r) {
+                                 r.referrerName = "a";
+                                 r.referrerEmail = "b";
+                                 r.payeeAccountName = "c";
+                                 r.payeeSortCode = "d";
+                                 r.payeeAccountNumber = "e";
+                             }),
+                             0), 0);
     EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Account number not valid."));
 }
 
