@@ -76,20 +76,18 @@ RecordWrite Write(const char* command, const RequestMembers& members) {
 RecordWrite OldOnly(const char* command, qint64 id) { return Write(command, RequestMembers().Number("old", id)); }
 
 // The pupil's members after "old", in the service's order. gender: 0 he,
-// 1 she, 2 they; dob in seconds (UTC), 0 for none.
+// 1 she, 2 they; dob in seconds (UTC), 0 for none. Both have rules of their
+// own in the pupil's table.
 RequestMembers& StudentFields(RequestMembers& m, const StudentRecord& s) {
-    return m.Escaped("upn", s.upn)
-        .TextValue("proper", s.knownas)
-        .TextValue("forename", s.forename)
-        .TextValue("surname", s.surname)
-        .DateOrNull("dob", s.dob)
-        .Number("gender", s.gender)
-        .Number("form", s.form_id)
-        .Number("profile", s.profile_id)
-        .Number("year", s.year_id)
-        .Number("image", s.image_id)
-        .TextValue("email", s.email)
-        .Number("copies", s.copies);
+    AppendTableMembers(m, s, StudentRecordFields(), {{"upn"}, {"proper", "knownas"}, {"forename"}, {"surname"}});
+    m.DateOrNull("dob", s.dob).Number("gender", s.gender);
+    return AppendTableMembers(m, s, StudentRecordFields(),
+                              {{"form", "form_id"},
+                               {"profile", "profile_id"},
+                               {"year", "year_id"},
+                               {"image", "image_id"},
+                               {"email"},
+                               {"copies"}});
 }
 
 RequestMembers& FormFields(RequestMembers& m, const FormRecord& form) {
@@ -121,6 +119,9 @@ RequestMembers& PictureFields(RequestMembers& m, const ImageRecord& image) {
 RequestMembers& ImagePlacement(RequestMembers& m, const ImageRecord& image) {
     return AppendTableMembers(m, image, ImageRecordFields(), {{"resizex"}, {"resizey"}, {"offsetx"}, {"offsety"}});
 }
+
+// The service keeps a teacher's two access parts as one text.
+QString JoinedUserAccess(const UserRecord& user) { return user.access + QLatin1Char('|') + user.pastAccess; }
 
 // A picture that is not Base64url would break the request or store an image
 // nobody can show; it is refused before anything is sent.
@@ -335,8 +336,6 @@ int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBa
 }
 
 // ---- Teachers
-
-QString JoinedUserAccess(const UserRecord& user) { return user.access + QLatin1Char('|') + user.pastAccess; }
 
 RecordWrite CreateUserRequest(const UserRecord& user, const QString& teacherPassword) {
     RequestMembers m;

@@ -160,7 +160,6 @@ int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBa
 // the record's login is sent as a rename when it is neither empty nor that
 // login. The teacher's password (as typed) is sent only when not empty. The
 // three settings without a login change the signed-in teacher.
-QString JoinedUserAccess(const UserRecord& user);
 RecordWrite CreateUserRequest(const UserRecord& user, const QString& teacherPassword);
 RecordWrite UpdateUserRequest(const QString& currentLogin, const UserRecord& user, const QString& teacherPassword);
 RecordWrite UploadUserNameAndFormRequest(const QString& login, const QString& fullName, qint64 formId);
