@@ -307,8 +307,8 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
 }
 
 // An archived teacher written over the one the account knows as `login`:
-// the import never renames, and sends no e-mail address for an existing
-// teacher.
+// the import never renames, and sends an existing teacher's e-mail address
+// empty.
 UserRecord Unrenamed(const UserRecord& u, const QString& login) {
     UserRecord sent = u;
     sent.login = login;
