@@ -237,6 +237,8 @@ void ApplyUserAccess(UserRecord& user, const QString& value) {
     }
 }
 
+QString JoinedUserAccess(const UserRecord& user) { return user.access + QLatin1Char('|') + user.pastAccess; }
+
 void ApplySubjectBank(SubjectRecord& subject, const QString& value) {
     QString bank = value;
     if (bank.left(19).toLower() == QLatin1String("religious education")) bank = bank.left(19);

@@ -198,6 +198,8 @@ ReportRecord ReadReportRecord(const JsonValue& element);
 
 // Splits "forms|past forms"; without "|" the past list is "*".
 void ApplyUserAccess(UserRecord& user, const QString& value);
+// The two access parts as the service keeps them, one text.
+QString JoinedUserAccess(const UserRecord& user);
 // The bank value's three steps (religious education cut, languages fields,
 // default language and country).
 void ApplySubjectBank(SubjectRecord& subject, const QString& value);

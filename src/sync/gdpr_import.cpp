@@ -320,7 +320,8 @@ UserRecord Unrenamed(const UserRecord& u, const QString& login) {
 // under another login would be written again at every import.
 bool SameTeacher(const UserRecord& server, const UserRecord& u) {
     return server.fullname == u.fullname && server.form_id == u.form_id &&
-           server.image_id == u.image_id && server.access == u.access && server.subjects == u.subjects &&
+           server.image_id == u.image_id && server.access == u.access && server.pastAccess == u.pastAccess &&
+           server.subjects == u.subjects &&
            server.students == u.students && server.censor == u.censor && server.banks == u.banks &&
            server.groups == u.groups && server.spelling == u.spelling && server.favourites == u.favourites;
 }

@@ -10,7 +10,8 @@ namespace {
 
 RequestMembers& UserFields(RequestMembers& m, const UserRecord& user) {
     AppendTableMembers(m, user, UserRecordFields(), {{"fullname"}, {"form", "form_id"}, {"image", "image_id"}});
-    m.Escaped("access", user.access);
+    // Both parts: the current year alone would open every past form to the teacher.
+    m.Escaped("access", JoinedUserAccess(user));
     return AppendTableMembers(m, user, UserRecordFields(), {{"subjects"}, {"censor"}, {"students"}});
 }
 

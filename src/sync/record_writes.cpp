@@ -120,9 +120,6 @@ RequestMembers& ImagePlacement(RequestMembers& m, const ImageRecord& image) {
     return AppendTableMembers(m, image, ImageRecordFields(), {{"resizex"}, {"resizey"}, {"offsetx"}, {"offsety"}});
 }
 
-// The service keeps a teacher's two access parts as one text.
-QString JoinedUserAccess(const UserRecord& user) { return user.access + QLatin1Char('|') + user.pastAccess; }
-
 // A picture that is not Base64url would break the request or store an image
 // nobody can show; it is refused before anything is sent.
 int SendPicture(const Credentials& credentials, const QString& graphic, const RecordWrite& write,

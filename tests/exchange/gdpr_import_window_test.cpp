@@ -108,7 +108,7 @@ Entries SchoolEntries() {
  {"id":101,"login":"Oakfield","fullname":"%2","email":"%3","form_id":201,"access":"*|*","image_id":0,
   "subjects":"","students":7,"censor":0,"favourites":"%4","spelling":"","groups":"","banks":"",
   "weblastlogin":"2025-01-01 08:00:00"},
- {"id":103,"login":"cgrey","fullname":"%5","email":"","form_id":0,"access":"201|*","image_id":601,
+ {"id":103,"login":"cgrey","fullname":"%5","email":"","form_id":0,"access":"201|203","image_id":601,
   "subjects":"","students":1,"censor":1,"favourites":"","spelling":"%6","groups":"","banks":"%7",
   "weblastlogin":"2024-06-01 08:00:00"}]})"_s
             .arg(Text("Mr Ben Taken"), Text("Mrs Ada Oak"), Text("ada@oakfield.example"), Text("T\tWell done"),
@@ -449,6 +449,7 @@ TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing)
     EXPECT_EQ(cara->login, u"cgrey"_s);
     EXPECT_EQ(cara->image_id, crest->id);
     EXPECT_EQ(cara->access, u"201"_s) << "access lists are sent as archived";
+    EXPECT_EQ(cara->pastAccess, u"203"_s) << "without it the teacher would reach every past form";
     EXPECT_EQ(cara->banks, u"english|maths"_s);
     EXPECT_EQ(cara->spelling, u"colour"_s);
 

@@ -33,6 +33,7 @@ TEST(ImportWriteBodies, TeachersAndDocuments) {
                                        r.fullname = "Mrs Ada Oak";
                                        r.form_id = 12;
                                        r.access = "4M";
+                                       r.pastAccess = "3P";
                                        r.subjects = "English";
                                        r.students = 7;
                                        r.censor = 1;
@@ -44,7 +45,7 @@ TEST(ImportWriteBodies, TeachersAndDocuments) {
                                    }),
                                    ""),
          "updateuser",
-         "'new':'oakfield','email':'','fullname':'TXJzIEFkYSBPYWs','form':'12','image':'3','access':'4M',"
+         "'new':'oakfield','email':'','fullname':'TXJzIEFkYSBPYWs','form':'12','image':'3','access':'4M|3P',"
          "'subjects':'English','censor':'1','students':'7','favourites':'VAlTcGVsbGluZw0','spelling':'Y29sb3Vy',"
          "'banks':'ZW5nbGlzaHxtYXRocw','groups':'UmVkcywxLDJ8'"},
         {"update with password before new login",
@@ -52,10 +53,11 @@ TEST(ImportWriteBodies, TeachersAndDocuments) {
              r.login = "new";
              r.email = "ada@example.org";
              r.access = "o'k";
+             r.pastAccess = "*";
          }), "Secret1"),
          "updateuser",
          "'new':'old','pass':'" + digest +
-             "','user':'new','email':'YWRhQGV4YW1wbGUub3Jn','fullname':'','form':'0','image':'0','access':'o`k',"
+             "','user':'new','email':'YWRhQGV4YW1wbGUub3Jn','fullname':'','form':'0','image':'0','access':'o`k|*',"
              "'subjects':'','censor':'0','students':'0','favourites':'','spelling':'','banks':'','groups':''"},
         {"create: the digest of even an empty password, e-mail after the numbers",
          CreateImportedUserRequest(RecordWith<UserRecord>([&](UserRecord& r) {
@@ -64,6 +66,7 @@ TEST(ImportWriteBodies, TeachersAndDocuments) {
              r.form_id = 5;
              r.email = "ada@example.org";
              r.access = "*";
+             r.pastAccess = "*";
              r.students = 3;
              r.spelling = "colour";
              r.banks = "english|maths";
@@ -71,7 +74,7 @@ TEST(ImportWriteBodies, TeachersAndDocuments) {
                                    ""),
          "createuser",
          "'new':'cgrey','pass':'" + emptyDigest +
-             "','fullname':'TXJzIEFkYSBPYWs','form':'5','image':'0','access':'*','subjects':'','censor':'0',"
+             "','fullname':'TXJzIEFkYSBPYWs','form':'5','image':'0','access':'*|*','subjects':'','censor':'0',"
              "'students':'3','email':'YWRhQGV4YW1wbGUub3Jn','favourites':'','spelling':'Y29sb3Vy',"
              "'banks':'ZW5nbGlzaHxtYXRocw','groups':''"},
         {"document by id, attendance in its own order, four different app values",
