@@ -220,7 +220,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                  0);
          },
          "updatedocument", R"("doc":"101","report":"41","attended":"97","late":"3","unauthorised":"4","total":"110"})"},
-        {"imported teacher made: current access only, every setting",
+        {"imported teacher made: both access parts, every setting",
          [](const Credentials& c) {
              return CreateImportedUser(c, RecordWith<UserRecord>([](UserRecord& u) {
                                            u.login = "cgrey";
@@ -241,7 +241,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                                        "Secret12", 0);
          },
          "createuser",
-         R"("new":"cgrey","pass":"***","fullname":"TXJzIEMgTydHcmV5","form":"5","image":"52","access":"4M","subjects":"English","censor":"1","students":"3","email":"Y0BleGFtcGxlLm9yZw","favourites":"VAlTcGVsbGluZw0","spelling":"Y29sb3VyDW5laWdoYm91cg","banks":"ZW5nbGlzaHxtYXRocw","groups":"UmVkcywxfA"})"},
+         R"("new":"cgrey","pass":"***","fullname":"TXJzIEMgTydHcmV5","form":"5","image":"52","access":"4M|RO","subjects":"English","censor":"1","students":"3","email":"Y0BleGFtcGxlLm9yZw","favourites":"VAlTcGVsbGluZw0","spelling":"Y29sb3VyDW5laWdoYm91cg","banks":"ZW5nbGlzaHxtYXRocw","groups":"UmVkcywxfA"})"},
         {"imported teacher written over the one the account knows",
          [](const Credentials& c) {
              return UpdateImportedUser(c, "sbaker", RecordWith<UserRecord>([](UserRecord& u) {
@@ -249,12 +249,13 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                                            u.fullname = "Mrs S Baker";
                                            u.form_id = 11;
                                            u.access = "*";
+                                           u.pastAccess = "*";
                                            u.students = 7;
                                        }),
                                        QString(), 0);
          },
          "updateuser",
-         R"("new":"sbaker","email":"","fullname":"TXJzIFMgQmFrZXI","form":"11","image":"0","access":"*","subjects":"","censor":"0","students":"7","favourites":"","spelling":"","banks":"","groups":""})"},
+         R"("new":"sbaker","email":"","fullname":"TXJzIFMgQmFrZXI","form":"11","image":"0","access":"*|*","subjects":"","censor":"0","students":"7","favourites":"","spelling":"","banks":"","groups":""})"},
         {"imported document by id: the year stays behind",
          [](const Credentials& c) {
              return UpdateImportedDocument(c, RecordWith<DocumentRecord>([](DocumentRecord& d) {
