@@ -57,7 +57,7 @@ bool Listed(int list, qint32 id) {
 // A delete whose reply was lost, and the service's text of the moment.
 struct UnclearDelete {
     qint32 id;
-    QString error;
+    RequestResult result;
 };
 
 // The list windows in the order their lists are downloaded. Each list
@@ -126,16 +126,16 @@ void DeleteAdminRecords(const AdminList& admin) {
     for (const qint32 id : ids) {
         if (admin.deleteRecord == nullptr) break;
         if (admin.keepRecord != nullptr && admin.keepRecord(id)) continue;
-        if (admin.deleteRecord(signedIn.credentials, id) != 0) continue;
+        const RequestResult deleted = admin.deleteRecord(signedIn.credentials, id);
+        if (deleted) continue;
         // The service may have deleted it all the same: the list says.
-        if (serverRequestState.lastReplyUnclear) unclear.push_back({id, serverRequestState.lastRequestError});
-        else ShowErrorTextMessage(admin.deleteFailure);
+        if (deleted.unclear) unclear.push_back({id, deleted});
+        else ShowErrorTextMessage(admin.deleteFailure, deleted);
     }
     RenewAdminList(admin);
     for (const UnclearDelete& lost : unclear) {
         if (!Listed(admin.list, lost.id)) continue;
-        serverRequestState.lastRequestError = lost.error;
-        ShowErrorTextMessage(admin.deleteFailure);
+        ShowErrorTextMessage(admin.deleteFailure, lost.result);
     }
     if (admin.afterRenew != nullptr) admin.afterRenew(ids, false);
 }

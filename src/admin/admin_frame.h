@@ -12,6 +12,7 @@
 
 #include <vector>
 #include "core/credentials.h"
+#include "core/request_result.h"
 #include "toolkit/controls.h"
 
 namespace tk {
@@ -44,9 +45,8 @@ struct AdminList {
     void (*fill)() = nullptr;  // the window's filling procedure
     // The record's edit dialog over `owner`; id -1 for a new record.
     void (*openEditor)(qint32 id, int owner) = nullptr;
-    // Deletes one record on the service: 1 done, 0 refused (the reason in
-    // lastRequestError).
-    int (*deleteRecord)(const Credentials& credentials, qint32 id) = nullptr;
+    // Deletes one record on the service: ok when done, else why not.
+    RequestResult (*deleteRecord)(const Credentials& credentials, qint32 id) = nullptr;
     // The window's own check before each delete: true when the record stays,
     // the window having said why (or saying it in afterRenew).
     bool (*keepRecord)(qint32 id) = nullptr;

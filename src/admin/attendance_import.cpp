@@ -46,13 +46,14 @@ void SendRow(const AttendanceRow& row, DocumentRecord& document, UploadOutcome& 
     const qint32 late = row.late.value_or(document.late);
     const qint32 unauthorised = row.unauthorised.value_or(document.unauthorised);
     const qint32 total = row.total.value_or(document.total);
-    const int sent = UploadAttendance(signedIn.credentials,
-                                      {.documentId = document.id, .reportId = document.report_id, .attended = attended,
-                                       .late = late, .unauthorised = unauthorised, .total = total},
-                                      kTransferStatusBar);
-    if (sent != 1) {
+    const RequestResult sent =
+        UploadAttendance(signedIn.credentials,
+                         {.documentId = document.id, .reportId = document.report_id, .attended = attended,
+                          .late = late, .unauthorised = unauthorised, .total = total},
+                         kTransferStatusBar);
+    if (!sent) {
         ++outcome.failed;
-        outcome.reason = serverRequestState.lastRequestError;
+        outcome.reason = sent.reason;
         return;
     }
     document.attended = attended;

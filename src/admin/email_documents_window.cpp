@@ -195,8 +195,8 @@ int TakeSettings() {
 
 void SaveChangedSettings(int changes) {
     if (changes == 0) return;
-    if (UploadSchoolDetails(signedIn.credentials, 0) == 0)
-        ShowErrorTextMessage(QStringLiteral("Unable to save details."));
+    const RequestResult saved = UploadSchoolDetails(signedIn.credentials, 0);
+    if (!saved) ShowErrorTextMessage(QStringLiteral("Unable to save details."), saved);
 }
 
 QString FailureHint() {

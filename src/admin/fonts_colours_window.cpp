@@ -224,8 +224,9 @@ void RefreshFonts() {
 }
 
 void SaveFonts() {
-    if (UploadSchoolDetails(signedIn.credentials, kFontsOkButton) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save details."));
+    const RequestResult saved = UploadSchoolDetails(signedIn.credentials, kFontsOkButton);
+    if (!saved) {
+        ShowErrorTextMessage(QStringLiteral("Unable to save details."), saved);
         return;
     }
     dialogFlags.fontsAndColoursWindowOpen = 0;

@@ -185,8 +185,9 @@ void SavePageSettings() {
     for (const FormatSwitch& box : kSwitches) schoolDetails.*box.key = tk::GetState(box.control) != 0 ? 1 : 0;
     schoolDetails.start = tk::GetState(kStartPageSpin);
     TakeTranslation(std::max(0, tk::GetState(kTranslateCombo)));
-    if (UploadSchoolDetails(signedIn.credentials, kFormatOkButton) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save details."));
+    const RequestResult saved = UploadSchoolDetails(signedIn.credentials, kFormatOkButton);
+    if (!saved) {
+        ShowErrorTextMessage(QStringLiteral("Unable to save details."), saved);
         return;
     }
     dialogFlags.formatWindowOpen = 0;

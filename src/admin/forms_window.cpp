@@ -113,7 +113,7 @@ bool KeepFormOfDocuments(qint32 id) {
     return true;
 }
 
-int DeleteOneForm(const Credentials& credentials, qint32 id) {
+RequestResult DeleteOneForm(const Credentials& credentials, qint32 id) {
     return DeleteForm(credentials, id, kTransferStatusBar);
 }
 
@@ -322,10 +322,9 @@ bool SendNewForm(const Credentials& credentials, const FormFields& f, ScopedTran
     case AddCheck::NotStored: break;
     }
     const QSet<qint32> before = ListIds(schoolRecords.formList);
-    if (UploadNewForm(credentials, AsFormRecord(f), kTransferStatusBar) != 0)
-        return true;
-    const QString error = serverRequestState.lastRequestError;
-    if (serverRequestState.lastReplyUnclear) {
+    const RequestResult sent = UploadNewForm(credentials, AsFormRecord(f), kTransferStatusBar);
+    if (sent) return true;
+    if (sent.unclear) {
         formAdd = UnclearAdd{true, f.name, before};
         const AddCheck check = CheckFormAdd(credentials);
         if (check == AddCheck::Stored) return true;
@@ -336,8 +335,7 @@ bool SendNewForm(const Credentials& credentials, const FormFields& f, ScopedTran
         }
     }
     progress.Hide();
-    serverRequestState.lastRequestError = error;
-    ShowErrorTextMessage(QStringLiteral("Unable to add [form]."));
+    ShowErrorTextMessage(QStringLiteral("Unable to add [form]."), sent);
     return false;
 }
 
@@ -356,9 +354,10 @@ void UpdateForm(const Credentials& credentials, const FormFields& f) {
     // since the last queueing goes into the queue first.
     QueueChangedParagraphs();
     ScopedTransferProgress progress(QStringLiteral("Updating [form] online"));
-    if (UploadChangedForm(credentials, AsFormRecord(f), kTransferStatusBar) == 0) {
+    const RequestResult written = UploadChangedForm(credentials, AsFormRecord(f), kTransferStatusBar);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to update [form]."));
+        ShowErrorTextMessage(QStringLiteral("Unable to update [form]."), written);
         return;
     }
     RenewAfterWrite(credentials, progress);

@@ -199,7 +199,7 @@ void RenewImages(const Credentials& credentials, ScopedTransferProgress& progres
     FillImagesList(kRepeatImagesFilter);
 }
 
-bool SendImage(const Credentials& credentials, const ImageFields& fields, const QString& graphic) {
+RequestResult SendImage(const Credentials& credentials, const ImageFields& fields, const QString& graphic) {
     ImageRecord image;
     image.id = fields.id;
     image.name = fields.name;
@@ -210,8 +210,8 @@ bool SendImage(const Credentials& credentials, const ImageFields& fields, const 
     image.offsetx = fields.sizes[2];
     image.offsety = fields.sizes[3];
     image.imagetype_id = fields.kind;
-    if (imageDialogState.imageDialogAdding != 0) return UploadNewImage(credentials, image, kTransferStatusBar) != 0;
-    return UploadChangedImage(credentials, image, kTransferStatusBar) != 0;
+    if (imageDialogState.imageDialogAdding != 0) return UploadNewImage(credentials, image, kTransferStatusBar);
+    return UploadChangedImage(credentials, image, kTransferStatusBar);
 }
 
 void SaveImage() {
@@ -231,14 +231,16 @@ void SaveImage() {
     const QString graphic = CaptureCanvasImage();
     ScopedTransferProgress progress(adding ? QStringLiteral("Adding image online")
                                            : QStringLiteral("Updating image online"));
-    if (!SendImage(signedIn.credentials, fields, graphic)) {
+    const RequestResult sent = SendImage(signedIn.credentials, fields, graphic);
+    if (!sent) {
         progress.Hide();
         if (kept != 0) {
             tk::CopyImage(kept, kTrimImage);
             tk::FreeImage(kept);
             SizeTrimCanvas();
         }
-        ShowErrorTextMessage(adding ? QStringLiteral("Unable to add image.") : QStringLiteral("Unable to update image."));
+        ShowErrorTextMessage(adding ? QStringLiteral("Unable to add image.") : QStringLiteral("Unable to update image."),
+                             sent);
         return;
     }
     if (kept != 0) tk::FreeImage(kept);

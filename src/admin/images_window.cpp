@@ -69,10 +69,10 @@ void OpenDialogFromList(qint32 id, int owner) {
 // A deleted image leaves the table at once, so that nothing draws it while
 // the list is downloaded again; the images after it move up, as an empty
 // slot would end the table for every reader.
-int DeleteImageRecord(const Credentials& credentials, qint32 id) {
-    if (DeleteImage(credentials, id, kTransferStatusBar) == 0) return 0;
-    RemoveImageSlot(FindImageSlot(id));
-    return 1;
+RequestResult DeleteImageRecord(const Credentials& credentials, qint32 id) {
+    const RequestResult deleted = DeleteImage(credentials, id, kTransferStatusBar);
+    if (deleted) RemoveImageSlot(FindImageSlot(id));
+    return deleted;
 }
 
 AdminList ImagesList() {

@@ -168,7 +168,7 @@ bool KeepLayoutOfDocuments(qint32 id) {
     return true;
 }
 
-int DeleteOneLayout(const Credentials& credentials, qint32 id) {
+RequestResult DeleteOneLayout(const Credentials& credentials, qint32 id) {
     return DeleteProfile(credentials, id, kTransferStatusBar);
 }
 

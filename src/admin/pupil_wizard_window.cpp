@@ -426,8 +426,8 @@ struct FlyingRow {
 // stored, so that a second Ok never adds it twice. It is looked for among the
 // pupils that were not there when the run began: the list may have been
 // fetched afresh since this row was sent, for another row's lost reply.
-bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtStart) {
-    if (!serverRequestState.lastReplyUnclear) return false;
+bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtStart, const RequestResult& sent) {
+    if (!sent.unclear) return false;
     UnclearAdd add{true, s.forename, idsAtStart};
     const auto same = [&s](const StudentRecord& pupil) {
         if (!s.upn.isEmpty()) return pupil.upn.trimmed().toUpper() == s.upn;
@@ -511,10 +511,7 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
     NoteCancel(run);
     if (run.cancelled) return RowStart::Stays;
     const WireWrite wire = WireRecordWrite(signedIn.credentials, write);
-    if (!flight.Start(row, wire.command, wire.body)) {
-        serverRequestState.lastRequestError = kCannotCreateRequestThread;
-        return RowStart::Stays;
-    }
+    if (!flight.Start(row, wire.command, wire.body)) return RowStart::Stays;
     run.startedAny = true;
     flying.row = row;
     flying.student = std::move(s);
@@ -524,13 +521,11 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
 // A row that landed: true when the pupil is on the service.
 bool RowLanded(PupilsByUpn& pupils, const QSet<qint32>& idsAtStart, const FlyingRow& flying,
                const RequestOutcome& outcome) {
-    const WriteVerdict verdict = ReadWriteVerdict(outcome);
-    serverRequestState.lastRequestError = verdict.error;
-    serverRequestState.lastReplyUnclear = verdict.unclear;
-    if (!flying.adds) return verdict.result != 0;
-    if (verdict.result == 0) {
-        const bool stored = StoredDespiteLostReply(flying.student, idsAtStart);
-        if (serverRequestState.lastReplyUnclear) pupils.Rebuild();  // the list was fetched afresh
+    const RequestResult verdict = ReadWriteVerdict(outcome);
+    if (!flying.adds) return verdict.ok;
+    if (!verdict) {
+        const bool stored = StoredDespiteLostReply(flying.student, idsAtStart, verdict);
+        if (verdict.unclear) pupils.Rebuild();  // the list was fetched afresh
         return stored;
     }
     if (pupils.Find(flying.student.upn) == nullptr) pupils.Append(AddedPupil(flying.student));

@@ -399,22 +399,21 @@ AddCheck CheckPupilAdd() {
 // before it is said to have failed, and before it is ever sent again.
 bool SendNewPupil(const PupilFields& f, ScopedTransferProgress& progress) {
     AddCheck check = CheckPupilAdd();
+    RequestResult sent;
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.studentList);
-        if (UploadNewStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) != 0)
-            return true;
-        if (serverRequestState.lastReplyUnclear) {
-            const QString error = serverRequestState.lastRequestError;
+        sent = UploadNewStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar);
+        if (sent) return true;
+        if (sent.unclear) {
             pupilAdd = UnclearAdd{true, f.forename, before};
             pupilAddFields = f;
             check = CheckPupilAdd();
-            serverRequestState.lastRequestError = error;
         }
     }
     if (check == AddCheck::Stored) return true;
     progress.Hide();
     if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("[student]")));
-    else ShowErrorTextMessage(QStringLiteral("Unable to add [student]."));
+    else ShowErrorTextMessage(QStringLiteral("Unable to add [student]."), sent);
     return false;
 }
 
@@ -430,9 +429,10 @@ void AddPupil(const PupilFields& f) {
 
 void UpdatePupil(const PupilFields& f) {
     ScopedTransferProgress progress(QStringLiteral("Updating [student] online"));
-    if (UploadChangedStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar) == 0) {
+    const RequestResult written = UploadChangedStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to update [student]."));
+        ShowErrorTextMessage(QStringLiteral("Unable to update [student]."), written);
         return;
     }
     RenewPupilsAfterWrite(progress);
@@ -465,7 +465,7 @@ void AddFormFromPupilDialog() {
 
 // ---- window 37's actions
 
-int DeleteOnePupil(const Credentials& credentials, qint32 id) {
+RequestResult DeleteOnePupil(const Credentials& credentials, qint32 id) {
     return DeleteStudent(credentials, id, kTransferStatusBar);
 }
 
@@ -500,10 +500,10 @@ void MarkPupilsInactive() {
     }
     if (ConfirmAction(phrase) == 0) return;
     ScopedTransferProgress progress(QStringLiteral("Marking %1 [students] as inactive").arg(count));
-    const int marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
+    const RequestResult marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
     progress.Hide();
     // Whatever the service did, the list shows what it now holds.
-    if (marked == 0) ShowErrorTextMessage(QStringLiteral("Unable to mark [students] as inactive."));
+    if (!marked) ShowErrorTextMessage(QStringLiteral("Unable to mark [students] as inactive."), marked);
     DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
     FillDocumentsList();
@@ -662,18 +662,15 @@ void RunForceStudentCommand(int menu) {
         if (index < schoolRecords.profileList.size()) value = schoolRecords.profileList.at(index).id;
     }
     int refused = 0;
-    QString reason;  // a later success clears the service's text: the last refusal's is kept
+    RequestResult lastRefusal;  // the last refusal's reason is the one told
     for (const qint32 id : ids) {
-        const int sent = year ? UploadStudentYear(signedIn.credentials, id, value, kTransferStatusBar)
-                              : UploadStudentProfile(signedIn.credentials, id, value, kTransferStatusBar);
-        if (sent != 0) continue;
+        const RequestResult sent = year ? UploadStudentYear(signedIn.credentials, id, value, kTransferStatusBar)
+                                        : UploadStudentProfile(signedIn.credentials, id, value, kTransferStatusBar);
+        if (sent) continue;
         ++refused;
-        reason = serverRequestState.lastRequestError;
+        lastRefusal = sent;
     }
-    if (refused != 0) {
-        serverRequestState.lastRequestError = reason;
-        ShowErrorTextMessage(QStringLiteral("Unable to update %1 [student](s).").arg(refused));
-    }
+    if (refused != 0) ShowErrorTextMessage(QStringLiteral("Unable to update %1 [student](s).").arg(refused), lastRefusal);
     DownloadPupilsAgain(QStringLiteral("Downloading latest [student] list"));
     FillStudentsList();
 }

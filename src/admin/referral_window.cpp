@@ -79,8 +79,9 @@ void UpdateReferralDetails() {
     QString* values[] = {&s.referrerName,     &s.referrerEmail,  &s.referralCode,
                          &s.payeeAccountName, &s.payeeSortCode, &s.payeeAccountNumber};
     for (size_t i = 0; i < std::size(kDetailFields); ++i) *values[i] = tk::GetText(kDetailFields[i]).trimmed();
-    if (UploadReferral(signedIn.credentials, s, 0) != 1) {
-        ShowErrorTextMessage(QStringLiteral("Unable to update your details."));
+    const RequestResult written = UploadReferral(signedIn.credentials, s, 0);
+    if (!written) {
+        ShowErrorTextMessage(QStringLiteral("Unable to update your details."), written);
         return;
     }
     ShowReferralTexts(signedIn.credentials.user);

@@ -91,9 +91,9 @@ void HideReports(const std::vector<qint32>& ids) {
         const ReportRecord* report = FindReport(id);
         if (report == nullptr || report->name.startsWith(QLatin1Char('!'))) continue;
         // A refused hide is said, or the set would stay listed with no word why.
-        if (UploadChangedReport(signedIn.credentials, id, QLatin1Char('!') + report->name, report->layout_id,
-                                kTransferStatusBar) == 0)
-            ShowErrorTextMessage(QStringLiteral("Unable to update report."));
+        const RequestResult hidden = UploadChangedReport(signedIn.credentials, id, QLatin1Char('!') + report->name,
+                                                         report->layout_id, kTransferStatusBar);
+        if (!hidden) ShowErrorTextMessage(QStringLiteral("Unable to update report."), hidden);
     }
 }
 
@@ -112,7 +112,7 @@ void SayCurrentReportKept(const std::vector<qint32>& ids, bool hidden) {
                               : QStringLiteral("You can't delete the current school report."));
 }
 
-int DeleteOneReport(const Credentials& credentials, qint32 id) {
+RequestResult DeleteOneReport(const Credentials& credentials, qint32 id) {
     return DeleteReport(credentials, id, kTransferStatusBar);
 }
 
@@ -209,32 +209,30 @@ AddCheck CheckReportAdd() {
         [](const ReportRecord& report) { return SameRecordName(report.name, reportAdd.name); });
 }
 
-// 1 stored, 0 not; an add whose reply is lost is looked for before it is
+// Ok when stored; an add whose reply is lost is looked for before it is
 // said to have failed, and before it is ever sent again.
-int SendNewReport(const QString& name, qint32 season, bool& said) {
+RequestResult SendNewReport(const QString& name, qint32 season, bool& said) {
     switch (CheckReportAdd()) {
-    case AddCheck::Stored: return 1;
+    case AddCheck::Stored: return RequestResult::Ok();
     case AddCheck::Unknown:
         said = true;
         ShowErrorMessage(UnclearAddText(QStringLiteral("report")));
-        return 0;
+        return RequestResult::Failed(QString(), true);
     case AddCheck::NotStored: break;
     }
     const QSet<qint32> before = ListIds(schoolRecords.reportList);
-    if (UploadNewReport(signedIn.credentials, name, season, kTransferStatusBar) != 0) return 1;
-    if (!serverRequestState.lastReplyUnclear) return 0;
-    const QString error = serverRequestState.lastRequestError;
+    const RequestResult sent = UploadNewReport(signedIn.credentials, name, season, kTransferStatusBar);
+    if (sent || !sent.unclear) return sent;
     reportAdd = UnclearAdd{true, name, before};
     switch (CheckReportAdd()) {
-    case AddCheck::Stored: return 1;
+    case AddCheck::Stored: return RequestResult::Ok();
     case AddCheck::Unknown:
         said = true;
         ShowErrorMessage(UnclearAddText(QStringLiteral("report")));
-        return 0;
+        return sent;
     case AddCheck::NotStored: break;
     }
-    serverRequestState.lastRequestError = error;
-    return 0;
+    return sent;
 }
 
 // The set of the same name, hidden or not, other than the one edited.
@@ -267,19 +265,20 @@ void SaveReport() {
     ScopedTransferProgress progress(adding ? QStringLiteral("Adding report online")
                                            : QStringLiteral("Updating report online"));
     bool said = false;
-    const int written = adding ? SendNewReport(name, season, said)
-                               : UploadChangedReport(signedIn.credentials, tk::ControlData(kReportNameField), name,
-                                                     season, kTransferStatusBar);
+    const RequestResult written = adding ? SendNewReport(name, season, said)
+                                         : UploadChangedReport(signedIn.credentials, tk::ControlData(kReportNameField),
+                                                               name, season, kTransferStatusBar);
     if (said) {
         progress.Hide();
-    } else if (written != 0) {
+    } else if (written) {
         DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         progress.Hide();
         FillReportWindows();
         HideDialogWindow(kReportDialog);
     } else {
         progress.Hide();
-        ShowErrorTextMessage(adding ? QStringLiteral("Unable to add report.") : QStringLiteral("Unable to update report."));
+        ShowErrorTextMessage(adding ? QStringLiteral("Unable to add report.") : QStringLiteral("Unable to update report."),
+                             written);
     }
     RefreshStudentList(signedIn.credentials);
 }

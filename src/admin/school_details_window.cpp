@@ -291,8 +291,9 @@ void ReadWindowIntoDetails() {
 
 void SaveSchoolDetails() {
     ReadWindowIntoDetails();
-    if (UploadSchoolDetails(signedIn.credentials, kSchoolDetailsOkButton) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save details."));
+    const RequestResult saved = UploadSchoolDetails(signedIn.credentials, kSchoolDetailsOkButton);
+    if (!saved) {
+        ShowErrorTextMessage(QStringLiteral("Unable to save details."), saved);
         return;
     }
     dialogFlags.schoolDetailsWindowOpen = 0;

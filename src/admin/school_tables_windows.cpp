@@ -130,8 +130,9 @@ void SaveGrades() {
         grades[size_t(row)].name = Cleaned(tk::CellText(kGradesList, row, 0));
         grades[size_t(row)].text = Cleaned(tk::CellText(kGradesList, row, 1));
     }
-    if (UploadGrades(signedIn.credentials, kGradesOkButton) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save grades."));
+    const RequestResult saved = UploadGrades(signedIn.credentials, kGradesOkButton);
+    if (!saved) {
+        ShowErrorTextMessage(QStringLiteral("Unable to save grades."), saved);
         return;
     }
     CloseTableWindow(kGradesWindow);
@@ -171,8 +172,9 @@ void SaveActions() {
         actions[size_t(row)].enabled = Ticked(kActionsList, row) ? 1 : 0;
         actions[size_t(row)].prompt = tk::CellText(kActionsList, row, 0).remove(QLatin1Char('\r')).trimmed();
     }
-    if (UploadActions(signedIn.credentials, kActionsOkButton) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save actions."));
+    const RequestResult saved = UploadActions(signedIn.credentials, kActionsOkButton);
+    if (!saved) {
+        ShowErrorTextMessage(QStringLiteral("Unable to save actions."), saved);
         return;
     }
     CloseTableWindow(kActionsWindow);

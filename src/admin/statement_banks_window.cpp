@@ -95,10 +95,12 @@ void EndBanksEdit() {
 // A refused setting keeps the window and the edit, so that Ok can be tried
 // again or Cancel put the old setting back.
 void SaveBanks() {
-    if (schoolDetails.banks != banksEdit.savedBanks &&
-        UploadBanks(signedIn.credentials, kTransferStatusBar) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save statement banks."));
-        return;
+    if (schoolDetails.banks != banksEdit.savedBanks) {
+        const RequestResult saved = UploadBanks(signedIn.credentials, kTransferStatusBar);
+        if (!saved) {
+            ShowErrorTextMessage(QStringLiteral("Unable to save statement banks."), saved);
+            return;
+        }
     }
     EndBanksEdit();
 }

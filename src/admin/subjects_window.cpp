@@ -113,11 +113,12 @@ void HideSubjects(const std::vector<qint32>& ids) {
 // Built-in subjects live in the school's setting, not on the service's list.
 bool KeepBuiltInSubject(qint32 id) {
     if (id >= 0) return false;
-    ShowErrorTextMessage(QStringLiteral("You cannot delete an official subject, try hiding it."));
+    // No request was made: no earlier request's reason belongs beside it.
+    ShowErrorMessage(QStringLiteral("You cannot delete an official subject, try hiding it."));
     return true;
 }
 
-int DeleteOwnSubject(const Credentials& credentials, qint32 id) {
+RequestResult DeleteOwnSubject(const Credentials& credentials, qint32 id) {
     return DeleteSubject(credentials, id, kTransferStatusBar);
 }
 
@@ -335,20 +336,20 @@ AddCheck CheckSubjectAdd() {
 // before it is said to have failed, and before it is ever sent again.
 bool SendNewSubject(const QString& name, const QString& bank, ScopedTransferProgress& progress) {
     AddCheck check = CheckSubjectAdd();
+    RequestResult sent;
     if (check == AddCheck::NotStored) {
         const QSet<qint32> before = ListIds(schoolRecords.subjectList);
-        if (UploadNewSubject(signedIn.credentials, name, bank, kTransferStatusBar) != 0) return true;
-        if (serverRequestState.lastReplyUnclear) {
-            const QString error = serverRequestState.lastRequestError;
+        sent = UploadNewSubject(signedIn.credentials, name, bank, kTransferStatusBar);
+        if (sent) return true;
+        if (sent.unclear) {
             subjectAdd = UnclearAdd{true, name, before};
             check = CheckSubjectAdd();
-            serverRequestState.lastRequestError = error;
         }
     }
     if (check == AddCheck::Stored) return true;
     progress.Hide();
     if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("subject")));
-    else ShowErrorTextMessage(QStringLiteral("Unable to add subject."));
+    else ShowErrorTextMessage(QStringLiteral("Unable to add subject."), sent);
     return false;
 }
 
@@ -364,9 +365,10 @@ void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QSt
     ScopedTransferProgress progress(QStringLiteral("Updating official subjects online"));
     subject.name = name;
     subject.bank = bank;
-    if (SaveLocalSubjectChanges(signedIn.credentials) == 0) {
+    const RequestResult written = SaveLocalSubjectChanges(signedIn.credentials);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to update official subjects."));
+        ShowErrorTextMessage(QStringLiteral("Unable to update official subjects."), written);
         return;
     }
     // The built-in subjects are rebuilt from the catalogue and the setting.
@@ -376,9 +378,10 @@ void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QSt
 
 void UpdateOwnSubject(qint32 id, const QString& name, const QString& bank) {
     ScopedTransferProgress progress(QStringLiteral("Updating subject online"));
-    if (UploadChangedSubject(signedIn.credentials, id, name, bank, kTransferStatusBar) == 0) {
+    const RequestResult written = UploadChangedSubject(signedIn.credentials, id, name, bank, kTransferStatusBar);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to update subject."));
+        ShowErrorTextMessage(QStringLiteral("Unable to update subject."), written);
         return;
     }
     RenewSubjects(1, progress);

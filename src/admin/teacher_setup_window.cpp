@@ -226,14 +226,13 @@ QString SetupEmailProblem(const QString& email) {
 }
 
 // The items whose write the service refused, named as the closing message
-// names them, and the service's words for the first: later writes that
-// succeed clear the last error.
+// names them, and the first refusal, whose words are told.
 struct SetupFailures {
     QStringList items;
-    QString firstReason;
-    void Note(bool ok, const char* item) {
-        if (ok) return;
-        if (items.isEmpty()) firstReason = serverRequestState.lastRequestError;
+    RequestResult first;
+    void Note(const RequestResult& result, const char* item) {
+        if (result) return;
+        if (items.isEmpty()) first = result;
         items << ApplyTerminology(QLatin1String(item));
     }
 };
@@ -248,22 +247,23 @@ bool ConfirmNewSet() {
 
 void CreateReportSet(const QString& title) {
     const ScopedTransferProgress progress(QStringLiteral("Adding report online"));
-    if (UploadNewReport(signedIn.credentials, title, ChosenSeason(), kTransferStatusBar) != 0) {
+    if (UploadNewReport(signedIn.credentials, title, ChosenSeason(), kTransferStatusBar)) {
         DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
         FillReportsList();
         FillDocumentsList();
     }
 }
 
-bool SaveSchoolDetails(qint32 reportId) {
+RequestResult SaveSchoolDetails(qint32 reportId) {
     const QString school = tk::GetText(kSetupSchoolField).trimmed();
     const QString email = tk::GetText(kSetupEmailField).trimmed();
-    if (school == schoolDetails.name && email == schoolDetails.email && reportId == schoolDetails.report) return true;
+    if (school == schoolDetails.name && email == schoolDetails.email && reportId == schoolDetails.report)
+        return RequestResult::Ok();
     schoolDetails.name = school;
     schoolDetails.email = email;
     schoolDetails.report = reportId;
     const ScopedTransferProgress progress(QStringLiteral("Updating school details online"));
-    const bool saved = UploadSchoolDetails(signedIn.credentials, kTransferStatusBar) != 0;
+    const RequestResult saved = UploadSchoolDetails(signedIn.credentials, kTransferStatusBar);
     if (saved) MarkPageItemsForRedraw();
     return saved;
 }
@@ -306,9 +306,9 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
         if (season == kWinterSeason) form.profile2_id = layoutId;
     }
     ScopedTransferProgress progress(QStringLiteral("Updating [form] information online"));
-    const int sent = form.id == 0 ? UploadNewForm(signedIn.credentials, form, kTransferStatusBar)
-                                  : UploadChangedForm(signedIn.credentials, form, kTransferStatusBar);
-    failures.Note(sent != 0, "[form]");
+    const RequestResult sent = form.id == 0 ? UploadNewForm(signedIn.credentials, form, kTransferStatusBar)
+                                            : UploadChangedForm(signedIn.credentials, form, kTransferStatusBar);
+    failures.Note(sent, "[form]");
     progress.Hide();
     progress.Show(QStringLiteral("Downloading latest [form] list"));
     DownloadForms(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
@@ -320,11 +320,12 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
     return formId;
 }
 
-bool SaveSetupTeacher(qint32 formId) {
+RequestResult SaveSetupTeacher(qint32 formId) {
     const QString name = tk::GetText(kSetupNameField).trimmed();
     const qint32 teacherForm = OptionOn(kSetupTeacherYes) ? formId : 0;
     ScopedTransferProgress progress(QStringLiteral("Updating teacher details online"));
-    const bool saved = UploadUserNameAndForm(signedIn.credentials, signedIn.credentials.user, name, teacherForm, 0) != 0;
+    const RequestResult saved =
+        UploadUserNameAndForm(signedIn.credentials, signedIn.credentials.user, name, teacherForm, 0);
     progress.Hide();
     progress.Show(QStringLiteral("Downloading latest teacher list"));
     DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
@@ -344,10 +345,9 @@ void ShowNewReportSet() {
     FillReportCombos(schoolRecords.currentReportId, -1);
 }
 
-bool MarkEveryPupilInactive() {
+RequestResult MarkEveryPupilInactive() {
     const ScopedTransferProgress progress(QStringLiteral("Marking current [students] as inactive online"));
-    const bool marked = MarkFormInactive(signedIn.credentials, 0, kTransferStatusBar) != 0;
-    return marked;
+    return MarkFormInactive(signedIn.credentials, 0, kTransferStatusBar);
 }
 
 void ReloadPupilsAndPage() {
@@ -396,9 +396,9 @@ void CreateNewSetOfReports() {
     ReloadPupilsAndPage();
     // A refusal is told, and the window stays for another try or Cancel.
     if (!failures.items.isEmpty()) {
-        serverRequestState.lastRequestError = failures.firstReason;
         ShowErrorTextMessage(QStringLiteral("Some changes could not be saved online: ") +
-                             failures.items.join(QStringLiteral(", ")) + QLatin1Char('.'));
+                                 failures.items.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                             failures.first);
         return;
     }
     HideDialogWindow(kTeacherSetupWindow);

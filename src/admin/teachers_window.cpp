@@ -426,9 +426,11 @@ void CloseTeacherDialog() {
 
 void AddTeacher(const TeacherFields& f) {
     ScopedTransferProgress progress(QStringLiteral("Adding teacher online"));
-    if (CreateUser(signedIn.credentials, AsUserRecord(f, f.login), f.password, kTransferStatusBar) == 0) {
+    const RequestResult written =
+        CreateUser(signedIn.credentials, AsUserRecord(f, f.login), f.password, kTransferStatusBar);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to add teacher."));
+        ShowErrorTextMessage(QStringLiteral("Unable to add teacher."), written);
         return;
     }
     ClearPasswordFields();
@@ -447,9 +449,11 @@ void UpdateTeacher(const TeacherFields& f) {
     const bool sameLogin = f.login.toLower() == teacherDialogs.openingLogin.toLower() ||
                            IsAdministratorLogin(teacherDialogs.openingLogin, signedIn.accountCode);
     const UserRecord user = AsUserRecord(f, sameLogin ? teacherDialogs.openingLogin : f.login);
-    if (UpdateUser(signedIn.credentials, teacherDialogs.openingLogin, user, f.password, kTransferStatusBar) == 0) {
+    const RequestResult written =
+        UpdateUser(signedIn.credentials, teacherDialogs.openingLogin, user, f.password, kTransferStatusBar);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to update teacher."));
+        ShowErrorTextMessage(QStringLiteral("Unable to update teacher."), written);
         return;
     }
     RenewTeachersAfterWrite(progress);
@@ -500,13 +504,13 @@ void OpenTeacherFromList(qint32 id, int owner) {
 
 // The Administrator is refused here, before the service would refuse it:
 // the warning stands for that row, and the other rows go on.
-int DeleteTeacherRecord(const Credentials& credentials, qint32 id) {
+RequestResult DeleteTeacherRecord(const Credentials& credentials, qint32 id) {
     const UserRecord* teacher = FindTeacher(id);
-    if (teacher == nullptr) return 1;  // gone already: the refresh shows it
+    if (teacher == nullptr) return RequestResult::Ok();  // gone already: the refresh shows it
     if (IsAdministratorLogin(teacher->login, signedIn.accountCode)) {
         ShowWarningMessage(Headlined(QStringLiteral("Cannot Delete!"),
                                      QStringLiteral("You cannot delete the Administrator teacher.")));
-        return 1;
+        return RequestResult::Ok();  // told already
     }
     return DeleteUser(credentials, teacher->login, kTransferStatusBar);
 }

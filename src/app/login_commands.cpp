@@ -99,7 +99,7 @@ void StartDataExport() {
         ShowWarningMessage(QStringLiteral("Only the Administrator can export the data."));
         return;
     }
-    const int valid = ValidateLogin(signedIn.accountCode, Credentials{login, signedIn.credentials.password}, kTransferStatusBar);
+    const RequestResult valid = ValidateLogin(signedIn.accountCode, Credentials{login, signedIn.credentials.password}, kTransferStatusBar);
     ShowTransferProgress(QString(), 0, 0);
     if (!valid) {
         if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) ShowWarningMessage(NoConnectionMessage());

@@ -65,9 +65,8 @@ void RunSelfUpdate() {
     const QString failure =
         ReplaceProgramWithOwnFile(tk::ProgramArguments(), programIdentity.programPath, kWaitBeforeWritingMs);
     if (failure.isEmpty()) return;
-    serverRequestState.lastRequestError = failure;
     signInState.updateRequested = 1;
-    ShutdownUpdateStep();
+    ShutdownUpdateStep(RequestResult::Failed(failure));
 }
 
 }  // namespace qm

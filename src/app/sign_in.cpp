@@ -64,7 +64,7 @@ void SetProgressHeader(int loginMode) {
 
 
 // Sends the school's data-protection contact ("name|position").
-int UploadGdprContact(const QString& contact) {
+RequestResult UploadGdprContact(const QString& contact) {
     return UploadGdprDetails(signedIn.credentials, Now(), contact, 0, QString(),
                              kTransferStatusBar);
 }
@@ -104,11 +104,11 @@ void ShowDataProtectionNotice() {
     ShowInfoMessage(DataProtectionNotice(false), IconNumber(daysLeft < 0 ? "gdprwarning.ico" : "gdprwelcome.ico"));
 }
 
-void FailSignIn(int loginMode) {
+void FailSignIn(int loginMode, const RequestResult& refusal) {
     StartupState& s = startupState;
     ++s.signInAttempts;
     tk::HideWindow(kConnectionProgressWindow);
-    ShowErrorTextMessage(SignInFailureMessage(s.signInAttempts, loginMode));
+    ShowErrorTextMessage(SignInFailureMessage(s.signInAttempts, loginMode), refusal);
     tk::ShowWindow(kConnectionProgressWindow);
     // The login loop sees the request and unwinds; main returns the code.
     if (s.signInAttempts >= kMaxSignInAttempts) RequestProgramEnd(1);
@@ -292,14 +292,15 @@ void SignIn() {
     {
         // DownloadSchool puts each list's line up in the same progress window.
         const ScopedTransferProgress progress(QStringLiteral("Logging in"), kSignInSteps);
-        if (ValidateLogin(d.accountCode, d.credentials, kTransferStatusBar)) {
+        const RequestResult validated = ValidateLogin(d.accountCode, d.credentials, kTransferStatusBar);
+        if (validated) {
             // Working from the saved reply is offline mode, whichever way it was chosen.
             if (signInState.lastValidateEnd == ValidateEnd::kAcceptedOffline) startupState.loginMode = 1;
             if (CompleteSignIn()) DownloadSchool();
         } else if (signInState.lastValidateEnd == ValidateEnd::kNoConnection) {
             ReportNoConnection();
         } else if (signInState.lastValidateEnd != ValidateEnd::kDeclined) {
-            FailSignIn(mode);
+            FailSignIn(mode, validated);
             refused = true;
         }
     }
@@ -316,7 +317,7 @@ void SearchAccount() {
     {
         const ScopedTransferProgress progress(
             QStringLiteral("Searching for licence and downloading latest username list"), 1);
-        if (DownloadUserNames(code, kTransferStatusBar) > 0) {
+        if (DownloadUserNames(code, kTransferStatusBar).count > 0) {
             SaveKnownLogins(code, signedIn.credentials.user);
             tk::ShowControl(kSearchButton, false);
             tk::ShowControl(kRefreshButton, true);

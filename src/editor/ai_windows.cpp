@@ -208,8 +208,9 @@ void SaveAiSettings() {
     const QString key = WithoutQuotes(tk::GetText(kAiKeyField));
     schoolDetails.openaikey = key.isEmpty() ? QString() : EncodeServerText(key);
     FollowAiSettings();
-    if (UploadSchoolDetails(signedIn.credentials, 0) == 0) {
-        ShowErrorTextMessage(QStringLiteral("Unable to save AI settings."));
+    const RequestResult saved = UploadSchoolDetails(signedIn.credentials, 0);
+    if (!saved) {
+        ShowErrorTextMessage(QStringLiteral("Unable to save AI settings."), saved);
         return;
     }
     HideDialogWindow(kAiSettingsWindow);

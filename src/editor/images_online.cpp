@@ -89,9 +89,10 @@ void ReloadPagePictures(const Credentials& credentials) {
 
 void AttachToOpenPupil(const Credentials& credentials, qint32 imageId) {
     const qint32 pupil = reportPage.currentStudentId;
-    if (!SetStudentImage(credentials, pupil, imageId, 0)) {
-        ShowErrorMessage(ErrorTextWithServerError(QStringLiteral("Unable to add image."),
-                                                  serverRequestState.lastRequestError, startupState.loginMode));
+    const RequestResult attached = SetStudentImage(credentials, pupil, imageId, 0);
+    if (!attached) {
+        ShowErrorMessage(
+            ErrorTextWithServerError(QStringLiteral("Unable to add image."), attached.reason, startupState.loginMode));
         return;
     }
     for (StudentRecord& student : schoolRecords.studentList)
@@ -167,10 +168,10 @@ int AddImagesOnline(const Credentials& credentials, const QString& files, int ta
         image.crc = picture.crc;
         image.graphic = picture.graphic;
         image.imagetype_id = kind;
-        const int ok = slot >= 0 ? ReplaceImageFile(credentials, image, kImageStatusBar)
-                                 : UploadImageFile(credentials, image, kImageStatusBar);
-        if (!ok) {
-            if (failure.isNull()) failure = serverRequestState.lastRequestError;
+        const RequestResult sentOne = slot >= 0 ? ReplaceImageFile(credentials, image, kImageStatusBar)
+                                                : UploadImageFile(credentials, image, kImageStatusBar);
+        if (!sentOne) {
+            if (failure.isNull()) failure = sentOne.reason;
             if (first) firstAttachable = false;
         }
     }

@@ -42,14 +42,14 @@ namespace {
 // Kept locally when the service refused it: the favourites import reads it.
 QString FavouritesFile() { return sessionFolders.statementsFolder + QStringLiteral("favourites.txt"); }
 
-// One personal list sent when it changed; true when it went (or had not changed).
+// One personal list sent when it changed; ok when it went (or had not changed).
 template <typename Send>
-bool SendChangedList(const QString& text, QString& sent, const QString& progressLine, Send send) {
-    if (text == sent) return true;
-    bool accepted = false;
+RequestResult SendChangedList(const QString& text, QString& sent, const QString& progressLine, Send send) {
+    if (text == sent) return RequestResult::Ok();
+    RequestResult accepted;
     {
         const ScopedTransferProgress progress(progressLine, 1);
-        accepted = send(signedIn.credentials, text, kTransferStatusBar) != 0;
+        accepted = send(signedIn.credentials, text, kTransferStatusBar);
     }
     if (accepted) sent = text;
     return accepted;
@@ -59,25 +59,27 @@ void SendFavourites() {
     TeacherLists& lists = teacherLists;
     lists.favouritesText = RemoveEmptyFavouriteHeadings(lists.favouritesText, programIdentity.favouritesHeadingBlock);
     if (lists.favouritesText == lists.favouritesAtSignIn) return;
-    if (SendChangedList(lists.favouritesText, lists.favouritesAtSignIn, QStringLiteral("Updating favourites online"),
-                        UpdateUserFavourites)) {
+    const RequestResult sent = SendChangedList(lists.favouritesText, lists.favouritesAtSignIn,
+                                               QStringLiteral("Updating favourites online"), UpdateUserFavourites);
+    if (sent) {
         QFile::remove(FavouritesFile());
         return;
     }
     WriteFileAtomically(FavouritesFile(), lists.favouritesText.toUtf8());
-    if (startupState.loginMode == 0) ShowErrorTextMessage(QStringLiteral("Unable to update favourites online."));
+    if (startupState.loginMode == 0) ShowErrorTextMessage(QStringLiteral("Unable to update favourites online."), sent);
 }
 
 // A refused upload of own words or groups is not kept: the service keeps
 // the last version it accepted.
 void SendOwnWordsAndGroups() {
-    if (spellingFlags.userWordsAdded.load() != 0 &&
-        !SendChangedList(spellingState.userSpelling, teacherLists.spellingAtSignIn,
-                         QStringLiteral("Updating spellings online"), UpdateUserSpelling))
-        ShowErrorTextMessage(QStringLiteral("Unable to update spellings."));
-    if (!SendChangedList(teacherGroups.groupNames, teacherLists.groupsAtSignIn, QStringLiteral("Updating groups online"),
-                         UpdateUserGroups))
-        ShowErrorTextMessage(QStringLiteral("Unable to update groups."));
+    if (spellingFlags.userWordsAdded.load() != 0) {
+        const RequestResult words = SendChangedList(spellingState.userSpelling, teacherLists.spellingAtSignIn,
+                                                    QStringLiteral("Updating spellings online"), UpdateUserSpelling);
+        if (!words) ShowErrorTextMessage(QStringLiteral("Unable to update spellings."), words);
+    }
+    const RequestResult groups = SendChangedList(teacherGroups.groupNames, teacherLists.groupsAtSignIn,
+                                                 QStringLiteral("Updating groups online"), UpdateUserGroups);
+    if (!groups) ShowErrorTextMessage(QStringLiteral("Unable to update groups."), groups);
 }
 
 void StoreLastChoices() {

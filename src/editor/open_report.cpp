@@ -255,12 +255,13 @@ void RequestDocument(const Credentials& credentials, const StudentRecord& row, q
         held->paragraphsLoadedAt = qint32(NowSeconds());
     }
     ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
-    DownloadDocument(credentials, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id, row.form_id,
-                     schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
+    const CountedResult download =
+        DownloadDocument(credentials, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id, row.form_id,
+                         schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
     ShowTransferProgress(QString(), 0, 0);
 
     // Without its stored text the page cannot be edited; the next opening asks again.
-    const bool fetched = serverRequestState.lastRequestError.isEmpty();
+    const bool fetched = download.result.reason.isEmpty();
     reportPage.unfetchedStudentId = fetched ? 0 : row.id;
     reportPage.unfetchedKnowsSubjects = false;  // nothing known: every text missing here is unknown
     reportPage.unseenOfflineStudentId = 0;
@@ -274,7 +275,7 @@ void RequestDocument(const Credentials& credentials, const StudentRecord& row, q
         UpdateStudentDocumentIds();
     } else if (!fetched && schoolSet && !openReport.fetchFailureShown.contains(row.id)) {
         openReport.fetchFailureShown.insert(row.id);
-        DescribeHttpStatus(serverRequestState.lastRequestError);
+        DescribeHttpStatus(download.result.reason);
     }
 
     RefreshStudentList(Credentials{});
@@ -484,9 +485,9 @@ PupilPictures FetchPupilForOutput(const Credentials& credentials, qint32 student
     const DocumentRecord* held = FindDocument(row->id);
     if (held && held->paragraphsLoadedAt != 0) return fetched;
     // -1: a pupil with no report yet keeps none; printing is not writing.
-    DownloadDocument(credentials, 0, held ? held->id : -1, row->id, row->form_id, schoolRecords.currentReportId,
-                     profile, row->year_id, kStatusBar);
-    if (serverRequestState.lastRequestError.isEmpty() && startupState.loginMode == 0)
+    const CountedResult download = DownloadDocument(credentials, 0, held ? held->id : -1, row->id, row->form_id,
+                                                    schoolRecords.currentReportId, profile, row->year_id, kStatusBar);
+    if (download.result.reason.isEmpty() && startupState.loginMode == 0)
         if (DocumentRecord* document = FindDocument(row->id)) document->paragraphsLoadedAt = qint32(NowSeconds());
     return fetched;
 }

@@ -180,7 +180,7 @@ void DownloadNextReport(ExportRun& run) {
     }
     MarkLine(true);
     LogLine(QStringLiteral("Download Documents Data for Report: ") + report.name);
-    if (DownloadParagraphs(run.credentials, report.id, kGdprExportProgress) > 0) {
+    if (DownloadParagraphs(run.credentials, report.id, kGdprExportProgress).count > 0) {
         MarkLine(true);
     } else {
         MarkLine(false);
@@ -222,7 +222,6 @@ bool CachedImageCurrent(const ImageRecord& image) {
 // Asked of the service whatever the program holds: a picture kept in memory
 // may be as old as the cache. A good reply is cached by the reader.
 void FetchImage(const ExportRun& run, int slot, qint32 id) {
-    serverRequestState.lastRequestError.clear();
     const QString body = BuildRequestEnvelope(run.credentials,
                                               QStringLiteral("'image':'") + QString::number(id) + QLatin1Char('\''));
     const RequestOutcome outcome = RunServerRequest(QStringLiteral("downloadimage"), body, kGdprExportProgress);
@@ -254,8 +253,8 @@ void RunDownloadStep(ExportRun& run) {
         run.downloadStep = -1;
         return;
     case 1:
-        if (AskBackupAllowed(run.credentials, kGdprExportProgress) == 0) {
-            const QString& error = serverRequestState.lastRequestError;
+        if (const RequestResult allowed = AskBackupAllowed(run.credentials, kGdprExportProgress); !allowed) {
+            const QString& error = allowed.reason;
             LogLine(error.isEmpty() ? QStringLiteral("Server too busy right now, however you can 'Save' cached data.")
                                     : QStringLiteral("Server error: ") + error);
             EnableSave(true);

@@ -107,7 +107,7 @@ void Forget() {
     d.gdprdelname = name + QLatin1Char('|') + position;
     const qint64 now = NowSeconds();
     const Credentials& c = signedIn.credentials;
-    if (UploadGdprDetails(c, d.gdprdate, d.gdprname, now, d.gdprdelname, 0) == 0) {
+    if (!UploadGdprDetails(c, d.gdprdate, d.gdprname, now, d.gdprdelname, 0)) {
         // The spelling is the service's message as teachers know it.
         ShowInfoMessage(QStringLiteral("Somethng went wrong with the 'forget' request, please try again later."));
         return;

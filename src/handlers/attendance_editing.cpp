@@ -253,12 +253,12 @@ void UploadRow(const StudentRecord& row, UploadCount& count, ScopedTransferProgr
     document.unauthorised = figures.unauthorised;
     document.total = figures.total;
     progress.Show(QStringLiteral("Updating Document: ") + row.upn);
-    const int sent = UploadAttendance(signedIn.credentials,
-                                      {.documentId = document.id, .reportId = reportId, .attended = figures.attended,
-                                       .late = figures.late, .unauthorised = figures.unauthorised,
-                                       .total = figures.total},
-                                      kTransferStatusBar);
-    if (sent == 1) KeepAsSavedInStudentList(row.id, figures);
+    const RequestResult sent =
+        UploadAttendance(signedIn.credentials,
+                         {.documentId = document.id, .reportId = reportId, .attended = figures.attended,
+                          .late = figures.late, .unauthorised = figures.unauthorised, .total = figures.total},
+                         kTransferStatusBar);
+    if (sent) KeepAsSavedInStudentList(row.id, figures);
     else ++count.failed;
 }
 

@@ -62,13 +62,15 @@ void ChooseLayout(int menu) {
 struct Refusal {
     bool refused = false;
     QString name;
-    QString reason;
+    RequestResult result;
 };
 
 template <typename Upload>
 Refusal UploadEach(const QList<qint32>& pupils, Upload upload) {
-    for (const qint32 id : pupils)
-        if (upload(id) != 1) return {true, GetStudentNameById(id), serverRequestState.lastRequestError};
+    for (const qint32 id : pupils) {
+        const RequestResult sent = upload(id);
+        if (!sent) return {true, GetStudentNameById(id), sent};
+    }
     return {};
 }
 
@@ -80,8 +82,8 @@ void ShowReloaded(const Refusal& refusal, ScopedTransferProgress& progress) {
     FillEmailRecipientList();
     OpenStudentDocument(signedIn.credentials, 1);
     if (!refusal.refused) return;
-    serverRequestState.lastRequestError = refusal.reason;
-    ShowErrorTextMessage(QStringLiteral("Unable to change the layout of ") + refusal.name + QStringLiteral("."));
+    ShowErrorTextMessage(QStringLiteral("Unable to change the layout of ") + refusal.name + QStringLiteral("."),
+                         refusal.result);
 }
 
 void SetPupilLayouts(int menu) {

@@ -245,9 +245,10 @@ void StoreLayout(const LayoutWindow& w) {
 
     if (layoutEdit.layoutEditMode != LayoutEditMode::Edit) {
         ScopedTransferProgress progress(QStringLiteral("Adding ") + what + QStringLiteral(" online"));
-        if (UploadNewProfile(signedIn.credentials, profile, 0) == 0) {
+        const RequestResult written = UploadNewProfile(signedIn.credentials, profile, 0);
+        if (!written) {
             progress.Hide();
-            ShowErrorTextMessage(QStringLiteral("Unable to add ") + what + QLatin1Char('.'));
+            ShowErrorTextMessage(QStringLiteral("Unable to add ") + what + QLatin1Char('.'), written);
             return;
         }
         AfterStoring(progress);
@@ -261,9 +262,10 @@ void StoreLayout(const LayoutWindow& w) {
     }
     ScopedTransferProgress progress(QStringLiteral("Updating ") + what + QStringLiteral(" online"));
     profile.id = qint32(tk::ControlData(w.nameField));
-    if (UploadChangedProfile(signedIn.credentials, profile, 0) == 0) {
+    const RequestResult written = UploadChangedProfile(signedIn.credentials, profile, 0);
+    if (!written) {
         progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to update ") + what + QLatin1Char('.'));
+        ShowErrorTextMessage(QStringLiteral("Unable to update ") + what + QLatin1Char('.'), written);
         return;
     }
     AfterStoring(progress);

@@ -96,7 +96,7 @@ void SignUpForNewsletter(const QString& closingHint) {
         ShowWarningMessage(error + QStringLiteral("\r\n") + hint);
         return;
     }
-    const QString reply = SubscribeNewsletter(name, email, signedIn.accountCode, signedIn.credentials.user, 0);
+    const QString reply = SubscribeNewsletter(name, email, signedIn.accountCode, signedIn.credentials.user, 0).text;
     if (!reply.isEmpty()) ShowInfoMessage(reply);
     MarkNewsletterSeen();
 }

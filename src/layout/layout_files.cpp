@@ -551,13 +551,13 @@ QString LayoutFileImport::Upload() {
         }
     }
     const QString sent = KeepLayoutNameChars(TrimSpaces(settings_.name));
-    const int done =
+    const RequestResult done =
         existing ? service_.UploadChangedProfile(existing->id, sent, list_, settings_.advanced, settings_.orientation)
                  : service_.UploadNewProfile(sent, list_, settings_.advanced, settings_.orientation);
-    if (done == 0) {
+    if (!done) {
         const QString failure =
             existing ? QStringLiteral("Unable to update layout.") : QStringLiteral("Unable to add layout.");
-        const QString reason = service_.LastError();
+        const QString& reason = done.reason;
         return reason.isEmpty() ? failure : failure + QStringLiteral("\r\r") + reason;
     }
     layoutFiles.lastImportedLayoutName = sent;
@@ -577,12 +577,12 @@ QString LayoutFileImport::Upload() {
 ServiceLayoutImport::ServiceLayoutImport(const QString& accountCode, const Credentials& credentials)
     : accountCode_(accountCode), credentials_(credentials) {}
 
-int ServiceLayoutImport::UploadNewSubject(const QString& name, const QString& bank) {
+RequestResult ServiceLayoutImport::UploadNewSubject(const QString& name, const QString& bank) {
     return qm::UploadNewSubject(credentials_, name, bank, 0);
 }
 
-int ServiceLayoutImport::UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
-                                          qint64 orientation) {
+RequestResult ServiceLayoutImport::UploadNewProfile(const QString& name, const QString& sectionList,
+                                                    qint64 advanced, qint64 orientation) {
     ProfileRecord profile;
     profile.name = name;
     profile.sectionlist = sectionList;
@@ -591,8 +591,9 @@ int ServiceLayoutImport::UploadNewProfile(const QString& name, const QString& se
     return qm::UploadNewProfile(credentials_, profile, 0);
 }
 
-int ServiceLayoutImport::UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
-                                              qint64 advanced, qint64 orientation) {
+RequestResult ServiceLayoutImport::UploadChangedProfile(qint32 profileId, const QString& name,
+                                                        const QString& sectionList, qint64 advanced,
+                                                        qint64 orientation) {
     ProfileRecord profile;
     profile.id = profileId;
     profile.name = name;
@@ -609,8 +610,6 @@ void ServiceLayoutImport::DownloadSubjects() {
 void ServiceLayoutImport::DownloadProfiles() {
     qm::DownloadProfiles(accountCode_, credentials_, kTransferStatusBar, 1);
 }
-
-QString ServiceLayoutImport::LastError() const { return serverRequestState.lastRequestError; }
 
 // ---------------------------------------------------------------- entry points
 

@@ -12,39 +12,37 @@
 #include <QString>
 #include <QtGlobal>
 #include "core/credentials.h"
+#include "core/request_result.h"
 
 namespace qm {
 
 struct ProfileRecord;
 
-// What an import asks of the service. Uploads return 1 when done, 0 when
-// refused (the reason in LastError); the downloads refill subjectList and
-// profileList, forced.
+// What an import asks of the service. Uploads say whether they were done and
+// why not; the downloads refill subjectList and profileList, forced.
 class LayoutImportService {
 public:
     virtual ~LayoutImportService() = default;
-    virtual int UploadNewSubject(const QString& name, const QString& bank) = 0;
-    virtual int UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
-                                 qint64 orientation) = 0;
-    virtual int UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
-                                     qint64 advanced, qint64 orientation) = 0;
+    virtual RequestResult UploadNewSubject(const QString& name, const QString& bank) = 0;
+    virtual RequestResult UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
+                                           qint64 orientation) = 0;
+    virtual RequestResult UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
+                                               qint64 advanced, qint64 orientation) = 0;
     virtual void DownloadSubjects() = 0;
     virtual void DownloadProfiles() = 0;
-    virtual QString LastError() const = 0;
 };
 
 // The online service for one account and teacher.
 class ServiceLayoutImport final : public LayoutImportService {
 public:
     ServiceLayoutImport(const QString& accountCode, const Credentials& credentials);
-    int UploadNewSubject(const QString& name, const QString& bank) override;
-    int UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
-                         qint64 orientation) override;
-    int UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList, qint64 advanced,
-                             qint64 orientation) override;
+    RequestResult UploadNewSubject(const QString& name, const QString& bank) override;
+    RequestResult UploadNewProfile(const QString& name, const QString& sectionList, qint64 advanced,
+                                   qint64 orientation) override;
+    RequestResult UploadChangedProfile(qint32 profileId, const QString& name, const QString& sectionList,
+                                       qint64 advanced, qint64 orientation) override;
     void DownloadSubjects() override;
     void DownloadProfiles() override;
-    QString LastError() const override;
 
 private:
     QString accountCode_;

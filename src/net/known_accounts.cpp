@@ -158,15 +158,16 @@ UserListView BuildUserListView(const QString& accountCode, const QString& loginT
     return view;
 }
 
-int DownloadUserNames(const QString& accountCode, int statusBar) {
+CountedResult DownloadUserNames(const QString& accountCode, int statusBar) {
     JsonDocument root;
     QString jsonProblem;
     if (!FetchJsonReply(QStringLiteral("getusernames"), BuildUserNamesBody(accountCode), statusBar, root,
                         jsonProblem)) {
-        if (!jsonProblem.isEmpty()) serverRequestState.lastRequestError = jsonProblem;
-        return 0;
+        // A failed transfer was shown already; only a reply that is not JSON
+        // gives a reason.
+        return {0, RequestResult::Failed(jsonProblem, true)};
     }
-    return ReadUserNamesReply(root);
+    return {ReadUserNamesReply(root), RequestResult::Ok()};
 }
 
 int ReadUserNamesReply(const JsonValue& root) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "net/known_accounts_state.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -32,8 +33,9 @@ void ReadAccountUsers(const QString& accountCode);
 // The known account whose folded code is `foldedCode` (trimmed, lower case).
 const KnownAccount* FindKnownAccount(const QString& foldedCode);
 // Sends "getusernames" for the account; the number of users read, 0 on any
-// failure (shown as the service's and transport's failures are).
-int DownloadUserNames(const QString& accountCode, int statusBar);
+// failure (shown as the service's and transport's failures are; a reply that
+// is not JSON gives its reason).
+CountedResult DownloadUserNames(const QString& accountCode, int statusBar);
 // Reads the users of a "getusernames" reply into accountUserList; the number
 // read (the last "results" member counts).
 int ReadUserNamesReply(const JsonValue& root);

@@ -12,7 +12,6 @@ void ResetNetState() {
     transportSettings.reset();
     aiServiceAccess.reset();
     transportBuffers.reset();
-    serverRequestState.reset();
     signInState.reset();
     sessionFolders.reset();
     knownAccountsState.reset();

@@ -90,16 +90,6 @@ struct TransportBuffers {
 };
 inline TransportBuffers transportBuffers;
 
-// ---- generic request sender (server_request.cpp) ----
-struct ServerRequestState {
-    QString lastRequestError;  // text of the last failed SendServerRequest
-    // The last failure left it unknown whether the service did the work: no
-    // reply, one cut short or not JSON, or one without a status.
-    bool lastReplyUnclear = false;
-    void reset() { *this = ServerRequestState(); }
-};
-inline ServerRequestState serverRequestState;
-
 // ---- sign-in validation (sign_in_validation.cpp) ----
 // How the last ValidateLogin ended.
 enum class ValidateEnd {

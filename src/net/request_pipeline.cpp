@@ -17,7 +17,7 @@ bool IsOk(const QString& status) { return status.toLower() == QLatin1String("ok"
 
 RequestOutcome Failed(RequestFailure failure, const QString& reason, bool cancellable) {
     RequestOutcome out;
-    out.result = cancellable && TransferCancelled() ? RequestResult::kCancelled : RequestResult::kFailed;
+    out.result = cancellable && TransferCancelled() ? RequestEnd::kCancelled : RequestEnd::kFailed;
     out.failure = failure;
     out.reason = reason;
     return out;
@@ -69,10 +69,10 @@ RequestOutcome ReadRequestOutcome(const RequestRecord& record) {
                        QStringLiteral("Cannot open JSON data.\r\r") + DescribeJsonError(error, record.reply), false);
     out.status = ReadReplyStatus(out.root);
     if (out.status.Seen() && !out.status.LastIsOk()) {
-        out.result = RequestResult::kRefused;
+        out.result = RequestEnd::kRefused;
         out.reason = out.status.Last();
     } else {
-        out.result = RequestResult::kOk;
+        out.result = RequestEnd::kOk;
     }
     return out;
 }

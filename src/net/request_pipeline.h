@@ -27,7 +27,7 @@ struct ReplyStatus {
 };
 ReplyStatus ReadReplyStatus(const JsonValue& root);
 
-enum class RequestResult {
+enum class RequestEnd {
     kOk,         // a parsed reply whose last status is "ok" or absent
     kRefused,    // a parsed reply whose last status says otherwise; reason holds it
     kFailed,     // no parsed reply; failure and reason say why
@@ -43,7 +43,7 @@ enum class RequestFailure {
 };
 
 struct RequestOutcome {
-    RequestResult result = RequestResult::kFailed;
+    RequestEnd result = RequestEnd::kFailed;
     RequestFailure failure = RequestFailure::kNone;  // also set when cancelled
     // Failed or cancelled: the reason as the teacher would be told it
     // (kNoServiceReply for no reply; "Cannot open JSON data." and the parser's
@@ -51,7 +51,7 @@ struct RequestOutcome {
     QString reason;
     JsonDocument root;  // the parsed reply when Parsed()
     ReplyStatus status;
-    bool Parsed() const { return result == RequestResult::kOk || result == RequestResult::kRefused; }
+    bool Parsed() const { return result == RequestEnd::kOk || result == RequestEnd::kRefused; }
 };
 
 // How a request goes, beyond its command and body.

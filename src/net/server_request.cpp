@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/session_state.h"
-#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 
@@ -12,41 +11,31 @@ namespace qm {
 
 const QString kNoStatusText = QStringLiteral("Unexpected reply from Quillhub: it did not say whether the request succeeded.");
 
-WriteVerdict ReadWriteVerdict(const RequestOutcome& outcome) {
-    WriteVerdict verdict;
-    if (!outcome.Parsed()) {
-        verdict.error = outcome.reason;
-        verdict.unclear = true;
-        return verdict;
-    }
+RequestResult ReadWriteVerdict(const RequestOutcome& outcome) {
+    RequestResult verdict;
+    if (!outcome.Parsed()) return RequestResult::Failed(outcome.reason, true);
     // Every status member counts: one "ok" is success, and the last refusal
     // stays as the reason.
     for (const QString& status : outcome.status.texts) {
-        if (status.toLower() == QLatin1String("ok")) verdict.result = 1;
-        else verdict.error = status;
+        if (status.toLower() == QLatin1String("ok")) verdict.ok = true;
+        else verdict.reason = status;
     }
     // Without a status nothing says the command was carried out.
     if (!outcome.status.Seen()) {
-        verdict.error = kNoStatusText;
+        verdict.reason = kNoStatusText;
         verdict.unclear = true;
     }
     return verdict;
 }
 
-int SendServerRequest(const Credentials& credentials, const QString& command,
-                      const QString& fields, int statusBar) {
-    serverRequestState.lastRequestError.clear();
-    serverRequestState.lastReplyUnclear = false;
-    const WriteVerdict verdict = ReadWriteVerdict(
+RequestResult SendServerRequest(const Credentials& credentials, const QString& command,
+                                const QString& fields, int statusBar) {
+    return ReadWriteVerdict(
         RunServerRequest(command.toLower(), BuildRequestEnvelope(credentials, fields), statusBar));
-    serverRequestState.lastRequestError = verdict.error;
-    serverRequestState.lastReplyUnclear = verdict.unclear;
-    return verdict.result;
 }
 
-int ShowErrorTextMessage(const QString& text) {
-    ShowNotice(ErrorTextWithServerError(text, serverRequestState.lastRequestError, startupState.loginMode),
-               kMessageError);
+int ShowErrorTextMessage(const QString& text, const RequestResult& failed) {
+    ShowNotice(ErrorTextWithServerError(text, failed.reason, startupState.loginMode), kMessageError);
     return 0;
 }
 

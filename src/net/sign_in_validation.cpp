@@ -50,8 +50,8 @@ QString LastReplyPath() { return dataFolders.cacheFolder + QStringLiteral("last.
 bool IsOkStatus(const JsonValue& root) { return ReadReplyStatus(root).LastIsOk(); }
 
 // The request and its outcome; the parsed reply when there is one.
-std::optional<JsonDocument> SendValidate(const QString& accountCode, const Credentials& credentials, int statusBar) {
-    QString& lastError = serverRequestState.lastRequestError;
+std::optional<JsonDocument> SendValidate(const QString& accountCode, const Credentials& credentials, int statusBar,
+                                         QString& lastError) {
     ValidateBodyInput input;
     input.invisible = loginDetails.invisibleSignIn != 0;
     input.beta = connectionSettings.GetBetas != 0;
@@ -144,8 +144,8 @@ QString OfflineQuestion(const QString& reason) {
            QStringLiteral(" in offline mode?");
 }
 
-int ReadValidateReply(const JsonValue& root) {
-    if (root.type != JsonValue::Object) return 0;
+RequestResult ReadValidateReply(const JsonValue& root) {
+    if (root.type != JsonValue::Object) return RequestResult::Failed(QString());
     SignInState& s = signInState;
     // "forced" counts only while the connection held.
     const int updateRequested = s.updateRequested;
@@ -153,13 +153,12 @@ int ReadValidateReply(const JsonValue& root) {
     ReadMembers<SignInState>(root, s, kValidateMembers);
     if (s.connectionFailed != 0) s.updateRequested = updateRequested;
     const ReplyStatus status = ReadReplyStatus(root);
-    if (status.Seen() && !status.LastIsOk()) serverRequestState.lastRequestError = status.Last();
-    return status.LastIsOk() ? 1 : 0;
+    if (status.LastIsOk()) return RequestResult::Ok();
+    return RequestResult::Failed(status.Seen() ? status.Last() : QString());
 }
 
-int ValidateLogin(const QString& accountCode, const Credentials& credentials, int statusBar) {
-    QString& lastError = serverRequestState.lastRequestError;
-    lastError.clear();
+RequestResult ValidateLogin(const QString& accountCode, const Credentials& credentials, int statusBar) {
+    QString lastError;
     dataFolders.cacheFolder = AccountCacheFolder(accountCode);
     signInState.localFilePath = dataFolders.cacheFolder + QStringLiteral("local.txt");
 
@@ -167,7 +166,7 @@ int ValidateLogin(const QString& accountCode, const Credentials& credentials, in
     // connection is never reported before the offline notice.
     const bool offline = startupState.loginMode == 1;
     std::optional<JsonDocument> reply;
-    if (!offline) reply = SendValidate(accountCode, credentials, statusBar);
+    if (!offline) reply = SendValidate(accountCode, credentials, statusBar, lastError);
     // Without a verdict from the service the typed password is neither right
     // nor wrong: the caller must not take it for a refusal.
     const bool verdict = reply.has_value();
@@ -194,9 +193,8 @@ int ValidateLogin(const QString& accountCode, const Credentials& credentials, in
             OpenStatusPage();
             signInState.connectionFailed = 1;
             if (AskYesNo(OfflineQuestion(lastError), 0, kMessageQuestion) == kAnswerNo) {
-                lastError.clear();
                 end = ValidateEnd::kDeclined;
-                return 0;
+                return RequestResult::Failed(QString());
             }
         }
     }
@@ -208,11 +206,14 @@ int ValidateLogin(const QString& accountCode, const Credentials& credentials, in
         else if (lastReplyUnreadable || lastError.isEmpty())
             lastError = QStringLiteral("Problem with the JSON file returned by Quillhub.");
         end = !verdict && !offline ? ValidateEnd::kNoConnection : ValidateEnd::kRefused;
-        return 0;
+        return RequestResult::Failed(lastError, !verdict && !offline);
     }
-    const int result = ReadValidateReply(*reply);
-    end = result == 0 ? ValidateEnd::kRefused : fromLastReply ? ValidateEnd::kAcceptedOffline : ValidateEnd::kAccepted;
-    if (result == 1 && signInState.connectionFailed == 0 && replySaved) StoreDigests(credentials);
+    RequestResult result = ReadValidateReply(*reply);
+    // Signed in from the saved reply, the reason the service was not reached
+    // still travels with the result.
+    if (result.reason.isEmpty()) result.reason = lastError;
+    end = !result ? ValidateEnd::kRefused : fromLastReply ? ValidateEnd::kAcceptedOffline : ValidateEnd::kAccepted;
+    if (result && signInState.connectionFailed == 0 && replySaved) StoreDigests(credentials);
     return result;
 }
 

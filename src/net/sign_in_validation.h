@@ -8,6 +8,7 @@
 
 #include "core/credentials.h"
 #include "core/json.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -18,13 +19,13 @@ QString AccountCacheFolder(const QString& accountCode);
 // Checks the credentials with the service (in both sign-in modes) and, when
 // that fails or offline sign-in was chosen, against the digests of the last
 // good online sign-in. Sets the cache folder and "local.txt" path first.
-// Returns 1 when accepted; 0 with the reason in lastRequestError (empty when
-// the teacher declined offline use). statusBar shows the wait (0 = none).
-int ValidateLogin(const QString& accountCode, const Credentials& credentials, int statusBar);
+// Ok when accepted; else the reason (empty when the teacher declined offline
+// use). statusBar shows the wait (0 = none).
+RequestResult ValidateLogin(const QString& accountCode, const Credentials& credentials, int statusBar);
 
-// Stores the members of a "validate" reply object; 1 when its status is "ok".
-// Any other status becomes lastRequestError.
-int ReadValidateReply(const JsonValue& root);
+// Stores the members of a "validate" reply object; ok when its status is
+// "ok", else any other status is the reason.
+RequestResult ReadValidateReply(const JsonValue& root);
 
 // The question offering offline use after `reason`.
 QString OfflineQuestion(const QString& reason);

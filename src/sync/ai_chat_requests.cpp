@@ -55,7 +55,7 @@ QString SendAiChatRequest(const QString& prompt, AiProgress progress) {
     return record.reply;
 }
 
-int ReportTokenUsage(const Credentials& credentials, qint64 tokens, int statusBar) {
+RequestResult ReportTokenUsage(const Credentials& credentials, qint64 tokens, int statusBar) {
     return SendServerRequest(credentials, QStringLiteral("updatetokens"),
                              QStringLiteral("'increment':") + QString::number(tokens), statusBar);
 }

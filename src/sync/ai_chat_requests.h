@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include "core/credentials.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -29,10 +30,9 @@ QString AiChatUrl();
 // reply came. User-interface thread only.
 QString SendAiChatRequest(const QString& prompt, AiProgress progress);
 
-// "updatetokens" with `increment` = tokens, a bare number; 1 when the service
-// said "ok", else 0 with the reason in lastRequestError. statusBar 0: no wait
-// shown.
-int ReportTokenUsage(const Credentials& credentials, qint64 tokens, int statusBar);
+// "updatetokens" with `increment` = tokens, a bare number; ok when the
+// service said "ok", else the reason. statusBar 0: no wait shown.
+RequestResult ReportTokenUsage(const Credentials& credentials, qint64 tokens, int statusBar);
 
 // The signed-in teacher's report of a reading's total, when it is above 0.
 void ReportAiTokens(const AiChatReading& reading);

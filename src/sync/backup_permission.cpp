@@ -23,39 +23,32 @@ qint64 AllowValue(const JsonValue& value) {
 
 }  // namespace
 
-int AskBackupAllowed(const Credentials& credentials, int statusBar) {
-    QString& error = serverRequestState.lastRequestError;
-    error.clear();
+RequestResult AskBackupAllowed(const Credentials& credentials, int statusBar) {
     const RequestOutcome outcome =
         RunServerRequest(QStringLiteral("allowbackup"), BuildRequestEnvelope(credentials, QString()), statusBar);
-    if (!outcome.Parsed()) {
-        error = outcome.reason;
-        return 0;
-    }
+    if (!outcome.Parsed()) return RequestResult::Failed(outcome.reason, true);
     const JsonValue& root = outcome.root.Root();
-    if (root.type != JsonValue::Object) {
-        error = kProblemWithJson;
-        return 0;
-    }
-    int result = 0;
+    if (root.type != JsonValue::Object) return RequestResult::Failed(kProblemWithJson, true);
+    QString error;
+    bool result = false;
     for (const JsonMember& member : root.Members()) {
         const QString key = member.first.toLower();
         if (key == QLatin1String("status")) {
             const QString status = GetJsonMemberText(member);
             if (status.toLower() == QLatin1String("ok")) {
                 error.clear();
-                if (loginDetails.invisibleSignIn != 0) result = 1;
+                if (loginDetails.invisibleSignIn != 0) result = true;
             } else {
                 error = status;
             }
         } else if (key == QLatin1String("allow")) {
-            if (AllowValue(member.second) == 1) result = 1;
+            if (AllowValue(member.second) == 1) result = true;
         }
     }
-    return result;
+    return {result, error, false};
 }
 
-int SendGdprBackupDate(const Credentials& credentials, int statusBar) {
+RequestResult SendGdprBackupDate(const Credentials& credentials, int statusBar) {
     signInState.gdprBackupDate = qint32(NowSeconds());
     const RecordWrite write{QStringLiteral("updatedetails"),
                             RequestMembers().Date("gdprbackup", signInState.gdprBackupDate).Text()};

@@ -6,16 +6,17 @@
 
 #include <QString>
 #include "core/credentials.h"
+#include "core/request_result.h"
 
 namespace qm {
 
-// "allowbackup": 1 when the reply's "allow" is 1, or in invisible mode when
-// its status is "ok"; otherwise 0. lastRequestError is empty when the
-// service answered "ok" and holds the reason otherwise. Sent offline too.
-int AskBackupAllowed(const Credentials& credentials, int statusBar);
+// "allowbackup": ok when the reply's "allow" is 1, or in invisible mode when
+// its status is "ok". The reason is empty when the service answered "ok"
+// and holds the refusal or failure otherwise. Sent offline too.
+RequestResult AskBackupAllowed(const Credentials& credentials, int statusBar);
 
 // Sets the last backup date to now, whatever follows, and sends it as
-// "gdprbackup" of "updatedetails"; 1 when the service said "ok".
-int SendGdprBackupDate(const Credentials& credentials, int statusBar);
+// "gdprbackup" of "updatedetails"; ok when the service said "ok".
+RequestResult SendGdprBackupDate(const Credentials& credentials, int statusBar);
 
 }  // namespace qm

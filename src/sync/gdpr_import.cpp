@@ -293,13 +293,13 @@ void AddTeacher(GdprImportRun& run, const UserRecord& u) {
         // The new teacher's password is made here and never shown or kept:
         // the administrator gives each teacher a new one.
         const QString password = GeneratePassword(0);
-        if (password.isEmpty()) return 0;
+        if (password.isEmpty()) return RequestResult::Failed(QString());
         UserRecord sent = u;
         sent.login = login;
         return CreateImportedUser(run.credentials, sent, password, kNoBar);
     };
-    int result = create(u.login);
-    if (result != 1) {
+    RequestResult result = create(u.login);
+    if (!result) {
         const int suffix = SecureRandomIndex(1000);
         if (suffix >= 0) result = create(u.login + QStringLiteral("%1").arg(suffix, 3, 10, QLatin1Char('0')));
     }
@@ -417,17 +417,17 @@ void ImportDetails(GdprImportRun& run) {
     schoolDetails.headteacher = run.maps.users.Look(schoolDetails.headteacher);
     schoolDetails.deputyhead = run.maps.users.Look(schoolDetails.deputyhead);
     schoolDetails.image = run.maps.images.Look(schoolDetails.image);
-    const int results[] = {
+    const RequestResult results[] = {
         UploadSchoolDetails(run.credentials, kNoBar),
         UploadLocalSubjects(run.credentials, schoolDetails.vsubjects, kNoBar),
         UploadGrades(run.credentials, kNoBar),
         UploadBanks(run.credentials, kNoBar),
     };
-    for (const int result : results) {
-        if (result == 1) continue;
+    for (const RequestResult& result : results) {
+        if (result) continue;
         ++run.failedWrites;
         run.Mark(false);
-        run.Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
+        run.Line(QStringLiteral("  ") + result.reason, -1);
     }
     DownloadDetails(run.credentials.user, run.credentials, kNoBar, kForced);
     run.EndStep();
@@ -488,11 +488,11 @@ void GdprImportRun::EndStep() {
     ++step;
 }
 
-void GdprImportRun::Written(int result) {
-    Mark(result == 1);
-    if (result == 1) return;
+void GdprImportRun::Written(const RequestResult& result) {
+    Mark(result.ok);
+    if (result) return;
     ++failedWrites;
-    Line(QStringLiteral("  ") + serverRequestState.lastRequestError, -1);
+    Line(QStringLiteral("  ") + result.reason, -1);
 }
 
 void GdprImportRun::Mark(bool ok) {

@@ -11,6 +11,7 @@
 
 #include "core/archive_reader.h"
 #include "core/credentials.h"
+#include "core/request_result.h"
 #include "model/gdpr_import_check.h"
 #include "model/gdpr_import_rules.h"
 
@@ -49,9 +50,9 @@ struct GdprImportRun {
 
     void Line(const QString& text, int mark = 0);
     void Mark(bool ok);
-    // A write's verdict on the line that announced it: a tick for 1, else a
+    // A write's verdict on the line that announced it: a tick when ok, else a
     // cross and the service's reason beneath, counted as failed.
-    void Written(int result);
+    void Written(const RequestResult& result);
     // The step's end: its last line ticked unless already marked; next step.
     void EndStep();
 };

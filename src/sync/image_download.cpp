@@ -44,15 +44,15 @@ bool LoadCacheDocument(const QString& path, JsonDocument& root) {
     return LoadJsonFile(path, root, error);
 }
 
-// Asks the service for one image; the reason of a failure goes to lastRequestError.
-ImageHandle RequestImage(int slot, qint32 imageId, const Credentials& credentials, int statusBar) {
-    serverRequestState.lastRequestError.clear();
+// Asks the service for one image; the reason of a failure goes to `asked`.
+ImageHandle RequestImage(int slot, qint32 imageId, const Credentials& credentials, int statusBar,
+                         RequestResult& asked) {
     const QString body = BuildRequestEnvelope(credentials, QStringLiteral("'image':'") +
                                                                       QString::number(imageId) + QLatin1Char('\''));
     const RequestOutcome outcome = RunServerRequest(QStringLiteral("downloadimage"), body, statusBar);
     if (outcome.Parsed()) return ReadImageJson(slot, imageId, &outcome.root, 1);
     if (outcome.failure == RequestFailure::kNotJson) return ReadImageJson(slot, imageId, nullptr, 1);
-    serverRequestState.lastRequestError = outcome.reason;
+    asked = RequestResult::Failed(outcome.reason, true);
     return nullptr;
 }
 
@@ -148,9 +148,11 @@ ImageHandle ReadImageJson(int slot, qint32 imageId, const JsonValue* document, i
 }
 
 ImageHandle DownloadImage(const Credentials& credentials, qint32 imageId, int statusBar,
-                          int showProgress) {
+                          int showProgress, RequestResult* asked) {
+    RequestResult unused;
+    RequestResult& request = asked ? *asked : unused;
+    request = RequestResult::Ok();
     if (imageId == 0) return nullptr;
-    serverRequestState.lastRequestError.clear();
     const int slot = FindImageSlot(imageId);
     if (slot < 0) return nullptr;
     ImageRecord& image = reportContent.imageTable[size_t(slot)];
@@ -174,10 +176,9 @@ ImageHandle DownloadImage(const Credentials& credentials, qint32 imageId, int st
         !imageDownloadFailures.failedImageIds.contains(QString::number(imageId))) {
         std::optional<ScopedTransferProgress> progress;
         if (showProgress) progress.emplace(QStringLiteral("Downloading image: ") + image.name, 1, 1);
-        result = RequestImage(slot, imageId, credentials, statusBar);
+        result = RequestImage(slot, imageId, credentials, statusBar, request);
     }
-    if (!result && !serverRequestState.lastRequestError.isEmpty())
-        DescribeHttpStatus(serverRequestState.lastRequestError);
+    if (!result && !request.reason.isEmpty()) DescribeHttpStatus(request.reason);
     return result;
 }
 

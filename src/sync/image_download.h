@@ -13,6 +13,7 @@
 
 #include "core/credentials.h"
 #include "core/image_handle.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -22,10 +23,11 @@ struct JsonValue;
 // the image table, offline without a usable cache, a failed download, a
 // picture known not to decode). With `showProgress` the connection progress
 // window shows "Downloading image: " and the image's name while asking.
-// Failures of the exchange are shown through DescribeHttpStatus; the reason
-// stays in lastRequestError. The slot's offsets and sizes are filled.
+// Failures of the exchange are shown through DescribeHttpStatus; `asked`,
+// when given, receives how the service request ended (ok when none was
+// made). The slot's offsets and sizes are filled.
 ImageHandle DownloadImage(const Credentials& credentials, qint32 imageId, int statusBar,
-                          int showProgress);
+                          int showProgress, RequestResult* asked = nullptr);
 
 // Reads an image reply or cache file (one JSON object) into image slot
 // `slot` for `imageId`; null `document` for one that did not parse. With

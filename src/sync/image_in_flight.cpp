@@ -67,7 +67,6 @@ ImageHandle TakeImageOutcome(qint32 imageId, const RequestOutcome& outcome, bool
     if (outcome.Parsed()) return ReadImageJson(slot, imageId, &outcome.root, tell ? 1 : 0);
     if (!tell) return nullptr;
     if (outcome.failure == RequestFailure::kNotJson) return ReadImageJson(slot, imageId, nullptr, 1);
-    serverRequestState.lastRequestError = outcome.reason;
     if (!outcome.reason.isEmpty()) DescribeHttpStatus(outcome.reason);
     return nullptr;
 }

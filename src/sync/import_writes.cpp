@@ -68,21 +68,21 @@ RecordWrite CreateImportedDocumentRequest(const DocumentRecord& document) {
     return {QStringLiteral("updatedocument"), DocumentFields(m, document).Text()};
 }
 
-int UpdateImportedUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
-                       const QString& teacherPassword, int statusBar) {
+RequestResult UpdateImportedUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+                                 const QString& teacherPassword, int statusBar) {
     return SendRecordWrite(credentials, UpdateImportedUserRequest(currentLogin, user, teacherPassword), statusBar);
 }
 
-int CreateImportedUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
-                       int statusBar) {
+RequestResult CreateImportedUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
+                                 int statusBar) {
     return SendRecordWrite(credentials, CreateImportedUserRequest(user, teacherPassword), statusBar);
 }
 
-int UpdateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar) {
+RequestResult UpdateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar) {
     return SendRecordWrite(credentials, UpdateImportedDocumentRequest(document), statusBar);
 }
 
-int CreateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar) {
+RequestResult CreateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar) {
     return SendRecordWrite(credentials, CreateImportedDocumentRequest(document), statusBar);
 }
 

@@ -2,14 +2,15 @@
 
 // The writes with which an archive import re-creates teachers and pupils'
 // documents: every field of the record in one request, built and sent as the
-// other record writes are (record_writes.h), each returning 1 on "ok", else 0
-// with the reason in serverRequestState.lastRequestError.
+// other record writes are (record_writes.h), each returning ok on "ok", else
+// the reason.
 
 #include <QString>
 #include <QtGlobal>
 
 #include "core/credentials.h"
 #include "sync/record_writes.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -28,11 +29,11 @@ RecordWrite CreateImportedUserRequest(const UserRecord& user, const QString& tea
 RecordWrite UpdateImportedDocumentRequest(const DocumentRecord& document);
 RecordWrite CreateImportedDocumentRequest(const DocumentRecord& document);
 
-int UpdateImportedUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
-                       const QString& teacherPassword, int statusBar);
-int CreateImportedUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
-                       int statusBar);
-int UpdateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar);
-int CreateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar);
+RequestResult UpdateImportedUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+                                 const QString& teacherPassword, int statusBar);
+RequestResult CreateImportedUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
+                                 int statusBar);
+RequestResult UpdateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar);
+RequestResult CreateImportedDocument(const Credentials& credentials, const DocumentRecord& document, int statusBar);
 
 }  // namespace qm

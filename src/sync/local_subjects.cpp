@@ -9,7 +9,7 @@
 
 namespace qm {
 
-int SaveLocalSubjectChanges(const Credentials& credentials) {
+RequestResult SaveLocalSubjectChanges(const Credentials& credentials) {
     schoolDetails.vsubjects = BuiltInSubjectChanges(schoolRecords.subjectList);
     return UploadLocalSubjects(credentials, schoolDetails.vsubjects, kTransferStatusBar);
 }

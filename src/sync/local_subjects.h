@@ -4,12 +4,13 @@
 
 #include <QString>
 #include "core/credentials.h"
+#include "core/request_result.h"
 
 namespace qm {
 
 // Writes every built-in subject of subjectList whose name or bank differs
-// from the catalogue into schoolDetails.vsubjects and sends it. 1 when the
-// service took it, else 0 (the reason in lastRequestError).
-int SaveLocalSubjectChanges(const Credentials& credentials);
+// from the catalogue into schoolDetails.vsubjects and sends it. Ok when the
+// service took it, else the reason.
+RequestResult SaveLocalSubjectChanges(const Credentials& credentials);
 
 }  // namespace qm

@@ -2,7 +2,6 @@
 
 #include "core/reply_helpers.h"
 #include "model/session_state.h"
-#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/request_pipeline.h"
 
@@ -31,24 +30,19 @@ QString NewsletterBody(const QString& fullName, const QString& email, const QStr
     return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QString SubscribeNewsletter(const QString& fullName, const QString& email, const QString& accountCode,
-                            const QString& userName, int statusBar) {
-    QString& error = serverRequestState.lastRequestError;
-    error.clear();
+NewsletterReply SubscribeNewsletter(const QString& fullName, const QString& email, const QString& accountCode,
+                                    const QString& userName, int statusBar) {
     const RequestOutcome outcome = RunServerRequest(
         QStringLiteral("subscribe"), NewsletterBody(fullName, email, accountCode, userName), statusBar);
-    if (!outcome.Parsed()) {
-        error = outcome.reason;
-        return QString();
-    }
-    QString reply;
+    if (!outcome.Parsed()) return {QString(), RequestResult::Failed(outcome.reason, true)};
+    NewsletterReply reply{QString(), RequestResult::Ok()};
     for (const JsonMember& member : outcome.root.Root().Members()) {
         const QString key = member.first.toLower();
         if (key == QLatin1String("status")) {
             const QString status = GetJsonMemberText(member);
-            if (status.toLower() != QLatin1String("ok")) error = status;
+            if (status.toLower() != QLatin1String("ok")) reply.result = RequestResult::Failed(status);
         } else if (key == QLatin1String("reply")) {
-            reply = GetJsonMemberText(member);
+            reply.text = GetJsonMemberText(member);
         }
     }
     return reply;

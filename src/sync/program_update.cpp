@@ -186,16 +186,12 @@ QString InstallProgramFile(const QString& programPath, const QByteArray& bytes, 
     return QString();
 }
 
-void DownloadUpdate() {
-    QString& error = serverRequestState.lastRequestError;
+RequestResult DownloadUpdate() {
     const QString programPath = programIdentity.programPath;
-    if (programPath.isEmpty() || !CanCreateIn(FolderOf(programPath))) {
-        error = kReadOnlyText;
-        return;
-    }
+    if (programPath.isEmpty() || !CanCreateIn(FolderOf(programPath))) return RequestResult::Failed(kReadOnlyText);
     const ScopedTransferProgress progress(QStringLiteral("Downloading update"), 1);
     QByteArray file;
-    error = FetchVerified(file);
+    QString error = FetchVerified(file);
     if (error.isEmpty()) {
         ProgramRestart restart;
         restart.arguments = RestartArguments(signedIn.accountCode, signedIn.credentials.user);
@@ -203,17 +199,18 @@ void DownloadUpdate() {
             restart.password = signedIn.credentials.password;
         error = InstallProgramFile(programPath, file, restart);
     }
+    return error.isEmpty() ? RequestResult::Ok() : RequestResult::Failed(error);
 }
 
-void ShutdownUpdateStep() {
+void ShutdownUpdateStep(const RequestResult& earlier) {
     if (signInState.updateRequested == 0) return;
     if (programUpdate.storeInstall != 0) {
         OpenWithSystem(supportLinks.storePage, QString());
         return;
     }
-    QString& error = serverRequestState.lastRequestError;
-    if (error.isEmpty()) DownloadUpdate();
-    if (error.isEmpty()) return;
+    const RequestResult update = earlier ? DownloadUpdate() : earlier;
+    if (update) return;
+    const QString& error = update.reason;
     QString text = Headlined(QStringLiteral("There was a problem automatically updating."), error + QStringLiteral("\r\r"));
     const QString page = ManualDownloadPage();
     if (page.isEmpty()) {
@@ -226,10 +223,7 @@ void ShutdownUpdateStep() {
     OpenWithSystem(page, QString());
 }
 
-void FinishProgram() {
-    serverRequestState.lastRequestError.clear();
-    ShutdownUpdateStep();
-}
+void FinishProgram() { ShutdownUpdateStep(); }
 
 void RemovePreviousProgram(const QString& programPath) {
     if (!programPath.isEmpty()) QFile::remove(PreviousProgramPath(programPath));

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/request_result.h"
+
 namespace qm {
 
 // The main site lower-cased + "downloads/" (+ "beta/" when a beta is
@@ -47,18 +49,17 @@ struct ProgramRestart {
 // failure text, empty on success.
 QString InstallProgramFile(const QString& programPath, const QByteArray& bytes, const ProgramRestart& restart);
 
-// Fetches the update and its signature and installs it once verified;
-// leaves serverRequestState.lastRequestError empty on success or the
-// failure text. Nothing on disk changes before the signature is accepted.
-void DownloadUpdate();
+// Fetches the update and its signature and installs it once verified; ok, or
+// the failure text. Nothing on disk changes before the signature is accepted.
+RequestResult DownloadUpdate();
 
 // When an update is requested: the store's page for a store copy; else the
-// download unless lastRequestError already holds a failure, then the
-// message naming it and the manual download page.
-void ShutdownUpdateStep();
+// download unless `earlier` already failed, then the message naming the
+// failure and the manual download page.
+void ShutdownUpdateStep(const RequestResult& earlier = RequestResult::Ok());
 
-// The one way the program ends: clears lastRequestError and runs the update
-// step. The caller ends the program afterwards.
+// The one way the program ends: runs the update step. The caller ends the
+// program afterwards.
 void FinishProgram();
 
 // The copy a finished update kept; removed once the new program runs.

@@ -71,14 +71,14 @@ ParagraphReply RunParagraphRequest(const QString& command, const QString& body, 
     return out;
 }
 
-int DownloadDocument(const Credentials& credentials, int idOnly, qint32 documentId,
-                     qint32 studentId, qint32 formId, qint32 reportId, qint32 profileId, qint32 yearId,
-                     int statusBar) {
+CountedResult DownloadDocument(const Credentials& credentials, int idOnly, qint32 documentId,
+                               qint32 studentId, qint32 formId, qint32 reportId, qint32 profileId, qint32 yearId,
+                               int statusBar) {
     // The cache read below is always of the report set shown, whatever was asked.
     const qint32 shownReport = schoolRecords.currentReportId;
-    if (shownReport == 0) return 0;
-    QString& lastError = serverRequestState.lastRequestError;
-    lastError.clear();
+    if (shownReport == 0) return {};
+    QString lastError;
+    bool unclear = false;
     const QString body = BuildRequestEnvelope(
         credentials, DocumentFields(idOnly, documentId, studentId, formId, reportId, profileId, yearId));
     const bool offline = startupState.loginMode == 1;
@@ -87,11 +87,15 @@ int DownloadDocument(const Credentials& credentials, int idOnly, qint32 document
     if (!offline) {
         const ParagraphReply reply = RunParagraphRequest(QStringLiteral("downloaddocument"), body, statusBar);
         if (reply.parsed) count = MergeDocumentReply(reply.root);
-        else lastError = reply.noAnswer ? reply.error + kOfflineNotice : reply.error;
+        else {
+            lastError = reply.noAnswer ? reply.error + kOfflineNotice : reply.error;
+            unclear = true;
+        }
     }
     if (offline || !lastError.isEmpty()) LoadParagraphCache(shownReport);
     else SaveParagraphCache(0);
-    return count;
+    if (lastError.isEmpty()) return {count, RequestResult::Ok()};
+    return {count, RequestResult::Failed(lastError, unclear)};
 }
 
 }  // namespace qm

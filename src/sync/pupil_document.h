@@ -11,6 +11,7 @@
 
 #include "core/credentials.h"
 #include "core/json.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -20,20 +21,19 @@ extern const QString kOfflineNotice;
 
 // Returns the number of paragraphs taken from the reply: 0 when none came,
 // offline, with no current report set (nothing else is done then), and after
-// every failure. A failure leaves its reason in lastRequestError (with the
-// offline notice when no answer came, which also sets connectionFailed) and
-// shows nothing. `documentId` 0 is not sent; -1 asks the service only to
+// every failure. A failure gives its reason (with the offline notice when no
+// answer came, which also sets connectionFailed) and shows nothing. `documentId` 0 is not sent; -1 asks the service only to
 // look the document up (a past report set), never to create it. `idOnly`
 // asks for the document without its paragraphs.
-int DownloadDocument(const Credentials& credentials, int idOnly, qint32 documentId,
-                     qint32 studentId, qint32 formId, qint32 reportId, qint32 profileId, qint32 yearId,
-                     int statusBar);
+CountedResult DownloadDocument(const Credentials& credentials, int idOnly, qint32 documentId,
+                               qint32 studentId, qint32 formId, qint32 reportId, qint32 profileId, qint32 yearId,
+                               int statusBar);
 
 // A paragraph request's reply, or why there is none.
 struct ParagraphReply {
     bool parsed = false;    // root holds the reply
     bool noAnswer = false;  // no worker, a transport error or an empty reply
-    QString error;          // the reason as lastRequestError gives it
+    QString error;          // the reason as the download's result gives it
     JsonDocument root;
 };
 

@@ -6,7 +6,6 @@
 #include "model/report_documents.h"
 #include "model/school_records.h"
 #include "model/settings_state.h"
-#include "net/net_state.h"
 #include "net/request_envelope.h"
 #include "net/server_request.h"
 #include "sync/record_write_fields.h"
@@ -46,7 +45,7 @@ RequestMembers& RequestMembers::PasswordDigest(const char* key, const QString& p
 
 RequestMembers& RequestMembers::Unchanged(const char* key, const QString& text) { return Append(key, text); }
 
-int SendRecordWrite(const Credentials& credentials, const RecordWrite& write, int statusBar) {
+RequestResult SendRecordWrite(const Credentials& credentials, const RecordWrite& write, int statusBar) {
     return SendServerRequest(credentials, write.command, write.members, statusBar);
 }
 
@@ -122,12 +121,9 @@ RequestMembers& ImagePlacement(RequestMembers& m, const ImageRecord& image) {
 
 // A picture that is not Base64url would break the request or store an image
 // nobody can show; it is refused before anything is sent.
-int SendPicture(const Credentials& credentials, const QString& graphic, const RecordWrite& write,
-                int statusBar) {
-    if (!IsBase64UrlText(graphic)) {
-        serverRequestState.lastRequestError = kNoPictureToUploadText;
-        return 0;
-    }
+RequestResult SendPicture(const Credentials& credentials, const QString& graphic, const RecordWrite& write,
+                          int statusBar) {
+    if (!IsBase64UrlText(graphic)) return RequestResult::Failed(kNoPictureToUploadText);
     return SendRecordWrite(credentials, write, statusBar);
 }
 
@@ -179,44 +175,44 @@ RecordWrite UploadAttendanceRequest(const AttendanceUpload& attendance) {
                                        .Number("total", attendance.total));
 }
 
-int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
+RequestResult UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
     return SendRecordWrite(credentials, UploadNewStudentRequest(student), statusBar);
 }
 
-int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
+RequestResult UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar) {
     return SendRecordWrite(credentials, UploadChangedStudentRequest(student), statusBar);
 }
 
-int UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
-                      int statusBar) {
+RequestResult UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
+                                int statusBar) {
     return SendRecordWrite(credentials, UploadStudentYearRequest(studentId, year), statusBar);
 }
 
-int UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,
-                         int statusBar) {
+RequestResult UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,
+                                   int statusBar) {
     return SendRecordWrite(credentials, UploadStudentProfileRequest(studentId, profileId), statusBar);
 }
 
-int SetStudentImage(const Credentials& credentials, qint64 studentId, qint64 imageId,
-                    int statusBar) {
+RequestResult SetStudentImage(const Credentials& credentials, qint64 studentId, qint64 imageId,
+                              int statusBar) {
     return SendRecordWrite(credentials, SetStudentImageRequest(studentId, imageId), statusBar);
 }
 
-int DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBar) {
+RequestResult DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBar) {
     return SendRecordWrite(credentials, DeleteStudentRequest(studentId), statusBar);
 }
 
-int MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar) {
+RequestResult MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar) {
     return SendRecordWrite(credentials, MarkFormInactiveRequest(formId), statusBar);
 }
 
-int UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
-                          qint64 profileId, int statusBar) {
+RequestResult UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
+                                    qint64 profileId, int statusBar) {
     return SendRecordWrite(credentials, UploadDocumentProfileRequest(documentId, reportId, profileId),
                            statusBar);
 }
 
-int UploadAttendance(const Credentials& credentials, const AttendanceUpload& attendance, int statusBar) {
+RequestResult UploadAttendance(const Credentials& credentials, const AttendanceUpload& attendance, int statusBar) {
     return SendRecordWrite(credentials, UploadAttendanceRequest(attendance), statusBar);
 }
 
@@ -248,35 +244,35 @@ RecordWrite UploadLocalSubjectsRequest(const QString& subjects) {
     return Write("updatedetails", RequestMembers().TextValue("vsubjects", subjects));
 }
 
-int UploadNewSubject(const Credentials& credentials, const QString& name, const QString& bank,
-                     int statusBar) {
+RequestResult UploadNewSubject(const Credentials& credentials, const QString& name, const QString& bank,
+                               int statusBar) {
     return SendRecordWrite(credentials, UploadNewSubjectRequest(name, bank), statusBar);
 }
 
-int UploadChangedSubject(const Credentials& credentials, qint64 subjectId, const QString& name,
-                         const QString& bank, int statusBar) {
+RequestResult UploadChangedSubject(const Credentials& credentials, qint64 subjectId, const QString& name,
+                                   const QString& bank, int statusBar) {
     return SendRecordWrite(credentials, UploadChangedSubjectRequest(subjectId, name, bank), statusBar);
 }
 
-int DeleteSubject(const Credentials& credentials, qint64 subjectId, int statusBar) {
+RequestResult DeleteSubject(const Credentials& credentials, qint64 subjectId, int statusBar) {
     return SendRecordWrite(credentials, DeleteSubjectRequest(subjectId), statusBar);
 }
 
-int UploadNewReport(const Credentials& credentials, const QString& name, qint64 season,
-                    int statusBar) {
+RequestResult UploadNewReport(const Credentials& credentials, const QString& name, qint64 season,
+                              int statusBar) {
     return SendRecordWrite(credentials, UploadNewReportRequest(name, season), statusBar);
 }
 
-int UploadChangedReport(const Credentials& credentials, qint64 reportId, const QString& name,
-                        qint64 season, int statusBar) {
+RequestResult UploadChangedReport(const Credentials& credentials, qint64 reportId, const QString& name,
+                                  qint64 season, int statusBar) {
     return SendRecordWrite(credentials, UploadChangedReportRequest(reportId, name, season), statusBar);
 }
 
-int DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar) {
+RequestResult DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar) {
     return SendRecordWrite(credentials, DeleteReportRequest(reportId), statusBar);
 }
 
-int UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar) {
+RequestResult UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar) {
     return SendRecordWrite(credentials, UploadLocalSubjectsRequest(subjects), statusBar);
 }
 
@@ -308,27 +304,27 @@ RecordWrite UploadChangedProfileRequest(const ProfileRecord& profile) {
 
 RecordWrite DeleteProfileRequest(qint64 profileId) { return OldOnly("deleteprofile", profileId); }
 
-int UploadNewForm(const Credentials& credentials, const FormRecord& form, int statusBar) {
+RequestResult UploadNewForm(const Credentials& credentials, const FormRecord& form, int statusBar) {
     return SendRecordWrite(credentials, UploadNewFormRequest(form), statusBar);
 }
 
-int UploadChangedForm(const Credentials& credentials, const FormRecord& form, int statusBar) {
+RequestResult UploadChangedForm(const Credentials& credentials, const FormRecord& form, int statusBar) {
     return SendRecordWrite(credentials, UploadChangedFormRequest(form), statusBar);
 }
 
-int DeleteForm(const Credentials& credentials, qint64 formId, int statusBar) {
+RequestResult DeleteForm(const Credentials& credentials, qint64 formId, int statusBar) {
     return SendRecordWrite(credentials, DeleteFormRequest(formId), statusBar);
 }
 
-int UploadNewProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar) {
+RequestResult UploadNewProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar) {
     return SendRecordWrite(credentials, UploadNewProfileRequest(profile), statusBar);
 }
 
-int UploadChangedProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar) {
+RequestResult UploadChangedProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar) {
     return SendRecordWrite(credentials, UploadChangedProfileRequest(profile), statusBar);
 }
 
-int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar) {
+RequestResult DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar) {
     return SendRecordWrite(credentials, DeleteProfileRequest(profileId), statusBar);
 }
 
@@ -377,34 +373,34 @@ RecordWrite DeleteUserRequest(const QString& login) {
     return Write("deleteuser", RequestMembers().Escaped("old", login));
 }
 
-int CreateUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword, int statusBar) {
+RequestResult CreateUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword, int statusBar) {
     return SendRecordWrite(credentials, CreateUserRequest(user, teacherPassword), statusBar);
 }
 
-int UpdateUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
-               const QString& teacherPassword, int statusBar) {
+RequestResult UpdateUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+                         const QString& teacherPassword, int statusBar) {
     return SendRecordWrite(credentials, UpdateUserRequest(currentLogin, user, teacherPassword), statusBar);
 }
 
-int UploadUserNameAndForm(const Credentials& credentials, const QString& login,
-                          const QString& fullName, qint64 formId, int statusBar) {
+RequestResult UploadUserNameAndForm(const Credentials& credentials, const QString& login,
+                                    const QString& fullName, qint64 formId, int statusBar) {
     return SendRecordWrite(credentials, UploadUserNameAndFormRequest(login, fullName, formId), statusBar);
 }
 
-int UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
-                         int statusBar) {
+RequestResult UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
+                                   int statusBar) {
     return SendRecordWrite(credentials, UpdateUserFavouritesRequest(favourites), statusBar);
 }
 
-int UpdateUserSpelling(const Credentials& credentials, const QString& words, int statusBar) {
+RequestResult UpdateUserSpelling(const Credentials& credentials, const QString& words, int statusBar) {
     return SendRecordWrite(credentials, UpdateUserSpellingRequest(words), statusBar);
 }
 
-int UpdateUserGroups(const Credentials& credentials, const QString& groups, int statusBar) {
+RequestResult UpdateUserGroups(const Credentials& credentials, const QString& groups, int statusBar) {
     return SendRecordWrite(credentials, UpdateUserGroupsRequest(groups), statusBar);
 }
 
-int DeleteUser(const Credentials& credentials, const QString& login, int statusBar) {
+RequestResult DeleteUser(const Credentials& credentials, const QString& login, int statusBar) {
     return SendRecordWrite(credentials, DeleteUserRequest(login), statusBar);
 }
 
@@ -436,23 +432,23 @@ RecordWrite ReplaceImageFileRequest(const ImageRecord& image) {
 
 RecordWrite DeleteImageRequest(qint64 imageId) { return OldOnly("deleteimage", imageId); }
 
-int UploadNewImage(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+RequestResult UploadNewImage(const Credentials& credentials, const ImageRecord& image, int statusBar) {
     return SendPicture(credentials, image.graphic, UploadNewImageRequest(image), statusBar);
 }
 
-int UploadChangedImage(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+RequestResult UploadChangedImage(const Credentials& credentials, const ImageRecord& image, int statusBar) {
     return SendPicture(credentials, image.graphic, UploadChangedImageRequest(image), statusBar);
 }
 
-int UploadImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+RequestResult UploadImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar) {
     return SendPicture(credentials, image.graphic, UploadImageFileRequest(image), statusBar);
 }
 
-int ReplaceImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar) {
+RequestResult ReplaceImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar) {
     return SendPicture(credentials, image.graphic, ReplaceImageFileRequest(image), statusBar);
 }
 
-int DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar) {
+RequestResult DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar) {
     return SendRecordWrite(credentials, DeleteImageRequest(imageId), statusBar);
 }
 

@@ -10,13 +10,13 @@
 // body can be read before it is sent, and sent by the operation of the same
 // name: user name and password (as typed) first, the record's values, the
 // progress status bar last (8 for the connection window, 0 for none). Each
-// returns 1 when the service said "ok", else 0 with the reason in
-// serverRequestState.lastRequestError. User-interface thread; each pumps
-// events while it waits.
+// returns ok when the service said "ok", else the reason. User-interface
+// thread; each pumps events while it waits.
 
 #include <QString>
 #include <QtGlobal>
 #include "core/credentials.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -60,7 +60,7 @@ struct RecordWrite {
 };
 
 // Sends a built write: the password is sent as its digest.
-int SendRecordWrite(const Credentials& credentials, const RecordWrite& write, int statusBar);
+RequestResult SendRecordWrite(const Credentials& credentials, const RecordWrite& write, int statusBar);
 
 // A built write as it goes on the wire, for a caller that keeps several in
 // flight (net/request_flight.h) and reads each outcome with ReadWriteVerdict.
@@ -70,8 +70,8 @@ struct WireWrite {
 };
 WireWrite WireRecordWrite(const Credentials& credentials, const RecordWrite& write);
 
-// lastRequestError of an image write whose graphic is not Base64url (the
-// empty one included): such a picture is never sent.
+// The reason of an image write whose graphic is not Base64url (the empty one
+// included): such a picture is never sent.
 extern const QString kNoPictureToUploadText;
 bool IsBase64UrlText(const QString& text);
 
@@ -99,20 +99,20 @@ RecordWrite MarkFormInactiveRequest(qint64 formId);
 RecordWrite UploadDocumentProfileRequest(qint64 documentId, qint64 reportId, qint64 profileId);
 RecordWrite UploadAttendanceRequest(const AttendanceUpload& attendance);
 
-int UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
-int UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
-int UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
-                      int statusBar);
-int UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,
-                         int statusBar);
-int SetStudentImage(const Credentials& credentials, qint64 studentId, qint64 imageId,
-                    int statusBar);
-int DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBar);
+RequestResult UploadNewStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
+RequestResult UploadChangedStudent(const Credentials& credentials, const StudentRecord& student, int statusBar);
+RequestResult UploadStudentYear(const Credentials& credentials, qint64 studentId, qint64 year,
+                                int statusBar);
+RequestResult UploadStudentProfile(const Credentials& credentials, qint64 studentId, qint64 profileId,
+                                   int statusBar);
+RequestResult SetStudentImage(const Credentials& credentials, qint64 studentId, qint64 imageId,
+                              int statusBar);
+RequestResult DeleteStudent(const Credentials& credentials, qint64 studentId, int statusBar);
 // formId 0: every pupil that has a form.
-int MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar);
-int UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
-                          qint64 profileId, int statusBar);
-int UploadAttendance(const Credentials& credentials, const AttendanceUpload& attendance, int statusBar);
+RequestResult MarkFormInactive(const Credentials& credentials, qint64 formId, int statusBar);
+RequestResult UploadDocumentProfile(const Credentials& credentials, qint64 documentId, qint64 reportId,
+                                    qint64 profileId, int statusBar);
+RequestResult UploadAttendance(const Credentials& credentials, const AttendanceUpload& attendance, int statusBar);
 
 // ---- Subjects and report sets. bank: the lower-case bank name, or
 // "languages,<language>,<country>", or empty. season: 0 Summer, 1 Spring,
@@ -126,17 +126,17 @@ RecordWrite DeleteReportRequest(qint64 reportId);
 // The school's own subject list ("updatedetails" with `vsubjects`).
 RecordWrite UploadLocalSubjectsRequest(const QString& subjects);
 
-int UploadNewSubject(const Credentials& credentials, const QString& name, const QString& bank,
-                     int statusBar);
-int UploadChangedSubject(const Credentials& credentials, qint64 subjectId, const QString& name,
-                         const QString& bank, int statusBar);
-int DeleteSubject(const Credentials& credentials, qint64 subjectId, int statusBar);
-int UploadNewReport(const Credentials& credentials, const QString& name, qint64 season,
-                    int statusBar);
-int UploadChangedReport(const Credentials& credentials, qint64 reportId, const QString& name,
-                        qint64 season, int statusBar);
-int DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar);
-int UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar);
+RequestResult UploadNewSubject(const Credentials& credentials, const QString& name, const QString& bank,
+                               int statusBar);
+RequestResult UploadChangedSubject(const Credentials& credentials, qint64 subjectId, const QString& name,
+                                   const QString& bank, int statusBar);
+RequestResult DeleteSubject(const Credentials& credentials, qint64 subjectId, int statusBar);
+RequestResult UploadNewReport(const Credentials& credentials, const QString& name, qint64 season,
+                              int statusBar);
+RequestResult UploadChangedReport(const Credentials& credentials, qint64 reportId, const QString& name,
+                                  qint64 season, int statusBar);
+RequestResult DeleteReport(const Credentials& credentials, qint64 reportId, int statusBar);
+RequestResult UploadLocalSubjects(const Credentials& credentials, const QString& subjects, int statusBar);
 
 // ---- Forms and layout profiles. A changed record names itself by its id;
 // a new one's id is not sent. The section list travels as the profile holds
@@ -148,12 +148,12 @@ RecordWrite UploadNewProfileRequest(const ProfileRecord& profile);
 RecordWrite UploadChangedProfileRequest(const ProfileRecord& profile);
 RecordWrite DeleteProfileRequest(qint64 profileId);
 
-int UploadNewForm(const Credentials& credentials, const FormRecord& form, int statusBar);
-int UploadChangedForm(const Credentials& credentials, const FormRecord& form, int statusBar);
-int DeleteForm(const Credentials& credentials, qint64 formId, int statusBar);
-int UploadNewProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar);
-int UploadChangedProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar);
-int DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar);
+RequestResult UploadNewForm(const Credentials& credentials, const FormRecord& form, int statusBar);
+RequestResult UploadChangedForm(const Credentials& credentials, const FormRecord& form, int statusBar);
+RequestResult DeleteForm(const Credentials& credentials, qint64 formId, int statusBar);
+RequestResult UploadNewProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar);
+RequestResult UploadChangedProfile(const Credentials& credentials, const ProfileRecord& profile, int statusBar);
+RequestResult DeleteProfile(const Credentials& credentials, qint64 profileId, int statusBar);
 
 // ---- Teachers. The service's access is the record's two access parts
 // joined by "|". UpdateUser's currentLogin is the login the service knows:
@@ -168,22 +168,22 @@ RecordWrite UpdateUserSpellingRequest(const QString& words);
 RecordWrite UpdateUserGroupsRequest(const QString& groups);
 RecordWrite DeleteUserRequest(const QString& login);
 
-int CreateUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
-               int statusBar);
-int UpdateUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
-               const QString& teacherPassword, int statusBar);
-int UploadUserNameAndForm(const Credentials& credentials, const QString& login,
-                          const QString& fullName, qint64 formId, int statusBar);
-int UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
+RequestResult CreateUser(const Credentials& credentials, const UserRecord& user, const QString& teacherPassword,
                          int statusBar);
-int UpdateUserSpelling(const Credentials& credentials, const QString& words, int statusBar);
-int UpdateUserGroups(const Credentials& credentials, const QString& groups, int statusBar);
-int DeleteUser(const Credentials& credentials, const QString& login, int statusBar);
+RequestResult UpdateUser(const Credentials& credentials, const QString& currentLogin, const UserRecord& user,
+                         const QString& teacherPassword, int statusBar);
+RequestResult UploadUserNameAndForm(const Credentials& credentials, const QString& login,
+                                    const QString& fullName, qint64 formId, int statusBar);
+RequestResult UpdateUserFavourites(const Credentials& credentials, const QString& favourites,
+                                   int statusBar);
+RequestResult UpdateUserSpelling(const Credentials& credentials, const QString& words, int statusBar);
+RequestResult UpdateUserGroups(const Credentials& credentials, const QString& groups, int statusBar);
+RequestResult DeleteUser(const Credentials& credentials, const QString& login, int statusBar);
 
 // ---- Images. graphic: Base64url of a PNG or JPEG file; crc its
 // ComputeTextChecksum; imagetype_id 0 none, 1 logo, 2 signature, 3
-// portrait. A graphic that is not Base64url is not sent (0,
-// kNoPictureToUploadText). A changed image or a replaced file names itself
+// portrait. A graphic that is not Base64url is not sent
+// (kNoPictureToUploadText). A changed image or a replaced file names itself
 // by its id. The file forms send the picture and its kind only: a
 // replacement keeps the image's sizes and offsets.
 RecordWrite UploadNewImageRequest(const ImageRecord& image);
@@ -192,10 +192,10 @@ RecordWrite UploadImageFileRequest(const ImageRecord& image);
 RecordWrite ReplaceImageFileRequest(const ImageRecord& image);
 RecordWrite DeleteImageRequest(qint64 imageId);
 
-int UploadNewImage(const Credentials& credentials, const ImageRecord& image, int statusBar);
-int UploadChangedImage(const Credentials& credentials, const ImageRecord& image, int statusBar);
-int UploadImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar);
-int ReplaceImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar);
-int DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar);
+RequestResult UploadNewImage(const Credentials& credentials, const ImageRecord& image, int statusBar);
+RequestResult UploadChangedImage(const Credentials& credentials, const ImageRecord& image, int statusBar);
+RequestResult UploadImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar);
+RequestResult ReplaceImageFile(const Credentials& credentials, const ImageRecord& image, int statusBar);
+RequestResult DeleteImage(const Credentials& credentials, qint64 imageId, int statusBar);
 
 }  // namespace qm

@@ -49,18 +49,13 @@ bool PaidBefore2000(qint32 date) {
 
 }  // namespace
 
-int DownloadReferrals(const Credentials& credentials, int statusBar) {
-    QString& error = serverRequestState.lastRequestError;
-    error.clear();
-    if (startupState.loginMode == 1) return 0;
+CountedResult DownloadReferrals(const Credentials& credentials, int statusBar) {
+    if (startupState.loginMode == 1) return {};
     const RequestOutcome outcome = RunServerRequest(
         QStringLiteral("getreferrals"), BuildRequestEnvelope(credentials, QString()), statusBar);
-    if (!outcome.Parsed()) {
-        error = outcome.reason;
-        return 0;
-    }
+    if (!outcome.Parsed()) return {0, RequestResult::Failed(outcome.reason, true)};
     const JsonValue& root = outcome.root.Root();
-    if (root.type != JsonValue::Object) return 0;  // the list keeps what it held
+    if (root.type != JsonValue::Object) return {};  // the list keeps what it held
 
     ReferralState& s = referralState;
     s.referralList.clear();
@@ -78,10 +73,10 @@ int DownloadReferrals(const Credentials& credentials, int statusBar) {
     }
     std::stable_sort(s.referralList.begin(), s.referralList.end(),
                      [](const ReferralRecord& a, const ReferralRecord& b) { return a.created_on > b.created_on; });
-    return count;
+    return {count, RequestResult::Ok()};
 }
 
-int UploadReferral(const Credentials& credentials, const ReferralState& details, int statusBar) {
+RequestResult UploadReferral(const Credentials& credentials, const ReferralState& details, int statusBar) {
     RequestMembers members;
     members.TextValue("name", details.referrerName)
         .TextValue("email", details.referrerEmail)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include "core/credentials.h"
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -39,12 +40,12 @@ struct ReferralState {
 inline ReferralState referralState;
 
 // Reads the details and the list; the number of records read. Offline
-// nothing is asked and nothing changes; failures leave lastRequestError.
-int DownloadReferrals(const Credentials& credentials, int statusBar);
+// nothing is asked and nothing changes; a failure gives its reason.
+CountedResult DownloadReferrals(const Credentials& credentials, int statusBar);
 
 // Sends the referrer's name and e-mail and the payee's three bank details
-// (never the code or the list); 1 when the service took them.
-int UploadReferral(const Credentials& credentials, const ReferralState& details, int statusBar);
+// (never the code or the list); ok when the service took them.
+RequestResult UploadReferral(const Credentials& credentials, const ReferralState& details, int statusBar);
 
 // "In queue" ... "Not found", "Unknown" for any other code.
 QString ReferralStateText(qint32 state);

@@ -32,9 +32,8 @@ QString StatusRequestBody(const Credentials& credentials, qint32 reportId) {
 
 QString StatusCachePath() { return dataFolders.cacheFolder + QStringLiteral("getstatus.json"); }
 
-int DownloadParagraphs(const Credentials& credentials, qint32 reportId, int statusBar) {
-    QString& lastError = serverRequestState.lastRequestError;
-    lastError.clear();
+CountedResult DownloadParagraphs(const Credentials& credentials, qint32 reportId, int statusBar) {
+    QString lastError;
     const QString body =
         BuildRequestEnvelope(credentials, QStringLiteral("'report':'") + QString::number(reportId) + '\'');
     int count = 0;
@@ -44,7 +43,8 @@ int DownloadParagraphs(const Credentials& credentials, qint32 reportId, int stat
         else lastError = reply.error;
     }
     SaveParagraphCache(statusBar);
-    return count;
+    if (lastError.isEmpty()) return {count, RequestResult::Ok()};
+    return {count, RequestResult::Failed(lastError, true)};
 }
 
 int DownloadReportStatus(const Credentials& credentials, qint32 reportId, DownloadAsk ask) {

@@ -8,16 +8,17 @@
 
 #include "core/credentials.h"
 #include "sync/download_ask.h"
+#include "core/request_result.h"
 
 namespace qm {
 
 // Merges every paragraph of `reportId` into paragraphMap, stamps the
 // documents they belong to as loaded, updates the matching status rows, and
 // then writes the local paragraph cache in every case (also offline and after
-// a failure). Shows nothing: a failure leaves its reason in lastRequestError,
-// and no answer at all sets connectionFailed. Returns the number of
+// a failure). Shows nothing: a failure gives its reason, and no answer at all
+// sets connectionFailed. Returns the number of
 // paragraphs read.
-int DownloadParagraphs(const Credentials& credentials, qint32 reportId, int statusBar);
+CountedResult DownloadParagraphs(const Credentials& credentials, qint32 reportId, int statusBar);
 
 // Rebuilds reportStatusList for `reportId`: one row per paragraph, then the
 // queue of unsent edits merged in, sorted by pupil. The last reply is cached

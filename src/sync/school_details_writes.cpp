@@ -49,27 +49,27 @@ RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots) {
 
 RecordWrite UploadBanksRequest(const QString& banks) { return Details(RequestMembers().TextValue("banks", banks)); }
 
-int UploadSchoolDetails(const Credentials& credentials, int statusBar) {
+RequestResult UploadSchoolDetails(const Credentials& credentials, int statusBar) {
     return SendRecordWrite(credentials, UploadSchoolDetailsRequest(schoolDetails), statusBar);
 }
 
-int UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
-                      const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar) {
+RequestResult UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
+                                const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar) {
     return SendRecordWrite(credentials, UploadGdprDetailsRequest(confirmedOn, confirmedBy, deleteOn, deleteBy),
                            statusBar);
 }
 
-int UploadActions(const Credentials& credentials, int statusBar) {
+RequestResult UploadActions(const Credentials& credentials, int statusBar) {
     const auto& actions = vocabularyState.aiActions;
     return SendRecordWrite(credentials, UploadActionsRequest(actions.data(), int(actions.size())), statusBar);
 }
 
-int UploadGrades(const Credentials& credentials, int statusBar) {
+RequestResult UploadGrades(const Credentials& credentials, int statusBar) {
     const auto& grades = vocabularyState.grades;
     return SendRecordWrite(credentials, UploadGradesRequest(grades.data(), int(grades.size())), statusBar);
 }
 
-int UploadBanks(const Credentials& credentials, int statusBar) {
+RequestResult UploadBanks(const Credentials& credentials, int statusBar) {
     return SendRecordWrite(credentials, UploadBanksRequest(schoolDetails.banks), statusBar);
 }
 

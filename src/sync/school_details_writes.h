@@ -4,13 +4,14 @@
 // their settings block, the data-protection dates, the AI actions, the
 // grades and the subject-to-bank map. They read the model and never change
 // it: a window stores its edits in schoolDetails or vocabularyState first,
-// then sends them. Return values and lastRequestError as the record writes.
+// then sends them. Results as the record writes give them.
 
 #include "core/credentials.h"
 #include "sync/record_writes.h"
 
 #include <QString>
 #include <QtGlobal>
+#include "core/request_result.h"
 
 namespace qm {
 
@@ -28,11 +29,11 @@ RecordWrite UploadGradesRequest(const GradeEntry* grades, int slots);
 RecordWrite UploadBanksRequest(const QString& banks);
 
 // From schoolDetails and vocabularyState.
-int UploadSchoolDetails(const Credentials& credentials, int statusBar);
-int UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
-                      const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar);
-int UploadActions(const Credentials& credentials, int statusBar);
-int UploadGrades(const Credentials& credentials, int statusBar);
-int UploadBanks(const Credentials& credentials, int statusBar);
+RequestResult UploadSchoolDetails(const Credentials& credentials, int statusBar);
+RequestResult UploadGdprDetails(const Credentials& credentials, qint64 confirmedOn,
+                                const QString& confirmedBy, qint64 deleteOn, const QString& deleteBy, int statusBar);
+RequestResult UploadActions(const Credentials& credentials, int statusBar);
+RequestResult UploadGrades(const Credentials& credentials, int statusBar);
+RequestResult UploadBanks(const Credentials& credentials, int statusBar);
 
 }  // namespace qm
