@@ -50,7 +50,7 @@ inline bool StartDemoHub(BenchHub& hub) {
 inline bool SignInDemoEditor(const qm::Credentials& credentials) {
     const QString& account = credentials.user;
     qm::FillVocabularyTables();
-    if (qm::ValidateLogin(account, credentials, 0) == 0 || qm::DownloadDetails(account, credentials, 0, 1) == 0)
+    if (qm::ValidateLogin(account, credentials, 0).ok == 0 || qm::DownloadDetails(account, credentials, 0, 1) == 0)
         return false;
     qm::signedIn.accountCode = account;
     qm::signedIn.credentials = credentials;

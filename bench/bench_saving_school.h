@@ -38,7 +38,7 @@ struct SavingSchool : BenchHub {
         qm::startupState.loginMode = 0;
         qm::signedIn.currentUserId = 1;
         qm::schoolRecords.currentReportId = kReport;
-        ready = qm::DownloadParagraphs(qm::Credentials{login, password}, kReport, 0) == kPupils;
+        ready = qm::DownloadParagraphs(qm::Credentials{login, password}, kReport, 0).count == kPupils;
         if (!ready) error = "the paragraphs did not arrive";
     }
 

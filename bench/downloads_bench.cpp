@@ -137,7 +137,7 @@ void ResetModel() {
 // The sign-in and its downloads in their order; false when a step failed.
 bool SignIn() {
     qm::startupState.loginMode = 0;
-    if (!qm::ValidateLogin(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0)) return false;
+    if (!qm::ValidateLogin(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0).ok) return false;
     if (!qm::DownloadDetails(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0)) return false;
     if (!qm::DownloadUsers(kAccount, qm::Credentials{kDownloadsLogin, kDownloadsPassword}, 0, 0)) return false;
     qm::schoolRecords.currentReportId = qm::schoolDetails.report;

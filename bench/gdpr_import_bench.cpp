@@ -152,7 +152,7 @@ bool ImportFreshAccount(GdprImportBenchSchool& school) {
     qm::listStamps.reset();
     qm::signInState.reset();
     qm::signInState.openStatusPage = [](const QString&) {};
-    if (!qm::ValidateLogin(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0)) return false;
+    if (!qm::ValidateLogin(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0).ok) return false;
     qm::DownloadDetails(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
     qm::DownloadUsers(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);
     qm::DownloadForms(kImportAccount, qm::Credentials{kImportAccount, kImportPassword}, 0, 1);

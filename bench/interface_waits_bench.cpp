@@ -73,7 +73,7 @@ void BM_OpenPupilFromServiceWithInterface(benchmark::State& state) {
         pupil = pupil % WaitsSchool::kPupils + 1;
         qm::ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
         const int paragraphs = qm::DownloadDocument(qm::Credentials{school.login, school.password}, 0, 5000 + pupil, pupil, 101,
-                                                    WaitsSchool::kReport, 0, 3, kWaitsStatusBar);
+                                                    WaitsSchool::kReport, 0, 3, kWaitsStatusBar).count;
         qm::ShowTransferProgress(QString(), 0, 0);
         if (paragraphs != WaitsSchool::kSubjects) {
             state.SkipWithError("the pupil's paragraphs did not arrive");

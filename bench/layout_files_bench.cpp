@@ -16,12 +16,15 @@
 namespace {
 
 struct QuietService final : qm::LayoutImportService {
-    int UploadNewSubject(const QString&, const QString&) override { return 1; }
-    int UploadNewProfile(const QString&, const QString&, qint64, qint64) override { return 1; }
-    int UploadChangedProfile(qint32, const QString&, const QString&, qint64, qint64) override { return 1; }
+    qm::RequestResult UploadNewSubject(const QString&, const QString&) override { return qm::RequestResult::Ok(); }
+    qm::RequestResult UploadNewProfile(const QString&, const QString&, qint64, qint64) override {
+        return qm::RequestResult::Ok();
+    }
+    qm::RequestResult UploadChangedProfile(qint32, const QString&, const QString&, qint64, qint64) override {
+        return qm::RequestResult::Ok();
+    }
     void DownloadSubjects() override {}
     void DownloadProfiles() override {}
-    QString LastError() const override { return {}; }
 };
 
 // 40 built-in subjects, then 60 of the school's; five sections per school

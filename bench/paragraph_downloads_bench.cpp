@@ -65,7 +65,7 @@ void BM_DownloadParagraphsOfAReportSet(benchmark::State& state) {
         state.PauseTiming();
         set.Clear();
         state.ResumeTiming();
-        if (qm::DownloadParagraphs(qm::Credentials{kParagraphDownloadsLogin, kParagraphDownloadsPassword}, kParagraphDownloadsReport, 0) != kParagraphDownloadsPupils * kParagraphSubjects) {
+        if (qm::DownloadParagraphs(qm::Credentials{kParagraphDownloadsLogin, kParagraphDownloadsPassword}, kParagraphDownloadsReport, 0).count != kParagraphDownloadsPupils * kParagraphSubjects) {
             state.SkipWithError("the paragraphs did not all arrive");
             return;
         }
@@ -85,7 +85,7 @@ void BM_DownloadDocumentOfOnePupil(benchmark::State& state) {
     int pupil = 0;
     for (auto _ : state) {
         pupil = pupil % kParagraphDownloadsPupils + 1;
-        if (qm::DownloadDocument(qm::Credentials{kParagraphDownloadsLogin, kParagraphDownloadsPassword}, 0, 5000 + pupil, pupil, 101, kParagraphDownloadsReport, 0, 3, 0) != kParagraphSubjects) {
+        if (qm::DownloadDocument(qm::Credentials{kParagraphDownloadsLogin, kParagraphDownloadsPassword}, 0, 5000 + pupil, pupil, 101, kParagraphDownloadsReport, 0, 3, 0).count != kParagraphSubjects) {
             state.SkipWithError("the pupil's paragraphs did not arrive");
             return;
         }

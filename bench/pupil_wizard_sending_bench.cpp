@@ -41,7 +41,7 @@ struct WizardBenchSchool : bench::BenchHub {
     bool ready = false;
     WizardBenchSchool() {
         if (!bench::StartDemoHub(*this)) return;
-        ready = qm::ValidateLogin(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0) != 0 &&
+        ready = qm::ValidateLogin(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0).ok != 0 &&
                 qm::DownloadDetails(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0 &&
                 qm::DownloadForms(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0 &&
                 qm::DownloadStudents(kWizardBenchSchool, qm::Credentials{kWizardBenchSchool, kWizardBenchPassword}, 0, 1) != 0;

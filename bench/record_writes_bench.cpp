@@ -44,9 +44,9 @@ void BM_UploadChangedStudentRoundTrip(benchmark::State& state) {
     pupil.image_id = 53;
     for (auto _ : state) {
         pupil.copies = qint32(copies++ % 3 + 1);
-        const int sent = qm::UploadChangedStudent(qm::Credentials{kWritesLogin, kWritesPassword}, pupil, 0);
-        if (sent != 1) {
-            state.SkipWithError(qm::serverRequestState.lastRequestError.toStdString().c_str());
+        const qm::RequestResult sent = qm::UploadChangedStudent(qm::Credentials{kWritesLogin, kWritesPassword}, pupil, 0);
+        if (!sent) {
+            state.SkipWithError(sent.reason.toStdString().c_str());
             return;
         }
     }

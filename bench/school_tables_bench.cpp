@@ -36,7 +36,7 @@ struct DemoDetails : bench::BenchHub {
         if (!fixture.open(QIODevice::ReadOnly) || !StartHub(fixture.readAll().toStdString())) return;
         qm::dataFolders.programDataFolder = QDir(dir.path()).canonicalPath() + QStringLiteral("/data/");
         QDir().mkpath(qm::dataFolders.programDataFolder);
-        ready = qm::ValidateLogin(kSchool, qm::Credentials{kSchool, kSchoolPassword}, 0) != 0 &&
+        ready = qm::ValidateLogin(kSchool, qm::Credentials{kSchool, kSchoolPassword}, 0).ok != 0 &&
                 qm::DownloadDetails(kSchool, qm::Credentials{kSchool, kSchoolPassword}, 0, 1) != 0;
     }
 };

@@ -20,21 +20,21 @@ struct QuickService final : LayoutImportService {
     QList<SubjectRecord> pending;
     bool sent = false;
 
-    int UploadNewSubject(const QString& name, const QString& bank) override {
+    RequestResult UploadNewSubject(const QString& name, const QString& bank) override {
         SubjectRecord subject;
         subject.id = 500 + created++;
         subject.name = name;
         subject.bank = bank.section(u',', 0, 0);
         pending.append(subject);
-        return 1;
+        return RequestResult::Ok();
     }
-    int UploadNewProfile(const QString&, const QString&, qint64, qint64) override {
+    RequestResult UploadNewProfile(const QString&, const QString&, qint64, qint64) override {
         sent = true;
-        return 1;
+        return RequestResult::Ok();
     }
-    int UploadChangedProfile(qint32, const QString&, const QString&, qint64, qint64) override {
+    RequestResult UploadChangedProfile(qint32, const QString&, const QString&, qint64, qint64) override {
         sent = true;
-        return 1;
+        return RequestResult::Ok();
     }
     void DownloadSubjects() override {
         ++downloads;
@@ -42,7 +42,6 @@ struct QuickService final : LayoutImportService {
         pending.clear();
     }
     void DownloadProfiles() override {}
-    QString LastError() const override { return QStringLiteral("Refused."); }
 };
 
 SubjectRecord School(qint32 id, const char* name, const char* bank) {

@@ -69,7 +69,7 @@ void ValidateReply(const QByteArray& bytes) {
     if (!Parsed(bytes, root)) return;
     signInState.reset();
     serverRequestState.lastRequestError.clear();
-    const int accepted = ReadValidateReply(root);
+    const int accepted = ReadValidateReply(root).ok;
     fuzz::FuzzCheck(accepted == 0 || accepted == 1, "a verdict is 0 or 1");
 }
 

@@ -202,28 +202,29 @@ RequestResult DownloadUpdate() {
     return error.isEmpty() ? RequestResult::Ok() : RequestResult::Failed(error);
 }
 
-void ShutdownUpdateStep(const RequestResult& earlier) {
-    if (signInState.updateRequested == 0) return;
+RequestResult ShutdownUpdateStep(const RequestResult& earlier) {
+    if (signInState.updateRequested == 0) return RequestResult::Ok();
     if (programUpdate.storeInstall != 0) {
         OpenWithSystem(supportLinks.storePage, QString());
-        return;
+        return RequestResult::Ok();
     }
     const RequestResult update = earlier ? DownloadUpdate() : earlier;
-    if (update) return;
+    if (update) return update;
     const QString& error = update.reason;
     QString text = Headlined(QStringLiteral("There was a problem automatically updating."), error + QStringLiteral("\r\r"));
     const QString page = ManualDownloadPage();
     if (page.isEmpty()) {
         ShowWarningMessage(text + QStringLiteral("Click 'Ok', then go to our website to download and download the "
                                                  "latest version manually."));
-        return;
+        return update;
     }
     ShowWarningMessage(text + QStringLiteral("Click 'Ok' to download the latest version of ") +
                        programIdentity.programTitle + QStringLiteral(" from our website manually."));
     OpenWithSystem(page, QString());
+    return update;
 }
 
-void FinishProgram() { ShutdownUpdateStep(); }
+RequestResult FinishProgram() { return ShutdownUpdateStep(); }
 
 void RemovePreviousProgram(const QString& programPath) {
     if (!programPath.isEmpty()) QFile::remove(PreviousProgramPath(programPath));

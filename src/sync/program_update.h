@@ -55,12 +55,13 @@ RequestResult DownloadUpdate();
 
 // When an update is requested: the store's page for a store copy; else the
 // download unless `earlier` already failed, then the message naming the
-// failure and the manual download page.
-void ShutdownUpdateStep(const RequestResult& earlier = RequestResult::Ok());
+// failure and the manual download page. Returns how the step ended: ok
+// when there was nothing to do or the update was installed.
+RequestResult ShutdownUpdateStep(const RequestResult& earlier = RequestResult::Ok());
 
-// The one way the program ends: runs the update step. The caller ends the
-// program afterwards.
-void FinishProgram();
+// The one way the program ends: runs the update step and returns how it
+// ended. The caller ends the program afterwards.
+RequestResult FinishProgram();
 
 // The copy a finished update kept; removed once the new program runs.
 void RemovePreviousProgram(const QString& programPath);

@@ -83,14 +83,12 @@ void FillTeachers() {
 
 void OpenTeacherDialog(qint32 id, int owner) { side.editorsOpened.push_back({id, owner}); }
 
-int DeleteTeacher(const Credentials&, qint32 id) {
+RequestResult DeleteTeacher(const Credentials&, qint32 id) {
     side.writes.push_back(id);
-    if (std::count(side.refusedIds.begin(), side.refusedIds.end(), id) != 0) {
-        serverRequestState.lastRequestError = u"Record not found."_s;
-        return 0;
-    }
+    if (std::count(side.refusedIds.begin(), side.refusedIds.end(), id) != 0)
+        return RequestResult::Failed(u"Record not found."_s);
     std::erase_if(side.teachers, [id](const Teacher& t) { return t.id == id; });
-    return 1;
+    return RequestResult::Ok();
 }
 
 AdminList TeachersList() {

@@ -354,7 +354,7 @@ TEST_F(FormsWindow, TidyHidesFormsWithoutPupilsAndLeavesHiddenOnesAlone) {
                                 r.profile1_id = 20;
                                 r.profile2_id = 20;
                                 r.year = 5;
-                            }), 0), 1);
+                            }), 0).ok, 1);
     DownloadFormsAgain();
     hub->ClearLog();
     OpenWindow();

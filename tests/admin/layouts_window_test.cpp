@@ -527,7 +527,7 @@ TEST_F(LayoutsWindowTest, LayoutsMoveToAnotherAccountThroughTheirFiles) {
     tk::CloseWindow(kLayoutsWindow);
     Restart();
     const QString other = u"hawthorn"_s;
-    ASSERT_EQ(ValidateLogin(other, qm::Credentials{other, kPassword}, 0), 1);
+    ASSERT_EQ(ValidateLogin(other, qm::Credentials{other, kPassword}, 0).ok, 1);
     BecomeAdministrator(other);
     ForceDownloads();
     Open();

@@ -88,7 +88,7 @@ struct TeachersWindow : RecordWindows {
     // session is put back afterwards.
     bool SignsIn(const QString& login, const QString& password) {
         const SignedIn kept = signedIn;
-        const int validated = ValidateLogin(kAccount, qm::Credentials{login, password}, 0);
+        const int validated = ValidateLogin(kAccount, qm::Credentials{login, password}, 0).ok;
         signedIn = kept;
         return validated == 1;
     }

@@ -172,7 +172,7 @@ TEST_F(SectionEditorSubjects, ADownloadRefillsEveryEditorsChooser) {
     ASSERT_EQ(ChosenId(kSectionSubjectCombo), kept35.id);
     ASSERT_TRUE(Items(kSectionSubjectCombo).contains(u"- - -"_s));
 
-    ASSERT_EQ(UploadNewSubject(qm::Credentials{signedIn.credentials.user, kPassword}, u"Astronomy"_s, QString(), 0), 1);
+    ASSERT_EQ(UploadNewSubject(qm::Credentials{signedIn.credentials.user, kPassword}, u"Astronomy"_s, QString(), 0).ok, 1);
     ASSERT_GT(DownloadSubjects(kAccount, qm::Credentials{signedIn.credentials.user, kPassword}, 0, 1), 0);
 
     for (auto [combo, kept] : {std::pair{kTextSectionSubjectCombo, kept31.id}, std::pair{kSectionSubjectCombo, kept35.id}}) {

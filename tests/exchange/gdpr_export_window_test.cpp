@@ -92,7 +92,7 @@ struct GdprExport : download_test::DownloadFixture {
         std::string error;
         ASSERT_TRUE(hub->Reseed(error)) << error;
         hub->PinClock(clock);
-        ASSERT_EQ(ValidateLogin(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0), 1);
+        ASSERT_EQ(ValidateLogin(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0).ok, 1);
         signedIn.accountCode = download_test::kAccount;
         hub->ClearLog();
     }
@@ -300,7 +300,7 @@ TEST_F(GdprExport, AnExportAfterASettingChangePacksItAndKeepsIt) {
     const qint32 before = schoolDetails.top;
     ASSERT_NE(before, 317);
     schoolDetails.top = 317;
-    ASSERT_NE(UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0), 0);
+    ASSERT_NE(UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0).ok, 0);
     schoolDetails.bottom = 299;  // changed here and not saved yet
     hub->ClearLog();
 
@@ -355,10 +355,10 @@ TEST_F(GdprExport, ImagesArePackedAsTheServiceHoldsThemAtTheExport) {
             changed.graphic = newGraphic;
             changed.crc = newCrc;
             changed.offsetx = 25;
-            ASSERT_EQ(UploadChangedImage(qm::Credentials{kAdmin, kPassword}, changed, 0), 1);
+            ASSERT_EQ(UploadChangedImage(qm::Credentials{kAdmin, kPassword}, changed, 0).ok, 1);
         }
         if (c.delete51) {
-            ASSERT_EQ(DeleteImage(qm::Credentials{kAdmin, kPassword}, 51, 0), 1);
+            ASSERT_EQ(DeleteImage(qm::Credentials{kAdmin, kPassword}, 51, 0).ok, 1);
         }
         if (c.renewList) DownloadImages(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1);
         hub->ClearLog();

@@ -254,7 +254,7 @@ struct GdprImport : download_test::DownloadFixture {
     // The second account's administrator, with every list downloaded.
     void SignIn() {
         FreshModel();
-        ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAccount, kPassword}, 0), 1);
+        ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAccount, kPassword}, 0).ok, 1);
         signedIn.accountCode = kAccount;
         ASSERT_EQ(UploadChangedProfile(qm::Credentials{kAccount, kPassword},
                                        RecordWith<ProfileRecord>([&](ProfileRecord& r) {
@@ -264,7 +264,7 @@ struct GdprImport : download_test::DownloadFixture {
                                            r.sectionlist = QString::fromLatin1(kInfantList);
                                            r.advanced = 0;
                                        }),
-                                       0),
+                                       0).ok,
                   1);
         DownloadAll();
         hub->ClearLog();
@@ -359,7 +359,7 @@ struct GdprImport : download_test::DownloadFixture {
 
 TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing) {
     // A subject the account has hidden, and the account's own AI key.
-    ASSERT_EQ(UploadNewSubject(qm::Credentials{kAccount, kPassword}, u"!Drama"_s, QString(), 0), 1);
+    ASSERT_EQ(UploadNewSubject(qm::Credentials{kAccount, kPassword}, u"!Drama"_s, QString(), 0).ok, 1);
     DownloadSubjects(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     schoolDetails.openaikey = Text("sk-hawthorn");
     schoolDetails.openaiorg = u"org-hawthorn"_s;
@@ -496,7 +496,7 @@ TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing)
 // ---- what the maps hold after the steps
 
 TEST_F(GdprImport, ArchivedIdsMapToTheAccountsRecords) {
-    ASSERT_EQ(UploadNewSubject(qm::Credentials{kAccount, kPassword}, u"!Drama"_s, QString(), 0), 1);
+    ASSERT_EQ(UploadNewSubject(qm::Credentials{kAccount, kPassword}, u"!Drama"_s, QString(), 0).ok, 1);
     DownloadSubjects(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     GdprImportRun run;
     run.accountCode = kAccount;
@@ -719,6 +719,17 @@ TEST_F(GdprImport, ARefusedWriteIsCrossedAndCounted) {
                           u"the log.\r\rYou should now restart Quillmark as soon as possible.\r\rClick OK to continue..."_s});
 }
 
+// Of the details' writes only the first is refused: its line gives that
+// write's own reason, not what the writes after it said.
+TEST_F(GdprImport, ARefusedDetailsWriteLogsItsOwnReason) {
+    AddFault("updatedetails", "statustext", 1, "The school details are locked.");
+    const QStringList log = Import(WriteArchive(SchoolEntries()));
+    const qsizetype details = log.indexOf(u"Importing details:"_s);
+    ASSERT_GE(details, 0);
+    EXPECT_EQ(log.value(details + 1), u"  The school details are locked."_s);
+    EXPECT_EQ(log.indexOf(u"  "_s), -1) << "no failure line without its reason";
+}
+
 // ---- the question
 
 TEST_F(GdprImport, NoToTheQuestionClosesTheWindowWithoutReading) {
@@ -840,7 +851,7 @@ struct GdprImportReports : GdprImport {
         const RequestOutcome outcome = RunServerRequest(
             u"saveparagraph"_s,
             BuildRequestEnvelope(qm::Credentials{kAccount, kPassword}, WriteSaveParagraphMembers(m, SaveParagraphOrder::kEditor)), 0);
-        EXPECT_EQ(outcome.result, RequestResult::kOk);
+        EXPECT_EQ(outcome.result, RequestEnd::kOk);
         const JsonValue* id = outcome.root.Member(u"id"_s);
         return id != nullptr ? id->IntegerValue() : 0;
     }
@@ -926,7 +937,7 @@ TEST_F(GdprImportReports, DocumentsAreWrittenWhereTheyDifferFromTheAccounts) {
                                          r.total = 120;
                                          r.app1 = u"x"_s;
                                      }),
-                                     0),
+                                     0).ok,
               1);
     ASSERT_EQ(CreateImportedDocument(qm::Credentials{kAccount, kPassword},
                                      RecordWith<DocumentRecord>([&](DocumentRecord& r) {
@@ -934,7 +945,7 @@ TEST_F(GdprImportReports, DocumentsAreWrittenWhereTheyDifferFromTheAccounts) {
                                          r.report_id = kSpring;
                                          r.attended = 100;
                                          r.total = 120;
-                                     }), 0),
+                                     }), 0).ok,
               1);
     DownloadReports(kAccount, qm::Credentials{kAccount, kPassword}, 0, 1);
     DownloadDocuments(kAccount, qm::Credentials{kAccount, kPassword}, kSpring, {.force = true});
@@ -1190,7 +1201,7 @@ TEST_F(GdprImportReports, ASchoolExportedAndImportedIntoAnotherHoldsTheSameRepor
     std::string error;
     ASSERT_TRUE(hub->Reseed(error)) << error;
     FreshModel();
-    ASSERT_EQ(ValidateLogin(u"larkspur"_s, qm::Credentials{u"larkspur"_s, kPassword}, 0), 1);
+    ASSERT_EQ(ValidateLogin(u"larkspur"_s, qm::Credentials{u"larkspur"_s, kPassword}, 0).ok, 1);
     signedIn.accountCode = u"larkspur"_s;
     const QString path = files.filePath(u"larkspur.gdpr"_s);
     tk::requesterScript.answers.push_back(path);

@@ -200,19 +200,24 @@ struct FakeService : LayoutImportService {
     qint32 nextId = 500;
     bool refuseLayouts = false;
 
-    int UploadNewSubject(const QString& name, const QString& bank) override {
+    RequestResult UploadNewSubject(const QString& name, const QString& bank) override {
         sent << u"subject "_s + name + u" | "_s + bank;
         pending << Subject(nextId++, name, bank.section(u',', 0, 0));
-        return 1;
+        return RequestResult::Ok();
     }
-    int UploadNewProfile(const QString& name, const QString& list, qint64 advanced, qint64 orientation) override {
+    RequestResult UploadNewProfile(const QString& name, const QString& list, qint64 advanced,
+                                   qint64 orientation) override {
         sent << u"new %1 | %2 | %3 %4"_s.arg(name, list).arg(advanced).arg(orientation);
-        return refuseLayouts ? 0 : 1;
+        return Layout();
     }
-    int UploadChangedProfile(qint32 id, const QString& name, const QString& list, qint64 advanced,
-                             qint64 orientation) override {
+    RequestResult UploadChangedProfile(qint32 id, const QString& name, const QString& list, qint64 advanced,
+                                       qint64 orientation) override {
         sent << u"old %1 %2 | %3 | %4 %5"_s.arg(id).arg(name, list).arg(advanced).arg(orientation);
-        return refuseLayouts ? 0 : 1;
+        return Layout();
+    }
+    RequestResult Layout() const {
+        return refuseLayouts ? RequestResult::Failed(u"You do not have permission to do that."_s)
+                             : RequestResult::Ok();
     }
     void DownloadSubjects() override {
         sent << u"getsubjects"_s;
@@ -220,7 +225,6 @@ struct FakeService : LayoutImportService {
         pending.clear();
     }
     void DownloadProfiles() override { sent << u"getprofiles"_s; }
-    QString LastError() const override { return u"You do not have permission to do that."_s; }
 };
 
 QString FileText(const QStringList& lines) { return lines.join(u"\r\n"_s); }

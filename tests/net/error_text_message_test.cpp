@@ -1,10 +1,9 @@
-// The error message that quotes the last failed request's reason.
+// The error message that quotes the failed request's reason.
 
 #include <gtest/gtest.h>
 
 #include "core/sinks.h"
 #include "model/session_state.h"
-#include "net/net_state.h"
 #include "net/server_request.h"
 #include "support/recording_sinks.h"
 
@@ -18,13 +17,13 @@ protected:
     void TearDown() override { SetUp(); }
 };
 
-TEST_F(ErrorTextMessage, QuotesTheLastRequestErrorOnlyWhenOnline) {
+TEST_F(ErrorTextMessage, QuotesTheRequestsReasonOnlyWhenOnline) {
     const QString quoted = QStringLiteral(
         "Sync failed.\r\rThere is an error message that might help discover what the problem is:\r\r"
         "Cannot open JSON data.");
     const struct {
         const char* name;
-        const char* lastError;
+        const char* reason;
         int loginMode;
         QString shown;
     } cases[] = {
@@ -35,9 +34,9 @@ TEST_F(ErrorTextMessage, QuotesTheLastRequestErrorOnlyWhenOnline) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::RecordingSinks recorded(kAnswerYes);
-        serverRequestState.lastRequestError = QString::fromUtf8(c.lastError);
         startupState.loginMode = c.loginMode;
-        EXPECT_EQ(ShowErrorTextMessage(QStringLiteral("Sync failed.")), 0);
+        EXPECT_EQ(ShowErrorTextMessage(QStringLiteral("Sync failed."), RequestResult::Failed(QString::fromUtf8(c.reason))),
+                  0);
         ASSERT_EQ(recorded.messages.size(), 1);
         EXPECT_EQ(recorded.messages[0].kind, test::Recorded::Shown);
         EXPECT_EQ(recorded.messages[0].notice.style, kMessageError);
@@ -48,7 +47,7 @@ TEST_F(ErrorTextMessage, QuotesTheLastRequestErrorOnlyWhenOnline) {
 TEST_F(ErrorTextMessage, AnswersZeroEvenWhenTheTeacherAsksForHelp) {
     test::RecordingSinks recorded;
     sinks.show = [](const Notice&) { return int(kAnswerHelp); };
-    EXPECT_EQ(ShowErrorTextMessage(QStringLiteral("Sync failed.")), 0);
+    EXPECT_EQ(ShowErrorTextMessage(QStringLiteral("Sync failed."), RequestResult::Failed(QString())), 0);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(KnownAccounts, DownloadedUsersReplaceTheListAndARefreshResetsTheirDates) 
     qm::ReadKnownLogins();
     qm::ReadAccountUsers(QStringLiteral("Larkspur"));
 
-    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("LarkSpur"), 0), 5);
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("LarkSpur"), 0).count, 5);
     const auto received = Received("getusernames");
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].body,
@@ -199,26 +199,27 @@ TEST_F(KnownAccounts, DownloadedUsersReplaceTheListAndARefreshResetsTheirDates) 
 TEST_F(KnownAccounts, DownloadFailuresGiveNoUsers) {
     // An unknown account: the service lists nobody.
     qm::knownAccountsState.accountUserList = {User("kept", "Kept")};
-    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("nowhere"), 0), 0);
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("nowhere"), 0).count, 0);
     EXPECT_TRUE(qm::knownAccountsState.accountUserList.isEmpty());
     EXPECT_TRUE(recorded.messages.isEmpty());
 
     // A reply that does not parse is kept as the reason, not shown.
     qm::knownAccountsState.accountUserList = {User("kept", "Kept")};
     ReplyOnce("getusernames", "{\"results\":[");
-    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 0);
-    EXPECT_TRUE(qm::serverRequestState.lastRequestError.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
+    const qm::CountedResult cut = qm::DownloadUserNames(QStringLiteral("larkspur"), 0);
+    EXPECT_EQ(cut.count, 0);
+    EXPECT_TRUE(cut.result.reason.startsWith(QStringLiteral("Cannot open JSON data.\r\r")));
     EXPECT_EQ(UserLogins(), QStringList{"kept"});
     EXPECT_TRUE(recorded.messages.isEmpty());
 
     // Elements that are not objects are skipped.
     ReplyOnce("getusernames", R"({"results":[1,{"Login":"a","ID":"4"},"x",{"login":"b"}]})");
-    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 2);
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0).count, 2);
     EXPECT_EQ(UserLogins(), (QStringList{"a", "b"}));
     EXPECT_EQ(qm::knownAccountsState.accountUserList[0].id, 4);
 
     BothHostsDown();
-    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0), 0);
+    EXPECT_EQ(qm::DownloadUserNames(QStringLiteral("larkspur"), 0).count, 0);
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(recorded.Headlines()[0], QStringLiteral("Network system message:"));
 }

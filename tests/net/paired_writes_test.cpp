@@ -47,7 +47,7 @@ struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
 
     QString CacheFile(const char* name) const { return dataFolder + QStringLiteral("larkspur/") + QLatin1String(name); }
 
-    static int OnlineSignIn(const char* login) {
+    static qm::RequestResult OnlineSignIn(const char* login) {
         qm::startupState.loginMode = 0;
         return qm::ValidateLogin(kPairedAccount, qm::Credentials{QLatin1String(login), kPairedPassword}, 0);
     }
@@ -56,7 +56,7 @@ struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
     static qint32 OfflineRecord(const char* login) {
         qm::startupState.loginMode = 1;
         qm::signedIn.currentUserId = 0;
-        if (qm::ValidateLogin(kPairedAccount, qm::Credentials{QLatin1String(login), kPairedPassword}, 0) != 1) return 0;
+        if (qm::ValidateLogin(kPairedAccount, qm::Credentials{QLatin1String(login), kPairedPassword}, 0).ok != 1) return 0;
         return qm::signedIn.currentUserId;
     }
 
@@ -68,14 +68,15 @@ struct PairedWrites : SignInFixture, ::testing::WithParamInterface<FaultRow> {
 
 TEST_P(PairedWrites, OfflineSignInNeverLoadsAnotherTeachersRecord) {
     const FaultRow& row = GetParam();
-    ASSERT_EQ(OnlineSignIn(kFirst), 1) << qm::serverRequestState.lastRequestError.toStdString();
+    const qm::RequestResult first = OnlineSignIn(kFirst);
+    ASSERT_TRUE(first.ok) << first.reason.toStdString();
     const QByteArray firstReply = ReadBytes(CacheFile("last.json"));
 
     qm::fileWriterFault.pathPart = QLatin1String(row.pathPart);
     qm::fileWriterFault.failAfterBytes =
         row.budget == kLocalFileSize ? tk::FileSize(CacheFile("local.txt")) : row.budget;
     // The sign-in itself does not depend on what could be saved.
-    EXPECT_EQ(OnlineSignIn(kSecond), 1);
+    EXPECT_TRUE(OnlineSignIn(kSecond).ok);
     EXPECT_EQ(qm::signedIn.currentUserId, kSecondId);
     qm::fileWriterFault.reset();
     EXPECT_EQ(ReadBytes(CacheFile("last.json")) == firstReply, row.replyKept);
@@ -86,7 +87,7 @@ TEST_P(PairedWrites, OfflineSignInNeverLoadsAnotherTeachersRecord) {
 
     // The next good online sign-in pairs the reply and the digests again.
     SetHosts(true);
-    ASSERT_EQ(OnlineSignIn(kSecond), 1);
+    ASSERT_TRUE(OnlineSignIn(kSecond).ok);
     SetHosts(false);
     EXPECT_EQ(OfflineRecord(kSecond), kSecondId);
     EXPECT_EQ(OfflineRecord(kFirst), 0);

@@ -62,10 +62,10 @@ TEST_F(RequestFlightTest, EachReplyReachesItsOwnRequestOverEitherTransport) {
             SCOPED_TRACE(commands[i]);
             const RequestOutcome& outcome = landed.at(qint64(i));
             if (commands[i] == "getusers") {
-                EXPECT_EQ(outcome.result, RequestResult::kFailed);
+                EXPECT_EQ(outcome.result, RequestEnd::kFailed);
                 continue;
             }
-            ASSERT_EQ(outcome.result, RequestResult::kOk) << outcome.reason.toStdString();
+            ASSERT_EQ(outcome.result, RequestEnd::kOk) << outcome.reason.toStdString();
             EXPECT_TRUE(HasArray(outcome.root, kListOf.at(commands[i])));
             for (const auto& [other, list] : kListOf) {
                 if (other == commands[i]) continue;

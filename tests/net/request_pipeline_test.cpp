@@ -24,26 +24,26 @@ TEST_F(PipelineTest, EachWayARequestEndsGivesItsOutcome) {
         int delayMs;
         int pollMs;
         bool pressCancel;  // the teacher presses Cancel as soon as it is offered
-        RequestResult result;
+        RequestEnd result;
         RequestFailure failure;
         QString reason;  // for a reply that is not JSON, how the reason starts
         size_t received;
     } rows[] = {
-        {"accepted", "", "", 0, 5, false, RequestResult::kOk, RequestFailure::kNone, "", 1},
+        {"accepted", "", "", 0, 5, false, RequestEnd::kOk, RequestFailure::kNone, "", 1},
         {"refused with the service's text", "statustext", "Report Set Is Locked By ADMIN", 0, 5, false,
-         RequestResult::kRefused, RequestFailure::kNone, "Report Set Is Locked By ADMIN", 1},
-        {"an HTML page instead of JSON", "html", "", 0, 5, false, RequestResult::kFailed, RequestFailure::kNoReply,
+         RequestEnd::kRefused, RequestFailure::kNone, "Report Set Is Locked By ADMIN", 1},
+        {"an HTML page instead of JSON", "html", "", 0, 5, false, RequestEnd::kFailed, RequestFailure::kNoReply,
          kNoServiceReply, 11},
-        {"text that is not JSON", "text", "Gateway closed", 0, 5, false, RequestResult::kFailed,
+        {"text that is not JSON", "text", "Gateway closed", 0, 5, false, RequestEnd::kFailed,
          RequestFailure::kNotJson, "Cannot open JSON data.\r\r", 11},
         // Silence far longer than the stall limit of 100 polls of 1 ms.
-        {"a stall", "stall", "", 1000, 1, false, RequestResult::kFailed, RequestFailure::kTransport,
+        {"a stall", "stall", "", 1000, 1, false, RequestEnd::kFailed, RequestFailure::kTransport,
          "Request aborted.", 11},
-        {"the connection lost half-way", "cut", "", 0, 5, false, RequestResult::kFailed, RequestFailure::kTransport,
+        {"the connection lost half-way", "cut", "", 0, 5, false, RequestEnd::kFailed, RequestFailure::kTransport,
          "Request failed.", 11},
-        {"the service out of reach", "down", "", 0, 5, false, RequestResult::kFailed, RequestFailure::kTransport,
+        {"the service out of reach", "down", "", 0, 5, false, RequestEnd::kFailed, RequestFailure::kTransport,
          "Request failed.", 0},
-        {"cancelled", "html", "", 0, 5, true, RequestResult::kCancelled, RequestFailure::kNoReply, kNoServiceReply,
+        {"cancelled", "html", "", 0, 5, true, RequestEnd::kCancelled, RequestFailure::kNoReply, kNoServiceReply,
          1},
     };
     connectionSettings.ServerConnection = 1;
@@ -124,16 +124,16 @@ TEST_F(PipelineTest, ARequestToldNotToRepeatGoesAgainOnlyWhenNothingReachedTheSe
 TEST_F(PipelineTest, AParsedReplyComesWithItsStatus) {
     const struct {
         const char* reply;
-        RequestResult result;
+        RequestEnd result;
         QStringList statuses;
     } rows[] = {
-        {R"({"status":"OK","users":[]})", RequestResult::kOk, {"OK"}},
-        {R"({"users":[]})", RequestResult::kOk, {}},
-        {R"({"Status":"Account suspended."})", RequestResult::kRefused, {"Account suspended."}},
+        {R"({"status":"OK","users":[]})", RequestEnd::kOk, {"OK"}},
+        {R"({"users":[]})", RequestEnd::kOk, {}},
+        {R"({"Status":"Account suspended."})", RequestEnd::kRefused, {"Account suspended."}},
         // Every status member is kept for the callers that count each; the last one decides here.
-        {R"({"status":"ok","STATUS":"Locked"})", RequestResult::kRefused, {"ok", "Locked"}},
-        {R"({"status":"Locked","status":"ok"})", RequestResult::kOk, {"Locked", "ok"}},
-        {R"({"status":7})", RequestResult::kRefused, {"7"}},
+        {R"({"status":"ok","STATUS":"Locked"})", RequestEnd::kRefused, {"ok", "Locked"}},
+        {R"({"status":"Locked","status":"ok"})", RequestEnd::kOk, {"Locked", "ok"}},
+        {R"({"status":7})", RequestEnd::kRefused, {"7"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reply);
@@ -141,7 +141,7 @@ TEST_F(PipelineTest, AParsedReplyComesWithItsStatus) {
         const RequestOutcome outcome = RunServerRequest("getusers", "{}", 0);
         EXPECT_EQ(outcome.result, row.result);
         EXPECT_EQ(outcome.status.texts, row.statuses);
-        EXPECT_EQ(outcome.reason, row.result == RequestResult::kRefused ? row.statuses.last() : QString());
+        EXPECT_EQ(outcome.reason, row.result == RequestEnd::kRefused ? row.statuses.last() : QString());
     }
 }
 

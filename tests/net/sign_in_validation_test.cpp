@@ -42,11 +42,17 @@ qint32 UtcDate(const char* text) {
 
 struct SignIn : SignInFixture {
     QString LastJson() const { return dataFolder + QStringLiteral("larkspur/last.json"); }
+    // Signs in and keeps how it ended in `last`.
+    qm::RequestResult Validate(const QString& account, const qm::Credentials& credentials) {
+        last = qm::ValidateLogin(account, credentials, 0);
+        return last;
+    }
+    qm::RequestResult last;
 };
 
 TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     qm::signInState.newestVersion = QStringLiteral("kept?");
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1) << qm::serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1) << last.reason.toStdString();
 
     const qm::SignInState& s = qm::signInState;
     EXPECT_EQ(qm::signedIn.currentUserId, 2);
@@ -59,7 +65,7 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
     EXPECT_EQ(s.gdprBackupDate, UtcDate("2024-11-04 16:00:00"));
     EXPECT_EQ(s.gdprAcceptedDate, UtcDate("2018-05-21 10:15:00"));
     EXPECT_EQ(s.connectionFailed, 0);
-    EXPECT_TRUE(qm::serverRequestState.lastRequestError.isEmpty());
+    EXPECT_TRUE(last.reason.isEmpty());
 
     EXPECT_EQ(qm::dataFolders.cacheFolder, dataFolder + QStringLiteral("larkspur/"));
     EXPECT_EQ(s.localFilePath, dataFolder + QStringLiteral("larkspur/local.txt"));
@@ -77,7 +83,7 @@ TEST_F(SignIn, RightPasswordStoresTheReplyMembersAndTheOfflineEvidence) {
 TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
     qm::loginDetails.invisibleSignIn = 1;
     qm::connectionSettings.GetBetas = 1;
-    ASSERT_EQ(qm::ValidateLogin(QStringLiteral("LarkSpur"), qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(QStringLiteral("LarkSpur"), qm::Credentials{QStringLiteral("JPatel"), kSignPassword}).ok, 1);
 
     const auto received = Received("validate");
     ASSERT_EQ(received.size(), 1u);
@@ -104,12 +110,12 @@ TEST_F(SignIn, RequestBodyCarriesTheComputerFactsInOrder) {
 }
 
 TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1);
     const QByteArray savedReply = ReadBytes(LastJson());
     const LastDigests before = ReadLastDigests();
 
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("rmorgan"), QStringLiteral("wrong")}, 0), 0);
-    EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Incorrect username or password."));
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{QStringLiteral("rmorgan"), QStringLiteral("wrong")}).ok, 0);
+    EXPECT_EQ(last.reason, QStringLiteral("Incorrect username or password."));
     EXPECT_EQ(ReadBytes(LastJson()), savedReply);
     const LastDigests after = ReadLastDigests();
     EXPECT_EQ(after.user, before.user);
@@ -119,22 +125,22 @@ TEST_F(SignIn, WrongPasswordFailsWithTheServiceTextAndKeepsTheLastGoodSignIn) {
     // The teacher who signed in last can still work offline.
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1);
     EXPECT_EQ(qm::signedIn.currentUserId, 2);
 }
 
 TEST_F(SignIn, UnknownAccountIsRefusedWithoutFolderOrSavedReply) {
-    EXPECT_EQ(qm::ValidateLogin(QStringLiteral("hawthorn"), qm::Credentials{kTeacher, kSignPassword}, 0), 0);
-    EXPECT_EQ(qm::serverRequestState.lastRequestError, QStringLiteral("Unable to find licence code."));
+    EXPECT_EQ(Validate(QStringLiteral("hawthorn"), qm::Credentials{kTeacher, kSignPassword}).ok, 0);
+    EXPECT_EQ(last.reason, QStringLiteral("Unable to find licence code."));
     EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("hawthorn/last.json")));
 }
 
 // The sign-in's messages that come from here; the failure message itself
 // is the app's, which quotes the reason through ShowErrorTextMessage.
 TEST_F(SignIn, RefusedSignInLeavesTheServiceTextForTheFailureMessage) {
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, QStringLiteral("wrong")}, 0), 0);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, QStringLiteral("wrong")}).ok, 0);
     EXPECT_TRUE(recorded.messages.isEmpty());
-    qm::ShowErrorTextMessage(QStringLiteral("Sign-in failed."));
+    qm::ShowErrorTextMessage(QStringLiteral("Sign-in failed."), last);
     ASSERT_EQ(recorded.messages.size(), 1);
     EXPECT_EQ(recorded.messages[0].kind, qm::test::Recorded::Shown);
     EXPECT_EQ(recorded.messages[0].notice.text,
@@ -153,7 +159,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
         {"declined: no reason to show", qm::kAnswerNo, 0, false},
         {"closed: taken as accepted", qm::kAnswerCancel, 1, true},
     };
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1);
     BothHostsDown();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -162,16 +168,18 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
         qm::signInState.connectionFailed = 0;
         qm::signedIn.currentUserId = 0;
         recorded.answers = {row.answer};
-        // The question quotes the transport's reason, which is taken as it stands then.
+        // The question quotes the transport's reason; a kept one is the result's.
         QString reason;
         const auto ask = qm::sinks.ask;
         qm::sinks.ask = [&reason, ask](const qm::Notice& notice) {
-            reason = qm::serverRequestState.lastRequestError;
+            const QString lead = QStringLiteral("Unable to validate online: ");
+            const qsizetype end = notice.text.indexOf(QStringLiteral("\r\rYou are validated for offline use."));
+            if (notice.text.startsWith(lead) && end > 0) reason = notice.text.mid(lead.size(), end - lead.size());
             return ask(notice);
         };
-        EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), row.result);
+        EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, row.result);
         ASSERT_FALSE(reason.isEmpty());
-        EXPECT_EQ(qm::serverRequestState.lastRequestError, row.reasonKept ? reason : QString());
+        EXPECT_EQ(last.reason, row.reasonKept ? reason : QString());
         ASSERT_EQ(recorded.messages.size(), 1);
         EXPECT_EQ(recorded.messages[0].kind, qm::test::Recorded::Asked);
         EXPECT_EQ(recorded.messages[0].notice.text,
@@ -189,7 +197,7 @@ TEST_F(SignIn, ServiceStoppedOffersOfflineUseWithItsExactQuestion) {
 
 TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     // Online the service lower-cases the name; the stored digest keeps it as typed.
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}).ok, 1);
     BothHostsDown();
     qm::startupState.loginMode = 1;
 
@@ -206,10 +214,10 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
-        EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QLatin1String(c.user), QLatin1String(c.password)}, 0), c.result);
+        EXPECT_EQ(Validate(kSignAccount, qm::Credentials{QLatin1String(c.user), QLatin1String(c.password)}).ok, c.result);
         // Failures keep the transport's reason; nothing is asked in offline mode.
         if (c.result == 0) {
-            EXPECT_FALSE(qm::serverRequestState.lastRequestError.isEmpty());
+            EXPECT_FALSE(last.reason.isEmpty());
         }
     }
     EXPECT_TRUE(recorded.messages.isEmpty());
@@ -217,7 +225,7 @@ TEST_F(SignIn, OfflineSignInNeedsTheExactCredentialsOfTheLastOnlineSignIn) {
 }
 
 TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}).ok, 1);
     const LastDigests online = ReadLastDigests();
     // Two records of one password never look alike.
     EXPECT_NE(online.password, qm::MakeOfflineVerifier(qm::LastHash(kSignPassword)));
@@ -228,13 +236,13 @@ TEST_F(SignIn, OldFastDigestIsAcceptedOnceAndRewrittenAsASaltedVerifier) {
                                        QStringLiteral("Password"), qm::LastHash(kSignPassword)));
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}).ok, 1);
     const QString rewritten = ReadLastDigests().password;
     EXPECT_TRUE(rewritten.startsWith(QStringLiteral("pbkdf2-sha256$"))) << rewritten.toStdString();
     EXPECT_EQ(qm::MatchOfflineVerifier(rewritten, qm::LastHash(kSignPassword)), qm::VerifierMatch::kYes);
     // The rewritten record still signs in, and still refuses another password.
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}, 0), 1);
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), QStringLiteral("Bluebell2025")}, 0), 0);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), kSignPassword}).ok, 1);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{QStringLiteral("JPatel"), QStringLiteral("Bluebell2025")}).ok, 0);
 }
 
 TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
@@ -242,8 +250,8 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
         SCOPED_TRACE(serviceDown);
         if (serviceDown) BothHostsDown();
         qm::startupState.loginMode = 1;
-        EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 0);
-        EXPECT_EQ(qm::serverRequestState.lastRequestError,
+        EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 0);
+        EXPECT_EQ(last.reason,
                   QStringLiteral("This computer holds no earlier sign-in of yours for offline use."));
         EXPECT_TRUE(recorded.messages.isEmpty());
         hub->SetListener("primary", true);
@@ -255,22 +263,22 @@ TEST_F(SignIn, OfflineWithNoEarlierSignInFailsAndSaysWhy) {
 // Offline mode chosen: the service is never asked; the sign-in saved here
 // decides, and only for the right password.
 TEST_F(SignIn, OfflineModeAsksNothingOfTheServiceAndUsesTheSavedSignIn) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1);
     hub->ClearLog();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1);
     EXPECT_EQ(qm::signInState.lastValidateEnd, qm::ValidateEnd::kAcceptedOffline);
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, QStringLiteral("wrong")}, 0), 0);
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, QStringLiteral("wrong")}).ok, 0);
     EXPECT_TRUE(Received("validate").empty());
 }
 
 TEST_F(SignIn, DamagedSavedReplyIsReported) {
-    ASSERT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 1);
+    ASSERT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 1);
     ASSERT_TRUE(tk::WriteWholeFile(LastJson(), QByteArray("{\"status\":")));
     BothHostsDown();
     qm::startupState.loginMode = 1;
-    EXPECT_EQ(qm::ValidateLogin(kSignAccount, qm::Credentials{kTeacher, kSignPassword}, 0), 0);
-    EXPECT_EQ(qm::serverRequestState.lastRequestError,
+    EXPECT_EQ(Validate(kSignAccount, qm::Credentials{kTeacher, kSignPassword}).ok, 0);
+    EXPECT_EQ(last.reason,
               QStringLiteral("Problem with the JSON file returned by Quillhub."));
 }
 
@@ -303,11 +311,11 @@ TEST(ValidateReply, StatusDecidesWhereverItStandsAndMissingMembersKeepTheirValue
         SCOPED_TRACE(c.json);
         qm::signInState.reset();
         qm::ForgetSignedInTeacher();
-        qm::serverRequestState.reset();
         qm::signedIn.currentUserId = 1;
         qm::signInState.newestVersion = QStringLiteral("before");
-        EXPECT_EQ(qm::ReadValidateReply(SignParsed(c.json)), c.result);
-        EXPECT_EQ(qm::serverRequestState.lastRequestError, QLatin1String(c.error));
+        const qm::RequestResult read = qm::ReadValidateReply(SignParsed(c.json));
+        EXPECT_EQ(read.ok, c.result);
+        EXPECT_EQ(read.reason, QLatin1String(c.error));
         EXPECT_EQ(qm::signedIn.currentUserId, c.userId);
         EXPECT_EQ(qm::signInState.newestVersion, QLatin1String(c.version));
     }

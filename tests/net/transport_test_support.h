@@ -67,7 +67,6 @@ struct HubTest : ::testing::Test {
             attempts.push_back(a);
         };
         qm::progressState.reset();
-        qm::serverRequestState.reset();
         qm::aiServiceAccess.reset();
         qm::transportBuffers.reset();
     }

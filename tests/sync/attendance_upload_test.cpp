@@ -39,8 +39,10 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
     const DocumentRecord before = reportContent.documentMap.value(DocumentKey(41, 1));
     ASSERT_EQ(before.id, 101);
     hub->ClearLog();
-    ASSERT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, {.documentId = 101, .reportId = 41, .attended = 97, .late = 3, .unauthorised = 4, .total = 110}, 0), 1)
-        << serverRequestState.lastRequestError.toStdString();
+    const RequestResult sent = UploadAttendance(
+        qm::Credentials{"jpatel", kPassword},
+        {.documentId = 101, .reportId = 41, .attended = 97, .late = 3, .unauthorised = 4, .total = 110}, 0);
+    ASSERT_TRUE(sent.ok) << sent.reason.toStdString();
     ASSERT_EQ(Commands(), std::vector<std::string>{"updatedocument"});
 
     ASSERT_GT(DownloadDocuments(kAccount, qm::Credentials{"jpatel", kPassword}, 41, {.force = true}), 0);
@@ -56,16 +58,22 @@ TEST_F(DownloadFixture, UploadedAttendanceComesBackWithTheForcedDocumentsDownloa
 
 TEST_F(DownloadFixture, ARefusedAttendanceUploadReturnsTheReason) {
     ASSERT_EQ(SignIn().validated, 1);
-    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, {.documentId = 101, .reportId = 40, .attended = 1, .late = 1, .unauthorised = 1, .total = 1}, 0), 0) << "a document of another set";
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Document not found."));
+    const RequestResult otherSet = UploadAttendance(
+        qm::Credentials{"jpatel", kPassword},
+        {.documentId = 101, .reportId = 40, .attended = 1, .late = 1, .unauthorised = 1, .total = 1}, 0);
+    EXPECT_FALSE(otherSet.ok) << "a document of another set";
+    EXPECT_EQ(otherSet.reason, QStringLiteral("Document not found."));
 
     localhub::Fault fault;
     fault.endpoint = "updatedocument";
     fault.mode = "statustext";
     fault.text = "The service is busy.";
     hub->AddFault(fault);
-    EXPECT_EQ(UploadAttendance(qm::Credentials{"jpatel", kPassword}, {.documentId = 101, .reportId = 41, .attended = 1, .late = 1, .unauthorised = 1, .total = 1}, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("The service is busy."));
+    const RequestResult busy = UploadAttendance(
+        qm::Credentials{"jpatel", kPassword},
+        {.documentId = 101, .reportId = 41, .attended = 1, .late = 1, .unauthorised = 1, .total = 1}, 0);
+    EXPECT_FALSE(busy.ok);
+    EXPECT_EQ(busy.reason, QStringLiteral("The service is busy."));
 }
 
 }  // namespace

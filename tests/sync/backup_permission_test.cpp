@@ -42,8 +42,9 @@ TEST_F(BackupPermission, TheStandInGrantsOnceMoreThan89DaysHavePassed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clock);
         hub->PinClock(c.clock);
-        EXPECT_EQ(AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0), c.allowed);
-        EXPECT_EQ(serverRequestState.lastRequestError, QString::fromUtf8(c.error));
+        const RequestResult asked = AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0);
+        EXPECT_EQ(asked.ok, c.allowed);
+        EXPECT_EQ(asked.reason, QString::fromUtf8(c.error));
     }
     EXPECT_EQ(Received("allowbackup").size(), std::size(cases));
 }
@@ -77,21 +78,24 @@ TEST_F(BackupPermission, EveryReplyGivesItsResultAndError) {
             AddFault("allowbackup", "empty", -1);
         else
             AddFault("allowbackup", "body", -1, c.reply);
-        EXPECT_EQ(AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0), c.allowed);
-        EXPECT_EQ(serverRequestState.lastRequestError, c.error);
+        const RequestResult asked = AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0);
+        EXPECT_EQ(asked.ok, c.allowed);
+        EXPECT_EQ(asked.reason, c.error);
     }
 }
 
 TEST_F(BackupPermission, OnlyTheAdministratorAndOnlyOnlineIsGranted) {
     hub->PinClock("2025-03-10 10:00:00");
-    EXPECT_EQ(AskBackupAllowed(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("You do not have permission to do that."));
+    const RequestResult teacher = AskBackupAllowed(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0);
+    EXPECT_FALSE(teacher.ok);
+    EXPECT_EQ(teacher.reason, QStringLiteral("You do not have permission to do that."));
 
     // Signed in offline it is still asked; with no service there is no grant.
     signInState.connectionFailed = 1;
     BothHostsDown();
-    EXPECT_EQ(AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0), 0);
-    EXPECT_FALSE(serverRequestState.lastRequestError.isEmpty());
+    const RequestResult down = AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0);
+    EXPECT_FALSE(down.ok);
+    EXPECT_FALSE(down.reason.isEmpty());
     EXPECT_EQ(signInState.connectionFailed, 1);
 }
 
@@ -102,17 +106,18 @@ TEST_F(BackupPermission, TheBackupDateIsNowWrittenWithLeadingZeros) {
     const qint64 now = ParseDateTrimmed(QStringLiteral("%yyyy-%mm-%dd %hh:%ii:%ss"),
                                         QStringLiteral("2025-03-10 09:05:07"), DateZone::Utc);
     programClock.secondsNow = [now] { return now; };
-    EXPECT_EQ(SendGdprBackupDate(qm::Credentials{kAdmin, kPassword}, 0), 1);
+    EXPECT_EQ(SendGdprBackupDate(qm::Credentials{kAdmin, kPassword}, 0).ok, 1);
     EXPECT_EQ(signInState.gdprBackupDate, now);
     const auto sent = Received("updatedetails");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].body.find(R"("gdprbackup":"2025-03-10 09:05:07")"), std::string::npos) << sent[0].body;
-    EXPECT_EQ(AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QString::fromUtf8(kNinetyDays));
+    const RequestResult again = AskBackupAllowed(qm::Credentials{kAdmin, kPassword}, 0);
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.reason, QString::fromUtf8(kNinetyDays));
 
     signInState.gdprBackupDate = 0;
     AddFault("updatedetails", "statustext", -1, "Database locked.");
-    EXPECT_EQ(SendGdprBackupDate(qm::Credentials{kAdmin, kPassword}, 0), 0);
+    EXPECT_EQ(SendGdprBackupDate(qm::Credentials{kAdmin, kPassword}, 0).ok, 0);
     EXPECT_EQ(signInState.gdprBackupDate, now);
 }
 

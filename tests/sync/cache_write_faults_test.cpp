@@ -61,7 +61,8 @@ struct OneCacheFails : CacheWriteFaults, ::testing::WithParamInterface<StaleCach
 
 TEST_P(OneCacheFails, NextSignInDownloadsThatListAgain) {
     const StaleCache& row = GetParam();
-    ASSERT_EQ(SignIn().validated, 1) << serverRequestState.lastRequestError.toStdString();
+    const SignInCounts first = SignIn();
+    ASSERT_EQ(first.validated, 1) << first.refusal.toStdString();
     Mutate(row.kind, row.id, row.member, row.value, row.number);
 
     Restart();

@@ -43,6 +43,7 @@ inline const QString kPassword = QStringLiteral("Bluebell2024");
 // What each downloader of one sign-in returned.
 struct SignInCounts {
     int validated = 0;
+    QString refusal;  // why the sign-in was refused
     int details = 0;
     int users = 0;
     int forms = 0;
@@ -68,7 +69,6 @@ inline void ResetModel() {
     qm::imageDownloadFailures.failedImageIds.clear();
     qm::spellingState.reset();
     qm::spellingFlags.reset();
-    qm::serverRequestState.reset();
 }
 
 // A one-colour PNG file of the given size.
@@ -87,7 +87,9 @@ inline QByteArray PngBytes(int width, int height, QRgb colour) {
 inline SignInCounts SignInAs(const QString& login, int loginMode = 0) {
     SignInCounts c;
     qm::startupState.loginMode = loginMode;
-    c.validated = qm::ValidateLogin(kAccount, qm::Credentials{login, kPassword}, 0);
+    const qm::RequestResult signIn = qm::ValidateLogin(kAccount, qm::Credentials{login, kPassword}, 0);
+    c.validated = signIn.ok;
+    c.refusal = signIn.reason;
     if (!c.validated) return c;
     c.details = qm::DownloadDetails(kAccount, qm::Credentials{login, kPassword}, 8, 0);
     c.users = qm::DownloadUsers(kAccount, qm::Credentials{login, kPassword}, 8, 0);

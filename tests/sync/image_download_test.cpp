@@ -21,7 +21,9 @@ namespace {
 
 const QString kIncorrect = QStringLiteral("Image incorrectly downloaded, please try again later.");
 
-ImageHandle Fetch(qint32 id) { return DownloadImage(qm::Credentials{"jpatel", kPassword}, id, 0, 0); }
+ImageHandle Fetch(qint32 id, RequestResult* asked = nullptr) {
+    return DownloadImage(qm::Credentials{"jpatel", kPassword}, id, 0, 0, asked);
+}
 
 ImageRecord& Slot(qint32 id) { return reportContent.imageTable[size_t(FindImageSlot(id))]; }
 
@@ -186,10 +188,12 @@ TEST_F(DownloadFixture, ExchangeFailuresAreShownAndAskedAgainNextTime) {
     ASSERT_EQ(SignIn().validated, 1);
     hub->ClearLog();
     AddFault("downloadimage", "http", -1, "busy", 503);
-    EXPECT_FALSE(Fetch(50));
+    RequestResult asked;
+    EXPECT_FALSE(Fetch(50, &asked));
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_EQ(Messages().first(), HttpStatusBody("503"));
-    EXPECT_TRUE(serverRequestState.lastRequestError.startsWith("503"));
+    EXPECT_FALSE(asked.ok);
+    EXPECT_TRUE(asked.reason.startsWith("503"));
 
     hub->ClearFaults();
     recorded.messages.clear();
@@ -200,19 +204,24 @@ TEST_F(DownloadFixture, ExchangeFailuresAreShownAndAskedAgainNextTime) {
 
     hub->ClearFaults();
     recorded.messages.clear();
-    EXPECT_TRUE(Fetch(50));
+    EXPECT_TRUE(Fetch(50, &asked));
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_TRUE(serverRequestState.lastRequestError.isEmpty());
+    EXPECT_TRUE(asked.ok);
+    EXPECT_TRUE(asked.reason.isEmpty());
 }
 
 TEST_F(DownloadFixture, WhatIsAlreadyAtHandComesBeforeTheService) {
     ASSERT_EQ(SignIn().validated, 1);
     hub->ClearLog();
-    serverRequestState.lastRequestError = "earlier";
-    EXPECT_FALSE(Fetch(0));
-    EXPECT_EQ(serverRequestState.lastRequestError, "earlier");
-    EXPECT_FALSE(Fetch(4242));  // not in the table: nothing is asked
-    EXPECT_TRUE(serverRequestState.lastRequestError.isEmpty());
+    // Nothing asked, nothing failed: no earlier reason survives either way.
+    RequestResult asked = RequestResult::Failed("earlier");
+    EXPECT_FALSE(Fetch(0, &asked));
+    EXPECT_TRUE(asked.ok);
+    EXPECT_TRUE(asked.reason.isEmpty());
+    asked = RequestResult::Failed("earlier");
+    EXPECT_FALSE(Fetch(4242, &asked));  // not in the table: nothing is asked
+    EXPECT_TRUE(asked.ok);
+    EXPECT_TRUE(asked.reason.isEmpty());
 
     // The list's own text is used as it is, checksum or not.
     Slot(54).graphic = PngText(0x00FF00, 9);

@@ -82,13 +82,15 @@ TEST_F(DownloadFixture, AnUploadedPictureComesBackWithItsChecksum) {
     const QString graphic = ImagePngGraphic(30, 20, qRgb(200, 40, 40));
     const qint32 crc = ComputeTextChecksum(graphic);
     hub->ClearLog();
-    ASSERT_EQ(UploadImageFile(qm::Credentials{"jpatel", kPassword}, RecordWith<ImageRecord>([&](ImageRecord& r) {
-        r.name = name;
-        r.crc = crc;
-        r.graphic = graphic;
-        r.imagetype_id = 2;
-    }), 0), 1) << serverRequestState.lastRequestError.toStdString();
-    EXPECT_EQ(serverRequestState.lastRequestError, QString());
+    const RequestResult sent =
+        UploadImageFile(qm::Credentials{"jpatel", kPassword}, RecordWith<ImageRecord>([&](ImageRecord& r) {
+            r.name = name;
+            r.crc = crc;
+            r.graphic = graphic;
+            r.imagetype_id = 2;
+        }), 0);
+    ASSERT_TRUE(sent.ok) << sent.reason.toStdString();
+    EXPECT_EQ(sent.reason, QString());
     ASSERT_EQ(Commands(), std::vector<std::string>{"uploadimage"});
 
     ASSERT_GT(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
@@ -111,15 +113,16 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     Mutate("images", 50, "resizey", "-12", true);
     Mutate("images", 50, "user_id", "2", true);  // a teacher replaces only an image of their own
     const QString graphic = ImagePngGraphic(64, 16, qRgb(10, 90, 10));
-    ASSERT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword},
-                               RecordWith<ImageRecord>([&](ImageRecord& r) {
-                                   r.id = 50;
-                                   r.name = "new-logo.png";
-                                   r.crc = ComputeTextChecksum(graphic);
-                                   r.graphic = graphic;
-                                   r.imagetype_id = 3;
-                               }), 0), 1)
-        << serverRequestState.lastRequestError.toStdString();
+    const RequestResult replaced = ReplaceImageFile(qm::Credentials{"jpatel", kPassword},
+                                                    RecordWith<ImageRecord>([&](ImageRecord& r) {
+                                                        r.id = 50;
+                                                        r.name = "new-logo.png";
+                                                        r.crc = ComputeTextChecksum(graphic);
+                                                        r.graphic = graphic;
+                                                        r.imagetype_id = 3;
+                                                    }),
+                                                    0);
+    ASSERT_TRUE(replaced.ok) << replaced.reason.toStdString();
 
     ASSERT_GT(DownloadImages(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     EXPECT_EQ(SlotNamed("larkspur-logo.png"), nullptr);
@@ -133,28 +136,32 @@ TEST_F(DownloadFixture, AReplacementKeepsTheIdOffsetsAndResizes) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(64, 16));
 
-    EXPECT_EQ(ReplaceImageFile(qm::Credentials{"jpatel", kPassword},
-                               RecordWith<ImageRecord>([&](ImageRecord& r) {
-                                   r.id = 9999;
-                                   r.name = "x.png";
-                                   r.crc = ComputeTextChecksum(graphic);
-                                   r.graphic = graphic;
-                                   r.imagetype_id = 3;
-                               }), 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
+    const RequestResult missing = ReplaceImageFile(qm::Credentials{"jpatel", kPassword},
+                                                   RecordWith<ImageRecord>([&](ImageRecord& r) {
+                                                       r.id = 9999;
+                                                       r.name = "x.png";
+                                                       r.crc = ComputeTextChecksum(graphic);
+                                                       r.graphic = graphic;
+                                                       r.imagetype_id = 3;
+                                                   }),
+                                                   0);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.reason, QStringLiteral("Record not found."));
 }
 
 TEST_F(DownloadFixture, APupilsNewPortraitShowsInThePupilList) {
     ASSERT_EQ(SignIn().validated, 1);
     ASSERT_NE(Pupil(1), nullptr);
     ASSERT_NE(Pupil(1)->image_id, 52);
-    ASSERT_EQ(SetStudentImage(qm::Credentials{"jpatel", kPassword}, 1, 52, 0), 1) << serverRequestState.lastRequestError.toStdString();
+    const RequestResult set = SetStudentImage(qm::Credentials{"jpatel", kPassword}, 1, 52, 0);
+    ASSERT_TRUE(set.ok) << set.reason.toStdString();
     ASSERT_GT(DownloadStudents(kAccount, qm::Credentials{"jpatel", kPassword}, 0, 1), 0);
     ASSERT_NE(Pupil(1), nullptr);
     EXPECT_EQ(Pupil(1)->image_id, 52);
 
-    EXPECT_EQ(SetStudentImage(qm::Credentials{"jpatel", kPassword}, 40, 52, 0), 0) << "a pupil of another school";
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Record not found."));
+    const RequestResult otherSchool = SetStudentImage(qm::Credentials{"jpatel", kPassword}, 40, 52, 0);
+    EXPECT_FALSE(otherSchool.ok) << "a pupil of another school";
+    EXPECT_EQ(otherSchool.reason, QStringLiteral("Record not found."));
 }
 
 // What the stand-in refuses comes back as the reason; what cannot be a
@@ -187,10 +194,10 @@ TEST_F(DownloadFixture, ADamagedPictureIsRefusedWithTheServicesText) {
                 r.graphic = row.graphic;
                 r.imagetype_id = 1;
             });
-            const int result = replace ? ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, bad, 0)
-                                       : UploadImageFile(qm::Credentials{"jpatel", kPassword}, bad, 0);
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(serverRequestState.lastRequestError, row.reason);
+            const RequestResult result = replace ? ReplaceImageFile(qm::Credentials{"jpatel", kPassword}, bad, 0)
+                                                 : UploadImageFile(qm::Credentials{"jpatel", kPassword}, bad, 0);
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.reason, row.reason);
             EXPECT_EQ(CountOf("uploadimage"), row.sent);
         }
     }

@@ -69,7 +69,7 @@ bool IsSortedWithoutCase(const QStringList& names) {
 
 TEST_F(DownloadFixture, SignInFillsEveryListInOrderAndSorted) {
     const auto counts = SignIn();
-    ASSERT_EQ(counts.validated, 1) << serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(counts.validated, 1) << counts.refusal.toStdString();
     EXPECT_EQ(Commands(), (std::vector<std::string>{"validate", "getdetails", "getusers", "getforms", "getprofiles",
                                                     "getstudents", "getsubjects", "getreports", "getdocuments",
                                                     "getimages"}));
@@ -196,7 +196,7 @@ TEST_F(DownloadFixture, OfflineSignInFillsTheSameModelFromTheCaches) {
 
     Restart();
     const auto counts = SignIn("jpatel", 1);
-    ASSERT_EQ(counts.validated, 1) << serverRequestState.lastRequestError.toStdString();
+    ASSERT_EQ(counts.validated, 1) << counts.refusal.toStdString();
     for (const std::string& command : Commands()) EXPECT_EQ(command, "validate");
     EXPECT_EQ(ModelSnapshot(), online);
 

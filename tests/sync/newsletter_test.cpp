@@ -41,11 +41,12 @@ struct Newsletter : HubTest {
 };
 
 TEST_F(Newsletter, BodyCarriesNoPasswordAndTheUserNameAsGiven) {
-    const QString reply = SubscribeNewsletter(QStringLiteral("Siobhán O'Neill"),
-                                              QStringLiteral("s.oneill@example.org"), QStringLiteral("larkspur"),
-                                              QStringLiteral("JPatel"), 0);
-    EXPECT_EQ(reply, QStringLiteral("Thank you, you are now subscribed."));
-    EXPECT_EQ(serverRequestState.lastRequestError, QString());
+    const NewsletterReply reply = SubscribeNewsletter(QStringLiteral("Siobhán O'Neill"),
+                                                      QStringLiteral("s.oneill@example.org"),
+                                                      QStringLiteral("larkspur"), QStringLiteral("JPatel"), 0);
+    EXPECT_EQ(reply.text, QStringLiteral("Thank you, you are now subscribed."));
+    EXPECT_TRUE(reply.result.ok);
+    EXPECT_EQ(reply.result.reason, QString());
     const std::vector<std::pair<QString, QString>> expected = {
         {"fullname", QStringLiteral("Siobhán O'Neill")},
         {"email", QStringLiteral("s.oneill@example.org")},
@@ -74,7 +75,7 @@ TEST_F(Newsletter, RepliesGiveTheirTextAndANonOkStatusAsTheError) {
         const char* what;
         std::string body;
         const char* reply;
-        const char* error;  // a prefix of lastRequestError
+        const char* error;  // a prefix of the result's reason
     };
     const Case cases[] = {
         {"ok without a reply", R"({"status":"ok"})", "", ""},
@@ -86,10 +87,11 @@ TEST_F(Newsletter, RepliesGiveTheirTextAndANonOkStatusAsTheError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AddFault("subscribe", "body", 1, c.body);
-        const QString reply = SubscribeNewsletter(QStringLiteral("A B"), QStringLiteral("a@b.org"),
-                                                  QStringLiteral("larkspur"), QStringLiteral("jpatel"), 0);
-        EXPECT_EQ(reply, QString::fromUtf8(c.reply));
-        const QString error = serverRequestState.lastRequestError;
+        const NewsletterReply reply = SubscribeNewsletter(QStringLiteral("A B"), QStringLiteral("a@b.org"),
+                                                          QStringLiteral("larkspur"), QStringLiteral("jpatel"), 0);
+        EXPECT_EQ(reply.text, QString::fromUtf8(c.reply));
+        const QString error = reply.result.reason;
+        EXPECT_EQ(reply.result.ok, *c.error == 0);
         if (*c.error == 0) {
             EXPECT_EQ(error, QString());
         } else {

@@ -47,8 +47,19 @@ struct ParagraphFixture : download_test::DownloadFixture {
             year = s.year_id;
             if (documentId == 0) documentId = s.documentId;
         }
-        return qm::DownloadDocument(qm::Credentials{"jpatel", download_test::kPassword}, idOnly, documentId, studentId, form,
-                                    kCurrentSet, profile, year, statusBar);
+        const qm::CountedResult got = qm::DownloadDocument(qm::Credentials{"jpatel", download_test::kPassword}, idOnly,
+                                                           documentId, studentId, form, kCurrentSet, profile, year,
+                                                           statusBar);
+        lastResult = got.result;
+        return got.count;
+    }
+
+    // The set's paragraphs downloaded for the teacher; the number read.
+    int Paragraphs(qint32 report, int statusBar) {
+        const qm::CountedResult got =
+            qm::DownloadParagraphs(qm::Credentials{"jpatel", download_test::kPassword}, report, statusBar);
+        lastResult = got.result;
+        return got.count;
     }
 
     QString CacheFile(qint32 report, qint32 student, qint32 id) const {
@@ -63,7 +74,9 @@ struct ParagraphFixture : download_test::DownloadFixture {
         return bodies;
     }
 
-    static QString& LastError() { return qm::serverRequestState.lastRequestError; }
+    // How the last download through OpenPupil or Paragraphs ended.
+    qm::RequestResult lastResult = qm::RequestResult::Ok();
+    QString& LastError() { return lastResult.reason; }
 };
 
 }  // namespace paragraph_test

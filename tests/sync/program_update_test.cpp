@@ -121,8 +121,9 @@ struct ProgramUpdateTest : transport_test::HubTest {
 
 TEST_F(ProgramUpdateTest, AVerifiedUpdateReplacesTheProgramAndStartsItSignedIn) {
     Serve(newBytes, releaseKey.Sign(newBytes));
-    FinishProgram();
-    EXPECT_EQ(serverRequestState.lastRequestError, QString());
+    const RequestResult update = FinishProgram();
+    EXPECT_TRUE(update.ok);
+    EXPECT_EQ(update.reason, QString());
     EXPECT_TRUE(recorded.messages.isEmpty()) << recorded.Texts().join(u'|').toStdString();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ProbeReport(program), (QStringList{u"arg -licence"_s, u"arg LARKSPUR"_s, u"arg -username"_s,
@@ -144,9 +145,9 @@ TEST_F(ProgramUpdateTest, AVerifiedUpdateReplacesTheProgramAndStartsItSignedIn) 
 TEST_F(ProgramUpdateTest, NothingIsFetchedOrStartedUnlessAnUpdateWasAccepted) {
     Serve(newBytes, releaseKey.Sign(newBytes));
     signInState.updateRequested = 0;
-    serverRequestState.lastRequestError = u"left from a request"_s;
-    FinishProgram();
-    EXPECT_EQ(serverRequestState.lastRequestError, QString());
+    const RequestResult update = FinishProgram();
+    EXPECT_TRUE(update.ok);
+    EXPECT_EQ(update.reason, QString());
     EXPECT_TRUE(Received(kUpdateFile.toStdString()).empty());
     EXPECT_TRUE(ReadAll(program) == oldBytes);
     EXPECT_TRUE(recorded.messages.isEmpty());
@@ -191,9 +192,10 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
             fileWriterFault.pathPart = c.failAt;
             fileWriterFault.failAfterBytes = c.failAt == u"test.tmp"_s ? 0 : 1000;
         }
-        FinishProgram();
+        const RequestResult update = FinishProgram();
         fileWriterFault.reset();
-        EXPECT_EQ(serverRequestState.lastRequestError, c.error);
+        EXPECT_FALSE(update.ok);
+        EXPECT_EQ(update.reason, c.error);
         EXPECT_EQ(recorded.Texts(),
                   QStringList{u"There was a problem automatically updating.\x1b"_s + c.error +
                               u"\r\rClick 'Ok' to download the latest version of Quillmark from our website manually."_s});
@@ -209,8 +211,7 @@ TEST_F(ProgramUpdateTest, AFailedOrTamperedUpdateLeavesTheOldProgramAndSaysWhy) 
 TEST_F(ProgramUpdateTest, AFailureAlreadyKnownIsShownWithoutADownload) {
     Serve(newBytes, releaseKey.Sign(newBytes));
     programIdentity.mainEditionFlag = 0;
-    serverRequestState.lastRequestError = u"Unable to write update data!"_s;
-    ShutdownUpdateStep();
+    ShutdownUpdateStep(RequestResult::Failed(u"Unable to write update data!"_s));
     EXPECT_TRUE(Received(kUpdateFile.toStdString()).empty());
     EXPECT_EQ(recorded.Texts(),
               QStringList{u"There was a problem automatically updating.\x1bUnable to write update data!\r\r"

@@ -122,7 +122,7 @@ struct DocumentFailure {
     const char* name;
     const char* mode;  // stand-in fault; "down" stops both listeners
     const char* text;
-    QString reason;  // lastRequestError before any offline notice
+    QString reason;  // the result's reason before any offline notice
     bool noAnswer;   // the offline notice follows and connectionFailed is set
 };
 
@@ -132,7 +132,7 @@ class DocumentFailures : public ParagraphFixture, public ::testing::WithParamInt
 
 TEST_P(DocumentFailures, LeaveTheReasonAndReadTheWholeSetFromTheCache) {
     const DocumentFailure& row = GetParam();
-    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
+    ASSERT_EQ(Paragraphs(kCurrentSet, 0), 28);
     const QMap<QString, QString> online = BodiesOf(kCurrentSet);
 
     // A new run: only the files are left, and one text typed since.
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OddReply>& info) { return test::CaseName(info.param.name); });
 
 TEST_F(ParagraphFixture, WithoutACurrentSetNothingIsAskedAndOfflineTheCacheIsRead) {
-    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
+    ASSERT_EQ(Paragraphs(kCurrentSet, 0), 28);
     Restart();
     ASSERT_EQ(SignIn().validated, 1);
     hub->ClearLog();
@@ -237,7 +237,8 @@ TEST_F(ParagraphFixture, WithoutACurrentSetNothingIsAskedAndOfflineTheCacheIsRea
     LastError() = "earlier";
     EXPECT_EQ(OpenPupil(1), 0);
     EXPECT_TRUE(Received("downloaddocument").empty());
-    EXPECT_EQ(LastError(), "earlier");
+    EXPECT_TRUE(lastResult.ok);  // nothing was asked, so nothing failed
+    EXPECT_TRUE(LastError().isEmpty());
     EXPECT_TRUE(reportContent.paragraphMap.isEmpty());
 
     schoolRecords.currentReportId = kCurrentSet;
@@ -253,7 +254,7 @@ TEST_F(ParagraphFixture, WithoutACurrentSetNothingIsAskedAndOfflineTheCacheIsRea
 
 TEST_F(ParagraphFixture, DisplayBodiesDoNotDependOnTheOrderOfMembers) {
     ASSERT_EQ(OpenPupil(3), 1);
-    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
+    ASSERT_EQ(Paragraphs(kCurrentSet, 0), 28);
     const QMap<QString, QString> inOrder = BodiesOf(kCurrentSet);
     const QString subjectName = GetMarkedSubjectName(-17);
     EXPECT_EQ(inOrder["1004"], "In " + subjectName + " lessons [he/she] shares ideas readily and listens to others.");
@@ -262,6 +263,6 @@ TEST_F(ParagraphFixture, DisplayBodiesDoNotDependOnTheOrderOfMembers) {
     hub->ReverseMemberOrder(true);
     ASSERT_EQ(OpenPupil(3), 1);
     EXPECT_EQ(reportContent.paragraphMap["1004"].text, inOrder["1004"]);
-    ASSERT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 28);
+    ASSERT_EQ(Paragraphs(kCurrentSet, 0), 28);
     EXPECT_EQ(BodiesOf(kCurrentSet), inOrder);
 }

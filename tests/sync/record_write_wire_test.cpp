@@ -74,7 +74,7 @@ TEST_F(RecordWriteWire, Teachers) {
                                    u.students = 3;
                                    u.censor = 1;
                                }),
-                               "Heather 7", 0);
+                               "Heather 7", 0).ok;
          },
          "createuser",
          R"("new":"MHughes","pass":"***","fullname":"TXIgTWF4IE8nSHVnaGVz","form":"12","email":"bWF4QGV4YW1wbGUub3Jn","image":"0","access":"4M|RO","subjects":"English,Maths","censor":"1","students":"3"})"},
@@ -88,7 +88,7 @@ TEST_F(RecordWriteWire, Teachers) {
                                    u.students = 1;
                                    u.image_id = 52;
                                }),
-                               "Poppy 9", 0);
+                               "Poppy 9", 0).ok;
          },
          "updateuser",
          R"("new":"tokafor","pass":"***","user":"t.okafor","email":"","fullname":"TXJzIFQgT2thZm9y","form":"10","image":"52","access":"RO|","subjects":"","censor":"0","students":"1"})"},
@@ -105,7 +105,7 @@ TEST_F(RecordWriteWire, Teachers) {
                                    u.students = 7;
                                    u.image_id = 52;
                                }),
-                               QString(), 0);
+                               QString(), 0).ok;
          },
          "updateuser",
          R"("new":"jpatel","email":"akBleGFtcGxlLm9yZw","fullname":"TXJzIEogUGF0ZWw","form":"11","image":"52","access":"*|*","subjects":"Zo\u00eb's","censor":"0","students":"7"})"},
@@ -127,7 +127,7 @@ TEST_F(RecordWriteWire, FormsAndLayouts) {
                                       f.matched = "O'Neil,3N";
                                       f.deleted_id = 7;
                                   }),
-                                  0);
+                                  0).ok;
          },
          "uploadform",
          R"("name":"Mrs O'Neil's class","profile":"20","profile1":"21","profile2":"22","next":"0","year":"3","image":"54","matched":"O'Neil,3N"})"},
@@ -140,7 +140,7 @@ TEST_F(RecordWriteWire, FormsAndLayouts) {
                                           f.next_id = 10;
                                           f.year = -2;
                                       }),
-                                      0);
+                                      0).ok;
          },
          "uploadform",
          R"("old":"13","name":"N1","profile":"21","profile1":"21","profile2":"21","next":"10","year":"-2","image":"0","matched":""})"},
@@ -152,7 +152,7 @@ TEST_F(RecordWriteWire, FormsAndLayouts) {
                                          p.advanced = 0;
                                          p.orientation = 1;
                                      }),
-                                     0);
+                                     0).ok;
          },
          "uploadprofile",
          R"("name":"Back\\slash","sectionlist":"0:S,-17,,,,0,0,0,0","advanced":"0","orientation":"1"})"},
@@ -165,7 +165,7 @@ TEST_F(RecordWriteWire, FormsAndLayouts) {
                                              p.advanced = 1;
                                              p.orientation = 0;
                                          }),
-                                         0);
+                                         0).ok;
          },
          "uploadprofile", R"("old":"22","name":"!Older","sectionlist":"1:3,1","advanced":"1","orientation":"0"})"},
     });
@@ -197,15 +197,15 @@ TEST_F(RecordWriteWire, Images) {
     replacement.resizex = 300;  // a replacement keeps the image's sizes
     const std::string g = graphicText;
     ExpectOnWire({
-        {"new image", [&](const Credentials& c) { return UploadNewImage(c, placed, 0); }, "uploadimage",
+        {"new image", [&](const Credentials& c) { return UploadNewImage(c, placed, 0).ok; }, "uploadimage",
          R"("name":"stamp=1.png","graphic":")" + g +
              R"(","crc":"-1753678833","imagetype":"2","resizex":"120","resizey":"60","offsetx":"-4","offsety":"5"})"},
-        {"changed image", [&](const Credentials& c) { return UploadChangedImage(c, moved, 0); }, "uploadimage",
+        {"changed image", [&](const Credentials& c) { return UploadChangedImage(c, moved, 0).ok; }, "uploadimage",
          R"("old":"54","name":"O'Brien.png","graphic":")" + g +
              R"(","crc":"-1753678833","imagetype":"3","resizex":"10","resizey":"20","offsetx":"30","offsety":"40"})"},
-        {"dropped file", [&](const Credentials& c) { return UploadImageFile(c, image(0, "a.png", 0), 0); },
+        {"dropped file", [&](const Credentials& c) { return UploadImageFile(c, image(0, "a.png", 0), 0).ok; },
          "uploadimage", R"("name":"a.png","graphic":")" + g + R"(","crc":"-1753678833","imagetype":"0"})"},
-        {"dropped file over an image", [&](const Credentials& c) { return ReplaceImageFile(c, replacement, 0); },
+        {"dropped file over an image", [&](const Credentials& c) { return ReplaceImageFile(c, replacement, 0).ok; },
          "uploadimage", R"("old":"50","name":"b.png","graphic":")" + g + R"(","crc":"-1","imagetype":"1"})"},
     });
     ASSERT_EQ(crc, -1753678833) << "the picture is not the one the bodies were taken with";
@@ -217,7 +217,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
          [](const Credentials& c) {
              return UploadAttendance(
                  c, {.documentId = 101, .reportId = 41, .attended = 97, .late = 3, .unauthorised = 4, .total = 110},
-                 0);
+                 0).ok;
          },
          "updatedocument", R"("doc":"101","report":"41","attended":"97","late":"3","unauthorised":"4","total":"110"})"},
         {"imported teacher made: both access parts, every setting",
@@ -238,7 +238,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                                            u.favourites = "T\tSpelling\r";
                                            u.email = "c@example.org";
                                        }),
-                                       "Secret12", 0);
+                                       "Secret12", 0).ok;
          },
          "createuser",
          R"("new":"cgrey","pass":"***","fullname":"TXJzIEMgTydHcmV5","form":"5","image":"52","access":"4M|RO","subjects":"English","censor":"1","students":"3","email":"Y0BleGFtcGxlLm9yZw","favourites":"VAlTcGVsbGluZw0","spelling":"Y29sb3VyDW5laWdoYm91cg","banks":"ZW5nbGlzaHxtYXRocw","groups":"UmVkcywxfA"})"},
@@ -252,7 +252,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                                            u.pastAccess = "*";
                                            u.students = 7;
                                        }),
-                                       QString(), 0);
+                                       QString(), 0).ok;
          },
          "updateuser",
          R"("new":"sbaker","email":"","fullname":"TXJzIFMgQmFrZXI","form":"11","image":"0","access":"*|*","subjects":"","censor":"0","students":"7","favourites":"","spelling":"","banks":"","groups":""})"},
@@ -275,7 +275,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                                                d.app3 = "d=e";
                                                d.app4 = "f";
                                            }),
-                                           0);
+                                           0).ok;
          },
          "updatedocument",
          R"("doc":"101","report":"41","student":"1","profile":"24","form":"11","state":"2","attended":"118","unauthorised":"1","total":"124","late":"3","app1":"a","app2":"b'c","app3":"d=e","app4":"f"})"},
@@ -292,7 +292,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
                                                d.late = 1;
                                                d.app1 = "x";
                                            }),
-                                           0);
+                                           0).ok;
          },
          "updatedocument",
          R"("report":"41","student":"2","profile":"0","form":"11","state":"0","attended":"100","unauthorised":"2","total":"120","late":"1","app1":"x","app2":"","app3":"","app4":""})"},
@@ -306,7 +306,7 @@ TEST_F(RecordWriteWire, AttendanceImportsAndReferral) {
              details.payeeSortCode = "12-34-56";
              details.payeeAccountNumber = "87654321";
              details.referralList.append(RecordWith<ReferralRecord>([](ReferralRecord& r) { r.id = 101; }));
-             return UploadReferral(c, details, 0);
+             return UploadReferral(c, details, 0).ok;
          },
          "updatereferral",
          R"("name":"QW5uIE8nTmVpbGw","email":"YW5uQGV4YW1wbGUub3Jn","account":"TGFya3NwdXIgUFRB","sortno":"***","accountno":"***"})"},

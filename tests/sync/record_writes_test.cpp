@@ -91,7 +91,7 @@ struct RecordWritesTest : DownloadFixture {
     struct Row {
         const char* what;
         const char* teacher;
-        std::function<int(const QString& user)> send;
+        std::function<RequestResult(const QString& user)> send;
         QString status;  // "ok" or the refusal
         std::function<void()> shows;
     };
@@ -99,9 +99,9 @@ struct RecordWritesTest : DownloadFixture {
     void RunRows(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.teacher) + ": " + row.what);
-            const int result = row.send(QString::fromLatin1(row.teacher));
-            EXPECT_EQ(result, row.status == kOk ? 1 : 0);
-            EXPECT_EQ(result ? kOk : serverRequestState.lastRequestError, row.status);
+            const RequestResult result = row.send(QString::fromLatin1(row.teacher));
+            EXPECT_EQ(result.ok, row.status == kOk);
+            EXPECT_EQ(result ? kOk : result.reason, row.status);
             DownloadEverything();
             if (row.shows) row.shows();
         }
@@ -545,8 +545,10 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
     fault.endpoint = "uploadreport";
     fault.mode = "nostatus";
     hub->AddFault(fault);
-    EXPECT_EQ(UploadNewReport(qm::Credentials{"larkspur", kPassword}, "Autumn 2025", 2, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, kNoStatusText);
+    const RequestResult noStatus = UploadNewReport(qm::Credentials{"larkspur", kPassword}, "Autumn 2025", 2, 0);
+    EXPECT_FALSE(noStatus.ok);
+    EXPECT_EQ(noStatus.reason, kNoStatusText);
+    EXPECT_TRUE(noStatus.unclear);
 }
 
 // New teachers sign in with the password they were given; a renamed one
@@ -554,28 +556,28 @@ TEST_F(RecordWritesTest, RefusalsLeaveTheListsAsTheyWere) {
 // request log never shows either.
 TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
     const QString admin = QStringLiteral("larkspur");
-    ASSERT_EQ(CreateUser(qm::Credentials{admin, kPassword},
-                         RecordWith<UserRecord>([&](UserRecord& r) {
-                             r.login = "MHughes";
-                             r.fullname = "Mr Max Hughes";
-                             r.form_id = 12;
-                             r.access = "4M";
-                             r.pastAccess = "*";
-                             r.students = 3;
-                         }),
-                         "Heather 7", 0), 1)
-        << serverRequestState.lastRequestError.toStdString();
-    ASSERT_EQ(UpdateUser(qm::Credentials{admin, kPassword}, "tokafor",
-                         RecordWith<UserRecord>([&](UserRecord& r) {
-                             r.login = "t.okafor";
-                             r.fullname = "Mrs T Okafor";
-                             r.form_id = 10;
-                             r.access = "RO";
-                             r.pastAccess = "*";
-                             r.students = 1;
-                         }),
-                         "Poppy 9", 0), 1)
-        << serverRequestState.lastRequestError.toStdString();
+    const RequestResult created = CreateUser(qm::Credentials{admin, kPassword},
+                                             RecordWith<UserRecord>([&](UserRecord& r) {
+                                                 r.login = "MHughes";
+                                                 r.fullname = "Mr Max Hughes";
+                                                 r.form_id = 12;
+                                                 r.access = "4M";
+                                                 r.pastAccess = "*";
+                                                 r.students = 3;
+                                             }),
+                                             "Heather 7", 0);
+    ASSERT_TRUE(created.ok) << created.reason.toStdString();
+    const RequestResult renamed = UpdateUser(qm::Credentials{admin, kPassword}, "tokafor",
+                                             RecordWith<UserRecord>([&](UserRecord& r) {
+                                                 r.login = "t.okafor";
+                                                 r.fullname = "Mrs T Okafor";
+                                                 r.form_id = 10;
+                                                 r.access = "RO";
+                                                 r.pastAccess = "*";
+                                                 r.students = 1;
+                                             }),
+                                             "Poppy 9", 0);
+    ASSERT_TRUE(renamed.ok) << renamed.reason.toStdString();
 
     const struct {
         const char* login;
@@ -589,7 +591,7 @@ TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.login) + " / " + row.password);
         Restart();
-        EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{row.login, row.password}, 0), row.validated);
+        EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{row.login, row.password}, 0).ok, row.validated);
     }
     // The renamed teacher keeps their record.
     ASSERT_GT(DownloadUsers(kAccount, qm::Credentials{admin, kPassword}, 0, 1), 0);
@@ -607,13 +609,13 @@ TEST_F(RecordWritesTest, TeachersSignInAsTheirLastWriteLeftThem) {
                              r.pastAccess = "*";
                              r.students = 3;
                          }),
-                         "Heather 8", 0), 1);
+                         "Heather 8", 0).ok, 1);
     for (const auto& entry : hub->Log()) {
         EXPECT_EQ(entry.body.find("Heather"), std::string::npos);
         EXPECT_EQ(entry.body.find(HashPassword("Heather 8").toStdString()), std::string::npos) << entry.body;
     }
-    EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{"mhughes", "Heather 7"}, 0), 0);
-    EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{"mhughes", "Heather 8"}, 0), 1);
+    EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{"mhughes", "Heather 7"}, 0).ok, 0);
+    EXPECT_EQ(ValidateLogin(kAccount, qm::Credentials{"mhughes", "Heather 8"}, 0).ok, 1);
 }
 
 // A date of birth stays on its day from the field to the service and back,
@@ -630,7 +632,7 @@ TEST_F(RecordWritesTest, ADateOfBirthComesBackOnTheSameDay) {
         }();
         StudentRecord reborn = before;
         reborn.dob = qint32(kBornFirstOfSeptember);
-        ASSERT_EQ(UploadChangedStudent(qm::Credentials{"larkspur", kPassword}, reborn, 0),
+        ASSERT_EQ(UploadChangedStudent(qm::Credentials{"larkspur", kPassword}, reborn, 0).ok,
                   1);
         ASSERT_GT(DownloadStudents(kAccount, qm::Credentials{"larkspur", kPassword}, 0, 1), 0);
         EXPECT_EQ(FindById(schoolRecords.studentList, 6)->dob, kBornFirstOfSeptember);

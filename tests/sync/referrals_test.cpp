@@ -37,8 +37,10 @@ struct Referrals : DownloadFixture {
 
 // The stand-in's twelve referrals, one for each edge of the list.
 TEST_F(Referrals, TheListShowsEachReferralAsTheWindowDrawsIt) {
-    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
-    EXPECT_EQ(serverRequestState.lastRequestError, QString());
+    const CountedResult list = DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0);
+    ASSERT_EQ(list.count, 12);
+    EXPECT_TRUE(list.result.ok);
+    EXPECT_EQ(list.result.reason, QString());
     // Newest first, although the reply is in no order.
     EXPECT_EQ(Ids(), (QList<qint32>{112, 109, 103, 101, 105, 104, 111, 102, 106, 108, 107, 110}));
     EXPECT_EQ(referralState.referralCode, QStringLiteral("LARKSPUR-1"));
@@ -118,12 +120,13 @@ TEST_F(Referrals, TheReplysShapeDecidesWhatIsKept) {
         SCOPED_TRACE(c.what);
         referralState.reset();
         hub->ClearFaults();
-        ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
+        ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0).count, 12);
         AddFault("getreferrals", "body", -1, c.reply);
-        EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), c.count);
+        const CountedResult odd = DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0);
+        EXPECT_EQ(odd.count, c.count);
         // The transport already turns a root that is no object into no reply.
         if (c.count > 0) {
-            EXPECT_EQ(serverRequestState.lastRequestError, QString());
+            EXPECT_EQ(odd.result.reason, QString());
         }
         EXPECT_EQ(Ids(), c.ids);
         EXPECT_EQ(referralState.referrerName, c.name);
@@ -133,7 +136,7 @@ TEST_F(Referrals, TheReplysShapeDecidesWhatIsKept) {
 }
 
 TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
-    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
+    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0).count, 12);
     const ReferralState before = referralState;
     struct Case {
         const char* what;
@@ -150,9 +153,11 @@ TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
         SCOPED_TRACE(c.what);
         hub->ClearFaults();
         AddFault("getreferrals", c.mode, -1, c.text, 500);
-        EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 0);
-        EXPECT_FALSE(serverRequestState.lastRequestError.isEmpty());
-        EXPECT_TRUE(serverRequestState.lastRequestError.startsWith(c.error)) << serverRequestState.lastRequestError.toStdString();
+        const CountedResult failed = DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0);
+        EXPECT_EQ(failed.count, 0);
+        EXPECT_FALSE(failed.result.ok);
+        EXPECT_FALSE(failed.result.reason.isEmpty());
+        EXPECT_TRUE(failed.result.reason.startsWith(c.error)) << failed.result.reason.toStdString();
         EXPECT_EQ(Ids(), (QList<qint32>{112, 109, 103, 101, 105, 104, 111, 102, 106, 108, 107, 110}));
         EXPECT_EQ(referralState.payeeSortCode, before.payeeSortCode);
     }
@@ -161,7 +166,7 @@ TEST_F(Referrals, FailuresAndOfflineLeaveEverythingAsItWas) {
     hub->ClearLog();
     startupState.loginMode = 1;
     referralState.referralList.removeLast();
-    EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 0);
+    EXPECT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0).count, 0);
     EXPECT_EQ(Received("getreferrals").size(), 0u);
     EXPECT_EQ(referralState.referralList.size(), 11);
 }
@@ -176,7 +181,7 @@ TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
                                  r.payeeSortCode = "12-34-56";
                                  r.payeeAccountNumber = "87654321";
                              }),
-                             0),
+                             0).ok,
               1);
     const auto sent = Received("updatereferral");
     ASSERT_EQ(sent.size(), 1u);
@@ -189,7 +194,7 @@ TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
     EXPECT_EQ(body.find(EncodeServerText(QStringLiteral("12-34-56")).toStdString()), std::string::npos) << body;
     EXPECT_EQ(body.find("\"code\""), std::string::npos) << body;
 
-    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0), 12);
+    ASSERT_EQ(DownloadReferrals(qm::Credentials{kReferrer, kPassword}, 0).count, 12);
     EXPECT_EQ(referralState.referrerName, QStringLiteral("Ann O'Neill"));
     EXPECT_EQ(referralState.referrerEmail, QStringLiteral("ann@example.org"));
     EXPECT_EQ(referralState.payeeAccountName, QStringLiteral("Larkspur PTA"));
@@ -197,16 +202,17 @@ TEST_F(Referrals, AnUpdateSendsFiveDetailsAndTheLogHidesTheBankOnes) {
     EXPECT_EQ(referralState.payeeAccountNumber, QStringLiteral("87654321"));
 
     AddFault("updatereferral", "statustext", 1, "Account number not valid.");
-    EXPECT_EQ(UploadReferral(qm::Credentials{kReferrer, kPassword},
-                             RecordWith<ReferralState>([&](ReferralState& r) {
-                                 r.referrerName = "a";
-                                 r.referrerEmail = "b";
-                                 r.payeeAccountName = "c";
-                                 r.payeeSortCode = "d";
-                                 r.payeeAccountNumber = "e";
-                             }),
-                             0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QStringLiteral("Account number not valid."));
+    const RequestResult refused = UploadReferral(qm::Credentials{kReferrer, kPassword},
+                                                 RecordWith<ReferralState>([&](ReferralState& r) {
+                                                     r.referrerName = "a";
+                                                     r.referrerEmail = "b";
+                                                     r.payeeAccountName = "c";
+                                                     r.payeeSortCode = "d";
+                                                     r.payeeAccountNumber = "e";
+                                                 }),
+                                                 0);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.reason, QStringLiteral("Account number not valid."));
 }
 
 TEST(ReferralTexts, OfferLinesByEditionAndRowColoursByAppearance) {

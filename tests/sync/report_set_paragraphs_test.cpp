@@ -62,7 +62,7 @@ TEST_F(ParagraphFixture, ASetsParagraphsAreMergedTheirDocumentsStampedAndAllCach
     for (StatusRecord& s : reportContent.reportStatusList) s.state = 0;
     hub->ClearLog();
 
-    EXPECT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 8), 28);
+    EXPECT_EQ(Paragraphs(kCurrentSet, 8), 28);
     EXPECT_NE(Received("getparagraphs")[0].body.find(R"(,"report":"41"})"), std::string::npos);
     EXPECT_EQ(BodiesOf(kCurrentSet).size(), 28);
     for (auto it = reportContent.documentMap.cbegin(); it != reportContent.documentMap.cend(); ++it)
@@ -79,7 +79,7 @@ TEST_F(ParagraphFixture, ParagraphsOfAPupilWithoutADocumentStampNothingAndAddNoS
     AddFault("getparagraphs", "body", 1,
              R"({"status":"ok","paragraphs":[{"id":9100,"report_id":41,"student_id":30,"subject_id":-17},
                  {"id":9101,"report_id":41,"student_id":1,"subject_id":30}]})");
-    EXPECT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 2);
+    EXPECT_EQ(Paragraphs(kCurrentSet, 0), 2);
     EXPECT_FALSE(reportContent.documentMap.contains(DocumentKey(kCurrentSet, 30)));
     EXPECT_EQ(reportContent.documentMap.value(DocumentKey(kCurrentSet, 1)).paragraphsLoadedAt, kNow);
     EXPECT_EQ(reportContent.reportStatusList.size(), 28);
@@ -109,7 +109,7 @@ TEST_P(ParagraphsFailures, StillWriteTheCache) {
     if (QLatin1String(row.mode) == QLatin1String("offline")) startupState.loginMode = 1;
     else AddFault("getparagraphs", row.mode, -1);
 
-    EXPECT_EQ(DownloadParagraphs(qm::Credentials{"jpatel", kPassword}, kCurrentSet, 0), 0);
+    EXPECT_EQ(Paragraphs(kCurrentSet, 0), 0);
     EXPECT_EQ(LastError(), row.reason);
     EXPECT_EQ(signInState.connectionFailed, row.connectionFailed);
     EXPECT_TRUE(recorded.messages.isEmpty());

@@ -102,7 +102,7 @@ TEST_F(SaveDurability, ASavePassSyncsTheQueueAndTheBackupsOnceAtItsEndAndNeverTh
 
 TEST_F(SaveDurability, ADownloadedReportSetIsCachedWithoutASync) {
     fileSyncWatch.watching = true;
-    ASSERT_GT(DownloadParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, kCurrentSet, 0), 0);
+    ASSERT_GT(DownloadParagraphs(qm::Credentials{QStringLiteral("jpatel"), kPassword}, kCurrentSet, 0).count, 0);
     EXPECT_TRUE(fileSyncWatch.synced.isEmpty()) << fileSyncWatch.synced.join(u'\n').toStdString();
 
     // What was written reads back whole into a new run.

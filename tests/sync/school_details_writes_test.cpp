@@ -94,7 +94,7 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
     const struct Row {
         const char* what;
         std::function<void()> prepare;
-        std::function<int()> send;
+        std::function<RequestResult()> send;
         std::function<void(const Members&)> check;
     } rows[] = {
         {"details: every member in order, the head and deputy under their wire keys", nullptr,
@@ -191,7 +191,8 @@ TEST_F(SchoolDetailsWritesTest, BodiesAsTheServiceReceivesThem) {
         ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 1);
         if (row.prepare) row.prepare();
         hub->ClearLog();
-        ASSERT_EQ(row.send(), 1) << serverRequestState.lastRequestError.toStdString();
+        const RequestResult sent = row.send();
+        ASSERT_TRUE(sent.ok) << sent.reason.toStdString();
         row.check(LastBody());
     }
 }
@@ -217,7 +218,7 @@ TEST_F(SchoolDetailsWritesTest, WhatIsSentComesBackUnchanged) {
     const struct Row {
         const char* what;
         std::function<void()> edit;
-        std::function<int()> send;
+        std::function<RequestResult()> send;
     } rows[] = {
         {"details",
          [] {
@@ -265,9 +266,10 @@ TEST_F(SchoolDetailsWritesTest, WhatIsSentComesBackUnchanged) {
         const VocabularyState tables = vocabularyState;
         const ListStamps lists = listStamps;
         const QString detailsStamp = signInState.schoolUpdateStamp;
-        ASSERT_EQ(row.send(), 1) << serverRequestState.lastRequestError.toStdString();
+        const RequestResult written = row.send();
+        ASSERT_TRUE(written.ok) << written.reason.toStdString();
 
-        ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAdmin, kPassword}, 0), 1);
+        ASSERT_EQ(ValidateLogin(kAccount, qm::Credentials{kAdmin, kPassword}, 0).ok, 1);
         EXPECT_NE(signInState.schoolUpdateStamp, detailsStamp);
         ASSERT_EQ(DownloadDetails(kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 1);
         EXPECT_EQ(WriteSchoolSettingsVars(schoolDetails), WriteSchoolSettingsVars(sent));
@@ -314,15 +316,18 @@ TEST_F(SchoolDetailsWritesTest, RefusalsAndFaultsChangeNothing) {
     schoolDetails.name = QStringLiteral("Changed");
     vocabularyState.grades[0].name = QStringLiteral("Changed");
 
-    EXPECT_EQ(UploadSchoolDetails(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QString::fromLatin1(localhub::kNoPermission));
-    EXPECT_EQ(UploadGrades(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0), 0);
-    EXPECT_EQ(serverRequestState.lastRequestError, QString::fromLatin1(localhub::kNoPermission));
+    const RequestResult details = UploadSchoolDetails(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0);
+    EXPECT_FALSE(details.ok);
+    EXPECT_EQ(details.reason, QString::fromLatin1(localhub::kNoPermission));
+    const RequestResult grades = UploadGrades(qm::Credentials{QStringLiteral("jpatel"), kPassword}, 0);
+    EXPECT_FALSE(grades.ok);
+    EXPECT_EQ(grades.reason, QString::fromLatin1(localhub::kNoPermission));
 
     AddFault("updatedetails", "drop", 1);  // lost before the service sees it
-    EXPECT_EQ(UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0), 0);
-    EXPECT_FALSE(serverRequestState.lastRequestError.isEmpty());
-    EXPECT_FALSE(serverRequestState.lastRequestError.contains(QStringLiteral("vars")));
+    const RequestResult dropped = UploadSchoolDetails(qm::Credentials{kAdmin, kPassword}, 0);
+    EXPECT_FALSE(dropped.ok);
+    EXPECT_FALSE(dropped.reason.isEmpty());
+    EXPECT_FALSE(dropped.reason.contains(QStringLiteral("vars")));
 
     // Whole or nothing: one bad member refuses the good ones beside it.
     const struct {
@@ -335,8 +340,9 @@ TEST_F(SchoolDetailsWritesTest, RefusalsAndFaultsChangeNothing) {
         {"a member the record does not have", "'name':'QQ','colour':'red'"},
     };
     for (const auto& row : bad) {
-        EXPECT_EQ(SendRecordWrite(qm::Credentials{kAdmin, kPassword}, {"updatedetails", row.members}, 0), 0) << row.what;
-        EXPECT_EQ(serverRequestState.lastRequestError, QString::fromLatin1(localhub::kInvalidRequest)) << row.what;
+        const RequestResult refused = SendRecordWrite(qm::Credentials{kAdmin, kPassword}, {"updatedetails", row.members}, 0);
+        EXPECT_FALSE(refused.ok) << row.what;
+        EXPECT_EQ(refused.reason, QString::fromLatin1(localhub::kInvalidRequest)) << row.what;
     }
     EXPECT_EQ(storedDetails(), before);
 }
