@@ -68,9 +68,8 @@ void ValidateReply(const QByteArray& bytes) {
     JsonDocument root;
     if (!Parsed(bytes, root)) return;
     signInState.reset();
-    serverRequestState.lastRequestError.clear();
-    const int accepted = ReadValidateReply(root).ok;
-    fuzz::FuzzCheck(accepted == 0 || accepted == 1, "a verdict is 0 or 1");
+    const RequestResult verdict = ReadValidateReply(root);
+    fuzz::FuzzCheck(!verdict.ok || verdict.reason.isEmpty(), "an accepted reply gives no reason");
 }
 
 void UserNamesReply(const QByteArray& bytes) {
