@@ -623,6 +623,27 @@ TEST_F(PupilsWindowTest, AnAddWhoseReplyIsLostIsFoundAndNeverStoredTwice) {
     }
 }
 
+// The administrator's add refused for its UPN, just after another write was
+// refused: the message quotes this add's reason word for word, and only it.
+TEST_F(PupilsWindowTest, ARefusedAddQuotesItsOwnReasonWordForWord) {
+    OpenList();
+    SelectRows({u"Bennett"_s});
+    hub->AddFault({.endpoint = "uploadstudent", .mode = "statustext", .count = 1, .text = "Storage is full."});
+    RunForceStudentCommand(303);
+    ASSERT_EQ(answers.messages.size(), 1);
+    ASSERT_TRUE(answers.Texts()[0].contains(u"Storage is full."_s));
+
+    OpenAdd();
+    FillNewPupil(u"Tom"_s, u"Duplicate"_s);
+    hub->AddFault({.endpoint = "uploadstudent", .mode = "statustext", .count = 1,
+                   .text = "error: That UPN belongs to another pupil."});
+    answers.messages.clear();
+    Click(kStudentOkButton);
+    EXPECT_EQ(answers.Texts(), QStringList{u"Unable to add [student].\r\rThere is an error message that might help "
+                                           u"discover what the problem is:\r\rThat UPN belongs to another pupil."_s});
+    EXPECT_TRUE(tk::WindowVisible(kStudentEditWindow));
+}
+
 TEST_F(PupilsWindowTest, ARefusedAddShowsTheServicesReasonAndKeepsTheDialog) {
     SignInAs(u"sbaker"_s, 0);
     OpenList();
