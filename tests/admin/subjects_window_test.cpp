@@ -405,6 +405,28 @@ TEST_F(SubjectsWindow, ANameThatDiffersOnlyInCapitalsOrSpacesIsRefused) {
     EXPECT_EQ(Said().size(), 1);
 }
 
+// Refusing an official subject asks nothing of the service, so no reason of
+// an earlier refused write belongs beside it.
+TEST_F(SubjectsWindow, AnOfficialSubjectsRefusalQuotesNoEarlierWrite) {
+    OpenAdd();
+    Type(kSubjectNameCombo, u"Chess club"_s);
+    AddFault("uploadsubject", "statustext", 1, "Subjects are locked for the term.");
+    Click(kSubjectOkButton);
+    ASSERT_EQ(Said().size(), 1);
+    ASSERT_TRUE(Said()[0].endsWith(u"Subjects are locked for the term."_s));
+    Click(kSubjectCancelButton);
+
+    const QString builtIn = Column(kSubjectsList).value(0);
+    ASSERT_LT(Subject(builtIn) != nullptr ? Subject(builtIn)->id : 0, 0);
+    recorded.messages.clear();
+    recorded.answers = {kAnswerNo, kAnswerYes};
+    SelectRows(kSubjectsList, {builtIn});
+    Click(kSubjectsDeleteButton);
+    ASSERT_EQ(Said().size(), 3);
+    EXPECT_EQ(Said()[2], u"You cannot delete an official subject, try hiding it."_s);
+    EXPECT_TRUE(Sent("deletesubject").empty());
+}
+
 // The service stores the subject but the reply is lost: it is found on the
 // service and stored once.
 TEST_F(SubjectsWindow, AnAddWhoseReplyIsLostIsFoundOnTheService) {
