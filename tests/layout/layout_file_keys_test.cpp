@@ -34,18 +34,18 @@ struct SendLog : LayoutImportService {
     QList<SubjectRecord> pending;
     qint32 nextId = 500;
 
-    int UploadNewSubject(const QString& name, const QString& bank) override {
+    qm::RequestResult UploadNewSubject(const QString& name, const QString& bank) override {
         sent << u"subject "_s + name + u" | "_s + bank;
         pending << Subject(nextId++, name, bank.section(u',', 0, 0));
-        return 1;
+        return qm::RequestResult::Ok();
     }
-    int UploadNewProfile(const QString& name, const QString& list, qint64 advanced, qint64 orientation) override {
+    qm::RequestResult UploadNewProfile(const QString& name, const QString& list, qint64 advanced, qint64 orientation) override {
         sent << u"new %1 | %2 | %3 %4"_s.arg(name, list).arg(advanced).arg(orientation);
-        return 1;
+        return qm::RequestResult::Ok();
     }
-    int UploadChangedProfile(qint32, const QString&, const QString&, qint64, qint64) override {
+    qm::RequestResult UploadChangedProfile(qint32, const QString&, const QString&, qint64, qint64) override {
         sent << u"changed"_s;
-        return 1;
+        return qm::RequestResult::Ok();
     }
     void DownloadSubjects() override {
         sent << u"getsubjects"_s;
@@ -53,7 +53,6 @@ struct SendLog : LayoutImportService {
         pending.clear();
     }
     void DownloadProfiles() override { sent << u"getprofiles"_s; }
-    QString LastError() const override { return {}; }
 };
 
 QString T(const char* plain) { return EncodeServerText(QString::fromUtf8(plain)); }
