@@ -52,9 +52,9 @@ int ShowSelectionTipWarning(int withTip) {
     return 0;
 }
 
-QString ErrorTextWithServerError(const QString& text, const QString& lastError, int loginMode) {
-    if (lastError.isEmpty() || loginMode != 0) return text;
-    QString error = lastError;
+QString ErrorTextWithServerError(const QString& text, const QString& reason, int loginMode) {
+    if (reason.isEmpty() || loginMode != 0) return text;
+    QString error = reason;
     if (error.left(6).toLower() == QLatin1String("error:")) error = TrimSpaces(error.mid(6));
     return text + QStringLiteral("\r\rThere is an error message that might help discover what the problem is:\r\r") +
            error;

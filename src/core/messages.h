@@ -27,8 +27,8 @@ int ConfirmAction(const QString& action, qint32 headerIcon = 0,
                   const QString& leadIn = QStringLiteral("Are you sure you want to"));
 // "Nothing selected!" with an optional tip on choosing several; always 0.
 int ShowSelectionTipWarning(int withTip);
-// The text with the last server error appended when there is one and the
+// The text with a failed request's reason appended when there is one and the
 // teacher is online (loginMode 0).
-QString ErrorTextWithServerError(const QString& text, const QString& lastError, int loginMode);
+QString ErrorTextWithServerError(const QString& text, const QString& reason, int loginMode);
 
 }  // namespace qm
