@@ -56,6 +56,7 @@ TEST_F(SenderTest, EachOutcomeGivesItsReason) {
          JsonErrorText("Gateway closed"), true},
         {"empty replies", "empty", -1, "", "Bluebell2024", false, kServerNoReply, true},
         {"HTML pages", "html", -1, "", "Bluebell2024", false, kServerNoReply, true},
+        {"the connection cut after the first byte", "cut", -1, "", "Bluebell2024", false, "Request failed.", true},
         {"both hosts refuse", "down", 0, "", "Bluebell2024", false, "Request failed.", true},
     };
     connectionSettings.ServerConnection = 1;
