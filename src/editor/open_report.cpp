@@ -254,11 +254,11 @@ void RequestDocument(const Credentials& credentials, const StudentRecord& row, q
         openDocument.currentDocumentId = held->id;
         held->paragraphsLoadedAt = qint32(NowSeconds());
     }
-    ShowTransferProgress(QStringLiteral("Loading document from the Internet."), 1, 1);
-    const CountedResult download =
-        DownloadDocument(credentials, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id, row.form_id,
-                         schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
-    ShowTransferProgress(QString(), 0, 0);
+    const CountedResult download = [&] {
+        const ScopedTransferProgress progress(QStringLiteral("Loading document from the Internet."), 1, 1);
+        return DownloadDocument(credentials, 0, schoolSet ? openDocument.currentDocumentId : -1, row.id,
+                                row.form_id, schoolRecords.currentReportId, profile, row.year_id, kStatusBar);
+    }();
 
     // Without its stored text the page cannot be edited; the next opening asks again.
     const bool fetched = download.result.reason.isEmpty();

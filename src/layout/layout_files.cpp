@@ -521,22 +521,22 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
 void LayoutFileImport::ResolveSubjects() {
     const qint32 count = qint32(std::clamp<qint64>(settings_.subjectCount, 0, Capacity()));
     if (count == 0 || MatchSubjects(count)) return;
-    ShowTransferProgress(QStringLiteral("Adding subjects"), count, 0);
+    ScopedTransferProgress progress(QStringLiteral("Adding subjects"), count);
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         // A number the file never filled names no subject to create.
         if (entry.name.isEmpty()) continue;
-        ShowTransferProgress(QStringLiteral("Adding ") + entry.name, 0, 0);
+        progress.Show(QStringLiteral("Adding ") + entry.name);
         if (entry.id != 0) continue;
         QString bank = entry.bank;
         if (bank.toLower() == u"languages")
             bank += u',' + entry.language + u',' + entry.country;
         service_.UploadNewSubject(entry.name, bank);
     }
-    ShowTransferProgress(QString(), 0, 0);
-    ShowTransferProgress(QStringLiteral("Downloading latest subjects list"), 0, 0);
+    progress.Hide();
+    progress.Show(QStringLiteral("Downloading latest subjects list"));
     service_.DownloadSubjects();
-    ShowTransferProgress(QString(), 0, 0);
+    progress.Hide();
     FillSubjectsList();
     MatchSubjects(count);
 }
@@ -561,9 +561,10 @@ QString LayoutFileImport::Upload() {
         return reason.isEmpty() ? failure : failure + QStringLiteral("\r\r") + reason;
     }
     layoutFiles.lastImportedLayoutName = sent;
-    ShowTransferProgress(QStringLiteral("Downloading latest layouts list"), 0, 0);
-    service_.DownloadProfiles();
-    ShowTransferProgress(QString(), 0, 0);
+    {
+        const ScopedTransferProgress progress(QStringLiteral("Downloading latest layouts list"));
+        service_.DownloadProfiles();
+    }
     FillLayoutsList();
     FillFormsList();
     FillDocumentsList();
