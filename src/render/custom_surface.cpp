@@ -13,11 +13,11 @@
 #include "model/font_sizes_state.h"
 #include "model/image_lookup.h"
 #include "model/pupil_pictures_state.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
 #include "model/surface_script.h"
 #include "model/user_settings.h"
+#include "render/page_context.h"
 #include "render/text_output.h"
 #include "text/field_merge.h"
 #include "text/text_state.h"
@@ -108,7 +108,9 @@ struct Selection {
 // ---- one pass over the script ----
 
 struct Pass {
-    Pass(TextOutput& textOutput, SurfaceShapes& shapeOutput) : text(textOutput), shapes(shapeOutput) {}
+    Pass(const PageContext& page, TextOutput& textOutput, SurfaceShapes& shapeOutput)
+        : page(page), text(textOutput), shapes(shapeOutput) {}
+    const PageContext& page;
     TextOutput& text;
     SurfaceShapes& shapes;
     int editorMode = 0;
@@ -245,13 +247,13 @@ bool ChoosePicture(const Pass& pass, const QString& command, const QString& name
         return TakeTableImage(picture, FindImageByName(name)) || TakeBuiltIn(picture, kCustomPlaceholderLogo);
     const bool portrait = command == QLatin1String("portrait");
     if (portrait || command == QLatin1String("formphoto") || command == QLatin1String("classphoto")) {
-        if (TakeHeld(picture, portrait ? pupilPictures.currentPortraitImage : pupilPictures.currentFormPhotoImage))
+        if (TakeHeld(picture, portrait ? pass.page.pictures.currentPortraitImage : pass.page.pictures.currentFormPhotoImage))
             return true;
         // The stand-ins are for the screen only, never for paper, PDF or e-mail.
-        const bool standIn = reportPage.screenRendering == 1 &&
+        const bool standIn = pass.page.screenRendering == 1 &&
                              (userSettings.RenderMissingPortraits != 0 || pass.editorMode == 1);
         if (!standIn) return false;
-        return TakeBuiltIn(picture, portrait ? FigureFor(openPupil.currentStudentGender) : kClassPhoto);
+        return TakeBuiltIn(picture, portrait ? FigureFor(pass.page.pupil.currentStudentGender) : kClassPhoto);
     }
     return TakeTableImage(picture, FindImageById(schoolDetails.image)) || TakeBuiltIn(picture, kCustomPlaceholderLogo);
 }
@@ -297,7 +299,7 @@ void RunPicture(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
     const double drawY = box.y + offsetY;
     if (pass.draw && Reachable(drawX) && Reachable(drawY) && Reachable(width) && Reachable(height)) {
         pass.text.DrawPicture(*picture.image, drawX, drawY, width, height);
-        if (reportPage.screenRendering == 1 && userSettings.RenderImageBorder != 0)
+        if (pass.page.screenRendering == 1 && userSettings.RenderImageBorder != 0)
             pass.text.StrokeBox(drawX, drawY, width, height, kDarkRed, kCustomImageBorderWidth);
     }
     pass.selection.Offer(lineNumber, box, false);
@@ -441,7 +443,7 @@ void RunText(Pass& pass, qint64 lineNumber, const SurfaceScriptLine& line) {
         font.colourOf < 0 ? kCustomBlack : quint32(schoolDetails.fonts[size_t(font.colourOf)].colour) & kCustomColourBits;
     pass.textColour = colour;
 
-    QString merged = MergeReportFields(line.text, false);
+    QString merged = MergeReportFields(pass.page.pupil, line.text, false);
     merged.replace(QLatin1String("\r\n"), QLatin1String("|"));
     merged.replace(u'\r', u'|');
     merged.replace(u'\n', u'|');
@@ -672,7 +674,13 @@ SurfaceShapes& ToolkitSurfaceShapes() { return toolkitShapes; }
 
 qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, int draw, double pointX,
                          double pointY) {
-    return DrawCustomSurfaceOn(CurrentTextOutput(), toolkitShapes, editorMode, script, select, draw, pointX, pointY);
+    return DrawCustomSurface(EditorPage(), editorMode, script, select, draw, pointX, pointY);
+}
+
+qint64 DrawCustomSurface(const PageContext& page, int editorMode, const QString& script, qint64 select, int draw,
+                         double pointX, double pointY) {
+    return DrawCustomSurfaceOn(page, CurrentTextOutput(), toolkitShapes, editorMode, script, select, draw, pointX,
+                               pointY);
 }
 
 namespace {
@@ -683,8 +691,8 @@ void RunPass(Pass& pass, int editorMode, const QString& script, qint64 select, i
     pass.editorMode = editorMode;
     pass.draw = draw == 1;
     const bool editing = editorMode == 1;
-    pass.pageWidth = editing ? startupState.layoutPageWidth : startupState.pageWidth;
-    pass.pageHeight = editing ? startupState.layoutPageHeight : startupState.pageHeight;
+    pass.pageWidth = editing ? startupState.layoutPageWidth : pass.page.pageWidth;
+    pass.pageHeight = editing ? startupState.layoutPageHeight : pass.page.pageHeight;
     pass.selection.select = select;
     pass.selection.pointX = pointX;
     pass.selection.pointY = pointY;
@@ -710,7 +718,12 @@ void RunPass(Pass& pass, int editorMode, const QString& script, qint64 select, i
 
 qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMode, const QString& script,
                            qint64 select, int draw, double pointX, double pointY) {
-    Pass pass(text, shapes);
+    return DrawCustomSurfaceOn(EditorPage(), text, shapes, editorMode, script, select, draw, pointX, pointY);
+}
+
+qint64 DrawCustomSurfaceOn(const PageContext& page, TextOutput& text, SurfaceShapes& shapes, int editorMode,
+                           const QString& script, qint64 select, int draw, double pointX, double pointY) {
+    Pass pass(page, text, shapes);
     RunPass(pass, editorMode, script, select, draw, pointX, pointY);
     if (select == 0) return 0;
     return FinishSelection(pass);
@@ -719,7 +732,7 @@ qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMo
 bool CustomSurfaceLineBox(int editorMode, const QString& script, qint64 line, double& x, double& y, double& width,
                           double& height) {
     if (line < 1) return false;
-    Pass pass(CurrentTextOutput(), toolkitShapes);  // measured only: nothing is drawn
+    Pass pass(EditorPage(), CurrentTextOutput(), toolkitShapes);  // measured only: nothing is drawn
     RunPass(pass, editorMode, script, line, 0, 0.0, 0.0);
     const Box& box = pass.selection.box;
     if (pass.selection.line != line || !(box.width > 0) || !(box.height > 0)) return false;

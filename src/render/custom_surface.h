@@ -16,6 +16,7 @@
 namespace qm {
 
 class TextOutput;
+struct PageContext;
 
 // Handle codes of a selection result: the edges and corners of the selected
 // object's box that the point is near.
@@ -76,6 +77,9 @@ SurfaceShapes& ToolkitSurfaceShapes();
 // script, plus one image-table search a named image.
 qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, int draw, double pointX,
                          double pointY);
+// The same for `page` rather than the open page.
+qint64 DrawCustomSurface(const PageContext& page, int editorMode, const QString& script, qint64 select, int draw,
+                         double pointX, double pointY);
 
 // The box of the script's line `line` (from 1) as the editor's hit test
 // sees it, in surface units; false when the line draws nothing that can be
@@ -86,5 +90,7 @@ bool CustomSurfaceLineBox(int editorMode, const QString& script, qint64 line, do
 // The same onto the given outputs.
 qint64 DrawCustomSurfaceOn(TextOutput& text, SurfaceShapes& shapes, int editorMode, const QString& script,
                            qint64 select, int draw, double pointX, double pointY);
+qint64 DrawCustomSurfaceOn(const PageContext& page, TextOutput& text, SurfaceShapes& shapes, int editorMode,
+                           const QString& script, qint64 select, int draw, double pointX, double pointY);
 
 }  // namespace qm

@@ -145,8 +145,13 @@ QByteArray RowKey(const QStringList& cells, const std::vector<double>& widths, d
 
 int DrawGridSection(int leftX, int rightX, int height, const QString& settings, const QString& cells, int pointX,
                     int pointY) {
+    return DrawGridSection(EditorPage(), leftX, rightX, height, settings, cells, pointX, pointY);
+}
+
+int DrawGridSection(const PageContext& page, int leftX, int rightX, int height, const QString& settings,
+                    const QString& cells, int pointX, int pointY) {
     const GridSettings grid = ReadGridSettings(settings);
-    const std::vector<QStringList> table = SplitGridCells(cells, grid.rows, grid.columns);
+    const std::vector<QStringList> table = SplitGridCells(page.pupil, cells, grid.rows, grid.columns);
     const double tableWidth = double(rightX) - double(leftX);
     TextOutput& out = CurrentTextOutput();
 
@@ -177,7 +182,7 @@ int DrawGridSection(int leftX, int rightX, int height, const QString& settings, 
         // Read ahead: a cell's text may reach into the next, which covers it.
         std::vector<GridCell> rowCells;
         rowCells.reserve(size_t(grid.columns));
-        for (int c = 1; c <= grid.columns; ++c) rowCells.push_back(ReadGridCell(table[size_t(r - 1)].at(c - 1)));
+        for (int c = 1; c <= grid.columns; ++c) rowCells.push_back(ReadGridCell(page.pupil, table[size_t(r - 1)].at(c - 1)));
         // A row drawn before with the same content on the same pixels is copied whole.
         bool drawRow = drawing;
         if (drawing) {

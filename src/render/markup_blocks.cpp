@@ -6,7 +6,6 @@
 
 #include "model/page_items.h"
 #include "model/school_details.h"
-#include "model/session_state.h"
 #include "render/page_measure.h"
 #include "render/report_tags.h"
 #include "render/report_text.h"
@@ -36,7 +35,7 @@ TagStep PlaceRawBlock(ReportTextRun& run, const ReportTag& tag) {
     if (run.x < run.leftLimit) run.x = run.leftLimit;
     ApplyRunFont(run);
     const int width = run.rightLimit - run.x;
-    const int height = width > 0 ? RoundHalfEven(run.out.ParagraphHeight(raw, width, startupState.pageHeight)) : 0;
+    const int height = width > 0 ? RoundHalfEven(run.out.ParagraphHeight(raw, width, run.page.pageHeight)) : 0;
 
     // A block at the start of the item is always placed, as a first line is:
     // handing it on would hand it on again from every page.

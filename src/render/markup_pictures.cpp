@@ -12,9 +12,7 @@
 #include "model/image_lookup.h"
 #include "model/page_items.h"
 #include "model/pupil_pictures_state.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
-#include "model/session_state.h"
 #include "model/user_settings.h"
 #include "render/page_measure.h"
 #include "render/report_tags.h"
@@ -71,7 +69,7 @@ bool TakePicture(MarkupPicture& picture, const QImage* image, int slot) {
 
 void DrawPictureAt(ReportTextRun& run, const QImage& image, double x, double y, double width, double height) {
     run.out.DrawPicture(image, x, y, width, height);
-    if (reportPage.screenRendering == 1 && userSettings.RenderImageBorder != 0)
+    if (run.page.screenRendering == 1 && userSettings.RenderImageBorder != 0)
         run.out.StrokeBox(x, y, width, height, kImageBorderColour, kMarkupImageBorderWidth);
 }
 
@@ -116,13 +114,13 @@ int SymbolIcon(const ReportTag& tag) {
     return kBulletIcons + int(bullet >= 0 && bullet <= 15 ? bullet : 0);
 }
 
-QList<ImageHandle> SignaturesOf(const QString& who) {
-    if (who == QLatin1String("head") || who == QLatin1String("headteacher")) return {pupilPictures.headSignatureImage};
+QList<ImageHandle> SignaturesOf(const PupilPictures& pictures, const QString& who) {
+    if (who == QLatin1String("head") || who == QLatin1String("headteacher")) return {pictures.headSignatureImage};
     if (who == QLatin1String("deputy") || who == QLatin1String("deputyhead"))
-        return {pupilPictures.deputySignatureImage};
+        return {pictures.deputySignatureImage};
     // An assistant has no signatures of their own.
     if (who == QLatin1String("assistant")) return {};
-    return pupilPictures.teacherSignatureImages;
+    return pictures.teacherSignatureImages;
 }
 
 }  // namespace
@@ -154,7 +152,7 @@ TagStep PlaceSchoolImage(ReportTextRun& run, const ReportTag& tag) {
 
 TagStep PlacePortrait(ReportTextRun& run, const ReportTag&) {
     MarkupPicture picture;
-    picture.held = pupilPictures.currentPortraitImage;
+    picture.held = run.page.pictures.currentPortraitImage;
     const QImage* image = picture.held.get();
     if (!MarkupUsable(image) || !TakePicture(picture, image, FindImageByHandle(image))) return TagStep::NextToken;
     return PlacePicture(run, picture, QString());
@@ -163,7 +161,7 @@ TagStep PlacePortrait(ReportTextRun& run, const ReportTag&) {
 TagStep PlaceSignatures(ReportTextRun& run, const ReportTag& tag) {
     if (run.draw != 1 || run.item.readOnly != 0) return TagStep::NextToken;
     double x = run.x;
-    for (const ImageHandle& signature : SignaturesOf(tag.Argument(2))) {
+    for (const ImageHandle& signature : SignaturesOf(run.page.pictures, tag.Argument(2))) {
         MarkupPicture picture;
         const QImage* image = signature.get();
         if (!MarkupUsable(image) || !TakePicture(picture, image, FindImageByHandle(image))) continue;

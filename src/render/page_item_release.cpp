@@ -52,10 +52,11 @@ void AskToStopThreadedDrawing(int busyThreads) {
         userSettings.RenderThreaded = 0;
 }
 
-void ClearPageItems(int waitMs) {
+void ClearPageItems(int waitMs) { ClearPageItems(pageItemList, waitMs); }
+
+void ClearPageItems(PageItemList& list, int waitMs) {
     tk::AssertUiThread("ClearPageItems");
     ReleaseFinishedPageItems();
-    PageItemList& list = pageItemList;
     const qint64 deadline = tk::MonotonicMs() + waitMs;
     for (;;) {
         int busy = 0;

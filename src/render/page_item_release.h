@@ -8,6 +8,7 @@
 
 namespace qm {
 
+class PageItemList;
 struct PageItem;
 
 inline constexpr int kDrawingWaitMs = 5000;
@@ -32,5 +33,7 @@ void ReleaseFinishedPageItems();
 // asks whether to turn threaded drawing off ("Drawing timeout for N
 // thread(s):") and lets those items go later.
 void ClearPageItems(int waitMs = kDrawingWaitMs);
+// The same for `list`.
+void ClearPageItems(PageItemList& list, int waitMs = kDrawingWaitMs);
 
 }  // namespace qm

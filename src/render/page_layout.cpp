@@ -8,11 +8,8 @@
 #include "core/messages.h"
 #include "core/sinks.h"
 #include "model/page_items.h"
-#include "model/page_items_state.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "render/page_measure.h"
@@ -54,13 +51,23 @@ void GiveStartHeights(PageItem& item) {
         item.maxHeight = item.type == kBlankLineSection ? kDefaultBlankLineHeight : kDefaultMaxHeight;
 }
 
-// Each item is drawn into its own image, so the threads share nothing they
-// write.
-void DrawQueuedItem(void* argument, size_t i) { RenderSection(*(*static_cast<std::vector<PageItem*>*>(argument))[i]); }
+// The items one output draws, each into its own image, so the threads share
+// nothing they write; the page they are drawn for is only read.
+struct DrawQueue {
+    const PageContext& page;
+    std::vector<PageItem*> items;
+};
+
+void DrawQueuedItem(void* argument, size_t i) {
+    const DrawQueue& queue = *static_cast<const DrawQueue*>(argument);
+    RenderSection(queue.page, *queue.items[i]);
+}
 
 }  // namespace
 
-void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk) {
+void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk) { PlaceOnReportPage(EditorPage(), item, walk); }
+
+void PlaceOnReportPage(const PageContext& page, PageItem& item, ReportPageWalk& walk) {
     if (item.type == kHeaderSection) walk.y = 0;
     GiveStartHeights(item);
     item.pageIndex = walk.pages;
@@ -84,16 +91,18 @@ void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk) {
     } else {
         item.pageY = walk.y;
     }
-    if (MeasuredWhenPlaced(item.type)) item.height = MeasureWithLimits(item);
+    if (MeasuredWhenPlaced(item.type)) item.height = MeasureWithLimits(page, item);
     const int usableEnd = walk.pageHeight - schoolDetails.bottom;
     item.overrun = walk.y + item.height > usableEnd ? std::max(usableEnd - walk.y, 0) : -1;
     walk.y += item.height;
 }
-int LayOutReportPages() {
+int LayOutReportPages() { return LayOutReportPages(EditorPage()); }
+
+int LayOutReportPages(const PageContext& page) {
     ReportPageWalk walk;
-    walk.batchscribe = reportPage.batchscribeMode;
-    walk.pageHeight = startupState.pageHeight;
-    for (PageItem& item : pageItemList) PlaceOnReportPage(item, walk);
+    walk.batchscribe = page.batchscribeMode;
+    walk.pageHeight = page.pageHeight;
+    for (PageItem& item : page.items) PlaceOnReportPage(page, item, walk);
     return walk.pages - 1;
 }
 
@@ -106,10 +115,13 @@ int EncodingThreads() {
     return int(std::clamp<qint64>(std::min<qint64>(userSettings.RenderThreads, tk::ProcessorCount()), 1, 16));
 }
 
-int DrawPageItemsForOutput() {
-    Q_ASSERT(reportPage.screenRendering == 0);
-    std::vector<PageItem*> items;
-    for (PageItem& item : pageItemList) {
+int DrawPageItemsForOutput() { return DrawPageItemsForOutput(EditorPage()); }
+
+int DrawPageItemsForOutput(const PageContext& page) {
+    Q_ASSERT(page.screenRendering == 0);
+    DrawQueue queue{page, {}};
+    std::vector<PageItem*>& items = queue.items;
+    for (PageItem& item : page.items) {
         if (item.type == kPageGapSection) {
             item.drawn = 1;
             continue;
@@ -117,10 +129,12 @@ int DrawPageItemsForOutput() {
         item.drawn = 0;
         items.push_back(&item);
     }
-    if (sectionRendering.draw) {
+    if (sectionRendering.drawForOutput) {
+        for (PageItem* item : items) sectionRendering.drawForOutput(page, *item);
+    } else if (sectionRendering.draw) {
         for (PageItem* item : items) sectionRendering.draw(*item);
     } else {
-        tk::RunIndexed(items.size(), OutputThreads(), DrawQueuedItem, &items);
+        tk::RunIndexed(items.size(), OutputThreads(), DrawQueuedItem, &queue);
     }
     int left = 0;
     for (const PageItem* item : items)
@@ -136,13 +150,18 @@ int ComposePupilForOutput() {
 }
 
 int ComposePupilForOutput(int& undrawn) {
+    PageContext page = EditorPage();
+    return ComposePupilForOutput(page, undrawn);
+}
+
+int ComposePupilForOutput(PageContext& page, int& undrawn) {
     // Pagination counts the heights the page was arranged with; a page built
     // only for output was never arranged, and its frames' edges would count
     // nothing, so that the text after them ran on under the footer.
-    for (PageItem& item : pageItemList) GiveStartHeights(item);
-    PaginatePageItems();
-    const int last = LayOutReportPages();
-    undrawn = DrawPageItemsForOutput();
+    for (PageItem& item : page.items) GiveStartHeights(item);
+    PaginatePageItems(page);
+    const int last = LayOutReportPages(page);
+    undrawn = DrawPageItemsForOutput(page);
     return last;
 }
 

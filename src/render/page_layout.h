@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include "render/page_context.h"
+
 namespace qm {
 
 struct PageItem;
@@ -24,17 +26,20 @@ struct ReportPageWalk {
 // the school's templates and heights, measured types their measured height
 // within their limits); moves the walk down by it.
 void PlaceOnReportPage(PageItem& item, ReportPageWalk& walk);
+void PlaceOnReportPage(const PageContext& page, PageItem& item, ReportPageWalk& walk);
 
 // Every item of pageItemList placed from the top of the first page, for the
 // page's size and mode. Returns the last page's number (pages from 0).
 // Cost: one measurement of each text-bearing item.
 int LayOutReportPages();
+int LayOutReportPages(const PageContext& page);
 
 // Draws every item into its own image, renderWidth dots wide (screenRendering
 // 0); a Page Gap counts as drawn as it is. With "RenderThreaded" on, on up to
 // OutputThreads() threads, this one among them, unless a test's stand-in
 // draws. Returns how many items were left undrawn (no image could be made).
 int DrawPageItemsForOutput();
+int DrawPageItemsForOutput(const PageContext& page);
 
 // The open pupil's pages made for an output, with no window: paginated, laid
 // out and drawn (screenRendering 0, renderWidth set by the caller); items
@@ -46,6 +51,9 @@ int ComposePupilForOutput();
 // The same without the report: `undrawn` gets how many items were left
 // undrawn, for the caller to report once nothing of the page is borrowed.
 int ComposePupilForOutput(int& undrawn);
+
+// The same for `page`: pagination adds its items to page.items.
+int ComposePupilForOutput(PageContext& page, int& undrawn);
 
 // The warning that `left` items of the page could not be drawn.
 void ReportItemsLeftUndrawn(int left);

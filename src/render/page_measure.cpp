@@ -8,6 +8,7 @@
 
 #include "model/page_items.h"
 #include "model/section_list.h"
+#include "render/page_context.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 
@@ -66,17 +67,21 @@ int MeasureInFixedLines(PageItem& item, double lineHeight, int lineLength) {
     return height;
 }
 
-int MeasurePageItem(PageItem& item) {
+int MeasurePageItem(PageItem& item) { return MeasurePageItem(EditorPage(), item); }
+
+int MeasurePageItem(const PageContext& page, PageItem& item) {
     if (item.suppressed) {
         item.drawn = 1;
         return 0;
     }
     if (sectionRendering.measure) return sectionRendering.measure(item);
-    return RenderSection(item, {.draw = false});
+    return RenderSection(page, item, {.draw = false});
 }
 
-int MeasureWithLimits(PageItem& item) {
-    int measured = MeasurePageItem(item);
+int MeasureWithLimits(PageItem& item) { return MeasureWithLimits(EditorPage(), item); }
+
+int MeasureWithLimits(const PageContext& page, PageItem& item) {
+    int measured = MeasurePageItem(page, item);
     item.overflow = 0;
     // A hidden item (a text its split parts replace) takes no room: its least
     // height would push the parts below it past the end of their page.

@@ -6,7 +6,7 @@
 #include "model/page_range.h"
 #include "model/report_page_state.h"
 #include "model/session_state.h"
-#include "model/settings_state.h"
+#include "render/page_context.h"
 #include "render/page_item_release.h"
 #include "render/page_item_widgets.h"
 #include "render/page_layout.h"
@@ -17,59 +17,25 @@ namespace qm {
 
 namespace {
 
-// The page builder and the renderers read the open page's globals. While a
-// set is made they hold the set's values, and the editor's come back when
-// this ends: the editor's items are moved aside whole, never copied or
-// rebuilt, so their canvases, carets and undo steps stay theirs. Nothing
-// in between may handle events, or a timer would find the set's page.
-class SetInPlace {
-public:
-    explicit SetInPlace(PageSet& set) : set_(set) {
-        std::swap(pageItemList, set_.items);
-        std::swap(openPupil, set_.pupil);
-        std::swap(pupilPictures, set_.pictures);
-        reportPage.currentStudentId = set_.pupilId;
-        reportPage.screenRendering = 0;
-        reportPage.batchscribeMode = 0;
-    }
-    ~SetInPlace() {
-        set_.pageWidth = startupState.pageWidth;
-        set_.pageHeight = startupState.pageHeight;
-        std::swap(pageItemList, set_.items);
-        std::swap(openPupil, set_.pupil);
-        std::swap(pupilPictures, set_.pictures);
-        set_.pupilId = reportPage.currentStudentId;
-        reportPage = saved_.page;
-        workingValues.renderWidth = saved_.renderWidth;
-        startupState.pageWidth = saved_.pageWidth;
-        startupState.pageHeight = saved_.pageHeight;
-    }
-    SetInPlace(const SetInPlace&) = delete;
-    SetInPlace& operator=(const SetInPlace&) = delete;
-
-private:
-    struct Saved {
-        ReportPageState page = reportPage;
-        int renderWidth = workingValues.renderWidth;
-        int pageWidth = startupState.pageWidth;
-        int pageHeight = startupState.pageHeight;
-    };
-    PageSet& set_;
-    const Saved saved_;
-};
-
-// Returns the items left undrawn.
-int Draw(PageSet& set, const RenderWidthRule& renderWidth) {
-    // The layout just built chose the page's orientation.
-    workingValues.renderWidth = renderWidth(startupState.pageWidth);
-    int undrawn = 0;
-    set.lastPage = ComposePupilForOutput(undrawn);
-    return undrawn;
+// What the builder and the renderers compose the set from: the set's own
+// items, values, pictures and page size, never the editor's.
+PageContext ContextOf(PageSet& set) {
+    return {.items = set.items,
+            .pupil = set.pupil,
+            .pictures = set.pictures,
+            .pageWidth = set.pageWidth,
+            .pageHeight = set.pageHeight,
+            .orientation = set.orientation,
+            .pupilId = set.pupilId};
 }
 
-// Told only once the editor's page is back: a message handles events, and
-// with them the editor's timers and drawing.
-void TellUndrawn(int undrawn) {
+// Reports the items left undrawn: a message handles events, and the
+// editor's timers and drawing with them, which the set leaves alone.
+void Draw(PageSet& set, PageContext& page, const RenderWidthRule& renderWidth) {
+    // The layout just built chose the page's orientation.
+    page.renderWidth = renderWidth(set.pageWidth);
+    int undrawn = 0;
+    set.lastPage = ComposePupilForOutput(page, undrawn);
     if (undrawn != 0) ReportItemsLeftUndrawn(undrawn);
 }
 
@@ -78,17 +44,13 @@ PageSet MakeSet(qint32 pupilId, PupilPictures pictures, const RenderWidthRule& r
     set.pictures = std::move(pictures);
     if (pupilId == 0) return set;
     set.pupilId = pupilId;
-    int undrawn = 0;
-    {
-        const SetInPlace inPlace(set);
-        BuildReportPage();
-        if (pageItemList.IsEmpty()) {
-            reportPage.currentStudentId = 0;
-        } else if (renderWidth) {
-            undrawn = Draw(set, renderWidth);
-        }
+    PageContext page = ContextOf(set);
+    BuildReportPage(page);
+    if (set.items.IsEmpty()) {
+        set.pupilId = 0;
+    } else if (renderWidth) {
+        Draw(set, page, renderWidth);
     }
-    TellUndrawn(undrawn);
     return set;
 }
 
@@ -115,12 +77,11 @@ PageSet ComposeOpenPageSet(const RenderWidthRule& renderWidth) {
         copy.image.reset();  // the editor's item keeps its own
     }
     set.items.ResetCursor();
-    int undrawn = 0;
-    {
-        const SetInPlace inPlace(set);
-        undrawn = Draw(set, renderWidth);
-    }
-    TellUndrawn(undrawn);
+    set.pageWidth = startupState.pageWidth;
+    set.pageHeight = startupState.pageHeight;
+    set.orientation = reportPage.lastPageOrientation;
+    PageContext page = ContextOf(set);
+    Draw(set, page, renderWidth);
     return set;
 }
 
@@ -129,10 +90,7 @@ PageSet BuildPageSet(qint32 pupilId, PupilPictures pictures) {
 }
 
 QString MergeFieldsFor(const PageSet& set, const QString& text, bool choices) {
-    OpenPupilValues open = std::exchange(openPupil, set.pupil);
-    const QString merged = MergeReportFields(text, choices);
-    openPupil = std::move(open);
-    return merged;
+    return MergeReportFields(set.pupil, text, choices);
 }
 
 }  // namespace qm

@@ -25,6 +25,7 @@ struct PageSet {
     PupilPictures pictures;
     int pageWidth = 2100;   // tenths of a millimetre, as the layout's orientation gives
     int pageHeight = 2970;
+    qint32 orientation = 0;  // the layout's, which the page size follows
     int lastPage = -1;      // pages from 0; -1 none
 
     PageSet() = default;

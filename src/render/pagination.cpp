@@ -9,12 +9,11 @@
 #include "core/text_utilities.h"
 #include "model/page_items.h"
 #include "model/page_items_state.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "render/page_context.h"
 #include "render/page_item_release.h"
 #include "render/page_measure.h"
 
@@ -52,19 +51,20 @@ bool IsFurniture(qint32 type) {
 
 class Paginator {
 public:
-    Paginator()
-        : list_(pageItemList),
-          usableEnd_(startupState.pageHeight - schoolDetails.bottom),
+    explicit Paginator(const PageContext& page)
+        : page_(page),
+          list_(page.items),
+          usableEnd_(page.pageHeight - schoolDetails.bottom),
           frameEdge_(schoolDetails.boxw + schoolDetails.boxm) {}
 
     void Run() {
         list_.ResetCursor();
         while (PageItem* item = list_.Next()) {
             item->pageY = runningY_;
-            if (item->type == kSubjectStartSection && userSettings.SkipBlank != 0 && reportPage.screenRendering == 0)
+            if (item->type == kSubjectStartSection && userSettings.SkipBlank != 0 && page_.screenRendering == 0)
                 LookForEmptyBlock();
             if (hideBlock_) item->suppressed = 1;
-            if (IsMeasured(item->type)) item->height = MeasureWithLimits(*item);
+            if (IsMeasured(item->type)) item->height = MeasureWithLimits(page_, *item);
             if (item->suppressed) item->height = 0;
             TakeCandidate(*item);
             if (!item->suppressed && !IsFurniture(item->type) && runningY_ + item->height > usableEnd_)
@@ -102,7 +102,7 @@ private:
         bool noSplit = false;
         if (item.pageBreakDone == 0) {
             noSplit = item.type != kReportTextSection || schoolDetails.subbreaks == 0 ||
-                      item.height < startupState.pageHeight / 10 || runningY_ > usableEnd_ - kNoSplitMargin ||
+                      item.height < page_.pageHeight / 10 || runningY_ > usableEnd_ - kNoSplitMargin ||
                       IsReturnSlip(item);
         }
         if (!noSplit) return Split(item);
@@ -144,7 +144,7 @@ private:
             part.readOnly = x.readOnly;
             part.pageY = runningY_;
             part.availableHeight = usableEnd_ - runningY_ - frame;
-            part.height = MeasurePageItem(part);
+            part.height = MeasurePageItem(page_, part);
             if (pageStart && part.stopChar <= resumeChar && resumeChar < whole.size()) PlaceAtLeastOneLine(part);
             part.remainingText.clear();
             resumeChar = std::clamp<qint32>(part.stopChar, resumeChar, qint32(whole.size()));
@@ -157,11 +157,11 @@ private:
 
     // A part at the top of a page that placed nothing: one line, or, when
     // even that places nothing, one character, so that splitting ends.
-    static void PlaceAtLeastOneLine(PageItem& part) {
+    void PlaceAtLeastOneLine(PageItem& part) const {
         const int oneLine = int(std::ceil(part.lineHeight));
         if (oneLine > part.availableHeight) {
             part.availableHeight = oneLine;
-            part.height = MeasurePageItem(part);
+            part.height = MeasurePageItem(page_, part);
         }
         if (part.stopChar > part.resumeChar) return;
         part.stopChar = part.resumeChar + 1;
@@ -205,6 +205,7 @@ private:
         if (item.type == kSubjectEndSection) hideBlock_ = false;
     }
 
+    const PageContext& page_;
     PageItemList& list_;
     const int usableEnd_;
     const int frameEdge_;
@@ -216,9 +217,10 @@ private:
 
 }  // namespace
 
-void RemoveContinuationItems() {
+void RemoveContinuationItems() { RemoveContinuationItems(pageItemList); }
+
+void RemoveContinuationItems(PageItemList& list) {
     ReleaseFinishedPageItems();
-    PageItemList& list = pageItemList;
     // In one pass: taking each out in turn would move every later item, the
     // square of a long paragraph's pages.
     for (PageItemList::Owned& added : list.TakeEach([](const PageItem& item) { return item.paginationAdded != 0; }))
@@ -230,9 +232,11 @@ void RemoveContinuationItems() {
     }
 }
 
-void PaginatePageItems() {
-    RemoveContinuationItems();
-    Paginator().Run();
+void PaginatePageItems() { PaginatePageItems(EditorPage()); }
+
+void PaginatePageItems(const PageContext& page) {
+    RemoveContinuationItems(page.items);
+    Paginator(page).Run();
 }
 
 }  // namespace qm

@@ -24,13 +24,13 @@ namespace {
 
 QString ReportNumber(qint64 value) { return QString::number(value); }
 
-QDate BirthDate() { return QDateTime::fromSecsSinceEpoch(openPupil.currentStudentDob, Qt::UTC).date(); }
-QDate ReportDate() { return QDateTime::fromSecsSinceEpoch(openPupil.pageDate, Qt::LocalTime).date(); }
+QDate BirthDate(const OpenPupilValues& p) { return QDateTime::fromSecsSinceEpoch(p.currentStudentDob, Qt::UTC).date(); }
+QDate ReportDate(const OpenPupilValues& p) { return QDateTime::fromSecsSinceEpoch(p.pageDate, Qt::LocalTime).date(); }
 
-QString AgeField(const ReportTag& tag) {
+QString AgeField(const OpenPupilValues& p, const ReportTag& tag) {
     const QString format = tag.Argument(2);
-    if (format.isEmpty()) return ReportNumber(ComputeAgeYears(openPupil.currentStudentDob));
-    if (format == QLatin1String("text")) return FormatAgeInWords(openPupil.currentStudentDob);
+    if (format.isEmpty()) return ReportNumber(ComputeAgeYears(p.currentStudentDob));
+    if (format == QLatin1String("text")) return FormatAgeInWords(p.currentStudentDob);
     return QString();
 }
 
@@ -99,8 +99,7 @@ const QHash<QString, ReportField>& FieldNames() {
     return names;
 }
 
-QString FieldText(ReportField field, const ReportTag& tag, const PageItem& item) {
-    const OpenPupilValues& p = openPupil;
+QString FieldText(const OpenPupilValues& p, ReportField field, const ReportTag& tag, const PageItem& item) {
     switch (field) {
     case ReportField::Forename: return p.currentStudentForename;
     case ReportField::KnownAs: return p.currentStudentKnownAs;
@@ -130,9 +129,9 @@ QString FieldText(ReportField field, const ReportTag& tag, const PageItem& item)
     case ReportField::UnauthorisedPercent: return FormatNumber(0, p.currentStudentUnauthorisedPercent);
     case ReportField::AbsencesPercent: return FormatNumber(0, p.currentStudentAbsencesPercent);
     case ReportField::LatePercent: return FormatNumber(0, p.currentStudentLatePercent);
-    case ReportField::Age: return AgeField(tag);
-    case ReportField::BirthDate: return FormatFieldDate(BirthDate(), tag.Argument(2));
-    case ReportField::ReportDate: return FormatFieldDate(ReportDate(), tag.Argument(2));
+    case ReportField::Age: return AgeField(p, tag);
+    case ReportField::BirthDate: return FormatFieldDate(BirthDate(p), tag.Argument(2));
+    case ReportField::ReportDate: return FormatFieldDate(ReportDate(p), tag.Argument(2));
     case ReportField::Terminology: return TerminologyField(tag);
     case ReportField::Grades: return GradeLine(item, tag);
     case ReportField::PageNumber: return PageNumberText(item, tag);
@@ -201,9 +200,13 @@ QString PageNumberText(const PageItem& item, const ReportTag& tag) {
 }
 
 bool ReportFieldWord(const ReportTag& tag, const PageItem& item, FieldWord& word) {
+    return ReportFieldWord(openPupil, tag, item, word);
+}
+
+bool ReportFieldWord(const OpenPupilValues& pupil, const ReportTag& tag, const PageItem& item, FieldWord& word) {
     const auto found = FieldNames().constFind(tag.name);
     if (found == FieldNames().constEnd()) return false;
-    word.text = FieldText(*found, tag, item);
+    word.text = FieldText(pupil, *found, tag, item);
     word.pupilName = *found == ReportField::Forename || *found == ReportField::KnownAs;
     word.gradeLine = *found == ReportField::Grades;
     return true;

@@ -11,6 +11,7 @@ class QDate;
 
 namespace qm {
 
+struct OpenPupilValues;
 struct PageItem;
 struct ReportTag;
 
@@ -23,6 +24,8 @@ struct FieldWord {
 // The word of field tag `tag` in `item`; false when the tag names no field.
 // Cost: constant, a grade line linear in the 49 grades.
 bool ReportFieldWord(const ReportTag& tag, const PageItem& item, FieldWord& word);
+// The same for `pupil` rather than the open pupil.
+bool ReportFieldWord(const OpenPupilValues& pupil, const ReportTag& tag, const PageItem& item, FieldWord& word);
 
 // `date` in one of the twelve formats ("day", "day3", "d", "dd", "month",
 // "month3", "m", "mm", "yyyy", "yy", "yyyy-1", "yy-1"); empty for any other.

@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include "model/page_items.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
@@ -208,7 +207,7 @@ const QHash<QString, TagMeaning>& TagMeanings() {
 
 // The pupil's names and pronouns in green on screen, for an editable item.
 bool ShowsNamesInGreen(const ReportTextRun& run) {
-    return userSettings.RenderPronouns != 0 && reportPage.screenRendering == 1 && run.item.readOnly == 0;
+    return userSettings.RenderPronouns != 0 && run.page.screenRendering == 1 && run.item.readOnly == 0;
 }
 
 TagStep PlaceTagWord(ReportTextRun& run, const QString& word) {
@@ -236,8 +235,8 @@ TagStep PlaceField(ReportTextRun& run, const FieldWord& field) {
 }
 
 TagStep PlacePronounList(ReportTextRun& run, const ReportTag& tag) {
-    const QString word = PronounListWord(tag.Trimmed(1), openPupil.currentStudentGender,
-                                         openPupil.currentStudentKnownAs, run.nameCount);
+    const QString word = PronounListWord(tag.Trimmed(1), run.page.pupil.currentStudentGender,
+                                         run.page.pupil.currentStudentKnownAs, run.nameCount);
     ++run.nameCount;
     if (!word.isEmpty() && ShowsNamesInGreen(run)) run.colour = kNameGreen;
     return PlaceTagWord(run, word);
@@ -251,7 +250,7 @@ TagStep InterpretReportTag(ReportTextRun& run, const QString& text) {
     const ReportTag tag = ReadReportTag(text);
     if (const TagMeaning meaning = TagMeanings().value(tag.name)) return meaning(run, tag);
     FieldWord field;
-    if (ReportFieldWord(tag, run.item, field)) return PlaceField(run, field);
+    if (ReportFieldWord(run.page.pupil, tag, run.item, field)) return PlaceField(run, field);
     if (IsPronounList(tag.name)) return PlacePronounList(run, tag);
     run.word = text;
     run.consumes = 0;

@@ -12,15 +12,14 @@
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/page_items.h"
-#include "model/page_items_state.h"
 #include "model/records_state.h"
 #include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/session_state.h"
 #include "model/settings_state.h"
 #include "model/signed_in.h"
 #include "model/taught_subjects.h"
+#include "render/page_context.h"
 #include "render/page_item_release.h"
 #include "text/field_merge.h"
 
@@ -39,29 +38,29 @@ const Record* FindById(const QList<Record>& list, qint32 id) {
     return nullptr;
 }
 
-PageItem& AddItem(qint32 type, qint32 border = 0, const QString& text = QString()) {
-    PageItem& item = pageItemList.Add();
+PageItem& AddItem(PageItemList& list, qint32 type, qint32 border = 0, const QString& text = QString()) {
+    PageItem& item = list.Add();
     item.type = type;
     item.border = border;
     item.text = text;
     return item;
 }
 
-PageItem& AddFixedItem(qint32 type, qint32 height) {
-    PageItem& item = AddItem(type);
+PageItem& AddFixedItem(PageItemList& list, qint32 type, qint32 height) {
+    PageItem& item = AddItem(list, type);
     item.height = height;
     item.maxHeight = height;
     return item;
 }
 
-void BuildBatchscribePage() {
-    AddItem(kHeaderSection);
-    AddItem(kSubjectStartSection, 1);
-    AddItem(kTitleSection, 1, QStringLiteral("Batchscribe: ") + reportPage.batchscribeSubjectName);
-    AddItem(kReportTextSection, 1, reportPage.batchscribeText);
-    AddItem(kSubjectEndSection, 1);
-    AddItem(kPreTextSection, 0, kBatchscribeHint);
-    AddItem(kFooterSection);
+void BuildBatchscribePage(PageItemList& list) {
+    AddItem(list, kHeaderSection);
+    AddItem(list, kSubjectStartSection, 1);
+    AddItem(list, kTitleSection, 1, QStringLiteral("Batchscribe: ") + reportPage.batchscribeSubjectName);
+    AddItem(list, kReportTextSection, 1, reportPage.batchscribeText);
+    AddItem(list, kSubjectEndSection, 1);
+    AddItem(list, kPreTextSection, 0, kBatchscribeHint);
+    AddItem(list, kFooterSection);
 }
 
 // The pupil's document in the report set shown, nullptr when there is none.
@@ -85,12 +84,12 @@ qint32 ChooseProfileId(const StudentRecord& pupil, const DocumentRecord* documen
     return profileId;
 }
 
-void SetPageSize(qint32 orientation) {
-    if (orientation == reportPage.lastPageOrientation) return;
-    reportPage.lastPageOrientation = orientation;
+void SetPageSize(PageContext& page, qint32 orientation) {
+    if (orientation == page.orientation) return;
+    page.orientation = orientation;
     const bool landscape = orientation != 0;
-    startupState.pageWidth = landscape ? 2970 : 2100;
-    startupState.pageHeight = landscape ? 2100 : 2970;
+    page.pageWidth = landscape ? 2970 : 2100;
+    page.pageHeight = landscape ? 2100 : 2970;
 }
 
 // The paragraph values of one subject: a valid queued edit, else the
@@ -148,8 +147,8 @@ const QString kUnfetchedNotice = QStringLiteral(
 // Walks the section records, adding the furniture a page needs around them.
 class PageBuilder {
 public:
-    PageBuilder(bool applyReadOnly, const ParagraphSource& paragraphs)
-        : applyReadOnly_(applyReadOnly), paragraphs_(paragraphs) {}
+    PageBuilder(const PageContext& page, bool applyReadOnly, const ParagraphSource& paragraphs)
+        : page_(page), list_(page.items), applyReadOnly_(applyReadOnly), paragraphs_(paragraphs) {}
 
     void AddSection(const QString& record) {
         const QStringList fields = record.split(u',');
@@ -157,23 +156,23 @@ public:
         if (!headerOpen_ && type != kHeaderSection && type != kPageGapSection) {
             if (footerPending_ && type != kFooterSection) AddPageGap();
             footerPending_ = false;
-            AddFixedItem(kHeaderSection, schoolDetails.top);
+            AddFixedItem(list_, kHeaderSection, schoolDetails.top);
             headerOpen_ = true;
         }
         if (type == kHeaderSection && headerOpen_) {
-            AddFixedItem(kFooterSection, schoolDetails.bottom);
+            AddFixedItem(list_, kFooterSection, schoolDetails.bottom);
             footerPending_ = true;
         }
         if (type != kFooterSection) {
             if (footerPending_ && type != kPageGapSection) AddPageGap();
             footerPending_ = false;
         }
-        FillItem(AddItem(type), fields);
+        FillItem(AddItem(list_, type), fields);
     }
 
     void Close() {
-        PageItemList& list = pageItemList;
-        if (!list.IsEmpty() && !footerPending_) AddFixedItem(kFooterSection, schoolDetails.bottom);
+        PageItemList& list = list_;
+        if (!list.IsEmpty() && !footerPending_) AddFixedItem(list, kFooterSection, schoolDetails.bottom);
         // A later Report Text of the same subject wins.
         QHash<qint32, QString> grades;
         for (const PageItem& item : list)
@@ -187,7 +186,7 @@ private:
     static qint32 Number(const QStringList& fields, qsizetype n) { return SectionNumber(Field(fields, n)); }
     static QString Text(const QStringList& fields, qsizetype n) { return DecodeServerText(Field(fields, n)); }
 
-    void AddPageGap() { AddFixedItem(kPageGapSection, workingValues.pageGapHeight); }
+    void AddPageGap() { AddFixedItem(list_, kPageGapSection, workingValues.pageGapHeight); }
 
     void FillItem(PageItem& item, const QStringList& fields) {
         switch (item.type) {
@@ -273,7 +272,7 @@ private:
         item.defaultText = defaultText;
         if (!known) {
             // Typing here would be set against the stored text when saved.
-            item.text = item.defaultFill = reportPage.screenRendering != 0 ? kUnfetchedNotice : QString();
+            item.text = item.defaultFill = page_.screenRendering != 0 ? kUnfetchedNotice : QString();
             item.readOnly = 1;
             item.headingText = headingText_;
             item.caret = qint32(item.text.size());
@@ -292,6 +291,8 @@ private:
         if (applyReadOnly_) item.readOnly = subjectLocked_ ? 1 : 0;
     }
 
+    const PageContext& page_;
+    PageItemList& list_;
     bool applyReadOnly_;
     const ParagraphSource& paragraphs_;
     bool headerOpen_ = false;
@@ -303,29 +304,33 @@ private:
 }  // namespace
 
 int BuildReportPage() {
-    ClearPageItems();
-    if (reportPage.batchscribeMode != 0) {
-        BuildBatchscribePage();
+    PageContext page = EditorPage();
+    return BuildReportPage(page);
+}
+
+int BuildReportPage(PageContext& page) {
+    ClearPageItems(page.items);
+    if (page.batchscribeMode != 0) {
+        BuildBatchscribePage(page.items);
         return 0;
     }
     const qint32 reportId = schoolRecords.currentReportId;
     if (reportId == 0) return 0;
 
-    const DocumentRecord* document = FindDocument(reportPage.currentStudentId);
-    const StudentRecord* pupil =
-        FindById(schoolRecords.studentList, document ? document->student_id : reportPage.currentStudentId);
+    const DocumentRecord* document = FindDocument(page.pupilId);
+    const StudentRecord* pupil = FindById(schoolRecords.studentList, document ? document->student_id : page.pupilId);
     if (pupil == nullptr) return 0;
-    SetOpenPupilValues(*pupil, NowSeconds());
+    SetPupilValues(page.pupil, *pupil, NowSeconds());
 
     const ProfileRecord* profile = FindById(schoolRecords.profileList, ChooseProfileId(*pupil, document));
     if (profile == nullptr) return 0;
-    SetPageSize(profile->orientation);
+    SetPageSize(page, profile->orientation);
 
     const bool ownForm = document && document->form_id == signedIn.userFormId;
-    const ParagraphSource paragraphs(reportId, reportPage.currentStudentId);
-    PageBuilder page(!ownForm, paragraphs);
-    for (const QString& record : UsedSectionRecords(AdvancedSectionList(*profile))) page.AddSection(record);
-    page.Close();
+    const ParagraphSource paragraphs(reportId, page.pupilId);
+    PageBuilder builder(page, !ownForm, paragraphs);
+    for (const QString& record : UsedSectionRecords(AdvancedSectionList(*profile))) builder.AddSection(record);
+    builder.Close();
     return 0;
 }
 

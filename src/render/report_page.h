@@ -6,6 +6,8 @@
 
 namespace qm {
 
+struct PageContext;
+
 // Empties pageItemList (ClearPageItems) and fills it for the Batchscribe page,
 // or for reportPage.currentStudentId in the report set shown: the pupil's
 // layout profile (the pupil's own in the school's current report set, else
@@ -16,5 +18,9 @@ namespace qm {
 // set, pupil or profile the list stays empty. Returns 0. User-interface
 // thread only.
 int BuildReportPage();
+
+// The same into `page`: its items, pupil values and page size, for pupil
+// page.pupilId or the Batchscribe page as its mode says.
+int BuildReportPage(PageContext& page);
 
 }  // namespace qm

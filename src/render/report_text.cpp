@@ -7,7 +7,6 @@
 
 #include "core/markup_words.h"
 #include "model/page_items.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
@@ -25,7 +24,7 @@ constexpr quint32 kReportWhite = 0xFFFFFF;
 constexpr quint32 kReportColourBits = 0xFFFFFF;
 constexpr int kStrikeBit = 8;  // of styleBits
 
-bool ReportOnScreen() { return reportPage.screenRendering == 1; }
+bool ReportOnScreen(const ReportTextRun& run) { return run.page.screenRendering == 1; }
 
 bool IsRightToLeftPunctuation(QChar c) { return QStringView(u":!?.,\u060C").contains(c); }
 
@@ -119,7 +118,7 @@ bool PlaceLeftToRight(ReportTextRun& run, int& width) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && ReportOnScreen() && run.caretSteps) run.caretSteps->closeSelectionRun(run, run.x, false);
+    if (run.draw == 1 && ReportOnScreen(run) && run.caretSteps) run.caretSteps->closeSelectionRun(run, run.x, false);
     if (run.word.startsWith(u' ') && run.consumes > 0) {
         // The space fills the rest of the line; the word starts the next one.
         // A tag's word (it consumes nothing more) is never split.
@@ -159,7 +158,7 @@ bool PlaceRightToLeft(ReportTextRun& run, int& width) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && ReportOnScreen() && run.caretSteps) run.caretSteps->closeSelectionRun(run, run.x, false);
+    if (run.draw == 1 && ReportOnScreen(run) && run.caretSteps) run.caretSteps->closeSelectionRun(run, run.x, false);
     if (run.word.startsWith(u' ')) {
         // A lone space: it fills the line's left end, and the next line
         // starts at the right limit.
@@ -251,7 +250,7 @@ namespace {
 bool TakeTag(ReportTextRun& run, qsizetype length) {
     const QString tag = run.text.mid(run.pos, length);
     run.pos += length;
-    const bool showTags = userSettings.RenderCommands != 0 && ReportOnScreen();
+    const bool showTags = userSettings.RenderCommands != 0 && ReportOnScreen(run);
     const TagStep step = showTags ? TagStep::PlaceWord : InterpretReportTag(run, tag);
     if (run.styleBits != 0 && run.baseSlot >= kFirstSingleFontSlot) {
         run.styleBits = 0;
@@ -284,7 +283,7 @@ bool TakeLineFeed(ReportTextRun& run) {
         run.ended = true;
         return false;
     }
-    if (run.draw == 1 && ReportOnScreen() && !run.caretDrawn && run.caretSteps) run.caretSteps->atLineFeed(run);
+    if (run.draw == 1 && ReportOnScreen(run) && !run.caretDrawn && run.caretSteps) run.caretSteps->atLineFeed(run);
     if (run.record == 1) RecordLineFeedPosition(run);
     ++run.pos;
     run.placeFrom = run.pos;  // a new page needs no blank line first
@@ -331,7 +330,7 @@ void TakeNextToken(ReportTextRun& run) {
 int FinishRun(ReportTextRun& run, bool laidOut) {
     PageItem& item = run.item;
     if (laidOut) {
-        const bool drawingOnScreen = run.draw == 1 && ReportOnScreen() && run.caretSteps != nullptr;
+        const bool drawingOnScreen = run.draw == 1 && ReportOnScreen(run) && run.caretSteps != nullptr;
         if (drawingOnScreen && item.active != 0 && !run.caretDrawn && run.caret < run.text.size() + 1)
             run.caretSteps->atTextEnd(run);
         if (run.record == 1) RecordTextEndPosition(run);
@@ -371,7 +370,7 @@ int RestOfLineWidth(ReportTextRun& run) {
     // from the rest of the text, ahead of the aligned ones in the list.
     // From run.pos in the shared text: a copy of the rest for every tag
     // would make a text of such tags cost the square of its length.
-    const int end = RenderReportText(run.item, run.text, run.y, run.x, run.rightLimit, run.baseSlot, run.textColour,
+    const int end = RenderReportText(run.page, run.item, run.text, run.y, run.x, run.rightLimit, run.baseSlot, run.textColour,
                                      run.background,
                                      {.draw = false, .firstLine = false, .singleLine = true, .from = run.pos});
     run.item.lineHeight = lineHeight;
@@ -389,7 +388,12 @@ void OverflowFrom(ReportTextRun& run, qsizetype at) {
 
 int RenderReportText(PageItem& item, const QString& text, double y, int leftLimit, int rightLimit, int baseSlot,
                      quint32 textColour, quint32 background, ReportTextPass pass) {
-    ReportTextRun run(item, CurrentTextOutput());
+    return RenderReportText(EditorPage(), item, text, y, leftLimit, rightLimit, baseSlot, textColour, background, pass);
+}
+
+int RenderReportText(const PageContext& page, PageItem& item, const QString& text, double y, int leftLimit,
+                     int rightLimit, int baseSlot, quint32 textColour, quint32 background, ReportTextPass pass) {
+    ReportTextRun run(page, item, CurrentTextOutput());
     run.draw = pass.draw ? 1 : 0;
     run.leftLimit = leftLimit;
     run.rightLimit = rightLimit;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "render/page_context.h"
 #include "render/render_utilities.h"
 
 namespace qm {
@@ -24,8 +25,11 @@ inline constexpr int kCommandFontSlot = 81;
 // call. Positions are page units in the item's own coordinates; y is the
 // bottom of the current line.
 struct ReportTextRun {
-    ReportTextRun(PageItem& item, TextOutput& out) : item(item), out(out) {}
+    ReportTextRun(const PageContext& page, PageItem& item, TextOutput& out) : page(page), item(item), out(out) {}
+    // On the open page.
+    ReportTextRun(PageItem& item, TextOutput& out) : ReportTextRun(EditorPage(), item, out) {}
 
+    const PageContext page;  // whose pupil, pictures and page size the text is laid out with
     PageItem& item;
     TextOutput& out;
 
@@ -126,6 +130,9 @@ struct ReportTextPass {
 // width per word.
 int RenderReportText(PageItem& item, const QString& text, double y, int leftLimit, int rightLimit, int baseSlot,
                      quint32 textColour, quint32 background, ReportTextPass pass = {});
+// The same on `page` rather than the open page.
+int RenderReportText(const PageContext& page, PageItem& item, const QString& text, double y, int leftLimit,
+                     int rightLimit, int baseSlot, quint32 textColour, quint32 background, ReportTextPass pass = {});
 
 // Length of the tag at the start of `text`, 0 when the "[" there is no tag:
 // a tag needs a "]" with no "[" before it, and when no second "[" follows at

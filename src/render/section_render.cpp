@@ -6,11 +6,9 @@
 
 #include "model/page_items.h"
 #include "model/records_state.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
-#include "model/session_state.h"
-#include "model/settings_state.h"
+#include "render/page_context.h"
 #include "render/page_item_widgets.h"
 #include "render/page_measure.h"
 #include "render/render_utilities.h"
@@ -47,9 +45,9 @@ int BoxStyleOf(const PageItem& item) {
     }
 }
 
-SectionLayout LayOutSection(PageItem& item, int pageWidth) {
+SectionLayout LayOutSection(const PageContext& page, PageItem& item) {
     SectionLayout layout;
-    const bool batchscribe = reportPage.batchscribeMode == 1;
+    const bool batchscribe = page.batchscribeMode == 1;
     switch (item.type) {
     case kHeaderSection:
         layout.startY = batchscribe ? kBatchscribeStartY : item.height - schoolDetails.header;
@@ -63,7 +61,7 @@ SectionLayout LayOutSection(PageItem& item, int pageWidth) {
     }
     layout.boxStyle = BoxStyleOf(item);
     if (SitsInsideBox(item.type)) layout.boxed = layout.boxStyle;
-    SectionContentEdges(item, pageWidth, layout.left, layout.right);
+    SectionContentEdges(item, page.pageWidth, layout.left, layout.right);
     if (item.height < 1) item.height = 1;
     return layout;
 }
@@ -103,9 +101,9 @@ SectionOutput OpenScratch(QImage& scratch) {
 }
 
 // The item's image for output, made or replaced to match renderWidth.
-SectionOutput OpenItemImage(PageItem& item, int pageWidth) {
-    const int width = workingValues.renderWidth;
-    const double scale = double(width) / pageWidth;
+SectionOutput OpenItemImage(const PageContext& page, PageItem& item) {
+    const int width = page.renderWidth;
+    const double scale = double(width) / page.pageWidth;
     const int height = RoundHalfEven(item.height * scale);
     if (item.image && (item.image->width() != width || item.image->height() != height)) item.image.reset();
     if (!item.image && width > 0 && height > 0) {
@@ -126,11 +124,11 @@ SectionOutput OpenItemImage(PageItem& item, int pageWidth) {
     return SectionOutput::Item;
 }
 
-SectionOutput OpenOutput(PageItem& item, int draw, int outputOpen, int pageWidth, QImage& scratch) {
+SectionOutput OpenOutput(const PageContext& page, PageItem& item, int draw, int outputOpen, QImage& scratch) {
     if (outputOpen == 1) return SectionOutput::Caller;
     if (draw != 1) return OpenScratch(scratch);
-    if (reportPage.screenRendering == 1) return SectionOutput::None;  // the canvas is the editor's to open
-    return OpenItemImage(item, pageWidth);
+    if (page.screenRendering == 1) return SectionOutput::None;  // the canvas is the editor's to open
+    return OpenItemImage(page, item);
 }
 
 void CloseOutput(PageItem& item, SectionOutput output) {
@@ -140,20 +138,20 @@ void CloseOutput(PageItem& item, SectionOutput output) {
 
 // ---- content ----
 
-int RenderContent(PageItem& item, int draw, int recordWords, const SectionLayout& layout, bool dimmed,
-                  quint32 background, const CaretSteps* caret) {
+int RenderContent(const PageContext& page, PageItem& item, int draw, int recordWords, const SectionLayout& layout,
+                  bool dimmed, quint32 background, const CaretSteps* caret) {
     if (item.type == kCustomSurfaceSection) {
-        if (draw == 1) DrawCustomSurface(0, item.text, 0, 1, 0.0, 0.0);
+        if (draw == 1) DrawCustomSurface(page, 0, item.text, 0, 1, 0.0, 0.0);
         return item.height;
     }
     if (item.type == kGridSection) {
-        return DrawGridSection(layout.left, layout.right, item.height, item.gridDefinition, item.text,
+        return DrawGridSection(page, layout.left, layout.right, item.height, item.gridDefinition, item.text,
                                draw == 1 ? -1 : 0, -1);
     }
     const SectionFont font = FontOf(item.type);
     quint32 colour = quint32(schoolDetails.fonts[font.colourOf].colour);
     if (dimmed) colour = GreyColour(colour);
-    return RenderReportText(item, item.text, layout.startY, layout.left, layout.right, font.slot, colour, background,
+    return RenderReportText(page, item, item.text, layout.startY, layout.left, layout.right, font.slot, colour, background,
                             {.draw = draw == 1,
                              .firstLine = layout.firstLine == 1,
                              .record = recordWords == 1,
@@ -172,7 +170,9 @@ void SectionContentEdges(const PageItem& item, int pageWidth, int& left, int& ri
     }
 }
 
-int RenderSection(PageItem& item, SectionPass pass) {
+int RenderSection(PageItem& item, SectionPass pass) { return RenderSection(EditorPage(), item, pass); }
+
+int RenderSection(const PageContext& page, PageItem& item, SectionPass pass) {
     const int draw = pass.draw ? 1 : 0;
     const int recordWords = pass.recordWords ? 1 : 0;
     const int outputOpen = pass.outputOpen ? 1 : 0;
@@ -180,14 +180,14 @@ int RenderSection(PageItem& item, SectionPass pass) {
         item.drawn = 1;
         return 0;
     }
-    const int pageWidth = startupState.pageWidth;
-    const SectionLayout layout = LayOutSection(item, pageWidth);
+    const int pageWidth = page.pageWidth;
+    const SectionLayout layout = LayOutSection(page, item);
     QImage scratch;
-    const SectionOutput output = OpenOutput(item, draw, outputOpen, pageWidth, scratch);
+    const SectionOutput output = OpenOutput(page, item, draw, outputOpen, scratch);
     if (output == SectionOutput::None) return layout.startY;
 
     const bool drawing = draw == 1;
-    const bool onScreen = reportPage.screenRendering == 1;
+    const bool onScreen = page.screenRendering == 1;
     if (drawing && item.type != kPageGapSection && outputOpen != 1) tk::FillOutput(kSectionWhite);
     if (drawing && onScreen && pass.marks != nullptr) pass.marks->beforeContent(item);
     const bool dimmed = onScreen && schoolRecords.currentReportId != schoolDetails.report;
@@ -200,7 +200,7 @@ int RenderSection(PageItem& item, SectionPass pass) {
     if (drawing) DrawPageBorder(item, pageWidth, colours.border);
     if (drawing && layout.boxStyle != 0) DrawSubjectBox(item, layout.boxStyle, pageWidth, colours);
 
-    const int result = RenderContent(item, draw, recordWords, layout, dimmed, background, pass.caret);
+    const int result = RenderContent(page, item, draw, recordWords, layout, dimmed, background, pass.caret);
     item.contentHeight = result;
     if (drawing && onScreen && pass.marks != nullptr) pass.marks->afterContent(item);
     if (drawing) item.drawn = 1;

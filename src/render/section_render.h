@@ -7,6 +7,7 @@
 namespace qm {
 
 struct CaretSteps;
+struct PageContext;
 struct PageItem;
 
 // The x range a section's content is drawn in: the page margins, inset by the
@@ -45,5 +46,7 @@ struct SectionPass {
 // Any thread, one item per thread. Cost: one text width per word, and when
 // drawing, filling the output once.
 int RenderSection(PageItem& item, SectionPass pass = {});
+// The same on `page` rather than the open page.
+int RenderSection(const PageContext& page, PageItem& item, SectionPass pass = {});
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include "render/custom_surface.h"
+#include "render/page_context.h"
 
 namespace qm {
 
@@ -19,5 +20,8 @@ namespace qm {
 // user-interface thread.
 int DrawGridSection(int leftX, int rightX, int height, const QString& settings, const QString& cells, int pointX,
                     int pointY);
+// The same for `page`, whose pupil the cells are merged for.
+int DrawGridSection(const PageContext& page, int leftX, int rightX, int height, const QString& settings,
+                    const QString& cells, int pointX, int pointY);
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 
 namespace qm {
 
+struct PageContext;
 struct PageItem;
 
 // ---- measuring and drawing one page item (page_measure.cpp) ----
@@ -21,6 +22,9 @@ struct SectionRendering {
     std::function<int(PageItem&)> measure;
     // Draws the item onto its canvas or into its image.
     std::function<void(PageItem&)> draw;
+    // Draws an output's item for the page it is composed on; when empty,
+    // `draw` stands in for this too.
+    std::function<void(const PageContext&, PageItem&)> drawForOutput;
     double standInLineHeight = 48;  // about one line of 12 point text
     int standInLineLength = 90;     // characters before a line wraps
     void reset() { *this = SectionRendering(); }

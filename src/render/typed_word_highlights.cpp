@@ -9,7 +9,6 @@
 
 #include "core/markup_words.h"
 #include "model/page_items.h"
-#include "model/report_page_state.h"
 #include "model/school_details.h"
 #include "model/section_list.h"
 #include "model/user_settings.h"
@@ -32,7 +31,7 @@ constexpr QStringView kGenderedWords[] = {u"he",  u"his", u"him",  u"himself", u
 
 bool HighlightsWanted(const ReportTextRun& run) {
     const PageItem& item = run.item;
-    if (run.draw != 1 || item.type != kReportTextSection || reportPage.screenRendering != 1) return false;
+    if (run.draw != 1 || item.type != kReportTextSection || run.page.screenRendering != 1) return false;
     if (item.readOnly != 0) return false;
     return userSettings.RenderPronouns != 0 || userSettings.RenderQuickReplace != 0 ||
            userSettings.RenderSpellingErrors != 0;
@@ -42,9 +41,9 @@ bool SameLowerCase(const QString& lower, const QString& name) {
     return !name.isEmpty() && QString::compare(lower, name, Qt::CaseInsensitive) == 0;
 }
 
-bool IsPupilWord(const QString& lower) {
+bool IsPupilWord(const OpenPupilValues& pupil, const QString& lower) {
     if (schoolDetails.dumb != 0 || userSettings.RenderPronouns == 0) return false;
-    if (SameLowerCase(lower, openPupil.currentStudentKnownAs) || SameLowerCase(lower, openPupil.currentStudentForename))
+    if (SameLowerCase(lower, pupil.currentStudentKnownAs) || SameLowerCase(lower, pupil.currentStudentForename))
         return true;
     return std::find(std::begin(kGenderedWords), std::end(kGenderedWords), QStringView(lower)) !=
            std::end(kGenderedWords);
@@ -57,9 +56,9 @@ bool IsMisspelt(const QString& letters) {
 }
 
 // The colour the word's letters are marked in, the first test that holds.
-std::optional<quint32> HighlightOf(const QString& letters) {
+std::optional<quint32> HighlightOf(const OpenPupilValues& pupil, const QString& letters) {
     const QString lower = letters.toLower();
-    if (IsPupilWord(lower)) return kTypedNameColour;
+    if (IsPupilWord(pupil, lower)) return kTypedNameColour;
     if (userSettings.RenderQuickReplace != 0 && highlightWords.quickReplaceWords.contains(letters))
         return kQuickReplaceColour;
     if (IsMisspelt(letters)) return kMisspeltColour;
@@ -92,7 +91,7 @@ void HighlightTypedWord(ReportTextRun& run) {
     }
     const QString letters = LeadingWordLetters(token.mid(from));
     if (letters.isEmpty()) return;
-    const std::optional<quint32> colour = HighlightOf(letters);
+    const std::optional<quint32> colour = HighlightOf(run.page.pupil, letters);
     if (!colour) return;
     run.markFrom = markFrom;
     run.markLength = from + letters.size() - markFrom;

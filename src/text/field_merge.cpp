@@ -153,9 +153,8 @@ constexpr FieldTag kFieldTags[] = {
 };
 static_assert(std::size(kFieldTags) == 54);
 
-QString FieldValue(Field field)
+QString FieldValue(const OpenPupilValues& p, Field field)
 {
-    const OpenPupilValues& p = openPupil;
     const int f = int(field);
     if (f >= int(Field::Dob0) && f <= int(Field::Dob9))
         return DateForm(f - int(Field::Dob0), PartsOf(UtcDate(p.currentStudentDob)));
@@ -225,7 +224,7 @@ void FindOpenBrackets(const QString& folded, QList<qsizetype>& opens)
 // Every tag starts with "[": the 54 tags are compared at the brackets of one
 // folded copy only, and a value is worked out only for a tag that is there.
 // Cost: tags x brackets short compares, plus a pass per tag found.
-void MergeFieldTags(QString& text)
+void MergeFieldTags(const OpenPupilValues& pupil, QString& text)
 {
     QString folded = FoldCase(text);
     QList<qsizetype> opens;
@@ -241,15 +240,15 @@ void MergeFieldTags(QString& text)
                 break;
             }
         if (first < 0) continue;
-        ReplaceFoldedFrom(text, folded, tags[i], FieldValue(kFieldTags[i].field), first);
+        ReplaceFoldedFrom(text, folded, tags[i], FieldValue(pupil, kFieldTags[i].field), first);
         FindOpenBrackets(folded, opens);
     }
 }
 
 // One pass: each chosen word goes to the output and is never scanned again.
-void MergeChoices(QString& text)
+void MergeChoices(const OpenPupilValues& pupil, QString& text)
 {
-    const int code = openPupil.currentStudentGender;
+    const int code = pupil.currentStudentGender;
     QString out;
     qsizetype copied = 0;
     qsizetype scan = 0;
@@ -357,13 +356,15 @@ QString FormatMergeNumber(double value)
     return text;
 }
 
-QString MergeReportFields(const QString& text, bool choices)
+QString MergeReportFields(const QString& text, bool choices) { return MergeReportFields(openPupil, text, choices); }
+
+QString MergeReportFields(const OpenPupilValues& pupil, const QString& text, bool choices)
 {
     if (!text.contains(u'[')) return text;
     QString merged = text;
     MergeTerminology(merged);
-    MergeFieldTags(merged);
-    if (choices) MergeChoices(merged);
+    MergeFieldTags(pupil, merged);
+    if (choices) MergeChoices(pupil, merged);
     return merged;
 }
 
@@ -379,7 +380,11 @@ bool IsMergeFieldTag(const QString& tag)
 
 void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, qint64 total)
 {
-    OpenPupilValues& p = openPupil;
+    SetPupilAttendance(openPupil, attended, late, unauthorised, total);
+}
+
+void SetPupilAttendance(OpenPupilValues& p, qint64 attended, qint64 late, qint64 unauthorised, qint64 total)
+{
     p.currentStudentAttended = attended;
     p.currentStudentLate = late;
     p.currentStudentUnauthorised = unauthorised;
@@ -395,18 +400,20 @@ void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, q
         100.0 - p.currentStudentAuthorisedPercent - p.currentStudentUnauthorisedPercent);
 }
 
-void SetOpenPupilNames(const StudentRecord& pupil) {
-    OpenPupilValues& p = openPupil;
+void SetOpenPupilNames(const StudentRecord& pupil) { SetPupilNames(openPupil, pupil); }
+
+void SetPupilNames(OpenPupilValues& p, const StudentRecord& pupil) {
     p.currentStudentForename = pupil.forename;
     p.currentStudentSurname = pupil.surname;
     p.currentStudentKnownAs = KnownAsOrForename(pupil);
     p.currentStudentGender = pupil.gender;
 }
 
-void SetOpenPupilValues(const StudentRecord& pupil, qint64 now)
+void SetOpenPupilValues(const StudentRecord& pupil, qint64 now) { SetPupilValues(openPupil, pupil, now); }
+
+void SetPupilValues(OpenPupilValues& p, const StudentRecord& pupil, qint64 now)
 {
-    OpenPupilValues& p = openPupil;
-    SetOpenPupilNames(pupil);
+    SetPupilNames(p, pupil);
     p.currentStudentUpn = pupil.upn;
     p.currentStudentDob = pupil.dob == -1 ? 0 : pupil.dob;
 
@@ -432,7 +439,7 @@ void SetOpenPupilValues(const StudentRecord& pupil, qint64 now)
     p.teachersSuffix = teachers.size() >= 2 ? QStringLiteral("s") : QString();
     p.currentStudentFormName = form ? FormNameForTexts(form->name) : kNone;
 
-    SetOpenPupilAttendance(pupil.attended, pupil.late, pupil.unauthorised, pupil.total);
+    SetPupilAttendance(p, pupil.attended, pupil.late, pupil.unauthorised, pupil.total);
     p.pageDate = qint32(now);
     p.attendanceUnit = schoolDetails.sessions != 0 ? QStringLiteral("sessions") : QStringLiteral("days");
 }

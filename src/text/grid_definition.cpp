@@ -3,6 +3,7 @@
 #include "core/server_text.h"
 #include "text/field_merge.h"
 #include "text/placeholders.h"
+#include "text/text_state.h"
 
 #include <algorithm>
 
@@ -79,9 +80,14 @@ GridSettings ReadGridSettings(const QString& settings)
 
 std::vector<QStringList> SplitGridCells(const QString& text, int rows, int columns)
 {
+    return SplitGridCells(openPupil, text, rows, columns);
+}
+
+std::vector<QStringList> SplitGridCells(const OpenPupilValues& pupil, const QString& text, int rows, int columns)
+{
     QString merged = text;
     merged.remove(QLatin1Char('\n'));
-    merged = MergeReportFields(merged, true);
+    merged = MergeReportFields(pupil, merged, true);
     const QStringList rowTexts = merged.split(QLatin1Char('\r'));
     std::vector<QStringList> cells(size_t(std::max(rows, 0)));
     for (int r = 0; r < rows; ++r) {
@@ -91,7 +97,9 @@ std::vector<QStringList> SplitGridCells(const QString& text, int rows, int colum
     return cells;
 }
 
-GridCell ReadGridCell(const QString& raw)
+GridCell ReadGridCell(const QString& raw) { return ReadGridCell(openPupil, raw); }
+
+GridCell ReadGridCell(const OpenPupilValues& pupil, const QString& raw)
 {
     GridCell cell;
     QString text = raw;
@@ -120,7 +128,7 @@ GridCell ReadGridCell(const QString& raw)
     }
 
     if (text.startsWith(QLatin1Char('$')))
-        text = MergeReportFields(DecodeServerText(text.mid(1)), true);
+        text = MergeReportFields(pupil, DecodeServerText(text.mid(1)), true);
     else
         text = FindEqualsEntry(text);
 

@@ -13,6 +13,8 @@
 
 namespace qm {
 
+struct OpenPupilValues;
+
 // Heights and gaps read from settings and size prefixes never exceed this
 // (about ten pages), so a mistyped number cannot make a runaway item.
 inline constexpr int kGridMaxHeight = 30000;
@@ -53,8 +55,11 @@ struct GridCell {
 // The cell texts of a grid, `rows` lists of `columns` raw cells each: line
 // feeds removed, report fields merged with choices, missing cells empty.
 std::vector<QStringList> SplitGridCells(const QString& text, int rows, int columns);
+// The same merged for `pupil`.
+std::vector<QStringList> SplitGridCells(const OpenPupilValues& pupil, const QString& text, int rows, int columns);
 
 // One raw cell read through its prefix chain.
 GridCell ReadGridCell(const QString& cell);
+GridCell ReadGridCell(const OpenPupilValues& pupil, const QString& cell);
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "model/school_details.h"
 #include "model/settings_state.h"
 #include "page_fixture.h"
+#include "render/page_context.h"
+#include "render/page_measure.h"
 #include "render/report_page.h"
+#include "render/section_rendering_state.h"
 #include "text/text_state.h"
 
 namespace qm {
@@ -25,7 +29,7 @@ using namespace Qt::StringLiterals;
 constexpr qint32 kAda = 100;  // upright layout
 constexpr qint32 kBen = 101;  // landscape layout
 
-// What a drawing of an item saw of the globals the renderers read.
+// What a drawing of an item was handed of the page it is drawn for.
 struct Drawing {
     const PageItem* item;
     int renderWidth;
@@ -42,6 +46,7 @@ struct OpenPage {
     qint32 currentId, screenRendering, orientation;
     int pageWidth, pageHeight, renderWidth;
     QString forename;
+    const QImage* portrait;
     bool operator==(const OpenPage&) const = default;
 
     static OpenPage Now() {
@@ -58,6 +63,7 @@ struct OpenPage {
         p.pageHeight = startupState.pageHeight;
         p.renderWidth = workingValues.renderWidth;
         p.forename = openPupil.currentStudentForename;
+        p.portrait = pupilPictures.currentPortraitImage.get();
         return p;
     }
 };
@@ -65,6 +71,19 @@ struct OpenPage {
 class PageSetTest : public test::PageTest {
 protected:
     std::vector<Drawing> drawings;
+    // The open page as it stood when the set was asked for, and how often
+    // it differed while the set was measured or drawn.
+    OpenPage openBefore;
+    int openChangedWithin = 0;
+
+    void LookAtOpenPage() {
+        if (!(OpenPage::Now() == openBefore)) ++openChangedWithin;
+    }
+    void ComposingStarts() {
+        drawings.clear();
+        openBefore = OpenPage::Now();
+        openChangedWithin = 0;
+    }
 
     void SetUp() override {
         PageTest::SetUp();
@@ -74,9 +93,10 @@ protected:
         AddProfile(20, 0, u"Ada's layout"_s);
         AddProfile(21, 1, u"Ben's layout"_s);
         schoolRecords.studentList = {Pupil(kAda, u"Ada"_s, 20), Pupil(kBen, u"Ben"_s, 21)};
-        sectionRendering.draw = [this](PageItem& item) {
-            drawings.push_back({&item, workingValues.renderWidth, startupState.pageWidth,
-                                openPupil.currentStudentForename, reportPage.screenRendering});
+        sectionRendering.drawForOutput = [this](const PageContext& page, PageItem& item) {
+            LookAtOpenPage();
+            drawings.push_back(
+                {&item, page.renderWidth, page.pageWidth, page.pupil.currentStudentForename, page.screenRendering});
             item.image = std::make_shared<QImage>(4, 4, QImage::Format_RGB32);
             item.drawn = 1;
         };
@@ -86,6 +106,11 @@ protected:
         ASSERT_FALSE(pageItemList.IsEmpty());
         for (PageItem& item : pageItemList) item.image = std::make_shared<QImage>(2, 2, QImage::Format_RGB32);
         workingValues.renderWidth = 777;
+        pupilPictures.currentPortraitImage = std::make_shared<QImage>(3, 3, QImage::Format_RGB32);
+    }
+    void TearDown() override {
+        pupilPictures.reset();
+        PageTest::TearDown();
     }
 
     static SubjectRecord Subject(qint32 id) {
@@ -175,6 +200,37 @@ TEST_F(PageSetTest, TheOpenPagesCopyIsDrawnAndTheEditorsItemsAreNot) {
     for (const PageItem& item : pages.items) {
         ASSERT_TRUE(item.image);
         EXPECT_EQ(item.image->width(), 4) << "its own image, not the editor item's";
+    }
+}
+
+// Composing never lends the set the editor's globals, not even for a while:
+// a timer or a drawing thread that looked at them then would find another
+// pupil's page in the editor.
+TEST_F(PageSetTest, TheOpenPageStaysAsItWasWhileASetIsMeasuredAndDrawn) {
+    int measured = 0;
+    sectionRendering.measure = [&](PageItem& item) {
+        ++measured;
+        LookAtOpenPage();
+        return MeasureInFixedLines(item, sectionRendering.standInLineHeight, sectionRendering.standInLineLength);
+    };
+    const struct {
+        const char* what;
+        std::function<PageSet()> compose;
+    } cases[] = {
+        {"another pupil", [] { return ComposePageSet(kBen, [](int w) { return w / 3; }, PupilPictures()); }},
+        {"the open pupil anew", [] { return ComposePageSet(kAda, [](int w) { return w / 3; }, PupilPictures()); }},
+        {"a copy of the open page", [] { return ComposeOpenPageSet([](int w) { return w / 2; }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComposingStarts();
+        measured = 0;
+        const PageSet pages = c.compose();
+        EXPECT_FALSE(pages.IsEmpty());
+        EXPECT_GT(measured, 0);
+        EXPECT_FALSE(drawings.empty());
+        EXPECT_EQ(openChangedWithin, 0);
+        EXPECT_TRUE(OpenPage::Now() == openBefore);
     }
 }
 
