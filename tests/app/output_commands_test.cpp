@@ -9,6 +9,7 @@
 #include "model/settings_colours.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "render/page_context.h"
 #include "render/page_item_widgets.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
@@ -280,12 +281,12 @@ TEST_F(Printing, OutputsDrawThePupilsPagesWithoutTheEditorsCanvases) {
     };
     int drawn = 0;
     int onCanvas = 0;
-    sectionRendering.draw = [&](PageItem& item) {
-        if (reportPage.screenRendering == 0) {
+    sectionRendering.drawForOutput = [&](const PageContext& page, PageItem& item) {
+        if (page.screenRendering == 0) {
             ++drawn;
             if (WidgetOf(item).gadget != 0) ++onCanvas;
         }
-        RenderSection(item);
+        RenderSection(page, item);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "editor/page_drawing.h"
 #include "model/report_page_state.h"
 #include "model/user_settings.h"
+#include "render/page_context.h"
 #include "render/section_render.h"
 #include "render/section_rendering_state.h"
 #include "support/test_paths.h"
@@ -219,13 +220,13 @@ TEST_F(PdfOutput, AnswersThatEndTheCommandWriteNothing) {
 TEST_F(PdfOutput, CancelAfterTheFirstPupilKeepsWhatWasWritten) {
     // The printing window's Cancel clicked while the first pupil is drawn.
     bool clicked = false;
-    sectionRendering.draw = [&](PageItem& item) {
-        if (!clicked && reportPage.screenRendering == 0) {
+    sectionRendering.drawForOutput = [&](const PageContext& page, PageItem& item) {
+        if (!clicked && page.screenRendering == 0) {
             clicked = true;
             SendMouse(kPrintCancelButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::NoModifier);
             SendMouse(kPrintCancelButton, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoModifier);
         }
-        RenderSection(item);
+        RenderSection(page, item);
     };
     for (const int files : {kSeparate, kSingle}) {
         SCOPED_TRACE(files == kSingle ? "single" : "separate");

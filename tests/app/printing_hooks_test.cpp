@@ -20,6 +20,7 @@
 #include "model/report_page_state.h"
 #include "model/section_list.h"
 #include "model/settings_state.h"
+#include "render/page_context.h"
 #include "render/section_rendering_state.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
@@ -41,10 +42,10 @@ protected:
         printingState.reset();
         ResetDispatchTables();
         WireProgram();
-        sectionRendering.draw = [](PageItem& item) {
+        sectionRendering.draw = [](PageItem& item) { item.drawn = 1; };  // the editor's canvases
+        sectionRendering.drawForOutput = [](const PageContext& page, PageItem& item) {
             item.drawn = 1;
-            if (reportPage.screenRendering != 0) return;
-            auto image = std::make_shared<QImage>(workingValues.renderWidth, 8, QImage::Format_RGB32);
+            auto image = std::make_shared<QImage>(page.renderWidth, 8, QImage::Format_RGB32);
             image->fill(0x808080);
             item.image = image;
         };

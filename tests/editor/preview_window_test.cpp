@@ -33,6 +33,7 @@
 #include "model/settings_state.h"
 #include "model/user_settings.h"
 #include "pdf/pdf_test_support.h"
+#include "render/page_context.h"
 #include "render/page_set.h"
 #include "render/pagination.h"
 #include "render/section_rendering_state.h"
@@ -98,11 +99,11 @@ protected:
         tk::ClearEvents();
         // Drawing stand-in: a report text's image is its page's marker colour,
         // every other item's white; both as wide as the output asks.
-        sectionRendering.draw = [this](PageItem& item) {
+        sectionRendering.draw = [](PageItem& item) { item.drawn = 1; };  // the editor's canvases
+        sectionRendering.drawForOutput = [this](const PageContext& page, PageItem& item) {
             item.drawn = 1;
-            if (reportPage.screenRendering != 0) return;
-            drawn.push_back({workingValues.renderWidth, reportPage.screenRendering});
-            auto image = std::make_shared<QImage>(workingValues.renderWidth, 8, QImage::Format_RGB32);
+            drawn.push_back({page.renderWidth, page.screenRendering});
+            auto image = std::make_shared<QImage>(page.renderWidth, 8, QImage::Format_RGB32);
             image->fill(item.type == kReportTextSection ? kMarkers[item.pageIndex % 6] : 0xFFFFFF);
             item.image = image;
         };
