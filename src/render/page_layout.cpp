@@ -143,15 +143,11 @@ int DrawPageItemsForOutput(const PageContext& page) {
 }
 
 int ComposePupilForOutput() {
+    PageContext page = EditorPage();
     int left = 0;
-    const int last = ComposePupilForOutput(left);
+    const int last = ComposePupilForOutput(page, left);
     if (left != 0) ReportItemsLeftUndrawn(left);
     return last;
-}
-
-int ComposePupilForOutput(int& undrawn) {
-    PageContext page = EditorPage();
-    return ComposePupilForOutput(page, undrawn);
 }
 
 int ComposePupilForOutput(PageContext& page, int& undrawn) {

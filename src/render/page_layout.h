@@ -7,10 +7,9 @@
 
 #include <QtGlobal>
 
-#include "render/page_context.h"
-
 namespace qm {
 
+struct PageContext;
 struct PageItem;
 
 // The walk down the page items: the place on the current report page, in
@@ -48,11 +47,9 @@ int DrawPageItemsForOutput(const PageContext& page);
 // one more measurement and one drawing of each item.
 int ComposePupilForOutput();
 
-// The same without the report: `undrawn` gets how many items were left
-// undrawn, for the caller to report once nothing of the page is borrowed.
-int ComposePupilForOutput(int& undrawn);
-
-// The same for `page`: pagination adds its items to page.items.
+// The same for `page`, pagination adding its items to page.items, without
+// the report: `undrawn` gets how many items were left undrawn, for the
+// caller to report.
 int ComposePupilForOutput(PageContext& page, int& undrawn);
 
 // The warning that `left` items of the page could not be drawn.

@@ -10,7 +10,6 @@
 #include <QtGlobal>
 
 #include "render/custom_surface.h"
-#include "render/page_context.h"
 
 namespace qm {
 
