@@ -71,8 +71,8 @@ SurfaceShapes& ToolkitSurfaceShapes();
 //   and nothing is highlighted.
 // - draw 1 draws, lines last to first so that earlier lines lie on top; 0
 //   only measures and tests, first to last.
-// Only reads shared data (the image table, school details, the open pupil's
-// pictures and values, settings, font slots), so drawing threads may call it
+// Only reads shared data (the image table, school details, the page's
+// pictures and pupil values, settings, font slots), so drawing threads may call it
 // at once, each with its own output. Never downloads. Cost: linear in the
 // script, plus one image-table search a named image.
 qint64 DrawCustomSurface(int editorMode, const QString& script, qint64 select, int draw, double pointX,

@@ -378,10 +378,7 @@ bool IsMergeFieldTag(const QString& tag)
     return token != tag;
 }
 
-void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, qint64 total)
-{
-    SetPupilAttendance(openPupil, attended, late, unauthorised, total);
-}
+namespace {
 
 void SetPupilAttendance(OpenPupilValues& p, qint64 attended, qint64 late, qint64 unauthorised, qint64 total)
 {
@@ -400,14 +397,21 @@ void SetPupilAttendance(OpenPupilValues& p, qint64 attended, qint64 late, qint64
         100.0 - p.currentStudentAuthorisedPercent - p.currentStudentUnauthorisedPercent);
 }
 
-void SetOpenPupilNames(const StudentRecord& pupil) { SetPupilNames(openPupil, pupil); }
-
 void SetPupilNames(OpenPupilValues& p, const StudentRecord& pupil) {
     p.currentStudentForename = pupil.forename;
     p.currentStudentSurname = pupil.surname;
     p.currentStudentKnownAs = KnownAsOrForename(pupil);
     p.currentStudentGender = pupil.gender;
 }
+
+}  // namespace
+
+void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, qint64 total)
+{
+    SetPupilAttendance(openPupil, attended, late, unauthorised, total);
+}
+
+void SetOpenPupilNames(const StudentRecord& pupil) { SetPupilNames(openPupil, pupil); }
 
 void SetOpenPupilValues(const StudentRecord& pupil, qint64 now) { SetPupilValues(openPupil, pupil, now); }
 

@@ -31,18 +31,17 @@ bool IsMergeFieldTag(const QString& tag);
 // report set shown, forms, teachers, year groups, school details), as the
 // report page does when it is built for a pupil; `now` becomes pageDate.
 void SetOpenPupilValues(const StudentRecord& pupil, qint64 now);
+// The same into `values` rather than the open pupil's.
 void SetPupilValues(OpenPupilValues& values, const StudentRecord& pupil, qint64 now);
 
 // Only the names and pronoun the placeholders use, for a pupil made current
 // without building its page.
 void SetOpenPupilNames(const StudentRecord& pupil);
-void SetPupilNames(OpenPupilValues& values, const StudentRecord& pupil);
 
 // The attendance values of the open pupil from its four figures: absences,
 // authorised absences and the percentages, each percentage as the merge
 // writes it, so that the written ones add up to 100.
 void SetOpenPupilAttendance(qint64 attended, qint64 late, qint64 unauthorised, qint64 total);
-void SetPupilAttendance(OpenPupilValues& values, qint64 attended, qint64 late, qint64 unauthorised, qint64 total);
 
 // The merge's number form: one decimal place rounded as the C library rounds,
 // "." as the point, a final ".0" removed, "-0" written as "0".
