@@ -19,6 +19,7 @@
 #include "layout/section_list_edits.h"
 #include "model/normal_layout.h"
 #include "model/report_page_state.h"
+#include "model/school_records.h"
 #include "model/section_list.h"
 #include "model/signed_in.h"
 #include "net/help_pages.h"

@@ -3,6 +3,7 @@
 
 #include "model/font_sizes_state.h"
 #include "model/school_details.h"
+#include "render/page_context.h"
 #include "render/page_measure.h"
 #include "render/section_render_hooks.h"
 #include "render/section_rendering_state.h"

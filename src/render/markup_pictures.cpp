@@ -12,6 +12,7 @@
 #include "model/image_lookup.h"
 #include "model/page_items.h"
 #include "model/pupil_pictures_state.h"
+#include "model/session_state.h"
 #include "model/school_details.h"
 #include "model/user_settings.h"
 #include "render/page_measure.h"

@@ -12,6 +12,7 @@
 #include "model/section_list.h"
 #include "model/settings_state.h"
 #include "model/user_settings.h"
+#include "render/page_context.h"
 #include "render/page_measure.h"
 #include "render/pagination.h"
 #include "render/section_render.h"
