@@ -144,19 +144,23 @@ void BuildStatementArea() {
 }
 
 // The splitters' rules: the pane that keeps its size when the splitter's own
-// size changes, and each splitter's smallest pane.
+// size changes, and each pane's least size. The pupil side keeps its toolbar
+// (33), the report and form rows on two lines (62), the list's header (100)
+// and two pupils (27 each); the statements keep the bank chooser and a few
+// statements. A pane squeezed to nothing left its canvases no pixels.
 void SetSplitterRules() {
     struct Rule {
-        int splitter, keptPane, minimumPane, minimum;
+        int splitter, keptPane, leastFirst, leastSecond;
     };
     constexpr Rule kRules[] = {
-        {kToolbarSplitter, 0, 0, 20},
-        {kStatementSplitter, 1, 1, 5},
-        {kSideSplitter, 0, 0, 5},
-        {kBankSplitter, 0, 0, 5},
+        {kToolbarSplitter, 0, 20, 0},
+        {kStatementSplitter, 1, 33 + 62 + 100 + 2 * 27, 120},
+        {kSideSplitter, 0, 5, 0},
+        {kBankSplitter, 0, 5, 0},
     };
     for (const Rule& rule : kRules) {
-        tk::SetPaneMinimum(rule.splitter, rule.minimumPane, rule.minimum);
+        tk::SetPaneMinimum(rule.splitter, 0, rule.leastFirst);
+        if (rule.leastSecond > 0) tk::SetPaneMinimum(rule.splitter, 1, rule.leastSecond);
         tk::SetPaneKeepsSize(rule.splitter, rule.keptPane);
         // A splitter resized with the window reports it, as a moved one does.
         tk::ReportSplitterResizes(rule.splitter, true);

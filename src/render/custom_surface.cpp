@@ -110,7 +110,8 @@ struct Selection {
 struct Pass {
     Pass(const PageContext& page, TextOutput& textOutput, SurfaceShapes& shapeOutput)
         : page(page), text(textOutput), shapes(shapeOutput) {}
-    const PageContext& page;
+    // A copy: callers hand in the open page as a temporary. It holds only references.
+    const PageContext page;
     TextOutput& text;
     SurfaceShapes& shapes;
     int editorMode = 0;

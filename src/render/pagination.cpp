@@ -51,6 +51,7 @@ bool IsFurniture(qint32 type) {
 
 class Paginator {
 public:
+    explicit Paginator(PageContext&&) = delete;  // would outlive the page it reads
     explicit Paginator(const PageContext& page)
         : page_(page),
           list_(page.items),

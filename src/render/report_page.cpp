@@ -147,6 +147,7 @@ const QString kUnfetchedNotice = QStringLiteral(
 // Walks the section records, adding the furniture a page needs around them.
 class PageBuilder {
 public:
+    PageBuilder(PageContext&&, bool, const ParagraphSource&) = delete;  // would outlive the page it reads
     PageBuilder(const PageContext& page, bool applyReadOnly, const ParagraphSource& paragraphs)
         : page_(page), list_(page.items), applyReadOnly_(applyReadOnly), paragraphs_(paragraphs) {}
 

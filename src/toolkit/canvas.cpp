@@ -78,11 +78,13 @@ public:
         setAttribute(Qt::WA_InputMethodEnabled, takesKeys_);
     }
 
+    // A store kept while a drawing is open on it: replacing it would free the
+    // pixels the open painter writes to. A canvas of no size keeps one pixel.
     QImage* store() {
         const qreal ratio = devicePixelRatioF();
-        const QSize pixels = (QSizeF(size()) * ratio).toSize();
-        if (store_.size() != pixels) {
-            QImage fresh(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+        if (store_.size() != pixels && !store_.paintingActive()) {
+            QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
             fresh.setDevicePixelRatio(ratio);
             fresh.fill(palette().color(QPalette::Window));
             if (!store_.isNull()) {
@@ -286,7 +288,9 @@ bool CanvasHasBackStore(int control) {
 
 bool StartDrawingCanvas(int control) {
     CanvasWidget* canvas = FindCanvas(control);
-    return detail::StartDrawingOnImage(canvas ? canvas->store() : nullptr, detail::OutputKind::Canvas, control, canvas);
+    // Nothing of a canvas of no size is seen, so nothing is drawn into it.
+    const bool seen = canvas != nullptr && !canvas->size().isEmpty();
+    return detail::StartDrawingOnImage(seen ? canvas->store() : nullptr, detail::OutputKind::Canvas, control, canvas);
 }
 
 void ParkCanvas(int control, bool parked) {

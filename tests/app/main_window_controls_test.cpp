@@ -242,4 +242,34 @@ TEST_F(MainWindowControls, ChoosingAFormListsItsPupilsAlone) {
     for (const StudentRecord& row : ListedStudentRows()) EXPECT_EQ(row.form_id, form) << row.id;
 }
 
+TEST_F(MainWindowControls, DraggingTheDividerUnderThePupilListToTheTopLeavesTheListRoomToDraw) {
+    auto* splitter = qobject_cast<QSplitter*>(Widget(kStatementSplitter));
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle* handle = splitter->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const auto post = [handle](QEvent::Type type, QPoint global) {
+        const QPoint at = handle->mapFromGlobal(global);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+        Settle();
+    };
+    const QPoint grip = handle->mapToGlobal(handle->rect().center());
+    const int top = splitter->mapToGlobal(QPoint(0, 0)).y();
+    post(QEvent::MouseButtonPress, grip);
+    // Up in steps, as a hand drags, to the very top of the splitter and past it.
+    for (int y = grip.y(); y > top - 40; y -= 60) post(QEvent::MouseMove, QPoint(grip.x(), y));
+    post(QEvent::MouseMove, QPoint(grip.x(), top - 40));
+    post(QEvent::MouseButtonRelease, QPoint(grip.x(), top - 40));
+    EXPECT_LT(splitter->sizes().value(0), 400) << "the divider moved up";
+    EXPECT_GE(tk::ControlHeight(kPupilGrid), 100 + 2 * 27) << "the header and two pupils stay in view";
+    // The pointer over the list tints a row; the list draws and the window goes on.
+    SendMouse(kPupilGrid, QEvent::MouseMove, QPoint(40, tk::ControlHeight(kPupilGrid) - 5), Qt::NoModifier);
+    Settle();
+    ClickItem(kPupilToolbarCanvas, QStringLiteral("Next"));
+    EXPECT_EQ(menus.size(), 1u);
+    GrabWindow(kMainWindow, QStringLiteral("divider_at_top.png"));
+}
+
 }  // namespace

@@ -526,4 +526,27 @@ TEST(DrawCanvasTest, CanvasBackStoreIsDrawnAtItsPixelRatio) {
     tk::CloseWindow(60);
 }
 
+// A canvas squeezed to nothing by its splitter is not drawn into, and the
+// store a drawing is open on stays where it is until the drawing ends.
+TEST(DrawCanvasTest, ACanvasOfNoSizeIsNotDrawnAndAnOpenStoreIsKeptWhileItsSizeChanges) {
+    ASSERT_TRUE(tk::OpenWindow(60, 200, 100, QStringLiteral("Canvas"), tk::kWindowCloseBox));
+    ASSERT_TRUE(tk::AddCanvas(868, tk::Place{60, 0, 0, 120, 80, -1}));
+    ASSERT_TRUE(tk::StartDrawingCanvas(868));
+    const QImage* open = tk::CanvasBackStore(868);
+    const uchar* pixels = open->constBits();
+    tk::MoveControl(868, 0, 0, 0, 0);
+    EXPECT_EQ(tk::CanvasBackStore(868)->constBits(), pixels) << "the open drawing's pixels stay";
+    tk::FillBox(10, 10, 5, 5, 0x0000FF);
+    tk::StopDrawing();
+    EXPECT_FALSE(tk::StartDrawingCanvas(868)) << "nothing of it is seen";
+    EXPECT_FALSE(tk::DrawingOpen());
+    const QSize kept = tk::CanvasBackStore(868)->size();
+    EXPECT_EQ(tk::CanvasBackStore(868)->size(), kept) << "asking again makes no new store";
+    tk::MoveControl(868, 0, 0, 50, 40);
+    ASSERT_TRUE(tk::StartDrawingCanvas(868));
+    EXPECT_EQ(tk::OutputWidth(), qRound(50 * tk::OutputPixelRatio()));
+    tk::StopDrawing();
+    tk::CloseWindow(60);
+}
+
 }  // namespace
