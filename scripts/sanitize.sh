@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program and every test with AddressSanitizer and
+# Builds the program's libraries and every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang) in a build folder of its own, then runs
 # all tests there. Any report fails the run: a memory fault or undefined
 # behaviour stops the test at once, a leak fails it at exit. Exempt are only
@@ -7,8 +7,14 @@
 # faults inside called libraries from the behaviour check (scripts/ubsan.supp).
 #
 #   scripts/sanitize.sh [ctest arguments]     e.g. -R core
+#       the tests through ctest, as ./test.sh runs them
+#   scripts/sanitize.sh --shuffled
+#       every test executable whole, in order and shuffled
+#       (scripts/shuffled_tests.sh): what CI runs
 #
-# QM_ASAN_BUILD_DIR names the build folder (default build-asan).
+# QM_ASAN_BUILD_DIR names the build folder (default build-asan). The
+# benchmarks are not built here; the libraries and tests compile in batches
+# with line tables, as in ./test.sh's build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -28,8 +34,15 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DQM_BENCH=OFF -DQM_UNITY=ON -DQM_DEBUG_INFO=lines >/dev/null
 cmake --build "$build"
+
+if [ "${1:-}" = "--shuffled" ]; then
+  # A run stops at the first report with a failing exit, which fails it here.
+  exec bash scripts/shuffled_tests.sh "$build"
+fi
+
 cd "$build"
 # Any sanitizer report fails the run, even in a test that passes when tried
 # again. A second try is there only for tests that watch the clock (stalled

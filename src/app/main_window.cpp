@@ -144,27 +144,26 @@ void BuildStatementArea() {
 }
 
 // The splitters' rules: the pane that keeps its size when the splitter's own
-// size changes, and each pane's least size. The pupil side keeps its toolbar
-// (33), the report and form rows on two lines (62), the list's header (100)
-// and two pupils (27 each); the statements keep the bank chooser and a few
-// statements. A pane squeezed to nothing left its canvases no pixels.
+// size changes, and each splitter's smallest pane. The pupil side above the
+// statements keeps a least height too: squeezed to nothing it left the
+// list's canvas no pixels to draw on.
 void SetSplitterRules() {
     struct Rule {
-        int splitter, keptPane, leastFirst, leastSecond;
+        int splitter, keptPane, minimumPane, minimum;
     };
     constexpr Rule kRules[] = {
-        {kToolbarSplitter, 0, 20, 0},
-        {kStatementSplitter, 1, 33 + 62 + 100 + 2 * 27, 120},
-        {kSideSplitter, 0, 5, 0},
-        {kBankSplitter, 0, 5, 0},
+        {kToolbarSplitter, 0, 0, 20},
+        {kStatementSplitter, 1, 1, 5},
+        {kSideSplitter, 0, 0, 5},
+        {kBankSplitter, 0, 0, 5},
     };
     for (const Rule& rule : kRules) {
-        tk::SetPaneMinimum(rule.splitter, 0, rule.leastFirst);
-        if (rule.leastSecond > 0) tk::SetPaneMinimum(rule.splitter, 1, rule.leastSecond);
+        tk::SetPaneMinimum(rule.splitter, rule.minimumPane, rule.minimum);
         tk::SetPaneKeepsSize(rule.splitter, rule.keptPane);
         // A splitter resized with the window reports it, as a moved one does.
         tk::ReportSplitterResizes(rule.splitter, true);
     }
+    tk::SetPaneMinimum(kStatementSplitter, 0, kLeastPupilSideHeight);
 }
 
 }  // namespace

@@ -258,7 +258,12 @@ namespace detail {
 QWidget* CreateCanvasWidget(QWidget* parent, int flags) { return new CanvasWidget(parent, flags); }
 
 int KeyCanvasInFocus() {
-    const auto* canvas = dynamic_cast<const CanvasWidget*>(QApplication::focusWidget());
+    // While no window is active (one just closed, the window manager not yet
+    // done) the keys go to the focus of the window that holds the keyboard.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr)
+        if (const QWidget* window = KeyboardWindow()) focus = window->focusWidget();
+    const auto* canvas = dynamic_cast<const CanvasWidget*>(focus);
     return canvas != nullptr && canvas->takesKeys() ? ControlOf(canvas) : -1;
 }
 

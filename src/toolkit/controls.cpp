@@ -161,6 +161,21 @@ bool Register(int n, const Place& place, const Holder& holder, QWidget* widget, 
     return true;
 }
 
+// Controls that take no text are reached by Tab but a click leaves the
+// keyboard where it was: typing goes on into the text showing the caret.
+bool TakesNoKeysOnClick(int kind) {
+    switch (kind) {
+    case kButton:
+    case kImageButton:
+    case kRadio:
+    case kCheckBox:
+    case kDropDown:
+    case kTabStrip:
+    case kSwatch: return true;
+    default: return false;
+    }
+}
+
 // Creates a W in the holder of `place`, or nothing when n is taken or the
 // holder is missing.
 template <typename W, typename... Args>
@@ -171,6 +186,7 @@ W* Make(int n, const Place& place, int kind, Args&&... args) {
     if (holder.parent == nullptr) return nullptr;
     W* widget = new W(std::forward<Args>(args)..., holder.splitter ? nullptr : holder.parent);
     Register(n, place, holder, widget, kind);
+    if (TakesNoKeysOnClick(kind)) widget->setFocusPolicy(Qt::TabFocus);
     return widget;
 }
 
@@ -272,7 +288,6 @@ bool AddImageButton(int n, const Place& place, const QString& caption, int flags
     button->setText(EscapeMnemonics(caption));
     detail::FindControl(n)->caption = caption;
     button->setCheckable(flags & kButtonToggle);
-    button->setFocusPolicy(Qt::StrongFocus);
     button->setProperty("tkDefault", (flags & kButtonDefault) != 0);
     ConnectClick(button, n);
     return true;

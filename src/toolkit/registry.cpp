@@ -27,6 +27,43 @@ std::array<WindowRecord, kWindowSlots> windows;
 QHash<int, ControlRecord> registryControls;
 Qt::FocusReason lastFocusReason = Qt::OtherFocusReason;
 quint64 controlsCreated = 0;
+// The window that last took the keyboard: it keeps it while the platform
+// reports none active (a file dialog just closed) or one of Qt's own.
+QPointer<TkWindow> keyboardWindow;
+
+QWidget* OwnerWindow(const QWidget* window) {
+    QWidget* owner = window->parentWidget();
+    return owner ? owner->window() : nullptr;
+}
+
+// How many owners stand below `window` up to `below`; -1 when `below` is none
+// of them.
+int DepthOver(const QWidget* window, const QWidget* below) {
+    int depth = 0;
+    for (const QWidget* w = OwnerWindow(window); w; w = OwnerWindow(w)) {
+        ++depth;
+        if (w == below) return depth;
+    }
+    return -1;
+}
+
+// The window that takes the keys over a window held disabled under it (a
+// message, a dialog waiting for an answer): the uppermost one it owns that is
+// on screen and takes input.
+TkWindow* HolderOver(const QWidget* held) {
+    if (held->isEnabled()) return nullptr;
+    TkWindow* holder = nullptr;
+    int deepest = 0;
+    for (const WindowRecord& record : windows) {
+        auto* window = static_cast<TkWindow*>(record.widget.data());
+        if (window == nullptr || window == held || !window->isWindow() || !window->isVisible() ||
+            !window->isEnabled() || window->isMinimized())
+            continue;
+        const int depth = DepthOver(window, held);
+        if (depth > deepest) holder = window, deepest = depth;
+    }
+    return holder;
+}
 
 class ApplicationFilter : public QObject {
 public:
@@ -221,9 +258,19 @@ void TkWindow::changeEvent(QEvent* event) {
             QueueWindowEvent(number_, kEventRestore);
     } else if (event->type() == QEvent::ActivationChange) {
         QueueWindowEvent(number_, isActiveWindow() ? kEventActivate : kEventDeactivate);
-        if (isActiveWindow() && testAttribute(Qt::WA_ShowWithoutActivating) && keyboardOwner &&
-            keyboardOwner->isVisible() && keyboardOwner->isEnabled())
-            keyboardOwner->activateWindow();
+        if (isActiveWindow()) {
+            // The window manager activates a window clicked on, also one held
+            // under a message: the keys stay with the window on top.
+            if (TkWindow* holder = HolderOver(this)) {
+                holder->raise();
+                holder->activateWindow();
+            } else if (testAttribute(Qt::WA_ShowWithoutActivating) && keyboardOwner && keyboardOwner->isVisible() &&
+                       keyboardOwner->isEnabled()) {
+                keyboardOwner->activateWindow();
+            } else if (isWindow()) {
+                keyboardWindow = this;
+            }
+        }
     }
     QWidget::changeEvent(event);
 }
@@ -341,7 +388,16 @@ void ImageButton::paintEvent(QPaintEvent*) {
 namespace tk::detail {
 
 // Runs after every window closed, so no control is left to free.
+QWidget* KeyboardWindow() {
+    QWidget* active = QApplication::activeWindow();
+    if (WindowOf(active) >= 0) return active;
+    for (QWidget* window = keyboardWindow; window; window = OwnerWindow(window))
+        if (window->isVisible() && !window->isMinimized()) return window;
+    return nullptr;
+}
+
 void ResetRegistryState() {
+    keyboardWindow = nullptr;
     registryControls.clear();
     windows.fill(WindowRecord());
     lastFocusReason = Qt::OtherFocusReason;

@@ -55,6 +55,11 @@ QWidget* ControlWidget(int n);
 int ControlOf(const QObject* object);
 int WindowOf(const QWidget* widget);
 
+// The tk window that holds the keyboard: the active one, or while the
+// platform reports none (or a window of Qt's own, such as a file dialog) the
+// one that last held it, or its first owner still on screen. Null when none.
+QWidget* KeyboardWindow();
+
 void RegisterControl(int n, ControlRecord record);
 void ForgetControl(int n);
 // All controls of window n (used when the window is freed).

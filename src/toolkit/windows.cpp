@@ -89,7 +89,7 @@ void HandKeyboardTo(QWidget* owner) {
     }
 }
 
-bool HoldsKeyboard(const QWidget* window) { return IsTopLevel(window) && QApplication::activeWindow() == window; }
+bool HoldsKeyboard(const QWidget* window) { return IsTopLevel(window) && detail::KeyboardWindow() == window; }
 
 // A window over an owner keeps at least the size the program gave it, so the
 // user cannot shrink it over its own controls; limits the program set win.
@@ -330,7 +330,7 @@ void ActivateWindow(int n) {
     window->activateWindow();
 }
 
-int ActiveWindow() { return detail::WindowOf(QApplication::activeWindow()); }
+int ActiveWindow() { return detail::WindowOf(detail::KeyboardWindow()); }
 
 void MinimiseWindow(int n) {
     if (TkWindow* window = WindowsFind(n)) window->showMinimized();

@@ -59,7 +59,9 @@ int ContentY(int n);
 int TitleBarHeight(int n);
 
 void ActivateWindow(int n);
-int ActiveWindow();    // number of the active tk window, -1 when none
+// The tk window that holds the keyboard: the active one, or while none is
+// active (a file dialog just closed) the one that last held it; -1 when none.
+int ActiveWindow();
 void MinimiseWindow(int n);
 void MaximiseWindow(int n);
 void RestoreWindow(int n);

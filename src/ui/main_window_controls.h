@@ -57,6 +57,9 @@ enum MainWindowControl : int {
 inline constexpr int kGroupButtons = 10;
 inline constexpr int kHeadingOptions = 21;
 inline constexpr int kMainStatusBar = 0;  // the main window's status bar
+// The least height of the pupil side over the statements: its toolbar, the
+// report and form rows on two lines, the list's header and two pupils.
+inline constexpr int kLeastPupilSideHeight = 33 + 62 + 100 + 2 * 27;
 
 // The preview window and its controls.
 inline constexpr int kPreviewHelpButton = 192;

@@ -337,6 +337,9 @@ TEST_F(MainWindowBuild, SplittersKeepTheirPanesAndMinimums) {
         tk::SetState(c.splitter, c.minimumPane == 0 ? 0 : 100000);
         EXPECT_EQ(paneLength(c.minimumPane == 0 ? c.first : c.second, c.orientation), c.minimum);
     }
+    // The pupil side over the statements keeps its list in view.
+    tk::SetState(kStatementSplitter, 0);
+    EXPECT_EQ(tk::ControlHeight(kSideSplitter), kLeastPupilSideHeight);
 }
 
 TEST_F(MainWindowBuild, AreasAreLaidOutAsShownEvenWhenTheirEventsAreLost) {

@@ -47,6 +47,31 @@ TEST_F(ExampleWindow, AClickIsTheActionOfAButtonAndTheFocusItMovesIsNot) {
     EXPECT_EQ(actions, std::vector<int>{cButton * 1000 + tk::kSubClick});
 }
 
+// A click on a control that takes no text leaves the keys with the text
+// that has the caret, as the toolbars do; Tab still reaches the control, and
+// a click on a text or a list takes the keys.
+TEST_F(ExampleWindow, AClickOnAControlThatTakesNoTextLeavesTheKeysWithTheCaretsText) {
+    struct Case {
+        int control;
+        bool takesKeys;
+    };
+    const Case cases[] = {
+        {cButton, false}, {cImageButton, false}, {cToggle, false}, {cRadioA, false}, {cCheck, false},
+        {cDropDown, false}, {cTabs, false},      {cSwatch, false}, {cField, true},   {cList, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        widget(cCanvas)->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), widget(cCanvas));
+        QTest::mousePress(widget(c.control), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(widget(c.control), Qt::LeftButton, {}, QPoint(5, 5));
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+        EXPECT_EQ(QApplication::focusWidget() == widget(cCanvas), !c.takesKeys);
+        EXPECT_TRUE(widget(c.control)->focusPolicy() & Qt::TabFocus) << "Tab reaches it";
+    }
+    Drain();
+}
+
 TEST(ControlActions, EachKindActsOnItsOwnEventsOnly) {
     using namespace tk;
     const struct {

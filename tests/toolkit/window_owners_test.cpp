@@ -135,6 +135,49 @@ TEST_F(Owners, TheKeyboardGoesBackToTheOwner) {
     }
 }
 
+// A window manager activates the window clicked on, also one held greyed
+// under a message: the keys go back to the uppermost window over it that
+// takes input, whichever of the held windows was clicked.
+TEST_F(Owners, AClickOnAWindowHeldUnderAMessageLeavesTheKeysWithTheMessage) {
+    for (const int clicked : {kMain, kList}) {
+        SCOPED_TRACE(clicked);
+        Free();
+        Build();
+        SetWindowEnabled(kMain, false);
+        SetWindowEnabled(kList, false);
+        ASSERT_TRUE(Activate(kEditor));
+        W(clicked)->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        EXPECT_EQ(ActiveWindow(), kEditor);
+        EXPECT_EQ(QApplication::activeWindow(), W(kEditor));
+    }
+    SetWindowEnabled(kMain, true);
+    ASSERT_TRUE(Activate(kMain));
+    QTest::qWait(20);  // the platform's own activations have come
+    EXPECT_EQ(ActiveWindow(), kMain) << "a window that takes input keeps the keys";
+}
+
+// While the platform reports no window active (a file dialog of Qt's own just
+// closed, the window manager not yet done) the window that opened it keeps
+// the keyboard: a message then stands over it and hands the keys back to it.
+TEST_F(Owners, WhileNoWindowIsActiveTheLastOneToHoldTheKeyboardKeepsIt) {
+    ASSERT_TRUE(Activate(kList));
+    QWidget stranger(nullptr, Qt::Dialog);
+    stranger.resize(100, 100);
+    stranger.show();
+    stranger.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stranger));
+    EXPECT_EQ(ActiveWindow(), kList) << "over a window of Qt's own";
+    stranger.hide();
+    QApplication::setActiveWindow(nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(ActiveWindow(), kList) << "with none active";
+    HideWindow(kList);
+    EXPECT_EQ(ActiveWindow(), kMain) << "gone, its owner";
+}
+
 TEST_F(Owners, AWindowShownAgainComesBackWhereItWas) {
     const QRect first = W(kEditor)->geometry();
     // The owner moves and the window is reopened: it is not centred again.

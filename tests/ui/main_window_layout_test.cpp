@@ -158,7 +158,8 @@ TEST_F(MainLayout, PupilSideTakesASecondRowBelow564) {
         drawn.clear();
         ArrangeStudentArea();
         ExpectBoxes(c.boxes);
-        EXPECT_EQ(drawn, QStringList{QStringLiteral("StudentToolbar")});
+        // A toolbar of no width has nothing to show and is not drawn into.
+        EXPECT_EQ(drawn, c.w > 0 ? QStringList{QStringLiteral("StudentToolbar")} : QStringList{});
         EXPECT_FALSE(MainShown(kGridCellField)) << "no grid cell is being edited";
         tk::FreeControl(kPupilSide);
     }
