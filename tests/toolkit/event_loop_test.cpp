@@ -140,6 +140,27 @@ TEST_F(ExampleWindow, KeysHeldByAWaitGoWhereTheFocusIsWhenTheyAreDelivered) {
     FreeControl(cLater);
 }
 
+// The same while the platform reports no window active, as after a message
+// or a file dialog closes and before the window manager activates the window
+// below: the keys go to the focus of the window that holds the keyboard,
+// not to a text the wait has replaced.
+TEST_F(ExampleWindow, KeysHeldByAWaitFollowTheFocusAlsoWhileNoWindowIsActive) {
+    constexpr int cLater = 870;
+    ASSERT_TRUE(AddCanvas(cLater, Place{tktest::kWin, 390, 445, 200, 40, -1}, kTakesKeys));
+    widget(cCanvas)->setFocus(Qt::MouseFocusReason);
+    Drain();
+    QTimer::singleShot(10, [&] { QTest::keyClick(widget(cCanvas), Qt::Key_A); });
+    PumpEventsFor(60);
+    widget(cLater)->setFocus(Qt::OtherFocusReason);
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    std::vector<int> typedInto;
+    for (const Event& e : Drain())
+        if (e.kind == kEventControl && e.subtype == kSubTextInput) typedInto.push_back(e.control);
+    EXPECT_EQ(typedInto, std::vector<int>{cLater});
+    FreeControl(cLater);
+}
+
 // A pump counts only quiet time; a timer that never lets it be quiet must
 // still not hold it for ever.
 TEST_F(ExampleWindow, PumpEndsEvenWhenEventsNeverStop) {
