@@ -171,7 +171,7 @@ TEST_F(RunLocationWindow, EachButtonAnswersItsCodeAndClosingAnswersZero) {
 }
 
 TEST_F(RunLocationWindow, BarButtonsServeAndTheDialogWaitsOn) {
-    WhenShown([this] {
+    WhenShown([] {
         QWidget* window = tk::detail::WindowWidget(kRunLocationWindow);
         window->grab().save(qm_test::BinaryPath(u"/run_location_window.png"));
         EXPECT_EQ(window->windowTitle(), u"Quillmark"_s);

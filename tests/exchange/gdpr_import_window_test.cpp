@@ -430,7 +430,7 @@ TEST_F(GdprImport, ASchoolIsRecreatedOnTheAccountAndASecondImportChangesNothing)
     EXPECT_EQ(ash->profile2_id, booklet->id);
     EXPECT_EQ(birch->image_id, crest->id);
 
-    const auto teacher = [&r](const QString& name) -> const UserRecord* {
+    const auto teacher = [&](const QString& name) -> const UserRecord* {
         for (const UserRecord& u : r.userList)
             if (u.fullname == name) return &u;
         return nullptr;
