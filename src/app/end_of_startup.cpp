@@ -10,6 +10,7 @@
 #include "core/resource_pack.h"
 #include "core/sinks.h"
 #include "editor/statement_list.h"
+#include "handlers/main_window_handling.h"
 #include "handlers/newsletter_form.h"
 #include "model/auto_save.h"
 #include "model/editor_choices_state.h"
@@ -63,6 +64,12 @@ constexpr Shortcut kShortcuts[] = {
     {tk::kShortcutCommand | 'y', 203},
     {tk::kShortcutCommand | tk::kShortcutShift | 'z', 203},
     {tk::kShortcutCommand | 'a', 182},  // no command: the press does nothing
+    // The keys of every desktop beside the program's own: save, print the
+    // selected pupils, and F6 between the pupil list, the page and the statements.
+    {tk::kShortcutCommand | 's', 141},
+    {tk::kShortcutCommand | 'p', 89},
+    {tk::kShortcutF6, kNextKeyAreaCommand},
+    {tk::kShortcutShift | tk::kShortcutF6, kPreviousKeyAreaCommand},
 };
 
 // Window 49 takes this header when it is built, at the first output.

@@ -175,6 +175,8 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(124, 124, HandleDataExportCommand);
     t.set(125, 125, HandleDataImportCommand);
     t.set(603, 603, [](const tk::Event&) { ToggleTutorial(); });
+    t.set(kNextKeyAreaCommand, kNextKeyAreaCommand, [](const tk::Event&) { MoveKeyArea(1); });
+    t.set(kPreviousKeyAreaCommand, kPreviousKeyAreaCommand, [](const tk::Event&) { MoveKeyArea(-1); });
     t.set(619, 619, [](const tk::Event&) {
         OpenReferralWindow(signedIn.credentials, kMainWindow);
     });

@@ -13,6 +13,8 @@
 #include "handlers/toolbar_commands.h"
 #include "model/editor_choices_state.h"
 #include "model/page_items.h"
+#include "model/page_items_state.h"
+#include "model/section_list.h"
 #include "model/records_state.h"
 #include "model/school_details.h"
 #include "model/session_state.h"
@@ -179,6 +181,37 @@ void FormComboEvent() {
 }
 
 }  // namespace
+
+namespace {
+// The first text of the page that takes typing, its caret shown.
+void GoToFirstText() {
+    for (PageItem& item : pageItemList) {
+        if (item.type != kReportTextSection || item.readOnly != 0 || item.suppressed != 0) continue;
+        if (!tk::ControlExists(WidgetOf(item).gadget)) continue;
+        ActivateText(item);
+        return;
+    }
+}
+}  // namespace
+
+void MoveKeyArea(int step) {
+    // The page counts as one area, whichever of its texts has the caret.
+    const int page = CaretCanvas();
+    const int areas[] = {kPupilGrid, page, kStatementCanvas};
+    const int focused = tk::FocusedControl(kMainWindow);
+    int at = 1;  // from anywhere else, as from the page
+    for (int i = 0; i < 3; ++i)
+        if (areas[i] != 0 && areas[i] == focused) at = i;
+    const int next = (at + step + 3) % 3;
+    if (next != 1) {
+        tk::SetFocus(areas[next]);
+    } else if (page != 0) {
+        tk::SetFocus(page);
+    } else {
+        GoToSubjectText(editorChoices.lastSubject);
+        if (CaretCanvas() == 0) GoToFirstText();
+    }
+}
 
 void ArrangeSplitterPanes(int splitter) {
     switch (splitter) {

@@ -11,6 +11,15 @@ namespace qm {
 // Controls 2-12, 19 and 41 of the main window.
 void HandleMainWindowControl(const tk::Event& event);
 
+// The keyboard's own commands beside the documented numbers: F6 and
+// Shift+F6 move the keys between the pupil list, the page and the statements.
+inline constexpr int kNextKeyAreaCommand = 3901;
+inline constexpr int kPreviousKeyAreaCommand = 3902;
+
+// Gives the keys to the next (step 1) or previous (-1) of the pupil list, the
+// page's text with the caret and the statement list.
+void MoveKeyArea(int step);
+
 // What a splitter (2, 6 or 41) holds is laid out again when its divider
 // moves or the window resizes it; other numbers do nothing.
 void ArrangeSplitterPanes(int splitter);

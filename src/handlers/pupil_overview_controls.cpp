@@ -17,6 +17,7 @@
 #include "editor/pupil_overview_drawing.h"
 #include "editor/pupil_overview_state.h"
 #include "handlers/layout_commands.h"
+#include "handlers/main_window_handling.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kPupilSetAttendedMenu = 147;
 constexpr int kPupilSetTotalMenu = 148;
+constexpr int kPreviousPupilMenu = 142;  // the pupil toolbar's Previous and Next
+constexpr int kNextPupilMenu = 143;
 
 void Toggle(qint32& flag) { flag = flag != 0 ? 0 : 1; }
 
@@ -156,6 +159,19 @@ void Click(const tk::Event& event) {
                           kMainWindow);
 }
 
+// The list at the keyboard: the arrows open the pupil above or below, as
+// the toolbar's Previous and Next do, and Return goes on to the page.
+void PupilListKey(const tk::Event& event) {
+    if (reportPage.batchscribeMode != 0 || pupilOverview.attendanceEditing != 0) return;
+    if (event.modifiers != 0) return;
+    switch (event.keyCode) {
+    case tk::kKeyUp: tk::PostEvent(kMainWindow, kPreviousPupilMenu); break;
+    case tk::kKeyDown: tk::PostEvent(kMainWindow, kNextPupilMenu); break;
+    case tk::kKeyReturn: MoveKeyArea(1); break;
+    default: break;
+    }
+}
+
 void AddNameOrderItems(int forenameFirst, int surnameFirst) {
     AddMenuItem(kOverviewPopup, forenameFirst, QStringLiteral("Forename, Surname"));
     AddMenuItem(kOverviewPopup, surnameFirst, QStringLiteral("Surname, Forename"));
@@ -225,6 +241,7 @@ void HandlePupilOverviewCanvas(const tk::Event& event) {
     case tk::kSubClick:
     case tk::kSubDoubleClick: Click(event); break;
     case tk::kSubRightClick: ShowOverviewMenu(); break;
+    case tk::kSubKeyDown: PupilListKey(event); break;
     default: break;
     }
 }

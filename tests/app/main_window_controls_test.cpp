@@ -4,6 +4,9 @@
 
 #include "app/session_window_fixture.h"
 
+#include "app/end_of_startup.h"
+#include "handlers/main_window_handling.h"
+
 #include "handlers/dispatch_tables.h"
 #include "handlers/session_commands.h"
 #include "handlers/toolbar_commands.h"
@@ -16,6 +19,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QSplitter>
+#include <QKeyEvent>
 
 namespace {
 
@@ -60,6 +64,13 @@ struct MainWindowControls : SessionWindow {
         change.subtype = tk::kSubChange;
         tk::QueueEvent(change);
         Settle();
+    }
+
+    static void ActivateMainWindow() {
+        QWidget* window = tk::detail::WindowWidget(kMainWindow);
+        window->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i) Settle();
+        ASSERT_EQ(QApplication::activeWindow(), window);
     }
 
     void ChooseReportSet(qint32 reportId) {
@@ -270,6 +281,59 @@ TEST_F(MainWindowControls, DraggingTheDividerUnderThePupilListToTheTopLeavesTheL
     ClickItem(kPupilToolbarCanvas, QStringLiteral("Next"));
     EXPECT_EQ(menus.size(), 1u);
     GrabWindow(kMainWindow, QStringLiteral("divider_at_top.png"));
+}
+
+// A teacher at the keyboard: the desktop's keys beside the program's own
+// reach their commands from wherever the keys are, and the pupil list takes
+// the arrows.
+TEST_F(MainWindowControls, TheDesktopsKeysReachTheirCommands) {
+    AddMainWindowShortcuts();
+    ActivateMainWindow();
+    struct Case {
+        const char* what;
+        int control;  // where the keys are
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int menu;
+    };
+    const Case cases[] = {
+        {"save", kStatementCanvas, Qt::Key_S, Qt::ControlModifier, 141},
+        {"print the selected pupils", kPupilGrid, Qt::Key_P, Qt::ControlModifier, 89},
+        {"next area", kPupilGrid, Qt::Key_F6, Qt::NoModifier, kNextKeyAreaCommand},
+        {"previous area", kStatementCanvas, Qt::Key_F6, Qt::ShiftModifier, kPreviousKeyAreaCommand},
+        {"pupil below", kPupilGrid, Qt::Key_Down, Qt::NoModifier, 143},
+        {"pupil above", kPupilGrid, Qt::Key_Up, Qt::NoModifier, 142},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menus.clear();
+        Widget(c.control)->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(Widget(c.control), &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
+        QApplication::sendEvent(Widget(c.control), &release);
+        Settle();
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0].menu, c.menu);
+    }
+}
+
+TEST_F(MainWindowControls, F6MovesTheKeysBetweenThePupilListThePageAndTheStatements) {
+    ActivateMainWindow();
+    Widget(kPupilGrid)->setFocus(Qt::OtherFocusReason);
+    MoveKeyArea(1);
+    const int page = tk::FocusedControl(kMainWindow);
+    EXPECT_NE(page, kPupilGrid);
+    EXPECT_NE(page, kStatementCanvas);
+    EXPECT_TRUE(qobject_cast<QWidget*>(Widget(page)) != nullptr) << "a text of the page";
+    MoveKeyArea(1);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), kStatementCanvas);
+    MoveKeyArea(1);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), kPupilGrid);
+    MoveKeyArea(-1);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), kStatementCanvas);
+    MoveKeyArea(-1);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), page) << "back to the text it was in";
 }
 
 }  // namespace
