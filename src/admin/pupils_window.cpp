@@ -498,7 +498,7 @@ void MarkPupilsInactive() {
         ShowInfoMessage(Headlined(QStringLiteral("No [student]s found."), body));
         return;
     }
-    if (ConfirmAction(phrase) == 0) return;
+    if (ConfirmWideChange(phrase) == 0) return;
     ScopedTransferProgress progress(QStringLiteral("Marking %1 [students] as inactive").arg(count));
     const RequestResult marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
     progress.Hide();
