@@ -249,7 +249,7 @@ TEST_F(FormsWindow, ARefusedAddKeepsTheDialogAndItsInputs) {
     Type(kFormMatchedField, u"Year 6"_s);
     localhub::Fault fault;
     fault.endpoint = "uploadform";
-    fault.mode = "statustext";
+    fault.mode = "refused";
     fault.text = "That name is taken.";
     hub->AddFault(fault);
     Click(kFormOkButton);

@@ -482,7 +482,8 @@ TEST_F(PupilWizardTest, OkUpdatesByUpnAddsCompleteRowsAndLeavesTheRest) {
 
 TEST_F(PupilWizardTest, OneRowLeftIsNamedAsOne) {
     OpenWizard();
-    tk::SetClipboardText(u"Tom Finch"_s);
+    // A forename the names list does not know: no pronoun is guessed.
+    tk::SetClipboardText(u"Zorbath Finch"_s);
     answers.answers = {kAnswerYes};
     Click(kWizardClipboardButton);
     answers.messages.clear();
