@@ -265,6 +265,16 @@ QString NameFormatsText() {
 
 QString CurrentFormText() { return tk::GetText(kWizardFormCombo); }
 
+// An import only fills the list: its summary says that nothing is stored
+// until Ok.
+QString ListedNotSent(const QString& summary, int added) {
+    if (added <= 0) return summary;
+    return summary + (added == 1 ? QStringLiteral("\r\rNothing has been sent yet: the [student] is in the list "
+                                                  "below, and Ok sends it to the online service.")
+                                 : QStringLiteral("\r\rNothing has been sent yet: the [student]s are in the list "
+                                                  "below, and Ok sends them to the online service."));
+}
+
 void ImportFromClipboard() {
     const QString question = Headlined(
         QStringLiteral("Import from Clipboard."),
@@ -316,7 +326,7 @@ void ImportFromCsvFile() {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
-    ShowInfoMessage(CsvImportSummary(counts));
+    ShowInfoMessage(ListedNotSent(CsvImportSummary(counts), counts.added));
 }
 
 void ImportFromCtfFile() {
@@ -346,7 +356,7 @@ void ImportFromCtfFile() {
     case CtfRead::Read: break;
     }
     AppendImportRows(outcome.batch.rows);
-    ShowInfoMessage(CtfImportSummary(outcome.batch.counts));
+    ShowInfoMessage(ListedNotSent(CtfImportSummary(outcome.batch.counts), outcome.batch.counts.added));
 }
 
 // ---- Ok
