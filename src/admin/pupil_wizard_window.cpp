@@ -664,21 +664,28 @@ QString CountedPupils(int n) {
     return QString::number(n) + QStringLiteral(" [student]") + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
+// Rows whose adds may be stored: the list to look on could not be fetched.
+QString UnsettledSentence(int n) {
+    return n == 1 ? QStringLiteral("The reply to adding 1 [student] was lost or refused, and the [student] list "
+                                   "could not be fetched to see whether it was stored all the same.")
+                  : QStringLiteral("The replies to adding ") + CountedPupils(n) +
+                        QStringLiteral(" were lost or refused, and the [student] list could not be fetched to see "
+                                       "whether they were stored all the same.");
+}
+
 QString UnsettledRowsText(int n) {
     return Headlined(QStringLiteral("Not known yet."),
-                     QStringLiteral("The replies to adding ") + CountedPupils(n) +
-                         QStringLiteral(" were lost or refused, and the [student] list could not be fetched to see "
-                                        "whether they were stored all the same. Nothing was sent again; they stay in "
-                                        "the list: please click Ok again when the connection is back."));
+                     UnsettledSentence(n) + QStringLiteral(" Nothing was sent again; ") +
+                         (n == 1 ? QStringLiteral("it stays") : QStringLiteral("they stay")) +
+                         QStringLiteral(" in the list: please click Ok again when the connection is back."));
 }
 
 // Why the rows left stay, each reason once.
 QString RowsLeftText(const SendingRun& run, int left) {
     QStringList parts;
-    if (run.unsettled > 0) parts << QStringLiteral("The replies to adding ") + CountedPupils(run.unsettled) +
-                                        QStringLiteral(" were lost or refused, and the [student] list could not be "
-                                                       "fetched to see whether they were stored all the same. Nothing "
-                                                       "was sent again: click Ok when the connection is back.");
+    if (run.unsettled > 0)
+        parts << UnsettledSentence(run.unsettled) +
+                     QStringLiteral(" Nothing was sent again: click Ok when the connection is back.");
     if (run.failed > 0)
         parts << CountedPupils(run.failed) + QStringLiteral(" not stored. The reason given: ") + run.failure;
     if (run.guessedPronouns > 0)
