@@ -689,7 +689,8 @@ QString RowsLeftText(const SendingRun& run, int left) {
     if (run.failed > 0)
         parts << CountedPupils(run.failed) + QStringLiteral(" not stored. The reason given: ") + run.failure;
     if (run.guessedPronouns > 0)
-        parts << CountedPupils(run.guessedPronouns) + (run.guessedPronouns == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
+        parts << CountedPupils(run.guessedPronouns) +
+                     (run.guessedPronouns == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
                      QStringLiteral(" the pronouns \"Male\" or \"Female\" guessed from the name: choose He, She or "
                                     "They for each, then click Ok again.");
     const int other = left - run.unsettled - run.failed - run.guessedPronouns;

@@ -458,8 +458,8 @@ bool SettleEarlierPupilAdd(PupilFields& fields) {
     FillStudentsList();
     FillDocumentsList();
     if (earlier.detached)
-        ShowInfoMessage(StoredAfterAllText(
-            QStringLiteral("[student]"), FormatDisplayName(unclearAdds.pupilSent.forename, unclearAdds.pupilSent.surname)));
+        ShowInfoMessage(StoredAfterAllText(QStringLiteral("[student]"), FormatDisplayName(unclearAdds.pupilSent.forename,
+                                                                                           unclearAdds.pupilSent.surname)));
     else
         fields.id = found.storedId;
     return true;

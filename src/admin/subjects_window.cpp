@@ -341,8 +341,10 @@ bool SendNewSubject(const QString& name, const QString& bank, ScopedTransferProg
     const AddLookup found = LookUpSubjectAdd();
     if (found.check == AddCheck::Stored) return true;
     progress.Hide();
-    if (found.check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("subject"), unclearAdds.subject));
-    else ShowErrorTextMessage(QStringLiteral("Unable to add subject."), sent);
+    if (found.check == AddCheck::Unknown)
+        ShowErrorMessage(UnclearAddText(QStringLiteral("subject"), unclearAdds.subject));
+    else
+        ShowErrorTextMessage(QStringLiteral("Unable to add subject."), sent);
     return false;
 }
 

@@ -452,8 +452,10 @@ bool SendNewTeacher(const TeacherFields& f, ScopedTransferProgress& progress) {
     if (found.check != AddCheck::Unknown) ForgetSentTeacher();
     if (found.check == AddCheck::Stored) return true;
     progress.Hide();
-    if (found.check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("teacher"), unclearAdds.teacher));
-    else ShowErrorTextMessage(QStringLiteral("Unable to add teacher."), sent);
+    if (found.check == AddCheck::Unknown)
+        ShowErrorMessage(UnclearAddText(QStringLiteral("teacher"), unclearAdds.teacher));
+    else
+        ShowErrorTextMessage(QStringLiteral("Unable to add teacher."), sent);
     return false;
 }
 
