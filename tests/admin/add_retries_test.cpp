@@ -217,5 +217,40 @@ const RetryCase kRetryCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryAdd, AddRetries, ::testing::ValuesIn(kRetryCases));
 
+// The wizard closed while a row's add is unknown, and the row typed again in
+// a wizard opened afresh: the next Ok looks on a fresh list first and finds
+// the pupil by its UPN, so the row updates it rather than add a second.
+using WizardRetries = RecordWindows;
+
+TEST_F(WizardRetries, ARowOfUnknownOutcomeIsSettledAfterTheWizardWasClosed) {
+    Menu(kStudentWizardCommand);
+    Click(kWizardAddButton);
+    kWizardRow.fill(u"Wren"_s);
+    test::InjectStandInFault(hub->ControlPort(), "uploadstudent", "lost");
+    test::InjectStandInFault(hub->ControlPort(), "getstudents", "http", -1);
+    Click(kWizardOkButton);
+    ASSERT_TRUE(tk::WindowVisible(kStudentWizardWindow));
+    recorded.answers = {kAnswerYes};
+    Click(kWizardCancelButton);
+    ASSERT_FALSE(tk::WindowVisible(kStudentWizardWindow));
+
+    Menu(kStudentWizardCommand);
+    Click(kWizardAddButton);
+    kWizardRow.fill(u"Wren"_s);
+    recorded.messages.clear();
+    Click(kWizardOkButton);
+    ASSERT_FALSE(Said().isEmpty());
+    EXPECT_TRUE(Said().last().contains(u"could not be fetched"_s)) << Said().join(u'|').toStdString();
+    test::ClearStandInFaults(hub->ControlPort());
+    hub->ClearLog();
+    recorded.messages.clear();
+    Click(kWizardOkButton);
+    EXPECT_FALSE(tk::WindowVisible(kStudentWizardWindow)) << Said().join(u'|').toStdString();
+    const auto sent = Sent("uploadstudent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].contains(u"old"_s)) << "an update of the pupil stored";
+    EXPECT_EQ(StoredForenames().count(u"Wren"_s), 1);
+}
+
 }  // namespace
 }  // namespace qm
