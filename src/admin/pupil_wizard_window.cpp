@@ -723,9 +723,11 @@ void SendImportRows() {
     }
     run.rows = tk::ItemCount(kWizardList);
     SendRowsInFlight(run);
+    bool freshAfterSending = false;  // the list was fetched after the last row landed
     if (!unclearAdds.wizardRows.isEmpty()) {
         const RowsSettled settled = SettleUnclearRows(run);
         fetched = fetched || settled.fetched;
+        freshAfterSending = settled.fetched;
         if (settled.fetched) {
             run.failed += settled.notStored;
             if (settled.notStored > 0) run.failure = settled.reason;
@@ -733,7 +735,8 @@ void SendImportRows() {
             run.unsettled = int(unclearAdds.wizardRows.size());
         }
     }
-    if (run.sent > 0) DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    if (run.sent > 0 && !freshAfterSending)
+        DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     if (run.sent > 0 || fetched) {
         FillStudentsList();
         FillDocumentsList();
