@@ -5,6 +5,7 @@
 #include "admin/record_dialogs_state.h"
 #include "admin/settings_copies_state.h"
 #include "admin/teacher_dialogs_state.h"
+#include "admin/unclear_adds.h"
 
 namespace qm {
 
@@ -14,6 +15,7 @@ void ResetAdminState() {
     settingsCopies.reset();
     teacherDialogs.reset();
     banksEdit.reset();
+    unclearAdds.reset();
 }
 
 }  // namespace qm

@@ -301,52 +301,81 @@ void RenewAfterWrite(const Credentials& credentials, ScopedTransferProgress& pro
     FillFormWindows();
 }
 
-UnclearAdd formAdd;
-
-AddCheck CheckFormAdd(const Credentials& credentials) {
-    return CheckUnclearAdd(
-        formAdd, schoolRecords.formList,
+AddLookup LookUpFormAdd(const Credentials& credentials) {
+    UnclearAdd& add = unclearAdds.form;
+    return LookUpUnclearAdd(
+        add, schoolRecords.formList,
         [&] { return DownloadForms(signedIn.accountCode, credentials, kTransferStatusBar, 1) > 0; },
-        [](const FormRecord& form) { return SameRecordName(form.name, formAdd.name); });
+        [&add](const FormRecord& form) { return SameRecordName(form.name, add.name); });
 }
 
-// Sends the new form unless an earlier add whose reply was lost turns out to
-// have stored it; true when the form is stored.
+bool SameFormFields(const FormRecord& a, const FormRecord& b) {
+    return a.name == b.name && a.profile_id == b.profile_id && a.profile1_id == b.profile1_id &&
+           a.profile2_id == b.profile2_id && a.next_id == b.next_id && a.year == b.year && a.image_id == b.image_id &&
+           a.matched == b.matched;
+}
+
+// The dialog goes on as the editor of the form stored by an earlier Ok.
+void TurnFormDialogToEdit(qint32 id) {
+    recordDialogs.formEditAdding = 0;
+    tk::SetControlData(kFormNameField, id);
+    FormSetDialogHeader(QStringLiteral("Edit [Form]"), kOverlayEdit);
+}
+
+// Sends the new form; true when it is stored. A reply other than "ok" has
+// the list fetched before anything is said: the form may be there.
 bool SendNewForm(const Credentials& credentials, const FormFields& f, ScopedTransferProgress& progress) {
-    switch (CheckFormAdd(credentials)) {
-    case AddCheck::Stored: return true;
-    case AddCheck::Unknown:
-        progress.Hide();
-        ShowErrorMessage(UnclearAddText(QStringLiteral("[form]")));
-        return false;
-    case AddCheck::NotStored: break;
-    }
     const QSet<qint32> before = ListIds(schoolRecords.formList);
     const RequestResult sent = UploadNewForm(credentials, AsFormRecord(f), kTransferStatusBar);
     if (sent) return true;
-    if (sent.unclear) {
-        formAdd = UnclearAdd{true, f.name, before};
-        const AddCheck check = CheckFormAdd(credentials);
-        if (check == AddCheck::Stored) return true;
-        progress.Hide();
-        if (check == AddCheck::Unknown) {
-            ShowErrorMessage(UnclearAddText(QStringLiteral("[form]")));
-            return false;
-        }
-    }
+    unclearAdds.form = PendingAdd(f.name, before, sent);
+    const AddLookup found = LookUpFormAdd(credentials);
+    if (found.check == AddCheck::Stored) return true;
     progress.Hide();
-    ShowErrorTextMessage(QStringLiteral("Unable to add [form]."), sent);
+    if (found.check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("[form]"), unclearAdds.form));
+    else ShowErrorTextMessage(QStringLiteral("Unable to add [form]."), sent);
     return false;
 }
 
+// Writes the dialog over the form an earlier Ok stored, when it differs.
+bool CompleteStoredForm(const Credentials& credentials, const FormFields& f, ScopedTransferProgress& progress) {
+    const FormRecord* stored = FindForm(f.id);
+    if (stored != nullptr && SameFormFields(*stored, AsFormRecord(f))) return true;
+    const RequestResult written = UploadChangedForm(credentials, AsFormRecord(f), kTransferStatusBar);
+    if (written) return true;
+    progress.Hide();
+    TurnFormDialogToEdit(f.id);
+    ShowErrorTextMessage(QStringLiteral("Unable to update [form]."), written);
+    return false;
+}
+
+// f.id is a form stored by an earlier Ok of this dialog, else 0.
 void AddForm(const Credentials& credentials, const FormFields& f) {
     ScopedTransferProgress progress(QStringLiteral("Adding [form] online"));
-    if (!SendNewForm(credentials, f, progress)) return;
+    if (f.id != 0 ? !CompleteStoredForm(credentials, f, progress) : !SendNewForm(credentials, f, progress)) return;
     RenewAfterWrite(credentials, progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
         OpenFormEditWindow(credentials, -1, 0);
     else
         HideDialogWindow(kFormEditWindow);
+}
+
+// An earlier add whose outcome is unknown is settled on a fresh list before
+// this Ok sends anything: false while the list cannot be fetched. Found
+// stored, it is the form this dialog completes (fields.id), unless the
+// dialog was opened afresh since.
+bool SettleEarlierFormAdd(const Credentials& credentials, FormFields& fields) {
+    const UnclearAdd earlier = unclearAdds.form;
+    const AddLookup found = LookUpFormAdd(credentials);
+    switch (found.check) {
+    case AddCheck::NotStored: return true;
+    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("[form]"), earlier)); return false;
+    case AddCheck::Stored: break;
+    }
+    FillFormWindows();
+    if (earlier.detached) ShowInfoMessage(StoredAfterAllText(QStringLiteral("[form]"), earlier.name));
+    else fields.id = found.storedId;
+    return true;
 }
 
 void UpdateForm(const Credentials& credentials, const FormFields& f) {
@@ -368,15 +397,19 @@ void UpdateForm(const Credentials& credentials, const FormFields& f) {
 }
 
 void SaveForm() {
-    const FormFields fields = ReadFormDialog();
+    FormFields fields = ReadFormDialog();
     if (fields.name.isEmpty()) {
         ShowWarningMessage(QStringLiteral("The [form] name should be at least one alphanumeric character long."));
         return;
     }
+    if (recordDialogs.formEditAdding != 0) {
+        fields.id = 0;
+        if (!SettleEarlierFormAdd(signedIn.credentials, fields)) return;
+    }
     const QString bare = fields.name.startsWith(QLatin1Char('!')) ? fields.name.mid(1) : fields.name;
     for (const FormRecord& form : std::as_const(schoolRecords.formList)) {
         const bool hidden = form.name.startsWith(QLatin1Char('!'));
-        if ((recordDialogs.formEditAdding == 0 && form.id == fields.id) || !SameRecordName(hidden ? form.name.mid(1) : form.name, bare))
+        if ((fields.id != 0 && form.id == fields.id) || !SameRecordName(hidden ? form.name.mid(1) : form.name, bare))
             continue;
         ShowWarningMessage(Headlined(
             QStringLiteral("[Form] already exists."),
@@ -435,6 +468,8 @@ void OpenFormEditWindow(const Credentials& credentials, qint32 formId, int owner
     case FramedOpening::Reopened: break;
     case FramedOpening::Created: BuildFormDialog(); break;
     }
+    // A form of an earlier Ok whose outcome is unknown is not this dialog's.
+    if (unclearAdds.form.pending) unclearAdds.form.detached = true;
     const FormRecord* form = FindForm(formId);
     // A form gone since the list was filled is added anew, not sent as id 0.
     if (form == nullptr) recordDialogs.formEditAdding = 1;

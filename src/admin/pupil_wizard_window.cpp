@@ -265,6 +265,16 @@ QString NameFormatsText() {
 
 QString CurrentFormText() { return tk::GetText(kWizardFormCombo); }
 
+// An import only fills the list: its summary says that nothing is stored
+// until Ok.
+QString ListedNotSent(const QString& summary, int added) {
+    if (added <= 0) return summary;
+    return summary + (added == 1 ? QStringLiteral("\r\rNothing has been sent yet: the [student] is in the list "
+                                                  "below, and Ok sends it to the online service.")
+                                 : QStringLiteral("\r\rNothing has been sent yet: the [student]s are in the list "
+                                                  "below, and Ok sends them to the online service."));
+}
+
 void ImportFromClipboard() {
     const QString question = Headlined(
         QStringLiteral("Import from Clipboard."),
@@ -316,7 +326,7 @@ void ImportFromCsvFile() {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
-    ShowInfoMessage(CsvImportSummary(counts));
+    ShowInfoMessage(ListedNotSent(CsvImportSummary(counts), counts.added));
 }
 
 void ImportFromCtfFile() {
@@ -346,7 +356,7 @@ void ImportFromCtfFile() {
     case CtfRead::Read: break;
     }
     AppendImportRows(outcome.batch.rows);
-    ShowInfoMessage(CtfImportSummary(outcome.batch.counts));
+    ShowInfoMessage(ListedNotSent(CtfImportSummary(outcome.batch.counts), outcome.batch.counts.added));
 }
 
 // ---- Ok
@@ -368,6 +378,11 @@ struct SendingRun {
     int sent = 0;
     bool startedAny = false;  // the Cancel flag is this run's from the first start on
     bool cancelled = false;   // Cancel was pressed: no row after those in flight
+    // Why rows stay, for the closing words.
+    int failed = 0;  // refused, or not stored after a reply that was lost
+    QString failure;  // the last reason given
+    int guessedPronouns = 0;  // "Male" or "Female" from a name list: a guess to confirm
+    int unsettled = 0;        // may be stored: the list could not be fetched to see
 };
 
 void ShowSendingProgress(SendingRun& run, const QString& text) {
@@ -419,26 +434,87 @@ private:
 struct FlyingRow {
     int row = 0;
     bool adds = false;
+    qint64 storedKey = 0;  // the key of a row found stored by an earlier Ok
     ImportedStudent student;
 };
 
-// After a reply that was lost the service is asked whether the pupil was
-// stored, so that a second Ok never adds it twice. It is looked for among the
-// pupils that were not there when the run began: the list may have been
-// fetched afresh since this row was sent, for another row's lost reply.
-bool StoredDespiteLostReply(const ImportedStudent& s, const QSet<qint32>& idsAtStart, const RequestResult& sent) {
-    if (!sent.unclear) return false;
-    UnclearAdd add{true, s.forename, idsAtStart};
-    const auto same = [&s](const StudentRecord& pupil) {
-        if (!s.upn.isEmpty()) return pupil.upn.trimmed().toUpper() == s.upn;
-        return SameRecordName(pupil.forename, s.forename) && SameRecordName(pupil.surname, s.surname) &&
-               pupil.dob == s.dob;
-    };
-    const AddCheck check = CheckUnclearAdd(
-        add, schoolRecords.studentList,
-        [] { return DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
-        same);
-    return check == AddCheck::Stored;
+// ---- rows whose adds did not come back "ok"
+
+// A row's key is its item data: it stays with the row as rows above leave.
+int RowWithKey(qint64 key) {
+    for (int row = 0; row < tk::ItemCount(kWizardList); ++row)
+        if (tk::ItemData(kWizardList, row) == key) return row;
+    return -1;
+}
+
+// The row stays, keyed, until one fresh list settles its add.
+void NoteUnclearRow(int row, const ImportedStudent& sent, const QSet<qint32>& idsBefore, const RequestResult& verdict) {
+    const qint64 key = ++unclearAdds.lastWizardKey;
+    tk::SetItemData(kWizardList, row, key);
+    unclearAdds.wizardRows.insert(
+        key, UnclearWizardRow{sent, idsBefore, verdict.reason.isEmpty() ? QStringLiteral("No reply.") : verdict.reason});
+}
+
+bool IsSentPupil(const StudentRecord& pupil, const ImportedStudent& sent) {
+    if (!sent.upn.isEmpty()) return pupil.upn.trimmed().toUpper() == sent.upn;
+    return SameRecordName(pupil.forename, sent.forename) && SameRecordName(pupil.surname, sent.surname) &&
+           pupil.dob == sent.dob;
+}
+
+const StudentRecord* NewPupilSent(const UnclearWizardRow& add) {
+    for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
+        if (!add.idsBefore.contains(pupil.id) && IsSentPupil(pupil, add.sent)) return &pupil;
+    return nullptr;
+}
+
+// The row as it would be sent now, next to the pupil sent from it.
+bool RowAsSent(int row, const ImportedStudent& sent) {
+    ImportedStudent now = ReadImportedStudent(ImportRowColumns(row));
+    SettleKnownAs(now);
+    return now.upn == sent.upn && now.forename == sent.forename && now.knownas == sent.knownas &&
+           now.surname == sent.surname && now.dob == sent.dob && now.pronoun == sent.pronoun &&
+           now.formId == sent.formId && now.email == sent.email;
+}
+
+// What one fresh list made of the unsettled rows.
+struct RowsSettled {
+    bool fetched = false;
+    int notStored = 0;
+    QString reason;  // the last of those not stored
+};
+
+// Looks for every unsettled row's pupil on one fresh list. A row stored as
+// sent leaves the list as sent; one changed since is sent as an update of
+// the pupil stored; one not stored is an add again.
+RowsSettled SettleUnclearRows(SendingRun& run) {
+    RowsSettled settled;
+    if (DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) <= 0) return settled;
+    settled.fetched = true;
+    const QHash<qint64, UnclearWizardRow> rows = std::exchange(unclearAdds.wizardRows, {});
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const int row = RowWithKey(it.key());
+        const StudentRecord* stored = NewPupilSent(*it);
+        if (stored == nullptr) {
+            ++settled.notStored;
+            settled.reason = it->reason;
+            if (row >= 0) tk::SetItemData(kWizardList, row, 0);
+            continue;
+        }
+        if (row < 0) continue;
+        if (RowAsSent(row, it->sent)) {
+            tk::RemoveItem(kWizardList, row);
+            ++run.sent;
+            continue;
+        }
+        unclearAdds.wizardStored.insert(it.key(), stored->id);
+    }
+    return settled;
+}
+
+StudentRecord* PupilWithId(qint32 id) {
+    for (StudentRecord& pupil : schoolRecords.studentList)
+        if (pupil.id == id) return &pupil;
+    return nullptr;
 }
 
 // The row as the service stores a pupil; its pronoun counts from 1.
@@ -489,7 +565,12 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
         if (run.askedMissingUpn != kAnswerYes) return RowStart::Stays;
     }
     RecordWrite write;
-    if (StudentRecord* stored = pupils.Find(s.upn)) {
+    const qint64 key = tk::ItemData(kWizardList, row);
+    const auto storedByKey = unclearAdds.wizardStored.constFind(key);
+    StudentRecord* stored = storedByKey != unclearAdds.wizardStored.cend() ? PupilWithId(*storedByKey) : nullptr;
+    if (stored != nullptr) flying.storedKey = key;
+    else stored = pupils.Find(s.upn);
+    if (stored != nullptr) {
         if (stored->id == 0) return RowStart::Stays;
         FillFromStoredStudent(s, *stored);
         SettleKnownAs(s);
@@ -499,7 +580,11 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
         write = UploadChangedStudentRequest(changed);
     } else {
         SettleKnownAs(s);
-        if (s.formId <= 0 || s.pronoun <= 0) return RowStart::Stays;
+        if (s.formId <= 0 || s.pronoun <= 0) {
+            const QString pronoun = ImportRowColumns(row).at(kImportPronoun);
+            if (pronoun == QLatin1String("Male") || pronoun == QLatin1String("Female")) ++run.guessedPronouns;
+            return RowStart::Stays;
+        }
         ShowSendingProgress(run, QStringLiteral("Adding [student] online: ") + FormatDisplayName(s.forename, s.surname));
         StudentRecord added = ImportedPupil(s);
         added.profile_id = added.year_id = added.image_id = 0;
@@ -518,17 +603,24 @@ RowStart StartImportRow(SendingRun& run, RequestFlight& flight, PupilsByUpn& pup
     return RowStart::Started;
 }
 
-// A row that landed: true when the pupil is on the service.
-bool RowLanded(PupilsByUpn& pupils, const QSet<qint32>& idsAtStart, const FlyingRow& flying,
+// A row that landed: true when the pupil is on the service. An add that
+// did not come back "ok" stays keyed for one fresh list to settle after the
+// run; a later row of its UPN stays until then.
+bool RowLanded(SendingRun& run, PupilsByUpn& pupils, const QSet<qint32>& idsAtStart, const FlyingRow& flying,
                const RequestOutcome& outcome) {
     const RequestResult verdict = ReadWriteVerdict(outcome);
-    if (!flying.adds) return verdict.ok;
     if (!verdict) {
-        const bool stored = StoredDespiteLostReply(flying.student, idsAtStart, verdict);
-        if (verdict.unclear) pupils.Rebuild();  // the list was fetched afresh
-        return stored;
+        if (flying.adds) {
+            NoteUnclearRow(flying.row, flying.student, idsAtStart, verdict);
+            if (pupils.Find(flying.student.upn) == nullptr) pupils.Append(AddedPupil(flying.student));
+        } else {
+            ++run.failed;
+            run.failure = verdict.reason;
+        }
+        return false;
     }
-    if (pupils.Find(flying.student.upn) == nullptr) pupils.Append(AddedPupil(flying.student));
+    if (flying.storedKey != 0) unclearAdds.wizardStored.remove(flying.storedKey);
+    if (flying.adds && pupils.Find(flying.student.upn) == nullptr) pupils.Append(AddedPupil(flying.student));
     return true;
 }
 
@@ -559,7 +651,7 @@ void SendRowsInFlight(SendingRun& run) {
         for (const FlightLanded& one : landed) {
             const FlyingRow row = flying.take(one.tag);
             busy.remove(row.student.upn);
-            if (!RowLanded(pupils, idsAtStart, row, one.outcome)) continue;
+            if (!RowLanded(run, pupils, idsAtStart, row, one.outcome)) continue;
             tk::RemoveItem(kWizardList, row.row);
             ++run.sent;
             for (FlyingRow& other : flying)
@@ -568,12 +660,84 @@ void SendRowsInFlight(SendingRun& run) {
     }
 }
 
+QString CountedPupils(int n) {
+    return QString::number(n) + QStringLiteral(" [student]") + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+// Rows whose adds may be stored: the list to look on could not be fetched.
+QString UnsettledSentence(int n) {
+    return n == 1 ? QStringLiteral("The reply to adding 1 [student] was lost or refused, and the [student] list "
+                                   "could not be fetched to see whether it was stored all the same.")
+                  : QStringLiteral("The replies to adding ") + CountedPupils(n) +
+                        QStringLiteral(" were lost or refused, and the [student] list could not be fetched to see "
+                                       "whether they were stored all the same.");
+}
+
+QString UnsettledRowsText(int n) {
+    return Headlined(QStringLiteral("Not known yet."),
+                     UnsettledSentence(n) + QStringLiteral(" Nothing was sent again; ") +
+                         (n == 1 ? QStringLiteral("it stays") : QStringLiteral("they stay")) +
+                         QStringLiteral(" in the list: please click Ok again when the connection is back."));
+}
+
+// Why the rows left stay, each reason once.
+QString RowsLeftText(const SendingRun& run, int left) {
+    QStringList parts;
+    if (run.unsettled > 0)
+        parts << UnsettledSentence(run.unsettled) +
+                     QStringLiteral(" Nothing was sent again: click Ok when the connection is back.");
+    if (run.failed > 0)
+        parts << CountedPupils(run.failed) + QStringLiteral(" not stored. The reason given: ") + run.failure;
+    if (run.guessedPronouns > 0)
+        parts << CountedPupils(run.guessedPronouns) +
+                     (run.guessedPronouns == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
+                     QStringLiteral(" the pronouns \"Male\" or \"Female\" guessed from the name: choose He, She or "
+                                    "They for each, then click Ok again.");
+    const int other = left - run.unsettled - run.failed - run.guessedPronouns;
+    if (other > 0)
+        parts << (other == 1 ? QStringLiteral("A") : QStringLiteral("Some")) + QStringLiteral(" [student]") +
+                     (other == 1 ? QString() : QStringLiteral("s")) +
+                     QStringLiteral(" could not be input, please check the UPN, pronouns or [form] have been properly "
+                                    "entered or selected, then try again.");
+    return parts.join(QStringLiteral("\r\r"));
+}
+
+void ShowFirstRowLeft() {
+    tk::SetState(kWizardList, 0);
+    EnableNameFields(true);
+    ShowImportRow(0);
+}
+
 void SendImportRows() {
     SendingRun run;
+    // Rows whose adds an earlier Ok left unsettled are looked for first:
+    // while the list cannot be fetched nothing is sent.
+    bool fetched = false;
+    if (!unclearAdds.wizardRows.isEmpty()) {
+        if (!SettleUnclearRows(run).fetched) {
+            ShowWarningMessage(UnsettledRowsText(int(unclearAdds.wizardRows.size())));
+            if (tk::ItemCount(kWizardList) > 0) ShowFirstRowLeft();
+            return;
+        }
+        fetched = true;
+    }
     run.rows = tk::ItemCount(kWizardList);
     SendRowsInFlight(run);
-    if (run.sent > 0) {
+    bool freshAfterSending = false;  // the list was fetched after the last row landed
+    if (!unclearAdds.wizardRows.isEmpty()) {
+        const RowsSettled settled = SettleUnclearRows(run);
+        fetched = fetched || settled.fetched;
+        freshAfterSending = settled.fetched;
+        if (settled.fetched) {
+            run.failed += settled.notStored;
+            if (settled.notStored > 0) run.failure = settled.reason;
+        } else {
+            run.unsettled = int(unclearAdds.wizardRows.size());
+        }
+    }
+    if (run.sent > 0 && !freshAfterSending)
         DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
+    if (run.sent > 0 || fetched) {
         FillStudentsList();
         FillDocumentsList();
         RefreshStudentList(signedIn.credentials);
@@ -590,18 +754,11 @@ void SendImportRows() {
             QString::number(run.sent) + QStringLiteral(" [student]") + (run.sent == 1 ? QString() : QStringLiteral("s")) +
                 QStringLiteral(" sent; the ") + QString::number(left) + QStringLiteral(" left stay in the list for the "
                                                                                        "next Ok.")));
-        tk::SetState(kWizardList, 0);
-        EnableNameFields(true);
-        ShowImportRow(0);
+        ShowFirstRowLeft();
         return;
     }
-    ShowWarningMessage((left == 1 ? QStringLiteral("A") : QStringLiteral("Some")) + QStringLiteral(" [student]") +
-                       (left == 1 ? QString() : QStringLiteral("s")) +
-                       QStringLiteral(" could not be input, please check the UPN, pronouns or [form] have been properly "
-                                      "entered or selected, then try again."));
-    tk::SetState(kWizardList, 0);
-    EnableNameFields(true);
-    ShowImportRow(0);
+    ShowWarningMessage(RowsLeftText(run, left));
+    ShowFirstRowLeft();
 }
 
 void WizardListEvent(const tk::Event& event) {

@@ -378,53 +378,91 @@ void RenewPupilsAfterWrite(ScopedTransferProgress& progress) {
     FillDocumentsList();
 }
 
-UnclearAdd pupilAdd;
-PupilFields pupilAddFields;
-
 // The pupil sent: by UPN when it has one, else by name and date of birth.
-bool IsSentPupil(const StudentRecord& pupil) {
-    const PupilFields& f = pupilAddFields;
-    if (!f.upn.isEmpty()) return pupil.upn.trimmed().compare(f.upn, Qt::CaseInsensitive) == 0;
-    return SameRecordName(pupil.forename, f.forename) && SameRecordName(pupil.surname, f.surname) && pupil.dob == f.dob;
+bool IsDialogPupilSent(const StudentRecord& pupil) {
+    const StudentRecord& sent = unclearAdds.pupilSent;
+    if (!sent.upn.isEmpty()) return pupil.upn.trimmed().compare(sent.upn, Qt::CaseInsensitive) == 0;
+    return SameRecordName(pupil.forename, sent.forename) && SameRecordName(pupil.surname, sent.surname) &&
+           pupil.dob == sent.dob;
 }
 
-AddCheck CheckPupilAdd() {
-    return CheckUnclearAdd(
-        pupilAdd, schoolRecords.studentList,
+AddLookup LookUpPupilAdd() {
+    return LookUpUnclearAdd(
+        unclearAdds.pupil, schoolRecords.studentList,
         [] { return DownloadStudents(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
-        IsSentPupil);
+        IsDialogPupilSent);
 }
 
-// True when the pupil is stored: an add whose reply is lost is looked for
-// before it is said to have failed, and before it is ever sent again.
+// The fields the dialog sends, compared with a stored pupil's.
+bool SamePupilFields(const StudentRecord& a, const StudentRecord& b) {
+    return a.upn == b.upn && a.knownas == b.knownas && a.forename == b.forename && a.surname == b.surname &&
+           a.dob == b.dob && a.gender == b.gender && a.form_id == b.form_id && a.profile_id == b.profile_id &&
+           a.year_id == b.year_id && a.image_id == b.image_id && a.email == b.email && a.copies == b.copies;
+}
+
+// True when the pupil is stored. A reply other than "ok" has the list
+// fetched before anything is said: the pupil may be there.
 bool SendNewPupil(const PupilFields& f, ScopedTransferProgress& progress) {
-    AddCheck check = CheckPupilAdd();
-    RequestResult sent;
-    if (check == AddCheck::NotStored) {
-        const QSet<qint32> before = ListIds(schoolRecords.studentList);
-        sent = UploadNewStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar);
-        if (sent) return true;
-        if (sent.unclear) {
-            pupilAdd = UnclearAdd{true, f.forename, before};
-            pupilAddFields = f;
-            check = CheckPupilAdd();
-        }
-    }
-    if (check == AddCheck::Stored) return true;
+    const QSet<qint32> before = ListIds(schoolRecords.studentList);
+    const RequestResult sent = UploadNewStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar);
+    if (sent) return true;
+    unclearAdds.pupil = PendingAdd(f.forename, before, sent);
+    unclearAdds.pupilSent = AsStudentRecord(f);
+    const AddLookup found = LookUpPupilAdd();
+    if (found.check == AddCheck::Stored) return true;
     progress.Hide();
-    if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("[student]")));
-    else ShowErrorTextMessage(QStringLiteral("Unable to add [student]."), sent);
+    if (found.check == AddCheck::Unknown)
+        ShowErrorMessage(UnclearAddText(QStringLiteral("[student]"), unclearAdds.pupil));
+    else
+        ShowErrorTextMessage(QStringLiteral("Unable to add [student]."), sent);
     return false;
 }
 
+// Writes the dialog over the pupil an earlier Ok stored, when it differs.
+bool CompleteStoredPupil(const PupilFields& f, ScopedTransferProgress& progress) {
+    const StudentRecord* stored = FindPupil(f.id);
+    if (stored != nullptr && SamePupilFields(*stored, AsStudentRecord(f))) return true;
+    const RequestResult written = UploadChangedStudent(signedIn.credentials, AsStudentRecord(f), kTransferStatusBar);
+    if (written) return true;
+    progress.Hide();
+    recordDialogs.studentEditAdding = 0;
+    tk::SetControlData(kStudentUpnField, f.id);
+    SetPupilDialogHeader(QStringLiteral("Edit [Student]"), kOverlayEdit);
+    ShowErrorTextMessage(QStringLiteral("Unable to update [student]."), written);
+    return false;
+}
+
+// f.id is a pupil stored by an earlier Ok of this dialog, else 0.
 void AddPupil(const PupilFields& f) {
     ScopedTransferProgress progress(QStringLiteral("Adding [student] online"));
-    if (!SendNewPupil(f, progress)) return;
+    if (f.id != 0 ? !CompleteStoredPupil(f, progress) : !SendNewPupil(f, progress)) return;
     RenewPupilsAfterWrite(progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes)
         OpenStudentEditWindow(signedIn.credentials, -1, 0);
     else
         HideDialogWindow(kStudentEditWindow);
+}
+
+// An earlier add whose outcome is unknown is settled on a fresh list before
+// this Ok sends anything: false while the list cannot be fetched. Found
+// stored, it is the pupil this dialog completes (fields.id), unless the
+// dialog was opened afresh since.
+bool SettleEarlierPupilAdd(PupilFields& fields) {
+    const UnclearAdd earlier = unclearAdds.pupil;
+    const AddLookup found = LookUpPupilAdd();
+    switch (found.check) {
+    case AddCheck::NotStored: return true;
+    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("[student]"), earlier)); return false;
+    case AddCheck::Stored: break;
+    }
+    FillStudentsList();
+    FillDocumentsList();
+    if (earlier.detached)
+        ShowInfoMessage(StoredAfterAllText(QStringLiteral("[student]"), FormatDisplayName(unclearAdds.pupilSent.forename,
+                                                                                           unclearAdds.pupilSent.surname)));
+    else
+        fields.id = found.storedId;
+    return true;
 }
 
 void UpdatePupil(const PupilFields& f) {
@@ -440,7 +478,7 @@ void UpdatePupil(const PupilFields& f) {
 }
 
 void SavePupil() {
-    const PupilFields fields = ReadPupilDialog();
+    PupilFields fields = ReadPupilDialog();
     if (!PupilPassesChecks(fields)) return;
     if (fields.formId == 0) {
         const QString question = Headlined(
@@ -449,8 +487,12 @@ void SavePupil() {
                            "school.\r\rDo you want to continue?"));
         if (AskYesNo(question) != kAnswerYes) return;
     }
-    if (recordDialogs.studentEditAdding != 0) AddPupil(fields);
-    else UpdatePupil(fields);
+    if (recordDialogs.studentEditAdding == 0) {
+        UpdatePupil(fields);
+    } else {
+        fields.id = 0;
+        if (SettleEarlierPupilAdd(fields)) AddPupil(fields);
+    }
     RefreshStudentList(signedIn.credentials);
 }
 
@@ -498,7 +540,7 @@ void MarkPupilsInactive() {
         ShowInfoMessage(Headlined(QStringLiteral("No [student]s found."), body));
         return;
     }
-    if (ConfirmAction(phrase) == 0) return;
+    if (ConfirmWideChange(phrase) == 0) return;
     ScopedTransferProgress progress(QStringLiteral("Marking %1 [students] as inactive").arg(count));
     const RequestResult marked = MarkFormInactive(signedIn.credentials, formId, kTransferStatusBar);
     progress.Hide();
@@ -590,6 +632,8 @@ void OpenStudentEditWindow(const Credentials& credentials, qint32 studentId, int
     }
     tk::SetText(kStudentFormLabel, ApplyTerminology(QStringLiteral("[Form]:")));
     tk::SetTooltip(kStudentAddFormButton, ApplyTerminology(QStringLiteral("Add [form]")));
+    // A pupil of an earlier Ok whose outcome is unknown is not this dialog's.
+    if (unclearAdds.pupil.pending) unclearAdds.pupil.detached = true;
     const StudentRecord* pupil = studentId >= 0 ? FindPupil(studentId) : nullptr;
     // A pupil gone since the list was filled is added anew, not sent as id -1.
     if (pupil == nullptr) recordDialogs.studentEditAdding = 1;

@@ -198,41 +198,61 @@ void RenameForSeason() {
     if (renamed != name) tk::SetText(kReportNameField, renamed);
 }
 
-UnclearAdd reportAdd;
-
 QString ShownReportName(const QString& name) { return name.startsWith(QLatin1Char('!')) ? name.mid(1) : name; }
 
-AddCheck CheckReportAdd() {
-    return CheckUnclearAdd(
-        reportAdd, schoolRecords.reportList,
+AddLookup LookUpReportAdd() {
+    const UnclearAdd& add = unclearAdds.report;
+    return LookUpUnclearAdd(
+        unclearAdds.report, schoolRecords.reportList,
         [] { return DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
-        [](const ReportRecord& report) { return SameRecordName(report.name, reportAdd.name); });
+        [&add](const ReportRecord& report) { return SameRecordName(report.name, add.name); });
 }
 
-// Ok when stored; an add whose reply is lost is looked for before it is
-// said to have failed, and before it is ever sent again.
+// Ok when stored. A reply other than "ok" has the list fetched before
+// anything is said: the set may be there. `said`: the failure is told.
 RequestResult SendNewReport(const QString& name, qint32 season, bool& said) {
-    switch (CheckReportAdd()) {
-    case AddCheck::Stored: return RequestResult::Ok();
-    case AddCheck::Unknown:
-        said = true;
-        ShowErrorMessage(UnclearAddText(QStringLiteral("report")));
-        return RequestResult::Failed(QString(), true);
-    case AddCheck::NotStored: break;
-    }
     const QSet<qint32> before = ListIds(schoolRecords.reportList);
     const RequestResult sent = UploadNewReport(signedIn.credentials, name, season, kTransferStatusBar);
-    if (sent || !sent.unclear) return sent;
-    reportAdd = UnclearAdd{true, name, before};
-    switch (CheckReportAdd()) {
-    case AddCheck::Stored: return RequestResult::Ok();
-    case AddCheck::Unknown:
+    if (sent) return sent;
+    unclearAdds.report = PendingAdd(name, before, sent);
+    const AddLookup found = LookUpReportAdd();
+    if (found.check == AddCheck::Stored) return RequestResult::Ok();
+    if (found.check == AddCheck::Unknown) {
         said = true;
-        ShowErrorMessage(UnclearAddText(QStringLiteral("report")));
-        return sent;
-    case AddCheck::NotStored: break;
+        ShowErrorMessage(UnclearAddText(QStringLiteral("report"), unclearAdds.report));
     }
     return sent;
+}
+
+// The set an earlier Ok stored, brought to what the dialog holds.
+RequestResult CompleteStoredReport(qint32 id, const QString& name, qint32 season) {
+    const ReportRecord* stored = FindReport(id);
+    if (stored != nullptr && stored->name == name && stored->layout_id == season) return RequestResult::Ok();
+    const RequestResult written = UploadChangedReport(signedIn.credentials, id, name, season, kTransferStatusBar);
+    if (!written) {
+        recordDialogs.reportDialogAdding = 0;
+        tk::SetControlData(kReportNameField, id);
+        SetReportDialogHeader(QStringLiteral("Edit Report"), kOverlayEdit);
+    }
+    return written;
+}
+
+// An earlier add whose outcome is unknown is settled on a fresh list before
+// this Ok sends anything: false while the list cannot be fetched. Found
+// stored, it is the set this dialog completes (storedId), unless the dialog
+// was opened afresh since.
+bool SettleEarlierReportAdd(qint32& storedId) {
+    const UnclearAdd earlier = unclearAdds.report;
+    const AddLookup found = LookUpReportAdd();
+    switch (found.check) {
+    case AddCheck::NotStored: return true;
+    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("report"), earlier)); return false;
+    case AddCheck::Stored: break;
+    }
+    FillReportWindows();
+    if (earlier.detached) ShowInfoMessage(StoredAfterAllText(QStringLiteral("report"), ShownReportName(earlier.name)));
+    else storedId = found.storedId;
+    return true;
 }
 
 // The set of the same name, hidden or not, other than the one edited.
@@ -252,7 +272,10 @@ void SaveReport() {
         return;
     }
     const bool adding = recordDialogs.reportDialogAdding != 0;
-    if (const ReportRecord* same = SameNamedReport(name, adding ? -1 : qint32(tk::ControlData(kReportNameField)))) {
+    qint32 storedId = 0;  // a set an earlier Ok of this dialog stored
+    if (adding && !SettleEarlierReportAdd(storedId)) return;
+    const qint32 editedId = adding ? (storedId != 0 ? storedId : -1) : qint32(tk::ControlData(kReportNameField));
+    if (const ReportRecord* same = SameNamedReport(name, editedId)) {
         const bool hidden = same->name.startsWith(QLatin1Char('!'));
         ShowWarningMessage(Headlined(
             QStringLiteral("Report already exists."),
@@ -265,9 +288,11 @@ void SaveReport() {
     ScopedTransferProgress progress(adding ? QStringLiteral("Adding report online")
                                            : QStringLiteral("Updating report online"));
     bool said = false;
-    const RequestResult written = adding ? SendNewReport(name, season, said)
-                                         : UploadChangedReport(signedIn.credentials, tk::ControlData(kReportNameField),
-                                                               name, season, kTransferStatusBar);
+    const bool completing = adding && storedId != 0;
+    const RequestResult written = !adding   ? UploadChangedReport(signedIn.credentials, editedId, name, season,
+                                                                  kTransferStatusBar)
+                                  : completing ? CompleteStoredReport(storedId, name, season)
+                                               : SendNewReport(name, season, said);
     if (said) {
         progress.Hide();
     } else if (written) {
@@ -277,7 +302,8 @@ void SaveReport() {
         HideDialogWindow(kReportDialog);
     } else {
         progress.Hide();
-        ShowErrorTextMessage(adding ? QStringLiteral("Unable to add report.") : QStringLiteral("Unable to update report."),
+        ShowErrorTextMessage(adding && !completing ? QStringLiteral("Unable to add report.")
+                                                   : QStringLiteral("Unable to update report."),
                              written);
     }
     RefreshStudentList(signedIn.credentials);
@@ -334,6 +360,8 @@ void OpenReportEditWindow(qint32 reportId, int owner) {
     case FramedOpening::Created: BuildReportDialog(); break;
     }
     tk::SetText(kReportHelpLine, QString());
+    // A set of an earlier Ok whose outcome is unknown is not this dialog's.
+    if (unclearAdds.report.pending) unclearAdds.report.detached = true;
     const ReportRecord* report = FindReport(reportId);
     if (report != nullptr) {
         SetReportDialogHeader(QStringLiteral("Edit Report"), kOverlayEdit);

@@ -323,42 +323,71 @@ BankParts ReadBank() {
     return parts;
 }
 
-UnclearAdd subjectAdd;
-
-AddCheck CheckSubjectAdd() {
-    return CheckUnclearAdd(
-        subjectAdd, schoolRecords.subjectList,
+AddLookup LookUpSubjectAdd() {
+    const UnclearAdd& add = unclearAdds.subject;
+    return LookUpUnclearAdd(
+        unclearAdds.subject, schoolRecords.subjectList,
         [] { return DownloadSubjects(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
-        [](const SubjectRecord& subject) { return subject.id > 0 && SameRecordName(subject.name, subjectAdd.name); });
+        [&add](const SubjectRecord& subject) { return subject.id > 0 && SameRecordName(subject.name, add.name); });
 }
 
-// True when the subject is stored: an add whose reply is lost is looked for
-// before it is said to have failed, and before it is ever sent again.
+// True when the subject is stored. A reply other than "ok" has the list
+// fetched before anything is said: the subject may be there.
 bool SendNewSubject(const QString& name, const QString& bank, ScopedTransferProgress& progress) {
-    AddCheck check = CheckSubjectAdd();
-    RequestResult sent;
-    if (check == AddCheck::NotStored) {
-        const QSet<qint32> before = ListIds(schoolRecords.subjectList);
-        sent = UploadNewSubject(signedIn.credentials, name, bank, kTransferStatusBar);
-        if (sent) return true;
-        if (sent.unclear) {
-            subjectAdd = UnclearAdd{true, name, before};
-            check = CheckSubjectAdd();
-        }
-    }
-    if (check == AddCheck::Stored) return true;
+    const QSet<qint32> before = ListIds(schoolRecords.subjectList);
+    const RequestResult sent = UploadNewSubject(signedIn.credentials, name, bank, kTransferStatusBar);
+    if (sent) return true;
+    unclearAdds.subject = PendingAdd(name, before, sent);
+    const AddLookup found = LookUpSubjectAdd();
+    if (found.check == AddCheck::Stored) return true;
     progress.Hide();
-    if (check == AddCheck::Unknown) ShowErrorMessage(UnclearAddText(QStringLiteral("subject")));
-    else ShowErrorTextMessage(QStringLiteral("Unable to add subject."), sent);
+    if (found.check == AddCheck::Unknown)
+        ShowErrorMessage(UnclearAddText(QStringLiteral("subject"), unclearAdds.subject));
+    else
+        ShowErrorTextMessage(QStringLiteral("Unable to add subject."), sent);
     return false;
 }
 
-void AddSubject(const QString& name, const QString& bank) {
+// Writes the dialog over the subject an earlier Ok stored, when it differs.
+bool CompleteStoredSubject(qint32 id, const QString& name, const QString& bank, ScopedTransferProgress& progress) {
+    const SubjectRecord* stored = FindSubject(id);
+    if (stored != nullptr && stored->name == name && stored->bank == bank) return true;
+    const RequestResult written = UploadChangedSubject(signedIn.credentials, id, name, bank, kTransferStatusBar);
+    if (written) return true;
+    progress.Hide();
+    recordDialogs.subjectEditAdding = 0;
+    tk::SetControlData(kSubjectNameCombo, id);
+    SubjectSetDialogHeader(QStringLiteral("Edit Subject"), kOverlayEdit);
+    ShowErrorTextMessage(QStringLiteral("Unable to update subject."), written);
+    return false;
+}
+
+// storedId is a subject stored by an earlier Ok of this dialog, else 0.
+void AddSubject(const QString& name, const QString& bank, qint32 storedId = 0) {
     ScopedTransferProgress progress(QStringLiteral("Adding subject online"));
-    if (!SendNewSubject(name, bank, progress)) return;
+    if (storedId != 0 ? !CompleteStoredSubject(storedId, name, bank, progress) : !SendNewSubject(name, bank, progress))
+        return;
     RenewSubjects(1, progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) OpenSubjectEditWindow(0, 0);
     else HideDialogWindow(kSubjectEditWindow);
+}
+
+// An earlier add whose outcome is unknown is settled on a fresh list before
+// this Ok sends anything: false while the list cannot be fetched. Found
+// stored, it is the subject this dialog completes (storedId), unless the
+// dialog was opened afresh since.
+bool SettleEarlierSubjectAdd(qint32& storedId) {
+    const UnclearAdd earlier = unclearAdds.subject;
+    const AddLookup found = LookUpSubjectAdd();
+    switch (found.check) {
+    case AddCheck::NotStored: return true;
+    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("subject"), earlier)); return false;
+    case AddCheck::Stored: break;
+    }
+    FillSubjectsList();
+    if (earlier.detached) ShowInfoMessage(StoredAfterAllText(QStringLiteral("subject"), earlier.name));
+    else storedId = found.storedId;
+    return true;
 }
 
 void RenameBuiltInSubject(SubjectRecord& subject, const QString& name, const QString& bank) {
@@ -396,7 +425,10 @@ void SaveSubject() {
         ShowWarningMessage(QStringLiteral("The subject name should be at least one alphanumeric character long."));
         return;
     }
-    const qint32 editedId = recordDialogs.subjectEditAdding != 0 ? 0 : qint32(tk::ControlData(kSubjectNameCombo));
+    qint32 storedId = 0;  // a subject an earlier Ok of this dialog stored
+    if (recordDialogs.subjectEditAdding != 0 && !SettleEarlierSubjectAdd(storedId)) return;
+    const qint32 editedId =
+        recordDialogs.subjectEditAdding != 0 ? storedId : qint32(tk::ControlData(kSubjectNameCombo));
     const auto shown = [](const QString& text) { return text.startsWith(QLatin1Char('!')) ? text.mid(1) : text; };
     for (const SubjectRecord& other : std::as_const(schoolRecords.subjectList)) {
         if ((editedId != 0 && other.id == editedId) || !SameRecordName(shown(other.name), shown(name))) continue;
@@ -409,7 +441,7 @@ void SaveSubject() {
         return;
     }
     if (recordDialogs.subjectEditAdding != 0) {
-        AddSubject(name, bank);
+        AddSubject(name, bank, storedId);
         return;
     }
     const qint32 id = qint32(tk::ControlData(kSubjectNameCombo));
@@ -450,6 +482,8 @@ void OpenSubjectEditWindow(qint32 subjectId, int owner) {
     case FramedOpening::Reopened: break;
     case FramedOpening::Created: BuildSubjectDialog(); break;
     }
+    // A subject of an earlier Ok whose outcome is unknown is not this dialog's.
+    if (unclearAdds.subject.pending) unclearAdds.subject.detached = true;
     const SubjectRecord* subject = subjectId != 0 ? FindSubject(subjectId) : nullptr;
     // A subject gone since the list was filled is added anew.
     if (subject == nullptr) recordDialogs.subjectEditAdding = 1;

@@ -10,6 +10,7 @@
 #include "admin/reports_window.h"
 #include "admin/teacher_dialogs_state.h"
 #include "admin/teachers_window.h"
+#include "admin/unclear_adds.h"
 #include "core/clock.h"
 #include "core/credentials.h"
 #include "core/icon_numbers.h"
@@ -245,13 +246,50 @@ bool ConfirmNewSet() {
     return ConfirmAction(phrase) != 0;
 }
 
-void CreateReportSet(const QString& title) {
-    const ScopedTransferProgress progress(QStringLiteral("Adding report online"));
-    if (UploadNewReport(signedIn.credentials, title, ChosenSeason(), kTransferStatusBar)) {
+AddLookup LookUpSetupReportAdd() {
+    const UnclearAdd& add = unclearAdds.report;
+    return LookUpUnclearAdd(
+        unclearAdds.report, schoolRecords.reportList,
+        [] { return DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
+        [&add](const ReportRecord& set) { return Comparable(set.name) == Comparable(add.name); });
+}
+
+// False when the set may be stored but the list could not be fetched to
+// see: nothing more is sent. A reply other than "ok" has the set looked for
+// on the fresh list, where the caller finds it by its title.
+bool CreateReportSet(const QString& title) {
+    ScopedTransferProgress progress(QStringLiteral("Adding report online"));
+    const QSet<qint32> before = ListIds(schoolRecords.reportList);
+    const RequestResult sent = UploadNewReport(signedIn.credentials, title, ChosenSeason(), kTransferStatusBar);
+    if (sent) {
         DownloadReports(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
-        FillReportsList();
-        FillDocumentsList();
+    } else {
+        unclearAdds.report = PendingAdd(title, before, sent);
+        if (LookUpSetupReportAdd().check == AddCheck::Unknown) {
+            progress.Hide();
+            ShowErrorMessage(UnclearAddText(QStringLiteral("report"), unclearAdds.report));
+            return false;
+        }
     }
+    FillReportsList();
+    FillDocumentsList();
+    return true;
+}
+
+// A set of an earlier Ok whose outcome is unknown is looked for first:
+// false while the list cannot be fetched. True in `stored` when it is the
+// set of this title, which the setup then goes on with.
+bool SettleEarlierSetupSet(const QString& title, bool& stored) {
+    const UnclearAdd earlier = unclearAdds.report;
+    const AddLookup found = LookUpSetupReportAdd();
+    if (found.check == AddCheck::Unknown) {
+        ShowErrorMessage(UnclearAddText(QStringLiteral("report"), earlier));
+        return false;
+    }
+    FillReportsList();
+    FillDocumentsList();
+    stored = found.check == AddCheck::Stored && Comparable(earlier.name) == Comparable(title);
+    return true;
 }
 
 RequestResult SaveSchoolDetails(qint32 reportId) {
@@ -306,15 +344,18 @@ qint32 SaveSetupForm(qint32 layoutId, SetupFailures& failures) {
         if (season == kWinterSeason) form.profile2_id = layoutId;
     }
     ScopedTransferProgress progress(QStringLiteral("Updating [form] information online"));
+    const QSet<qint32> before = ListIds(schoolRecords.formList);
     const RequestResult sent = form.id == 0 ? UploadNewForm(signedIn.credentials, form, kTransferStatusBar)
                                             : UploadChangedForm(signedIn.credentials, form, kTransferStatusBar);
-    failures.Note(sent, "[form]");
     progress.Hide();
     progress.Show(QStringLiteral("Downloading latest [form] list"));
     DownloadForms(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1);
     progress.Hide();
     FillFormsList();
     const FormRecord* saved = FormNamed(name);
+    // A new form stored despite the reply is no failure: the list says so.
+    const bool storedAnyway = form.id == 0 && saved != nullptr && !before.contains(saved->id);
+    if (!storedAnyway) failures.Note(sent, "[form]");
     const qint32 formId = saved != nullptr ? saved->id : 0;
     FillFormCombos(formId, -1, SignedInFormAccess());
     return formId;
@@ -375,13 +416,15 @@ void CreateNewSetOfReports() {
         return;
     }
     const QString title = tk::GetText(kSetupTitleField).trimmed();
-    if (ReportSetNamed(title) != nullptr) {
+    bool storedEarlier = false;
+    if (unclearAdds.report.pending && !SettleEarlierSetupSet(title, storedEarlier)) return;
+    if (!storedEarlier && ReportSetNamed(title) != nullptr) {
         ShowInfoMessage(QStringLiteral(
             "The report name you want to create should be unique, the name you want already exists."));
         return;
     }
     if (!ConfirmNewSet()) return;
-    CreateReportSet(title);
+    if (!storedEarlier && !CreateReportSet(title)) return;
     const ReportRecord* created = ReportSetNamed(title);
     if (created == nullptr) {
         ShowInfoMessage(QStringLiteral("Unable to properly create the report name."));

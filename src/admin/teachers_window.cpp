@@ -10,6 +10,7 @@
 #include "admin/images_window.h"
 #include "admin/record_dialogs_state.h"
 #include "admin/teacher_dialogs_state.h"
+#include "admin/unclear_adds.h"
 #include "core/clock.h"
 #include "core/credentials.h"
 #include "core/date_masks.h"
@@ -424,15 +425,79 @@ void CloseTeacherDialog() {
     HideDialogWindow(kTeacherEditWindow);
 }
 
-void AddTeacher(const TeacherFields& f) {
+AddLookup LookUpTeacherAdd() {
+    const UnclearAdd& add = unclearAdds.teacher;
+    return LookUpUnclearAdd(
+        unclearAdds.teacher, schoolRecords.userList,
+        [] { return DownloadUsers(signedIn.accountCode, signedIn.credentials, kTransferStatusBar, 1) > 0; },
+        [&add](const UserRecord& user) { return user.login.compare(add.name, Qt::CaseInsensitive) == 0; });
+}
+
+void ForgetSentTeacher() {
+    unclearAdds.teacherSent = UserRecord();
+    unclearAdds.teacherPasswordSent.clear();
+}
+
+// True when the teacher is stored. A reply other than "ok" has the list
+// fetched before anything is said: the teacher may be there.
+bool SendNewTeacher(const TeacherFields& f, ScopedTransferProgress& progress) {
+    const QSet<qint32> before = ListIds(schoolRecords.userList);
+    const UserRecord user = AsUserRecord(f, f.login);
+    const RequestResult sent = CreateUser(signedIn.credentials, user, f.password, kTransferStatusBar);
+    if (sent) return true;
+    unclearAdds.teacher = PendingAdd(f.login, before, sent);
+    unclearAdds.teacherSent = user;
+    unclearAdds.teacherPasswordSent = f.password;
+    const AddLookup found = LookUpTeacherAdd();
+    if (found.check != AddCheck::Unknown) ForgetSentTeacher();
+    if (found.check == AddCheck::Stored) return true;
+    progress.Hide();
+    if (found.check == AddCheck::Unknown)
+        ShowErrorMessage(UnclearAddText(QStringLiteral("teacher"), unclearAdds.teacher));
+    else
+        ShowErrorTextMessage(QStringLiteral("Unable to add teacher."), sent);
+    return false;
+}
+
+bool SameTeacherFields(const UserRecord& a, const UserRecord& b) {
+    return a.login == b.login && a.fullname == b.fullname && a.form_id == b.form_id && a.email == b.email &&
+           a.access == b.access && a.pastAccess == b.pastAccess && a.subjects == b.subjects &&
+           a.students == b.students && a.censor == b.censor && a.image_id == b.image_id;
+}
+
+// Writes the dialog over the teacher an earlier Ok stored under
+// `storedLogin` when it differs from what was sent then; the password only
+// when another was typed since.
+bool CompleteStoredTeacher(const TeacherFields& f, const QString& storedLogin, const UserRecord& sent,
+                           const QString& sentPassword, ScopedTransferProgress& progress) {
+    const UserRecord user = AsUserRecord(f, f.login);
+    const bool newPassword = f.password != sentPassword;
+    if (!newPassword && SameTeacherFields(user, sent)) return true;
+    const RequestResult written = UpdateUser(signedIn.credentials, storedLogin, user,
+                                             newPassword ? f.password : QString(), kTransferStatusBar);
+    if (written) return true;
+    progress.Hide();
+    teacherDialogs.teacherDialogAdding = 0;
+    teacherDialogs.openingLogin = storedLogin;
+    SetTeacherDialogHeader(QStringLiteral("Edit Teacher"), kOverlayEdit);
+    ShowErrorTextMessage(QStringLiteral("Unable to update teacher."), written);
+    return false;
+}
+
+// A teacher an earlier Ok of this dialog stored: the login it has, and what
+// was sent.
+struct StoredTeacher {
+    QString login;
+    UserRecord sent;
+    QString password;
+};
+
+void AddTeacher(const TeacherFields& f, const StoredTeacher& stored) {
     ScopedTransferProgress progress(QStringLiteral("Adding teacher online"));
-    const RequestResult written =
-        CreateUser(signedIn.credentials, AsUserRecord(f, f.login), f.password, kTransferStatusBar);
-    if (!written) {
-        progress.Hide();
-        ShowErrorTextMessage(QStringLiteral("Unable to add teacher."), written);
-        return;
-    }
+    const bool done = stored.login.isEmpty()
+                          ? SendNewTeacher(f, progress)
+                          : CompleteStoredTeacher(f, stored.login, stored.sent, stored.password, progress);
+    if (!done) return;
     ClearPasswordFields();
     RenewTeachersAfterWrite(progress);
     if (AskYesNo(QStringLiteral("Do you want to add another?")) == kAnswerYes) {
@@ -441,6 +506,30 @@ void AddTeacher(const TeacherFields& f) {
     } else {
         CloseTeacherDialog();
     }
+}
+
+// An earlier add whose outcome is unknown is settled on a fresh list before
+// this Ok sends anything: false while the list cannot be fetched. Found
+// stored, it is the teacher this dialog completes, unless the dialog was
+// opened afresh since.
+bool SettleEarlierTeacherAdd(StoredTeacher& stored) {
+    const UnclearAdd earlier = unclearAdds.teacher;
+    const AddLookup found = LookUpTeacherAdd();
+    switch (found.check) {
+    case AddCheck::NotStored: ForgetSentTeacher(); return true;
+    case AddCheck::Unknown: ShowErrorMessage(UnclearAddText(QStringLiteral("teacher"), earlier)); return false;
+    case AddCheck::Stored: break;
+    }
+    FillTeachersList();
+    if (earlier.detached) {
+        ShowInfoMessage(StoredAfterAllText(QStringLiteral("teacher"), earlier.name));
+    } else {
+        const UserRecord* teacher = FindTeacher(found.storedId);
+        stored = StoredTeacher{teacher != nullptr ? teacher->login : earlier.name, unclearAdds.teacherSent,
+                               unclearAdds.teacherPasswordSent};
+    }
+    ForgetSentTeacher();
+    return true;
 }
 
 void UpdateTeacher(const TeacherFields& f) {
@@ -473,8 +562,12 @@ void SaveTeacher() {
             "You did not enter a password, so for your convenience a password has been automatically generated.\r\r"));
         if (fields.password.isEmpty()) return;  // no secure random source
     }
-    if (adding) AddTeacher(fields);
-    else UpdateTeacher(fields);
+    if (!adding) {
+        UpdateTeacher(fields);
+        return;
+    }
+    StoredTeacher stored;
+    if (SettleEarlierTeacherAdd(stored)) AddTeacher(fields, stored);
 }
 
 void PickSignature() {
@@ -581,6 +674,8 @@ void OpenTeacherEditWindow(const Credentials& credentials, qint32 teacherId,
     case FramedOpening::Reopened: break;
     case FramedOpening::Created: BuildTeacherDialog(); break;
     }
+    // A teacher of an earlier Ok whose outcome is unknown is not this dialog's.
+    if (unclearAdds.teacher.pending) unclearAdds.teacher.detached = true;
     const UserRecord* teacher = teacherId >= 0 ? FindTeacher(teacherId) : nullptr;
     const bool administrator = teacher != nullptr && IsAdministratorLogin(teacher->login, accountCode);
     tk::SetText(kTeacherFormLabel, ApplyTerminology(QStringLiteral("[Form]:")));

@@ -43,6 +43,12 @@ int ConfirmAction(const QString& action, qint32 headerIcon, const QString& leadI
     return AskYesNo(question, headerIcon, kMessageQuestion) == kAnswerYes ? 1 : 0;
 }
 
+int ConfirmWideChange(const QString& action, qint32 headerIcon) {
+    const QString question =
+        QStringLiteral("Sure?") + kEsc + QStringLiteral("Are you sure you want to ") + action + QLatin1Char('?');
+    return AskYesNo(question, headerIcon, kMessageQuestion | kMessageDefaultNo) == kAnswerYes ? 1 : 0;
+}
+
 int ShowSelectionTipWarning(int withTip) {
     QString text = QStringLiteral("Nothing selected!") + kEsc + QStringLiteral("You should select an item first.");
     if (withTip != 0)

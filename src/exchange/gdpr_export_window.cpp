@@ -130,9 +130,7 @@ int DownloadPermission() {
                            QStringLiteral(".\r\rUntil then you can save the currently cached data."));
         return 0;
     }
-    // The phrase repeats the lead-in's "you want to", as the service's
-    // wording has always had it.
-    return ConfirmAction(QStringLiteral("you want to download all data (allowed once per 90 days)"));
+    return ConfirmAction(QStringLiteral("download all data (allowed once per 90 days)"));
 }
 
 // ---- download steps ----

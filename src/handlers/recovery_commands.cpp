@@ -106,7 +106,7 @@ void ClearAndRefreshLocalData() {
     BuildStatusGrid(-1);
     BuildAssessmentGrid(-1);
     if (!reportContent.pendingParagraphList.isEmpty() &&
-        ConfirmAction(QStringLiteral("really want to do this as some report data was not saved online")) == 0)
+        ConfirmAction(QStringLiteral("do this as some report data was not saved online")) == 0)
         return;
     if (!DeleteDataFolder(folder)) {
         ShowWarningMessage(QStringLiteral("Local settings not setup!"));

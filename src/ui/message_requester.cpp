@@ -252,7 +252,8 @@ void Present(RequesterCall& call, const QString& text, int style, qint32 headerI
     tk::ShowWindow(kRequesterWindow);
     RefreshScrollBars();
     tk::ActivateWindow(kRequesterWindow);
-    if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(kRequesterYes);
+    call.defaultNo = (style & kMessageDefaultNo) != 0 && RequesterButtonOffered(kRequesterNo);
+    if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(call.defaultNo ? kRequesterNo : kRequesterYes);
     if (RequesterButtonOffered(kRequesterOk)) tk::SetFocus(kRequesterOk);
     if (requesterState.shownHook)
         requesterState.shownHook(windowHeaderTable.windowHeaders[kRequesterWindow].title, call.body);
@@ -284,8 +285,9 @@ void TutorialControl(RequesterCall& call, int control) {
     }
 }
 
-// Return answers with the answer button that has the focus, else Ok or Yes.
-int ReturnAnswer() {
+// Return answers with the answer button that has the focus, else Ok, or the
+// call's default of Yes and No.
+int ReturnAnswer(const RequesterCall& call) {
     const int focused = tk::FocusedControl(kRequesterWindow);
     if (RequesterButtonOffered(focused)) {
         switch (focused) {
@@ -297,7 +299,8 @@ int ReturnAnswer() {
         default: break;
         }
     }
-    return RequesterButtonOffered(kRequesterOk) ? kAnswerOk : kAnswerYes;
+    if (RequesterButtonOffered(kRequesterOk)) return kAnswerOk;
+    return call.defaultNo ? kAnswerNo : kAnswerYes;
 }
 
 // Escape backs out: Cancel where offered, else No, else the only answer,
@@ -327,7 +330,7 @@ void HandleEvent(RequesterCall& call, const tk::Event& e) {
     case tk::kEventMenu:
         if (e.window != kRequesterWindow) break;
         if (e.menu == kRequesterReturnMenu) {
-            call.answer = ReturnAnswer();
+            call.answer = ReturnAnswer(call);
         } else if (e.menu == kRequesterEscapeMenu) {
             call.answer = EscapeAnswer();
         }

@@ -249,7 +249,7 @@ TEST_F(FormsWindow, ARefusedAddKeepsTheDialogAndItsInputs) {
     Type(kFormMatchedField, u"Year 6"_s);
     localhub::Fault fault;
     fault.endpoint = "uploadform";
-    fault.mode = "statustext";
+    fault.mode = "refused";
     fault.text = "That name is taken.";
     hub->AddFault(fault);
     Click(kFormOkButton);
@@ -536,6 +536,55 @@ TEST_F(FormsWindow, ARetryAfterALostReplyAsksTheServiceFirst) {
     EXPECT_EQ(Said(), QStringList({u"Do you want to add another?"_s}));
     EXPECT_EQ(Sent("uploadform").size(), 2u);
     EXPECT_EQ(StoredForms(u"Nursery (PM)"_s), 1);
+}
+
+// A dialog cancelled while its add's outcome is unknown, and opened afresh:
+// the earlier form, found stored, is listed and named, and the dialog's new
+// name is checked against the fresh list before it is sent.
+TEST_F(FormsWindow, ADialogOpenedAfreshAfterAnUnknownAddListsTheFormFound) {
+    const struct Case {
+        QString typed;    // in the dialog opened afresh
+        bool sent;        // it goes out as a new form
+        const char* last; // the last words said
+    } cases[] = {
+        {u"Birch"_s, true, "Do you want to add another?"},
+        {u"willow"_s, false, "There is already a [form] named \"Willow\"."},
+    };
+    OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        DownloadFormsAgain();
+        const bool first = Form(u"Willow"_s) == nullptr;
+        if (first) {
+            Click(kFormsAddButton);
+            Type(kFormNameField, u"Willow"_s);
+            test::InjectStandInFault(hub->ControlPort(), "uploadform", "lost");
+            test::InjectStandInFault(hub->ControlPort(), "getforms", "http", -1);
+            Click(kFormOkButton);
+            ASSERT_TRUE(tk::WindowVisible(kFormEditWindow));
+            Click(kFormCancelButton);
+            test::ClearStandInFaults(hub->ControlPort());
+        }
+        hub->ClearLog();
+        recorded.messages.clear();
+        recorded.answers = {kAnswerNo};
+        Click(kFormsAddButton);
+        Type(kFormNameField, c.typed);
+        Click(kFormOkButton);
+        ASSERT_FALSE(Said().isEmpty());
+        EXPECT_TRUE(Said().last().startsWith(QLatin1String(c.last))) << Said().join(u'|').toStdString();
+        if (first) {
+            EXPECT_EQ(Said().first(), u"The [form] \"Willow\" of an earlier Ok was stored after all: it is in the "
+                                      "list now.\r\rClick OK to continue..."_s);
+        }
+        EXPECT_EQ(Sent("uploadform").size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(StoredForms(u"Willow"_s), 1);
+        if (c.sent) {
+            EXPECT_EQ(StoredForms(c.typed), 1);
+        } else {
+            Click(kFormCancelButton);
+        }
+    }
 }
 
 }  // namespace

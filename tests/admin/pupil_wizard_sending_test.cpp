@@ -237,9 +237,8 @@ TEST_F(WizardSendingTest, RowsWhoseRepliesFailAreStoredOnceOrLeftInTheList) {
         }
         EXPECT_EQ(tk::WindowVisible(kStudentWizardWindow), c.stays);
         if (c.stays) {
-            EXPECT_EQ(answers.Texts().last(),
-                      u"Some [student]s could not be input, please check the UPN, pronouns or [form] have been "
-                      "properly entered or selected, then try again."_s);
+            // Nothing is wrong with the rows: the words say why they stay.
+            EXPECT_EQ(answers.Texts().last(), u"2 [student]s not stored. The reason given: Request failed."_s);
         }
         HideDialogWindow(kStudentWizardWindow);
         Serve();

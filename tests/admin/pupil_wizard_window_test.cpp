@@ -340,13 +340,15 @@ TEST_F(PupilWizardTest, EachImportButtonAsksThenAddsItsRows) {
              {u"A1"_s, u"Zo\u00EB"_s, u"Zo\u00EB"_s, u"Clarke"_s, u"- - -"_s, u"She"_s, u"3P"_s, QString()},
              {QString(), u"Tom"_s, u"Tom"_s, u"Baker"_s, u"- - -"_s, u"He"_s, u"3P"_s, QString()}},
          "Completed!\r\rAdded 2 [student]s.\r\rMissing UPN 1 [student].\r\r[Student] has a missing/blank UPN."
-         "\r\rClick OK to continue..."},
+         "\r\rNothing has been sent yet: the [student]s are in the list below, and Ok sends them to the online "
+         "service.\r\rClick OK to continue..."},
         {kWizardCtfButton, "Import CTF.", ctfFile, "Import from CTF file|CTF (*xml)|*.xml", {
              {u"L555"_s, u"Zakir"_s, u"Zac"_s, u"Patel"_s, u"- - -"_s, u"They"_s, u"- - -"_s, u"home@patel.example.org"_s}},
          "Completed!\r\rAdded 1 [student].\r\r1 date of birth named no real day (such as 31/02/2012) and was left "
          "empty: an existing [student] keeps the date stored.\r\r1 row named a [form] the school does not have, or "
          "has hidden, and was given none: an existing [student] stays in the present [form], a new one needs a "
-         "[form] chosen.\r\rClick OK to continue..."},
+         "[form] chosen.\r\rNothing has been sent yet: the [student] is in the list below, and Ok sends it to the "
+         "online service.\r\rClick OK to continue..."},
     };
     OpenWizard();
     Choose(kWizardFormCombo, u"3P"_s);
@@ -482,7 +484,8 @@ TEST_F(PupilWizardTest, OkUpdatesByUpnAddsCompleteRowsAndLeavesTheRest) {
 
 TEST_F(PupilWizardTest, OneRowLeftIsNamedAsOne) {
     OpenWizard();
-    tk::SetClipboardText(u"Tom Finch"_s);
+    // A forename the names list does not know: no pronoun is guessed.
+    tk::SetClipboardText(u"Zorbath Finch"_s);
     answers.answers = {kAnswerYes};
     Click(kWizardClipboardButton);
     answers.messages.clear();
@@ -495,6 +498,41 @@ TEST_F(PupilWizardTest, OneRowLeftIsNamedAsOne) {
                            "properly entered or selected, then try again."_s}));
     EXPECT_TRUE(Uploads().empty());
     EXPECT_TRUE(Commands().empty());
+}
+
+// A name list guesses "Male" or "Female" from the forename: a guess the
+// administrator confirms with He, She or They before the row is sent, and
+// the words left say so rather than blame the UPN.
+TEST_F(PupilWizardTest, AGuessedPronounIsAskedForByName) {
+    OpenWizard();
+    Choose(kWizardFormCombo, u"3P"_s);
+    tk::SetClipboardText(u"Tom Finch\nAnn Finch\nZorbath Finch"_s);
+    answers.answers = {kAnswerYes};
+    Click(kWizardClipboardButton);
+    ASSERT_EQ(Rows().size(), 3);
+    EXPECT_EQ(Rows()[0].at(kImportPronoun), u"Male"_s);
+    EXPECT_EQ(Rows()[1].at(kImportPronoun), u"Female"_s);
+    answers.messages.clear();
+    answers.answers = {kAnswerYes};
+    Click(kWizardOkButton);
+    EXPECT_TRUE(Uploads().empty());
+    ASSERT_EQ(answers.Texts().size(), 2);
+    EXPECT_EQ(answers.Texts()[1],
+              u"2 [student]s have the pronouns \"Male\" or \"Female\" guessed from the name: choose He, She or They "
+              "for each, then click Ok again.\r\rA [student] could not be input, please check the UPN, pronouns or "
+              "[form] have been properly entered or selected, then try again."_s);
+
+    // He chosen for the first row left: it is sent, the other two stay.
+    ASSERT_EQ(tk::ControlData(kWizardList), 0);
+    Choose(kWizardPronounCombo, u"He"_s);
+    answers.messages.clear();
+    answers.answers = {kAnswerYes};
+    Click(kWizardOkButton);
+    const auto sent = Uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["forename"], u"Tom"_s);
+    EXPECT_EQ(Rows().size(), 2);
+    EXPECT_TRUE(answers.Texts().last().startsWith(u"1 [student] has the pronouns"_s)) << answers.Texts().last().toStdString();
 }
 
 // A summary's body as the administrator reads it: the school says "Pupil".
@@ -605,7 +643,9 @@ TEST_F(PupilWizardTest, ACsvImportSaysWhatItCouldNotTake) {
         {"no forename column", "UPN,Surname,Reg\r\nN400,Lee,3P\r\n", 0,
          u"Added 0 pupils.\r\rThe file has no forename column (such as \"Forename\", \"First name\", \"Legal "
          "forename\" or \"Name\"), so no pupil could be read from it."_s},
-        {"UTF-16 without a byte-order mark", utf16, 1, u"Completed!\r\rAdded 1 pupil.\r\rClick OK to continue..."_s},
+        {"UTF-16 without a byte-order mark", utf16, 1,
+         u"Completed!\r\rAdded 1 pupil.\r\rNothing has been sent yet: the pupil is in the list below, and Ok "
+         "sends it to the online service.\r\rClick OK to continue..."_s},
         {"no header line", "A1,Tom,Baker\r\n", 0,
          u"Nothing was imported: no line of the file names its columns.\r\rThe first line should be a header such "
          "as: UPN, Forename, Known as, Surname, DOB, Pronouns, Class."_s},

@@ -635,7 +635,7 @@ TEST_F(PupilsWindowTest, ARefusedAddQuotesItsOwnReasonWordForWord) {
 
     OpenAdd();
     FillNewPupil(u"Tom"_s, u"Duplicate"_s);
-    hub->AddFault({.endpoint = "uploadstudent", .mode = "statustext", .count = 1,
+    hub->AddFault({.endpoint = "uploadstudent", .mode = "refused", .count = 1,
                    .text = "error: That UPN belongs to another pupil."});
     answers.messages.clear();
     Click(kStudentOkButton);
@@ -656,7 +656,8 @@ TEST_F(PupilsWindowTest, ARefusedAddShowsTheServicesReasonAndKeepsTheDialog) {
     EXPECT_TRUE(answers.Texts().last().contains(u"You do not have permission to do that."_s));
     EXPECT_TRUE(tk::WindowVisible(kStudentEditWindow));
     EXPECT_EQ(tk::GetText(kStudentSurnameField), u"Refused"_s);
-    EXPECT_TRUE(CommandsSent({"getstudents"}).empty());
+    // The pupil was looked for on a fresh list before the refusal was told.
+    EXPECT_EQ(CommandsSent({"getstudents"}).size(), 1u);
 }
 
 TEST_F(PupilsWindowTest, DeletingAsksAndSendsTheRowsInOrderThenOneDownload) {
@@ -711,6 +712,8 @@ TEST_F(PupilsWindowTest, MarkAsInactiveAsksForTheFormAndMovesItsPupilsOut) {
         Click(kStudentsInactiveButton);
         ASSERT_EQ(answers.messages.size(), 1);
         EXPECT_EQ(answers.messages[0].notice.text.section(QChar(kHeadlineSeparator), 1), QLatin1String(c.question));
+        // A whole form or school: No is the answer Return gives.
+        EXPECT_NE(answers.messages[0].notice.style & kMessageDefaultNo, 0);
         const auto marked = Sent("markinactive");
         ASSERT_EQ(marked.size(), 1u);
         EXPECT_EQ(marked[0]["form"], QString::number(c.form));

@@ -410,7 +410,7 @@ TEST_F(SubjectsWindow, ANameThatDiffersOnlyInCapitalsOrSpacesIsRefused) {
 TEST_F(SubjectsWindow, AnOfficialSubjectsRefusalQuotesNoEarlierWrite) {
     OpenAdd();
     Type(kSubjectNameCombo, u"Chess club"_s);
-    AddFault("uploadsubject", "statustext", 1, "Subjects are locked for the term.");
+    AddFault("uploadsubject", "refused", 1, "Subjects are locked for the term.");
     Click(kSubjectOkButton);
     ASSERT_EQ(Said().size(), 1);
     ASSERT_TRUE(Said()[0].endsWith(u"Subjects are locked for the term."_s));

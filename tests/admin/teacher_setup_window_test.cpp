@@ -7,6 +7,8 @@
 
 #include "record_windows_fixture.h"
 
+#include "support/standin_faults.h"
+
 #include <QTimeZone>
 
 #include "admin/teacher_dialogs_state.h"
@@ -264,7 +266,7 @@ TEST_F(TeacherSetup, AnExistingFormKeepsItsOtherSeasonsAndItsTeacher) {
 
 TEST_F(TeacherSetup, ARefusedFormWriteIsToldAndTheTutorialWaits) {
     OpenSetup();
-    hub->AddFault({.endpoint = "uploadform", .mode = "statustext", .count = 2, .text = "Forms are locked."});
+    hub->AddFault({.endpoint = "uploadform", .mode = "refused", .count = 2, .text = "Forms are locked."});
     Type(kSetupFormCombo, u"5K"_s);
     Pick(kSetupArchiveOption);
     recorded.answers = {kAnswerYes};
@@ -278,6 +280,54 @@ TEST_F(TeacherSetup, ARefusedFormWriteIsToldAndTheTutorialWaits) {
     EXPECT_FALSE(Sent("updateuser").empty());
     EXPECT_TRUE(tk::WindowVisible(kTeacherSetupWindow));
     EXPECT_EQ(timerWorkState.tutorialActive, 0);
+}
+
+// The new set stored but its reply refused in words or lost: it is looked
+// for on a fresh list and the setup goes on with it; while the list cannot
+// be fetched nothing more is sent, and the next Ok finds the set rather than
+// add it again. A form stored the same way is no failure.
+TEST_F(TeacherSetup, ASetStoredDespiteItsReplyIsFoundAndAddedOnce) {
+    const struct Case {
+        const char* fault;
+        bool listDown;
+    } cases[] = {{"statustext", false}, {"lost", false}, {"lost", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + (c.listDown ? ", list down" : ""));
+        const QString title = u"Term %1 2026"_s.arg(++n);
+        tk::CloseWindow(kTeacherSetupWindow);
+        OpenSetup();
+        Type(kSetupFormCombo, u"5K%1"_s.arg(n));
+        Pick(kSetupArchiveOption);
+        Type(kSetupTitleField, title);
+        hub->ClearLog();
+        hub->AddFault({.endpoint = "uploadreport", .mode = c.fault, .count = 1, .text = "Database busy, please try again"});
+        hub->AddFault({.endpoint = "uploadform", .mode = c.fault, .count = 1, .text = "Database busy, please try again"});
+        if (c.listDown) test::InjectStandInFault(hub->ControlPort(), "getreports", "http", -1);
+        recorded.messages.clear();
+        recorded.answers = {kAnswerYes};
+        Click(kSetupOkButton);
+        if (c.listDown) {
+            ASSERT_FALSE(Said().isEmpty());
+            EXPECT_TRUE(Said().last().contains(u"could not be fetched"_s)) << Said().join(u'|').toStdString();
+            EXPECT_TRUE(Sent("updatedetails").empty()) << "nothing more is sent";
+            EXPECT_TRUE(tk::WindowVisible(kTeacherSetupWindow));
+            test::ClearStandInFaults(hub->ControlPort());
+            hub->ClearFaults();
+            recorded.messages.clear();
+            recorded.answers = {kAnswerYes};
+            Click(kSetupOkButton);
+        }
+        for (const QString& said : Said()) EXPECT_FALSE(said.contains(u"Some changes could not be saved"_s)) << said.toStdString();
+        EXPECT_FALSE(tk::WindowVisible(kTeacherSetupWindow)) << Said().join(u'|').toStdString();
+        EXPECT_EQ(Sent("uploadreport").size(), 1u);
+        DownloadReports(download_test::kAccount, qm::Credentials{u"larkspur"_s, download_test::kPassword}, 0, 1);
+        int sets = 0;
+        for (const ReportRecord& set : std::as_const(schoolRecords.reportList)) sets += set.name == title ? 1 : 0;
+        EXPECT_EQ(sets, 1);
+        ASSERT_NE(ReportSet(title), nullptr);
+        EXPECT_EQ(schoolDetails.report, ReportSet(title)->id);
+    }
 }
 
 TEST_F(TeacherSetup, CancelGivesItsHintOnlyWhenTheMainLoopOpenedTheWindow) {

@@ -253,7 +253,7 @@ TEST_F(TeachersWindow, AnAddedTeacherSignsInWithThePasswordShownAndAnotherFollow
 
 TEST_F(TeachersWindow, ARefusedAddShowsTheServicesWordsAndKeepsTheInputs) {
     OpenAdd();
-    hub->AddFault({.endpoint = "createuser", .mode = "statustext", .count = 2, .text = "The school has too many teachers."});
+    hub->AddFault({.endpoint = "createuser", .mode = "refused", .count = 2, .text = "The school has too many teachers."});
     Type(kTeacherFullNameField, u"Ms Ada Quill"_s);
     Type(kTeacherLoginField, u"aquill"_s);
     Type(kTeacherPasswordField, u"Quills2025x"_s);

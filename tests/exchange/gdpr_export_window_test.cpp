@@ -152,7 +152,7 @@ struct GdprExport : download_test::DownloadFixture {
 // ---- the permission rule
 
 TEST_F(GdprExport, PermissionFollowsTheLastExportAndTheServiceAnswer) {
-    const QString question = u"Are you sure you want to you want to download all data (allowed once per 90 days)?"_s;
+    const QString question = u"Are you sure you want to download all data (allowed once per 90 days)?"_s;
     const QString warning = u"Full backup allowed once every 90 days.\r\rYou can download the complete backup again "
                             u"after 02/02/25.\r\rUntil then you can save the currently cached data."_s;
     const QString cacheOnly = u"Please click 'Save' to backup previously cached data."_s;

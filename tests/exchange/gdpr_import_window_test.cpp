@@ -738,7 +738,7 @@ TEST_F(GdprImport, NoToTheQuestionClosesTheWindowWithoutReading) {
     EXPECT_FALSE(tk::WindowVisible(kGdprImportWindow));
     ASSERT_FALSE(answers.messages.isEmpty());
     EXPECT_EQ(answers.messages.first().notice.text.section(QChar(27), -1),
-              u"Are you sure you want to you want to upload data (no undo, will destroy existing data)?"_s);
+              u"Are you sure you want to upload data (no undo, will destroy existing data)?"_s);
     EXPECT_TRUE(tk::requesterScript.calls.empty());
     EXPECT_TRUE(hub->Log().empty());
 }

@@ -150,7 +150,7 @@ TEST_F(RecoveryCommands, ClearAndRefreshOffersTheEditsFirstAndAsksAgainWhenSomeS
     EXPECT_GE(CountOf("saveparagraph"), 1u) << "the edit was offered to the service";
     EXPECT_FALSE(reportContent.pendingParagraphList.isEmpty());
     EXPECT_TRUE(recorded.Texts().constLast().contains(
-        u"really want to do this as some report data was not saved online?"_s));
+        u"Are you sure you want to do this as some report data was not saved online?"_s));
     EXPECT_EQ(ReadFile(marker), "old") << "nothing deleted";
     EXPECT_EQ(CountOf("getusers"), 0u);
 

@@ -103,6 +103,11 @@ TEST_F(Requester, EachStyleOffersItsButtonsRightAligned) {
         {"Ok", kMessageOk, {kRequesterOk}, false, kAnswerOk},
         {"YesNo", kMessageQuestion | kMessageYesNo, {kRequesterYes, kRequesterNo}, false, kAnswerYes},
         {"YesNoCancel", kMessageYesNoCancel, {kRequesterYes, kRequesterNo, kRequesterCancel}, false, kAnswerYes},
+        // A change to many records: one Return must not make it.
+        {"YesNo, No the default", kMessageQuestion | kMessageYesNo | kMessageDefaultNo, {kRequesterYes, kRequesterNo},
+         false, kAnswerNo},
+        {"YesNoCancel, No the default", kMessageYesNoCancel | kMessageDefaultNo,
+         {kRequesterYes, kRequesterNo, kRequesterCancel}, false, kAnswerNo},
         {"unknown buttons give Ok", 3, {kRequesterOk}, false, kAnswerOk},
         {"Help", kMessageError | kMessageHelp, {kRequesterOk}, true, kAnswerOk},
     };

@@ -168,9 +168,11 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
         }
         if (faulted && fault.mode == "delay") std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
         // "damaged" spoils the text's checksum on the way in, as a broken
-        // transfer would; "drop" loses the request before the service sees it.
+        // transfer would; "drop" loses the request before the service sees it,
+        // and "refused" answers with the status text without doing the work.
         const std::string body = faulted && fault.mode == "damaged" ? WithWrongTextCheck(req.body) : req.body;
-        std::string reply = faulted && fault.mode == "drop" ? std::string() : HandleCommand(command, body);
+        const bool unhandled = faulted && (fault.mode == "drop" || fault.mode == "refused");
+        std::string reply = unhandled ? std::string() : HandleCommand(command, body);
         if (faulted && (fault.mode == "drop" || fault.mode == "lost")) {
             // The connection closes after the headers, before any byte of the
             // reply; with "lost" the service has done the work.
@@ -204,6 +206,8 @@ bool Hub::StartListener(Listener& listener, std::string& error) {
             res.set_content(WithMember(reply, "status", std::string("OK")), "application/json");
         } else if (fault.mode == "statustext") {
             res.set_content(WithMember(reply, "status", fault.text), "application/json");
+        } else if (fault.mode == "refused") {
+            res.set_content(WithMember("{}", "status", fault.text), "application/json");
         } else if (fault.mode == "array") {
             res.set_content("[1,2,3]", "application/json");
         } else if (fault.mode == "body") {

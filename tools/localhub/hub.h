@@ -63,7 +63,8 @@ struct Fault {
     std::string endpoint = "*";  // command or "*"
     std::string host = "*";      // "primary", "secondary" or "*"
     std::string mode;            // http, html, passenger, text, truncated, empty, nostatus, upperok,
-                                 // statustext, array, delay, stall, cut, body, gzip, noid,
+                                 // statustext (the work done), refused (the status text,
+                                 // the work not done), array, delay, stall, cut, body, gzip, noid,
                                  // drop (not handled, no reply), lost (handled, no reply),
                                  // damaged (the text's checksum spoilt on the way in)
     int count = 1;               // -1 = for ever
