@@ -18,6 +18,7 @@
 #include "editor/pupil_overview_state.h"
 #include "handlers/layout_commands.h"
 #include "handlers/main_window_handling.h"
+#include "handlers/session_commands.h"
 #include "model/data_lookups.h"
 #include "model/editor_choices_state.h"
 #include "model/records_state.h"
@@ -160,16 +161,22 @@ void Click(const tk::Event& event) {
 }
 
 // The list at the keyboard: the arrows open the pupil above or below, as
-// the toolbar's Previous and Next do, and Return goes on to the page.
+// the toolbar's Previous and Next do, and the list keeps the keys so the next
+// arrow steps on; Return goes on to the page.
 void PupilListKey(const tk::Event& event) {
     if (reportPage.batchscribeMode != 0 || pupilOverview.attendanceEditing != 0) return;
     if (event.modifiers != 0) return;
+    tk::Event step;
+    step.kind = tk::kEventMenu;
+    step.window = kMainWindow;
     switch (event.keyCode) {
-    case tk::kKeyUp: tk::PostEvent(kMainWindow, kPreviousPupilMenu); break;
-    case tk::kKeyDown: tk::PostEvent(kMainWindow, kNextPupilMenu); break;
-    case tk::kKeyReturn: MoveKeyArea(1); break;
-    default: break;
+    case tk::kKeyUp: step.menu = kPreviousPupilMenu; break;
+    case tk::kKeyDown: step.menu = kNextPupilMenu; break;
+    case tk::kKeyReturn: MoveKeyArea(1); return;
+    default: return;
     }
+    HandleSessionCommand(step);
+    tk::SetFocus(kPupilGrid);
 }
 
 void AddNameOrderItems(int forenameFirst, int surnameFirst) {

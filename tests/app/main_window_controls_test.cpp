@@ -284,8 +284,7 @@ TEST_F(MainWindowControls, DraggingTheDividerUnderThePupilListToTheTopLeavesTheL
 }
 
 // A teacher at the keyboard: the desktop's keys beside the program's own
-// reach their commands from wherever the keys are, and the pupil list takes
-// the arrows.
+// reach their commands from wherever the keys are.
 TEST_F(MainWindowControls, TheDesktopsKeysReachTheirCommands) {
     AddMainWindowShortcuts();
     ActivateMainWindow();
@@ -301,8 +300,6 @@ TEST_F(MainWindowControls, TheDesktopsKeysReachTheirCommands) {
         {"print the selected pupils", kPupilGrid, Qt::Key_P, Qt::ControlModifier, 89},
         {"next area", kPupilGrid, Qt::Key_F6, Qt::NoModifier, kNextKeyAreaCommand},
         {"previous area", kStatementCanvas, Qt::Key_F6, Qt::ShiftModifier, kPreviousKeyAreaCommand},
-        {"pupil below", kPupilGrid, Qt::Key_Down, Qt::NoModifier, 143},
-        {"pupil above", kPupilGrid, Qt::Key_Up, Qt::NoModifier, 142},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,6 +331,36 @@ TEST_F(MainWindowControls, F6MovesTheKeysBetweenThePupilListThePageAndTheStateme
     EXPECT_EQ(tk::FocusedControl(kMainWindow), kStatementCanvas);
     MoveKeyArea(-1);
     EXPECT_EQ(tk::FocusedControl(kMainWindow), page) << "back to the text it was in";
+}
+
+// In the pupil list the arrows open the pupil below or above and the list
+// keeps the keys, so the next arrow steps on; Return goes on to the page.
+TEST_F(MainWindowControls, ThePupilListsArrowsOpenThePupilBelowOrAboveAndReturnGoesToThePage) {
+    ResetDispatchTables();  // the commands run as in the program
+    ActivateMainWindow();
+    const std::vector<qint32> listed = ListedIds();
+    ASSERT_GE(listed.size(), 3u);
+    const auto key = [](Qt::Key k) {
+        Widget(kPupilGrid)->setFocus(Qt::OtherFocusReason);
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+        Settle();
+    };
+    const qint32 first = reportPage.currentStudentId;
+    const auto at = std::find(listed.begin(), listed.end(), first) - listed.begin();
+    ASSERT_LT(size_t(at) + 2, listed.size());
+    key(Qt::Key_Down);
+    EXPECT_EQ(reportPage.currentStudentId, listed[size_t(at) + 1]);
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), kPupilGrid) << "the list keeps the keys";
+    key(Qt::Key_Down);
+    EXPECT_EQ(reportPage.currentStudentId, listed[size_t(at) + 2]);
+    key(Qt::Key_Up);
+    EXPECT_EQ(reportPage.currentStudentId, listed[size_t(at) + 1]);
+    key(Qt::Key_Return);
+    EXPECT_NE(tk::FocusedControl(kMainWindow), kPupilGrid) << "on to the page";
+    EXPECT_NE(tk::FocusedControl(kMainWindow), kStatementCanvas);
 }
 
 }  // namespace
