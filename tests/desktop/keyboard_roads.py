@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Drives the real program on a real X server with a window manager, as a
+teacher would, with keys and clicks made by the X server itself (xdotool),
+and reads back what reached the stand-in service. Each road starts the
+program afresh against a freshly seeded demo school.
+
+    tests/desktop/keyboard_roads.py BUILD_DIR [ROAD...]
+
+Needs Xvfb, openbox and xdotool (scripts/deps.sh). Prints one line per road
+and a closing "N passed, N failed" line; exits 1 when any road failed.
+"""
+
+import base64
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PASSWORD = "Bluebell2024"
+
+# Places on the main window as openbox shows it maximised on a 1600x1000
+# screen, in screen pixels.
+SAVE_BUTTON = (326, 80)
+QUIT_BUTTON = (666, 80)
+ADMIN_BUTTON = (580, 80)
+CURRICULUM_BUTTON = (242, 779)
+PUPIL_LIST_EMPTY = (300, 650)  # below the rows of the demo class
+STATEMENT_AREA = (900, 880)
+
+
+def pupil_row(index):
+    return (160, 299 + 27 * index)
+
+
+class Failure(Exception):
+    pass
+
+
+class Desktop:
+    """An X server, a window manager and the stand-in, for the whole run."""
+
+    def __init__(self, build):
+        self.build = os.path.abspath(build)
+        self.work = tempfile.mkdtemp(prefix="qm-desktop-")
+        self.procs = []
+        self.programs = []
+        self.display = self._start_x()
+        self._start_hub()
+
+    def _spawn(self, args, **kw):
+        p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True, **kw)
+        self.procs.append(p)
+        return p
+
+    def _start_x(self):
+        for n in range(171, 190):
+            if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+                continue
+            self._spawn(["Xvfb", f":{n}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"])
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    break
+                time.sleep(0.05)
+            display = f":{n}"
+            self.env = dict(os.environ, DISPLAY=display)
+            self.env.pop("QT_QPA_PLATFORM", None)
+            self.env.pop("WAYLAND_DISPLAY", None)
+            self._spawn(["openbox"], env=self.env)
+            time.sleep(1.0)
+            return display
+        raise RuntimeError("no free X display")
+
+    def _start_hub(self):
+        tls = os.path.join(self.work, "tls")
+        os.makedirs(tls, mode=0o700)
+        out = open(os.path.join(self.work, "hub.out"), "w")
+        p = subprocess.Popen([os.path.join(self.build, "tools/localhub/localhub"), "--db",
+                              os.path.join(self.work, "hub.sqlite"), "--fixture",
+                              os.path.join(ROOT, "tools/localhub/demo_school.json"), "--tls-dir", tls],
+                             stdout=out, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(p)
+        line = ""
+        for _ in range(200):
+            with open(os.path.join(self.work, "hub.out")) as f:
+                line = f.readline()
+            if line.startswith("primary="):
+                break
+            time.sleep(0.05)
+        ports = dict(part.split("=") for part in line.split())
+        self.hosts = f"127.0.0.1:{ports['primary']},127.0.0.1:{ports['secondary']}"
+        self.control = int(ports["control"])
+
+    def hub(self, path, body=None):
+        data = json.dumps(body).encode() if body is not None else (b"{}" if path != "/__standin/log" else None)
+        req = urllib.request.Request(f"http://127.0.0.1:{self.control}{path}", data=data)
+        with urllib.request.urlopen(req, timeout=10) as r:
+            return json.loads(r.read() or b"null")
+
+    def close(self):
+        for p in reversed(self.procs):
+            try:
+                os.killpg(p.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for p in self.procs:
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+class Program:
+    """One start of the program, signed in as `user` or at its login window."""
+
+    def __init__(self, desk, user=None, data=None):
+        self.desk = desk
+        self.data = data or tempfile.mkdtemp(prefix="data-", dir=desk.work)
+        folder = os.path.join(self.data, "Quillmark")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        with open(os.path.join(folder, "proxy.txt"), "w") as f:
+            f.write("ServerSSL=0\nUseProxy=0\n")
+        for login in ("jpatel", "larkspur"):
+            user_folder = os.path.join(folder, "LARKSPUR", login)
+            os.makedirs(user_folder, mode=0o700, exist_ok=True)
+            personal = os.path.join(user_folder, "personal.txt")
+            if not os.path.exists(personal):
+                with open(personal, "w") as f:
+                    f.write("[Settings]\nSeenTerms=1\nSeenNewsletter=1\n")
+        env = dict(desk.env, QUILLMARK_HOSTS=desk.hosts)
+        args = [os.path.join(desk.build, "Quillmark")]
+        if user:
+            env["QUILLMARK_SIGNIN_PASSWORD"] = PASSWORD
+            args += ["-licence", "larkspur", "-username", user]
+        args += ["-path", self.data + "/"]
+        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
+        desk.programs.append(self)
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        if self.running():
+            os.killpg(self.proc.pid, signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+
+
+def xdo(desk, *args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], env=desk.env, check=True, capture_output=True)
+
+
+def key(desk, *keys):
+    for k in keys:
+        xdo(desk, "key", "--clearmodifiers", k)
+        time.sleep(0.25)
+
+
+def type_text(desk, text):
+    xdo(desk, "type", "--delay", 60, text)
+    time.sleep(0.3)
+
+
+def click(desk, at):
+    xdo(desk, "mousemove", at[0], at[1])
+    time.sleep(0.15)
+    xdo(desk, "click", 1)
+    time.sleep(0.4)
+
+
+def window_named(desk, part, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", part], env=desk.env,
+                           capture_output=True, text=True)
+        if r.stdout.strip():
+            return r.stdout.split()[0]
+        time.sleep(0.2)
+    raise Failure(f"no window named like {part!r} came")
+
+
+def wait_for(what, condition, timeout=30):
+    end = time.time() + timeout
+    while time.time() < end:
+        if condition():
+            return
+        time.sleep(0.2)
+    raise Failure(f"waited in vain for {what}")
+
+
+def wait_quiet(desk, command, quiet=3.0, timeout=60):
+    """Until no request of `command` has come for `quiet` seconds."""
+    end = time.time() + timeout
+    count, since = -1, time.time()
+    while time.time() < end:
+        now = len(requests_of(desk, command))
+        if now != count:
+            count, since = now, time.time()
+        elif time.time() - since >= quiet:
+            return
+        time.sleep(0.2)
+    raise Failure(f"{command} requests never stopped")
+
+
+def requests_of(desk, command):
+    return [e for e in desk.hub("/__standin/log") if e.get("command") == command]
+
+
+def saved_texts(desk):
+    texts = []
+    for e in requests_of(desk, "saveparagraph"):
+        body = json.loads(e.get("body") or "{}")
+        text = body.get("body", "")
+        text = text.replace("-", "+").replace("_", "/").replace(" ", "+")
+        text += "=" * (-len(text) % 4)
+        texts.append((int(body.get("student", "0")), base64.b64decode(text).decode("utf-8", "replace")))
+    return texts
+
+
+def settle(seconds=1.0):
+    time.sleep(seconds)
+
+
+def signed_in_main_window(desk, user):
+    program = Program(desk, user)
+    window_named(desk, "Logged in as")
+    settle(3)  # the administration message comes over the window
+    return program
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- the roads --------------------------------------------------------------
+
+def road_message_keeps_the_keys_over_a_clicked_owner(desk):
+    """While a message is up a click on the main window leaves the keys with
+    the message: Return answers it and the typing after it reaches the page."""
+    program = signed_in_main_window(desk, "jpatel")
+    click(desk, PUPIL_LIST_EMPTY)
+    key(desk, "Return")
+    settle()
+    type_text(desk, "Alpha")
+    click(desk, SAVE_BUTTON)
+    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
+    expect(any("Alpha" in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    program.stop()
+
+
+def road_bank_view_button_leaves_the_keys_in_the_text(desk):
+    """A click on a bank view button leaves the keys in the text with the caret."""
+    program = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    settle()
+    click(desk, CURRICULUM_BUTTON)
+    type_text(desk, "Bravo")
+    click(desk, SAVE_BUTTON)
+    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
+    expect(any("Bravo" in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    program.stop()
+
+
+def road_keyboard_only(desk):
+    """Sign in, open the second pupil, type a sentence and save, with no
+    pointer event."""
+    program = Program(desk)
+    window_named(desk, "Quillmark")
+    settle(2)
+    type_text(desk, "larkspur")
+    key(desk, "Return")  # searches the account's teachers
+    wait_for("the teachers", lambda: requests_of(desk, "getusernames"))
+    settle(1)
+    key(desk, "Tab", "Down", "Tab")  # a teacher of the list, then the password
+    type_text(desk, PASSWORD)
+    key(desk, "Return")
+    try:
+        window_named(desk, "Logged in as", timeout=12)
+    except Failure:
+        key(desk, "Return")  # the terms, the first time on this computer
+        window_named(desk, "Logged in as")
+    settle(3)
+    key(desk, "Return")  # the administration message
+    settle()
+    key(desk, "F6", "F6")  # page -> statements -> pupil list
+    key(desk, "Down")  # the second pupil
+    wait_for("the second pupil's report", lambda: len(requests_of(desk, "downloaddocument")) >= 2, 20)
+    settle(1)
+    key(desk, "Return")  # on to the page
+    type_text(desk, " Charlie works well.")
+    key(desk, "ctrl+s")
+    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
+    saved = saved_texts(desk)
+    opened = [json.loads(e.get("body") or "{}").get("student") for e in requests_of(desk, "downloaddocument")]
+    expect(any("Charlie works well." in t for _, t in saved), f"saved: {saved}")
+    expect(all(str(s) == opened[-1] and str(s) != opened[0] for s, _ in saved),
+           f"saved for {[s for s, _ in saved]}, opened {opened}: the second pupil's text")
+    program.stop()
+
+
+def road_message_after_a_file_dialog_goes_back_to_its_window(desk):
+    """Layouts -> Export -> a file name -> "Layout exported." -> Return: the
+    keys are Layouts' again, so typing does not reach the page behind it and
+    Escape closes Layouts."""
+    program = signed_in_main_window(desk, "larkspur")
+    key(desk, "Return")
+    settle()
+    click(desk, ADMIN_BUTTON)
+    click(desk, (608, 418))  # Layouts
+    settle(2)
+    click(desk, (365, 394))  # Standard KS2
+    click(desk, (723, 670))  # Export
+    settle(2)
+    target = os.path.join(desk.work, "exported.pfl")
+    type_text(desk, target)
+    key(desk, "Return")
+    wait_for("the exported file", lambda: os.path.exists(target))
+    settle(1)
+    key(desk, "Return")  # "Layout exported."
+    settle(1)
+    type_text(desk, "qq")
+    key(desk, "Escape")  # closes Layouts
+    settle(1)
+    click(desk, SAVE_BUTTON)
+    settle(2)
+    saved = saved_texts(desk)
+    expect(not any("qq" in t for _, t in saved), f"typed into the page behind Layouts: {saved}")
+    program.stop()
+
+
+def road_words_typed_during_a_fetch_that_ends_in_a_message(desk):
+    """A pupil held on this computer, fetched again: the fetch ends in its 503
+    message, and the words typed meanwhile reach the page."""
+    first = signed_in_main_window(desk, "jpatel")
+    key(desk, "Return")
+    click(desk, pupil_row(2))
+    wait_for("the pupil's report", lambda: len(requests_of(desk, "downloaddocument")) >= 2)
+    settle(2)
+    click(desk, QUIT_BUTTON)
+    wait_for("the program to end", lambda: not first.running(), 20)
+    program = Program(desk, "jpatel", data=first.data)
+    window_named(desk, "Logged in as")
+    settle(3)
+    key(desk, "Return")
+    settle()
+    desk.hub("/__standin/fault", {"endpoint": "downloaddocument", "host": "*", "mode": "http", "status": 503,
+                                  "count": -1})
+    click(desk, pupil_row(2))
+    type_text(desk, " Delta")
+    wait_quiet(desk, "downloaddocument")
+    key(desk, "Return")  # the service's 503 message
+    settle(2)
+    desk.hub("/__standin/faults/clear")
+    click(desk, SAVE_BUTTON)
+    wait_for("a save", lambda: requests_of(desk, "saveparagraph"))
+    expect(any("Delta" in t for _, t in saved_texts(desk)), f"saved: {saved_texts(desk)}")
+    program.stop()
+
+
+ROADS = [
+    road_message_keeps_the_keys_over_a_clicked_owner,
+    road_bank_view_button_leaves_the_keys_in_the_text,
+    road_keyboard_only,
+    road_message_after_a_file_dialog_goes_back_to_its_window,
+    road_words_typed_during_a_fetch_that_ends_in_a_message,
+]
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    chosen = sys.argv[2:]
+    for tool in ("Xvfb", "openbox", "xdotool"):
+        if shutil.which(tool) is None:
+            print(f"keyboard_roads: {tool} is missing (scripts/deps.sh installs it)", file=sys.stderr)
+            return 1
+    desk = Desktop(sys.argv[1])
+    passed = failed = 0
+    try:
+        for road in ROADS:
+            name = road.__name__[len("road_"):]
+            if chosen and name not in chosen:
+                continue
+            desk.hub("/__standin/reset")
+            desk.hub("/__standin/faults/clear")
+            desk.hub("/__standin/log/clear")
+            start = time.time()
+            try:
+                road(desk)
+                passed += 1
+                print(f"passed: {name} ({time.time() - start:.0f} s)", flush=True)
+            except Failure as e:
+                failed += 1
+                shot = os.path.join(desk.build, f"desktop_{name}.png")
+                subprocess.run(["import", "-window", "root", shot], env=desk.env, capture_output=True)
+                print(f"FAILED: {name}: {e} (screen: {shot})", flush=True)
+            finally:
+                for program in desk.programs:
+                    program.stop()
+                desk.programs.clear()
+    finally:
+        desk.close()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
