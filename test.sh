@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test, then every fuzz
+# Installs what is missing, builds, and runs every test, the program driven
+# on a real X server (tests/desktop), then every fuzz
 # target for a fixed number of runs from its seeds (scripts/fuzz.sh --check,
 # in a clang build folder of its own beside the build folder).
 set -euo pipefail
@@ -9,4 +10,7 @@ build=${QM_BUILD_DIR:-build}
 bash scripts/configure.sh "$build"
 cmake --build "$build"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+# The real program on Xvfb with a window manager, driven by keys and clicks
+# the X server makes: where the keyboard goes is the window manager's too.
+python3 tests/desktop/keyboard_roads.py "$build"
 QM_FUZZ_BUILD_DIR=${QM_FUZZ_BUILD_DIR:-$build-fuzz} bash scripts/fuzz.sh --check

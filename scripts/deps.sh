@@ -21,6 +21,9 @@ packages=(
   libhunspell-dev hunspell-en-gb
   # The benchmarks that time the program by the X server's drawing reports.
   libx11-dev libxdamage-dev libxtst-dev
+  # The program driven on a real X server with a window manager, keys and
+  # clicks made by the server (tests/desktop).
+  openbox xdotool
   # The fuzz and sanitizer builds: clang with its sanitizer and libFuzzer
   # runtimes, and llvm's symbolizer for readable stacks.
   clang libclang-rt-14-dev llvm

@@ -42,6 +42,10 @@ class Failure(Exception):
     pass
 
 
+class Timeout(Failure):
+    """Something awaited did not come in time."""
+
+
 class Desktop:
     """An X server, a window manager and the stand-in, for the whole run."""
 
@@ -185,7 +189,7 @@ def window_named(desk, part, timeout=30):
         if r.stdout.strip():
             return r.stdout.split()[0]
         time.sleep(0.2)
-    raise Failure(f"no window named like {part!r} came")
+    raise Timeout(f"no window named like {part!r} came")
 
 
 def wait_for(what, condition, timeout=30):
@@ -194,7 +198,7 @@ def wait_for(what, condition, timeout=30):
         if condition():
             return
         time.sleep(0.2)
-    raise Failure(f"waited in vain for {what}")
+    raise Timeout(f"waited in vain for {what}")
 
 
 def wait_quiet(desk, command, quiet=3.0, timeout=60):
@@ -208,7 +212,7 @@ def wait_quiet(desk, command, quiet=3.0, timeout=60):
         elif time.time() - since >= quiet:
             return
         time.sleep(0.2)
-    raise Failure(f"{command} requests never stopped")
+    raise Timeout(f"{command} requests never stopped")
 
 
 def requests_of(desk, command):
@@ -376,6 +380,38 @@ ROADS = [
 ]
 
 
+def fresh_school(desk):
+    desk.hub("/__standin/reset")
+    desk.hub("/__standin/faults/clear")
+    desk.hub("/__standin/log/clear")
+
+
+def stop_programs(desk):
+    for program in desk.programs:
+        program.stop()
+    desk.programs.clear()
+
+
+def run_road(desk, road):
+    """A road whose awaited window or request did not come is tried once
+    more from the start: a window manager on a loaded machine may take longer
+    than the road waits. A wrong result fails at once."""
+    for attempt in (1, 2):
+        fresh_school(desk)
+        try:
+            road(desk)
+            return
+        except Failure as e:
+            if attempt == 2 or not isinstance(e, Timeout):
+                shot = os.path.join(desk.build, f"desktop_{road.__name__[len('road_'):]}.png")
+                if shutil.which("import"):
+                    subprocess.run(["import", "-window", "root", shot], env=desk.env, capture_output=True)
+                raise Failure(f"{e} (screen: {shot})") from e
+            print(f"tried again: {road.__name__[len('road_'):]}: {e}", flush=True)
+        finally:
+            stop_programs(desk)
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -392,23 +428,14 @@ def main():
             name = road.__name__[len("road_"):]
             if chosen and name not in chosen:
                 continue
-            desk.hub("/__standin/reset")
-            desk.hub("/__standin/faults/clear")
-            desk.hub("/__standin/log/clear")
             start = time.time()
             try:
-                road(desk)
+                run_road(desk, road)
                 passed += 1
                 print(f"passed: {name} ({time.time() - start:.0f} s)", flush=True)
             except Failure as e:
                 failed += 1
-                shot = os.path.join(desk.build, f"desktop_{name}.png")
-                subprocess.run(["import", "-window", "root", shot], env=desk.env, capture_output=True)
-                print(f"FAILED: {name}: {e} (screen: {shot})", flush=True)
-            finally:
-                for program in desk.programs:
-                    program.stop()
-                desk.programs.clear()
+                print(f"FAILED: {name}: {e}", flush=True)
     finally:
         desk.close()
     print(f"{passed} passed, {failed} failed")
