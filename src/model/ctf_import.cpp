@@ -10,6 +10,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/date_masks.h"
@@ -55,8 +56,15 @@ bool InFirstPupilData(const CtfReader& r) {
            r.pupilDataSeen == 1;
 }
 
-qint64 LeadingYear(QStringView text) {
+// The year group id of an NCyearActual value: "N1" -2, "N2" -1, "R" 0, a
+// number itself; none for "X" (outside the national curriculum's years) or
+// any other text, so that no form is guessed from it.
+std::optional<qint64> CtfYearGroup(QStringView text) {
     text = text.trimmed();
+    if (text.compare(u"n1", Qt::CaseInsensitive) == 0) return -2;
+    if (text.compare(u"n2", Qt::CaseInsensitive) == 0) return -1;
+    if (text.compare(u"r", Qt::CaseInsensitive) == 0) return 0;
+    if (text.isEmpty() || !text.front().isDigit()) return std::nullopt;
     qint64 value = 0;
     for (qsizetype i = 0; i < text.size() && text[i].isDigit() && value < 100000; ++i) value = value * 10 + text[i].digitValue();
     return value;
@@ -73,10 +81,9 @@ QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
         return QString::fromUtf16(kImportNoValue);
     }
     // Without a year there is nothing to guess from; year 0 would be Reception.
-    if (!p.ncyear.trimmed().isEmpty()) {
-        const qint64 year = LeadingYear(p.ncyear);
+    if (const std::optional<qint64> year = CtfYearGroup(p.ncyear)) {
         for (const FormRecord& form : std::as_const(schoolRecords.formList))
-            if (visible(form) && form.year == year) {
+            if (visible(form) && form.year == *year) {
                 ++counts.guessedForms;
                 return form.name;
             }

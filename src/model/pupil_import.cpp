@@ -31,7 +31,10 @@ const QString& NoValue() {
     return text;
 }
 
-bool IsNameSeparator(QChar c) { return c == u' ' || c == u'-' || c == u'\''; }
+// Apostrophes as keyboards and word processors write them: O'Brien, O’Brien, Oʼ Brien.
+bool IsNameSeparator(QChar c) {
+    return c == u' ' || c == u'-' || c == u'\'' || c == u'\u2019' || c == u'\u2018' || c == u'\u02BC';
+}
 
 // The number a text starts with, as BASIC's Val reads it: blanks, a sign,
 // digits; 0 without one.

@@ -105,6 +105,10 @@ TEST_F(PupilImportTest, CapitalisedNames) {
         {u"  mc  ", true, u"Mc"},
         {u"d' arcy", true, u"D'Arcy"},
         {u"ZO\u00CB", false, u"Zo\u00EB"},
+        // Curly apostrophes as word processors type them.
+        {u"O\u2019BRIEN", true, u"O\u2019Brien"},
+        {u"d\u2018arcy", true, u"D\u2018Arcy"},
+        {u"o\u02BCneil", true, u"O\u02BCNeil"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CapitaliseName(QStringView(c.name), c.surnameRules), QStringView(c.expected))
@@ -323,6 +327,27 @@ TEST_F(PupilImportTest, DataTransferFilesThatAddNothing) {
     EXPECT_EQ(CtfErrorMessage(broken).toStdString(), (u"Error in CTF file."_s + HeadlineEsc() + u"mismatched tag\r\rLine 4, position 27."_s).toStdString());
     EXPECT_EQ(CtfImportSummary(ReadCtfFixture("no_pupil_data.xml").batch.counts),
               u"CTF import:"_s + HeadlineEsc() + u"Completed!\r\rAdded 0 [student]s."_s);
+}
+
+TEST_F(PupilImportTest, DataTransferYearGroupsGuessOnlyTheirOwnForms) {
+    schoolRecords.formList = {WizardForm(1, u"Ducklings"_s, -2), WizardForm(2, u"Owlets"_s, -1), WizardForm(3, u"Robins"_s, 0),
+                              WizardForm(4, u"3 Oak"_s, 3)};
+    const struct {
+        const char* year;
+        const char16_t* form;
+    } cases[] = {
+        {"N1", u"Ducklings"}, {"n2", u"Owlets"}, {"R", u"Robins"}, {"3", u"3 Oak"},
+        // Outside the curriculum's years, or no year at all: no form is guessed.
+        {"X", u"- - -"}, {"Y", u"- - -"}, {"", u"- - -"}, {"12", u"- - -"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray("<CTfile><CTFpupilData><Pupil><Forename>Ann</Forename><BasicDetails>"
+                                          "<NCyearActual>") + c.year + "</NCyearActual></BasicDetails></Pupil></CTFpupilData></CTfile>";
+        const CtfOutcome outcome = ReadCtfRows(xml);
+        ASSERT_EQ(outcome.batch.rows.size(), 1u) << c.year;
+        EXPECT_EQ(outcome.batch.rows[0].form, QStringView(c.form)) << c.year;
+        EXPECT_EQ(outcome.batch.counts.unplaced, QStringView(c.form) == u"- - -" ? 1 : 0) << c.year;
+    }
 }
 
 TEST_F(PupilImportTest, AnOutsideDtdIsNeverLoaded) {
