@@ -21,6 +21,7 @@
 #include "core/date_masks.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
+#include "core/outside_text.h"
 #include "core/sinks.h"
 #include "editor/pupil_list.h"
 #include "layout/section_editors.h"
@@ -90,35 +91,37 @@ void AppendImportRows(const std::vector<ImportRow>& rows) {
     for (const ImportRow& row : rows) tk::AddItem(kWizardList, ImportRowText(row));
 }
 
-std::vector<ImportRow> ListedImportRows() {
-    std::vector<ImportRow> rows;
-    for (int i = 0; i < tk::ItemCount(kWizardList); ++i) {
-        const QStringList c = ImportRowColumns(i);
-        rows.push_back({c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob],
-                        c[kImportPronoun], c[kImportForm], c[kImportEmail]});
-    }
-    return rows;
+ImportRow ListedImportRow(int row) {
+    const QStringList c = ImportRowColumns(row);
+    return {c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob], c[kImportPronoun],
+            c[kImportForm], c[kImportEmail]};
 }
 
-// Names already in the school or the list are added again only when the
-// administrator says so: a list pasted twice must not make twins.
-void AppendPastedRows(std::vector<ImportRow> rows) {
-    const QStringList twice = DuplicateImportNames(rows, ListedImportRows());
-    if (!twice.isEmpty()) {
-        const QString question = Headlined(
-            QStringLiteral("Already there?"),
-            QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
-                twice.join(u'\r') + QStringLiteral("\r\rDo you want to add them again?"));
-        if (AskYesNo(question) != kAnswerYes) {
-            const std::vector<ImportRow> listed = ListedImportRows();
-            std::vector<ImportRow> kept;
-            for (ImportRow& row : rows)
-                if (DuplicateImportNames({row}, listed).isEmpty() && DuplicateImportNames({row}, kept).isEmpty())
-                    kept.push_back(std::move(row));
-            rows = std::move(kept);
-        }
-    }
+// Rows from `first` on that name a pupil already in the school or a row
+// above them stay only when the administrator says so: a list imported
+// twice must not make twins. The rows taken out are returned.
+int AskAboutTwins(int first) {
+    ImportTwins twins;
+    for (int row = 0; row < first; ++row) twins.Note(ListedImportRow(row));
+    std::vector<int> found;
+    for (int row = first; row < tk::ItemCount(kWizardList); ++row)
+        if (twins.Check(ListedImportRow(row))) found.push_back(row);
+    if (found.empty()) return 0;
+    const QString question =
+        Headlined(QStringLiteral("Already there?"),
+                  QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
+                      twins.Listed() + QStringLiteral("\r\rDo you want to add them again?"));
+    if (AskYesNo(question) == kAnswerYes) return 0;
+    for (auto row = found.rbegin(); row != found.rend(); ++row) tk::RemoveItem(kWizardList, *row);
+    return int(found.size());
+}
+
+void AppendPastedRows(const std::vector<ImportRow>& rows, int changedNames) {
+    const int first = tk::ItemCount(kWizardList);
     AppendImportRows(rows);
+    AskAboutTwins(first);
+    if (changedNames > 0)
+        ShowInfoMessage(Headlined(QStringLiteral("Import names."), ChangedNamesText(changedNames).mid(2)));
 }
 
 void EnableNameFields(bool enabled) {
@@ -273,7 +276,9 @@ void ImportFromClipboard() {
                        "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    AppendPastedRows(ParsePastedStudents(tk::ClipboardText(), CurrentFormText()));
+    int changed = 0;
+    const std::vector<ImportRow> rows = ParsePastedStudents(tk::ClipboardText(), CurrentFormText(), &changed);
+    AppendPastedRows(rows, changed);
 }
 
 void ImportFromTextFile() {
@@ -291,7 +296,9 @@ void ImportFromTextFile() {
                                                    "close the other program and try again.")),
                           bytes))
         return;
-    AppendPastedRows(ParsePastedStudents(DecodeImportText(bytes), CurrentFormText()));
+    int changed = 0;
+    const std::vector<ImportRow> rows = ParsePastedStudents(DecodeImportText(bytes), CurrentFormText(), &changed);
+    AppendPastedRows(rows, changed);
 }
 
 void ImportFromCsvFile() {
@@ -308,6 +315,7 @@ void ImportFromCsvFile() {
     QByteArray bytes;
     if (!ChooseCsvImportFile(bytes)) return;
     // Each row goes to the list as it is read: the list is the one copy.
+    const int first = tk::ItemCount(kWizardList);
     ImportCounts counts;
     const bool found = ReadCsvExportRows(
         bytes, [](const ImportRow& row) { tk::AddItem(kWizardList, ImportRowText(row)); }, counts);
@@ -316,6 +324,7 @@ void ImportFromCsvFile() {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
+    counts.added -= AskAboutTwins(first);
     ShowInfoMessage(CsvImportSummary(counts));
 }
 
@@ -345,8 +354,11 @@ void ImportFromCtfFile() {
         return;
     case CtfRead::Read: break;
     }
+    const int first = tk::ItemCount(kWizardList);
     AppendImportRows(outcome.batch.rows);
-    ShowInfoMessage(CtfImportSummary(outcome.batch.counts));
+    ImportCounts counts = outcome.batch.counts;
+    counts.added -= AskAboutTwins(first);
+    ShowInfoMessage(CtfImportSummary(counts));
 }
 
 // ---- Ok

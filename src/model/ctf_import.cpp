@@ -15,6 +15,7 @@
 
 #include "core/date_masks.h"
 #include "core/outside_text.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 
@@ -95,7 +96,8 @@ QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
 void FinishPupil(CtfReader& r) {
     CtfPupil& p = r.pupil;
     bool cleaned = false;
-    for (QString* name : {&p.forename, &p.knownas, &p.surname}) *name = WithoutControlCharacters(*name, &cleaned);
+    for (QString* name : {&p.forename, &p.knownas, &p.surname})
+        *name = StoredRecordName(WithoutControlCharacters(*name, &cleaned));
     if (p.knownas.isEmpty()) p.knownas = p.forename;
     ImportBatch& batch = r.outcome.batch;
     if (p.forename.isEmpty()) {
