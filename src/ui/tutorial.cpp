@@ -154,7 +154,8 @@ void ToggleTutorial() {
     timerWorkState.tutorialActive = timerWorkState.tutorialActive != 0 ? 0 : 1;
     workingValues.tutorialStep = 0;
     if (timerWorkState.tutorialActive != 0) {
-        ShowTutorialStep(-1, 1);
+        // The first step asked for directly: moving on from it would pass over Help.
+        ShowTutorialStep(0, 0);
         return;
     }
     StopPlaying();
