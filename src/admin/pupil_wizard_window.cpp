@@ -99,21 +99,27 @@ ImportRow ListedImportRow(int row) {
 
 // Rows from `first` on that name a pupil already in the school or a row
 // above them stay only when the administrator says so: a list imported
-// twice must not make twins. The rows taken out are returned.
-int AskAboutTwins(int first) {
+// twice must not make twins. The summary's counts lose the rows taken out.
+void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
     ImportTwins twins;
     for (int row = 0; row < first; ++row) twins.Note(ListedImportRow(row));
     std::vector<int> found;
     for (int row = first; row < tk::ItemCount(kWizardList); ++row)
         if (twins.Check(ListedImportRow(row))) found.push_back(row);
-    if (found.empty()) return 0;
+    if (found.empty()) return;
     const QString question =
         Headlined(QStringLiteral("Already there?"),
                   QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
                       twins.Listed() + QStringLiteral("\r\rDo you want to add them again?"));
-    if (AskYesNo(question) == kAnswerYes) return 0;
-    for (auto row = found.rbegin(); row != found.rend(); ++row) tk::RemoveItem(kWizardList, *row);
-    return int(found.size());
+    if (AskYesNo(question) == kAnswerYes) return;
+    for (auto row = found.rbegin(); row != found.rend(); ++row) {
+        if (counts != nullptr) {
+            --counts->added;
+            const QString upn = ImportRowColumns(*row).at(kImportUpn);
+            if (upn.trimmed().isEmpty() || upn == NoValue()) --counts->missingUpn;
+        }
+        tk::RemoveItem(kWizardList, *row);
+    }
 }
 
 void AppendPastedRows(const std::vector<ImportRow>& rows, int changedNames) {
@@ -324,7 +330,7 @@ void ImportFromCsvFile() {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
-    counts.added -= AskAboutTwins(first);
+    AskAboutTwins(first, &counts);
     ShowInfoMessage(CsvImportSummary(counts));
 }
 
@@ -357,7 +363,7 @@ void ImportFromCtfFile() {
     const int first = tk::ItemCount(kWizardList);
     AppendImportRows(outcome.batch.rows);
     ImportCounts counts = outcome.batch.counts;
-    counts.added -= AskAboutTwins(first);
+    AskAboutTwins(first, &counts);
     ShowInfoMessage(CtfImportSummary(counts));
 }
 

@@ -625,6 +625,7 @@ TEST_F(PupilWizardTest, TwinsFromAFileAreAddedOnlyOnYes) {
             if (answer == kAnswerNo) {
                 EXPECT_EQ(forenames, (QStringList{u"Zo\u00EB"_s, u"Aoife"_s}));
                 EXPECT_TRUE(Read(answers.messages[2].notice.text).contains(u"Added 2 pupils."_s));
+                EXPECT_TRUE(Read(answers.messages[2].notice.text).contains(u"Missing UPN 2 pupils."_s));
             } else {
                 EXPECT_EQ(forenames.size(), 6);
                 EXPECT_TRUE(Read(answers.messages[2].notice.text).contains(u"Added 6 pupils."_s));
