@@ -122,12 +122,32 @@ void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
     }
 }
 
-void AppendPastedRows(const std::vector<ImportRow>& rows, int changedNames) {
-    const int first = tk::ItemCount(kWizardList);
-    AppendImportRows(rows);
-    AskAboutTwins(first);
-    if (changedNames > 0)
-        ShowInfoMessage(Headlined(QStringLiteral("Import names."), ChangedNamesText(changedNames).mid(2)));
+// The list holds no more rows than a school has pupils: a file of millions
+// of short lines is read to its end but listed no further, so the window
+// keeps a bounded share of it.
+constexpr int kWizardRowLimit = 100000;
+
+// Rows taken into the list up to its limit; those beyond counted.
+struct RowsTaken {
+    int room = kWizardRowLimit - tk::ItemCount(kWizardList);
+    int leftOut = 0;
+    void Take(const ImportRow& row) {
+        if (room <= 0) {
+            ++leftOut;
+            return;
+        }
+        --room;
+        tk::AddItem(kWizardList, ImportRowText(row));
+    }
+};
+
+void WarnOfRowsLeftOut(const RowsTaken& taken) {
+    if (taken.leftOut <= 0) return;
+    ShowWarningMessage(Headlined(
+        QStringLiteral("Too many rows."),
+        QStringLiteral("The list holds at most %1 [student]s: %2 more rows of the file were not read into it.")
+            .arg(kWizardRowLimit)
+            .arg(taken.leftOut)));
 }
 
 void EnableNameFields(bool enabled) {
@@ -274,6 +294,17 @@ QString NameFormatsText() {
 
 QString CurrentFormText() { return tk::GetText(kWizardFormCombo); }
 
+// Pasted names go to the list as they are read, then twins are asked about.
+void AppendPastedText(QStringView text) {
+    const int first = tk::ItemCount(kWizardList);
+    RowsTaken taken;
+    const int changed =
+        ReadPastedStudents(text, CurrentFormText(), [&taken](const ImportRow& row) { taken.Take(row); });
+    AskAboutTwins(first);
+    if (changed > 0) ShowInfoMessage(Headlined(QStringLiteral("Import names."), ChangedNamesText(changed).mid(2)));
+    WarnOfRowsLeftOut(taken);
+}
+
 void ImportFromClipboard() {
     const QString question = Headlined(
         QStringLiteral("Import from Clipboard."),
@@ -282,9 +313,7 @@ void ImportFromClipboard() {
                        "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    int changed = 0;
-    const std::vector<ImportRow> rows = ParsePastedStudents(tk::ClipboardText(), CurrentFormText(), &changed);
-    AppendPastedRows(rows, changed);
+    AppendPastedText(tk::ClipboardText());
 }
 
 void ImportFromTextFile() {
@@ -302,9 +331,9 @@ void ImportFromTextFile() {
                                                    "close the other program and try again.")),
                           bytes))
         return;
-    int changed = 0;
-    const std::vector<ImportRow> rows = ParsePastedStudents(DecodeImportText(bytes), CurrentFormText(), &changed);
-    AppendPastedRows(rows, changed);
+    const QString text = DecodeImportText(bytes);
+    bytes = QByteArray();
+    AppendPastedText(text);
 }
 
 void ImportFromCsvFile() {
@@ -323,15 +352,17 @@ void ImportFromCsvFile() {
     // Each row goes to the list as it is read: the list is the one copy.
     const int first = tk::ItemCount(kWizardList);
     ImportCounts counts;
-    const bool found = ReadCsvExportRows(
-        bytes, [](const ImportRow& row) { tk::AddItem(kWizardList, ImportRowText(row)); }, counts);
+    RowsTaken taken;
+    const bool found = ReadCsvExportRows(bytes, [&taken](const ImportRow& row) { taken.Take(row); }, counts);
     bytes = QByteArray();
     if (!found) {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
+    counts.added -= taken.leftOut;
     AskAboutTwins(first, &counts);
     ShowInfoMessage(CsvImportSummary(counts));
+    WarnOfRowsLeftOut(taken);
 }
 
 void ImportFromCtfFile() {

@@ -158,15 +158,21 @@ bool IsHeaderNoise(QChar c) {
     }
 }
 
-// The header's columns, cleaned as the name lists are written.
+// The header's columns, cleaned as the name lists are written. No export
+// names more than kMaxCsvColumns: the columns after them are never looked
+// up, so a header of millions of cells keeps no more names than that.
 std::vector<QString> CleanedColumns(QStringView header) {
-    QString cleaned;
-    cleaned.reserve(header.size());
-    for (const QChar c : header)
-        if (!IsHeaderNoise(c)) cleaned.append(c.toLower());
     std::vector<QString> columns;
-    for (const QStringView column : QStringView(cleaned).split(u','))
-        columns.push_back(column.toString());
+    QString column;
+    for (const QChar c : header) {
+        if (c == u',') {
+            columns.push_back(std::exchange(column, QString()));
+            if (columns.size() == kMaxCsvColumns) return columns;
+        } else if (!IsHeaderNoise(c)) {
+            column.append(c.toLower());
+        }
+    }
+    columns.push_back(column);
     return columns;
 }
 

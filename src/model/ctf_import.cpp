@@ -211,7 +211,37 @@ struct CtfParserOwner {
 
 }  // namespace
 
+namespace {
+
+// A tag longer than this is refused before expat reads it: expat keeps each
+// attribute of a tag in structures several times its bytes, so one element
+// of a million attributes would cost many times the file. A school's tags
+// are a few dozen bytes.
+constexpr qsizetype kCtfTagBytes = 64 * 1024;
+
+// The outcome for the first tag longer than kCtfTagBytes, if there is one.
+std::optional<CtfOutcome> OverlongTag(const QByteArray& bytes) {
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '<' && open < 0) open = i;
+        else if (c == '>') open = -1;
+        if (open < 0 || i - open <= kCtfTagBytes) continue;
+        CtfOutcome outcome;
+        outcome.read = CtfRead::Error;
+        outcome.error = QStringLiteral("A tag is longer than %1 bytes.").arg(kCtfTagBytes);
+        const QByteArrayView before(bytes.constData(), open);
+        outcome.line = before.count('\n') + 1;
+        outcome.position = open - (before.lastIndexOf('\n') + 1) + 1;
+        return outcome;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 CtfOutcome ReadCtfRows(const QByteArray& bytes) {
+    if (std::optional<CtfOutcome> refused = OverlongTag(bytes)) return std::move(*refused);
     CtfReader r;
     r.parser = XML_ParserCreate(nullptr);
     if (r.parser == nullptr) {

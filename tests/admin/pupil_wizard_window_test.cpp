@@ -634,6 +634,23 @@ TEST_F(PupilWizardTest, TwinsFromAFileAreAddedOnlyOnYes) {
         }
 }
 
+// A list of more names than any school has pupils fills the list up to its
+// limit and says how many were left out, from the clipboard as from a file.
+TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
+    QString names;
+    for (int i = 0; i < 100003; ++i) names += u"Forename%1 Surname%1\n"_s.arg(i);
+    OpenWizard();
+    tk::SetClipboardText(names);
+    answers.messages.clear();
+    answers.answers = {kAnswerYes};
+    Click(kWizardClipboardButton);
+    EXPECT_EQ(tk::ItemCount(kWizardList), 100000);
+    EXPECT_EQ(Row(99999).at(kImportSurname), u"Surname99999"_s);
+    ASSERT_EQ(answers.messages.size(), 2);
+    EXPECT_TRUE(Read(answers.messages[1].notice.text).contains(u"3 more rows of the file were not read"_s))
+        << Read(answers.messages[1].notice.text).toStdString();
+}
+
 // Each row: a CSV file, and what its summary must say. Every row the
 // wizard cannot take and every value it leaves out is counted with why.
 TEST_F(PupilWizardTest, ACsvImportSaysWhatItCouldNotTake) {

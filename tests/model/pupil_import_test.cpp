@@ -414,6 +414,25 @@ TEST_F(PupilImportTest, DataTransferYearGroupsGuessOnlyTheirOwnForms) {
     }
 }
 
+// A tag of a million attributes would cost expat many times the file: a
+// tag longer than 64 KB is refused before it is read, with where it starts.
+TEST_F(PupilImportTest, ADataTransferFileWithAnOverlongTagIsRefused) {
+    QByteArray xml = "<CTfile>\n<CTFpupilData>\n  <Pupil";
+    for (int i = 0; xml.size() < 70 * 1024; ++i) xml += " a" + QByteArray::number(i) + "=\"1\"";
+    xml += "><Forename>Ann</Forename></Pupil></CTFpupilData></CTfile>";
+    const CtfOutcome outcome = ReadCtfRows(xml);
+    EXPECT_EQ(outcome.read, CtfRead::Error);
+    EXPECT_EQ(outcome.error, u"A tag is longer than 65536 bytes."_s);
+    EXPECT_EQ(outcome.line, 3);
+    EXPECT_EQ(outcome.position, 3);
+    EXPECT_TRUE(outcome.batch.rows.empty());
+    // The same pupil with a tag of ordinary length is read.
+    const CtfOutcome plain = ReadCtfRows("<CTfile><CTFpupilData><Pupil a=\"1\"><Forename>Ann</Forename></Pupil>"
+                                         "</CTFpupilData></CTfile>");
+    ASSERT_EQ(plain.read, CtfRead::Read);
+    EXPECT_EQ(plain.batch.rows.size(), 1u);
+}
+
 TEST_F(PupilImportTest, AnOutsideDtdIsNeverLoaded) {
     UseCtfForms();
     const CtfOutcome outcome = ReadCtfFixture("outside_dtd.xml");
