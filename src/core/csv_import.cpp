@@ -198,9 +198,9 @@ public:
             if (carry_.isEmpty()) {
                 more = Line(part);
             } else {
-                carry_ += part;
+                Carry(part);
                 more = Line(carry_);
-                carry_.resize(0);
+                carry_ = QString();
             }
             if (c == u'\r') {
                 if (i + 1 == size) afterCr_ = true;
@@ -209,7 +209,7 @@ public:
             start = i + 1;
             if (!more) return false;
         }
-        carry_ += piece.sliced(start);
+        Carry(piece.sliced(start));
         return true;
     }
 
@@ -219,6 +219,14 @@ public:
     }
 
 private:
+    // A line is kept up to kMaxCsvLineChars: what follows could only be
+    // columns past those ever looked up, and a line of millions of cells
+    // would otherwise be held whole, twice over while it grows.
+    void Carry(QStringView part) {
+        const qsizetype room = qsizetype(kMaxCsvLineChars) - carry_.size();
+        if (room > 0) carry_ += part.left(room);
+    }
+
     bool Line(QStringView line) {
         const int fileLine = fileLine_++;
         if (!HoldsSomething(line)) return true;

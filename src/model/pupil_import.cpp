@@ -443,7 +443,14 @@ ImportTwins::ImportTwins() {
         Add(TwinKey(pupil.forename, pupil.surname), pupil.dob, pupil.upn.trimmed().toUpper());
 }
 
-void ImportTwins::Add(const QString& key, qint32 dob, const QString& upn) { known_[key].append({dob, upn}); }
+void ImportTwins::Add(const QString& key, qint32 dob, const QString& upn) {
+    if (dob < 0) dob = 0;
+    std::vector<Dated>& dates = known_[key];
+    auto dated = std::find_if(dates.begin(), dates.end(), [dob](const Dated& d) { return d.dob == dob; });
+    if (dated == dates.end()) dated = dates.insert(dates.end(), Dated{dob, 0, {}});
+    ++dated->count;
+    if (!upn.isEmpty()) ++dated->upns[upn];
+}
 
 void ImportTwins::Note(const ImportRow& row) { Add(TwinKey(row.forename, row.surname), RowDob(row), RowUpn(row)); }
 
@@ -451,13 +458,19 @@ bool ImportTwins::Check(const ImportRow& row) {
     const QString key = TwinKey(row.forename, row.surname);
     const qint32 dob = RowDob(row);
     const QString upn = RowUpn(row);
-    QList<Known>& known = known_[key];
-    const bool twin = std::any_of(known.cbegin(), known.cend(), [&](const Known& k) {
-        const bool sameDob = k.dob <= 0 || dob <= 0 || k.dob == dob;
-        const bool samePupil = !upn.isEmpty() && upn == k.upn;
-        return sameDob && !samePupil;
-    });
-    known.append({dob, upn});
+    // Those of the name whose date of birth is unknown or the row's, less
+    // the row's own pupil (its UPN) among them.
+    int others = 0;
+    const auto found = known_.constFind(key);
+    if (found != known_.cend()) {
+        for (const Dated& dated : *found) {
+            if (dob > 0 && dated.dob != 0 && dated.dob != dob) continue;
+            const auto own = upn.isEmpty() ? dated.upns.end() : dated.upns.find(upn);
+            others += dated.count - (own == dated.upns.end() ? 0 : own->second);
+        }
+    }
+    const bool twin = others > 0;
+    Add(key, dob, upn);
     if (!twin) return false;
     if (count_++ < kNamedTwins) {
         const QString forename = RowValue(row.forename).trimmed(), surname = RowValue(row.surname).trimmed();

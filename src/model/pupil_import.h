@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace qm {
@@ -159,12 +160,18 @@ public:
     QString Listed() const;
 
 private:
-    struct Known {
-        qint32 dob;
-        QString upn;
+    // The rows and pupils under one date of birth (0: none) of one name, and
+    // how many of them have each UPN, so that a check costs the same however
+    // many share the name.
+    // Held in containers that allocate nothing while empty: a name seen once
+    // costs a few dozen bytes, not a hash table's first block.
+    struct Dated {
+        qint32 dob = 0;
+        int count = 0;
+        std::unordered_map<QString, int> upns;
     };
     void Add(const QString& key, qint32 dob, const QString& upn);
-    QHash<QString, QList<Known>> known_;
+    QHash<QString, std::vector<Dated>> known_;
     QStringList named_;
     int count_ = 0;
 };

@@ -143,6 +143,24 @@ TEST(CsvImportColumns, AHeaderKeepsNoMoreColumnsThanTheLimit) {
     EXPECT_EQ(FindCsvColumn(table, u"attended"), -1);
     EXPECT_EQ(FindCsvColumn(table, u"surname"), 1);
     EXPECT_EQ(ReadCsvTable(u"UPN,,Name,\n"_s).columns, (std::vector<QString>{u"upn"_s, QString(), u"name"_s, QString()}));
+
+    // Read from a file a piece at a time, a line of millions of cells is kept
+    // no further than the characters that could hold those columns.
+    struct Lengths final : CsvRowSink {
+        qsizetype header = 0;
+        std::vector<qsizetype> rows;
+        void Header(const CsvTable& t) override { header = t.header.text.size(); }
+        bool Row(QStringView text, int) override {
+            rows.push_back(text.size());
+            return true;
+        }
+    } lengths;
+    QByteArray wide = "UPN,Name";
+    while (wide.size() < 3 * qsizetype(kMaxCsvLineChars)) wide += ",c";
+    const QByteArray file = wide + "\r\nA1,Lee\r\n" + wide + "\r\n";
+    ASSERT_TRUE(ReadCsvRows(file, false, lengths).found);
+    EXPECT_EQ(lengths.header, qsizetype(kMaxCsvLineChars));
+    EXPECT_EQ(lengths.rows, (std::vector<qsizetype>{6, qsizetype(kMaxCsvLineChars)}));
 }
 
 TEST(CsvImportColumns, HeaderNamesAreMatchedCleanedAndByTheOrderOfTheNameList) {
