@@ -73,6 +73,9 @@ bool DrawStep(int number) {
     const TourStep& step = kTourSteps[number];
     if (!StepShown(step)) return false;
     const QString button = QLatin1String(step.button);
+    // The toolbar is built at sign-in: settings read since (an imported
+    // school's assessments) may name a button it does not show.
+    if (step.bar == TourBar::Main && !MainToolbarButtonShown(button)) return false;
     int x = 0;
     int y = 0;
     switch (step.bar) {

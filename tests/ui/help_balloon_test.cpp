@@ -252,6 +252,23 @@ TEST_F(Tour, AnEmptyTitleReadsInformationAndIconZeroIsTheWarning) {
     EXPECT_FALSE(Shown(kClueWindow));
 }
 
+// Settings read after the toolbar was built (an imported school that
+// records assessments) never send the tour to a button the toolbar lacks.
+TEST_F(Tour, AStepWhoseButtonIsNotOnTheToolbarIsPassedOver) {
+    schoolDetails.assessment = 1;
+    signedIn.isAdministrator = 1;
+    toolbarItems.mainToolbarItems[1].visible = 0;  // Assessment, hidden as the toolbar was built
+    ToggleTutorial();
+    EXPECT_EQ(workingValues.tutorialStep, 0);
+    EXPECT_TRUE(Shown(kClueWindow));
+    ShowTutorialStep(-1, 1);
+    EXPECT_EQ(workingValues.tutorialStep, 2) << "from Help to Admin";
+    EXPECT_EQ(TailPoint(), MainAnchor(230));
+    ShowTutorialStep(-1, -1);
+    EXPECT_EQ(workingValues.tutorialStep, 0);
+    ToggleTutorial();
+}
+
 TEST_F(Tour, TheTutorialButtonsPlayStepAndStop) {
     ToggleTutorial();  // "Show tutorial": the tour starts at Help
     EXPECT_EQ(timerWorkState.tutorialActive, 1);
