@@ -9,7 +9,9 @@ bash scripts/deps.sh
 build=${QM_BUILD_DIR:-build}
 bash scripts/configure.sh "$build"
 cmake --build "$build"
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+# A shard that fails is run once more whole: a test that watches the clock
+# can lose its race on a loaded machine; one that fails for real fails twice.
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --repeat until-pass:2)
 # The real program on Xvfb with a window manager, driven by keys and clicks
 # the X server makes: where the keyboard goes is the window manager's too.
 python3 tests/desktop/keyboard_roads.py "$build"

@@ -7,7 +7,10 @@
 // them, the floor of that import, and another the whole wizard window: the
 // CSV chosen through its button, every row in its list and the list drawn. The attendance and
 // assessment imports read the file twice, once to check every value and once
-// to send, and keep no rows.
+// to send, and keep no rows. Four shapes that are no school's export but
+// any file can have: the wizard fed short rows ("a,b" a line) as a CSV and
+// as a names text file, an assessment file whose one header row has millions
+// of columns, and a transfer file with one element of countless attributes.
 
 #include "bench_process.h"
 #include "bench_support.h"
@@ -40,6 +43,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -89,6 +93,30 @@ QByteArray AssessmentExportOfSize(qsizetype size) {
                                 ",4b," + judgements[i % 4] + ",5c," + judgements[(i + 1) % 4] + ",," +
                                 judgements[(i + 2) % 4] + "\r\n";
                      });
+}
+
+QByteArray ShortRowsCsvOfSize(qsizetype size) {
+    return CsvOfSize("Forename,Surname\r\n", size, [](int i) { return "a" + QByteArray::number(i % 1000) + ",b\r\n"; });
+}
+
+QByteArray ShortNamesOfSize(qsizetype size) {
+    return CsvOfSize(QByteArray(), size, [](int i) { return "a" + QByteArray::number(i % 1000) + " b\r\n"; });
+}
+
+// One header row of as many columns as the size allows, and one pupil.
+QByteArray WideAssessmentOfSize(qsizetype size) {
+    QByteArray head = "UPN,ResultMaths,Maths_Judgement";
+    head.reserve(size + 64);
+    for (int i = 0; head.size() < size - 32; ++i) head += ",c";
+    return head + "\r\nA1,4b,At\r\n";
+}
+
+// One pupil element carrying attributes until the file is `size` bytes.
+QByteArray WideTransferOfSize(qsizetype size) {
+    QByteArray xml = "<CTfile><CTFpupilData><Pupil";
+    xml.reserve(size + 128);
+    for (int i = 0; xml.size() < size - 96; ++i) xml += " a" + QByteArray::number(i) + "=\"\"";
+    return xml + "><Forename>Ann</Forename></Pupil></CTFpupilData></CTfile>";
 }
 
 QByteArray ReadWholeFile(const QString& path) {
@@ -157,6 +185,34 @@ CsvImportRun ImportPupilCsvIntoWizard(const QString& path) {
     if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) benchmark::DoNotOptimize(list->grab().isNull());
     CsvImportRun run;
     run.rows = tk::ItemCount(qm::kWizardList);
+    return run;
+}
+
+// The wizard's Text button: the names file chosen, every name in its list.
+CsvImportRun ImportNamesIntoWizard(const QString& path) {
+    tk::ClearItems(qm::kWizardList);
+    tk::requesterScript.active = true;
+    tk::requesterScript.answers = {path};
+    tk::Event click;
+    click.kind = tk::kEventControl;
+    click.window = qm::kStudentWizardWindow;
+    click.control = qm::kWizardTextButton;
+    click.subtype = tk::kSubClick;
+    qm::HandleStudentWizardControl(click);
+    QCoreApplication::processEvents();
+    if (QWidget* list = tk::detail::ControlWidget(qm::kWizardList)) benchmark::DoNotOptimize(list->grab().isNull());
+    CsvImportRun run;
+    run.rows = tk::ItemCount(qm::kWizardList);
+    return run;
+}
+
+// The transfer file read as the wizard's CTF button reads it; refused or
+// read, the file was taken whole (rows counts it once).
+CsvImportRun ImportTransferFile(const QString& path) {
+    CsvImportRun run;
+    const QByteArray bytes = ReadWholeFile(path);
+    const qm::CtfOutcome outcome = qm::ReadCtfRows(bytes);
+    run.rows = std::max<qsizetype>(1, qsizetype(outcome.batch.rows.size()));
     return run;
 }
 
@@ -270,8 +326,20 @@ CsvPeakFigures MeasureCsvImport(const QString& path, const QString& warmUp, CsvI
 // these variables and runs the wizard's case alone.
 constexpr char kWizardPeakFiles[] = "QM_WIZARD_PEAK_FILES";
 constexpr char kWizardPeakChannel[] = "QM_WIZARD_PEAK_CHANNEL";
+constexpr char kWizardPeakCase[] = "QM_WIZARD_PEAK_CASE";
 
-CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& warmUp, CsvImportRun (*)(const QString&)) {
+// The wizard's imports a fresh copy can be asked to run, by name.
+struct WizardPeakCase {
+    const char* name;
+    CsvImportRun (*import)(const QString&);
+};
+constexpr WizardPeakCase kWizardPeakCases[] = {{"csv", ImportPupilCsvIntoWizard}, {"names", ImportNamesIntoWizard}};
+
+CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& warmUp,
+                                           CsvImportRun (*import)(const QString&)) {
+    const char* caseName = "csv";
+    for (const WizardPeakCase& c : kWizardPeakCases)
+        if (c.import == import) caseName = c.name;
     int channel[2];
     if (pipe(channel) != 0) return {};
     const QByteArray self = bench::OwnExecutable().toLocal8Bit();
@@ -280,6 +348,7 @@ CsvPeakFigures MeasureWizardInFreshProcess(const QString& path, const QString& w
         close(channel[0]);
         setenv(kWizardPeakFiles, (path + QLatin1Char('\n') + warmUp).toLocal8Bit().constData(), 1);
         setenv(kWizardPeakChannel, QByteArray::number(channel[1]).constData(), 1);
+        setenv(kWizardPeakCase, caseName, 1);
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
         execl(self.constData(), self.constData(), "--benchmark_filter=^BM_PupilWizardWindowPeak/1/", nullptr);
@@ -339,7 +408,11 @@ BENCHMARK(BM_PupilCsvImportIntoCompactRowsPeak)->Arg(1)->Arg(16)->Iterations(1)-
     const int channel = qEnvironmentVariableIntValue(kWizardPeakChannel);
     CsvPeakFigures measured;
     CsvPeakForms();
-    if (paths.size() == 2 && OpenWizardForPeak()) measured = MeasureHere(paths[0], paths[1], ImportPupilCsvIntoWizard);
+    CsvImportRun (*import)(const QString&) = ImportPupilCsvIntoWizard;
+    const QByteArray caseName = qgetenv(kWizardPeakCase);
+    for (const WizardPeakCase& c : kWizardPeakCases)
+        if (caseName == c.name) import = c.import;
+    if (paths.size() == 2 && OpenWizardForPeak()) measured = MeasureHere(paths[0], paths[1], import);
     else measured.peakBytes = -1;
     _exit(write(channel, &measured, sizeof measured) == sizeof measured ? 0 : 1);
 }
@@ -349,6 +422,30 @@ void BM_PupilWizardWindowPeak(benchmark::State& state) {
     RunCsvPeak(state, PupilExportOfSize, ImportPupilCsvIntoWizard, MeasureWizardInFreshProcess);
 }
 BENCHMARK(BM_PupilWizardWindowPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Short rows through the whole window: the list holds at most 100,000 of
+// them, so a file of millions of rows keeps a bounded share.
+void BM_PupilWizardShortRowsPeak(benchmark::State& state) {
+    RunCsvPeak(state, ShortRowsCsvOfSize, ImportPupilCsvIntoWizard, MeasureWizardInFreshProcess);
+}
+BENCHMARK(BM_PupilWizardShortRowsPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A names text file through the Text button: read a line at a time into
+// the list, never into rows of eight strings first.
+void BM_PupilWizardNamesTextPeak(benchmark::State& state) {
+    RunCsvPeak(state, ShortNamesOfSize, ImportNamesIntoWizard, MeasureWizardInFreshProcess);
+}
+BENCHMARK(BM_PupilWizardNamesTextPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One header row of millions of columns: only the first 4,096 names kept.
+void BM_AssessmentWideHeaderPeak(benchmark::State& state) {
+    RunCsvPeak(state, WideAssessmentOfSize, ImportAssessmentCsv);
+}
+BENCHMARK(BM_AssessmentWideHeaderPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One element of countless attributes: refused before expat takes it.
+void BM_TransferWideElementPeak(benchmark::State& state) { RunCsvPeak(state, WideTransferOfSize, ImportTransferFile); }
+BENCHMARK(BM_TransferWideElementPeak)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AttendanceCsvImportPeak(benchmark::State& state) {
     RunCsvPeak(state, AttendanceExportOfSize, ImportAttendanceCsv);

@@ -21,6 +21,7 @@
 #include "core/date_masks.h"
 #include "core/icon_numbers.h"
 #include "core/messages.h"
+#include "core/outside_text.h"
 #include "core/sinks.h"
 #include "editor/pupil_list.h"
 #include "layout/section_editors.h"
@@ -90,35 +91,63 @@ void AppendImportRows(const std::vector<ImportRow>& rows) {
     for (const ImportRow& row : rows) tk::AddItem(kWizardList, ImportRowText(row));
 }
 
-std::vector<ImportRow> ListedImportRows() {
-    std::vector<ImportRow> rows;
-    for (int i = 0; i < tk::ItemCount(kWizardList); ++i) {
-        const QStringList c = ImportRowColumns(i);
-        rows.push_back({c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob],
-                        c[kImportPronoun], c[kImportForm], c[kImportEmail]});
-    }
-    return rows;
+ImportRow ListedImportRow(int row) {
+    const QStringList c = ImportRowColumns(row);
+    return {c[kImportUpn], c[kImportForename], c[kImportKnownAs], c[kImportSurname], c[kImportDob], c[kImportPronoun],
+            c[kImportForm], c[kImportEmail]};
 }
 
-// Names already in the school or the list are added again only when the
-// administrator says so: a list pasted twice must not make twins.
-void AppendPastedRows(std::vector<ImportRow> rows) {
-    const QStringList twice = DuplicateImportNames(rows, ListedImportRows());
-    if (!twice.isEmpty()) {
-        const QString question = Headlined(
-            QStringLiteral("Already there?"),
-            QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
-                twice.join(u'\r') + QStringLiteral("\r\rDo you want to add them again?"));
-        if (AskYesNo(question) != kAnswerYes) {
-            const std::vector<ImportRow> listed = ListedImportRows();
-            std::vector<ImportRow> kept;
-            for (ImportRow& row : rows)
-                if (DuplicateImportNames({row}, listed).isEmpty() && DuplicateImportNames({row}, kept).isEmpty())
-                    kept.push_back(std::move(row));
-            rows = std::move(kept);
+// Rows from `first` on that name a pupil already in the school or a row
+// above them stay only when the administrator says so: a list imported
+// twice must not make twins. The summary's counts lose the rows taken out.
+void AskAboutTwins(int first, ImportCounts* counts = nullptr) {
+    ImportTwins twins;
+    for (int row = 0; row < first; ++row) twins.Note(ListedImportRow(row));
+    std::vector<int> found;
+    for (int row = first; row < tk::ItemCount(kWizardList); ++row)
+        if (twins.Check(ListedImportRow(row))) found.push_back(row);
+    if (found.empty()) return;
+    const QString question =
+        Headlined(QStringLiteral("Already there?"),
+                  QStringLiteral("These names are already [student]s of the school or rows of the list:\r\r") +
+                      twins.Listed() + QStringLiteral("\r\rDo you want to add them again?"));
+    if (AskYesNo(question) == kAnswerYes) return;
+    for (auto row = found.rbegin(); row != found.rend(); ++row) {
+        if (counts != nullptr) {
+            --counts->added;
+            const QString upn = ImportRowColumns(*row).at(kImportUpn);
+            if (upn.trimmed().isEmpty() || upn == NoValue()) --counts->missingUpn;
         }
+        tk::RemoveItem(kWizardList, *row);
     }
-    AppendImportRows(rows);
+}
+
+// The list holds no more rows than a school has pupils: a file of millions
+// of short lines is read to its end but listed no further, so the window
+// keeps a bounded share of it.
+constexpr int kWizardRowLimit = 100000;
+
+// Rows taken into the list up to its limit; those beyond counted.
+struct RowsTaken {
+    int room = kWizardRowLimit - tk::ItemCount(kWizardList);
+    int leftOut = 0;
+    void Take(const ImportRow& row) {
+        if (room <= 0) {
+            ++leftOut;
+            return;
+        }
+        --room;
+        tk::AddItem(kWizardList, ImportRowText(row));
+    }
+};
+
+void WarnOfRowsLeftOut(const RowsTaken& taken) {
+    if (taken.leftOut <= 0) return;
+    ShowWarningMessage(Headlined(
+        QStringLiteral("Too many rows."),
+        QStringLiteral("The list holds at most %1 [student]s: %2 more rows of the file were not read into it.")
+            .arg(kWizardRowLimit)
+            .arg(taken.leftOut)));
 }
 
 void EnableNameFields(bool enabled) {
@@ -275,6 +304,17 @@ QString ListedNotSent(const QString& summary, int added) {
                                                   "below, and Ok sends them to the online service."));
 }
 
+// Pasted names go to the list as they are read, then twins are asked about.
+void AppendPastedText(QStringView text) {
+    const int first = tk::ItemCount(kWizardList);
+    RowsTaken taken;
+    const int changed =
+        ReadPastedStudents(text, CurrentFormText(), [&taken](const ImportRow& row) { taken.Take(row); });
+    AskAboutTwins(first);
+    if (changed > 0) ShowInfoMessage(Headlined(QStringLiteral("Import names."), ChangedNamesText(changed).mid(2)));
+    WarnOfRowsLeftOut(taken);
+}
+
 void ImportFromClipboard() {
     const QString question = Headlined(
         QStringLiteral("Import from Clipboard."),
@@ -283,7 +323,7 @@ void ImportFromClipboard() {
                        "and select 'Copy'.\r\rThe list should have names in either of these two formats:\r\r") +
             NameFormatsText());
     if (AskYesNo(question) != kAnswerYes) return;
-    AppendPastedRows(ParsePastedStudents(tk::ClipboardText(), CurrentFormText()));
+    AppendPastedText(tk::ClipboardText());
 }
 
 void ImportFromTextFile() {
@@ -301,7 +341,9 @@ void ImportFromTextFile() {
                                                    "close the other program and try again.")),
                           bytes))
         return;
-    AppendPastedRows(ParsePastedStudents(DecodeImportText(bytes), CurrentFormText()));
+    const QString text = DecodeImportText(bytes);
+    bytes = QByteArray();
+    AppendPastedText(text);
 }
 
 void ImportFromCsvFile() {
@@ -318,15 +360,19 @@ void ImportFromCsvFile() {
     QByteArray bytes;
     if (!ChooseCsvImportFile(bytes)) return;
     // Each row goes to the list as it is read: the list is the one copy.
+    const int first = tk::ItemCount(kWizardList);
     ImportCounts counts;
-    const bool found = ReadCsvExportRows(
-        bytes, [](const ImportRow& row) { tk::AddItem(kWizardList, ImportRowText(row)); }, counts);
+    RowsTaken taken;
+    const bool found = ReadCsvExportRows(bytes, [&taken](const ImportRow& row) { taken.Take(row); }, counts);
     bytes = QByteArray();
     if (!found) {
         ShowWarningMessage(CsvNoHeaderMessage());
         return;
     }
+    counts.added -= taken.leftOut;
+    AskAboutTwins(first, &counts);
     ShowInfoMessage(ListedNotSent(CsvImportSummary(counts), counts.added));
+    WarnOfRowsLeftOut(taken);
 }
 
 void ImportFromCtfFile() {
@@ -355,8 +401,11 @@ void ImportFromCtfFile() {
         return;
     case CtfRead::Read: break;
     }
+    const int first = tk::ItemCount(kWizardList);
     AppendImportRows(outcome.batch.rows);
-    ShowInfoMessage(ListedNotSent(CtfImportSummary(outcome.batch.counts), outcome.batch.counts.added));
+    ImportCounts counts = outcome.batch.counts;
+    AskAboutTwins(first, &counts);
+    ShowInfoMessage(ListedNotSent(CtfImportSummary(counts), counts.added));
 }
 
 // ---- Ok

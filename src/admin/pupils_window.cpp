@@ -26,6 +26,7 @@
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/first_names.h"
+#include "model/pupil_import.h"
 #include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/report_documents.h"
@@ -332,9 +333,9 @@ PupilFields ReadPupilDialog() {
     PupilFields f;
     f.id = qint32(tk::ControlData(kStudentUpnField));
     f.upn = tk::GetText(kStudentUpnField).trimmed();
-    f.forename = tk::GetText(kStudentForenameField).trimmed();
-    f.knownas = tk::GetText(kStudentKnownAsField).trimmed();
-    f.surname = tk::GetText(kStudentSurnameField).trimmed();
+    f.forename = StoredRecordName(tk::GetText(kStudentForenameField));
+    f.knownas = StoredRecordName(tk::GetText(kStudentKnownAsField));
+    f.surname = StoredRecordName(tk::GetText(kStudentSurnameField));
     f.email = tk::GetText(kStudentEmailField).trimmed();
     // Dates of birth are days of the calendar, kept at midnight UTC.
     const qint32 dob = ParseDateMask(QLatin1String(kStudentDateMask), tk::GetText(kStudentDobField), DateZone::Utc);
@@ -477,6 +478,19 @@ void UpdatePupil(const PupilFields& f) {
     HideDialogWindow(kStudentEditWindow);
 }
 
+// A new pupil of the name (and date of birth) of one already in the school
+// is added only when the administrator says so, as the wizard asks.
+bool AddAsTwin(const PupilFields& f) {
+    ImportTwins twins;
+    const QString dob = f.dob > 0 ? FormatDateMask(QLatin1String(kStudentDateMask), f.dob, DateZone::Utc) : QString();
+    if (!twins.Check({f.upn, f.forename, f.knownas, f.surname, dob, QString(), QString(), QString()})) return true;
+    const QString question =
+        Headlined(QStringLiteral("Already there?"),
+                  QStringLiteral("This name is already a [student] of the school:\r\r") + twins.Listed() +
+                      QStringLiteral("\r\rDo you want to add the [student] again?"));
+    return AskYesNo(question) == kAnswerYes;
+}
+
 void SavePupil() {
     PupilFields fields = ReadPupilDialog();
     if (!PupilPassesChecks(fields)) return;
@@ -491,7 +505,11 @@ void SavePupil() {
         UpdatePupil(fields);
     } else {
         fields.id = 0;
-        if (SettleEarlierPupilAdd(fields)) AddPupil(fields);
+        if (SettleEarlierPupilAdd(fields)) {
+            // A pupil an earlier Ok stored (fields.id) is this one, not a twin.
+            if (fields.id == 0 && !AddAsTwin(fields)) return;  // the dialog stays open
+            AddPupil(fields);
+        }
     }
     RefreshStudentList(signedIn.credentials);
 }

@@ -51,6 +51,15 @@ bool EntryAcceptable(archive_entry* entry, const QString& name) {
     return OpenedArchive().archive_entry_is_encrypted(entry) == 0;
 }
 
+// A file that begins with a ZIP entry's header was meant to be an archive:
+// when it cannot be read it is damaged, not something else.
+bool BeginsAsZip(const ArchiveReader& reader) {
+    static const QByteArray kLocalHeader("PK\x03\x04", 4);
+    if (reader.path.isEmpty()) return reader.bytes.startsWith(kLocalHeader);
+    QFile file(reader.path);
+    return file.open(QIODevice::ReadOnly) && file.read(kLocalHeader.size()) == kLocalHeader;
+}
+
 ArchiveOpen IndexArchive(ArchiveReader& reader) {
     reader.names.clear();
     reader.firstByKey.clear();
@@ -58,14 +67,15 @@ ArchiveOpen IndexArchive(ArchiveReader& reader) {
     reader.handle = OpenArchiveHandle(reader);
     reader.position = 0;
     reader.dataTaken = false;
-    if (!reader.handle) return ArchiveOpen::kUnreadable;
+    const ArchiveOpen broken = BeginsAsZip(reader) ? ArchiveOpen::kDamaged : ArchiveOpen::kUnreadable;
+    if (!reader.handle) return Archive() == nullptr ? ArchiveOpen::kUnreadable : broken;
     archive_entry* entry = nullptr;
     for (;;) {
         const int got = OpenedArchive().archive_read_next_header(reader.handle->read, &entry);
         if (got == ARCHIVE_EOF) break;
         if (got != ARCHIVE_OK && got != ARCHIVE_WARN) {
             reader.handle.reset();
-            return ArchiveOpen::kUnreadable;
+            return broken;
         }
         const QString name = EntryName(entry);
         if (!EntryAcceptable(entry, name) || reader.names.size() >= kArchiveEntryLimit) {

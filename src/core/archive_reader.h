@@ -24,7 +24,8 @@ inline constexpr qint64 kArchiveRunCap = qint64(4) << 30;       // everything on
 
 enum class ArchiveOpen {
     kOpened,
-    kUnreadable,  // missing, not a ZIP archive, or broken
+    kUnreadable,  // missing, not a ZIP archive, or one without entries
+    kDamaged,     // begins as a ZIP archive but its entries cannot be read: cut short or broken
     kRefused,     // a ZIP archive with an entry no import may take
 };
 

@@ -158,15 +158,21 @@ bool IsHeaderNoise(QChar c) {
     }
 }
 
-// The header's columns, cleaned as the name lists are written.
+// The header's columns, cleaned as the name lists are written. No export
+// names more than kMaxCsvColumns: the columns after them are never looked
+// up, so a header of millions of cells keeps no more names than that.
 std::vector<QString> CleanedColumns(QStringView header) {
-    QString cleaned;
-    cleaned.reserve(header.size());
-    for (const QChar c : header)
-        if (!IsHeaderNoise(c)) cleaned.append(c.toLower());
     std::vector<QString> columns;
-    for (const QStringView column : QStringView(cleaned).split(u','))
-        columns.push_back(column.toString());
+    QString column;
+    for (const QChar c : header) {
+        if (c == u',') {
+            columns.push_back(std::exchange(column, QString()));
+            if (columns.size() == kMaxCsvColumns) return columns;
+        } else if (!IsHeaderNoise(c)) {
+            column.append(c.toLower());
+        }
+    }
+    columns.push_back(column);
     return columns;
 }
 
@@ -192,9 +198,9 @@ public:
             if (carry_.isEmpty()) {
                 more = Line(part);
             } else {
-                carry_ += part;
+                Carry(part);
                 more = Line(carry_);
-                carry_.resize(0);
+                carry_ = QString();
             }
             if (c == u'\r') {
                 if (i + 1 == size) afterCr_ = true;
@@ -203,7 +209,7 @@ public:
             start = i + 1;
             if (!more) return false;
         }
-        carry_ += piece.sliced(start);
+        Carry(piece.sliced(start));
         return true;
     }
 
@@ -213,6 +219,14 @@ public:
     }
 
 private:
+    // A line is kept up to kMaxCsvLineChars: what follows could only be
+    // columns past those ever looked up, and a line of millions of cells
+    // would otherwise be held whole, twice over while it grows.
+    void Carry(QStringView part) {
+        const qsizetype room = qsizetype(kMaxCsvLineChars) - carry_.size();
+        if (room > 0) carry_ += part.left(room);
+    }
+
     bool Line(QStringView line) {
         const int fileLine = fileLine_++;
         if (!HoldsSomething(line)) return true;

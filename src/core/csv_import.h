@@ -11,12 +11,18 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <vector>
 
 namespace qm {
 
 // Larger import files are refused unread: no school's export comes near it.
 inline constexpr qint64 kMaxImportFileBytes = 64LL * 1024 * 1024;
+// Columns of a header line past this many are never looked up.
+inline constexpr size_t kMaxCsvColumns = 4096;
+// Characters of one line past this many are not read: they could only hold
+// columns past kMaxCsvColumns.
+inline constexpr size_t kMaxCsvLineChars = 1 << 18;
 
 // A byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE) chooses the encoding
 // and is dropped. Without one the bytes are UTF-8 when they are valid UTF-8,

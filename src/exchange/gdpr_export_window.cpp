@@ -386,6 +386,20 @@ void SaveNextReport(ExportRun& run) {
     if (added) SaveReportParagraphs(folder);
 }
 
+// Without a list asked for this export, the cached records are held up to
+// the list the program has (the one packed beside them): a record older than
+// its entry, an image edited since it was cached, is asked for again, and
+// left out when that fails, so that a restore never brings back an old
+// picture. A list never read this session judges nothing.
+bool CachedImageAgreesWithList(const ExportRun& run, qint32 id) {
+    if (reportContent.imageTable.empty() || reportContent.imageTable[0].id == 0) return true;
+    const int slot = FindImageSlot(id);
+    if (slot < 0) return false;  // deleted since it was cached
+    if (CachedImageCurrent(reportContent.imageTable[size_t(slot)])) return true;
+    FetchImage(run, slot, id);
+    return CachedImageCurrent(reportContent.imageTable[size_t(slot)]);
+}
+
 void ListCachedImages(ExportRun& run) {
     imageDownloadState.imagesFolder = dataFolders.cacheFolder + QStringLiteral("images/");
     run.imageIds.clear();
@@ -394,6 +408,12 @@ void ListCachedImages(ExportRun& run) {
     for (const QString& name : files) {
         const qint64 id = LeadingNumber(name.chopped(5));
         if (id == 0 || (run.imagesListed && !run.currentImages.contains(qint32(id)))) continue;
+        if (!run.imagesListed && !CachedImageAgreesWithList(run, qint32(id))) {
+            LogLine(QStringLiteral("Image ID#: ") + QString::number(id) +
+                    QStringLiteral(" changed since it was cached and could not be downloaded: left out"));
+            MarkLine(false);
+            continue;
+        }
         run.imageIds.append(qint32(id));
     }
     run.reportIndex = 0;

@@ -111,6 +111,10 @@ void LoadImportArchive(ImportWindowRun& run) {
         RefuseArchive(run, QStringLiteral("This archive holds an entry whose name could lead outside its folder, so "
                                           "nothing was imported."));
         return;
+    case ArchiveOpen::kDamaged:
+        RefuseArchive(run, QStringLiteral("The archive's list of entries cannot be read: it was cut short or is "
+                                          "broken.\r\rNothing was imported: the archive is damaged."));
+        return;
     }
     GdprImportRun& import = run.import;
     import.reader = std::move(reader);

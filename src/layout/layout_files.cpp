@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "layout/layout_state.h"
 #include "layout/section_editors.h"
 #include "model/catalogue_tables.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 #include "model/section_list.h"
@@ -484,10 +486,24 @@ void LayoutFileImport::CloseSection() {
     section_ = CollectedSection();
 }
 
+// A subject's name or bank as one key: the hidden marks before it and the
+// blanks around left out, then compared as record names are (case, accents
+// composed or not), so that "Pottery", "pottery", "!Pottery", "! Pottery"
+// and "Pottery " are one subject.
+QString SubjectKeyPart(const QString& text) {
+    const QString trimmed = TrimSpaces(text);
+    qsizetype marks = 0;
+    while (marks < trimmed.size() && trimmed[marks] == u'!') ++marks;
+    return RecordNameKey(TrimSpaces(trimmed.mid(marks)));
+}
+
+QString SubjectKey(const QString& name, const QString& bank) {
+    return SubjectKeyPart(name) + QChar(0) + SubjectKeyPart(bank);
+}
+
 // True when every entry found its subject. The school's subjects are keyed
 // once, so that a file of many subjects costs no more than one pass of each.
 bool LayoutFileImport::MatchSubjects(qint32 count) {
-    const auto key = [](const QString& name, const QString& bank) { return name + QChar(0) + bank; };
     // The first subject of each key in list order wins.
     QHash<QString, qint32> catalogue, listedNames;
     const auto keep = [](QHash<QString, qint32>& keys, const QString& k, qint32 id) {
@@ -495,22 +511,15 @@ bool LayoutFileImport::MatchSubjects(qint32 count) {
     };
     for (const SubjectRecord& subject : std::as_const(schoolRecords.subjectList)) {
         if (HasCatalogueIdentity(subject))
-            keep(catalogue, key(Normalised(subject.catalogueName), Normalised(subject.catalogueBank)), subject.id);
+            keep(catalogue, SubjectKey(subject.catalogueName, subject.catalogueBank), subject.id);
         // A hidden subject's mark is left out on both sides, as the list shows it.
-        QString listed = TrimSpaces(subject.name);
-        qsizetype hidden = 0;
-        while (hidden < listed.size() && listed[hidden] == u'!') ++hidden;
-        keep(listedNames, key(listed.mid(hidden).toLower(), Normalised(subject.bank)), subject.id);
+        keep(listedNames, SubjectKey(subject.name, subject.bank), subject.id);
     }
     bool all = true;
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         if (entry.id != 0 || entry.name.isEmpty()) continue;
-        QString name = Normalised(entry.name);
-        qsizetype marks = 0;
-        while (marks < name.size() && name[marks] == u'!') ++marks;
-        name.remove(0, marks);
-        const QString wanted = key(name, Normalised(entry.bank));
+        const QString wanted = SubjectKey(entry.name, entry.bank);
         entry.id = catalogue.value(wanted, 0);
         if (entry.id == 0) entry.id = listedNames.value(wanted, 0);
         if (entry.id == 0) all = false;
@@ -522,16 +531,21 @@ void LayoutFileImport::ResolveSubjects() {
     const qint32 count = qint32(std::clamp<qint64>(settings_.subjectCount, 0, Capacity()));
     if (count == 0 || MatchSubjects(count)) return;
     ScopedTransferProgress progress(QStringLiteral("Adding subjects"), count);
+    // Entries that name one missing subject create it once, as the first of them spells it.
+    QSet<QString> created;
     for (qint32 n = 1; n <= count; ++n) {
         FileSubject& entry = subjects_[size_t(n)];
         // A number the file never filled names no subject to create.
         if (entry.name.isEmpty()) continue;
         progress.Show(QStringLiteral("Adding ") + entry.name);
         if (entry.id != 0) continue;
-        QString bank = entry.bank;
+        const QString key = SubjectKey(entry.name, entry.bank);
+        if (created.contains(key)) continue;
+        created.insert(key);
+        QString bank = TrimSpaces(entry.bank);
         if (bank.toLower() == u"languages")
             bank += u',' + entry.language + u',' + entry.country;
-        service_.UploadNewSubject(entry.name, bank);
+        service_.UploadNewSubject(TrimSpaces(entry.name), bank);
     }
     progress.Hide();
     progress.Show(QStringLiteral("Downloading latest subjects list"));

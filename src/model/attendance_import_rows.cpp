@@ -130,6 +130,10 @@ QString ListBadImportValues(const std::vector<BadImportValue>& bad, int shown, i
     return lines.join(QLatin1Char('\r'));
 }
 
+bool AttendanceFiguresFit(qint32 attended, qint32 late, qint32 unauthorised, qint32 total) {
+    return attended >= 0 && late >= 0 && unauthorised >= 0 && qint64(attended) + unauthorised <= total && late <= total;
+}
+
 QHash<QString, qint32> StudentIdsByUpn() {
     QHash<QString, qint32> ids;
     ids.reserve(schoolRecords.studentList.size());

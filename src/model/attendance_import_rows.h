@@ -68,6 +68,11 @@ AttendancePass ReadAttendanceFile(QByteArrayView bytes, const std::function<bool
 // already counted with them.
 QString ListBadImportValues(const std::vector<BadImportValue>& bad, int shown = 20, int more = 0);
 
+// Whether a document's four figures can all be true: the sessions attended
+// and missed without leave within the total, and so the late marks (a mark
+// after registers close counts as missed, so not within those attended).
+bool AttendanceFiguresFit(qint32 attended, qint32 late, qint32 unauthorised, qint32 total);
+
 // For each UPN (trimmed, upper-cased) the id of the first pupil of
 // studentList that has it. Cost: one pass over the pupils.
 QHash<QString, qint32> StudentIdsByUpn();

@@ -10,10 +10,12 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/date_masks.h"
 #include "core/outside_text.h"
+#include "model/record_names.h"
 #include "model/records_state.h"
 #include "model/school_records.h"
 
@@ -55,8 +57,15 @@ bool InFirstPupilData(const CtfReader& r) {
            r.pupilDataSeen == 1;
 }
 
-qint64 LeadingYear(QStringView text) {
+// The year group id of an NCyearActual value: "N1" -2, "N2" -1, "R" 0, a
+// number itself; none for "X" (outside the national curriculum's years) or
+// any other text, so that no form is guessed from it.
+std::optional<qint64> CtfYearGroup(QStringView text) {
     text = text.trimmed();
+    if (text.compare(u"n1", Qt::CaseInsensitive) == 0) return -2;
+    if (text.compare(u"n2", Qt::CaseInsensitive) == 0) return -1;
+    if (text.compare(u"r", Qt::CaseInsensitive) == 0) return 0;
+    if (text.isEmpty() || !text.front().isDigit()) return std::nullopt;
     qint64 value = 0;
     for (qsizetype i = 0; i < text.size() && text[i].isDigit() && value < 100000; ++i) value = value * 10 + text[i].digitValue();
     return value;
@@ -73,10 +82,9 @@ QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
         return QString::fromUtf16(kImportNoValue);
     }
     // Without a year there is nothing to guess from; year 0 would be Reception.
-    if (!p.ncyear.trimmed().isEmpty()) {
-        const qint64 year = LeadingYear(p.ncyear);
+    if (const std::optional<qint64> year = CtfYearGroup(p.ncyear)) {
         for (const FormRecord& form : std::as_const(schoolRecords.formList))
-            if (visible(form) && form.year == year) {
+            if (visible(form) && form.year == *year) {
                 ++counts.guessedForms;
                 return form.name;
             }
@@ -88,7 +96,8 @@ QString CtfFormName(const CtfPupil& p, ImportCounts& counts) {
 void FinishPupil(CtfReader& r) {
     CtfPupil& p = r.pupil;
     bool cleaned = false;
-    for (QString* name : {&p.forename, &p.knownas, &p.surname}) *name = WithoutControlCharacters(*name, &cleaned);
+    for (QString* name : {&p.forename, &p.knownas, &p.surname})
+        *name = StoredRecordName(WithoutControlCharacters(*name, &cleaned));
     if (p.knownas.isEmpty()) p.knownas = p.forename;
     ImportBatch& batch = r.outcome.batch;
     if (p.forename.isEmpty()) {
@@ -202,7 +211,37 @@ struct CtfParserOwner {
 
 }  // namespace
 
+namespace {
+
+// A tag longer than this is refused before expat reads it: expat keeps each
+// attribute of a tag in structures several times its bytes, so one element
+// of a million attributes would cost many times the file. A school's tags
+// are a few dozen bytes.
+constexpr qsizetype kCtfTagBytes = 64 * 1024;
+
+// The outcome for the first tag longer than kCtfTagBytes, if there is one.
+std::optional<CtfOutcome> OverlongTag(const QByteArray& bytes) {
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '<' && open < 0) open = i;
+        else if (c == '>') open = -1;
+        if (open < 0 || i - open <= kCtfTagBytes) continue;
+        CtfOutcome outcome;
+        outcome.read = CtfRead::Error;
+        outcome.error = QStringLiteral("A tag is longer than %1 bytes.").arg(kCtfTagBytes);
+        const QByteArrayView before(bytes.constData(), open);
+        outcome.line = before.count('\n') + 1;
+        outcome.position = open - (before.lastIndexOf('\n') + 1) + 1;
+        return outcome;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 CtfOutcome ReadCtfRows(const QByteArray& bytes) {
+    if (std::optional<CtfOutcome> refused = OverlongTag(bytes)) return std::move(*refused);
     CtfReader r;
     r.parser = XML_ParserCreate(nullptr);
     if (r.parser == nullptr) {

@@ -31,7 +31,10 @@ const QString& NoValue() {
     return text;
 }
 
-bool IsNameSeparator(QChar c) { return c == u' ' || c == u'-' || c == u'\''; }
+// Apostrophes as keyboards and word processors write them: O'Brien, O’Brien, Oʼ Brien.
+bool IsNameSeparator(QChar c) {
+    return c == u' ' || c == u'-' || c == u'\'' || c == u'\u2019' || c == u'\u2018' || c == u'\u02BC';
+}
 
 // The number a text starts with, as BASIC's Val reads it: blanks, a sign,
 // digits; 0 without one.
@@ -178,26 +181,35 @@ QString ImportRowText(const ImportRow& row) {
     return text;
 }
 
-std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText) {
-    QString lines = text.toString();
-    lines.replace(u'\n', u'\r');
-    lines.replace(QChar(0x00A0), u' ');
-    std::vector<ImportRow> rows;
-    for (const QStringView raw : QStringView(lines).split(u'\r')) {
-        const QStringView line = raw.trimmed();
-        if (line.isEmpty()) continue;
+int ReadPastedStudents(QStringView text, const QString& formText, const std::function<void(const ImportRow&)>& take) {
+    int changedNames = 0;
+    // Lines end at CR, LF or both; each is read where it stands in the text.
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+        const QStringView raw = text.mid(start, end - start);
+        start = end + 1;
+        // A tab is a blank here: names copied from a table's cells.
+        QString line = raw.toString();
+        line.replace(u'\t', u' ').replace(QChar(0x00A0), u' ');
+        bool cleaned = false;
+        line = WithoutControlCharacters(line, &cleaned);
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (trimmed.isEmpty()) continue;
+        if (cleaned) ++changedNames;
         ImportRow row;
-        const qsizetype comma = line.indexOf(u',');
-        const qsizetype space = line.lastIndexOf(u' ');
+        const qsizetype comma = trimmed.indexOf(u',');
+        const qsizetype space = trimmed.lastIndexOf(u' ');
         if (comma >= 0) {
-            const QList<QStringView> fields = line.split(u',');
-            row.surname = fields.at(0).trimmed().toString();
-            row.forename = fields.at(1).trimmed().toString();
+            const QList<QStringView> fields = trimmed.split(u',');
+            row.surname = StoredRecordName(fields.at(0));
+            row.forename = StoredRecordName(fields.at(1));
         } else if (space >= 0) {
-            row.forename = line.left(space).trimmed().toString();
-            row.surname = line.mid(space + 1).trimmed().toString();
+            row.forename = StoredRecordName(trimmed.left(space));
+            row.surname = StoredRecordName(trimmed.mid(space + 1));
         } else {
-            row.forename = line.toString();
+            row.forename = StoredRecordName(trimmed);
         }
         row.upn = NoValue();
         row.knownas = row.forename;
@@ -205,8 +217,15 @@ std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& form
         const int gender = FirstNameGender(row.forename);
         row.pronoun = gender == 1 ? QStringLiteral("Male") : gender == 2 ? QStringLiteral("Female") : NoValue();
         row.form = formText;
-        rows.push_back(std::move(row));
+        take(row);
     }
+    return changedNames;
+}
+
+std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText, int* changedNames) {
+    std::vector<ImportRow> rows;
+    const int changed = ReadPastedStudents(text, formText, [&rows](const ImportRow& row) { rows.push_back(row); });
+    if (changedNames != nullptr) *changedNames = changed;
     return rows;
 }
 
@@ -300,7 +319,9 @@ std::optional<ImportRow> ReadCsvRow(const CsvColumns& c, QStringView line, Impor
     if (CsvLineContent(line).isEmpty()) return std::nullopt;
     const auto field = [line](int column) { return CsvField(line, column); };
     bool cleaned = false;
-    const auto name = [&field, &cleaned](int column) { return WithoutControlCharacters(field(column), &cleaned); };
+    const auto name = [&field, &cleaned](int column) {
+        return StoredRecordName(WithoutControlCharacters(field(column), &cleaned));
+    };
     ImportRow row;
     row.email = field(c.email);
     row.upn = field(c.upn).toUpper();
@@ -397,31 +418,82 @@ QString CsvNoHeaderMessage() {
 
 QString DecodeWizardCsv(const QByteArray& bytes) { return DecodeImportText(bytes, true); }
 
-QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed) {
-    const auto value = [](const QString& text) { return text == NoValue() ? QString() : text; };
-    const auto sameDob = [](qint32 a, qint32 b) { return a <= 0 || b <= 0 || a == b; };
-    const auto rowDob = [&value](const ImportRow& row) {
-        const QString text = value(row.dob);
-        const qint32 date = text.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), text, DateZone::Utc);
-        return date;
-    };
-    const auto key = [](const QString& forename, const QString& surname) {
-        return RecordNameKey(forename) + u'\t' + RecordNameKey(surname);
-    };
-    // The dates of birth known under each name, from the school and the list.
-    QHash<QString, QList<qint32>> known;
+namespace {
+
+// A row's date of birth, -1 without one.
+qint32 RowDob(const ImportRow& row) {
+    if (row.dob.isEmpty() || row.dob == NoValue()) return -1;
+    return ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), row.dob, DateZone::Utc);
+}
+
+QString RowValue(const QString& text) { return text == NoValue() ? QString() : text; }
+
+QString TwinKey(const QString& forename, const QString& surname) {
+    return RecordNameKey(RowValue(forename)) + u'\t' + RecordNameKey(RowValue(surname));
+}
+
+QString RowUpn(const ImportRow& row) { return RowValue(row.upn).trimmed().toUpper(); }
+
+constexpr int kNamedTwins = 20;
+
+}  // namespace
+
+ImportTwins::ImportTwins() {
     for (const StudentRecord& pupil : std::as_const(schoolRecords.studentList))
-        known[key(pupil.forename, pupil.surname)].append(pupil.dob);
-    for (const ImportRow& row : listed) known[key(value(row.forename), value(row.surname))].append(rowDob(row));
-    QStringList names;
-    for (const ImportRow& row : rows) {
-        const QString forename = value(row.forename), surname = value(row.surname);
-        const qint32 dob = rowDob(row);
-        QList<qint32>& dates = known[key(forename, surname)];
-        const bool twice = std::any_of(dates.cbegin(), dates.cend(), [&](qint32 other) { return sameDob(other, dob); });
-        if (twice) names << (surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename);
-        dates.append(dob);
+        Add(TwinKey(pupil.forename, pupil.surname), pupil.dob, pupil.upn.trimmed().toUpper());
+}
+
+void ImportTwins::Add(const QString& key, qint32 dob, const QString& upn) {
+    if (dob < 0) dob = 0;
+    std::vector<Dated>& dates = known_[key];
+    auto dated = std::find_if(dates.begin(), dates.end(), [dob](const Dated& d) { return d.dob == dob; });
+    if (dated == dates.end()) dated = dates.insert(dates.end(), Dated{dob, 0, {}});
+    ++dated->count;
+    if (!upn.isEmpty()) ++dated->upns[upn];
+}
+
+void ImportTwins::Note(const ImportRow& row) { Add(TwinKey(row.forename, row.surname), RowDob(row), RowUpn(row)); }
+
+bool ImportTwins::Check(const ImportRow& row) {
+    const QString key = TwinKey(row.forename, row.surname);
+    const qint32 dob = RowDob(row);
+    const QString upn = RowUpn(row);
+    // Those of the name whose date of birth is unknown or the row's, less
+    // the row's own pupil (its UPN) among them.
+    int others = 0;
+    const auto found = known_.constFind(key);
+    if (found != known_.cend()) {
+        for (const Dated& dated : *found) {
+            if (dob > 0 && dated.dob != 0 && dated.dob != dob) continue;
+            const auto own = upn.isEmpty() ? dated.upns.end() : dated.upns.find(upn);
+            others += dated.count - (own == dated.upns.end() ? 0 : own->second);
+        }
     }
+    const bool twin = others > 0;
+    Add(key, dob, upn);
+    if (!twin) return false;
+    if (count_++ < kNamedTwins) {
+        const QString forename = RowValue(row.forename).trimmed(), surname = RowValue(row.surname).trimmed();
+        named_ << (surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename);
+    }
+    return true;
+}
+
+QString ImportTwins::Listed() const {
+    QString text = named_.join(u'\r');
+    if (count_ > named_.size()) text += QStringLiteral("\r... and %1 more.").arg(count_ - named_.size());
+    return text;
+}
+
+QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed) {
+    ImportTwins twins;
+    for (const ImportRow& row : listed) twins.Note(row);
+    QStringList names;
+    for (const ImportRow& row : rows)
+        if (twins.Check(row)) {
+            const QString forename = RowValue(row.forename), surname = RowValue(row.surname);
+            names << (surname.isEmpty() ? forename : surname + QStringLiteral(", ") + forename);
+        }
     return names;
 }
 
@@ -438,12 +510,12 @@ ImportedStudent ReadImportedStudent(const QStringList& columns) {
     };
     ImportedStudent s;
     s.upn = column(kImportUpn).toUpper();
-    s.forename = column(kImportForename);
-    s.knownas = column(kImportKnownAs);
+    s.forename = StoredRecordName(column(kImportForename));
+    s.knownas = StoredRecordName(column(kImportKnownAs));
     // One taken from the forename is not the pupil's own: an update keeps the stored one.
     if (s.knownas == s.forename) s.knownas.clear();
     s.knownAsStored = !s.knownas.isEmpty();
-    s.surname = column(kImportSurname);
+    s.surname = StoredRecordName(column(kImportSurname));
     const QString dob = column(kImportDob);
     const qint32 date = dob.isEmpty() ? -1 : ParseDateMask(QStringLiteral("%dd/%mm/%yyyy"), dob, DateZone::Utc);
     s.dob = date == -1 ? 0 : date;

@@ -9,12 +9,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace qm {
@@ -79,10 +82,14 @@ struct CsvColumnLists {
 
 // Rows for a list of names, one a line: "Surname, Forename", "Forename
 // Surname" (split at the last space) or a lone forename. Nothing is
-// capitalised; the pronoun is "Male" or "Female" from the first-names list,
-// which the wizard's Ok does not take for a pronoun. `formText` is the form
-// column of every row.
-std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText);
+// capitalised; control characters are left out (counted in `changedNames`
+// when given) and accents composed; the pronoun is "Male" or "Female" from
+// the first-names list, which the wizard's Ok does not take for a pronoun.
+// `formText` is the form column of every row.
+std::vector<ImportRow> ParsePastedStudents(QStringView text, const QString& formText, int* changedNames = nullptr);
+// The same rows handed to `take` one at a time, so that they are never all
+// held; the count of names that lost control characters returned.
+int ReadPastedStudents(QStringView text, const QString& formText, const std::function<void(const ImportRow&)>& take);
 
 // Each word's first letter a capital, the rest small; a doubled separator
 // ("--", "  ") written once. With the surname rules a leading "Mc" keeps
@@ -137,9 +144,40 @@ QString CtfImportSummary(const ImportCounts& counts);
 // columns.
 QString CsvNoHeaderMessage();
 
-// The "Surname, Forename" of each row that names a pupil already in the
-// school (same name and, where both have one, the same date of birth) or
-// a row before it; names compared without regard to case or blanks around.
+// The rows that name a pupil already in the school or a row noted before
+// them: the same forename and surname as RecordNameKey compares them (case,
+// blanks around, composed or decomposed accents) and, where both have one,
+// the same date of birth. A row with the UPN of the one it matches is that
+// pupil again (an update), not a twin. Cost: one hash lookup a row.
+class ImportTwins {
+public:
+    ImportTwins();  // the school's pupils noted
+    void Note(const ImportRow& row);
+    // True when the row is a twin; it is noted either way.
+    bool Check(const ImportRow& row);
+    int Count() const { return count_; }
+    // The first names found, "Surname, Forename" one a line, then how many more.
+    QString Listed() const;
+
+private:
+    // The rows and pupils under one date of birth (0: none) of one name, and
+    // how many of them have each UPN, so that a check costs the same however
+    // many share the name.
+    // Held in containers that allocate nothing while empty: a name seen once
+    // costs a few dozen bytes, not a hash table's first block.
+    struct Dated {
+        qint32 dob = 0;
+        int count = 0;
+        std::unordered_map<QString, int> upns;
+    };
+    void Add(const QString& key, qint32 dob, const QString& upn);
+    QHash<QString, std::vector<Dated>> known_;
+    QStringList named_;
+    int count_ = 0;
+};
+
+// The "Surname, Forename" of each row that ImportTwins finds among `rows`
+// after the school and `listed`.
 QStringList DuplicateImportNames(const std::vector<ImportRow>& rows, const std::vector<ImportRow>& listed);
 
 // A school data transfer file read: the pupils of its ctfpupildata as rows,

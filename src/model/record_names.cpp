@@ -8,6 +8,10 @@ QString RecordNameKey(QStringView name) {
     return name.trimmed().toString().normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
+QString StoredRecordName(QStringView name) {
+    return name.trimmed().toString().normalized(QString::NormalizationForm_C);
+}
+
 bool SameRecordName(QStringView a, QStringView b) { return RecordNameKey(a) == RecordNameKey(b); }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "core/date_masks.h"
 #include "core/field_table.h"
 #include "core/json.h"
+#include "core/outside_text.h"
 #include "core/preference_file.h"
 #include "core/reply_helpers.h"
 #include "core/server_text.h"
@@ -205,7 +206,7 @@ const RecordField<SchoolDetails> kDetailsFields[] = {
     // The school's name is never enciphered: it reads with the school's key
     // from an archive as well.
     {"name", FieldKind::Text, nullptr, nullptr, [](const SchoolDetails& d) { return EncodeServerText(d.name); },
-     [](SchoolDetails& d, const QString& value) { d.name = DecodeServerText(value); }},
+     [](SchoolDetails& d, const QString& value) { d.name = WithoutControlCharacters(DecodeServerText(value)); }},
     ServerTextField<&SchoolDetails::telephone>("telephone"),
     ServerTextField<&SchoolDetails::website>("website"),
     ServerTextField<&SchoolDetails::email>("email"),

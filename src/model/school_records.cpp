@@ -275,8 +275,12 @@ UserRecord ReadUserRecord(const JsonValue& element) {
     return user;
 }
 
+// A name is drawn, sorted, matched and written into reports: a control
+// character in it is never part of the name.
 FormRecord ReadFormRecord(const JsonValue& element) {
-    return ReadJsonRecord<FormRecord>(element, kFormFields);
+    FormRecord form = ReadJsonRecord<FormRecord>(element, kFormFields);
+    form.name = WithoutControlCharacters(form.name);
+    return form;
 }
 
 ProfileRecord ReadProfileRecord(const JsonValue& element) {
@@ -319,11 +323,14 @@ SubjectRecord ReadSubjectRecord(const JsonValue& element) {
         else
             ReadField(subject, kSubjectFields, key, value);
     });
+    subject.name = WithoutControlCharacters(subject.name);
     return subject;
 }
 
 ReportRecord ReadReportRecord(const JsonValue& element) {
-    return ReadJsonRecord<ReportRecord>(element, kReportFields);
+    ReportRecord report = ReadJsonRecord<ReportRecord>(element, kReportFields);
+    report.name = WithoutControlCharacters(report.name);
+    return report;
 }
 
 bool FillUserList(const JsonValue& reply) {

@@ -24,6 +24,11 @@ namespace {
 
 QString ReportNumber(qint64 value) { return QString::number(value); }
 
+// Percentages of no sessions, or of figures that cannot all be true, are written as nothing.
+QString PercentField(const OpenPupilValues& p, double percent) {
+    return p.currentStudentPercentsUnknown ? QString() : FormatNumber(0, percent);
+}
+
 QDate BirthDate(const OpenPupilValues& p) { return QDateTime::fromSecsSinceEpoch(p.currentStudentDob, Qt::UTC).date(); }
 QDate ReportDate(const OpenPupilValues& p) { return QDateTime::fromSecsSinceEpoch(p.pageDate, Qt::LocalTime).date(); }
 
@@ -124,11 +129,11 @@ QString FieldText(const OpenPupilValues& p, ReportField field, const ReportTag& 
     case ReportField::Late: return ReportNumber(p.currentStudentLate);
     case ReportField::Absences: return ReportNumber(p.currentStudentAbsences);
     case ReportField::Total: return ReportNumber(p.currentStudentTotal);
-    case ReportField::AttendedPercent: return FormatNumber(0, p.currentStudentAttendedPercent);
-    case ReportField::AuthorisedPercent: return FormatNumber(0, p.currentStudentAuthorisedPercent);
-    case ReportField::UnauthorisedPercent: return FormatNumber(0, p.currentStudentUnauthorisedPercent);
-    case ReportField::AbsencesPercent: return FormatNumber(0, p.currentStudentAbsencesPercent);
-    case ReportField::LatePercent: return FormatNumber(0, p.currentStudentLatePercent);
+    case ReportField::AttendedPercent: return PercentField(p, p.currentStudentAttendedPercent);
+    case ReportField::AuthorisedPercent: return PercentField(p, p.currentStudentAuthorisedPercent);
+    case ReportField::UnauthorisedPercent: return PercentField(p, p.currentStudentUnauthorisedPercent);
+    case ReportField::AbsencesPercent: return PercentField(p, p.currentStudentAbsencesPercent);
+    case ReportField::LatePercent: return PercentField(p, p.currentStudentLatePercent);
     case ReportField::Age: return AgeField(p, tag);
     case ReportField::BirthDate: return FormatFieldDate(BirthDate(p), tag.Argument(2));
     case ReportField::ReportDate: return FormatFieldDate(ReportDate(p), tag.Argument(2));

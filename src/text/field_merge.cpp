@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -153,6 +154,11 @@ constexpr FieldTag kFieldTags[] = {
 };
 static_assert(std::size(kFieldTags) == 54);
 
+QString PercentText(const OpenPupilValues& p, double percent)
+{
+    return p.currentStudentPercentsUnknown ? QString() : FormatMergeNumber(percent);
+}
+
 QString FieldValue(const OpenPupilValues& p, Field field)
 {
     const int f = int(field);
@@ -172,11 +178,11 @@ QString FieldValue(const OpenPupilValues& p, Field field)
     case Field::Late: return QString::number(p.currentStudentLate);
     case Field::Absences: return QString::number(p.currentStudentAbsences);
     case Field::Total: return QString::number(p.currentStudentTotal);
-    case Field::AttendedPct: return FormatMergeNumber(p.currentStudentAttendedPercent);
-    case Field::AuthorisedPct: return FormatMergeNumber(p.currentStudentAuthorisedPercent);
-    case Field::UnauthorisedPct: return FormatMergeNumber(p.currentStudentUnauthorisedPercent);
-    case Field::LatePct: return FormatMergeNumber(p.currentStudentLatePercent);
-    case Field::AbsencesPct: return FormatMergeNumber(p.currentStudentAbsencesPercent);
+    case Field::AttendedPct: return PercentText(p, p.currentStudentAttendedPercent);
+    case Field::AuthorisedPct: return PercentText(p, p.currentStudentAuthorisedPercent);
+    case Field::UnauthorisedPct: return PercentText(p, p.currentStudentUnauthorisedPercent);
+    case Field::LatePct: return PercentText(p, p.currentStudentLatePercent);
+    case Field::AbsencesPct: return PercentText(p, p.currentStudentAbsencesPercent);
     case Field::Report: return p.currentReportName;
     case Field::TeachersSuffix: return p.teachersSuffix;
     case Field::Teachers: return p.currentFormTeachers;
@@ -386,15 +392,20 @@ void SetPupilAttendance(OpenPupilValues& p, qint64 attended, qint64 late, qint64
     p.currentStudentLate = late;
     p.currentStudentUnauthorised = unauthorised;
     p.currentStudentTotal = total;
-    p.currentStudentAuthorised = total - attended - unauthorised;
-    p.currentStudentAbsences = total - attended;
-    const double factor = total > 0 ? 100.0 / double(total) : 100.0;
+    // Figures stored before they were checked may not add up: none goes below nothing.
+    p.currentStudentAuthorised = std::max<qint64>(0, total - attended - unauthorised);
+    p.currentStudentAbsences = std::max<qint64>(0, total - attended);
+    p.currentStudentPercentsUnknown = total <= 0 || attended < 0 || late < 0 || unauthorised < 0 ||
+                                      attended + unauthorised > total || late > total;
+    const double factor = p.currentStudentPercentsUnknown ? 0.0 : 100.0 / double(total);
     p.currentStudentAuthorisedPercent = PercentAsWritten(factor * double(p.currentStudentAuthorised));
     p.currentStudentUnauthorisedPercent = PercentAsWritten(factor * double(unauthorised));
     p.currentStudentLatePercent = PercentAsWritten(factor * double(late));
     p.currentStudentAbsencesPercent = PercentAsWritten(factor * double(p.currentStudentAbsences));
-    p.currentStudentAttendedPercent = PercentAsWritten(
-        100.0 - p.currentStudentAuthorisedPercent - p.currentStudentUnauthorisedPercent);
+    p.currentStudentAttendedPercent = p.currentStudentPercentsUnknown
+                                          ? 0.0
+                                          : PercentAsWritten(100.0 - p.currentStudentAuthorisedPercent -
+                                                             p.currentStudentUnauthorisedPercent);
 }
 
 void SetPupilNames(OpenPupilValues& p, const StudentRecord& pupil) {

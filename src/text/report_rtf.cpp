@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "core/outside_text.h"
 #include "core/rtf_escape.h"
 #include "model/session_state.h"
 #include "text/placeholders.h"
@@ -142,6 +143,8 @@ QString EscapeRtfText(const QString& text)
     return EscapeRtfUnicode(out);
 }
 
+QString EscapeRtfValue(const QString& text) { return EscapeRtfText(WithoutControlCharacters(text)); }
+
 QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject, int firstColour)
 {
     QString t = text;
@@ -185,7 +188,7 @@ QString RtfExportHeader(const QString& reportName)
 QString RtfExportPupil(const QString& forename, const QString& surname, const QString& reportName,
                        const QList<RtfSection>& sections)
 {
-    QString out = QStringLiteral("{\\b ") + EscapeRtfText(forename + u' ' + surname + QStringLiteral("'s ") + reportName) +
+    QString out = QStringLiteral("{\\b ") + EscapeRtfValue(forename + u' ' + surname + QStringLiteral("'s ") + reportName) +
                   QStringLiteral(" report.\\par }") + kCrLf;
     for (const RtfSection& section : sections) {
         switch (section.type) {

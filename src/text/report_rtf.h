@@ -29,6 +29,9 @@ struct RtfSection {
 // of 128 and above as a Unicode escape with "?" as its byte for readers
 // without Unicode.
 QString EscapeRtfText(const QString& text);
+// The same for a value that holds no markup (a name, a merged field):
+// control characters are left out first, so that none reaches the file raw.
+QString EscapeRtfValue(const QString& text);
 
 // The section text as an RTF fragment for the open pupil (no paragraph end):
 // line ends become "\line"; "[b]" "[i]" "[u]" "[s]" and the colour tags open

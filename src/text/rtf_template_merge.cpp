@@ -286,7 +286,7 @@ QString MergeField(const QString& name, const QList<KeyedSection>& keyed, int fi
     const QString field = u'[' + name + u']';
     if (field.size() <= kTagWindow || !FieldMergeKeeps(field)) {
         const QString merged = MergeReportFields(field, true);
-        if (merged != field) return EscapeRtfText(merged);
+        if (merged != field) return EscapeRtfValue(merged);
     }
     if (keyed.isEmpty()) return field;
     // The key must match whole: "[Maths]" never takes a subject "Maths Text",

@@ -101,6 +101,9 @@ struct OpenPupilValues {
     double currentStudentUnauthorisedPercent = 0;
     double currentStudentLatePercent = 0;
     double currentStudentAbsencesPercent = 0;
+    // No sessions, or figures that cannot all be true: the percentages are
+    // written as nothing rather than as a figure nobody attended.
+    bool currentStudentPercentsUnknown = false;
     void reset() { *this = OpenPupilValues(); }
 };
 inline OpenPupilValues openPupil;

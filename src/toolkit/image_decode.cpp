@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QSize>
 
 #include <atomic>
 #include <cmath>
@@ -43,6 +44,18 @@ QSize FittedSize(const QSize& size, qint64 cap) {
 qint64 MaxDecodedPixels() { return maxDecodedPixels.load(std::memory_order_relaxed); }
 
 void SetMaxDecodedPixels(qint64 pixels) { maxDecodedPixels.store(qMax<qint64>(1, pixels), std::memory_order_relaxed); }
+
+QSize ImageBytesSize(const QByteArray& data) {
+    if (data.isEmpty()) return QSize();
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return QSize();
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (!IsAcceptedFormat(reader.format())) return QSize();
+    return reader.size();
+}
 
 QImage DecodeImageBytes(const QByteArray& data) {
     if (data.isEmpty()) return QImage();

@@ -7,6 +7,7 @@
 
 class QByteArray;
 class QImage;
+class QSize;
 
 namespace tk {
 
@@ -32,5 +33,9 @@ void SetMaxDecodedPixels(qint64 pixels);
 // so a few bytes never ask for more than the cap. Never applies an Exif
 // orientation.
 QImage DecodeImageBytes(const QByteArray& data);
+
+// The size a PNG, JPEG or BMP states in its header, read without decoding
+// its pixels; an invalid size for anything else or a header cut short.
+QSize ImageBytesSize(const QByteArray& data);
 
 }  // namespace tk

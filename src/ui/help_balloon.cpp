@@ -184,6 +184,13 @@ int DrawHelpBalloon(int x, int y, const QString& text, const QString& title, qin
     return 0;
 }
 
+bool MainToolbarButtonShown(const QString& label) {
+    const QString wanted = label.trimmed().toLower();
+    for (const ToolbarItem& item : std::as_const(toolbarItems.mainToolbarItems))
+        if (item.visible != 0 && item.label.trimmed().toLower() == wanted) return true;
+    return false;
+}
+
 int MainToolbarButtonX(const QString& label) {
     return ToolbarButtonX(toolbarItems.mainToolbarItems, label, kMainToolbarCanvas);
 }

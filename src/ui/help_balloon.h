@@ -40,6 +40,8 @@ int DrawHelpBalloon(int x, int y, const QString& text, const QString& title, qin
 // The centre of the first button labelled `label` (any case, trimmed) in
 // window 7's content; the toolbar's left edge when none matches.
 int MainToolbarButtonX(const QString& label);
+// Whether the main toolbar shows a button labelled `label` (any case, trimmed).
+bool MainToolbarButtonShown(const QString& label);
 int StudentToolbarButtonX(const QString& label);
 int EditorToolbarButtonX(const QString& label);
 // The middle of each toolbar's height in window 7's content.

@@ -2,16 +2,19 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <vector>
 
 #include "core/clock.h"
 #include "core/date_masks.h"
+#include "core/reply_helpers.h"
 #include "model/content_state.h"
 #include "model/data_lookups.h"
 #include "model/theme.h"
 #include "toolkit/controls.h"
+#include "toolkit/image_decode.h"
 #include "ui/images_list_state.h"
 
 namespace qm {
@@ -32,16 +35,31 @@ struct StampTexts {
     }
 };
 
+// A picture not decoded (yet, or let go to save memory) is measured by its
+// header: the start of its text first, which holds the header of nearly
+// every file, the whole text only when that is not enough.
+QSize PictureSize(const ImageRecord& image) {
+    if (image.image) return image.image->size();
+    constexpr qsizetype kHeaderText = 64 * 1024;  // a multiple of 4: whole Base64 groups
+    if (image.graphic.size() > kHeaderText) {
+        const QSize size = tk::ImageBytesSize(DecodeBase64ToBuffer(image.graphic.left(kHeaderText)));
+        if (size.isValid()) return size;
+    }
+    return tk::ImageBytesSize(DecodeBase64ToBuffer(image.graphic));
+}
+
+// A cell of a size: empty when the picture cannot be read.
+QString SizeCell(int length, bool known) { return known ? QString::number(length) : QString(); }
+
 QString ImageRow(const ImageRecord& image, StampTexts& stamps) {
     const int kind = image.imagetype_id >= 0 && image.imagetype_id <= 3 ? image.imagetype_id : 0;
-    const int width = image.image ? image.image->width() : 0;
-    const int height = image.image ? image.image->height() : 0;
+    const QSize size = PictureSize(image);
     const QChar tab(u'\t');
     // A name is one cell of one row, whatever it holds.
     QString name = image.name;
     name.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-    return name + tab + QLatin1String(kImageKindNames[kind]) + tab + QString::number(width) + tab +
-           QString::number(height) + tab + QString::number(image.resizex) + tab + QString::number(image.resizey) +
+    return name + tab + QLatin1String(kImageKindNames[kind]) + tab + SizeCell(size.width(), size.isValid()) + tab +
+           SizeCell(size.height(), size.isValid()) + tab + QString::number(image.resizex) + tab + QString::number(image.resizey) +
            tab + QString::number(image.offsetx) + tab + QString::number(image.offsety) + tab +
            GetUserLoginById(image.user_id) + tab + stamps(image.created_on) + tab + stamps(image.updated_on);
 }

@@ -73,6 +73,9 @@ bool DrawStep(int number) {
     const TourStep& step = kTourSteps[number];
     if (!StepShown(step)) return false;
     const QString button = QLatin1String(step.button);
+    // The toolbar is built at sign-in: settings read since (an imported
+    // school's assessments) may name a button it does not show.
+    if (step.bar == TourBar::Main && !MainToolbarButtonShown(button)) return false;
     int x = 0;
     int y = 0;
     switch (step.bar) {
@@ -154,7 +157,8 @@ void ToggleTutorial() {
     timerWorkState.tutorialActive = timerWorkState.tutorialActive != 0 ? 0 : 1;
     workingValues.tutorialStep = 0;
     if (timerWorkState.tutorialActive != 0) {
-        ShowTutorialStep(-1, 1);
+        // The first step asked for directly: moving on from it would pass over Help.
+        ShowTutorialStep(0, 0);
         return;
     }
     StopPlaying();

@@ -313,7 +313,10 @@ TEST_F(DocumentsWindowTest, AnAttendanceFileUpdatesTheDocumentsOfTheListedPupils
     ASSERT_EQ(answers.messages.size(), 2);
     EXPECT_EQ(answers.messages[0].Headline(), u"Import Attendance CSV."_s);
     EXPECT_TRUE(answers.messages[0].notice.text.endsWith(u"Do you have this ready?"_s));
-    EXPECT_EQ(Shown(), QStringList{Told(u"Completed!\r\rUpdated 2 [student]s."_s)});
+    // The rows that reach no document are named.
+    EXPECT_EQ(Shown(), QStringList{Told(u"Completed!\r\rUpdated 2 [student]s.\r\r1 row names a UPN that no [student] "
+                                        "has:\rZ000000000000\r\r1 [student] of the file has no document in this report "
+                                        "set:\rA999123416007"_s)});
     ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
     EXPECT_EQ(tk::requesterScript.calls[0].title, u"Import from CSV file"_s);
     // The empty late cell sends the figure the document had.
@@ -358,6 +361,28 @@ TEST_F(DocumentsWindowTest, ABadFigureIsListedByItsLineAndNothingIsSent) {
     EXPECT_EQ(Document(kSpring, 2).late, 2);
 }
 
+// Figures that cannot all be true, the file's own or with the document's
+// beside an empty cell, stop the import before anything is sent.
+TEST_F(DocumentsWindowTest, FiguresThatCannotAllBeTrueAreListedAndNothingIsSent) {
+    Open();
+    hub->ClearLog();
+    ImportAttendance(CsvFile(u"impossible.csv"_s,
+                             "UPN,Attended,Late,Unauthorised,Total\n"
+                             "A999123416001,130,0,0,124\n"
+                             "A999123416002,,,,100\n"
+                             "A999123416003,100,125,0,124\n"
+                             "A999123416004,100,0,20,124\n"));
+    ASSERT_EQ(Shown().size(), 1);
+    const QString warning = Shown()[0];
+    EXPECT_EQ(warning.section(u'\x1b', 0, 0), u"Import Attendance CSV."_s);
+    EXPECT_TRUE(warning.endsWith(u"\r\rLine 2, A999123416001: attended 130, late 0, unauthorised 0 of 124"
+                                 "\rLine 3, A999123416002: attended 118, late 2, unauthorised 1 of 100"
+                                 "\rLine 4, A999123416003: attended 100, late 125, unauthorised 0 of 124"_s))
+        << warning.toStdString();
+    EXPECT_TRUE(hub->Log().empty()) << "nothing sent, nothing downloaded";
+    EXPECT_EQ(Document(kSpring, 1).attended, 118);
+}
+
 // A file of bad figures names the first twenty and counts the rest, however
 // many rows follow them.
 TEST_F(DocumentsWindowTest, ManyBadFiguresAreNamedUpToTwentyAndTheRestCounted) {
@@ -385,8 +410,9 @@ TEST_F(DocumentsWindowTest, ARefusedUploadIsCountedAndTheDocumentKeepsTheService
     hub->AddFault({.endpoint = "getdocuments", .mode = "http", .count = -1, .status = 500, .text = ""});
     ImportAttendance(CsvFile(u"spring.csv"_s, kSpringFile));
     ASSERT_FALSE(Shown().isEmpty());
-    EXPECT_EQ(Shown().last(), Told(u"Completed!\r\rUpdated 1 [student]s.\r\r"
-                                   "1 [student]s could not be updated.\r\rDocument is locked."_s));
+    EXPECT_EQ(Shown().last(), Told(u"Completed!\r\rUpdated 1 [student].\r\r1 row names a UPN that no [student] "
+                                   "has:\rZ000000000000\r\r1 [student] of the file has no document in this report "
+                                   "set:\rA999123416007\r\r1 [student] could not be updated.\r\rDocument is locked."_s));
     EXPECT_EQ(Bodies("updatedocument").size(), 2u);
     EXPECT_EQ(Document(kSpring, 1).attended, 118) << "refused: the figures it had";
     EXPECT_EQ(Document(kSpring, 2).attended, 119) << "sent: the new figures";

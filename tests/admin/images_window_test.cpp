@@ -35,6 +35,9 @@
 #include "core/file_writer.h"
 #include "core/json.h"
 #include "core/resource_pack.h"
+#include "model/content_state.h"
+#include "toolkit/image_decode.h"
+#include "core/reply_helpers.h"
 #include "core/sinks.h"
 #include "editor/image_boxes.h"
 #include "model/image_lookup.h"
@@ -45,6 +48,7 @@
 #include "support/pack_icons.h"
 #include "support/test_paths.h"
 #include "support/text_printers.h"
+#include "sync/image_download.h"
 #include "toolkit/canvas.h"
 #include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
@@ -236,6 +240,35 @@ TEST_F(ImagesWindowTest, TheCommandListsEveryImageWithoutThePickersButtons) {
     for (int button = kImagesHelpButton; button <= kImagesSaveAsButton; ++button)
         EXPECT_TRUE(tk::detail::ControlWidget(button)->isVisible()) << button;
     Grab(kImagesWindow, u"images_window.png"_s);
+}
+
+// A picture fetched and then let go to save memory is measured by its
+// header; one never fetched shows no size rather than 0 by 0.
+TEST_F(ImagesWindowTest, EveryPictureShowsItsSizeOrNoneButNeverZero) {
+    OpenAsAdministrator();
+    QHash<QString, QSize> fetched;
+    for (ImageRecord& image : reportContent.imageTable) {
+        if (image.id == 0) break;
+        if (image.name == u"larkspur-logo.png"_s || image.name == u"class-3P.jpg"_s) {
+            const ImageHandle picture = DownloadImage(signedIn.credentials, image.id, 0, 0, nullptr);
+            ASSERT_TRUE(picture) << image.name.toStdString();
+            fetched.insert(image.name, picture->size());
+        }
+    }
+    for (ImageRecord& image : reportContent.imageTable) {
+        if (image.id == 0) break;
+        image.image.reset();
+    }
+    FillImagesList(kRepeatImagesFilter);
+    Serve();
+    for (int row = 0; row < tk::ItemCount(kImagesList); ++row) {
+        const QString name = tk::CellText(kImagesList, row, 0);
+        SCOPED_TRACE(name.toStdString());
+        const QSize size = fetched.value(name);
+        EXPECT_EQ(tk::CellText(kImagesList, row, 2), fetched.contains(name) ? QString::number(size.width()) : QString());
+        EXPECT_EQ(tk::CellText(kImagesList, row, 3), fetched.contains(name) ? QString::number(size.height()) : QString());
+    }
+    EXPECT_EQ(fetched.size(), 2);
 }
 
 // Each row: who uses the window already, who asks for it, and what they get.

@@ -621,6 +621,74 @@ TEST_F(PupilWizardTest, APastedNameAlreadyThereIsAddedAgainOnlyOnYes) {
     }
 }
 
+// The same pupils through each file road: one name typed four ways with one
+// birth date, and a name in capitals beside the same name in the list. The
+// twins are asked about once; No keeps the first of each.
+TEST_F(PupilWizardTest, TwinsFromAFileAreAddedOnlyOnYes) {
+    const QString names[][2] = {{u"Zo\u00EB"_s, u"Bront\u00EB"_s},
+                                {u"ZO\u00CB"_s, u"BRONT\u00CB"_s},
+                                {u"Zoe\u0308"_s, u"Bronte\u0308"_s},
+                                {u" Zo\u00EB "_s, u" Bront\u00EB "_s},
+                                {u"Aoife"_s, u"Kelly"_s},
+                                {u"AOIFE"_s, u"KELLY"_s}};
+    QString csv = u"UPN,Forename,Surname,DOB\r\n"_s;
+    QString ctf = u"<CTfile><CTFpupilData>"_s;
+    for (const auto& n : names) {
+        const QString dob = n[1].contains(u"KELLY"_s, Qt::CaseInsensitive) ? QString() : u"2016-09-01"_s;
+        csv += u",%1,%2,%3\r\n"_s.arg(n[0], n[1], dob);
+        ctf += u"<Pupil><Forename>%1</Forename><Surname>%2</Surname><DOB>%3</DOB></Pupil>"_s.arg(n[0], n[1], dob);
+    }
+    ctf += u"</CTFpupilData></CTfile>"_s;
+    const struct {
+        const char* what;
+        int button;
+        QString file;
+    } roads[] = {{"CSV", kWizardCsvButton, WriteFile(u"twins.csv"_s, csv.toUtf8())},
+                 {"CTF", kWizardCtfButton, WriteFile(u"twins.xml"_s, ctf.toUtf8())}};
+    OpenWizard();
+    for (const auto& road : roads)
+        for (const int answer : {kAnswerNo, kAnswerYes}) {
+            SCOPED_TRACE(std::string(road.what) + (answer == kAnswerNo ? " No" : " Yes"));
+            tk::ClearItems(kWizardList);
+            answers.messages.clear();
+            answers.answers = {kAnswerYes, answer};
+            tk::requesterScript.answers = {road.file};
+            Click(road.button);
+            ASSERT_EQ(answers.messages.size(), 3);
+            const QString question = Read(answers.messages[1].notice.text);
+            EXPECT_TRUE(question.endsWith(u"Do you want to add them again?"_s)) << question.toStdString();
+            EXPECT_EQ(question.count(u"\r"_s), 2 + 3 + 2) << "four names listed, one a line";
+            QStringList forenames;
+            for (const QStringList& row : Rows()) forenames << row.at(kImportForename);
+            if (answer == kAnswerNo) {
+                EXPECT_EQ(forenames, (QStringList{u"Zo\u00EB"_s, u"Aoife"_s}));
+                EXPECT_TRUE(Read(answers.messages[2].notice.text).contains(u"Added 2 pupils."_s));
+                EXPECT_TRUE(Read(answers.messages[2].notice.text).contains(u"Missing UPN 2 pupils."_s));
+            } else {
+                EXPECT_EQ(forenames.size(), 6);
+                EXPECT_TRUE(Read(answers.messages[2].notice.text).contains(u"Added 6 pupils."_s));
+            }
+            for (const QString& forename : forenames) EXPECT_EQ(forename, forename.normalized(QString::NormalizationForm_C));
+        }
+}
+
+// A list of more names than any school has pupils fills the list up to its
+// limit and says how many were left out, from the clipboard as from a file.
+TEST_F(PupilWizardTest, ANamesListBeyondTheListsLimitIsCutAndSaysSo) {
+    QString names;
+    for (int i = 0; i < 100003; ++i) names += u"Forename%1 Surname%1\n"_s.arg(i);
+    OpenWizard();
+    tk::SetClipboardText(names);
+    answers.messages.clear();
+    answers.answers = {kAnswerYes};
+    Click(kWizardClipboardButton);
+    EXPECT_EQ(tk::ItemCount(kWizardList), 100000);
+    EXPECT_EQ(Row(99999).at(kImportSurname), u"Surname99999"_s);
+    ASSERT_EQ(answers.messages.size(), 2);
+    EXPECT_TRUE(Read(answers.messages[1].notice.text).contains(u"3 more rows of the file were not read"_s))
+        << Read(answers.messages[1].notice.text).toStdString();
+}
+
 // Each row: a CSV file, and what its summary must say. Every row the
 // wizard cannot take and every value it leaves out is counted with why.
 TEST_F(PupilWizardTest, ACsvImportSaysWhatItCouldNotTake) {

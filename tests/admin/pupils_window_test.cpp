@@ -573,6 +573,51 @@ TEST_F(PupilsWindowTest, AddAndAddAnotherSendNewPupilsAndRefillTheList) {
     EXPECT_GE(RowOfSurname(u"Finch"_s), 0);
 }
 
+// A pupil typed again under the name of one in the school, in other
+// capitals, blanks or accents composed otherwise, is asked about first; the
+// name goes as typed, blanks around left out and accents composed.
+TEST_F(PupilsWindowTest, ANewPupilNamedAsOneInTheSchoolIsAddedOnlyOnYes) {
+    const struct {
+        const char* what;
+        QString forename, surname;
+        int answer;  // 0: no question expected
+        const char16_t* stored;  // the surname sent, none on No
+    } cases[] = {
+        {"capitals and a blank", u"amelia"_s, u"HUGHES "_s, kAnswerNo, nullptr},
+        {"decomposed accents", u"Zoe\u0308"_s, u" Clarke"_s, kAnswerNo, nullptr},
+        {"the same, on Yes", u"Zoe\u0308"_s, u"Clarke "_s, kAnswerYes, u"Clarke"},
+        {"a new name", u"Zoe\u0308"_s, u"Bronte\u0308 "_s, 0, u"Bront\u00EB"},
+    };
+    OpenList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenAdd();
+        FillNewPupil(c.forename, c.surname);
+        hub->ClearLog();
+        answers.messages.clear();
+        answers.answers = {c.answer, kAnswerNo};
+        if (c.answer == 0) answers.answers = {kAnswerNo};
+        Click(kStudentOkButton);
+        if (c.answer != 0) {
+            ASSERT_FALSE(answers.Texts().isEmpty());
+            EXPECT_TRUE(answers.Texts()[0].contains(u"already a [student] of the school"_s) ||
+                        answers.Texts()[0].contains(u"already a pupil of the school"_s))
+                << answers.Texts()[0].toStdString();
+        }
+        const auto sent = Sent("uploadstudent");
+        if (c.stored == nullptr) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_TRUE(tk::WindowVisible(kStudentEditWindow)) << "the dialog stays with what was typed";
+            HideDialogWindow(kStudentEditWindow);
+            Serve();
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["surname"], QStringView(c.stored));
+        EXPECT_EQ(sent[0]["forename"], u"Zo\u00EB"_s);
+    }
+}
+
 TEST_F(PupilsWindowTest, EditSendsEveryFieldInOrderAfterTheOldId) {
     OpenList();
     DoubleClickRow(RowOfSurname(u"Hughes"_s));

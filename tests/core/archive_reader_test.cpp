@@ -163,11 +163,16 @@ TEST(ArchiveReader, OneBadEntryRefusesTheWholeArchive) {
 }
 
 TEST(ArchiveReader, WhatIsNoZipArchiveCannotBeOpened) {
-    const QByteArray notZip[] = {QByteArray(), QByteArray("PK\x03\x04"), QByteArray("plain text, no archive"),
-                                 MakeZip({})};
+    const QByteArray notZip[] = {QByteArray(), QByteArray("plain text, no archive"), MakeZip({})};
     for (const QByteArray& bytes : notZip) {
         ArchiveReader reader;
         EXPECT_EQ(OpenArchiveBytes(bytes, reader), ArchiveOpen::kUnreadable) << bytes.left(20).toHex().constData();
+    }
+    // An archive cut short is damaged, not something else.
+    const QByteArray whole = MakeZip({{"getusers.json", "{}"}, {"getforms.json", "{}"}});
+    for (const QByteArray& cut : {QByteArray("PK\x03\x04"), whole.left(whole.size() / 2), whole.left(whole.size() - 10)}) {
+        ArchiveReader reader;
+        EXPECT_EQ(OpenArchiveBytes(cut, reader), ArchiveOpen::kDamaged) << cut.size();
     }
     ArchiveReader reader;
     EXPECT_EQ(OpenArchiveReader(U("/no/such/file.gdpr"), reader), ArchiveOpen::kUnreadable);

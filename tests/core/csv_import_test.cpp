@@ -130,6 +130,39 @@ TEST(CsvImportLines, TheHeaderIsTheFirstLineNamingANameGenderPronounsOrUpn) {
     }
 }
 
+// A header of millions of cells keeps the names of its first columns only:
+// those past the limit are never looked up, whatever they are called.
+TEST(CsvImportColumns, AHeaderKeepsNoMoreColumnsThanTheLimit) {
+    QString header = u"UPN,Surname"_s;
+    for (size_t i = 2; i < kMaxCsvColumns - 1; ++i) header += u",c"_s + QString::number(i);
+    header += u",Late,Attended"_s;  // the last kept column and the first past the limit
+    const CsvTable table = ReadCsvTable(header + u"\nA1,Lee\n"_s);
+    ASSERT_TRUE(table.found);
+    EXPECT_EQ(table.columns.size(), kMaxCsvColumns);
+    EXPECT_EQ(FindCsvColumn(table, u"late"), int(kMaxCsvColumns) - 1);
+    EXPECT_EQ(FindCsvColumn(table, u"attended"), -1);
+    EXPECT_EQ(FindCsvColumn(table, u"surname"), 1);
+    EXPECT_EQ(ReadCsvTable(u"UPN,,Name,\n"_s).columns, (std::vector<QString>{u"upn"_s, QString(), u"name"_s, QString()}));
+
+    // Read from a file a piece at a time, a line of millions of cells is kept
+    // no further than the characters that could hold those columns.
+    struct Lengths final : CsvRowSink {
+        qsizetype header = 0;
+        std::vector<qsizetype> rows;
+        void Header(const CsvTable& t) override { header = t.header.text.size(); }
+        bool Row(QStringView text, int) override {
+            rows.push_back(text.size());
+            return true;
+        }
+    } lengths;
+    QByteArray wide = "UPN,Name";
+    while (wide.size() < 3 * qsizetype(kMaxCsvLineChars)) wide += ",c";
+    const QByteArray file = wide + "\r\nA1,Lee\r\n" + wide + "\r\n";
+    ASSERT_TRUE(ReadCsvRows(file, false, lengths).found);
+    EXPECT_EQ(lengths.header, qsizetype(kMaxCsvLineChars));
+    EXPECT_EQ(lengths.rows, (std::vector<qsizetype>{6, qsizetype(kMaxCsvLineChars)}));
+}
+
 TEST(CsvImportColumns, HeaderNamesAreMatchedCleanedAndByTheOrderOfTheNameList) {
     const CsvTable sessions = ReadCsvTable(u"UPN, Sessions Attended To Date, Possible Sessions To Date\n"_s);
     EXPECT_EQ(sessions.columns,

@@ -333,18 +333,22 @@ TEST_F(GdprExport, ImagesArePackedAsTheServiceHoldsThemAtTheExport) {
         bool edit;            // offset X 25 and a new picture for image 50
         bool renewList;       // the list downloaded again after the edit, as the images window does
         bool delete51;        // image 51 deleted on the service
+        const char* clock = "2025-03-10 10:00:00";  // within 90 days of the last export: the cache only
+        bool cacheOnly = false;
     };
     const Case cases[] = {
         {"edited here, the list renewed", true, true, false},
         {"edited on another computer", true, false, false},
         {"deleted on another computer", false, false, true},
+        {"edited here, the list renewed, cache only", true, true, false, "2025-02-01 16:00:00", true},
+        {"deleted here, the list renewed, cache only", false, true, true, "2025-02-01 16:00:00", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         download_test::ResetModel();
         FillVocabularyTables();
         QDir(dataFolders.cacheFolder + u"images"_s).removeRecursively();
-        SignInAt("2025-03-10 10:00:00");
+        SignInAt(c.clock);
         ASSERT_GT(DownloadImages(download_test::kAccount, qm::Credentials{kAdmin, kPassword}, 0, 1), 2);
         for (const qint32 id : {50, 51}) ASSERT_NE(DownloadImage(qm::Credentials{kAdmin, kPassword}, id, 0, 0), nullptr);
         const QString cached = dataFolders.cacheFolder + u"images/50.json"_s;
@@ -391,7 +395,7 @@ TEST_F(GdprExport, ImagesArePackedAsTheServiceHoldsThemAtTheExport) {
         };
         EXPECT_EQ(askedFor("50"), c.edit);
         EXPECT_FALSE(askedFor("51"));
-        EXPECT_TRUE(askedFor("52")) << "an image not cached is downloaded";
+        EXPECT_EQ(askedFor("52"), !c.cacheOnly) << "an image not cached is downloaded in a full export";
     }
 }
 

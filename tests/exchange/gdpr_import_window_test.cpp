@@ -638,7 +638,12 @@ TEST_F(GdprImport, AnArchiveThatCannotBeTakenSaysWhy) {
         QString path;
         QString reason;
     } cases[] = {
-        {"a truncated archive", written(u"cut.gdpr"_s, bytes.left(bytes.size() / 2)), notAnArchive},
+        {"a truncated archive", written(u"cut.gdpr"_s, bytes.left(bytes.size() / 2)),
+         u"The archive's list of entries cannot be read: it was cut short or is broken.\r\rNothing was imported: the "
+         "archive is damaged."_s},
+        {"an archive cut after its first header", written(u"cut4.gdpr"_s, bytes.left(4)),
+         u"The archive's list of entries cannot be read: it was cut short or is broken.\r\rNothing was imported: the "
+         "archive is damaged."_s},
         {"a text file", written(u"larkspur.gdpr"_s, "Just some text.\n"), notAnArchive},
         {"an entry named out of the folder",
          WriteArchive(Entries{{u"../evil.json"_s, "{}"}} + SchoolEntries(), u"evil.gdpr"_s),

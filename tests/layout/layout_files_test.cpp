@@ -452,6 +452,27 @@ TEST_F(LayoutFilesTest, HiddenSubjectsAreFoundAndEachMissingOneCreatedOnce) {
     EXPECT_FALSE(layout.contains(u"5,0,0"_s)) << layout.toStdString();
 }
 
+// One subject named in several ways: capitals, the hidden mark, a blank
+// after it or between the mark and the name. The missing one is created
+// once, and the school's French is found under "! French".
+TEST_F(LayoutFilesTest, ASubjectNamedInSeveralWaysIsOneSubject) {
+    QStringList file = {u"[Settings]"_s, u"Advanced = 1"_s, u"NoSubjects = 6"_s, u"Name = Crafts"_s,
+                        u"[Subject1]"_s, u"Name = Pottery"_s, u"[Subject2]"_s, u"Name = pottery"_s,
+                        u"[Subject3]"_s, u"Name = !Pottery"_s, u"[Subject4]"_s, u"Name = Pottery "_s,
+                        u"[Subject5]"_s, u"Name = ! Pottery"_s,
+                        u"[Subject6]"_s, u"Name = ! French"_s, u"Bank = languages"_s, u"Language = French"_s,
+                        u"Country = France"_s};
+    for (int n = 1; n <= 6; ++n) file << u"[Section%1]"_s.arg(n) << u"Type = 5"_s << u"Subject = %1"_s.arg(n);
+    FakeService service;
+    ASSERT_EQ(ImportLayoutFile(FileText(file), service), QString());
+    QStringList created;
+    for (const QString& line : service.sent)
+        if (line.startsWith(u"subject "_s)) created << line;
+    EXPECT_EQ(created, QStringList{u"subject Pottery | Pottery"_s});
+    const QString layout = service.sent.value(service.sent.size() - 2);
+    EXPECT_TRUE(layout.contains(u"5,0,500:5,0,500:5,0,500:5,0,500:5,0,500:5,0,30"_s)) << layout.toStdString();
+}
+
 TEST_F(LayoutFilesTest, FailedLayoutUploadIsReportedWithoutAName) {
     const QStringList file = {u"[Settings]"_s, u"Advanced = 1"_s, u"Name = Year 3"_s, u"[Section1]"_s,
                               u"Type = 8"_s};

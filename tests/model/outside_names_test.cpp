@@ -11,6 +11,7 @@
 #include "core/server_text.h"
 #include "model/pupil_import.h"
 #include "model/records_state.h"
+#include "model/school_details.h"
 #include "model/school_records.h"
 
 namespace qm {
@@ -123,6 +124,38 @@ TEST(OutsideNames, TheServicesPupilsAndTeachersLoseControlCharacters) {
     ASSERT_EQ(schoolRecords.userList.size(), 1);
     EXPECT_EQ(schoolRecords.userList[0].fullname, u"Mrs Ada Oak"_s);
     schoolRecords.reset();
+}
+
+// The names of forms, subjects, report sets and the school itself, as the
+// service's lists and details give them: a control character, a NUL among
+// them, is never part of a name that reports and files are written with.
+TEST(OutsideNames, TheServicesFormSubjectReportSetAndSchoolNamesLoseControlCharacters) {
+    schoolRecords.reset();
+    const QString nul = u"\\u0000"_s;
+    const auto parse = [](const QString& json) {
+        JsonDocument reply;
+        JsonError error;
+        EXPECT_TRUE(ParseJson(json, reply, error)) << error.message.toStdString();
+        return reply;
+    };
+    const JsonDocument forms = parse(uR"({"status":"ok","forms":[{"id":1,"name":"3%1P\u0007"}]})"_s.arg(nul));
+    ASSERT_TRUE(FillFormList(forms));
+    ASSERT_EQ(schoolRecords.formList.size(), 1);
+    EXPECT_EQ(schoolRecords.formList[0].name, u"3P"_s);
+    const JsonDocument subjects = parse(uR"({"status":"ok","subjects":[{"id":5,"name":"Ar%1t\u001b"}]})"_s.arg(nul));
+    ASSERT_TRUE(FillSubjectList(subjects, nullptr));
+    ASSERT_EQ(schoolRecords.subjectList.size(), 1);
+    EXPECT_EQ(schoolRecords.subjectList[0].name, u"Art"_s);
+    const JsonDocument reports = parse(uR"({"status":"ok","reports":[{"id":9,"name":"Summer%1 2025\u0085"}]})"_s.arg(nul));
+    ASSERT_TRUE(FillReportList(reports));
+    ASSERT_EQ(schoolRecords.reportList.size(), 1);
+    EXPECT_EQ(schoolRecords.reportList[0].name, u"Summer 2025"_s);
+    const JsonDocument details =
+        parse(uR"({"status":"ok","name":"%1"})"_s.arg(EncodeServerText(u"Lark\u0007spur\u001f"_s)));
+    ASSERT_EQ(ReadSchoolDetails(details, u"getdetails.json"_s), 1);
+    EXPECT_EQ(schoolDetails.name, u"Larkspur"_s);
+    schoolRecords.reset();
+    schoolDetails.reset();
 }
 
 }  // namespace

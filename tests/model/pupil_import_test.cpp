@@ -88,6 +88,70 @@ TEST_F(PupilImportTest, PastedNamesTakeNoBreakSpacesAsSpacesAndLeaveCaseAlone) {
     EXPECT_TRUE(ParsePastedStudents(u"\r\n \u00A0\n"_s, QString()).empty());
 }
 
+// Pasted names lose their control characters (counted) and are stored with
+// accents composed; a tab between two cells is a blank.
+TEST_F(PupilImportTest, PastedNamesLeaveOutControlCharactersAndComposeAccents) {
+    int changed = -1;
+    const auto rows = ParsePastedStudents(u"Ann\u0001 Lee\r\nZoe\u0308\tBronte\u0308\n\u0000Tom\u007F, Day\u009B\n"_s, u"3P"_s, &changed);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(RowCells(rows[0]).mid(1, 3), (QStringList{u"Ann"_s, u"Ann"_s, u"Lee"_s}));
+    EXPECT_EQ(RowCells(rows[1]).mid(1, 3), (QStringList{u"Zo\u00EB"_s, u"Zo\u00EB"_s, u"Bront\u00EB"_s}));
+    EXPECT_EQ(RowCells(rows[2]).mid(1, 3), (QStringList{u"Day"_s, u"Day"_s, u"Tom"_s}));
+    EXPECT_EQ(changed, 2);
+}
+
+// Every road's rows store a name with its accents composed and no blanks around.
+TEST_F(PupilImportTest, ImportedNamesAreStoredComposed) {
+    CsvTable csv = ReadCsvTable(u"UPN,Forename,Surname\nA1, Zoe\u0308 ,bronte\u0308 \n"_s);
+    const ImportBatch batch = BuildCsvRows(csv);
+    ASSERT_EQ(batch.rows.size(), 1u);
+    EXPECT_EQ(RowCells(batch.rows[0]).mid(1, 3), (QStringList{u"Zo\u00EB"_s, u"Zo\u00EB"_s, u"Bront\u00EB"_s}));
+    const CtfOutcome ctf = ReadCtfRows(QByteArray("<CTfile><CTFpupilData><Pupil><Forename> Zoe\xCC\x88</Forename>"
+                                                  "<Surname>Bronte\xCC\x88 </Surname></Pupil></CTFpupilData></CTfile>"));
+    ASSERT_EQ(ctf.batch.rows.size(), 1u);
+    EXPECT_EQ(RowCells(ctf.batch.rows[0]).mid(1, 3), (QStringList{u"Zo\u00EB"_s, u"Zo\u00EB"_s, u"Bront\u00EB"_s}));
+    const ImportedStudent typed = ReadImportedStudent({u"- - -"_s, u"Zoe\u0308"_s, u"Zo\u00EB"_s, u" smyth "_s});
+    EXPECT_EQ(typed.forename, u"Zo\u00EB"_s);
+    EXPECT_EQ(typed.surname, u"smyth"_s);
+    EXPECT_FALSE(typed.knownAsStored) << "the known-as name is the forename, composed or not";
+}
+
+// Rows that name a pupil of the school or a row before them: one name key
+// (case, blanks, composed accents) and the date of birth where both have
+// one; the UPN of the pupil matched makes a row that pupil's update.
+TEST_F(PupilImportTest, TwinsAreFoundByOneNameKeyWhateverTheRoad) {
+    StudentRecord zoe;
+    zoe.forename = u"Zo\u00EB"_s;
+    zoe.surname = u"Bront\u00EB"_s;
+    zoe.upn = u"A1"_s;
+    zoe.dob = ParseImportDate(u"01/09/2016");
+    StudentRecord aoife;
+    aoife.forename = u"Aoife"_s;
+    aoife.surname = u"Kelly"_s;
+    schoolRecords.studentList = {zoe, aoife};
+    const auto row = [](const char16_t* upn, const char16_t* forename, const char16_t* surname, const char16_t* dob) {
+        return ImportRow{QString::fromUtf16(upn), QString::fromUtf16(forename), QString(), QString::fromUtf16(surname),
+                         QString::fromUtf16(dob), QString(), QString(), QString()};
+    };
+    const struct {
+        ImportRow row;
+        bool twin;
+    } cases[] = {
+        {row(u"a1", u"Zo\u00EB", u"Bront\u00EB", u"01/09/2016"), false},  // the same pupil by UPN
+        {row(u"", u"Zo\u00EB", u"Bront\u00EB", u"02/09/2016"), false},    // born another day
+        {row(u"- - -", u"ZO\u00CB", u"BRONT\u00CB", u"- - -"), true},
+        {row(u"", u"Zoe\u0308", u"Bronte\u0308", u"01/09/2016"), true},
+        {row(u"B7", u" Zo\u00EB ", u" Bront\u00EB ", u"01/09/2016"), true},
+        {row(u"", u"AOIFE", u"KELLY", u"- - -"), true},
+        {row(u"", u"Mary", u"smyth ", u"- - -"), false},
+        {row(u"", u"mary", u"Smyth", u"- - -"), true},  // the row before it
+    };
+    ImportTwins twins;
+    for (const auto& c : cases) EXPECT_EQ(twins.Check(c.row), c.twin) << c.row.forename.toStdString();
+    EXPECT_EQ(twins.Count(), 5);
+    EXPECT_EQ(twins.Listed(), u"BRONT\u00CB, ZO\u00CB\rBronte\u0308, Zoe\u0308\rBront\u00EB, Zo\u00EB\rKELLY, AOIFE\rSmyth, mary"_s);
+}
+
 TEST_F(PupilImportTest, CapitalisedNames) {
     const struct {
         const char16_t* name;
@@ -105,6 +169,10 @@ TEST_F(PupilImportTest, CapitalisedNames) {
         {u"  mc  ", true, u"Mc"},
         {u"d' arcy", true, u"D'Arcy"},
         {u"ZO\u00CB", false, u"Zo\u00EB"},
+        // Curly apostrophes as word processors type them.
+        {u"O\u2019BRIEN", true, u"O\u2019Brien"},
+        {u"d\u2018arcy", true, u"D\u2018Arcy"},
+        {u"o\u02BCneil", true, u"O\u02BCNeil"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CapitaliseName(QStringView(c.name), c.surnameRules), QStringView(c.expected))
@@ -323,6 +391,46 @@ TEST_F(PupilImportTest, DataTransferFilesThatAddNothing) {
     EXPECT_EQ(CtfErrorMessage(broken).toStdString(), (u"Error in CTF file."_s + HeadlineEsc() + u"mismatched tag\r\rLine 4, position 27."_s).toStdString());
     EXPECT_EQ(CtfImportSummary(ReadCtfFixture("no_pupil_data.xml").batch.counts),
               u"CTF import:"_s + HeadlineEsc() + u"Completed!\r\rAdded 0 [student]s."_s);
+}
+
+TEST_F(PupilImportTest, DataTransferYearGroupsGuessOnlyTheirOwnForms) {
+    schoolRecords.formList = {WizardForm(1, u"Ducklings"_s, -2), WizardForm(2, u"Owlets"_s, -1), WizardForm(3, u"Robins"_s, 0),
+                              WizardForm(4, u"3 Oak"_s, 3)};
+    const struct {
+        const char* year;
+        const char16_t* form;
+    } cases[] = {
+        {"N1", u"Ducklings"}, {"n2", u"Owlets"}, {"R", u"Robins"}, {"3", u"3 Oak"},
+        // Outside the curriculum's years, or no year at all: no form is guessed.
+        {"X", u"- - -"}, {"Y", u"- - -"}, {"", u"- - -"}, {"12", u"- - -"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray("<CTfile><CTFpupilData><Pupil><Forename>Ann</Forename><BasicDetails>"
+                                          "<NCyearActual>") + c.year + "</NCyearActual></BasicDetails></Pupil></CTFpupilData></CTfile>";
+        const CtfOutcome outcome = ReadCtfRows(xml);
+        ASSERT_EQ(outcome.batch.rows.size(), 1u) << c.year;
+        EXPECT_EQ(outcome.batch.rows[0].form, QStringView(c.form)) << c.year;
+        EXPECT_EQ(outcome.batch.counts.unplaced, QStringView(c.form) == u"- - -" ? 1 : 0) << c.year;
+    }
+}
+
+// A tag of a million attributes would cost expat many times the file: a
+// tag longer than 64 KB is refused before it is read, with where it starts.
+TEST_F(PupilImportTest, ADataTransferFileWithAnOverlongTagIsRefused) {
+    QByteArray xml = "<CTfile>\n<CTFpupilData>\n  <Pupil";
+    for (int i = 0; xml.size() < 70 * 1024; ++i) xml += " a" + QByteArray::number(i) + "=\"1\"";
+    xml += "><Forename>Ann</Forename></Pupil></CTFpupilData></CTfile>";
+    const CtfOutcome outcome = ReadCtfRows(xml);
+    EXPECT_EQ(outcome.read, CtfRead::Error);
+    EXPECT_EQ(outcome.error, u"A tag is longer than 65536 bytes."_s);
+    EXPECT_EQ(outcome.line, 3);
+    EXPECT_EQ(outcome.position, 3);
+    EXPECT_TRUE(outcome.batch.rows.empty());
+    // The same pupil with a tag of ordinary length is read.
+    const CtfOutcome plain = ReadCtfRows("<CTfile><CTFpupilData><Pupil a=\"1\"><Forename>Ann</Forename></Pupil>"
+                                         "</CTFpupilData></CTfile>");
+    ASSERT_EQ(plain.read, CtfRead::Read);
+    EXPECT_EQ(plain.batch.rows.size(), 1u);
 }
 
 TEST_F(PupilImportTest, AnOutsideDtdIsNeverLoaded) {

@@ -421,8 +421,9 @@ TEST_F(ReportPage, TheOpenPupilsValuesAreSet) {
     pupil.unauthorised = 0;
     pupil.late = 3;
     BuildReportPage();
-    EXPECT_NEAR(openPupil.currentStudentLatePercent, 300, 1e-4) << "a total of 0 counts each as 100%";
-    EXPECT_NEAR(openPupil.currentStudentAttendedPercent, 100, 1e-4);
+    // No sessions: no percentage, never "100% attendance" of nothing.
+    EXPECT_TRUE(openPupil.currentStudentPercentsUnknown);
+    EXPECT_EQ(openPupil.currentStudentLate, 3);
 }
 
 }  // namespace

@@ -134,16 +134,45 @@ TEST_F(FieldMergeTest, EveryDateForm)
     ExpectMerges({{"[date,yy-1] [date,yy] [date,d]", false, "09 10 9"}});
 }
 
-TEST_F(FieldMergeTest, AttendanceWithoutTotal)
+TEST_F(FieldMergeTest, AttendanceThatCannotBeAPercentage)
 {
-    pupil.attended = 0;
-    pupil.unauthorised = 1;
-    pupil.late = 2;
-    pupil.total = 0;
+    // No sessions, or figures that cannot all be true (as files stored them
+    // before they were checked): no percentage, no count below nothing.
+    const struct {
+        qint32 attended, late, unauthorised, total;
+        const char* counts;  // attended authorised absences total
+    } cases[] = {
+        {0, 0, 0, 0, "0 0 0 0"},
+        {0, 2, 1, 0, "0 0 0 0"},
+        {130, 0, 0, 124, "130 0 0 124"},
+        {100, 0, 30, 124, "100 0 24 124"},
+        {10, 21, 0, 20, "10 10 10 20"},
+    };
+    for (const auto& c : cases) {
+        pupil.attended = c.attended;
+        pupil.late = c.late;
+        pupil.unauthorised = c.unauthorised;
+        pupil.total = c.total;
+        Open(LocalNoon(2024, 3, 4));
+        SCOPED_TRACE(c.counts);
+        ExpectMerges({{"Percent attendance: [attended%]%|[authorised%]|[unauthorised%]|[late%]|[absences%]", false,
+                       "Percent attendance: %||||"},
+                      {"[attended] [authorised] [absences] [total]", false, c.counts}});
+    }
+    // Every session attended is still a whole attendance.
+    pupil.attended = 124;
+    pupil.late = 0;
+    pupil.unauthorised = 0;
+    pupil.total = 124;
     Open(LocalNoon(2024, 3, 4));
-    // Each percentage is its count times 100; attended is what the other two leave.
-    ExpectMerges({{"[authorised%] [unauthorised%] [late%] [absences%] [attended%]", false, "-100 100 200 0 100"},
-                  {"[attended] [authorised] [absences] [total]", false, "0 -1 0 0"}});
+    ExpectMerges({{"[attended%] [absences%]", false, "100 0"}});
+    // Late after registers close counts as missed: more lates than sessions attended can be true.
+    pupil.attended = 10;
+    pupil.late = 12;
+    pupil.unauthorised = 5;
+    pupil.total = 20;
+    Open(LocalNoon(2024, 3, 4));
+    ExpectMerges({{"[attended%] [unauthorised%] [late%]", false, "50 25 60"}});
 }
 
 TEST_F(FieldMergeTest, TeachersOfTheForm)

@@ -95,6 +95,17 @@ TEST_F(ReportRtfTest, NamesAreEscapedAfterTheMerge)
               QStringLiteral("T\\}\\{\\\\par o\\u233\\'3f at St \\{Ann\\}\\\\b \\\\\\{\\}"));
 }
 
+// A control character that reached a name by any road never reaches the file.
+TEST_F(ReportRtfTest, ControlCharactersNeverReachTheFile)
+{
+    OpenPupil(QStringLiteral("Tom"), QStringLiteral("Lee"), 0);
+    schoolDetails.name = QStringLiteral("Lark") + QChar(0) + QStringLiteral("spur") + QChar(7) + QChar(0x7f);
+    EXPECT_EQ(EscapeRtfValue(schoolDetails.name), QStringLiteral("Larkspur"));
+    const QString pupil = RtfExportPupil(QStringLiteral("Tom"), QStringLiteral("Lee"),
+                                         QStringLiteral("Summer") + QChar(0) + QStringLiteral(" 2025"), {});
+    EXPECT_EQ(pupil.left(pupil.indexOf(u'\r')), QStringLiteral("{\\b Tom Lee's Summer 2025 report.\\par }"));
+}
+
 TEST_F(ReportRtfTest, NameFirstInEachTextSeparately)
 {
     for (int i = 0; i < 2; ++i)

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <random>
 
+#include "model/school_details.h"
 #include "text_engine_fixture.h"
 
 namespace qm {
@@ -94,6 +95,14 @@ TEST_F(RtfTemplateMergeTest, ValuesAreEscaped)
     OpenPupil(QStringLiteral("Zo\u00eb}{\\par"), QStringLiteral("L{ee"), 1);
     EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] [surname]}"), page),
               QStringLiteral("{Zo\\u235\\'3f\\}\\{\\\\par L\\{ee}"));
+}
+
+// A control character in a merged value, a NUL among them, never reaches the file.
+TEST_F(RtfTemplateMergeTest, ValuesLoseControlCharacters)
+{
+    OpenPupil(QStringLiteral("To") + QChar(0) + QStringLiteral("m") + QChar(7), QStringLiteral("Lee"), 1);
+    schoolDetails.name = QStringLiteral("Lark") + QChar(0) + QStringLiteral("spur");
+    EXPECT_EQ(MergeRtfTemplate(QStringLiteral("{[forename] of [school]}"), page), QStringLiteral("{Tom of Larkspur}"));
 }
 
 TEST_F(RtfTemplateMergeTest, NoSectionsLeavesSubjectFields)

@@ -252,29 +252,47 @@ TEST_F(Tour, AnEmptyTitleReadsInformationAndIconZeroIsTheWarning) {
     EXPECT_FALSE(Shown(kClueWindow));
 }
 
+// Settings read after the toolbar was built (an imported school that
+// records assessments) never send the tour to a button the toolbar lacks.
+TEST_F(Tour, AStepWhoseButtonIsNotOnTheToolbarIsPassedOver) {
+    schoolDetails.assessment = 1;
+    signedIn.isAdministrator = 1;
+    toolbarItems.mainToolbarItems[1].visible = 0;  // Assessment, hidden as the toolbar was built
+    ToggleTutorial();
+    EXPECT_EQ(workingValues.tutorialStep, 0);
+    EXPECT_TRUE(Shown(kClueWindow));
+    ShowTutorialStep(-1, 1);
+    EXPECT_EQ(workingValues.tutorialStep, 2) << "from Help to Admin";
+    EXPECT_EQ(TailPoint(), MainAnchor(230));
+    ShowTutorialStep(-1, -1);
+    EXPECT_EQ(workingValues.tutorialStep, 0);
+    ToggleTutorial();
+}
+
 TEST_F(Tour, TheTutorialButtonsPlayStepAndStop) {
-    ToggleTutorial();  // "Show tutorial"
+    ToggleTutorial();  // "Show tutorial": the tour starts at Help
     EXPECT_EQ(timerWorkState.tutorialActive, 1);
-    EXPECT_EQ(workingValues.tutorialStep, 3);
+    EXPECT_EQ(workingValues.tutorialStep, 0);
     ASSERT_TRUE(Shown(kTutorialWindow));
+    ASSERT_TRUE(Shown(kClueWindow));
 
     Click(kTutorialPlayButton);
     EXPECT_EQ(timerWorkState.tutorialPlaying, 1);
     EXPECT_EQ(tk::GetState(kTutorialPlayButton) & 1, 1);
     EXPECT_EQ(tk::TimerInterval(kMainWindow, kTipTimer), 2000);
-    EXPECT_EQ(workingValues.tutorialStep, 4);  // played at once
+    EXPECT_EQ(workingValues.tutorialStep, 3);  // played at once
     Click(kTutorialPlayButton);                // Pause
     EXPECT_FALSE(tk::TimerExists(kMainWindow, kTipTimer));
-    EXPECT_EQ(workingValues.tutorialStep, 4);
+    EXPECT_EQ(workingValues.tutorialStep, 3);
 
     Click(kTutorialPlayButton);
     Click(kTutorialNextButton);  // stops playing, then one step
     EXPECT_EQ(timerWorkState.tutorialPlaying, 0);
     EXPECT_EQ(tk::GetState(kTutorialPlayButton) & 1, 0);
     EXPECT_FALSE(tk::TimerExists(kMainWindow, kTipTimer));
-    EXPECT_EQ(workingValues.tutorialStep, 6);
-    Click(kTutorialPreviousButton);
     EXPECT_EQ(workingValues.tutorialStep, 5);
+    Click(kTutorialPreviousButton);
+    EXPECT_EQ(workingValues.tutorialStep, 4);
     const QImage shot = uitest::Grab(kMainWindow);
     shot.save(QDir::temp().filePath(u"tutorial_window.png"_s));
 
@@ -289,9 +307,10 @@ TEST_F(Tour, TheTutorialButtonsPlayStepAndStop) {
         u"You can show the tutorial again by clicking the toolbar 'Help' icon and selecting 'Show tutorial'."_s));
     EXPECT_EQ(recorded.messages[0].notice.headerIcon, kTutorialIcon);
 
-    // "Show tutorial" again starts from the first step; once more ends it.
+    // "Show tutorial" again starts from the first step, with assessments too; once more ends it.
+    schoolDetails.assessment = 1;
     ToggleTutorial();
-    EXPECT_EQ(workingValues.tutorialStep, 3);
+    EXPECT_EQ(workingValues.tutorialStep, 0);
     Click(kTutorialPlayButton);
     ToggleTutorial();
     EXPECT_EQ(timerWorkState.tutorialActive, 0);

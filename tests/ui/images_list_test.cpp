@@ -102,7 +102,7 @@ TEST_F(ImagesList, ARowHoldsElevenColumnsAndTheImageId) {
                                               u"-8"_s, u"larkspur"_s}));
     EXPECT_EQ(tk::ItemData(kImagesList, 0), 50);
     const QStringList plainRow = tk::ItemText(kImagesList, 2).split(u'\t');
-    EXPECT_EQ(plainRow.mid(1, 3), QStringList({u"- - -"_s, u"0"_s, u"0"_s})) << "no picture loaded";
+    EXPECT_EQ(plainRow.mid(1, 3), QStringList({u"- - -"_s, QString(), QString()})) << "no picture loaded: no size";
     EXPECT_EQ(plainRow.value(8), u"- - -"_s) << "a teacher not in the list";
     EXPECT_EQ(tk::ItemText(kImagesList, 4).split(u'\t').value(1), u"- - -"_s) << "an unknown kind";
 }
