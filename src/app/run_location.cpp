@@ -11,6 +11,7 @@
 #include "net/help_pages.h"
 #include "sync/program_update.h"
 #include "sync/sync_state.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/requesters.h"
@@ -97,7 +98,7 @@ void BuildRunLocationWindow(const QString& header) {
         int icon;
     } large[] = {
         {kApplicationsButton, 60,
-         QStringLiteral("Copy to Applications.") + esc + QStringLiteral("Most MacOS users prefer to run their programs from this folder."),
+         QStringLiteral("Copy to Applications.") + esc + QStringLiteral("Most users prefer to run their programs from this folder."),
          kApplicationsIcon},
         {kDesktopButton, 147, QStringLiteral("Copy to your Desktop.") + esc + QStringLiteral("A convenient alternative to 'Applications'."),
          kDesktopIcon},
@@ -166,7 +167,8 @@ int RunLocationDialog(const QString& header) {
         const tk::Event e = tk::WaitEvent(1000);
         if (e.kind == tk::kEventNone || e.window != kRunLocationWindow) continue;
         if (e.kind == tk::kEventClose) answer = kClosed;
-        if (e.kind == tk::kEventControl) {
+        // Only a click answers: a focus leaving a button is none.
+        if (e.kind == tk::kEventControl && tk::IsControlAction(e)) {
             answer = AnswerOf(e.control);
             ServeBarButton(e.control);
         }

@@ -2,6 +2,7 @@
 
 #include "model/session_state.h"
 #include "net/help_pages.h"
+#include "toolkit/control_actions.h"
 #include "toolkit/controls.h"
 #include "toolkit/events.h"
 #include "toolkit/windows.h"
@@ -73,6 +74,8 @@ Ending Serve(const tk::Event& event) {
         }
         return Ending::Running;
     case tk::kEventControl:
+        // Only a click answers: a focus leaving Ok or Help is none.
+        if (!tk::IsControlAction(event)) return Ending::Running;
         switch (event.control) {
         case kEditTextFieldOkButton: return Ending::Ok;
         case kEditTextFieldCancelButton: return Ending::Cancel;

@@ -186,6 +186,20 @@ TEST_F(RunLocationWindow, BarButtonsServeAndTheDialogWaitsOn) {
     EXPECT_EQ(pages->targets[1], supportLinks.mainMessagingPage);
 }
 
+// Tab or a window manager moving the focus over the bar's Help and the
+// answer buttons answers nothing and opens nothing: only a click does.
+TEST_F(RunLocationWindow, FocusPassingOverItsButtonsNeitherAnswersNorOpensHelp) {
+    WhenShown([] {
+        for (const int control : {120, 116, 117, 118, 122, 119}) {
+            tk::detail::ControlWidget(control)->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+        }
+        QTimer::singleShot(50, [] { test::ClickControl(119); });
+    });
+    EXPECT_EQ(RunLocationDialog(u"Running from download folder..."_s), 4) << "the click, not a focus";
+    EXPECT_TRUE(pages->targets.isEmpty()) << "no help page opened";
+}
+
 TEST_F(RunLocationWindow, ACopyToTheDesktopIsWholeExecutableAndStarted) {
     ClickWhenShown(116);
     EXPECT_TRUE(CheckRunLocation()) << "the copy runs: this program ends";
