@@ -186,6 +186,26 @@ TEST_F(TextFieldDialog, OtherEventsAreTakenAndDropped) {
     EXPECT_EQ(LeftForTheMainLoop(), QString());
 }
 
+// The focus passing over Ok, Help and Cancel (Tab, a window manager) ends
+// nothing and opens nothing: the typing after it still counts.
+TEST_F(TextFieldDialog, FocusPassingOverItsButtonsNeitherEndsItNorOpensHelp) {
+    test::OpenedPages pages;
+    const QString result = Run(u"one"_s, [] {
+        for (const int control : {kEditTextFieldOkButton, kEditTextFieldHelpButton, kEditTextFieldCancelButton,
+                                  kEditTextFieldEditor}) {
+            tk::detail::ControlWidget(control)->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+        }
+        QTimer::singleShot(20, qApp, [] {
+            MoveToEnd();
+            Type(u" two"_s);
+            test::ClickControl(kEditTextFieldOkButton);
+        });
+    });
+    EXPECT_EQ(result, u"one two"_s);
+    EXPECT_TRUE(pages.HelpTopics().isEmpty());
+}
+
 TEST_F(TextFieldDialog, ResizingMovesTheButtonsAndTheEditor) {
     int width = 0, height = 0, okX = 0, cancelX = 0;
     Run(QString(), [&] {
