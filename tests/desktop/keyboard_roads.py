@@ -123,7 +123,7 @@ class Desktop:
 class Program:
     """One start of the program, signed in as `user` or at its login window."""
 
-    def __init__(self, desk, user=None, data=None):
+    def __init__(self, desk, user=None, data=None, executable=None, extra_env=None):
         self.desk = desk
         self.data = data or tempfile.mkdtemp(prefix="data-", dir=desk.work)
         folder = os.path.join(self.data, "Quillmark")
@@ -137,8 +137,8 @@ class Program:
             if not os.path.exists(personal):
                 with open(personal, "w") as f:
                     f.write("[Settings]\nSeenTerms=1\nSeenNewsletter=1\n")
-        env = dict(desk.env, QUILLMARK_HOSTS=desk.hosts)
-        args = [os.path.join(desk.build, "Quillmark")]
+        env = dict(desk.env, QUILLMARK_HOSTS=desk.hosts, **(extra_env or {}))
+        args = [executable or os.path.join(desk.build, "Quillmark")]
         if user:
             env["QUILLMARK_SIGNIN_PASSWORD"] = PASSWORD
             args += ["-licence", "larkspur", "-username", user]
@@ -371,12 +371,39 @@ def road_words_typed_during_a_fetch_that_ends_in_a_message(desk):
     program.stop()
 
 
+def road_run_location_offer_answers_clicks_not_focus(desk):
+    """Started from a Downloads folder the program offers to copy itself:
+    Tab moving over its buttons opens nothing, and a click on "Copy to your
+    Desktop" copies it there and starts the copy."""
+    home = os.path.join(desk.work, "home")
+    downloads = os.path.join(home, "Downloads")
+    os.makedirs(downloads, exist_ok=True)
+    shutil.copy2(os.path.join(desk.build, "Quillmark"), downloads)
+    env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+           "XDG_DATA_HOME": os.path.join(home, ".local/share")}
+    program = Program(desk, "jpatel", executable=os.path.join(downloads, "Quillmark"), extra_env=env)
+    window = window_named(desk, "Quillmark")
+    settle(2)
+    key(desk, "Tab", "Tab", "Tab", "Tab")
+    settle(1)
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=desk.env,
+                              capture_output=True, text=True).stdout
+    place = dict(line.split("=") for line in geometry.split())
+    click(desk, (int(place["X"]) + 237, int(place["Y"]) + 188))  # "Copy to your Desktop."
+    copy = os.path.join(home, "Desktop", "Quillmark")
+    wait_for("the copy on the Desktop", lambda: os.path.exists(copy) and
+             os.path.getsize(copy) == os.path.getsize(os.path.join(downloads, "Quillmark")), 30)
+    wait_for("this run to end, the copy started", lambda: not program.running(), 30)
+    subprocess.run(["pkill", "-f", "--", copy], capture_output=True)
+
+
 ROADS = [
     road_message_keeps_the_keys_over_a_clicked_owner,
     road_bank_view_button_leaves_the_keys_in_the_text,
     road_keyboard_only,
     road_message_after_a_file_dialog_goes_back_to_its_window,
     road_words_typed_during_a_fetch_that_ends_in_a_message,
+    road_run_location_offer_answers_clicks_not_focus,
 ]
 
 
