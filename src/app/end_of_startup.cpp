@@ -65,11 +65,13 @@ constexpr Shortcut kShortcuts[] = {
     {tk::kShortcutCommand | tk::kShortcutShift | 'z', 203},
     {tk::kShortcutCommand | 'a', 182},  // no command: the press does nothing
     // The keys of every desktop beside the program's own: save, print the
-    // selected pupils, and F6 between the pupil list, the page and the statements.
+    // selected pupils, F6 between the pupil list, the page and the statements,
+    // and F10 to the toolbar's buttons and their menus.
     {tk::kShortcutCommand | 's', 141},
     {tk::kShortcutCommand | 'p', 89},
     {tk::kShortcutF6, kNextKeyAreaCommand},
     {tk::kShortcutShift | tk::kShortcutF6, kPreviousKeyAreaCommand},
+    {tk::kShortcutF10, kToolbarKeysCommand},
 };
 
 // Window 49 takes this header when it is built, at the first output.

@@ -177,6 +177,7 @@ void SetBuiltInMenuRows(Table& t) {
     t.set(603, 603, [](const tk::Event&) { ToggleTutorial(); });
     t.set(kNextKeyAreaCommand, kNextKeyAreaCommand, [](const tk::Event&) { MoveKeyArea(1); });
     t.set(kPreviousKeyAreaCommand, kPreviousKeyAreaCommand, [](const tk::Event&) { MoveKeyArea(-1); });
+    t.set(kToolbarKeysCommand, kToolbarKeysCommand, [](const tk::Event&) { TakeToolbarKeys(); });
     t.set(619, 619, [](const tk::Event&) {
         OpenReferralWindow(signedIn.credentials, kMainWindow);
     });

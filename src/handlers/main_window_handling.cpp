@@ -93,8 +93,78 @@ void KeepKeysInText() {
     if (canvas != 0 && tk::FocusedControl(tk::ControlWindow(canvas)) != canvas) tk::SetFocus(canvas);
 }
 
+// The first text of the page that takes typing, its caret shown.
+void GoToFirstText() {
+    for (PageItem& item : pageItemList) {
+        if (item.type != kReportTextSection || item.readOnly != 0 || item.suppressed != 0) continue;
+        if (!tk::ControlExists(WidgetOf(item).gadget)) continue;
+        ActivateText(item);
+        return;
+    }
+}
+
+// The keys go back to the page: to the text with the caret, else to the
+// last subject's or the first text.
+void BackToText() {
+    if (CaretCanvas() != 0) {
+        KeepKeysInText();
+        return;
+    }
+    GoToSubjectText(editorChoices.lastSubject);
+    if (CaretCanvas() == 0) GoToFirstText();
+}
+
+// The toolbar button after `from` in `step`'s direction that can be pressed,
+// wrapping round; `from` itself when none.
+int NextPressableItem(const QList<ToolbarItem>& items, int from, int step) {
+    const int count = int(items.size());
+    for (int i = 1; i <= count; ++i) {
+        const int at = ((from - 1 + step * i) % count + count) % count;
+        const ToolbarItem& item = items.at(at);
+        if (item.visible != 0 && item.disabled == 0 && item.commandId >= 0 && item.xStart >= 0 &&
+            item.xEnd > item.xStart)
+            return at + 1;
+    }
+    return from;
+}
+
+// A key on the main toolbar after F10; false when the toolbar is not being
+// walked with the keys.
+bool ToolbarKey(const tk::Event& event, const ToolbarCanvas& bar) {
+    int& chosen = toolbarState.keyboardItem;
+    if (event.control != kMainToolbarCanvas || chosen == 0) return false;
+    if (event.subtype != tk::kSubKeyDown) return true;
+    switch (event.keyCode) {
+    case tk::kKeyLeft: chosen = NextPressableItem(bar.items, chosen, -1); break;
+    case tk::kKeyRight: chosen = NextPressableItem(bar.items, chosen, 1); break;
+    case tk::kKeyReturn:
+    case tk::kKeyDown:
+    case ' ': {
+        const int pressed = chosen;
+        chosen = 0;
+        bar.draw(0, 0);
+        KeepKeysInText();
+        ClickToolbarItem(event.control, bar, pressed, 0);
+        return true;
+    }
+    case tk::kKeyEscape:
+        chosen = 0;
+        bar.draw(0, 0);
+        BackToText();
+        return true;
+    default: return true;
+    }
+    bar.draw(chosen, 0);
+    return true;
+}
+
 void ToolbarEvent(const tk::Event& event) {
     const ToolbarCanvas bar = ToolbarOf(event.control);
+    if (event.subtype == tk::kSubKeyDown || event.subtype == tk::kSubKeyUp || event.subtype == tk::kSubTextInput) {
+        if (ToolbarKey(event, bar)) return;
+    } else if (event.subtype == tk::kSubLeftDown || event.subtype == tk::kSubClick) {
+        toolbarState.keyboardItem = 0;  // the pointer takes over
+    }
     switch (event.subtype) {
     case tk::kSubMouseEnter:
         if (CaretCanvas() == 0) tk::SetFocus(event.control);
@@ -182,18 +252,6 @@ void FormComboEvent() {
 
 }  // namespace
 
-namespace {
-// The first text of the page that takes typing, its caret shown.
-void GoToFirstText() {
-    for (PageItem& item : pageItemList) {
-        if (item.type != kReportTextSection || item.readOnly != 0 || item.suppressed != 0) continue;
-        if (!tk::ControlExists(WidgetOf(item).gadget)) continue;
-        ActivateText(item);
-        return;
-    }
-}
-}  // namespace
-
 void MoveKeyArea(int step) {
     // The page counts as one area, whichever of its texts has the caret.
     const int page = CaretCanvas();
@@ -203,14 +261,16 @@ void MoveKeyArea(int step) {
     for (int i = 0; i < 3; ++i)
         if (areas[i] != 0 && areas[i] == focused) at = i;
     const int next = (at + step + 3) % 3;
-    if (next != 1) {
-        tk::SetFocus(areas[next]);
-    } else if (page != 0) {
-        tk::SetFocus(page);
-    } else {
-        GoToSubjectText(editorChoices.lastSubject);
-        if (CaretCanvas() == 0) GoToFirstText();
-    }
+    if (next != 1) tk::SetFocus(areas[next]);
+    else BackToText();
+}
+
+void TakeToolbarKeys() {
+    const ToolbarCanvas bar = ToolbarOf(kMainToolbarCanvas);
+    toolbarState.keyboardItem = NextPressableItem(bar.items, 0, 1);
+    if (toolbarState.keyboardItem == 0) return;
+    tk::SetFocus(kMainToolbarCanvas);
+    bar.draw(toolbarState.keyboardItem, 0);
 }
 
 void ArrangeSplitterPanes(int splitter) {

@@ -15,6 +15,11 @@ void HandleMainWindowControl(const tk::Event& event);
 // Shift+F6 move the keys between the pupil list, the page and the statements.
 inline constexpr int kNextKeyAreaCommand = 3901;
 inline constexpr int kPreviousKeyAreaCommand = 3902;
+// F10: the main toolbar takes the keys, its first button chosen; Left and
+// Right choose another, Return or Down presses it (a menu opens to be walked
+// with the arrows), Escape goes back to the text.
+inline constexpr int kToolbarKeysCommand = 3903;
+void TakeToolbarKeys();
 
 // Gives the keys to the next (step 1) or previous (-1) of the pupil list, the
 // page's text with the caret and the statement list.

@@ -52,6 +52,7 @@ struct ToolbarState {
     ToolbarLastDrawing editorDrawing;
     ToolbarLastDrawing studentDrawing;
     qint32 assessmentIconImage = 0;  // header icon of the assessment window
+    int keyboardItem = 0;  // the main toolbar's item chosen with the keys after F10, from 1; 0 = none
     void reset() { *this = ToolbarState(); }
 };
 inline ToolbarState toolbarState;

@@ -300,6 +300,7 @@ TEST_F(MainWindowControls, TheDesktopsKeysReachTheirCommands) {
         {"print the selected pupils", kPupilGrid, Qt::Key_P, Qt::ControlModifier, 89},
         {"next area", kPupilGrid, Qt::Key_F6, Qt::NoModifier, kNextKeyAreaCommand},
         {"previous area", kStatementCanvas, Qt::Key_F6, Qt::ShiftModifier, kPreviousKeyAreaCommand},
+        {"the toolbar", kPupilGrid, Qt::Key_F10, Qt::NoModifier, kToolbarKeysCommand},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,6 +362,43 @@ TEST_F(MainWindowControls, ThePupilListsArrowsOpenThePupilBelowOrAboveAndReturnG
     key(Qt::Key_Return);
     EXPECT_NE(tk::FocusedControl(kMainWindow), kPupilGrid) << "on to the page";
     EXPECT_NE(tk::FocusedControl(kMainWindow), kStatementCanvas);
+}
+
+// After F10 the arrows walk the main toolbar's buttons, passing over the
+// greyed ones, and Return presses the chosen one as a click would; Escape
+// gives the keys back to the text.
+TEST_F(MainWindowControls, AfterF10TheArrowsWalkTheToolbarAndReturnPressesTheChosenButton) {
+    ActivateMainWindow();
+    const auto press = [](Qt::Key k) {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(Widget(kMainToolbarCanvas), &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(Widget(kMainToolbarCanvas), &up);
+        Settle();
+    };
+    const auto chosen = [] {
+        const int at = toolbarState.keyboardItem;
+        return at > 0 ? toolbarItems.mainToolbarItems.at(at - 1).label : QString();
+    };
+    UpdateMainToolbarButton(QStringLiteral("Batchscribe"), -1, 1);  // greyed: passed over
+    TakeToolbarKeys();
+    EXPECT_EQ(tk::FocusedControl(kMainWindow), kMainToolbarCanvas);
+    EXPECT_EQ(chosen(), u"Manager"_s);
+    press(Qt::Key_Left);
+    EXPECT_EQ(chosen(), u"Quit"_s) << "round to the last";
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(chosen(), u"Save"_s) << "Batchscribe is greyed";
+    menus.clear();
+    press(Qt::Key_Return);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].menu, 141);
+    EXPECT_EQ(toolbarState.keyboardItem, 0);
+    TakeToolbarKeys();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(toolbarState.keyboardItem, 0);
+    EXPECT_NE(tk::FocusedControl(kMainWindow), kMainToolbarCanvas) << "back to the text";
 }
 
 }  // namespace

@@ -276,8 +276,8 @@ def road_bank_view_button_leaves_the_keys_in_the_text(desk):
 
 
 def road_keyboard_only(desk):
-    """Sign in, open the second pupil, type a sentence and save, with no
-    pointer event."""
+    """Sign in, open the second pupil, type a sentence, save and make the
+    report as PDF, with no pointer event."""
     program = Program(desk)
     window_named(desk, "Quillmark")
     settle(2)
@@ -309,6 +309,25 @@ def road_keyboard_only(desk):
     expect(any("Charlie works well." in t for _, t in saved), f"saved: {saved}")
     expect(all(str(s) == opened[-1] and str(s) != opened[0] for s, _ in saved),
            f"saved for {[s for s, _ in saved]}, opened {opened}: the second pupil's text")
+    # Report as PDF: F10, Right to Backups, Down opens its menu, Up from its
+    # end to "Report as PDF" (the administrator's menu has one entry more at
+    # its top), Right to its "Selected" entry, Return.
+    folder = os.path.join(desk.work, "pdf")
+    os.makedirs(folder, exist_ok=True)
+    key(desk, "F10", *["Right"] * 6, "Down")
+    settle(1)
+    key(desk, "Up", "Up", "Up", "Up", "Right", "Return")
+    settle(2)
+    type_text(desk, folder)
+    key(desk, "Return")  # the folder chosen
+    settle(2)
+    key(desk, "Tab", "Return")  # "Change PDF filename?" No
+    wait_for("the report as PDF", lambda: any(n.endswith(".pdf") for n in os.listdir(folder)), 30)
+    pdf = os.path.join(folder, [n for n in os.listdir(folder) if n.endswith(".pdf")][0])
+    settle(1)
+    if shutil.which("pdfinfo"):
+        info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+        expect("Pages:" in info, f"the PDF reads as one: {info}")
     program.stop()
 
 
