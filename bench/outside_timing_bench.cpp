@@ -71,7 +71,7 @@ constexpr int kFirstPupilY = 248;
 constexpr int kPupilRowHeight = 28;
 constexpr int kReportBoxX = 1072;
 constexpr int kReportBoxY = 215;      // the second box of the second pupil (written)
-constexpr int kFirstReportBoxY = 150;  // the first box of the first pupil (empty)
+constexpr int kEmptyReportBoxY = 165;  // a box of the first pupil (empty) once the second was typed in
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window gone meanwhile
 
@@ -179,8 +179,7 @@ public:
         bool mapped = false;
         qint64 mappedNs = 0;  // the last time it was shown
         quint64 order = 0;    // shown after every window of a lower order
-        qint64 firstDamageNs = 0;
-        qint64 lastDamageNs = 0;
+        qint64 firstDamageNs = 0;  // since it was last shown
     };
     // Where the window was drawn into, in its own coordinates.
     struct Drawing {
@@ -372,6 +371,7 @@ private:
             top.mapped = true;
             top.mappedNs = now;
             top.order = ++shown_;
+            top.firstDamageNs = 0;  // drawn since shown
         } else if (event.type == UnmapNotify) {
             if (auto it = tops_.find(event.xunmap.window); it != tops_.end()) it->second.mapped = false;
         } else if (event.type == ConfigureNotify) {
@@ -394,7 +394,6 @@ private:
             }
             if (top == nullptr) return;  // the background
             if (top->firstDamageNs == 0) top->firstDamageNs = now;
-            top->lastDamageNs = now;
             drawings_.push_back({under, now, damage.area.x - top->x, damage.area.y - top->y, damage.area.width,
                                  damage.area.height});
         }
@@ -633,9 +632,9 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
 
     // Keystrokes: a letter at the end of the second pupil's written box,
     // then taken back. Then the first letter of the first pupil's report,
-    // into its empty first box, and taken back: each key turns the pupil
-    // from not started to written or back, so the list's row, the box's
-    // marks and the statement panel are drawn too; where a teacher starts.
+    // into an empty box, and taken back: each key turns the pupil from not
+    // started to written or back, so the list's row, the box's marks and the
+    // statement panel are drawn too; where a teacher starts.
     screen.ForgetDrawings();
     at = screen.Click(top.x + kReportBoxX, top.y + kReportBoxY);
     screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
@@ -644,7 +643,7 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
     at = screen.Click(top.x + kPupilNameX, pupilY(0));
     screen.LastDrawingAfter(main, at, 300 * kMs, at + 5000 * kMs);
     screen.ForgetDrawings();
-    at = screen.Click(top.x + kReportBoxX, top.y + kFirstReportBoxY);
+    at = screen.Click(top.x + kReportBoxX, top.y + kEmptyReportBoxY);
     screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
     if (figures.error = TypeKeys(screen, main, figures.firstLetterMs); !figures.error.empty()) return figures;
     // The same keys into a bare line edit, beside: what any Qt program takes.
@@ -726,6 +725,7 @@ void BM_SignedInByDamage(benchmark::State& state) {
     state.counters["first_letter_slowest_ms"] = *std::max_element(firstLetters.begin(), firstLetters.end());
     state.counters["line_edit_keystroke_median_ms"] = Median(lineEdit);
     state.counters["line_edit_keystroke_slowest_ms"] = *std::max_element(lineEdit.begin(), lineEdit.end());
+    state.counters["keystroke_to_line_edit"] = Median(keystrokes) / Median(lineEdit);
     state.counters["reopen_median_ms"] = Median(reopenings);
     state.counters["reopen_slowest_ms"] = *std::max_element(reopenings.begin(), reopenings.end());
     state.counters["rest_cpu_percent"] = Median(cpu);
