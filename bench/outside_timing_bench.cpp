@@ -10,12 +10,13 @@
 // - BM_SignedInByDamage: signed in to the stand-in's demo school: a keystroke
 //   in a written report box to the first drawing after it (goal: median
 //   under 10 ms), the same for the first letter into an empty report, and
-//   for a bare QLineEdit typed in the same session;
-//   reopening a pupil already open once, by a click on its name, to the last
-//   drawing before a pause of three frames (goal: median under 16 ms); the main window at rest with auto-save on,
-//   CPU and wake-ups of every thread from /proc (goals: under 0.1 % of a core,
-//   under 2 a second); peak memory (VmHWM) against an empty window of the
-//   main window's size (goal: at most 2 times).
+//   for a bare QLineEdit typed in the same session, each key once the window
+//   is still; reopening a pupil already open once, by a click on its name, to
+//   the last drawing before a pause of three frames (goal: median under
+//   16 ms); the main window at rest with auto-save on, CPU and wake-ups of
+//   every thread from /proc (goals: under 0.1 % of a core, under 2 a
+//   second); peak memory (VmHWM) against an empty window of the main
+//   window's size (goal: at most 2 times).
 //
 // Built outside the unity batches: the X headers' macros would reach the
 // files after it.
