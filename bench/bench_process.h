@@ -218,9 +218,17 @@ public:
                                  QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                  QStringLiteral("-noreset")});
             if (!server_.waitForStarted(5000)) return;
+            // The socket may be another server's, started for the same
+            // number at the same moment (another benchmark run): that one's
+            // lock names its own process, and this one is about to end.
+            // Sharing it mixed both runs' windows, and its end broke this
+            // run's connection.
+            const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
             for (int waited = 0; waited < 10000 && server_.state() == QProcess::Running; waited += 10) {
                 if (QFileInfo::exists(socket)) {
-                    display_ = QStringLiteral(":%1").arg(number);
+                    QFile owner(lock);
+                    if (owner.open(QIODevice::ReadOnly) && owner.readAll().trimmed().toLongLong() == server_.processId())
+                        display_ = QStringLiteral(":%1").arg(number);
                     break;
                 }
                 QThread::msleep(10);

@@ -8,12 +8,15 @@
 //   way in the same rounds, interleaved: a bare window with a label and two
 //   fields (goal: at most 1.2 times its launch) and an empty window.
 // - BM_SignedInByDamage: signed in to the stand-in's demo school: a keystroke
-//   in a report box to the first drawing after it (goal: median under 10 ms);
-//   reopening a pupil already open once, by a click on its name, to the last
-//   drawing before a pause of three frames (goal: median under 16 ms); the main window at rest with auto-save on,
-//   CPU and wake-ups of every thread from /proc (goals: under 0.1 % of a core,
-//   under 2 a second); peak memory (VmHWM) against an empty window of the
-//   main window's size (goal: at most 2 times).
+//   in a written report box to the first drawing after it (goal: median
+//   under 10 ms), the same for the first letter into an empty report, and
+//   for a bare QLineEdit typed in the same session, each key once the window
+//   is still; reopening a pupil already open once, by a click on its name, to
+//   the last drawing before a pause of three frames (goal: median under
+//   16 ms); the main window at rest with auto-save on, CPU and wake-ups of
+//   every thread from /proc (goals: under 0.1 % of a core, under 2 a
+//   second); peak memory (VmHWM) against an empty window of the main
+//   window's size (goal: at most 2 times).
 //
 // Built outside the unity batches: the X headers' macros would reach the
 // files after it.
@@ -50,21 +53,26 @@ constexpr qint64 kPollMs = 2;
 constexpr int kLaunchRounds = 15;  // launches are short and the machine may be busy
 constexpr int kSessionRounds = 2;
 constexpr int kKeystrokes = 20;
+// A key comes once the window has drawn nothing for this long: longer than
+// the program's redraw and toolbar timers (16 and 40 ms) and the caret's
+// showing again after a key.
+constexpr qint64 kSettleMs = 150;
 constexpr int kReopenings = 8;
 constexpr double kRestSeconds = 10.0;
 // A pause this long ends the drawing that answers an input (three frames).
 constexpr qint64 kBurstGapMs = 50;
-// Drawing smaller than this (pixels) is the caret's blink, not an answer.
-constexpr int kCaretArea = 100;
+// Drawing no wider than this (pixels) is a caret's, not an answer.
+constexpr int kCaretWidth = 12;
 
 // Where a teacher clicks in the main window at its first size (1440x900):
-// the pupil list's names, a row apart, and the page's first report box.
+// the pupil list's names, a row apart, and two report boxes on the page.
 constexpr int kSessionWindowWidth = 1440;
 constexpr int kPupilNameX = 80;
 constexpr int kFirstPupilY = 248;
 constexpr int kPupilRowHeight = 28;
 constexpr int kReportBoxX = 1072;
-constexpr int kReportBoxY = 215;
+constexpr int kReportBoxY = 215;      // the second box of the second pupil (written)
+constexpr int kEmptyReportBoxY = 165;  // a box of the first pupil (empty) once the second was typed in
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // a window gone meanwhile
 
@@ -156,18 +164,29 @@ ThreadsUse ProcessThreadsUse(qint64 pid) {
 
 // A connection to the private server that notes each top-level window shown
 // and every drawing into one, with the moment this process read the report.
+//
+// The drawing is watched on the root window, from before any child starts:
+// it reports what is drawn into every window under it. A watch made on a
+// window when its map was read reports the whole window at once, so the
+// window's "first drawing" was the moment this process got round to it, not
+// the window's: early when read at once, late by however long a busy machine
+// kept this process waiting. Each drawing goes to the top-level window under
+// its middle, the one shown last where windows overlap (no window manager
+// restacks them here).
 class Screen {
 public:
     struct Top {
         int x = 0, y = 0, width = 0, height = 0;
         bool mapped = false;
-        qint64 firstDamageNs = 0;
-        qint64 lastDamageNs = 0;
+        qint64 mappedNs = 0;  // the last time it was shown
+        quint64 order = 0;    // shown after every window of a lower order
+        qint64 firstDamageNs = 0;  // since it was last shown
     };
+    // Where the window was drawn into, in its own coordinates.
     struct Drawing {
         Window window;
         qint64 ns;
-        int area;
+        int x, y, width, height;
     };
 
     explicit Screen(const QString& display) {
@@ -182,6 +201,7 @@ public:
             return;
         }
         XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XDamageCreate(display_, DefaultRootWindow(display_), XDamageReportRawRectangles);
         XSync(display_, False);
     }
     ~Screen() {
@@ -191,7 +211,6 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     bool Ready() const { return display_ != nullptr; }
-    const std::map<Window, Top>& Tops() const { return tops_; }
     const Top* TopOf(Window window) const {
         const auto it = tops_.find(window);
         return it == tops_.end() ? nullptr : &it->second;
@@ -202,15 +221,17 @@ public:
         static const bool log = qEnvironmentVariableIsSet("QM_BENCH_DAMAGE_LOG");
         if (log && !drawings_.empty()) {
             for (const Drawing& d : drawings_)
-                std::fprintf(stderr, "  +%.2f ms window %lx area %d\n", double(d.ns - drawings_.front().ns) / 1e6,
-                             static_cast<unsigned long>(d.window), d.area);
+                std::fprintf(stderr, "  +%.2f ms window %lx %dx%d+%d+%d\n", double(d.ns - drawings_.front().ns) / 1e6,
+                             static_cast<unsigned long>(d.window), d.width, d.height, d.x, d.y);
             std::fprintf(stderr, "--\n");
         }
         drawings_.clear();
     }
 
     // Reads the server's reports until `done()` holds (true) or the time is
-    // up (false).
+    // up (false). Each report is stamped when it is read, just after the wait
+    // for it ended: nothing between asks the server and waits for an answer,
+    // which would read reports early and stamp them late.
     template <typename Done>
     bool PumpUntil(qint64 deadlineNs, Done done) {
         for (;;) {
@@ -231,21 +252,23 @@ public:
         PumpUntil(bench::MonotonicNs() + ns, [] { return false; });
     }
 
-    // The first shown window at least `minWidth` wide that was drawn into
-    // and is not in `known`, or 0.
-    Window FirstDrawnWindow(int minWidth, const std::vector<Window>& known = {}) const {
+    // The first window at least `minWidth` wide shown at or after `shownNs`
+    // and drawn into since, or 0. Window ids are used again by the next
+    // client, so a window is told from an earlier one of the same id by when
+    // it was shown.
+    Window FirstDrawnWindow(int minWidth, qint64 shownNs, Window other = 0) const {
         Window best = 0;
         qint64 bestNs = 0;
         for (const auto& [window, top] : tops_) {
-            if (!top.mapped || top.firstDamageNs == 0 || top.width < minWidth) continue;
-            if (std::find(known.begin(), known.end(), window) != known.end()) continue;
+            if (!top.mapped || top.mappedNs < shownNs || top.firstDamageNs == 0 || top.width < minWidth) continue;
+            if (window == other) continue;
             if (best == 0 || top.firstDamageNs < bestNs) best = window, bestNs = top.firstDamageNs;
         }
         return best;
     }
-    Window WaitForDrawnWindow(int minWidth, qint64 deadlineNs, const std::vector<Window>& known = {}) {
+    Window WaitForDrawnWindow(int minWidth, qint64 shownNs, qint64 deadlineNs, Window other = 0) {
         Window found = 0;
-        PumpUntil(deadlineNs, [&] { return (found = FirstDrawnWindow(minWidth, known)) != 0; });
+        PumpUntil(deadlineNs, [&] { return (found = FirstDrawnWindow(minWidth, shownNs, other)) != 0; });
         return found;
     }
 
@@ -254,7 +277,7 @@ public:
         qint64 at = 0;
         PumpUntil(deadlineNs, [&] {
             for (const Drawing& d : drawings_)
-                if (d.window == window && d.ns >= fromNs && d.area >= kCaretArea) return (at = d.ns) != 0;
+                if (d.window == window && d.ns >= fromNs && !IsCaret(d)) return (at = d.ns) != 0;
             return false;
         });
         return at;
@@ -269,17 +292,34 @@ public:
         qint64 last = 0;
         PumpUntil(deadlineNs, [&] {
             for (const Drawing& d : drawings_)
-                if (d.window == window && d.ns >= fromNs && d.area >= kCaretArea) last = std::max(last, d.ns);
+                if (d.window == window && d.ns >= fromNs && !IsCaret(d)) last = std::max(last, d.ns);
             return last != 0 && bench::MonotonicNs() - last >= quietNs;
         });
         if (burstGapNs <= 0 || last == 0) return last;
         qint64 burstEnd = 0;
         for (const Drawing& d : drawings_) {
-            if (d.window != window || d.ns < fromNs || d.area < kCaretArea) continue;
+            if (d.window != window || d.ns < fromNs || IsCaret(d)) continue;
             if (burstEnd != 0 && d.ns - burstEnd >= burstGapNs) break;
             burstEnd = d.ns;
         }
         return burstEnd;
+    }
+
+    // Waits until nothing larger than the caret has been drawn into `window`
+    // for `quietNs`, counted from its last such drawing not yet forgotten:
+    // what the last input drew, and its timers after it, has come. False
+    // when the window was never that still before `deadlineNs`.
+    bool Settle(Window window, qint64 quietNs, qint64 deadlineNs) {
+        qint64 since = 0;
+        for (const Drawing& d : drawings_)
+            if (d.window == window && !IsCaret(d)) since = std::max(since, d.ns);
+        if (since == 0) since = bench::MonotonicNs();
+        size_t seen = drawings_.size();
+        return PumpUntil(deadlineNs, [&] {
+            for (; seen < drawings_.size(); ++seen)
+                if (drawings_[seen].window == window && !IsCaret(drawings_[seen])) since = drawings_[seen].ns;
+            return bench::MonotonicNs() - since >= quietNs;
+        });
     }
 
     // Input as a desktop's devices give it; each returns the moment just
@@ -310,16 +350,29 @@ public:
     }
 
 private:
+    // A caret's blink or its showing again after a key: a bar a few pixels
+    // wide (a line edit's is 8-10 by 15), never the answer to an input.
+    static bool IsCaret(const Drawing& d) { return d.width <= kCaretWidth; }
+
     void Handle(const XEvent& event, qint64 now) {
-        if (event.type == MapNotify) {
+        if (event.type == CreateNotify) {
+            Top& top = tops_[event.xcreatewindow.window];
+            top.x = event.xcreatewindow.x, top.y = event.xcreatewindow.y;
+            top.width = event.xcreatewindow.width, top.height = event.xcreatewindow.height;
+        } else if (event.type == MapNotify) {
+            const bool created = tops_.count(event.xmap.window) != 0;
             Top& top = tops_[event.xmap.window];
-            top.mapped = true;
+            // Made before this connection listened: ask (only then, as it
+            // reads reports that come meanwhile).
             XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display_, event.xmap.window, &attributes)) {
+            if (!created && XGetWindowAttributes(display_, event.xmap.window, &attributes)) {
                 top.x = attributes.x, top.y = attributes.y;
                 top.width = attributes.width, top.height = attributes.height;
             }
-            XDamageCreate(display_, event.xmap.window, XDamageReportRawRectangles);
+            top.mapped = true;
+            top.mappedNs = now;
+            top.order = ++shown_;
+            top.firstDamageNs = 0;  // drawn since shown
         } else if (event.type == UnmapNotify) {
             if (auto it = tops_.find(event.xunmap.window); it != tops_.end()) it->second.mapped = false;
         } else if (event.type == ConfigureNotify) {
@@ -331,16 +384,25 @@ private:
             tops_.erase(event.xdestroywindow.window);
         } else if (event.type == damageEvent_ + XDamageNotify) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-            const auto it = tops_.find(damage.drawable);
-            if (it == tops_.end()) return;
-            if (it->second.firstDamageNs == 0) it->second.firstDamageNs = now;
-            it->second.lastDamageNs = now;
-            drawings_.push_back({damage.drawable, now, int(damage.area.width) * int(damage.area.height)});
+            const int midX = damage.area.x + damage.area.width / 2, midY = damage.area.y + damage.area.height / 2;
+            Window under = 0;
+            Top* top = nullptr;
+            for (auto& [window, candidate] : tops_) {
+                if (!candidate.mapped || midX < candidate.x || midY < candidate.y ||
+                    midX >= candidate.x + candidate.width || midY >= candidate.y + candidate.height)
+                    continue;
+                if (top == nullptr || candidate.order > top->order) under = window, top = &candidate;
+            }
+            if (top == nullptr) return;  // the background
+            if (top->firstDamageNs == 0) top->firstDamageNs = now;
+            drawings_.push_back({under, now, damage.area.x - top->x, damage.area.y - top->y, damage.area.width,
+                                 damage.area.height});
         }
     }
 
     Display* display_ = nullptr;
     int damageEvent_ = 0;
+    quint64 shown_ = 0;
     std::map<Window, Top> tops_;
     std::vector<Drawing> drawings_;
 };
@@ -361,15 +423,13 @@ struct Child {
 double LaunchToFirstDrawing(Screen& screen, Child& child, const QString& program, const QStringList& arguments,
                             const QProcessEnvironment& environment, const QString& folder, int minWidth,
                             Window* window = nullptr) {
-    std::vector<Window> known;
-    for (const auto& [w, top] : screen.Tops()) known.push_back(w);
     child.process.setProcessEnvironment(environment);
     child.process.setWorkingDirectory(folder);
     child.process.setStandardOutputFile(QProcess::nullDevice());
     const qint64 start = bench::MonotonicNs();
     child.process.start(program, arguments);
     if (!child.process.waitForStarted(10000)) return 0;
-    const Window found = screen.WaitForDrawnWindow(minWidth, start + 60'000 * kMs, known);
+    const Window found = screen.WaitForDrawnWindow(minWidth, start, start + 60'000 * kMs);
     if (window != nullptr) *window = found;
     return found == 0 ? 0 : double(screen.TopOf(found)->firstDamageNs - start) / 1e6;
 }
@@ -480,8 +540,40 @@ struct SignedInSchool : bench::BenchHub {
     }
 };
 
+// kKeystrokes keys into the field that has the focus in `window`: a letter,
+// then taken back, and so on. Each key comes once the window has been still
+// for kSettleMs, so that nothing the last key set going is taken for this
+// key's answer; its time runs from just before the press to the first
+// drawing into the window that is not a caret's. An error, or empty.
+std::string TypeKeys(Screen& screen, Window window, std::vector<double>& ms) {
+    for (int i = 0; i < kKeystrokes; ++i) {
+        if (!screen.Settle(window, kSettleMs * kMs, bench::MonotonicNs() + 5000 * kMs))
+            return "the window was never still before a key";
+        screen.ForgetDrawings();
+        const qint64 at = screen.Key(i % 2 == 0 ? XK_x : XK_BackSpace);
+        const qint64 drawn = screen.FirstDrawingAfter(window, at, at + 2000 * kMs);
+        if (drawn == 0) return "a keystroke was not drawn";
+        ms.push_back(double(drawn - at) / 1e6);
+    }
+    return {};
+}
+
+// The bare window's first field (a QLineEdit, which has the focus when it is
+// shown), typed into as the program's box is.
+std::string LineEditKeys(Screen& screen, const bench::PrivateXServer& x, const QString& folder,
+                         std::vector<double>& ms) {
+    Child child;
+    Window window = 0;
+    if (LaunchToFirstDrawing(screen, child, bench::BareWindowProgram(),
+                             {QStringLiteral("--fields"), QStringLiteral("--stay")}, OnServer(x, folder), folder, 200,
+                             &window) <= 0)
+        return "the bare line edit was not drawn";
+    screen.Focus(window);
+    return TypeKeys(screen, window, ms);
+}
+
 struct SessionFigures {
-    std::vector<double> keystrokeMs, reopenMs;
+    std::vector<double> keystrokeMs, firstLetterMs, lineEditMs, reopenMs;
     double cpuPercent = 0, wakeupsPerSecond = 0;
     qint64 peakKb = 0;
     int width = 0, height = 0;
@@ -500,12 +592,15 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
         return figures;
     }
     // The school's notice comes over the main window; Return answers it.
-    std::vector<Window> known;
-    for (const auto& [w, top] : screen.Tops()) known.push_back(w);
-    if (const Window notice = screen.WaitForDrawnWindow(100, bench::MonotonicNs() + 5000 * kMs, known); notice != 0) {
+    if (const Window notice =
+            screen.WaitForDrawnWindow(100, screen.TopOf(main)->mappedNs, bench::MonotonicNs() + 5000 * kMs, main);
+        notice != 0) {
         screen.Focus(notice);
         screen.Key(XK_Return);
-        screen.PumpUntil(bench::MonotonicNs() + 5000 * kMs, [&] { return !screen.TopOf(notice)->mapped; });
+        screen.PumpUntil(bench::MonotonicNs() + 5000 * kMs, [&] {
+            const Screen::Top* shown = screen.TopOf(notice);
+            return shown == nullptr || !shown->mapped;
+        });
     }
     const Screen::Top top = *screen.TopOf(main);
     figures.width = top.width;
@@ -536,21 +631,25 @@ SessionFigures RunSession(Screen& screen, SignedInSchool& school, const bench::P
         figures.reopenMs.push_back(double(last - at) / 1e6);
     }
 
-    // Keystrokes: a letter typed, then taken back, each to its drawing.
+    // Keystrokes: a letter at the end of the second pupil's written box,
+    // then taken back. Then the first letter of the first pupil's report,
+    // into an empty box, and taken back: each key turns the pupil from not
+    // started to written or back, so the list's row, the box's marks and the
+    // statement panel are drawn too; where a teacher starts.
     screen.ForgetDrawings();
     at = screen.Click(top.x + kReportBoxX, top.y + kReportBoxY);
     screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
-    for (int i = 0; i < kKeystrokes; ++i) {
-        screen.ForgetDrawings();
-        at = screen.Key(i % 2 == 0 ? XK_x : XK_BackSpace);
-        const qint64 drawn = screen.FirstDrawingAfter(main, at, at + 2000 * kMs);
-        if (drawn == 0) {
-            figures.error = "a keystroke was not drawn";
-            return figures;
-        }
-        figures.keystrokeMs.push_back(double(drawn - at) / 1e6);
-        screen.PumpFor(60 * kMs);
-    }
+    if (figures.error = TypeKeys(screen, main, figures.keystrokeMs); !figures.error.empty()) return figures;
+    screen.ForgetDrawings();
+    at = screen.Click(top.x + kPupilNameX, pupilY(0));
+    screen.LastDrawingAfter(main, at, 300 * kMs, at + 5000 * kMs);
+    screen.ForgetDrawings();
+    at = screen.Click(top.x + kReportBoxX, top.y + kEmptyReportBoxY);
+    screen.LastDrawingAfter(main, at, 300 * kMs, at + 3000 * kMs);
+    if (figures.error = TypeKeys(screen, main, figures.firstLetterMs); !figures.error.empty()) return figures;
+    // The same keys into a bare line edit, beside: what any Qt program takes.
+    if (figures.error = LineEditKeys(screen, x, school.dir.path(), figures.lineEditMs); !figures.error.empty())
+        return figures;
 
     WriteMappedKb(child.Pid(), "QM_BENCH_PROGRAM_MAPS");
 
@@ -601,7 +700,7 @@ void BM_SignedInByDamage(benchmark::State& state) {
         state.SkipWithError("the X server has no XDamage or XTest");
         return;
     }
-    std::vector<double> keystrokes, reopenings, cpu, wakeups, peaks, peerPeaks;
+    std::vector<double> keystrokes, firstLetters, lineEdit, reopenings, cpu, wakeups, peaks, peerPeaks;
     const double loadBefore = LoadAverage();
     for (auto _ : state) {
         for (int round = 0; round < kSessionRounds; ++round) {
@@ -611,6 +710,8 @@ void BM_SignedInByDamage(benchmark::State& state) {
                 return;
             }
             keystrokes.insert(keystrokes.end(), figures.keystrokeMs.begin(), figures.keystrokeMs.end());
+            firstLetters.insert(firstLetters.end(), figures.firstLetterMs.begin(), figures.firstLetterMs.end());
+            lineEdit.insert(lineEdit.end(), figures.lineEditMs.begin(), figures.lineEditMs.end());
             reopenings.insert(reopenings.end(), figures.reopenMs.begin(), figures.reopenMs.end());
             cpu.push_back(figures.cpuPercent);
             wakeups.push_back(figures.wakeupsPerSecond);
@@ -621,6 +722,11 @@ void BM_SignedInByDamage(benchmark::State& state) {
     }
     state.counters["keystroke_median_ms"] = Median(keystrokes);
     state.counters["keystroke_slowest_ms"] = *std::max_element(keystrokes.begin(), keystrokes.end());
+    state.counters["first_letter_median_ms"] = Median(firstLetters);
+    state.counters["first_letter_slowest_ms"] = *std::max_element(firstLetters.begin(), firstLetters.end());
+    state.counters["line_edit_keystroke_median_ms"] = Median(lineEdit);
+    state.counters["line_edit_keystroke_slowest_ms"] = *std::max_element(lineEdit.begin(), lineEdit.end());
+    state.counters["keystroke_to_line_edit"] = Median(keystrokes) / Median(lineEdit);
     state.counters["reopen_median_ms"] = Median(reopenings);
     state.counters["reopen_slowest_ms"] = *std::max_element(reopenings.begin(), reopenings.end());
     state.counters["rest_cpu_percent"] = Median(cpu);
