@@ -53,7 +53,7 @@ QString DefaultSubject() { return QStringLiteral("School report for [forename] [
 QString DefaultBody() {
     return QStringLiteral("Please find attached the school report for [forename] [surname] ([report]).") + kEmailLineEnd +
            kEmailLineEnd +
-           QStringLiteral("If you have any questions the please contact the school office or [teacher] at the school.") +
+           QStringLiteral("If you have any questions then please contact the school office or [teacher] at the school.") +
            kEmailLineEnd + kEmailLineEnd + QStringLiteral("[head]");
 }
 

@@ -24,7 +24,7 @@ constexpr StatusText kStatusTexts[] = {
     {405, "The request method is known by the server but is not supported by the target resource."},
     {406, "The content given does not conform to the criteria given by the user agent."},
     {407, "Authentication is needed to be done by a proxy."},
-    {408, "Connection too too long, server timed out!"},
+    {408, "Connection took too long, server timed out!"},
     {409, "You request conflicts with the current state of the server."},
     {410, "The requested content has been permanently deleted from server."},
     {411, "Server rejected the request because the Content-Length header field is not defined and the server requires it."},

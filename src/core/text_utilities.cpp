@@ -105,6 +105,22 @@ QString TrimSpacesAndTabs(QStringView text) {
 
 QString WithLineFeeds(QString text) { return NormaliseLineEnds(text, u"\n"); }
 
+QString JoinSentence(const QString& text, const QString& added) {
+    if (text.isEmpty() || added.isEmpty()) return text + added;
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    const QChar last = text.back();
+    if (isLineEnd(last)) return text + added;
+    if (isBlank(last)) {
+        qsizetype start = 0;
+        while (start < added.size() && isBlank(added.at(start))) ++start;
+        return text + added.mid(start);
+    }
+    const QChar first = added.front();
+    if (isBlank(first) || isLineEnd(first)) return text + added;
+    return text + u' ' + added;
+}
+
 // ---- paths ----
 
 QString AddTrailingSlash(const QString& path) {

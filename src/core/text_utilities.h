@@ -26,6 +26,10 @@ QString TrimSpaces(QStringView text);
 QString TrimSpacesAndTabs(QStringView text);
 // Every CR LF and then every lone CR turned into LF.
 QString WithLineFeeds(QString text);
+// `added` put after `text` as the next sentence: one blank between them when
+// neither side already has a blank or a line end at the join, blanks at the
+// join never doubled. An empty `text` takes `added` as it is.
+QString JoinSentence(const QString& text, const QString& added);
 
 // ---- paths ----
 QString AddTrailingSlash(const QString& path);  // "" gives "/"

@@ -17,7 +17,7 @@
 #include "editor/editor_area.h"
 #include "editor/editor_marks.h"
 #include "editor/editor_state.h"
-#include "editor/item_buttons.h"
+#include "render/item_buttons.h"
 #include "editor/page_drawing.h"
 #include "editor/page_item_heights.h"
 #include "editor/statement_list.h"

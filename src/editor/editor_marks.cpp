@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/icon_numbers.h"
-#include "editor/item_buttons.h"
+#include "render/item_buttons.h"
 #include "model/font_sizes_state.h"
 #include "model/page_items.h"
 #include "model/records_state.h"

@@ -207,9 +207,18 @@ int WatchSending(tk::MailHandle mail, const EmailRecipient& r) {
     }
 }
 
+// The listed pupil's name as the summary gives it; none for a test message.
+QString ListedPupilName(qint32 id) {
+    if (id == 0) return QString();
+    for (const StudentRecord& row : ListedStudentRows())
+        if (row.id == id) return TrimSpaces(row.forename + QLatin1Char(' ') + row.surname);
+    return QString();
+}
+
 void SkipRecipient(const QString& why, qint32 pupilId) {
     ShowEmailStatus(why, pupilId);
-    emailState.lastRunSkipped.append(why);
+    const QString name = ListedPupilName(pupilId);
+    emailState.lastRunSkipped.append(name.isEmpty() ? why : name + QStringLiteral(" - ") + why);
 }
 
 // "1 e-mail", "2 e-mails".
@@ -355,11 +364,7 @@ QString EmailRunSummary(int status, const QString& cancelled, const QString& fai
     if (status == tk::kMailFailed || run.lastRunCancelled) lines << outcome;
     if (!run.lastRunSkipped.isEmpty()) {
         lines << Emails(run.lastRunSkipped.size()) + QStringLiteral(" skipped:");
-        QStringList reasons = run.lastRunSkipped;
-        reasons.removeDuplicates();
-        for (const QString& reason : std::as_const(reasons))
-            lines << QStringLiteral("  ") + QString::number(run.lastRunSkipped.count(reason)) + QStringLiteral(" - ") +
-                         reason;
+        for (const QString& skipped : run.lastRunSkipped) lines << QStringLiteral("  ") + skipped;
     }
     const qsizetype unsent = run.lastRunRecipients - run.lastRunSent - run.lastRunSkipped.size();
     if (unsent > 0) lines << Emails(unsent) + QStringLiteral(" not sent.");

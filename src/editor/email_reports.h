@@ -65,7 +65,8 @@ struct EmailState {
     int emailStatusRow = 0;
     bool lastRunCancelled = false;  // Exit was pressed during the last send
     // What the last run did with its recipients: how many were listed and
-    // sent, and why each skipped one was skipped (its row's status text).
+    // sent, and each skipped one as "pupil's name - why" (the row's status
+    // text), in the list's order.
     int lastRunRecipients = 0;
     int lastRunSent = 0;
     QStringList lastRunSkipped;
@@ -75,8 +76,8 @@ inline EmailState emailState;
 
 // The last run's outcome as the teacher reads it: for a test message one
 // line (sent, failed with `failureHint` after it, or `cancelled`); for a run
-// of recipients how many were sent of how many, how many were skipped and
-// why, and how many a failure or a cancel left unsent. Lines end in CR.
+// of recipients how many were sent of how many, which pupils were skipped
+// and why, and how many a failure or a cancel left unsent. Lines end in CR.
 QString EmailRunSummary(int status, const QString& cancelled, const QString& failureHint);
 
 // Sends each recipient's message ("id^address|" entries; empty: one test

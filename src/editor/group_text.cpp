@@ -10,6 +10,7 @@
 #include "core/icon_numbers.h"
 #include "core/messages.h"
 #include "core/sinks.h"
+#include "core/text_utilities.h"
 #include "editor/batchscribe.h"
 #include "editor/group_text_state.h"
 #include "editor/save_list_window.h"
@@ -199,7 +200,7 @@ void AddToPupil(GroupRun& run, const StudentRecord& row, qint32 subject, int use
     const QString added =
         useAi == 1 && run.aiError.isEmpty() ? RewordedText(run, values.groupText) : values.groupText;
     PendingParagraph& filled = reportContent.pendingParagraphList[index];
-    filled.text += added;
+    filled.text = JoinSentence(filled.text, added);
     filled.date = qint32(NowSeconds());
     run.queued = true;
 }

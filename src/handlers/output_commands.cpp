@@ -77,7 +77,7 @@ void AskPageSelection() {
 // ---- print and booklet ----
 
 const QString kSeparateJobsLines = QStringLiteral(
-    "You have opted to print separate jobs to the the 'default printer'.\r\r"
+    "You have opted to print separate jobs to the 'default printer'.\r\r"
     "You should make sure that the default printer has been seto how you would want to print.\r\r");
 
 bool SeparateJobs() { return userSettings.SeparateJobs != 0; }

@@ -53,9 +53,11 @@ public:
         return QString();
     }
 
-    // After the run: the files that could not be written, else, when none was
-    // opened for the teacher to see, where the files went.
-    void Tell(const QString& command, bool opened) const
+    // After the run: the files that could not be written, else where the
+    // files went. Told even when a file is opened next: whether a program
+    // takes it is not known here, and without one the teacher would be left
+    // with no word of the file.
+    void Tell(const QString& command) const
     {
         const QString where = written_ == 0 ? QString()
                               : written_ == 1
@@ -66,7 +68,7 @@ public:
             QString text = QStringLiteral("These files could not be saved:\r\r") + failed_.join(u'\r');
             if (!where.isEmpty()) text += QStringLiteral("\r\r") + where;
             ShowWarningMessage(QStringLiteral("Unable to save file.") + QChar(kHeadlineSeparator) + text);
-        } else if (!opened && !where.isEmpty()) {
+        } else if (!where.isEmpty()) {
             ShowInfoMessage(command + QChar(kHeadlineSeparator) + where);
         }
     }
@@ -147,7 +149,7 @@ void TextToWord(bool allListed)
     EndOutput();
     if (single) lastPath = files.Write(reportName, RtfExportDocument(reportName, parts));
     const bool open = (single ? userSettings.OpenPDF != 0 : done == 1) && !lastPath.isEmpty();
-    files.Tell(QStringLiteral("Text to Word"), open);
+    files.Tell(QStringLiteral("Text to Word"));
     if (open) OpenIfWritten(lastPath);
 }
 
@@ -188,7 +190,7 @@ void MergeWithRtfDocument(bool allListed)
     EndOutput();
     templateBytes = QByteArray();
     const bool open = done == 1 && !lastPath.isEmpty();
-    files.Tell(QStringLiteral("Merge with RTF document"), open);
+    files.Tell(QStringLiteral("Merge with RTF document"));
     if (open) OpenIfWritten(lastPath);
 }
 

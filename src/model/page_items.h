@@ -59,6 +59,7 @@ struct PageItem : ParagraphValues {
     qint32 overflow = 0;         // 1: content cut at maxHeight
     qint32 subjectId = 0;
     qint32 readOnly = 0;
+    qint32 unknownText = 0;      // 1: the stored text could not be fetched; the notice in its place is no writing
     qint32 minWords = 0;
     qint32 maxWords = 0;
     QString defaultFill;         // the default text put in for an empty paragraph

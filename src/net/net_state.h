@@ -112,7 +112,7 @@ struct SignInState {
     qint32 serverDate = 0;
     qint32 gdprBackupDate = 0;
     qint32 gdprAcceptedDate = 0;
-    int connectionFailed = 0;  // set when the teacher was offered offline use; stays for the run
+    int connectionFailed = 0;  // the service's last request went unanswered, or offline use was offered
     QString localFilePath;     // cache folder + "local.txt"
     ValidateEnd lastValidateEnd = ValidateEnd::kNone;
     // Each edition's service status page.

@@ -2,6 +2,7 @@
 
 #include "core/reply_helpers.h"
 #include "core/sinks.h"
+#include "net/net_state.h"
 #include "net/request_threads.h"
 #include "toolkit/threads.h"
 
@@ -58,9 +59,11 @@ RequestOutcome RunServerRequest(const QString& command, const QString& body, con
 RequestOutcome ReadRequestOutcome(const RequestRecord& record) {
     // Cancel stops the transport between attempts, so it shows only as a
     // request that ended without a reply.
+    const bool answered = record.error.isEmpty() && !record.reply.isEmpty() && record.reply != QLatin1String("*");
+    // The connection shown follows the service's last request, whichever way it went.
+    signInState.connectionFailed = answered ? 0 : 1;
     if (!record.error.isEmpty()) return Failed(RequestFailure::kTransport, record.error, true);
-    if (record.reply.isEmpty() || record.reply == QLatin1String("*"))
-        return Failed(RequestFailure::kNoReply, kNoServiceReply, true);
+    if (!answered) return Failed(RequestFailure::kNoReply, kNoServiceReply, true);
 
     RequestOutcome out;
     JsonError error;

@@ -72,7 +72,8 @@ struct RequestOptions {
 RequestOutcome RunServerRequest(const QString& command, const QString& body, const RequestOptions& options);
 // The same with the options' defaults and status bar `statusBar`.
 RequestOutcome RunServerRequest(const QString& command, const QString& body, int statusBar);
-// The outcome of a request whose worker has ended.
+// The outcome of a request whose worker has ended; notes in
+// signInState.connectionFailed whether the service answered it.
 RequestOutcome ReadRequestOutcome(const RequestRecord& record);
 
 }  // namespace qm

@@ -90,11 +90,31 @@ private:
 
     // A block's Subject Start and Title stay together, the first of them
     // starting the group that moves.
+    static bool StartsGroup(qint32 type, qint32 prevType) {
+        if (type == kTitleSection || type == kSubHeadingSection) return prevType != kSubjectStartSection;
+        return type == kSubjectStartSection && prevType != kTitleSection;
+    }
+
     void TakeCandidate(PageItem& item) {
-        if ((item.type == kTitleSection || item.type == kSubHeadingSection) && prevType_ != kSubjectStartSection)
-            candidate_ = &item;
-        else if (item.type == kSubjectStartSection && prevType_ != kTitleSection)
-            candidate_ = &item;
+        if (!StartsGroup(item.type, prevType_)) return;
+        // The group before, while it is not the page's first: a group that
+        // would stand alone on the next page takes it along.
+        previous_ = groupsOnPage_ >= 2 ? candidate_ : nullptr;
+        candidate_ = &item;
+        ++groupsOnPage_;
+    }
+
+    // Whether nothing of the layout follows the current item's group on its
+    // page: the layout's own page end, or the report's, comes first.
+    bool LastGroupOfItsPage() const {
+        qint32 prevType = list_.Current() != nullptr ? list_.Current()->type : 0;
+        for (qsizetype i = list_.CurrentIndex() + 1; i < list_.Count(); ++i) {
+            const PageItem& next = *list_.At(i);
+            if (IsFurniture(next.type)) return true;
+            if (next.suppressed == 0 && StartsGroup(next.type, prevType)) return false;
+            prevType = next.type;
+        }
+        return true;
     }
 
     // The item crosses the usable end: move its group, split it, or leave it.
@@ -109,12 +129,17 @@ private:
         if (!noSplit) return Split(item);
         if (candidate_ == nullptr) return &item;  // stays, crossing the end of its page
         item.pageBreakDone = 1;
-        list_.MakeCurrent(candidate_);
+        // A page holding one lone section (an empty box, a signature) reads
+        // as a mistake: the group before goes along with it.
+        PageItem* moved = previous_ != nullptr && LastGroupOfItsPage() ? previous_ : candidate_;
+        list_.MakeCurrent(moved);
         candidate_ = nullptr;
+        previous_ = nullptr;
         PageItem& footer = list_.Insert();
         SetFurniture(footer, kFooterSection, schoolDetails.bottom);
         SetFurniture(list_.Add(), kPageGapSection, workingValues.pageGapHeight);
         runningY_ = 0;
+        groupsOnPage_ = 0;
         PageItem& header = list_.Add();
         SetFurniture(header, kHeaderSection, schoolDetails.top);
         return &header;
@@ -125,6 +150,7 @@ private:
     // the square of a long paragraph.
     PageItem* Split(PageItem& x) {
         candidate_ = nullptr;
+        previous_ = nullptr;
         x.pageBreakDone = 1;
         x.suppressed = 1;
         const int frame = x.border != 0 ? frameEdge_ : 0;
@@ -176,6 +202,7 @@ private:
         SetFurniture(list_.Add(), kFooterSection, schoolDetails.bottom);
         SetFurniture(list_.Add(), kPageGapSection, workingValues.pageGapHeight);
         runningY_ = 0;
+        groupsOnPage_ = 0;
         SetFurniture(list_.Add(), kHeaderSection, schoolDetails.top);
         runningY_ += schoolDetails.top;
         if (frame != 0) {
@@ -201,7 +228,11 @@ private:
     void Advance(PageItem& item) {
         if (item.suppressed) item.height = 0;
         runningY_ += item.height;
-        if (item.type == kFooterSection || item.type == kPageGapSection) runningY_ = 0;
+        if (item.type == kFooterSection || item.type == kPageGapSection) {
+            runningY_ = 0;
+            groupsOnPage_ = 0;
+            previous_ = nullptr;
+        }
         prevType_ = item.type;
         if (item.type == kSubjectEndSection) hideBlock_ = false;
     }
@@ -213,6 +244,8 @@ private:
     int runningY_ = 0;
     qint32 prevType_ = 0;
     PageItem* candidate_ = nullptr;
+    PageItem* previous_ = nullptr;  // the group before the candidate, on the same page
+    int groupsOnPage_ = 0;
     bool hideBlock_ = false;
 };
 

@@ -275,6 +275,7 @@ private:
             // Typing here would be set against the stored text when saved.
             item.text = item.defaultFill = page_.screenRendering != 0 ? kUnfetchedNotice : QString();
             item.readOnly = 1;
+            item.unknownText = 1;
             item.headingText = headingText_;
             item.caret = qint32(item.text.size());
             return;

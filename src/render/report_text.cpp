@@ -339,7 +339,7 @@ int FinishRun(ReportTextRun& run, bool laidOut) {
     }
     item.stopFont = run.styleBits;
     item.namesAfter = run.nameCount;
-    if (run.draw == 0 && run.singleLine == 0) item.words = run.wordCount;
+    if (run.draw == 0 && run.singleLine == 0) item.words = item.unknownText != 0 ? 0 : run.wordCount;
     return run.singleLine == 1 ? run.x : RoundHalfEven(run.y);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "model/page_items.h"
@@ -10,6 +12,7 @@
 #include "model/section_list.h"
 #include "render/page_context.h"
 #include "render/page_item_widgets.h"
+#include "render/item_buttons.h"
 #include "render/page_measure.h"
 #include "render/render_utilities.h"
 #include "render/report_text.h"
@@ -23,6 +26,7 @@ namespace {
 
 constexpr quint32 kSectionWhite = 0xFFFFFF;
 constexpr int kBatchscribeStartY = 15;
+constexpr double kTextToButtonsGap = 3;  // pixels between the text and the margin's buttons
 
 // Where the content goes, by section type.
 struct SectionLayout {
@@ -151,7 +155,13 @@ int RenderContent(const PageContext& page, PageItem& item, int draw, int recordW
     const SectionFont font = FontOf(item.type);
     quint32 colour = quint32(schoolDetails.fonts[font.colourOf].colour);
     if (dimmed) colour = GreyColour(colour);
-    return RenderReportText(page, item, item.text, layout.startY, layout.left, layout.right, font.slot, colour, background,
+    int right = layout.right;
+    // On screen the margin's buttons may reach over the text: it wraps before them.
+    if (page.screenRendering == 1) {
+        const double zoom = item.zoom > 0 ? item.zoom : 1.0;
+        right = std::min(right, int(std::floor(ItemButtonsLeft(item, page.pageWidth) - kTextToButtonsGap / zoom)));
+    }
+    return RenderReportText(page, item, item.text, layout.startY, layout.left, right, font.slot, colour, background,
                             {.draw = draw == 1,
                              .firstLine = layout.firstLine == 1,
                              .record = recordWords == 1,

@@ -5,9 +5,12 @@
 
 #include <iterator>
 
+#include "core/markup_numbers.h"
 #include "core/outside_text.h"
 #include "core/rtf_escape.h"
+#include "model/school_details.h"
 #include "model/session_state.h"
+#include "text/field_merge.h"
 #include "text/placeholders.h"
 #include "text/text_replace.h"
 
@@ -24,6 +27,83 @@ constexpr char16_t kRtfCloseMarker = 0x02;
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool IsMarkupSentinel(QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0x04; }
+
+// The brackets of a tag the page shows as written, kept from the placeholder
+// expansion, which drops every plain tag.
+constexpr char16_t kKeptOpenBracket = 0x03;
+constexpr char16_t kKeptCloseBracket = 0x04;
+
+// Tags the page draws as something other than their words (pictures, fonts,
+// fields): the conversion leaves them to the expansion, as before.
+bool PageDrawsTag(const QString& name)
+{
+    static const QStringList drawn = {
+        QStringLiteral("font"),     QStringLiteral("/font"),     QStringLiteral("raw"),      QStringLiteral("/raw"),
+        QStringLiteral("grid"),     QStringLiteral("logo"),      QStringLiteral("image"),    QStringLiteral("portrait"),
+        QStringLiteral("signature"), QStringLiteral("grades"),   QStringLiteral("pageno"),   QStringLiteral("pageno+1"),
+        QStringLiteral("date"),     QStringLiteral("dob"),       QStringLiteral("age"),      QStringLiteral("$"),
+        QStringLiteral("forename"), QStringLiteral("knownas"),   QStringLiteral("alias"),    QStringLiteral("surname"),
+        QStringLiteral("name"),     QStringLiteral("upn"),       QStringLiteral("form"),     QStringLiteral("class"),
+        QStringLiteral("year"),     QStringLiteral("sessions"),  QStringLiteral("report"),   QStringLiteral("teachers"),
+        QStringLiteral("teacher"),  QStringLiteral("classteacher"), QStringLiteral("head"),  QStringLiteral("headteacher"),
+        QStringLiteral("deputy"),   QStringLiteral("deputyhead"), QStringLiteral("school"),  QStringLiteral("subject"),
+        QStringLiteral("language"), QStringLiteral("country"),   QStringLiteral("attended"), QStringLiteral("authorised"),
+        QStringLiteral("unauthorised"), QStringLiteral("late"),  QStringLiteral("absences"), QStringLiteral("total"),
+        QStringLiteral("attended%"), QStringLiteral("authorised%"), QStringLiteral("unauthorised%"),
+        QStringLiteral("absences%"), QStringLiteral("late%"),
+    };
+    return drawn.contains(name);
+}
+
+// The character a word processor shows for a mark the page draws as a
+// picture; empty for a tag that is no mark.
+QString MarkCharacter(const QString& name, const QStringList& fields)
+{
+    const qint64 n = fields.size() > 1 ? ReadMarkupInteger(fields[1].trimmed().toLower()) : 0;
+    if (name == QLatin1String("tick")) return QString(QChar(0x2713));
+    if (name == QLatin1String("cross")) return QString(QChar(0x2717));
+    // The page's faces 4 and 5 frown; 1 to 3 and any other number smile.
+    if (name == QLatin1String("smile")) return QString(QChar(n == 4 || n == 5 ? 0x2639 : 0x263A));
+    if (name == QLatin1String("bullet")) return QString(QChar(0x2022));
+    return QString();
+}
+
+// Marks become their characters and tags the page shows as written keep
+// their brackets through the expansion; choices, marked tags and the tags the
+// page draws are left to it. One pass over the text.
+QString KeepMarksAndUnknownTags(const QString& text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype scan = 0;;) {
+        const qsizetype open = text.indexOf(u'[', scan);
+        if (open < 0) break;
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0) break;
+        scan = close + 1;
+        const QString body = text.mid(open + 1, close - open - 1);
+        // A "[" inside starts the tag the page reads.
+        if (body.contains(u'[')) {
+            scan = open + 1;
+            continue;
+        }
+        if (body.isEmpty() || body.lastIndexOf(u'/') > 0) continue;  // a choice
+        const QChar first = body.front();
+        if (first == u'?' || first == u'=' || first == u'*') continue;
+        const QStringList fields = body.split(u',');
+        const QString name = fields.front().trimmed().toLower();
+        QString replacement = MarkCharacter(name, fields);
+        if (replacement.isEmpty()) {
+            if (PageDrawsTag(name)) continue;
+            replacement = QChar(kKeptOpenBracket) + body + QChar(kKeptCloseBracket);
+        }
+        out.append(QStringView(text).mid(copied, open - copied)).append(replacement);
+        copied = close + 1;
+    }
+    if (copied == 0) return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
+}
 
 // The styles of report markup and the letter that stands for each while the
 // text is escaped; a colour's letter is a digit, its place among the colours.
@@ -157,7 +237,8 @@ QString ConvertMarkupToRtf(const QString& text, const RtfSubject& subject, int f
     ReplaceWithoutCase(t, QStringLiteral("[language]"), asText(subject.language));
     ReplaceWithoutCase(t, QStringLiteral("[country]"), asText(subject.country));
     ReplaceWithoutCase(t, QStringLiteral("[subject]"), asText(subject.name));
-    t = ExpandPlaceholders(t, true);
+    t = ExpandPlaceholders(KeepMarksAndUnknownTags(MergeReportFields(t, false)), true);
+    t.replace(QChar(kKeptOpenBracket), u'[').replace(QChar(kKeptCloseBracket), u']');
     return ControlWords(EscapeRtfText(t), firstColour);
 }
 

@@ -191,8 +191,10 @@ TEST_F(EmailDocumentsWindow, OpensWithEveryControlInsideTheWindowAndTheDefaults)
     EXPECT_EQ(tk::detail::ControlWidget(kEmailPasswordField)->toolTip(),
               u"For security reasons your password is not saved on our servers."_s);
     EXPECT_EQ(tk::GetText(kEmailSubjectField), u"School report for [forename] [surname] ([report])."_s);
-    EXPECT_TRUE(tk::GetText(kEmailBodyField).endsWith(u"at the school.\r\n\r\n[head]"_s) ||
-                tk::GetText(kEmailBodyField).endsWith(u"at the school.\n\n[head]"_s));
+    EXPECT_EQ(tk::GetText(kEmailBodyField).replace(u"\r\n"_s, u"\n"_s),
+              u"Please find attached the school report for [forename] [surname] ([report]).\n\n"
+              u"If you have any questions then please contact the school office or [teacher] at the school.\n\n"
+              u"[head]"_s);
     EXPECT_EQ(tk::GetText(kEmailFromField), u"office@larkspur.example"_s);
     EXPECT_EQ(tk::GetState(kEmailSelectedOption), 1);
     // The recipients' UPNs, names and addresses are whole in their columns.
@@ -311,7 +313,7 @@ TEST_F(EmailDocumentsWindow, AnEmptyServerGivesItsHint) {
 }
 
 // The summary counts the messages sent and the recipients skipped, with
-// each reason, wherever in the list a skipped one stands.
+// each skipped pupil named with the reason, wherever in the list it stands.
 TEST_F(EmailDocumentsWindow, TheSummaryCountsWhatWasSentAndWhatWasSkipped) {
     const struct {
         const char* name;
@@ -322,15 +324,16 @@ TEST_F(EmailDocumentsWindow, TheSummaryCountsWhatWasSentAndWhatWasSkipped) {
         {"the last one skipped",
          {u"oliver@family.example"_s, u"amelia@family.example"_s, u"alex at home"_s},
          2,
-         "2 of 3 e-mails appeared to send ok.\r1 e-mail skipped:\r  1 - E-mail address not valid."},
+         "2 of 3 e-mails appeared to send ok.\r1 e-mail skipped:\r  Alexander Novak - E-mail address not valid."},
         {"one in the middle",
          {u"oliver@family.example"_s, u"amelia(at)family"_s, u"alex@family.example"_s},
          2,
-         "2 of 3 e-mails appeared to send ok.\r1 e-mail skipped:\r  1 - E-mail address not valid."},
+         "2 of 3 e-mails appeared to send ok.\r1 e-mail skipped:\r  Amelia Hughes - E-mail address not valid."},
         {"every one",
          {u"oliver"_s, u"amelia"_s, u"alex"_s},
          0,
-         "No e-mail was sent.\r3 e-mails skipped:\r  3 - E-mail address not valid."},
+         "No e-mail was sent.\r3 e-mails skipped:\r  Oliver Bennett - E-mail address not valid.\r"
+         "  Amelia Hughes - E-mail address not valid.\r  Alexander Novak - E-mail address not valid."},
         {"none", {u"oliver@family.example"_s, u"amelia@family.example"_s, u"alex@family.example"_s}, 3,
          "3 of 3 e-mails appeared to send ok."},
     };

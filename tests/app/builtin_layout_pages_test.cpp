@@ -259,6 +259,68 @@ TEST_F(BuiltInLayoutPages, TheBookletStaysOneSheetNearItsWordLimits) {
     }
 }
 
+// A page that pagination opened holds more than one section, unless one
+// section's continuation fills it: an empty box or a signature alone on a
+// page reads as a mistake. `AutomaticPagesWithOneSection` names such pages.
+QStringList AutomaticPagesWithOneSection() {
+    struct Page {
+        bool automatic = false;
+        int groups = 0;
+        bool continued = false;
+        QString first;
+    };
+    std::vector<Page> pages(1);
+    qint32 prevType = 0;
+    for (const PageItem& item : pageItemList) {
+        if (item.type == kPageGapSection) {
+            pages.emplace_back();
+            prevType = item.type;
+            continue;
+        }
+        Page& page = pages.back();
+        if (item.type == kHeaderSection && item.paginationAdded != 0) page.automatic = true;
+        if (item.type == kContinuationSection) page.continued = true;
+        const bool heading = item.type == kTitleSection || item.type == kSubHeadingSection;
+        const bool starts = heading ? prevType != kSubjectStartSection
+                                    : item.type == kSubjectStartSection && prevType != kTitleSection;
+        if (starts && item.suppressed == 0) ++page.groups;
+        if (heading && page.first.isEmpty()) page.first = item.text;
+        prevType = item.type;
+    }
+    QStringList lone;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].automatic && pages[i].groups == 1 && !pages[i].continued)
+            lone << u"page %1: %2"_s.arg(i + 1).arg(pages[i].first);
+    return lone;
+}
+
+// The sections of the layouts the program carries keep a neighbour when a
+// break moves them on: from empty boxes to every word limit reached, no page
+// that pagination made holds one section alone (EYFS with Separate Tables
+// left "Expressive Arts and Design" alone, Welsh KS2 "Signed").
+TEST_F(BuiltInLayoutPages, NoBreakLeavesASectionAloneOnAPage) {
+    const QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    for (const Printed& l : kLayouts) {
+        for (const int percent : {0, 30, 60, 100}) {
+            SCOPED_TRACE(std::string(l.name) + " " + std::to_string(percent) + "%");
+            const int last = BuildPage(l.name, percent);
+            ASSERT_GT(last, 0);
+            EXPECT_EQ(AutomaticPagesWithOneSection(), QStringList());
+            // The PDF a parent gets has the pages the composition counted.
+            const QString path = pages.path() + u"/report.pdf"_s;
+            QFile::remove(path);
+            PdfDocument doc;
+            ASSERT_EQ(PdfCreateWrapper(doc, QString(), QString(), QString()), 1);
+            WriteReportPdf(doc, reportPage.currentStudentId, ParsePageRange(last), 0, QString(), 0);
+            PdfSaveWrapper(doc, path);
+            ASSERT_EQ(PdfGetStatus(doc), 0);
+            const QMap<QString, QString> info = test::ToolFields(RunTool(u"pdfinfo"_s, {path}).output);
+            EXPECT_EQ(info.value(u"Pages"_s), QString::number(last + 1));
+        }
+    }
+}
+
 // ---- the front page's objects ----
 
 // The shapes a selection pass hands out: the selected object's box is the
@@ -426,3 +488,4 @@ TEST_F(BuiltInLayoutPages, EveryWordIsSpeltAsTheDictionarySpellsIt) {
 
 }  // namespace
 }  // namespace qm
+

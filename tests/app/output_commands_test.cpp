@@ -187,7 +187,7 @@ const QString kBookletQuestion = QStringLiteral(
     "If there is an option, set your printer to flip the paper on the long edge.\r\r"
     "Do not set your printer to Booklet mode.\r\r");
 const QString kSeparateJobsLines = QStringLiteral(
-    "You have opted to print separate jobs to the the 'default printer'.\r\r"
+    "You have opted to print separate jobs to the 'default printer'.\r\r"
     "You should make sure that the default printer has been seto how you would want to print.\r\r");
 
 TEST_F(Printing, TheChosenPupilsArePrintedOnOneJobAndTheOpenPupilComesBack) {

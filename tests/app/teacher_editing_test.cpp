@@ -347,6 +347,14 @@ TEST_F(TeacherEditing, BatchscribeStartsFromTheSelectionThePageShowsAndLeavingAs
 // ---- the pupils' rows ----
 
 TEST_F(TeacherEditing, AfterBatchscribeAddAndSaveTheRowsShowWhatTheServiceHolds) {
+    // The open pupil has no report yet.
+    const qint32 form = Row(reportPage.currentStudentId)->form_id;
+    for (qint32 id : OtherPupils())
+        if (Row(id)->documentState == 0 && Row(id)->form_id == form) {
+            ClickPupil(id);
+            break;
+        }
+    ASSERT_LE(Row(reportPage.currentStudentId)->documentState, 1);
     ClickFirstTitle();
     const std::vector<qint32> others = OtherPupils();
     std::vector<qint32> chosen;
@@ -371,18 +379,27 @@ TEST_F(TeacherEditing, AfterBatchscribeAddAndSaveTheRowsShowWhatTheServiceHolds)
     ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
     ASSERT_GE(CountOf("saveparagraph"), chosen.size());
 
+    // The open pupil took the text too, and its row follows the service as theirs do.
+    chosen.push_back(reportPage.currentStudentId);
+    Settle();
     std::map<qint32, qint32> shown;
     for (qint32 id : chosen) shown[id] = Row(id)->documentState;
 
-    // What the next start shows is what the service holds.
-    Restart();
-    ASSERT_EQ(SignIn(login).validated, 1);
-    for (qint32 id : chosen) {
-        SCOPED_TRACE(id);
-        const auto document = reportContent.documentMap.constFind(DocumentKey(session_test::kSchoolSet, id));
-        ASSERT_NE(document, reportContent.documentMap.cend());
-        EXPECT_GT(document->state_id, 0) << "the service holds a text";
-        EXPECT_EQ(shown[id], document->state_id + 1);
+    // What the next start shows is what the service holds: first with every
+    // pupil's fetch failing, from this computer's copy, then fetched.
+    for (const bool fetchFails : {true, false}) {
+        SCOPED_TRACE(fetchFails ? "fetches fail" : "fetched");
+        Restart();
+        if (fetchFails) AddFault("downloaddocument", "http", -1, std::string(), 503, 0);
+        ASSERT_EQ(SignIn(login).validated, 1);
+        hub->ClearFaults();
+        for (qint32 id : chosen) {
+            SCOPED_TRACE(id);
+            const auto document = reportContent.documentMap.constFind(DocumentKey(session_test::kSchoolSet, id));
+            ASSERT_NE(document, reportContent.documentMap.cend()) << "no report shown where the service holds one";
+            EXPECT_GT(document->state_id, 0) << "the service holds a text";
+            EXPECT_EQ(shown[id], document->state_id + 1);
+        }
     }
 }
 

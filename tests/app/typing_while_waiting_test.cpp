@@ -8,7 +8,11 @@
 #include "app/session_window_fixture.h"
 #include "app/teacher_clicks.h"
 #include "app/teacher_input.h"
+#include "app/idle_work.h"
+#include "app/main_window_timers.h"
 #include "app/wiring.h"
+#include "toolkit/status_bar.h"
+#include "model/section_list.h"
 
 #include "core/server_text.h"
 #include "editor/conflict_dialog.h"
@@ -163,6 +167,55 @@ TEST_F(TypingWhileWaiting, AParagraphWhoseFetchFailedTakesNoTypingUntilAFetchSuc
     TypeAtFocus(QStringLiteral(" Typed"));
     Settle();
     EXPECT_EQ(ActiveText(), stored + QStringLiteral(" Typed"));
+}
+
+// One unanswered fetch shows "Offline" only until the service answers again,
+// and the notice standing for an unknown text is no writing of the pupil's.
+TEST_F(TypingWhileWaiting, TheConnectionShownFollowsTheLastRequestAndANoticeCountsNoWords) {
+    const auto shown = [] {
+        MarkOfflineConnection();
+        return std::pair{ConnectionIndicatorFor(int(connectionSettings.UsingServer.load())).text, 0};
+    };
+    const std::vector<qint32> listed = ListedIds();
+    ASSERT_GE(listed.size(), 4u);
+    const qint32 first = reportPage.currentStudentId;
+    std::vector<qint32> others;
+    for (qint32 id : listed)
+        if (id != first) others.push_back(id);
+    const qint32 next = others[0];
+
+    AddFault("downloaddocument", "http", 100, std::string(), 503, 0);
+    ClickPupil(next);
+    Settle();
+    PageItem* text = FirstReportText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->text.startsWith(QStringLiteral("This text could not be loaded")));
+    EXPECT_EQ(text->words, 0);
+    EXPECT_EQ(shown().first, QStringLiteral("Offline"));
+    for (const PageItem& item : pageItemList)
+        if (item.type == kReportTextSection && item.unknownText == 0 && !item.text.trimmed().isEmpty()) {
+            EXPECT_GT(item.words, 0) << "a known text is counted";
+        }
+
+    // The next request the service answers shows the connection again.
+    hub->ClearFaults();
+    hub->ClearLog();
+    ClickPupil(others[1]);
+    Settle();
+    EXPECT_EQ(CountOf("downloaddocument"), 1u);
+    EXPECT_EQ(shown().first, QStringLiteral("Server 1"));
+    AddFault("downloaddocument", "http", 100, std::string(), 503, 0);
+    ClickPupil(next);
+    Settle();
+    ASSERT_EQ(shown().first, QStringLiteral("Offline"));
+    hub->ClearFaults();
+    ClickFirstTitle();
+    ClickPupil(first);
+    Settle();
+    TypeAtFocus(QStringLiteral(" Saved"));
+    ClickToolbarItem(kMainToolbarCanvas, QStringLiteral("Save"));
+    EXPECT_EQ(CountOf("saveparagraph"), 1u);
+    EXPECT_EQ(shown().first, QStringLiteral("Server 1"));
 }
 
 // Saves that end in a reply, in a message or in the conflict dialog: the

@@ -23,6 +23,7 @@
 #include "ui/progress_windows.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -138,10 +139,15 @@ TEST_F(WordOutput, OneDocumentForAllListedPupils) {
     Answer({Folder()});
     Post(94);
 
-    ASSERT_EQ(recorded.messages.size(), 1) << Messages().join(u'|').toStdString();
+    ASSERT_EQ(recorded.messages.size(), 2) << Messages().join(u'|').toStdString();
     EXPECT_EQ(recorded.messages[0].notice.text,
               QStringLiteral("Single Word document?") + kWordEsc +
                   QStringLiteral("Do you want to create a single Word document containing all the pupils?"));
+    // Said even though the file is opened: nothing tells whether a program took it.
+    EXPECT_TRUE(recorded.messages[1].notice.text.startsWith(
+        QStringLiteral("Text to Word") + kWordEsc + QStringLiteral("The Word document was saved as:\r") +
+        out.filePath(QStringLiteral("Spring 2025.rtf"))))
+        << recorded.messages[1].notice.text.toStdString();
     ASSERT_EQ(tk::requesterScript.calls.size(), 1u);
     EXPECT_EQ(tk::requesterScript.calls[0].kind, QStringLiteral("folder"));
     EXPECT_EQ(tk::requesterScript.calls[0].title, QStringLiteral("Destination folder"));
@@ -231,6 +237,41 @@ TEST_F(WordOutput, NamesAreEscapedAndReadBack) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Zo\u00e9{ Ben}}\\nett's Spring 2025 report.\n"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("has made excellent progress in reading this term.")))
         << shown.toStdString();
+}
+
+// The ticks, crosses, faces and bullets the page draws, and a tag it shows
+// as written, as LibreOffice reads the file; the pupil's name stands where
+// the page says "He".
+TEST_F(WordOutput, TheMarksThePageShowsReachTheWordFile) {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) GTEST_SKIP() << "LibreOffice is missing";
+    const qint32 id = ListedIds()[0];
+    reportPage.currentStudentId = id;
+    OpenStudentDocument(signedIn.credentials, 1);
+    Settle();
+    PageItem* text = FirstReportText();
+    ASSERT_NE(text, nullptr);
+    text->text = QStringLiteral("[He/She] was judged: [tick] [cross,2] [smile,1] [bullet] [Nothing] end.");
+    MarkRows({});
+    Answer({Folder()});
+    Post(93);
+    const QStringList files = WrittenFiles();
+    ASSERT_EQ(files.size(), 1);
+
+    QTemporaryDir converted;
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=file://") + converted.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                  converted.path(), out.filePath(files[0])});
+    ASSERT_TRUE(office.waitForFinished(300000));
+    ASSERT_EQ(office.exitCode(), 0) << office.readAll().constData();
+    QFile shown(converted.filePath(QFileInfo(files[0]).completeBaseName() + QStringLiteral(".txt")));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    const QString read = QString::fromUtf8(shown.readAll());
+    EXPECT_TRUE(read.contains(Pupil(id).forename + QStringLiteral(" was judged: \u2713 \u2717 \u263a \u2022 [Nothing] end.")))
+        << read.toStdString();
 }
 
 TEST_F(WordOutput, RepeatedAndEmptyNamesGetFilesOfTheirOwn) {
@@ -438,7 +479,10 @@ TEST_F(MergeOutput, OnePupilsFileFromTheTemplate) {
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi Dear " + p.forename.toUtf8() + "{\\b } " + p.surname.toUtf8()));
     EXPECT_TRUE(rtf.endsWith("\\par [Nothing]\\par}"));
     EXPECT_FALSE(rtf.contains('[' + subject.toUtf8() + ']'));
-    EXPECT_TRUE(recorded.messages.isEmpty()) << Messages().join(u'|').toStdString();
+    ASSERT_EQ(recorded.messages.size(), 1) << Messages().join(u'|').toStdString();
+    EXPECT_TRUE(recorded.messages[0].notice.text.startsWith(QStringLiteral("Merge with RTF document") + kWordEsc +
+                                                            QStringLiteral("The Word document was saved as:\r") +
+                                                            out.filePath(name)));
     EXPECT_EQ(tk::systemOpenRecord.opened, QStringList{out.filePath(name)});
 
     const QString shown = UnrtfText(out.filePath(name));

@@ -44,7 +44,7 @@ TEST(HttpStatusTest, TextsTheTeacherMostOftenSees)
     } cases[] = {
         {401, "You must authenticate yourself to get the requested response. eg: Incorrect password or secret key."},
         {404, "The server cannot find the requested resource.  You may be out of date?"},
-        {408, "Connection too too long, server timed out!"},
+        {408, "Connection took too long, server timed out!"},
         {503, "The server is not ready to handle the request. Common causes are the server  is down for maintenance or is overloaded."},
     };
     for (const auto& c : cases) {

@@ -30,6 +30,36 @@ TEST(Trimming, BlanksAndOptionallyTabsFromBothEnds) {
     }
 }
 
+// The group text added after a pupil's own: one blank at the join, the
+// teacher's own blanks and line ends kept and never doubled.
+TEST(Trimming, AnAddedSentenceJoinsWithOneBlank) {
+    const struct {
+        const char* text;
+        const char* added;
+        const char* joined;
+    } cases[] = {
+        {"with expression.", "[*He/She] has worked hard.", "with expression. [*He/She] has worked hard."},
+        {"Does well!", "Kind.", "Does well! Kind."},
+        {"Tries hard", "Kind.", "Tries hard Kind."},
+        {"Reads well. ", "Kind.", "Reads well. Kind."},
+        {"Reads well.  ", "  Kind.", "Reads well.  Kind."},
+        {"Reads well.\t", " Kind.", "Reads well.\tKind."},
+        {"Reads well.", " Kind.", "Reads well. Kind."},
+        {"Reads well.", "\rKind.", "Reads well.\rKind."},
+        {"Reads well.\r", "Kind.", "Reads well.\rKind."},
+        {"Reads well.\n", " Kind.", "Reads well.\n Kind."},
+        {"Reads well. ", "\nKind.", "Reads well. \nKind."},
+        {"", "Kind.", "Kind."},
+        {"", " Kind.", " Kind."},
+        {"Reads well.", "", "Reads well."},
+        {"Reads well.", "Kind.\n", "Reads well. Kind.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" + ") + c.added);
+        EXPECT_EQ(JoinSentence(U(c.text), U(c.added)), U(c.joined));
+    }
+}
+
 // ---- character filters ----
 
 TEST(CharacterFilters, KeepCharsComparesWithoutCaseAndKeepsWholeCharacters) {

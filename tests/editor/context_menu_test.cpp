@@ -28,7 +28,7 @@
 #include "editor/context_menu_state.h"
 #include "editor/context_menus.h"
 #include "editor/editor_area.h"
-#include "editor/item_buttons.h"
+#include "render/item_buttons.h"
 #include "editor/local_backup_state.h"
 #include "editor_window_fixture.h"
 #include "model/editor_choices_state.h"

@@ -352,8 +352,10 @@ TEST_F(EditorMarks, ButtonsWithoutAnAssessmentMarker) {
          {"275@2079,61 18", "276@2079,81 18", "277@2079,101 18", "278@2079,121 18"}},
         {"the second edition has no AI button", kReportTextSection, 0, 200,
          {"276@2079,71 18", "277@2079,91 18", "278@2079,111 18"}},
-        {"a low item has them in a row", kReportTextSection, 1, 20,
-         {"275@2019,1 18", "276@2039,1 18", "277@2059,1 18", "278@2079,1 18"}},
+        // Two abreast at most, so that the text beside them keeps its room:
+        // a low item has them shrunk to its height.
+        {"a low item has them two abreast", kReportTextSection, 1, 20,
+         {"275@2079,1 8.52632", "276@2088.47,1 8.52632", "277@2079,10.4737 8.52632", "278@2088.47,10.4737 8.52632"}},
         {"a grid has the copy button alone", kGridSection, 1, 200, {"276@2079,91 18"}},
         {"a title has none", kTitleSection, 1, 200, {}},
     };

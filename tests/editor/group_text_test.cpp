@@ -234,7 +234,7 @@ TEST_F(GroupText, APageWithoutTheTextKeepsTheValuesOfTheRunBefore) {
     pageItemList.reset();
     reportPage.batchscribeMode = 1;
     ApplyGroupText(0);
-    EXPECT_EQ(Queue(), QStringList{u"40: First.First. | 2 3 4 | 0 0  | 0 0"_s}) << "no separator is put between";
+    EXPECT_EQ(Queue(), QStringList{u"40: First. First. | 2 3 4 | 0 0  | 0 0"_s}) << "joined as the next sentence";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The margin buttons' boxes: one size on screen at every zoom, inside the page
-// and the item, shrunk only for an item lower than a button, and a point
+// and the item, two abreast at most, shrunk only for an item lower than two
+// buttons, and a point
 // finds the button whose box holds it.
 
-#include "editor/item_buttons.h"
+#include "render/item_buttons.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +80,15 @@ TEST_F(ItemButtons, KeepTheirSizeOnScreenInsideThePageAndTheItem) {
         {"twice the size", kReportTextSection, 1, 2.0, 300, 100, 18, 1, true, "ai copy larger smaller "},
         {"the second edition", kReportTextSection, 0, 0.25, 400, 100, 18, 1, true, "copy larger smaller "},
         {"a grid", kGridSection, 1, 0.25, 200, 100, 18, 1, true, "copy "},
-        {"a low item lays them in a row", kReportTextSection, 1, 1.0, 20, 100, 18, 4, true,
-         "ai copy larger smaller "},
+        // Too low for two rows of full size: two abreast, shrunk to its height.
+        {"a low item", kReportTextSection, 1, 1.0, 20, 100, 8.53, 2, true, "ai copy larger smaller "},
         // 42 px high: two rows of two, reaching over the text beside a 25 px margin.
         {"a one-line item beside a narrow margin", kReportTextSection, 1, 0.25, 176, 100, 18, 2, false,
          "ai copy larger smaller "},
-        {"a low item at the fitted zoom", kReportTextSection, 1, 825.0 / kPage, 60, 100, 18, 4, false,
+        {"a low item at the fitted zoom", kReportTextSection, 1, 825.0 / kPage, 60, 100, 10.22, 2, true,
          "ai copy larger smaller "},
-        // 13 px of room: a row as high as that.
-        {"an item lower than a button", kReportTextSection, 1, 0.25, 60, 100, 13, 4, false,
+        // 13 px of room: two rows as high as that.
+        {"an item lower than a button", kReportTextSection, 1, 0.25, 60, 100, 6.16, 2, true,
          "ai copy larger smaller "},
         {"a narrow margin keeps their size", kReportTextSection, 1, 0.25, 400, 40, 18, 1, false,
          "ai copy larger smaller "},

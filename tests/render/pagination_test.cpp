@@ -142,6 +142,46 @@ TEST_F(Pagination, AReturnSlipIsNeverSplit) {
     }
 }
 
+// A group that a break would leave alone on its new page, the layout's own
+// page end or the report's following it, takes the group before along,
+// unless that one is the first of its page.
+TEST_F(Pagination, AGroupMovedOnAloneTakesTheOneBeforeAlong) {
+    const auto group = [](const char* title, int lines) {
+        return std::vector<Section>{{kTitleSection, 0, QString::fromLatin1(title)},
+                                    {kReportTextSection, 0, PaginationLines(lines)}};
+    };
+    const auto layout = [](std::initializer_list<std::vector<Section>> groups) {
+        std::vector<Section> sections = {{kHeaderSection, 200}};
+        for (const auto& g : groups) sections.insert(sections.end(), g.begin(), g.end());
+        sections.push_back({kFooterSection, 200});
+        return sections;
+    };
+    const struct {
+        const char* what;
+        std::vector<Section> sections;
+        PaginationPage page;
+    } cases[] = {
+        {"the last group takes the one before", layout({group("A", 40), group("B", 4), group("C", 5)}),
+         {"Header h200", "Title h50 \"A\"", "Report Text h2000 \"L1..L40\"", "Footer+ h200", "Page Gap+ h80",
+          "Header+ h200", "Title h50 \"B\"", "Report Text h200 \"L1..L4\"", "Title h50 \"C\"",
+          "Report Text h250 \"L1..L5\"", "Footer h200"}},
+        {"a group after it: it moves alone", layout({group("A", 40), group("B", 4), group("C", 5), group("D", 1)}),
+         {"Header h200", "Title h50 \"A\"", "Report Text h2000 \"L1..L40\"", "Title h50 \"B\"",
+          "Report Text h200 \"L1..L4\"", "Footer+ h200", "Page Gap+ h80", "Header+ h200", "Title h50 \"C\"",
+          "Report Text h250 \"L1..L5\"", "Title h50 \"D\"", "Report Text h50 \"L1\"", "Footer h200"}},
+        {"the group before is its page's first: it moves alone", layout({group("B", 45), group("C", 5)}),
+         {"Header h200", "Title h50 \"B\"", "Report Text h2250 \"L1..L45\"", "Footer+ h200", "Page Gap+ h80",
+          "Header+ h200", "Title h50 \"C\"", "Report Text h250 \"L1..L5\"", "Footer h200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        schoolDetails.subbreaks = 1;
+        Lay(c.sections);
+        PaginatePageItems();
+        EXPECT_EQ(DescribePage(), c.page);
+    }
+}
+
 TEST_F(Pagination, AMovedGroupStartsItsNewPage) {
     Lay(TextStartingAt(2650, 6));
     PaginatePageItems();

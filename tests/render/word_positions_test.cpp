@@ -7,6 +7,10 @@
 
 #include "focused_text_fixture.h"
 #include "model/report_page_state.h"
+#include "model/school_details.h"
+#include "model/session_state.h"
+#include "render/item_buttons.h"
+#include "render/section_render.h"
 #include "render/word_positions_state.h"
 
 namespace qm {
@@ -71,6 +75,42 @@ TEST_F(WordPositions, ARecordingRenderBoxesEveryCharacterAndTheEnds) {
         Render(c.text, c.right, 0, 1);
         EXPECT_EQ(Recorded(), c.entries);
     }
+}
+
+// Without assessments the margin's buttons stand beside a Report Text, two
+// abreast beside a low one: on screen its words wrap before them, printed
+// they take the whole width.
+TEST_F(WordPositions, OnScreenTheTextWrapsBeforeTheMarginButtons) {
+    const int edition = programIdentity.mainEditionFlag;
+    programIdentity.mainEditionFlag = 1;
+    startupState.pageWidth = 2100;
+    schoolDetails.left = 100;
+    schoolDetails.right = 100;
+    schoolDetails.assessment = 0;
+    item.zoom = 0.25;
+    item.height = 176;
+    item.text = QString(u"word "_s).repeated(40);
+    const double buttons = ItemButtonsLeft(item, startupState.pageWidth);
+    ASSERT_LT(buttons, 2000) << "the buttons reach over the text's width";
+    for (const int screen : {1, 0}) {
+        SCOPED_TRACE(screen);
+        reportPage.screenRendering = screen;
+        wordPositions.wordPositionList.clear();
+        RenderSection(item, {.draw = false, .recordWords = true, .outputOpen = true});
+        ASSERT_FALSE(wordPositions.wordPositionList.isEmpty());
+        double reach = 0;
+        for (const WordPosition& p : wordPositions.wordPositionList)
+            if (p.character != u" "_s) reach = std::max(reach, double(p.right));
+        if (screen == 0) {
+            EXPECT_GT(reach, buttons) << "printed, the text keeps its width";
+            continue;
+        }
+        EXPECT_LE(reach, buttons);
+        // Beside the item as laid out, every button stands clear of the text.
+        for (const ItemButtonBox& box : ItemButtonBoxes(item, startupState.pageWidth)) EXPECT_GE(box.x, reach);
+    }
+    reportPage.screenRendering = 0;
+    programIdentity.mainEditionFlag = edition;
 }
 
 TEST_F(WordPositions, ALineFeedIsBoxedToTheRightLimitAndTheNextLineStartsBelow) {

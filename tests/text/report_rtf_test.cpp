@@ -74,7 +74,15 @@ TEST_F(ReportRtfTest, ConvertMarkupToRtf)
         {QStringLiteral("caf\u00e9 \ufffd"), "caf\\u233\\'3f \\u-3\\'3f"},
         {QStringLiteral("[He/She] and [he/she] did [his/her] best"), "Tom and he did his best"},
         {QStringLiteral("[Subject] in [LANGUAGE], [country]"), "Maths in English, United Kingdom"},
-        {QStringLiteral("[colour,red]text[font,Arial][/font]"), "text"},
+        // Tags the page draws are left out; one it shows as written stays.
+        {QStringLiteral("[colour,red]text[font,Arial][/font][logo][grades]"), "[colour,red]text"},
+        {QStringLiteral("Symbols: [Nothing] end."), "Symbols: [Nothing] end."},
+        {QStringLiteral("[/nothing] [?kept] [=also]"), "[/nothing] kept also"},
+        // Each mark the page draws as a picture is its character.
+        {QStringLiteral("[tick] [TICK,3] [cross,2] [smile] [smile,1] [smile,5] [bullet] [bullet,7]"),
+         "\\u10003\\'3f \\u10003\\'3f \\u10007\\'3f \\u9786\\'3f \\u9786\\'3f \\u9785\\'3f \\u8226\\'3f "
+         "\\u8226\\'3f"},
+        {QStringLiteral("[b][tick][/b] [he/she] [x [cross]"), "{\\b \\u10003\\'3f} Tom [x \\u10007\\'3f"},
         // Control characters stand in for the markup while the text is escaped:
         // typed ones are dropped so they cannot become control words.
         {QStringLiteral("a\x01" "b\x04" "c"), "abc"},

@@ -215,6 +215,14 @@ TEST_F(RtfReadersTest, ExportsAndMergedTemplatesShowAsWritten)
          {{QStringLiteral("\u0141ukasz Lee's Summer report.")},
           {QStringLiteral("na\u00efve caf\u00e9 \u201cZo\u00eb\u201d \u20ac5")}},
          {}},
+        // Every mark the page draws, and a tag it shows as written.
+        {"marks-and-unknown-tags",
+         ExportedForReaders(QStringLiteral("Tom"),
+                            QStringLiteral("[He/She] judged: [tick] [cross,2] [smile,1] [smile,5] [bullet] "
+                                           "[Nothing] end."),
+                            maths),
+         {{QStringLiteral("Tom judged: \u2713 \u2717 \u263a \u2639 \u2022 [Nothing] end.")}},
+         {}},
         {"document-properties", ExportedForReaders(QStringLiteral("Tom"), QStringLiteral("Text."), maths),
          {{QStringLiteral("Tom Lee's Summer report.")}},
          {QStringLiteral("RTF Export"), QStringLiteral("Harrowmere"), QStringLiteral("Summer\n")}},

@@ -3,8 +3,9 @@
 // The buttons in the right margin of a Report Text or Grid item on the
 // editor's canvases: where they are drawn and where a click finds them, from
 // one computation. They keep one size on screen whatever the zoom, in a
-// column at the page's right edge or, beside a low item, two or four abreast;
-// only an item lower than one button shrinks them.
+// column at the page's right edge or, beside a low item, two abreast; only
+// an item lower than two buttons shrinks them, and the text on screen is laid
+// out clear of them.
 
 #include <vector>
 
@@ -27,6 +28,10 @@ struct ItemButtonBox {
 // the copy button alone. `pageWidth` is the report page's width; the item's
 // `zoom` (pixels per page unit) sets the size.
 std::vector<ItemButtonBox> ItemButtonBoxes(const PageItem& item, int pageWidth);
+
+// The least x (page units) that the item's buttons may take at any height:
+// the text on screen ends before it. `pageWidth` when none is shown.
+double ItemButtonsLeft(const PageItem& item, int pageWidth);
 
 // The button whose box holds the point (page units, edges included).
 ItemButton ItemButtonAt(const PageItem& item, int pageWidth, double x, double y);

@@ -1,4 +1,4 @@
-#include "editor/item_buttons.h"
+#include "render/item_buttons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,6 @@ namespace {
 constexpr double kButtonSide = 18;
 constexpr double kButtonGap = 2;
 constexpr double kEdgeGap = 3;  // from the page's edge, clear of its outline
-// An item lower than one button shrinks them, never below this.
-constexpr double kLeastScale = 0.5;
 
 std::vector<ItemButton> ShownButtons(const PageItem& item) {
     if (schoolDetails.assessment != 0 || item.paginationAdded != 0) return {};
@@ -37,17 +35,26 @@ struct Arrangement {
 
 double Extent(int count) { return count * kButtonSide + (count - 1) * kButtonGap; }
 
-// The fewest columns that the item's height holds at full size, so that the
-// buttons reach as little as may be over the text beside a narrow margin;
-// an item too low even for a row gets the row shrunk to its height. The
-// margin's width never shrinks them: small buttons are what made them miss.
+// At most two abreast: the text on screen keeps clear of that width
+// (ItemButtonsLeft), whatever the item's height.
+constexpr int kMostColumns = 2;
+
+// One column when the item's height holds it at full size, else two; an item
+// too low even for two rows gets them shrunk to its height, so that they stay
+// on it. The margin's width never shrinks them: small buttons are what made
+// them miss.
 Arrangement Arrange(int count, double roomHeight) {
-    for (int columns = 1; columns <= count; ++columns) {
+    const int most = std::min(count, kMostColumns);
+    for (int columns = 1; columns <= most; ++columns) {
         const int rows = (count + columns - 1) / columns;
         if (Extent(rows) <= roomHeight) return {columns, rows, 1.0};
     }
-    return {count, 1, std::max(roomHeight / kButtonSide, kLeastScale)};
+    const int rows = (count + most - 1) / most;
+    return {most, rows, std::max(roomHeight, 1.0) / Extent(rows)};
 }
+
+// Page units from the page's right edge to the buttons' outer edge.
+double EdgeGap(double zoom) { return std::max(kEdgeGap, 3 * zoom) / zoom; }
 
 }  // namespace
 
@@ -57,7 +64,7 @@ std::vector<ItemButtonBox> ItemButtonBoxes(const PageItem& item, int pageWidth) 
     const double zoom = item.zoom > 0 ? item.zoom : 1.0;
     // Page units to pixels and back; the edge gap also clears the outline,
     // 2 units wide, when a unit is more than a pixel.
-    const double edge = std::max(kEdgeGap, 3 * zoom);
+    const double edge = EdgeGap(zoom) * zoom;
     const int count = int(shown.size());
     const Arrangement shape = Arrange(count, item.height * zoom - 2);
     const double side = kButtonSide * shape.scale / zoom;
@@ -74,6 +81,14 @@ std::vector<ItemButtonBox> ItemButtonBoxes(const PageItem& item, int pageWidth) 
         boxes.push_back({shown[size_t(i)], left + column * step, top + row * step, side, side});
     }
     return boxes;
+}
+
+double ItemButtonsLeft(const PageItem& item, int pageWidth) {
+    const std::vector<ItemButton> shown = ShownButtons(item);
+    if (shown.empty()) return pageWidth;
+    const double zoom = item.zoom > 0 ? item.zoom : 1.0;
+    const int columns = std::min(int(shown.size()), kMostColumns);
+    return pageWidth - EdgeGap(zoom) - Extent(columns) / zoom;
 }
 
 ItemButton ItemButtonAt(const PageItem& item, int pageWidth, double x, double y) {
