@@ -186,7 +186,7 @@ int ImportGdprData(const QString& accountCode, const Credentials& credentials, i
     run->import.credentials = credentials;
     // The phrase repeats the lead-in's "you want to", as the service's
     // wording has always had it.
-    run->running = ConfirmAction(QStringLiteral("you want to upload data (no undo, will destroy existing data)")) != 0;
+    run->running = ConfirmLoss(QStringLiteral("you want to upload data (no undo, will destroy existing data)")) != 0;
     SetWindowDisabled(shownOver, 1);
     ShowFramedWindow(kGdprImportWindow);
     tk::SetKeepAbove(kGdprImportWindow, true);

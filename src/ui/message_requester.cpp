@@ -96,7 +96,7 @@ int ShowSystemMessage(const QString& text, int style) {
     } else if (buttons == tk::kAlertYesNo || buttons == tk::kAlertYesNoCancel) {
         QString shown = message;
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        answer = tk::Alert(title, shown, buttons);
+        answer = tk::Alert(title, shown, buttons | ((style & kMessageNoByDefault) ? tk::kAlertNoByDefault : 0));
     } else {
         tk::ShowSystemAlert(title, message);
     }
@@ -252,7 +252,8 @@ void Present(RequesterCall& call, const QString& text, int style, qint32 headerI
     tk::ShowWindow(kRequesterWindow);
     RefreshScrollBars();
     tk::ActivateWindow(kRequesterWindow);
-    if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(kRequesterYes);
+    call.noByDefault = (style & kMessageNoByDefault) != 0 && RequesterButtonOffered(kRequesterNo);
+    if (RequesterButtonOffered(kRequesterYes)) tk::SetFocus(call.noByDefault ? kRequesterNo : kRequesterYes);
     if (RequesterButtonOffered(kRequesterOk)) tk::SetFocus(kRequesterOk);
     if (requesterState.shownHook)
         requesterState.shownHook(windowHeaderTable.windowHeaders[kRequesterWindow].title, call.body);
@@ -284,8 +285,9 @@ void TutorialControl(RequesterCall& call, int control) {
     }
 }
 
-// Return answers with the answer button that has the focus, else Ok or Yes.
-int ReturnAnswer() {
+// Return answers with the answer button that has the focus, else Ok, or the
+// question's default.
+int ReturnAnswer(const RequesterCall& call) {
     const int focused = tk::FocusedControl(kRequesterWindow);
     if (RequesterButtonOffered(focused)) {
         switch (focused) {
@@ -297,7 +299,8 @@ int ReturnAnswer() {
         default: break;
         }
     }
-    return RequesterButtonOffered(kRequesterOk) ? kAnswerOk : kAnswerYes;
+    if (RequesterButtonOffered(kRequesterOk)) return kAnswerOk;
+    return call.noByDefault ? kAnswerNo : kAnswerYes;
 }
 
 // Escape backs out: Cancel where offered, else No, else the only answer,
@@ -327,7 +330,7 @@ void HandleEvent(RequesterCall& call, const tk::Event& e) {
     case tk::kEventMenu:
         if (e.window != kRequesterWindow) break;
         if (e.menu == kRequesterReturnMenu) {
-            call.answer = ReturnAnswer();
+            call.answer = ReturnAnswer(call);
         } else if (e.menu == kRequesterEscapeMenu) {
             call.answer = EscapeAnswer();
         }
