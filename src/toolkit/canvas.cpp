@@ -210,8 +210,15 @@ protected:
         QueueEvent(keyEvent(kSubKeyUp, event));
     }
 
+    // A canvas that takes keys keeps Tab for itself. A field placed on it (a
+    // cell being edited) is left by Tab and Shift+Tab, as any field is, and
+    // the keyboard comes back to the canvas the field belongs to.
     bool focusNextPrevChild(bool next) override {
-        return takesKeys_ ? false : QWidget::focusNextPrevChild(next);
+        if (!takesKeys_) return QWidget::focusNextPrevChild(next);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus == this || !isAncestorOf(focus)) return false;
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
 
 private:
