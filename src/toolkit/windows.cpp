@@ -100,8 +100,7 @@ void KeepLeastSize(TkWindow* window, const QSize& size) {
     window->setMinimumSize(least);
 }
 
-// Not lists: a list given the focus makes its first row current, which the
-// program would take for the user's choice.
+// Controls that take typing come first when a window opens.
 bool TakesTyping(int kind) {
     switch (kind) {
     case kTextField:
@@ -113,19 +112,30 @@ bool TakesTyping(int kind) {
     }
 }
 
-// A dialog shown with nothing focused starts in its first field, not on
-// whichever button was made first (often Help, which Return would press).
+bool IsPushButton(int kind) { return kind == kButton || kind == kImageButton; }
+
+// A dialog shown with nothing focused starts in its first field that takes
+// typing, else in its first other control that takes the focus (a list, a
+// chooser, the page view), never on a button: the first one made is often
+// Help, which Return would press. With none of them the window itself has
+// the keyboard, and Return means its default button.
 void FocusFirstEntry(TkWindow* window) {
     if (window->focusWidget() != nullptr || !IsTopLevel(window) || OwnerOf(window) == nullptr) return;
     const detail::ControlRecord* first = nullptr;
+    bool firstTypes = false;
     for (const int control : detail::ControlsOfWindow(window->number())) {
         const detail::ControlRecord* record = detail::FindControl(control);
-        if (record == nullptr || !TakesTyping(record->kind)) continue;
+        if (record == nullptr || IsPushButton(record->kind)) continue;
         QWidget* widget = record->widget;
         if (!widget->isVisibleTo(window) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
-        if (first == nullptr || record->serial < first->serial) first = record;
+        const bool types = TakesTyping(record->kind);
+        if (first == nullptr || (types && !firstTypes) || (types == firstTypes && record->serial < first->serial)) {
+            first = record;
+            firstTypes = types;
+        }
     }
     if (first) first->widget->setFocus(Qt::OtherFocusReason);
+    else window->setFocus(Qt::OtherFocusReason);
 }
 
 void ShowTied(TkWindow* window) {
