@@ -221,6 +221,9 @@ void TkWindow::changeEvent(QEvent* event) {
             QueueWindowEvent(number_, kEventRestore);
     } else if (event->type() == QEvent::ActivationChange) {
         QueueWindowEvent(number_, isActiveWindow() ? kEventActivate : kEventDeactivate);
+        // Comes before Qt picks a focus for a window that has none (its
+        // focused button was greyed while a message held it): not a button.
+        if (isActiveWindow()) FocusFirstEntry(this);
         if (isActiveWindow() && testAttribute(Qt::WA_ShowWithoutActivating) && keyboardOwner &&
             keyboardOwner->isVisible() && keyboardOwner->isEnabled())
             keyboardOwner->activateWindow();

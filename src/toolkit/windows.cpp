@@ -114,6 +114,28 @@ bool TakesTyping(int kind) {
 
 bool IsPushButton(int kind) { return kind == kButton || kind == kImageButton; }
 
+void ShowTied(TkWindow* window) {
+    TieToOwner(window);
+    window->show();
+}
+
+void WindowsCentre(TkWindow* window) {
+    QRect area;
+    QWidget* owner = window->parentWidget();
+    const bool onOwner = detail::FindWindow(window->number())->centreOnOwner && owner;
+    if (onOwner) area = owner->frameGeometry();
+    else if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty()) return;
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+}
+
+}  // namespace
+
+namespace detail {
+
 // A dialog shown with nothing focused starts in its first field that takes
 // typing, else in its first other control that takes the focus (a list, a
 // chooser, the page view), never on a button: the first one made is often
@@ -138,25 +160,7 @@ void FocusFirstEntry(TkWindow* window) {
     else window->setFocus(Qt::OtherFocusReason);
 }
 
-void ShowTied(TkWindow* window) {
-    TieToOwner(window);
-    window->show();
-}
-
-void WindowsCentre(TkWindow* window) {
-    QRect area;
-    QWidget* owner = window->parentWidget();
-    const bool onOwner = detail::FindWindow(window->number())->centreOnOwner && owner;
-    if (onOwner) area = owner->frameGeometry();
-    else if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isEmpty()) return;
-    const QSize size = window->frameGeometry().size();
-    window->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
-}
-
-}  // namespace
+}  // namespace detail
 
 bool OpenWindow(int n, int width, int height, const QString& title, int flags, int owner) {
     if (n < 0 || n >= detail::kWindowSlots) return false;
@@ -205,7 +209,7 @@ void ShowWindow(int n) {
         window->setProperty("tkCentre", false);
     }
     window->setProperty("tkShown", true);
-    FocusFirstEntry(window);
+    detail::FocusFirstEntry(window);
     if (window->testAttribute(Qt::WA_ShowWithoutActivating) && QApplication::activeWindow() != window)
         window->keyboardOwner = QApplication::activeWindow();
     ShowTied(window);

@@ -111,6 +111,13 @@ TEST_F(LosingQuestions, DeletingPupilsOrTeachersOpensOnNoAndReturnDeletesNothing
         EXPECT_EQ(focused[0], kRequesterNo);
         EXPECT_TRUE(Sent(c.request).empty()) << "Return deleted";
         EXPECT_EQ(RowNamed(c.list, c.column, c.name), row);
+        // The window takes the keyboard back off its buttons (the Delete
+        // button lost the focus while the question held the window): a
+        // second Return opens no Help.
+        QCoreApplication::processEvents();
+        const int kind = tk::ControlKindOf(tk::FocusedControl(c.window));
+        EXPECT_TRUE(kind != tk::kButton && kind != tk::kImageButton)
+            << "the focus is on " << tk::GetText(tk::FocusedControl(c.window)).toStdString();
 
         // Yes is one Shift+Tab away, and then Return deletes.
         keys = {{Qt::Key_Backtab, Qt::Key_Return}};
